@@ -1,0 +1,19 @@
+// The user's home folder and the folder for temporary files, as this platform
+// names them (the original took HOMEDRIVE/HOMEPATH and GetTempPath).
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+// HOME when set and not empty, else the password entry's folder, else "/".
+std::string home_dir();
+
+// TMPDIR, TMP or TEMP (the first that is set and not empty), else "/tmp".
+// Never ends with "/" unless it is the root.
+std::string temp_dir();
+
+// "~" or "~/rest" with the home folder put in; any other text unchanged.
+std::string expand_home(const std::string& path);
+
+} // namespace plat

@@ -1,0 +1,80 @@
+#include "platform/paths/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets or clears one variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        set(value);
+    }
+    ~ScopedEnv() { set(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name_, value->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(TempDir, TakesTheFirstNonEmptyVariableInOrder) {
+    struct Case {
+        std::optional<std::string> tmpdir, tmp, temp;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/a", "/b", "/c", "/a"},
+        {std::nullopt, "/b", "/c", "/b"},
+        {"", "", "/c", "/c"},
+        {std::nullopt, std::nullopt, std::nullopt, "/tmp"},
+        {"/scratch//", std::nullopt, std::nullopt, "/scratch"},
+        {"/", std::nullopt, std::nullopt, "/"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv a("TMPDIR", c.tmpdir), b("TMP", c.tmp), d("TEMP", c.temp);
+        EXPECT_EQ(plat::temp_dir(), c.expected) << "TMPDIR=" << c.tmpdir.value_or("<unset>");
+    }
+}
+
+TEST(HomeDir, ExpandsTildeOnlyAtTheStart) {
+    ScopedEnv home("HOME", "/home/ulla/");
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"~", "/home/ulla"},
+        {"~/cfg/x.psf", "/home/ulla/cfg/x.psf"},
+        {"~other/x", "~other/x"},
+        {"/abs/~/x", "/abs/~/x"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::expand_home(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(HomeDir, FallsBackToThePasswordEntryWithoutHome) {
+    ScopedEnv home("HOME", std::nullopt);
+    std::string dir = plat::home_dir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.front(), '/');
+}
+
+} // namespace
