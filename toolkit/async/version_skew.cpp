@@ -1,0 +1,121 @@
+#include "toolkit/async/version_skew.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t release_unit = 10000000;
+constexpr int OZM_TK_APP_VERSION_MISMATCH = -96;
+constexpr int OZM_TK_APP_NEW_VERSION = -98;
+
+std::string host_version_text;
+std::string host_build_text;
+int32_t host_version_code = 0;
+
+int32_t leading_number(const char* text) {
+    return text ? static_cast<int32_t>(std::atoi(text)) : 0;
+}
+
+// Releases that carry an external name; none is known to this module, so the
+// message names the release by its number.
+const char* release_name_by_version(int32_t /*major*/) {
+    return nullptr;
+}
+
+// Writes narrow ASCII text as wide text; returns the position after the terminator.
+char16_t* put_wide(char16_t* out, const char* text) {
+    while (*text) {
+        *out++ = static_cast<unsigned char>(*text++);
+    }
+    *out++ = 0;
+    return out;
+}
+
+void write_skew_message(char16_t* message, int32_t own, int32_t required_build) {
+    if (!message) {
+        return;
+    }
+    char label[16];
+    std::snprintf(label, sizeof label, "%d", required_build);
+    char text[96];
+    if (const char* name = release_name_by_version(own / release_unit)) {
+        std::snprintf(text, sizeof text, "%s|%s", name, label);
+    } else {
+        std::snprintf(text, sizeof text, "%d|%s", own / release_unit, label);
+    }
+    put_wide(put_wide(message, text), label);
+}
+
+bool exports_marker(void* module, int32_t code) {
+    static constexpr int suffixes[] = {0, 222, 223, 224, 253};
+    for (int suffix : suffixes) {
+        char name[32];
+        std::snprintf(name, sizeof name, "i_am_%09d_%03d", code, suffix);
+        if (dlsym(module, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int32_t frnpgm_get_version_number() {
+    static const int32_t own = frnpgm_module_version_base + leading_number(frnpgm_module_build_code);
+    return own;
+}
+
+extern "C" int tk_uinit_version_strings_set(const char* version, const char* build) {
+    host_version_text = version ? version : "";
+    host_build_text = build ? build : "";
+    const char* v = host_version_text.c_str();
+    int32_t major = (std::strstr(v, "G-03") || std::strstr(v, "17.")) ? 17 : leading_number(v);
+    host_version_code = major * release_unit + leading_number(host_build_text.c_str());
+    return 1;
+}
+
+extern "C" int32_t tk_uinit_host_version_number() {
+    return host_version_code;
+}
+
+extern "C" int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t* /*module_name*/,
+                                         char16_t* message) {
+    const int32_t own = frnpgm_get_version_number();
+    const int32_t peer = host_version_code;
+    if (own <= peer) {
+        return 0;
+    }
+    if (own / release_unit > peer / release_unit) {
+        write_skew_message(message, own, 0);
+        return OZM_TK_APP_NEW_VERSION;
+    }
+    void* module = dlopen(module_path, RTLD_LAZY | RTLD_LOCAL);
+    if (!module) {
+        std::fprintf(stderr, "tk_uinit_VersionSkewCheck: couldn't open %s for version info\n",
+                     module_path ? module_path : "(null)");
+        write_skew_message(message, own, 0);
+        return OZM_TK_APP_VERSION_MISMATCH;
+    }
+    int32_t code = own - own % 10;
+    while (code > peer) {
+        if (code % 1000 == 990) {
+            // Build codes end in a week number: week 99 steps back to week 52.
+            code -= 470;
+        }
+        if (exports_marker(module, code)) {
+            break;
+        }
+        code -= 10;
+    }
+    dlclose(module);
+    if (code > peer) {
+        write_skew_message(message, own, code % release_unit);
+        return OZM_TK_APP_VERSION_MISMATCH;
+    }
+    return 0;
+}
