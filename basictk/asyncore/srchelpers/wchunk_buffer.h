@@ -1,0 +1,141 @@
+// Output buffer for wide text that grows in doubling chunks without moving what was written, and the
+// allocation of an empty wide string. Inline, so that the text layer below the framework can use it.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+class btkWChunkBuffer {
+public:
+    static constexpr int32_t kFirstCapacity = 512;
+    static constexpr int kSlots = 16;
+
+    btkWChunkBuffer() { Init(); }
+    ~btkWChunkBuffer() { Reset(); }
+    btkWChunkBuffer(const btkWChunkBuffer&) = delete;
+    btkWChunkBuffer& operator=(const btkWChunkBuffer&) = delete;
+
+    void Init() {
+        slots_[0] = inline_;
+        for (int k = 1; k < kSlots; ++k)
+            slots_[k] = nullptr;
+        current_ = 0;
+        lastAllocated_ = 0;
+        capacity_ = kFirstCapacity;
+    }
+
+    char16_t* Start() const { return slots_[current_]; }
+    char16_t* End() const { return slots_[current_] + capacity_; }
+    int32_t Capacity() const { return capacity_; }
+    // True when the current chunk is the last one the buffer can hold: NextChunk will refuse.
+    bool AtLastChunk() const { return current_ == kSlots - 1; }
+
+    // The start of the next chunk, or null when allocation fails or all 16 chunks are used.
+    char16_t* NextChunk() {
+        if (current_ + 1 >= kSlots)
+            return nullptr;
+        int next = current_ + 1;
+        int32_t cap = capacity_ * 2;
+        if (slots_[next] == nullptr) {
+            auto* chunk = static_cast<char16_t*>(std::malloc(sizeof(char16_t) * static_cast<size_t>(cap)));
+            if (chunk == nullptr)
+                return nullptr;
+            slots_[next] = chunk;
+            if (next > lastAllocated_)
+                lastAllocated_ = next;
+        }
+        current_ = next;
+        capacity_ = cap;
+        return slots_[next];
+    }
+
+    // Joins the full chunks before the current one and [start, end) of the current one into one
+    // allocation with `leading` unused units in front and a terminating 0. The result is freed with
+    // free(). On failure `failed` is set and an allocated empty string is returned.
+    char16_t* Detach(int32_t* length, const char16_t* start, const char16_t* end, bool* failed,
+                     int32_t leading) {
+        if (length)
+            *length = 0;
+        if (start == nullptr) {
+            if (failed)
+                *failed = true;
+            return btkWChunkBuffer::EmptyString();
+        }
+        int64_t before = int64_t(kFirstCapacity) * ((int64_t(1) << current_) - 1);
+        int64_t tail = end - start;
+        int64_t total = before + tail;
+        char16_t* result = nullptr;
+        char16_t* cur = slots_[current_];
+        if (leading == 0 && current_ > 0 && tail < kFirstCapacity && start == cur) {
+            // Small tail in an allocated chunk: grow that chunk in place and move the tail up.
+            result = static_cast<char16_t*>(std::realloc(cur, sizeof(char16_t) * size_t(total + 1)));
+            if (result != nullptr) {
+                std::memmove(result + before, result, sizeof(char16_t) * size_t(tail));
+                slots_[current_] = nullptr;
+                if (lastAllocated_ == current_)
+                    lastAllocated_ = current_ - 1;
+            }
+        } else {
+            result = static_cast<char16_t*>(std::malloc(sizeof(char16_t) * size_t(leading + total + 1)));
+            if (result != nullptr) {
+                std::memcpy(result + leading + before, start, sizeof(char16_t) * size_t(tail));
+                if (current_ > 0 && cur == start) {
+                    std::free(cur);
+                    slots_[current_] = nullptr;
+                    if (lastAllocated_ == current_)
+                        lastAllocated_ = current_ - 1;
+                }
+            }
+        }
+        if (result == nullptr) {
+            if (failed)
+                *failed = true;
+            current_ = 0;
+            capacity_ = kFirstCapacity;
+            return btkWChunkBuffer::EmptyString();
+        }
+        char16_t* out = result + leading;
+        int64_t pos = 0;
+        for (int k = 0; k < current_; ++k) {
+            int64_t n = int64_t(kFirstCapacity) << k;
+            std::memcpy(out + pos, slots_[k], sizeof(char16_t) * size_t(n));
+            pos += n;
+        }
+        out[total] = 0;
+        if (length)
+            *length = static_cast<int32_t>(total);
+        current_ = 0;
+        capacity_ = kFirstCapacity;
+        return result;
+    }
+
+    void Reset() {
+        for (int k = 1; k < kSlots; ++k) {
+            std::free(slots_[k]);
+            slots_[k] = nullptr;
+        }
+        current_ = 0;
+        lastAllocated_ = 0;
+        capacity_ = kFirstCapacity;
+    }
+
+    static char16_t* EmptyString() {
+        auto* s = static_cast<char16_t*>(std::malloc(sizeof(char16_t)));
+        if (s != nullptr)
+            *s = 0;
+        return s;
+    }
+
+private:
+    char16_t inline_[kFirstCapacity];
+    char16_t* slots_[kSlots];
+    int current_;
+    int lastAllocated_;
+    int32_t capacity_;
+};
+
+// A newly allocated wide string holding only the terminator (freed with free()), null when out of memory.
+inline char16_t* btk_alloc_empty_wstring() {
+    return btkWChunkBuffer::EmptyString();
+}

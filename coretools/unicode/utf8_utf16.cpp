@@ -1,0 +1,662 @@
+#include "coretools/unicode/utf8_utf16.h"
+
+#include "basictk/asyncore/srchelpers/wchunk_buffer.h"
+#include "basictk/baselib/streamsrc/convbuffer.h"
+#include "coretools/unicode/detail/status.h"
+#include "coretools/unicode/escapes.h"
+#include "coretools/unicode/utf_primitives.h"
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+using namespace btk_ustatus;
+
+enum : int32_t { kDone = 0, kAtEscape = 1 };
+
+const uint8_t* BytesEnd(const uint8_t* s, int32_t len) {
+    if (len < 0)
+        return s + std::strlen(reinterpret_cast<const char*>(s));
+    const void* nul = std::memchr(s, 0, static_cast<size_t>(len));
+    return nul ? static_cast<const uint8_t*>(nul) : s + len;
+}
+
+const char16_t* WideEnd(const char16_t* s, int32_t len) {
+    const char16_t* p = s;
+    if (len < 0) {
+        while (*p)
+            ++p;
+        return p;
+    }
+    const char16_t* e = s + len;
+    while (p < e && *p)
+        ++p;
+    return p;
+}
+
+// UTF-8 to UTF-16 of ordinary text, stopping at a 0x01 (kAtEscape), at a character that does not fit
+// (-7) or at an invalid sequence (-42). Without W only n counts the units.
+template <bool W>
+int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16_t* de, int64_t& n) {
+    while (s < e) {
+#if defined(__SSE2__)
+        if constexpr (W) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i one = _mm_set1_epi8(1);
+            while (e - s >= 16 && de - d >= 16) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, one))) != 0)
+                    break;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+                s += 16;
+                d += 16;
+            }
+            if (s >= e)
+                break;
+        }
+#endif
+        uint32_t b = *s;
+        if (b < 0x80) {
+            if (b == 0x01)
+                return kAtEscape;
+            if constexpr (W) {
+                if (d >= de)
+                    return BTK_ENGINE_FULL;
+                *d++ = char16_t(b);
+            } else {
+                ++n;
+            }
+            ++s;
+            continue;
+        }
+        uint32_t cp;
+        int32_t len = btk_utf8_decode(s, e, &cp);
+        if (len < 0)
+            return BTK_ENGINE_INVALID;
+        if constexpr (W) {
+            if (cp < 0x10000) {
+                if (d >= de)
+                    return BTK_ENGINE_FULL;
+                *d++ = char16_t(cp);
+            } else {
+                if (de - d < 2)
+                    return BTK_ENGINE_FULL;
+                d[0] = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+                d[1] = char16_t(0xDC00 + (cp & 0x3FF));
+                d += 2;
+            }
+        } else {
+            n += cp < 0x10000 ? 1 : 2;
+        }
+        s += len;
+    }
+    return kDone;
+}
+
+// UTF-16 to UTF-8 of ordinary text, with the same results.
+template <bool W>
+int32_t Utf16ToUtf8Run(const char16_t*& s, const char16_t* e, uint8_t*& d, uint8_t* de, int64_t& n) {
+    while (s < e) {
+#if defined(__SSE2__)
+        if constexpr (W) {
+            const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i one = _mm_set1_epi16(1);
+            while (e - s >= 8 && de - d >= 8) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                __m128i bad = _mm_or_si128(
+                    _mm_cmpeq_epi16(v, one),
+                    _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero), _mm_set1_epi16(-1)));
+                if (_mm_movemask_epi8(bad) != 0)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+                s += 8;
+                d += 8;
+            }
+            if (s >= e)
+                break;
+        }
+#endif
+        uint32_t u = *s;
+        if (u < 0x80) {
+            if (u == 0x01)
+                return kAtEscape;
+            if constexpr (W) {
+                if (d >= de)
+                    return BTK_ENGINE_FULL;
+                *d++ = uint8_t(u);
+            } else {
+                ++n;
+            }
+            ++s;
+            continue;
+        }
+        if constexpr (W) {
+            int32_t r = btk_utf16_char_to_utf8(s, int32_t(e - s), d, int32_t(de - d));
+            if (r < 0)
+                return r;
+            d += r;
+            s += r == 4 ? 2 : 1;
+        } else {
+            if (btk_is_surrogate(u)) {
+                if (!btk_is_high_surrogate(u) || e - s < 2 || !btk_is_low_surrogate(s[1]))
+                    return BTK_ENGINE_INVALID;
+                n += 4;
+                s += 2;
+            } else {
+                n += u < 0x800 ? 2 : 3;
+                ++s;
+            }
+        }
+    }
+    return kDone;
+}
+
+// The symbol escape at s in the narrow form (0 when none), its UTF-16 units in units.
+int32_t NarrowEscape(const uint8_t* s, const uint8_t* e, bool raw, char16_t* units, int32_t* count) {
+    int32_t len = raw ? btk_symbol_escape_bytes(s, e, BTK_SYMBOL_ESCAPE_MAX, nullptr, nullptr)
+                      : btk_symbol_escape_utf8(s, e, BTK_SYMBOL_ESCAPE_MAX, nullptr, nullptr);
+    if (len == 0)
+        return 0;
+    int32_t k = 0;
+    for (int32_t i = 0; i < len; ++i) {
+        if (!raw && s[i] == 0xC2) {
+            units[k++] = s[i + 1];
+            ++i;
+        } else {
+            units[k++] = s[i];
+        }
+    }
+    *count = k;
+    return len;
+}
+
+// The symbol escape at s in UTF-16 (0 when none): its narrow bytes and each character's start.
+int32_t WideEscape(const char16_t* s, const char16_t* e, bool raw, uint8_t* bytes, int32_t* count,
+                   int32_t* starts) {
+    int32_t len = btk_symbol_escape_wide(s, e, BTK_SYMBOL_ESCAPE_MAX, nullptr, nullptr);
+    if (len == 0)
+        return 0;
+    int32_t k = 0;
+    for (int32_t i = 0; i < len; ++i) {
+        starts[i] = k;
+        uint32_t u = s[i];
+        if (u >= 0x80 && !raw) {
+            bytes[k++] = 0xC2;
+            bytes[k++] = uint8_t(u);
+        } else {
+            bytes[k++] = uint8_t(u);
+        }
+    }
+    starts[len] = k;
+    *count = k;
+    return len;
+}
+
+int64_t CountNarrowToWide(const uint8_t* s, const uint8_t* e, bool raw, bool* invalid) {
+    int64_t n = 0;
+    char16_t* none = nullptr;
+    *invalid = false;
+    for (;;) {
+        int32_t r = Utf8ToUtf16Run<false>(s, e, none, none, n);
+        if (r == kDone)
+            return n;
+        if (r < 0) {
+            *invalid = true;
+            return n;
+        }
+        char16_t units[BTK_SYMBOL_ESCAPE_MAX + 2];
+        int32_t count = 0;
+        int32_t len = NarrowEscape(s, e, raw, units, &count);
+        if (len) {
+            n += count;
+            s += len;
+        } else {
+            ++n;
+            ++s;
+        }
+    }
+}
+
+int64_t CountWideToNarrow(const char16_t* s, const char16_t* e, bool raw, bool* invalid) {
+    int64_t n = 0;
+    uint8_t* none = nullptr;
+    *invalid = false;
+    for (;;) {
+        int32_t r = Utf16ToUtf8Run<false>(s, e, none, none, n);
+        if (r == kDone)
+            return n;
+        if (r < 0) {
+            *invalid = true;
+            return n;
+        }
+        uint8_t bytes[2 * BTK_SYMBOL_ESCAPE_MAX + 2];
+        int32_t starts[BTK_SYMBOL_ESCAPE_MAX + 3];
+        int32_t count = 0;
+        int32_t len = WideEscape(s, e, raw, bytes, &count, starts);
+        if (len) {
+            n += count;
+            s += len;
+        } else {
+            ++n;
+            ++s;
+        }
+    }
+}
+
+int32_t SetLength(int32_t* length, int64_t n) {
+    if (length)
+        *length = static_cast<int32_t>(n);
+    return 0;
+}
+
+int32_t NarrowToWide(char16_t* out, int32_t capacity, int32_t* length, const char* in, int32_t in_length,
+                     uint32_t flags) {
+    bool no_term = flags & BTK_CONV_NO_TERMINATOR;
+    bool raw = flags & BTK_CONV_RAW_ESCAPES;
+    SetLength(length, 0);
+    const auto* s = reinterpret_cast<const uint8_t*>(in);
+    const uint8_t* e = (in && in_length != 0) ? BytesEnd(s, in_length) : s;
+    if (s == e) {
+        if (out && capacity > 0 && !no_term)
+            *out = 0;
+        return kOk;
+    }
+    if (out == nullptr) {
+        bool invalid;
+        SetLength(length, CountNarrowToWide(s, e, raw, &invalid));
+        return invalid ? kInvalidCharSequence : kOk;
+    }
+    if (capacity <= 0)
+        return kInvalidArg;
+    char16_t* d = out;
+    char16_t* de = out + capacity - (no_term ? 0 : 1);
+    int32_t status = kOk;
+    int64_t dummy = 0;
+    for (;;) {
+        int32_t r = Utf8ToUtf16Run<true>(s, e, d, de, dummy);
+        if (r == kDone)
+            break;
+        if (r == BTK_ENGINE_INVALID) {
+            status = kInvalidCharSequence;
+            break;
+        }
+        if (r == BTK_ENGINE_FULL) {
+            status = kBufferOverflow;
+            break;
+        }
+        char16_t units[BTK_SYMBOL_ESCAPE_MAX + 2];
+        int32_t count = 0;
+        int32_t len = NarrowEscape(s, e, raw, units, &count);
+        if (len == 0) {
+            units[0] = 0x01;
+            count = 1;
+            len = 1;
+        }
+        if (count <= de - d) {
+            std::memcpy(d, units, sizeof(char16_t) * size_t(count));
+            d += count;
+            s += len;
+            continue;
+        }
+        if (!(flags & BTK_CONV_COUNT_ON_OVERFLOW) && len > 1) {
+            int32_t written = 0;
+            btk_escape_chunk_copy(d, int32_t(de - d), &written, units, count);
+            d += written;
+        }
+        status = kBufferOverflow;
+        break;
+    }
+    int64_t n = d - out;
+    if (status == kBufferOverflow && (flags & BTK_CONV_COUNT_ON_OVERFLOW)) {
+        bool invalid;
+        n += CountNarrowToWide(s, e, raw, &invalid);
+    }
+    if (!no_term)
+        *d = 0;
+    SetLength(length, n);
+    return status;
+}
+
+int32_t WideToNarrow(char* out, int32_t capacity, int32_t* length, const char16_t* in, int32_t in_length,
+                     uint32_t flags) {
+    bool no_term = flags & BTK_CONV_NO_TERMINATOR;
+    bool raw = flags & BTK_CONV_RAW_ESCAPES;
+    SetLength(length, 0);
+    const char16_t* s = in;
+    const char16_t* e = (in && in_length != 0) ? WideEnd(s, in_length) : s;
+    if (s == e) {
+        if (out && capacity > 0 && !no_term)
+            *out = 0;
+        return kOk;
+    }
+    if (out == nullptr) {
+        bool invalid;
+        SetLength(length, CountWideToNarrow(s, e, raw, &invalid));
+        return invalid ? kInvalidCharSequence : kOk;
+    }
+    if (capacity <= 0)
+        return kInvalidArg;
+    auto* o = reinterpret_cast<uint8_t*>(out);
+    uint8_t* d = o;
+    uint8_t* de = o + capacity - (no_term ? 0 : 1);
+    int32_t status = kOk;
+    int64_t dummy = 0;
+    for (;;) {
+        int32_t r = Utf16ToUtf8Run<true>(s, e, d, de, dummy);
+        if (r == kDone)
+            break;
+        if (r == BTK_ENGINE_INVALID) {
+            status = kInvalidCharSequence;
+            break;
+        }
+        if (r == BTK_ENGINE_FULL) {
+            status = kBufferOverflow;
+            break;
+        }
+        uint8_t bytes[2 * BTK_SYMBOL_ESCAPE_MAX + 2];
+        int32_t starts[BTK_SYMBOL_ESCAPE_MAX + 3];
+        int32_t count = 0;
+        int32_t len = WideEscape(s, e, raw, bytes, &count, starts);
+        if (len == 0) {
+            bytes[0] = 0x01;
+            count = 1;
+            len = 1;
+        }
+        if (count <= de - d) {
+            std::memcpy(d, bytes, size_t(count));
+            d += count;
+            s += len;
+            continue;
+        }
+        if (!(flags & BTK_CONV_COUNT_ON_OVERFLOW) && len > 1) {
+            // Keep the whole characters that fit and close the escape early on the last of them.
+            int32_t room = int32_t(de - d);
+            int32_t chars = 0;
+            while (chars + 1 <= len && starts[chars + 1] <= room)
+                ++chars;
+            int32_t written = starts[chars];
+            if (written >= 4) {
+                std::memcpy(d, bytes, size_t(starts[chars - 1]));
+                d += starts[chars - 1];
+                *d++ = 0x02;
+            }
+        }
+        status = kBufferOverflow;
+        break;
+    }
+    int64_t n = d - o;
+    if (status == kBufferOverflow && (flags & BTK_CONV_COUNT_ON_OVERFLOW)) {
+        bool invalid;
+        n += CountWideToNarrow(s, e, raw, &invalid);
+    }
+    if (!no_term)
+        *d = 0;
+    SetLength(length, n);
+    return status;
+}
+
+// Writes units into the chunk buffer, moving on at a full chunk; false when no chunk could be had.
+template <class Buffer, class Unit>
+bool ChunkPut(Buffer& buffer, Unit*& d, Unit*& de, const Unit* units, int32_t count) {
+    return btk_escape_chunk_copy(buffer, d, de, units, count);
+}
+
+int32_t ChunkFailure(bool at_last) {
+    return at_last ? kBufferOverflow : kNoMemory;
+}
+
+int32_t NarrowToWideDup(char16_t** result, int32_t* length, const char* in, int32_t in_length,
+                        uint32_t flags) {
+    if (result == nullptr)
+        return NarrowToWide(nullptr, 0, length, in, in_length, 0);
+    *result = nullptr;
+    SetLength(length, 0);
+    if (in == nullptr)
+        return kOk;
+    bool raw = flags & BTK_CONV_RAW_ESCAPES;
+    const auto* s = reinterpret_cast<const uint8_t*>(in);
+    const uint8_t* e = in_length != 0 ? BytesEnd(s, in_length) : s;
+    btkWChunkBuffer buffer;
+    char16_t* d = buffer.Start();
+    char16_t* de = buffer.End();
+    int32_t status = kOk;
+    int64_t dummy = 0;
+    while (status == kOk) {
+        int32_t r = Utf8ToUtf16Run<true>(s, e, d, de, dummy);
+        if (r == kDone)
+            break;
+        if (r == BTK_ENGINE_INVALID) {
+            status = kInvalidCharSequence;
+            break;
+        }
+        char16_t units[BTK_SYMBOL_ESCAPE_MAX + 2];
+        int32_t count = 0;
+        int32_t len;
+        if (r == BTK_ENGINE_FULL) {
+            uint32_t cp;
+            len = btk_utf8_decode(s, e, &cp);
+            count = btk_cp_append_utf16(cp, units, 2);
+        } else {
+            len = NarrowEscape(s, e, raw, units, &count);
+            if (len == 0) {
+                units[0] = 0x01;
+                count = 1;
+                len = 1;
+            }
+        }
+        if (!ChunkPut(buffer, d, de, units, count))
+            status = ChunkFailure(buffer.AtLastChunk());
+        s += len;
+    }
+    bool failed = false;
+    *result = buffer.Detach(length, buffer.Start(), d, &failed, 0);
+    if (failed)
+        return kNoMemory;
+    return status;
+}
+
+int32_t WideToNarrowDup(char** result, int32_t* length, const char16_t* in, int32_t in_length) {
+    if (result == nullptr)
+        return WideToNarrow(nullptr, 0, length, in, in_length, 0);
+    *result = nullptr;
+    SetLength(length, 0);
+    if (in == nullptr)
+        return kOk;
+    const char16_t* s = in;
+    const char16_t* e = in_length != 0 ? WideEnd(s, in_length) : s;
+    btkConvBuffer buffer;
+    auto* d = reinterpret_cast<uint8_t*>(buffer.Start());
+    auto* de = reinterpret_cast<uint8_t*>(buffer.End());
+    int32_t status = kOk;
+    int64_t dummy = 0;
+    while (status == kOk) {
+        int32_t r = Utf16ToUtf8Run<true>(s, e, d, de, dummy);
+        if (r == kDone)
+            break;
+        if (r == BTK_ENGINE_INVALID) {
+            status = kInvalidCharSequence;
+            break;
+        }
+        uint8_t bytes[2 * BTK_SYMBOL_ESCAPE_MAX + 2];
+        int32_t count = 0;
+        int32_t len;
+        if (r == BTK_ENGINE_FULL) {
+            count = btk_utf16_char_to_utf8(s, int32_t(e - s), bytes, 4);
+            len = count == 4 ? 2 : 1;
+        } else {
+            int32_t starts[BTK_SYMBOL_ESCAPE_MAX + 3];
+            len = WideEscape(s, e, false, bytes, &count, starts);
+            if (len == 0) {
+                bytes[0] = 0x01;
+                count = 1;
+                len = 1;
+            }
+        }
+        char* cd = reinterpret_cast<char*>(d);
+        char* cde = reinterpret_cast<char*>(de);
+        if (!ChunkPut(buffer, cd, cde, reinterpret_cast<const char*>(bytes), count))
+            status = ChunkFailure(buffer.AtLastChunk());
+        d = reinterpret_cast<uint8_t*>(cd);
+        de = reinterpret_cast<uint8_t*>(cde);
+        s += len;
+    }
+    bool failed = false;
+    *result = buffer.TakeString(length, reinterpret_cast<char*>(d), reinterpret_cast<char*>(de), &failed, 0);
+    if (failed)
+        return kNoMemory;
+    return status;
+}
+
+int ErrnoOf(int32_t status) {
+    switch (status) {
+    case kOk:
+        return 0;
+    case kNoMemory:
+        return ENOMEM;
+    case kBufferOverflow:
+        return E2BIG;
+    default:
+        return EILSEQ;
+    }
+}
+
+} // namespace
+
+int32_t btkStrMultibyteToWideLow(char16_t* out, int32_t capacity, int32_t* length, const char* in,
+                                 int32_t in_length) {
+    return NarrowToWide(out, capacity, length, in, in_length, 0);
+}
+
+int32_t btkStrMultibyteToWideEx(char16_t* out, int32_t capacity, int32_t* length, const char* in,
+                                int32_t in_length, uint32_t flags) {
+    return NarrowToWide(out, capacity, length, in, in_length, flags);
+}
+
+int32_t btkStrWideToMultibyte(char* out, int32_t capacity, int32_t* length, const char16_t* in,
+                              int32_t in_length) {
+    return WideToNarrow(out, capacity, length, in, in_length, 0);
+}
+
+int32_t btkStrWideToMultibyteEx(char* out, int32_t capacity, int32_t* length, const char16_t* in,
+                                int32_t in_length, uint32_t flags) {
+    return WideToNarrow(out, capacity, length, in, in_length, flags);
+}
+
+int32_t btkStrMultibyteToWideDup(char16_t** result, int32_t* length, const char* in, int32_t in_length) {
+    return NarrowToWideDup(result, length, in, in_length, 0);
+}
+
+int32_t btkStrMultibyteToWideDupEx(char16_t** result, int32_t* length, const char* in, int32_t in_length,
+                                   uint32_t flags) {
+    return NarrowToWideDup(result, length, in, in_length, flags);
+}
+
+int32_t btkStrWideToMultibyteDup(char** result, int32_t* length, const char16_t* in, int32_t in_length) {
+    return WideToNarrowDup(result, length, in, in_length);
+}
+
+char16_t* btk_utf8_to_wide_dup(const char* in) {
+    if (in == nullptr)
+        return nullptr;
+    char16_t* result = nullptr;
+    int32_t status = NarrowToWideDup(&result, nullptr, in, -1, 0);
+    errno = ErrnoOf(status);
+    return result;
+}
+
+char* btk_wide_to_utf8_dup(const char16_t* in) {
+    if (in == nullptr)
+        return nullptr;
+    char* result = nullptr;
+    int32_t status = WideToNarrowDup(&result, nullptr, in, -1);
+    errno = ErrnoOf(status);
+    return result;
+}
+
+int32_t btk_wchar_to_utf8(char* out, int32_t capacity, const char16_t* in, int32_t count) {
+    if (out == nullptr || in == nullptr || count == 0)
+        return 0;
+    if (in[0] < 0x80 && capacity >= 1) {
+        out[0] = char(in[0]);
+        return 1;
+    }
+    int32_t r = btk_utf16_char_to_utf8(in, count, reinterpret_cast<uint8_t*>(out), capacity);
+    if (r < 0) {
+        errno = -r;
+        return -1;
+    }
+    return r;
+}
+
+int32_t btk_cp_to_wide(char16_t* out, uint32_t cp, int32_t capacity) {
+    if (out == nullptr)
+        return 0;
+    if (cp < 0xD800 && capacity >= 1) {
+        out[0] = char16_t(cp);
+        return 1;
+    }
+    int32_t r = btk_cp_append_utf16(cp, out, capacity);
+    if (r < 0) {
+        errno = -r;
+        return -1;
+    }
+    return r;
+}
+
+int32_t btk_utf8_to_cp(uint32_t* out, const char* in, int32_t length) {
+    if (in == nullptr || *in == 0)
+        return 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(in);
+    if (s[0] < 0x80) {
+        if (out)
+            *out = s[0];
+        return 1;
+    }
+    uint32_t cp = 0;
+    int32_t r = btk_utf8_decode(s, s + (length < 0 ? 4 : length), &cp);
+    if (r < 0) {
+        errno = -r;
+        return -1;
+    }
+    if (out)
+        *out = cp;
+    return r;
+}
+
+int32_t btk_detect_bom(int32_t* code, const uint8_t* bytes, int32_t length) {
+    if (bytes == nullptr || length < 2)
+        return 0;
+    int32_t found = 0, len = 0;
+    if (length > 3 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0xFE && bytes[3] == 0xFF) {
+        found = 5, len = 4;
+    } else if (length > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        found = 1, len = 3;
+    } else if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        found = 3, len = 2;
+    } else if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        if (length > 3 && bytes[2] == 0 && bytes[3] == 0)
+            found = 4, len = 4;
+        else
+            found = 2, len = 2;
+    }
+    if (found && code)
+        *code = found;
+    return len;
+}
+
+int32_t btk_write_bom(uint8_t* buffer, int32_t capacity, int32_t code) {
+    static const uint8_t kMarks[6][4] = {{},           {0xEF, 0xBB, 0xBF}, {0xFF, 0xFE},
+                                         {0xFE, 0xFF}, {0xFF, 0xFE, 0, 0}, {0, 0, 0xFE, 0xFF}};
+    static const int32_t kLengths[6] = {0, 3, 2, 2, 4, 4};
+    if (buffer == nullptr || code < 1 || code > 5 || capacity < kLengths[code])
+        return 0;
+    std::memcpy(buffer, kMarks[code], size_t(kLengths[code]));
+    return kLengths[code];
+}
