@@ -1,0 +1,1 @@
+ulmar_test(NAME baselib_sync_test SOURCES tests/sync_test.cpp LIBS baselib)
