@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Generates the plug-in's host stubs from the declaration list (ozm_api.list).
+
+  gen_plugin_stubs.py --list ozm_api.list [--list more.list ...] <header> <source>
+
+One stub per function that the plug-in reaches through a stub: it looks its host function up by name
+on first use, keeps the address, and calls it with the application id first (the plus and older kinds
+without it) and the directory its kind adds; a missing function is reported and gives the kind's
+missing-function result. Optional, fixed and older_form functions get no generated stub.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_api  # noqa: E402
+
+STUB_KINDS = ("standard", "standard_comm", "value", "void", "text_dir", "menus_dir", "resource_dir",
+              "plus", "older", "obsolete")
+MISSING = {"standard_comm": "-11"}
+DIR_GETTER = {"text": "tk_text_dir_get()", "menus": "tk_menus_dir_get()", "resource": "tk_resource_dir_get()"}
+IDENT = re.compile(r"([A-Za-z_]\w*)\s*(\[[^\]]*\])*\s*$")
+
+
+def param_name(decl):
+    m = IDENT.search(decl)
+    if not m:
+        raise gen_api.ListError("cannot find the parameter name in %r" % decl)
+    return m.group(1)
+
+
+def missing_result(fn):
+    if fn.ret == "void":
+        return None
+    if "missing" in fn.options:
+        value = fn.options["missing"]
+        return "nullptr" if value == "null" else value
+    if fn.kind == "value":
+        return "nullptr" if fn.ret.endswith("*") else "0"
+    return MISSING.get(fn.kind, "-1")
+
+
+def write_stub(s, fn, index):
+    variadic = fn.params[-1:] == ["..."]
+    fixed = [p for p in fn.params if p != "..."]
+    signature = ", ".join(fixed + (["..."] if variadic else [])) or "void"
+    s.write('extern "C" %s %s(%s) {\n' % (fn.ret, fn.name, signature))
+    if fn.kind == "obsolete":
+        s.write("    return OZM_TK_OBSOLETE_FUNC;\n}\n\n")
+        return
+    args = []
+    if gen_api.KINDS[fn.kind][1]:
+        args.append("tk_application_id()")
+    args += [param_name(p) for p in fixed]
+    if variadic:
+        s.write("    const void* message_args[OZM_MESSAGE_ARG_MAX] = {};\n")
+        s.write("    va_list list;\n    va_start(list, %s);\n" % param_name(fixed[-1]))
+        s.write("    for (int i = 0; i < OZM_MESSAGE_ARG_MAX; ++i) {\n")
+        s.write("        message_args[i] = va_arg(list, const void*);\n")
+        s.write("        if (!message_args[i]) {\n            break;\n        }\n    }\n    va_end(list);\n")
+        args += ["message_args[%d]" % i for i in range(10)]
+    if fn.directory:
+        at = int(fn.options.get("dir_at", len(args) + 1))
+        args.insert(at - 1, DIR_GETTER[fn.directory])
+    host_types = ", ".join(fn.host_params()) or "void"
+    s.write("    using HostFunction = %s (*)(%s);\n" % (fn.ret, host_types))
+    s.write("    void*& stub_slot = stub_slots[%d];\n" % index)
+    s.write("    if (!stub_slot) {\n")
+    s.write('        stub_slot = tk_host_function_lookup("%s");\n' % fn.host_name)
+    s.write("    }\n    if (!stub_slot) {\n")
+    s.write('        tk_host_function_missing("%s");\n' % fn.host_name)
+    miss = missing_result(fn)
+    s.write("        return%s;\n    }\n" % ("" if miss is None else " " + miss))
+    call = "reinterpret_cast<HostFunction>(stub_slot)(%s)" % ", ".join(args)
+    s.write("    %s\n}\n\n" % ("%s;" % call if fn.ret == "void" else "return %s;" % call))
+
+
+def write_plugin(functions, outputs):
+    if len(outputs) != 2:
+        raise gen_api.ListError("writes <header> <source>")
+    header, source = outputs
+    stubs = [f for f in functions if f.kind in STUB_KINDS]
+    with open(header, "w", encoding="utf-8") as h:
+        h.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
+        h.write("// The plug-in's stubs of the host toolkit API: one per host function it calls.\n")
+        h.write("#pragma once\n\n#include \"toolkit/api/ozm_types.h\"\n#include \"toolkit/api/ozm_types_data.h\"\n\nextern \"C\" {\n\n")
+        for f in stubs:
+            fixed = [p for p in f.params if p != "..."]
+            sig = ", ".join(fixed + (["..."] if f.params[-1:] == ["..."] else [])) or "void"
+            h.write("%s %s(%s);\n" % (f.ret, f.name, sig))
+        h.write("\n} // extern \"C\"\n")
+    with open(source, "w", encoding="utf-8") as s:
+        s.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
+        s.write('#include "plugin/entry/host_stubs.h"\n\n#include "plugin/entry/host_binding.h"\n\n')
+        s.write("#include <cstdarg>\n\n")
+        s.write("namespace {\n\n// One cached host address per stub, filled on its first successful look-up.\n")
+        s.write("void* stub_slots[%d];\n\n} // namespace\n\n" % max(1, len(stubs)))
+        for i, f in enumerate(stubs):
+            write_stub(s, f, i)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--list", required=True, action="append", help="a declaration list")
+    parser.add_argument("outputs", nargs="*")
+    args = parser.parse_args()
+    try:
+        functions = []
+        for path in args.list:
+            functions += gen_api.parse(path)
+        names = [f.name for f in functions]
+        twice = sorted({n for n in names if names.count(n) > 1})
+        if twice:
+            raise gen_api.ListError("declared in more than one list: %s" % ", ".join(twice))
+        write_plugin(functions, args.outputs)
+    except (gen_api.ListError, OSError) as e:
+        print("gen_plugin_stubs: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
