@@ -1,0 +1,130 @@
+// The memory API of the base runtime: every allocation of the libraries goes through these entry points,
+// each a jump through the module's memory operation table, filled by the style chosen at binding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct btk_memmgr;
+struct btk_pool;
+struct btk_arena;
+
+// Blocks: zero-filled, sizes are signed 32-bit byte counts.
+void* getmem(int32_t size);
+void* memmgr_getmem(btk_memmgr* mgr, int32_t size);
+void* getmem_null(int32_t size);
+void* memmgr_getmem_null(btk_memmgr* mgr, int32_t size);
+void* getmem_null_align16(int32_t size);
+void* memmgr_getmem_any(btk_memmgr* mgr, int32_t size);
+void* relocmem(void* block, int32_t size);
+void freemem(void* block);
+// Takes the address of a block pointer (any pointer type), frees the block and stores NULL.
+void freemem_and_clear(void* block_address);
+int32_t getmem_size(const void* block);
+
+// Managers.
+btk_memmgr* memmgr_of_block(const void* block);
+int memmgr_check_pools();
+int memmgr_debug_record(btk_memmgr* mgr, void** record_word);
+int memmgr_initialize();
+int memmgr_hint(int hint);
+btk_memmgr* memmgr_current();
+btk_memmgr* memmgr_shared();
+void memmgr_trim();
+int memmgr_is_slim();
+int memmgr_out_of_memory();
+// Switches the small-block pools on or off; gives the previous setting.
+int memmgr_small_blocks(int on, const void* chunk);
+int memmgr_debug_mode();
+void memmgr_set_checks(int on);
+// Sums over all managers; with detail the pools' slot counts are visited too.
+int memmgr_statistics(int32_t* blocks, int64_t* bytes, int64_t* bytes_with_overhead, int64_t* peak_system);
+int memmgr_print_statistics();
+// Information line: "<label>: <message> (MEMMGR_INFO)".
+void memmgr_info(const char* label, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Fixed-size-slot pools. Creation flags: 1 thread-owned, 2 no zero fill, 4 no lock.
+btk_pool* pool_create(int32_t slot_size, int32_t chunk_size, int32_t flags);
+void* pool_getmem(btk_pool* pool);
+void pool_freemem(btk_pool* pool, void* slot);
+void pool_reset(btk_pool* pool);
+void pool_destroy(btk_pool* pool);
+
+// Bump-allocation arenas. Creation flags: 1 thread-owned, 2 no zero fill, 4 oversize pieces allowed,
+// 8 new chunk becomes current.
+btk_arena* arena_create(btk_memmgr* mgr, int32_t chunk_size, int32_t flags);
+void arena_destroy(btk_arena* arena);
+void* arena_getmem(btk_arena* arena, int32_t size);
+void arena_reset(btk_arena* arena);
+void arena_release(btk_arena* arena, void* mark);
+int64_t arena_bytes_in_use(btk_arena* arena);
+int arena_check(btk_arena* arena);
+void arena_print(btk_arena* arena);
+
+// Growable arrays: "array" arguments are the address of the caller's element pointer (any type).
+void* xar_alloc(int32_t count, int32_t elem_size, int32_t growth);
+void* memmgr_xar_alloc(btk_memmgr* mgr, int32_t count, int32_t elem_size, int32_t growth);
+void* xar_append(void* array, int32_t n, const void* source);
+void* xar_extend(void* array, int32_t n);
+void xar_free(void* array);
+void* xar_last(void* array);
+void* xar_shrink(void* array, int32_t n);
+int32_t xar_count(const void* array);
+int32_t xar_count_safe(const void* array);
+int32_t xar_reserved_size(const void* array);
+void* xar_resize(void* array, int32_t count);
+int xar_resize_w_check(void* array, int32_t count);
+void xar_params(const void* array, int32_t* elem_size, int32_t* growth, int32_t* count, int32_t* max_count);
+void* xar_insert(void* array, int32_t index, int32_t n, const void* source);
+void* xar_remove(void* array, int32_t index, int32_t n);
+void* xar_replicate(void* array, int32_t from, int32_t to);
+int xar_check(const void* array);
+void* xar_cpy(const void* array, void* out);
+int32_t xar_max_count(int32_t elem_size);
+void* memmgr_xar_growth_begin(btk_memmgr* mgr, int32_t elem_size);
+void* xar_growth_begin(int32_t elem_size);
+void gxar_begin(void* array, void* out);
+void xar_concat(void* target, const void* source);
+void* xar_alloc_or_append(void* array, int32_t n, int32_t elem_size, int32_t growth, const void* source);
+void* xar_alloc_or_extend(void* array, int32_t n, int32_t elem_size, int32_t growth);
+void* xar_alloc_or_resize(void* array, int32_t count, int32_t elem_size, int32_t growth);
+
+// Chunked arrays: a directory array of chunk pointers; "har" is the address of the directory pointer.
+void* har_alloc(int32_t elem_size, int32_t growth);
+void* memmgr_har_alloc(btk_memmgr* mgr, int32_t elem_size, int32_t growth);
+int32_t har_count(const void* har);
+void* har_access(const void* har, int32_t index, int32_t* chunk, int32_t* offset);
+void* har_append(void* har, int32_t n, const void* source);
+void har_shrink(void* har, int32_t n);
+void har_resize(void* har, int32_t count);
+void har_remove(void* har, int32_t index, int32_t n);
+void* har_cpy(const void* har, void* out);
+void har_free(void* har);
+
+// In-place sort of pointer-size elements; not stable.
+void sort_ptr_array(int32_t count, int (*compare)(const void*, const void*), void** array);
+void sort_ptr_array_ctx(int32_t count, int (*compare)(const void*, const void*, void*), void** array,
+                        void* context);
+
+// Allocation hooks used by the global operator new and delete.
+struct btk_alloc_hooks {
+    void* (*malloc)(size_t size);
+    void* (*realloc)(void* block, size_t size);
+    void (*free)(void* block);
+};
+btk_alloc_hooks* btk_get_alloc_hooks();
+void* btk_malloc(size_t size);
+void* btk_realloc(void* block, size_t size);
+void* btk_hooked_realloc(void* block, size_t size);
+
+// The allocator under the managers and the runtime's own records; shared by every module of a process.
+struct btk_sys_allocator {
+    void* (*alloc)(size_t size);
+    void* (*realloc)(void* block, size_t size);
+    void (*free)(void* block);
+};
+void* btk_sys_alloc(size_t size);
+void* btk_sys_realloc(void* block, size_t size);
+void btk_sys_free(void* block);
+size_t btk_sys_size(const void* block);
+btk_sys_allocator* btk_get_sys_allocator();

@@ -1,0 +1,692 @@
+// Binding of the runtime, the module's runtime context and the process-shared records. The first module
+// of a process creates the root context and publishes it; later modules attach to it.
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
+
+#include "basictk/rtlcore/srcmtbase/atomics.h"
+#include "basictk/rtlcore/srcwrappers/memory_table.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
+#include "basictk/rtlcore/srcwrappers/sys_heap.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int32_t kContextKind = 1;
+constexpr int32_t kContextVersion = 1;
+
+int32_t g_bind_count;
+std::atomic<int32_t> g_state{BTK_E_NOT_INITIALIZED};
+btkRtlContext* g_context;
+int32_t g_page_size;
+std::atomic<int32_t> g_cores{-1};
+std::atomic<int32_t> g_threads{-1};
+
+// The private heap's handle: glibc's allocator serves every heap, the handle names it for the records.
+struct PrivateHeap {
+    int32_t index;
+};
+
+int32_t positive_env(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return -1;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(value, &end, 10);
+    if (errno != 0 || *end != '\0' || n <= 0 || n > INT32_MAX) {
+        return -1;
+    }
+    return static_cast<int32_t>(n);
+}
+
+// Cores are the distinct sibling sets of the online processors; the processor count when unknown.
+int32_t count_cores() {
+    std::set<std::string> cores;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long cpu = 0; cpu < online; ++cpu) {
+        char path[128];
+        std::snprintf(path, sizeof path, "/sys/devices/system/cpu/cpu%ld/topology/thread_siblings_list", cpu);
+        FILE* f = std::fopen(path, "r");
+        if (f == nullptr) {
+            continue;
+        }
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, f) != nullptr) {
+            cores.insert(line);
+        }
+        std::fclose(f);
+    }
+    if (!cores.empty()) {
+        return static_cast<int32_t>(cores.size());
+    }
+    return online > 0 ? static_cast<int32_t>(online) : 1;
+}
+
+void measure_machine() {
+    g_page_size = static_cast<int32_t>(sysconf(_SC_PAGESIZE));
+    btk_num_processor_cores();
+}
+
+int32_t heap_pool_size_setting() {
+    const char* value = std::getenv("BTK_PVTHEAP_POOL_SIZE");
+    if (value == nullptr || *value == '\0') {
+        return 0;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(value, &end, 10);
+    if (errno != 0 || *end != '\0' || n < 0) {
+        return 0;
+    }
+    const int32_t cores = btk_num_processor_cores();
+    return n > cores ? cores : static_cast<int32_t>(n);
+}
+
+// {count, heap handles}, shared through PVTHEAP_POOL.
+struct HeapPool {
+    int32_t count;
+    PrivateHeap* heaps[1];
+};
+HeapPool* g_heap_pool;
+
+constexpr uint32_t kGoldenRatio = 0x9E3779B1u;
+
+void set_up_heap_pool() {
+    const int32_t n = heap_pool_size_setting();
+    if (n <= 0) {
+        return;
+    }
+    auto* pool = static_cast<HeapPool*>(btk_env_record_get("PVTHEAP_POOL"));
+    if (pool == nullptr) {
+        pool = static_cast<HeapPool*>(btk_sys_alloc(sizeof(HeapPool) + sizeof(PrivateHeap*) * n));
+        if (pool == nullptr) {
+            return;
+        }
+        pool->count = n;
+        for (int32_t i = 0; i < n; ++i) {
+            pool->heaps[i] = static_cast<PrivateHeap*>(btk_sys_alloc(sizeof(PrivateHeap)));
+            if (pool->heaps[i] != nullptr) {
+                pool->heaps[i]->index = i + 1;
+            }
+        }
+        btk_env_record_put("PVTHEAP_POOL", pool);
+    }
+    g_heap_pool = pool;
+}
+
+void set_up_system_allocator() {
+    auto* root = static_cast<btkRtlContext*>(btk_env_record_get("LIBS_CTX"));
+    if (root != nullptr && root->version < 2 && root->sys_allocator != nullptr) {
+        btk_sys_set_allocator(root->sys_allocator);
+        return;
+    }
+    btk_sys_use_private_heap();
+    if (btk_env_record_get("PVTHEAP") == nullptr) {
+        auto* heap = static_cast<PrivateHeap*>(btk_sys_alloc(sizeof(PrivateHeap)));
+        if (heap != nullptr) {
+            btk_env_record_put("PVTHEAP", heap);
+        }
+    }
+}
+
+void thread_key_destructor(void* value) {
+    auto* record = static_cast<btkThreadRecord*>(value);
+    btk_thread_record_teardown_full(record);
+    btk_sys_free(record);
+}
+
+btkRtlContext* new_context() {
+    auto* ctx = static_cast<btkRtlContext*>(btk_sys_alloc(sizeof(btkRtlContext)));
+    if (ctx == nullptr) {
+        return nullptr;
+    }
+    ctx->kind = kContextKind;
+    ctx->version = kContextVersion;
+    ctx->self = ctx;
+    ctx->use_count = 1;
+    return ctx;
+}
+
+btkRtlContext* create_root() {
+    btkRtlContext* ctx = new_context();
+    if (ctx == nullptr) {
+        return nullptr;
+    }
+    ctx->root = ctx;
+    ctx->flags = kBtkCtxRoot | kBtkCtxInitialised;
+    if (std::getenv("NOINTERACT") != nullptr) {
+        ctx->flags |= kBtkCtxNonInteractive;
+    }
+    ctx->main_thread = btk_thread_id();
+    ctx->modules = static_cast<btkModuleSlot*>(btk_sys_alloc(sizeof(btkModuleSlot) * kBtkModuleSlots));
+    if (ctx->modules == nullptr) {
+        btk_sys_free(ctx);
+        return nullptr;
+    }
+    for (int32_t i = 0; i < kBtkModuleSlots; ++i) {
+        btk_cs_init(&ctx->modules[i].section);
+    }
+    ctx->modules[0].context = ctx;
+    ctx->module_lock = &ctx->modules[0].section;
+    rtl_tls_key_create_dtor(&ctx->thread_key, &thread_key_destructor, 0);
+    rtl_mutex_init(&ctx->context_lock, 0x30040);
+    rtl_cond_create(&ctx->traceback_cond, 0);
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+        const size_t n = std::strlen(cwd);
+        ctx->start_directory = static_cast<char16_t*>(btk_sys_alloc((n + 1) * sizeof(char16_t)));
+        // The starting directory is kept wide; bytes above ASCII are widened one by one until the
+        // conversion layer is bound.
+        for (size_t i = 0; ctx->start_directory != nullptr && i <= n; ++i) {
+            ctx->start_directory[i] = static_cast<unsigned char>(cwd[i]);
+        }
+    }
+    btk_env_record_put("LIBS_CTX", ctx);
+    return ctx;
+}
+
+btkRtlContext* create_child(btkRtlContext* root) {
+    int32_t index = -1;
+    for (int32_t i = 1; i < kBtkModuleSlots && index < 0; ++i) {
+        btk_cs_enter(&root->modules[i].section);
+        if (root->modules[i].context == nullptr) {
+            index = i;
+        } else {
+            btk_cs_leave(&root->modules[i].section);
+        }
+    }
+    if (index < 0) {
+        return nullptr;
+    }
+    btkRtlContext* ctx = new_context();
+    if (ctx != nullptr) {
+        ctx->root = root;
+        ctx->flags = kBtkCtxInitialised | (root->flags & 0xFF);
+        ctx->module_index = index;
+        ctx->main_thread = root->main_thread;
+        ctx->module_lock = &root->modules[index].section;
+        rtl_handle_wrap(&ctx->thread_key, root->thread_key.impl, kBtkCreateNoOwnership);
+        rtl_mutex_init_shared(&ctx->context_lock, rtl_mutex_native(&root->context_lock), nullptr,
+                              kBtkCreateNoOwnership);
+        root->modules[index].context = ctx;
+        btk_atomic_increment(&root->use_count);
+    }
+    btk_cs_leave(&root->modules[index].section);
+    return ctx;
+}
+
+void destroy_context(btkRtlContext* ctx) {
+    if (ctx->root != ctx) {
+        btkModuleSlot* slot = &ctx->root->modules[ctx->module_index];
+        btk_cs_enter(&slot->section);
+        slot->context = nullptr;
+        btk_cs_leave(&slot->section);
+        rtl_mutex_destroy(&ctx->context_lock);
+    } else {
+        btk_sys_free(ctx->start_directory);
+        for (int32_t i = 0; i < kBtkModuleSlots; ++i) {
+            btk_cs_delete(&ctx->modules[i].section);
+        }
+        btk_sys_free(ctx->modules);
+        if (ctx->traceback_cond != nullptr) {
+            rtl_cond_destroy(ctx->traceback_cond);
+            btk_sys_free(ctx->traceback_cond);
+        }
+        btk_sys_array_free(&ctx->cleanups);
+    }
+    btk_sys_free(ctx);
+}
+
+void unbind_at_exit() {
+    btk_rtl_unbind();
+}
+
+int32_t bind(bool register_exit) {
+    if (btk_atomic_increment(&g_bind_count) == 1) {
+        g_state.store(BTK_E_IN_PROGRESS, std::memory_order_release);
+        g_state.store(btk_rtl_init(), std::memory_order_release);
+    }
+    if (register_exit) {
+        std::atexit(&unbind_at_exit);
+    }
+    return g_state.load(std::memory_order_acquire);
+}
+
+class ContextLock {
+public:
+    explicit ContextLock(btkRtlContext* ctx) : ctx_(ctx) {
+        if (ctx_ != nullptr) {
+            rtl_mutex_lock(&ctx_->context_lock);
+        }
+    }
+    ~ContextLock() {
+        if (ctx_ != nullptr) {
+            rtl_mutex_unlock(&ctx_->context_lock);
+        }
+    }
+    ContextLock(const ContextLock&) = delete;
+    ContextLock& operator=(const ContextLock&) = delete;
+
+private:
+    btkRtlContext* ctx_;
+};
+
+// Position of the module base in the root's sorted cleanup list, or where it would go.
+int32_t find_module(btkRtlContext* root, void* base, bool* found) {
+    int32_t lo = 0;
+    int32_t hi = root->cleanups.count;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (root->cleanups.items[mid].module_base < base) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    *found = lo < root->cleanups.count && root->cleanups.items[lo].module_base == base;
+    return lo;
+}
+
+} // namespace
+
+int32_t btk_heap_index_for_thread(int32_t thread_id) {
+    if (g_heap_pool == nullptr || g_heap_pool->count <= 0) {
+        return 0;
+    }
+    const uint32_t hash = static_cast<uint32_t>(thread_id) / 4u * kGoldenRatio;
+    return static_cast<int32_t>(hash % static_cast<uint32_t>(g_heap_pool->count)) + 1;
+}
+
+int32_t btk_heap_pool_size() {
+    return g_heap_pool != nullptr ? g_heap_pool->count : 0;
+}
+
+int32_t btk_rtl_bind() {
+    return bind(true);
+}
+
+int32_t btk_rtl_bind_direct() {
+    return bind(false);
+}
+
+int32_t btk_rtl_ensure_init() {
+    return bind(false);
+}
+
+void btk_rtl_unbind() {
+    if (btk_atomic_decrement(&g_bind_count) == 0) {
+        btk_rtl_shutdown();
+        g_state.store(BTK_E_NOT_INITIALIZED, std::memory_order_release);
+    }
+}
+
+int32_t btk_rtl_state() {
+    return g_state.load(std::memory_order_acquire);
+}
+
+int32_t btk_rtl_init() {
+    btk_memtable::fill_table();
+    measure_machine();
+    set_up_system_allocator();
+    set_up_heap_pool();
+    btk_num_cpu_threads();
+
+    auto* root = static_cast<btkRtlContext*>(btk_env_record_get("LIBS_CTX"));
+    if (root != nullptr && (root->kind != kContextKind || root->version >= 2 || root->self != root)) {
+        root = nullptr;
+    }
+    g_context = root != nullptr ? create_child(root) : create_root();
+
+    btk_memtable::install_alloc_hooks();
+    if (g_context != nullptr && rtl_tls_get(&g_context->thread_key) == nullptr) {
+        btk_thread_record_new(nullptr);
+    }
+    memmgr_initialize();
+    return g_context != nullptr ? 0 : BTK_E_INVALID_ARG;
+}
+
+void btk_rtl_shutdown() {
+    btkRtlContext* ctx = g_context;
+    if (ctx == nullptr) {
+        return;
+    }
+    btkRtlContext* root = ctx->root;
+    if (btk_atomic_decrement(&root->use_count) == 0) {
+        btkThreadRecord* record = static_cast<btkThreadRecord*>(rtl_tls_get(&ctx->thread_key));
+        if (record != nullptr) {
+            rtl_tls_set(&ctx->thread_key, nullptr);
+            btk_thread_record_teardown_full(record);
+            btk_sys_free(record);
+        }
+        rtl_tls_key_destroy(&root->thread_key);
+        rtl_mutex_destroy(&root->context_lock);
+        if (ctx != root) {
+            destroy_context(ctx);
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "BTK_LIBS_CTX:%d=", static_cast<int>(getpid()));
+        char* kept = static_cast<char*>(btk_sys_alloc(std::strlen(text) + 1));
+        if (kept != nullptr) {
+            std::strcpy(kept, text);
+            putenv(kept);
+        }
+        destroy_context(root);
+    } else {
+        auto* record = static_cast<btkThreadRecord*>(rtl_tls_get(&ctx->thread_key));
+        if (record != nullptr) {
+            btk_thread_module_record_drop(record, -1);
+        }
+        destroy_context(ctx);
+    }
+    g_context = nullptr;
+}
+
+btkRtlContext* btk_rtl_context() {
+    return g_context;
+}
+
+int btk_env_record_put(const char* name, const void* pointer) {
+    char text[128];
+    const int n = std::snprintf(text, sizeof text, "BTK_%s:%d=%" PRIxPTR, name, static_cast<int>(getpid()),
+                                reinterpret_cast<uintptr_t>(pointer));
+    if (n <= 0 || n >= static_cast<int>(sizeof text)) {
+        return BTK_E_INVALID_ARG;
+    }
+    // putenv keeps the text itself, so it comes from the allocator every module shares.
+    char* kept = static_cast<char*>(btk_sys_alloc(static_cast<size_t>(n) + 1));
+    if (kept == nullptr) {
+        return BTK_E_NO_MEMORY;
+    }
+    std::memcpy(kept, text, static_cast<size_t>(n) + 1);
+    return putenv(kept) == 0 ? 0 : BTK_E_SYSTEM_ERROR;
+}
+
+void* btk_env_record_get(const char* name) {
+    char key[96];
+    std::snprintf(key, sizeof key, "BTK_%s:%d", name, static_cast<int>(getpid()));
+    const char* value = std::getenv(key);
+    if (value == nullptr || *value == '\0') {
+        return nullptr;
+    }
+    uintptr_t pointer = 0;
+    if (std::sscanf(value, "%" SCNxPTR, &pointer) != 1) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(pointer);
+}
+
+void btk_set_abort_hook(btk_abort_hook hook) {
+    if (g_context != nullptr) {
+        ContextLock hold(g_context);
+        g_context->abort_hooks[0] = hook;
+    }
+}
+
+void btk_set_crash_hook(btk_crash_hook hook) {
+    if (g_context != nullptr) {
+        ContextLock hold(g_context);
+        g_context->crash_hook = hook;
+    }
+}
+
+int btk_crash(const char* message) {
+    btkRtlContext* ctx = g_context;
+    btk_crash_hook hook = nullptr;
+    if (ctx != nullptr) {
+        hook = ctx->crash_hook != nullptr ? ctx->crash_hook : ctx->root->crash_hook;
+    }
+    if (hook != nullptr) {
+        return hook(message);
+    }
+    // The non-continuable exception of the original: nothing may resume after it.
+    std::abort();
+}
+
+void btk_abort(const char* message, const char* detail, const char* file, int line) {
+    btkRtlContext* ctx = g_context;
+    btk_abort_hook hook = nullptr;
+    if (ctx != nullptr) {
+        hook = ctx->abort_hooks[0];
+        if (hook == nullptr) {
+            hook =
+                ctx->root->abort_hooks[0] != nullptr ? ctx->root->abort_hooks[0] : ctx->root->abort_hooks[1];
+        }
+    }
+    if (hook != nullptr && hook(message, file, line, detail) == 0) {
+        return;
+    }
+    if (message != nullptr) {
+        std::fprintf(stdout, "%s\n", message);
+        std::fflush(stdout);
+    }
+    if (ctx != nullptr && (ctx->flags & kBtkCtxNonInteractive) != 0) {
+        btk_crash("Non-interactive mode - aborting");
+    }
+    btk_crash(message);
+}
+
+void btk_set_traceback_hook(btk_traceback_hook hook, int force) {
+    btkRtlContext* ctx = g_context;
+    if (ctx == nullptr) {
+        return;
+    }
+    ContextLock hold(ctx);
+    if (force != 0 || ctx->root == ctx) {
+        ctx->traceback_hook = hook;
+    }
+    if (ctx->root == ctx) {
+        btk_env_record_put("WIN_TRACEBACK", reinterpret_cast<const void*>(hook));
+    }
+}
+
+int btk_call_traceback_hook(void* record) {
+    btkRtlContext* ctx = g_context;
+    if (ctx == nullptr) {
+        return 0;
+    }
+    // The published record is never called: a code pointer is taken only from this process's contexts.
+    btk_traceback_hook hook =
+        ctx->traceback_hook != nullptr ? ctx->traceback_hook : ctx->root->traceback_hook;
+    return hook != nullptr ? hook(record) : 0;
+}
+
+bool btk_traceback_claim(bool check_only) {
+    btkRtlContext* ctx = g_context;
+    if (ctx == nullptr) {
+        return false;
+    }
+    btkRtlContext* root = ctx->root;
+    ContextLock hold(ctx);
+    bool waited = false;
+    while ((root->flags & kBtkCtxTracebackBusy) != 0) {
+        rtl_cond_wait(root->traceback_cond, &ctx->context_lock);
+        waited = true;
+    }
+    if (waited || (root->flags & kBtkCtxTracebackDone) != 0) {
+        return false;
+    }
+    if (!check_only) {
+        root->flags |= kBtkCtxTracebackBusy;
+    }
+    return true;
+}
+
+void btk_traceback_done() {
+    btkRtlContext* ctx = g_context;
+    if (ctx == nullptr) {
+        return;
+    }
+    btkRtlContext* root = ctx->root;
+    ContextLock hold(ctx);
+    root->flags = (root->flags & ~kBtkCtxTracebackBusy) | kBtkCtxTracebackDone;
+    rtl_cond_broadcast(root->traceback_cond);
+}
+
+int32_t btk_num_processor_cores() {
+    int32_t cores = g_cores.load(std::memory_order_acquire);
+    if (cores < 0) {
+        cores = positive_env("R_NUM_PROCESSOR_CORES");
+        if (cores < 0) {
+            cores = count_cores();
+        }
+        g_cores.store(cores, std::memory_order_release);
+    }
+    return cores;
+}
+
+int32_t btk_num_cpu_threads() {
+    int32_t threads = g_threads.load(std::memory_order_acquire);
+    if (threads < 0) {
+        threads = positive_env("R_NUM_CPU_THREADS");
+        if (threads < 0) {
+            const long online = sysconf(_SC_NPROCESSORS_ONLN);
+            threads = online > 0 ? static_cast<int32_t>(online) : 1;
+        }
+        const int32_t cores = btk_num_processor_cores();
+        if (threads < cores) {
+            threads = cores;
+        }
+        g_threads.store(threads, std::memory_order_release);
+    }
+    return threads;
+}
+
+int32_t btk_page_size() {
+    return g_page_size != 0 ? g_page_size : static_cast<int32_t>(sysconf(_SC_PAGESIZE));
+}
+
+int32_t btk_image_path_override(char16_t* buffer, int32_t size) {
+    if (size == 0) {
+        return 1;
+    }
+    if (buffer == nullptr) {
+        return -1;
+    }
+    buffer[0] = u'\0';
+    return 0;
+}
+
+int32_t btk_module_of_address(void** base, const void* address) {
+    if (base == nullptr || address == nullptr) {
+        return BTK_E_INVALID_ARG;
+    }
+    Dl_info info;
+    if (dladdr(address, &info) == 0 || info.dli_fbase == nullptr) {
+        return BTK_E_MODULE_NOT_FOUND;
+    }
+    *base = info.dli_fbase;
+    return 0;
+}
+
+int btk_register_module_cleanup(const void* address, btk_cleanup_fn function, void* argument) {
+    btkRtlContext* ctx = g_context;
+    void* base = nullptr;
+    if (ctx == nullptr || function == nullptr || btk_module_of_address(&base, address) != 0) {
+        return -1;
+    }
+    btkRtlContext* root = ctx->root;
+    bool created = false;
+    {
+        ContextLock hold(ctx);
+        btk_cs_enter(ctx->module_lock);
+        bool found = false;
+        const int32_t at = find_module(root, base, &found);
+        bool ok = true;
+        if (!found) {
+            btkModuleCleanup entry{};
+            entry.module_base = base;
+            ok = btk_sys_array_insert(&root->cleanups, at, entry);
+            created = ok;
+        }
+        if (ok) {
+            ok = btk_sys_array_push(&root->cleanups.items[at].pairs, btkCleanupPair{function, argument});
+        }
+        btk_cs_leave(ctx->module_lock);
+        if (!ok) {
+            return -1;
+        }
+    }
+    if (created) {
+        // The runtime must outlive the module's clean-ups.
+        btk_rtl_bind_direct();
+    }
+    return created ? 1 : 0;
+}
+
+int btk_unregister_module_cleanup(const void* address, btk_cleanup_fn function, void** argument) {
+    btkRtlContext* ctx = g_context;
+    void* base = nullptr;
+    if (ctx == nullptr || btk_module_of_address(&base, address) != 0) {
+        return 0;
+    }
+    btkRtlContext* root = ctx->root;
+    ContextLock hold(ctx);
+    btk_cs_enter(ctx->module_lock);
+    bool found = false;
+    const int32_t at = find_module(root, base, &found);
+    int result = 0;
+    if (found) {
+        btkSysArray<btkCleanupPair>& pairs = root->cleanups.items[at].pairs;
+        for (int32_t i = pairs.count - 1; i >= 0; --i) {
+            if (pairs.items[i].callback == function) {
+                if (argument != nullptr) {
+                    *argument = pairs.items[i].argument;
+                }
+                btk_sys_array_erase(&pairs, i);
+                result = 1;
+                break;
+            }
+        }
+    }
+    btk_cs_leave(ctx->module_lock);
+    return result;
+}
+
+void btk_run_module_cleanups(const void* address) {
+    btkRtlContext* ctx = g_context;
+    void* base = nullptr;
+    if (ctx == nullptr || btk_module_of_address(&base, address) != 0) {
+        return;
+    }
+    btkRtlContext* root = ctx->root;
+    btkModuleCleanup entry{};
+    {
+        ContextLock hold(ctx);
+        btk_cs_enter(ctx->module_lock);
+        bool found = false;
+        const int32_t at = find_module(root, base, &found);
+        if (found) {
+            entry = root->cleanups.items[at];
+            btk_sys_array_erase(&root->cleanups, at);
+        }
+        btk_cs_leave(ctx->module_lock);
+        if (!found) {
+            return;
+        }
+    }
+    for (int32_t i = 0; i < entry.threads.count; ++i) {
+        btkThreadRecord* record = entry.threads.items[i];
+        for (int32_t m = 0; m < record->module_capacity; ++m) {
+            if (record->modules[m] != nullptr) {
+                btk_module_record_remove_module(record->modules[m], base);
+            }
+        }
+    }
+    for (int32_t i = entry.pairs.count - 1; i >= 0; --i) {
+        entry.pairs.items[i].callback(entry.pairs.items[i].argument);
+    }
+    btk_sys_array_free(&entry.pairs);
+    btk_sys_array_free(&entry.threads);
+    btk_rtl_unbind();
+}

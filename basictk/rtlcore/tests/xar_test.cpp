@@ -1,0 +1,326 @@
+// Growable and chunked arrays, run once per style.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool slim() {
+    return memmgr_is_slim() != 0;
+}
+
+TEST(Xar, MaxCountIsTheByteLimitOverTheElementSize) {
+    struct Case {
+        int32_t elem_size;
+        int32_t max;
+    };
+    const Case cases[] = {{1, 2047984}, {4, 511996}, {8, 255998}, {12, 170665}, {65535, 31}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(xar_max_count(c.elem_size), c.max) << c.elem_size;
+    }
+}
+
+TEST(Xar, AppendGrowsAndKeepsElementsInOrder) {
+    int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, 1));
+    for (int32_t i = 0; i < 10000; ++i) {
+        int32_t* e = static_cast<int32_t*>(xar_append(&a, 1, &i));
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(*e, i);
+    }
+    ASSERT_EQ(xar_count(&a), 10000);
+    for (int32_t i = 0; i < 10000; ++i) {
+        ASSERT_EQ(a[i], i);
+    }
+    EXPECT_EQ(xar_check(&a), 0);
+    EXPECT_GE(xar_reserved_size(&a), 10000);
+    EXPECT_EQ(*static_cast<int32_t*>(xar_last(&a)), 9999);
+    xar_free(&a);
+    EXPECT_EQ(a, nullptr);
+}
+
+TEST(Xar, InsertRemoveReplicateMoveTheTail) {
+    int32_t init[] = {0, 1, 2, 3, 4};
+    int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, 2));
+    xar_append(&a, 5, init);
+    int32_t two[] = {70, 71};
+    xar_insert(&a, 1, 2, two);
+    EXPECT_EQ((std::vector<int32_t>(a, a + xar_count(&a))), (std::vector<int32_t>{0, 70, 71, 1, 2, 3, 4}));
+    xar_remove(&a, 0, 3);
+    EXPECT_EQ((std::vector<int32_t>(a, a + xar_count(&a))), (std::vector<int32_t>{1, 2, 3, 4}));
+    xar_replicate(&a, 3, 0);
+    EXPECT_EQ((std::vector<int32_t>(a, a + xar_count(&a))), (std::vector<int32_t>{4, 1, 2, 3, 4}));
+    xar_shrink(&a, 2);
+    EXPECT_EQ(xar_count(&a), 3);
+    EXPECT_EQ(xar_check(&a), 0);
+    EXPECT_EQ(xar_shrink(&a, 3), nullptr);
+    EXPECT_EQ(xar_count(&a), 0);
+    EXPECT_EQ(xar_check(&a), 0);
+    xar_free(&a);
+}
+
+TEST(Xar, AppendFromInsideTheArrayCopiesTheOldElements) {
+    int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, 1));
+    int32_t v[] = {5, 6};
+    xar_append(&a, 2, v);
+    testing::internal::CaptureStdout();
+    xar_append(&a, 2, a);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("xar_append: don't ask for trouble, use xar_replicate (MEMMGR_INFO)"),
+              std::string::npos);
+    EXPECT_EQ((std::vector<int32_t>(a, a + 4)), (std::vector<int32_t>{5, 6, 5, 6}));
+    xar_free(&a);
+}
+
+TEST(Xar, ResizeWithCheckRefusesCountsAboveTheLimit) {
+    double* a = static_cast<double*>(xar_alloc(3, 8, 1));
+    EXPECT_EQ(xar_resize_w_check(&a, 255999), BTK_E_OVERFLOW);
+    EXPECT_EQ(xar_count(&a), 3);
+    EXPECT_EQ(xar_resize_w_check(&a, 100), 0);
+    EXPECT_EQ(xar_count(&a), 100);
+    xar_resize(&a, 1);
+    EXPECT_EQ(xar_count(&a), 1);
+    EXPECT_EQ(xar_check(&a), 0);
+    xar_free(&a);
+}
+
+TEST(Xar, CheckSeesBytesWrittenPastTheCount) {
+    char* a = static_cast<char*>(xar_alloc(4, 1, 1));
+    xar_extend(&a, 1);
+    xar_shrink(&a, 1);
+    if (xar_reserved_size(&a) > xar_count(&a)) {
+        a[xar_count(&a)] = 1;
+        EXPECT_EQ(xar_check(&a), 1);
+        a[xar_count(&a)] = 0;
+    }
+    EXPECT_EQ(xar_check(&a), 0);
+    char* none = nullptr;
+    EXPECT_EQ(xar_check(&none), 1);
+    xar_free(&a);
+}
+
+TEST(Xar, NullArraysReadAsEmpty) {
+    int32_t* a = nullptr;
+    EXPECT_EQ(xar_count(&a), 0);
+    EXPECT_EQ(xar_last(&a), nullptr);
+    EXPECT_EQ(xar_reserved_size(&a), 0);
+    EXPECT_EQ(xar_resize(&a, 0), nullptr);
+    EXPECT_EQ(xar_cpy(&a, nullptr), nullptr);
+    xar_free(&a);
+}
+
+TEST(Xar, CopyAndConcat) {
+    int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, 1));
+    int32_t v[] = {1, 2, 3};
+    xar_append(&a, 3, v);
+    int32_t* b = nullptr;
+    xar_cpy(&a, &b);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    xar_concat(&b, &a);
+    EXPECT_EQ((std::vector<int32_t>(b, b + xar_count(&b))), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+    xar_free(&a);
+    xar_free(&b);
+}
+
+TEST(Xar, GrowthParameterIsStoredWithinItsRange) {
+    if (slim()) {
+        GTEST_SKIP() << "the slim style grows exactly";
+    }
+    struct Case {
+        int32_t given;
+        int32_t stored;
+    };
+    const Case cases[] = {{1, 1}, {137, 137}, {138, 120}, {200, 120}};
+    for (const Case& c : cases) {
+        void* a = xar_alloc(1, 4, c.given);
+        int32_t growth = 0;
+        xar_params(&a, nullptr, &growth, nullptr, nullptr);
+        EXPECT_EQ(growth, c.stored) << c.given;
+        xar_free(&a);
+    }
+    EXPECT_EQ(xar_alloc(0, 4, 0), nullptr);
+    void* one = xar_alloc(0, 4, 1);
+    EXPECT_EQ(xar_count(&one), 0);
+    EXPECT_GE(xar_reserved_size(&one), 1);
+    xar_free(&one);
+}
+
+TEST(Xar, EmptyTokenOwnsNothing) {
+    if (!slim()) {
+        GTEST_SKIP() << "only the slim style has the token";
+    }
+    void* a = xar_alloc(0, 12, 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a), 193u);
+    EXPECT_EQ(xar_count(&a), 0);
+    int32_t size = 0;
+    int32_t growth = 0;
+    xar_params(&a, &size, &growth, nullptr, nullptr);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(growth, 1);
+    char item[12] = {1};
+    xar_append(&a, 1, item);
+    EXPECT_EQ(xar_count(&a), 1);
+    xar_free(&a);
+    void* t = xar_alloc(0, 12, 0);
+    xar_free(&t);
+    EXPECT_EQ(t, nullptr);
+}
+
+TEST(Har, ChunksHoldTheMaximumAndAccessFindsEveryElement) {
+    void* h = har_alloc(1000, 100);
+    const int32_t per_chunk = xar_max_count(1000);
+    const int32_t total = per_chunk * 2 + 5;
+    std::vector<char> item(1000);
+    for (int32_t i = 0; i < total; ++i) {
+        std::memcpy(item.data(), &i, sizeof i);
+        ASSERT_NE(har_append(&h, 1, item.data()), nullptr);
+    }
+    EXPECT_EQ(har_count(&h), total);
+    EXPECT_EQ(xar_count(&h), 3);
+    for (int32_t i : {0, per_chunk - 1, per_chunk, total - 1}) {
+        int32_t chunk = 0;
+        int32_t offset = 0;
+        auto* e = static_cast<char*>(har_access(&h, i, &chunk, &offset));
+        ASSERT_NE(e, nullptr);
+        int32_t stored = 0;
+        std::memcpy(&stored, e, sizeof stored);
+        EXPECT_EQ(stored, i);
+        EXPECT_EQ(chunk, i / per_chunk);
+        EXPECT_EQ(offset, i % per_chunk);
+    }
+    int32_t chunk = 0;
+    int32_t offset = 0;
+    EXPECT_EQ(har_access(&h, total, &chunk, &offset), nullptr);
+    EXPECT_EQ(chunk, -1);
+    EXPECT_EQ(offset, -1);
+    har_remove(&h, 0, 1);
+    int32_t first = 0;
+    std::memcpy(&first, har_access(&h, 0, &chunk, &offset), sizeof first);
+    EXPECT_EQ(first, 1);
+    har_shrink(&h, per_chunk + 10);
+    EXPECT_EQ(har_count(&h), total - 1 - per_chunk - 10);
+    EXPECT_EQ(xar_count(&h), 2);
+    void* copy = har_cpy(&h, nullptr);
+    EXPECT_EQ(har_count(&copy), har_count(&h));
+    har_free(&copy);
+    har_free(&h);
+    EXPECT_EQ(h, nullptr);
+}
+
+TEST(SortPtrArray, SortsSmallAndLargeRanges) {
+    for (int32_t n : {0, 1, 5, 8, 9, 1000}) {
+        std::vector<void*> items(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            items[static_cast<size_t>(i)] =
+                reinterpret_cast<void*>(static_cast<uintptr_t>((i * 7919) % 1009 + 1));
+        }
+        sort_ptr_array(
+            n, [](const void* a, const void* b) { return a < b ? -1 : (a > b ? 1 : 0); }, items.data());
+        for (int32_t i = 1; i < n; ++i) {
+            ASSERT_LE(items[static_cast<size_t>(i - 1)], items[static_cast<size_t>(i)]) << n;
+        }
+    }
+}
+
+struct MisuseCase {
+    const char* name;
+    void (*run)();
+    const char* message;
+};
+
+// Each row: the misuse and the labelled message the process stops with.
+const MisuseCase kMisuse[] = {
+    {"negative count", [] { xar_alloc(-1, 4, 1); }, "xar_alloc:  invalid request"},
+    {"element size zero", [] { xar_alloc(1, 0, 1); }, "xar_alloc:  invalid request"},
+    {"element size too big", [] { xar_alloc(1, 65536, 1); }, "xar_alloc:  invalid request"},
+    {"count above the extension limit", [] { xar_alloc(1073741825, 1, 1); }, "xar_alloc:  too large"},
+    {"append to NULL",
+     [] {
+         void* a = nullptr;
+         xar_append(&a, 1, nullptr);
+     },
+     "xar_append:  invalid xar"},
+    {"negative extension",
+     [] {
+         void* a = xar_alloc(1, 4, 1);
+         xar_extend(&a, -1);
+     },
+     "xar_extend:  invalid request"},
+    {"shrink below zero",
+     [] {
+         void* a = xar_alloc(1, 4, 1);
+         xar_shrink(&a, 2);
+     },
+     "xar_shrink:  invalid request"},
+    {"unmarked header",
+     [] {
+         char* block = static_cast<char*>(getmem(64));
+         void* a = block + 8;
+         xar_count(&a);
+     },
+     "xar_count:  invalid xar"},
+    {"insert beyond the count",
+     [] {
+         void* a = xar_alloc(1, 4, 1);
+         xar_insert(&a, 5, 1, nullptr);
+     },
+     "arr_insert:  wrong call."},
+    {"insert from inside",
+     [] {
+         int32_t* a = static_cast<int32_t*>(xar_alloc(2, 4, 1));
+         xar_insert(&a, 0, 1, a);
+     },
+     "xar_insert:  xarray may be relocated"},
+    {"remove beyond the count",
+     [] {
+         void* a = xar_alloc(1, 4, 1);
+         xar_remove(&a, 0, 2);
+     },
+     "arr_delete:  wrong call."},
+    {"resize of NULL",
+     [] {
+         void* a = nullptr;
+         xar_resize(&a, 1);
+     },
+     "xar_resize:  invalid xar"},
+    {"concat of different sizes",
+     [] {
+         void* a = xar_alloc(1, 4, 1);
+         void* b = xar_alloc(1, 8, 1);
+         xar_concat(&a, &b);
+     },
+     "xar_concat: different object size numbers 4 - 8 !!! \\(MEMMGR_INFO\\)"},
+};
+
+TEST(XarDeath, MisuseStopsWithTheLabelledMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const MisuseCase& c : kMisuse) {
+        EXPECT_DEATH(c.run(), c.message) << c.name;
+    }
+}
+
+TEST(XarDeath, CountTimesSizeDoesNotWrapIntoAShortBlock) {
+    if (slim()) {
+        // The slim style refuses counts above the byte limit before any size is computed.
+        EXPECT_DEATH(xar_alloc(70000, 65535, 1), "xar_alloc:  too big array");
+        return;
+    }
+    // 65,536 elements of 65,535 bytes are about 4 GiB: a 32-bit product wraps to a tiny block.
+    testing::internal::CaptureStdout();
+    void* a = xar_alloc(65537, 65535, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(a, nullptr);
+    EXPECT_NE(out.find("xar_alloc:  out of memory"), std::string::npos);
+    void* small = xar_alloc(1, 65535, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(xar_extend(&small, 65536), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(xar_count(&small), 1);
+    xar_free(&small);
+}
+
+} // namespace
