@@ -1,0 +1,158 @@
+#include "basictk/baselib/sys_utils.h"
+
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string read_file(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct SpawnRun {
+    bool started;
+    int exit_code;
+    std::string output;
+};
+
+SpawnRun spawn_to_file(const char* command, uint32_t flags, const char* working_dir = nullptr) {
+    int out = open("spawn.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    plat::proc::Process child;
+    int32_t pid = 0;
+    SpawnRun run{sys_process_spawn(&child, &pid, command, working_dir, -1, out, -1, flags), -1, ""};
+    close(out);
+    if (run.started) {
+        EXPECT_EQ(pid, child.pid());
+        child.wait(-1, &run.exit_code);
+    }
+    run.output = read_file("spawn.out");
+    return run;
+}
+
+TEST(ProcessSpawn, RunsTheShellCommandLineWithOutputOnAFile) {
+    SpawnRun run = spawn_to_file("/bin/sh -c 'echo hi; exit 7'", 0);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exit_code, 7);
+    EXPECT_EQ(run.output, "hi\n");
+}
+
+TEST(ProcessSpawn, ShellFlagRunsTheWordsWithoutExpandingThem) {
+    SpawnRun run = spawn_to_file("printf '[%s]' \"$(id); echo x\" $HOME", SYS_SPAWN_SHELL);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "[$(id); echo x][$HOME]");
+}
+
+TEST(ProcessSpawn, StartsInTheWorkingFolderAndReportsAMissingProgram) {
+    SpawnRun run = spawn_to_file("  pwd  ", 0, "/");
+    EXPECT_EQ(run.output, "/\n");
+    plat::proc::Process child;
+    errno = 0;
+    EXPECT_FALSE(sys_process_spawn(&child, nullptr, "/no/such/program", nullptr, -1, -1, -1, 0));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(sys_process_spawn(&child, nullptr, nullptr, nullptr, -1, -1, -1, 0));
+}
+
+TEST(ShellCommand, QuotesTheCommandForTheShell) {
+    char* bare = sys_shell_command(nullptr);
+    EXPECT_STREQ(bare, "/bin/sh -c");
+    std::free(bare);
+    char* line = sys_shell_command("ls 'my dir'");
+    EXPECT_STREQ(line, "/bin/sh -c \"'ls' 'my dir'\"");
+    // Split again, the line gives the shell one script of quoted words.
+    EXPECT_EQ(sys_split_words(line), (std::vector<std::string>{"/bin/sh", "-c", "'ls' 'my dir'"}));
+    std::free(line);
+}
+
+TEST(SplitArguments, FollowsTheQuotingRules) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"a b\tc", {"a", "b", "c"}},
+        {"  lead and trail  ", {"lead", "and", "trail"}},
+        {"\"two words\" next", {"two words", "next"}},
+        {"'single quoted' x", {"single quoted", "x"}},
+        {"\"it's\"", {"it's"}},
+        {"'say \"hi\"'", {"say \"hi\""}},
+        {"a\"b c\"", {"a\"b", "c\""}},
+        {"\"closed\"tail", {"closed", "tail"}},
+        {"\"\" empty", {"", "empty"}},
+        {"\"unterminated part", {"unterminated part"}},
+        {"\"tab\tinside\"", {"tab inside"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.line;
+        int32_t count = -1;
+        char** words = sys_split_arguments(text.data(), &count);
+        ASSERT_NE(words, nullptr);
+        std::vector<std::string> got;
+        for (char** word = words; *word != nullptr; ++word) {
+            got.push_back(*word);
+        }
+        std::free(words);
+        EXPECT_EQ(got, c.words) << c.line;
+        EXPECT_EQ(count, static_cast<int32_t>(c.words.size())) << c.line;
+    }
+}
+
+TEST(CleanCommandLine, CollapsesBlanksOutsideQuotes) {
+    struct Case {
+        const char* line;
+        const char* clean;
+    };
+    const Case cases[] = {
+        {"  a   b  ", "a b"},
+        {"a \"x   y\"   'p  q'  z", "a \"x   y\" 'p  q' z"},
+        {"\t\n", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.line;
+        sys_clean_command_line(text.data());
+        EXPECT_STREQ(text.c_str(), c.clean) << c.line;
+    }
+}
+
+TEST(DirScan, ListsEveryEntryAndEnds) {
+    ASSERT_EQ(system("rm -rf scan && mkdir -p scan/sub && touch scan/f1"), 0);
+    EXPECT_EQ(sys_dir_scan_begin(""), nullptr);
+    sys_dir_scan* scan = sys_dir_scan_begin("scan");
+    ASSERT_NE(scan, nullptr);
+    std::vector<std::string> names;
+    while (sys_dir_scan_next(scan) == 0) {
+        names.push_back(sys_dir_scan_name(scan));
+    }
+    EXPECT_EQ(sys_dir_scan_next(scan), 2);
+    sys_dir_scan_end(scan);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "f1", "sub"}));
+}
+
+TEST(FileTime, ConvertsToSecondsSince1970) {
+    int64_t seconds = 0;
+    EXPECT_TRUE(sys_filetime_to_seconds(116444736000000000ULL + 10 * 10000000ULL, &seconds, false));
+    EXPECT_EQ(seconds, 10);
+    EXPECT_FALSE(sys_filetime_to_seconds(5, &seconds, false));
+    EXPECT_EQ(seconds, -1);
+}
+
+} // namespace
