@@ -153,6 +153,7 @@ int attach_to_host(const HostStart& start) {
 
 void detach_from_host() {
     context = HostContext();
+    tk_host_stubs_forget();
 }
 
 } // namespace tvq

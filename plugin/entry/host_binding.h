@@ -14,6 +14,9 @@ void* tk_host_function_lookup(const char* name);
 // pointer to OzmE-side function"); the stubs call it on every missing call.
 void tk_host_function_missing(const char* host_name);
 
+// Empties every stub's cached host address (the host's table is gone).
+void tk_host_stubs_forget();
+
 // The application id the stubs hand the host first; -1 before start-up.
 int tk_application_id();
 

@@ -97,6 +97,8 @@ def write_plugin(functions, outputs):
         s.write("#include <cstdarg>\n\n")
         s.write("namespace {\n\n// One cached host address per stub, filled on its first successful look-up.\n")
         s.write("void* stub_slots[%d];\n\n} // namespace\n\n" % max(1, len(stubs)))
+        s.write("void tk_host_stubs_forget() {\n    for (void*& stub_slot : stub_slots) {\n"
+                "        stub_slot = nullptr;\n    }\n}\n\n")
         for i, f in enumerate(stubs):
             write_stub(s, f, i)
 

@@ -1,0 +1,109 @@
+#include "plugin/entry/tests/fake_host.h"
+
+#include "toolkit/api/ozm_types.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace fake_host {
+
+namespace {
+
+std::vector<OzmHostFunctionEntry> table;
+
+int unicode_enabled(int, OzmBoolean* enabled) {
+    *enabled = 1;
+    return 0;
+}
+int pass_version_info(int, int version) {
+    record().passed_version = version;
+    return 1;
+}
+int run_mode_get(int, int* mode) {
+    *mode = 0;
+    return 0;
+}
+int display_version_get(int, char**) {
+    return -1;
+}
+int undo_bypass(int) {
+    return 0;
+}
+int resource_path_store(int, const char16_t* path) {
+    record().resource_paths.emplace_back(path);
+    return 0;
+}
+int trail_write(int, const char16_t* comment) {
+    record().trail.emplace_back(comment);
+    return 0;
+}
+
+} // namespace
+
+Record& record() {
+    static Record r;
+    return r;
+}
+
+std::map<std::string, void*>& offered() {
+    static std::map<std::string, void*> functions;
+    return functions;
+}
+
+void reset() {
+    record() = Record();
+    offered().clear();
+    offered()["OzmToolkitUnicodeencodingIsEnabled_v"] = reinterpret_cast<void*>(&unicode_enabled);
+    offered()["ozmdev_pass_version_info_v"] = reinterpret_cast<void*>(&pass_version_info);
+    offered()["OzmRunmodeGet_v"] = reinterpret_cast<void*>(&run_mode_get);
+    offered()["OzmEngineerDisplayversionGet_v"] = reinterpret_cast<void*>(&display_version_get);
+    offered()["OzmUndoclearBypassInitialize_v"] = reinterpret_cast<void*>(&undo_bypass);
+    offered()["OzmUIResourcepathStore_v"] = reinterpret_cast<void*>(&resource_path_store);
+    offered()["OzmTrailfileCommentWrite_v"] = reinterpret_cast<void*>(&trail_write);
+}
+
+const std::vector<OzmHostFunctionEntry>& build_table() {
+    table.clear();
+    // std::map orders its keys as strcmp does for these ASCII names.
+    for (auto& [name, function] : offered()) {
+        table.push_back({function, name.c_str()});
+    }
+    return table;
+}
+
+int attach(const char* version, const char* build, const char* text_dir, int language_key,
+           char16_t* skew_message, const char* exec_path) {
+    tvq::detach_from_host();
+    const std::vector<OzmHostFunctionEntry>& entries = build_table();
+    tvq::HostStart start;
+    start.version = version;
+    start.build = build;
+    start.skew_message = skew_message;
+    start.text_dir = text_dir;
+    start.exec_path = exec_path;
+    start.exec_path_wide = u"";
+    start.application_id = 7;
+    start.table = entries.data();
+    start.table_count = static_cast<int>(entries.size());
+    start.language_key = language_key;
+    return tvq::attach_to_host(start);
+}
+
+} // namespace fake_host
+
+// The reporter of serious errors as the plug-in runs it: one line on standard
+// error per report, and work goes on.
+extern "C" int dbg_err_crash(const char* name, const char* format, ...) {
+    char message[512] = "";
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, sizeof message, format, args);
+        va_end(args);
+    }
+    std::string line = std::string(name ? name : "") + ":  " + message;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    fake_host::record().reports.push_back(line);
+    return 1;
+}
