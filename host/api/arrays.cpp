@@ -1,0 +1,78 @@
+// Host arrays and the frees of texts the host handed out.
+#include "host/generated/api_functions.h"
+#include "host/host_array.h"
+
+#include <cstdlib>
+
+namespace kormo::api {
+
+int OzmArrayAlloc_v(int, int count, int element_size, int reallocation_size, OzmArray* array) {
+    return arrays::alloc(count, element_size, reallocation_size, array);
+}
+
+int OzmArrayFree_v(int, OzmArray* array) {
+    return arrays::free_array(array);
+}
+
+int OzmArraySizeGet_v(int, OzmArray array, int* size) {
+    return arrays::size(array, size);
+}
+
+int OzmArrayObjectAdd_v(int, OzmArray* array, int index, int count, void* objects) {
+    return arrays::add(array, index, count, objects);
+}
+
+int OzmArrayObjectRemove_v(int, OzmArray* array, int index, int count) {
+    return arrays::remove(array, index, count);
+}
+
+int OzmStringFree_v(int, char* string) {
+    std::free(string);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmWstringFree_v(int, char16_t* string) {
+    std::free(string);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmStringarrayFree_v(int, char** array, int count) {
+    if (!array) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::free(array[i]);
+    }
+    std::free(array);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmWstringarrayFree_v(int, char16_t** array, int count) {
+    if (!array) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::free(array[i]);
+    }
+    std::free(array);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmWstringArrayFree_v(int, OzmArray* array) {
+    if (!array) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int n = 0;
+    int status = arrays::size(*array, &n);
+    if (status != OZM_TK_NO_ERROR) {
+        return status;
+    }
+    auto** strings = static_cast<char16_t**>(*array);
+    for (int i = 0; i < n; ++i) {
+        std::free(strings[i]);
+    }
+    arrays::free_array(array);
+    return status;
+}
+
+} // namespace kormo::api

@@ -1,0 +1,154 @@
+// The message area, message dialogs, mouse tracking and the trail file. Messages are recorded by
+// key with their arguments; the texts of the plug-in's message file are not read here.
+#include "host/format.h"
+#include "host/generated/api_functions.h"
+#include "host/session.h"
+#include "host/text.h"
+
+#include <cstdio>
+
+namespace kormo::api {
+
+namespace {
+
+// The arguments the key's placeholders ("%0s" narrow text, "%0w" wide text, "%0d" integer, "%0f"
+// real, each passed by address) ask for, as text.
+std::string message_arguments(const char* key, const void* const args[OZM_MESSAGE_ARG_MAX]) {
+    std::string out;
+    for (const char* p = key; *p; ++p) {
+        if (p[0] != '%' || p[1] < '0' || p[1] > '9' || !p[2]) {
+            continue;
+        }
+        int index = p[1] - '0';
+        const void* arg = args[index];
+        std::string value;
+        if (!arg) {
+            value = "(none)";
+        } else if (p[2] == 's') {
+            value = quoted(static_cast<const char*>(arg));
+        } else if (p[2] == 'w') {
+            value = quoted(to_utf8(static_cast<const char16_t*>(arg)));
+        } else if (p[2] == 'd') {
+            value = std::to_string(*static_cast<const int*>(arg));
+        } else if (p[2] == 'f') {
+            value = num(*static_cast<const double*>(arg));
+        } else {
+            continue;
+        }
+        out += " %" + std::to_string(index) + "=" + value;
+        p += 2;
+    }
+    return out;
+}
+
+std::string message_event(const char16_t* file, const char* key,
+                          const void* const args[OZM_MESSAGE_ARG_MAX]) {
+    return "file=" + quoted(to_utf8(file)) + " key=" + quoted(key) + message_arguments(key, args);
+}
+
+} // namespace
+
+int OzmMessageDisplay_v(int, const char16_t* file, const char* key, const void* arg0, const void* arg1,
+                        const void* arg2, const void* arg3, const void* arg4, const void* arg5,
+                        const void* arg6, const void* arg7, const void* arg8, const void* arg9, const char*) {
+    if (!file || !key) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const void* const args[] = {arg0, arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8, arg9};
+    session().record("message", message_event(file, key, args));
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmMessageToBuffer_v(int, char16_t* line, const char16_t* file, const char* key, const void*, const void*,
+                         const void*, const void*, const void*, const void*, const void*, const void*,
+                         const void*, const void*, const char*) {
+    if (!line || !file || !key) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    // Without the message catalogue no key has a text yet.
+    line[0] = 0;
+    return OZM_TK_MSG_NOT_FOUND;
+}
+
+int OzmMessageClear_v(int) {
+    session().record("message", "clear");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmMessageStringRead_v(int, int max_length, char16_t* text) {
+    if (!text || max_length < 1) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Session& s = session();
+    const Step& step = s.input("OzmMessageStringRead", {StepKind::text, StepKind::quit, StepKind::escape});
+    if (step.kind != StepKind::text) {
+        s.record("input", "text quit");
+        return OZM_TK_MSG_USER_QUIT;
+    }
+    copy_wide(text, static_cast<std::size_t>(max_length), to_utf16(step.rest));
+    s.record("input", "text " + quoted(step.rest));
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUIMessageDialogDisplay_v(int, int type, const char16_t* title, const char16_t* message,
+                                OzmArray buttons, int default_button, int* pressed) {
+    if (!title || !message || !pressed) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Session& s = session();
+    std::string what = "type=" + std::to_string(type) + " title=" + quoted(to_utf8(title)) +
+                       " message=" + quoted(to_utf8(message)) + " default=" + std::to_string(default_button);
+    const Step& step = s.input("OzmUIMessageDialogDisplay", {StepKind::answer, StepKind::escape});
+    if (step.kind == StepKind::escape) {
+        s.record("dialog", what + " escape");
+        return OZM_TK_USER_ABORT;
+    }
+    // The answer must be one of the dialog's buttons, as a user can press no other.
+    int count = 0;
+    bool offered = false;
+    if (OzmArraySizeGet_v(0, buttons, &count) == OZM_TK_NO_ERROR) {
+        for (int i = 0; i < count; ++i) {
+            offered = offered || static_cast<const int*>(buttons)[i] == step.number;
+        }
+    }
+    if (!offered) {
+        s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": the dialog \"" +
+                      to_utf8(message) + "\" has no button " + std::to_string(step.number));
+    }
+    *pressed = step.number;
+    s.record("dialog", what + " pressed=" + std::to_string(step.number));
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmMouseTrack_v(int, int options, int* button, double* position) {
+    if (!button || !position) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Session& s = session();
+    const Step& step = s.input("OzmMouseTrack", {StepKind::mouse, StepKind::escape});
+    if (step.kind == StepKind::escape) {
+        s.record("input", "mouse escape");
+        return OZM_TK_USER_ABORT;
+    }
+    *button = step.number;
+    position[0] = step.x;
+    position[1] = step.y;
+    position[2] = 0;
+    s.record("input", "mouse options=" + std::to_string(options) + " button=" + std::to_string(step.number) +
+                          " at=(" + num(step.x) + " " + num(step.y) + ")");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmTrailfileCommentWrite_v(int, const char16_t* comment) {
+    if (!comment) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::u16string text(comment);
+    if (text.size() > 255) {
+        return OZM_TK_LINE_TOO_LONG;
+    }
+    session().trail_comment(to_utf8(text));
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace kormo::api

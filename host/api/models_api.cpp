@@ -1,0 +1,107 @@
+// The current model, model types, ray queries and the selections they hand out.
+#include "host/generated/api_functions.h"
+#include "host/host_array.h"
+#include "host/session.h"
+
+namespace kormo::api {
+
+int OzmMdlCurrentGet_v(int, OzmMdl* model) {
+    if (!model) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Model* current = session().current;
+    if (!current) {
+        return OZM_TK_BAD_CONTEXT;
+    }
+    *model = handle_of(current);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmMdlTypeGet_v(int, OzmMdl model, int* type) {
+    Model* m = model_of(model);
+    if (!m || !type) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *type = static_cast<int>(m->kind);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSolidRayIntersectionCompute_v(int, OzmMdl solid, double aperture_radius, OzmRay* ray,
+                                     OzmSelection** hits, int* count) {
+    Model* m = model_of(solid);
+    if (!m || m->kind != ModelKind::part || !ray || !hits || !count || aperture_radius < 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Vec3 origin{ray->start_point[0], ray->start_point[1], ray->start_point[2]};
+    Vec3 direction{ray->dir_vector[0], ray->dir_vector[1], ray->dir_vector[2]};
+    if (length(direction) == 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::vector<RayHit> found = intersect_ray(m->surfaces, origin, direction, aperture_radius);
+    *count = static_cast<int>(found.size());
+    if (found.empty()) {
+        *hits = nullptr;
+        return OZM_TK_E_NOT_FOUND;
+    }
+    void* array = nullptr;
+    int status = arrays::alloc(0, sizeof(OzmSelection), 1, &array);
+    if (status != OZM_TK_NO_ERROR) {
+        return status;
+    }
+    for (const RayHit& h : found) {
+        SelectionRecord record;
+        record.item = {OZM_TYPE_SURFACE, h.surface, solid};
+        record.depth = h.depth;
+        record.point = h.point;
+        OzmSelection sel = session().add_selection(record);
+        arrays::add(&array, -1, 1, &sel);
+    }
+    *hits = static_cast<OzmSelection*>(array);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSelectionModelitemGet_v(int, OzmSelection selection, OzmModelitem* item) {
+    SelectionRecord* s = session().selection(selection);
+    if (!s || !item) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *item = s->item;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSelectionDepthGet_v(int, OzmSelection selection, double* depth) {
+    SelectionRecord* s = session().selection(selection);
+    if (!s || !depth) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *depth = s->depth;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSelectionPoint3dGet_v(int, OzmSelection selection, double* point) {
+    SelectionRecord* s = session().selection(selection);
+    if (!s || !point) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    point[0] = s->point.x;
+    point[1] = s->point.y;
+    point[2] = s->point.z;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSelectionFree_v(int, OzmSelection* selection) {
+    if (!selection) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto& all = session().selections;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (reinterpret_cast<OzmSelection>(it->get()) == *selection) {
+            all.erase(it);
+            *selection = nullptr;
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_BAD_INPUTS;
+}
+
+} // namespace kormo::api

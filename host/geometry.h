@@ -1,0 +1,60 @@
+// Vectors, transforms and the ray queries of the host session, computed against the declared
+// bounded surfaces of a part.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+namespace kormo {
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+inline Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator*(Vec3 a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+inline double dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double length(Vec3 a) {
+    return std::sqrt(dot(a, a));
+}
+Vec3 normalized(Vec3 a);
+// Some unit vector at right angles to a unit vector.
+Vec3 any_perpendicular(Vec3 n);
+
+// A placement in the toolkit's row form: rows 0 to 2 are the axes, row 3 the origin; a point p maps
+// to p.x * row0 + p.y * row1 + p.z * row2 + row3.
+struct Transform {
+    double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    Vec3 point(Vec3 p) const;
+    Vec3 vector(Vec3 v) const;
+};
+Transform operator*(const Transform& inner, const Transform& outer);
+
+struct Surface;
+
+struct RayHit {
+    int surface = 0;
+    double depth = 0;
+    Vec3 point;
+};
+
+// The hits of the line through origin along direction with the surfaces, nearest first. Depths are
+// signed distances along the unit direction, so hits behind the origin come back too. Points that
+// lie within aperture of a boundary count as on the surface. Quilt surfaces bound no material and
+// tori are not intersected.
+std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, Vec3 origin, Vec3 direction,
+                                  double aperture);
+
+} // namespace kormo

@@ -1,0 +1,228 @@
+// The host session's models and drawings: parts, assemblies and drawings as they are read from
+// their JSON files (host/README.md), with the items the toolkit calls reach.
+#pragma once
+
+#include "host/geometry.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kormo {
+
+enum class ModelKind { assembly = 1, part = 2, drawing = 4 };
+
+enum class SurfaceType { plane, cylinder, cone, torus };
+
+// A boundary loop of a plane: a polygon or a circle, in model coordinates.
+struct Loop {
+    bool is_circle = false;
+    std::vector<Vec3> points;
+    Vec3 center;
+    double radius = 0;
+};
+
+struct Surface {
+    int id = 0;
+    SurfaceType type = SurfaceType::plane;
+    int feature = 0;
+    int orientation = 1; // 1: the normal points out of the material, -1: into it
+    int same_group = 0;  // surfaces of one group are halves of one geometric surface
+    int quilt = 0;       // 0: a solid surface
+    std::string name;
+    Vec3 origin;             // plane: a point on it; others: the point of the axis where v = 0
+    Vec3 axis{0, 0, 1};      // plane: the normal
+    Vec3 x_dir{1, 0, 0};     // where u = 0
+    double radius = 0;       // cylinder; torus: the distance of the tube's centre from the axis
+    double radius2 = 0;      // torus: the tube's radius
+    double half_angle = 0;   // cone, degrees; the apex is at v = 0
+    double u0 = 0, u1 = 360; // degrees around the axis
+    double v0 = 0, v1 = 0;   // along the axis
+    Loop outer;              // plane
+    std::vector<Loop> inner; // plane: holes in it
+};
+
+enum class EdgeType { line, arc };
+
+struct Edge {
+    int id = 0;
+    EdgeType type = EdgeType::line;
+    int surfaces[2] = {0, 0};
+    Vec3 start, end;                             // line
+    Vec3 center, axis{0, 0, 1}, x_dir{1, 0, 0};  // arc
+    double radius = 0, angle0 = 0, angle1 = 360; // arc, degrees
+};
+
+struct Axis {
+    int id = 0;
+    std::string name;
+    int feature = 0;
+    Vec3 origin, direction{0, 0, 1};
+};
+
+struct Point {
+    int id = 0;
+    std::string name;
+    int feature = 0;
+    Vec3 position;
+};
+
+struct Csys {
+    int id = 0;
+    std::string name;
+    int feature = 0;
+    Vec3 origin, x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
+// Parameter value types: 50 real, 51 text, 52 integer, 53 boolean.
+using ParamValue = std::variant<double, std::u16string, long, bool>;
+
+struct Parameter {
+    std::string name;
+    int type = 51;
+    ParamValue value;
+};
+
+struct Feature {
+    int id = 0;
+    int type = 0;
+    std::string name;
+    std::string status = "active";
+    int number = 0;
+    int group_head = 0;   // the group's head feature, 0 when in no group
+    int pattern_head = 0; // the pattern's head feature, 0 when in no pattern
+    std::vector<Parameter> parameters;
+    bool created = false; // made during this session
+};
+
+struct Layer {
+    std::string name;
+    std::string display = "shown";
+    std::vector<std::pair<int, int>> items; // {item type, id}
+};
+
+using ExtValue = std::variant<long, double, std::u16string>;
+
+struct ExtSlot {
+    std::string class_name;
+    std::string slot;
+    ExtValue value;
+};
+
+struct Model;
+
+struct Component {
+    int id = 0;
+    std::string file;
+    Transform transform;
+    Model* model = nullptr;
+};
+
+struct Sheet {
+    int number = 1;
+    double scale = 1;
+};
+
+struct View {
+    int id = 0;
+    std::string name;
+    int sheet = 1;
+    std::string model;
+    Transform transform;              // view to drawing
+    double outline[4] = {0, 0, 0, 0}; // x min, y min, x max, y max on the sheet
+};
+
+struct Cell {
+    std::vector<std::u16string> lines;
+    int note = 0;
+};
+
+struct TableSegment {
+    int sheet = 1;
+    double origin[2] = {0, 0};
+    int first_row = 1, last_row = 0;
+};
+
+struct Table {
+    int id = 0;
+    int sheet = 1;
+    double origin[2] = {0, 0};
+    std::vector<double> widths;
+    std::vector<double> heights;
+    std::map<std::pair<int, int>, Cell> cells; // {row, column} from 1
+    std::vector<TableSegment> segments;
+    bool from_format = false;
+};
+
+struct Attachment {
+    int type = 0; // 0 free, 1 on an item of a view
+    int view = 0;
+    double point[3] = {0, 0, 0};
+};
+
+struct Note {
+    int id = 0;
+    int sheet = 1;
+    std::vector<std::vector<std::u16string>> lines; // each line is a list of texts
+    std::vector<Attachment> leaders;
+    Attachment attachment;
+};
+
+struct Symbol {
+    int id = 0;
+    std::string name;
+    int sheet = 1;
+    int view = 0;
+    double position[2] = {0, 0};
+};
+
+struct Model {
+    ModelKind kind = ModelKind::part;
+    std::string name;
+    std::string file;
+    std::string units = "mm";
+    long version = 1; // changes with every change of the model
+    std::vector<Feature> features;
+    std::vector<Surface> surfaces;
+    std::vector<Edge> edges;
+    std::vector<Axis> axes;
+    std::vector<Point> points;
+    std::vector<Csys> csys;
+    std::vector<Parameter> parameters;
+    std::vector<Layer> layers;
+    std::vector<ExtSlot> extdata;
+    std::vector<Component> components;       // assembly
+    std::vector<std::string> drawing_models; // drawing: names of the models it shows
+    std::vector<Sheet> sheets;
+    std::vector<View> views;
+    std::vector<Table> tables;
+    std::vector<Note> notes;
+    std::vector<Symbol> symbols;
+
+    void touch() { ++version; }
+    const Surface* surface(int id) const;
+    const Feature* feature(int id) const;
+};
+
+constexpr int max_component_path = 25;
+
+// Models read for one session; a model is read once and kept by its file.
+class ModelStore {
+public:
+    // Reads the file (and the models it refers to); throws LoadError.
+    Model& load(const std::string& file);
+    Model* find(const std::string& name);
+    const std::vector<std::unique_ptr<Model>>& models() const { return models_; }
+
+private:
+    std::vector<std::unique_ptr<Model>> models_;
+};
+
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace kormo

@@ -1,0 +1,528 @@
+#include "host/builder.h"
+#include "host/json_reader.h"
+#include "host/model.h"
+#include "host/text.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace kormo {
+
+const Surface* Model::surface(int id) const {
+    for (const Surface& s : surfaces) {
+        if (s.id == id) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+const Feature* Model::feature(int id) const {
+    for (const Feature& f : features) {
+        if (f.id == id) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Calls read(object) for each object of the array under key.
+template <class Read> void each(JsonObject& obj, const char* key, Read read) {
+    if (!obj.has(key)) {
+        return;
+    }
+    const auto& list = obj.at(key);
+    if (!list.is_array()) {
+        json_fail(obj.where(key), "expected a list");
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        JsonObject item(list[i], obj.where(key) + "[" + std::to_string(i) + "]");
+        read(item);
+        item.done();
+    }
+}
+
+std::vector<double> numbers(JsonObject& obj, const char* key, std::size_t count) {
+    std::vector<double> out;
+    if (!obj.has(key)) {
+        return out;
+    }
+    const auto& v = obj.at(key);
+    if (!v.is_array() || (count && v.size() != count)) {
+        json_fail(obj.where(key),
+                  count ? "expected " + std::to_string(count) + " numbers" : "expected numbers");
+    }
+    for (const auto& n : v) {
+        if (!n.is_number()) {
+            json_fail(obj.where(key), "expected numbers");
+        }
+        out.push_back(n.get<double>());
+    }
+    return out;
+}
+
+std::vector<std::u16string> texts(const nlohmann::json& v, const std::string& where) {
+    std::vector<std::u16string> out;
+    if (v.is_string()) {
+        out.push_back(to_utf16(v.get<std::string>()));
+        return out;
+    }
+    if (!v.is_array()) {
+        json_fail(where, "expected a text or a list of texts");
+    }
+    for (const auto& t : v) {
+        if (!t.is_string()) {
+            json_fail(where, "expected texts");
+        }
+        out.push_back(to_utf16(t.get<std::string>()));
+    }
+    return out;
+}
+
+Loop read_loop(const nlohmann::json& v, const std::string& where) {
+    JsonObject obj(v, where);
+    Loop loop;
+    if (obj.has("circle")) {
+        JsonObject c = obj.object("circle");
+        loop.is_circle = true;
+        loop.center = c.vec3("center");
+        loop.radius = c.number("radius");
+        c.done();
+    } else {
+        const auto& points = obj.at("polygon");
+        if (!points.is_array() || points.size() < 3) {
+            json_fail(obj.where("polygon"), "expected at least three points");
+        }
+        for (const auto& p : points) {
+            loop.points.push_back(json_vec3(p, obj.where("polygon")));
+        }
+    }
+    obj.done();
+    return loop;
+}
+
+Parameter read_parameter(JsonObject& p) {
+    Parameter param;
+    param.name = p.text("name");
+    param.type = p.integer("type");
+    const auto& v = p.at("value");
+    switch (param.type) {
+    case 50:
+        if (!v.is_number()) {
+            json_fail(p.where("value"), "a real parameter holds a number");
+        }
+        param.value = v.get<double>();
+        break;
+    case 51:
+        if (!v.is_string()) {
+            json_fail(p.where("value"), "a text parameter holds a text");
+        }
+        param.value = to_utf16(v.get<std::string>());
+        break;
+    case 52:
+        if (!v.is_number_integer()) {
+            json_fail(p.where("value"), "an integer parameter holds an integer");
+        }
+        param.value = v.get<long>();
+        break;
+    case 53:
+        if (!v.is_boolean()) {
+            json_fail(p.where("value"), "a boolean parameter holds true or false");
+        }
+        param.value = v.get<bool>();
+        break;
+    default:
+        json_fail(p.where("type"), "parameter types are 50 real, 51 text, 52 integer, 53 boolean");
+    }
+    return param;
+}
+
+SurfaceType surface_type(JsonObject& s) {
+    std::string t = s.text("type");
+    if (t == "plane") {
+        return SurfaceType::plane;
+    }
+    if (t == "cylinder") {
+        return SurfaceType::cylinder;
+    }
+    if (t == "cone") {
+        return SurfaceType::cone;
+    }
+    if (t == "torus") {
+        return SurfaceType::torus;
+    }
+    json_fail(s.where("type"), "surface types are plane, cylinder, cone and torus");
+}
+
+Surface read_surface(JsonObject& s) {
+    Surface srf;
+    srf.id = s.integer("id");
+    srf.type = surface_type(s);
+    srf.feature = s.integer("feature", 0);
+    srf.orientation = s.integer("orientation", 1);
+    srf.same_group = s.integer("same", 0);
+    srf.quilt = s.integer("quilt", 0);
+    srf.name = s.text("name", "");
+    srf.origin = s.vec3("origin");
+    srf.axis = normalized(s.vec3(srf.type == SurfaceType::plane ? "normal" : "axis"));
+    srf.x_dir = s.has("x_dir") ? normalized(s.vec3("x_dir")) : any_perpendicular(srf.axis);
+    if (srf.type == SurfaceType::plane) {
+        srf.outer = read_loop(s.at("outer"), s.where("outer"));
+        if (s.has("inner")) {
+            const auto& inner = s.at("inner");
+            for (std::size_t i = 0; i < inner.size(); ++i) {
+                srf.inner.push_back(read_loop(inner[i], s.where("inner") + "[" + std::to_string(i) + "]"));
+            }
+        }
+        return srf;
+    }
+    if (srf.type == SurfaceType::cone) {
+        srf.half_angle = s.number("half_angle");
+    } else {
+        srf.radius = s.number("radius");
+    }
+    if (srf.type == SurfaceType::torus) {
+        srf.radius2 = s.number("radius2");
+    }
+    auto u = numbers(s, "u", 2);
+    if (!u.empty()) {
+        srf.u0 = u[0];
+        srf.u1 = u[1];
+    }
+    auto v = numbers(s, "v", 2);
+    if (v.empty() && srf.type != SurfaceType::torus) {
+        s.fail("a cylinder or cone needs its \"v\" range");
+    }
+    if (!v.empty()) {
+        srf.v0 = v[0];
+        srf.v1 = v[1];
+    }
+    return srf;
+}
+
+Edge read_edge(JsonObject& e) {
+    Edge edge;
+    edge.id = e.integer("id");
+    auto neighbours = numbers(e, "surfaces", 2);
+    if (neighbours.empty()) {
+        e.fail("an edge names its two \"surfaces\"");
+    }
+    edge.surfaces[0] = static_cast<int>(neighbours[0]);
+    edge.surfaces[1] = static_cast<int>(neighbours[1]);
+    std::string type = e.text("type");
+    if (type == "line") {
+        edge.type = EdgeType::line;
+        edge.start = e.vec3("from");
+        edge.end = e.vec3("to");
+    } else if (type == "arc") {
+        edge.type = EdgeType::arc;
+        edge.center = e.vec3("center");
+        edge.axis = normalized(e.vec3("axis"));
+        edge.x_dir = e.has("x_dir") ? normalized(e.vec3("x_dir")) : any_perpendicular(edge.axis);
+        edge.radius = e.number("radius");
+        auto angles = numbers(e, "angles", 2);
+        if (!angles.empty()) {
+            edge.angle0 = angles[0];
+            edge.angle1 = angles[1];
+        }
+    } else {
+        e.fail("edge types are line and arc");
+    }
+    return edge;
+}
+
+Attachment read_attachment(JsonObject& a) {
+    Attachment att;
+    att.type = a.integer("type", 0);
+    att.view = a.integer("view", 0);
+    Vec3 p = a.vec3("point");
+    att.point[0] = p.x;
+    att.point[1] = p.y;
+    att.point[2] = p.z;
+    return att;
+}
+
+void read_point2(JsonObject& obj, const char* key, double* out) {
+    auto v = numbers(obj, key, 2);
+    if (!v.empty()) {
+        out[0] = v[0];
+        out[1] = v[1];
+    }
+}
+
+ModelKind model_kind(JsonObject& obj) {
+    std::string kind = obj.text("kind");
+    if (kind == "part") {
+        return ModelKind::part;
+    }
+    if (kind == "assembly") {
+        return ModelKind::assembly;
+    }
+    if (kind == "drawing") {
+        return ModelKind::drawing;
+    }
+    json_fail(obj.where("kind"), "kinds are part, assembly and drawing");
+}
+
+} // namespace
+
+Model* ModelStore::find(const std::string& name) {
+    for (auto& m : models_) {
+        if (m->name == name) {
+            return m.get();
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Below the store so that components and drawing models load through it.
+class ModelReader {
+public:
+    ModelReader(ModelStore& store, std::vector<std::unique_ptr<Model>>& models)
+        : store_(store), models_(models) {}
+
+    Model& load(const std::string& file, int depth);
+
+private:
+    void read_solid(JsonObject& root, Model& m);
+    void read_assembly(JsonObject& root, Model& m, const fs::path& dir, int depth);
+    void read_drawing(JsonObject& root, Model& m, const fs::path& dir);
+
+    ModelStore& store_;
+    std::vector<std::unique_ptr<Model>>& models_;
+};
+
+Model& ModelReader::load(const std::string& file, int depth) {
+    std::string canonical = fs::weakly_canonical(fs::path(file)).string();
+    for (auto& m : models_) {
+        if (m->file == canonical) {
+            return *m;
+        }
+    }
+    std::ifstream in(canonical);
+    if (!in) {
+        throw LoadError(file + ": cannot open");
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw LoadError(file + ": not JSON: " + e.what());
+    }
+    auto model = std::make_unique<Model>();
+    Model& m = *model;
+    m.file = canonical;
+    JsonObject root(doc, fs::path(file).filename().string());
+    m.kind = model_kind(root);
+    m.name = root.text("name");
+    m.units = root.text("units", "mm");
+    m.version = root.integer("version", 1);
+    fs::path dir = fs::path(canonical).parent_path();
+    read_solid(root, m);
+    if (m.kind == ModelKind::assembly) {
+        read_assembly(root, m, dir, depth);
+    }
+    if (m.kind == ModelKind::drawing) {
+        read_drawing(root, m, dir);
+    }
+    root.done();
+    if (store_.find(m.name)) {
+        throw LoadError(file + ": a model named " + m.name + " is already loaded");
+    }
+    models_.push_back(std::move(model));
+    return m;
+}
+
+void ModelReader::read_solid(JsonObject& root, Model& m) {
+    each(root, "features", [&](JsonObject& f) {
+        Feature feat;
+        feat.id = f.integer("id");
+        feat.type = f.integer("type");
+        feat.name = f.text("name", "");
+        feat.status = f.text("status", "active");
+        feat.number = f.integer("number", static_cast<int>(m.features.size()) + 1);
+        feat.group_head = f.integer("group", 0);
+        feat.pattern_head = f.integer("pattern", 0);
+        each(f, "parameters", [&](JsonObject& p) { feat.parameters.push_back(read_parameter(p)); });
+        m.features.push_back(feat);
+    });
+    if (root.has("builder")) {
+        expand_builder(root.object("builder"), m);
+    }
+    each(root, "surfaces", [&](JsonObject& s) { m.surfaces.push_back(read_surface(s)); });
+    each(root, "edges", [&](JsonObject& e) { m.edges.push_back(read_edge(e)); });
+    each(root, "axes", [&](JsonObject& a) {
+        m.axes.push_back({a.integer("id"), a.text("name", ""), a.integer("feature", 0), a.vec3("origin"),
+                          normalized(a.vec3("direction"))});
+    });
+    each(root, "points", [&](JsonObject& p) {
+        m.points.push_back(
+            {p.integer("id"), p.text("name", ""), p.integer("feature", 0), p.vec3("position")});
+    });
+    each(root, "csys", [&](JsonObject& c) {
+        Csys cs;
+        cs.id = c.integer("id");
+        cs.name = c.text("name", "");
+        cs.feature = c.integer("feature", 0);
+        cs.origin = c.vec3("origin", {});
+        cs.x = normalized(c.vec3("x", {1, 0, 0}));
+        cs.y = normalized(c.vec3("y", {0, 1, 0}));
+        cs.z = normalized(c.vec3("z", cross(cs.x, cs.y)));
+        m.csys.push_back(cs);
+    });
+    each(root, "parameters", [&](JsonObject& p) { m.parameters.push_back(read_parameter(p)); });
+    each(root, "layers", [&](JsonObject& l) {
+        Layer layer;
+        layer.name = l.text("name");
+        layer.display = l.text("display", "shown");
+        if (layer.display != "shown" && layer.display != "blank" && layer.display != "hidden" &&
+            layer.display != "isolate") {
+            json_fail(l.where("display"), "display states are shown, blank, hidden and isolate");
+        }
+        if (l.has("items")) {
+            for (const auto& item : l.at("items")) {
+                if (!item.is_array() || item.size() != 2 || !item[0].is_number_integer() ||
+                    !item[1].is_number_integer()) {
+                    json_fail(l.where("items"), "expected [item type, id] pairs");
+                }
+                layer.items.emplace_back(item[0].get<int>(), item[1].get<int>());
+            }
+        }
+        m.layers.push_back(layer);
+    });
+    each(root, "extdata", [&](JsonObject& x) {
+        ExtSlot slot;
+        slot.class_name = x.text("class");
+        slot.slot = x.text("slot");
+        const auto& v = x.at("value");
+        if (v.is_number_integer()) {
+            slot.value = v.get<long>();
+        } else if (v.is_number()) {
+            slot.value = v.get<double>();
+        } else if (v.is_string()) {
+            slot.value = to_utf16(v.get<std::string>());
+        } else {
+            json_fail(x.where("value"), "a slot holds an integer, a number or a text");
+        }
+        m.extdata.push_back(slot);
+    });
+}
+
+void ModelReader::read_assembly(JsonObject& root, Model& m, const fs::path& dir, int depth) {
+    if (depth >= max_component_path) {
+        root.fail("component paths are at most " + std::to_string(max_component_path) + " levels deep");
+    }
+    each(root, "components", [&](JsonObject& c) {
+        Component comp;
+        comp.id = c.integer("id");
+        comp.file = c.text("model");
+        comp.transform = c.transform("matrix");
+        comp.model = &load((dir / comp.file).string(), depth + 1);
+        m.components.push_back(comp);
+    });
+}
+
+void ModelReader::read_drawing(JsonObject& root, Model& m, const fs::path& dir) {
+    if (root.has("models")) {
+        for (const auto& file : root.at("models")) {
+            if (!file.is_string()) {
+                json_fail(root.where("models"), "expected model file names");
+            }
+            m.drawing_models.push_back(load((dir / file.get<std::string>()).string(), 0).name);
+        }
+    }
+    each(root, "sheets", [&](JsonObject& s) {
+        m.sheets.push_back({s.integer("number"), s.number("scale", 1)});
+    });
+    if (m.sheets.empty()) {
+        m.sheets.push_back({});
+    }
+    each(root, "views", [&](JsonObject& v) {
+        View view;
+        view.id = v.integer("id");
+        view.name = v.text("name", "");
+        view.sheet = v.integer("sheet", 1);
+        view.model = v.text("model");
+        view.transform = v.transform("matrix");
+        auto outline = numbers(v, "outline", 4);
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            view.outline[i] = outline[i];
+        }
+        m.views.push_back(view);
+    });
+    each(root, "tables", [&](JsonObject& t) {
+        Table table;
+        table.id = t.integer("id");
+        table.sheet = t.integer("sheet", 1);
+        read_point2(t, "origin", table.origin);
+        table.widths = numbers(t, "columns", 0);
+        table.heights = numbers(t, "rows", 0);
+        table.from_format = t.flag("from_format", false);
+        each(t, "cells", [&](JsonObject& c) {
+            int row = c.integer("row"), column = c.integer("column");
+            if (row < 1 || row > static_cast<int>(table.heights.size()) || column < 1 ||
+                column > static_cast<int>(table.widths.size())) {
+                c.fail("the cell lies outside the table");
+            }
+            Cell cell;
+            if (c.has("text")) {
+                cell.lines = texts(c.at("text"), c.where("text"));
+            }
+            cell.note = c.integer("note", 0);
+            table.cells[{row, column}] = cell;
+        });
+        each(t, "segments", [&](JsonObject& s) {
+            TableSegment seg;
+            seg.sheet = s.integer("sheet", table.sheet);
+            read_point2(s, "origin", seg.origin);
+            auto rows = numbers(s, "rows", 2);
+            if (!rows.empty()) {
+                seg.first_row = static_cast<int>(rows[0]);
+                seg.last_row = static_cast<int>(rows[1]);
+            }
+            table.segments.push_back(seg);
+        });
+        m.tables.push_back(table);
+    });
+    each(root, "notes", [&](JsonObject& n) {
+        Note note;
+        note.id = n.integer("id");
+        note.sheet = n.integer("sheet", 1);
+        if (n.has("lines")) {
+            const auto& lines = n.at("lines");
+            for (const auto& line : lines) {
+                note.lines.push_back(texts(line, n.where("lines")));
+            }
+        }
+        each(n, "leaders", [&](JsonObject& l) { note.leaders.push_back(read_attachment(l)); });
+        if (n.has("attach")) {
+            JsonObject a = n.object("attach");
+            note.attachment = read_attachment(a);
+            a.done();
+        }
+        m.notes.push_back(note);
+    });
+    each(root, "symbols", [&](JsonObject& s) {
+        Symbol sym;
+        sym.id = s.integer("id");
+        sym.name = s.text("name");
+        sym.sheet = s.integer("sheet", 1);
+        sym.view = s.integer("view", 0);
+        read_point2(s, "position", sym.position);
+        m.symbols.push_back(sym);
+    });
+}
+
+} // namespace
+
+Model& ModelStore::load(const std::string& file) {
+    return ModelReader(*this, models_).load(file, 0);
+}
+
+} // namespace kormo

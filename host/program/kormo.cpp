@@ -1,0 +1,195 @@
+// kormo: the stand-in host CAD session. Loads plug-ins, opens models and drawings from JSON, plays
+// a session script as its user and writes the state dump at the end.
+#include "host/dump.h"
+#include "host/plugins.h"
+#include "host/session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kormo;
+
+const char usage[] = R"(Usage: kormo [options] [plug-in.so ...] [model.json ...]
+
+The stand-in host CAD session: loads plug-in libraries, opens models and drawings, plays a session
+script as the user and writes the session's state at the end.
+
+Options:
+  -h, --help            show this text
+  --plugin FILE         load the plug-in library FILE (so does any word ending in ".so")
+  --register FILE       load the plug-ins that the registration file FILE names; the environment
+                        variable KORMO_REGISTRATION names one too
+  --open FILE           open a part, assembly or drawing (so does any word ending in ".json");
+                        the last one opened is the current model
+  --script FILE         play the session script FILE; without one the user gives no input
+  --dump FILE           write the sorted state dump to FILE at the end ("-": standard output)
+  --trail FILE          write the trail file FILE (default: trail.txt)
+  --option NAME=VALUE   a configuration option the plug-in can read
+  --list FILE           print the features, surfaces, edges and axes of a model and exit
+  -ppid PID             the launcher's process id (recorded)
+  -restart              the launcher started this session again (recorded)
+
+Settings (environment): KORMO_VERSION (default 31), KORMO_BUILD (2012130),
+  KORMO_DISPLAY_VERSION (the version), KORMO_RUN_MODE (0), KORMO_UNICODE (1),
+  KORMO_LANGUAGE_KEY (6).
+
+Exit status: 0 the script ran through, 1 the script failed (for example it held no answer the
+plug-in asked for), 2 a wrong command line or an unreadable file, 3 a plug-in did not start.
+)";
+
+bool ends_with(const std::string& s, const char* tail) {
+    std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+[[noreturn]] void usage_error(const std::string& what) {
+    std::cerr << "kormo: " << what << "\n(kormo --help describes the command line)\n";
+    std::exit(exit_usage);
+}
+
+struct Options {
+    std::vector<PluginSpec> plugins;
+    std::vector<std::string> registrations;
+    std::vector<std::string> opens;
+    std::string script;
+    std::string list;
+};
+
+Options parse(int argc, char** argv, Session& s) {
+    Options o;
+    auto value = [&](int& i) -> std::string {
+        if (i + 1 >= argc) {
+            usage_error(std::string(argv[i]) + " needs a value");
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "-h" || a == "--help" || a == "-help") {
+            std::cout << usage;
+            std::exit(exit_ok);
+        } else if (a == "--plugin") {
+            o.plugins.push_back({"", value(i), ""});
+        } else if (a == "--register") {
+            o.registrations.push_back(value(i));
+        } else if (a == "--open") {
+            o.opens.push_back(value(i));
+        } else if (a == "--script") {
+            o.script = value(i);
+        } else if (a == "--dump") {
+            s.dump_file = value(i);
+        } else if (a == "--trail") {
+            s.settings.trail_file = value(i);
+        } else if (a == "--option") {
+            std::string v = value(i);
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                usage_error("--option takes NAME=VALUE");
+            }
+            s.settings.config_options[v.substr(0, eq)] = v.substr(eq + 1);
+        } else if (a == "--list") {
+            o.list = value(i);
+        } else if (a == "-ppid") {
+            std::string pid = value(i);
+            if (pid.find_first_not_of("0123456789") != std::string::npos) {
+                usage_error("-ppid takes a process id");
+            }
+            s.launcher_words.push_back("-ppid " + pid);
+        } else if (a == "-restart") {
+            s.launcher_words.push_back("-restart");
+        } else if (ends_with(a, ".so")) {
+            o.plugins.push_back({"", a, ""});
+        } else if (ends_with(a, ".json")) {
+            o.opens.push_back(a);
+        } else {
+            usage_error("unknown word \"" + a + "\"");
+        }
+    }
+    return o;
+}
+
+void run_command(Session& s, const Step& step) {
+    const std::string& name = step.words[0];
+    Command* c = s.command(name);
+    std::string where = s.script.name() + ":" + std::to_string(step.line) + ": ";
+    if (!c) {
+        s.fail_script(where + "no command \"" + name + "\" is registered");
+    }
+    if (c->access) {
+        int access = c->access(0);
+        if (access != ACCESS_AVAILABLE) {
+            s.fail_script(where + "the command \"" + name + "\" is not available now (access " +
+                          std::to_string(access) + ")");
+        }
+    }
+    s.record("command", name + " start");
+    int status = c->action();
+    s.record("command", name + " status=" + std::to_string(status));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Session& s = session();
+    s.settings.read_environment();
+    s.argv.assign(argv, argv + argc);
+    Options o = parse(argc, argv, s);
+
+    if (!o.list.empty()) {
+        try {
+            for (const std::string& line : list_model(s.models.load(o.list))) {
+                std::cout << line << "\n";
+            }
+        } catch (const LoadError& e) {
+            std::cerr << "kormo: " << e.what() << "\n";
+            return exit_usage;
+        }
+        return exit_ok;
+    }
+
+    try {
+        for (const std::string& file : o.opens) {
+            s.current = &s.models.load(file);
+        }
+        if (!o.script.empty()) {
+            s.script = Script::read_file(o.script);
+        }
+        if (const char* reg = std::getenv("KORMO_REGISTRATION"); reg && *reg) {
+            o.registrations.insert(o.registrations.begin(), reg);
+        }
+        std::vector<PluginSpec> specs;
+        for (const std::string& file : o.registrations) {
+            auto named = read_registration(file);
+            specs.insert(specs.end(), named.begin(), named.end());
+        }
+        specs.insert(specs.end(), o.plugins.begin(), o.plugins.end());
+        o.plugins = specs;
+    } catch (const std::runtime_error& e) {
+        std::cerr << "kormo: " << e.what() << "\n";
+        return exit_usage;
+    }
+
+    bool all_started = true;
+    for (const PluginSpec& spec : o.plugins) {
+        all_started = start_plugin(s, spec) && all_started;
+    }
+
+    while (!s.script.at_end()) {
+        const Step& step = s.script.take();
+        if (step.kind != StepKind::command) {
+            s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": \"" + step.source +
+                          "\" answers no request of the plug-in");
+        }
+        run_command(s, step);
+    }
+
+    stop_plugins(s);
+    s.close_trail();
+    s.write_dump();
+    return all_started ? exit_ok : exit_plugin_failed;
+}

@@ -1,0 +1,164 @@
+#include "host/session.h"
+
+#include "host/dump.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace kormo {
+
+namespace {
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) {
+        return std::nullopt;
+    }
+    return std::string(v);
+}
+
+} // namespace
+
+void Settings::read_environment() {
+    if (auto v = env("KORMO_VERSION")) {
+        version = *v;
+        display_version = *v;
+    }
+    if (auto v = env("KORMO_BUILD")) {
+        build = *v;
+    }
+    if (auto v = env("KORMO_DISPLAY_VERSION")) {
+        display_version = *v;
+    }
+    if (auto v = env("KORMO_RUN_MODE")) {
+        run_mode = std::atoi(v->c_str());
+    }
+    if (auto v = env("KORMO_UNICODE")) {
+        unicode = *v != "0";
+    }
+    if (auto v = env("KORMO_LANGUAGE_KEY")) {
+        language_key = std::atoi(v->c_str());
+    }
+}
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+Model* model_of(OzmMdl handle) {
+    auto* wanted = reinterpret_cast<Model*>(handle);
+    for (const auto& m : session().models.models()) {
+        if (m.get() == wanted) {
+            return wanted;
+        }
+    }
+    return nullptr;
+}
+
+void Session::record(const std::string& kind, const std::string& what) {
+    char seq[16];
+    std::snprintf(seq, sizeof seq, "%05zu", events_.size() + 1);
+    events_.push_back(std::string("event ") + seq + " " + kind + " " + what);
+}
+
+void Session::trail_comment(const std::string& text) {
+    if (!trail_) {
+        trail_ = std::fopen(settings.trail_file.c_str(), "w");
+        if (!trail_) {
+            std::cerr << "kormo: cannot write the trail file " << settings.trail_file << "\n";
+            return;
+        }
+    }
+    std::fprintf(trail_, "!%s\n", text.c_str());
+}
+
+void Session::close_trail() {
+    if (trail_) {
+        std::fclose(trail_);
+        trail_ = nullptr;
+    }
+}
+
+Plugin* Session::plugin(int app_id) {
+    for (Plugin& p : plugins) {
+        if (p.app_id == app_id) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+Command* Session::command(const std::string& name) {
+    for (auto& c : commands) {
+        if (c->name == name) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+SelectionRecord* Session::selection(OzmSelection handle) {
+    auto* wanted = reinterpret_cast<SelectionRecord*>(handle);
+    for (auto& s : selections) {
+        if (s.get() == wanted) {
+            return wanted;
+        }
+    }
+    return nullptr;
+}
+
+OzmSelection Session::add_selection(const SelectionRecord& record) {
+    selections.push_back(std::make_unique<SelectionRecord>(record));
+    return reinterpret_cast<OzmSelection>(selections.back().get());
+}
+
+const Step& Session::input(const char* request, std::initializer_list<StepKind> accepted) {
+    std::string wanted;
+    for (StepKind k : accepted) {
+        wanted += (wanted.empty() ? "\"" : " or \"") + std::string(step_word(k)) + "\"";
+    }
+    const Step* next = script.peek();
+    if (!next) {
+        fail_script(request + std::string(" asks for input (") + wanted + "), but the script " +
+                    (script.name().empty() ? std::string("is empty") : script.name() + " has no more steps"));
+    }
+    if (std::find(accepted.begin(), accepted.end(), next->kind) == accepted.end()) {
+        fail_script(request + std::string(" asks for input (") + wanted + "), but the next step, " +
+                    script.name() + ":" + std::to_string(next->line) + ", is \"" + next->source + "\"");
+    }
+    return script.take();
+}
+
+void Session::write_dump() {
+    if (dump_file.empty()) {
+        return;
+    }
+    std::vector<std::string> lines = dump_lines(*this);
+    if (dump_file == "-") {
+        for (const auto& l : lines) {
+            std::cout << l << "\n";
+        }
+        return;
+    }
+    std::ofstream out(dump_file);
+    for (const auto& l : lines) {
+        out << l << "\n";
+    }
+    if (!out) {
+        std::cerr << "kormo: cannot write the dump " << dump_file << "\n";
+    }
+}
+
+void Session::fail_script(const std::string& message) {
+    std::cerr << "kormo: " << message << "\n";
+    record("failure", message);
+    close_trail();
+    write_dump();
+    std::cout.flush();
+    std::_Exit(exit_script_failed);
+}
+
+} // namespace kormo
