@@ -110,6 +110,8 @@ void* find_host_function(const OzmHostFunctionEntry* table, int count, const cha
 }
 
 int attach_to_host(const HostStart& start) {
+    // The plug-in reports serious internal errors and carries on.
+    dbg_err_reporting_set(1);
     context.application_id = start.application_id;
     context.language_key = start.language_key;
     context.version = start.version;

@@ -92,9 +92,10 @@ int attach(const char* version, const char* build, const char* text_dir, int lan
 
 } // namespace fake_host
 
-// The reporter of serious errors as the plug-in runs it: one line on standard
-// error per report, and work goes on.
-extern "C" int dbg_err_crash(const char* name, const char* format, ...) {
+// Every serious-error report passes here first (the test links with
+// --wrap=dbg_err_crash), is kept, and goes on to the real reporter.
+extern "C" int __real_dbg_err_crash(const char* name, const char* format, ...);
+extern "C" int __wrap_dbg_err_crash(const char* name, const char* format, ...) {
     char message[512] = "";
     if (format) {
         va_list args;
@@ -103,7 +104,6 @@ extern "C" int dbg_err_crash(const char* name, const char* format, ...) {
         va_end(args);
     }
     std::string line = std::string(name ? name : "") + ":  " + message;
-    std::fprintf(stderr, "%s\n", line.c_str());
     fake_host::record().reports.push_back(line);
-    return 1;
+    return __real_dbg_err_crash(name, "%s", message);
 }
