@@ -1,6 +1,8 @@
 // What only the slim style promises: exact sizes and its stop messages.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include "basictk/rtlcore/tests/death.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,10 +19,10 @@ TEST(SlimMemory, SizesAreExact) {
 
 TEST(SlimMemoryDeath, StopsOnBadRequests) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(getmem(-1), "getmem:  overmax request");
-    EXPECT_DEATH(getmem_null(-5), "getmem_null:  overmax request");
-    EXPECT_DEATH(relocmem(nullptr, -1), "relocmem:  bad request");
-    EXPECT_DEATH(
+    EXPECT_STOPS(getmem(-1), "getmem:  overmax request");
+    EXPECT_STOPS(getmem_null(-5), "getmem_null:  overmax request");
+    EXPECT_STOPS(relocmem(nullptr, -1), "relocmem:  bad request");
+    EXPECT_STOPS(
         {
             for (int i = 0; i < 501; ++i) {
                 pool_create(16, 0, 0);

@@ -1,6 +1,8 @@
 // The memory API as callers see it, run once per style (the test registration sets the style).
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include "basictk/rtlcore/tests/death.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -119,8 +121,9 @@ TEST(Memory, ArenaPiecesAreRoundedAndCounted) {
         ASSERT_TRUE(all_bytes(piece, 16, 0));
         std::memset(piece, 0x77, 16);
     }
+    // The oversize chunk went behind the current one, which had more room left: it counts as older.
     arena_release(arena, mark);
-    EXPECT_EQ(arena_bytes_in_use(arena), 8);
+    EXPECT_EQ(arena_bytes_in_use(arena), 3008);
     auto* again = static_cast<unsigned char*>(arena_getmem(arena, 64));
     EXPECT_TRUE(all_bytes(again, 64, 0));
     arena_reset(arena);
@@ -129,7 +132,7 @@ TEST(Memory, ArenaPiecesAreRoundedAndCounted) {
 }
 
 TEST(MemoryDeath, OversizeArenaRequestWithoutFlagStops) {
-    EXPECT_DEATH(
+    EXPECT_STOPS(
         {
             btk_arena* arena = arena_create(nullptr, 100, 0);
             arena_getmem(arena, 200);

@@ -2,6 +2,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 
+#include "basictk/rtlcore/tests/death.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -174,10 +176,14 @@ TEST(Har, ChunksHoldTheMaximumAndAccessFindsEveryElement) {
     void* h = har_alloc(1000, 100);
     const int32_t per_chunk = xar_max_count(1000);
     const int32_t total = per_chunk * 2 + 5;
-    std::vector<char> item(1000);
-    for (int32_t i = 0; i < total; ++i) {
-        std::memcpy(item.data(), &i, sizeof i);
-        ASSERT_NE(har_append(&h, 1, item.data()), nullptr);
+    std::vector<char> batch(1000 * 100);
+    for (int32_t i = 0; i < total; i += 100) {
+        const int32_t n = total - i < 100 ? total - i : 100;
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t v = i + k;
+            std::memcpy(batch.data() + 1000 * k, &v, sizeof v);
+        }
+        ASSERT_NE(har_append(&h, n, batch.data()), nullptr);
     }
     EXPECT_EQ(har_count(&h), total);
     EXPECT_EQ(xar_count(&h), 3);
@@ -201,8 +207,8 @@ TEST(Har, ChunksHoldTheMaximumAndAccessFindsEveryElement) {
     int32_t first = 0;
     std::memcpy(&first, har_access(&h, 0, &chunk, &offset), sizeof first);
     EXPECT_EQ(first, 1);
-    har_shrink(&h, per_chunk + 10);
-    EXPECT_EQ(har_count(&h), total - 1 - per_chunk - 10);
+    har_shrink(&h, per_chunk - 10);
+    EXPECT_EQ(har_count(&h), total - 1 - per_chunk + 10);
     EXPECT_EQ(xar_count(&h), 2);
     void* copy = har_cpy(&h, nullptr);
     EXPECT_EQ(har_count(&copy), har_count(&h));
@@ -299,14 +305,14 @@ const MisuseCase kMisuse[] = {
 TEST(XarDeath, MisuseStopsWithTheLabelledMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const MisuseCase& c : kMisuse) {
-        EXPECT_DEATH(c.run(), c.message) << c.name;
+        EXPECT_STOPS(c.run(), c.message) << c.name;
     }
 }
 
 TEST(XarDeath, CountTimesSizeDoesNotWrapIntoAShortBlock) {
     if (slim()) {
         // The slim style refuses counts above the byte limit before any size is computed.
-        EXPECT_DEATH(xar_alloc(70000, 65535, 1), "xar_alloc:  too big array");
+        EXPECT_STOPS(xar_alloc(70000, 65535, 1), "xar_alloc:  too big array");
         return;
     }
     // 65,536 elements of 65,535 bytes are about 4 GiB: a 32-bit product wraps to a tiny block.

@@ -1,0 +1,88 @@
+// Eight threads allocate blocks of random sizes and hand many of them to other threads through MPSC
+// queues, which free them; at the end the pools are consistent and nothing is left allocated.
+#include "basictk/rtlcore/srcmtbase/mpsc_queue.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kThreads = 8;
+constexpr int kRounds = 20000;
+
+int32_t live_blocks() {
+    int32_t blocks = 0;
+    memmgr_statistics(&blocks, nullptr, nullptr, nullptr);
+    return blocks;
+}
+
+TEST(MemoryStress, EightThreadsFreeEachOthersBlocks) {
+    const int32_t blocks_before = live_blocks();
+    std::vector<btkMPSCQueueBase> inboxes(kThreads);
+    std::atomic<int64_t> allocated{0};
+    std::atomic<int64_t> freed{0};
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(static_cast<unsigned>(t) * 7919u + 1u);
+            std::uniform_int_distribution<int32_t> size(8, 4096);
+            std::vector<void*> mine;
+            auto drain = [&] {
+                void* block = nullptr;
+                while (inboxes[static_cast<size_t>(t)].Pop(&block)) {
+                    freemem(block);
+                    freed.fetch_add(1, std::memory_order_relaxed);
+                }
+            };
+            for (int i = 0; i < kRounds; ++i) {
+                const int32_t n = size(rng);
+                auto* block = static_cast<unsigned char*>(getmem(n));
+                ASSERT_NE(block, nullptr);
+                ASSERT_EQ(block[n - 1], 0);
+                std::memset(block, t + 1, static_cast<size_t>(n));
+                allocated.fetch_add(1, std::memory_order_relaxed);
+                if (rng() % 2 == 0) {
+                    inboxes[(static_cast<size_t>(t) + 1 + rng() % (kThreads - 1)) % kThreads].Push(block);
+                } else {
+                    mine.push_back(block);
+                }
+                if (mine.size() > 64) {
+                    freemem(mine.front());
+                    mine.erase(mine.begin());
+                    freed.fetch_add(1, std::memory_order_relaxed);
+                }
+                if (i % 16 == 0) {
+                    drain();
+                }
+            }
+            for (void* block : mine) {
+                freemem(block);
+                freed.fetch_add(1, std::memory_order_relaxed);
+            }
+            finished.fetch_add(1);
+            while (finished.load() < kThreads) {
+                drain();
+                std::this_thread::yield();
+            }
+            drain();
+            memmgr_trim();
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(allocated.load(), freed.load());
+    EXPECT_EQ(memmgr_check_pools(), 0);
+    if (memmgr_is_slim() == 0) {
+        EXPECT_EQ(live_blocks(), blocks_before);
+    }
+}
+
+} // namespace
