@@ -2,8 +2,10 @@
 
 #include "toolkit/api/ozm_types.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace fake_host {
@@ -39,6 +41,62 @@ int trail_write(int, const char16_t* comment) {
     return 0;
 }
 
+// Host arrays: a header in front of the elements, as the host lays them out.
+struct ArrayHeader {
+    int count;
+    int element_size;
+    long long padding;
+};
+
+ArrayHeader* header_of(OzmArray array) {
+    return static_cast<ArrayHeader*>(array) - 1;
+}
+
+int array_alloc(int, int count, int element_size, int, OzmArray* array) {
+    auto* header =
+        static_cast<ArrayHeader*>(std::calloc(1, sizeof(ArrayHeader) + std::size_t(count * element_size)));
+    header->count = count;
+    header->element_size = element_size;
+    *array = header + 1;
+    return 0;
+}
+int array_free(int, OzmArray* array) {
+    std::free(header_of(*array));
+    *array = nullptr;
+    return 0;
+}
+int array_size(int, OzmArray array, int* size) {
+    if (!array) {
+        return -2;
+    }
+    *size = header_of(array)->count;
+    return 0;
+}
+int array_add(int, OzmArray* array, int index, int count, void* objects) {
+    ArrayHeader* header = header_of(*array);
+    int n = header->count;
+    int at = index < 0 ? n : index;
+    std::size_t size = std::size_t(header->element_size);
+    header =
+        static_cast<ArrayHeader*>(std::realloc(header, sizeof(ArrayHeader) + size * std::size_t(n + count)));
+    auto* data = reinterpret_cast<char*>(header + 1);
+    std::memmove(data + size * std::size_t(at + count), data + size * std::size_t(at),
+                 size * std::size_t(n - at));
+    std::memcpy(data + size * std::size_t(at), objects, size * std::size_t(count));
+    header->count = n + count;
+    *array = header + 1;
+    return 0;
+}
+int configopt_get(int, const char* option, char16_t* value) {
+    auto found = record().config_options.find(option);
+    if (found == record().config_options.end()) {
+        return -4;
+    }
+    std::copy(found->second.begin(), found->second.end(), value);
+    value[found->second.size()] = 0;
+    return 0;
+}
+
 } // namespace
 
 Record& record() {
@@ -61,6 +119,11 @@ void reset() {
     offered()["OzmUndoclearBypassInitialize_v"] = reinterpret_cast<void*>(&undo_bypass);
     offered()["OzmUIResourcepathStore_v"] = reinterpret_cast<void*>(&resource_path_store);
     offered()["OzmTrailfileCommentWrite_v"] = reinterpret_cast<void*>(&trail_write);
+    offered()["OzmArrayAlloc_v"] = reinterpret_cast<void*>(&array_alloc);
+    offered()["OzmArrayFree_v"] = reinterpret_cast<void*>(&array_free);
+    offered()["OzmArraySizeGet_v"] = reinterpret_cast<void*>(&array_size);
+    offered()["OzmArrayObjectAdd_v"] = reinterpret_cast<void*>(&array_add);
+    offered()["OzmConfigoptGet_v"] = reinterpret_cast<void*>(&configopt_get);
 }
 
 const std::vector<OzmHostFunctionEntry>& build_table() {

@@ -18,6 +18,7 @@ struct Record {
     std::vector<std::u16string> trail; // trail-file comments
     std::vector<std::string> messages; // keys shown in the message area, with their first argument
     int passed_version = 0;
+    std::map<std::string, std::u16string> config_options; // answers of OzmConfigoptGet
 };
 Record& record();
 
