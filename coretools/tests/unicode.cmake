@@ -1,2 +1,4 @@
-# Tests of the Unicode layer.
+# Tests of the Unicode layer. The engine tests compare with ICU's uconv (icu-devtools).
 ulmar_test(NAME unicode_utf_test SOURCES tests/unicode/utf_test.cpp LIBS coretools)
+ulmar_test(NAME unicode_engines_test SOURCES tests/unicode/engines_test.cpp LIBS coretools)
+ulmar_test(NAME unicode_casemap_test SOURCES tests/unicode/casemap_test.cpp LIBS coretools)

@@ -2,6 +2,8 @@
 // untouched, and caseless comparison by case folding or simple case mappings.
 #pragma once
 
+#include "coretools/unicode/encoding.h"
+
 #include <cstdint>
 
 struct btkCaseContext {
