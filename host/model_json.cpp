@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace kormo {
 
@@ -268,6 +269,34 @@ ModelKind model_kind(JsonObject& obj) {
     json_fail(obj.where("kind"), "kinds are part, assembly and drawing");
 }
 
+// Features and geometry items share one id space in a model.
+void check_ids(const JsonObject& root, const Model& m) {
+    std::set<int> seen;
+    auto add = [&](int id) {
+        if (!seen.insert(id).second) {
+            root.fail("the id " + std::to_string(id) + " is used twice");
+        }
+    };
+    for (const Feature& f : m.features) {
+        add(f.id);
+    }
+    for (const Surface& s : m.surfaces) {
+        add(s.id);
+    }
+    for (const Edge& e : m.edges) {
+        add(e.id);
+    }
+    for (const Axis& a : m.axes) {
+        add(a.id);
+    }
+    for (const Point& p : m.points) {
+        add(p.id);
+    }
+    for (const Csys& c : m.csys) {
+        add(c.id);
+    }
+}
+
 } // namespace
 
 Model* ModelStore::find(const std::string& name) {
@@ -325,6 +354,7 @@ Model& ModelReader::load(const std::string& file, int depth) {
     m.version = root.integer("version", 1);
     fs::path dir = fs::path(canonical).parent_path();
     read_solid(root, m);
+    check_ids(root, m);
     if (m.kind == ModelKind::assembly) {
         read_assembly(root, m, dir, depth);
     }

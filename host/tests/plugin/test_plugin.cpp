@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,0 +1,177 @@
+// kormo as a process: the command line, a plug-in loaded from the command line or a registration
+// file, commands run by the script, clear failures when the script runs out, and the state dump.
+#include "host/tests/golden.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace kormo {
+namespace {
+
+struct KormoRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+}
+
+KormoRun kormo(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), HOST_KORMO);
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> env_copy;
+    for (char** e = environ; *e; ++e) {
+        env_copy.push_back(*e);
+    }
+    env_copy.insert(env_copy.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : env_copy) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "kormo.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "kormo.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    KormoRun r;
+    if (posix_spawn(&pid, HOST_KORMO, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = slurp("kormo.out");
+    r.err = slurp("kormo.err");
+    return r;
+}
+
+const std::string sample_part = std::string(HOST_EXAMPLES) + "/sample_part.json";
+
+TEST(Kormo, HelpDescribesTheCommandLine) {
+    KormoRun r = kormo({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* word :
+         {"--plugin", "--register", "--open", "--script", "--dump", "-ppid", "-restart", "Exit status"}) {
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(Kormo, RefusesAWrongCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frob"}, "unknown word \"--frob\""},
+        {{"--script"}, "--script needs a value"},
+        {{"-ppid", "12x"}, "-ppid takes a process id"},
+        {{"--open", "missing.json"}, "missing.json: cannot open"},
+        {{"--script", "missing.script"}, "missing.script: cannot open"},
+        {{"--register", "missing.dat"}, "missing.dat: cannot open"},
+    };
+    for (const Case& c : cases) {
+        KormoRun r = kormo(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Kormo, RunsAPluginsCommandsAndDumpsTheSession) {
+    write_file("hello.script", "# the test plug-in's commands\ncommand test_hello\ncommand test_ray\n"
+                               "command test_read_two\ntext first words\nquit\n");
+    KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--open", sample_part, "--script", "hello.script",
+                        "--dump", "session.dump", "--trail", "session.trail", "-ppid", "4711", "-restart"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string diff = testing::compare_golden(std::string(HOST_GOLDEN) + "/plugin_session.dump",
+                                               testing::read_lines("session.dump"));
+    EXPECT_TRUE(diff.empty()) << diff;
+    EXPECT_EQ(slurp("session.trail"), "!hello from the test plug-in\n!terminated\n");
+}
+
+TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"command test_read_two\ntext only one\n", "OzmMessageStringRead asks for input (\"text\" or "
+                                                   "\"quit\" or \"escape\"), but the script s.script has no "
+                                                   "more steps"},
+        {"command test_read_two\ncommand test_hello\n",
+         "OzmMessageStringRead asks for input (\"text\" or \"quit\" or \"escape\"), but the next step, "
+         "s.script:2, is "
+         "\"command test_hello\""},
+        {"command test_hello\ntext nobody asked\n",
+         "s.script:2: \"text nobody asked\" answers no request of the plug-in"},
+        {"command no_such_command\n", "s.script:1: no command \"no_such_command\" is registered"},
+        {"command test_never\n", "s.script:1: the command \"test_never\" is not available now (access 1)"},
+    };
+    for (const Case& c : cases) {
+        write_file("s.script", c.script);
+        KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--script", "s.script", "--dump", "failed.dump"});
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(slurp("failed.dump").find("failure"), std::string::npos)
+            << "the dump is written on failure too";
+    }
+}
+
+TEST(Kormo, LoadsPluginsNamedInARegistrationFile) {
+    write_file("plugins.dat", std::string("# plug-ins of this session\nname testplug\nexec_file ") +
+                                  HOST_TEST_PLUGIN + "\ntext_dir text\nend\n");
+    KormoRun r = kormo({"--register", "plugins.dat", "--dump", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("plugin testplug app=1 start=0 version=312012130"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("command test_hello app=1"), std::string::npos) << r.out;
+
+    write_file("broken.dat", "name testplug\n");
+    r = kormo({"--register", "broken.dat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("broken.dat: the last block has no \"end\""), std::string::npos) << r.err;
+}
+
+TEST(Kormo, ReportsAPluginThatDoesNotStart) {
+    KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--dump", "-"}, {"KORMO_VERSION=30"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("did not start: status -96 (host version)"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("start=-96 skew=\"host version\""), std::string::npos) << r.out;
+
+    r = kormo({"--plugin", "no_such_plugin.so"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("cannot load the plug-in"), std::string::npos) << r.err;
+}
+
+TEST(Kormo, DumpOfTheUnchangedSampleDrawingEqualsItsGolden) {
+    KormoRun r =
+        kormo({"--open", std::string(HOST_EXAMPLES) + "/sample_drawing.json", "--dump", "drawing.dump"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string diff = testing::compare_golden(std::string(HOST_GOLDEN) + "/sample_drawing.dump",
+                                               testing::read_lines("drawing.dump"));
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+} // namespace
+} // namespace kormo
