@@ -1,6 +1,680 @@
-// The pooled memory style. Until its managers are in place it serves every slot as the slim style does.
+// The pooled memory style: up to 64 memory managers, one per thread on demand plus the shared one. A
+// thread's own manager is used without a lock; blocks that other threads free wait in its deferred
+// batches until the owner frees, trims or ends. Freed memory is overwritten with 0xFF.
+#include "basictk/rtlcore/srcmtbase/locks.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/arena.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "basictk/rtlcore/srcwrappers/sys_heap.h"
 
-void btk_memtable::fill_pooled() {
-    fill_slim();
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+
+namespace {
+
+constexpr int32_t kMaxManagers = 64;
+constexpr int32_t kBatchSize = 64;
+constexpr int32_t kTrimBatches = 4;
+constexpr int32_t kPoisonWhole = 3999;
+constexpr int32_t kPoisonEnds = 1000;
+constexpr int32_t kReleased = -1;
+constexpr uint32_t kLongHeader = 2;
+constexpr uint8_t kSlotKind = 's';
+
+constexpr int32_t kFlagThreadOwned = 1;
+constexpr int32_t kFlagNoZero = 2;
+constexpr int32_t kFlagOwnedNoLock = 4;
+
+struct Batch {
+    Batch* next;
+    int32_t count;
+    void* blocks[kBatchSize];
+};
+
+// Statistics are read by other threads, so they are atomics; the owner's updates stay plain stores.
+struct Counter {
+    std::atomic<int64_t> value{0};
+    void add(int64_t n) { value.store(value.load(std::memory_order_relaxed) + n, std::memory_order_relaxed); }
+    void add_shared(int64_t n) { value.fetch_add(n, std::memory_order_relaxed); }
+    int64_t get() const { return value.load(std::memory_order_relaxed); }
+};
+
+} // namespace
+
+struct btk_memmgr {
+    // Owner thread id; 0 for a manager without owner, kReleased while it waits for reuse.
+    std::atomic<int32_t> owner;
+    int32_t flags;
+    bool shared_kind;
+    bool has_block_lock;
+    std::mutex block_lock;
+    std::mutex deferred_lock;
+    Batch* deferred;
+    std::atomic<int32_t> deferred_batches;
+    void* parked;
+    void* debug_record;
+    Counter bytes;
+    Counter bytes_with_headers;
+    Counter blocks;
+    int32_t index;
+    int32_t next_free;
+    int32_t heap_index;
+};
+
+namespace btk_memtable {
+namespace {
+
+// 16 bytes, so that every block stays 16-byte aligned: {manager, tag word, size word}; the size word's
+// low byte, read at block minus 4, tells the kind, and bit 1 marks a manager's block.
+struct alignas(16) BlockHeader {
+    btk_memmgr* manager;
+    uint32_t tag;
+    uint32_t size_word;
+};
+static_assert(sizeof(BlockHeader) == 16);
+
+struct Managers {
+    btk_memmgr* table[kMaxManagers + 1];
+    int32_t created;
+    int32_t free_head = -1;
+    btk_memmgr* shared;
+    btk_memmgr* default_manager;
+    std::mutex lock;
+    std::atomic<bool> per_thread{false};
+    std::atomic<int32_t> out_of_memory{0};
+    std::atomic<int64_t> peak_system{0};
+};
+Managers g_managers;
+
+thread_local btk_memmgr* t_manager;
+
+BlockHeader* header_of(const void* block) {
+    return static_cast<BlockHeader*>(const_cast<void*>(block)) - 1;
 }
+
+int32_t usable_size(int32_t n) {
+    return ((n - 1) & ~7) + 8;
+}
+
+btk_memmgr* new_manager(int32_t flags, int32_t owner) {
+    void* record = btk_sys_alloc(sizeof(btk_memmgr));
+    if (record == nullptr) {
+        return nullptr;
+    }
+    auto* mgr = new (record) btk_memmgr{};
+    mgr->flags = flags;
+    mgr->owner.store(owner, std::memory_order_relaxed);
+    mgr->has_block_lock = (flags & (kFlagThreadOwned | kFlagOwnedNoLock)) == 0;
+    mgr->next_free = -1;
+    mgr->heap_index = btk_heap_index_for_thread(btk_thread_id());
+    return mgr;
+}
+
+btk_memmgr* shared_manager() {
+    btk_memmgr* mgr = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
+    if (mgr != nullptr) {
+        return mgr;
+    }
+    std::lock_guard<std::mutex> hold(g_managers.lock);
+    if (g_managers.shared == nullptr) {
+        btk_memmgr* created = new_manager(0, 0);
+        if (created == nullptr) {
+            print_line("Unable to initialize memory manager locks.  Exiting.\n");
+            std::exit(1);
+        }
+        created->shared_kind = true;
+        __atomic_store_n(&g_managers.shared, created, __ATOMIC_RELEASE);
+    }
+    return g_managers.shared;
+}
+
+// Overwrites a freed block with 0xFF: whole when small, else the first and last 1,000 bytes.
+void poison(BlockHeader* h, int32_t usable) {
+    const int32_t total = static_cast<int32_t>(sizeof(BlockHeader)) + usable;
+    if (total <= kPoisonWhole) {
+        std::memset(h, 0xFF, static_cast<size_t>(total));
+        return;
+    }
+    std::memset(h, 0xFF, kPoisonEnds);
+    std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
+}
+
+int32_t usable_of(const BlockHeader* h) {
+    return static_cast<int32_t>(h->size_word & ~7u);
+}
+
+void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
+    const int32_t usable = usable_of(h);
+    poison(h, usable);
+    std::free(h);
+    const int64_t with_header = usable + static_cast<int64_t>(sizeof(BlockHeader));
+    if (shared_counters) {
+        mgr->bytes.add_shared(-usable);
+        mgr->bytes_with_headers.add_shared(-with_header);
+        mgr->blocks.add_shared(-1);
+    } else {
+        mgr->bytes.add(-usable);
+        mgr->bytes_with_headers.add(-with_header);
+        mgr->blocks.add(-1);
+    }
+}
+
+// Frees the blocks other threads handed back; the owner (or a taker-over) calls it.
+void free_deferred(btk_memmgr* mgr, bool shared_counters) {
+    Batch* chain;
+    {
+        std::lock_guard<std::mutex> hold(mgr->deferred_lock);
+        chain = mgr->deferred;
+        mgr->deferred = nullptr;
+        mgr->deferred_batches.store(0, std::memory_order_relaxed);
+    }
+    while (chain != nullptr) {
+        Batch* next = chain->next;
+        for (int32_t i = 0; i < chain->count; ++i) {
+            release_block(mgr, header_of(chain->blocks[i]), shared_counters);
+        }
+        btk_sys_free(chain);
+        chain = next;
+    }
+}
+
+void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
+    if (n == 0) {
+        return nullptr;
+    }
+    if (n < 0) {
+        misuse(label, "overmax request");
+    }
+    if (n > std::numeric_limits<int32_t>::max() - 64) {
+        // The usable size and header would wrap; treated as memory the heap cannot give.
+        if (report) {
+            print_line(" Serious error - out of virtual memory.\n");
+        }
+        g_managers.out_of_memory.store(1, std::memory_order_relaxed);
+        return nullptr;
+    }
+    const int32_t usable = usable_size(n);
+    const bool zero = (mgr->flags & kFlagNoZero) == 0;
+    const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
+    auto* h = static_cast<BlockHeader*>(zero ? std::calloc(1, total) : std::malloc(total));
+    if (h == nullptr) {
+        if (report) {
+            print_line(" Serious error - out of virtual memory.\n");
+        }
+        g_managers.out_of_memory.store(1, std::memory_order_relaxed);
+        return nullptr;
+    }
+    h->manager = mgr;
+    h->tag = 0;
+    h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
+    if (mgr->has_block_lock) {
+        std::lock_guard<std::mutex> hold(mgr->block_lock);
+        mgr->bytes.add(usable);
+        mgr->bytes_with_headers.add(static_cast<int64_t>(total));
+        mgr->blocks.add(1);
+    } else {
+        mgr->bytes.add(usable);
+        mgr->bytes_with_headers.add(static_cast<int64_t>(total));
+        mgr->blocks.add(1);
+    }
+    return h + 1;
+}
+
+void release_current_manager(void*);
+
+btk_memmgr* current_manager() {
+    btk_memmgr* mgr = t_manager;
+    if (mgr != nullptr) {
+        return mgr;
+    }
+    if (!g_managers.per_thread.load(std::memory_order_acquire)) {
+        return shared_manager();
+    }
+    const int32_t me = btk_thread_id();
+    {
+        std::lock_guard<std::mutex> hold(g_managers.lock);
+        if (g_managers.free_head >= 0) {
+            mgr = g_managers.table[g_managers.free_head];
+            g_managers.free_head = mgr->next_free;
+            mgr->next_free = -1;
+            std::lock_guard<std::mutex> takeover(mgr->deferred_lock);
+            mgr->owner.store(me, std::memory_order_release);
+        } else if (g_managers.created < kMaxManagers) {
+            mgr = new_manager(kFlagThreadOwned, me);
+            if (mgr != nullptr) {
+                mgr->index = ++g_managers.created;
+                g_managers.table[mgr->index] = mgr;
+            }
+        }
+        btkRtlContext* ctx = btk_rtl_context();
+        if (mgr != nullptr && g_managers.default_manager == nullptr && ctx != nullptr &&
+            ctx->root->main_thread == me) {
+            g_managers.default_manager = mgr;
+        }
+    }
+    if (mgr == nullptr) {
+        mgr = shared_manager();
+    } else {
+        btk_register_thread_cleanup(reinterpret_cast<const void*>(&release_current_manager),
+                                    &release_current_manager, nullptr, 1);
+    }
+    t_manager = mgr;
+    return mgr;
+}
+
+// Thread end: the manager goes back for reuse, the free list kept ordered by bytes in use, largest first.
+void release_current_manager(void*) {
+    btk_memmgr* mgr = t_manager;
+    if (mgr == nullptr || mgr->shared_kind) {
+        return;
+    }
+    free_deferred(mgr, false);
+    std::lock_guard<std::mutex> hold(g_managers.lock);
+    {
+        std::lock_guard<std::mutex> release(mgr->deferred_lock);
+        mgr->owner.store(kReleased, std::memory_order_release);
+    }
+    int32_t* link = &g_managers.free_head;
+    while (*link >= 0 && g_managers.table[*link]->bytes.get() >= mgr->bytes.get()) {
+        link = &g_managers.table[*link]->next_free;
+    }
+    mgr->next_free = *link;
+    *link = mgr->index;
+    t_manager = nullptr;
+}
+
+bool usable_here(btk_memmgr* mgr) {
+    const int32_t owner = mgr->owner.load(std::memory_order_acquire);
+    return owner == 0 || owner == btk_thread_id();
+}
+
+void free_slot_block(BlockHeader* h);
+
+void p_freemem(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    BlockHeader* h = header_of(block);
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        free_slot_block(h);
+        return;
+    }
+    btk_memmgr* mgr = h->manager;
+    const int32_t owner = mgr->owner.load(std::memory_order_acquire);
+    if (owner == 0) {
+        std::lock_guard<std::mutex> hold(mgr->block_lock);
+        release_block(mgr, h, true);
+        return;
+    }
+    if (owner == btk_thread_id()) {
+        release_block(mgr, h, false);
+        if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
+            free_deferred(mgr, false);
+        }
+        return;
+    }
+    std::lock_guard<std::mutex> hold(mgr->deferred_lock);
+    // The owner word only leaves kReleased under this lock, so one freer at a time takes a released
+    // manager over, and never while a new owner adopts it.
+    int32_t expected = kReleased;
+    if (mgr->owner.compare_exchange_strong(expected, kReleased, std::memory_order_acq_rel)) {
+        release_block(mgr, h, true);
+        return;
+    }
+    Batch* batch = mgr->deferred;
+    if (batch == nullptr || batch->count == kBatchSize) {
+        auto* fresh = static_cast<Batch*>(btk_sys_alloc(sizeof(Batch)));
+        if (fresh == nullptr) {
+            // No room to defer: the block stays allocated rather than racing its owner.
+            return;
+        }
+        fresh->next = batch;
+        mgr->deferred = fresh;
+        mgr->deferred_batches.fetch_add(1, std::memory_order_relaxed);
+        batch = fresh;
+    }
+    batch->blocks[batch->count++] = block;
+}
+
+void* p_getmem(int32_t n) {
+    return alloc_from(current_manager(), "getmem", n, true);
+}
+void* p_memmgr_getmem(btk_memmgr* mgr, int32_t n) {
+    return alloc_from(mgr != nullptr ? mgr : current_manager(), "memmgr_getmem", n, true);
+}
+void* p_getmem_null(int32_t n) {
+    return alloc_from(current_manager(), "getmem_null", n, false);
+}
+void* p_memmgr_getmem_null(btk_memmgr* mgr, int32_t n) {
+    return alloc_from(mgr != nullptr ? mgr : current_manager(), "getmem_null", n, false);
+}
+void* p_getmem_null_align16(int32_t n) {
+    if (n > 0 && n <= std::numeric_limits<int32_t>::max() - 64) {
+        n = (n + 15) & ~15;
+    }
+    return alloc_from(shared_manager(), "getmem_null_align16", n, false);
+}
+
+int32_t p_getmem_size(const void* block) {
+    if (block == nullptr) {
+        return 0;
+    }
+    const BlockHeader* h = header_of(block);
+    return usable_of(h);
+}
+
+void* p_relocmem(void* block, int32_t n) {
+    if (block == nullptr) {
+        return p_getmem(n);
+    }
+    if (n == 0) {
+        p_freemem(block);
+        return nullptr;
+    }
+    if (n < 0) {
+        misuse("relocmem", "overmax request");
+    }
+    BlockHeader* h = header_of(block);
+    const int32_t old_usable = usable_of(h);
+    if (n <= std::numeric_limits<int32_t>::max() - 64 && usable_size(n) == old_usable) {
+        return block;
+    }
+    btk_memmgr* mgr = (h->size_word & 0xFF) == kSlotKind ? nullptr : h->manager;
+    btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
+    void* moved = alloc_from(target, "relocmem", n, true);
+    if (moved == nullptr) {
+        return nullptr;
+    }
+    const int32_t keep = old_usable < p_getmem_size(moved) ? old_usable : p_getmem_size(moved);
+    std::memcpy(moved, block, static_cast<size_t>(keep));
+    p_freemem(block);
+    return moved;
+}
+
+btk_memmgr* p_memmgr_of_block(const void* block) {
+    if (block == nullptr) {
+        return nullptr;
+    }
+    const BlockHeader* h = header_of(block);
+    return (h->size_word & 0xFF) == kSlotKind ? nullptr : h->manager;
+}
+
+int p_check_pools() {
+    return 0;
+}
+
+int p_out_of_memory() {
+    return g_managers.out_of_memory.load(std::memory_order_relaxed);
+}
+
+int p_debug_record(btk_memmgr* mgr, void** record_word) {
+    if (record_word == nullptr) {
+        return 0;
+    }
+    if (mgr == nullptr) {
+        *record_word = nullptr;
+        return 0;
+    }
+    *record_word = &mgr->debug_record;
+    return 1;
+}
+
+int p_statistics(int32_t* blocks, int64_t* bytes, int64_t* with_headers, int64_t* peak) {
+    int64_t b = 0;
+    int64_t n = 0;
+    int64_t w = 0;
+    auto add = [&](btk_memmgr* mgr) {
+        if (mgr != nullptr) {
+            b += mgr->blocks.get();
+            n += mgr->bytes.get();
+            w += mgr->bytes_with_headers.get();
+        }
+    };
+    {
+        std::lock_guard<std::mutex> hold(g_managers.lock);
+        for (int32_t i = 1; i <= g_managers.created; ++i) {
+            add(g_managers.table[i]);
+        }
+        add(g_managers.shared);
+    }
+    int64_t high = g_managers.peak_system.load(std::memory_order_relaxed);
+    while (w > high && !g_managers.peak_system.compare_exchange_weak(high, w)) {
+    }
+    if (blocks != nullptr) {
+        *blocks = static_cast<int32_t>(b);
+    }
+    if (bytes != nullptr) {
+        *bytes = n;
+    }
+    if (with_headers != nullptr) {
+        *with_headers = w;
+    }
+    if (peak != nullptr) {
+        *peak = g_managers.peak_system.load(std::memory_order_relaxed);
+    }
+    return 0;
+}
+
+int p_print_statistics() {
+    int32_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t with_headers = 0;
+    int64_t peak = 0;
+    p_statistics(&blocks, &bytes, &with_headers, &peak);
+    print_line("%d blocks;  Size: %d; Overhead: %d; Peak system size: %d.\n", blocks, static_cast<int>(bytes),
+               static_cast<int>(with_headers - bytes), static_cast<int>(peak));
+    return 0;
+}
+
+int p_initialize() {
+    shared_manager();
+    g_managers.per_thread.store(true, std::memory_order_release);
+    current_manager();
+    return 0;
+}
+
+int p_zero() {
+    return 0;
+}
+int p_hint(int) {
+    return 0;
+}
+int p_small_blocks(int, const void*) {
+    return 0;
+}
+
+btk_memmgr* p_current() {
+    return current_manager();
+}
+
+btk_memmgr* p_shared() {
+    return shared_manager();
+}
+
+void p_trim() {
+    btk_memmgr* mgr = t_manager;
+    if (mgr != nullptr && mgr->deferred_batches.load(std::memory_order_relaxed) > kTrimBatches) {
+        free_deferred(mgr, false);
+    }
+}
+
+// Fixed-size-slot pools: slots are blocks of the shared manager marked with the slot kind.
+struct SlotPool {
+    int32_t slot_size;
+    int32_t flags;
+    std::atomic<int32_t> in_use{0};
+};
+
+void free_slot_block(BlockHeader* h) {
+    auto* pool = reinterpret_cast<SlotPool*>(h->manager);
+    const int32_t usable = usable_size(pool->slot_size);
+    if ((pool->flags & kFlagNoZero) == 0) {
+        poison(h, usable);
+    }
+    std::free(h);
+    pool->in_use.fetch_sub(1, std::memory_order_relaxed);
+}
+
+btk_pool* p_pool_create(int32_t slot_size, int32_t, int32_t flags) {
+    if (slot_size <= 0 || slot_size > 0xFFFF) {
+        misuse("pool_create", "invalid request");
+    }
+    void* record = alloc_from(shared_manager(), "pool_create", sizeof(SlotPool), true);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    auto* pool = new (record) SlotPool{};
+    pool->slot_size = slot_size;
+    pool->flags = flags;
+    return reinterpret_cast<btk_pool*>(pool);
+}
+
+void* p_pool_getmem(btk_pool* handle) {
+    auto* pool = reinterpret_cast<SlotPool*>(handle);
+    const int32_t usable = usable_size(pool->slot_size);
+    const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
+    auto* h = static_cast<BlockHeader*>((pool->flags & kFlagNoZero) != 0 ? std::malloc(total)
+                                                                         : std::calloc(1, total));
+    if (h == nullptr) {
+        memmgr_info("pool_getmem", "memmgr_getmem_internal() failed");
+        std::abort();
+    }
+    h->manager = reinterpret_cast<btk_memmgr*>(pool);
+    h->tag = 0;
+    h->size_word = kSlotKind;
+    pool->in_use.fetch_add(1, std::memory_order_relaxed);
+    return h + 1;
+}
+
+void p_pool_freemem(btk_pool*, void* slot) {
+    if (slot != nullptr) {
+        free_slot_block(header_of(slot));
+    }
+}
+
+void p_pool_reset(btk_pool*) {}
+
+void p_pool_destroy(btk_pool* handle) {
+    auto* pool = reinterpret_cast<SlotPool*>(handle);
+    if (pool != nullptr) {
+        pool->~SlotPool();
+        p_freemem(pool);
+    }
+}
+
+void* arena_chunk_alloc(btk_memmgr* mgr, size_t size) {
+    if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 64)) {
+        return nullptr;
+    }
+    return alloc_from(mgr != nullptr ? mgr : shared_manager(), "arena_getmem", static_cast<int32_t>(size),
+                      false);
+}
+
+constexpr btk_arena_impl::ChunkSource kPooledChunks = {&arena_chunk_alloc, &p_freemem, false};
+
+btk_arena* p_arena_create(btk_memmgr* mgr, int32_t chunk_size, int32_t flags) {
+    // A shared arena of a thread-owned manager lives in the shared manager.
+    if (mgr == nullptr || ((flags & 1) == 0 && mgr->owner.load(std::memory_order_relaxed) != 0)) {
+        mgr = (flags & 1) != 0 ? current_manager() : shared_manager();
+    }
+    return btk_arena_impl::create(mgr, chunk_size, flags, &kPooledChunks);
+}
+
+int p_arena_check(btk_arena* arena) {
+    return arena != nullptr ? 1 : 0;
+}
+
+void* p_growth_begin(btk_memmgr* mgr, int32_t elem_size) {
+    if (mgr != nullptr && usable_here(mgr) && !mgr->shared_kind) {
+        void** parked = reinterpret_cast<void**>(&mgr->parked);
+        const int32_t n = *parked != nullptr ? xar_count(parked) : 0;
+        if (n > 0) {
+            void* array = static_cast<void**>(*parked)[n - 1];
+            xar_shrink(parked, 1);
+            xar_resize(&array, 0);
+            // Header: the element size sits in the last two bytes before the elements.
+            std::memcpy(static_cast<char*>(array) - 2, &elem_size, 2);
+            return array;
+        }
+    }
+    return mgr != nullptr ? memmgr_xar_alloc(mgr, 0, elem_size, 16) : xar_alloc(0, elem_size, 16);
+}
+
+void* p_growth_begin_here(int32_t elem_size) {
+    return p_growth_begin(current_manager(), elem_size);
+}
+
+void p_gxar_begin(void* array, void* out) {
+    void* data = *static_cast<void**>(array);
+    if (data == nullptr) {
+        return;
+    }
+    if (static_cast<uint8_t*>(data)[-4] != 'I') {
+        misuse("gxar_begin", "invalid xar");
+    }
+    if (out != nullptr) {
+        xar_cpy(array, out);
+    }
+    btk_memmgr* mgr = p_memmgr_of_block(static_cast<char*>(data) - 8);
+    if (mgr == nullptr || mgr->shared_kind || !usable_here(mgr)) {
+        xar_free(array);
+        return;
+    }
+    void** parked = reinterpret_cast<void**>(&mgr->parked);
+    if (*parked == nullptr) {
+        *parked = memmgr_xar_alloc(mgr, 0, sizeof(void*), 1);
+    }
+    xar_append(parked, 1, &data);
+    *static_cast<void**>(array) = nullptr;
+}
+
+} // namespace
+
+void fill_pooled() {
+    manager_usable = &usable_here;
+    Table& t = g_table;
+    set(t.getmem, &p_getmem);
+    set(t.memmgr_getmem, &p_memmgr_getmem);
+    set(t.getmem_null, &p_getmem_null);
+    set(t.memmgr_getmem_null, &p_memmgr_getmem_null);
+    set(t.getmem_null_align16, &p_getmem_null_align16);
+    set(t.memmgr_getmem_any, &p_memmgr_getmem);
+    set(t.relocmem, &p_relocmem);
+    set(t.freemem, &p_freemem);
+    set(t.getmem_size, &p_getmem_size);
+    set(t.memmgr_of_block, &p_memmgr_of_block);
+    set(t.memmgr_check_pools, &p_check_pools);
+    set(t.memmgr_out_of_memory, &p_out_of_memory);
+    set(t.memmgr_debug_record, &p_debug_record);
+    set(t.memmgr_statistics, &p_statistics);
+    set(t.memmgr_initialize, &p_initialize);
+    set(t.memmgr_print_statistics, &p_print_statistics);
+    set(t.memmgr_is_slim, &p_zero);
+    set(t.memmgr_hint, &p_hint);
+    set(t.memmgr_current, &p_current);
+    set(t.memmgr_small_blocks, &p_small_blocks);
+    set(t.memmgr_trim, &p_trim);
+    set(t.memmgr_shared, &p_shared);
+    set(t.pool_create, &p_pool_create);
+    set(t.pool_getmem, &p_pool_getmem);
+    set(t.pool_freemem, &p_pool_freemem);
+    set(t.pool_reset, &p_pool_reset);
+    set(t.pool_destroy, &p_pool_destroy);
+    set(t.arena_create, &p_arena_create);
+    set(t.arena_bytes_in_use, &btk_arena_impl::bytes_in_use);
+    set(t.arena_print, &btk_arena_impl::print);
+    set(t.arena_destroy, &btk_arena_impl::destroy);
+    set(t.arena_reset, &btk_arena_impl::reset);
+    set(t.arena_getmem, &btk_arena_impl::get);
+    set(t.arena_release, &btk_arena_impl::release);
+    set(t.arena_check, &p_arena_check);
+    set(t.memmgr_xar_growth_begin, &p_growth_begin);
+    set(t.xar_growth_begin, &p_growth_begin_here);
+    set(t.gxar_begin, &p_gxar_begin);
+}
+
+} // namespace btk_memtable
