@@ -97,6 +97,38 @@ int configopt_get(int, const char* option, char16_t* value) {
     return 0;
 }
 
+int parameter_init(int, const OzmModelitem* owner, const char16_t* name, OzmParameter* param) {
+    if (!record().parameters.count(name)) {
+        return -4;
+    }
+    param->owner = *owner;
+    std::u16string n(name);
+    std::copy(n.begin(), n.end(), param->id);
+    param->id[n.size()] = 0;
+    return 0;
+}
+int parameter_create(int, const OzmModelitem* owner, const char16_t* name, const OzmParamvalue* value,
+                     OzmParameter* param) {
+    record().parameters[name] = *value;
+    return parameter_init(0, owner, name, param);
+}
+int parameter_get(int, const OzmParameter* param, OzmParamvalue* value) {
+    *value = record().parameters.at(param->id);
+    return 0;
+}
+int parameter_set(int, OzmParameter* param, const OzmParamvalue* value) {
+    record().parameters.at(param->id) = *value;
+    return 0;
+}
+int parameter_delete(int, OzmParameter* param) {
+    return record().parameters.erase(param->id) ? 0 : -4;
+}
+int dialog_display(int, int, const char16_t*, const char16_t* message, OzmArray, int, int* pressed) {
+    record().dialogs.emplace_back(message);
+    *pressed = 6;
+    return 0;
+}
+
 } // namespace
 
 Record& record() {
@@ -124,6 +156,12 @@ void reset() {
     offered()["OzmArraySizeGet_v"] = reinterpret_cast<void*>(&array_size);
     offered()["OzmArrayObjectAdd_v"] = reinterpret_cast<void*>(&array_add);
     offered()["OzmConfigoptGet_v"] = reinterpret_cast<void*>(&configopt_get);
+    offered()["OzmParameterInit_v"] = reinterpret_cast<void*>(&parameter_init);
+    offered()["OzmParameterCreate_v"] = reinterpret_cast<void*>(&parameter_create);
+    offered()["OzmParameterValueGet_v"] = reinterpret_cast<void*>(&parameter_get);
+    offered()["OzmParameterValueSet_v"] = reinterpret_cast<void*>(&parameter_set);
+    offered()["OzmParameterDelete_v"] = reinterpret_cast<void*>(&parameter_delete);
+    offered()["OzmUIMessageDialogDisplay_v"] = reinterpret_cast<void*>(&dialog_display);
 }
 
 const std::vector<OzmHostFunctionEntry>& build_table() {

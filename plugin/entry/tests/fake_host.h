@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plugin/entry/host_binding.h"
+#include "toolkit/api/ozm_types_data.h"
 
 #include <map>
 #include <string>
@@ -19,6 +20,8 @@ struct Record {
     std::vector<std::string> messages; // keys shown in the message area, with their first argument
     int passed_version = 0;
     std::map<std::string, std::u16string> config_options; // answers of OzmConfigoptGet
+    std::map<std::u16string, OzmParamvalue> parameters;   // of the one model item, by name
+    std::vector<std::u16string> dialogs;                  // texts of message dialogs shown
 };
 Record& record();
 
