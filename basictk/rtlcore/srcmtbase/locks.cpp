@@ -406,20 +406,20 @@ private:
 using SRWLockCustomAPI = OwnRWLockAPI<SRWLockAPI>;
 using ReRWLockCustomAPI = OwnRWLockAPI<ReRWLockAPI>;
 
-BuiltInMutexAPI g_mutex_api;
-BuiltInCondAPI g_cond_api;
-BuiltInTlsAPI g_tls_api;
-NativeRWLockAPI g_native_rwlock_api;
-ReRWLockCustomAPI g_rerwlock_api;
+constinit BuiltInMutexAPI g_mutex_api;
+constinit BuiltInCondAPI g_cond_api;
+constinit BuiltInTlsAPI g_tls_api;
+constinit NativeRWLockAPI g_native_rwlock_api;
+constinit ReRWLockCustomAPI g_rerwlock_api;
 
 // Lock module state: created at the first btkSRWLock of the module.
 struct LockModule {
-    int32_t users;
+    int32_t users = 0;
     std::atomic<int32_t> state{BTK_E_NOT_INITIALIZED};
-    SRWLockCustomAPI* custom_api;
-    bool native;
+    SRWLockCustomAPI* custom_api = nullptr;
+    bool native = true;
 };
-LockModule g_lock_module;
+constinit LockModule g_lock_module;
 
 void lock_module_init() {
     int32_t expected = BTK_E_NOT_INITIALIZED;

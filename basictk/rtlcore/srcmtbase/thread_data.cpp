@@ -14,7 +14,7 @@
 
 namespace {
 
-thread_local int32_t t_thread_id;
+constinit thread_local int32_t t_thread_id = 0;
 
 const char kZeroText[] = "0";
 

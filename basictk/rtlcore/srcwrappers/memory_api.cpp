@@ -27,8 +27,8 @@ template <auto Member, typename R, typename... A> struct Lazy<Member, R (*)(A...
     }
 };
 
-std::atomic<int> g_style{-1};
-std::atomic<bool> g_checks{false};
+constinit std::atomic<int> g_style{-1};
+constinit std::atomic<bool> g_checks{false};
 
 bool any_manager_usable(btk_memmgr*) {
     return true;

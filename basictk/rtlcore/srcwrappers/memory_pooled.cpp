@@ -78,19 +78,20 @@ struct alignas(16) BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 
 struct Managers {
-    btk_memmgr* table[kMaxManagers + 1];
-    int32_t created;
+    btk_memmgr* table[kMaxManagers + 1] = {};
+    int32_t created = 0;
     int32_t free_head = -1;
-    btk_memmgr* shared;
-    btk_memmgr* default_manager;
+    btk_memmgr* shared = nullptr;
+    btk_memmgr* default_manager = nullptr;
     std::mutex lock;
     std::atomic<bool> per_thread{false};
     std::atomic<int32_t> out_of_memory{0};
     std::atomic<int64_t> peak_system{0};
 };
-Managers g_managers;
+// Constant-initialised: operator new may run before any dynamic initialiser of this file.
+constinit Managers g_managers;
 
-thread_local btk_memmgr* t_manager;
+constinit thread_local btk_memmgr* t_manager = nullptr;
 
 BlockHeader* header_of(const void* block) {
     return static_cast<BlockHeader*>(const_cast<void*>(block)) - 1;

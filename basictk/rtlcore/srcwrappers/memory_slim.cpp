@@ -17,8 +17,8 @@ struct PoolHandle {
     uint16_t slot_size;
 };
 
-PoolHandle g_pool_handles[kPoolHandles];
-std::mutex g_clump_lock;
+constinit PoolHandle g_pool_handles[kPoolHandles] = {};
+constinit std::mutex g_clump_lock;
 
 void* slim_alloc(const char* label, int32_t size, bool stop_on_failure) {
     if (size == 0) {

@@ -24,12 +24,13 @@ namespace {
 constexpr int32_t kContextKind = 1;
 constexpr int32_t kContextVersion = 1;
 
-int32_t g_bind_count;
-std::atomic<int32_t> g_state{BTK_E_NOT_INITIALIZED};
-btkRtlContext* g_context;
-int32_t g_page_size;
-std::atomic<int32_t> g_cores{-1};
-std::atomic<int32_t> g_threads{-1};
+// Constant-initialised: the first allocation of the process can bind before dynamic initialisers run.
+constinit int32_t g_bind_count = 0;
+constinit std::atomic<int32_t> g_state{BTK_E_NOT_INITIALIZED};
+constinit btkRtlContext* g_context = nullptr;
+constinit int32_t g_page_size = 0;
+constinit std::atomic<int32_t> g_cores{-1};
+constinit std::atomic<int32_t> g_threads{-1};
 
 // The private heap's handle: glibc's allocator serves every heap, the handle names it for the records.
 struct PrivateHeap {
@@ -98,7 +99,7 @@ struct HeapPool {
     int32_t count;
     PrivateHeap* heaps[1];
 };
-HeapPool* g_heap_pool;
+constinit HeapPool* g_heap_pool = nullptr;
 
 constexpr uint32_t kGoldenRatio = 0x9E3779B1u;
 

@@ -1,0 +1,77 @@
+// Two modules loaded into one process find one root context through the process-shared records and
+// free each other's blocks.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Module {
+    void* handle;
+    void* (*getmem)(int32_t);
+    void (*freemem)(void*);
+    void* (*sys_alloc)(size_t);
+    void (*sys_free)(void*);
+    btkRtlContext* (*context)();
+
+    explicit Module(const char* name) {
+        const std::string path = std::string(std::getenv("ULMAR_TEST_MODULE_DIR")) + "/" + name;
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE(handle, nullptr) << dlerror();
+        getmem = reinterpret_cast<void* (*)(int32_t)>(dlsym(handle, "module_getmem"));
+        freemem = reinterpret_cast<void (*)(void*)>(dlsym(handle, "module_freemem"));
+        sys_alloc = reinterpret_cast<void* (*)(size_t)>(dlsym(handle, "module_sys_alloc"));
+        sys_free = reinterpret_cast<void (*)(void*)>(dlsym(handle, "module_sys_free"));
+        context = reinterpret_cast<btkRtlContext* (*)()>(dlsym(handle, "module_context"));
+    }
+};
+
+TEST(Modules, LaterModulesAttachToTheRootAndFreeEachOthersBlocks) {
+    btk_rtl_ensure_init();
+    btkRtlContext* root = btk_rtl_context();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->root, root);
+    EXPECT_EQ(btk_env_record_get("LIBS_CTX"), root);
+
+    Module a("librtlcore_test_module_a.so");
+    Module b("librtlcore_test_module_b.so");
+    ASSERT_TRUE(a.context != nullptr && b.context != nullptr);
+    btkRtlContext* ca = a.context();
+    btkRtlContext* cb = b.context();
+    ASSERT_TRUE(ca != nullptr && cb != nullptr);
+    EXPECT_NE(ca, root);
+    EXPECT_NE(ca, cb);
+    EXPECT_EQ(ca->root, root);
+    EXPECT_EQ(cb->root, root);
+    EXPECT_NE(ca->module_index, cb->module_index);
+    EXPECT_GE(root->use_count, 3);
+
+    for (int32_t size : {1, 100, 5000, 70000}) {
+        auto* block = static_cast<unsigned char*>(a.getmem(size));
+        ASSERT_NE(block, nullptr);
+        block[size - 1] = 7;
+        b.freemem(block);
+    }
+    void* record = a.sys_alloc(64);
+    ASSERT_NE(record, nullptr);
+    b.sys_free(record);
+    void* mine = getmem(32);
+    a.freemem(mine);
+}
+
+TEST(EnvRecords, AbsentOrUnparsableRecordsReadAsNull) {
+    EXPECT_EQ(btk_env_record_get("NO_SUCH_RECORD"), nullptr);
+    std::string name = "BTK_BROKEN:" + std::to_string(getpid());
+    setenv(name.c_str(), "zz", 1);
+    EXPECT_EQ(btk_env_record_get("BROKEN"), nullptr);
+    int local = 0;
+    ASSERT_EQ(btk_env_record_put("PROBE", &local), 0);
+    EXPECT_EQ(btk_env_record_get("PROBE"), &local);
+}
+
+} // namespace
