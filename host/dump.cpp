@@ -88,7 +88,8 @@ std::string edge_line(const Edge& e) {
 
 std::string feature_line(const Feature& f) {
     std::string l = "feature " + std::to_string(f.id) + " type=" + std::to_string(f.type) +
-                    " name=" + quoted(f.name) + " status=" + f.status + " number=" + std::to_string(f.number);
+                    " name=" + quote_text(f.name) + " status=" + f.status +
+                    " number=" + std::to_string(f.number);
     if (f.group_head) {
         l += " group=" + std::to_string(f.group_head);
     }
@@ -103,7 +104,7 @@ std::string param_value(const Parameter& p) {
     case 0:
         return num(std::get<double>(p.value));
     case 1:
-        return quoted(to_utf8(std::get<std::u16string>(p.value)));
+        return quote_text(to_utf8(std::get<std::u16string>(p.value)));
     case 2:
         return std::to_string(std::get<long>(p.value));
     default:
@@ -118,7 +119,7 @@ std::string ext_value(const ExtValue& v) {
     case 1:
         return "double " + num(std::get<double>(v));
     default:
-        return "text " + quoted(to_utf8(std::get<std::u16string>(v)));
+        return "text " + quote_text(to_utf8(std::get<std::u16string>(v)));
     }
 }
 
@@ -164,7 +165,7 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         out.push_back(p + "sheet " + std::to_string(s.number) + " scale=" + num(s.scale));
     }
     for (const View& v : m.views) {
-        out.push_back(p + "view " + std::to_string(v.id) + " name=" + quoted(v.name) +
+        out.push_back(p + "view " + std::to_string(v.id) + " name=" + quote_text(v.name) +
                       " sheet=" + std::to_string(v.sheet) + " model=" + v.model);
     }
     for (const Table& t : m.tables) {
@@ -176,7 +177,7 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
             std::string cp = tp + "cell " + pad(pos.first) + " " + pad(pos.second) + " ";
             for (std::size_t i = 0; i < cell.lines.size(); ++i) {
                 out.push_back(cp + "line " + pad(static_cast<int>(i) + 1) + " " +
-                              quoted(to_utf8(cell.lines[i])));
+                              quote_text(to_utf8(cell.lines[i])));
             }
             if (cell.note) {
                 out.push_back(cp + "note " + std::to_string(cell.note));
@@ -195,7 +196,7 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         for (std::size_t i = 0; i < n.lines.size(); ++i) {
             std::string line;
             for (const auto& t : n.lines[i]) {
-                line += (line.empty() ? "" : " ") + quoted(to_utf8(t));
+                line += (line.empty() ? "" : " ") + quote_text(to_utf8(t));
             }
             out.push_back(np + "line " + pad(static_cast<int>(i) + 1) + " " + line);
         }
@@ -226,16 +227,16 @@ std::vector<std::string> list_model(const Model& m) {
         out.push_back(edge_line(e));
     }
     for (const Axis& a : m.axes) {
-        out.push_back("axis " + std::to_string(a.id) + " name=" + quoted(a.name) +
+        out.push_back("axis " + std::to_string(a.id) + " name=" + quote_text(a.name) +
                       " feature=" + std::to_string(a.feature) + " origin=" + vec(a.origin) +
                       " direction=" + vec(a.direction));
     }
     for (const Point& p : m.points) {
-        out.push_back("point " + std::to_string(p.id) + " name=" + quoted(p.name) +
+        out.push_back("point " + std::to_string(p.id) + " name=" + quote_text(p.name) +
                       " feature=" + std::to_string(p.feature) + " position=" + vec(p.position));
     }
     for (const Csys& c : m.csys) {
-        out.push_back("csys " + std::to_string(c.id) + " name=" + quoted(c.name) +
+        out.push_back("csys " + std::to_string(c.id) + " name=" + quote_text(c.name) +
                       " feature=" + std::to_string(c.feature) + " origin=" + vec(c.origin) +
                       " x=" + vec(c.x) + " y=" + vec(c.y) + " z=" + vec(c.z));
     }
@@ -251,7 +252,7 @@ std::vector<std::string> dump_lines(const Session& s) {
         std::string l = "plugin " + p.name + " app=" + std::to_string(p.app_id) +
                         " start=" + std::to_string(p.start_status);
         if (!p.skew_message.empty()) {
-            l += " skew=" + quoted(p.skew_message);
+            l += " skew=" + quote_text(p.skew_message);
         }
         if (p.version_info) {
             l += " version=" + std::to_string(p.version_info);
@@ -260,9 +261,9 @@ std::vector<std::string> dump_lines(const Session& s) {
     }
     for (const auto& c : s.commands) {
         out.push_back("command " + c->name + " app=" + std::to_string(c->app_id) +
-                      " priority=" + std::to_string(c->priority) + " icon=" + quoted(c->icon) +
-                      " label=" + quoted(c->label) + " help=" + quoted(c->help) +
-                      " description=" + quoted(c->description) + " menu=" + quoted(c->menu_file) +
+                      " priority=" + std::to_string(c->priority) + " icon=" + quote_text(c->icon) +
+                      " label=" + quote_text(c->label) + " help=" + quote_text(c->help) +
+                      " description=" + quote_text(c->description) + " menu=" + quote_text(c->menu_file) +
                       (c->access ? " access" : ""));
     }
     out.insert(out.end(), s.events().begin(), s.events().end());

@@ -25,7 +25,7 @@ std::string vec(Vec3 v) {
     return "(" + num(v.x) + " " + num(v.y) + " " + num(v.z) + ")";
 }
 
-std::string quoted(const std::string& text) {
+std::string quote_text(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') {

@@ -11,6 +11,6 @@ namespace kormo {
 std::string num(double value);
 std::string vec(Vec3 v);
 // A text in double quotes with quotes, backslashes and line breaks escaped.
-std::string quoted(const std::string& text);
+std::string quote_text(const std::string& text);
 
 } // namespace kormo

@@ -25,9 +25,9 @@ std::string message_arguments(const char* key, const void* const args[OZM_MESSAG
         if (!arg) {
             value = "(none)";
         } else if (p[2] == 's') {
-            value = quoted(static_cast<const char*>(arg));
+            value = quote_text(static_cast<const char*>(arg));
         } else if (p[2] == 'w') {
-            value = quoted(to_utf8(static_cast<const char16_t*>(arg)));
+            value = quote_text(to_utf8(static_cast<const char16_t*>(arg)));
         } else if (p[2] == 'd') {
             value = std::to_string(*static_cast<const int*>(arg));
         } else if (p[2] == 'f') {
@@ -43,7 +43,7 @@ std::string message_arguments(const char* key, const void* const args[OZM_MESSAG
 
 std::string message_event(const char16_t* file, const char* key,
                           const void* const args[OZM_MESSAGE_ARG_MAX]) {
-    return "file=" + quoted(to_utf8(file)) + " key=" + quoted(key) + message_arguments(key, args);
+    return "file=" + quote_text(to_utf8(file)) + " key=" + quote_text(key) + message_arguments(key, args);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ int OzmMessageStringRead_v(int, int max_length, char16_t* text) {
         return OZM_TK_MSG_USER_QUIT;
     }
     copy_wide(text, static_cast<std::size_t>(max_length), to_utf16(step.rest));
-    s.record("input", "text " + quoted(step.rest));
+    s.record("input", "text " + quote_text(step.rest));
     return OZM_TK_NO_ERROR;
 }
 
@@ -96,8 +96,9 @@ int OzmUIMessageDialogDisplay_v(int, int type, const char16_t* title, const char
         return OZM_TK_BAD_INPUTS;
     }
     Session& s = session();
-    std::string what = "type=" + std::to_string(type) + " title=" + quoted(to_utf8(title)) +
-                       " message=" + quoted(to_utf8(message)) + " default=" + std::to_string(default_button);
+    std::string what = "type=" + std::to_string(type) + " title=" + quote_text(to_utf8(title)) +
+                       " message=" + quote_text(to_utf8(message)) +
+                       " default=" + std::to_string(default_button);
     const Step& step = s.input("OzmUIMessageDialogDisplay", {StepKind::answer, StepKind::escape});
     if (step.kind == StepKind::escape) {
         s.record("dialog", what + " escape");
