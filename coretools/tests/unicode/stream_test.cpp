@@ -1,0 +1,146 @@
+// The streaming converter: escapes and euro bytes split across pieces give what one whole conversion
+// gives.
+#include "coretools/unicode/decode.h"
+#include "coretools/unicode/detail/status.h"
+#include "coretools/unicode/escapes.h"
+#include "coretools/unicode/uconverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace btk_ustatus;
+
+// Feeds the pieces to a fresh converter, with `room` units of target per call.
+std::u16string Stream(ENC_T code, const std::vector<std::string>& pieces, size_t room = 0) {
+    btkUConverter cnv(code, 0);
+    EXPECT_TRUE(cnv.IsOpen());
+    std::u16string out;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const char* s = pieces[i].data();
+        const char* e = s + pieces[i].size();
+        bool last = i + 1 == pieces.size();
+        for (;;) {
+            std::vector<char16_t> buf(room ? room : pieces[i].size() * 2 + 64);
+            char16_t* t = buf.data();
+            int32_t st = cnv.ToUnicode(&t, buf.data() + buf.size(), &s, e, last);
+            out.append(buf.data(), size_t(t - buf.data()));
+            if (st == kOk)
+                break;
+            EXPECT_EQ(kBufferOverflow, st);
+            if (st != kBufferOverflow)
+                return out;
+        }
+    }
+    return out;
+}
+
+TEST(StreamingConverter, EscapesAcrossCalls) {
+    EXPECT_EQ(u"ab\u20ACcd", Stream(37, {"ab=%%", "%74B%=cd"}));
+    EXPECT_EQ(u"\x01SY\x02", Stream(37, {"\x01S", "Y\x02"}));
+    EXPECT_EQ(u"=%%%74Bx", Stream(37, {"=%%%74Bx"}));
+    EXPECT_EQ(u"\u20AC\u20AC", Stream(37, {"\x80", "\xA4"}));
+    std::string seventeen = "\x01" + std::string(17, 'a') + "\x02";
+    EXPECT_EQ(u"\x01" + std::u16string(17, u'a') + u"\x02", Stream(37, {seventeen}));
+    // A bad escape in a stream gives U+FFFD instead of failing.
+    EXPECT_EQ(u"\uFFFD", Stream(37, {"=%%%q0S%="}));
+}
+
+TEST(StreamingConverter, EucJpReplacements) {
+    EXPECT_EQ(u"\uFF0D", Stream(49, {"\xA1\xDD"}));
+}
+
+TEST(StreamingConverter, SurrogatePairAcrossFromUnicodeCalls) {
+    btkUConverter cnv(1, 0);
+    const char16_t a[] = {0xD83D}, b[] = {0xDE00};
+    char out[16];
+    char* t = out;
+    const char16_t* s = a;
+    EXPECT_EQ(kOk, cnv.FromUnicode(&t, out + 16, &s, a + 1, false));
+    s = b;
+    EXPECT_EQ(kOk, cnv.FromUnicode(&t, out + 16, &s, b + 1, true));
+    EXPECT_EQ("\xF0\x9F\x98\x80", std::string(out, size_t(t - out)));
+    btkUConverter legacy(37, -1);
+    const char16_t text[] = u"a\x01"
+                            u"X\x02\u4E00";
+    t = out;
+    s = text;
+    EXPECT_EQ(kOk, legacy.FromUnicode(&t, out + 16, &s, text + 5, true));
+    EXPECT_EQ("a\x01X\x02=%%%IF-%=", std::string(out, size_t(t - out)));
+}
+
+// About 1 MB of CP1252 text with Unicode escapes, symbol escapes, euro bytes and stray markers.
+std::string BigText(std::mt19937& rng) {
+    std::string text;
+    const char16_t escaped[] = {0x4E00, 0x0416, 0xFFFD, 0x3042};
+    while (text.size() < (1u << 20)) {
+        switch (rng() % 9) {
+        case 0: {
+            char16_t u[2] = {escaped[rng() % 4], 0};
+            uint8_t buf[16];
+            int32_t n = btk_uescape_write(buf, u, 1);
+            text.append(reinterpret_cast<char*>(buf), size_t(n));
+            break;
+        }
+        case 1: {
+            const char16_t pair[2] = {0xD83D, 0xDE00};
+            uint8_t buf[16];
+            int32_t n = btk_uescape_write(buf, pair, 2);
+            text.append(reinterpret_cast<char*>(buf), size_t(n));
+            break;
+        }
+        case 2:
+            text += '\x01';
+            text.append(rng() % 17, 'S');
+            text += '\x02';
+            break;
+        case 3:
+            text += (rng() % 2) ? "\x80" : "\xA4";
+            break;
+        case 4:
+            text += (rng() % 2) ? "=%%" : "\x01 x";
+            break;
+        case 5:
+            text += "\xE9\xE8\xFC";
+            break;
+        default:
+            text += "Some text, ";
+        }
+    }
+    return text;
+}
+
+TEST(StreamingConverter, RandomPiecesEqualOneShot) {
+    std::mt19937 rng(12345);
+    std::string text = BigText(rng);
+    btkDecodeContext ctx;
+    ctx.code = 37;
+    char16_t* whole = nullptr;
+    int32_t len = 0;
+    ASSERT_EQ(kOk, btk_legacy_to_wcs_dup(&whole, &len, text.data(), int32_t(text.size()), &ctx, 0x80, 0xA4));
+    std::u16string expected(whole, size_t(len));
+    std::free(whole);
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size();) {
+        size_t n = 1 + rng() % 4096;
+        pieces.push_back(text.substr(at, n));
+        at += n;
+    }
+    EXPECT_EQ(expected, Stream(37, pieces));
+    // A small target makes the converter stop and resume inside runs and escapes.
+    std::vector<std::string> head(pieces.begin(), pieces.begin() + 40);
+    std::string head_text;
+    for (auto& p : head)
+        head_text += p;
+    ASSERT_EQ(kOk, btk_legacy_to_wcs_dup(&whole, &len, head_text.data(), int32_t(head_text.size()), &ctx,
+                                         0x80, 0xA4));
+    EXPECT_EQ(std::u16string(whole, size_t(len)), Stream(37, head, 7));
+    std::free(whole);
+}
+
+} // namespace
