@@ -129,6 +129,57 @@ int dialog_display(int, int, const char16_t*, const char16_t* message, OzmArray,
     return 0;
 }
 
+// A selection of this host: a component path and an item.
+struct FakeSelection {
+    OzmAsmcomppath path;
+    OzmModelitem item;
+};
+
+int selection_alloc(int, const OzmAsmcomppath* path, const OzmModelitem* item, OzmSelection* selection) {
+    auto* s = new FakeSelection{};
+    if (path) {
+        s->path = *path;
+    }
+    s->item = *item;
+    *selection = reinterpret_cast<OzmSelection>(s);
+    return 0;
+}
+int selection_item(int, OzmSelection selection, OzmModelitem* item) {
+    *item = reinterpret_cast<FakeSelection*>(selection)->item;
+    return 0;
+}
+int selection_path(int, OzmSelection selection, OzmAsmcomppath* path) {
+    *path = reinterpret_cast<FakeSelection*>(selection)->path;
+    return 0;
+}
+int selection_copy(int, OzmSelection from, OzmSelection* to) {
+    *to = reinterpret_cast<OzmSelection>(new FakeSelection(*reinterpret_cast<FakeSelection*>(from)));
+    return 0;
+}
+int selection_free(int, OzmSelection* selection) {
+    delete reinterpret_cast<FakeSelection*>(*selection);
+    *selection = nullptr;
+    return 0;
+}
+int path_init(int, OzmMdl owner, const int* ids, int count, OzmAsmcomppath* path) {
+    if (count < 0 || count > OZM_MAX_ASSEMBLY_LEVEL) {
+        return -2;
+    }
+    *path = OzmAsmcomppath{};
+    path->owner = owner;
+    std::copy(ids, ids + count, path->comp_id_table);
+    path->table_num = count;
+    return 0;
+}
+int path_model(int, const OzmAsmcomppath* path, OzmMdl* model) {
+    *model = path->owner;
+    return 0;
+}
+int item_init(int, OzmMdl model, int id, int type, OzmModelitem* item) {
+    *item = OzmModelitem{type, id, model};
+    return 0;
+}
+
 } // namespace
 
 Record& record() {
@@ -162,6 +213,14 @@ void reset() {
     offered()["OzmParameterValueSet_v"] = reinterpret_cast<void*>(&parameter_set);
     offered()["OzmParameterDelete_v"] = reinterpret_cast<void*>(&parameter_delete);
     offered()["OzmUIMessageDialogDisplay_v"] = reinterpret_cast<void*>(&dialog_display);
+    offered()["OzmSelectionAlloc_v"] = reinterpret_cast<void*>(&selection_alloc);
+    offered()["OzmSelectionModelitemGet_v"] = reinterpret_cast<void*>(&selection_item);
+    offered()["OzmSelectionAsmcomppathGet_v"] = reinterpret_cast<void*>(&selection_path);
+    offered()["OzmSelectionCopy_v"] = reinterpret_cast<void*>(&selection_copy);
+    offered()["OzmSelectionFree_v"] = reinterpret_cast<void*>(&selection_free);
+    offered()["OzmAsmcomppathInit_v"] = reinterpret_cast<void*>(&path_init);
+    offered()["OzmAsmcomppathMdlGet_v"] = reinterpret_cast<void*>(&path_model);
+    offered()["OzmModelitemInit_v"] = reinterpret_cast<void*>(&item_init);
 }
 
 const std::vector<OzmHostFunctionEntry>& build_table() {
