@@ -116,6 +116,12 @@ int cmd_hello() {
     int count = 3;
     show("test_hello %0s %1d", "world", &count);
     trail(u"hello from the test plug-in");
+    int old_color = -1;
+    fn<int (*)(int, int, int*)>("OzmGraphicsColorSet_v")(g_app_id, 2, &old_color);
+    double from[3] = {0, 0, 0}, to[3] = {10, 5, 0};
+    fn<void (*)(int, double*)>("OzmGraphicsPenPosition_v")(g_app_id, from);
+    fn<void (*)(int, double*)>("OzmGraphicsLineDraw_v")(g_app_id, to);
+    fn<int (*)(int, int, int*)>("OzmGraphicsColorSet_v")(g_app_id, old_color, &old_color);
     return 0;
 }
 
@@ -150,6 +156,7 @@ int cmd_ray() {
         fn<int (*)(int, OzmSelection, double*)>("OzmSelectionDepthGet_v")(g_app_id, hits[i], &depth);
         fn<int (*)(int, OzmSelection, OzmModelitem*)>("OzmSelectionModelitemGet_v")(g_app_id, hits[i], &item);
         show("test_hit %0d %1f", &item.id, &depth);
+        fn<int (*)(int, OzmSelection, int)>("OzmSelectionHighlight_v")(g_app_id, hits[i], 19);
     }
     OzmArray array = hits;
     fn<int (*)(int, OzmArray*)>("OzmArrayFree_v")(g_app_id, &array);
