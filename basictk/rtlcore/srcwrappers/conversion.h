@@ -1,0 +1,41 @@
+// Conversion between narrow text (UTF-8, this platform's code page) and wide text (UTF-16 in char16_t),
+// carrying symbol escapes (0x01, up to 17 characters of 0x20-0x9F, 0x02) through unchanged; the
+// Unicode-mode switch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Flags of the buffer converters.
+constexpr uint32_t kBtkConvCountAll = 0x1;     // on overflow go on counting the whole source
+constexpr uint32_t kBtkConvNoTerminator = 0x2; // do not store a terminating 0
+
+// Buffer converters: output (or NULL), its capacity in output characters, produced count (or NULL),
+// source, source length (-1: up to its terminator). Status 0, 35 (capacity 0), 68 (output full),
+// 368 (invalid sequence). The count never includes the terminator.
+int32_t btk_mbs_to_wcs_flags(char16_t* out, int32_t capacity, int32_t* count, const char* source,
+                             int32_t length, uint32_t flags);
+int32_t btkStrMultibyteToWide(char16_t* out, int32_t capacity, int32_t* count, const char* source,
+                              int32_t length);
+int32_t btk_wcs_to_native_flags(char* out, int32_t capacity, int32_t* count, const char16_t* source,
+                                int32_t length, uint32_t flags);
+int32_t btk_wcs_to_native(char* out, int32_t capacity, int32_t* count, const char16_t* source,
+                          int32_t length);
+
+// Allocating converters: a new terminated string from the memory API (freed with freemem); NULL source
+// gives NULL, an empty one an empty string. 112 when the result cannot be allocated.
+int32_t btk_mbs_to_wcs_alloc(char16_t** result, int32_t* count, const char* source, int32_t length);
+int32_t btk_wcs_to_native_alloc(char** result, int32_t* count, const char16_t* source, int32_t length);
+
+// mbstowcs/wcstombs forms: characters written without the terminator, the capacity when the output
+// filled up (then unterminated), -1 with errno EILSEQ; with NULL output the count needed.
+long btk_mbs_to_wcs_esc(char16_t* out, const char* source, size_t capacity);
+long btk_wcs_to_mbs_esc(char* out, const char16_t* source, size_t capacity);
+
+// Byte copy of narrow text that cuts an escape that does not fit; always terminated.
+int32_t btk_native_copy(char* out, int32_t capacity, int32_t* count, const char* source, int32_t length);
+// Copy of at most length bytes up to the first 0 into a new block from btk_malloc.
+int32_t btk_native_dup(char** result, int32_t* count, const char* source, int32_t length);
+
+bool btk_unicode_enabled();
+void btk_unicode_disable();

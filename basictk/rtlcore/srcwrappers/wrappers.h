@@ -1,0 +1,347 @@
+// The system wrapper table: every runtime-library, file, environment, time and socket call of the
+// libraries jumps through a slot here, so that a base layer (the Unicode library) and overrides on top
+// of it can replace functions for the whole module. Also the standard streams, the per-descriptor
+// stdio records and the sink and source tables of the printf and scanf engines.
+#pragma once
+
+#include "basictk/rtlcore/srcwrappers/printf.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+struct stat;
+struct sockaddr;
+struct addrinfo;
+struct timeval;
+struct hostent;
+
+// Operation record: function-pointer words by position; position 0 is a header word. A NULL word
+// leaves its operation unchanged.
+constexpr int kBtkOpPositions = 504;
+struct btk_op_record {
+    void* op[kBtkOpPositions];
+};
+
+// Positions of the operations this platform supplies; the others carry no operation here.
+enum btk_op_position : int {
+    BTK_OP_MBTOWC_BUF = 38,
+    BTK_OP_BTOWC = 39,
+    BTK_OP_WCTOB = 40,
+    BTK_OP_ISWALNUM = 42,
+    BTK_OP_ISWALPHA = 43,
+    BTK_OP_ISWASCII = 44,
+    BTK_OP_ISWCNTRL = 45,
+    BTK_OP_ISWDIGIT = 46,
+    BTK_OP_ISWGRAPH = 47,
+    BTK_OP_ISWLOWER = 48,
+    BTK_OP_ISWPRINT = 49,
+    BTK_OP_ISWPUNCT = 50,
+    BTK_OP_ISWSPACE = 51,
+    BTK_OP_ISWUPPER = 52,
+    BTK_OP_ISWXDIGIT = 53,
+    BTK_OP_ISWRTL = 54,
+    BTK_OP_ISWRTL_LANG = 55,
+    BTK_OP_TOWLOWER = 56,
+    BTK_OP_TOWUPPER = 57,
+    BTK_OP_WCSICMP = 61,
+    BTK_OP_WCSNICMP = 62,
+    BTK_OP_MBLEN = 64,
+    BTK_OP_MBTOWC = 66,
+    BTK_OP_WCTOMB = 68,
+    BTK_OP_MBSTOWCS = 71,
+    BTK_OP_WCSTOMBS = 73,
+    BTK_OP_MBS_TO_WCS_ESC = 74,
+    BTK_OP_WCS_TO_MBS_ESC = 75,
+    BTK_OP_STRICMP = 76,
+    BTK_OP_STRNICMP = 77,
+    BTK_OP_STRCOLL = 78,
+    BTK_OP_STRUPR = 87,
+    BTK_OP_STRLWR = 88,
+    BTK_OP_STRFTIME = 92,
+    BTK_OP_TEMPNAM = 94,
+    BTK_OP_MKDIR = 106,
+    BTK_OP_STAT64 = 113,
+    BTK_OP_CREAT = 117,
+    BTK_OP_CHMOD = 118,
+    BTK_OP_ACCESS = 119,
+    BTK_OP_RMDIR = 120,
+    BTK_OP_CHDIR = 121,
+    BTK_OP_GETCWD = 122,
+    BTK_OP_OPEN = 123,
+    BTK_OP_UNLINK = 124,
+    BTK_OP_REMOVE = 125,
+    BTK_OP_RENAME = 126,
+    BTK_OP_SYSTEM = 127,
+    BTK_OP_GETENV = 128,
+    BTK_OP_PUTENV = 129,
+    BTK_OP_STAT = 130,
+    BTK_OP_FOPEN = 131,
+    BTK_OP_FREOPEN = 132,
+    BTK_OP_FDOPEN = 134,
+    BTK_OP_FCLOSE = 136,
+    BTK_OP_TMPFILE = 137,
+    BTK_OP_WACCESS = 144,
+    BTK_OP_WMKDIR = 146,
+    BTK_OP_WRMDIR = 147,
+    BTK_OP_WCHDIR = 148,
+    BTK_OP_WGETCWD = 149,
+    BTK_OP_WOPEN = 152,
+    BTK_OP_WRENAME = 154,
+    BTK_OP_WREMOVE = 155,
+    BTK_OP_WUNLINK = 156,
+    BTK_OP_WSTAT = 158,
+    BTK_OP_WGETENV = 169,
+    BTK_OP_TIME = 455,
+    BTK_OP_CLOSE = 457,
+    BTK_OP_SOCKET = 458,
+    BTK_OP_BIND = 459,
+    BTK_OP_SEND = 460,
+    BTK_OP_SENDTO = 461,
+    BTK_OP_RECV = 462,
+    BTK_OP_RECVFROM = 463,
+    BTK_OP_CONNECT = 464,
+    BTK_OP_ACCEPT = 465,
+    BTK_OP_LISTEN = 466,
+    BTK_OP_CLOSESOCKET = 467,
+    BTK_OP_SHUTDOWN = 468,
+    BTK_OP_GETSOCKOPT = 469,
+    BTK_OP_SETSOCKOPT = 470,
+    BTK_OP_SOCKET_SET_INHERIT = 471,
+    BTK_OP_SOCKET_SET_NONBLOCKING = 472,
+    BTK_OP_GETSOCKNAME = 473,
+    BTK_OP_GETPEERNAME = 474,
+    BTK_OP_SELECT = 475,
+    BTK_OP_FD_SET = 476,
+    BTK_OP_FD_CLR = 477,
+    BTK_OP_FD_ISSET = 478,
+    BTK_OP_GETHOSTNAME = 479,
+    BTK_OP_WCS_TO_NATIVE = 482,
+    BTK_OP_WCS_TO_NATIVE_ALLOC = 483,
+    BTK_OP_MBS_TO_WCS = 484,
+    BTK_OP_MBS_TO_WCS_ALLOC = 485,
+    BTK_OP_BUILTIN_WCS_TO_NATIVE = 486,
+    BTK_OP_BUILTIN_WCS_TO_NATIVE_ALLOC = 487,
+    BTK_OP_BUILTIN_MBS_TO_WCS = 488,
+    BTK_OP_BUILTIN_MBS_TO_WCS_ALLOC = 489,
+    BTK_OP_SOCKET_BYTES_AVAILABLE = 490,
+    BTK_OP_GETADDRINFO = 491,
+    BTK_OP_FREEADDRINFO = 492,
+    BTK_OP_GETNAMEINFO = 493,
+    BTK_OP_WCS_TO_NATIVE_FLAGS = 502,
+    BTK_OP_MBS_TO_WCS_FLAGS = 503,
+};
+
+// Installers and the table's set-up (run once by the runtime initialisation).
+void btk_rtl_install_base(const btk_op_record* record);
+void btk_rtl_reset_base();
+void btk_rtl_install_overrides(const btk_op_record* record);
+void btk_rtl_remove_overrides();
+int32_t btk_rtl_wrappers_init();
+
+// The "rtlcore" record that the runtime publishes for other libraries.
+struct btk_rtlcore_record {
+    void* reserved[2];
+    FILE* std_in;
+    FILE* std_out;
+    FILE* std_err;
+    struct btk_stdio_record* stdio_records;
+    struct btk_stdio_record* stdio_template;
+    void (*install_base)(const btk_op_record*);
+    void (*reset_base)();
+    void (*install_overrides)(const btk_op_record*);
+    void (*remove_overrides)();
+};
+const btk_rtlcore_record* btk_rtlcore_published_record();
+
+// Per-descriptor stdio record: the buffered-stream functions through which every stdio call of the
+// libraries on that descriptor passes; each receives the record as its last argument.
+struct btk_stdio_record {
+    size_t (*fread)(void* buffer, size_t size, size_t count, FILE* stream, btk_stdio_record* self);
+    size_t (*fwrite)(const void* buffer, size_t size, size_t count, FILE* stream, btk_stdio_record* self);
+    int (*fflush)(FILE* stream, btk_stdio_record* self);
+    int (*fseek)(FILE* stream, long offset, int origin, btk_stdio_record* self);
+    int (*fseeki64)(FILE* stream, int64_t offset, int origin, btk_stdio_record* self);
+    long (*ftell)(FILE* stream, btk_stdio_record* self);
+    int64_t (*ftelli64)(FILE* stream, btk_stdio_record* self);
+    int (*fgetpos)(FILE* stream, fpos_t* pos, btk_stdio_record* self);
+    int (*fsetpos)(FILE* stream, const fpos_t* pos, btk_stdio_record* self);
+    int (*flushall)(btk_stdio_record* self);
+    char* (*fgets)(char* buffer, int size, FILE* stream, btk_stdio_record* self);
+    char16_t* (*fgetws)(char16_t* buffer, int size, FILE* stream, btk_stdio_record* self);
+    int (*fputs)(const char* text, FILE* stream, btk_stdio_record* self);
+    int (*fputws)(const char16_t* text, FILE* stream, btk_stdio_record* self);
+    int (*fgetc)(FILE* stream, btk_stdio_record* self);
+    int (*fgetwc)(FILE* stream, btk_stdio_record* self);
+    int (*fputc)(int c, FILE* stream, btk_stdio_record* self);
+    int (*fputwc)(int c, FILE* stream, btk_stdio_record* self);
+    int (*ungetc)(int c, FILE* stream, btk_stdio_record* self);
+    int (*ungetwc)(int c, FILE* stream, btk_stdio_record* self);
+    void* user;
+};
+// The record of a stream's descriptor (-2 for a stream without one, up to 2047).
+btk_stdio_record* btk_stdio_record_of(FILE* stream);
+
+// Standard streams.
+FILE* btk_stdin();
+FILE* btk_stdout();
+FILE* btk_stderr();
+int btk_set_stdin(FILE* stream);
+int btk_set_stdout(FILE* stream);
+int btk_set_stderr(FILE* stream);
+
+// Stdio entries over the records.
+size_t btk_fread(void* buffer, size_t size, size_t count, FILE* stream);
+size_t btk_fwrite(const void* buffer, size_t size, size_t count, FILE* stream);
+int btk_fputs(const char* text, FILE* stream);
+char16_t* btk_fgetws(char16_t* buffer, int size, FILE* stream);
+int btk_fseeki64(FILE* stream, int64_t offset, int origin);
+int64_t btk_ftelli64(FILE* stream);
+int btk_fflush(FILE* stream);
+int btk_feof(FILE* stream);
+int btk_ferror(FILE* stream);
+char* btk_fullpath(char* out, const char* path, size_t size);
+
+// Sink and source tables of the engines on stdio streams (sink: btk_stream_sink) and on strings.
+struct btk_stream_sink {
+    FILE* stream;
+    char* start;
+    char* end;
+    char* limit;
+};
+struct btk_scan_source {
+    FILE* stream; // NULL for a string source
+    const char* start;
+    const char* pos;
+    const char* end;
+    char one_byte;
+};
+const btk_io_ops* btk_stream_io_ops();
+const btk_io_ops* btk_string_io_ops();
+
+// Character and string entries (positions 38 to 92).
+int btk_mbtowc_buf(char16_t* out, const char* text, size_t length);
+int btk_btowc(int c);
+int btk_wctob(int c);
+int btk_iswalnum(int c);
+int btk_iswalpha(int c);
+int btk_iswascii(int c);
+int btk_iswcntrl(int c);
+int btk_iswdigit(int c);
+int btk_iswgraph(int c);
+int btk_iswlower(int c);
+int btk_iswprint(int c);
+int btk_iswpunct(int c);
+int btk_iswspace(int c);
+int btk_iswupper(int c);
+int btk_iswxdigit(int c);
+int btk_iswrtl(int c);
+int btk_iswrtl_lang(int c);
+int btk_towlower(int c);
+int btk_towupper(int c);
+int btk_wcsicmp(const char16_t* a, const char16_t* b);
+int btk_wcsnicmp(const char16_t* a, const char16_t* b, size_t n);
+int btk_mblen(const char* text, size_t length);
+int btk_mbtowc(char16_t* out, const char* text, size_t length);
+int btk_wctomb(char* out, int c);
+long btk_mbstowcs(char16_t* out, const char* text, size_t capacity);
+long btk_wcstombs(char* out, const char16_t* text, size_t capacity);
+int btk_stricmp(const char* a, const char* b);
+int btk_strnicmp(const char* a, const char* b, size_t n);
+int btk_strcoll(const char* a, const char* b);
+char* btk_strupr(char* text);
+char* btk_strlwr(char* text);
+size_t btk_strftime(char* out, size_t size, const char* format, const struct tm* time);
+
+// Runtime-library entries (positions 93 to 182), each with its _base form.
+char* btk_tempnam(const char* directory, const char* prefix);
+int btk_mkdir(const char* path);
+int btk_stat64(const char* path, struct stat* out);
+int btk_creat(const char* path, int mode);
+int btk_chmod(const char* path, int mode);
+int btk_access(const char* path, int mode);
+int btk_rmdir(const char* path);
+int btk_chdir(const char* path);
+char* btk_getcwd(char* buffer, int size);
+int btk_open(const char* path, int flags, ...);
+int btk_unlink(const char* path);
+int btk_remove(const char* path);
+int btk_rename(const char* from, const char* to);
+int btk_system(const char* command);
+char* btk_getenv(const char* name);
+char* btk_getenv_base(const char* name);
+int btk_putenv(const char* assignment);
+int btk_stat(const char* path, struct stat* out);
+FILE* btk_fopen(const char* path, const char* mode);
+FILE* btk_freopen(const char* path, const char* mode, FILE* stream);
+FILE* btk_fdopen(int fd, const char* mode);
+int btk_fclose(FILE* stream);
+FILE* btk_tmpfile();
+int btk_waccess(const char16_t* path, int mode);
+int btk_wmkdir(const char16_t* path);
+int btk_wrmdir(const char16_t* path);
+int btk_wchdir(const char16_t* path);
+char16_t* btk_wgetcwd(char16_t* buffer, int size);
+int btk_wopen(const char16_t* path, int flags, ...);
+int btk_wrename(const char16_t* from, const char16_t* to);
+int btk_wremove(const char16_t* path);
+int btk_wunlink(const char16_t* path);
+int btk_wstat(const char16_t* path, struct stat* out);
+char16_t* btk_wgetenv(const char16_t* name);
+
+// Time, descriptors and sockets (positions 455 to 493).
+time_t btk_time(time_t* out);
+int btk_close(int fd);
+int btk_socket(int domain, int type, int protocol);
+int btk_bind(int socket, const struct sockaddr* address, unsigned length);
+long btk_send(int socket, const void* data, size_t length, int flags);
+long btk_sendto(int socket, const void* data, size_t length, int flags, const struct sockaddr* to,
+                unsigned tolen);
+long btk_recv(int socket, void* data, size_t length, int flags);
+long btk_recvfrom(int socket, void* data, size_t length, int flags, struct sockaddr* from, unsigned* fromlen);
+int btk_connect(int socket, const struct sockaddr* address, unsigned length);
+int btk_accept(int socket, struct sockaddr* address, unsigned* length);
+int btk_listen(int socket, int backlog);
+int btk_closesocket(int socket);
+int btk_shutdown(int socket, int how);
+int btk_getsockopt(int socket, int level, int name, void* value, unsigned* length);
+int btk_setsockopt(int socket, int level, int name, const void* value, unsigned length);
+int btk_socket_set_inherit(int socket, int inherit);
+int btk_socket_set_nonblocking(int socket, int on);
+int btk_getsockname(int socket, struct sockaddr* address, unsigned* length);
+int btk_getpeername(int socket, struct sockaddr* address, unsigned* length);
+int btk_gethostname(char* name, size_t length);
+int btk_socket_bytes_available(int socket, int* count);
+int btk_getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
+                    struct addrinfo** result);
+void btk_freeaddrinfo(struct addrinfo* info);
+int btk_getnameinfo(const struct sockaddr* address, unsigned length, char* host, unsigned hostlen, char* serv,
+                    unsigned servlen, int flags);
+
+// Socket sets in the Windows layout: a count and up to 64 sockets.
+struct btk_fd_set {
+    unsigned count;
+    int sockets[64];
+};
+int btk_select(int nfds, btk_fd_set* readers, btk_fd_set* writers, btk_fd_set* errors,
+               struct timeval* timeout);
+int btk_FD_SET(int socket, btk_fd_set* set);
+void btk_FD_CLR(int socket, btk_fd_set* set);
+int btk_FD_ISSET(int socket, btk_fd_set* set);
+btk_fd_set* btk_FD_ZERO(btk_fd_set* set);
+
+// Small wide-string helpers.
+char16_t* btk_wcsdup(const char16_t* text);
+char16_t* btk_wcsdup_sys(const char16_t* text);
+const char16_t* btk_wcsnchr(const char16_t* text, char16_t c, size_t n);
+const char16_t* btk_wcsnrchr(const char16_t* text, char16_t c, size_t n);
+size_t btk_wcsnlen(const char16_t* text, size_t n);
+long btk_parse_digits(const char* text);
+
+namespace btk::wrappers {
+// Puts the built-in converters into every conversion slot (Unicode mode off).
+void reset_conversion_slots();
+// The current slot of a position (binding the runtime first when needed).
+void* current(int position);
+} // namespace btk::wrappers

@@ -1,0 +1,3 @@
+# The printf engine, its number formatting and its fronts.
+ulmar_test(NAME rtlcore_printf_test SOURCES tests/printf_test.cpp LIBS rtlcore)
+ulmar_test(NAME rtlcore_printf_diff_test SOURCES tests/printf_diff_test.cpp LIBS rtlcore)
