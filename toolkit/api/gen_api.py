@@ -113,6 +113,8 @@ def parse(path):
                 if not sep or key not in OPTIONS:
                     raise ListError("%s: unknown option %r" % (where, o))
                 options[key] = value
+            if "dir_at" in options and not options["dir_at"].isdigit():
+                raise ListError("%s: dir_at takes a number" % where)
             if "dir" in options and options["dir"] not in DIRS:
                 raise ListError("%s: unknown directory %r" % (where, options["dir"]))
             if num_field != "-" and not num_field.isdigit():
@@ -137,6 +139,8 @@ def parse(path):
             seen[name] = where
             fn = Function(where, kind, options, None if num_field == "-" else int(num_field), host,
                           " ".join(m.group("ret").split()), name, params)
+            if "dir_at" in options and not fn.directory:
+                raise ListError("%s: dir_at without a directory" % where)
             fn.host_params()  # checks dir_at
             functions.append(fn)
     return functions
