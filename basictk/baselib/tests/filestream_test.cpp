@@ -1,0 +1,152 @@
+#include "basictk/baselib/streamsrc/filestream.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string contents(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put(const char* path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(FileStream, OpenReadFailsOnAMissingFileInBothModes) {
+    unlink("missing.txt");
+    btkFileStream stream;
+    EXPECT_FALSE(stream.OpenRead("missing.txt"));
+    EXPECT_FALSE(stream.OpenRead("missing.txt", btkBinarySerializer::Instance()));
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_FALSE(stream.Open("missing.txt", BTK_OPEN_READ | BTK_OPEN_TRUNCATE));
+}
+
+TEST(FileStream, ReadsLinesInTextMode) {
+    put("lines.txt", "alpha 1\r\nbeta 2\ngamma");
+    btkFileStream stream;
+    ASSERT_TRUE(stream.OpenRead("lines.txt"));
+    std::string word, line;
+    int32_t number = 0;
+    stream.Read(word).Read(number);
+    EXPECT_EQ(word, "alpha");
+    EXPECT_EQ(number, 1);
+    stream.ReadUntil(line, BTK_READ_LINE);
+    EXPECT_EQ(line, "");
+    stream.ReadUntil(line, BTK_READ_LINE);
+    EXPECT_EQ(line, "beta 2");
+    stream.ReadUntil(line, BTK_READ_LINE);
+    EXPECT_EQ(line, "gamma");
+    EXPECT_TRUE(stream.IsGood());
+    stream.ReadUntil(line, BTK_READ_LINE);
+    EXPECT_EQ(stream.State(), BTK_STREAM_EOF);
+    EXPECT_TRUE(stream.Close());
+}
+
+TEST(FileStream, AppendCreatesAndEveryWriteLandsAtTheEnd) {
+    unlink("log.txt");
+    btkFileStream stream;
+    ASSERT_TRUE(stream.OpenAppend("log.txt"));
+    stream.Write("one\n");
+    stream.FileBuffer()->Seek(0, SEEK_SET);
+    char c = 0;
+    stream.Read(c);
+    EXPECT_EQ(c, 'o');
+    stream.Write("two\n").Flush();
+    EXPECT_TRUE(stream.IsGood());
+    stream.Close();
+    EXPECT_EQ(contents("log.txt"), "one\ntwo\n");
+}
+
+TEST(FileStream, WritesAfterReadingToTheEnd) {
+    put("grow.txt", "12");
+    btkFileStream stream;
+    ASSERT_TRUE(stream.Open("grow.txt", BTK_OPEN_READ | BTK_OPEN_WRITE));
+    int32_t value = 0;
+    stream.Read(value);
+    EXPECT_EQ(stream.State(), BTK_STREAM_EOF);
+    stream.Write(int32_t{34});
+    EXPECT_TRUE(stream.IsGood());
+    stream.Close();
+    EXPECT_EQ(contents("grow.txt"), "1234");
+}
+
+TEST(FileStream, BinaryCacheServesReadsAfterWritesAndLargeWritesGoStraightOut) {
+    btkFileStream stream;
+    ASSERT_TRUE(stream.OpenTruncate("data.bin", btkXDRSerializer::Instance()));
+    EXPECT_NE(stream.FileBuffer()->Mode() & BTK_OPEN_BINARY, 0u);
+    for (int32_t i = 0; i < 3000; ++i) {
+        stream.Write(i);
+    }
+    std::string large(10000, 'L');
+    stream.WriteBytes(large.data(), static_cast<int64_t>(large.size()));
+    stream.FileBuffer()->Seek(4 * 2999, SEEK_SET);
+    int32_t last = 0;
+    stream.Read(last);
+    EXPECT_EQ(last, 2999);
+    stream.FileBuffer()->Seek(0, SEEK_SET);
+    int32_t first = -1;
+    stream.Read(first);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(stream.Close());
+
+    std::string bytes = contents("data.bin");
+    ASSERT_EQ(bytes.size(), 12000u + 10000u);
+    EXPECT_EQ(bytes.substr(4 * 1000, 4), std::string("\0\0\x03\xe8", 4));
+    EXPECT_EQ(bytes.substr(12000), large);
+}
+
+TEST(FileStream, RewritingInsideTheFileKeepsTheRest) {
+    btkFileStream stream;
+    ASSERT_TRUE(stream.OpenTruncate("patch.bin", btkBinarySerializer::Instance()));
+    stream.WriteBytes("abcdefgh", 8);
+    stream.FileBuffer()->Seek(2, SEEK_SET);
+    stream.WriteBytes("XY", 2);
+    stream.Close();
+    EXPECT_EQ(contents("patch.bin"), "abXYefgh");
+}
+
+TEST(FileStream, SwitchingTheSerializerReopensWithoutTruncating) {
+    btkFileStream stream;
+    ASSERT_TRUE(stream.OpenTruncate("switch.dat"));
+    stream.Write("head ");
+    stream.SetSerializer(btkXDRSerializer::Instance());
+    EXPECT_NE(stream.FileBuffer()->Mode() & BTK_OPEN_BINARY, 0u);
+    stream.Write(int16_t{0x4142});
+    stream.Close();
+    EXPECT_EQ(contents("switch.dat"), "head AB");
+}
+
+TEST(FileBuf, TemporaryFilesAreMadeExclusivelyAndVanish) {
+    setenv("TMPDIR", ".", 1);
+    btkFileBuf kept(4096);
+    std::string path;
+    ASSERT_TRUE(kept.OpenTemporary(false, &path));
+    EXPECT_EQ(path.rfind("./fb", 0), 0u);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    kept.Close();
+    unlink(path.c_str());
+
+    btkFileBuf gone(4096);
+    ASSERT_TRUE(gone.OpenTemporary(true, nullptr));
+    EXPECT_EQ(gone.sputn("abc", 3), 3);
+    EXPECT_EQ(gone.pubseekoff(0, std::ios::beg), 0);
+    char back[3];
+    EXPECT_EQ(gone.sgetn(back, 3), 3);
+    EXPECT_EQ(std::string(back, 3), "abc");
+    gone.Close();
+    unsetenv("TMPDIR");
+}
+
+} // namespace
