@@ -1,0 +1,87 @@
+#include "launcher/config_dialog.h"
+
+#include "launcher/initialize.h"
+#include "launcher/ui_interface.h"
+
+#include <cstdio>
+
+rvnConfigDialog::rvnConfigDialog(const StartFiles& files)
+    : DlgDialog("rvn_ui", "rvn_ui", nullptr), start_files(&files), Start("Start"), Cancel("Cancel"),
+      List1("List1"), Layout1("Layout1") {
+    AddChild(&Start);
+    AddChild(&Cancel);
+    AddChild(&List1);
+    AddChild(&Layout1);
+    List1.dialog = this;
+}
+
+bool rvnConfigDialog::RunFor(const std::string& product) {
+    if (!CreateIfNeeded()) {
+        std::string text =
+            rvnToNarrow(EzTranslate(RVN_MSG_DIALOG_FAILED, "Display of configuration dialog failed."));
+        std::printf("%s\n", text.c_str());
+    } else {
+        SetTitle(rvnToNarrow(EzTranslate(RVN_MSG_SELECT_CONFIGURATION, "Select an Configuration file",
+                                         reinterpret_cast<intptr_t>(product.c_str())))
+                     .c_str());
+        Start.SetLabel(rvnToNarrow(EzTranslate(RVN_MSG_START, "Start")).c_str());
+        Cancel.SetLabel(rvnToNarrow(EzTranslate(RVN_MSG_CANCEL, "Cancel")).c_str());
+        Layout1.SetLabel(
+            rvnToNarrow(EzTranslate(RVN_MSG_CONFIGURATION_FILES, "Configuration Files")).c_str());
+        for (const auto& file : *start_files) {
+            List1.AddRow(file->file.c_str(), file->description.c_str(), 0);
+        }
+        List1.Apply();
+        if (!start_files->empty()) {
+            List1.SetSelectedNames({start_files->front()->file});
+        }
+    }
+    return Run();
+}
+
+bool rvnConfigList::OnSelect(int count, char** /*names*/) {
+    if (dialog != nullptr) {
+        dialog->Start.SetSensitive(count > 0);
+    }
+    return true;
+}
+
+bool rvnConfigList::OnActivate() {
+    if (dialog != nullptr) {
+        dialog->Accept();
+    }
+    return true;
+}
+
+bool rvnConfigDialog::OnButtonActivate(DlgPushButton* button) {
+    if (button->identity() == Cancel.identity()) {
+        Exit(false);
+    } else if (button->identity() == Start.identity()) {
+        Accept();
+    }
+    return true;
+}
+
+bool rvnConfigDialog::Accept() {
+    std::vector<std::string> names;
+    List1.GetSelectedNames(names);
+    if (names.size() != 1) {
+        return false;
+    }
+    for (size_t i = 0; i < start_files->size(); ++i) {
+        if ((*start_files)[i]->file == names.front()) {
+            selected_index = static_cast<int>(i);
+            break;
+        }
+    }
+    Exit(true);
+    return true;
+}
+
+std::unique_ptr<rvnConfigDialog> rvnConfigDialogBuild(const rvnConfigDialog::StartFiles& start_files) {
+    return std::make_unique<rvnConfigDialog>(start_files);
+}
+
+bool rvnConfigDialogRun(rvnConfigDialog& dialog, const std::string& product) {
+    return dialog.RunFor(product);
+}

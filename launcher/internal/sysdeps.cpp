@@ -1,0 +1,328 @@
+#include "launcher/internal/sysdeps.h"
+
+#include "coretools/lang/lang.h"
+#include "platform/process/process.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <netdb.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+namespace rvn::sys {
+
+bool get_env(const char* name, std::string& value) {
+    const char* v = std::getenv(name);
+    if (v == nullptr) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool has_env(const char* name) {
+    return std::getenv(name) != nullptr;
+}
+
+int set_env(const std::string& name, const std::string& value) {
+    return setenv(name.c_str(), value.c_str(), 1) == 0 ? 1 : 0;
+}
+
+bool match_pattern(const std::string& text, const std::string& pattern) {
+    return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
+}
+
+std::string token(const std::string& text, int index, const std::string& separators) {
+    size_t pos = text.find_first_not_of(separators);
+    for (int field = 0; pos != std::string::npos; ++field) {
+        size_t end = text.find_first_of(separators, pos);
+        if (field == index) {
+            return text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        pos = text.find_first_not_of(separators, end);
+    }
+    return {};
+}
+
+int replace(std::string& text, const std::string& find, const std::string& with, int count) {
+    if (find.empty() || find == with) {
+        return 0;
+    }
+    int done = 0;
+    size_t pos = 0;
+    while ((count < 0 || done < count) && (pos = text.find(find, pos)) != std::string::npos) {
+        text.replace(pos, find.size(), with);
+        pos += with.size();
+        ++done;
+    }
+    return done;
+}
+
+std::string to_lower(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string to_upper(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string parent_of(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') {
+        p.pop_back();
+    }
+    size_t slash = p.find_last_of('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+std::string file_name_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) {
+        return name;
+    }
+    if (dir.back() == '/') {
+        return dir + name;
+    }
+    return dir + "/" + name;
+}
+
+std::string current_dir() {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::current_path(ec);
+    return ec ? std::string() : p.string();
+}
+
+bool change_dir(const std::string& path) {
+    return !path.empty() && chdir(path.c_str()) == 0;
+}
+
+bool create_directories(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return is_directory(path);
+}
+
+bool remove_file(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+std::vector<std::string> list_dir(const std::string& dir, const std::string& pattern) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return names;
+    }
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != ".." && match_pattern(name, pattern)) {
+            names.push_back(name);
+        }
+    }
+    closedir(d);
+    return names;
+}
+
+bool program_exists(const std::string& program) {
+    if (program.empty()) {
+        return false;
+    }
+    if (program.find('/') != std::string::npos) {
+        return exists(program);
+    }
+    std::string path;
+    if (!get_env("PATH", path)) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = join(dir.empty() ? "." : dir, program);
+        if (access(candidate.c_str(), X_OK) == 0 && is_file(candidate)) {
+            return true;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool append_to_file(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (f == nullptr) {
+        return false;
+    }
+    std::fwrite(text.data(), 1, text.size(), f);
+    return std::fclose(f) == 0;
+}
+
+bool read_lines(const std::string& path, std::vector<std::string>& lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || is_directory(path)) {
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return true;
+}
+
+namespace {
+
+bool canonical_host(std::string& canonical) {
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') {
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* info = nullptr;
+    if (getaddrinfo(buf, nullptr, &hints, &info) != 0 || info == nullptr) {
+        return false;
+    }
+    canonical = info->ai_canonname != nullptr ? info->ai_canonname : buf;
+    freeaddrinfo(info);
+    return true;
+}
+
+} // namespace
+
+bool host_name(std::string& name) {
+    std::string canonical;
+    if (!canonical_host(canonical)) {
+        return false;
+    }
+    name = canonical.substr(0, canonical.find('.'));
+    return !name.empty();
+}
+
+bool domain_name(std::string& name) {
+    std::string canonical;
+    if (!canonical_host(canonical)) {
+        return false;
+    }
+    size_t dot = canonical.find('.');
+    if (dot == std::string::npos || dot + 1 >= canonical.size()) {
+        return false;
+    }
+    name = canonical.substr(dot + 1);
+    return true;
+}
+
+bool user_name(std::string& name) {
+    if (passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_name != nullptr) {
+        name = pw->pw_name;
+        return true;
+    }
+    return get_env("USER", name) && !name.empty();
+}
+
+std::string format_now(const char* format) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[1024];
+    size_t n = std::strftime(buf, sizeof buf, format, &local);
+    return std::string(buf, n);
+}
+
+void message_box(const std::string& text, const std::string& caption) {
+    std::cerr << caption << ": " << text << std::endl;
+}
+
+Language session_language() {
+    const lang_locale_entry* entry = lang_get_locale_entry(0);
+    std::string name = entry != nullptr && entry->name != nullptr ? entry->name : "";
+    return {0, name.empty() ? "usascii" : name};
+}
+
+namespace {
+std::map<std::string, std::string>& components() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+} // namespace
+
+void search_component_set(const std::string& name, const std::string& value) {
+    components()[name] = value;
+}
+
+std::string search_component(const std::string& name) {
+    auto it = components().find(name);
+    return it == components().end() ? std::string() : it->second;
+}
+
+} // namespace rvn::sys
+
+namespace rvn::sys {
+
+bool open_document(const std::string& target) {
+    std::string opener;
+    if (!get_env("ULMAR_OPENER", opener) || opener.empty()) {
+        opener = "xdg-open";
+    }
+    if (!program_exists(opener)) {
+        return false;
+    }
+    plat::proc::SpawnRequest request;
+    request.argv = {opener, target};
+    plat::proc::Process process;
+    return plat::proc::spawn(request, process) == plat::proc::Result::kOk;
+}
+
+std::string shell_image_name() {
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::canonical("/bin/sh", ec);
+    return ec ? std::string("sh") : resolved.filename().string();
+}
+
+} // namespace rvn::sys

@@ -1,0 +1,84 @@
+// The launcher's one seam to services of the base library that are not in the
+// tree yet (environment, file-system entries, wildcard matching, names of host
+// and user, times); each is answered here with the C++ standard library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rvn::sys {
+
+// btkGetEnvString: true when the variable is defined (also when empty).
+bool get_env(const char* name, std::string& value);
+bool has_env(const char* name);
+// btkSetEnv: 1 on success.
+int set_env(const std::string& name, const std::string& value);
+
+// btkString::MatchPattern: "?", "*" and bracket sets, case-sensitive.
+bool match_pattern(const std::string& text, const std::string& pattern);
+// btkString::Token with flags 0: runs of separators count as one, leading
+// separators are skipped; empty when the field does not exist.
+std::string token(const std::string& text, int index, const std::string& separators);
+// btkString::Replace of the first `count` occurrences (-1 all); the number replaced.
+int replace(std::string& text, const std::string& find, const std::string& with, int count);
+std::string to_lower(const std::string& text);
+std::string to_upper(const std::string& text);
+
+// btkFSEntry queries.
+bool exists(const std::string& path);
+bool is_directory(const std::string& path);
+bool is_file(const std::string& path);
+// The parent of a path ("" for a bare name); "/" for a child of the root.
+std::string parent_of(const std::string& path);
+// The last component.
+std::string file_name_of(const std::string& path);
+std::string join(const std::string& dir, const std::string& name);
+// The current folder, empty when it cannot be read.
+std::string current_dir();
+bool change_dir(const std::string& path);
+bool create_directories(const std::string& path);
+bool remove_file(const std::string& path);
+// btkFSList: the names (not paths) of the entries of a folder that match a
+// pattern, in the order the file system gives them.
+std::vector<std::string> list_dir(const std::string& dir, const std::string& pattern);
+// Whether a program text names something that can run: an existing path, or
+// a name without "/" that PATH finds.
+bool program_exists(const std::string& program);
+
+// Appends a text to a file (created when missing); false when it cannot be opened.
+bool append_to_file(const std::string& path, const std::string& text);
+// Reads the lines of a text file without their line ends ("\r\n" too).
+bool read_lines(const std::string& path, std::vector<std::string>& lines);
+
+// btkGetHostName, btkGetDomainName, btkGetUserName.
+bool host_name(std::string& name);
+bool domain_name(std::string& name);
+bool user_name(std::string& name);
+// btkTime::Format of now, local time, with the given strftime format.
+std::string format_now(const char* format);
+
+// The system message box: caption and text to standard error, the answer from
+// ULMAR_MSGBOX_ANSWER.
+void message_box(const std::string& text, const std::string& caption);
+
+// The session language's name ("usascii" for code 0) and code.
+struct Language {
+    int code;
+    std::string name;
+};
+Language session_language();
+
+// ozm_search_component_set: the named search components of the file search.
+void search_component_set(const std::string& name, const std::string& value);
+// The value set for a component, empty when none.
+std::string search_component(const std::string& name);
+
+} // namespace rvn::sys
+
+namespace rvn::sys {
+// Opens a web page or document with the program named by ULMAR_OPENER
+// (default xdg-open), the target as one word; false when nothing could run.
+bool open_document(const std::string& target);
+// The base name of the program image that /bin/sh resolves to.
+std::string shell_image_name();
+} // namespace rvn::sys

@@ -1,0 +1,123 @@
+#include "launcher/globals.h"
+#include "launcher/internal/sysdeps.h"
+#include "launcher/log.h"
+#include "launcher/start_file.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace {
+
+// Whether the command names the host CAD program: a word whose last path
+// component is "kormo".
+bool names_host_program(const std::string& command) {
+    const std::string name = "kormo";
+    auto boundary_before = [](char c) { return c == ' ' || c == '\t' || c == '/' || c == '"' || c == '\''; };
+    auto boundary_after = [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; };
+    for (size_t pos = command.find(name); pos != std::string::npos; pos = command.find(name, pos + 1)) {
+        bool before = pos == 0 || boundary_before(command[pos - 1]);
+        size_t end = pos + name.size();
+        bool after = end == command.size() || boundary_after(command[end]);
+        if (before && after) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string strip_quotes(std::string text) {
+    if (!text.empty() && text.front() == '"') {
+        text.erase(0, 1);
+    }
+    if (!text.empty() && text.back() == '"') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string first_program_word(const std::string& command) {
+    if (!command.empty() && command.front() == '"') {
+        return rvn::sys::token(command, 0, "\"");
+    }
+    if (command.find(' ') != std::string::npos) {
+        return rvn::sys::token(command, 0, " ");
+    }
+    return command;
+}
+
+} // namespace
+
+int ACF_File::StartCommand(const std::string& command_text, const std::string& args, bool last,
+                           bool wait_flag, bool user) {
+    std::string command = command_text;
+    if (last) {
+        std::string program = strip_quotes(command);
+        if (!rvn::sys::program_exists(program) && !rvn::sys::program_exists(first_program_word(command))) {
+            rvnLog(program, " DOESN'T SEEM TO EXIST!!");
+        }
+        if (!args.empty()) {
+            command += " " + args;
+        }
+    } else if (!user) {
+        std::string program = first_program_word(command);
+        if (!rvn::sys::program_exists(program)) {
+            rvnLog(program, " DOESN'T SEEM TO EXIST!!");
+            return 1;
+        }
+    }
+    bool host_program = names_host_program(command);
+    if (rvnRestartAware) {
+        if (host_program) {
+            if (pid_t own = getpid(); own != 0) {
+                command += " -ppid " + std::to_string(own);
+            }
+            if (rvnRestarted) {
+                command += " -restart";
+            }
+        } else if (last) {
+            rvnRestartAware = false;
+        }
+    }
+    // A command ending in "&" is not waited for; the shell must not see the
+    // "&", which would put the program in the background and end at once.
+    bool background = false;
+    size_t end = command.find_last_not_of(" \t");
+    if (end != std::string::npos && command[end] == '&' && (end == 0 || command[end - 1] != '&')) {
+        command.erase(end);
+        command.erase(command.find_last_not_of(" \t") + 1);
+        background = true;
+    }
+    rvnLog("");
+    rvnLog("CmdLine: [", command, "]");
+    plat::proc::SpawnRequest request;
+    request.argv = {"/bin/sh", "-c", command};
+    request.new_group = true;
+    plat::proc::Process process;
+    if (plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
+        if (rvnRestartAware && last) {
+            rvnRestartAware = false;
+        }
+        return 0;
+    }
+    if (wait_flag && !background) {
+        int code = -1;
+        if (process.wait(-1, &code) != plat::proc::Result::kOk) {
+            code = -1;
+            sleep(1);
+            if (process.wait(0, &code) != plat::proc::Result::kOk) {
+                code = -1;
+            }
+        }
+        rvnLog("ExitCode = ", code);
+        if (last) {
+            rvnExitProcess(code);
+        }
+        return 1;
+    }
+    if (rvnRestartAware && host_program) {
+        child_process_id = process.pid();
+        child = std::move(process);
+    }
+    return 1;
+}

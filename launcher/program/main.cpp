@@ -1,0 +1,14 @@
+// The program runvane: its entry prepares the standard streams and hands the
+// arguments, as the system gives them, to the launch.
+#include "launcher/globals.h"
+#include "launcher/rvn_main.h"
+#include "ui/kernel/ui_api.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    ui_take_instance_handles(rvnGetInstanceHandles);
+    rvnExitProcess(rvnMain(argc, argv));
+}

@@ -1,0 +1,67 @@
+// The dialog toolkit's public calls: devices (dialogs), their components'
+// attributes and actions, timers, clipboard, trails and the built-in dialogs.
+// Attribute lists are (attribute id, value) pairs ended by 0.
+#pragma once
+
+#include <cstdarg>
+
+extern "C" {
+
+// The function a toolkit action calls with its two data words.
+typedef int (*ui_action_fn)(void* data1, void* data2);
+// Gives the program's instance handle and the previous-instance handle.
+typedef void (*ui_instance_handles_fn)(void** instance, void** previous);
+
+void ui_take_instance_handles(ui_instance_handles_fn callback);
+
+int ui_initialize(int* argc, char** argv, const char* class_name, const char* application_name);
+int ui_create_search_path(const char* name, const char* directories);
+int ui_preload_image(const char* name);
+int ui_create_device(const char* device, const char* resource);
+int ui_create_device_from_string(const char* device, const char* resource, const char* text);
+int ui_destroy_device(const char* device);
+int ui_activate_device(const char* device);
+int ui_exit_device(const char* device, int status);
+int ui_manage_device(const char* device);
+int ui_unmanage_device(const char* device);
+int ui_vinquire(const char* device, const char* component, va_list pairs);
+int ui_vfree(va_list pairs);
+int ui_vretrieve(const char* device, const char* component, va_list pairs);
+int ui_vmodify(const char* device, const char* component, va_list pairs);
+int ui_do_voperation(const char* device, const char* component, int operation, va_list arguments);
+int ui_set_action(const char* device, const char* component, int action, ui_action_fn function, void* data1,
+                  void* data2);
+int ui_remove_action(const char* device, const char* component, int action, ui_action_fn function);
+int ui_push_action(const char* device, const char* component, int action);
+int ui_global_vinquire(va_list pairs);
+int ui_global_vmodify(va_list pairs);
+int ui_global_modify(int attribute, ...);
+int ui_global_do_voperation(int operation, va_list arguments);
+int ui_global_set_action(int action, ui_action_fn function, void* data1, void* data2);
+int ui_global_remove_action(int action, ui_action_fn function);
+void* ui_set_timer(int milliseconds, ui_action_fn callback, void* data, void* value);
+int ui_kill_timer(void* timer);
+int ui_get_clipboard(int kind, void* destination);
+int ui_set_clipboard(int kind, const void* value);
+int ui_set_cursor(const char* image);
+int ui_beep(void);
+int ui_set_trail_action(ui_action_fn function, void* data1, void* data2);
+int ui_write_trail(const char* text);
+int ui_read_trail(const char* file);
+int ui_begin_point_help(const char* device, ui_action_fn help, void* data1, void* data2);
+int ui_message_dialog(int flags, const char16_t* title, const char16_t* message, void* unused, int buttons,
+                      int default_button);
+char* ui_file_select_dialog(const char16_t* title, int type_count, const char** patterns,
+                            const char16_t** labels, const char* filter, const char* file_name,
+                            const char* search_list, int flags);
+char* ui_dir_select_dialog(const char16_t* title, const char* initial_path, int flags);
+int ui_rgb_select_dialog(const char16_t* title, int initial_colour);
+int ui_font_select_dialog(const char16_t* title, char** family, int* code, int* size);
+int ui_appearance_dialog(const char16_t* title);
+
+int _ui_in_main_thread(void);
+void _ui_msg_reset(void);
+void _ui_msg_error(int level, const char* format, ...);
+void _ui_end_callback_processing(void);
+void _ui_update(void);
+}
