@@ -1,3 +1,4 @@
+#include "plugin/entry/host_stubs.h"
 #include "plugin/entry/records.h"
 #include "plugin/entry/tests/fake_host.h"
 #include "plugin/toolkit/selection.h"
@@ -101,7 +102,7 @@ TEST(Conditions, FormatByOperatorLimitAndText) {
         {1, 10, u"H7", u"D = 10 H7"},
         {1, kNoLimit, u"H7", u"D = H7"},
         {1, kNoLimit, nullptr, u"D = "},
-        {3, 9999998.5, nullptr, u"D < 9.99999e+06"},
+        {3, 9999998.5, nullptr, u"D < 1e+07"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(std::u16string(SElement::FormatCondition(u"D", c.limit, c.op, c.text).View()), c.expected);
