@@ -317,7 +317,7 @@ private:
 // counts and the no-readers event.
 void own_read_lock(btk_rwlock_record* r) {
     btk_cs_enter(&r->reader_gate);
-    if (++r->read_holds == 1) {
+    if (__atomic_add_fetch(&r->read_holds, 1, __ATOMIC_ACQ_REL) == 1) {
         btk_cs_enter(&r->writer_section);
         btk_event_reset(&r->no_readers);
         btk_cs_leave(&r->writer_section);
@@ -327,9 +327,9 @@ void own_read_lock(btk_rwlock_record* r) {
 
 bool own_try_read_lock(btk_rwlock_record* r) {
     btk_cs_enter(&r->reader_gate);
-    if (++r->read_holds == 1) {
+    if (__atomic_add_fetch(&r->read_holds, 1, __ATOMIC_ACQ_REL) == 1) {
         if (!btk_cs_try_enter(&r->writer_section)) {
-            --r->read_holds;
+            __atomic_sub_fetch(&r->read_holds, 1, __ATOMIC_ACQ_REL);
             btk_cs_leave(&r->reader_gate);
             return false;
         }
@@ -340,8 +340,8 @@ bool own_try_read_lock(btk_rwlock_record* r) {
     return true;
 }
 
-// The read count is read outside the reader gate, as the algorithm does; atomically so that the read
-// is defined.
+// The writer reads the count outside the reader gate, as the algorithm does, so every change of it is
+// atomic.
 int32_t read_holds(btk_rwlock_record* r) {
     return __atomic_load_n(&r->read_holds, __ATOMIC_ACQUIRE);
 }
