@@ -180,6 +180,36 @@ int item_init(int, OzmMdl model, int id, int type, OzmModelitem* item) {
     return 0;
 }
 
+// Messages: keys the message file holds, as "key" -> text.
+int message_to_buffer(int, char16_t* line, const char16_t*, const char* key, const void* arg0, const void*,
+                      const void*, const void*, const void*, const void*, const void*, const void*,
+                      const void*, const void*, const char*) {
+    auto found = record().message_file.find(key);
+    if (found == record().message_file.end()) {
+        return -28;
+    }
+    std::u16string text = found->second;
+    if (arg0) {
+        text += u" [" + std::u16string(static_cast<const char16_t*>(arg0)) + u"]";
+    }
+    std::copy(text.begin(), text.end(), line);
+    line[text.size()] = 0;
+    return 0;
+}
+int message_display(int, const char16_t*, const char* key, const void* arg0, const void*, const void*,
+                    const void*, const void*, const void*, const void*, const void*, const void*, const void*,
+                    const char*) {
+    std::string shown = key;
+    if (arg0) {
+        shown += std::string("|") + static_cast<const char*>(arg0);
+    }
+    record().messages.push_back(shown);
+    return 0;
+}
+int message_clear(int) {
+    return 0;
+}
+
 } // namespace
 
 Record& record() {
@@ -213,6 +243,9 @@ void reset() {
     offered()["OzmParameterValueSet_v"] = reinterpret_cast<void*>(&parameter_set);
     offered()["OzmParameterDelete_v"] = reinterpret_cast<void*>(&parameter_delete);
     offered()["OzmUIMessageDialogDisplay_v"] = reinterpret_cast<void*>(&dialog_display);
+    offered()["OzmMessageToBuffer_v"] = reinterpret_cast<void*>(&message_to_buffer);
+    offered()["OzmMessageDisplay_v"] = reinterpret_cast<void*>(&message_display);
+    offered()["OzmMessageClear_v"] = reinterpret_cast<void*>(&message_clear);
     offered()["OzmSelectionAlloc_v"] = reinterpret_cast<void*>(&selection_alloc);
     offered()["OzmSelectionModelitemGet_v"] = reinterpret_cast<void*>(&selection_item);
     offered()["OzmSelectionAsmcomppathGet_v"] = reinterpret_cast<void*>(&selection_path);

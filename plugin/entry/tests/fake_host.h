@@ -22,6 +22,7 @@ struct Record {
     std::map<std::string, std::u16string> config_options; // answers of OzmConfigoptGet
     std::map<std::u16string, OzmParamvalue> parameters;   // of the one model item, by name
     std::vector<std::u16string> dialogs;                  // texts of message dialogs shown
+    std::map<std::string, std::u16string> message_file;   // keys of the message file and their texts
 };
 Record& record();
 
