@@ -70,12 +70,13 @@ int32_t convert(Out* out, int32_t capacity, int32_t* count, const In* src, int32
                 if (storing) {
                     if (n + len <= limit) {
                         for (int k = 0; k < len; ++k)
-                            out[n++] = static_cast<Out>(src[i + k]);
+                            out[n++] = static_cast<Out>(static_cast<std::make_unsigned_t<In>>(src[i + k]));
                     } else {
                         const size_t room = limit - n;
                         if (room > 3) {
                             for (size_t k = 0; k < room; ++k)
-                                out[n + k] = static_cast<Out>(src[i + k]);
+                                out[n + k] =
+                                    static_cast<Out>(static_cast<std::make_unsigned_t<In>>(src[i + k]));
                             out[n + room - 2] = 0x02;
                             n += room - 1;
                         }

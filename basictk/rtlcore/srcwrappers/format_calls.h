@@ -1,6 +1,7 @@
 // The public printf and scanf calls of the base runtime, used by the libraries instead of the runtime
 // library's, and a few small string functions. Wide-format calls convert the format to narrow text,
-// so their output or input is narrow.
+// so their output or input is narrow. The grammar is the engine's own (wide strings are char16_t, %I64d,
+// %pf ...), so the compiler's printf checks do not apply to these calls.
 #pragma once
 
 #include <cstdarg>
@@ -8,22 +9,20 @@
 #include <cstdint>
 #include <cstdio>
 
-#define BTK_PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
-
-int btk_printf(const char* format, ...) BTK_PRINTF_LIKE(1, 2);
+int btk_printf(const char* format, ...);
 int btk_vprintf(const char* format, va_list args);
-int btk_fprintf(FILE* stream, const char* format, ...) BTK_PRINTF_LIKE(2, 3);
+int btk_fprintf(FILE* stream, const char* format, ...);
 int btk_vfprintf(FILE* stream, const char* format, va_list args);
 int btk_vwprintf(const char16_t* format, va_list args);
 int btk_vfwprintf(FILE* stream, const char16_t* format, va_list args);
-int btk_sprintf(char* buffer, const char* format, ...) BTK_PRINTF_LIKE(2, 3);
+int btk_sprintf(char* buffer, const char* format, ...);
 int btk_vsprintf(char* buffer, const char* format, va_list args);
-int btk_snprintf(char* buffer, size_t size, const char* format, ...) BTK_PRINTF_LIKE(3, 4);
+int btk_snprintf(char* buffer, size_t size, const char* format, ...);
 int btk_swprintf(char16_t* buffer, const char16_t* format, ...);
 
-int btk_sscanf(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+int btk_sscanf(const char* text, const char* format, ...);
 int btk_vsscanf(const char* text, const char* format, va_list args);
-int btk_fscanf(FILE* stream, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+int btk_fscanf(FILE* stream, const char* format, ...);
 int btk_vscanf(const char* format, va_list args);
 int btk_vfscanf(FILE* stream, const char* format, va_list args);
 int btk_vwscanf(const char16_t* format, va_list args);

@@ -1,0 +1,125 @@
+// Narrow/wide conversion: counts and status codes, the reserved terminator place, symbol escapes
+// carried and cut, invalid sequences.
+#include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Conversion, BufferConvertersReportCountAndStatus) {
+    char16_t out[8];
+    int32_t count = -1;
+    EXPECT_EQ(btkStrMultibyteToWide(out, 3, &count, "ab", -1), BTK_E_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::u16string(out), u"ab");
+    EXPECT_EQ(btkStrMultibyteToWide(out, 2, &count, "ab", -1), BTK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(count, 1) << "one place stays reserved for the terminator";
+    EXPECT_EQ(btkStrMultibyteToWide(out, 0, &count, "ab", -1), BTK_E_INVALID_ARG);
+    EXPECT_EQ(btk_mbs_to_wcs_flags(out, 2, &count, "abcd", -1, kBtkConvCountAll), BTK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(count, 4) << "counting on gives the size the whole source needs";
+    EXPECT_EQ(btk_mbs_to_wcs_flags(out, 2, &count, "ab", -1, kBtkConvNoTerminator), BTK_E_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(btk_mbs_to_wcs_flags(nullptr, 0, &count, "a\xc3\xa9\xf0\x9f\x98\x80", -1, 0), BTK_E_OK);
+    EXPECT_EQ(count, 4) << "a character outside the BMP takes a surrogate pair";
+    EXPECT_EQ(btkStrMultibyteToWide(out, 8, &count, "a\xff", -1), BTK_E_INVALID_CHAR_SEQUENCE);
+    EXPECT_EQ(count, 1);
+    char narrow[8];
+    EXPECT_EQ(btk_wcs_to_native(narrow, 8, &count, u"\u00e9\U0001F600", -1), BTK_E_OK);
+    EXPECT_EQ(std::string(narrow), "\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_EQ(btk_wcs_to_native(narrow, 8, &count, u"a\xD800", -1), BTK_E_INVALID_CHAR_SEQUENCE)
+        << "a lone surrogate";
+    EXPECT_EQ(btk_wcs_to_native(narrow, 4, &count, u"\u00e9\u00e9", -1), BTK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(std::string(narrow), "\xc3\xa9") << "a character is never split";
+}
+
+TEST(Conversion, SymbolEscapesPassUnchanged) {
+    struct Case {
+        std::string narrow;
+        bool escape;
+    } cases[] = {
+        {"\x01"
+         "abcd\x02",
+         true},
+        {"\x01"
+         "\x85\x90 \x02",
+         true},
+        {"\x01\x02", true},
+        {std::string("\x01") + std::string(17, 'x') + "\x02", true},
+        {std::string("\x01") + std::string(18, 'x') + "\x02", false},
+    };
+    for (const Case& c : cases) {
+        char16_t wide[64];
+        int32_t n = 0;
+        const int32_t st = btk_mbs_to_wcs_flags(wide, 64, &n, c.narrow.c_str(), -1, 0);
+        if (!c.escape) {
+            EXPECT_EQ(st, BTK_E_OK);
+            continue;
+        }
+        ASSERT_EQ(st, BTK_E_OK) << c.narrow.size();
+        ASSERT_EQ(n, static_cast<int32_t>(c.narrow.size()));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(wide[i], static_cast<unsigned char>(c.narrow[i]));
+        char back[64];
+        ASSERT_EQ(btk_wcs_to_native_flags(back, 64, &n, wide, -1, 0), BTK_E_OK);
+        EXPECT_EQ(std::string(back), c.narrow);
+    }
+    char16_t bad[4];
+    int32_t n = 0;
+    EXPECT_EQ(btkStrMultibyteToWide(bad, 4, &n, "\x01\x85\x02", 2), BTK_E_INVALID_CHAR_SEQUENCE)
+        << "an incomplete escape is ordinary (here invalid) text";
+}
+
+TEST(Conversion, AnEscapeThatDoesNotFitIsCut) {
+    const char* text = "ab\x01"
+                       "cdefg\x02";
+    char16_t out[8];
+    int32_t n = 0;
+    EXPECT_EQ(btkStrMultibyteToWide(out, 8, &n, text, -1), BTK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(std::u16string(out, n), std::u16string(u"ab\x01"
+                                                     u"cd\x02"))
+        << "more than three escape characters written: the last but one becomes 0x02";
+    EXPECT_EQ(btkStrMultibyteToWide(out, 5, &n, text, -1), BTK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(std::u16string(out, n), u"ab") << "otherwise the output ends before the escape";
+    char copy[6];
+    EXPECT_EQ(btk_native_copy(copy, 6, &n,
+                              "x\x01"
+                              "abcdef\x02",
+                              -1),
+              BTK_E_BUFFER_OVERFLOW);
+    EXPECT_EQ(std::string(copy), "x\x01"
+                                 "a\x02");
+}
+
+TEST(Conversion, AllocatingAndLibraryForms) {
+    char16_t* w = nullptr;
+    int32_t n = 0;
+    EXPECT_EQ(btk_mbs_to_wcs_alloc(&w, &n, "gr\xc3\xbc\xc3\x9f", -1), BTK_E_OK);
+    EXPECT_EQ(std::u16string(w), u"gr\u00fc\u00df");
+    char* back = nullptr;
+    EXPECT_EQ(btk_wcs_to_native_alloc(&back, &n, w, -1), BTK_E_OK);
+    EXPECT_EQ(std::string(back), "gr\xc3\xbc\xc3\x9f");
+    EXPECT_EQ(n, 6);
+    freemem(w);
+    freemem(back);
+    EXPECT_EQ(btk_mbs_to_wcs_alloc(&w, &n, nullptr, -1), BTK_E_OK);
+    EXPECT_EQ(w, nullptr);
+    char16_t buf[4];
+    EXPECT_EQ(btk_mbs_to_wcs_esc(nullptr, "abcdef", 0), 6);
+    EXPECT_EQ(btk_mbs_to_wcs_esc(buf, "abcdef", 4), 4) << "full: the capacity, unterminated";
+    EXPECT_EQ(btk_mbs_to_wcs_esc(buf, "ab", 4), 2);
+    EXPECT_EQ(std::u16string(buf), u"ab");
+    errno = 0;
+    EXPECT_EQ(btk_wcs_to_mbs_esc(nullptr, u"\xDC00", 0), -1);
+    EXPECT_EQ(errno, EILSEQ);
+    char* dup = nullptr;
+    EXPECT_EQ(btk_native_dup(&dup, &n, "abc\0def", 10), BTK_E_OK);
+    EXPECT_EQ(std::string(dup), "abc");
+    EXPECT_EQ(n, 3);
+    freemem(dup);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The system wrapper table: base and override layers, their removal and reset, and the entries
+// whose behaviour is the table's own (open, socket sets, temporary names, stdio records).
+#include "basictk/rtlcore/srcwrappers/format_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+char g_base_value[] = "from-base";
+char g_override_value[] = "from-override";
+char* base_getenv(const char*) {
+    return g_base_value;
+}
+char* override_getenv(const char*) {
+    return g_override_value;
+}
+
+std::string text(const char* s) {
+    return s ? s : "(null)";
+}
+
+TEST(WrapperTable, BaseAndOverrideLayers) {
+    ::setenv("WRAPPER_PROBE", "real", 1);
+    btk_op_record base{};
+    base.op[BTK_OP_GETENV] = reinterpret_cast<void*>(base_getenv);
+    btk_rtl_install_base(&base);
+    EXPECT_EQ(text(btk_getenv("WRAPPER_PROBE")), "from-base");
+    EXPECT_EQ(text(btk_getenv_base("WRAPPER_PROBE")), "from-base");
+
+    btk_op_record over{};
+    over.op[BTK_OP_GETENV] = reinterpret_cast<void*>(override_getenv);
+    btk_rtl_install_overrides(&over);
+    EXPECT_EQ(text(btk_getenv("WRAPPER_PROBE")), "from-override");
+    EXPECT_EQ(text(btk_getenv_base("WRAPPER_PROBE")), "from-base")
+        << "an override can reach what it overrides";
+
+    btk_rtl_reset_base();
+    EXPECT_EQ(text(btk_getenv("WRAPPER_PROBE")), "from-override") << "reset keeps an overridden current slot";
+    EXPECT_EQ(text(btk_getenv_base("WRAPPER_PROBE")), "real");
+
+    btk_rtl_remove_overrides();
+    EXPECT_EQ(text(btk_getenv("WRAPPER_PROBE")), "real");
+}
+
+TEST(WrapperTable, NullPositionsAndUnusedPositionsChangeNothing) {
+    btk_op_record rec{};
+    rec.op[1] = reinterpret_cast<void*>(override_getenv);
+    rec.op[300] = reinterpret_cast<void*>(override_getenv);
+    btk_rtl_install_base(&rec);
+    btk_rtl_install_overrides(&rec);
+    ::setenv("WRAPPER_PROBE", "real", 1);
+    EXPECT_EQ(text(btk_getenv("WRAPPER_PROBE")), "real");
+}
+
+TEST(WrapperTable, OpenPassesThePermissionOnlyWhenCreating) {
+    const std::string path = "wrapper_open_probe";
+    ::unlink(path.c_str());
+    const int fd = btk_open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    struct stat st;
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "descriptors are not inherited by started programs";
+    btk_close(fd);
+    const int again = btk_open(path.c_str(), O_RDONLY);
+    EXPECT_GE(again, 0);
+    btk_close(again);
+    EXPECT_EQ(btk_remove(path.c_str()), 0);
+}
+
+TEST(WrapperTable, SocketSetHoldsAtMost64) {
+    btk_fd_set set;
+    btk_FD_ZERO(&set);
+    for (int s = 100; s < 164; ++s)
+        btk_FD_SET(s, &set);
+    EXPECT_EQ(set.count, 64u);
+    btk_FD_SET(500, &set);
+    EXPECT_EQ(set.count, 64u);
+    EXPECT_FALSE(btk_FD_ISSET(500, &set));
+    btk_FD_CLR(100, &set);
+    EXPECT_EQ(set.count, 63u);
+    EXPECT_EQ(set.sockets[0], 101) << "removal closes the gap";
+    EXPECT_EQ(btk_FD_SET(101, &set), 0) << "a socket already present is not added twice";
+}
+
+TEST(WrapperTable, TemporaryNamesUseTheTemporaryFolder) {
+    ::setenv("TMPDIR", ".", 1);
+    char* name = btk_tempnam(nullptr, "ab");
+    ASSERT_NE(name, nullptr);
+    const std::string n = name;
+    std::free(name);
+    ASSERT_EQ(n.size(), 2u + 2u + 8u);
+    EXPECT_EQ(n.substr(0, 4), "./ab");
+    for (char c : n.substr(4))
+        EXPECT_NE(std::strchr("0123456789abcdefghijklmnopqrstuvwxyz_-", c), nullptr);
+    ::unsetenv("TMPDIR");
+}
+
+size_t g_captured = 0;
+size_t capture_fwrite(const void*, size_t size, size_t count, FILE*, btk_stdio_record*) {
+    g_captured += size * count;
+    return count;
+}
+
+TEST(WrapperTable, StdioRecordRedirectsOneDescriptor) {
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    btk_stdio_record* r = btk_stdio_record_of(f);
+    const btk_stdio_record saved = *r;
+    r->fwrite = capture_fwrite;
+    EXPECT_EQ(btk_fprintf(f, "%s-%d", "abc", 12), 6);
+    EXPECT_EQ(g_captured, 6u);
+    *r = saved;
+    EXPECT_EQ(btk_fprintf(f, "x"), 1);
+    EXPECT_EQ(btk_ftelli64(f), 1);
+    EXPECT_EQ(btk_fflush(nullptr), 0);
+    std::fclose(f);
+}
+
+TEST(WrapperTable, PublishedRecordCarriesTheInstallers) {
+    const btk_rtlcore_record* r = btk_rtlcore_published_record();
+    EXPECT_EQ(r->std_out, stdout);
+    EXPECT_EQ(r->install_base, &btk_rtl_install_base);
+    EXPECT_EQ(r->remove_overrides, &btk_rtl_remove_overrides);
+    EXPECT_EQ(r->stdio_records, btk_stdio_record_of(stdin));
+    EXPECT_EQ(btk_parse_digits("0042x"), 42);
+    EXPECT_EQ(btk_wcsnlen(u"abcdef", 4), 4u);
+    const char16_t* w = u"abcabc";
+    EXPECT_EQ(btk_wcsnrchr(w, u'a', 6), w + 3);
+    EXPECT_EQ(btk_wcsnchr(w, u'c', 2), nullptr);
+}
+
+} // namespace
