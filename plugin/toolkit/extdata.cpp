@@ -1,0 +1,196 @@
+#include "plugin/toolkit/extdata.h"
+
+#include "plugin/entry/host_stubs.h"
+#include "plugin/toolkit/text.h"
+#include "plugin/toolkit/wide.h"
+
+#include <string>
+
+namespace {
+
+std::u16string with_args(const char16_t* head, std::u16string_view a, std::u16string_view b = {},
+                         bool two = false) {
+    std::u16string name = std::u16string(head) + u"(" + std::u16string(a);
+    if (two) {
+        name += u"," + std::u16string(b);
+    }
+    return name + u")";
+}
+
+int fail(const char16_t* label, const std::u16string& log_name, int result) {
+    CKRZ_Text::TrailFixedResult(label, log_name.c_str(), u"OZM_TK_GENERAL_ERROR");
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return result;
+}
+
+// The external-data status name as a comment, then the failed call's line.
+int fail_listing(int status, const char16_t* label, const std::u16string& log_name) {
+    char16_t name[256];
+    CKRZ_Text::ExtdataErrorName(status, name, 256);
+    CKRZ_Text::TrailComment(name);
+    return fail(label, log_name, -1);
+}
+
+} // namespace
+
+int CKRZ_OzmExtdata::COzmE::ClassRegister(OzmMdl model, const char16_t* name,
+                                          OzmExtdataClass* extdata_class) {
+    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::COzmE::ClassRegister", tvq::wview(name));
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    if (tvq::wlen(name) >= 32) {
+        CKRZ_Text::TrailFixedResult(u"_tcslen(ptClassName)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
+        CKRZ_Text::TrailLeave(log_name.c_str());
+        return OZM_TK_LINE_TOO_LONG;
+    }
+    int status = OzmExtdataClassRegister(model, name, extdata_class);
+    if (status != 0 && status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
+        return fail(u"OzmExtdataClassRegister()", log_name, -1);
+    }
+    extdata_class->p_model = model;
+    tvq::wcopy(extdata_class->class_name, 32, tvq::wview(name));
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return 0;
+}
+
+int CKRZ_OzmExtdata::COzmE::SlotCreate(OzmExtdataClass* extdata_class, const char16_t* name,
+                                       OzmExtdataSlot* slot) {
+    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::COzmE::SlotCreate",
+                                        tvq::wview(extdata_class->class_name), tvq::wview(name), true);
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    if (tvq::wlen(name) >= 32) {
+        CKRZ_Text::TrailFixedResult(u"_tcslen(ptSlotName)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
+        CKRZ_Text::TrailLeave(log_name.c_str());
+        return OZM_TK_LINE_TOO_LONG;
+    }
+    int status = OzmExtdataSlotCreate(extdata_class, name, slot);
+    if (status != 0 && status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
+        return fail(u"OzmExtdataSlotCreate()", log_name, -1);
+    }
+    slot->p_class = extdata_class;
+    tvq::wcopy(slot->slot_name, 32, tvq::wview(name));
+    slot->slot_id = -1;
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return 0;
+}
+
+int CKRZ_OzmExtdata::COzmE::SlotWrite(OzmExtdataSlot* slot, const char16_t* value) {
+    std::u16string log_name(tvq::wcut(
+        with_args(u"CKRZ_OzmExtdata::COzmE::SlotWrite", tvq::wview(slot->slot_name), tvq::wview(value), true),
+        511));
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    if (tvq::wlen(value) >= 512) {
+        CKRZ_Text::TrailFixedResult(u"_tcslen(ptValue)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
+        CKRZ_Text::TrailLeave(log_name.c_str());
+        return OZM_TK_LINE_TOO_LONG;
+    }
+    if (OzmExtdataSlotWrite(slot, OZM_EXTDATA_KEY_BY_NAME, OZM_EXTDATA_WIDE_STRING, 0, value) != 0) {
+        return fail(u"OzmExtdataSlotWrite()", log_name, -1);
+    }
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return 0;
+}
+
+int CKRZ_OzmExtdata::Init(OzmMdl model) {
+    const std::u16string log_name = u"CKRZ_OzmExtdata::Init()";
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    mClassSize = 0;
+    mClasses.RemoveAll();
+    int count = 0;
+    OzmName* class_names = nullptr;
+    int status = OzmExtdataClassNamesList(model, &count, &class_names);
+    if (status != 0) {
+        return fail_listing(status, u"OzmExtdataClassNamesList()", log_name);
+    }
+    for (int c = 0; c < count; ++c) {
+        SClass cls;
+        mLastStatus = COzmE::ClassRegister(model, class_names[c], &cls.Class);
+        if (mLastStatus != 0) {
+            continue;
+        }
+        tvq::wcopy(cls.tClassName, 32, tvq::wview(class_names[c]));
+        int slot_count = 0;
+        OzmName* slot_names = nullptr;
+        status = OzmExtdataSlotNamesList(&cls.Class, &slot_count, &slot_names);
+        if (status != 0) {
+            OzmArrayFree(reinterpret_cast<OzmArray*>(&class_names));
+            return fail_listing(status, u"OzmExtdataSlotNamesList()", log_name);
+        }
+        for (int s = 0; s < slot_count; ++s) {
+            SSlot slot;
+            mLastStatus = COzmE::SlotCreate(&cls.Class, slot_names[s], &slot.Slot);
+            if (mLastStatus != 0) {
+                continue;
+            }
+            int type = 0;
+            int size = 0;
+            void* data = nullptr;
+            status = OzmExtdataSlotRead(&slot.Slot, OZM_EXTDATA_KEY_BY_NAME, &type, &size, &data);
+            if (status != 0) {
+                OzmArrayFree(reinterpret_cast<OzmArray*>(&slot_names));
+                OzmArrayFree(reinterpret_cast<OzmArray*>(&class_names));
+                return fail_listing(status, u"OzmExtdataSlotRead()", log_name);
+            }
+            if (type == OZM_EXTDATA_WIDE_STRING) {
+                tvq::wcopy(slot.tSlotName, 32, tvq::wview(slot_names[s]));
+                tvq::wcopy(slot.tValue, 512, tvq::wview(static_cast<const char16_t*>(data)));
+                cls.Slots.Add(slot);
+            }
+            OzmExtdataFree(&data);
+        }
+        cls.nSlots = static_cast<int>(cls.Slots.GetSize());
+        OzmArrayFree(reinterpret_cast<OzmArray*>(&slot_names));
+        mClasses.Add(cls);
+    }
+    OzmArrayFree(reinterpret_cast<OzmArray*>(&class_names));
+    // The slots point at their class handle, which lives in the cache now.
+    for (INT_PTR c = 0; c < mClasses.GetSize(); ++c) {
+        for (INT_PTR s = 0; s < mClasses[c].Slots.GetSize(); ++s) {
+            mClasses[c].Slots[s].Slot.p_class = &mClasses[c].Class;
+        }
+    }
+    mClassSize = static_cast<int>(mClasses.GetSize());
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return 0;
+}
+
+int CKRZ_OzmExtdata::GetValue(const char16_t* class_name, const char16_t* slot_name, char16_t* value) const {
+    std::u16string log_name =
+        with_args(u"CKRZ_OzmExtdata::GetValue", tvq::wview(class_name), tvq::wview(slot_name), true);
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    if (mClassSize == 0) {
+        return fail(u"mClassSize == 0", log_name, -1);
+    }
+    for (INT_PTR c = 0; c < mClasses.GetSize(); ++c) {
+        if (tvq::wview(mClasses[c].tClassName) != tvq::wview(class_name)) {
+            continue;
+        }
+        for (INT_PTR s = 0; s < mClasses[c].Slots.GetSize(); ++s) {
+            if (tvq::wview(mClasses[c].Slots[s].tSlotName) == tvq::wview(slot_name)) {
+                tvq::wcopy(value, 512, tvq::wview(mClasses[c].Slots[s].tValue));
+                CKRZ_Text::TrailLeave(log_name.c_str());
+                return 0;
+            }
+        }
+    }
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return OZM_TK_E_NOT_FOUND;
+}
+
+int CKRZ_OzmExtdata::ClassUnregister(const char16_t* class_name) {
+    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::ClassUnregister", tvq::wview(class_name));
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    if (mClassSize == 0) {
+        return fail(u"mClassSize == 0", log_name, -1);
+    }
+    for (INT_PTR c = 0; c < mClasses.GetSize(); ++c) {
+        if (tvq::wview(mClasses[c].tClassName) == tvq::wview(class_name)) {
+            OzmExtdataClass handle = mClasses[c].Class;
+            if (OzmExtdataClassUnregister(&handle) != 0) {
+                return fail(u"OzmExtdataClassUnregister()", log_name, -1);
+            }
+            break;
+        }
+    }
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return 0;
+}
