@@ -151,6 +151,9 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
             out.push_back(p + "created " + feature_line(f));
         }
     }
+    for (const Feature& f : m.deleted_features) {
+        out.push_back(p + "deleted " + feature_line(f));
+    }
     for (const ExtSlot& x : m.extdata) {
         out.push_back(p + "extdata " + x.class_name + " " + x.slot + " " + ext_value(x.value));
     }

@@ -202,9 +202,16 @@ struct Model {
     std::vector<Note> notes;
     std::vector<Symbol> symbols;
 
+    std::vector<Feature> deleted_features; // deleted during this session
+
     void touch() { ++version; }
     const Surface* surface(int id) const;
     const Feature* feature(int id) const;
+
+    // The changes the session makes to features go through these, so that the version stamp moves
+    // and the dump shows what was created and deleted.
+    Feature& create_feature(Feature feature);
+    bool delete_feature(int id);
 };
 
 constexpr int max_component_path = 25;
@@ -215,6 +222,8 @@ public:
     // Reads the file (and the models it refers to); throws LoadError.
     Model& load(const std::string& file);
     Model* find(const std::string& name);
+    // Keeps a model made in the session; throws LoadError when its name is taken.
+    Model& add(std::unique_ptr<Model> model);
     const std::vector<std::unique_ptr<Model>>& models() const { return models_; }
 
 private:

@@ -27,6 +27,28 @@ const Feature* Model::feature(int id) const {
     return nullptr;
 }
 
+Feature& Model::create_feature(Feature f) {
+    f.created = true;
+    if (f.number == 0) {
+        f.number = static_cast<int>(features.size()) + 1;
+    }
+    features.push_back(std::move(f));
+    touch();
+    return features.back();
+}
+
+bool Model::delete_feature(int id) {
+    for (auto it = features.begin(); it != features.end(); ++it) {
+        if (it->id == id) {
+            deleted_features.push_back(*it);
+            features.erase(it);
+            touch();
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -308,6 +330,14 @@ Model* ModelStore::find(const std::string& name) {
     return nullptr;
 }
 
+Model& ModelStore::add(std::unique_ptr<Model> model) {
+    if (find(model->name)) {
+        throw LoadError("a model named " + model->name + " is already there");
+    }
+    models_.push_back(std::move(model));
+    return *models_.back();
+}
+
 namespace {
 
 // Below the store so that components and drawing models load through it.
@@ -324,7 +354,7 @@ private:
     void read_drawing(JsonObject& root, Model& m, const fs::path& dir);
 
     ModelStore& store_;
-    std::vector<std::unique_ptr<Model>>& models_;
+    const std::vector<std::unique_ptr<Model>>& models_;
 };
 
 Model& ModelReader::load(const std::string& file, int depth) {
@@ -365,8 +395,7 @@ Model& ModelReader::load(const std::string& file, int depth) {
     if (store_.find(m.name)) {
         throw LoadError(file + ": a model named " + m.name + " is already loaded");
     }
-    models_.push_back(std::move(model));
-    return m;
+    return store_.add(std::move(model));
 }
 
 void ModelReader::read_solid(JsonObject& root, Model& m) {

@@ -68,6 +68,11 @@ struct SelectionRecord {
 
 class Session {
 public:
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() { close_trail(); }
+
     Settings settings;
     ModelStore models;
     Model* current = nullptr;

@@ -5,6 +5,7 @@
 #include "host/host_array.h"
 #include "host/model.h"
 #include "host/script.h"
+#include "host/session.h"
 #include "host/tests/golden.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,33 @@ TEST(PartBuilder, ExpandsTheSamplePartAsTheGoldenListing) {
     std::string diff = testing::compare_golden(std::string(HOST_GOLDEN) + "/sample_part.listing",
                                                list_model(sample_part(store)));
     EXPECT_TRUE(diff.empty()) << diff;
+}
+
+TEST(ModelChanges, MoveTheVersionStampAndShowInTheDump) {
+    Model m;
+    m.name = "P";
+    Feature block;
+    block.id = 1;
+    block.type = 917;
+    block.name = "BLOCK";
+    m.features.push_back(block);
+    Feature axis;
+    axis.id = 2;
+    axis.type = 926;
+    axis.name = "A_9";
+    m.create_feature(axis);
+    EXPECT_EQ(m.version, 2);
+    EXPECT_TRUE(m.delete_feature(1));
+    EXPECT_FALSE(m.delete_feature(1));
+    EXPECT_EQ(m.version, 3);
+    Session s;
+    s.models.add(std::make_unique<Model>(m));
+    std::vector<std::string> lines = dump_lines(s);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "model P created feature 2 type=926 name=\"A_9\" status=active number=2",
+                         "model P deleted feature 1 type=917 name=\"BLOCK\" status=active number=0",
+                         "model P kind part units=mm version=3",
+                     }));
 }
 
 // What a ray hit, by the name of the surface's feature and its type, for tables of expected hits.
