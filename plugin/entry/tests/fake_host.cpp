@@ -210,6 +210,69 @@ int message_clear(int) {
     return 0;
 }
 
+int extdata_class_register(int, OzmMdl model, const char16_t* name, OzmExtdataClass* cls) {
+    cls->p_model = model;
+    std::u16string n(name);
+    std::copy(n.begin(), n.end(), cls->class_name);
+    cls->class_name[n.size()] = 0;
+    record().extdata_calls++;
+    return record().extdata.try_emplace(name).second ? 0 : OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS;
+}
+int extdata_class_unregister(int, OzmExtdataClass* cls) {
+    return record().extdata.erase(cls->class_name) ? 0 : OZMEXTDATA_TK_INVALID_OBJ_OR_CLASS;
+}
+int names_array(const std::vector<std::u16string>& names, int* count, OzmName** out) {
+    OzmArray array = nullptr;
+    array_alloc(0, int(names.size()), sizeof(OzmName), 1, &array);
+    auto* slots = static_cast<OzmName*>(array);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::copy(names[i].begin(), names[i].end(), slots[i]);
+        slots[i][names[i].size()] = 0;
+    }
+    *count = int(names.size());
+    *out = slots;
+    return 0;
+}
+int extdata_class_names(int, OzmMdl, int* count, OzmName** names) {
+    std::vector<std::u16string> list;
+    for (auto& [name, slots] : record().extdata) {
+        list.push_back(name);
+    }
+    return names_array(list, count, names);
+}
+int extdata_slot_create(int, OzmExtdataClass* cls, const char16_t* name, OzmExtdataSlot*) {
+    record().extdata_calls++;
+    return record().extdata.at(cls->class_name).try_emplace(name).second ? 0
+                                                                         : OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS;
+}
+int extdata_slot_names(int, OzmExtdataClass* cls, int* count, OzmName** names) {
+    std::vector<std::u16string> list;
+    for (auto& [name, value] : record().extdata.at(cls->class_name)) {
+        list.push_back(name);
+    }
+    return names_array(list, count, names);
+}
+int extdata_slot_write(int, OzmExtdataSlot* slot, int, int, int, const void* data) {
+    record().extdata_calls++;
+    record().extdata.at(slot->p_class->class_name)[slot->slot_name] = static_cast<const char16_t*>(data);
+    return 0;
+}
+int extdata_slot_read(int, OzmExtdataSlot* slot, int, int* type, int* size, void** data) {
+    const std::u16string& value = record().extdata.at(slot->p_class->class_name).at(slot->slot_name);
+    auto* copy = new char16_t[value.size() + 1];
+    std::copy(value.begin(), value.end(), copy);
+    copy[value.size()] = 0;
+    *type = OZM_EXTDATA_WIDE_STRING;
+    *size = int(value.size());
+    *data = copy;
+    return 0;
+}
+int extdata_free(int, void** data) {
+    delete[] static_cast<char16_t*>(*data);
+    *data = nullptr;
+    return 0;
+}
+
 } // namespace
 
 Record& record() {
@@ -246,6 +309,14 @@ void reset() {
     offered()["OzmMessageToBuffer_v"] = reinterpret_cast<void*>(&message_to_buffer);
     offered()["OzmMessageDisplay_v"] = reinterpret_cast<void*>(&message_display);
     offered()["OzmMessageClear_v"] = reinterpret_cast<void*>(&message_clear);
+    offered()["OzmExtdataClassRegister_v"] = reinterpret_cast<void*>(&extdata_class_register);
+    offered()["OzmExtdataClassUnregister_v"] = reinterpret_cast<void*>(&extdata_class_unregister);
+    offered()["OzmExtdataClassNamesList_v"] = reinterpret_cast<void*>(&extdata_class_names);
+    offered()["OzmExtdataSlotCreate_v"] = reinterpret_cast<void*>(&extdata_slot_create);
+    offered()["OzmExtdataSlotNamesList_v"] = reinterpret_cast<void*>(&extdata_slot_names);
+    offered()["OzmExtdataSlotWrite_v"] = reinterpret_cast<void*>(&extdata_slot_write);
+    offered()["OzmExtdataSlotRead_v"] = reinterpret_cast<void*>(&extdata_slot_read);
+    offered()["OzmExtdataFree_v"] = reinterpret_cast<void*>(&extdata_free);
     offered()["OzmSelectionAlloc_v"] = reinterpret_cast<void*>(&selection_alloc);
     offered()["OzmSelectionModelitemGet_v"] = reinterpret_cast<void*>(&selection_item);
     offered()["OzmSelectionAsmcomppathGet_v"] = reinterpret_cast<void*>(&selection_path);

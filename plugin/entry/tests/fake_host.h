@@ -23,6 +23,8 @@ struct Record {
     std::map<std::u16string, OzmParamvalue> parameters;   // of the one model item, by name
     std::vector<std::u16string> dialogs;                  // texts of message dialogs shown
     std::map<std::string, std::u16string> message_file;   // keys of the message file and their texts
+    std::map<std::u16string, std::map<std::u16string, std::u16string>> extdata; // class -> slot -> value
+    int extdata_calls = 0; // registrations, creations and writes
 };
 Record& record();
 
