@@ -508,6 +508,10 @@ void ModelReader::read_drawing(JsonObject& root, Model& m, const fs::path& dir) 
         view.name = v.text("name", "");
         view.sheet = v.integer("sheet", 1);
         view.model = v.text("model");
+        if (!store_.find(view.model)) {
+            json_fail(v.where("model"),
+                      "no model " + view.model + " is loaded; the drawing's \"models\" name its file");
+        }
         view.transform = v.transform("matrix");
         auto outline = numbers(v, "outline", 4);
         for (std::size_t i = 0; i < outline.size(); ++i) {

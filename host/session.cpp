@@ -122,8 +122,9 @@ const Step& Session::input(const char* request, std::initializer_list<StepKind> 
     }
     const Step* next = script.peek();
     if (!next) {
-        fail_script(request + std::string(" asks for input (") + wanted + "), but the script " +
-                    (script.name().empty() ? std::string("is empty") : script.name() + " has no more steps"));
+        fail_script(
+            request + std::string(" asks for input (") + wanted + "), but the script " +
+            (script.name().empty() ? std::string("was not given") : script.name() + " has no more steps"));
     }
     if (std::find(accepted.begin(), accepted.end(), next->kind) == accepted.end()) {
         fail_script(request + std::string(" asks for input (") + wanted + "), but the next step, " +
@@ -157,7 +158,9 @@ void Session::fail_script(const std::string& message) {
     record("failure", message);
     close_trail();
     write_dump();
+    // The plug-in is still on the stack below this call: end at once, without running destructors.
     std::cout.flush();
+    std::fflush(nullptr);
     std::_Exit(exit_script_failed);
 }
 

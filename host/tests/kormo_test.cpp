@@ -129,6 +129,12 @@ TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
         {"command no_such_command\n", "s.script:1: no command \"no_such_command\" is registered"},
         {"command test_never\n", "s.script:1: the command \"test_never\" is not available now (access 1)"},
     };
+    KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--open", sample_part}, {});
+    EXPECT_EQ(r.status, 0) << "without a script no command runs";
+    write_file("read.script", "command test_read_two\n");
+    r = kormo({"--plugin", HOST_TEST_PLUGIN, "--script", "read.script"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("but the script read.script has no more steps"), std::string::npos) << r.err;
     for (const Case& c : cases) {
         write_file("s.script", c.script);
         KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--script", "s.script", "--dump", "failed.dump"});

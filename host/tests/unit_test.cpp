@@ -307,6 +307,8 @@ TEST(ModelFiles, ErrorsNameTheFileAndThePlace) {
          "bad.json.builder.holes[0].stages[0]: a stage is a cylinder, counterbore, countersink, cone or tip"},
         {R"({"kind": "part", "name": "A", "features": [{"id": 1, "type": 917}, {"id": 1, "type": 911}]})",
          "bad.json: the id 1 is used twice"},
+        {R"({"kind": "drawing", "name": "D", "views": [{"id": 1, "model": "GHOST"}]})",
+         "bad.json.views[0].model: no model GHOST is loaded"},
         {"{", "not JSON"},
     };
     for (const Case& c : cases) {
