@@ -223,6 +223,8 @@ bool uiInitialize(int* argc, char** argv, const char* class_name, const char* ap
     if (!rvn::sys::has_env(variable.c_str())) {
         rvn::sys::set_env(variable, ".");
     }
+    ui_log_requested = false;
+    trail_output_requested = false;
     int count = *argc;
     for (int i = 0; i < count;) {
         std::string word = argv[i] != nullptr ? argv[i] : "";

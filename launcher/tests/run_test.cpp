@@ -1,0 +1,294 @@
+// runvane on fixture installations: choice of the start file, environment,
+// arguments, log, URL check, exit codes, restart awareness and the hidden window.
+#include "launcher/tests/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+int code(int exit_status) {
+    return static_cast<signed char>(exit_status);
+}
+
+bool ends_with(const std::vector<std::string>& args, const std::vector<std::string>& tail) {
+    return args.size() >= tail.size() && std::equal(tail.begin(), tail.end(), args.end() - tail.size());
+}
+
+// An installation whose bin folder has runvane, the probe and two start
+// files of different application types.
+Installation two_types(const std::string& name) {
+    Installation inst(name);
+    inst.AddRunvane();
+    inst.AddProbe("probe");
+    inst.AddFile("bin/main.psf", "! Ulmar - PSF: RunVane\n"
+                                 "DESC=The matching configuration\n"
+                                 "ENV=RVT_SET=one\n"
+                                 "ENV=RVT_SET+=two\n"
+                                 "ENV=RVT_PRE=back\n"
+                                 "ENV=RVT_PRE-=front\n"
+                                 "ENV=RVT_PCT=%RVT_SET%\n"
+                                 "ENV=RVT_BRACE={$OZM_MACHINE_TYPE}/lib\n"
+                                 "ENV=RVT_WITH_EQ=a=b\n"
+                                 "ENV=PATH+=/rvt/bin\n"
+                                 "RUN=\"" +
+                                     inst.bin + "/probe\" main\n");
+    inst.AddFile("bin/other.psf", "! Ulmar - PSF: other\n"
+                                  "RUN=" +
+                                      inst.bin + "/probe other\n");
+    return inst;
+}
+
+} // namespace
+
+TEST(Runvane, ChoosesTheMatchingStartFileAndStartsItsCommand) {
+    Installation inst = two_types("choose");
+    std::string log = inst.root + "/log/run.log";
+    std::string tricky = "a;b $(touch " + inst.root + "/hacked) \"q' `x`";
+    RunResult r = inst.Run(inst.bin + "/runvane", {"-v", "extra", "two words", tricky}, {"RVN_LOG=" + log});
+    EXPECT_EQ(code(r.exit_code), 7) << r.err;
+    ProbeRecord probe;
+    ASSERT_TRUE(probe.Read(inst.probe_out));
+    EXPECT_TRUE(ends_with(probe.args, {"main", "extra", "two words", tricky}));
+    EXPECT_FALSE(std::filesystem::exists(inst.root + "/hacked"));
+    EXPECT_EQ(probe.cwd, inst.root);
+    const std::map<std::string, std::string> expected = {
+        {"RVT_SET", "one;two"},
+        {"RVT_PRE", "front;back"},
+        {"RVT_PCT", "one;two"},
+        {"RVT_BRACE", "x86e_linux64/lib"},
+        {"RVT_WITH_EQ", "a=b"},
+        {"PSF_NAME", "main.psf"},
+        {"OZM_DIRECTORY", inst.root},
+        {"MORVELAPP_DIRECTORY", inst.root},
+        {"OZM_MACHINE_TYPE", "x86e_linux64"},
+    };
+    for (const auto& [name, value] : expected) {
+        EXPECT_EQ(probe.env[name], value) << name;
+    }
+    EXPECT_TRUE(probe.env["PATH"].ends_with(":/rvt/bin")) << probe.env["PATH"];
+
+    std::string text = ReadFile(log);
+    for (const char* line :
+         {" |      Welcome to Ulmar Orbanel  | \n", " -------------------------------------------- \n",
+          " RunVane build info: ", "Using Loadpoint: [", "CmdLine: [", "ExitCode = 7\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(text.find("Using Loadpoint: [" + inst.root + "]\n"), std::string::npos);
+    EXPECT_EQ(text.find("other"), std::string::npos);
+    EXPECT_NE(r.out.find("Orbanel LogFile: " + log), std::string::npos);
+}
+
+TEST(Runvane, HelpPrintsTheUsageAndEnds) {
+    Installation inst = two_types("help");
+    RunResult r = inst.Run(inst.bin + "/runvane", {"-h"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.rfind("Usage: " + inst.bin + "/runvane [-h] [-help]", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Please note that order of optional files matter\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(inst.probe_out));
+}
+
+TEST(Runvane, EndsEarlyWithItsOwnCodes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        bool remove_matching;
+        int expected;
+        const char* last_line;
+    };
+    const Case cases[] = {
+        {"bad_bin", {"RVN_BIN_DIR=/nonexistent/rvt"}, false, -1, "Exiting because Bin dir is empty: \n"},
+        {"no_match", {}, true, -2, "Exiting with exit code -2\n"},
+    };
+    for (const Case& c : cases) {
+        Installation inst = two_types(c.name);
+        if (c.remove_matching) {
+            std::filesystem::remove(inst.bin + "/main.psf");
+        }
+        std::string log = inst.root + "/run.log";
+        std::vector<std::string> env = c.env;
+        env.push_back("RVN_LOG=" + log);
+        RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, env);
+        EXPECT_EQ(code(r.exit_code), c.expected) << c.name;
+        std::string text = ReadFile(log);
+        EXPECT_TRUE(text.ends_with(c.last_line)) << c.name << "\n" << text;
+        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << c.name;
+    }
+}
+
+TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
+    Installation inst = two_types("two_matching");
+    inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
+    std::string log = inst.root + "/run.log";
+    RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
+    EXPECT_EQ(code(r.exit_code), -2);
+    EXPECT_TRUE(ReadFile(log).ends_with("Exiting with exit code -2 (2)\n"));
+
+    // The scripted program under the launcher's name, so that it has the
+    // launcher's application type.
+    std::filesystem::create_directories(inst.root + "/scripted");
+    std::string scripted = inst.root + "/scripted/runvane";
+    std::filesystem::create_symlink(BinaryDir() + "/tests/scripted_runvane", scripted);
+    std::string rows = inst.root + "/rows.txt";
+    RunResult chosen = inst.Run(
+        scripted, {"-v"},
+        {"RVN_BIN_DIR=" + inst.bin, "RVN_TEST_UI_SCRIPT=select 1;press Start", "RVN_TEST_UI_ROWS=" + rows});
+    EXPECT_EQ(code(chosen.exit_code), 7) << chosen.err;
+    std::ifstream in(rows);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    ASSERT_FALSE(second.empty());
+    ProbeRecord probe;
+    ASSERT_TRUE(probe.Read(inst.probe_out));
+    ASSERT_FALSE(probe.args.empty());
+    EXPECT_EQ(probe.args.front(), second.ends_with("second.psf") ? "second" : "main");
+
+    RunResult cancelled =
+        inst.Run(scripted, {"-v"}, {"RVN_BIN_DIR=" + inst.bin, "RVN_TEST_UI_SCRIPT=press Cancel"});
+    EXPECT_EQ(code(cancelled.exit_code), 1);
+}
+
+TEST(Runvane, KeepsOnlyHttpUrlsUpToTheirLimit) {
+    std::string base = "https://example.com/";
+    struct Case {
+        std::string url;
+        bool kept;
+    };
+    const Case cases[] = {
+        {base + std::string(4096 - base.size(), 'a'), true},
+        {base + std::string(4097 - base.size(), 'a'), false},
+        {"ftp://example.com/file", false},
+        {"http://example.com/", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Installation inst = two_types("url" + std::to_string(n++));
+        std::string log = inst.root + "/run.log";
+        RunResult r = inst.Run(inst.bin + "/runvane", {"-v", "-url", c.url, "after"}, {"RVN_LOG=" + log});
+        EXPECT_EQ(code(r.exit_code), 7);
+        ProbeRecord probe;
+        ASSERT_TRUE(probe.Read(inst.probe_out));
+        std::string text = ReadFile(log);
+        if (c.kept) {
+            EXPECT_EQ(probe.env["PHA_STARTUP_URL"], c.url);
+            EXPECT_TRUE(ends_with(probe.args, {"after", "-url"})) << c.url.size();
+        } else {
+            EXPECT_EQ(probe.env.count("PHA_STARTUP_URL"), 0u);
+            EXPECT_TRUE(ends_with(probe.args, {"main", "after"}));
+            EXPECT_NE(text.find("ERROR: illegal url value = [" + c.url + "]\n"), std::string::npos);
+        }
+    }
+}
+
+namespace {
+
+Installation with_kormo(const std::string& name) {
+    Installation inst(name);
+    inst.AddRunvane();
+    inst.AddProbe("kormo");
+    inst.AddFile("bin/main.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/kormo -session\n");
+    return inst;
+}
+
+} // namespace
+
+TEST(Runvane, TellsTheHostProgramItsParentAndARestart) {
+    Installation inst = with_kormo("restart");
+    std::string record = inst.root + "/restart.record";
+    std::string dir = inst.root + "/restart dir";
+    std::filesystem::create_directories(dir);
+    RunResult r = inst.Run(inst.bin + "/runvane", {"arg one"}, {"RVN_RESTART_RECORD=" + record});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ProbeRecord probe;
+    ASSERT_TRUE(probe.Read(inst.probe_out));
+    EXPECT_TRUE(ends_with(probe.args, {"-session", "arg one", "-ppid", std::to_string(r.pid)}));
+    EXPECT_EQ(ReadFile(record), "\"arg one\" -restart \"" + inst.root + "\"\n");
+
+    std::filesystem::remove(inst.probe_out);
+    RunResult again =
+        inst.Run(inst.bin + "/runvane", {"arg one", "-restart", dir}, {"RVN_RESTART_RECORD=" + record});
+    EXPECT_EQ(again.exit_code, 0);
+    ProbeRecord restarted;
+    ASSERT_TRUE(restarted.Read(inst.probe_out));
+    EXPECT_TRUE(ends_with(restarted.args, {"arg one", "-ppid", std::to_string(again.pid), "-restart"}));
+    EXPECT_EQ(restarted.cwd, dir);
+    EXPECT_EQ(ReadFile(record), "\"arg one\" \"-restart\" \"" + dir + "\" \n");
+
+    std::filesystem::remove(inst.probe_out);
+    RunResult waited = inst.Run(inst.bin + "/runvane", {"-v"});
+    EXPECT_EQ(code(waited.exit_code), 7);
+    ProbeRecord plain;
+    ASSERT_TRUE(plain.Read(inst.probe_out));
+    EXPECT_TRUE(ends_with(plain.args, {"-session"}));
+}
+
+TEST(Runvane, RefusesARestartLineThatDoesNotFit) {
+    Installation inst = with_kormo("restart_long");
+    std::string record = inst.root + "/restart.record";
+    std::string log = inst.root + "/run.log";
+    RunResult r = inst.Run(inst.bin + "/runvane", {std::string(2100, 'x')},
+                           {"RVN_RESTART_RECORD=" + record, "RVN_LOG=" + log});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_NE(ReadFile(log).find("ERROR: Application failed to REGISTER for RESTART\n"
+                                 "ERROR: The specified command line is too long\n"),
+              std::string::npos);
+}
+
+namespace {
+
+std::string request(const std::string& socket_path, const std::string& line) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        std::string text = line + "\n";
+        (void)!write(fd, text.data(), text.size());
+        char c;
+        while (read(fd, &c, 1) == 1 && c != '\n') {
+            answer += c;
+        }
+    }
+    close(fd);
+    return answer;
+}
+
+} // namespace
+
+TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
+    Installation inst = with_kormo("window");
+    std::string release = inst.root + "/release";
+    std::string runtime = inst.root + "/run";
+    std::filesystem::create_directories(runtime);
+    plat::proc::Process process;
+    ASSERT_TRUE(inst.Start(inst.bin + "/runvane", {},
+                           {"PROBE_RELEASE=" + release, "XDG_RUNTIME_DIR=" + runtime,
+                            "RVN_RESTART_RECORD=" + inst.root + "/record"},
+                           process));
+    std::string socket_path =
+        runtime + "/runvane-" + std::to_string(getuid()) + "/OzmeMainWindow-" + std::to_string(process.pid());
+    for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(socket_path));
+    EXPECT_EQ(request(socket_path, "WM_QUERYENDSESSION"), "1");
+    EXPECT_EQ(request(socket_path, "WM_ENDSESSION"), "0");
+    EXPECT_EQ(request(socket_path, "WM_CLOSE 7"), "0");
+    EXPECT_FALSE(std::filesystem::exists(socket_path));
+    std::ofstream(release) << "go";
+    int exit_code = -1;
+    process.wait(-1, &exit_code);
+    EXPECT_EQ(exit_code, 7);
+}

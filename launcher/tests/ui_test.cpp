@@ -1,0 +1,131 @@
+#include "launcher/config_dialog.h"
+#include "launcher/tests/scripted_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class WithScriptedUi : public ::testing::Test {
+protected:
+    void SetUp() override { uiInterfaceInstall(&ui); }
+    void TearDown() override { uiInterfaceInstall(nullptr); }
+    ScriptedUi ui;
+};
+
+std::vector<std::string> words(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+} // namespace
+
+TEST_F(WithScriptedUi, InitializeTakesTheLogOptionAndChecksTrailOutput) {
+    struct Case {
+        std::vector<std::string> in;
+        bool ok;
+        std::vector<std::string> out;
+        int ui_log;
+    };
+    const Case cases[] = {
+        {{"a", "-uilog", "b"}, true, {"a", "b"}, 1},
+        {{"-uilog", "x", "-uilog"}, true, {"x"}, 1},
+        {{"-uitrail", "t.txt"}, true, {"-uitrail", "t.txt"}, 0},
+        {{"-uitrailout"}, false, {"-uitrailout"}, -1},
+        {{"-uitrailout", "out.txt", "-uilog"}, false, {"-uitrailout", "out.txt"}, -1},
+        {{"-uitrailout", "out.txt"}, true, {"-uitrailout", "out.txt"}, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> storage = c.in;
+        std::vector<char*> argv;
+        for (std::string& s : storage) {
+            argv.push_back(s.data());
+        }
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(storage.size());
+        ui.ui_log = -1;
+        EXPECT_EQ(uiInitialize(&argc, argv.data(), "rvn_ui", "rvn_ui"), c.ok) << c.in.front();
+        EXPECT_EQ(words(argc, argv.data()), c.out) << c.in.front();
+        EXPECT_EQ(ui.ui_log, c.ui_log) << c.in.front();
+    }
+    EXPECT_NE(std::getenv("RVN_UI_DIRECTORY"), nullptr);
+}
+
+TEST(UiStart, WithoutTheToolkitNoUiIsAvailable) {
+    int argc = 1;
+    char name[] = "runvane";
+    char* argv[] = {name, nullptr};
+    EXPECT_FALSE(uiInitialize(&argc, argv, "rvn_ui", "rvn_ui"));
+}
+
+namespace {
+
+class ConfigDialog : public WithScriptedUi {
+protected:
+    void SetUp() override {
+        WithScriptedUi::SetUp();
+        std::ofstream("one.psf") << "DESC=First\n";
+        std::ofstream("two.psf") << "ORDER=none\n";
+        files.push_back(std::make_unique<ACF_File>("one.psf", nullptr));
+        files.push_back(std::make_unique<ACF_File>("two.psf", nullptr));
+    }
+    rvnConfigDialog::StartFiles files;
+};
+
+} // namespace
+
+TEST_F(ConfigDialog, RunsTheScriptedChoices) {
+    struct Case {
+        std::vector<std::string> script;
+        bool accepted;
+        int index;
+    };
+    const Case cases[] = {
+        {{"press Start"}, true, 0},
+        {{"select 1", "activate List1"}, true, 1},
+        {{"press Cancel"}, false, -1},
+        {{"close"}, true, -1},
+        {{"select-none", "activate List1", "press Start"}, false, -1},
+    };
+    for (const Case& c : cases) {
+        ui.components.clear();
+        ui.script = c.script;
+        auto dialog = rvnConfigDialogBuild(files);
+        EXPECT_EQ(rvnConfigDialogRun(*dialog, "Product"), c.accepted) << c.script.front();
+        EXPECT_EQ(dialog->selected_index, c.index) << c.script.front();
+        dialog->DestroyIfCreated();
+    }
+}
+
+TEST_F(ConfigDialog, ShowsRowsLabelsAndTheFirstSelection) {
+    ui.script = {"select-none"};
+    auto dialog = rvnConfigDialogBuild(files);
+    rvnConfigDialogRun(*dialog, "Product");
+    const ScriptedUi::Component& list = ui.components["List1"];
+    EXPECT_EQ(list.names, (std::vector<std::string>{"one.psf", "two.psf"}));
+    EXPECT_EQ(list.labels, (std::vector<std::u16string>{u"First", u""}));
+    EXPECT_EQ(ui.components["rvn_ui"].label, u"Select an Configuration file");
+    EXPECT_EQ(ui.components["Start"].label, u"Start");
+    EXPECT_EQ(ui.components["Layout1"].label, u"Configuration Files");
+    EXPECT_EQ(ui.components["Start"].sensitive, 0);
+}
+
+TEST_F(WithScriptedUi, DialogClassesSkipUnnamedComponentsAndCreateLateChildren) {
+    DlgDialog dialog("d", "res", nullptr);
+    DlgPushButton unnamed(nullptr);
+    dialog.AddChild(&unnamed);
+    EXPECT_TRUE(dialog.children().empty());
+    EXPECT_TRUE(dialog.SetTitle(nullptr));
+    EXPECT_FALSE(dialog.created());
+    ASSERT_TRUE(dialog.CreateIfNeeded());
+    DlgPushButton late("late");
+    dialog.AddChild(&late);
+    EXPECT_EQ(ui.components["late"].actions.count(UI_ACTION_ACTIVATE), 1u);
+    DlgList list("list");
+    dialog.AddChild(&list);
+    size_t calls = ui.calls.size();
+    EXPECT_TRUE(list.SetSelectedNames({}));
+    EXPECT_EQ(ui.calls.size(), calls);
+    dialog.DestroyIfCreated();
+    EXPECT_FALSE(dialog.created());
+}
