@@ -1,0 +1,200 @@
+// btkString and btkWString: sharing and copy-on-write, the uncounted empty text, UTF-8 characters,
+// narrow/wide round trips, searching and the field operations.
+#include "basictk/baselib/inc/btk_string.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string s(const btkString& x) {
+    return x.IsNull() ? "(null)" : x.c_str();
+}
+
+TEST(StringSharing, CopiesShareUntilOneIsWritten) {
+    btkString a("hello");
+    EXPECT_EQ(a.ShareCount(), 1);
+    btkString b = a;
+    EXPECT_EQ(a.Text(), b.Text());
+    EXPECT_EQ(a.ShareCount(), 2);
+    b += " world";
+    EXPECT_NE(a.Text(), b.Text());
+    EXPECT_EQ(s(a), "hello");
+    EXPECT_EQ(s(b), "hello world");
+    EXPECT_EQ(a.ShareCount(), 1);
+    const char* old = a.Text();
+    {
+        btkString c = a;
+        a = "other";
+        EXPECT_EQ(c.Text(), old) << "the old buffer lives on while c holds it";
+        EXPECT_EQ(s(c), "hello");
+    }
+    EXPECT_EQ(s(a), "other");
+}
+
+TEST(StringSharing, EmptyTextIsNeverCounted) {
+    const btkString& empty = btkString::Empty();
+    EXPECT_EQ(empty.ShareCount(), 1);
+    for (int i = 0; i < 100; ++i) {
+        btkString copy = empty;
+        btkString other(copy);
+        other = copy;
+        EXPECT_EQ(copy.Text(), empty.Text());
+    }
+    EXPECT_EQ(empty.ShareCount(), 1);
+    btkString x("abc");
+    x.SetLength(0);
+    EXPECT_EQ(x.Text(), empty.Text()) << "length 0 takes the shared empty text";
+    x.SetLength(2);
+    EXPECT_NE(x.Text(), empty.Text()) << "a positive length allocates a fresh buffer";
+    EXPECT_EQ(x.Length(), 2);
+    EXPECT_EQ(btkString("a").Mid(5, -1).Text(), empty.Text());
+    EXPECT_EQ(btkWString::Empty().ShareCount(), 1);
+}
+
+TEST(StringSharing, SelfAndInnerAssignment) {
+    btkString a("abcdef");
+    a = a;
+    EXPECT_EQ(s(a), "abcdef");
+    a = a.Text() + 2;
+    EXPECT_EQ(s(a), "cdef");
+    btkString shared = a;
+    a = a.Text() + 1;
+    EXPECT_EQ(s(a), "def");
+    EXPECT_EQ(s(shared), "cdef");
+    a = static_cast<const char*>(nullptr);
+    EXPECT_TRUE(a.IsNull());
+    a += a;
+    EXPECT_TRUE(a.IsNull());
+    btkString d("xy");
+    d += d;
+    EXPECT_EQ(s(d), "xyxy");
+}
+
+TEST(StringWide, SurrogatePairSurvivesWideNarrowWide) {
+    const char16_t* text = u"A\u00e9\u4e2d\U0001F600z";
+    btkWString w(text);
+    btkString narrow(w.Text());
+    EXPECT_EQ(s(narrow), "A\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80z");
+    EXPECT_EQ(narrow.CharLength(), 6) << "the character outside the BMP counts as two UTF-16 units";
+    btkWString back(narrow.Text());
+    EXPECT_TRUE(back == text);
+    EXPECT_EQ(back.Length(), 6);
+    btkWString bad("\xff");
+    EXPECT_TRUE(bad == u"") << "a failed conversion gives the empty string";
+    std::u16string big(20000, u'\u00e9');
+    btkString large(big.c_str());
+    EXPECT_EQ(large.Length(), 40000) << "a text beyond the inline buffer converts straight into the string";
+    btkWString w2 = w;
+    EXPECT_EQ(w2.Text(), w.Text());
+    EXPECT_TRUE((w + u"!") == u"A\u00e9\u4e2d\U0001F600z!");
+}
+
+TEST(StringSearch, FindMatchAndCharacters) {
+    btkString t("\xc3\xa9t\xc3\xa9 abc abc");
+    EXPECT_EQ(t.Find("abc"), 4) << "positions are character indices";
+    EXPECT_EQ(t.FindLast("abc"), 8);
+    EXPECT_EQ(t.FindChar('t'), 1);
+    EXPECT_EQ(t.Find("zz"), -1);
+    EXPECT_EQ(s(t.Mid(1, 2)), "t\xc3\xa9");
+    EXPECT_EQ(s(btkString("abc").Mid(1, 99)), "bc");
+    EXPECT_EQ(s(btkString("abc").Mid(3, 5)), "");
+    EXPECT_EQ(s(btkString("abcdef").Mid(2, -1)), "cdef");
+    EXPECT_EQ(s(btkString("abcdef").Mid(3, 2)), "");
+    EXPECT_EQ(s(btkString("abcdef").Mid(-1, 3)), "");
+    struct Match {
+        const char* text;
+        const char* pattern;
+        bool want;
+    } cases[] = {
+        {"", "*", true},           {"abc", "a?c", true},   {"abc", "a[a-c]c", true},
+        {"abc", "a[x-z]c", false}, {"abc", "a[bc", false}, {"a*c", "a\\*c", true},
+        {"\xc3\xa9x", "?x", true}, {"abcd", "*d", true},   {"abcd", "*c", false},
+    };
+    for (const Match& m : cases)
+        EXPECT_EQ(btkString(m.text).MatchPattern(m.pattern), m.want) << m.text << " ~ " << m.pattern;
+    long v = 0;
+    EXPECT_TRUE(btkString("  -42xyz").ToLong(&v));
+    EXPECT_EQ(v, -42);
+    v = 7;
+    EXPECT_FALSE(btkString("x").ToLong(&v));
+    EXPECT_EQ(v, 7);
+    EXPECT_FALSE(btkString("99999999999999999999").ToLong(&v));
+}
+
+TEST(StringBuild, ReplaceSpliceTrimAndCase) {
+    btkString a("one two one two one");
+    btkString shared = a;
+    EXPECT_EQ(a.Replace("one", "one", 1, -1), 0);
+    EXPECT_EQ(a.Replace("one", "1", 2, -1), 2);
+    EXPECT_EQ(s(a), "one two 1 two 1");
+    EXPECT_EQ(s(shared), "one two one two one");
+    EXPECT_EQ(a.Replace("two", "three", 1, 1), 1);
+    EXPECT_EQ(s(a), "one three 1 two 1");
+    EXPECT_EQ(a.Replace("x", "y", 1, 0), 0);
+    btkString b("abcdef");
+    b.Splice(1, 2, "XYZW");
+    EXPECT_EQ(s(b), "aXYZWdef");
+    b.Splice(0, 5, "");
+    EXPECT_EQ(s(b), "def");
+    EXPECT_EQ(s(btkString(" \t a b \t\n").Trim()), "a b");
+    EXPECT_EQ(s(btkString("MiXed").ToUpper()), "MIXED");
+    EXPECT_EQ(s(btkString("MiXed").ToLower()), "mixed");
+    EXPECT_EQ(s(btkString::Format("%s-%03d", "x", 7)), "x-007");
+    EXPECT_EQ(s(btkString::FromInt(-12)), "-12");
+    EXPECT_EQ(s(btkString("ab") + "cd" + btkString("ef")), "abcdef");
+    EXPECT_TRUE(btkString("ab") == "ab");
+    EXPECT_TRUE("ab" != btkString("ac"));
+    EXPECT_TRUE(btkString("abc").StartsWith("ab") && btkString("abc").EndsWith("bc"));
+}
+
+TEST(StringFields, TokenMid2AndCountOf) {
+    const btkString t(",a,,b,");
+    EXPECT_EQ(t.CountOf(",", 1 | 2 | 4), 5);
+    EXPECT_EQ(t.CountOf(",", 0), 2);
+    const char* want[] = {"", "a", "", "b", ""};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s(t.Token(i, ",", 1 | 2 | 4)), want[i]) << i;
+    EXPECT_EQ(s(t.Token(1, ",", 0)), "b");
+    EXPECT_EQ(s(t.Token(2, ",", 0)), "");
+    const btkString abc("a,b,c");
+    EXPECT_EQ(s(abc.Mid2(0, 2, ",", 0)), "a,b");
+    EXPECT_EQ(s(abc.Mid2(1, -1, ",", 0)), "b,c");
+    EXPECT_EQ(s(abc.Mid2(3, 1, ",", 0)), "");
+    const btkString tail("a,b,,");
+    EXPECT_EQ(s(tail.Mid2(1, 5, ",", 0)), "b");
+    EXPECT_EQ(s(tail.Mid2(1, 5, ",", 2)), "b,,");
+    EXPECT_EQ(s(tail.Mid2(1, 5, ",", 4)), "b,");
+    const btkString multi("x::y::::z");
+    EXPECT_EQ(multi.CountOf("::", 8), 3);
+    EXPECT_EQ(s(multi.Token(2, "::", 8)), "z");
+    EXPECT_EQ(multi.CountOf("::", 8 | 4), 4);
+    EXPECT_EQ(btkString("").CountOf(",", 0), 0);
+}
+
+TEST(StringStreams, ReadsAWordAndWritesTheText) {
+    std::istringstream in("  first second");
+    btkString w;
+    in >> w;
+    EXPECT_EQ(s(w), "first");
+    std::ostringstream out;
+    out << w << "|" << btkString("x");
+    EXPECT_EQ(out.str(), "first|x");
+    std::istringstream bad("\xff\xfe");
+    bad >> w;
+    EXPECT_EQ(s(w), "");
+    const char buf[] = "ab\0cd\0";
+    const char* cursor = buf;
+    int remaining = 6;
+    const char* got = nullptr;
+    EXPECT_TRUE(btk_next_string(&cursor, &remaining, &got));
+    EXPECT_EQ(std::string(got), "ab");
+    EXPECT_TRUE(btk_next_string(&cursor, &remaining, &got));
+    EXPECT_FALSE(btk_next_string(&cursor, &remaining, &got));
+    EXPECT_EQ(btk_mbs_char_count("\xc3\xa9\xc3\xa9"), 2);
+    EXPECT_EQ(btk_mbs_char_count(nullptr), 0);
+}
+
+} // namespace
