@@ -4,8 +4,10 @@
 
 #include "basictk/rtlcore/srcmtbase/atomics.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/sys_heap.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -338,6 +340,7 @@ int32_t btk_rtl_state() {
 
 int32_t btk_rtl_init() {
     btk_memtable::fill_table();
+    btk_rtl_wrappers_init();
     measure_machine();
     set_up_system_allocator();
     set_up_heap_pool();
@@ -354,7 +357,7 @@ int32_t btk_rtl_init() {
         btk_thread_record_new(nullptr);
     }
     memmgr_initialize();
-    return g_context != nullptr ? 0 : BTK_E_INVALID_ARG;
+    return g_context != nullptr ? btk_rtl_publish_rtlcore() : BTK_E_INVALID_ARG;
 }
 
 void btk_rtl_shutdown() {

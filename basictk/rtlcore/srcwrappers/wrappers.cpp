@@ -5,10 +5,12 @@
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/numfmt.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -48,20 +50,45 @@ FILE* g_std[3];
 btk_stdio_record g_template;
 btk_stdio_record* g_records; // descriptor -2 is g_records[0]
 btk_rtlcore_record g_rtlcore;
-std::once_flag g_init_once;
 
 bool has_base_slot(int p) {
     return (p >= 93 && p <= 182) || (p >= 247 && p <= 280) || (p >= 347 && p <= 392) ||
            (p >= 455 && p <= 493);
 }
 
+std::atomic<bool> g_filled{false};
+std::atomic<bool> g_bound{false};
+std::mutex g_fill_lock;
+
+int32_t fill_table();
+
+void ensure_filled() {
+    if (g_filled.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(g_fill_lock);
+    if (!g_filled.load(std::memory_order_relaxed)) {
+        fill_table();
+        g_filled.store(true, std::memory_order_release);
+    }
+}
+
+// The first call of any entry binds the runtime, which fills the table; the table is filled here
+// first so that entries called during the binding itself already work.
+void lazy_bind() {
+    ensure_filled();
+    if (!g_bound.exchange(true) && btk_rtl_state() == BTK_E_NOT_INITIALIZED)
+        btk_rtl_bind();
+}
+
 void* slot(int p) {
-    std::call_once(g_init_once, [] { btk_rtl_wrappers_init(); });
+    if (!g_bound.load(std::memory_order_acquire))
+        lazy_bind();
     return g_current[p];
 }
 
 void* base_slot(int p) {
-    std::call_once(g_init_once, [] { btk_rtl_wrappers_init(); });
+    if (!g_bound.load(std::memory_order_acquire))
+        lazy_bind();
     return g_base[p];
 }
 
@@ -842,6 +869,13 @@ void* current(int position) {
 } // namespace btk::wrappers
 
 int32_t btk_rtl_wrappers_init() {
+    ensure_filled();
+    return 0;
+}
+
+namespace {
+
+int32_t fill_table() {
     std::memset(&g_builtin, 0, sizeof g_builtin);
     std::memset(&g_base_record, 0, sizeof g_base_record);
     std::memset(&g_override_record, 0, sizeof g_override_record);
@@ -880,6 +914,8 @@ int32_t btk_rtl_wrappers_init() {
                                    btk_rtl_remove_overrides};
     return 0;
 }
+
+} // namespace
 
 const btk_rtlcore_record* btk_rtlcore_published_record() {
     (void)slot(0);

@@ -1,0 +1,430 @@
+// The notification registry, kept in the root runtime context and changed under its own recursive
+// lock; changes made while callbacks run are queued as commands and run after the current dispatch.
+#include "basictk/rtlcore/srcwrappers/notify.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kRestricted = 1u << 14;
+constexpr uint32_t kRemovalPending = 0x1000;
+constexpr uint32_t kActive = 0x2000;
+constexpr int kMaxCode = 16382;
+constexpr int kGroups = 64;
+
+} // namespace
+
+struct btkDlmNtfCbInfo {
+    uint32_t flags;
+    uint32_t id;
+    btkDlmNtfCbInfo* newer;
+    btkDlmNtfCbInfo* older;
+    btkRtlContext* module;
+    btk_ntf_callback callback;
+    void* user;
+    char* component;
+};
+
+struct btkDlmNtfInfo {
+    uint32_t flags;
+    uint32_t id;
+    btkDlmNtfInfo* next; // older
+    btkRtlContext* module;
+    void* owner;
+    char* component;
+    void* data;
+    btk_ntf_release release;
+};
+
+struct btkDlmNtfCmd {
+    int type;
+    int code;
+    void* target;
+    btkDlmNtfCmd* next;
+};
+
+namespace {
+
+struct Entry {
+    uint32_t cb_counter;
+    btkDlmNtfCbInfo* newest;
+    btkDlmNtfCbInfo* oldest;
+    uint32_t src_counter;
+    btkDlmNtfInfo* newest_source;
+};
+
+struct Registry {
+    std::recursive_mutex lock;
+    bool dispatching = false;
+    Entry* groups[kGroups] = {};
+    btkDlmNtfCmd* first = nullptr;
+    btkDlmNtfCmd* last = nullptr;
+};
+
+template <class T> T* sys_new() {
+    void* p = btk_sys_alloc(sizeof(T));
+    return p ? new (p) T() : nullptr;
+}
+
+template <class T> void sys_delete(T* p) {
+    if (p) {
+        p->~T();
+        btk_sys_free(p);
+    }
+}
+
+char* sys_strdup(const char* s) {
+    if (!s)
+        return nullptr;
+    const size_t n = std::strlen(s) + 1;
+    char* c = static_cast<char*>(btk_sys_alloc(n));
+    if (c)
+        std::memcpy(c, s, n);
+    return c;
+}
+
+Registry* registry() {
+    btkRtlContext* ctx = btk_rtl_context();
+    if (!ctx) {
+        btk_rtl_ensure_init();
+        ctx = btk_rtl_context();
+    }
+    if (!ctx)
+        return nullptr;
+    btkRtlContext* root = ctx->root ? ctx->root : ctx;
+    static std::mutex create_lock;
+    std::lock_guard<std::mutex> guard(create_lock);
+    void*& slot = root->service_slots[kBtkServiceSlotNotifications];
+    if (!slot)
+        slot = sys_new<Registry>();
+    return static_cast<Registry*>(slot);
+}
+
+Entry* entry_of(Registry* r, int code) {
+    const int group = (code >> 8) & 0x3F;
+    if (!r->groups[group]) {
+        auto* block = static_cast<Entry*>(btk_sys_alloc(sizeof(Entry) * 256));
+        if (!block)
+            return nullptr;
+        std::memset(block, 0, sizeof(Entry) * 256);
+        r->groups[group] = block;
+    }
+    return &r->groups[group][code & 0xFF];
+}
+
+bool meet(const btkDlmNtfInfo* s, const btkDlmNtfCbInfo* c) {
+    if (!(s->flags & kActive) || !(c->flags & kActive) || (s->flags & kRemovalPending) ||
+        (c->flags & kRemovalPending))
+        return false;
+    if (s->module != c->module && ((s->flags & kRestricted) || (c->flags & kRestricted)))
+        return false;
+    return !c->component || (s->component && std::strcmp(c->component, s->component) == 0);
+}
+
+void deliver(const btkDlmNtfInfo* s, btkDlmNtfCbInfo* c, int code, int event) {
+    try {
+        c->callback(c->id, code, s->component, s->owner, s->data, c->user, event);
+    } catch (...) {
+        // A callback's failure must not stop the other callbacks from hearing.
+    }
+}
+
+void announce_source(Entry* e, btkDlmNtfInfo* s, int code, int event) {
+    if (event == kBtkNtfPublished) {
+        for (btkDlmNtfCbInfo* c = e->oldest; c; c = c->newer) {
+            if (meet(s, c))
+                deliver(s, c, code, event);
+        }
+    } else {
+        for (btkDlmNtfCbInfo* c = e->newest; c; c = c->older) {
+            if (meet(s, c))
+                deliver(s, c, code, event);
+        }
+    }
+}
+
+void unlink_callback(Entry* e, btkDlmNtfCbInfo* c) {
+    (c->newer ? c->newer->older : e->newest) = c->older;
+    (c->older ? c->older->newer : e->oldest) = c->newer;
+    btk_sys_free(c->component);
+    sys_delete(c);
+}
+
+void drop_source(Entry* e, btkDlmNtfInfo* s) {
+    btkDlmNtfInfo** link = &e->newest_source;
+    while (*link && *link != s)
+        link = &(*link)->next;
+    if (*link)
+        *link = s->next;
+    if (s->release && s->data) {
+        try {
+            s->release(s->data);
+        } catch (...) {
+            // The record goes away whatever its release function does.
+        }
+    }
+    btk_sys_free(s->component);
+    sys_delete(s);
+}
+
+void run_command(Registry* r, btkDlmNtfCmd* cmd) {
+    Entry* e = entry_of(r, cmd->code);
+    switch (cmd->type) {
+    case 1: {
+        auto* c = static_cast<btkDlmNtfCbInfo*>(cmd->target);
+        c->flags |= kActive;
+        for (btkDlmNtfInfo* s = e->newest_source; s; s = s->next) {
+            if (meet(s, c))
+                deliver(s, c, cmd->code, kBtkNtfPublished);
+        }
+        break;
+    }
+    case 2:
+        unlink_callback(e, static_cast<btkDlmNtfCbInfo*>(cmd->target));
+        break;
+    case 4: {
+        auto* s = static_cast<btkDlmNtfInfo*>(cmd->target);
+        s->flags |= kActive;
+        announce_source(e, s, cmd->code, kBtkNtfPublished);
+        break;
+    }
+    default: {
+        auto* s = static_cast<btkDlmNtfInfo*>(cmd->target);
+        s->flags &= ~kRemovalPending;
+        announce_source(e, s, cmd->code, kBtkNtfRemoved);
+        drop_source(e, s);
+        break;
+    }
+    }
+}
+
+// Runs one change: at once (then the queued commands) when no dispatch is running, else queued.
+int32_t change(Registry* r, int type, int code, void* target) {
+    auto* cmd = sys_new<btkDlmNtfCmd>();
+    if (!cmd)
+        return BTK_E_NO_MEMORY;
+    cmd->type = type;
+    cmd->code = code;
+    cmd->target = target;
+    if (r->last)
+        r->last->next = cmd;
+    else
+        r->first = cmd;
+    r->last = cmd;
+    if (r->dispatching)
+        return 0;
+    r->dispatching = true;
+    while (btkDlmNtfCmd* c = r->first) {
+        r->first = c->next;
+        if (!r->first)
+            r->last = nullptr;
+        run_command(r, c);
+        sys_delete(c);
+    }
+    r->dispatching = false;
+    return 0;
+}
+
+int64_t fail(int32_t* error, int32_t status) {
+    if (error)
+        *error = status;
+    return -1;
+}
+
+template <class Rec> Rec* find(Rec* head, uint32_t id, Rec* Rec::*next) {
+    for (Rec* p = head; p; p = p->*next) {
+        if (p->id == id)
+            return p;
+    }
+    return nullptr;
+}
+
+// One-shot wrapper of btk_ntf_register and btk_ntf_register_removal.
+struct OneShot {
+    btk_ntf_component_fn function;
+    void* value;
+    btk_ntf_value_fn after;
+    int event;
+};
+
+int one_shot(uint32_t id, int, const char* component, void* owner, void* data, void* user, int event) {
+    auto* w = static_cast<OneShot*>(user);
+    if (event != w->event || btk_ntf_remove_callback(id) != 0)
+        return 0;
+    const OneShot copy = *w;
+    sys_delete(w);
+    copy.function(component, owner, data, copy.value);
+    if (copy.after && copy.value)
+        copy.after(copy.value);
+    return 0;
+}
+
+int64_t register_one_shot(const char* component, btk_ntf_component_fn function, void* value,
+                          btk_ntf_value_fn after, int event, int32_t* error) {
+    if (!component || !*component || !function)
+        return fail(error, BTK_E_INVALID_ARG);
+    auto* w = sys_new<OneShot>();
+    if (!w)
+        return fail(error, BTK_E_NO_MEMORY);
+    *w = OneShot{function, value, after, event};
+    const int64_t id = btk_ntf_add_callback(kBtkNtfCodeComponents, component, one_shot, w, nullptr, 0, error);
+    if (id < 0)
+        sys_delete(w);
+    return id;
+}
+
+} // namespace
+
+int64_t btk_ntf_add_callback(int code, const char* component, btk_ntf_callback callback, void* user,
+                             btk_ntf_release, int any_module, int32_t* error) {
+    if (code < 1 || code > kMaxCode || !callback)
+        return fail(error, BTK_E_INVALID_ARG);
+    Registry* r = registry();
+    if (!r)
+        return fail(error, BTK_E_INTERNAL_ERROR);
+    std::lock_guard<std::recursive_mutex> guard(r->lock);
+    Entry* e = entry_of(r, code);
+    auto* c = e ? sys_new<btkDlmNtfCbInfo>() : nullptr;
+    if (!c)
+        return fail(error, BTK_E_NO_MEMORY);
+    e->cb_counter += 0x8000;
+    const uint32_t restricted = any_module ? 0 : kRestricted;
+    c->id = static_cast<uint32_t>(code) | restricted | e->cb_counter;
+    c->flags = restricted | (e->cb_counter & ~0x7FFFu);
+    c->module = btk_rtl_context();
+    c->callback = callback;
+    c->user = user;
+    c->component = sys_strdup(component);
+    c->older = e->newest;
+    (e->newest ? e->newest->newer : e->oldest) = c;
+    e->newest = c;
+    const int32_t st = change(r, 1, code, c);
+    if (st)
+        return fail(error, st);
+    return c->id;
+}
+
+int64_t btk_ntf_add_source(int code, void* owner, const char* component, void* data, btk_ntf_release release,
+                           int visible_to_all, int32_t* error) {
+    if (code < 1 || code > kMaxCode)
+        return fail(error, BTK_E_INVALID_ARG);
+    Registry* r = registry();
+    if (!r)
+        return fail(error, BTK_E_INTERNAL_ERROR);
+    std::lock_guard<std::recursive_mutex> guard(r->lock);
+    Entry* e = entry_of(r, code);
+    auto* s = e ? sys_new<btkDlmNtfInfo>() : nullptr;
+    if (!s)
+        return fail(error, BTK_E_NO_MEMORY);
+    e->src_counter += 0x8000;
+    const uint32_t restricted = visible_to_all ? 0 : kRestricted;
+    s->id = static_cast<uint32_t>(code) | restricted | e->src_counter;
+    s->flags = restricted;
+    s->module = btk_rtl_context();
+    s->owner = owner;
+    s->component = sys_strdup(component);
+    s->data = data;
+    s->release = release;
+    s->next = e->newest_source;
+    e->newest_source = s;
+    const int32_t st = change(r, 4, code, s);
+    if (st)
+        return fail(error, st);
+    return s->id;
+}
+
+int32_t btk_ntf_remove_callback(int64_t id) {
+    const int code = static_cast<int>(id & 0x3FFF);
+    if (id < 0 || code < 1 || code > kMaxCode)
+        return BTK_E_INVALID_ARG;
+    Registry* r = registry();
+    if (!r)
+        return BTK_E_INTERNAL_ERROR;
+    std::lock_guard<std::recursive_mutex> guard(r->lock);
+    Entry* e = entry_of(r, code);
+    btkDlmNtfCbInfo* c = e ? find(e->newest, static_cast<uint32_t>(id), &btkDlmNtfCbInfo::older) : nullptr;
+    if (!c || (c->flags & kRemovalPending))
+        return BTK_E_NOT_FOUND;
+    c->flags |= kRemovalPending;
+    return change(r, 2, code, c);
+}
+
+int32_t btk_ntf_remove_source(int64_t id) {
+    const int code = static_cast<int>(id & 0x3FFF);
+    if (id < 0 || code < 1 || code > kMaxCode)
+        return BTK_E_INVALID_ARG;
+    Registry* r = registry();
+    if (!r)
+        return BTK_E_INTERNAL_ERROR;
+    std::lock_guard<std::recursive_mutex> guard(r->lock);
+    Entry* e = entry_of(r, code);
+    btkDlmNtfInfo* s = e ? find(e->newest_source, static_cast<uint32_t>(id), &btkDlmNtfInfo::next) : nullptr;
+    if (!s || (s->flags & kRemovalPending))
+        return BTK_E_NOT_FOUND;
+    s->flags |= kRemovalPending;
+    return change(r, 5, code, s);
+}
+
+int64_t btk_ntf_register(const char* component, btk_ntf_component_fn function, void* value,
+                         btk_ntf_value_fn after, int32_t* error) {
+    return register_one_shot(component, function, value, after, kBtkNtfPublished, error);
+}
+
+int64_t btk_ntf_register_removal(const char* component, btk_ntf_component_fn function, void* value,
+                                 btk_ntf_value_fn after, int32_t* error) {
+    return register_one_shot(component, function, value, after, kBtkNtfRemoved, error);
+}
+
+int64_t btk_ntf_publish(const char* component, void* owner, void* data, btk_ntf_release release,
+                        int32_t* error) {
+    if (!component || !*component || !owner)
+        return fail(error, BTK_E_INVALID_ARG);
+    return btk_ntf_add_source(kBtkNtfCodeComponents, owner, component, data, release, 0, error);
+}
+
+int32_t btk_ntf_unpublish(int64_t id) {
+    return btk_ntf_remove_source(id);
+}
+
+int32_t btk_rtl_publish_rtlcore() {
+    btkRtlContext* ctx = btk_rtl_context();
+    if (!ctx)
+        return BTK_E_INVALID_ARG;
+    int32_t error = 0;
+    const int64_t id = btk_ntf_add_source(kBtkNtfCodeComponents, ctx, "rtlcore",
+                                          const_cast<btk_rtlcore_record*>(btk_rtlcore_published_record()),
+                                          nullptr, 0, &error);
+    return id < 0 ? error : 0;
+}
+
+int btkRefCountable::AddRef() {
+    return count_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+int btkRefCountable::Release() {
+    const int n = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    return n == 0 ? OnLastRelease() : n;
+}
+
+int btkRefCountable::OnLastRelease() {
+    delete this;
+    return 0;
+}
+
+void* btkRefCountable::operator new(size_t size) {
+    void* p = btk_get_alloc_hooks()->malloc(size);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void btkRefCountable::operator delete(void* block) {
+    btk_get_alloc_hooks()->free(block);
+}
