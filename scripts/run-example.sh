@@ -6,4 +6,4 @@ build=${BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-"$build/bin/ulmar-smoke" "$build"
+"$build/inst/bin/runvane" -v "$build/inst/bin/runvane.psf"

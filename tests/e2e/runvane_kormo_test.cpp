@@ -1,0 +1,80 @@
+// runvane from the example installation starts the real kormo with the
+// plug-in: kormo hears the launcher's process id, and a waited-for kormo's
+// exit code becomes runvane's.
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct RunvaneRun {
+    int exit_code = -1;
+    int pid = 0;
+    std::string out;
+};
+
+std::string installation() {
+    const char* dir = std::getenv("ULMAR_BINARY_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/inst";
+}
+
+RunvaneRun run_runvane(const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("RVN_", 0) != 0 && entry.rfind("ULMAR_SUPPRESS_RESTART_AWARE=", 0) != 0 &&
+            entry.rfind("OZM_", 0) != 0 && entry.rfind("KORMO_", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.push_back("RVN_RESTART_RECORD=restart.record");
+    int out = open("runvane.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    plat::proc::SpawnRequest request;
+    request.argv = {installation() + "/bin/runvane"};
+    request.argv.insert(request.argv.end(), args.begin(), args.end());
+    request.environment = &env;
+    request.std_out = out;
+    plat::proc::Process process;
+    RunvaneRun run;
+    if (plat::proc::spawn(request, process) == plat::proc::Result::kOk) {
+        run.pid = process.pid();
+        process.wait(-1, &run.exit_code);
+    }
+    close(out);
+    std::ifstream in("runvane.out");
+    std::stringstream s;
+    s << in.rdbuf();
+    run.out = s.str();
+    return run;
+}
+
+} // namespace
+
+TEST(RunvaneStartsKormo, KormoHearsTheLauncherAndLoadsThePlugin) {
+    RunvaneRun run = run_runvane({});
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_NE(run.out.find("session launcher -ppid " + std::to_string(run.pid) + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("plugin tvq100 app=1 start=0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("model SAMPLE_BLOCK_DRW kind drawing"), std::string::npos);
+}
+
+TEST(RunvaneStartsKormo, WaitingRunvaneEndsWithKormosExitCode) {
+    RunvaneRun ok = run_runvane({"-v"});
+    EXPECT_EQ(ok.exit_code, 0) << ok.out;
+    EXPECT_EQ(ok.out.find("session launcher -ppid"), std::string::npos);
+    // kormo refuses an unknown word with exit status 2.
+    RunvaneRun refused = run_runvane({"-v", "--no-such-kormo-option"});
+    EXPECT_EQ(refused.exit_code, 2) << refused.out;
+}
