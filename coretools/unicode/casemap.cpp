@@ -16,7 +16,6 @@
 
 namespace {
 
-using namespace btk_ustatus;
 using btk_udetail::Sink;
 
 enum class Mapping { Lower, Upper, SimpleLower, SimpleUpper };
@@ -218,10 +217,10 @@ int32_t MapBuffer(Unit* out, int32_t capacity, int32_t* length, const Unit* in, 
     if (in == nullptr || in_length == 0 || *in == 0) {
         if (out && capacity > 0 && !(flags & BTK_CONV_NO_TERMINATOR))
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out && capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     Sink<Unit> sink(out, capacity, flags);
     const Unit* e = TextEnd(in, in_length);
     if constexpr (sizeof(Unit) == 2)
@@ -241,7 +240,7 @@ int32_t MapDup(Unit** result, int32_t* length, const Unit* in, int32_t in_length
     if (length)
         *length = 0;
     if (in == nullptr)
-        return kOk;
+        return BTK_E_OK;
     typename Sink<Unit>::Chunks chunks;
     Sink<Unit> sink(&chunks);
     const Unit* e = TextEnd(in, in_length);
@@ -363,7 +362,7 @@ struct Utf8Cursor {
     const uint8_t* p;
     const uint8_t* e;
     const uint8_t* escape_end = nullptr;
-    uint8_t buf[16];
+    uint8_t buf[16]{};
     int32_t bi = 0, bn = 0;
 
     // The next byte (-1 at the end); escaped tells whether it lies in a symbol escape.
@@ -396,7 +395,7 @@ struct Utf8Cursor {
         int32_t m = u_strFoldCase(reinterpret_cast<UChar*>(folded), 8, reinterpret_cast<const UChar*>(src), n,
                                   U_FOLD_CASE_DEFAULT, &err);
         if (U_FAILURE(err) || m <= 0) {
-            std::memcpy(folded, src, sizeof(char16_t) * size_t(n));
+            std::memcpy(folded, src, sizeof(char16_t) * size_t(n > 0 ? n : 0));
             m = n;
         }
         bn = 0;

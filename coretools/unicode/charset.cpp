@@ -1,5 +1,6 @@
 #include "coretools/unicode/charset.h"
 
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "coretools/unicode/legacy_tables.h"
 #include "coretools/unicode/utf8_utf16.h"
 
@@ -580,7 +581,10 @@ int32_t btk_locale_setup(const char* ozm_lang) {
 }
 
 int32_t btk_unicode_layer_start() {
+    // The layer's status stays 0 whatever the runtime reports: conversions need only its allocator.
+    btk_rtl_ensure_init();
     RowIndexes();
+    btk_unicode_pool_mutex();
     g_i18n.version = 1;
     void* routines[12] = {reinterpret_cast<void*>(&btkStrMultibyteToWideLow),
                           reinterpret_cast<void*>(&btkStrMultibyteToWideEx),
@@ -606,4 +610,5 @@ void btk_unicode_layer_end() {
     btk_converter_pool_release();
     btk_legacy_tables_free();
     u_cleanup();
+    btk_rtl_shutdown();
 }

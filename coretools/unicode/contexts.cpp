@@ -1,6 +1,6 @@
 #include "coretools/unicode/contexts.h"
 
-#include "coretools/unicode/detail/status.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/escapes.h"
 
 #include <unicode/ucnv_cb.h>
@@ -185,7 +185,7 @@ int32_t btk_decode_context_open(btkDecodeContext* ctx, ENC_T code) {
             return btk_icu_status_to_status(err);
         }
     }
-    return btk_ustatus::kOk;
+    return BTK_E_OK;
 }
 
 void btk_decode_context_close(btkDecodeContext* ctx) {
@@ -228,7 +228,7 @@ int32_t btk_encode_context_open(btkEncodeContext* ctx, ENC_T code, int32_t mode,
             return btk_icu_status_to_status(err);
         }
     }
-    return btk_ustatus::kOk;
+    return BTK_E_OK;
 }
 
 void btk_encode_context_close(btkEncodeContext* ctx) {

@@ -9,7 +9,6 @@
 
 namespace {
 
-using namespace btk_ustatus;
 using btk_udetail::Sink;
 
 constexpr int32_t kPiece = 1024;
@@ -110,7 +109,7 @@ bool FlushEucRun(Sink<Unit>& sink, const char16_t* s, const char16_t* e, int32_t
         const btkEucUnicodeEntry* entry = btk_euc_lookup_unicode(*s);
         if (entry == nullptr || btk_is_surrogate(entry->cp) || entry->cp > 0x10FFFF) {
             *status = BTK_ENGINE_INVALID;
-            sink.Fail(kInvalidCharSequence);
+            sink.Fail(BTK_E_INVALID_CHAR_SEQUENCE);
             return false;
         }
         if (!PutCodePoint(sink, entry->cp))
@@ -122,7 +121,7 @@ bool FlushEucRun(Sink<Unit>& sink, const char16_t* s, const char16_t* e, int32_t
 // Writes the units of a closed Unicode escape, or fails the conversion on invalid units.
 template <class Unit, class In> bool PutUnicodeEscape(Sink<Unit>& sink, const In* p, int32_t triplets) {
     if (btk_uescape_check(p, triplets) < 0) {
-        sink.Fail(kInvalidCharSequence);
+        sink.Fail(BTK_E_INVALID_CHAR_SEQUENCE);
         return false;
     }
     for (int32_t i = 0; i < triplets; ++i) {
@@ -239,13 +238,13 @@ int32_t LegacyBuffer(Unit* out, int32_t capacity, int32_t* length, const char* i
     if (in == nullptr || in_length == 0 || *in == 0) {
         if (out && capacity > 0)
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out && capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     Sink<Unit> sink(out, capacity, 0);
     int32_t status = btk_decode_context_open(ctx, ctx->code);
-    if (status != kOk) {
+    if (status != BTK_E_OK) {
         if (out)
             *out = 0;
         return status;
@@ -264,19 +263,19 @@ int32_t LegacyDup(Unit** result, int32_t* length, const char* in, int32_t in_len
     if (length)
         *length = 0;
     if (in == nullptr)
-        return kOk;
+        return BTK_E_OK;
     typename Sink<Unit>::Chunks chunks;
     Sink<Unit> sink(&chunks);
-    int32_t status = kOk;
+    int32_t status = BTK_E_OK;
     if (in_length != 0 && *in != 0) {
         status = btk_decode_context_open(ctx, ctx->code);
-        if (status == kOk) {
+        if (status == BTK_E_OK) {
             DecodeLegacy(sink, in, in_length, ctx, euro1, euro2);
             btk_decode_context_close(ctx);
         }
     }
     int32_t joined = sink.FinishAlloc(result, length);
-    return status != kOk ? status : joined;
+    return status != BTK_E_OK ? status : joined;
 }
 
 template <class Unit>
@@ -287,10 +286,10 @@ int32_t EucBuffer(Unit* out, int32_t capacity, int32_t* length, const char16_t* 
     if (in == nullptr || in_length == 0 || *in == 0) {
         if (out && capacity > 0)
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out && capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     Sink<Unit> sink(out, capacity, 0);
     auto flush = [&](const char16_t* run, const char16_t* end) {
         return FlushEucRun(sink, run, end, &ctx->status);
@@ -319,7 +318,7 @@ int32_t btk_euc_to_wcs_dup(char16_t** result, int32_t* length, const char16_t* i
     if (length)
         *length = 0;
     if (in == nullptr)
-        return kOk;
+        return BTK_E_OK;
     btkWChunkBuffer chunks;
     Sink<char16_t> sink(&chunks);
     auto flush = [&](const char16_t* run, const char16_t* end) {

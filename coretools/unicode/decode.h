@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// Allocating forms (result freed with free(); a null result pointer counts).
+// Allocating forms (result freed with freemem(); a null result pointer counts).
 int32_t btk_legacy_to_utf8_dup(char** result, int32_t* length, const char* in, int32_t in_length,
                                btkDecodeContext* ctx, uint8_t euro1, uint8_t euro2);
 int32_t btk_legacy_to_wcs_dup(char16_t** result, int32_t* length, const char* in, int32_t in_length,

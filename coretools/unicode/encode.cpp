@@ -9,7 +9,6 @@
 
 namespace {
 
-using namespace btk_ustatus;
 using btk_udetail::Sink;
 
 constexpr int32_t kSlice = 512;
@@ -82,7 +81,7 @@ bool FromUtf8(Sink<char>& sink, btkEncodeContext* ctx, const uint8_t* s, const u
             if (len < 0) {
                 FromUnicode(sink, ctx, units, units + n, false);
                 ctx->icu_status = U_ILLEGAL_CHAR_FOUND;
-                sink.Fail(kInvalidCharSequence);
+                sink.Fail(BTK_E_INVALID_CHAR_SEQUENCE);
                 return false;
             }
             n += btk_cp_append_utf16(cp, units + n, 2);
@@ -157,12 +156,12 @@ int32_t ToLegacy(char* out, int32_t capacity, int32_t* length, const In* in, int
     if (in == nullptr || in_length == 0 || *in == 0) {
         if (out && capacity > 0 && !no_term)
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out && capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     int32_t status = btk_encode_context_open(ctx, ctx->code, ctx->mode, ctx->data.lossy);
-    if (status != kOk) {
+    if (status != BTK_E_OK) {
         if (out && !no_term)
             *out = 0;
         return status;
@@ -208,7 +207,7 @@ template <class In> bool ToEucRun(Sink<char16_t>& sink, btkEucEncodeContext* ctx
         }
         if (len < 0) {
             ctx->status = BTK_ENGINE_INVALID;
-            sink.Fail(kInvalidCharSequence);
+            sink.Fail(BTK_E_INVALID_CHAR_SEQUENCE);
             return false;
         }
         const btkEucUnicodeEntry* entry = btk_unicode_lookup_euc(cp);
@@ -217,7 +216,7 @@ template <class In> bool ToEucRun(Sink<char16_t>& sink, btkEucEncodeContext* ctx
             ok = sink.Put1(char16_t(entry->euc));
         } else if (ctx->substitution == 0) {
             ctx->status = BTK_ENGINE_INVALID;
-            sink.Fail(kInvalidCharSequence);
+            sink.Fail(BTK_E_INVALID_CHAR_SEQUENCE);
             return false;
         } else {
             if (ctx->lossy && *ctx->lossy == 0)
@@ -241,7 +240,7 @@ template <class In>
 int32_t ToEuc(Sink<char16_t>& sink, const In* in, int32_t in_length, btkEucEncodeContext* ctx) {
     auto flush = [&](const In* run, const In* end) { return ToEucRun(sink, ctx, run, end); };
     EncodeWalk(sink, in, TextEnd(in, in_length), flush);
-    return kOk;
+    return BTK_E_OK;
 }
 
 template <class In>
@@ -252,10 +251,10 @@ int32_t ToEucBuffer(char16_t* out, int32_t capacity, int32_t* length, const In* 
     if (in == nullptr || in_length == 0 || *in == 0) {
         if (out && capacity > 0 && !(flags & BTK_CONV_NO_TERMINATOR))
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out && capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     Sink<char16_t> sink(out, capacity, flags);
     ToEuc(sink, in, in_length, ctx);
     return sink.Finish(length);
@@ -286,7 +285,7 @@ void LegacyToEucWalk(Sink<char16_t>& sink, const uint8_t* p, const uint8_t* e, b
         const btkMbEucEntry* entry = btk_mb_lookup_euc(p, e);
         if (entry == nullptr) {
             ctx->status = BTK_ENGINE_INVALID;
-            sink.Fail(kInvalidCharSequence);
+            sink.Fail(BTK_E_INVALID_CHAR_SEQUENCE);
             return;
         }
         if (!sink.Put1(char16_t(entry->euc)))
@@ -322,7 +321,7 @@ void EucToLegacyWalk(Sink<char>& sink, const char16_t* p, const char16_t* e, btk
         const btkMbEucEntry* entry = btk_euc_lookup_mb(uint16_t(u));
         if (entry == nullptr) {
             ctx->status = BTK_ENGINE_INVALID;
-            sink.Fail(kInvalidCharSequence);
+            sink.Fail(BTK_E_INVALID_CHAR_SEQUENCE);
             return;
         }
         int32_t n = 1;
@@ -342,10 +341,10 @@ int32_t TableBuffer(Unit* out, int32_t capacity, int32_t* length, const In* in, 
     if (in == nullptr || in_length == 0 || *in == 0) {
         if (out && capacity > 0 && !(flags & BTK_CONV_NO_TERMINATOR))
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out && capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     Sink<Unit> sink(out, capacity, flags);
     walk(sink, in, TextEnd(in, in_length));
     return sink.Finish(length);
@@ -359,7 +358,7 @@ int32_t TableDup(Unit** result, int32_t* length, const In* in, int32_t in_length
     if (length)
         *length = 0;
     if (in == nullptr)
-        return kOk;
+        return BTK_E_OK;
     typename Sink<Unit>::Chunks chunks;
     Sink<Unit> sink(&chunks);
     walk(sink, in, TextEnd(in, in_length));
@@ -368,11 +367,11 @@ int32_t TableDup(Unit** result, int32_t* length, const In* in, int32_t in_length
 
 // The C-runtime style result of a table conversion.
 template <class Unit> int32_t CrtResult(int32_t status, int32_t written, int32_t capacity, Unit* out) {
-    if (status == kInvalidCharSequence) {
+    if (status == BTK_E_INVALID_CHAR_SEQUENCE) {
         errno = EILSEQ;
         return -1;
     }
-    if (status == kBufferOverflow || (out && written >= capacity))
+    if (status == BTK_E_BUFFER_OVERFLOW || (out && written >= capacity))
         return capacity;
     return written;
 }
@@ -402,7 +401,7 @@ int32_t btk_utf8_to_euc_dup(char16_t** result, int32_t* length, const char* in, 
     if (length)
         *length = 0;
     if (in == nullptr)
-        return kOk;
+        return BTK_E_OK;
     btkWChunkBuffer chunks;
     Sink<char16_t> sink(&chunks);
     ToEuc(sink, in, in_length, ctx);

@@ -1,16 +1,16 @@
 #include "coretools/unicode/encoding.h"
 
-#include "coretools/unicode/detail/status.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include "basictk/baselib/sync.h"
+#include "basictk/rtlcore/srcmtbase/locks.h"
+
 #include <cstdlib>
-#include <mutex>
 
 namespace {
-
-using namespace btk_ustatus;
 
 constexpr btkEncodingRecord Unicode(const char* name, uint8_t multibyte) {
     return {name, nullptr, nullptr, nullptr, 1, multibyte, 0, 0, 0};
@@ -25,17 +25,34 @@ constexpr btkEncodingRecord Stateful(const char* name) {
     return {name, nullptr, nullptr, nullptr, 0, 1, 1, 0, 0};
 }
 
-// Guards the pooled converter slots; held only for the swap.
-std::mutex& PoolMutex() {
-    static std::mutex mutex;
-    return mutex;
+void* CreatePoolMutex(void* handle) {
+    // Without the mutex every later lock would act on an empty handle; the layer cannot run then.
+    if (rtl_mutex_init(static_cast<btk_rtl_handle*>(handle), 0) != 0)
+        std::abort();
+    return nullptr;
 }
+
+// Held only while the pool slots (and the break-iterator cache) are swapped.
+class PoolLock {
+public:
+    PoolLock() { rtl_mutex_lock(btk_unicode_pool_mutex()); }
+    ~PoolLock() { rtl_mutex_unlock(btk_unicode_pool_mutex()); }
+    PoolLock(const PoolLock&) = delete;
+    PoolLock& operator=(const PoolLock&) = delete;
+};
 
 bool ReadUnicodeMode() {
     return std::getenv("BTK_UNICODE_DISABLED") == nullptr;
 }
 
 } // namespace
+
+btk_rtl_handle* btk_unicode_pool_mutex() {
+    static btk_once_flag once;
+    static btk_rtl_handle handle;
+    btk_call_once(&once, &handle, CreatePoolMutex, nullptr);
+    return &handle;
+}
 
 btkEncodingRecord btk_encoding_table[kEncodingCount] = {
     /* 0 */ {nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0},
@@ -174,7 +191,7 @@ bool btk_converter_take(UConverter** converter, ENC_T code, int32_t* icu_status)
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(PoolMutex());
+        PoolLock lock;
         *converter = record->cached;
         record->cached = nullptr;
     }
@@ -190,7 +207,7 @@ void btk_converter_return(UConverter* converter, ENC_T code) {
         return;
     btkEncodingRecord* record = btk_encoding_record(code);
     if (record != nullptr) {
-        std::lock_guard<std::mutex> lock(PoolMutex());
+        PoolLock lock;
         if (record->cached == nullptr) {
             record->cached = converter;
             return;
@@ -204,7 +221,7 @@ void btk_converter_pool_release() {
         UConverter* cnv;
         void* spare;
         {
-            std::lock_guard<std::mutex> lock(PoolMutex());
+            PoolLock lock;
             cnv = record.cached;
             spare = record.spare;
             record.cached = nullptr;
@@ -219,48 +236,48 @@ void btk_converter_pool_release() {
 
 int32_t btk_icu_status_to_status(int32_t icu_status) {
     if (icu_status <= 0)
-        return kOk;
+        return BTK_E_OK;
     switch (icu_status) {
     case U_ILLEGAL_ARGUMENT_ERROR:
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     case U_MISSING_RESOURCE_ERROR:
     case U_FILE_ACCESS_ERROR:
     case U_INVALID_TABLE_FILE:
-        return kNotFound;
+        return BTK_E_NOT_FOUND;
     case U_INVALID_FORMAT_ERROR:
     case U_INVALID_TABLE_FORMAT:
-        return kInvalidFormat;
+        return BTK_E_INVALID_FORMAT;
     case U_MESSAGE_PARSE_ERROR:
     case U_PARSE_ERROR:
-        return kParseError;
+        return BTK_E_PARSE_ERROR;
     case U_MEMORY_ALLOCATION_ERROR:
-        return kNoMemory;
+        return BTK_E_NO_MEMORY;
     case U_INDEX_OUTOFBOUNDS_ERROR:
-        return kOutOfRange;
+        return BTK_E_OUT_OF_RANGE;
     case U_INVALID_CHAR_FOUND:
     case U_TRUNCATED_CHAR_FOUND:
     case U_ILLEGAL_CHAR_FOUND:
     case U_ILLEGAL_ESCAPE_SEQUENCE:
     case U_UNSUPPORTED_ESCAPE_SEQUENCE:
-        return kInvalidCharSequence;
+        return BTK_E_INVALID_CHAR_SEQUENCE;
     case U_BUFFER_OVERFLOW_ERROR:
     case U_NO_SPACE_AVAILABLE:
-        return kBufferOverflow;
+        return BTK_E_BUFFER_OVERFLOW;
     case U_UNSUPPORTED_ERROR:
-        return kUnsupported;
+        return BTK_E_UNSUPPORTED;
     case U_NO_WRITE_PERMISSION:
-        return kAccessDenied;
+        return BTK_E_ACCESS_DENIED;
     default:
-        return kError;
+        return BTK_E_ERROR;
     }
 }
 
 int32_t btk_engine_status_to_status(int32_t engine_status) {
     if (engine_status >= 0)
-        return kOk;
+        return BTK_E_OK;
     if (engine_status == -7)
-        return kBufferOverflow;
+        return BTK_E_BUFFER_OVERFLOW;
     if (engine_status == -12)
-        return kNoMemory;
-    return kInvalidCharSequence;
+        return BTK_E_NO_MEMORY;
+    return BTK_E_INVALID_CHAR_SEQUENCE;
 }

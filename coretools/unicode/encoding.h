@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct UConverter;
+struct btk_rtl_handle;
 
 typedef int32_t ENC_T;
 
@@ -51,6 +52,9 @@ ENC_T btk_encoding_resolve(ENC_T code);
 btkEncodingRecord* btk_encoding_record(ENC_T code);
 // The two euro bytes of an encoding: euro_byte, and 0xA4 for a single-byte encoding.
 void btk_encoding_euro_bytes(ENC_T code, uint8_t* first, uint8_t* second);
+
+// The runtime mutex of the converter pool and the break-iterator cache, created on first use.
+btk_rtl_handle* btk_unicode_pool_mutex();
 
 UConverter* btk_converter_open(const btkEncodingRecord* record, int32_t* icu_status);
 bool btk_converter_take(UConverter** converter, ENC_T code, int32_t* icu_status);

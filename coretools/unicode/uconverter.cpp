@@ -1,6 +1,6 @@
 #include "coretools/unicode/uconverter.h"
 
-#include "coretools/unicode/detail/status.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/escapes.h"
 
 #include <unicode/ucnv.h>
@@ -9,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-using namespace btk_ustatus;
 
 // In a stream a symbol escape holds at most 16 characters.
 constexpr int32_t kStreamEscapeChars = 16;
@@ -227,22 +225,22 @@ bool btkUConverter::DrainToUnicode(char16_t** target, const char16_t* target_end
     *target = reinterpret_cast<char16_t*>(t);
     FixUnits(start, *target);
     to_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
-    *status = to_overflow_ ? kBufferOverflow : btk_icu_status_to_status(err);
+    *status = to_overflow_ ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
     return !to_overflow_ && U_SUCCESS(err);
 }
 
 int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, const char** source,
                                  const char* source_end, bool flush) {
     if (converter_ == nullptr)
-        return kNotInitialized;
-    int32_t status = kOk;
+        return BTK_E_NOT_INITIALIZED;
+    int32_t status = BTK_E_OK;
     if (!out_units_.empty()) {
         size_t n = std::min(out_units_.size(), size_t(target_end - *target));
         std::memcpy(*target, out_units_.data(), sizeof(char16_t) * n);
         *target += n;
         out_units_.erase(0, n);
         if (!out_units_.empty())
-            return kBufferOverflow;
+            return BTK_E_BUFFER_OVERFLOW;
     }
     if (!DrainToUnicode(target, target_end, &status))
         return status;
@@ -376,7 +374,7 @@ int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, 
             break;
         }
     }
-    if (!full && !undecided && status == kOk) {
+    if (!full && !undecided && status == BTK_E_OK) {
         if (!flush_run(flush))
             full = true;
     } else if (undecided && run && !flush_run(false)) {
@@ -395,7 +393,7 @@ int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, 
         *source += consumed - held;
     }
     if (full)
-        return kBufferOverflow;
+        return BTK_E_BUFFER_OVERFLOW;
     return status;
 }
 
@@ -406,22 +404,22 @@ bool btkUConverter::DrainFromUnicode(char** target, const char* target_end, int3
     const UChar* none = reinterpret_cast<const UChar*>(u"");
     ucnv_fromUnicode(converter_, target, target_end, &none, none, nullptr, false, &err);
     from_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
-    *status = from_overflow_ ? kBufferOverflow : btk_icu_status_to_status(err);
+    *status = from_overflow_ ? BTK_E_BUFFER_OVERFLOW : btk_icu_status_to_status(err);
     return !from_overflow_ && U_SUCCESS(err);
 }
 
 int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const char16_t** source,
                                    const char16_t* source_end, bool flush) {
     if (converter_ == nullptr)
-        return kNotInitialized;
-    int32_t status = kOk;
+        return BTK_E_NOT_INITIALIZED;
+    int32_t status = BTK_E_OK;
     if (!out_bytes_.empty()) {
         size_t n = std::min(out_bytes_.size(), size_t(target_end - *target));
         std::memcpy(*target, out_bytes_.data(), n);
         *target += n;
         out_bytes_.erase(0, n);
         if (!out_bytes_.empty())
-            return kBufferOverflow;
+            return BTK_E_BUFFER_OVERFLOW;
     }
     if (!DrainFromUnicode(target, target_end, &status))
         return status;
@@ -504,7 +502,7 @@ int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const 
         *d++ = char(u);
         ++p;
     }
-    if (!full && !undecided && status == kOk) {
+    if (!full && !undecided && status == BTK_E_OK) {
         if (!flush_run(flush))
             full = true;
     } else if (undecided && run && !flush_run(false)) {
@@ -523,7 +521,7 @@ int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const 
         *source += consumed - held;
     }
     if (full)
-        return kBufferOverflow;
+        return BTK_E_BUFFER_OVERFLOW;
     return status;
 }
 
@@ -531,30 +529,30 @@ int32_t btkUConverter::ConvertPivot(btkUConverter* to, char** target, const char
                                     btkUConverter* from, const char** source, int32_t source_length,
                                     bool reset, bool flush, bool terminate) {
     if (to == nullptr || from == nullptr || !to->IsOpen() || !from->IsOpen())
-        return kNotInitialized;
+        return BTK_E_NOT_INITIALIZED;
     if (reset) {
         to->Reset();
         from->Reset();
     }
     const char* source_end = *source + (source_length > 0 ? size_t(source_length) : std::strlen(*source));
     char16_t pivot[512];
-    int32_t status = kOk;
+    int32_t status = BTK_E_OK;
     for (;;) {
         char16_t* pt = pivot;
         int32_t s1 = from->ToUnicode(&pt, pivot + 512, source, source_end, flush);
-        if (s1 != kOk && s1 != kBufferOverflow)
+        if (s1 != BTK_E_OK && s1 != BTK_E_BUFFER_OVERFLOW)
             return s1;
         const char16_t* ps = pivot;
-        bool last = flush && s1 == kOk && *source == source_end;
+        bool last = flush && s1 == BTK_E_OK && *source == source_end;
         status = to->FromUnicode(target, target_end, &ps, pt, last);
-        if (status != kOk)
+        if (status != BTK_E_OK)
             return status;
-        if (s1 == kOk)
+        if (s1 == BTK_E_OK)
             break;
     }
     if (terminate && flush) {
         if (*target >= target_end)
-            return kBufferOverflow;
+            return BTK_E_BUFFER_OVERFLOW;
         **target = 0;
     }
     return status;

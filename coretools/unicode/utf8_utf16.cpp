@@ -2,7 +2,7 @@
 
 #include "basictk/asyncore/srchelpers/wchunk_buffer.h"
 #include "basictk/baselib/streamsrc/convbuffer.h"
-#include "coretools/unicode/detail/status.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/escapes.h"
 #include "coretools/unicode/utf_primitives.h"
 
@@ -14,8 +14,6 @@
 #endif
 
 namespace {
-
-using namespace btk_ustatus;
 
 enum : int32_t { kDone = 0, kAtEscape = 1 };
 
@@ -266,29 +264,29 @@ int32_t NarrowToWide(char16_t* out, int32_t capacity, int32_t* length, const cha
     if (s == e) {
         if (out && capacity > 0 && !no_term)
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out == nullptr) {
         bool invalid;
         SetLength(length, CountNarrowToWide(s, e, raw, &invalid));
-        return invalid ? kInvalidCharSequence : kOk;
+        return invalid ? BTK_E_INVALID_CHAR_SEQUENCE : BTK_E_OK;
     }
     if (capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     char16_t* d = out;
     char16_t* de = out + capacity - (no_term ? 0 : 1);
-    int32_t status = kOk;
+    int32_t status = BTK_E_OK;
     int64_t dummy = 0;
     for (;;) {
         int32_t r = Utf8ToUtf16Run<true>(s, e, d, de, dummy);
         if (r == kDone)
             break;
         if (r == BTK_ENGINE_INVALID) {
-            status = kInvalidCharSequence;
+            status = BTK_E_INVALID_CHAR_SEQUENCE;
             break;
         }
         if (r == BTK_ENGINE_FULL) {
-            status = kBufferOverflow;
+            status = BTK_E_BUFFER_OVERFLOW;
             break;
         }
         char16_t units[BTK_SYMBOL_ESCAPE_MAX + 2];
@@ -310,11 +308,11 @@ int32_t NarrowToWide(char16_t* out, int32_t capacity, int32_t* length, const cha
             btk_escape_chunk_copy(d, int32_t(de - d), &written, units, count);
             d += written;
         }
-        status = kBufferOverflow;
+        status = BTK_E_BUFFER_OVERFLOW;
         break;
     }
     int64_t n = d - out;
-    if (status == kBufferOverflow && (flags & BTK_CONV_COUNT_ON_OVERFLOW)) {
+    if (status == BTK_E_BUFFER_OVERFLOW && (flags & BTK_CONV_COUNT_ON_OVERFLOW)) {
         bool invalid;
         n += CountNarrowToWide(s, e, raw, &invalid);
     }
@@ -334,30 +332,30 @@ int32_t WideToNarrow(char* out, int32_t capacity, int32_t* length, const char16_
     if (s == e) {
         if (out && capacity > 0 && !no_term)
             *out = 0;
-        return kOk;
+        return BTK_E_OK;
     }
     if (out == nullptr) {
         bool invalid;
         SetLength(length, CountWideToNarrow(s, e, raw, &invalid));
-        return invalid ? kInvalidCharSequence : kOk;
+        return invalid ? BTK_E_INVALID_CHAR_SEQUENCE : BTK_E_OK;
     }
     if (capacity <= 0)
-        return kInvalidArg;
+        return BTK_E_INVALID_ARG;
     auto* o = reinterpret_cast<uint8_t*>(out);
     uint8_t* d = o;
     uint8_t* de = o + capacity - (no_term ? 0 : 1);
-    int32_t status = kOk;
+    int32_t status = BTK_E_OK;
     int64_t dummy = 0;
     for (;;) {
         int32_t r = Utf16ToUtf8Run<true>(s, e, d, de, dummy);
         if (r == kDone)
             break;
         if (r == BTK_ENGINE_INVALID) {
-            status = kInvalidCharSequence;
+            status = BTK_E_INVALID_CHAR_SEQUENCE;
             break;
         }
         if (r == BTK_ENGINE_FULL) {
-            status = kBufferOverflow;
+            status = BTK_E_BUFFER_OVERFLOW;
             break;
         }
         uint8_t bytes[2 * BTK_SYMBOL_ESCAPE_MAX + 2];
@@ -388,11 +386,11 @@ int32_t WideToNarrow(char* out, int32_t capacity, int32_t* length, const char16_
                 *d++ = 0x02;
             }
         }
-        status = kBufferOverflow;
+        status = BTK_E_BUFFER_OVERFLOW;
         break;
     }
     int64_t n = d - o;
-    if (status == kBufferOverflow && (flags & BTK_CONV_COUNT_ON_OVERFLOW)) {
+    if (status == BTK_E_BUFFER_OVERFLOW && (flags & BTK_CONV_COUNT_ON_OVERFLOW)) {
         bool invalid;
         n += CountWideToNarrow(s, e, raw, &invalid);
     }
@@ -409,7 +407,7 @@ bool ChunkPut(Buffer& buffer, Unit*& d, Unit*& de, const Unit* units, int32_t co
 }
 
 int32_t ChunkFailure(bool at_last) {
-    return at_last ? kBufferOverflow : kNoMemory;
+    return at_last ? BTK_E_BUFFER_OVERFLOW : BTK_E_NO_MEMORY;
 }
 
 int32_t NarrowToWideDup(char16_t** result, int32_t* length, const char* in, int32_t in_length,
@@ -419,21 +417,21 @@ int32_t NarrowToWideDup(char16_t** result, int32_t* length, const char* in, int3
     *result = nullptr;
     SetLength(length, 0);
     if (in == nullptr)
-        return kOk;
+        return BTK_E_OK;
     bool raw = flags & BTK_CONV_RAW_ESCAPES;
     const auto* s = reinterpret_cast<const uint8_t*>(in);
     const uint8_t* e = in_length != 0 ? BytesEnd(s, in_length) : s;
     btkWChunkBuffer buffer;
     char16_t* d = buffer.Start();
     char16_t* de = buffer.End();
-    int32_t status = kOk;
+    int32_t status = BTK_E_OK;
     int64_t dummy = 0;
-    while (status == kOk) {
+    while (status == BTK_E_OK) {
         int32_t r = Utf8ToUtf16Run<true>(s, e, d, de, dummy);
         if (r == kDone)
             break;
         if (r == BTK_ENGINE_INVALID) {
-            status = kInvalidCharSequence;
+            status = BTK_E_INVALID_CHAR_SEQUENCE;
             break;
         }
         char16_t units[BTK_SYMBOL_ESCAPE_MAX + 2];
@@ -458,7 +456,7 @@ int32_t NarrowToWideDup(char16_t** result, int32_t* length, const char* in, int3
     bool failed = false;
     *result = buffer.Detach(length, buffer.Start(), d, &failed, 0);
     if (failed)
-        return kNoMemory;
+        return BTK_E_NO_MEMORY;
     return status;
 }
 
@@ -468,20 +466,20 @@ int32_t WideToNarrowDup(char** result, int32_t* length, const char16_t* in, int3
     *result = nullptr;
     SetLength(length, 0);
     if (in == nullptr)
-        return kOk;
+        return BTK_E_OK;
     const char16_t* s = in;
     const char16_t* e = in_length != 0 ? WideEnd(s, in_length) : s;
     btkConvBuffer buffer;
     auto* d = reinterpret_cast<uint8_t*>(buffer.Start());
     auto* de = reinterpret_cast<uint8_t*>(buffer.End());
-    int32_t status = kOk;
+    int32_t status = BTK_E_OK;
     int64_t dummy = 0;
-    while (status == kOk) {
+    while (status == BTK_E_OK) {
         int32_t r = Utf16ToUtf8Run<true>(s, e, d, de, dummy);
         if (r == kDone)
             break;
         if (r == BTK_ENGINE_INVALID) {
-            status = kInvalidCharSequence;
+            status = BTK_E_INVALID_CHAR_SEQUENCE;
             break;
         }
         uint8_t bytes[2 * BTK_SYMBOL_ESCAPE_MAX + 2];
@@ -510,17 +508,17 @@ int32_t WideToNarrowDup(char** result, int32_t* length, const char16_t* in, int3
     bool failed = false;
     *result = buffer.TakeString(length, reinterpret_cast<char*>(d), reinterpret_cast<char*>(de), &failed, 0);
     if (failed)
-        return kNoMemory;
+        return BTK_E_NO_MEMORY;
     return status;
 }
 
 int ErrnoOf(int32_t status) {
     switch (status) {
-    case kOk:
+    case BTK_E_OK:
         return 0;
-    case kNoMemory:
+    case BTK_E_NO_MEMORY:
         return ENOMEM;
-    case kBufferOverflow:
+    case BTK_E_BUFFER_OVERFLOW:
         return E2BIG;
     default:
         return EILSEQ;

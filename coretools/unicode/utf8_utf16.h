@@ -18,7 +18,7 @@ int32_t btkStrWideToMultibyte(char* out, int32_t capacity, int32_t* length, cons
 int32_t btkStrWideToMultibyteEx(char* out, int32_t capacity, int32_t* length, const char16_t* in,
                                 int32_t in_length, uint32_t flags);
 
-// Allocating forms: the result is freed with free(); a null result pointer counts.
+// Allocating forms: the result is freed with freemem(); a null result pointer counts.
 int32_t btkStrMultibyteToWideDup(char16_t** result, int32_t* length, const char* in, int32_t in_length);
 int32_t btkStrMultibyteToWideDupEx(char16_t** result, int32_t* length, const char* in, int32_t in_length,
                                    uint32_t flags);

@@ -2,8 +2,9 @@
 // allocation of an empty wide string. Inline, so that the text layer below the framework can use it.
 #pragma once
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 class btkWChunkBuffer {
@@ -38,7 +39,7 @@ public:
         int next = current_ + 1;
         int32_t cap = capacity_ * 2;
         if (slots_[next] == nullptr) {
-            auto* chunk = static_cast<char16_t*>(std::malloc(sizeof(char16_t) * static_cast<size_t>(cap)));
+            auto* chunk = static_cast<char16_t*>(btk_malloc(sizeof(char16_t) * static_cast<size_t>(cap)));
             if (chunk == nullptr)
                 return nullptr;
             slots_[next] = chunk;
@@ -52,7 +53,7 @@ public:
 
     // Joins the full chunks before the current one and [start, end) of the current one into one
     // allocation with `leading` unused units in front and a terminating 0. The result is freed with
-    // free(). On failure `failed` is set and an allocated empty string is returned.
+    // freemem(). On failure `failed` is set and an allocated empty string is returned.
     char16_t* Detach(int32_t* length, const char16_t* start, const char16_t* end, bool* failed,
                      int32_t leading) {
         if (length)
@@ -69,7 +70,7 @@ public:
         char16_t* cur = slots_[current_];
         if (leading == 0 && current_ > 0 && tail < kFirstCapacity && start == cur) {
             // Small tail in an allocated chunk: grow that chunk in place and move the tail up.
-            result = static_cast<char16_t*>(std::realloc(cur, sizeof(char16_t) * size_t(total + 1)));
+            result = static_cast<char16_t*>(btk_realloc(cur, sizeof(char16_t) * size_t(total + 1)));
             if (result != nullptr) {
                 std::memmove(result + before, result, sizeof(char16_t) * size_t(tail));
                 slots_[current_] = nullptr;
@@ -77,11 +78,11 @@ public:
                     lastAllocated_ = current_ - 1;
             }
         } else {
-            result = static_cast<char16_t*>(std::malloc(sizeof(char16_t) * size_t(leading + total + 1)));
+            result = static_cast<char16_t*>(btk_malloc(sizeof(char16_t) * size_t(leading + total + 1)));
             if (result != nullptr) {
                 std::memcpy(result + leading + before, start, sizeof(char16_t) * size_t(tail));
                 if (current_ > 0 && cur == start) {
-                    std::free(cur);
+                    freemem(cur);
                     slots_[current_] = nullptr;
                     if (lastAllocated_ == current_)
                         lastAllocated_ = current_ - 1;
@@ -112,7 +113,7 @@ public:
 
     void Reset() {
         for (int k = 1; k < kSlots; ++k) {
-            std::free(slots_[k]);
+            freemem(slots_[k]);
             slots_[k] = nullptr;
         }
         current_ = 0;
@@ -121,7 +122,7 @@ public:
     }
 
     static char16_t* EmptyString() {
-        auto* s = static_cast<char16_t*>(std::malloc(sizeof(char16_t)));
+        auto* s = static_cast<char16_t*>(btk_malloc(sizeof(char16_t)));
         if (s != nullptr)
             *s = 0;
         return s;
@@ -135,7 +136,7 @@ private:
     int32_t capacity_;
 };
 
-// A newly allocated wide string holding only the terminator (freed with free()), null when out of memory.
+// A newly allocated wide string holding only the terminator (freed with freemem()), null when out of memory.
 inline char16_t* btk_alloc_empty_wstring() {
     return btkWChunkBuffer::EmptyString();
 }

@@ -1,5 +1,7 @@
 #include "basictk/baselib/streamsrc/convbuffer.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +20,7 @@ char* btkConvBuffer::NextChunk() {
     int next = current_ + 1;
     int32_t cap = capacity_ * 2;
     if (slots_[next] == nullptr) {
-        auto* chunk = static_cast<char*>(std::malloc(static_cast<size_t>(cap)));
+        auto* chunk = static_cast<char*>(btk_malloc(static_cast<size_t>(cap)));
         if (chunk == nullptr)
             return nullptr;
         slots_[next] = chunk;
@@ -47,17 +49,17 @@ char* btkConvBuffer::TakeString(int32_t* length, const char* pos, const char* en
     char* result = nullptr;
     if (leading == 0 && current_ > 0 && tail < kFirstCapacity) {
         // Small tail in an allocated chunk: grow that chunk and move the tail up.
-        result = static_cast<char*>(std::realloc(cur, size_t(total + 1)));
+        result = static_cast<char*>(btk_realloc(cur, size_t(total + 1)));
         if (result != nullptr) {
             std::memmove(result + before, result, size_t(tail));
             slots_[current_] = nullptr;
         }
     } else {
-        result = static_cast<char*>(std::malloc(size_t(leading + total + 1)));
+        result = static_cast<char*>(btk_malloc(size_t(leading + total + 1)));
         if (result != nullptr) {
             std::memcpy(result + leading + before, cur, size_t(tail));
             if (current_ > 0) {
-                std::free(cur);
+                freemem(cur);
                 slots_[current_] = nullptr;
             }
         }
@@ -88,7 +90,7 @@ char* btkConvBuffer::TakeString(int32_t* length, const char* pos, const char* en
 
 void btkConvBuffer::Reset() {
     for (int k = 1; k < kSlots; ++k) {
-        std::free(slots_[k]);
+        freemem(slots_[k]);
         slots_[k] = nullptr;
     }
     current_ = 0;
@@ -97,7 +99,7 @@ void btkConvBuffer::Reset() {
 }
 
 char* btk_alloc_empty_string() {
-    auto* s = static_cast<char*>(std::malloc(1));
+    auto* s = static_cast<char*>(btk_malloc(1));
     if (s != nullptr)
         *s = 0;
     return s;

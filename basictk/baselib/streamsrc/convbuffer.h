@@ -24,7 +24,7 @@ public:
     // last chunk is in use.
     char* NextChunk();
     // Joins the full chunks and [pos-start of the current chunk, pos) into one NUL-terminated string
-    // with `leading` free bytes in front, freed with free(). On failure sets `failed` and returns an
+    // with `leading` free bytes in front, freed with freemem(). On failure sets `failed` and returns an
     // allocated empty string.
     char* TakeString(int32_t* length, const char* pos, const char* end, bool* failed, int32_t leading);
     void Reset();
@@ -37,7 +37,7 @@ private:
     int32_t capacity_;
 };
 
-// An allocated string holding only the NUL byte (freed with free()), or null.
+// An allocated string holding only the NUL byte (freed with freemem()), or null.
 char* btk_alloc_empty_string();
 
 // Copies n units into a chunked buffer at pos (up to end), moving to further chunks as needed. False

@@ -1,9 +1,10 @@
 // Case mapping and caseless comparison against ICU, with the special cases of German, Turkish and
 // Greek, and symbol escapes left untouched; character classes.
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/casemap.h"
 #include "coretools/unicode/charclass.h"
-#include "coretools/unicode/detail/status.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include <gtest/gtest.h>
 
 #include <unicode/unorm.h>
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace {
-
-using namespace btk_ustatus;
 
 std::u16string IcuLower(const std::u16string& s, const char* lang) {
     UErrorCode err = U_ZERO_ERROR;
@@ -36,9 +35,9 @@ std::u16string Map(bool upper, const std::u16string& s, const char* locale) {
     int32_t len = 0;
     int32_t st = upper ? btk_case_wcs_upper_dup(&out, &len, s.c_str(), -1, &ctx)
                        : btk_case_wcs_lower_dup(&out, &len, s.c_str(), -1, &ctx);
-    EXPECT_EQ(kOk, st);
+    EXPECT_EQ(BTK_E_OK, st);
     std::u16string r(out, size_t(len));
-    std::free(out);
+    freemem(out);
     return r;
 }
 
@@ -80,15 +79,15 @@ TEST(CaseMapping, EscapesEndRunsAndStayUnchanged) {
     btkCaseContext ctx;
     btk_case_context_init(&ctx, "en_US");
     char* out = nullptr;
-    EXPECT_EQ(kOk, btk_case_utf8_upper_dup(&out, nullptr,
-                                           "stra\xC3\x9F"
-                                           "e\x01"
-                                           "ab\x02\xFF",
-                                           -1, &ctx));
+    EXPECT_EQ(BTK_E_OK, btk_case_utf8_upper_dup(&out, nullptr,
+                                                "stra\xC3\x9F"
+                                                "e\x01"
+                                                "ab\x02\xFF",
+                                                -1, &ctx));
     EXPECT_STREQ("STRASSE\x01"
                  "ab\x02\xFF",
                  out);
-    std::free(out);
+    freemem(out);
 }
 
 TEST(CaseMapping, SimpleMappingsAndOverflow) {
@@ -96,14 +95,14 @@ TEST(CaseMapping, SimpleMappingsAndOverflow) {
     btk_case_context_init(&ctx, "en_US");
     char16_t out[16];
     int32_t len = 0;
-    EXPECT_EQ(kOk, btk_case_wcs_upper_simple(out, 16, &len, u"stra\u00DFe", -1, &ctx, 0));
+    EXPECT_EQ(BTK_E_OK, btk_case_wcs_upper_simple(out, 16, &len, u"stra\u00DFe", -1, &ctx, 0));
     EXPECT_EQ(u"STRA\u00DFE", std::u16string(out));
-    EXPECT_EQ(kOk, btk_case_wcs_lower_simple(out, 16, &len, u"\u0130I", -1, &ctx, 0));
+    EXPECT_EQ(BTK_E_OK, btk_case_wcs_lower_simple(out, 16, &len, u"\u0130I", -1, &ctx, 0));
     EXPECT_EQ(u"\u0131i", std::u16string(out));
     // "SS" of the sharp s is one mapping: it is not cut.
-    EXPECT_EQ(kBufferOverflow, btk_case_wcs_upper(out, 6, &len, u"stra\u00DFe", -1, &ctx, 0));
+    EXPECT_EQ(BTK_E_BUFFER_OVERFLOW, btk_case_wcs_upper(out, 6, &len, u"stra\u00DFe", -1, &ctx, 0));
     EXPECT_EQ(u"STRA", std::u16string(out));
-    EXPECT_EQ(kBufferOverflow,
+    EXPECT_EQ(BTK_E_BUFFER_OVERFLOW,
               btk_case_wcs_upper(out, 6, &len, u"stra\u00DFe", -1, &ctx, BTK_CONV_COUNT_ON_OVERFLOW));
     EXPECT_EQ(7, len);
 }

@@ -1,10 +1,11 @@
 // Decoding and encoding engines against ICU's uconv, with the euro bytes, escapes and substitution
 // modes that legacy text carries on top of plain conversion.
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/decode.h"
-#include "coretools/unicode/detail/status.h"
 #include "coretools/unicode/encode.h"
 #include "coretools/unicode/encoding.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include <gtest/gtest.h>
 
 #include <unicode/ucnv.h>
@@ -18,8 +19,6 @@
 #include <string>
 
 namespace {
-
-using namespace btk_ustatus;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,7 +48,7 @@ std::string Decode(ENC_T code, const std::string& bytes, int32_t* status) {
         le.push_back(char(out[i] & 0xFF));
         le.push_back(char(out[i] >> 8));
     }
-    std::free(out);
+    freemem(out);
     return le;
 }
 
@@ -84,7 +83,7 @@ TEST(LegacyDecode, SingleByteCodePagesMatchUconv) {
         }
         int32_t status;
         EXPECT_EQ(Uconv(name, text), Decode(code, text, &status)) << name;
-        EXPECT_EQ(kOk, status) << name;
+        EXPECT_EQ(BTK_E_OK, status) << name;
     }
 }
 
@@ -123,7 +122,7 @@ TEST(LegacyDecode, DiffersFromUconvWhereLegacyTextSaysSo) {
         btk_encoding_euro_bytes(c.code, &e1, &e2);
         char16_t out[64];
         int32_t len = 0;
-        EXPECT_EQ(kOk,
+        EXPECT_EQ(BTK_E_OK,
                   btk_legacy_to_wcs(out, 64, &len, c.bytes.c_str(), int32_t(c.bytes.size()), &ctx, e1, e2))
             << c.bytes;
         EXPECT_EQ(c.expected, std::u16string(out, size_t(len))) << c.bytes;
@@ -142,7 +141,8 @@ TEST(LegacyDecode, RefusesEscapesThatAreNotCharacters) {
         ctx.code = 37;
         char16_t out[32];
         int32_t len = 0;
-        EXPECT_EQ(kInvalidCharSequence, btk_legacy_to_wcs(out, 32, &len, c, -1, &ctx, 0x80, 0xA4)) << c;
+        EXPECT_EQ(BTK_E_INVALID_CHAR_SEQUENCE, btk_legacy_to_wcs(out, 32, &len, c, -1, &ctx, 0x80, 0xA4))
+            << c;
     }
 }
 
@@ -185,7 +185,7 @@ TEST(LegacyDecode, CjkTextsMatchUconv) {
         ASSERT_EQ(std::string::npos, text.find('\x01'));
         int32_t status;
         EXPECT_EQ(Uconv(name, text), Decode(code, text, &status)) << name;
-        EXPECT_EQ(kOk, status) << name;
+        EXPECT_EQ(BTK_E_OK, status) << name;
     }
 }
 
@@ -194,17 +194,17 @@ TEST(LegacyDecode, CallerBufferRules) {
     ctx.code = 47;
     char16_t out[4] = {u'x', u'x'};
     int32_t len = -1;
-    EXPECT_EQ(kBufferOverflow, btk_legacy_to_wcs(out, 1, &len, "abc", -1, &ctx, 0, 0));
+    EXPECT_EQ(BTK_E_BUFFER_OVERFLOW, btk_legacy_to_wcs(out, 1, &len, "abc", -1, &ctx, 0, 0));
     EXPECT_EQ(0, len);
     EXPECT_EQ(0, out[0]);
-    EXPECT_EQ(kInvalidArg, btk_legacy_to_wcs(out, 0, &len, "abc", -1, &ctx, 0, 0));
-    EXPECT_EQ(kOk, btk_legacy_to_wcs(nullptr, 0, &len, "\x82\xA0z", -1, &ctx, 0, 0));
+    EXPECT_EQ(BTK_E_INVALID_ARG, btk_legacy_to_wcs(out, 0, &len, "abc", -1, &ctx, 0, 0));
+    EXPECT_EQ(BTK_E_OK, btk_legacy_to_wcs(nullptr, 0, &len, "\x82\xA0z", -1, &ctx, 0, 0));
     EXPECT_EQ(2, len);
-    EXPECT_EQ(kInvalidCharSequence, btk_legacy_to_wcs(out, 4, &len, "a\x82", -1, &ctx, 0, 0));
+    EXPECT_EQ(BTK_E_INVALID_CHAR_SEQUENCE, btk_legacy_to_wcs(out, 4, &len, "a\x82", -1, &ctx, 0, 0));
     char* utf8 = nullptr;
-    EXPECT_EQ(kOk, btk_legacy_to_utf8_dup(&utf8, &len, "\x82\xA0", -1, &ctx, 0, 0));
+    EXPECT_EQ(BTK_E_OK, btk_legacy_to_utf8_dup(&utf8, &len, "\x82\xA0", -1, &ctx, 0, 0));
     EXPECT_STREQ("\xE3\x81\x82", utf8);
-    std::free(utf8);
+    freemem(utf8);
 }
 
 TEST(LegacyEncode, SubstitutionModes) {
@@ -217,20 +217,20 @@ TEST(LegacyEncode, SubstitutionModes) {
         int32_t lossy;
     };
     const Case cases[] = {
-        {37, 0, u"A\u20ACB", kOk,
+        {37, 0, u"A\u20ACB", BTK_E_OK,
          "A\x80"
          "B",
          0},
-        {11, 0, u"\u20AC", kOk, "\x80", 0},
-        {37, 0, u"\u4E00", kInvalidCharSequence, "", 1},
-        {37, -1, u"\u4E00", kOk, "=%%%IF-%=", 1},
-        {37, -2, u"\u4E00", kOk, "\x01o\x02", 1},
-        {37, 0x3F, u"\u4E00", kOk, "?", 1},
-        {37, -1, u"\U0001F600", kOk, "=%%%q0SrF-%=", 1},
-        {37, 0, u"\x01XY\x02", kOk, "\x01XY\x02", 0},
-        {47, 0, u"\x01XY\x02\u3042", kOk, "\x01XY\x02\x82\xA0", 0},
-        {37, -1, u"a\xD800", kInvalidCharSequence, "a", 0},
-        {60, 0, u"\u3042", kOk, "\x1B$B$\"\x1B(B", 0},
+        {11, 0, u"\u20AC", BTK_E_OK, "\x80", 0},
+        {37, 0, u"\u4E00", BTK_E_INVALID_CHAR_SEQUENCE, "", 1},
+        {37, -1, u"\u4E00", BTK_E_OK, "=%%%IF-%=", 1},
+        {37, -2, u"\u4E00", BTK_E_OK, "\x01o\x02", 1},
+        {37, 0x3F, u"\u4E00", BTK_E_OK, "?", 1},
+        {37, -1, u"\U0001F600", BTK_E_OK, "=%%%q0SrF-%=", 1},
+        {37, 0, u"\x01XY\x02", BTK_E_OK, "\x01XY\x02", 0},
+        {47, 0, u"\x01XY\x02\u3042", BTK_E_OK, "\x01XY\x02\x82\xA0", 0},
+        {37, -1, u"a\xD800", BTK_E_INVALID_CHAR_SEQUENCE, "a", 0},
+        {60, 0, u"\u3042", BTK_E_OK, "\x1B$B$\"\x1B(B", 0},
     };
     for (const Case& c : cases) {
         int32_t lossy = 0;
@@ -251,15 +251,15 @@ TEST(LegacyEncode, OverflowFlags) {
     ctx.code = 37;
     char out[8];
     int32_t len = 0;
-    EXPECT_EQ(kBufferOverflow,
+    EXPECT_EQ(BTK_E_BUFFER_OVERFLOW,
               btk_utf8_to_legacy(out, 4, &len, "abcdefgh", -1, &ctx, BTK_CONV_COUNT_ON_OVERFLOW));
     EXPECT_STREQ("abc", out);
     EXPECT_EQ(8, len);
-    EXPECT_EQ(kBufferOverflow,
+    EXPECT_EQ(BTK_E_BUFFER_OVERFLOW,
               btk_utf8_to_legacy(out, 4, &len, "abcdefgh", -1, &ctx, BTK_CONV_NO_TERMINATOR));
     EXPECT_EQ("abcd", std::string(out, 4));
     EXPECT_EQ(4, len);
-    EXPECT_EQ(kOk, btk_utf8_to_legacy(out, 8, &len, "\xC3\xA9t\xC3\xA9", -1, &ctx, 0));
+    EXPECT_EQ(BTK_E_OK, btk_utf8_to_legacy(out, 8, &len, "\xC3\xA9t\xC3\xA9", -1, &ctx, 0));
     EXPECT_STREQ("\xE9t\xE9", out);
 }
 

@@ -1,10 +1,11 @@
 // The streaming converter: escapes and euro bytes split across pieces give what one whole conversion
 // gives.
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/decode.h"
-#include "coretools/unicode/detail/status.h"
 #include "coretools/unicode/escapes.h"
 #include "coretools/unicode/uconverter.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-using namespace btk_ustatus;
 
 // Feeds the pieces to a fresh converter, with `room` units of target per call.
 std::u16string Stream(ENC_T code, const std::vector<std::string>& pieces, size_t room = 0) {
@@ -30,10 +29,10 @@ std::u16string Stream(ENC_T code, const std::vector<std::string>& pieces, size_t
             char16_t* t = buf.data();
             int32_t st = cnv.ToUnicode(&t, buf.data() + buf.size(), &s, e, last);
             out.append(buf.data(), size_t(t - buf.data()));
-            if (st == kOk)
+            if (st == BTK_E_OK)
                 break;
-            EXPECT_EQ(kBufferOverflow, st);
-            if (st != kBufferOverflow)
+            EXPECT_EQ(BTK_E_BUFFER_OVERFLOW, st);
+            if (st != BTK_E_BUFFER_OVERFLOW)
                 return out;
         }
     }
@@ -61,16 +60,16 @@ TEST(StreamingConverter, SurrogatePairAcrossFromUnicodeCalls) {
     char out[16];
     char* t = out;
     const char16_t* s = a;
-    EXPECT_EQ(kOk, cnv.FromUnicode(&t, out + 16, &s, a + 1, false));
+    EXPECT_EQ(BTK_E_OK, cnv.FromUnicode(&t, out + 16, &s, a + 1, false));
     s = b;
-    EXPECT_EQ(kOk, cnv.FromUnicode(&t, out + 16, &s, b + 1, true));
+    EXPECT_EQ(BTK_E_OK, cnv.FromUnicode(&t, out + 16, &s, b + 1, true));
     EXPECT_EQ("\xF0\x9F\x98\x80", std::string(out, size_t(t - out)));
     btkUConverter legacy(37, -1);
     const char16_t text[] = u"a\x01"
                             u"X\x02\u4E00";
     t = out;
     s = text;
-    EXPECT_EQ(kOk, legacy.FromUnicode(&t, out + 16, &s, text + 5, true));
+    EXPECT_EQ(BTK_E_OK, legacy.FromUnicode(&t, out + 16, &s, text + 5, true));
     EXPECT_EQ("a\x01X\x02=%%%IF-%=", std::string(out, size_t(t - out)));
 }
 
@@ -122,9 +121,10 @@ TEST(StreamingConverter, RandomPiecesEqualOneShot) {
     ctx.code = 37;
     char16_t* whole = nullptr;
     int32_t len = 0;
-    ASSERT_EQ(kOk, btk_legacy_to_wcs_dup(&whole, &len, text.data(), int32_t(text.size()), &ctx, 0x80, 0xA4));
+    ASSERT_EQ(BTK_E_OK,
+              btk_legacy_to_wcs_dup(&whole, &len, text.data(), int32_t(text.size()), &ctx, 0x80, 0xA4));
     std::u16string expected(whole, size_t(len));
-    std::free(whole);
+    freemem(whole);
     std::vector<std::string> pieces;
     for (size_t at = 0; at < text.size();) {
         size_t n = 1 + rng() % 4096;
@@ -137,10 +137,10 @@ TEST(StreamingConverter, RandomPiecesEqualOneShot) {
     std::string head_text;
     for (auto& p : head)
         head_text += p;
-    ASSERT_EQ(kOk, btk_legacy_to_wcs_dup(&whole, &len, head_text.data(), int32_t(head_text.size()), &ctx,
-                                         0x80, 0xA4));
+    ASSERT_EQ(BTK_E_OK, btk_legacy_to_wcs_dup(&whole, &len, head_text.data(), int32_t(head_text.size()), &ctx,
+                                              0x80, 0xA4));
     EXPECT_EQ(std::u16string(whole, size_t(len)), Stream(37, head, 7));
-    std::free(whole);
+    freemem(whole);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "basictk/asyncore/srchelpers/wchunk_buffer.h"
 #include "basictk/baselib/streamsrc/convbuffer.h"
-#include "coretools/unicode/detail/status.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/encoding.h"
 
 #include <cstdint>
@@ -128,7 +128,7 @@ public:
 
     // Marks an error that stops the walk (the output so far stays).
     void Fail(int32_t status) {
-        if (status_ == btk_ustatus::kOk)
+        if (status_ == BTK_E_OK)
             status_ = status;
         stopped_ = true;
     }
@@ -149,7 +149,7 @@ public:
         else
             *result = chunks_->TakeString(length, d_, de_, &failed, 0);
         if (failed)
-            return btk_ustatus::kNoMemory;
+            return BTK_E_NO_MEMORY;
         return status_;
     }
 
@@ -157,7 +157,7 @@ public:
 
 private:
     bool Overflow(int32_t n) {
-        status_ = btk_ustatus::kBufferOverflow;
+        status_ = BTK_E_BUFFER_OVERFLOW;
         if (flags_ & BTK_CONV_COUNT_ON_OVERFLOW) {
             counting_ = true;
             extra_ += n;
@@ -169,7 +169,7 @@ private:
     bool ChunkPut(const Unit* u, int32_t n) {
         if (btk_escape_chunk_copy(*chunks_, d_, de_, u, n))
             return true;
-        Fail(chunks_->AtLastChunk() ? btk_ustatus::kBufferOverflow : btk_ustatus::kNoMemory);
+        Fail(chunks_->AtLastChunk() ? BTK_E_BUFFER_OVERFLOW : BTK_E_NO_MEMORY);
         return false;
     }
 
@@ -180,7 +180,7 @@ private:
     uint32_t flags_ = 0;
     bool counting_ = false;
     bool stopped_ = false;
-    int32_t status_ = btk_ustatus::kOk;
+    int32_t status_ = BTK_E_OK;
     int64_t extra_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // The wide chunk buffer: chunks double, joining keeps order, leading room, reuse after Detach.
 #include "basictk/asyncore/srchelpers/wchunk_buffer.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,7 +40,7 @@ TEST(WChunkBuffer, JoinsChunksInOrder) {
         EXPECT_FALSE(failed);
         EXPECT_EQ(n, len);
         EXPECT_EQ(Expected(n), std::u16string(s)) << n;
-        std::free(s);
+        freemem(s);
     }
 }
 
@@ -51,7 +52,7 @@ TEST(WChunkBuffer, LeadingRoomAndReuse) {
     char16_t* s = b.Detach(&len, b.Start(), d, &failed, 3);
     EXPECT_EQ(600, len);
     EXPECT_EQ(Expected(600), std::u16string(s + 3));
-    std::free(s);
+    freemem(s);
     EXPECT_EQ(512, b.Capacity());
     EXPECT_NE(nullptr, b.NextChunk());
     EXPECT_EQ(1024, b.Capacity());

@@ -1,6 +1,7 @@
 // The byte chunk buffer and the escape copy helpers.
 #include "basictk/baselib/streamsrc/convbuffer.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,7 +23,7 @@ TEST(ConvBuffer, ChunkCopyJoinsToOneString) {
     EXPECT_FALSE(failed);
     EXPECT_EQ(2000, len);
     EXPECT_EQ(text, std::string(s));
-    std::free(s);
+    freemem(s);
 }
 
 TEST(ConvBuffer, EscapeCopyClosesACutEscape) {
@@ -42,7 +43,7 @@ TEST(ConvBuffer, EscapeCopyClosesACutEscape) {
     }
     char* empty = btk_alloc_empty_string();
     EXPECT_STREQ("", empty);
-    std::free(empty);
+    freemem(empty);
 }
 
 } // namespace
