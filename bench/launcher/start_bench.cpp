@@ -1,0 +1,80 @@
+// Time from starting runvane on a one-command installation to the first line
+// of its product, against starting the product alone.
+#include "platform/process/process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Installation {
+    fs::path root;
+    std::string probe;
+
+    Installation() {
+        char pattern[] = "/tmp/runvane-bench-XXXXXX";
+        root = mkdtemp(pattern);
+        fs::create_directories(root / "bin");
+        fs::create_symlink(RUNVANE_PATH, root / "bin" / "runvane");
+        probe = (root / "bin" / "probe").string();
+        std::ofstream(probe) << "#!/bin/sh\necho first\n";
+        fs::permissions(probe, fs::perms::owner_all);
+        std::ofstream(root / "bin" / "bench.psf") << "! Ulmar - PSF: runvane\nRUN=" << probe << "\n";
+    }
+    ~Installation() { fs::remove_all(root); }
+};
+
+Installation& installation() {
+    static Installation inst;
+    return inst;
+}
+
+// Starts the program and reads its standard output up to the first line.
+void run_to_first_line(benchmark::State& state, const std::vector<std::string>& argv) {
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe failed");
+            return;
+        }
+        plat::proc::SpawnRequest request;
+        request.argv = argv;
+        request.std_out = fds[1];
+        plat::proc::Process process;
+        if (plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
+            state.SkipWithError("start failed");
+            return;
+        }
+        close(fds[1]);
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+        }
+        state.PauseTiming();
+        while (read(fds[0], &c, 1) == 1) {
+        }
+        close(fds[0]);
+        process.wait(-1);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Runvane(benchmark::State& state) {
+    run_to_first_line(state, {(installation().root / "bin" / "runvane").string(), "-v"});
+}
+
+void BM_ProbeAlone(benchmark::State& state) {
+    run_to_first_line(state, {installation().probe});
+}
+
+} // namespace
+
+BENCHMARK(BM_Runvane)->Name("ours/start_to_first_line")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeAlone)->Name("ref/start_to_first_line")->Unit(benchmark::kMillisecond);
