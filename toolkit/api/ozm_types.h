@@ -128,3 +128,6 @@ typedef int (*OzmCmdAccessFunc)(int access_mode);
 enum { OZM_MESSAGE_ARG_MAX = 10 };
 
 } // extern "C"
+
+// The parameter, external-data, component-path and task-argument families.
+#include "toolkit/api/ozm_types_data.h"
