@@ -1,6 +1,7 @@
 #include "coretools/unicode/charset.h"
 
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "coretools/unicode/breakiter.h"
 #include "coretools/unicode/legacy_tables.h"
 #include "coretools/unicode/utf8_utf16.h"
 
@@ -607,6 +608,7 @@ void btk_unicode_layer_end() {
         ucasemap_close(btk_session_language.casemap);
         btk_session_language.casemap = nullptr;
     }
+    btk_break_iter_cache_release();
     btk_converter_pool_release();
     btk_legacy_tables_free();
     u_cleanup();
