@@ -1,5 +1,6 @@
 #include "basictk/baselib/fsentry.h"
 
+#include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/sys_utils.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
 #include "platform/paths/paths.h"
@@ -608,7 +609,7 @@ bool btkFSEntry::SetReadOnly(bool read_only) {
 }
 
 bool btkFSEntry::MatchesPattern(const char* pattern) const {
-    return pattern != nullptr && fnmatch(pattern, Text().c_str(), 0) == 0;
+    return pattern != nullptr && btkString(Text().c_str()).MatchPattern(pattern);
 }
 
 bool btkFSEntry::Query(uint32_t flags) const {
@@ -656,7 +657,7 @@ bool btkFSEntryInfo::Refresh() {
     return true;
 }
 
-btkFSList::btkFSList(const btkFSEntry& directory, const char* pattern) {
+btkFSList::btkFSList(const btkFSEntry& directory, const char* pattern) : entries_(4) {
     std::string native;
     if (directory.Path().Empty() || !directory.Path().Native(native)) {
         return;
@@ -672,14 +673,14 @@ btkFSList::btkFSList(const btkFSEntry& directory, const char* pattern) {
         }
         auto* entry = new btkFSEntryInfo(btkFSEntry(directory, name.c_str()));
         entry->Refresh();
-        entries_.push_back(entry);
+        entries_.Append(entry);
     }
     sys_dir_scan_end(scan);
 }
 
 btkFSList::~btkFSList() {
-    for (btkFSEntryInfo* entry : entries_) {
-        delete entry;
+    for (int32_t i = 0; i < entries_.Count(); ++i) {
+        delete entries_[i];
     }
-    entries_.clear();
+    entries_.RemoveAll();
 }

@@ -3,11 +3,11 @@
 // file or folder it names, entries with cached attributes, and folder lists.
 #pragma once
 
+#include "basictk/baselib/inc/containers.h"
 #include "basictk/baselib/object.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The parsed form of a path. The text uses "/" between components; "\" is
 // accepted as a separator on input, so names written on Windows still work.
@@ -158,9 +158,9 @@ public:
     btkFSList(const btkFSList&) = delete;
     btkFSList& operator=(const btkFSList&) = delete;
 
-    int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
-    btkFSEntryInfo* operator[](int32_t index) const { return entries_[static_cast<size_t>(index)]; }
+    int32_t Count() const { return entries_.Count(); }
+    btkFSEntryInfo* operator[](int32_t index) const { return entries_[index]; }
 
 private:
-    std::vector<btkFSEntryInfo*> entries_;
+    btkXArray<btkFSEntryInfo*> entries_;
 };
