@@ -7,13 +7,15 @@ function(rvn_example_installation)
     message(FATAL_ERROR "example installation: no build folder to assemble it in")
   endif()
   set(example ${PROJECT_SOURCE_DIR}/examples/installation)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${inst}/bin ${inst}/x86e_linux64 ${inst}/models ${inst}/config
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:runvane> ${example}/bin/runvane.psf ${inst}/bin
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${example}/x86e_linux64/tvq100.reg ${inst}/x86e_linux64
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/examples/sample_part.json
             ${PROJECT_SOURCE_DIR}/examples/sample_drawing.json ${inst}/models
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/plugin/entry/text ${inst}/text)
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/plugin/entry/text ${inst}/text
+    COMMAND Python3::Interpreter ${example}/make_messages.py ${example}/text/rvnmsg.txt ${inst}/text/usascii)
   set(depends runvane)
   if(TARGET kormo)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:kormo> ${inst}/bin)
