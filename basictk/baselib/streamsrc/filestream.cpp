@@ -260,7 +260,7 @@ void btkFileBuf::Settle() {
     if (gptr() == egptr()) {
         // The peeked byte was taken by the caller.
         if (stream_ != nullptr) {
-            std::fgetc(stream_);
+            getc_unlocked(stream_);
         }
         ++position_;
     }
@@ -423,7 +423,8 @@ btkFileBuf::int_type btkFileBuf::underflow() {
             return traits_type::eof();
         }
         TextDirection(false);
-        int c = std::fgetc(stream_);
+        // One thread uses a stream: the runtime stream's own lock is not needed.
+        int c = getc_unlocked(stream_);
         if (c == EOF) {
             return traits_type::eof();
         }
@@ -441,6 +442,15 @@ btkFileBuf::int_type btkFileBuf::uflow() {
     Settle();
     if ((mode_ & BTK_OPEN_READ) == 0) {
         return traits_type::eof();
+    }
+    if (stream_ != nullptr) {
+        TextDirection(false);
+        int c = getc_unlocked(stream_);
+        if (c == EOF) {
+            return traits_type::eof();
+        }
+        ++position_;
+        return c;
     }
     char byte;
     return ReadAt(&byte, 1) == 1 ? traits_type::to_int_type(byte) : traits_type::eof();
