@@ -60,15 +60,18 @@ void Installation::AddRunvane() {
 }
 
 void Installation::AddProbe(const std::string& name) {
-    AddFile("bin/" + name, "#!/bin/sh\n"
-                           "# Records what it was started with, then ends with 7.\n"
-                           "{ printf 'cwd=%s\\n' \"$(pwd)\"\n"
-                           "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
-                           "  env | sed 's/^/env=/'; } > \"$PROBE_OUT\"\n"
-                           "if [ -n \"$PROBE_RELEASE\" ]; then\n"
-                           "  while [ ! -e \"$PROBE_RELEASE\" ]; do sleep 0.02; done\n"
-                           "fi\n"
-                           "exit 7\n");
+    AddFile("bin/" + name,
+            "#!/bin/sh\n"
+            "# Records what it was started with, then ends with 7.\n"
+            "{ printf 'cwd=%s\\n' \"$(pwd)\"\n"
+            "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
+            "  env | sed 's/^/env=/'; } > \"$PROBE_OUT.part\"\n"
+            "mv \"$PROBE_OUT.part\" \"$PROBE_OUT\"\n"
+            "if [ -n \"$PROBE_RELEASE\" ]; then\n"
+            "  i=0\n"
+            "  while [ ! -e \"$PROBE_RELEASE\" ] && [ $i -lt 1000 ]; do sleep 0.02; i=$((i+1)); done\n"
+            "fi\n"
+            "exit 7\n");
     fs::permissions(bin + "/" + name, fs::perms::owner_all);
 }
 

@@ -1,5 +1,6 @@
 // Fixture installations for runvane: a folder with bin/, start files, a probe
-// program that records its arguments, working folder and environment and ends
+// program that records its arguments, working folder and environment (written
+// whole, then renamed into place) and ends
 // with 7, and a way to run a program there with a chosen environment.
 #pragma once
 

@@ -282,13 +282,72 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
     for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(std::filesystem::exists(socket_path));
-    EXPECT_EQ(request(socket_path, "WM_QUERYENDSESSION"), "1");
-    EXPECT_EQ(request(socket_path, "WM_ENDSESSION"), "0");
-    EXPECT_EQ(request(socket_path, "WM_CLOSE 7"), "0");
-    EXPECT_FALSE(std::filesystem::exists(socket_path));
+    bool listening = std::filesystem::exists(socket_path);
+    EXPECT_TRUE(listening) << socket_path;
+    if (listening) {
+        EXPECT_EQ(request(socket_path, "WM_QUERYENDSESSION"), "1");
+        EXPECT_EQ(request(socket_path, "WM_ENDSESSION"), "0");
+        EXPECT_EQ(request(socket_path, "WM_CLOSE 7"), "0");
+        EXPECT_FALSE(std::filesystem::exists(socket_path));
+    }
     std::ofstream(release) << "go";
     int exit_code = -1;
     process.wait(-1, &exit_code);
     EXPECT_EQ(exit_code, 7);
+}
+
+TEST(Runvane, WithoutRestartAwarenessThereIsNoWindowAndNoWait) {
+    Installation inst = with_kormo("suppressed");
+    std::string log = inst.root + "/run.log";
+    std::string runtime = inst.root + "/run";
+    std::filesystem::create_directories(runtime);
+    RunResult r =
+        inst.Run(inst.bin + "/runvane", {},
+                 {"ULMAR_SUPPRESS_RESTART_AWARE=1", "RVN_LOG=" + log, "XDG_RUNTIME_DIR=" + runtime});
+    EXPECT_EQ(r.exit_code, 0);
+    std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Application Restart not activated/supported by OS.\n"), std::string::npos);
+    EXPECT_EQ(text.find("Invalid Process ID"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("Exiting with exit code = 0\n"));
+    EXPECT_FALSE(std::filesystem::exists(runtime + "/runvane-" + std::to_string(getuid())));
+    for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ProbeRecord probe;
+    ASSERT_TRUE(probe.Read(inst.probe_out));
+    EXPECT_TRUE(ends_with(probe.args, {"-session"}));
+}
+
+TEST(Runvane, PhaFileChoosesTheTypeAndTheStartFile) {
+    Installation inst("pha");
+    inst.AddRunvane();
+    inst.AddProbe("probe");
+    for (const char* name : {"alpha", "beta"}) {
+        inst.AddFile(std::string("bin/") + name + ".psf",
+                     "! Ulmar - PSF: Viewer\nRUN=" + inst.bin + "/probe " + name + "\n");
+    }
+    inst.AddFile("bin/own.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe own\n");
+    struct Case {
+        const char* pha;
+        const char* started;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"pha_type=viewer.pha\npsf_filename=BETA\ndisplay_url = http://example.com/a\n", "beta", nullptr},
+        {"pha_type=Viewer.pha\npsf_filename=alpha.psf\n", "alpha", nullptr},
+        {"pha_type=ozme.pha\ndisplay_url= http://example.com/b\n", "own", "http://example.com/b"},
+    };
+    for (const Case& c : cases) {
+        inst.AddFile("app.pha", c.pha);
+        std::filesystem::remove(inst.probe_out);
+        RunResult r = inst.Run(inst.bin + "/runvane", {"-v", inst.root + "/app.pha"});
+        EXPECT_EQ(code(r.exit_code), 7) << c.pha;
+        ProbeRecord probe;
+        ASSERT_TRUE(probe.Read(inst.probe_out)) << c.pha;
+        ASSERT_FALSE(probe.args.empty());
+        EXPECT_EQ(probe.args.front(), c.started) << c.pha;
+        if (c.url != nullptr) {
+            EXPECT_EQ(probe.env["PHA_STARTUP_URL"], c.url);
+        }
+    }
 }
