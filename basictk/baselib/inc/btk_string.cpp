@@ -143,6 +143,15 @@ bool in_set(const char* ch, int len, const char* set) {
     return false;
 }
 
+// ASCII bytes never occur inside a UTF-8 sequence, so an ASCII set is spanned bytewise.
+bool ascii_set(const char* set) {
+    for (const char* p = set; *p; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 btkOBSFunc* mbs() {
     if (!btkMBStrFunc::mbsMode)
         btkMBStrFunc::mbsMode = new btkMBSFunc;
@@ -311,8 +320,9 @@ int btkMBSFunc::ByteOffsetOfChar(const char* text, int index) const {
 
 int btkMBSFunc::CharIndexOfByte(const char* text, int offset) const {
     int n = 0;
-    for (const char* p = text; *p && p < text + offset; p += CharByteLength(p))
-        ++n;
+    const char* const end = text + offset;
+    for (const char* p = text; p < end && *p; ++n)
+        p += static_cast<unsigned char>(*p) < 0x80 ? 1 : CharByteLength(p);
     return n;
 }
 
@@ -323,18 +333,14 @@ void btkMBSFunc::LowerInPlace(char* text) const {
     btk_strlwr(text);
 }
 
+// A valid UTF-8 needle can only match on character boundaries, so a byte search is exact.
 const char* btkMBSFunc::FindSub(const char* text, const char* sub) const {
-    if (!*sub)
-        return text;
-    const size_t n = std::strlen(sub);
-    for (const char* p = text; *p; p += CharByteLength(p)) {
-        if (std::strncmp(p, sub, n) == 0)
-            return p;
-    }
-    return nullptr;
+    return std::strstr(text, sub);
 }
 
 int btkMBSFunc::SpanOf(const char* text, const char* set) const {
+    if (ascii_set(set))
+        return static_cast<int>(std::strspn(text, set));
     const char* p = text;
     while (*p) {
         const int l = CharByteLength(p);
@@ -346,11 +352,9 @@ int btkMBSFunc::SpanOf(const char* text, const char* set) const {
 }
 
 int btkMBSFunc::SpanOutside(const char* text, const char* set) const {
+    if (ascii_set(set))
+        return static_cast<int>(std::strcspn(text, set));
     const char* p = text;
-    if (set[0] && !set[1]) {
-        const char* hit = std::strchr(text, set[0]);
-        return hit ? static_cast<int>(hit - text) : static_cast<int>(std::strlen(text));
-    }
     while (*p) {
         const int l = CharByteLength(p);
         if (in_set(p, l, set))

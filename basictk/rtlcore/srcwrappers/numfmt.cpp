@@ -221,6 +221,67 @@ int fast_digits(const Tables& t, double av, int e_est, int count, char* s, char*
     return INT_MIN;
 }
 
+// Exact digits for m * 2^-f with f <= 116: the integer part in 64 bits, the fraction in 128 bits
+// stepped by multiplying by ten. Gives the same digits as the big-number path, much faster.
+int small_exact_digits(uint64_t m, int f, int count, char* s, char** first, char mode) {
+    using u128 = unsigned __int128;
+    const u128 mask = (u128(1) << f) - 1;
+    uint64_t ip = f >= 64 ? 0 : m >> f;
+    u128 frac = u128(m) & mask;
+    char head[24];
+    int nh = 0;
+    while (ip) {
+        head[nh++] = static_cast<char>('0' + ip % 10);
+        ip /= 10;
+    }
+    int hi = nh; // next integer digit to hand out is head[hi - 1]
+    auto next = [&]() -> int {
+        if (hi > 0)
+            return head[--hi] - '0';
+        frac *= 10;
+        const int q = static_cast<int>(frac >> f);
+        frac &= mask;
+        return q;
+    };
+    int x, lead;
+    if (nh > 0) {
+        x = nh - 1;
+        lead = next();
+    } else {
+        x = -1;
+        while ((lead = next()) == 0)
+            --x;
+    }
+    const int n = mode == 'e' ? count : count + 1 + x;
+    if (n < 0)
+        return single_digit(s, '0', x);
+    if (n + 3 > kDigitBufferSize)
+        return INT_MIN;
+    int round_digit;
+    if (n == 0) {
+        round_digit = lead;
+        s[0] = '0';
+        s[1] = 0;
+    } else {
+        s[0] = static_cast<char>('0' + lead);
+        for (int i = 1; i < n; ++i)
+            s[i] = static_cast<char>('0' + next());
+        s[n] = 0;
+        round_digit = next();
+    }
+    bool rest = frac != 0;
+    for (int i = 0; i < hi && !rest; ++i)
+        rest = head[i] != '0';
+    const int kept_last = n == 0 ? 0 : s[n - 1] - '0';
+    const bool up = round_digit > 5 || (round_digit == 5 && (rest || (kept_last & 1)));
+    if (n == 0) {
+        if (up)
+            s[0] = '1';
+        return x + 1;
+    }
+    return up ? round_digits_up(s, n, x, first, mode) : x;
+}
+
 int exact_digits(const Tables& t, uint64_t m, int d, int e_est, int count, char* s, char** first, char mode) {
     int f = 0;
     if (d < 0) {
@@ -438,6 +499,10 @@ int generate_digits(double v, int count, char* buf, char** first, bool* neg, cha
         if (x != INT_MIN)
             return x;
         *first = s;
+    }
+    if (d < 0 && d >= -116) {
+        const int x = small_exact_digits(m, -d, count, s, first, mode);
+        return x == INT_MIN + 1 ? INT_MIN : x;
     }
     const int x = exact_digits(t, m, d, e_est, count, s, first, mode);
     return x == INT_MIN + 1 ? INT_MIN : x;
