@@ -11,9 +11,9 @@
 
 namespace {
 
-std::string captured;
-void capture(const char* text) {
-    captured += text;
+std::string expansion_log;
+void capture_expansion(const char* text) {
+    expansion_log += text;
 }
 
 class Environment : public ::testing::Test {
@@ -24,8 +24,8 @@ protected:
         setenv("RVT_SELF", "x%RVT_SELF%", 1);
         setenv("RVT_SAME", "%RVT_SAME%", 1);
         unsetenv("RVT_UNSET");
-        captured.clear();
-        rvnLogSetHook(capture);
+        expansion_log.clear();
+        rvnLogSetHook(capture_expansion);
     }
     void TearDown() override { rvnLogSetHook(nullptr); }
 };
@@ -79,7 +79,7 @@ TEST_F(Environment, LogsConditionsAndUndefinedReferences) {
     rvnExpandValue("NN:RVT_A:=yes", out, operation, 0);
     rvnExpandValue("NN:!RVT_UNSET:=yes", out, operation, 0);
     rvnExpandValue("NN=%RVT_UNSET%", out, operation, 0);
-    EXPECT_EQ(captured, "RVT_A was defined continuing \nRVT_UNSET was NOT defined continuing \n"
+    EXPECT_EQ(expansion_log, "RVT_A was defined continuing \nRVT_UNSET was NOT defined continuing \n"
                         "Failed to GetEnv RVT_UNSET\n");
 }
 

@@ -1,7 +1,7 @@
 // Fixture installations for runvane: a folder with bin/, start files, a probe
 // program that records its arguments, working folder and environment (written
-// whole, then renamed into place) and ends
-// with 7, and a way to run a program there with a chosen environment.
+// whole, then renamed into place) and ends with 7, and a way to run a program
+// there with a chosen environment.
 #pragma once
 
 #include "platform/process/process.h"
