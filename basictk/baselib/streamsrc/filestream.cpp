@@ -596,7 +596,7 @@ btkOStream& btkFileStream::Write(btkIStream& source) {
     ClearStateBits(BTK_STREAM_EOF);
     return btkOStream::Write(source);
 }
-btkOStream& btkFileStream::Write(const std::string& text) {
+btkOStream& btkFileStream::Write(const btkString& text) {
     ClearStateBits(BTK_STREAM_EOF);
     return btkOStream::Write(text);
 }

@@ -115,7 +115,7 @@ public:
     btkOStream& WriteBytes(const void* data, int64_t count) override;
     btkOStream& Apply(Manipulator manipulator) override;
     btkOStream& Write(btkIStream& source) override;
-    btkOStream& Write(const std::string& text) override;
+    btkOStream& Write(const btkString& text) override;
     btkOStream& Write(const char* text) override;
     btkOStream& Write(double value) override;
     btkOStream& Write(int16_t value) override;

@@ -64,6 +64,19 @@ btkIStream& btkIStream::Read(std::string& value) {
     return ReadUntil(value, BTK_READ_WORD);
 }
 
+btkIStream& btkIStream::Read(btkString& value) {
+    return ReadUntil(value, BTK_READ_WORD);
+}
+
+btkIStream& btkIStream::ReadUntil(btkString& value, int32_t terminator) {
+    std::string text;
+    ReadUntil(text, terminator);
+    if (State() == 0) {
+        value = text.c_str();
+    }
+    return *this;
+}
+
 btkIStream& btkIStream::ReadUntil(std::string& value, int32_t terminator) {
     if (State() == 0) {
         ApplyResult(Serializer()->Read(&value, terminator, in_));
@@ -124,7 +137,7 @@ btkOStream& btkOStream::Write(btkIStream& source) {
     return *this;
 }
 
-btkOStream& btkOStream::Write(const std::string& text) {
+btkOStream& btkOStream::Write(const btkString& text) {
     return Write(text.c_str());
 }
 

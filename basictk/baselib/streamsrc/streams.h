@@ -3,6 +3,7 @@
 // one failed, so a chain of calls is checked once at its end.
 #pragma once
 
+#include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/object.h"
 #include "basictk/baselib/streamsrc/serializers.h"
 
@@ -54,7 +55,9 @@ public:
     btkIStream& Read(int16_t& value);
     btkIStream& Read(int32_t& value);
     // One word.
+    btkIStream& Read(btkString& value);
     btkIStream& Read(std::string& value);
+    btkIStream& ReadUntil(btkString& value, int32_t terminator);
     // To the end (BTK_READ_TO_END), a line (BTK_READ_LINE) or a character.
     btkIStream& ReadUntil(std::string& value, int32_t terminator);
     int64_t ReadBytes(void* destination, int64_t count);
@@ -77,7 +80,7 @@ public:
     virtual btkOStream& Apply(Manipulator manipulator);
     // Copies the whole remaining input of `source`.
     virtual btkOStream& Write(btkIStream& source);
-    virtual btkOStream& Write(const std::string& text);
+    virtual btkOStream& Write(const btkString& text);
     virtual btkOStream& Write(const char* text);
     virtual btkOStream& Write(double value);
     virtual btkOStream& Write(int16_t value);

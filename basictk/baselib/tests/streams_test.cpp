@@ -117,6 +117,24 @@ TEST(StreamCopy, WriteFromAnInputStreamCopiesItAll) {
     EXPECT_EQ(in.State(), BTK_STREAM_EOF);
 }
 
+TEST(Stream, ReadsAndWritesTheSystemsStrings) {
+    std::stringbuf buffer("first line\nsecond");
+    btkBufferStream stream(&buffer, nullptr);
+    btkString word, rest;
+    stream.Read(word).ReadUntil(rest, BTK_READ_LINE);
+    EXPECT_STREQ(word.c_str(), "first");
+    EXPECT_STREQ(rest.c_str(), "line");
+    btkString unchanged("kept");
+    stream.ReadUntil(rest, BTK_READ_TO_END).ReadUntil(unchanged, BTK_READ_TO_END);
+    EXPECT_STREQ(rest.c_str(), "second");
+    EXPECT_STREQ(unchanged.c_str(), "kept");
+
+    std::stringbuf out;
+    btkBufferStream writer(&out, btkXDRSerializer::Instance());
+    writer.Write(btkString("ab"));
+    EXPECT_EQ(out.str(), std::string("\0\0\0\2ab", 6));
+}
+
 TEST(StreamStatus, MapsSystemErrors) {
     struct Case {
         int error;
