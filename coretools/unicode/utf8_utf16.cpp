@@ -438,7 +438,7 @@ int32_t NarrowToWideDup(char16_t** result, int32_t* length, const char* in, int3
         int32_t count = 0;
         int32_t len;
         if (r == BTK_ENGINE_FULL) {
-            uint32_t cp;
+            uint32_t cp = 0;
             len = btk_utf8_decode(s, e, &cp);
             count = btk_cp_append_utf16(cp, units, 2);
         } else {
