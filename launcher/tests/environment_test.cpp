@@ -16,6 +16,8 @@ void capture_expansion(const char* text) {
     expansion_log += text;
 }
 
+} // namespace
+
 class Environment : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,8 +31,6 @@ protected:
     }
     void TearDown() override { rvnLogSetHook(nullptr); }
 };
-
-} // namespace
 
 TEST_F(Environment, ExpandsAssignmentsAndReferences) {
     struct Case {
@@ -80,7 +80,7 @@ TEST_F(Environment, LogsConditionsAndUndefinedReferences) {
     rvnExpandValue("NN:!RVT_UNSET:=yes", out, operation, 0);
     rvnExpandValue("NN=%RVT_UNSET%", out, operation, 0);
     EXPECT_EQ(expansion_log, "RVT_A was defined continuing \nRVT_UNSET was NOT defined continuing \n"
-                        "Failed to GetEnv RVT_UNSET\n");
+                             "Failed to GetEnv RVT_UNSET\n");
 }
 
 TEST_F(Environment, SetEnvAppendsWithTheListSeparatorOfTheVariable) {

@@ -5,14 +5,14 @@
 
 #include <fstream>
 
-namespace {
-
 class WithScriptedUi : public ::testing::Test {
 protected:
     void SetUp() override { uiInterfaceInstall(&ui); }
     void TearDown() override { uiInterfaceInstall(nullptr); }
     ScriptedUi ui;
 };
+
+namespace {
 
 std::vector<std::string> words(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
@@ -58,8 +58,6 @@ TEST(UiStart, WithoutTheToolkitNoUiIsAvailable) {
     EXPECT_FALSE(uiInitialize(&argc, argv, "rvn_ui", "rvn_ui"));
 }
 
-namespace {
-
 class ConfigDialog : public WithScriptedUi {
 protected:
     void SetUp() override {
@@ -71,8 +69,6 @@ protected:
     }
     rvnConfigDialog::StartFiles files;
 };
-
-} // namespace
 
 TEST_F(ConfigDialog, RunsTheScriptedChoices) {
     struct Case {
