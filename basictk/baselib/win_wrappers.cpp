@@ -1,0 +1,119 @@
+#include "basictk/baselib/win_wrappers.h"
+
+#include <pwd.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The buffer rules of the original's text-returning calls.
+int32_t give_text(const std::string& text, char* buffer, int32_t size) {
+    int32_t length = static_cast<int32_t>(text.size());
+    if (buffer == nullptr || size < length + 1) {
+        return length + 1;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return length;
+}
+
+} // namespace
+
+namespace btk::win {
+
+int32_t GetEnvironmentVariable(const char* name, char* buffer, int32_t size) {
+    const char* value = name != nullptr ? std::getenv(name) : nullptr;
+    return value == nullptr ? 0 : give_text(value, buffer, size);
+}
+
+int32_t GetModuleFileName(char* buffer, int32_t size) {
+    std::vector<char> path(4096);
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) {
+        return 0;
+    }
+    return give_text(std::string(path.data(), static_cast<size_t>(length)), buffer, size);
+}
+
+bool GetUserName(char* buffer, int32_t* size) {
+    if (buffer == nullptr || size == nullptr || *size < 1) {
+        return false;
+    }
+    long limit = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> scratch(limit > 0 ? static_cast<size_t>(limit) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    std::string name;
+    if (getpwuid_r(getuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found != nullptr) {
+        name = found->pw_name;
+    } else if (const char* user = std::getenv("USER")) {
+        name = user;
+    } else {
+        return false;
+    }
+    size_t copied = std::min(name.size(), static_cast<size_t>(*size - 1));
+    std::memcpy(buffer, name.data(), copied);
+    buffer[copied] = '\0';
+    *size = static_cast<int32_t>(copied);
+    return true;
+}
+
+const char* GetCommandLine() {
+    static std::once_flag once;
+    static std::string line;
+    std::call_once(once, [] {
+        std::ifstream in("/proc/self/cmdline", std::ios::binary);
+        std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t start = 0;
+        while (start < raw.size()) {
+            size_t end = raw.find('\0', start);
+            std::string word = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!line.empty()) {
+                line += ' ';
+            }
+            line += word.find_first_of(" \t") != std::string::npos ? "\"" + word + "\"" : word;
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+    });
+    return line.c_str();
+}
+
+} // namespace btk::win
+
+int sys_os_version_get(btk_os_version* record) {
+    static std::once_flag once;
+    static btk_os_version version{};
+    std::call_once(once, [] {
+        version.size = sizeof(btk_os_version);
+        version.major = 6;
+        version.minor = 2;
+        version.platform_id = 2;
+        version.product_type = 1;
+        utsname name{};
+        if (uname(&name) == 0) {
+            std::snprintf(version.service_pack, sizeof version.service_pack, "%s", name.release);
+        }
+    });
+    if (record == nullptr ||
+        record->size < static_cast<int32_t>(offsetof(btk_os_version, major) + sizeof(int32_t))) {
+        return 0;
+    }
+    int32_t size = std::min<int32_t>(record->size, sizeof(btk_os_version));
+    std::memcpy(reinterpret_cast<char*>(record) + sizeof(int32_t),
+                reinterpret_cast<const char*>(&version) + sizeof(int32_t),
+                static_cast<size_t>(size) - sizeof(int32_t));
+    return 1;
+}

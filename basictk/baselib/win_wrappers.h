@@ -1,0 +1,40 @@
+// The narrow-text entry points through which the libraries ask the system
+// for environment values, the program's path, the user name, the command
+// line and the system version, with the buffer-size rules of the original.
+#pragma once
+
+#include <cstdint>
+
+// The version record callers receive; `size` says how much of it to fill.
+struct btk_os_version {
+    int32_t size;
+    int32_t major;
+    int32_t minor;
+    int32_t build;
+    int32_t platform_id; // 2: the NT family
+    char service_pack[128];
+    uint16_t service_pack_major;
+    uint16_t service_pack_minor;
+    uint16_t suite_mask;
+    uint8_t product_type; // 1: workstation
+};
+
+namespace btk::win {
+
+// The length of the value when it fits `size` with its terminator, else the
+// size needed (length + 1) with the buffer left alone; 0 when not set.
+int32_t GetEnvironmentVariable(const char* name, char* buffer, int32_t size);
+// The path of the running program, by the same rules.
+int32_t GetModuleFileName(char* buffer, int32_t size);
+// At most *size - 1 characters, always terminated; *size becomes the length.
+// False when the user cannot be named.
+bool GetUserName(char* buffer, int32_t* size);
+// The program's words joined by blanks, a word with a blank in quotes; made
+// once and kept for the process.
+const char* GetCommandLine();
+
+} // namespace btk::win
+
+// Copies record->size bytes of the version (6.2, NT family, with this
+// system's release as the service-pack text); 0 when the size is too small.
+int sys_os_version_get(btk_os_version* record);
