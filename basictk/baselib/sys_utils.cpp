@@ -10,11 +10,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -327,4 +331,177 @@ bool sys_socket_send(int socket, const void* buffer, int32_t size, int32_t* sent
 bool sys_pipe_data_available(int pipe) {
     int waiting = 0;
     return ioctl(pipe, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+const char* sys_tracelog_name_init() {
+    static std::once_flag once;
+    static std::string name;
+    std::call_once(once, [] {
+        char folder[4096];
+        name = getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/traceback" : "traceback";
+        const char* option = std::getenv("ULMAR_TRACELOG_OPT");
+        if (option != nullptr && std::atoi(option) == 1) {
+            time_t now = time(nullptr);
+            tm local{};
+            localtime_r(&now, &local);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "_%y_%m_%d_%H_%M", &local);
+            name += stamp;
+        }
+        name += ".log";
+    });
+    return name.c_str();
+}
+
+namespace {
+
+std::atomic<void (*)(std::FILE*)> crash_header_hook{nullptr};
+
+const char* or_na(const char* text) {
+    return text != nullptr ? text : "NA";
+}
+
+} // namespace
+
+void sys_crash_header_hook_set(void (*hook)(std::FILE* out)) {
+    crash_header_hook.store(hook);
+}
+
+void sys_crash_trace_header(std::FILE* out, const sys_crash_header& header) {
+    static const char kLine[] = "-------------------------------------------------\n";
+    std::fputs(kLine, out);
+    time_t now = time(nullptr);
+    char stamp[64];
+    tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%a %b %d %H:%M:%S %Y", &local);
+    std::fprintf(out, "The trace creation timestamp is: %s\n", stamp);
+    if (header.build_timestamp != nullptr) {
+        std::fprintf(out, "The executable build timestamp is: %s\n", header.build_timestamp);
+    }
+    std::fprintf(out,
+                 "The datecode is: %s\nThe ozm machine type is: %s\nThe process ID is: %s\nThe traceback "
+                 "type is : %s\n",
+                 or_na(header.datecode), or_na(header.machine_type), or_na(header.process_id),
+                 or_na(header.traceback_type));
+    if (auto hook = crash_header_hook.load()) {
+        hook(out);
+    }
+    if (header.logger_exit_status != nullptr && *header.logger_exit_status != '\0') {
+        std::fprintf(out, "The logger exit status is: %s\n", header.logger_exit_status);
+    }
+    const std::pair<const char*, const char*> tail[] = {
+        {"The Trail is: %s\n", header.trail},
+        {"The release is: %s\n", header.release},
+        {"The external datecode is: %s\n", header.external_datecode},
+        {"The product title is: %s\n", header.product_title}};
+    for (const auto& [format, text] : tail) {
+        if (text != nullptr) {
+            std::fprintf(out, format, text);
+        }
+    }
+    std::fputs(kLine, out);
+}
+
+int32_t msg_format_scan(const char* format, int32_t kinds[10]) {
+    for (int i = 0; i < 10; ++i) {
+        kinds[i] = 0;
+    }
+    int32_t count = 0;
+    const char* p = format;
+    if (p != nullptr && p[0] == '%' && p[1] == 'C') {
+        p += 2;
+    }
+    while (p != nullptr && *p != '\0') {
+        if (*p != '%') {
+            ++p;
+            continue;
+        }
+        ++p;
+        if (*p == '%' || *p == 'Q') {
+            ++p;
+            continue;
+        }
+        if (*p < '0' || *p > '9') {
+            return -30;
+        }
+        int number = *p++ - '0';
+        // Modifiers up to the type letter.
+        while (*p != '\0' && std::strchr("sSwWdefgq", *p) == nullptr &&
+               !std::isalpha(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        int32_t kind;
+        switch (*p) {
+        case 's':
+        case 'S':
+            kind = 4;
+            break;
+        case 'w':
+        case 'W':
+            kind = 3;
+            break;
+        case 'd':
+            kind = 1;
+            break;
+        case 'e':
+        case 'f':
+        case 'g':
+            kind = 2;
+            break;
+        case 'q':
+            ++p;
+            continue;
+        default:
+            return -30;
+        }
+        ++p;
+        kinds[number] = kind;
+        count = std::max(count, number + 1);
+    }
+    return count;
+}
+
+int32_t euc_encode(unsigned char* out, uint16_t code) {
+    bool high = (code & 0x8000) != 0;
+    bool low = (code & 0x80) != 0;
+    if (!high && !low) {
+        out[0] = static_cast<unsigned char>(code & 0x7F);
+        return 1;
+    }
+    if (high && low) {
+        out[0] = static_cast<unsigned char>(code >> 8);
+        out[1] = static_cast<unsigned char>(code);
+        return 2;
+    }
+    if (!high) {
+        out[0] = 0x8E;
+        out[1] = static_cast<unsigned char>(code);
+        return 2;
+    }
+    out[0] = 0x8F;
+    out[1] = static_cast<unsigned char>(code >> 8);
+    out[2] = static_cast<unsigned char>(code | 0x80);
+    return 3;
+}
+
+uint16_t euc_map_code(uint16_t code) {
+    return code >= 256 ? static_cast<uint16_t>(code | 0x8080) : code;
+}
+
+uint16_t euc_map_code_second(uint16_t code) {
+    return code >= 256 ? static_cast<uint16_t>(code | 0x8000) : code;
+}
+
+int32_t msg_type_map(int32_t type) {
+    switch (type) {
+    case 4:
+        return -4;
+    case 9:
+        return -24;
+    case 105:
+        return -5;
+    default:
+        return -1;
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,3 +70,34 @@ bool sys_socket_writable(int socket);
 bool sys_socket_recv(int socket, void* buffer, int32_t size, int32_t* received);
 bool sys_socket_send(int socket, const void* buffer, int32_t size, int32_t* sent);
 bool sys_pipe_data_available(int pipe);
+
+// The traceback log: "traceback" in the current folder, with "_" and the local
+// time "%y_%m_%d_%H_%M" when ULMAR_TRACELOG_OPT is 1, then ".log". Made once.
+const char* sys_tracelog_name_init();
+
+// The texts of a crash-trace header; null ones are left out or read "NA".
+struct sys_crash_header {
+    const char* build_timestamp;
+    const char* datecode;
+    const char* machine_type;
+    const char* process_id;
+    const char* traceback_type;
+    const char* logger_exit_status;
+    const char* trail;
+    const char* release;
+    const char* external_datecode;
+    const char* product_title;
+};
+// A hook that writes lines of its own inside the header.
+void sys_crash_header_hook_set(void (*hook)(std::FILE* out));
+void sys_crash_trace_header(std::FILE* out, const sys_crash_header& header);
+
+// Numbered placeholders "%n" of a message format: kinds 4 text, 3 wide text,
+// 1 integer, 2 floating, by number in a 10-entry table; the count is the
+// highest number + 1, or -30 for a malformed placeholder.
+int32_t msg_format_scan(const char* format, int32_t kinds[10]);
+// The EUC bytes of a 16-bit internal code; gives 1, 2 or 3.
+int32_t euc_encode(unsigned char* out, uint16_t code);
+uint16_t euc_map_code(uint16_t code);
+uint16_t euc_map_code_second(uint16_t code);
+int32_t msg_type_map(int32_t type);

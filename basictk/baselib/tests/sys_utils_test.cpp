@@ -155,4 +155,72 @@ TEST(FileTime, ConvertsToSecondsSince1970) {
     EXPECT_EQ(seconds, -1);
 }
 
+TEST(MessageFormat, ScansNumberedPlaceholders) {
+    int32_t kinds[10];
+    EXPECT_EQ(msg_format_scan("name %0s, count %2d", kinds), 3);
+    EXPECT_EQ(kinds[0], 4);
+    EXPECT_EQ(kinds[1], 0);
+    EXPECT_EQ(kinds[2], 1);
+    EXPECT_EQ(msg_format_scan("%C%1w at %0.2f %% %Q", kinds), 2);
+    EXPECT_EQ(kinds[0], 2);
+    EXPECT_EQ(kinds[1], 3);
+    EXPECT_EQ(msg_format_scan("bad %x", kinds), -30);
+    EXPECT_EQ(msg_format_scan("bad %0z", kinds), -30);
+}
+
+TEST(Euc, EncodesEachFormOfTheCode) {
+    struct Case {
+        uint16_t code;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {0x0041, {0x41}},
+        {0xB0A1, {0xB0, 0xA1}},
+        {0x00C5, {0x8E, 0xC5}},
+        {0xB021, {0x8F, 0xB0, 0xA1}},
+    };
+    for (const Case& c : cases) {
+        unsigned char out[3];
+        int32_t n = euc_encode(out, c.code);
+        EXPECT_EQ(std::vector<unsigned char>(out, out + n), c.bytes) << std::hex << c.code;
+    }
+    EXPECT_EQ(euc_map_code(0x1234), 0x92B4);
+    EXPECT_EQ(euc_map_code_second(0x1234), 0x9234);
+    EXPECT_EQ(euc_map_code(0x41), 0x41);
+    EXPECT_EQ(msg_type_map(9), -24);
+    EXPECT_EQ(msg_type_map(7), -1);
+}
+
+TEST(CrashHeader, WritesItsLinesWithNAForMissingValues) {
+    std::FILE* out = std::tmpfile();
+    sys_crash_header header{};
+    header.process_id = "4711";
+    header.release = "2026.1";
+    sys_crash_header_hook_set([](std::FILE* file) { std::fputs("hook line\n", file); });
+    sys_crash_trace_header(out, header);
+    sys_crash_header_hook_set(nullptr);
+    std::rewind(out);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+        text += buffer;
+    }
+    std::fclose(out);
+    EXPECT_EQ(
+        text.find("-------------------------------------------------\nThe trace creation timestamp is: "),
+        0u);
+    EXPECT_NE(text.find("The datecode is: NA\nThe ozm machine type is: NA\nThe process ID is: 4711\n"
+                        "The traceback type is : NA\nhook line\nThe release is: 2026.1\n"
+                        "-------------------------------------------------\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("build timestamp"), std::string::npos);
+}
+
+TEST(TraceLog, IsNamedTracebackInTheCurrentFolder) {
+    unsetenv("ULMAR_TRACELOG_OPT");
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+    EXPECT_EQ(std::string(sys_tracelog_name_init()), std::string(folder) + "/traceback.log");
+}
+
 } // namespace
