@@ -231,25 +231,64 @@ bool btkUConverter::DrainToUnicode(char16_t** target, const char16_t* target_end
 
 int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, const char** source,
                                  const char* source_end, bool flush) {
+    return ToUnicodeAt(target, target_end, source, source_end, flush, nullptr, 0);
+}
+
+int32_t btkUConverter::ToUnicodeWithOffsets(char16_t** target, const char16_t* target_end,
+                                            const char** source, const char* source_end, bool flush,
+                                            int32_t** offsets, int32_t* position) {
+    if (offsets == nullptr || *offsets == nullptr)
+        return ToUnicode(target, target_end, source, source_end, flush);
+    char16_t* t0 = *target;
+    const char* s0 = *source;
+    int32_t status =
+        ToUnicodeAt(target, target_end, source, source_end, flush, *offsets, position ? *position : 0);
+    *offsets += *target - t0;
+    if (position)
+        *position += int32_t(*source - s0);
+    return status;
+}
+
+// offsets (may be null) runs parallel to the target; each unit gets position plus the offset of its
+// source byte in this call's input, or -1 for units that come from bytes held over from an earlier call.
+int32_t btkUConverter::ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
+                                   const char* source_end, bool flush, int32_t* offsets, int32_t position) {
     if (converter_ == nullptr)
         return BTK_E_NOT_INITIALIZED;
+    char16_t* const t0 = *target;
+    auto mark_held = [&](char16_t* from, char16_t* to) {
+        if (offsets)
+            std::fill(offsets + (from - t0), offsets + (to - t0), -1);
+    };
     int32_t status = BTK_E_OK;
     if (!out_units_.empty()) {
         size_t n = std::min(out_units_.size(), size_t(target_end - *target));
         std::memcpy(*target, out_units_.data(), sizeof(char16_t) * n);
+        mark_held(*target, *target + n);
         *target += n;
         out_units_.erase(0, n);
         if (!out_units_.empty())
             return BTK_E_BUFFER_OVERFLOW;
     }
-    if (!DrainToUnicode(target, target_end, &status))
-        return status;
+    {
+        char16_t* before = *target;
+        bool drained = DrainToUnicode(target, target_end, &status);
+        mark_held(before, *target);
+        if (!drained)
+            return status;
+    }
     if (Plain()) {
         UErrorCode err = U_ZERO_ERROR;
+        char16_t* before = *target;
+        int32_t* off = offsets ? offsets + (before - t0) : nullptr;
         UChar* t = reinterpret_cast<UChar*>(*target);
-        ucnv_toUnicode(converter_, &t, reinterpret_cast<const UChar*>(target_end), source, source_end,
-                       nullptr, flush, &err);
+        ucnv_toUnicode(converter_, &t, reinterpret_cast<const UChar*>(target_end), source, source_end, off,
+                       flush, &err);
         *target = reinterpret_cast<char16_t*>(t);
+        if (off) {
+            for (int32_t* o = off; o < off + (*target - before); ++o)
+                *o = *o < 0 ? -1 : *o + position;
+        }
         to_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
         return btk_icu_status_to_status(err);
     }
@@ -265,14 +304,24 @@ int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, 
     bool full = false;
     bool undecided = false;
     // Hands the pending run to ICU; false when the target filled (p then stands where ICU stopped).
+    // The position of a byte of the work text; bytes held from an earlier call have none.
+    auto source_position = [&](const char* at) {
+        size_t i = size_t(at - w);
+        return i < held ? -1 : position + int32_t(i - held);
+    };
     auto flush_run = [&](bool last) {
         const char* src = run ? run : p;
+        const char* src0 = src;
         char16_t* start = d;
+        int32_t* off = offsets ? offsets + (d - t0) : nullptr;
         UErrorCode err = U_ZERO_ERROR;
         UChar* t = reinterpret_cast<UChar*>(d);
-        ucnv_toUnicode(converter_, &t, reinterpret_cast<const UChar*>(target_end), &src, p, nullptr, last,
-                       &err);
+        ucnv_toUnicode(converter_, &t, reinterpret_cast<const UChar*>(target_end), &src, p, off, last, &err);
         d = reinterpret_cast<char16_t*>(t);
+        if (off) {
+            for (int32_t* o = off; o < off + (d - start); ++o)
+                *o = *o < 0 ? -1 : source_position(src0 + *o);
+        }
         FixUnits(start, d);
         run = nullptr;
         if (err == U_BUFFER_OVERFLOW_ERROR) {
@@ -288,6 +337,8 @@ int32_t btkUConverter::ToUnicode(char16_t** target, const char16_t* target_end, 
     auto put = [&](const char16_t* u, int32_t n) {
         int32_t fit = std::min<int32_t>(n, int32_t(target_end - d));
         std::memcpy(d, u, sizeof(char16_t) * size_t(fit));
+        if (offsets)
+            std::fill(offsets + (d - t0), offsets + (d - t0) + fit, source_position(p));
         d += fit;
         out_units_.assign(u + fit, size_t(n - fit));
         return fit == n;
@@ -528,26 +579,46 @@ int32_t btkUConverter::FromUnicode(char** target, const char* target_end, const 
 int32_t btkUConverter::ConvertPivot(btkUConverter* to, char** target, const char* target_end,
                                     btkUConverter* from, const char** source, int32_t source_length,
                                     bool reset, bool flush, bool terminate) {
+    char16_t pivot[kPivotUnits];
+    char16_t* pivot_source = pivot;
+    char16_t* pivot_target = pivot;
+    return ConvertPivotWith(to, target, target_end, from, source, source_length, pivot, &pivot_source,
+                            &pivot_target, pivot + kPivotUnits, reset, flush, terminate);
+}
+
+int32_t btkUConverter::ConvertPivotWith(btkUConverter* to, char** target, const char* target_end,
+                                        btkUConverter* from, const char** source, int32_t source_length,
+                                        char16_t* pivot_start, char16_t** pivot_source,
+                                        char16_t** pivot_target, char16_t* pivot_limit, bool reset,
+                                        bool flush, bool terminate) {
     if (to == nullptr || from == nullptr || !to->IsOpen() || !from->IsOpen())
         return BTK_E_NOT_INITIALIZED;
+    if (pivot_start == nullptr || pivot_source == nullptr || pivot_target == nullptr ||
+        pivot_limit <= pivot_start)
+        return BTK_E_INVALID_ARG;
     if (reset) {
         to->Reset();
         from->Reset();
+        *pivot_source = *pivot_target = pivot_start;
     }
     const char* source_end = *source + (source_length > 0 ? size_t(source_length) : std::strlen(*source));
-    char16_t pivot[512];
-    int32_t status = BTK_E_OK;
+    bool from_done = false;
     for (;;) {
-        char16_t* pt = pivot;
-        int32_t s1 = from->ToUnicode(&pt, pivot + 512, source, source_end, flush);
-        if (s1 != BTK_E_OK && s1 != BTK_E_BUFFER_OVERFLOW)
-            return s1;
-        const char16_t* ps = pivot;
-        bool last = flush && s1 == BTK_E_OK && *source == source_end;
-        status = to->FromUnicode(target, target_end, &ps, pt, last);
+        if (*pivot_source == *pivot_target)
+            *pivot_source = *pivot_target = pivot_start;
+        if (*pivot_target < pivot_limit) {
+            int32_t s1 = from->ToUnicode(pivot_target, pivot_limit, source, source_end, flush);
+            if (s1 != BTK_E_OK && s1 != BTK_E_BUFFER_OVERFLOW)
+                return s1;
+            from_done = s1 == BTK_E_OK;
+        }
+        const char16_t* ps = *pivot_source;
+        // Units that the target could not take stay in the pivot for the next call.
+        int32_t status = to->FromUnicode(target, target_end, &ps, *pivot_target, flush && from_done);
+        *pivot_source = const_cast<char16_t*>(ps);
         if (status != BTK_E_OK)
             return status;
-        if (s1 == BTK_E_OK)
+        if (from_done)
             break;
     }
     if (terminate && flush) {
@@ -555,5 +626,5 @@ int32_t btkUConverter::ConvertPivot(btkUConverter* to, char** target, const char
             return BTK_E_BUFFER_OVERFLOW;
         **target = 0;
     }
-    return status;
+    return BTK_E_OK;
 }

@@ -28,16 +28,32 @@ public:
     // The encoding to UTF-16.
     int32_t ToUnicode(char16_t** target, const char16_t* target_end, const char** source,
                       const char* source_end, bool flush);
-    // Bytes of the source converter's encoding into the target converter's, through a UTF-16 pivot.
+    // As ToUnicode; each unit written gets in offsets (advanced) the position of its source byte,
+    // counted from the running position (advanced by the bytes taken), or -1 for a unit that comes
+    // from bytes held over from an earlier call. A null offsets array makes it ToUnicode.
+    int32_t ToUnicodeWithOffsets(char16_t** target, const char16_t* target_end, const char** source,
+                                 const char* source_end, bool flush, int32_t** offsets, int32_t* position);
+    // Bytes of the source converter's encoding into the target converter's, through a UTF-16 pivot of
+    // 512 units inside the call (source_length 0: up to the NUL).
     static int32_t ConvertPivot(btkUConverter* to, char** target, const char* target_end, btkUConverter* from,
                                 const char** source, int32_t source_length, bool reset, bool flush,
                                 bool terminate);
+    // The same over the caller's pivot and its read and write positions, so that units the target could
+    // not take wait there for the next call.
+    static int32_t ConvertPivotWith(btkUConverter* to, char** target, const char* target_end,
+                                    btkUConverter* from, const char** source, int32_t source_length,
+                                    char16_t* pivot_start, char16_t** pivot_source, char16_t** pivot_target,
+                                    char16_t* pivot_limit, bool reset, bool flush, bool terminate);
 
     int32_t FromUnicodePending() const;
     int32_t ToUnicodePending() const;
     void Reset();
 
 private:
+    static constexpr int32_t kPivotUnits = 512;
+
+    int32_t ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
+                        const char* source_end, bool flush, int32_t* offsets, int32_t position);
     bool Plain() const { return code_ >= 1 && code_ <= 5; }
     bool DrainToUnicode(char16_t** target, const char16_t* target_end, int32_t* status);
     bool DrainFromUnicode(char** target, const char* target_end, int32_t* status);

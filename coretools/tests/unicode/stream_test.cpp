@@ -144,3 +144,103 @@ TEST(StreamingConverter, RandomPiecesEqualOneShot) {
 }
 
 } // namespace
+
+namespace {
+
+struct Offsets {
+    std::u16string units;
+    std::vector<int32_t> offsets;
+};
+
+// Feeds the pieces through ToUnicodeWithOffsets, with the running position carried across calls.
+Offsets StreamWithOffsets(ENC_T code, const std::vector<std::string>& pieces) {
+    btkUConverter cnv(code, 0);
+    Offsets r;
+    int32_t position = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        char16_t buf[64];
+        int32_t offs[64];
+        char16_t* t = buf;
+        int32_t* o = offs;
+        const char* s = pieces[i].data();
+        EXPECT_EQ(BTK_E_OK, cnv.ToUnicodeWithOffsets(&t, buf + 64, &s, s + pieces[i].size(),
+                                                     i + 1 == pieces.size(), &o, &position));
+        EXPECT_EQ(t - buf, o - offs);
+        r.units.append(buf, size_t(t - buf));
+        r.offsets.insert(r.offsets.end(), offs, o);
+    }
+    EXPECT_EQ(position, [&] {
+        int32_t n = 0;
+        for (const std::string& p : pieces)
+            n += int32_t(p.size());
+        return n;
+    }());
+    return r;
+}
+
+TEST(StreamingConverter, OffsetsCountFromTheRunningPosition) {
+    struct Case {
+        const char* name;
+        ENC_T code;
+        std::vector<std::string> pieces;
+        std::u16string units;
+        std::vector<int32_t> offsets;
+    } cases[] = {
+        {"single-byte", 37, {"ab", "\x80z"}, u"ab\u20ACz", {0, 1, 2, 3}},
+        {"Shift_JIS", 47, {"a\x82\xA0", "b\x88\x9F"}, u"a\u3042b\u4E9C", {0, 1, 3, 4}},
+        // The escape started in the first call: its units come from held bytes.
+        {"held escape", 37, {"x=%%", "%74B%=y"}, u"x\u20ACy", {0, -1, 10}},
+        {"UTF-8", 1, {"a\xC3\xA9", "\xE2\x82\xAC"}, u"a\u00E9\u20AC", {0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        Offsets r = StreamWithOffsets(c.code, c.pieces);
+        EXPECT_EQ(r.units, c.units) << c.name;
+        EXPECT_EQ(r.offsets, c.offsets) << c.name;
+    }
+    btkUConverter cnv(37, 0);
+    char16_t buf[8];
+    char16_t* t = buf;
+    const char* s = "abc";
+    EXPECT_EQ(BTK_E_OK, cnv.ToUnicodeWithOffsets(&t, buf + 8, &s, s + 3, true, nullptr, nullptr));
+    EXPECT_EQ(t - buf, 3);
+}
+
+TEST(StreamingConverter, PivotWithCallerBufferLosesNothingWhenTheTargetFills) {
+    // CP1252 with escapes into Shift_JIS, four bytes of target per call.
+    const std::string text = "caf\xE9 \x80 =%%%2X6%= \x01SYM\x02 end";
+    btkUConverter to(47, -1), from(37, 0);
+    ASSERT_TRUE(to.IsOpen() && from.IsOpen());
+    char16_t pivot[8];
+    char16_t* ps = pivot;
+    char16_t* pt = pivot;
+    const char* s = text.c_str();
+    std::string out;
+    bool first = true;
+    for (int guard = 0; guard < 100; ++guard) {
+        char buf[4];
+        char* t = buf;
+        int32_t st = btkUConverter::ConvertPivotWith(&to, &t, buf + 4, &from, &s,
+                                                     int32_t(text.size()) - int32_t(s - text.c_str()), pivot,
+                                                     &ps, &pt, pivot + 8, first, true, false);
+        first = false;
+        out.append(buf, size_t(t - buf));
+        if (st == BTK_E_OK)
+            break;
+        ASSERT_EQ(st, BTK_E_BUFFER_OVERFLOW);
+    }
+    // The whole text in one call with the converter's own pivot.
+    btkUConverter to2(47, -1), from2(37, 0);
+    char whole[128];
+    char* t = whole;
+    s = text.c_str();
+    ASSERT_EQ(BTK_E_OK, btkUConverter::ConvertPivot(&to2, &t, whole + 128, &from2, &s, int32_t(text.size()),
+                                                    true, true, true));
+    EXPECT_EQ(out, std::string(whole, size_t(t - whole)));
+    EXPECT_EQ(whole[t - whole], 0);
+    EXPECT_NE(out.find("\x01SYM\x02"), std::string::npos);
+
+    EXPECT_EQ(BTK_E_INVALID_ARG, btkUConverter::ConvertPivotWith(&to, &t, whole + 128, &from, &s, 1, nullptr,
+                                                                 &ps, &pt, nullptr, true, true, false));
+}
+
+} // namespace
