@@ -153,9 +153,67 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     ASSERT_FALSE(probe.args.empty());
     EXPECT_EQ(probe.args.front(), second.ends_with("second.psf") ? "second" : "main");
 
-    RunResult cancelled =
-        inst.Run(scripted, {"-v"}, {"RVN_BIN_DIR=" + inst.bin, "RVN_TEST_UI_SCRIPT=press Cancel"});
-    EXPECT_EQ(code(cancelled.exit_code), 1);
+    struct Case {
+        const char* script;
+        int expected;
+        const char* last_line;
+    };
+    const Case cases[] = {
+        {"press Cancel", 1, "Exiting with exit code 1\n"},
+        {"select-none;close", 0, "Exiting with exit code = 0\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(inst.probe_out);
+        RunResult r = inst.Run(
+            scripted, {"-v"},
+            {"RVN_BIN_DIR=" + inst.bin, std::string("RVN_TEST_UI_SCRIPT=") + c.script, "RVN_LOG=" + log});
+        EXPECT_EQ(code(r.exit_code), c.expected) << c.script;
+        EXPECT_TRUE(ReadFile(log).ends_with(c.last_line)) << c.script;
+        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << c.script;
+    }
+
+    // With the UI up and nothing to choose from, the user is told so.
+    Installation empty("no_configuration");
+    RunResult none = empty.Run(scripted, {"-v"}, {"RVN_BIN_DIR=" + empty.bin, "RVN_LOG=" + log});
+    EXPECT_EQ(code(none.exit_code), -3);
+    EXPECT_TRUE(ReadFile(log).ends_with("Exiting with exit code -3\n"));
+}
+
+TEST(Runvane, LogSinkFollowsTheEnvironment) {
+    Installation inst = two_types("sink");
+    std::string old_log = inst.root + "/old.log";
+    inst.AddFile("old.log", "left from an earlier run\n");
+    inst.AddFile("logdir/keep", "");
+    struct Case {
+        std::vector<std::string> env;
+        const char* file;
+        const char* out_piece;
+        const char* err_piece;
+    };
+    const Case cases[] = {
+        {{"RVN_COUTHOOK=1", "TMPDIR=" + inst.root}, nullptr, "CmdLine: [", nullptr},
+        {{"RVN_LOG=" + old_log}, "old.log", "Orbanel LogFile: ", nullptr},
+        {{"RVN_LOG=" + inst.root + "/new/deeper/run.log"}, "new/deeper/run.log", nullptr, nullptr},
+        {{"RVN_LOG=" + inst.root + "/logdir"}, nullptr, nullptr, " ERROR: Unable to write to: "},
+    };
+    for (const Case& c : cases) {
+        RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, c.env);
+        EXPECT_EQ(code(r.exit_code), 7);
+        if (c.file != nullptr) {
+            std::string text = ReadFile(inst.root + "/" + c.file);
+            EXPECT_EQ(text.rfind("\n --------", 0), 0u) << c.file;
+            EXPECT_EQ(text.find("earlier run"), std::string::npos) << c.file;
+            EXPECT_TRUE(text.ends_with("ExitCode = 7\n")) << c.file;
+        }
+        if (c.out_piece != nullptr) {
+            EXPECT_NE(r.out.find(c.out_piece), std::string::npos) << r.out;
+        }
+        if (c.err_piece != nullptr) {
+            EXPECT_NE(r.err.find(c.err_piece), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(inst.root + "/logdir/keep"));
+    EXPECT_FALSE(std::filesystem::exists(inst.root + "/runvaner.log"));
 }
 
 TEST(Runvane, KeepsOnlyHttpUrlsUpToTheirLimit) {
