@@ -741,7 +741,6 @@ private:
             Record<C>& r = records_[i];
             if (r.highest > fetched_)
                 break;
-            out_.put(pending_, static_cast<size_t>(r.start - pending_));
             if (!write_record(r)) {
                 waiting_ = 0;
                 return false;
@@ -758,8 +757,15 @@ private:
         return true;
     }
 
+    // The literal text before a record goes out only once the record is known to be written.
+    void put_literal(const Record<C>& r) {
+        out_.put(pending_, static_cast<size_t>(r.start - pending_));
+        pending_ = r.start;
+    }
+
     void pad_and_put(const Record<C>& r, uint32_t flags, char sign, int min_digits, const C* text,
                      size_t len) {
+        put_literal(r);
         const size_t body = len > static_cast<size_t>(min_digits > 0 ? min_digits : 0)
                                 ? len
                                 : static_cast<size_t>(min_digits);
@@ -811,7 +817,15 @@ private:
             return true;
         }
         const Slot& s = slots_[r.arg];
+        // A position fetched as a number cannot be followed as a pointer.
+        const uint32_t fetched_as = s.type & kClassMask;
+        if ((cls == kClassString || cls == kClassCount) && fetched_as != kClassString &&
+            fetched_as != kClassCount) {
+            report("invalid format specification");
+            return false;
+        }
         if (cls == kClassCount) {
+            put_literal(r);
             store_count(s, r.flags);
             return true;
         }
@@ -909,6 +923,7 @@ private:
             pad_and_put(r, r.flags, 0, 0, kNull, 6);
             return;
         }
+        put_literal(r);
         if (out_.holds(arg)) {
             report("I/O buffers overlapping is not allowed", true);
             out_.cut_here();
