@@ -1,5 +1,6 @@
 #include "coretools/run_mode.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
@@ -107,7 +108,10 @@ int32_t run_mode_set(int32_t code) {
     if (!can_change_run_mode(code)) {
         return run_mode_code.load();
     }
-    return run_mode_code.exchange(code);
+    int32_t previous = run_mode_code.exchange(code);
+    // Any test or debugging regime lets the memory manager check more.
+    memmgr_set_checks(code != 0 ? 1 : 0);
+    return previous;
 }
 
 int can_change_run_mode(int32_t code) {
