@@ -179,8 +179,6 @@ public:
     int HandleUpdate();
     int HandleDrop();
 
-    const std::vector<Row>& rows() const { return rows_; }
-
 private:
     bool AcceptDropsWhileSensitive();
     std::vector<Row> rows_;

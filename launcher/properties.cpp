@@ -124,7 +124,3 @@ void EzPropSet::Merge(const EzPropSet& other) {
         properties_.push_back(std::make_unique<EzProp>(*p));
     }
 }
-
-bool rvnPathsDiffer(const std::string& a, const std::string& b) {
-    return a != b;
-}

@@ -61,6 +61,3 @@ private:
     std::vector<std::unique_ptr<EzProp>> properties_;
     std::string empty_;
 };
-
-// True when the two paths differ (exact comparison).
-bool rvnPathsDiffer(const std::string& a, const std::string& b);

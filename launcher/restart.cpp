@@ -22,7 +22,6 @@ namespace {
 
 int window_fd = -1;
 std::string window_path;
-bool quit_posted = false;
 
 // How long one request may take to arrive once its peer has connected.
 const int kRequestTimeoutMs = 2000;
@@ -154,10 +153,6 @@ bool rvnCreateHiddenWindow() {
     return true;
 }
 
-const std::string& rvnHiddenWindowPath() {
-    return window_path;
-}
-
 long rvnHiddenWindowProc(unsigned message, long /*wparam*/, long lparam) {
     switch (message) {
     case RVN_WM_CLOSE:
@@ -165,8 +160,9 @@ long rvnHiddenWindowProc(unsigned message, long /*wparam*/, long lparam) {
         rvnHiddenWindowProc(RVN_WM_DESTROY, 0, 0);
         return 0;
     case RVN_WM_DESTROY:
+        // No message loop waits for the quit message here: the launcher's
+        // wait ends with its child.
         destroy_window();
-        quit_posted = true;
         return 0;
     case RVN_WM_QUERYENDSESSION:
         return 1;

@@ -20,8 +20,6 @@ enum : unsigned {
 
 // Opens the hidden window; false (and a log line) when it cannot be made.
 bool rvnCreateHiddenWindow();
-// The socket path of the hidden window, empty when there is none.
-const std::string& rvnHiddenWindowPath();
 long rvnHiddenWindowProc(unsigned message, long wparam, long lparam);
 // Records the restart command line (RVN_RESTART_RECORD).
 void rvnRegisterRestart(rvnRestartLine& line);

@@ -296,11 +296,6 @@ void search_component_set(const std::string& name, const std::string& value) {
     components()[name] = value;
 }
 
-std::string search_component(const std::string& name) {
-    auto it = components().find(name);
-    return it == components().end() ? std::string() : it->second;
-}
-
 } // namespace rvn::sys
 
 namespace rvn::sys {

@@ -70,8 +70,6 @@ Language session_language();
 
 // ozm_search_component_set: the named search components of the file search.
 void search_component_set(const std::string& name, const std::string& value);
-// The value set for a component, empty when none.
-std::string search_component(const std::string& name);
 
 } // namespace rvn::sys
 
