@@ -290,6 +290,11 @@ int btk_compare_text(const void* element, const void* key) {
     return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
 }
 
+int btk_compare_btk_string(const void* element, const void* key) {
+    return std::strcmp(static_cast<const btkString*>(element)->c_str(),
+                       static_cast<const btkString*>(key)->c_str());
+}
+
 int btk_compare_int(const void* element, const void* key) {
     int32_t a = *static_cast<const int32_t*>(element);
     int32_t b = *static_cast<const int32_t*>(key);

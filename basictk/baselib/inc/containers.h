@@ -4,6 +4,7 @@
 // untyped implementation classes that work on raw element bytes.
 #pragma once
 
+#include "basictk/baselib/inc/btk_string.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include <cstdint>
@@ -402,6 +403,14 @@ public:
     explicit btkClassMap(btkXArrayImpl::Comparator compare,
                          typename Base::RemovalCallback on_remove = nullptr)
         : Base(compare, on_remove) {}
+};
+
+int btk_compare_btk_string(const void* element, const void* key);
+
+// btkString keys, copied into the map, compared as texts.
+template <typename V> class btkStringMap : public btkClassMap<btkString, V> {
+public:
+    btkStringMap() : btkClassMap<btkString, V>(btk_compare_btk_string) {}
 };
 
 // Texts as keys that the map does not own.

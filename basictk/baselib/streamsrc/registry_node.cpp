@@ -157,7 +157,7 @@ btkRegistryNodeMap btkRegistryMSNode::Children() {
         uint32_t capacity = longest + 1;
         if (reg::enum_key_ex_a(key_, i, name.data(), &capacity, nullptr, nullptr, nullptr, nullptr) ==
             reg::kSuccess) {
-            children.emplace(std::string(name.data(), capacity), nullptr);
+            children.Set(btkString(std::string(name.data(), capacity).c_str()), nullptr);
         }
     }
     return children;
@@ -179,9 +179,10 @@ btkRegistryDataMap btkRegistryMSNode::Values() {
         uint32_t type = 0;
         if (reg::enum_value_a(key_, i, name.data(), &capacity, nullptr, &type, bytes.data(), &size) ==
             reg::kSuccess) {
-            btkRegistryData& data = values[std::string(name.data(), capacity)];
+            btkRegistryData data;
             data.type = node_type_of(type);
             data.bytes.assign(bytes.begin(), bytes.begin() + size);
+            values.Set(btkString(std::string(name.data(), capacity).c_str()), data);
         }
     }
     return values;

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "basictk/baselib/inc/btk_string.h"
+#include "basictk/baselib/inc/containers.h"
 #include "basictk/baselib/object.h"
 #include "platform/registry/registry.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -39,8 +39,8 @@ struct btkRegistryData {
 
 class btkRegistryNode;
 // Children by name, opened on demand (the pointers start null).
-using btkRegistryNodeMap = std::map<std::string, btkRegistryNode*>;
-using btkRegistryDataMap = std::map<std::string, btkRegistryData>;
+using btkRegistryNodeMap = btkStringMap<btkRegistryNode*>;
+using btkRegistryDataMap = btkStringMap<btkRegistryData>;
 
 class btkRegistryNode : public btkObject {
 public:

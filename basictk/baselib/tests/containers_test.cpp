@@ -120,18 +120,18 @@ TEST(Map, SetsFindsAndRemovesWithTheCallback) {
     EXPECT_EQ(keys, "alpha=1 beta=20 ");
 }
 
-TEST(ClassMap, OwnsItsStringKeys) {
-    auto compare = [](const void* element, const void* key) {
-        return std::strcmp(static_cast<const btkString*>(element)->c_str(),
-                           static_cast<const btkString*>(key)->c_str());
-    };
-    btkClassMap<btkString, btkString> map(compare);
+TEST(StringMap, OwnsItsKeys) {
+    btkStringMap<btkString> map;
     {
         std::string key = "temporary";
         map.Set(btkString(key.c_str()), btkString("value"));
+        map.Set(btkString("another"), btkString("second"));
     }
     ASSERT_NE(map.Find(btkString("temporary")), nullptr);
     EXPECT_STREQ(map.Find(btkString("temporary"))->c_str(), "value");
+    EXPECT_STREQ(map.PairAt(0).key.c_str(), "another");
+    EXPECT_TRUE(map.Remove(btkString("another")));
+    EXPECT_EQ(map.Count(), 1);
 }
 
 TEST(Set, OverwritesEqualElementsAndSortedArraysKeepDuplicates) {

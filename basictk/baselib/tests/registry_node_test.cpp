@@ -78,7 +78,7 @@ TEST_F(RegistryNodes, ReportsMissingValuesAndWrongTypes) {
 }
 
 TEST_F(RegistryNodes, ListsChildrenAndValues) {
-    EXPECT_TRUE(software_.Node()->Children().empty());
+    EXPECT_EQ(software_.Node()->Children().Count(), 0);
     for (const char* name : {"B", "a", "C"}) {
         btkRegistryKey child;
         ASSERT_TRUE(child.CreateSubKey(software_, name));
@@ -88,16 +88,18 @@ TEST_F(RegistryNodes, ListsChildrenAndValues) {
     software_.Node()->SetValue("Bytes", bytes, 3, BTK_REG_BYTES);
 
     btkRegistryNodeMap children = software_.Node()->Children();
-    ASSERT_EQ(children.size(), 3u);
-    EXPECT_EQ(children.count("a"), 1u);
-    EXPECT_EQ(children.at("B"), nullptr);
+    ASSERT_EQ(children.Count(), 3);
+    EXPECT_STREQ(children.PairAt(0).key.c_str(), "B"); // bytewise: capitals first
+    ASSERT_NE(children.Find(btkString("a")), nullptr);
+    EXPECT_EQ(*children.Find(btkString("a")), nullptr);
 
     btkRegistryDataMap values = software_.Node()->Values();
-    ASSERT_EQ(values.size(), 2u);
-    EXPECT_EQ(values.at("Text").type, BTK_REG_TEXT);
-    EXPECT_EQ(std::string(values.at("Text").bytes.begin(), values.at("Text").bytes.end()).c_str(),
-              std::string("value"));
-    EXPECT_EQ(values.at("Bytes").bytes, std::vector<unsigned char>(bytes, bytes + 3));
+    ASSERT_EQ(values.Count(), 2);
+    const btkRegistryData* text = values.Find(btkString("Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->type, BTK_REG_TEXT);
+    EXPECT_EQ(std::string(text->bytes.begin(), text->bytes.end()).c_str(), std::string("value"));
+    EXPECT_EQ(values.Find(btkString("Bytes"))->bytes, std::vector<unsigned char>(bytes, bytes + 3));
 }
 
 TEST_F(RegistryNodes, ReadOnlyRegistriesOpenReadOnlyKeys) {
