@@ -22,11 +22,11 @@ btkOBSFunc* btkMBStrFunc::mbsMode = nullptr;
 
 namespace {
 
-template <class C> btkTextHeader* header_of(C* text) {
+template <class C> btkTextHeader* text_header_of(C* text) {
     return reinterpret_cast<btkTextHeader*>(reinterpret_cast<char*>(text) - sizeof(btkTextHeader));
 }
 
-void default_release(btkTextHeader* h) {
+void release_text_block(btkTextHeader* h) {
     h->~btkTextHeader();
     ::operator delete(h);
 }
@@ -35,7 +35,7 @@ template <class C> C* alloc_text(int byte_size) {
     void* block = ::operator new(sizeof(btkTextHeader) + static_cast<size_t>(byte_size));
     auto* h = new (block) btkTextHeader;
     h->count.store(1, std::memory_order_relaxed);
-    h->release = default_release;
+    h->release = release_text_block;
     h->byte_size = byte_size;
     return reinterpret_cast<C*>(static_cast<char*>(block) + sizeof(btkTextHeader));
 }
@@ -43,7 +43,7 @@ template <class C> C* alloc_text(int byte_size) {
 // A text beginning with NUL is the shared empty one and is never counted.
 template <class C> void release_text(C*& text) {
     if (text && *text) {
-        btkTextHeader* h = header_of(text);
+        btkTextHeader* h = text_header_of(text);
         if (h->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
             h->release(h);
     }
@@ -52,18 +52,18 @@ template <class C> void release_text(C*& text) {
 
 template <class C> C* share_text(C* text) {
     if (text && *text)
-        header_of(text)->count.fetch_add(1, std::memory_order_relaxed);
+        text_header_of(text)->count.fetch_add(1, std::memory_order_relaxed);
     return text;
 }
 
-template <class C> int units_of(const C* text) {
+template <class C> int text_units(const C* text) {
     int n = 0;
     while (text[n])
         ++n;
     return n;
 }
 
-template <class C> C* empty_text() {
+template <class C> C* shared_empty_text() {
     static C* const text = [] {
         C* t = alloc_text<C>(sizeof(C));
         t[0] = 0;
@@ -75,7 +75,7 @@ template <class C> C* empty_text() {
 // Gives text (unshared) a buffer of byte_size bytes holding the first bytes it had.
 template <class C> void resize_text(C*& text, int byte_size) {
     if (text && *text) {
-        btkTextHeader* h = header_of(text);
+        btkTextHeader* h = text_header_of(text);
         if (h->count.load(std::memory_order_acquire) == 1) {
             if (byte_size == h->byte_size)
                 return;
@@ -97,10 +97,10 @@ template <class C> void resize_text(C*& text, int byte_size) {
 
 // The length rule shared by both classes: 0 takes the shared empty text, anything else a counted
 // buffer of n + 1 characters; the content before n stays.
-template <class C> void set_length(C*& text, int n) {
+template <class C> void set_text_length(C*& text, int n) {
     if (n <= 0) {
         release_text(text);
-        text = empty_text<C>();
+        text = shared_empty_text<C>();
         return;
     }
     if (!text || !*text) {
@@ -112,27 +112,27 @@ template <class C> void set_length(C*& text, int n) {
 }
 
 // Copies n units from src, which may lie inside text's own buffer.
-template <class C> void assign_units(C*& text, const C* src, int n) {
+template <class C> void assign_text_units(C*& text, const C* src, int n) {
     if (n <= 0) {
-        set_length(text, 0);
+        set_text_length(text, 0);
         return;
     }
-    const bool inside = text && *text && src >= text && src < text + units_of(text);
+    const bool inside = text && *text && src >= text && src < text + text_units(text);
     if (inside) {
         const int offset = static_cast<int>(src - text);
-        const int old = units_of(text);
-        set_length(text, old);
+        const int old = text_units(text);
+        set_text_length(text, old);
         std::memmove(text, text + offset, static_cast<size_t>(n) * sizeof(C));
-        set_length(text, n);
+        set_text_length(text, n);
         return;
     }
-    if (text && *text && header_of(text)->count.load(std::memory_order_acquire) != 1)
+    if (text && *text && text_header_of(text)->count.load(std::memory_order_acquire) != 1)
         release_text(text);
-    set_length(text, n);
+    set_text_length(text, n);
     std::memcpy(text, src, static_cast<size_t>(n) * sizeof(C));
 }
 
-bool in_set(const char* ch, int len, const char* set) {
+bool char_in_set(const char* ch, int len, const char* set) {
     const btkOBSFunc* f = btkMBStrFunc::mbsMode;
     for (const char* p = set; *p;) {
         const int l = f->CharByteLength(p);
@@ -144,7 +144,7 @@ bool in_set(const char* ch, int len, const char* set) {
 }
 
 // ASCII bytes never occur inside a UTF-8 sequence, so an ASCII set is spanned bytewise.
-bool ascii_set(const char* set) {
+bool is_ascii_set(const char* set) {
     for (const char* p = set; *p; ++p) {
         if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
@@ -152,16 +152,16 @@ bool ascii_set(const char* set) {
     return true;
 }
 
-btkOBSFunc* mbs() {
+btkOBSFunc* mbs_func() {
     if (!btkMBStrFunc::mbsMode)
         btkMBStrFunc::mbsMode = new btkMBSFunc;
     return btkMBStrFunc::mbsMode;
 }
 
 // Fields of a text under the separator rules of Token, Mid2 and CountOf.
-class FieldWalker {
+class TextFieldWalker {
 public:
-    FieldWalker(const char* text, const char* seps, int flags)
+    TextFieldWalker(const char* text, const char* seps, int flags)
         : text_(text ? text : ""), seps_(seps ? seps : ""), flags_(flags),
           sep_len_(static_cast<int>(std::strlen(seps_))), end_(static_cast<int>(std::strlen(text_))) {
         if (end_ == 0) {
@@ -233,13 +233,13 @@ private:
     }
 };
 
-bool match_here(const char* text, const char* pat) {
+bool match_pattern_at(const char* text, const char* pat) {
     const btkOBSFunc* f = btkMBStrFunc::mbsMode;
     while (*pat) {
         if (*pat == '*') {
             ++pat;
             for (const char* t = text;; t += f->CharByteLength(t)) {
-                if (match_here(t, pat))
+                if (match_pattern_at(t, pat))
                     return true;
                 if (!*t)
                     return false;
@@ -339,12 +339,12 @@ const char* btkMBSFunc::FindSub(const char* text, const char* sub) const {
 }
 
 int btkMBSFunc::SpanOf(const char* text, const char* set) const {
-    if (ascii_set(set))
+    if (is_ascii_set(set))
         return static_cast<int>(std::strspn(text, set));
     const char* p = text;
     while (*p) {
         const int l = CharByteLength(p);
-        if (!in_set(p, l, set))
+        if (!char_in_set(p, l, set))
             break;
         p += l;
     }
@@ -352,12 +352,12 @@ int btkMBSFunc::SpanOf(const char* text, const char* set) const {
 }
 
 int btkMBSFunc::SpanOutside(const char* text, const char* set) const {
-    if (ascii_set(set))
+    if (is_ascii_set(set))
         return static_cast<int>(std::strcspn(text, set));
     const char* p = text;
     while (*p) {
         const int l = CharByteLength(p);
-        if (in_set(p, l, set))
+        if (char_in_set(p, l, set))
             break;
         p += l;
     }
@@ -365,7 +365,7 @@ int btkMBSFunc::SpanOutside(const char* text, const char* set) const {
 }
 
 btkString::btkString() : text_(nullptr) {
-    mbs();
+    mbs_func();
 }
 
 btkString::btkString(const btkString& other) : text_(share_text(other.text_)) {}
@@ -380,7 +380,7 @@ btkString::btkString(const char16_t* text) : btkString() {
 
 btkString btkString::MakeEmpty() {
     btkString s;
-    s.text_ = empty_text<char>();
+    s.text_ = shared_empty_text<char>();
     return s;
 }
 
@@ -433,7 +433,7 @@ btkString& btkString::operator=(const char* text) {
         release_text(text_);
         return *this;
     }
-    assign_units(text_, text, static_cast<int>(std::strlen(text)));
+    assign_text_units(text_, text, static_cast<int>(std::strlen(text)));
     return *this;
 }
 
@@ -449,17 +449,17 @@ btkString& btkString::operator=(const char16_t* text) {
         AssignBytes(local, n);
     } else if (st == 68) {
         release_text(text_);
-        set_length(text_, n);
+        set_text_length(text_, n);
         if (btk_wcs_to_native_flags(text_, n + 1, &n, text, -1, 0) != 0)
-            set_length(text_, 0);
+            set_text_length(text_, 0);
     } else {
-        set_length(text_, 0);
+        set_text_length(text_, 0);
     }
     return *this;
 }
 
 void btkString::AssignBytes(const char* bytes, int n) {
-    assign_units(text_, bytes, n);
+    assign_text_units(text_, bytes, n);
 }
 
 int btkString::Length() const {
@@ -467,7 +467,7 @@ int btkString::Length() const {
 }
 
 int32_t btkString::ShareCount() const {
-    return text_ ? header_of(text_)->count.load(std::memory_order_relaxed) : 0;
+    return text_ ? text_header_of(text_)->count.load(std::memory_order_relaxed) : 0;
 }
 
 void btkString::AllocBuffer(int byte_size) {
@@ -481,7 +481,7 @@ void btkString::Resize(int byte_size) {
 void btkString::SetLength(int n) {
     if (n == 0 && text_ && !*text_)
         return;
-    set_length(text_, n);
+    set_text_length(text_, n);
 }
 
 void btkString::ReleaseBuffer() {
@@ -490,12 +490,12 @@ void btkString::ReleaseBuffer() {
 
 void btkString::ReleaseAndFree() {
     release_text(text_);
-    text_ = empty_text<char>();
+    text_ = shared_empty_text<char>();
 }
 
 void btkString::MakeUnshared() {
     if (text_ && *text_)
-        set_length(text_, Length());
+        set_text_length(text_, Length());
 }
 
 bool btkString::StartsWith(const char* text) const {
@@ -510,8 +510,8 @@ bool btkString::EndsWith(const char* text) const {
 }
 
 int btkString::Find(const char* text) const {
-    const char* hit = mbs()->FindSub(c_str(), text ? text : "");
-    return hit ? mbs()->CharIndexOfByte(c_str(), static_cast<int>(hit - c_str())) : -1;
+    const char* hit = mbs_func()->FindSub(c_str(), text ? text : "");
+    return hit ? mbs_func()->CharIndexOfByte(c_str(), static_cast<int>(hit - c_str())) : -1;
 }
 
 int btkString::FindLast(const char* text) const {
@@ -519,23 +519,23 @@ int btkString::FindLast(const char* text) const {
         return -1;
     const size_t n = std::strlen(text);
     const char* last = nullptr;
-    for (const char* p = mbs()->FindSub(c_str(), text); p; p = mbs()->FindSub(p + n, text))
+    for (const char* p = mbs_func()->FindSub(c_str(), text); p; p = mbs_func()->FindSub(p + n, text))
         last = p;
-    return last ? mbs()->CharIndexOfByte(c_str(), static_cast<int>(last - c_str())) : -1;
+    return last ? mbs_func()->CharIndexOfByte(c_str(), static_cast<int>(last - c_str())) : -1;
 }
 
 int btkString::FindChar(char c) const {
     const char* hit = std::strchr(c_str(), c);
-    return hit && c ? mbs()->CharIndexOfByte(c_str(), static_cast<int>(hit - c_str())) : -1;
+    return hit && c ? mbs_func()->CharIndexOfByte(c_str(), static_cast<int>(hit - c_str())) : -1;
 }
 
 bool btkString::MatchPattern(const char* pattern) const {
-    mbs();
-    return match_here(c_str(), pattern ? pattern : "");
+    mbs_func();
+    return match_pattern_at(c_str(), pattern ? pattern : "");
 }
 
 int btkString::CharLength() const {
-    return mbs()->CharCount(c_str());
+    return mbs_func()->CharCount(c_str());
 }
 
 bool btkString::ToLong(long* out) const {
@@ -555,7 +555,7 @@ btkString& btkString::operator+=(const btkString& other) {
     const int a = Length(), b = keep.Length();
     if (b == 0)
         return *this;
-    set_length(text_, a + b);
+    set_text_length(text_, a + b);
     std::memcpy(text_ + a, keep.c_str(), static_cast<size_t>(b));
     return *this;
 }
@@ -564,7 +564,7 @@ btkString& btkString::operator+=(char c) {
     if (!c)
         return *this;
     const int a = Length();
-    set_length(text_, a + 1);
+    set_text_length(text_, a + 1);
     text_[a] = c;
     return *this;
 }
@@ -607,10 +607,10 @@ btkString btkString::Mid(int32_t first, int32_t last) const {
     if (first < 0 || (last >= 0 && last < first))
         return MakeEmpty();
     const char* t = c_str();
-    const int from = mbs()->ByteOffsetOfChar(t, first);
+    const int from = mbs_func()->ByteOffsetOfChar(t, first);
     if (!t[from])
         return MakeEmpty();
-    const int to = last < 0 ? Length() : from + mbs()->ByteOffsetOfChar(t + from, last - first + 1);
+    const int to = last < 0 ? Length() : from + mbs_func()->ByteOffsetOfChar(t + from, last - first + 1);
     btkString r;
     r.AssignBytes(t + from, to - from);
     return r;
@@ -632,8 +632,8 @@ void btkString::Splice(int start, int count, const char* text) {
     const btkString keep(text ? text : "");
     const char* t = c_str();
     const int len = Length();
-    const int from = mbs()->ByteOffsetOfChar(t, start < 0 ? 0 : start);
-    const int to = from + mbs()->ByteOffsetOfChar(t + from, count < 0 ? 0 : count);
+    const int from = mbs_func()->ByteOffsetOfChar(t, start < 0 ? 0 : start);
+    const int to = from + mbs_func()->ByteOffsetOfChar(t + from, count < 0 ? 0 : count);
     const int add = keep.Length();
     const int total = len - (to - from) + add;
     if (total == 0) {
@@ -641,12 +641,12 @@ void btkString::Splice(int start, int count, const char* text) {
         return;
     }
     if (total > len)
-        set_length(text_, total);
+        set_text_length(text_, total);
     else
         MakeUnshared();
     std::memmove(text_ + from + add, text_ + to, static_cast<size_t>(len - to));
     std::memcpy(text_ + from, keep.c_str(), static_cast<size_t>(add));
-    set_length(text_, total);
+    set_text_length(text_, total);
 }
 
 int btkString::Replace(const char* pattern, const char* replacement, int first, int max) {
@@ -661,7 +661,7 @@ int btkString::Replace(const char* pattern, const char* replacement, int first, 
     const char* t = c_str();
     const char* p = t;
     int occurrence = 0, replaced = 0;
-    for (const char* hit = mbs()->FindSub(p, pattern); hit; hit = mbs()->FindSub(p, pattern)) {
+    for (const char* hit = mbs_func()->FindSub(p, pattern); hit; hit = mbs_func()->FindSub(p, pattern)) {
         ++occurrence;
         if (occurrence < first) {
             out.append(p, static_cast<size_t>(hit - p) + pl);
@@ -688,7 +688,7 @@ int btkString::Replace(const char* pattern, const char* replacement, int first, 
 }
 
 btkString btkString::Token(int index, const char* separators, int flags) const {
-    FieldWalker w(c_str(), separators, flags);
+    TextFieldWalker w(c_str(), separators, flags);
     int start, stop;
     for (int i = 0; w.next(&start, &stop); ++i) {
         if (i == index) {
@@ -703,7 +703,7 @@ btkString btkString::Token(int index, const char* separators, int flags) const {
 btkString btkString::Mid2(int index, int count, const char* separators, int flags) const {
     if (count == 0 || index < 0)
         return MakeEmpty();
-    FieldWalker w(c_str(), separators, flags);
+    TextFieldWalker w(c_str(), separators, flags);
     int start, stop, from = -1, to = -1;
     for (int i = 0; w.next(&start, &stop); ++i) {
         if (i == index)
@@ -722,7 +722,7 @@ btkString btkString::Mid2(int index, int count, const char* separators, int flag
 }
 
 int btkString::CountOf(const char* separators, int flags) const {
-    FieldWalker w(c_str(), separators, flags);
+    TextFieldWalker w(c_str(), separators, flags);
     int start, stop, n = 0;
     while (w.next(&start, &stop))
         ++n;
@@ -733,7 +733,7 @@ btkString btkString::ToUpper() const {
     btkString r;
     r.AssignBytes(c_str(), Length());
     if (r.text_ && *r.text_)
-        mbs()->UpperInPlace(r.text_);
+        mbs_func()->UpperInPlace(r.text_);
     return r;
 }
 
@@ -741,7 +741,7 @@ btkString btkString::ToLower() const {
     btkString r;
     r.AssignBytes(c_str(), Length());
     if (r.text_ && *r.text_)
-        mbs()->LowerInPlace(r.text_);
+        mbs_func()->LowerInPlace(r.text_);
     return r;
 }
 
@@ -749,7 +749,7 @@ btkString btkString::ToLower() const {
 std::istream& operator>>(std::istream& in, btkString& s) {
     std::string word;
     in >> word;
-    if (word.empty() || mbs()->CharCount(word.c_str()) < 0)
+    if (word.empty() || mbs_func()->CharCount(word.c_str()) < 0)
         s = btkString::MakeEmpty();
     else
         s = word.c_str();
@@ -773,7 +773,7 @@ btkWString::btkWString(const char* text) : text_(nullptr) {
 const btkWString& btkWString::Empty() {
     static const btkWString* empty = [] {
         auto* w = new btkWString;
-        w->text_ = empty_text<char16_t>();
+        w->text_ = shared_empty_text<char16_t>();
         return w;
     }();
     return *empty;
@@ -802,7 +802,7 @@ btkWString& btkWString::operator=(const char16_t* text) {
         release_text(text_);
         return *this;
     }
-    assign_units(text_, text, units_of(text));
+    assign_text_units(text_, text, text_units(text));
     return *this;
 }
 
@@ -818,31 +818,31 @@ btkWString& btkWString::operator=(const char* text) {
         AssignUnits(local, n);
     } else if (st == 68) {
         release_text(text_);
-        set_length(text_, n);
+        set_text_length(text_, n);
         if (btk_mbs_to_wcs_flags(text_, n + 1, &n, text, -1, 0) != 0)
-            set_length(text_, 0);
+            set_text_length(text_, 0);
     } else {
-        set_length(text_, 0);
+        set_text_length(text_, 0);
     }
     return *this;
 }
 
 void btkWString::AssignUnits(const char16_t* units, int n) {
-    assign_units(text_, units, n);
+    assign_text_units(text_, units, n);
 }
 
 int btkWString::Length() const {
-    return text_ ? units_of(text_) : 0;
+    return text_ ? text_units(text_) : 0;
 }
 
 int32_t btkWString::ShareCount() const {
-    return text_ ? header_of(text_)->count.load(std::memory_order_relaxed) : 0;
+    return text_ ? text_header_of(text_)->count.load(std::memory_order_relaxed) : 0;
 }
 
 void btkWString::SetLength(int n) {
     if (n == 0 && text_ && !*text_)
         return;
-    set_length(text_, n);
+    set_text_length(text_, n);
 }
 
 void btkWString::ReleaseBuffer() {
@@ -873,7 +873,7 @@ bool operator==(const btkWString& a, const char16_t* b) {
 
 btkWString operator+(const btkWString& a, const char16_t* b) {
     btkWString r;
-    const int la = a.Length(), lb = b ? units_of(b) : 0;
+    const int la = a.Length(), lb = b ? text_units(b) : 0;
     r.SetLength(la + lb);
     if (la + lb) {
         std::memcpy(r.text_, a.Text(), static_cast<size_t>(la) * 2);
@@ -885,7 +885,7 @@ btkWString operator+(const btkWString& a, const char16_t* b) {
 int btk_mbs_char_count(const char* text) {
     if (reinterpret_cast<uintptr_t>(text) < 256 || !*text)
         return 0;
-    return mbs()->CharCount(text);
+    return mbs_func()->CharCount(text);
 }
 
 char* btk_mbs_copy_new(const char* text) {

@@ -1,5 +1,6 @@
 // The system wrapper table: base and override layers, their removal and reset, and the entries
 // whose behaviour is the table's own (open, socket sets, temporary names, stdio records).
+#include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
@@ -136,6 +137,37 @@ TEST(WrapperTable, PublishedRecordCarriesTheInstallers) {
     const char16_t* w = u"abcabc";
     EXPECT_EQ(btk_wcsnrchr(w, u'a', 6), w + 3);
     EXPECT_EQ(btk_wcsnchr(w, u'c', 2), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+int32_t g_fake_calls = 0;
+int32_t fake_converter(char16_t* out, int32_t capacity, int32_t* count, const char*, int32_t, uint32_t) {
+    ++g_fake_calls;
+    if (out && capacity > 0)
+        out[0] = 0;
+    if (count)
+        *count = 0;
+    return 0;
+}
+
+// Runs last: switching the Unicode mode off lasts for the life of the process.
+TEST(WrapperTableUnicode, DisablingPutsTheBuiltInConvertersBack) {
+    btk_op_record base{};
+    base.op[BTK_OP_MBS_TO_WCS_FLAGS] = reinterpret_cast<void*>(fake_converter);
+    btk_rtl_install_base(&base);
+    char16_t out[8];
+    int32_t n = 0;
+    btk_mbs_to_wcs_flags(out, 8, &n, "ab", -1, 0);
+    EXPECT_EQ(g_fake_calls, 1);
+    EXPECT_TRUE(btk_unicode_enabled());
+    btk_unicode_disable();
+    EXPECT_FALSE(btk_unicode_enabled());
+    EXPECT_EQ(btk_mbs_to_wcs_flags(out, 8, &n, "ab", -1, 0), 0);
+    EXPECT_EQ(g_fake_calls, 1);
+    EXPECT_EQ(std::u16string(out), u"ab");
 }
 
 } // namespace
