@@ -1,8 +1,13 @@
 #include "launcher/config_dialog.h"
+#include "launcher/globals.h"
+#include "launcher/initialize.h"
+#include "launcher/log.h"
 #include "launcher/tests/scripted_ui.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 class WithScriptedUi : public ::testing::Test {
@@ -124,4 +129,38 @@ TEST_F(WithScriptedUi, DialogClassesSkipUnnamedComponentsAndCreateLateChildren) 
     EXPECT_EQ(ui.calls.size(), calls);
     dialog.DestroyIfCreated();
     EXPECT_FALSE(dialog.created());
+}
+
+namespace {
+std::string init_log;
+void capture_init(const char* text) {
+    init_log += text;
+}
+} // namespace
+
+TEST_F(WithScriptedUi, InitializeFindsTheUiFolderOnceAndRestoresTheDirectory) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::current_path() / "init_root";
+    fs::remove_all(root);
+    for (const char* dir : {"text/resource", "apps/runvane/text/resource"}) {
+        fs::create_directories(root / dir);
+        std::ofstream(root / dir / "rvn_ui.res") << "dialog rvn_ui\n";
+    }
+    unsetenv("RVN_UI_DIRECTORY");
+    unsetenv("RVN_ALT_ROOT");
+    setenv("OZM_DIRECTORY", "/elsewhere", 1);
+    rvnLoadPoint = root.string();
+    rvnArgc = 0;
+    rvnArgv = nullptr;
+    init_log.clear();
+    rvnLogSetHook(capture_init);
+    EXPECT_TRUE(rvnInitialize());
+    EXPECT_TRUE(rvnInitialize());
+    rvnLogSetHook(nullptr);
+    EXPECT_STREQ(std::getenv("RVN_UI_DIRECTORY"), root.c_str());
+    EXPECT_STREQ(std::getenv("OZM_DIRECTORY"), "/elsewhere");
+    EXPECT_NE(init_log.find("Found rvn_ui.res at " + (root / "text/resource/rvn_ui.res").string() + "\n"),
+              std::string::npos);
+    EXPECT_TRUE(init_log.ends_with("rvnInitialize: just return saved result = 1\n")) << init_log;
+    EXPECT_EQ(ui.ui_log, 0);
 }
