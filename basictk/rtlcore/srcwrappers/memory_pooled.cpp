@@ -164,15 +164,14 @@ void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
     }
 }
 
-// Frees the blocks other threads handed back; the owner (or a taker-over) calls it.
-void free_deferred(btk_memmgr* mgr, bool shared_counters) {
-    Batch* chain;
-    {
-        std::lock_guard<std::mutex> hold(mgr->deferred_lock);
-        chain = mgr->deferred;
-        mgr->deferred = nullptr;
-        mgr->deferred_batches.store(0, std::memory_order_relaxed);
-    }
+Batch* take_deferred(btk_memmgr* mgr) {
+    Batch* chain = mgr->deferred;
+    mgr->deferred = nullptr;
+    mgr->deferred_batches.store(0, std::memory_order_relaxed);
+    return chain;
+}
+
+void release_chain(btk_memmgr* mgr, Batch* chain, bool shared_counters) {
     while (chain != nullptr) {
         Batch* next = chain->next;
         for (int32_t i = 0; i < chain->count; ++i) {
@@ -181,6 +180,21 @@ void free_deferred(btk_memmgr* mgr, bool shared_counters) {
         btk_sys_free(chain);
         chain = next;
     }
+}
+
+// Frees the blocks other threads handed back; only the owner calls it.
+void free_deferred(btk_memmgr* mgr) {
+    Batch* chain;
+    {
+        std::lock_guard<std::mutex> hold(mgr->deferred_lock);
+        chain = take_deferred(mgr);
+    }
+    release_chain(mgr, chain, false);
+}
+
+// The same with the deferred lock held, for a manager that no thread owns any more.
+void free_deferred_locked(btk_memmgr* mgr) {
+    release_chain(mgr, take_deferred(mgr), true);
 }
 
 void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
@@ -273,12 +287,14 @@ void release_current_manager(void*) {
     if (mgr == nullptr || mgr->shared_kind) {
         return;
     }
-    free_deferred(mgr, false);
-    std::lock_guard<std::mutex> hold(g_managers.lock);
     {
+        // Released and drained in one step under the deferred lock: a freer that saw the old owner
+        // either appended before (drained here) or finds the manager released and frees directly.
         std::lock_guard<std::mutex> release(mgr->deferred_lock);
         mgr->owner.store(kReleased, std::memory_order_release);
+        free_deferred_locked(mgr);
     }
+    std::lock_guard<std::mutex> hold(g_managers.lock);
     int32_t* link = &g_managers.free_head;
     while (*link >= 0 && g_managers.table[*link]->bytes.get() >= mgr->bytes.get()) {
         link = &g_managers.table[*link]->next_free;
@@ -314,7 +330,7 @@ void p_freemem(void* block) {
     if (owner == btk_thread_id()) {
         release_block(mgr, h, false);
         if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
-            free_deferred(mgr, false);
+            free_deferred(mgr);
         }
         return;
     }
@@ -499,7 +515,7 @@ btk_memmgr* p_shared() {
 void p_trim() {
     btk_memmgr* mgr = t_manager;
     if (mgr != nullptr && mgr->deferred_batches.load(std::memory_order_relaxed) > kTrimBatches) {
-        free_deferred(mgr, false);
+        free_deferred(mgr);
     }
 }
 

@@ -85,4 +85,45 @@ TEST(MemoryStress, EightThreadsFreeEachOthersBlocks) {
     }
 }
 
+// Owner threads end together, contending for the manager table, while other threads free the blocks
+// they allocated: each block is either freed directly or deferred and drained by its ending owner,
+// never left behind in a released manager.
+TEST(MemoryStress, ThreadEndRacesForeignFrees) {
+    constexpr int kTrials = 40;
+    constexpr int kPairs = 4;
+    constexpr int kBlocks = 512;
+    const int32_t blocks_before = live_blocks();
+    for (int trial = 0; trial < kTrials; ++trial) {
+        std::vector<std::vector<void*>> blocks(kPairs, std::vector<void*>(kBlocks));
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kPairs; ++p) {
+            threads.emplace_back([&, p] {
+                for (void*& block : blocks[static_cast<size_t>(p)]) {
+                    block = getmem(48);
+                }
+                ready.fetch_add(1);
+                while (ready.load() < kPairs) {
+                    std::this_thread::yield();
+                }
+            });
+            threads.emplace_back([&, p] {
+                while (ready.load() < kPairs) {
+                    std::this_thread::yield();
+                }
+                for (void* block : blocks[static_cast<size_t>(p)]) {
+                    freemem(block);
+                }
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    EXPECT_EQ(memmgr_check_pools(), 0);
+    if (memmgr_is_slim() == 0) {
+        EXPECT_EQ(live_blocks(), blocks_before);
+    }
+}
+
 } // namespace
