@@ -57,8 +57,8 @@ bool user_name(std::string& name);
 // btkTime::Format of now, local time, with the given strftime format.
 std::string format_now(const char* format);
 
-// The system message box: caption and text to standard error, the answer from
-// ULMAR_MSGBOX_ANSWER.
+// The system message box with its one button (OK): caption and text go to
+// standard error; nothing waits for an answer.
 void message_box(const std::string& text, const std::string& caption);
 
 // The session language's name ("usascii" for code 0) and code.
