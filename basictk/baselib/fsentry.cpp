@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -683,4 +685,111 @@ btkFSList::~btkFSList() {
         delete entries_[i];
     }
     entries_.RemoveAll();
+}
+
+namespace {
+
+bool is_narrow_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Copies the text with each undecodable byte as "?".
+std::string decoded_or_marked(const char* text) {
+    std::string out;
+    size_t length = std::strlen(text);
+    size_t i = 0;
+    while (i < length) {
+        char32_t cp = 0;
+        int n = btk::utf::decode_utf8(reinterpret_cast<const unsigned char*>(text) + i, length - i, &cp);
+        if (n < 0) {
+            out += '?';
+            ++i;
+        } else {
+            out.append(text + i, static_cast<size_t>(n));
+            i += static_cast<size_t>(n);
+        }
+    }
+    return out;
+}
+
+size_t root_length(int kind) {
+    return kind == 0 ? 0 : static_cast<size_t>(kind);
+}
+
+} // namespace
+
+int path_root_kind(const char* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    if (is_narrow_separator(text[0])) {
+        return is_narrow_separator(text[1]) ? 2 : 1;
+    }
+    if (std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' && is_narrow_separator(text[2])) {
+        return 3;
+    }
+    return 0;
+}
+
+int32_t path_join_narrow(const char* base, const char* more, std::string& out, int32_t* last) {
+    std::string text = decoded_or_marked(base != nullptr ? base : "");
+    size_t root = root_length(path_root_kind(text.c_str()));
+    out.clear();
+    for (size_t i = 0; i < root; ++i) {
+        out += is_narrow_separator(text[i]) ? '/' : text[i];
+    }
+    std::vector<std::string> components;
+    auto take = [&components](const std::string& part) {
+        size_t start = 0;
+        while (start <= part.size()) {
+            size_t end = start;
+            while (end < part.size() && !is_narrow_separator(part[end])) {
+                ++end;
+            }
+            std::string name = part.substr(start, end - start);
+            if (name == "..") {
+                if (components.empty()) {
+                    return false;
+                }
+                components.pop_back();
+            } else if (!name.empty() && name != ".") {
+                components.push_back(name);
+            }
+            start = end + 1;
+        }
+        return true;
+    };
+    if (!take(text.substr(root)) || (more != nullptr && !take(decoded_or_marked(more)))) {
+        return -1;
+    }
+    int32_t last_start = -1;
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) {
+            out += '/';
+        }
+        last_start = static_cast<int32_t>(out.size());
+        out += components[i];
+    }
+    if (last != nullptr) {
+        *last = last_start;
+    }
+    return static_cast<int32_t>(out.size());
+}
+
+int32_t path_normalise_slashes(const char* path, std::string& out, int32_t* last) {
+    out = decoded_or_marked(path != nullptr ? path : "");
+    for (char& c : out) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    size_t root = root_length(path_root_kind(out.c_str()));
+    if (out.size() > root && out.back() == '/') {
+        out.pop_back();
+    }
+    if (last != nullptr) {
+        size_t slash = out.find_last_of('/');
+        *last = out.size() <= root ? -1 : slash == std::string::npos ? 0 : static_cast<int32_t>(slash + 1);
+    }
+    return static_cast<int32_t>(out.size());
 }

@@ -164,3 +164,19 @@ public:
 private:
     btkXArray<btkFSEntryInfo*> entries_;
 };
+
+// Narrow path texts of the sandbox controller. Both "/" and "\" separate;
+// the output uses "/"; a byte that does not decode is written as "?".
+
+// 2 for two leading separators, 1 for one, 3 for a letter, ":" and a
+// separator, else 0.
+int path_root_kind(const char* text);
+// The root of `base`, then the components of `base` and of `more` (may be
+// null) with one separator between; "." is dropped and ".." removes the
+// component before it. Gives the length, or -1 when a ".." has nothing to
+// remove; `last` gets where the last component starts (-1: only the root).
+int32_t path_join_narrow(const char* base, const char* more, std::string& out, int32_t* last);
+// Every separator written as "/" (runs are kept), a trailing one dropped when
+// the text is longer than its root. `last`: where the last component starts,
+// 0 without a separator, -1 when the text is no longer than its root.
+int32_t path_normalise_slashes(const char* path, std::string& out, int32_t* last);

@@ -207,4 +207,49 @@ TEST_F(TempTree, AnswersWritableAndReadOnly) {
     EXPECT_EQ(btkFSEntry((root_ / "nothing" / "x").string()).GetExistingAncestor(), root_.string());
 }
 
+TEST(NarrowPaths, JoinAndNormaliseTheSandboxesTexts) {
+    EXPECT_EQ(path_root_kind("\\\\srv"), 2);
+    EXPECT_EQ(path_root_kind("/x"), 1);
+    EXPECT_EQ(path_root_kind("C:\\x"), 3);
+    EXPECT_EQ(path_root_kind("rel"), 0);
+
+    struct Join {
+        const char* base;
+        const char* more;
+        int32_t length; // -1: the join fails
+        const char* out;
+        int32_t last;
+    };
+    const Join joins[] = {
+        {"/a/./b", "../c", 4, "/a/c", 3},     {"C:\\data", "x\\y", 11, "C:/data/x/y", 10},
+        {"/", nullptr, 1, "/", -1},           {"a", "../..", -1, "", 0},
+        {"/bad\xff", nullptr, 5, "/bad?", 1},
+    };
+    for (const Join& j : joins) {
+        std::string out;
+        int32_t last = -2;
+        int32_t length = path_join_narrow(j.base, j.more, out, &last);
+        EXPECT_EQ(length, j.length) << j.base;
+        if (length >= 0) {
+            EXPECT_EQ(out, j.out) << j.base;
+            EXPECT_EQ(last, j.last) << j.base;
+        }
+    }
+
+    struct Slash {
+        const char* in;
+        const char* out;
+        int32_t last;
+    };
+    const Slash slashes[] = {
+        {"a\\b//c\\", "a/b//c", 5}, {"name", "name", 0}, {"/", "/", -1}, {"C:\\", "C:/", -1}};
+    for (const Slash& c : slashes) {
+        std::string out;
+        int32_t last = -2;
+        path_normalise_slashes(c.in, out, &last);
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_EQ(last, c.last) << c.in;
+    }
+}
+
 } // namespace
