@@ -118,7 +118,7 @@ bool btkFileBuf::Open(const char* name, uint32_t mode) {
     return true;
 }
 
-bool btkFileBuf::OpenTemporary(bool append, std::string* kept_path) {
+bool btkFileBuf::OpenTemporary(bool append, btkFSEntry* entry) {
     if (open_) {
         return false;
     }
@@ -137,8 +137,8 @@ bool btkFileBuf::OpenTemporary(bool append, std::string* kept_path) {
             }
             return false;
         }
-        if (kept_path != nullptr) {
-            *kept_path = path;
+        if (entry != nullptr) {
+            entry->SetPath(path);
         } else {
             unlink(path.c_str());
         }

@@ -3,6 +3,7 @@
 // with one read-and-write cache. The serializer chooses the mode.
 #pragma once
 
+#include "basictk/baselib/fsentry.h"
 #include "basictk/baselib/streamsrc/streams.h"
 
 #include <cstdio>
@@ -27,10 +28,10 @@ public:
 
     virtual void SetBuffer(char* memory, int32_t size);
     virtual bool Open(const char* name, uint32_t mode);
-    // A new file in the temporary folder, made with exclusive creation. With
-    // `kept_path` the file stays and its name is given back; otherwise it is
-    // deleted from the folder at once and vanishes when closed.
-    virtual bool OpenTemporary(bool append, std::string* kept_path);
+    // A new file "fb..." in the temporary folder, made with exclusive
+    // creation. With `entry` the file stays and the entry names it; otherwise
+    // it is unlinked at once and vanishes when closed.
+    virtual bool OpenTemporary(bool append, btkFSEntry* entry);
     virtual int64_t RawRead(void* destination, int64_t count);
     virtual int64_t RawWrite(const void* source, int64_t count);
     virtual bool SetLength(int64_t length, int64_t position);

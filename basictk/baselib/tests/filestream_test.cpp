@@ -129,9 +129,10 @@ TEST(FileStream, SwitchingTheSerializerReopensWithoutTruncating) {
 TEST(FileBuf, TemporaryFilesAreMadeExclusivelyAndVanish) {
     setenv("TMPDIR", ".", 1);
     btkFileBuf kept(4096);
-    std::string path;
-    ASSERT_TRUE(kept.OpenTemporary(false, &path));
-    EXPECT_EQ(path.rfind("./fb", 0), 0u);
+    btkFSEntry entry;
+    ASSERT_TRUE(kept.OpenTemporary(false, &entry));
+    std::string path = entry.Text();
+    EXPECT_EQ(entry.GetName().rfind("fb", 0), 0u);
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -1,3 +1,4 @@
+#include "basictk/baselib/streamsrc/filestream.h"
 #include "basictk/baselib/sys_utils.h"
 
 #include "platform/process/process.h"
@@ -31,12 +32,15 @@ struct SpawnRun {
     std::string output;
 };
 
+// Standard output goes to a file stream, as the process classes hand it on.
 SpawnRun spawn_to_file(const char* command, uint32_t flags, const char* working_dir = nullptr) {
-    int out = open("spawn.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    btkFileStream out;
+    EXPECT_TRUE(out.OpenTruncate("spawn.out"));
     plat::proc::Process child;
     int32_t pid = 0;
-    SpawnRun run{sys_process_spawn(&child, &pid, command, working_dir, -1, out, -1, flags), -1, ""};
-    close(out);
+    SpawnRun run{sys_process_spawn(&child, &pid, command, working_dir, -1, out.GetOutputHandle(), -1, flags),
+                 -1, ""};
+    out.Close();
     if (run.started) {
         EXPECT_EQ(pid, child.pid());
         child.wait(-1, &run.exit_code);
