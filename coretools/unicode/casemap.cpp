@@ -273,6 +273,15 @@ struct WideCursor {
         p += len;
         pair = len == 2;
         bi = 0;
+        // ASCII folds and maps by ASCII rules in every mode: no need to ask ICU.
+        if (cp < 0x80) {
+            if (fold == Fold::Upper)
+                buf[0] = char16_t(cp >= 'a' && cp <= 'z' ? cp - 0x20 : cp);
+            else
+                buf[0] = char16_t(cp >= 'A' && cp <= 'Z' ? cp + 0x20 : cp);
+            bn = 1;
+            return;
+        }
         if (btk_is_surrogate(cp)) {
             buf[0] = char16_t(cp);
             bn = 1;
