@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcmtbase/atomics.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/page_pools.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/sys_heap.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -356,6 +357,7 @@ int32_t btk_rtl_init() {
     if (g_context != nullptr && rtl_tls_get(&g_context->thread_key) == nullptr) {
         btk_thread_record_new(nullptr);
     }
+    btk_pvtpgm_init();
     memmgr_initialize();
     return g_context != nullptr ? btk_rtl_publish_rtlcore() : BTK_E_INVALID_ARG;
 }
