@@ -463,18 +463,21 @@ bool DlgList::Apply() {
     std::vector<int> states;
     for (Row& row : rows_) {
         names.push_back(row.name.data());
-        labels.push_back(row.label.data());
+        labels.push_back(rvnWideDup(row.label.c_str()));
         states.push_back(row.state);
     }
     int count = static_cast<int>(rows_.size());
     int list_type = 0;
     ui().Retrieve(device_name(), name_.c_str(), UI_ATTR_LIST_TYPE, &list_type, 0);
-    if ((list_type & 0x02) != 0) {
-        return ui().Modify(device_name(), name_.c_str(), UI_ATTR_NAMES, count, names.data(), UI_ATTR_LABELS,
-                           count, labels.data(), UI_ATTR_ITEM_STATES, count, states.data(), 0) == 0;
+    int status = (list_type & 0x02) != 0 ? ui().Modify(device_name(), name_.c_str(), UI_ATTR_NAMES, count,
+                                                       names.data(), UI_ATTR_LABELS, count, labels.data(),
+                                                       UI_ATTR_ITEM_STATES, count, states.data(), 0)
+                                         : ui().Modify(device_name(), name_.c_str(), UI_ATTR_NAMES, count,
+                                                       names.data(), UI_ATTR_LABELS, count, labels.data(), 0);
+    for (char16_t* label : labels) {
+        freemem(label);
     }
-    return ui().Modify(device_name(), name_.c_str(), UI_ATTR_NAMES, count, names.data(), UI_ATTR_LABELS,
-                       count, labels.data(), 0) == 0;
+    return status == 0;
 }
 
 bool DlgList::GetSelectedNames(std::vector<std::string>& out) {
