@@ -404,12 +404,6 @@ btkString btkString::Format(const char* format, ...) {
     return btkString(buf);
 }
 
-btkString btkString::Adopt(char* text) {
-    btkString s;
-    s.text_ = text;
-    return s;
-}
-
 btkString& btkString::operator=(btkString&& other) noexcept {
     if (this != &other) {
         release_text(text_);
@@ -468,10 +462,6 @@ int btkString::Length() const {
 
 int32_t btkString::ShareCount() const {
     return text_ ? text_header_of(text_)->count.load(std::memory_order_relaxed) : 0;
-}
-
-void btkString::AllocBuffer(int byte_size) {
-    text_ = alloc_text<char>(byte_size);
 }
 
 void btkString::Resize(int byte_size) {

@@ -118,10 +118,8 @@ public:
 private:
     char* text_;
 
-    void AllocBuffer(int byte_size);
     void MakeUnshared();
     void AssignBytes(const char* bytes, int n);
-    static btkString Adopt(char* text);
 };
 
 bool operator==(const btkString& a, const btkString& b);

@@ -862,10 +862,6 @@ void reset_conversion_slots() {
         g_current[p] = builtin_converter(p);
 }
 
-void* current(int position) {
-    return slot(position);
-}
-
 } // namespace btk::wrappers
 
 int32_t btk_rtl_wrappers_init() {

@@ -342,6 +342,4 @@ long btk_parse_digits(const char* text);
 namespace btk::wrappers {
 // Puts the built-in converters into every conversion slot (Unicode mode off).
 void reset_conversion_slots();
-// The current slot of a position (binding the runtime first when needed).
-void* current(int position);
 } // namespace btk::wrappers
