@@ -184,10 +184,18 @@ Result Process::wait(int timeout_ms, int* exit_code) {
             }
             int status = 0;
             // The pidfd said the child ended, or we wait without limit; a
-            // poll without pidfd must not block.
+            // time-out without pidfd (old kernels) is polled.
             int flags = timeout_ms >= 0 && pidfd_ < 0 ? WNOHANG : 0;
+            auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
             pid_t done;
-            while ((done = waitpid(pid_, &status, flags)) < 0 && errno == EINTR) {
+            for (;;) {
+                while ((done = waitpid(pid_, &status, flags)) < 0 && errno == EINTR) {
+                }
+                if (done != 0 || std::chrono::steady_clock::now() >= deadline) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             if (done == 0) {
                 return Result::kTimeout;
