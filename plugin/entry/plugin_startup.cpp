@@ -1,15 +1,139 @@
 #include "plugin/entry/plugin_startup.h"
 
+#include "plugin/entry/hc_main.h"
+#include "plugin/entry/host_binding.h"
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/toolkit/language.h"
+#include "plugin/toolkit/ozme.h"
+#include "plugin/toolkit/text.h"
+#include "plugin/toolkit/wide.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
-extern "C" int user_initialize(int /*argc*/, char** /*argv*/, const char* /*version*/, const char* /*build*/,
+namespace {
+
+std::u16string g_host_version;
+std::u16string g_date_code;
+
+using RibbonLoad = int (*)(int, const char16_t*);
+
+int load_ribbon() {
+    static RibbonLoad load =
+        reinterpret_cast<RibbonLoad>(tk_host_function_lookup("OzmRibbonDefinitionfileLoad_v"));
+    if (!load) {
+        return OZM_TK_NOT_IMPLEMENTED;
+    }
+    return load(tk_application_id(), u"tvq_ribbon.rbn");
+}
+
+void remove_log() {
+    char16_t dir[260] = {};
+    if (CKRZ_OzmE::Directory::CurrentPathGet(dir) != 0 || !dir[0]) {
+        return;
+    }
+    std::error_code ec;
+    // A missing log is no error.
+    std::filesystem::remove(tvq::narrow(std::u16string(tvq::wview(dir)) + u"holechart.log"), ec);
+}
+
+int register_commands(const char16_t* prefix, const char16_t* menu_file) {
+    int status = CmdAction::AddCmdActions(prefix, menu_file);
+    CKRZ_Text::TrailResult(u"HCMain::AddCmdActions()", u"user_initialize()", status, status != 0);
+    return status;
+}
+
+} // namespace
+
+extern "C" int user_initialize(int /*argc*/, char** /*argv*/, const char* version, const char* build,
                                char16_t* /*skew_message*/) {
     const char* startup = std::getenv("TVQ_STARTUP");
     if (startup && std::strcmp(startup, "NO") == 0) {
         return 0;
     }
+    const char16_t* log_name = u"user_initialize()";
+    CKRZ_Text::TrailEnter(log_name);
+    // The registry entry only helps other applications; start-up goes on without it.
+    HCMain::RegistryAppIdCleanup();
+    HCMain::RegistryAppIdWrite();
+
+    tvq::wcopy(g_szMsgFile, 260, u"tvq100_msg.txt");
+    tvq::wcopy(g_szMsgPrefix, 260, u"tvq100_MSG_");
+    // Missing dialog texts fall back to their keys.
+    g_GuiLanguage.Init(u"tvq100_gui.txt", u"tvq100_GUI_");
+    remove_log();
+    tk_resource_path_store();
+
+    std::u16string version_text = tvq::widen(version ? version : "");
+    g_Options.pRelease = CKRZ_OzmE::Release::Get(std::u16string(tvq::wcut(version_text, 255)).c_str());
+    g_host_version = tvq::wcut(version_text, 80);
+    g_date_code = tvq::wcut(tvq::widen(build ? build : ""), 80);
+    char* date_code = nullptr;
+    if (OzmEngineerDisplaydatecodeGet(&date_code) == 0 && date_code) {
+        g_date_code = tvq::wcut(tvq::widen(date_code), 80);
+        OzmStringFree(date_code);
+    }
+    HCMain::ReadFileVersionInfo(HCMain::GetModuleHandle(), g_Options.VersionTexts);
+
+    g_iTrailLevel = 0;
+    int read = FileData::ReadDefOptions(g_Options);
+    CKRZ_Text::TrailResult(u"FileData::ReadDefOptions()", log_name, read, read != 0);
+    if (g_iTrailLevel > 0) {
+        g_Options.TVQ_DEBUG_INFO = 1;
+    }
+    g_iCommandPriority = g_Options.COMMAND_PRIORITY;
+    g_Options.SetColumnHeaders();
+
+    if (g_Options.iMode == 1) {
+        int status = 0;
+        if (g_Options.szCmdPrefix[0] && g_Options.szMenuFile[0]) {
+            status = register_commands(g_Options.szCmdPrefix, g_Options.szMenuFile);
+        } else {
+            status = register_commands(u"tvq100_MNU_", u"tvq100_mnu.txt");
+            if (status == 0) {
+                status = load_ribbon();
+                CKRZ_Text::TrailResult(u"CKRZ_OzmE::Ribbon::DefinitionfileLoad()", log_name, status,
+                                       status != 0);
+            }
+        }
+        if (status != 0) {
+            CKRZ_Text::TrailLeave(log_name);
+            return status;
+        }
+        return 0;
+    }
+    if (g_Options.iMode != 0) {
+        return 0;
+    }
+    int release = g_Options.pRelease ? g_Options.pRelease->number : 0;
+    if (release < 31 || release > 35) {
+        return -58;
+    }
+    g_Options.iMode = 2;
+    int status = register_commands(u"tvq100_MNU_", u"tvq100_mnu.txt");
+    if (status != 0) {
+        CKRZ_Text::TrailLeave(log_name);
+        return status;
+    }
+    // A standalone session works without its ribbon.
+    load_ribbon();
+
+    std::u16string line = std::u16string(g_Options.VersionTexts[5].View()) + u" " +
+                          std::u16string(g_Options.VersionTexts[6].View()) + u" " +
+                          std::u16string(g_Options.VersionTexts[2].View()) + u"\nOzm/ENGINEER: " +
+                          g_host_version + u" - " + g_date_code;
+    g_Options.TVQ_DEBUG_INFO = 1;
+    FileData::LogWrite(std::u16string(tvq::wcut(line, 255)).c_str());
+    g_Options.TVQ_DEBUG_INFO = 0;
     return 0;
 }
 
-extern "C" void user_terminate() {}
+extern "C" void user_terminate() {
+    // The host ends either way; a stale entry is removed by the next start-up.
+    HCMain::RegistryAppIdDelete();
+}

@@ -7,6 +7,9 @@
 #include "platform/mfc/cstring.h"
 #include "toolkit/api/ozm_types_data.h"
 
+#include <cstddef>
+#include <cstdio>
+
 // A limit of this value means that no limit is set.
 constexpr double kNoLimit = 9999999.0;
 
@@ -125,9 +128,33 @@ struct SDefTypes {
     bool DirectionsUnrestricted() const;
 };
 
+struct SOptions;
+struct STabColumnList;
+class CKRZ_TKUIComponent;
+
 class FileData {
 public:
     virtual ~FileData() = default;
+
+    // The configuration directory, its files and the plug-in's log.
+    static int GetConfigPath(char16_t* path);
+    static int GetUserConfigPath(char16_t* path, std::size_t* value_size = nullptr);
+    static int OpenConfigFile(const char16_t* name, const char* mode, std::FILE** file);
+    static int DeleteOptionsBackup();
+    static void LogWrite(const char16_t* text);
+    static int SelectOutputFileName(char16_t* name, std::size_t size, int mode, int kind);
+
+    static int ReadDefOptions(SOptions& options);
+
+    static int ReadDefTypes(int* count);
+    static int WriteDefTypes(const CArray<SDefTypes>& types);
+
+    static int ReadDefTablesAll(CArray<STabColumnList>& formats, int* count);
+    static int ReadDefTable(const char16_t* name, STabColumnList& format);
+    static int WriteDefTablesAll(const CArray<STabColumnList>& formats);
+    static int WriteDefTable(const char16_t* name, const STabColumnList& format);
+    static int ReadThreadNames(CKRZ_TKUIComponent& component);
+    static int WriteThreadNames(const CKRZ_TKUIComponent& component);
 
     // Appends a copy; its index.
     static int AddDefType(const SDefTypes& type);

@@ -1,0 +1,130 @@
+// The check before a command reads its configuration: the directory is found
+// and every configuration file exists, written from the defaults when missing.
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/entry/records.h"
+#include "plugin/toolkit/ozme.h"
+#include "plugin/toolkit/text.h"
+#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_types.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int kButtonOk = 6;
+
+bool exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+void show_missing(const char16_t* file, const std::u16string& dir) {
+    char16_t text[256] = {};
+    CKRZ_Text::MessageToBufferEx(text, u"msgtxt_g03.txt", u"The input configuration file %0w does not exist.",
+                                 file);
+    std::u16string message = std::u16string(tvq::wview(text)) + u"\n" + dir;
+    CKRZ_OzmE::UI::MessageDialogDisplay(0, u"Tavolix", message.c_str(), nullptr, kButtonOk, kButtonOk, -1);
+}
+
+// A file present under its own or its older name, or written from the default.
+struct ConfigFile {
+    const char16_t* name;
+    const char16_t* older;
+    int (*write_default)(const char16_t*);
+};
+
+// Nothing else writes the list of further table formats; an empty one lets a fresh setup run.
+void ensure_format_list(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::path formats = dir / "holechart_formats";
+    std::filesystem::create_directories(formats, ec);
+    std::filesystem::path list = formats / "formate.txt";
+    if (!exists(list)) {
+        if (std::FILE* f = std::fopen(list.c_str(), "w")) {
+            std::fclose(f);
+        }
+    }
+}
+
+bool writable(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto perms = std::filesystem::status(path, ec).permissions();
+    if (ec || (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "r+");
+    if (!f) {
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
+    char16_t dir_text[260] = {};
+    int status = std::getenv("TVQ_USER_CONFIG_PATH") ? FileData::GetUserConfigPath(dir_text) : -4;
+    if (status != 0) {
+        status = FileData::GetConfigPath(dir_text);
+    }
+    if (status != 0 || !dir_text[0]) {
+        CKRZ_OzmE::UI::MessageDialogDisplay(1, u"Tavolix", u"Can not get configuration path", nullptr,
+                                            kButtonOk, kButtonOk, -1);
+        return OZM_TK_ABORT;
+    }
+    std::u16string dir_shown = std::u16string(tvq::wview(dir_text)) + u"/";
+    std::filesystem::path dir(tvq::narrow(tvq::wview(dir_text)));
+
+    const ConfigFile files[4] = {
+        {u"holechart_options.cfg", u"holechart.cfg", &WriteDefaultOptions},
+        {u"holechart_types.cfg", nullptr, &WriteDefaultTypes},
+        {u"holechart_tables.cfg", nullptr, &WriteDefaultTables},
+        {u"holechart_threadnames.cfg", u"threadnames.cfg", &WriteDefaultThreadNames},
+    };
+    std::vector<std::filesystem::path> considered;
+    for (const ConfigFile& f : files) {
+        std::filesystem::path path = dir / tvq::narrow(tvq::wview(f.name));
+        if (exists(path)) {
+            considered.push_back(path);
+            continue;
+        }
+        if (f.older && exists(dir / tvq::narrow(tvq::wview(f.older)))) {
+            considered.push_back(dir / tvq::narrow(tvq::wview(f.older)));
+            continue;
+        }
+        std::u16string wide_path = tvq::widen(path.string());
+        if (f.write_default(wide_path.c_str()) != 0 || !exists(path)) {
+            show_missing(f.name, dir_shown);
+            return OZM_TK_ABORT;
+        }
+        considered.push_back(path);
+    }
+    ensure_format_list(dir);
+
+    if (read_only) {
+        *read_only = 0;
+        std::u16string text(tvq::wview(u"cannot open the file to write"));
+        char16_t looked_up[256] = {};
+        if (CKRZ_Text::MessageToBufferEx(looked_up, u"msg_tkit.txt", u"cannot open the file to write",
+                                         nullptr) == 0) {
+            text = tvq::wview(looked_up);
+        }
+        for (const auto& path : considered) {
+            if (!writable(path)) {
+                *read_only = 1;
+                text += u"\n" + tvq::widen(path.string());
+            }
+        }
+        if (*read_only) {
+            CKRZ_OzmE::UI::MessageDialogDisplay(1, u"Tavolix", text.c_str(), nullptr, kButtonOk, kButtonOk,
+                                                -1);
+        }
+    }
+    return 0;
+}

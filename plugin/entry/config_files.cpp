@@ -1,0 +1,197 @@
+// The configuration directory, opening its files with the case-insensitive
+// fall-back of this platform, the plug-in's log and the export-name choosers.
+#include "plugin/entry/config_lines.h"
+#include "plugin/entry/host_binding.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/holes/utilities.h"
+#include "plugin/toolkit/ozme.h"
+#include "plugin/toolkit/text.h"
+#include "plugin/toolkit/wide.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t kPathMax = 260;
+
+std::u16string join_path(std::u16string_view dir, std::u16string_view name) {
+    std::u16string path(dir);
+    if (!path.empty() && path.back() != u'/') {
+        path += u'/';
+    }
+    for (char16_t c : name) {
+        path += c == u'\\' ? u'/' : c;
+    }
+    return path;
+}
+
+// Files written on Windows may differ in case from the name the plug-in composes.
+std::FILE* open_with_case_fallback(const std::u16string& path, const char* mode) {
+    std::string narrow = tvq::narrow(path);
+    std::FILE* file = std::fopen(narrow.c_str(), mode);
+    if (file || mode[0] != 'r') {
+        return file;
+    }
+    std::filesystem::path wanted(narrow);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(wanted.parent_path(), ec)) {
+        std::u16string found = tvq::widen(entry.path().filename().string());
+        if (entry.is_regular_file(ec) && tvq::wequal_nocase(found, tvq::widen(wanted.filename().string()))) {
+            return std::fopen(entry.path().c_str(), mode);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int FileData::GetConfigPath(char16_t* path) {
+    const char* text_dir = tk_text_dir_get();
+    if (!text_dir || !*text_dir) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::u16string dir = tvq::widen(text_dir);
+    if (!dir.empty() && (dir.back() == u'/' || dir.back() == u'\\')) {
+        dir.pop_back();
+    }
+    dir += u"/configuration";
+    tvq::wcopy(path, kPathMax, dir);
+    return 0;
+}
+
+int FileData::GetUserConfigPath(char16_t* path, std::size_t* value_size) {
+    const char* value = std::getenv("TVQ_USER_CONFIG_PATH");
+    if (value_size) {
+        *value_size = value ? std::strlen(value) + 1 : 0;
+    }
+    if (!value || !*value) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::u16string first = tvq::widen(value);
+    first = first.substr(0, first.find(u';'));
+    if (first.size() >= kPathMax) {
+        return OZM_TK_LINE_TOO_LONG;
+    }
+    CUtilities::ExpandConfigPath(first.c_str(), path, kPathMax);
+    return 0;
+}
+
+int FileData::OpenConfigFile(const char16_t* name, const char* mode, std::FILE** file) {
+    *file = nullptr;
+    char16_t dir[kPathMax] = {};
+    std::u16string path;
+    if (GetUserConfigPath(dir) == 0) {
+        path = join_path(dir, tvq::wview(name));
+        *file = open_with_case_fallback(path, mode);
+    } else if (GetConfigPath(dir) == 0) {
+        path = join_path(dir, tvq::wview(name));
+        *file = open_with_case_fallback(path, mode);
+    }
+    if (*file) {
+        return 0;
+    }
+    LogWrite((u"File \"" + std::u16string(tvq::wview(name)) + u"\" not found").c_str());
+    if (!g_Options.TVQ_DEBUG_INFO) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    CKRZ_Text::MessageDisplayKey(u"tvq100_msg.txt", u"tvq100_MSG_", u"not_found", name, nullptr);
+    LogWrite(path.c_str());
+    CKRZ_Text::MessageDisplay(path.c_str(), g_szMsgFile);
+    return OZM_TK_E_NOT_FOUND;
+}
+
+int FileData::DeleteOptionsBackup() {
+    char16_t dir[kPathMax] = {};
+    if (GetUserConfigPath(dir) != 0 && GetConfigPath(dir) != 0) {
+        return -1;
+    }
+    std::error_code ec;
+    bool removed = std::filesystem::remove(tvq::narrow(join_path(dir, u"holechart_options.bak")), ec);
+    return removed ? 0 : -1;
+}
+
+void FileData::LogWrite(const char16_t* text) {
+    if (!g_Options.TVQ_DEBUG_INFO) {
+        return;
+    }
+    char16_t dir[kPathMax] = {};
+    if (CKRZ_OzmE::Directory::CurrentPathGet(dir) != 0 || !dir[0]) {
+        return;
+    }
+    std::u16string path = std::u16string(tvq::wview(dir)) + u"holechart.log";
+    std::FILE* log = std::fopen(tvq::narrow(path).c_str(), "a+");
+    if (!log) {
+        return;
+    }
+    std::string line = tvq::narrow(tvq::wview(text));
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), log);
+    std::fclose(log);
+}
+
+int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, int kind) {
+    std::u16string expanded(kPathMax, 0);
+    CUtilities::ExpandConfigPath(name, expanded.data(), expanded.size());
+    tvq::wcopy(name, size, tvq::wview(expanded.c_str()));
+    if (mode == 1) {
+        const char16_t* key = kind == 1   ? u"nc_dateiname|||%0s"
+                              : kind == 2 ? u"60tab_dateiname|||%0s"
+                                          : u"60drw_dateiname|||%0s";
+        CKRZ_Text::MessageDisplayKey(u"tvq100_msg.txt", u"tvq100_MSG_", key, name, nullptr);
+        std::u16string answer(size, 0);
+        int status = CKRZ_Text::MessageStringRead(answer.data(), static_cast<int>(size));
+        if (status == OZM_TK_MSG_USER_QUIT) {
+            CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
+            return OZM_TK_MSG_USER_QUIT;
+        }
+        if (status == 0 && answer[0]) {
+            tvq::wcopy(name, size, tvq::wview(answer.c_str()));
+        }
+        char16_t current[kPathMax] = {};
+        CKRZ_OzmE::Directory::CurrentPathGet(current);
+        tvq::wcopy(name, size, join_path(current, tvq::wview(name)));
+        return 0;
+    }
+    if (mode == 2) {
+        // No save-file chooser runs inside the host stand-in: the choice counts as cancelled.
+        CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
+        return OZM_TK_USER_ABORT;
+    }
+    return -1;
+}
+
+namespace tvq {
+
+bool read_text_line(std::FILE* file, std::u16string& line) {
+    std::string bytes;
+    int c = 0;
+    bool any = false;
+    while ((c = std::fgetc(file)) != EOF) {
+        any = true;
+        if (c == '\n') {
+            break;
+        }
+        bytes += static_cast<char>(c);
+    }
+    if (!any) {
+        return false;
+    }
+    if (!bytes.empty() && bytes.back() == '\r') {
+        bytes.pop_back();
+    }
+    line = widen(bytes);
+    return true;
+}
+
+void write_text_line(std::FILE* file, std::u16string_view text) {
+    std::string bytes = narrow(text);
+    bytes += '\n';
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+}
+
+} // namespace tvq

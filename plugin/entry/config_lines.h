@@ -1,0 +1,17 @@
+// Line reading and writing for the configuration files: whole lines of
+// UTF-8 text, "\n" or "\r\n" ended, held as wide text.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tvq {
+
+// The next line without its line end; false at the end of the file.
+bool read_text_line(std::FILE* file, std::u16string& line);
+
+// Writes the text and a "\n".
+void write_text_line(std::FILE* file, std::u16string_view text);
+
+} // namespace tvq

@@ -1,0 +1,63 @@
+// The plug-in module's own information: its handle and the texts of its
+// version block, which this platform keeps as a table in the library.
+#include "plugin/entry/hc_main.h"
+#include "plugin/toolkit/wide.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// Company name, file description, file version, internal name, legal notice,
+// product name, product version, comments, legal trademarks, private build, special build.
+constexpr const char16_t* kVersionBlock[11] = {
+    u"Karmin Software GmbH",
+    u"Tavolix hole chart",
+    u"10.0.0.1",
+    u"tvq100",
+    u"Karmin Software GmbH",
+    u"Tavolix",
+    u"10.0",
+    u"",
+    u"",
+    u"",
+    u"",
+};
+
+void module_marker() {}
+
+} // namespace
+
+void* HCMain::GetModuleHandle() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&module_marker), &info) == 0) {
+        return nullptr;
+    }
+    return info.dli_fbase;
+}
+
+bool HCMain::ReadFileVersionInfo(void* module, CString (&texts)[12]) {
+    Dl_info info{};
+    if (!module || dladdr(reinterpret_cast<void*>(&module_marker), &info) == 0 || !info.dli_fname) {
+        return false;
+    }
+    for (int i = 0; i < 11; ++i) {
+        if (*kVersionBlock[i]) {
+            texts[i] = kVersionBlock[i];
+        }
+    }
+    struct stat st {};
+    if (stat(info.dli_fname, &st) == 0) {
+        std::tm local{};
+        localtime_r(&st.st_mtime, &local);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        texts[11] = tvq::widen(stamp).c_str();
+    }
+    return true;
+}

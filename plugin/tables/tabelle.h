@@ -1,0 +1,27 @@
+// CTabelle: the table object of a chart run. This unit holds the condition
+// texts of hole-type elements and the thread-name look-up.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CTabelle {
+public:
+    virtual ~CTabelle() = default;
+
+    // Words of the text, split at blanks and at ">", "<" and "="; their number.
+    static int ParseCondition(const char16_t* text, std::vector<std::u16string>& words);
+
+    // Name (256), limit, operator code and, when asked, the text of a condition.
+    // 0, -1 without a word, -4 for a name alone or a value that is no number.
+    static int ReadCondition(const char16_t* line, char16_t* name, double* limit, int* op,
+                             std::u16string* text = nullptr);
+
+    // The define_viewnr command: the user numbers drawing views.
+    static void DefineViewNumber();
+
+    // The designation of a thread of that diameter from holechart_threadnames.cfg; always 0.
+    static int ThreadNameLookup(double diameter, char16_t* name, std::size_t size,
+                                const double* hole_diameter = nullptr);
+};

@@ -1,0 +1,52 @@
+// Thread names from holechart_threadnames.cfg, or "M" and the diameter.
+#include "plugin/entry/config_lines.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/tables/tabelle.h"
+#include "plugin/toolkit/wide.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+int CTabelle::ThreadNameLookup(double diameter, char16_t* name, std::size_t size,
+                               const double* hole_diameter) {
+    if (size == 0) {
+        return 0;
+    }
+    name[0] = 0;
+    std::FILE* file = nullptr;
+    if (FileData::OpenConfigFile(u"holechart_threadnames.cfg", "r", &file) != 0 || !file) {
+        return 0;
+    }
+    bool by_hole = hole_diameter && tvq::wview(g_Options.DIAMETER_FOR_THREADNAMES) == u"HOLE";
+    double wanted = by_hole ? *hole_diameter : diameter;
+    bool found = false;
+    std::u16string line;
+    while (!found && tvq::read_text_line(file, line)) {
+        if (line.empty() || line[0] == u'!') {
+            continue;
+        }
+        std::string narrow = tvq::narrow(line);
+        char designation[256] = {};
+        char number[256] = {};
+        if (std::sscanf(narrow.c_str(), "%255s %255s", designation, number) != 2) {
+            continue;
+        }
+        if (std::fabs(std::strtod(number, nullptr) - wanted) < 0.0001) {
+            tvq::wcopy(name, size, tvq::widen(designation));
+            found = true;
+        }
+    }
+    std::fclose(file);
+    if (!found) {
+        char text[64];
+        if (diameter - std::floor(diameter) < 0.0001) {
+            std::snprintf(text, sizeof text, "M%.0lf", diameter);
+        } else {
+            std::snprintf(text, sizeof text, "M%g", diameter);
+        }
+        tvq::wcopy(name, size, tvq::widen(text));
+    }
+    return 0;
+}
