@@ -1,12 +1,14 @@
-// Conversion between the system's multibyte text (UTF-8) and its wide text
-// (UTF-16 in char16_t), into caller buffers that must be large enough.
+// Conversion between the system's multibyte text and its wide text (UTF-16 in char16_t) in the
+// running mode's encoding (UTF-8, or the session code page in the legacy running mode), into caller
+// buffers that must be large enough.
 #pragma once
 
 extern "C" {
 
-// UTF-8 to UTF-16; the output, or null when the input is not valid UTF-8.
+// The output, or null when the input is not valid multibyte text (the output then holds the text up
+// to the fault).
 char16_t* ct_mbs_to_wcs(char16_t* output, const char* input);
 
-// UTF-16 to UTF-8; the output, or null when the input holds a lone surrogate.
+// The output, or null when the input holds a lone surrogate.
 char* ct_wcs_to_mbs(char* output, const char16_t* input);
 }

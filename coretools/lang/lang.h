@@ -1,18 +1,53 @@
-// The session language: its code and the locale table row that names the
-// language's text directory.
+// The session language: its code, the locale table that maps locale names
+// and Windows language ids to codes (extended by the file ozm_i18n.res), and
+// the C runtime's locale that goes with it.
 #pragma once
+
+#include <cstdint>
 
 extern "C" {
 
 // One row of the locale table.
 struct lang_locale_entry {
-    const char* name; // the language directory name ("german"); empty when the code has no row
-    int code;
+    const char* name;     // the locale or language directory name ("german"); empty when none
+    int32_t code;         // the language code
+    int32_t runtime_name; // 1 when the name is one the C runtime takes as a locale
 };
 
+// The session language code, determined on first use.
+int lang_get_language();
 // Makes the code the session language; returns the previous code.
 int lang_set_language(int code);
+// Determines the session language and the C runtime's locale; the code.
+int lang_determine_locale();
 
-// The row of the code, or a row with an empty name when the code has none.
+int lang_is_generic(int code);
+int lang_is_multibyte(int code);
+int lang_is_hebrew(int code);
+// The Windows code page of a language (-1: the session's); 0 for the
+// process's own code page.
+int lang_code_page(int code);
+// 6 when CUSTOM_LOCALE_IS_MULTIBYTE says the custom locale is multibyte, else 11.
+int lang_generic_code();
+// 1 with CUSTOM_LOCALE_TEXT_DIR copied into out (32 bytes) in a generic
+// session when the value is 1 to 31 characters long; else 0.
+int lang_custom_locale_text_dir(char* out);
+
+// The code of the first row named `name` (case ignored, leading blanks
+// skipped); -2 for a blank name, -1 for no row or null.
+int lang_code_from_name(const char* name);
+// The first row of the code (with the runtime-name flag for the second
+// form); a row with an empty name when there is none.
 const lang_locale_entry* lang_get_locale_entry(int code);
+const lang_locale_entry* lang_get_crt_locale_entry(int code);
+int lang_code_known(int code);
+// The code of an ozm_i18n.res keyword ("GERMAN"), -1 when unknown.
+int lang_keyword_code(const char* keyword);
+
+// Builds the locale table (once).
+void lang_locale_init();
+// Reads ozm_i18n.res into the table; 0 read, -1 not found.
+int langLoadExtTbl(int keep);
+// The locale name that decides the language in the legacy running mode, or null.
+const char* lang_get_env_lang();
 }

@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "coretools/unicode/breakiter.h"
 #include "coretools/unicode/legacy_tables.h"
+#include "coretools/unicode/overrides.h"
 #include "coretools/unicode/utf8_utf16.h"
 
 #include <unicode/ucasemap.h>
@@ -584,6 +585,7 @@ int32_t btk_locale_setup(const char* ozm_lang) {
 int32_t btk_unicode_layer_start() {
     // The layer's status stays 0 whatever the runtime reports: conversions need only its allocator.
     btk_rtl_ensure_init();
+    btk_unicode_register_overrides();
     RowIndexes();
     btk_unicode_pool_mutex();
     g_i18n.version = 1;

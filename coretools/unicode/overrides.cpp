@@ -1,0 +1,293 @@
+#include "coretools/unicode/overrides.h"
+
+#include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/unicode/entry_points.h"
+#include "coretools/unicode/utf8_crt.h"
+#include "coretools/unicode/utf8_utf16.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const btk_stdio_record* g_template = nullptr;
+
+// Narrow text already is UTF-8 on this platform, so a wrapper passes a name on as it is once it is
+// known to be valid UTF-8; an invalid name never reaches the system.
+bool ValidName(const char* text) {
+    if (text == nullptr) {
+        return true;
+    }
+    if (btkStrMultibyteToWideLow(nullptr, 0, nullptr, text, -1) != 0) {
+        errno = EILSEQ;
+        return false;
+    }
+    return true;
+}
+
+FILE* Registered(FILE* stream) {
+    if (stream != nullptr && g_template != nullptr) {
+        *btk_stdio_record_of(stream) = *g_template;
+    }
+    return stream;
+}
+
+int w_access(const char* p, int m) {
+    return ValidName(p) ? ::access(p, m) : -1;
+}
+int w_chdir(const char* p) {
+    return ValidName(p) ? ::chdir(p) : -1;
+}
+int w_chmod(const char* p, int m) {
+    return ValidName(p) ? ::chmod(p, static_cast<mode_t>(m)) : -1;
+}
+int w_creat(const char* p, int m) {
+    return ValidName(p) ? ::open(p, O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, m) : -1;
+}
+int w_mkdir(const char* p) {
+    return ValidName(p) ? ::mkdir(p, 0777) : -1;
+}
+int w_rmdir(const char* p) {
+    return ValidName(p) ? ::rmdir(p) : -1;
+}
+int w_unlink(const char* p) {
+    return ValidName(p) ? ::unlink(p) : -1;
+}
+int w_remove(const char* p) {
+    return ValidName(p) ? ::remove(p) : -1;
+}
+int w_rename(const char* a, const char* b) {
+    return ValidName(a) && ValidName(b) ? ::rename(a, b) : -1;
+}
+// The permission is read only with O_CREAT (the entry passes 0 otherwise).
+int w_open(const char* p, int flags, int mode) {
+    return ValidName(p) ? ::open(p, flags | O_CLOEXEC, (flags & O_CREAT) ? mode : 0) : -1;
+}
+int w_stat(const char* p, struct stat* s) {
+    return ValidName(p) ? ::stat(p, s) : -1;
+}
+int w_system(const char* c) {
+    return ValidName(c) ? ::system(c) : -1;
+}
+
+FILE* w_fopen(const char* p, const char* mode) {
+    if (!ValidName(p) || mode == nullptr) {
+        return nullptr;
+    }
+    std::string m(mode);
+    m.push_back('e');
+    return Registered(::fopen(p, m.c_str()));
+}
+FILE* w_freopen(const char* p, const char* mode, FILE* s) {
+    if (!ValidName(p)) {
+        return nullptr;
+    }
+    Registered(s);
+    return Registered(::freopen(p, mode, s));
+}
+FILE* w_fdopen(int fd, const char* mode) {
+    return Registered(::fdopen(fd, mode));
+}
+int w_fclose(FILE* s) {
+    Registered(s);
+    return ::fclose(s);
+}
+FILE* w_tmpfile() {
+    return Registered(::tmpfile());
+}
+
+// The byte length of at most n bytes of UTF-8 text cut at a character boundary.
+size_t WholeCharacters(const char* text, size_t n) {
+    size_t len = std::strlen(text);
+    if (len <= n) {
+        return len;
+    }
+    len = n;
+    while (len > 0 && (static_cast<unsigned char>(text[len]) & 0xC0) == 0x80) {
+        --len;
+    }
+    return len;
+}
+
+char* w_getcwd(char* buffer, int size) {
+    if (size <= 0) {
+        errno = EILSEQ;
+        return nullptr;
+    }
+    char* current = ::getcwd(nullptr, 0);
+    if (current == nullptr) {
+        if (buffer) {
+            buffer[0] = 0;
+        }
+        return nullptr;
+    }
+    const size_t n = std::strlen(current);
+    if (n >= static_cast<size_t>(size)) {
+        std::free(current);
+        if (buffer) {
+            buffer[0] = 0;
+        }
+        errno = ERANGE;
+        return nullptr;
+    }
+    if (buffer == nullptr) {
+        return current;
+    }
+    std::memcpy(buffer, current, n + 1);
+    std::free(current);
+    return buffer;
+}
+
+// The format result is cut at a whole character and the rest of the buffer zero-filled.
+size_t w_strftime(char* out, size_t size, const char* format, const struct tm* time) {
+    if (out == nullptr || size == 0) {
+        return 0;
+    }
+    out[0] = 0;
+    if (!ValidName(format)) {
+        return 0;
+    }
+    std::string text(4 * size + 64, '\0');
+    const size_t n = ::strftime(text.data(), text.size(), format ? format : "", time);
+    if (n == 0) {
+        return 0;
+    }
+    text.resize(n);
+    const size_t keep = WholeCharacters(text.c_str(), size - 1);
+    std::memcpy(out, text.data(), keep);
+    std::memset(out + keep, 0, size - keep);
+    return keep;
+}
+
+// The environment holds UTF-8 already: its values are returned as they stand, so there is no copy
+// that a later lookup could free under another thread.
+char* w_getenv(const char* name) {
+    if (name == nullptr || *name == 0) {
+        return nullptr;
+    }
+    return ::getenv(name);
+}
+
+int w_putenv(const char* text) {
+    const char* eq = text ? std::strchr(text, '=') : nullptr;
+    if (eq == nullptr || eq == text) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (!ValidName(text)) {
+        return -1;
+    }
+    const std::string name(text, static_cast<size_t>(eq - text));
+    return eq[1] ? ::setenv(name.c_str(), eq + 1, 1) : ::unsetenv(name.c_str());
+}
+
+long w_mbstowcs(char16_t* out, const char* text, size_t n) {
+    return btk_utf8_mbstowcs(out, text, static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n));
+}
+long w_wcstombs(char* out, const char16_t* text, size_t n) {
+    return btk_utf8_wcstombs(out, text, static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n));
+}
+
+template <class F> void* Fn(F f) {
+    return reinterpret_cast<void*>(f);
+}
+
+void OnRuntimeReady(const char*, void*, void* data, void*) {
+    btk_unicode_install_overrides(static_cast<const btk_rtlcore_record*>(data));
+}
+
+} // namespace
+
+void btk_unicode_fill_overrides(btk_op_record* t) {
+    void** op = t->op;
+    op[BTK_OP_ACCESS] = Fn(w_access);
+    op[BTK_OP_CHDIR] = Fn(w_chdir);
+    op[BTK_OP_CHMOD] = Fn(w_chmod);
+    op[BTK_OP_CREAT] = Fn(w_creat);
+    op[BTK_OP_MKDIR] = Fn(w_mkdir);
+    op[BTK_OP_RMDIR] = Fn(w_rmdir);
+    op[BTK_OP_UNLINK] = Fn(w_unlink);
+    op[BTK_OP_REMOVE] = Fn(w_remove);
+    op[BTK_OP_RENAME] = Fn(w_rename);
+    op[BTK_OP_OPEN] = Fn(w_open);
+    op[BTK_OP_STAT] = Fn(w_stat);
+    op[BTK_OP_STAT64] = Fn(w_stat);
+    op[BTK_OP_SYSTEM] = Fn(w_system);
+    op[BTK_OP_FOPEN] = Fn(w_fopen);
+    op[BTK_OP_FREOPEN] = Fn(w_freopen);
+    op[BTK_OP_FDOPEN] = Fn(w_fdopen);
+    op[BTK_OP_FCLOSE] = Fn(w_fclose);
+    op[BTK_OP_TMPFILE] = Fn(w_tmpfile);
+    op[BTK_OP_GETCWD] = Fn(w_getcwd);
+    op[BTK_OP_STRFTIME] = Fn(w_strftime);
+    op[BTK_OP_GETENV] = Fn(w_getenv);
+    op[BTK_OP_PUTENV] = Fn(w_putenv);
+    // Character level.
+    op[BTK_OP_MBLEN] = Fn(btk_utf8_mblen);
+    op[BTK_OP_MBTOWC] = Fn(btk_utf8_mbtowc);
+    op[BTK_OP_STRICMP] = Fn(btk_utf8_stricmp);
+    op[BTK_OP_STRNICMP] = Fn(btk_utf8_strnicmp);
+    op[BTK_OP_STRCOLL] = Fn(btk_utf8_strcoll);
+    op[BTK_OP_WCSICMP] = Fn(btk_utf8_wcsicmp);
+    op[BTK_OP_WCSNICMP] = Fn(btk_utf8_wcsnicmp);
+    // Native and wide text by running mode and process code page.
+    if (btk_unicode_enabled()) {
+        op[BTK_OP_MBS_TO_WCS] = Fn(btkStrMultibyteToWideEx);
+        op[BTK_OP_MBS_TO_WCS_FLAGS] = Fn(btkStrMultibyteToWideEx);
+        op[BTK_OP_MBS_TO_WCS_ALLOC] = Fn(btkStrMultibyteToWideDup);
+        op[BTK_OP_WCS_TO_NATIVE] = Fn(btkStrWideToMultibyteEx);
+        op[BTK_OP_WCS_TO_NATIVE_FLAGS] = Fn(btkStrWideToMultibyteEx);
+        op[BTK_OP_WCS_TO_NATIVE_ALLOC] = Fn(btkStrWideToMultibyteDup);
+    } else {
+        op[BTK_OP_MBS_TO_WCS] = Fn(btk_native_to_euc_flags);
+        op[BTK_OP_MBS_TO_WCS_FLAGS] = Fn(btk_native_to_euc_flags);
+        op[BTK_OP_MBS_TO_WCS_ALLOC] = Fn(btk_native_to_euc_dup);
+        op[BTK_OP_WCS_TO_NATIVE] = Fn(btk_euc_to_native_flags);
+        op[BTK_OP_WCS_TO_NATIVE_FLAGS] = Fn(btk_euc_to_native_flags);
+        op[BTK_OP_WCS_TO_NATIVE_ALLOC] = Fn(btk_euc_to_native_dup);
+    }
+    if (btk_native_is_utf8()) {
+        op[BTK_OP_BUILTIN_MBS_TO_WCS] = Fn(btkStrMultibyteToWideEx);
+        op[BTK_OP_BUILTIN_MBS_TO_WCS_ALLOC] = Fn(btkStrMultibyteToWideDup);
+        op[BTK_OP_BUILTIN_WCS_TO_NATIVE] = Fn(btkStrWideToMultibyteEx);
+        op[BTK_OP_BUILTIN_WCS_TO_NATIVE_ALLOC] = Fn(btkStrWideToMultibyteDup);
+        op[BTK_OP_MBSTOWCS] = Fn(w_mbstowcs);
+        op[BTK_OP_WCSTOMBS] = Fn(w_wcstombs);
+    } else {
+        op[BTK_OP_BUILTIN_MBS_TO_WCS] = Fn(btk_native_to_euc_flags);
+        op[BTK_OP_BUILTIN_MBS_TO_WCS_ALLOC] = Fn(btk_native_to_euc_dup);
+        op[BTK_OP_BUILTIN_WCS_TO_NATIVE] = Fn(btk_euc_to_native_flags);
+        op[BTK_OP_BUILTIN_WCS_TO_NATIVE_ALLOC] = Fn(btk_euc_to_native_dup);
+        op[BTK_OP_MBSTOWCS] = Fn(btk_legacy_mbstowcs_entry);
+        op[BTK_OP_WCSTOMBS] = Fn(btk_legacy_wcstombs_entry);
+    }
+}
+
+void btk_unicode_install_overrides(const btk_rtlcore_record* record) {
+    if (record == nullptr || record->install_base == nullptr) {
+        return;
+    }
+    btk_op_record table{};
+    btk_unicode_fill_overrides(&table);
+    record->install_base(&table);
+    g_template = record->stdio_template;
+    for (FILE* s : {record->std_in, record->std_out, record->std_err}) {
+        if (s != nullptr && ::fileno(s) >= 0) {
+            Registered(s);
+        }
+    }
+}
+
+int btk_unicode_register_overrides() {
+    int32_t error = 0;
+    return btk_ntf_register("rtlcore", OnRuntimeReady, nullptr, nullptr, &error) < 0 ? error : 0;
+}
