@@ -556,6 +556,156 @@ char* d_tempnam(const char* directory, const char* prefix) {
     return name;
 }
 
+// Win32 file defaults.
+int w_copy_file(const char* from, const char* to, int fail_if_exists) {
+    const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return 0;
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        ::close(in);
+        return 0;
+    }
+    const int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0),
+                           st.st_mode & 0777);
+    if (out < 0) {
+        ::close(in);
+        return 0;
+    }
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0 || ::write(out, buf, static_cast<size_t>(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    return ok ? 1 : 0;
+}
+int w_create_directory(const char* p, void*) {
+    return ::mkdir(p, 0777) == 0;
+}
+int w_delete_file(const char* p) {
+    return ::unlink(p) == 0;
+}
+uint32_t w_current_directory(uint32_t size, char* buffer) {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return 0;
+    const uint32_t n = static_cast<uint32_t>(std::strlen(cwd));
+    if (!buffer || size <= n)
+        return n + 1;
+    std::memcpy(buffer, cwd, n + 1);
+    return n;
+}
+uint32_t w_file_attributes(const char* p) {
+    struct stat st;
+    if (::stat(p, &st) != 0)
+        return kBtkInvalidFileAttributes;
+    uint32_t a = S_ISDIR(st.st_mode) ? 0x10 : 0;
+    if (::access(p, W_OK) != 0 && errno == EACCES)
+        a |= 0x1;
+    return a ? a : 0x80;
+}
+int w_move_file_ex(const char* from, const char* to, uint32_t flags) {
+    if (flags & 0x1)
+        return ::rename(from, to) == 0;
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+}
+int w_move_file(const char* from, const char* to) {
+    return w_move_file_ex(from, to, 0);
+}
+int w_remove_directory(const char* p) {
+    return ::rmdir(p) == 0;
+}
+int w_set_current_directory(const char* p) {
+    return ::chdir(p) == 0;
+}
+uint32_t w_full_path_name(const char* name, uint32_t size, char* buffer, char** file_part) {
+    char full[PATH_MAX];
+    if (!btk_fullpath(full, name, sizeof full))
+        return 0;
+    const uint32_t n = static_cast<uint32_t>(std::strlen(full));
+    if (!buffer || size <= n)
+        return n + 1;
+    std::memcpy(buffer, full, n + 1);
+    if (file_part) {
+        char* slash = std::strrchr(buffer, '/');
+        *file_part = slash && slash[1] ? slash + 1 : nullptr;
+    }
+    return n;
+}
+int w_copy_file_w(const char16_t* a, const char16_t* b, int f) {
+    NarrowPath x(a), y(b);
+    return x.ok && y.ok && w_copy_file(x.text, y.text, f);
+}
+int w_create_directory_w(const char16_t* p, void* s) {
+    NarrowPath n(p);
+    return n.ok && w_create_directory(n.text, s);
+}
+int w_delete_file_w(const char16_t* p) {
+    NarrowPath n(p);
+    return n.ok && w_delete_file(n.text);
+}
+// Sizes in characters of UTF-16, as the wide calls report them.
+uint32_t w_current_directory_w(uint32_t size, char16_t* buffer) {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return 0;
+    int32_t n = 0;
+    if (btk::conv::builtin_mbs_to_wcs(nullptr, 0, &n, cwd, -1, 0) != 0)
+        return 0;
+    if (!buffer || size <= static_cast<uint32_t>(n))
+        return static_cast<uint32_t>(n) + 1;
+    btk::conv::builtin_mbs_to_wcs(buffer, static_cast<int32_t>(size), &n, cwd, -1, 0);
+    return static_cast<uint32_t>(n);
+}
+uint32_t w_file_attributes_w(const char16_t* p) {
+    NarrowPath n(p);
+    return n.ok ? w_file_attributes(n.text) : kBtkInvalidFileAttributes;
+}
+int w_move_file_ex_w(const char16_t* a, const char16_t* b, uint32_t flags) {
+    NarrowPath x(a), y(b);
+    return x.ok && y.ok && w_move_file_ex(x.text, y.text, flags);
+}
+int w_move_file_w(const char16_t* a, const char16_t* b) {
+    return w_move_file_ex_w(a, b, 0);
+}
+int w_remove_directory_w(const char16_t* p) {
+    NarrowPath n(p);
+    return n.ok && w_remove_directory(n.text);
+}
+int w_set_current_directory_w(const char16_t* p) {
+    NarrowPath n(p);
+    return n.ok && w_set_current_directory(n.text);
+}
+uint32_t w_full_path_name_w(const char16_t* name, uint32_t size, char16_t* buffer, char16_t** file_part) {
+    NarrowPath n(name);
+    char full[PATH_MAX];
+    int32_t count = 0;
+    if (!n.ok || !btk_fullpath(full, n.text, sizeof full) ||
+        btk::conv::builtin_mbs_to_wcs(nullptr, 0, &count, full, -1, 0) != 0)
+        return 0;
+    if (!buffer || size <= static_cast<uint32_t>(count))
+        return static_cast<uint32_t>(count) + 1;
+    btk::conv::builtin_mbs_to_wcs(buffer, static_cast<int32_t>(size), &count, full, -1, 0);
+    if (file_part) {
+        char16_t* last = nullptr;
+        for (char16_t* q = buffer; *q; ++q) {
+            if (*q == u'/')
+                last = q;
+        }
+        *file_part = last && last[1] ? last + 1 : nullptr;
+    }
+    return static_cast<uint32_t>(count);
+}
+
 // Stdio record defaults: the runtime library's functions.
 size_t t_fread(void* b, size_t s, size_t c, FILE* f, btk_stdio_record*) {
     return std::fread(b, s, c, f);
@@ -801,6 +951,26 @@ const Default kDefaults[] = {
     {BTK_OP_WUNLINK, fn(d_wunlink)},
     {BTK_OP_WSTAT, fn(d_wstat)},
     {BTK_OP_WGETENV, fn(d_wgetenv)},
+    {BTK_OP_COPYFILEA, fn(w_copy_file)},
+    {BTK_OP_CREATEDIRECTORYA, fn(w_create_directory)},
+    {BTK_OP_DELETEFILEA, fn(w_delete_file)},
+    {BTK_OP_GETCURRENTDIRECTORYA, fn(w_current_directory)},
+    {BTK_OP_GETFILEATTRIBUTESA, fn(w_file_attributes)},
+    {BTK_OP_MOVEFILEA, fn(w_move_file)},
+    {BTK_OP_MOVEFILEEXA, fn(w_move_file_ex)},
+    {BTK_OP_REMOVEDIRECTORYA, fn(w_remove_directory)},
+    {BTK_OP_SETCURRENTDIRECTORYA, fn(w_set_current_directory)},
+    {BTK_OP_GETFULLPATHNAMEA, fn(w_full_path_name)},
+    {BTK_OP_COPYFILEW, fn(w_copy_file_w)},
+    {BTK_OP_CREATEDIRECTORYW, fn(w_create_directory_w)},
+    {BTK_OP_DELETEFILEW, fn(w_delete_file_w)},
+    {BTK_OP_GETCURRENTDIRECTORYW, fn(w_current_directory_w)},
+    {BTK_OP_GETFILEATTRIBUTESW, fn(w_file_attributes_w)},
+    {BTK_OP_MOVEFILEW, fn(w_move_file_w)},
+    {BTK_OP_MOVEFILEEXW, fn(w_move_file_ex_w)},
+    {BTK_OP_REMOVEDIRECTORYW, fn(w_remove_directory_w)},
+    {BTK_OP_SETCURRENTDIRECTORYW, fn(w_set_current_directory_w)},
+    {BTK_OP_GETFULLPATHNAMEW, fn(w_full_path_name_w)},
     {BTK_OP_TIME, fn(d_time)},
     {BTK_OP_CLOSE, fn(d_close)},
     {BTK_OP_SOCKET, fn(d_socket)},
@@ -1143,6 +1313,28 @@ BTK_ENTRY(int, wremove, BTK_OP_WREMOVE, (const char16_t* p), (p))
 BTK_ENTRY(int, wunlink, BTK_OP_WUNLINK, (const char16_t* p), (p))
 BTK_ENTRY(int, wstat, BTK_OP_WSTAT, (const char16_t* p, struct stat* s), (p, s))
 BTK_ENTRY(char16_t*, wgetenv, BTK_OP_WGETENV, (const char16_t* n), (n))
+BTK_ENTRY(int, CopyFileA, BTK_OP_COPYFILEA, (const char* a, const char* b, int f), (a, b, f))
+BTK_ENTRY(int, CreateDirectoryA, BTK_OP_CREATEDIRECTORYA, (const char* p, void* s), (p, s))
+BTK_ENTRY(int, DeleteFileA, BTK_OP_DELETEFILEA, (const char* p), (p))
+BTK_ENTRY(uint32_t, GetCurrentDirectoryA, BTK_OP_GETCURRENTDIRECTORYA, (uint32_t n, char* b), (n, b))
+BTK_ENTRY(uint32_t, GetFileAttributesA, BTK_OP_GETFILEATTRIBUTESA, (const char* p), (p))
+BTK_ENTRY(int, MoveFileA, BTK_OP_MOVEFILEA, (const char* a, const char* b), (a, b))
+BTK_ENTRY(int, MoveFileExA, BTK_OP_MOVEFILEEXA, (const char* a, const char* b, uint32_t f), (a, b, f))
+BTK_ENTRY(int, RemoveDirectoryA, BTK_OP_REMOVEDIRECTORYA, (const char* p), (p))
+BTK_ENTRY(int, SetCurrentDirectoryA, BTK_OP_SETCURRENTDIRECTORYA, (const char* p), (p))
+BTK_ENTRY(uint32_t, GetFullPathNameA, BTK_OP_GETFULLPATHNAMEA, (const char* p, uint32_t n, char* b, char** f),
+          (p, n, b, f))
+BTK_ENTRY(int, CopyFileW, BTK_OP_COPYFILEW, (const char16_t* a, const char16_t* b, int f), (a, b, f))
+BTK_ENTRY(int, CreateDirectoryW, BTK_OP_CREATEDIRECTORYW, (const char16_t* p, void* s), (p, s))
+BTK_ENTRY(int, DeleteFileW, BTK_OP_DELETEFILEW, (const char16_t* p), (p))
+BTK_ENTRY(uint32_t, GetCurrentDirectoryW, BTK_OP_GETCURRENTDIRECTORYW, (uint32_t n, char16_t* b), (n, b))
+BTK_ENTRY(uint32_t, GetFileAttributesW, BTK_OP_GETFILEATTRIBUTESW, (const char16_t* p), (p))
+BTK_ENTRY(int, MoveFileW, BTK_OP_MOVEFILEW, (const char16_t* a, const char16_t* b), (a, b))
+BTK_ENTRY(int, MoveFileExW, BTK_OP_MOVEFILEEXW, (const char16_t* a, const char16_t* b, uint32_t f), (a, b, f))
+BTK_ENTRY(int, RemoveDirectoryW, BTK_OP_REMOVEDIRECTORYW, (const char16_t* p), (p))
+BTK_ENTRY(int, SetCurrentDirectoryW, BTK_OP_SETCURRENTDIRECTORYW, (const char16_t* p), (p))
+BTK_ENTRY(uint32_t, GetFullPathNameW, BTK_OP_GETFULLPATHNAMEW,
+          (const char16_t* p, uint32_t n, char16_t* b, char16_t** f), (p, n, b, f))
 BTK_ENTRY(time_t, time, BTK_OP_TIME, (time_t * t), (t))
 BTK_ENTRY(int, close, BTK_OP_CLOSE, (int fd), (fd))
 BTK_ENTRY(int, socket, BTK_OP_SOCKET, (int d, int t, int p), (d, t, p))

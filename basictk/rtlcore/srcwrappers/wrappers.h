@@ -93,6 +93,26 @@ enum btk_op_position : int {
     BTK_OP_WUNLINK = 156,
     BTK_OP_WSTAT = 158,
     BTK_OP_WGETENV = 169,
+    BTK_OP_COPYFILEA = 247,
+    BTK_OP_CREATEDIRECTORYA = 249,
+    BTK_OP_DELETEFILEA = 253,
+    BTK_OP_GETCURRENTDIRECTORYA = 258,
+    BTK_OP_GETFILEATTRIBUTESA = 259,
+    BTK_OP_MOVEFILEA = 260,
+    BTK_OP_MOVEFILEEXA = 261,
+    BTK_OP_REMOVEDIRECTORYA = 262,
+    BTK_OP_SETCURRENTDIRECTORYA = 263,
+    BTK_OP_GETFULLPATHNAMEA = 279,
+    BTK_OP_COPYFILEW = 347,
+    BTK_OP_CREATEDIRECTORYW = 349,
+    BTK_OP_DELETEFILEW = 353,
+    BTK_OP_GETCURRENTDIRECTORYW = 358,
+    BTK_OP_GETFILEATTRIBUTESW = 359,
+    BTK_OP_MOVEFILEW = 360,
+    BTK_OP_MOVEFILEEXW = 361,
+    BTK_OP_REMOVEDIRECTORYW = 362,
+    BTK_OP_SETCURRENTDIRECTORYW = 363,
+    BTK_OP_GETFULLPATHNAMEW = 387,
     BTK_OP_TIME = 455,
     BTK_OP_CLOSE = 457,
     BTK_OP_SOCKET = 458,
@@ -289,6 +309,32 @@ int btk_wremove(const char16_t* path);
 int btk_wunlink(const char16_t* path);
 int btk_wstat(const char16_t* path, struct stat* out);
 char16_t* btk_wgetenv(const char16_t* name);
+
+// Win32 file functions (positions 247 to 280 with base slots, 347 to 392): BOOL results are non-zero on
+// success; the reason of a failure is in errno. Attributes: 0x10 directory, 0x1 read-only, 0x80 normal,
+// 0xFFFFFFFF for a missing file. MoveFile refuses an existing target unless MoveFileEx is given
+// flag 0x1 (replace existing).
+constexpr uint32_t kBtkInvalidFileAttributes = 0xFFFFFFFFu;
+int btk_CopyFileA(const char* from, const char* to, int fail_if_exists);
+int btk_CreateDirectoryA(const char* path, void* security);
+int btk_DeleteFileA(const char* path);
+uint32_t btk_GetCurrentDirectoryA(uint32_t size, char* buffer);
+uint32_t btk_GetFileAttributesA(const char* path);
+int btk_MoveFileA(const char* from, const char* to);
+int btk_MoveFileExA(const char* from, const char* to, uint32_t flags);
+int btk_RemoveDirectoryA(const char* path);
+int btk_SetCurrentDirectoryA(const char* path);
+uint32_t btk_GetFullPathNameA(const char* name, uint32_t size, char* buffer, char** file_part);
+int btk_CopyFileW(const char16_t* from, const char16_t* to, int fail_if_exists);
+int btk_CreateDirectoryW(const char16_t* path, void* security);
+int btk_DeleteFileW(const char16_t* path);
+uint32_t btk_GetCurrentDirectoryW(uint32_t size, char16_t* buffer);
+uint32_t btk_GetFileAttributesW(const char16_t* path);
+int btk_MoveFileW(const char16_t* from, const char16_t* to);
+int btk_MoveFileExW(const char16_t* from, const char16_t* to, uint32_t flags);
+int btk_RemoveDirectoryW(const char16_t* path);
+int btk_SetCurrentDirectoryW(const char16_t* path);
+uint32_t btk_GetFullPathNameW(const char16_t* name, uint32_t size, char16_t* buffer, char16_t** file_part);
 
 // Time, descriptors and sockets (positions 455 to 493).
 time_t btk_time(time_t* out);

@@ -139,6 +139,34 @@ TEST(WrapperTable, PublishedRecordCarriesTheInstallers) {
     EXPECT_EQ(btk_wcsnchr(w, u'c', 2), nullptr);
 }
 
+TEST(WrapperTable, Win32FileCallsOnThisPlatform) {
+    ASSERT_TRUE(btk_CreateDirectoryA("w32dir", nullptr));
+    EXPECT_EQ(btk_GetFileAttributesW(u"w32dir"), 0x10u);
+    EXPECT_EQ(btk_GetFileAttributesA("w32dir/none"), kBtkInvalidFileAttributes);
+    FILE* f = std::fopen("w32dir/a", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("content", f);
+    std::fclose(f);
+    EXPECT_EQ(btk_GetFileAttributesA("w32dir/a"), 0x80u);
+    EXPECT_TRUE(btk_CopyFileA("w32dir/a", "w32dir/b", 1));
+    EXPECT_FALSE(btk_CopyFileW(u"w32dir/a", u"w32dir/b", 1)) << "the target exists";
+    EXPECT_FALSE(btk_MoveFileA("w32dir/a", "w32dir/b")) << "MoveFile keeps an existing target";
+    EXPECT_TRUE(btk_MoveFileExW(u"w32dir/a", u"w32dir/b", 0x1));
+    EXPECT_EQ(btk_GetFileAttributesA("w32dir/a"), kBtkInvalidFileAttributes);
+    char full[4096];
+    char* part = nullptr;
+    const uint32_t n = btk_GetFullPathNameA("w32dir/b", sizeof full, full, &part);
+    EXPECT_EQ(n, std::strlen(full));
+    EXPECT_EQ(std::string(part), "b");
+    EXPECT_EQ(btk_GetFullPathNameA("w32dir/b", 2, full, nullptr), n + 1) << "too small: the size needed";
+    char16_t cwd[4096];
+    const uint32_t wn = btk_GetCurrentDirectoryW(4096, cwd);
+    EXPECT_GT(wn, 0u);
+    EXPECT_EQ(btk_GetCurrentDirectoryW(1, cwd), wn + 1);
+    EXPECT_TRUE(btk_DeleteFileA("w32dir/b"));
+    EXPECT_TRUE(btk_RemoveDirectoryW(u"w32dir"));
+}
+
 } // namespace
 
 namespace {
