@@ -155,7 +155,8 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         out.push_back(p + "deleted " + feature_line(f));
     }
     for (const ExtSlot& x : m.extdata) {
-        out.push_back(p + "extdata " + x.class_name + " " + x.slot + " " + ext_value(x.value));
+        out.push_back(p + "extdata " + x.class_name + " " + x.slot + " " +
+                      (x.empty ? "empty" : ext_value(x.value)));
     }
     for (const Layer& l : m.layers) {
         out.push_back(p + "layer " + l.name + " display=" + l.display +
@@ -259,6 +260,9 @@ std::vector<std::string> dump_lines(const Session& s) {
         }
         if (p.version_info) {
             l += " version=" + std::to_string(p.version_info);
+        }
+        if (!p.resource_path.empty()) {
+            l += " resource=" + quote_text(p.resource_path);
         }
         out.push_back(l);
     }

@@ -110,6 +110,7 @@ struct ExtSlot {
     std::string class_name;
     std::string slot;
     ExtValue value;
+    bool empty = false; // created in the session and not written yet
 };
 
 struct Model;
@@ -194,8 +195,9 @@ struct Model {
     std::vector<Parameter> parameters;
     std::vector<Layer> layers;
     std::vector<ExtSlot> extdata;
-    std::vector<Component> components;       // assembly
-    std::vector<std::string> drawing_models; // drawing: names of the models it shows
+    std::vector<std::string> extdata_classes; // registered in the session, with or without slots
+    std::vector<Component> components;        // assembly
+    std::vector<std::string> drawing_models;  // drawing: names of the models it shows
     std::vector<Sheet> sheets;
     std::vector<View> views;
     std::vector<Table> tables;

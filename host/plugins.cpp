@@ -1,6 +1,5 @@
 #include "host/plugins.h"
 
-#include "host/generated/api_functions.h"
 #include "host/session.h"
 #include "host/text.h"
 
@@ -116,7 +115,7 @@ bool start_plugin(Session& s, const PluginSpec& spec) {
     int status =
         init(static_cast<int>(s.argv.size()), argv.data(), keep(s.settings.version), keep(s.settings.build),
              0, skew.data(), keep(p.text_dir), wide_path, keep(p.path), p.app_id, 0,
-             kormo::api::host_function_table(), kormo::api::host_function_count(), s.settings.language_key);
+             s.function_table().data(), static_cast<int>(s.function_table().size()), s.settings.language_key);
     Plugin& started = *s.plugin(p.app_id);
     started.start_status = status;
     started.started = status == 0;

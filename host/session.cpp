@@ -1,6 +1,7 @@
 #include "host/session.h"
 
 #include "host/dump.h"
+#include "host/generated/api_functions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,6 +42,16 @@ void Settings::read_environment() {
     if (auto v = env("KORMO_LANGUAGE_KEY")) {
         language_key = std::atoi(v->c_str());
     }
+    if (auto v = env("KORMO_OMIT_FUNCTIONS")) {
+        std::size_t from = 0;
+        while (from <= v->size()) {
+            std::size_t comma = std::min(v->find(',', from), v->size());
+            if (comma > from) {
+                omitted_functions.push_back(v->substr(from, comma - from));
+            }
+            from = comma + 1;
+        }
+    }
 }
 
 Session& session() {
@@ -80,6 +91,28 @@ void Session::close_trail() {
         std::fclose(trail_);
         trail_ = nullptr;
     }
+}
+
+const std::vector<OzmHostFunctionEntry>& Session::function_table() {
+    if (table_.empty()) {
+        const OzmHostFunctionEntry* first = api::host_function_table();
+        const OzmHostFunctionEntry* last = first + api::host_function_count();
+        const auto& omitted = settings.omitted_functions;
+        for (const OzmHostFunctionEntry* e = first; e != last; ++e) {
+            if (std::find(omitted.begin(), omitted.end(), e->name) == omitted.end()) {
+                table_.push_back(*e);
+            }
+        }
+        // A misspelt name would leave its function in, and a test relying on the absence would
+        // pass for the wrong reason.
+        for (const std::string& name : omitted) {
+            if (std::none_of(first, last, [&](const OzmHostFunctionEntry& e) { return name == e.name; })) {
+                std::cerr << "kormo: KORMO_OMIT_FUNCTIONS names " << name
+                          << ", which the function table does not hold\n";
+            }
+        }
+    }
+    return table_;
 }
 
 Plugin* Session::plugin(int app_id) {

@@ -5,6 +5,7 @@
 
 #include "host/model.h"
 #include "host/script.h"
+#include "toolkit/api/host_table.h"
 #include "toolkit/api/ozm_types.h"
 
 #include <cstdio>
@@ -27,9 +28,10 @@ struct Settings {
     int language_key = 6;
     std::map<std::string, std::string> config_options;
     std::string trail_file = "trail.txt";
+    std::vector<std::string> omitted_functions; // host names left out of the function table
 
-    // Reads KORMO_VERSION, KORMO_BUILD, KORMO_DISPLAY_VERSION, KORMO_RUN_MODE, KORMO_UNICODE and
-    // KORMO_LANGUAGE_KEY over the defaults.
+    // Reads KORMO_VERSION, KORMO_BUILD, KORMO_DISPLAY_VERSION, KORMO_RUN_MODE, KORMO_UNICODE,
+    // KORMO_LANGUAGE_KEY and KORMO_OMIT_FUNCTIONS over the defaults.
     void read_environment();
 };
 
@@ -64,6 +66,8 @@ struct SelectionRecord {
     OzmModelitem item{};
     double depth = 0;
     Vec3 point;
+    OzmAsmcomppath path{};  // no owner: the item's own model, no component ids
+    OzmView view = nullptr; // the drawing view the selection was made in
 };
 
 class Session {
@@ -85,6 +89,9 @@ public:
     // Texts handed to plug-ins, which keep the pointers for the whole session.
     std::deque<std::string> kept_texts;
     std::deque<std::u16string> kept_wide_texts;
+
+    // The function table handed to plug-ins: the generated one without the omitted functions.
+    const std::vector<OzmHostFunctionEntry>& function_table();
 
     // Recorders: each event is one line of the dump, numbered in the order it happened.
     void record(const std::string& kind, const std::string& what);
@@ -111,6 +118,7 @@ public:
 
 private:
     std::vector<std::string> events_;
+    std::vector<OzmHostFunctionEntry> table_;
     std::FILE* trail_ = nullptr;
 };
 
