@@ -8,6 +8,7 @@
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/sys_heap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -43,7 +44,58 @@ struct Counter {
     int64_t get() const { return value.load(std::memory_order_relaxed); }
 };
 
+constexpr int32_t kSmallMax = 1024;
+constexpr int32_t kClassCount = kSmallMax / 8;
+constexpr int32_t kClassSlots = 128;
+constexpr int32_t kClassChunkCap = 65500;
+constexpr int32_t kDefaultChunk = 65435;
+constexpr int32_t kPageCache = 8;
+constexpr uint16_t kPageMarker = 0x8531;
+constexpr uint8_t kSlotFree = 0xF5;
+// A 32-byte page header, 8 bytes spare, then the slots: each slot's 8-byte header ends on a 16-byte
+// boundary and its stride is a multiple of 16, so every slot is 16-byte aligned.
+constexpr int32_t kSlotsStart = 40;
+
+struct SlotHeader {
+    uint32_t tag;
+    uint8_t state;
+    uint8_t reserved;
+    uint16_t index; // own position while in use, the next free position while free (8-byte units)
+};
+static_assert(sizeof(SlotHeader) == 8);
+
 } // namespace
+
+struct btk_pool;
+
+struct SlotPage {
+    btk_pool* pool;
+    SlotPage* prev;
+    SlotPage* next;
+    uint16_t first_free;
+    uint16_t in_use;
+    uint16_t marker;
+    uint16_t reserved;
+};
+static_assert(sizeof(SlotPage) == 32);
+
+struct btk_pool {
+    SlotPage* first;
+    SlotPage* last;
+    SlotPage* spare;
+    int32_t owner;
+    std::mutex lock;
+    bool locked;
+    bool no_zero;
+    bool page_aligned;
+    bool default_chunk;
+    int32_t page_count;
+    int32_t slot_size;
+    int32_t stride;
+    int32_t chunk;
+    int32_t page_bytes;
+    btk_memmgr* manager; // a size class's manager; NULL for a pool of pool_create
+};
 
 struct btk_memmgr {
     // Owner thread id; 0 for a manager without owner, kReleased while it waits for reuse.
@@ -57,6 +109,11 @@ struct btk_memmgr {
     std::atomic<int32_t> deferred_batches;
     void* parked;
     void* debug_record;
+    std::mutex class_lock;
+    btk_pool** classes; // one pool per 8-byte size class, made on first use
+    void* page_cache[kPageCache];
+    int32_t cached_pages;
+    bool default_chunk;
     Counter bytes;
     Counter bytes_with_headers;
     Counter blocks;
@@ -85,6 +142,8 @@ struct Managers {
     btk_memmgr* default_manager = nullptr;
     std::mutex lock;
     std::atomic<bool> per_thread{false};
+    std::atomic<bool> small_blocks{false};
+    std::atomic<bool> default_chunk{false};
     std::atomic<int32_t> out_of_memory{0};
     std::atomic<int64_t> peak_system{0};
 };
@@ -148,7 +207,257 @@ int32_t usable_of(const BlockHeader* h) {
     return static_cast<int32_t>(h->size_word & ~7u);
 }
 
+void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers, bool shared_counters) {
+    if (shared_counters) {
+        mgr->blocks.add_shared(blocks);
+        mgr->bytes.add_shared(bytes);
+        mgr->bytes_with_headers.add_shared(with_headers);
+    } else {
+        mgr->blocks.add(blocks);
+        mgr->bytes.add(bytes);
+        mgr->bytes_with_headers.add(with_headers);
+    }
+}
+
+btk_memmgr* shared_manager();
+
+// Slot pools. A slot's header sits just before it; its position gives the page, the page the pool.
+SlotHeader* slot_header(const void* slot) {
+    return static_cast<SlotHeader*>(const_cast<void*>(slot)) - 1;
+}
+SlotHeader* slot_at(SlotPage* page, int32_t position) {
+    return reinterpret_cast<SlotHeader*>(reinterpret_cast<char*>(page) + static_cast<size_t>(position) * 8);
+}
+SlotPage* page_of_slot(SlotHeader* h) {
+    auto* page = reinterpret_cast<SlotPage*>(reinterpret_cast<char*>(h) - static_cast<size_t>(h->index) * 8);
+    if (page->marker != kPageMarker) {
+        misuse("pool_freemem", "invalid pool page");
+    }
+    return page;
+}
+int32_t slot_usable(const btk_pool* pool) {
+    return pool->stride - static_cast<int32_t>(sizeof(SlotHeader));
+}
+// Statistics of a pool go to its manager; pools of pool_create count in the shared manager.
+btk_memmgr* counting_manager(const btk_pool* pool) {
+    return pool->manager != nullptr ? pool->manager : shared_manager();
+}
+
+void format_page(btk_pool* pool, SlotPage* page) {
+    page->pool = pool;
+    page->prev = nullptr;
+    page->next = nullptr;
+    page->in_use = 0;
+    page->marker = kPageMarker;
+    const int32_t slots = (pool->page_bytes - kSlotsStart) / pool->stride;
+    const int32_t step = pool->stride / 8;
+    int32_t position = kSlotsStart / 8;
+    page->first_free = static_cast<uint16_t>(position);
+    for (int32_t i = 0; i < slots; ++i, position += step) {
+        SlotHeader* h = slot_at(page, position);
+        h->tag = 0;
+        h->state = kSlotFree;
+        h->reserved = 0;
+        h->index = static_cast<uint16_t>(i + 1 < slots ? position + step : 0);
+    }
+}
+
+void unlink_page(btk_pool* pool, SlotPage* page) {
+    (page->prev != nullptr ? page->prev->next : pool->first) = page->next;
+    (page->next != nullptr ? page->next->prev : pool->last) = page->prev;
+    page->prev = nullptr;
+    page->next = nullptr;
+}
+void link_front(btk_pool* pool, SlotPage* page) {
+    page->next = pool->first;
+    (pool->first != nullptr ? pool->first->prev : pool->last) = page;
+    pool->first = page;
+}
+void link_back(btk_pool* pool, SlotPage* page) {
+    page->prev = pool->last;
+    (pool->last != nullptr ? pool->last->next : pool->first) = page;
+    pool->last = page;
+}
+
+void drop_page(btk_pool* pool, SlotPage* page, bool shared_counters) {
+    count(counting_manager(pool), 0, 0, -pool->page_bytes, shared_counters);
+    std::free(page);
+}
+
+SlotPage* new_page(btk_pool* pool, bool shared_counters) {
+    SlotPage* page = nullptr;
+    if (pool->spare != nullptr) {
+        page = pool->spare;
+        pool->spare = nullptr;
+    } else if (btk_memmgr* mgr = pool->manager; pool->default_chunk && mgr != nullptr) {
+        std::unique_lock<std::mutex> hold(mgr->class_lock, std::defer_lock);
+        if (pool->locked) {
+            hold.lock();
+        }
+        if (mgr->cached_pages > 0) {
+            page = static_cast<SlotPage*>(mgr->page_cache[--mgr->cached_pages]);
+        }
+    }
+    if (page == nullptr) {
+        page = static_cast<SlotPage*>(std::malloc(static_cast<size_t>(pool->page_bytes)));
+        if (page == nullptr) {
+            memmgr_info("pool_getmem", "memmgr_getmem_internal() failed");
+            std::abort();
+        }
+        count(counting_manager(pool), 0, 0, pool->page_bytes, shared_counters);
+    }
+    format_page(pool, page);
+    ++pool->page_count;
+    link_front(pool, page);
+    return page;
+}
+
+void* slot_take(btk_pool* pool, bool shared_counters) {
+    SlotPage* page = pool->first;
+    if (page != nullptr && page->first_free == 0) {
+        if (page->next != nullptr && page->next->first_free != 0) {
+            memmgr_info("pool_getmem", "should never have empty slots after full pages");
+            std::abort();
+        }
+        page = nullptr;
+    }
+    if (page == nullptr) {
+        page = new_page(pool, shared_counters);
+    }
+    const int32_t position = page->first_free;
+    SlotHeader* h = slot_at(page, position);
+    page->first_free = h->index;
+    h->state = kSlotKind;
+    h->index = static_cast<uint16_t>(position);
+    h->tag = 0;
+    ++page->in_use;
+    if (page->first_free == 0 && page != pool->last) {
+        unlink_page(pool, page);
+        link_back(pool, page);
+    }
+    const int32_t usable = slot_usable(pool);
+    if (!pool->no_zero) {
+        std::memset(h + 1, 0, static_cast<size_t>(usable));
+    }
+    count(counting_manager(pool), 1, usable, 0, shared_counters);
+    return h + 1;
+}
+
+void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
+    SlotPage* page = page_of_slot(h);
+    if (h->state != kSlotKind) {
+        misuse("pool_freemem", "slot not in use");
+    }
+    const int32_t usable = slot_usable(pool);
+    if (!pool->no_zero) {
+        const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
+        if (total <= kPoisonWhole) {
+            std::memset(h + 1, 0xFF, static_cast<size_t>(usable));
+        } else {
+            std::memset(h + 1, 0xFF, kPoisonEnds);
+            std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
+        }
+    }
+    const bool was_full = page->first_free == 0;
+    h->state = kSlotFree;
+    h->index = page->first_free;
+    page->first_free =
+        static_cast<uint16_t>((reinterpret_cast<char*>(h) - reinterpret_cast<char*>(page)) / 8);
+    --page->in_use;
+    count(counting_manager(pool), -1, -usable, 0, shared_counters);
+    if (page->in_use == 0 && pool->page_count > 1) {
+        unlink_page(pool, page);
+        --pool->page_count;
+        btk_memmgr* mgr = pool->manager;
+        if (pool->default_chunk && mgr != nullptr) {
+            std::unique_lock<std::mutex> hold(mgr->class_lock, std::defer_lock);
+            if (pool->locked) {
+                hold.lock();
+            }
+            if (mgr->cached_pages < kPageCache) {
+                mgr->page_cache[mgr->cached_pages++] = page;
+                return;
+            }
+        } else if (pool->spare == nullptr) {
+            pool->spare = page;
+            return;
+        }
+        drop_page(pool, page, shared_counters);
+        return;
+    }
+    if (was_full && page != pool->first) {
+        unlink_page(pool, page);
+        link_front(pool, page);
+    }
+}
+
+btk_pool* make_pool(btk_memmgr* mgr, int32_t slot_size, int32_t chunk, int32_t flags) {
+    void* record = btk_sys_alloc(sizeof(btk_pool));
+    if (record == nullptr) {
+        return nullptr;
+    }
+    auto* pool = new (record) btk_pool{};
+    pool->slot_size = (slot_size + 7) & ~7;
+    pool->stride = (pool->slot_size + static_cast<int32_t>(sizeof(SlotHeader)) + 15) & ~15;
+    pool->default_chunk = chunk == 0;
+    // Slot positions are 16-bit counts of 8 bytes.
+    chunk = chunk == 0 ? kDefaultChunk : std::min(chunk, 524000);
+    pool->chunk = std::max(chunk, pool->stride);
+    pool->page_bytes = pool->chunk + kSlotsStart;
+    pool->manager = mgr;
+    pool->owner = (flags & kFlagThreadOwned) != 0 ? btk_thread_id() : 0;
+    pool->no_zero = (flags & kFlagNoZero) != 0;
+    pool->page_aligned = (flags & 8) != 0 && checks_on();
+    return pool;
+}
+
+// "memmgr_register_clump": the manager's pool of the size class of n bytes, made on first use; NULL
+// when the calling thread may not make it.
+btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
+    const int32_t k = (n - 1) / 8;
+    if (mgr->classes != nullptr && mgr->classes[k] != nullptr) {
+        return mgr->classes[k];
+    }
+    const int32_t owner = mgr->owner.load(std::memory_order_acquire);
+    if (owner != 0 && owner != btk_thread_id()) {
+        memmgr_info("memmgr_register_clump", "thread mismatch %d != %d", owner, btk_thread_id());
+        if (checks_on()) {
+            std::abort();
+        }
+        return nullptr;
+    }
+    std::unique_lock<std::mutex> hold(mgr->class_lock, std::defer_lock);
+    if (mgr->has_block_lock) {
+        hold.lock();
+    }
+    if (mgr->classes == nullptr) {
+        mgr->classes = static_cast<btk_pool**>(btk_sys_alloc(sizeof(btk_pool*) * kClassCount));
+        if (mgr->classes == nullptr) {
+            return nullptr;
+        }
+        std::memset(mgr->classes, 0, sizeof(btk_pool*) * kClassCount);
+    }
+    if (mgr->classes[k] == nullptr) {
+        const int32_t stride = ((k + 1) * 8 + static_cast<int32_t>(sizeof(SlotHeader)) + 15) & ~15;
+        const int32_t chunk = g_managers.default_chunk.load(std::memory_order_relaxed)
+                                  ? 0
+                                  : std::min(kClassSlots * stride, kClassChunkCap - kClassChunkCap % stride);
+        btk_pool* pool = make_pool(mgr, (k + 1) * 8, chunk, 0);
+        if (pool != nullptr) {
+            // The manager's block lock, when it has one, covers its size classes.
+            pool->no_zero = (mgr->flags & kFlagNoZero) != 0;
+        }
+        mgr->classes[k] = pool;
+    }
+    return mgr->classes[k];
+}
+
 void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        SlotHeader* slot = slot_header(h + 1);
+        slot_release(page_of_slot(slot)->pool, slot, shared_counters);
+        return;
+    }
     const int32_t usable = usable_of(h);
     poison(h, usable);
     std::free(h);
@@ -211,6 +520,17 @@ void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
         }
         g_managers.out_of_memory.store(1, std::memory_order_relaxed);
         return nullptr;
+    }
+    if (n <= kSmallMax && g_managers.small_blocks.load(std::memory_order_relaxed)) {
+        const int32_t owner = mgr->owner.load(std::memory_order_relaxed);
+        btk_pool* pool = owner == 0 || owner == btk_thread_id() ? class_pool(mgr, n) : nullptr;
+        if (pool != nullptr) {
+            std::unique_lock<std::mutex> hold(mgr->block_lock, std::defer_lock);
+            if (mgr->has_block_lock) {
+                hold.lock();
+            }
+            return slot_take(pool, false);
+        }
     }
     const int32_t usable = usable_size(n);
     const bool zero = (mgr->flags & kFlagNoZero) == 0;
@@ -309,18 +629,24 @@ bool usable_here(btk_memmgr* mgr) {
     return owner == 0 || owner == btk_thread_id();
 }
 
-void free_slot_block(BlockHeader* h);
-
 void p_freemem(void* block) {
     if (block == nullptr) {
         return;
     }
     BlockHeader* h = header_of(block);
-    if ((h->size_word & 0xFF) == kSlotKind) {
-        free_slot_block(h);
-        return;
-    }
     btk_memmgr* mgr = h->manager;
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        btk_pool* pool = page_of_slot(slot_header(block))->pool;
+        mgr = pool->manager;
+        if (mgr == nullptr) {
+            std::unique_lock<std::mutex> hold(pool->lock, std::defer_lock);
+            if (pool->locked) {
+                hold.lock();
+            }
+            slot_release(pool, slot_header(block), pool->locked);
+            return;
+        }
+    }
     const int32_t owner = mgr->owner.load(std::memory_order_acquire);
     if (owner == 0) {
         std::lock_guard<std::mutex> hold(mgr->block_lock);
@@ -381,7 +707,21 @@ int32_t p_getmem_size(const void* block) {
         return 0;
     }
     const BlockHeader* h = header_of(block);
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        return slot_usable(page_of_slot(slot_header(block))->pool);
+    }
     return usable_of(h);
+}
+
+btk_memmgr* p_memmgr_of_block(const void* block) {
+    if (block == nullptr) {
+        return nullptr;
+    }
+    const BlockHeader* h = header_of(block);
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        return page_of_slot(slot_header(block))->pool->manager;
+    }
+    return h->manager;
 }
 
 void* p_relocmem(void* block, int32_t n) {
@@ -395,12 +735,11 @@ void* p_relocmem(void* block, int32_t n) {
     if (n < 0) {
         misuse("relocmem", "overmax request");
     }
-    BlockHeader* h = header_of(block);
-    const int32_t old_usable = usable_of(h);
+    const int32_t old_usable = p_getmem_size(block);
     if (n <= std::numeric_limits<int32_t>::max() - 64 && usable_size(n) == old_usable) {
         return block;
     }
-    btk_memmgr* mgr = (h->size_word & 0xFF) == kSlotKind ? nullptr : h->manager;
+    btk_memmgr* mgr = p_memmgr_of_block(block);
     btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
     void* moved = alloc_from(target, "relocmem", n, true);
     if (moved == nullptr) {
@@ -412,15 +751,79 @@ void* p_relocmem(void* block, int32_t n) {
     return moved;
 }
 
-btk_memmgr* p_memmgr_of_block(const void* block) {
-    if (block == nullptr) {
-        return nullptr;
+// Walks one size-class pool; stops the process at the first damage it finds.
+void check_pool(const btk_pool* pool) {
+    int32_t linked = 0;
+    const int32_t end = pool->page_bytes / 8;
+    const int32_t step = pool->stride / 8;
+    for (SlotPage* page = pool->first; page != nullptr; page = page->next) {
+        ++linked;
+        const int32_t slots = (pool->page_bytes - kSlotsStart) / pool->stride;
+        for (int32_t i = 0, position = kSlotsStart / 8; i < slots; ++i, position += step) {
+            const SlotHeader* h = slot_at(page, position);
+            if (h->state != kSlotKind && h->state != kSlotFree) {
+                memmgr_info("memmgr_pool_visit_slots", "invalid password found in slot %d", position);
+                std::abort();
+            }
+        }
+        int32_t guard = slots;
+        for (int32_t position = page->first_free; position != 0; position = slot_at(page, position)->index) {
+            if (position < kSlotsStart / 8 || position >= end || (position - kSlotsStart / 8) % step != 0 ||
+                guard-- == 0) {
+                memmgr_info("memmgr_pool_visit_slots", "invalid slot id %d found in free slot", position);
+                std::abort();
+            }
+            if (slot_at(page, position)->state != kSlotFree) {
+                memmgr_info("pool statistics", "slot id %d is on free list with bad password", position);
+                std::abort();
+            }
+        }
+        for (int32_t i = 0, position = kSlotsStart / 8; i < slots; ++i, position += step) {
+            const SlotHeader* h = slot_at(page, position);
+            if (h->state == kSlotKind && h->index != position) {
+                memmgr_info("pool slot_statistics", "invalid slot id %d found in used slot %d", h->index,
+                            position);
+                std::abort();
+            }
+        }
     }
-    const BlockHeader* h = header_of(block);
-    return (h->size_word & 0xFF) == kSlotKind ? nullptr : h->manager;
+    if (checks_on() && linked != pool->page_count) {
+        memmgr_info("pool_statistics", "page count mismatch, pool %d vs linked %d", pool->page_count, linked);
+        std::abort();
+    }
 }
 
+// Every manager this thread may use, and the released ones, which no thread uses while the manager
+// table's lock is held.
 int p_check_pools() {
+    std::lock_guard<std::mutex> hold(g_managers.lock);
+    const int32_t me = btk_thread_id();
+    auto visit = [me](btk_memmgr* mgr) {
+        if (mgr == nullptr) {
+            return;
+        }
+        const int32_t owner = mgr->owner.load(std::memory_order_acquire);
+        if (owner != 0 && owner != me && owner != kReleased) {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mgr->block_lock, std::defer_lock);
+        if (mgr->has_block_lock) {
+            lock.lock();
+        }
+        std::lock_guard<std::mutex> deferred(mgr->deferred_lock);
+        if (mgr->classes == nullptr) {
+            return;
+        }
+        for (int32_t k = 0; k < kClassCount; ++k) {
+            if (mgr->classes[k] != nullptr) {
+                check_pool(mgr->classes[k]);
+            }
+        }
+    };
+    for (int32_t i = 1; i <= g_managers.created; ++i) {
+        visit(g_managers.table[i]);
+    }
+    visit(g_managers.shared);
     return 0;
 }
 
@@ -436,6 +839,8 @@ int p_debug_record(btk_memmgr* mgr, void** record_word) {
         *record_word = nullptr;
         return 0;
     }
+    // Blocks that carry a debugging record need the plain path.
+    g_managers.small_blocks.store(false, std::memory_order_relaxed);
     *record_word = &mgr->debug_record;
     return 1;
 }
@@ -500,8 +905,10 @@ int p_zero() {
 int p_hint(int) {
     return 0;
 }
-int p_small_blocks(int, const void*) {
-    return 0;
+// Slot 31: a chunk argument makes the size classes use pages of the default chunk.
+int p_small_blocks(int on, const void* chunk) {
+    g_managers.default_chunk.store(chunk != nullptr, std::memory_order_relaxed);
+    return g_managers.small_blocks.exchange(on != 0) ? 1 : 0;
 }
 
 btk_memmgr* p_current() {
@@ -519,68 +926,81 @@ void p_trim() {
     }
 }
 
-// Fixed-size-slot pools: slots are blocks of the shared manager marked with the slot kind.
-struct SlotPool {
-    int32_t slot_size;
-    int32_t flags;
-    std::atomic<int32_t> in_use{0};
-};
-
-void free_slot_block(BlockHeader* h) {
-    auto* pool = reinterpret_cast<SlotPool*>(h->manager);
-    const int32_t usable = usable_size(pool->slot_size);
-    if ((pool->flags & kFlagNoZero) == 0) {
-        poison(h, usable);
-    }
-    std::free(h);
-    pool->in_use.fetch_sub(1, std::memory_order_relaxed);
-}
-
-btk_pool* p_pool_create(int32_t slot_size, int32_t, int32_t flags) {
-    if (slot_size <= 0 || slot_size > 0xFFFF) {
+// pool_create's pools: without owner and without flag 4 they take their own lock; a pool owned by a
+// thread takes it too, so that a slot freed by another thread is safe.
+btk_pool* p_pool_create(int32_t slot_size, int32_t chunk, int32_t flags) {
+    if (slot_size <= 0 || slot_size > 0xFFFF || chunk < 0) {
         misuse("pool_create", "invalid request");
     }
-    void* record = alloc_from(shared_manager(), "pool_create", sizeof(SlotPool), true);
-    if (record == nullptr) {
+    btk_pool* pool = make_pool(nullptr, slot_size, chunk, flags);
+    if (pool == nullptr) {
         return nullptr;
     }
-    auto* pool = new (record) SlotPool{};
-    pool->slot_size = slot_size;
-    pool->flags = flags;
-    return reinterpret_cast<btk_pool*>(pool);
+    pool->locked = (flags & kFlagOwnedNoLock) == 0;
+    if (!pool->default_chunk) {
+        new_page(pool, pool->locked);
+    }
+    return pool;
 }
 
-void* p_pool_getmem(btk_pool* handle) {
-    auto* pool = reinterpret_cast<SlotPool*>(handle);
-    const int32_t usable = usable_size(pool->slot_size);
-    const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
-    auto* h = static_cast<BlockHeader*>((pool->flags & kFlagNoZero) != 0 ? std::malloc(total)
-                                                                         : std::calloc(1, total));
-    if (h == nullptr) {
-        memmgr_info("pool_getmem", "memmgr_getmem_internal() failed");
-        std::abort();
+void* p_pool_getmem(btk_pool* pool) {
+    std::unique_lock<std::mutex> hold(pool->lock, std::defer_lock);
+    if (pool->locked) {
+        hold.lock();
     }
-    h->manager = reinterpret_cast<btk_memmgr*>(pool);
-    h->tag = 0;
-    h->size_word = kSlotKind;
-    pool->in_use.fetch_add(1, std::memory_order_relaxed);
-    return h + 1;
+    return slot_take(pool, pool->locked);
 }
 
 void p_pool_freemem(btk_pool*, void* slot) {
-    if (slot != nullptr) {
-        free_slot_block(header_of(slot));
-    }
+    p_freemem(slot);
 }
 
-void p_pool_reset(btk_pool*) {}
-
-void p_pool_destroy(btk_pool* handle) {
-    auto* pool = reinterpret_cast<SlotPool*>(handle);
-    if (pool != nullptr) {
-        pool->~SlotPool();
-        p_freemem(pool);
+void p_pool_reset(btk_pool* pool) {
+    std::unique_lock<std::mutex> hold(pool->lock, std::defer_lock);
+    if (pool->locked) {
+        hold.lock();
     }
+    SlotPage* keep = pool->first;
+    if (keep == nullptr) {
+        return;
+    }
+    const int32_t usable = slot_usable(pool);
+    for (SlotPage* page = pool->first; page != nullptr;) {
+        SlotPage* next = page->next;
+        count(counting_manager(pool), -page->in_use, -static_cast<int64_t>(page->in_use) * usable, 0,
+              pool->locked);
+        if (page != keep) {
+            drop_page(pool, page, pool->locked);
+        }
+        page = next;
+    }
+    if (!pool->no_zero) {
+        std::memset(keep, 0, static_cast<size_t>(pool->page_bytes));
+    }
+    pool->first = nullptr;
+    pool->last = nullptr;
+    format_page(pool, keep);
+    link_front(pool, keep);
+    pool->page_count = 1;
+}
+
+void p_pool_destroy(btk_pool* pool) {
+    if (pool == nullptr) {
+        return;
+    }
+    const int32_t usable = slot_usable(pool);
+    for (SlotPage* page = pool->first; page != nullptr;) {
+        SlotPage* next = page->next;
+        count(counting_manager(pool), -page->in_use, -static_cast<int64_t>(page->in_use) * usable, 0,
+              pool->locked);
+        drop_page(pool, page, pool->locked);
+        page = next;
+    }
+    if (pool->spare != nullptr) {
+        drop_page(pool, pool->spare, pool->locked);
+    }
+    pool->~btk_pool();
+    btk_sys_free(pool);
 }
 
 void* arena_chunk_alloc(btk_memmgr* mgr, size_t size) {

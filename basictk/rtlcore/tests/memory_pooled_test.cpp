@@ -1,5 +1,6 @@
 // What only the pooled style promises: rounded sizes, per-thread managers, blocks freed by other threads
-// waiting for their owner, and the shared manager once 64 managers are taken.
+// waiting for their owner, the shared manager once 64 managers are taken, slot pools and the size
+// classes of the small-block switch, and the pool check that finds damaged slots.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "basictk/rtlcore/tests/death.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -78,6 +82,154 @@ TEST(PooledMemory, ThreadsBeyondSixtyFourManagersUseTheSharedOne) {
         t.join();
     }
     EXPECT_GE(shared_users.load(), 6);
+}
+
+class SmallBlocks : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(memmgr_small_blocks(1, nullptr), 0); }
+    void TearDown() override { memmgr_small_blocks(0, nullptr); }
+};
+
+uint8_t kind_of(const void* block) {
+    return static_cast<const uint8_t*>(block)[-4];
+}
+
+TEST_F(SmallBlocks, SizesUpToOneKilobyteAreAlignedZeroedSlots) {
+    struct Case {
+        int32_t request;
+        bool slot;
+    };
+    const Case cases[] = {{1, true}, {8, true}, {9, true}, {100, true}, {1024, true}, {1025, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto* p = static_cast<unsigned char*>(getmem(c.request));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(kind_of(p) == 's', c.slot);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+        EXPECT_GE(getmem_size(p), c.request);
+        EXPECT_EQ(memmgr_of_block(p), memmgr_current());
+        for (int32_t i = 0; i < getmem_size(p); ++i) {
+            ASSERT_EQ(p[i], 0);
+        }
+        std::memset(p, 0xAB, static_cast<size_t>(getmem_size(p)));
+        freemem(p);
+    }
+    EXPECT_EQ(memmgr_check_pools(), 0);
+}
+
+TEST_F(SmallBlocks, FreedSlotsArePoisonedAndReusedFirst) {
+    auto* p = static_cast<unsigned char*>(getmem(100));
+    const int32_t usable = getmem_size(p);
+    const int32_t blocks = live_blocks();
+    freemem(p);
+    EXPECT_EQ(live_blocks(), blocks - 1);
+    for (int32_t i = 0; i < usable; ++i) {
+        ASSERT_EQ(p[i], 0xFF) << i;
+    }
+    EXPECT_EQ(getmem(97), p) << "same size class, newest free slot first";
+    EXPECT_EQ(p[0], 0) << "zero-filled again";
+    void* grown = relocmem(p, 2000);
+    EXPECT_NE(kind_of(grown), 's');
+    freemem(grown);
+}
+
+TEST_F(SmallBlocks, ManyPagesComeAndGo) {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5000; ++i) {
+        blocks.push_back(getmem(24));
+    }
+    EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    EXPECT_EQ(memmgr_check_pools(), 0);
+    // Free every other slot, then the rest: full pages move to the front as they get room.
+    for (size_t i = 0; i < blocks.size(); i += 2) {
+        freemem(blocks[i]);
+    }
+    EXPECT_EQ(memmgr_check_pools(), 0);
+    for (size_t i = 1; i < blocks.size(); i += 2) {
+        freemem(blocks[i]);
+    }
+    EXPECT_EQ(memmgr_check_pools(), 0);
+}
+
+TEST_F(SmallBlocks, SlotFreedByAnotherThreadWaitsForItsOwner) {
+    void* p = getmem(48);
+    ASSERT_EQ(kind_of(p), 's');
+    const int32_t with_block = live_blocks();
+    std::thread([&] { freemem(p); }).join();
+    EXPECT_EQ(live_blocks(), with_block);
+    EXPECT_EQ(kind_of(p), 's') << "still in use until the owner frees";
+    freemem(getmem(16));
+    EXPECT_EQ(live_blocks(), with_block - 1);
+}
+
+TEST(SlotPools, GiveZeroedSlotsAndResetToOnePage) {
+    struct Case {
+        int32_t slot_size;
+        int32_t chunk;
+        int32_t flags;
+    };
+    const Case cases[] = {{8, 0, 0}, {40, 512, 0}, {100, 1000, 4}, {3000, 0, 1}, {16, 64, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot_size);
+        btk_pool* pool = pool_create(c.slot_size, c.chunk, c.flags);
+        ASSERT_NE(pool, nullptr);
+        std::vector<unsigned char*> slots;
+        for (int i = 0; i < 50; ++i) {
+            auto* slot = static_cast<unsigned char*>(pool_getmem(pool));
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(slot) % 16, 0u);
+            if ((c.flags & 2) == 0) {
+                EXPECT_EQ(slot[c.slot_size - 1], 0);
+            }
+            std::memset(slot, 0x11, static_cast<size_t>(c.slot_size));
+            slots.push_back(slot);
+        }
+        EXPECT_EQ(std::set<unsigned char*>(slots.begin(), slots.end()).size(), slots.size());
+        pool_freemem(pool, slots[3]);
+        if ((c.flags & 2) == 0) {
+            EXPECT_EQ(slots[3][0], 0xFF);
+        }
+        EXPECT_EQ(pool_getmem(pool), slots[3]);
+        pool_reset(pool);
+        const std::set<unsigned char*> before(slots.begin(), slots.end());
+        EXPECT_EQ(before.count(static_cast<unsigned char*>(pool_getmem(pool))), 1u)
+            << "the kept page is formatted again";
+        pool_destroy(pool);
+    }
+}
+
+TEST(PooledMemoryDeath, PoolCheckFindsDamagedSlots) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        int offset; // byte of the slot's header, counted back from the slot
+        uint8_t value;
+        const char* report;
+    };
+    const Case cases[] = {
+        {4, 'x', "memmgr_pool_visit_slots: invalid password found in slot"},
+        {2, 7, "pool slot_statistics: invalid slot id 7 found in used slot"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STOPS(
+            {
+                memmgr_small_blocks(1, nullptr);
+                auto* p = static_cast<uint8_t*>(getmem(32));
+                p[-c.offset] = c.value;
+                memmgr_check_pools();
+            },
+            c.report);
+    }
+    EXPECT_STOPS(
+        {
+            memmgr_small_blocks(1, nullptr);
+            auto* p = static_cast<uint8_t*>(getmem(64));
+            auto* q = static_cast<uint8_t*>(getmem(64));
+            freemem(q);
+            freemem(p);
+            q[-4] = 's';
+            memmgr_check_pools();
+        },
+        "pool statistics: slot id [0-9]+ is on free list with bad password");
 }
 
 TEST(PooledMemoryDeath, NegativeSizeStops) {

@@ -1,5 +1,6 @@
 // Eight threads allocate blocks of random sizes and hand many of them to other threads through MPSC
-// queues, which free them; at the end the pools are consistent and nothing is left allocated.
+// queues, which free them; at the end the pools are consistent and nothing is left allocated. The
+// small-block switch is on, so blocks up to 1 KiB are slots of the managers' size-class pools.
 #include "basictk/rtlcore/srcmtbase/mpsc_queue.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
@@ -22,7 +23,13 @@ int32_t live_blocks() {
     return blocks;
 }
 
-TEST(MemoryStress, EightThreadsFreeEachOthersBlocks) {
+class MemoryStress : public ::testing::Test {
+protected:
+    void SetUp() override { memmgr_small_blocks(1, nullptr); }
+    void TearDown() override { memmgr_small_blocks(0, nullptr); }
+};
+
+TEST_F(MemoryStress, EightThreadsFreeEachOthersBlocks) {
     const int32_t blocks_before = live_blocks();
     std::vector<btkMPSCQueueBase> inboxes(kThreads);
     std::atomic<int64_t> allocated{0};
@@ -88,7 +95,7 @@ TEST(MemoryStress, EightThreadsFreeEachOthersBlocks) {
 // Owner threads end together, contending for the manager table, while other threads free the blocks
 // they allocated: each block is either freed directly or deferred and drained by its ending owner,
 // never left behind in a released manager.
-TEST(MemoryStress, ThreadEndRacesForeignFrees) {
+TEST_F(MemoryStress, ThreadEndRacesForeignFrees) {
     constexpr int kTrials = 40;
     constexpr int kPairs = 4;
     constexpr int kBlocks = 512;
