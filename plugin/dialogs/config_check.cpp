@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kButtonOk = 6;
 
-bool exists(const std::filesystem::path& path) {
+bool file_exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
@@ -44,7 +44,7 @@ void ensure_format_list(const std::filesystem::path& dir) {
     std::filesystem::path formats = dir / "holechart_formats";
     std::filesystem::create_directories(formats, ec);
     std::filesystem::path list = formats / "formate.txt";
-    if (!exists(list)) {
+    if (!file_exists(list)) {
         if (std::FILE* f = std::fopen(list.c_str(), "w")) {
             std::fclose(f);
         }
@@ -90,16 +90,16 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
     std::vector<std::filesystem::path> considered;
     for (const ConfigFile& f : files) {
         std::filesystem::path path = dir / tvq::narrow(tvq::wview(f.name));
-        if (exists(path)) {
+        if (file_exists(path)) {
             considered.push_back(path);
             continue;
         }
-        if (f.older && exists(dir / tvq::narrow(tvq::wview(f.older)))) {
+        if (f.older && file_exists(dir / tvq::narrow(tvq::wview(f.older)))) {
             considered.push_back(dir / tvq::narrow(tvq::wview(f.older)));
             continue;
         }
         std::u16string wide_path = tvq::widen(path.string());
-        if (f.write_default(wide_path.c_str()) != 0 || !exists(path)) {
+        if (f.write_default(wide_path.c_str()) != 0 || !file_exists(path)) {
             show_missing(f.name, dir_shown);
             return OZM_TK_ABORT;
         }

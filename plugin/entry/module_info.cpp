@@ -54,7 +54,7 @@ bool HCMain::ReadFileVersionInfo(void* module, CString (&texts)[12]) {
     if (stat(info.dli_fname, &st) == 0) {
         std::tm local{};
         localtime_r(&st.st_mtime, &local);
-        char stamp[32];
+        char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         texts[11] = tvq::widen(stamp).c_str();

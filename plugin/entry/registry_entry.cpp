@@ -1,6 +1,6 @@
 // The registry entry through which other applications find the plug-in in a
-// running host process: HKEY_CURRENT_USER\SOFTWARE\Karmin Software GmbH\
-// Karmin Tavolix\<pid>\CURRENT_APP_ID.
+// running host process: the value CURRENT_APP_ID of the key named by the
+// process id under the maker's product key.
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "plugin/entry/hc_main.h"

@@ -1,0 +1,297 @@
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/entry/table_formats.h"
+#include "plugin/entry/tests/fake_host.h"
+#include "plugin/toolkit/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spill(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ConfigFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TVQ_STARTUP", "NO", 1);
+        fake_host::reset();
+        root = fs::current_path() / "cfg";
+        fs::remove_all(root);
+        fs::create_directories(root / "first");
+        fs::create_directories(root / "second");
+        fs::create_directories(root / "install" / "text" / "usascii");
+        ASSERT_EQ(fake_host::attach("31", "2012130", (root / "install").c_str(), 6), 0);
+        std::string paths = (root / "first").string() + ";" + (root / "second").string();
+        setenv("TVQ_USER_CONFIG_PATH", paths.c_str(), 1);
+        g_Options = SOptions();
+        g_Options.iDefaultSet = 0;
+        g_Options.VersionTexts[5] = u"Tavolix";
+        g_Options.VersionTexts[6] = u"10.0";
+        g_Options.VersionTexts[2] = u"10.0.0.1";
+    }
+    void TearDown() override {
+        unsetenv("TVQ_USER_CONFIG_PATH");
+        g_Options.iDefaultSet = 0;
+    }
+    fs::path first() const { return root / "first"; }
+    fs::path root;
+};
+
+TEST_F(ConfigFiles, CheckWritesTheStandardSetIntoTheFirstDirectory) {
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+    for (const char* name : {"holechart_options.cfg", "holechart_types.cfg", "holechart_tables.cfg",
+                             "holechart_threadnames.cfg", "holechart_formats/formate.txt"}) {
+        EXPECT_TRUE(fs::exists(first() / name)) << name;
+        EXPECT_FALSE(fs::exists(root / "second" / name)) << name;
+    }
+    EXPECT_EQ(slurp(first() / "holechart_options.cfg"), "!Tavolix 10.0 - 10.0.0.1\n\n");
+
+    int count = 0;
+    ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(tvq::narrow(tvq::wview(FileData::DefTypes()[0].szName)), "T_Cy");
+    const SDefTypes& cocy = FileData::DefTypes()[2];
+    EXPECT_EQ(cocy.iMainElement, 1);
+    EXPECT_EQ(cocy.Elements.GetSize(), 2);
+    EXPECT_EQ(cocy.Elements[1].iColorState, 2);
+
+    CArray<STabColumnList> formats;
+    int tables = 0;
+    ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
+    ASSERT_EQ(tables, 1);
+    EXPECT_EQ(formats[0].iColumnCount, 16);
+    EXPECT_EQ(formats[0].iTypeCount, 16);
+    EXPECT_EQ(tvq::narrow(tvq::wview(formats[0].szTitle)), "Std-Format");
+    EXPECT_EQ(tvq::narrow(tvq::wview(formats[0].Columns[12].szFormat)), "<X_ANG_UDF;1>");
+}
+
+TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
+    struct Case {
+        int set;
+        int types;
+        const char* third_type;
+        int table_types;
+    };
+    for (const Case& c : {Case{0, 10, "T_CoCy", 16}, Case{1, 51, "cool_slot", 51}, Case{2, 14, "B10", 20}}) {
+        fs::remove_all(first());
+        fs::create_directories(first());
+        g_Options.iDefaultSet = c.set;
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+        int count = 0;
+        ASSERT_EQ(FileData::ReadDefTypes(&count), 0) << c.set;
+        EXPECT_EQ(count, c.types) << c.set;
+        EXPECT_EQ(tvq::narrow(tvq::wview(FileData::DefTypes()[2].szName)), c.third_type) << c.set;
+        CArray<STabColumnList> formats;
+        int tables = 0;
+        ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
+        EXPECT_EQ(formats[0].iTypeCount, c.table_types) << c.set;
+        EXPECT_EQ(formats[0].iColumnCount, 16) << c.set;
+        EXPECT_EQ(slurp(first() / "holechart_types.cfg").rfind("X90\nSTART_DEF\n", 0), 0u) << c.set;
+    }
+}
+
+TEST_F(ConfigFiles, KrtTypesReadTheirSpacedMarksAsTheSetMeansThem) {
+    g_Options.iDefaultSet = 2;
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+    std::string text = slurp(first() / "holechart_types.cfg");
+    EXPECT_NE(text.find("FIRST_ID\n- 1\n"), std::string::npos);
+    EXPECT_NE(text.find("X<X>; Y<Y>"), std::string::npos);
+    int count = 0;
+    ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+    const SDefTypes& wc = FileData::DefTypes()[1];
+    EXPECT_EQ(tvq::narrow(tvq::wview(wc.szKind)), "UDF#WC");
+    EXPECT_EQ(wc.iMainElement, -1);
+    EXPECT_EQ(wc.iDirections[5], 1);
+    EXPECT_EQ(wc.iDirections[1], 0);
+    const SElement& cylinder = FileData::DefTypes()[0].Elements[0];
+    EXPECT_EQ(tvq::narrow(tvq::wview(cylinder.szNames[4])), "-");
+    EXPECT_EQ(cylinder.iOperator[4], 0);
+}
+
+TEST_F(ConfigFiles, WrittenFilesReadAndWrittenAgainAreByteIdentical) {
+    for (int set : {0, 1, 2}) {
+        fs::remove_all(first());
+        fs::create_directories(first());
+        g_Options.iDefaultSet = set;
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+
+        int count = 0;
+        ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+        CArray<SDefTypes> types = FileData::DefTypes();
+        ASSERT_EQ(FileData::WriteDefTypes(types), 0);
+        std::string once = slurp(first() / "holechart_types.cfg");
+        ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+        types = FileData::DefTypes();
+        ASSERT_EQ(FileData::WriteDefTypes(types), 0);
+        EXPECT_EQ(slurp(first() / "holechart_types.cfg"), once) << set;
+
+        CArray<STabColumnList> formats;
+        int tables = 0;
+        ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
+        ASSERT_EQ(FileData::WriteDefTablesAll(formats), 0);
+        std::string table_once = slurp(first() / "holechart_tables.cfg");
+        ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
+        ASSERT_EQ(FileData::WriteDefTablesAll(formats), 0);
+        EXPECT_EQ(slurp(first() / "holechart_tables.cfg"), table_once) << set;
+    }
+}
+
+TEST_F(ConfigFiles, NonAsciiTextsSurviveARoundTrip) {
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+    int count = 0;
+    ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+    CArray<SDefTypes> types = FileData::DefTypes();
+    types[0].UserFormat = u"\u00D8G <D> \u00B1<D_Tu>";
+    ASSERT_EQ(FileData::WriteDefTypes(types), 0);
+    ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+    EXPECT_EQ(FileData::DefTypes()[0].UserFormat.View(), u"\u00D8G <D> \u00B1<D_Tu>");
+}
+
+TEST_F(ConfigFiles, FurtherFormatsAreReplacedAndForeignNamesRefused) {
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+    spill(first() / "holechart_formats" / "old.fmt", slurp(first() / "holechart_tables.cfg"));
+    spill(first() / "keep.txt", "not a format\n");
+    spill(first() / "holechart_formats" / "formate.txt", "old.fmt\n../keep.txt\n");
+    CArray<STabColumnList> formats;
+    int tables = 0;
+    ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
+    ASSERT_EQ(tables, 2);
+    EXPECT_EQ(tvq::narrow(tvq::wview(formats[1].szTitle)), "Std-Format");
+
+    tvq::wcopy(formats[1].szTitle, 256, u"new.fmt");
+    ASSERT_EQ(FileData::WriteDefTablesAll(formats), 0);
+    EXPECT_EQ(slurp(first() / "holechart_formats" / "formate.txt"), "new.fmt\n");
+    EXPECT_TRUE(fs::exists(first() / "holechart_formats" / "new.fmt"));
+    EXPECT_FALSE(fs::exists(first() / "holechart_formats" / "old.fmt"));
+    EXPECT_TRUE(fs::exists(first() / "keep.txt"));
+
+    tvq::wcopy(formats[1].szTitle, 256, u"../escape.fmt");
+    EXPECT_NE(FileData::WriteDefTablesAll(formats), 0);
+    EXPECT_FALSE(fs::exists(first() / "escape.fmt"));
+}
+
+TEST_F(ConfigFiles, ReleaseMarksOfTypeAndTableFiles) {
+    struct Case {
+        const char* mark;
+        int types_result;
+        int table_result;
+    };
+    for (const Case& c : {Case{"X90", 0, 0}, Case{"X91", -58, -58}, Case{"release14", 0, -58},
+                          Case{"x90", -58, -58}, Case{"X40", 0, -58}, Case{"Y90", -58, -58}}) {
+        spill(first() / "holechart_types.cfg",
+              std::string(c.mark) +
+                  "\nSTART_DEF\nA\nTYPE\nTHRU\nFIRST_ID\n0\nCYLINDER\nD\n-\n-\nT\n-\n-\nNC_INFO\n\n\n\n"
+                  "USERFORMAT\n\nEND_DEF\n");
+        int count = 0;
+        EXPECT_EQ(FileData::ReadDefTypes(&count), c.types_result) << c.mark;
+        spill(first() / "holechart_tables.cfg", std::string(c.mark) + "\nT\n0\n");
+        STabColumnList format;
+        EXPECT_EQ(FileData::ReadDefTable(u"holechart_tables.cfg", format), c.table_result) << c.mark;
+    }
+}
+
+TEST_F(ConfigFiles, OldTableReleasesBuildTheirFormats) {
+    spill(first() / "holechart_tables.cfg", "X31\n1\n2\n3\n4\n5\n0\nNR \n4\n0\n0\nX\n8\n3\n0\n!X\n8\n3\n0\n");
+    g_Options.TABLE_JUSTIFICATION = 2;
+    STabColumnList format;
+    ASSERT_EQ(FileData::ReadDefTable(u"holechart_tables.cfg", format), 0);
+    EXPECT_EQ(tvq::narrow(tvq::wview(format.szTitle)), "MAIN");
+    ASSERT_EQ(format.iColumnCount, 2);
+    EXPECT_EQ(tvq::narrow(tvq::wview(format.Columns[0].szFormat)), "<NR>");
+    EXPECT_EQ(tvq::narrow(tvq::wview(format.Columns[1].szFormat)), "<X;3>");
+    EXPECT_EQ(tvq::narrow(tvq::wview(format.Columns[1].szJustification)), "2");
+}
+
+TEST_F(ConfigFiles, OptionLinesAreReadByTheirKinds) {
+    struct Case {
+        const char* line;
+        bool (*holds)(const SOptions&);
+    };
+    const Case cases[] = {
+        {"SHOW_DIALOG\tyes", [](const SOptions& o) { return o.SHOW_DIALOG == 0; }},
+        {"SHOW_DIALOG\tYES", [](const SOptions& o) { return o.SHOW_DIALOG == 1; }},
+        {"DIGITS\t5mm", [](const SOptions& o) { return o.DIGITS == 5; }},
+        {"ELBOW_LENGTH\t-5", [](const SOptions& o) { return o.ELBOW_LENGTH == -1.0; }},
+        {"ELBOW_LENGTH\t7.5", [](const SOptions& o) { return o.ELBOW_LENGTH == 7.5; }},
+        {"EPSILON_BORETABLE\t0", [](const SOptions& o) { return o.EPSILON_BORETABLE == 0.0001; }},
+        {"DRW_FILENAME\tmy file.txt",
+         [](const SOptions& o) { return tvq::wview(o.DRW_FILENAME) == u"my file.txt"; }},
+        {"DIAMETER_SYMBOL\t\u00D8 x",
+         [](const SOptions& o) { return tvq::wview(o.DIAMETER_SYMBOL) == u"\u00D8"; }},
+        {"CONE_VALUE1_FORMAT", [](const SOptions& o) { return o.CONE_VALUE1_FORMAT[0] == 0; }},
+        {"PRT_FILENAME\told.txt", [](const SOptions& o) { return tvq::wview(o.DRW_FILENAME) == u"old.txt"; }},
+        {"NC_ADD_RUNNING_NUMBER\tN<4;5>",
+         [](const SOptions& o) {
+             return tvq::wview(o.NC_LINENUMBER) == u"N<4;5>" && o.NC_ADD_LINENUMBER == 0;
+         }},
+        {"show_dialog\tNO", [](const SOptions& o) { return o.SHOW_DIALOG == 1; }},
+        {"!SHOW_DIALOG\tNO", [](const SOptions& o) { return o.SHOW_DIALOG == 1; }},
+        {"UDF_RECOGNITION\tALL KRZ",
+         [](const SOptions& o) { return o.UDF_RECOGNITION.View() == u"ALL KRZ"; }},
+    };
+    for (const Case& c : cases) {
+        spill(first() / "holechart_options.cfg", std::string(c.line) + "\r\n");
+        SOptions o;
+        o.NC_ADD_LINENUMBER = 1;
+        ASSERT_EQ(FileData::ReadDefOptions(o), 0);
+        EXPECT_TRUE(c.holds(o)) << c.line;
+    }
+}
+
+TEST_F(ConfigFiles, LongNcTextsKeepTheirWholeField) {
+    std::string header(2400, 'H');
+    spill(first() / "holechart_options.cfg", "NC_HEADER\t" + header + "\n");
+    SOptions o;
+    ASSERT_EQ(FileData::ReadDefOptions(o), 0);
+    EXPECT_EQ(tvq::wlen(o.NC_HEADER), 2400u);
+}
+
+TEST_F(ConfigFiles, MissingOptionsFileGivesTheDefaultsButKeepsTheDialogSwitches) {
+    SOptions o;
+    o.DIGITS = 7;
+    o.SELECT_CONFIG = 1;
+    ASSERT_EQ(FileData::ReadDefOptions(o), 0);
+    EXPECT_EQ(o.DIGITS, 3);
+    EXPECT_EQ(o.SELECT_CONFIG, 1);
+}
+
+TEST_F(ConfigFiles, OlderNamesKeepTheCheckFromWritingDefaults) {
+    spill(first() / "holechart.cfg", "DIGITS\t4\n");
+    spill(first() / "threadnames.cfg", "M5 5\n");
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+    EXPECT_FALSE(fs::exists(first() / "holechart_options.cfg"));
+    EXPECT_FALSE(fs::exists(first() / "holechart_threadnames.cfg"));
+    EXPECT_TRUE(fs::exists(first() / "holechart_types.cfg"));
+}
+
+TEST_F(ConfigFiles, ReadOnlyFileSetsTheFlagAndNamesTheFile) {
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+    fs::permissions(first() / "holechart_types.cfg",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    int32_t read_only = -1;
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(&read_only), 0);
+    EXPECT_EQ(read_only, 1);
+    ASSERT_EQ(fake_host::record().dialogs.size(), 1u);
+    EXPECT_NE(tvq::narrow(fake_host::record().dialogs[0]).find("holechart_types.cfg"), std::string::npos);
+}
+
+} // namespace
