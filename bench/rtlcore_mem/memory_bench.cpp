@@ -62,6 +62,17 @@ void ours_getmem_zeroed(benchmark::State& state) {
     ours_getmem(state);
 }
 
+// The pooled style's small-block path: sizes up to 1 KiB with the small-block switch on.
+void ours_small_blocks(benchmark::State& state) {
+    if (state.thread_index() == 0) {
+        memmgr_small_blocks(1, nullptr);
+    }
+    ours_getmem(state);
+    if (state.thread_index() == 0) {
+        memmgr_small_blocks(0, nullptr);
+    }
+}
+
 } // namespace
 
 BENCHMARK(ours_getmem)->Name("ours/getmem")->RangeMultiplier(4)->Range(16, 4096)->Threads(1)->Threads(8);
@@ -76,5 +87,17 @@ BENCHMARK(ref_calloc)
     ->Name("ref/getmem_vs_calloc")
     ->RangeMultiplier(4)
     ->Range(16, 4096)
+    ->Threads(1)
+    ->Threads(8);
+BENCHMARK(ours_small_blocks)
+    ->Name("ours/small_blocks")
+    ->RangeMultiplier(4)
+    ->Range(16, 1024)
+    ->Threads(1)
+    ->Threads(8);
+BENCHMARK(ref_malloc_memset)
+    ->Name("ref/small_blocks")
+    ->RangeMultiplier(4)
+    ->Range(16, 1024)
     ->Threads(1)
     ->Threads(8);
