@@ -2,6 +2,7 @@
 // fall-back of this platform, the plug-in's log and the export-name choosers.
 #include "plugin/entry/config_lines.h"
 #include "plugin/entry/host_binding.h"
+#include "plugin/entry/host_stubs.h"
 #include "plugin/entry/options.h"
 #include "plugin/entry/records.h"
 #include "plugin/holes/utilities.h"
@@ -119,11 +120,10 @@ void FileData::LogWrite(const char16_t* text) {
     if (!g_Options.TVQ_DEBUG_INFO) {
         return;
     }
-    char16_t dir[kPathMax] = {};
-    if (CKRZ_OzmE::Directory::CurrentPathGet(dir) != 0 || !dir[0]) {
+    std::u16string path;
+    if (!tvq::log_file_path(path)) {
         return;
     }
-    std::u16string path = std::u16string(tvq::wview(dir)) + u"holechart.log";
     std::FILE* log = std::fopen(tvq::narrow(path).c_str(), "a+");
     if (!log) {
         return;
@@ -185,6 +185,19 @@ bool read_text_line(std::FILE* file, std::u16string& line) {
         bytes.pop_back();
     }
     line = widen(bytes);
+    return true;
+}
+
+bool log_file_path(std::u16string& path) {
+    OzmPath dir = u"";
+    if (OzmDirectoryCurrentGet(dir) != 0 || !dir[0]) {
+        return false;
+    }
+    path = tvq::wview(dir);
+    if (path.back() != u'/') {
+        path += u'/';
+    }
+    path += u"holechart.log";
     return true;
 }
 

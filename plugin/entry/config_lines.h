@@ -11,6 +11,9 @@ namespace tvq {
 // The next line without its line end; false at the end of the file.
 bool read_text_line(std::FILE* file, std::u16string& line);
 
+// holechart.log in the host's current directory; false when the host does not tell it.
+bool log_file_path(std::u16string& path);
+
 // Writes the text and a "\n".
 void write_text_line(std::FILE* file, std::u16string_view text);
 

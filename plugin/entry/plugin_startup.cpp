@@ -1,5 +1,6 @@
 #include "plugin/entry/plugin_startup.h"
 
+#include "plugin/entry/config_lines.h"
 #include "plugin/entry/hc_main.h"
 #include "plugin/entry/host_binding.h"
 #include "plugin/entry/host_stubs.h"
@@ -33,13 +34,13 @@ int load_ribbon() {
 }
 
 void remove_log() {
-    char16_t dir[260] = {};
-    if (CKRZ_OzmE::Directory::CurrentPathGet(dir) != 0 || !dir[0]) {
+    std::u16string path;
+    if (!tvq::log_file_path(path)) {
         return;
     }
     std::error_code ec;
     // A missing log is no error.
-    std::filesystem::remove(tvq::narrow(std::u16string(tvq::wview(dir)) + u"holechart.log"), ec);
+    std::filesystem::remove(tvq::narrow(path), ec);
 }
 
 int register_commands(const char16_t* prefix, const char16_t* menu_file) {
