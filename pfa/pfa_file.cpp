@@ -1,97 +1,64 @@
 #include "pfa/pfa_file.h"
 
-#include "basictk/baselib/streamsrc/filestream.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_name.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <limits.h>
 #include <new>
-
-namespace {
-
-constexpr uint16_t kPfaMagic = 0x886A;
-constexpr int32_t kPfaOk = 0;
-constexpr int32_t kPfaFailed = 1;
-constexpr int32_t kPfaEndOfFile = 5;
-constexpr int32_t kPfaNotOpen = 10;
-constexpr int32_t kPfaInvalid = 11;
-constexpr size_t kNameSize = 260;
-
-uint32_t OpenModeOf(const char* mode) {
-    uint32_t bits = 0;
-    switch (mode[0]) {
-    case 'r':
-        bits = BTK_OPEN_READ;
-        break;
-    case 'w':
-        bits = BTK_OPEN_WRITE | BTK_OPEN_TRUNCATE;
-        break;
-    case 'a':
-        bits = BTK_OPEN_WRITE | BTK_OPEN_APPEND;
-        break;
-    default:
-        return 0;
-    }
-    for (const char* p = mode + 1; *p; ++p) {
-        if (*p == '+') {
-            bits |= BTK_OPEN_READ | BTK_OPEN_WRITE;
-        } else if (*p == 'b') {
-            bits |= BTK_OPEN_BINARY;
-        }
-    }
-    return bits;
-}
-
-} // namespace
-
-struct pfa {
-    uint16_t magic = kPfaMagic;
-    btkFileBuf buffer{btkFileStream::kCacheSize};
-    char full_name[kNameSize] = {};
-};
+#include <string>
 
 namespace {
 
 bool Valid(const pfa* file) {
-    return file != nullptr && file->magic == kPfaMagic;
+    return file != nullptr && file->magic == PFA_MAGIC;
 }
 
 } // namespace
 
-extern "C" pfa* pfa_fopen_name(const char* name, const char* mode, int32_t /*version_request*/) {
-    if (name == nullptr || *name == 0 || mode == nullptr || std::strlen(name) >= kNameSize) {
+extern "C" pfa* pfa_fopen_name(const char* name, const char* mode, int32_t version_request) {
+    if (name == nullptr || *name == 0 || mode == nullptr || std::strlen(name) >= size_t(PFA_NAME_SIZE)) {
         return nullptr;
     }
-    const uint32_t bits = OpenModeOf(mode);
-    if (bits == 0) {
+    if (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a') {
         return nullptr;
     }
-    auto* file = new (std::nothrow) pfa;
+    pfa* file = pfa_new_for_open(name, mode, &version_request);
     if (file == nullptr) {
         return nullptr;
     }
-    if (!file->buffer.Open(name, bits)) {
-        delete file;
+    auto* stream = new (std::nothrow) pfa_stream{file, nullptr, -4, std::strchr(mode, 'b') != nullptr};
+    if (stream == nullptr) {
+        pfa_free_ozm_file(&file);
         return nullptr;
     }
-    char resolved[PATH_MAX];
-    const char* full = realpath(name, resolved) ? resolved : name;
-    std::strncpy(file->full_name, full, kNameSize - 1);
+    file->stream = stream;
+    char16_t opened[PFA_NAME_SIZE] = {};
+    if (pfaloc_call_FLPPIPII(file, PfaFopen, opened, const_cast<char*>(mode), version_request, nullptr, 0,
+                             0) != PFA_OK) {
+        delete stream;
+        file->stream = nullptr;
+        pfa_free_ozm_file(&file);
+        return nullptr;
+    }
+    file->flags |= PFA_F_OPEN | PFA_F_EXACT_CASE;
     return file;
 }
 
 extern "C" int32_t pfa_close(pfa* file) {
     if (!Valid(file)) {
-        return kPfaInvalid;
+        return PFA_INVALID;
     }
-    const bool was_open = file->buffer.IsOpen();
-    const bool closed = was_open && file->buffer.Close();
-    file->magic = 0;
-    delete file;
-    if (!was_open) {
-        return kPfaNotOpen;
+    const bool was_open = (file->flags & PFA_F_OPEN) && file->stream;
+    int32_t rc = PFA_OK;
+    if (was_open) {
+        rc = pfaloc_call_FL(file, PfaCloseFile) == PFA_OK ? PFA_OK : PFA_FAILED;
+        delete file->stream;
+        file->stream = nullptr;
     }
-    return closed ? kPfaOk : kPfaFailed;
+    file->flags &= ~PFA_F_OPEN;
+    pfa_free_ozm_file(&file);
+    return was_open ? rc : PFA_NOT_OPEN;
 }
 
 extern "C" int32_t pfa_read_file_low(pfa* file, int32_t maximum, int32_t* count, char* buffer, int32_t stop) {
@@ -99,24 +66,23 @@ extern "C" int32_t pfa_read_file_low(pfa* file, int32_t maximum, int32_t* count,
         *count = 0;
     }
     if (!Valid(file)) {
-        return kPfaInvalid;
+        return PFA_INVALID;
     }
-    if (!file->buffer.IsOpen()) {
-        return kPfaNotOpen;
+    if (!(file->flags & PFA_F_OPEN) || file->stream == nullptr) {
+        return PFA_NOT_OPEN;
     }
     if (maximum <= 0 || buffer == nullptr) {
-        return kPfaOk;
+        return PFA_OK;
     }
     int32_t n = 0;
-    while (n < maximum) {
-        const auto c = file->buffer.sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            break;
-        }
-        buffer[n++] = static_cast<char>(c);
-        if (stop == '\n' && c == '\n') {
-            break;
-        }
+    int32_t rc = PFA_OK;
+    if (stop == '\n') {
+        // A line read terminates its text: read into room for that, then copy.
+        std::string line(size_t(maximum) + 1, '\0');
+        rc = pfaloc_call_FLPPI(file, PfaFgets, line.data(), &n, maximum + 1);
+        std::memcpy(buffer, line.data(), size_t(n));
+    } else {
+        rc = pfaloc_call_FLPPI(file, PfaReadFile, buffer, &n, maximum);
     }
     if (n < maximum) {
         buffer[n] = 0;
@@ -124,13 +90,8 @@ extern "C" int32_t pfa_read_file_low(pfa* file, int32_t maximum, int32_t* count,
     if (count) {
         *count = n;
     }
-    return n == 0 ? kPfaEndOfFile : kPfaOk;
-}
-
-extern "C" int32_t pfa_get_full_name_mb(pfa* file, char* out) {
-    if (!Valid(file) || out == nullptr) {
-        return kPfaInvalid;
+    if (rc == PFA_EOF || (rc == PFA_OK && n == 0)) {
+        return PFA_EOF;
     }
-    std::memcpy(out, file->full_name, kNameSize);
-    return kPfaOk;
+    return rc == PFA_OK ? PFA_OK : rc;
 }

@@ -1,16 +1,16 @@
 // Opening, line reading and closing of files through file-access objects:
 // the calls the text layer needs to read its own files (locale extensions,
-// message sources). The object is opaque to its users.
+// message sources).
 #pragma once
 
-#include <cstdint>
+#include "pfa/pfa.h"
 
-struct pfa;
+#include <cstdint>
 
 extern "C" {
 
 // Opens the file of a multibyte name with a C-style mode ("r", "rb", "w" ...);
-// null when it cannot be opened. Version requests other than 0 are taken as 0.
+// null when it cannot be opened (the object is then disposed).
 pfa* pfa_fopen_name(const char* name, const char* mode, int32_t version_request);
 
 // 11 for an invalid object, 10 when it is not open; else 0 (1 when the close
@@ -21,7 +21,4 @@ int32_t pfa_close(pfa* file);
 // it is '\n'; 0 with data, 5 at end of file with no data, 11 / 10 as above.
 // When fewer than `maximum` bytes were read a NUL follows them.
 int32_t pfa_read_file_low(pfa* file, int32_t maximum, int32_t* count, char* buffer, int32_t stop);
-
-// The full multibyte name (out: 260 bytes); 11 for an invalid object.
-int32_t pfa_get_full_name_mb(pfa* file, char* out);
 }

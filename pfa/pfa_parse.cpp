@@ -1,0 +1,757 @@
+#include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/dbg_err.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/name_chars.h"
+#include "pfa/obj_type.h"
+#include "pfa/pfa_curdir.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfafs.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+using pfa_text::Len;
+
+namespace {
+
+constexpr size_t kMaxText = PFA_NAME_SIZE - 1;
+
+std::mutex substitution_lock;
+std::mutex home_lock;
+pfa home_record;
+bool home_ready = false;
+
+bool Valid(const pfa* f) {
+    return f != nullptr && f->magic == PFA_MAGIC;
+}
+
+pfa* Construct(int32_t (*parse)(pfa*, const void*, int32_t), const void* name, int32_t mode, bool mark) {
+    pfa* file = nullptr;
+    if (pfa_alloc_ozm_file(&file) != PFA_OK) {
+        return nullptr;
+    }
+    if (mark) {
+        file->flags |= PFA_F_KEEP;
+    }
+    if (parse(file, name, mode) != PFA_OK) {
+        file->flags &= ~PFA_F_OPEN;
+        pfa_free_ozm_file(&file);
+        return nullptr;
+    }
+    return file;
+}
+
+int32_t ParseMb(pfa* file, const void* name, int32_t mode) {
+    return pfa_parse_to_ozm_file_private(file, nullptr, static_cast<const char*>(name), mode);
+}
+
+int32_t ParseWide(pfa* file, const void* name, int32_t mode) {
+    return pfa_w_parse_to_ozm_file_private(file, nullptr, static_cast<const char16_t*>(name), mode);
+}
+
+// Type of a tail from its extension and name, the rule of parsing.
+int32_t TypeOfTail(const char16_t* name, size_t n, const char16_t* ext, bool already_instance, int check_case,
+                   bool* instance) {
+    *instance = false;
+    if (ext == nullptr || ext[0] == 0) {
+        return PFA_TYPE_UNKNOWN_EXT;
+    }
+    const int32_t type = obj_type_of_extension_w(ext);
+    if (type == -1 || type == -2 || type == PFA_TYPE_DIR || n == 0) {
+        return PFA_TYPE_UNKNOWN_EXT;
+    }
+    const std::u16string own(name, n);
+    if (!already_instance && obj_type_has_instances(type)) {
+        char16_t generic[PFA_NAME_SIZE];
+        char16_t inst[PFA_NAME_SIZE];
+        split_family_name(own.c_str(), generic, inst);
+        if (inst[0]) {
+            *instance = true;
+            return type;
+        }
+    }
+    const bool too_long = n >= 32 && int32_t(n) >= obj_type_name_limit(type);
+    if (obj_type_long_names(type)) {
+        return too_long ? PFA_TYPE_UNKNOWN_EXT : type;
+    }
+    if (check_case && !obj_type_keeps_case(type)) {
+        for (char16_t c : own) {
+            if (pfa_text::Lower(c) != c) {
+                return PFA_TYPE_UNKNOWN_EXT;
+            }
+        }
+    }
+    if (too_long || name_has_invalid_char(own.c_str(), 1) || own[0] == u'-') {
+        return PFA_TYPE_UNKNOWN_EXT;
+    }
+    return type;
+}
+
+struct Tail {
+    std::u16string name, ext, revision;
+    int16_t version = 0;
+};
+
+// Splits a tail into name, extension and version or revision.
+void SplitTail(const char16_t* text, size_t n, Tail* out) {
+    size_t last_dot = std::u16string::npos, prev_dot = std::u16string::npos, pipe = std::u16string::npos;
+    bool after_pipe = false, double_pipe = false;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c == u'|' && !double_pipe) {
+            if (i + 1 < n && text[i + 1] == u'|') {
+                double_pipe = true;
+                ++i;
+                continue;
+            }
+            if (pipe != std::u16string::npos) {
+                dbg_info_msg("parse_name_ext_vers", "not expecting two");
+            }
+            pipe = i;
+            after_pipe = true;
+        } else if (c == u'.' && i > 0 && !after_pipe) {
+            prev_dot = last_dot;
+            last_dot = i;
+        }
+    }
+    size_t end = n;
+    if (pipe != std::u16string::npos && pipe + 1 < n) {
+        out->revision.assign(text + pipe + 1, n - pipe - 1);
+        end = pipe;
+    } else if (pipe != std::u16string::npos) {
+        end = pipe;
+    }
+    size_t ext_dot = last_dot;
+    if (out->revision.empty() && last_dot != std::u16string::npos) {
+        const std::u16string after(text + last_dot + 1, end - last_dot - 1);
+        const int16_t version = parse_short_int_w(after.c_str());
+        if (version != 0) {
+            out->version = version;
+            end = last_dot;
+            ext_dot = prev_dot;
+        }
+    }
+    if (ext_dot != std::u16string::npos && ext_dot < end) {
+        out->ext.assign(text + ext_dot + 1, end - ext_dot - 1);
+        out->name.assign(text, ext_dot);
+    } else {
+        out->name.assign(text, end);
+    }
+}
+
+} // namespace
+
+pfa* pfa_new_from_name(const char* name) {
+    return Construct(ParseMb, name, -1, false);
+}
+
+pfa* pfa_new_file_from_name(const char* name) {
+    return Construct(ParseMb, name, 0, false);
+}
+
+pfa* pfa_new_marked_file_from_name(const char* name) {
+    return Construct(ParseMb, name, 0, true);
+}
+
+pfa* pfa_new_from_wname(const char16_t* name) {
+    return Construct(ParseWide, name, -1, false);
+}
+
+pfa* pfa_new_from_wname_rel(pfa* base, const char16_t* name) {
+    pfa* file = nullptr;
+    if (pfa_alloc_ozm_file(&file) != PFA_OK) {
+        return nullptr;
+    }
+    if (pfa_w_parse_to_ozm_file_private(file, base, name, -1) != PFA_OK) {
+        pfa_free_ozm_file(&file);
+    }
+    return file;
+}
+
+pfa* pfa_new_file_from_wname(const char16_t* name) {
+    if (name == nullptr || name[0] == 0) {
+        return nullptr;
+    }
+    const std::string mb = pfa_text::ToMb(name);
+    if (mb.size() >= size_t(PFA_MB_SIZE)) {
+        return nullptr;
+    }
+    return Construct(ParseMb, mb.c_str(), 0, false);
+}
+
+pfa* pfa_new_from_native_wname(const char16_t* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    pfa* file = nullptr;
+    if (pfa_alloc_ozm_file(&file) != PFA_OK) {
+        return nullptr;
+    }
+    const int32_t type = name[0] == u'\\' && name[1] == u'\\' ? PFA_LOC_UNC : PFA_LOC_STD_FS;
+    if (Len(name) > kMaxText || pfa_parse_components(name, 1, 0, 0, file, type) != PFA_OK) {
+        pfa_free_ozm_file(&file);
+        return nullptr;
+    }
+    return file;
+}
+
+pfa* pfa_new_dir_from_name(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    std::string text(name);
+    if (text != "pfafs:drives") {
+        text.resize(PFA_NAME_SIZE > text.size() + 1 ? text.size() : text.size(), '\0');
+        char buffer[PFA_NAME_SIZE] = {};
+        if (text.size() < size_t(PFA_NAME_SIZE)) {
+            std::memcpy(buffer, text.c_str(), text.size());
+            add_dir_delim(buffer, PFA_NAME_SIZE, PFA_SEP_MB, 0);
+            text = buffer;
+        }
+    }
+    return Construct(ParseMb, text.c_str(), 1, false);
+}
+
+pfa* pfa_new_dir_from_wname(const char16_t* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    return pfa_new_dir_from_name(pfa_text::ToMb(name).c_str());
+}
+
+pfa* pfa_alloc_wfile_of_type(const char16_t* name, int32_t type) {
+    if (name == nullptr || type == -2) {
+        dbg_err_crash("pfa_alloc_wfile_of_type", "invalid input");
+        return nullptr;
+    }
+    if (type == PFA_TYPE_DIR) {
+        return pfa_new_dir_from_wname(name);
+    }
+    std::u16string text(name);
+    for (int round = 0; round < 2; ++round) {
+        if (type == PFA_TYPE_UNKNOWN_EXT || type == PFA_TYPE_ANY) {
+            pfa* file = pfa_new_file_from_wname(text.c_str());
+            if (file == nullptr) {
+                return nullptr;
+            }
+            char16_t ext[PFA_NAME_SIZE];
+            if (pfa_get_ext(file, ext) != PFA_OK || ext[0] == 0) {
+                pfa_free_ozm_file(&file);
+                return nullptr;
+            }
+            const int32_t of_ext = obj_type_of_extension_w(ext);
+            type = (type == PFA_TYPE_UNKNOWN_EXT && of_ext == 2) ? 872 : of_ext;
+            pfa_free_ozm_file(&file);
+        }
+        char16_t type_ext[PFA_NAME_SIZE];
+        if (type == 12905 || type == 1005 || !obj_type_get_ext_w(type, type_ext) || type_ext[0] == 0) {
+            return pfa_new_from_wname(text.c_str());
+        }
+        if (text.find(u'.') == std::u16string::npos) {
+            text += u'.';
+            text += type_ext;
+            if (text.size() > kMaxText) {
+                return nullptr;
+            }
+        }
+        pfa* file = pfa_new_file_from_wname(text.c_str());
+        if (file == nullptr) {
+            return nullptr;
+        }
+        char16_t ext[PFA_NAME_SIZE];
+        pfa_get_ext(file, ext);
+        if (pfa_text::CompareCi(ext, Len(ext), type_ext, Len(type_ext)) == 0) {
+            if (type != file->obj_type) {
+                pfa_put_obj_type_keep_ext(file, type);
+            }
+            return file;
+        }
+        const int32_t ext_type = obj_type_of_extension_w(ext);
+        if ((type == 37 && ext_type == 1) || (ext_type != -1 && ext_type != -2)) {
+            return file;
+        }
+        pfa_free_ozm_file(&file);
+        text = name;
+        text += u'.';
+        text += type_ext;
+        if (text.size() > kMaxText) {
+            return nullptr;
+        }
+    }
+    return pfa_new_file_from_wname(text.c_str());
+}
+
+pfa* pfa_new_for_open(const char* name, const char* mode, int32_t* version_request) {
+    pfa* file = pfa_new_file_from_name(name);
+    if (file && version_request && *version_request == 4) {
+        *version_request = file->version != 0 ? 0 : (mode && mode[0] == 'w') ? 2 : 1;
+    }
+    return file;
+}
+
+int32_t pfa_parse_name(pfa* file, const char* name) {
+    return pfa_parse_to_ozm_file_private(file, nullptr, name, -1);
+}
+
+int32_t pfa_parse_wname(pfa* file, const char16_t* name) {
+    return pfa_w_parse_to_ozm_file_private(file, nullptr, name, -1);
+}
+
+int32_t pfa_parse_name_rel(pfa* file, pfa* base, const char* name) {
+    return pfa_parse_to_ozm_file_private(file, base, name, -1);
+}
+
+int32_t pfa_parse_to_ozm_file_private(pfa* file, pfa* base, const char* name, int32_t mode) {
+    if (!Valid(file)) {
+        return PFA_INVALID;
+    }
+    if (name == nullptr || file == pfa_current_dir_object()) {
+        return PFA_BAD_ARG;
+    }
+    char16_t wide[PFA_NAME_SIZE];
+    int32_t count = 0;
+    const int32_t rc = btkStrMultibyteToWide(wide, PFA_NAME_SIZE, &count, name, -1);
+    if (rc != 0) {
+        dbg_order_msg("pfa_parse_to_ozm_file_private", "btkStrMultibyteToWide returned %d for %s", rc, name);
+        return PFA_BAD_ARG;
+    }
+    return pfa_w_parse_to_ozm_file_private(file, base, wide, mode);
+}
+
+int32_t parse_to_pfa(pfa* file, int32_t loc_type, const char* name) {
+    if (name == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    char16_t wide[PFA_NAME_SIZE];
+    int32_t count = 0;
+    const int32_t rc = btkStrMultibyteToWide(wide, PFA_NAME_SIZE, &count, name, -1);
+    if (rc != 0) {
+        dbg_order_msg("parse_to_pfa", "btkStrMultibyteToWide returned %d for %s", rc, name);
+        return PFA_BAD_ARG;
+    }
+    return pfa_parse_components(wide, 1, 0, -1, file, loc_type);
+}
+
+int32_t pfa_w_parse_to_ozm_file_private(pfa* file, pfa* base, const char16_t* name, int32_t mode) {
+    if (!Valid(file)) {
+        return PFA_INVALID;
+    }
+    if (name == nullptr || file == pfa_current_dir_object() || Len(name) >= size_t(PFA_NAME_SIZE)) {
+        return PFA_BAD_ARG;
+    }
+    char16_t text[PFA_NAME_SIZE];
+    if (!pfa_substitute_name(name, text) && pfa_text::Len(name) &&
+        (std::u16string(name).find(u'$') != std::u16string::npos || name[0] == u'~')) {
+        dbg_err_crash("pfa_w_parse_to_ozm_file_private", "substitute failed");
+    }
+    // A name rooted at "/" is a full path here: no drive goes in front.
+    const int32_t rc = pfa_parse_components(text, 1, 0, mode, file, -1);
+    if (rc != PFA_OK) {
+        return rc;
+    }
+    if (!pfa_is_absolute(file) && !is_drive_relative(file) && Valid(base) &&
+        pfa_has_location_part(base, nullptr)) {
+        int32_t resolved = PFA_OK;
+        if (pfa_is_dir(base)) {
+            resolved = pfa_resolve_in_dir(base, file, file);
+        } else {
+            pfa parent{};
+            pfa_init_record(&parent);
+            pfa_copy(base, &parent);
+            pfa_put_obj_type(&parent, PFA_TYPE_FILE);
+            pfa_comp_set_text(&parent, PFA_C_NAME, u"");
+            pfa_comp_set_text(&parent, PFA_C_EXT, u"");
+            pfa_comp_set_text(&parent, PFA_C_ITER, u"");
+            parent.version = 0;
+            parent.obj_type = PFA_TYPE_DIR;
+            resolved = pfa_resolve_in_dir(&parent, file, file);
+            pfa_clear(&parent);
+        }
+        if (resolved != PFA_OK) {
+            return resolved;
+        }
+    }
+    if (file->obj_type == PFA_TYPE_DIR && pfa_comp_len(file, PFA_C_NAME) == 0) {
+        return PFA_OK;
+    }
+    const int32_t hint = file->obj_type;
+    file->obj_type = PFA_TYPE_FILE;
+    return pfa_settle_obj_type(file, mode, hint);
+}
+
+int32_t pfa_parse_components(const char16_t* name, int copy, int check_case, int32_t mode, pfa* file,
+                             int32_t loc_type) {
+    if (name == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    if (file == nullptr) {
+        return PFA_INVALID;
+    }
+    std::u16string own;
+    if (copy) {
+        own = name;
+        name = own.c_str();
+    }
+    if (file->magic == PFA_MAGIC) {
+        pfa_clear(file);
+    }
+    pfa_init_record(file);
+    int16_t count = 0;
+    if (loc_type != 0) {
+        const int32_t rc = pfaloc_claim_location(&count, loc_type, -1, file, name);
+        if (rc != PFA_OK) {
+            return rc;
+        }
+    }
+    const char16_t* rest = name + count;
+    const size_t n = Len(rest);
+    if (n == 0) {
+        file->obj_type = PFA_TYPE_DIR;
+        return PFA_OK;
+    }
+    int32_t type = PFA_TYPE_UNKNOWN_EXT;
+    Tail tail;
+    if (mode == 1) {
+        tail.name.assign(rest, n);
+    } else {
+        SplitTail(rest, n, &tail);
+        bool instance = false;
+        type =
+            TypeOfTail(tail.name.c_str(), tail.name.size(), tail.ext.c_str(), false, check_case, &instance);
+        if (instance) {
+            file->flags |= PFA_F_INSTANCE;
+        }
+    }
+    int32_t rc = pfa_comp_set(file, PFA_C_NAME, tail.name.c_str(), int32_t(tail.name.size()), 1);
+    if (rc == PFA_OK && !tail.ext.empty()) {
+        rc = pfa_comp_set(file, PFA_C_EXT, tail.ext.c_str(), int32_t(tail.ext.size()), 1);
+    }
+    if (rc == PFA_OK && !tail.revision.empty()) {
+        rc = pfa_comp_set(file, PFA_C_ITER, tail.revision.c_str(), int32_t(tail.revision.size()), 1);
+    } else if (rc == PFA_OK) {
+        file->version = tail.version;
+    }
+    file->obj_type = type;
+    return rc;
+}
+
+int32_t pfa_settle_obj_type(pfa* file, int32_t mode, int32_t hint) {
+    if (!Valid(file) || file->obj_type != PFA_TYPE_FILE) {
+        return PFA_OK;
+    }
+    const char16_t* ext = pfa_comp_ptr(file, PFA_C_EXT);
+    const size_t ext_len = size_t(pfa_comp_len(file, PFA_C_EXT));
+    const std::u16string extension(ext, ext_len);
+    const std::u16string name(pfa_comp_ptr(file, PFA_C_NAME), size_t(pfa_comp_len(file, PFA_C_NAME)));
+    int32_t type = PFA_TYPE_UNKNOWN_EXT;
+    if (!extension.empty()) {
+        const int32_t d = obj_type_of_extension_w(extension.c_str());
+        const bool illegal = (!name.empty() && name[0] == u'.') || name_has_invalid_char(name.c_str(), 1);
+        if (!((extension.size() > 3 && d == -1) || d == -2)) {
+            const bool fits = name.size() < 32 || int32_t(name.size()) < obj_type_name_limit(d);
+            if ((file->flags & PFA_F_INSTANCE) || (fits && (!illegal || obj_type_long_names(d)))) {
+                type = d == PFA_TYPE_DIR ? PFA_TYPE_UNKNOWN_EXT : d;
+            }
+        }
+    }
+    if (hint != PFA_TYPE_FILE) {
+        type = hint;
+    }
+    file->obj_type = type;
+    if (pfa_is_local_host(file) &&
+        (mode == 1 || (mode == -1 && pfaloc_call_F(file, PfaIsFolder) == PFA_IS_FOLDER))) {
+        return pfa_put_obj_type(file, PFA_TYPE_DIR);
+    }
+    return PFA_OK;
+}
+
+int pfa_is_absolute(pfa* file) {
+    if (!Valid(file) || file->loc_type == PFA_LOC_NONE) {
+        return 0;
+    }
+    const int32_t host = pfaloc_call_F(file, PfaHostIdx);
+    if (host >= 0 && host <= 2 && pfa_comp_len(file, host) > 0) {
+        return 1;
+    }
+    const int32_t device = pfaloc_call_F(file, PfaDeviceIdx);
+    if (device >= 0 && device <= 2 && pfa_comp_len(file, device) > 0) {
+        return is_drive_relative(file) ? 0 : 1;
+    }
+    const int32_t path = pfaloc_call_F(file, PfaPathIdx);
+    if (path < 0 || path > 2) {
+        return 1;
+    }
+    const int n = pfa_comp_len(file, path);
+    if (n == 0) {
+        return 0;
+    }
+    const std::u16string text(pfa_comp_ptr(file, path), size_t(n));
+    return text[0] == u'/' || text.rfind(u"hvpub:", 0) == 0 || text.rfind(u"hvws:", 0) == 0 ||
+                   text.rfind(u"zrk:", 0) == 0
+               ? 1
+               : 0;
+}
+
+int32_t pfa_parse_filename_tail(const char16_t* text, char16_t* name, char16_t* ext, char16_t* revision,
+                                int16_t* version, int* instance) {
+    static const char* const kName = "pfa_parse_filename_tail";
+    if (text == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    const size_t n = Len(text);
+    size_t cut = 0;
+    bool pipe_seen = false, sep_before_pipe = false;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c == u'|') {
+            if (pipe_seen) {
+                dbg_info_msg(kName, "two pipes?");
+            }
+            pipe_seen = true;
+        } else if (c == u'/' || c == u':' || c == u'\\') {
+            if (!pipe_seen) {
+                sep_before_pipe = true;
+                cut = i + 1;
+            } else if (!sep_before_pipe) {
+                dbg_info_msg(kName, "guessing path seperator in version");
+            } else {
+                dbg_info_msg(kName, "pipe in path? Or needs dm_allow_unusual_revision_chars");
+                cut = i + 1;
+            }
+        }
+    }
+    if (instance) {
+        *instance = 0;
+    }
+    if (n > 0 && cut == n && !pipe_seen) {
+        size_t start = n - 1;
+        while (start > 0 && !pfa_text::IsSep(text[start - 1]) && text[start - 1] != u':') {
+            --start;
+        }
+        if (start < n - 1) {
+            if (name) {
+                pfa_text::Copy(name, PFA_NAME_SIZE, text + start, n - 1 - start);
+            }
+            if (ext) {
+                ext[0] = 0;
+            }
+            if (revision) {
+                revision[0] = 0;
+            }
+            if (version) {
+                *version = 0;
+            }
+            return PFA_OK;
+        }
+    }
+    Tail tail;
+    SplitTail(text + cut, n - cut, &tail);
+    if (name) {
+        pfa_text::Copy(name, PFA_NAME_SIZE, tail.name.c_str());
+    }
+    if (ext) {
+        pfa_text::Copy(ext, PFA_NAME_SIZE, tail.ext.c_str());
+    }
+    if (revision) {
+        pfa_text::Copy(revision, PFA_NAME_SIZE, tail.revision.c_str());
+    }
+    if (version) {
+        *version = tail.version;
+    }
+    if (instance) {
+        bool inst = false;
+        TypeOfTail(tail.name.c_str(), tail.name.size(), tail.ext.c_str(), false, 0, &inst);
+        *instance = inst ? 1 : 0;
+    }
+    return PFA_OK;
+}
+
+int pfa_substitute_name(const char16_t* source, char16_t* result) {
+    if (source == nullptr || result == nullptr) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(substitution_lock);
+    auto fail = [&] {
+        pfa_text::Copy(result, PFA_NAME_SIZE, source);
+        return 0;
+    };
+    std::string text = pfa_text::ToMb(source);
+    for (size_t i = text.find('$'); i != std::string::npos; i = text.find('$', i)) {
+        size_t end = i + 1;
+        while (end < text.size() && text[end] != '.' && text[end] != '/' && text[end] != '\\' &&
+               text[end] != ']') {
+            ++end;
+        }
+        const std::string variable = text.substr(i + 1, end - i - 1);
+        const char* value = variable.empty() ? nullptr : btk_getenv(variable.c_str());
+        if (value == nullptr) {
+            i = end;
+            continue;
+        }
+        text.replace(i, end - i, value);
+        i += std::strlen(value);
+        if (text.size() >= size_t(PFA_MB_SIZE)) {
+            return fail();
+        }
+    }
+    if (!text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/' || text[1] == '\\')) {
+        pfa home{};
+        pfa_init_record(&home);
+        char full[PFA_MB_SIZE] = {};
+        const bool got = pfa_get_home_dir(&home) == 0 && pfa_get_full_name_mb(&home, full) == PFA_OK;
+        pfa_clear(&home);
+        if (!got) {
+            return fail();
+        }
+        std::string dir = full;
+        if (!dir.empty() && dir.back() != '/') {
+            dir += '/';
+        }
+        text.replace(0, text.size() == 1 ? 1 : 2, dir);
+        if (text.size() >= size_t(PFA_MB_SIZE)) {
+            return fail();
+        }
+    }
+    const std::u16string wide = pfa_text::ToWide(text.c_str());
+    if (wide.size() > kMaxText || (wide.empty() && !text.empty())) {
+        return fail();
+    }
+    pfa_text::Copy(result, PFA_NAME_SIZE, wide.c_str());
+    return 1;
+}
+
+int32_t pfa_get_home_dir(pfa* file) {
+    std::lock_guard<std::mutex> hold(home_lock);
+    if (!home_ready) {
+        std::string text;
+        if (const char* home = btk_getenv("HOME")) {
+            text = home;
+        } else {
+            const char* first = btk_getenv("HOMESHARE");
+            if (first == nullptr) {
+                first = btk_getenv("HOMEDRIVE");
+            }
+            const char* second = btk_getenv("HOMEPATH");
+            if (first == nullptr || second == nullptr || std::strlen(first) >= size_t(PFA_NAME_SIZE)) {
+                return 1;
+            }
+            text = std::string(first) + second;
+        }
+        if (text.empty() || text.size() >= size_t(PFA_NAME_SIZE)) {
+            return 1;
+        }
+        const std::u16string wide = pfa_text::ToWide(text.c_str());
+        pfa_init_record(&home_record);
+        if (pfa_parse_components(wide.c_str(), 1, 0, -1, &home_record, -1) != PFA_OK) {
+            return 1;
+        }
+        pfa_put_obj_type(&home_record, PFA_TYPE_DIR);
+        home_ready = true;
+    }
+    if (!Valid(file)) {
+        return PFA_INVALID;
+    }
+    return pfa_copy(&home_record, file);
+}
+
+int32_t pfa_resolve_in_dir(pfa* base, pfa* name, pfa* result) {
+    if (!Valid(base) || !Valid(name) || !Valid(result)) {
+        return PFA_INVALID;
+    }
+    if (base->bounds[11] == 0) {
+        return name == result ? PFA_OK : pfa_copy(name, result);
+    }
+    if (!pfa_is_dir(base)) {
+        return PFA_INVALID;
+    }
+    if (name != result) {
+        pfa_copy(name, result);
+    }
+    return pfa_is_absolute(result) ? PFA_OK : pfa_resolve_relative(base, result);
+}
+
+int32_t pfa_resolve_relative(pfa* base, pfa* file) {
+    if (!pfa_has_location_part(base, nullptr)) {
+        return PFA_NO_NAME;
+    }
+    if (file != base && pfa_is_absolute(file)) {
+        return PFA_UNRESOLVABLE;
+    }
+    char16_t rel[PFA_NAME_SIZE] = {};
+    int16_t position = 0;
+    pfaloc_call_FPPS(file, PfaGetNeutralLocation, rel, &position);
+    return pfa_append_rel_path(base, file, rel);
+}
+
+int32_t pfa_append_rel_path(pfa* base, pfa* file, const char16_t* rel) {
+    if (!Valid(base) || !Valid(file)) {
+        return PFA_INVALID;
+    }
+    if (!pfa_is_dir(base)) {
+        return PFA_BAD_ARG;
+    }
+    if (rel == nullptr || rel[0] == 0) {
+        return pfa_copy_location(base, file);
+    }
+    char16_t neutral[PFA_NAME_SIZE] = {};
+    int16_t position = 0;
+    const int32_t rc = pfaloc_call_FPPS(base, PfaGetNeutralLocation, neutral, &position);
+    if (rc != PFA_OK) {
+        return rc == -1 ? PFA_NO_NAME : rc;
+    }
+    std::u16string text = neutral;
+    if (!text.empty()) {
+        if (text.back() == u'|') {
+            text.pop_back();
+        }
+        if (text.empty() || text.back() != u'/') {
+            text += u'/';
+        }
+    }
+    text += rel;
+    // Collapse each whole ".." element with the element before it.
+    const bool climbs = rel[0] == u'.' && rel[1] == u'.' && rel[2] == u'/';
+    for (size_t at = climbs ? text.find(u"/..") : std::u16string::npos; at != std::u16string::npos;
+         at = text.find(u"/..", at)) {
+        const size_t after = at + 3;
+        if (after < text.size() && text[after] != u'/') {
+            at = after;
+            continue;
+        }
+        const size_t prev = at == 0 ? std::u16string::npos : text.rfind(u'/', at - 1);
+        if (prev == std::u16string::npos) {
+            return PFA_UNRESOLVABLE;
+        }
+        const std::u16string tail = after < text.size() ? text.substr(after + 1) : std::u16string();
+        text.erase(prev + 1);
+        text += tail;
+        at = prev;
+    }
+    if (text.size() > kMaxText) {
+        return PFA_NO_NAME;
+    }
+    const int32_t type = base->loc_type;
+    return pfa_put_location(file, text.c_str(), type);
+}
+
+int32_t pfa_resolve_relative_copy(pfa* base, pfa* dir, pfa* result) {
+    if (!pfa_is_dir(base) || !pfa_is_dir(dir) || !Valid(result)) {
+        return PFA_INVALID;
+    }
+    if (dir != result) {
+        pfa_copy(dir, result);
+    }
+    return pfa_resolve_relative(base, result);
+}
+
+void pfa_clean_up_version(pfa* file) {
+    if (!Valid(file) || file->version == 0) {
+        return;
+    }
+    const int32_t versioning = pfaloc_call_F(file, PfaLocGetVersioning);
+    if (versioning != -1 && !(versioning & 0x2)) {
+        file->version = 0;
+    }
+}

@@ -1,0 +1,246 @@
+#include "pfa/internal/pfafs_methods.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfafs.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::u16string Comp(const pfa* f, int i) {
+    return std::u16string(pfa_comp_ptr(f, i), size_t(pfa_comp_len(f, i)));
+}
+
+int32_t Append(const std::u16string& text, char16_t* out, int16_t* position, int32_t capacity) {
+    if (*position + text.size() >= size_t(capacity)) {
+        return PFA_FAILED;
+    }
+    std::memcpy(out + *position, text.c_str(), text.size() * sizeof(char16_t));
+    *position = int16_t(*position + text.size());
+    out[*position] = 0;
+    return PFA_OK;
+}
+
+template <typename Fn> void Reg(int32_t type, int32_t method, int32_t signature, Fn fn) {
+    pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
+}
+
+// Network names: host "//server", device "/share", then the path.
+int32_t UncClaim(pfa* file, const char16_t* text, const char16_t*, int16_t* length) {
+    std::u16string name = text ? text : u"";
+    if (name.size() < 2 || !pfa_text::IsSep(name[0]) || !pfa_text::IsSep(name[1]) ||
+        (name.size() > 2 && pfa_text::IsSep(name[2]))) {
+        return PFA_BAD_ARG;
+    }
+    for (char16_t& c : name) {
+        if (c == u'\\') {
+            c = u'/';
+        }
+    }
+    *length = int16_t(name.size());
+    const size_t host_end = std::min(name.find(u'/', 2), name.size());
+    const std::u16string host = name.substr(0, host_end);
+    if (pfa_comp_set(file, 0, host.c_str(), int32_t(host.size()), 1) != PFA_OK) {
+        return PFA_BAD_ARG;
+    }
+    if (host_end + 1 >= name.size()) {
+        return PFA_OK;
+    }
+    const size_t share_end = std::min(name.find(u'/', host_end + 1), name.size());
+    const std::u16string share = name.substr(host_end, share_end - host_end);
+    if (pfa_comp_set(file, 1, share.c_str(), int32_t(share.size()), 1) != PFA_OK) {
+        return PFA_BAD_ARG;
+    }
+    const std::u16string rest = name.substr(share_end);
+    const size_t cut = rest.rfind(u'/');
+    const std::u16string dir = rest.empty() ? u"/" : rest.substr(0, cut + 1);
+    if (pfa_put_dir_path(file, dir.c_str()) != PFA_OK) {
+        return PFA_BAD_ARG;
+    }
+    *length = int16_t(share_end + (rest.empty() ? 0 : cut + 1));
+    return PFA_OK;
+}
+
+int32_t UncLocation(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
+    char16_t dir[PFA_NAME_SIZE];
+    pfa_get_dir_path(file, dir);
+    std::u16string text = Comp(file, 0) + Comp(file, 1);
+    std::u16string path = dir;
+    if (!path.empty() && path[0] != u'/') {
+        path = u"/" + path;
+    }
+    return Append(text + path, out, position, capacity);
+}
+
+int32_t UncNeutral(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
+    std::u16string path = Comp(file, 2);
+    if (!path.empty() && path.back() != u'/') {
+        path += u'/';
+    }
+    return Append(Comp(file, 0) + Comp(file, 1) + (path.empty() ? std::u16string(u"|") : path), out, position,
+                  capacity);
+}
+
+// Shares are not reached from this platform's file system.
+int32_t UncNoName(pfa*) {
+    return PFA_NO_NAME;
+}
+
+int32_t UncIsFolder(pfa* file) {
+    return Comp(file, 0) == u"//" ? PFA_IS_FOLDER : 0;
+}
+
+int32_t UncMakeParent(pfa* file, pfa* parent) {
+    if (parent == nullptr) {
+        return PFA_UNRESOLVABLE;
+    }
+    const std::u16string path = Comp(file, 2);
+    if (!path.empty() && path != u"/") {
+        return PFA_FAILED;
+    }
+    pfa_copy(file, parent);
+    if (pfa_comp_len(file, 1) > 0) {
+        pfa_comp_set(parent, 2, u"", 0, 1);
+        pfa_comp_set(parent, 1, u"", 0, 1);
+        return PFA_OK;
+    }
+    if (pfa_comp_len(file, 0) <= 2) {
+        return PFA_UNRESOLVABLE;
+    }
+    pfa_comp_set(parent, 0, u"//", 2, 1);
+    return PFA_OK;
+}
+
+int32_t One(pfa*) {
+    return 1;
+}
+
+int32_t Zero(pfa*) {
+    return 0;
+}
+
+int32_t UncDisallowsKvord(pfa* file) {
+    return !pfa_is_dir(file) && pfa_comp_len(file, 2) > 0 ? 1 : 0;
+}
+
+// Standard streams: device "stdio://", name in, out or err.
+int32_t StdioClaim(pfa* file, const char16_t* text, const char16_t* colon, int16_t* length) {
+    if (text == nullptr || colon != text + 5) {
+        return PFA_BAD_ARG;
+    }
+    const std::u16string name = text;
+    if (name != u"stdio://in" && name != u"stdio://out" && name != u"stdio://err") {
+        return PFA_BAD_ARG;
+    }
+    if (pfa_comp_set(file, 1, u"stdio://", 8, 1) != PFA_OK) {
+        return PFA_BAD_ARG;
+    }
+    *length = 8;
+    return PFA_OK;
+}
+
+int32_t StdioLocation(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
+    return Append(Comp(file, 1), out, position, capacity);
+}
+
+int StdioIndex(pfa* file) {
+    const std::u16string name = Comp(file, PFA_C_NAME);
+    return name == u"in" ? 0 : name == u"out" ? 1 : name == u"err" ? 2 : -1;
+}
+
+FILE* StdioStream(int index) {
+    return index == 0 ? stdin : index == 1 ? stdout : stderr;
+}
+
+int32_t StdioFopen(pfa* file, pfa_stream* holder, void* name_buffer, void* mode, int32_t, void*, int32_t,
+                   int32_t) {
+    if (holder == nullptr || mode == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    if (name_buffer) {
+        static_cast<char16_t*>(name_buffer)[0] = 0;
+    }
+    const int index = StdioIndex(file);
+    if (index < 0) {
+        return PFA_INVALID;
+    }
+    const char first = static_cast<const char*>(mode)[0];
+    const bool reading = first == 'r' || first == 'R';
+    if ((index == 0) != reading) {
+        return PFA_CANT_OPEN;
+    }
+    holder->loc = new pfafs_stream{-1, StdioStream(index)};
+    return PFA_OK;
+}
+
+int32_t StdioOpen(pfa* file, pfa_stream* holder, void*, int32_t flags, int32_t) {
+    const int index = StdioIndex(file);
+    if (holder == nullptr || index < 0) {
+        return PFA_INVALID;
+    }
+    if (index == 0 && (flags & 1)) {
+        return PFA_CANT_OPEN;
+    }
+    holder->loc = new pfafs_stream{-1, StdioStream(index)};
+    return PFA_OK;
+}
+
+int32_t StdioClose(pfa*, pfa_stream* holder) {
+    auto* rec = holder ? static_cast<pfafs_stream*>(holder->loc) : nullptr;
+    if (rec == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    // The process's own standard stream stays open.
+    delete rec;
+    holder->loc = nullptr;
+    return PFA_OK;
+}
+
+int32_t StdioAccess(pfa* file, int32_t mode, int32_t) {
+    const int index = StdioIndex(file);
+    if (index < 0) {
+        return PFA_INVALID;
+    }
+    return (mode == 2 && index > 0) || (mode == 4 && index == 0) ? 1 : 0;
+}
+
+} // namespace
+
+void pfa_register_unc() {
+    constexpr int32_t t = PFA_LOC_UNC;
+    if (!pfa_loc_register_setup(t)) {
+        return;
+    }
+    pfa_loc_type_inherit_methods(t, PFA_LOC_STD_FS);
+    Reg(t, PfaClaimLocation, PLM_CALL_FPPP, UncClaim);
+    Reg(t, PfaGetLocationString, PLM_CALL_FPPS, UncLocation);
+    Reg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, UncNeutral);
+    Reg(t, PfaIsFolder, PLM_CALL_F, UncIsFolder);
+    Reg(t, PfaMakeParent, PLM_CALL_FF, UncMakeParent);
+    Reg(t, PfaDeleteFile, PLM_CALL_F, UncNoName);
+    Reg(t, PfaMakeDir, PLM_CALL_F, UncNoName);
+    Reg(t, PfaRemoveDir, PLM_CALL_F, UncNoName);
+    Reg(t, PfaLocDisallowsKVORD, PLM_CALL_F, UncDisallowsKvord);
+    Reg(t, PfaIsRemoteMounted, PLM_CALL_F, One);
+    pfa_loc_register_setup(0);
+}
+
+void pfa_register_stdio() {
+    constexpr int32_t t = PFA_LOC_STDIO;
+    if (!pfa_loc_register_setup(t)) {
+        return;
+    }
+    pfa_loc_type_inherit_methods(t, PFA_LOC_STD_FS);
+    Reg(t, PfaClaimLocation, PLM_CALL_FPPP, StdioClaim);
+    Reg(t, PfaGetLocationString, PLM_CALL_FPPS, StdioLocation);
+    Reg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, StdioLocation);
+    Reg(t, PfaOpen, PLM_CALL_FLPII, StdioOpen);
+    Reg(t, PfaFopen, PLM_CALL_FLPPIPII, StdioFopen);
+    Reg(t, PfaCloseFile, PLM_CALL_FL, StdioClose);
+    Reg(t, PfaAccess, PLM_CALL_FII, StdioAccess);
+    Reg(t, PfaDirCanOpenSubset, PLM_CALL_F, Zero);
+    Reg(t, PfaIsRemoteMounted, PLM_CALL_F, Zero);
+    Reg(t, PfaLocGetVersioning, PLM_CALL_F, Zero);
+    pfa_loc_register_setup(0);
+}

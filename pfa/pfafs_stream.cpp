@@ -1,0 +1,533 @@
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/dbg_err.h"
+#include "pfa/internal/pfafs_methods.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfafs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+pfafs_stream* Rec(pfa_stream* holder) {
+    return holder ? static_cast<pfafs_stream*>(holder->loc) : nullptr;
+}
+
+// Composition lower-cases the names of some types; when that exact name is
+// missing, a name in the same folder that differs only in case is used.
+std::string WithCaseFallback(pfa* file, const std::string& name) {
+    struct stat info;
+    if (!pfa_case_rule(file) || (file->flags & PFA_F_EXACT_CASE) || ::stat(name.c_str(), &info) == 0) {
+        return name;
+    }
+    const size_t cut = name.rfind('/');
+    const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : name.substr(0, cut));
+    const std::string tail = cut == std::string::npos ? name : name.substr(cut + 1);
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) {
+        return name;
+    }
+    std::string found = name;
+    while (dirent* entry = readdir(listing)) {
+        if (strcasecmp(entry->d_name, tail.c_str()) == 0) {
+            found = (cut == std::string::npos ? std::string() : name.substr(0, cut + 1)) + entry->d_name;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
+int32_t OpenName(pfa* file, std::string* name) {
+    const int32_t rc = pfafs_system_name(file, name);
+    if (rc == PFA_OK) {
+        *name = WithCaseFallback(file, *name);
+    }
+    return rc;
+}
+
+void CopyName(const std::string& name, void* buffer) {
+    if (buffer) {
+        pfa_text::Copy(static_cast<char16_t*>(buffer), PFA_NAME_SIZE, pfa_text::ToWide(name.c_str()).c_str());
+    }
+}
+
+int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, int32_t permission) {
+    if (holder == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    std::string name;
+    const int32_t rc = OpenName(file, &name);
+    if (rc != PFA_OK) {
+        return rc == PFA_NO_NAME ? PFA_NO_NAME : rc;
+    }
+    CopyName(name, name_buffer);
+    const int fd = permission ? ::open(name.c_str(), flags | O_CLOEXEC, permission)
+                              : ::open(name.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE) {
+            dbg_err_crash("pfafs_open_low", "try 'unlimit descriptors'; too many fds in use");
+            return PFA_TOO_MANY_FILES;
+        }
+        return PFA_FAILED;
+    }
+    holder->loc = new pfafs_stream{fd, nullptr};
+    return PFA_OK;
+}
+
+int32_t Fopen(pfa* file, pfa_stream* holder, void* name_buffer, void* mode, int32_t, void*, int32_t,
+              int32_t) {
+    if (holder == nullptr || mode == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    std::string name;
+    const int32_t rc = OpenName(file, &name);
+    if (rc != PFA_OK) {
+        return rc;
+    }
+    CopyName(name, name_buffer);
+    // This platform has no text mode: "r" and "rb" open alike.
+    FILE* stream = std::fopen(name.c_str(), static_cast<const char*>(mode));
+    if (stream == nullptr) {
+        if (errno == EMFILE || errno == ENFILE) {
+            dbg_err_crash("pfafs_fopen_low", "try 'unlimit descriptors'; too many fds in use");
+            return PFA_TOO_MANY_FILES;
+        }
+        return PFA_FAILED;
+    }
+    clearerr(stream);
+    holder->loc = new pfafs_stream{-1, stream};
+    return PFA_OK;
+}
+
+int32_t CloseFile(pfa*, pfa_stream* holder) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    const int failed = rec->file ? std::fclose(rec->file) : ::close(rec->descriptor);
+    delete rec;
+    holder->loc = nullptr;
+    return failed ? PFA_FAILED : PFA_OK;
+}
+
+int32_t DbgShowStream(pfa*, pfa_stream* holder) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec) {
+        std::printf("       fid:  %d\n", rec->descriptor);
+        std::printf("    stream:  %p\n", static_cast<void*>(rec->file));
+    }
+    return PFA_OK;
+}
+
+int32_t Fgetc(pfa* file, pfa_stream* holder) {
+    pfafs_stream* rec = Rec(holder);
+    if (file->obj_type == PFA_TYPE_DIR || rec == nullptr || rec->file == nullptr) {
+        return -1;
+    }
+    return std::fgetc(rec->file);
+}
+
+int32_t Ungetc(pfa* file, pfa_stream* holder, int32_t c) {
+    pfafs_stream* rec = Rec(holder);
+    if (file->obj_type == PFA_TYPE_DIR || rec == nullptr || rec->file == nullptr) {
+        return -1;
+    }
+    return std::ungetc(c, rec->file);
+}
+
+int32_t ReadFile(pfa*, pfa_stream* holder, void* buffer, void* count, int32_t size) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || buffer == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    ssize_t n = 0;
+    if (rec->file) {
+        n = ssize_t(std::fread(buffer, 1, size_t(size), rec->file));
+    } else {
+        n = ::read(rec->descriptor, buffer, size_t(size));
+        if (n < 0) {
+            return PFA_FAILED;
+        }
+    }
+    if (count) {
+        *static_cast<int32_t*>(count) = int32_t(n);
+    }
+    return n == 0 ? PFA_EOF : PFA_OK;
+}
+
+int32_t Fgets(pfa*, pfa_stream* holder, void* buffer, void* count, int32_t size) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || buffer == nullptr || size < 1) {
+        return PFA_BAD_ARG;
+    }
+    char* out = static_cast<char*>(buffer);
+    int32_t n = 0;
+    if (rec->file) {
+        if (std::fgets(out, size, rec->file) == nullptr) {
+            out[0] = 0;
+        }
+        n = int32_t(std::strlen(out));
+    } else {
+        const ssize_t got = ::read(rec->descriptor, out, size_t(size - 1));
+        if (got < 0) {
+            return PFA_FAILED;
+        }
+        n = int32_t(got);
+        out[n] = 0;
+        if (char* newline = static_cast<char*>(std::memchr(out, '\n', size_t(n)))) {
+            const int32_t line = int32_t(newline - out) + 1;
+            if (::lseek(rec->descriptor, off_t(line - n), SEEK_CUR) < 0) {
+                dbg_info_msg("pfafs_fgets", "lseek failed");
+            }
+            n = line;
+            out[n] = 0;
+        }
+    }
+    if (count) {
+        *static_cast<int32_t*>(count) = n;
+    }
+    return n == 0 ? PFA_EOF : PFA_OK;
+}
+
+int32_t WriteFile(pfa*, pfa_stream* holder, void* data, int32_t size, int32_t) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || (data == nullptr && size > 0)) {
+        return PFA_BAD_ARG;
+    }
+    if (size == 0) {
+        return PFA_OK;
+    }
+    if (rec->file) {
+        return std::fwrite(data, size_t(size), 1, rec->file) == 1 ? PFA_OK : PFA_FAILED;
+    }
+    return ::write(rec->descriptor, data, size_t(size)) < 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t Fputs(pfa* file, pfa_stream* holder, void* text) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || text == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    if (rec->file) {
+        return std::fputs(static_cast<const char*>(text), rec->file) < 0 ? 13 : PFA_OK;
+    }
+    return WriteFile(file, holder, text, int32_t(std::strlen(static_cast<const char*>(text))), 0);
+}
+
+int32_t FlushFile(pfa*, pfa_stream* holder) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    return rec->file && std::fflush(rec->file) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t GetFilePosition(pfa*, pfa_stream* holder, void* position) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || position == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    const int64_t at =
+        rec->file ? int64_t(ftello(rec->file)) : int64_t(::lseek(rec->descriptor, 0, SEEK_CUR));
+    if (at < 0) {
+        return PFA_FAILED;
+    }
+    *static_cast<int64_t*>(position) = at;
+    return PFA_OK;
+}
+
+int32_t SetFilePosition(pfa*, pfa_stream* holder, void* position) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || position == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    const int64_t target = *static_cast<int64_t*>(position);
+    if (rec->file == nullptr) {
+        return ::lseek(rec->descriptor, off_t(target), SEEK_SET) < 0 ? PFA_FAILED : PFA_OK;
+    }
+    if (target > 5000000 && int64_t(ftello(rec->file)) == target) {
+        return PFA_OK;
+    }
+    return fseeko(rec->file, off_t(target), SEEK_SET) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t RewindFile(pfa*, pfa_stream* holder) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    if (rec->file) {
+        std::rewind(rec->file);
+        return PFA_OK;
+    }
+    return ::lseek(rec->descriptor, 0, SEEK_SET) < 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t UnwindFile(pfa*, pfa_stream* holder) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    if (rec->file) {
+        return fseeko(rec->file, 0, SEEK_END) != 0 ? PFA_FAILED : PFA_OK;
+    }
+    return ::lseek(rec->descriptor, 0, SEEK_END) < 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t Fseek(pfa*, pfa_stream* holder, void* buffer, int32_t, int64_t offset, int32_t size) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || rec->file == nullptr) {
+        dbg_err_crash("pfafs_fseek", "NULL fp");
+        return PFA_FAILED;
+    }
+    if (fseeko(rec->file, off_t(offset), SEEK_SET) != 0) {
+        return PFA_FAILED;
+    }
+    return std::fread(buffer, size_t(size), 1, rec->file) == 1 ? PFA_OK : PFA_FAILED;
+}
+
+int32_t Setbuf(pfa*, pfa_stream* holder, void* buffer) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec && rec->file) {
+        std::setbuf(rec->file, static_cast<char*>(buffer));
+    }
+    return PFA_OK;
+}
+
+int32_t DeleteFile(pfa* file) {
+    std::string name;
+    const int32_t rc = OpenName(file, &name);
+    if (rc != PFA_OK) {
+        return rc;
+    }
+    return ::unlink(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t TruncateFile(pfa* file, pfa_stream* holder, void* length) {
+    pfafs_stream* rec = Rec(holder);
+    if (rec == nullptr || length == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    std::string name;
+    const int32_t rc = OpenName(file, &name);
+    if (rc != PFA_OK) {
+        return rc;
+    }
+    if (rec->file && std::fclose(rec->file) != 0) {
+        rec->file = nullptr;
+        return PFA_FAILED;
+    }
+    rec->file = nullptr;
+    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    int32_t result = PFA_OK;
+    if (fd < 0) {
+        dbg_info_msg("pfafs_truncate_file_low", "%d failure for %s", errno, name.c_str());
+        result = PFA_CANT_OPEN;
+    } else {
+        result = ::ftruncate(fd, off_t(*static_cast<int64_t*>(length))) != 0 ? PFA_FAILED : PFA_OK;
+        ::close(fd);
+    }
+    rec->file = std::fopen(name.c_str(), "rb+");
+    if (rec->file == nullptr) {
+        return PFA_CANT_OPEN;
+    }
+    return result;
+}
+
+int32_t RenameFile(pfa*, void* from, void* to) {
+    if (from == nullptr || to == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    std::string names[2];
+    const void* texts[2] = {from, to};
+    for (int i = 0; i < 2; ++i) {
+        pfa* object = pfa_new_file_from_wname(static_cast<const char16_t*>(texts[i]));
+        const int32_t rc = object ? pfafs_system_name(object, &names[i]) : PFA_NO_NAME;
+        pfa_free_ozm_file(&object);
+        if (rc != PFA_OK) {
+            return rc;
+        }
+    }
+    return std::rename(names[0].c_str(), names[1].c_str()) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t MakeDir(pfa* file) {
+    std::string name;
+    const int32_t rc = pfafs_system_name(file, &name);
+    if (rc != PFA_OK) {
+        return rc;
+    }
+    return ::mkdir(name.c_str(), 0777) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t RemoveDir(pfa* file) {
+    std::string name;
+    if (pfafs_system_name(file, &name) != PFA_OK || name.empty()) {
+        return PFA_OK;
+    }
+    return ::rmdir(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t MoveDir(pfa* file, pfa* target) {
+    std::string from, to;
+    if (pfafs_system_name(file, &from) != PFA_OK || pfafs_system_name(target, &to) != PFA_OK) {
+        return PFA_NO_NAME;
+    }
+    for (std::string* s : {&from, &to}) {
+        if (s->size() > 1 && s->back() == '/') {
+            s->pop_back();
+        }
+    }
+    struct stat info;
+    if (::stat(to.c_str(), &info) == 0) {
+        return PFA_FAILED;
+    }
+    return std::rename(from.c_str(), to.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+bool StatOf(pfa* file, struct stat* info, int32_t* rc) {
+    std::string name;
+    *rc = OpenName(file, &name);
+    if (*rc != PFA_OK) {
+        return false;
+    }
+    if (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    return ::stat(name.c_str(), info) == 0;
+}
+
+// Times are seconds since the epoch, 64 bits wide.
+int32_t GetFileTime(pfa* file, void* access, void* modify, void* change) {
+    struct stat info;
+    int32_t rc = PFA_OK;
+    if (!StatOf(file, &info, &rc)) {
+        return rc == PFA_OK ? PFA_FAILED : PFA_INVALID;
+    }
+    if (access) {
+        *static_cast<int64_t*>(access) = int64_t(info.st_atime);
+    }
+    if (modify) {
+        *static_cast<int64_t*>(modify) = int64_t(info.st_mtime);
+    }
+    if (change) {
+        *static_cast<int64_t*>(change) = int64_t(info.st_ctime);
+    }
+    return PFA_OK;
+}
+
+int32_t SetFileMTime(pfa* file, void* seconds) {
+    std::string name;
+    if (OpenName(file, &name) != PFA_OK) {
+        return PFA_INVALID;
+    }
+    if (seconds == nullptr) {
+        return ::utimes(name.c_str(), nullptr) != 0 ? PFA_FAILED : PFA_OK;
+    }
+    const timeval both[2] = {{time_t(*static_cast<int64_t*>(seconds)), 0},
+                             {time_t(*static_cast<int64_t*>(seconds)), 0}};
+    return ::utimes(name.c_str(), both) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t GetMode(pfa* file, void* mode) {
+    struct stat info;
+    int32_t rc = PFA_OK;
+    if (mode == nullptr || !StatOf(file, &info, &rc)) {
+        return PFA_REFUSED;
+    }
+    *static_cast<int32_t*>(mode) = int32_t(info.st_mode);
+    return PFA_OK;
+}
+
+int32_t GetFileSize(pfa* file, void* size) {
+    struct stat info;
+    int32_t rc = PFA_OK;
+    if (size == nullptr || !StatOf(file, &info, &rc)) {
+        return PFA_REFUSED;
+    }
+    *static_cast<int64_t*>(size) = int64_t(info.st_size);
+    return PFA_OK;
+}
+
+int32_t Chmod(pfa* file, int32_t mode) {
+    std::string name;
+    if (OpenName(file, &name) != PFA_OK) {
+        return PFA_INVALID;
+    }
+    return ::chmod(name.c_str(), mode_t(mode & 07777)) != 0 ? PFA_FAILED : PFA_OK;
+}
+
+int32_t GetAvailBlocks(pfa* file, void* blocks, void* block_size) {
+    if (pfa_comp_len(file, 0) > 0) {
+        return PFA_BUSY;
+    }
+    std::string name;
+    if (pfafs_system_name(file, &name) != PFA_OK) {
+        name = ".";
+    }
+    struct statvfs info;
+    if (::statvfs(name.c_str(), &info) != 0 && ::statvfs(".", &info) != 0) {
+        return PFA_FAILED;
+    }
+    if (blocks) {
+        *static_cast<int64_t*>(blocks) = int64_t(info.f_bavail);
+    }
+    if (block_size) {
+        *static_cast<int64_t*>(block_size) = int64_t(info.f_frsize);
+    }
+    return PFA_OK;
+}
+
+int32_t IsRemoteMounted(pfa* file) {
+    // Drive information is not kept on this platform: local until known otherwise.
+    file->flags = (file->flags & ~PFA_F_REMOTE) | PFA_F_REMOTE_KNOWN;
+    return 0;
+}
+
+template <typename Fn> void Reg(int32_t type, int32_t method, int32_t signature, Fn fn) {
+    pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
+}
+
+} // namespace
+
+void pfafs_register_stream_methods(int32_t t) {
+    Reg(t, PfaOpen, PLM_CALL_FLPII, Open);
+    Reg(t, PfaFopen, PLM_CALL_FLPPIPII, Fopen);
+    Reg(t, PfaCloseFile, PLM_CALL_FL, CloseFile);
+    Reg(t, PfaDbgShowStream, PLM_CALL_FL, DbgShowStream);
+    Reg(t, PfaFgetc, PLM_CALL_FL, Fgetc);
+    Reg(t, PfaUngetc, PLM_CALL_FLI, Ungetc);
+    Reg(t, PfaReadFile, PLM_CALL_FLPPI, ReadFile);
+    Reg(t, PfaFgets, PLM_CALL_FLPPI, Fgets);
+    Reg(t, PfaWriteFile, PLM_CALL_FLPII, WriteFile);
+    Reg(t, PfaFputs, PLM_CALL_FLP, Fputs);
+    Reg(t, PfaFlushFile, PLM_CALL_FL, FlushFile);
+    Reg(t, PfaGetFilePosition, PLM_CALL_FLP, GetFilePosition);
+    Reg(t, PfaSetFilePosition, PLM_CALL_FLP, SetFilePosition);
+    Reg(t, PfaRewindFile, PLM_CALL_FL, RewindFile);
+    Reg(t, PfaUnwindFile, PLM_CALL_FL, UnwindFile);
+    Reg(t, PfaFseek, PLM_CALL_FLPIII, Fseek);
+    Reg(t, PfaSetbuf, PLM_CALL_FLP, Setbuf);
+    Reg(t, PfaDeleteFile, PLM_CALL_F, DeleteFile);
+    Reg(t, PfaTruncateFile, PLM_CALL_FLP, TruncateFile);
+    Reg(t, PfaRenameFile, PLM_CALL_FPP, RenameFile);
+    Reg(t, PfaMakeDir, PLM_CALL_F, MakeDir);
+    Reg(t, PfaRemoveDir, PLM_CALL_F, RemoveDir);
+    Reg(t, PfaMoveDir, PLM_CALL_FF, MoveDir);
+    Reg(t, PfaGetFileTime, PLM_CALL_FPPP, GetFileTime);
+    Reg(t, PfaSetFileMTime, PLM_CALL_FP, SetFileMTime);
+    Reg(t, PfaGetMode, PLM_CALL_FP, GetMode);
+    Reg(t, PfaGetFileSize, PLM_CALL_FP, GetFileSize);
+    Reg(t, PfaChmod, PLM_CALL_FI, Chmod);
+    Reg(t, PfaGetAvailBlocks, PLM_CALL_FPP, GetAvailBlocks);
+    Reg(t, PfaIsRemoteMounted, PLM_CALL_F, IsRemoteMounted);
+}
