@@ -1,0 +1,223 @@
+// Names parsed into components and composed back, on a table of the forms the
+// layer accepts.
+#include "pfa/name_chars.h"
+#include "pfa/obj_type.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfafs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Mb(const char16_t* text) {
+    std::string out;
+    for (; *text; ++text) {
+        out += char(*text);
+    }
+    return out;
+}
+
+std::string Comp(pfa* f, int i) {
+    return Mb(std::u16string(pfa_comp_ptr(f, i), size_t(pfa_comp_len(f, i))).c_str());
+}
+
+struct NameCase {
+    const char* input;
+    int32_t loc_type;
+    const char* host;
+    const char* device;
+    const char* path;
+    const char* name;
+    const char* ext;
+    const char* revision;
+    int version;
+    const char* composed;
+};
+
+TEST(PfaNames, ParsesAndComposesGoldenTable) {
+    setenv("HOME", "/home/u", 1);
+    const NameCase cases[] = {
+        {"/tmp/a.prt.3", 1, "", "", "/tmp/", "a", "prt", "", 3, "/tmp/a.prt.3"},
+        {"a.b.0", 1, "", "", "", "a.b", "0", "", 0, "a.b.0"},
+        {"a.prt|A.1", 1, "", "", "", "a", "prt", "A.1", 0, "a.prt|A.1"},
+        {".profile", 1, "", "", "", ".profile", "", "", 0, ".profile"},
+        {"$HOME/x", 1, "", "", "/home/u/", "x", "", "", 0, "/home/u/x"},
+        {"~/x", 1, "", "", "/home/u/", "x", "", "", 0, "/home/u/x"},
+        {"~bob/x", 1, "", "", "~bob/", "x", "", "", 0, "~bob/x"},
+        {"C:\\temp\\a.prt", 1, "", "C", "/temp/", "a", "prt", "", 0, "C:/temp/a.prt"},
+        {"\\\\srv\\share\\d\\f.txt", 4, "//srv", "/share", "/d/", "f", "txt", "", 0, "//srv/share/d/f.txt"},
+        {"host:/usr/x", 1, "host", "", "/usr/", "x", "", "", 0, "host:/usr/x"},
+        {"pfafs:drives", 1, "", "/", "", "", "", "", 0, "pfafs:drives"},
+        {"stdio://out", 8, "", "stdio://", "", "out", "", "", 0, "stdio://out"},
+        {"a.b.-2", 1, "", "", "", "a", "b", "", -2, "a.b.-2"},
+        {"a.3", 1, "", "", "", "a", "", "", 3, "a.3"},
+        {"/d/PART.PRT", 1, "", "", "/d/", "PART", "PRT", "", 0, "/d/part.prt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        pfa* f = pfa_new_file_from_name(c.input);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->loc_type, c.loc_type);
+        EXPECT_EQ(Comp(f, 0), c.host);
+        EXPECT_EQ(Comp(f, 1), c.device);
+        EXPECT_EQ(Comp(f, 2), c.path);
+        EXPECT_EQ(Comp(f, PFA_C_NAME), c.name);
+        EXPECT_EQ(Comp(f, PFA_C_EXT), c.ext);
+        EXPECT_EQ(Comp(f, PFA_C_ITER), c.revision);
+        EXPECT_EQ(pfa_get_version(f), c.version);
+        char full[PFA_NAME_SIZE];
+        EXPECT_EQ(pfa_get_full_name_mb(f, full), PFA_OK);
+        EXPECT_STREQ(full, c.composed);
+        pfa_free_ozm_file(&f);
+    }
+}
+
+TEST(PfaNames, SubstitutesOnlySetVariablesAndTheOwnHome) {
+    setenv("HOME", "/home/u", 1);
+    setenv("PFA_A", "x", 1);
+    setenv("PFA_B", "y", 1);
+    struct Case {
+        const char16_t* input;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"$UNSET_PFA_VAR/x", u"$UNSET_PFA_VAR/x"},
+        {u"$PFA_A.$PFA_B", u"x.y"},
+        {u"$PFA_A$PFA_B", u"$PFA_A$PFA_B"},
+        {u"~", u"/home/u/"},
+        {u"~bob/x", u"~bob/x"},
+    };
+    for (const auto& c : cases) {
+        char16_t out[PFA_NAME_SIZE];
+        pfa_substitute_name(c.input, out);
+        EXPECT_EQ(std::u16string(out), c.expected) << Mb(c.input);
+    }
+}
+
+TEST(PfaNames, LocationTextsNativeAndNeutral) {
+    struct Case {
+        const char* input;
+        const char16_t* native;
+        const char16_t* neutral;
+    };
+    const Case cases[] = {
+        {"C:\\temp\\a.prt", u"C:/temp/", u"///C/temp/"},
+        {"\\\\srv\\share\\d\\f.txt", u"//srv/share/d/", u"//srv/share/d/"},
+        {"host:/usr/x", u"host:/usr/", u"/////host/usr/"},
+        {"pfafs:drives", u"pfafs:drives", u"pfafs:drives"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        pfa* f = pfa_new_file_from_name(c.input);
+        ASSERT_NE(f, nullptr);
+        char16_t text[PFA_NAME_SIZE];
+        ASSERT_EQ(pfa_get_location_string(f, text, nullptr, PfaGetLocationString), PFA_OK);
+        EXPECT_EQ(std::u16string(text), c.native);
+        ASSERT_EQ(pfa_get_location_string(f, text, nullptr, PfaGetNeutralLocation), PFA_OK);
+        EXPECT_EQ(std::u16string(text), c.neutral);
+        pfa_free_ozm_file(&f);
+    }
+}
+
+TEST(PfaNames, DriveLettersMapThroughTheDriveTable) {
+    pfa* f = pfa_new_file_from_name("C:\\temp\\a.prt");
+    ASSERT_NE(f, nullptr);
+    std::string system;
+    setenv("PFA_DRIVES", "C=/,D=/mnt/data", 1);
+    EXPECT_EQ(pfafs_system_name(f, &system), PFA_OK);
+    EXPECT_EQ(system, "/temp/a.prt");
+    setenv("PFA_DRIVES", "D=/mnt/data", 1);
+    EXPECT_EQ(pfafs_system_name(f, &system), PFA_NOT_FOUND);
+    pfa_free_ozm_file(&f);
+    pfa* other = pfa_new_file_from_name("host:/usr/x");
+    EXPECT_EQ(pfafs_system_name(other, &system), PFA_BUSY);
+    pfa_free_ozm_file(&other);
+}
+
+TEST(PfaNames, RefusesOverlongNamesAndComponents) {
+    const std::string long_name(260, 'a');
+    EXPECT_EQ(pfa_new_file_from_name(long_name.c_str()), nullptr);
+    pfa* f = pfa_new_file_from_name("/tmp/a.prt");
+    ASSERT_NE(f, nullptr);
+    const std::u16string big(256, u'b');
+    EXPECT_EQ(pfa_comp_set_text(f, PFA_C_NAME, big.c_str()), PFA_BAD_ARG);
+    char full[PFA_NAME_SIZE];
+    pfa_get_full_name_mb(f, full);
+    EXPECT_STREQ(full, "/tmp/a.prt");
+    pfa_free_ozm_file(&f);
+}
+
+TEST(PfaNames, ResolvesRelativeNamesAgainstADirectory) {
+    pfa* base = pfa_new_dir_from_name("/a/b");
+    ASSERT_NE(base, nullptr);
+    ASSERT_TRUE(pfa_is_dir(base));
+    pfa* up = pfa_new_from_wname_rel(base, u"../x");
+    ASSERT_NE(up, nullptr);
+    char full[PFA_NAME_SIZE];
+    pfa_get_full_name_mb(up, full);
+    EXPECT_STREQ(full, "/a/x");
+    pfa_free_ozm_file(&up);
+    pfa* root = pfa_new_dir_from_name("/a");
+    EXPECT_EQ(pfa_new_from_wname_rel(root, u"../../x"), nullptr);
+    pfa_free_ozm_file(&root);
+    pfa_free_ozm_file(&base);
+}
+
+TEST(PfaNames, ObjectTypesByExtension) {
+    EXPECT_EQ(obj_type_of_extension("prt"), 2);
+    EXPECT_EQ(obj_type_of_extension("PrT"), 2);
+    EXPECT_EQ(obj_type_of_extension("ASM"), 1);
+    EXPECT_EQ(obj_type_of_extension("drw"), 4);
+    EXPECT_EQ(obj_type_of_extension(""), -1);
+    EXPECT_EQ(obj_type_of_extension(nullptr), -2);
+    EXPECT_EQ(search_by_type(123456)->type, -1);
+    char16_t ext[8];
+    EXPECT_EQ(obj_type_get_ext_w(123456, ext), 0);
+    EXPECT_EQ(obj_type_name_limit(2), 32);
+    long_native_names = 1;
+    EXPECT_EQ(obj_type_name_limit(2), 81);
+    EXPECT_EQ(obj_type_long_names(2), 1);
+    long_native_names = 0;
+}
+
+TEST(PfaNames, NameCharactersAndFamilies) {
+    EXPECT_EQ(name_span(u"-ab", 0), 0);
+    EXPECT_EQ(name_span(u"ab$c", 0), 2);
+    char16_t generic[64], instance[64], built[PFA_NAME_SIZE];
+    split_family_name(u"bolt<screw>", generic, instance);
+    EXPECT_EQ(std::u16string(generic), u"screw");
+    EXPECT_EQ(std::u16string(instance), u"bolt");
+    split_family_name(u"bolt<screw>x", generic, instance);
+    EXPECT_EQ(std::u16string(generic), u"bolt<screw>x");
+    EXPECT_EQ(std::u16string(instance), u"");
+    build_family_name(u"screw", u"screw", built);
+    EXPECT_EQ(std::u16string(built), u"screw");
+    build_family_name(u"bolt", u"screw", built);
+    EXPECT_EQ(std::u16string(built), u"bolt<screw>");
+    for (const char16_t* bad : {u"007", u"32768", u"1a"}) {
+        EXPECT_EQ(parse_short_int_w(bad), 0);
+    }
+    EXPECT_EQ(parse_short_int_w(u"-5"), -5);
+    char root[8] = "C:/";
+    EXPECT_EQ(strip_dir_delim(root, 1), 0);
+    char dir[8] = "a/b/";
+    EXPECT_EQ(strip_dir_delim(dir, 1), 1);
+    EXPECT_STREQ(dir, "a/b");
+}
+
+TEST(PfaNames, DirectoryTypeMovesTheNameIntoThePath) {
+    pfa* f = pfa_new_file_from_name("/a/b.prt");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pfa_put_obj_type(f, PFA_TYPE_DIR), PFA_OK);
+    EXPECT_EQ(Comp(f, 2), "/a/b.prt/");
+    EXPECT_EQ(Comp(f, PFA_C_NAME), "");
+    ASSERT_EQ(pfa_put_obj_type(f, 2), PFA_OK);
+    EXPECT_EQ(Comp(f, 2), "/a/");
+    EXPECT_EQ(Comp(f, PFA_C_NAME), "b.prt");
+    pfa_free_ozm_file(&f);
+}
+
+} // namespace
