@@ -634,8 +634,11 @@ void p_freemem(void* block) {
         return;
     }
     BlockHeader* h = header_of(block);
-    btk_memmgr* mgr = h->manager;
-    if ((h->size_word & 0xFF) == kSlotKind) {
+    btk_memmgr* mgr = nullptr;
+    // A slot's short header leaves the manager word to its neighbour: only a plain block's is read.
+    if ((h->size_word & 0xFF) != kSlotKind) {
+        mgr = h->manager;
+    } else {
         btk_pool* pool = page_of_slot(slot_header(block))->pool;
         mgr = pool->manager;
         if (mgr == nullptr) {
