@@ -24,8 +24,7 @@ struct ResultRing {
     int index = -1;
     ~ResultRing() {
         for (char*& s : slots) {
-            xar_free(s);
-            s = nullptr;
+            xar_free(&s);
         }
     }
 };
@@ -37,18 +36,18 @@ struct ArraySink {
 
 int AppendBytes(void* sink, const char* bytes, int count) {
     auto* s = static_cast<ArraySink*>(sink);
-    if (count > 0 && xar_count(s->array) + count <= s->max) {
-        s->array = static_cast<char*>(xar_append(s->array, count, bytes));
+    if (count > 0 && xar_count(&s->array) + count <= s->max) {
+        xar_append(&s->array, count, bytes);
     }
     return count;
 }
 
 int FinishText(void* sink) {
     auto* s = static_cast<ArraySink*>(sink);
-    const int32_t n = xar_count(s->array);
+    const int32_t n = xar_count(&s->array);
     if (n < s->max) {
         const char nul = 0;
-        s->array = static_cast<char*>(xar_append(s->array, 1, &nul));
+        xar_append(&s->array, 1, &nul);
     } else if (n > 0) {
         s->array[n - 1] = 0;
     }
@@ -81,7 +80,7 @@ extern "C" char* ct_ring_vsprintf(char* output, const char* format, va_list args
     if (slot == nullptr) {
         slot = static_cast<char*>(xar_alloc(0, 1, kGrowth));
     } else {
-        slot = static_cast<char*>(xar_resize(slot, 0));
+        xar_resize(&slot, 0);
     }
     ArraySink sink{slot, xar_max_count(1)};
     va_list copy;
@@ -171,7 +170,7 @@ extern "C" int ct_swscanf(const char16_t* input, const char* format, ...) {
     while (input[units]) {
         ++units;
     }
-    buffer = static_cast<char*>(xar_alloc_or_resize(buffer, 4 * units + 1, 1, 4 * units + 1));
+    xar_alloc_or_resize(&buffer, 4 * units + 1, 1, 4 * units + 1);
     buffer[0] = 0;
     ct_wcs_to_mbs(buffer, input);
     va_list args;

@@ -94,9 +94,9 @@ struct EngineRing {
     int index = -1;
     ~EngineRing() {
         for (Slot& s : slots) {
-            xar_free(s.output);
-            xar_free(s.scratch);
-            xar_free(s.piece);
+            xar_free(&s.output);
+            xar_free(&s.scratch);
+            xar_free(&s.piece);
         }
     }
 };
@@ -200,16 +200,16 @@ char* EnsureArray(char* array, int32_t* capacity, int32_t n, bool* stop) {
         return static_cast<char*>(xar_alloc(n + 1, 1, 5));
     }
     if (*capacity < n + 1) {
-        return static_cast<char*>(xar_resize(array, n + 1));
+        xar_resize(&array, n + 1);
     }
     return array;
 }
 
 bool Append(char*& output, const char* bytes, int32_t n) {
-    if (xar_count(output) + n > xar_max_count(1)) {
+    if (xar_count(&output) + n > xar_max_count(1)) {
         return false;
     }
-    output = static_cast<char*>(xar_append(output, n, bytes));
+    xar_append(&output, n, bytes);
     return true;
 }
 
@@ -257,8 +257,11 @@ char* ozmprintf_engine(char* output, const char* format, const ozmprintf_ops* op
     thread_local EngineRing ring;
     ring.index = ring.index == kRingSlots - 1 ? 0 : ring.index + 1;
     Slot& slot = ring.slots[ring.index];
-    slot.output = slot.output ? static_cast<char*>(xar_resize(slot.output, 0))
-                              : static_cast<char*>(xar_alloc(0, 1, kOutputGrowth));
+    if (slot.output != nullptr) {
+        xar_resize(&slot.output, 0);
+    } else {
+        slot.output = static_cast<char*>(xar_alloc(0, 1, kOutputGrowth));
+    }
     if (slot.scratch == nullptr) {
         slot.scratch = static_cast<char*>(xar_alloc(kWorkSize, 1, kWorkSize));
         slot.piece = static_cast<char*>(xar_alloc(kWorkSize, 1, kWorkSize));
@@ -395,10 +398,10 @@ char* ozmprintf_engine(char* output, const char* format, const ozmprintf_ops* op
         return nullptr;
     }
     const char nul = 0;
-    if (xar_count(slot.output) < xar_max_count(1)) {
-        slot.output = static_cast<char*>(xar_append(slot.output, 1, &nul));
+    if (xar_count(&slot.output) < xar_max_count(1)) {
+        xar_append(&slot.output, 1, &nul);
     } else {
-        slot.output[xar_count(slot.output) - 1] = 0;
+        slot.output[xar_count(&slot.output) - 1] = 0;
     }
     if (output != nullptr) {
         std::memcpy(output, slot.output, std::strlen(slot.output) + 1);

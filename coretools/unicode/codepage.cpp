@@ -4,6 +4,7 @@
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/lang/lang.h"
 #include "coretools/unicode/euc_text.h"
+#include "coretools/unicode/utf8_crt.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -123,7 +124,7 @@ int32_t btk_codepage_to_wide(int32_t code_page, const char* in, int32_t in_lengt
     UErrorCode err = U_ZERO_ERROR;
     ucnv_resetToUnicode(c);
     const int32_t n = ucnv_toUChars(c, reinterpret_cast<UChar*>(out), capacity, in, in_length, &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR || err == U_STRING_NOT_TERMINATED_WARNING) {
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
         *error = kErrorInsufficientBuffer;
         return 0;
     }
@@ -149,7 +150,7 @@ int32_t btk_codepage_from_wide(int32_t code_page, const char16_t* in, int32_t in
     }
     ucnv_resetFromUnicode(c);
     const int32_t n = ucnv_fromUChars(c, out, capacity, reinterpret_cast<const UChar*>(in), in_length, &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR || err == U_STRING_NOT_TERMINATED_WARNING) {
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
         *error = kErrorInsufficientBuffer;
         return 0;
     }
@@ -188,11 +189,12 @@ extern "C" char* wstostr(char* output, const char16_t* input, int form) {
         const int64_t room = 4 * static_cast<int64_t>(units) + 1;
         int32_t error = 0;
         const int32_t n =
-            btk_codepage_from_wide(lang_code_page(language), input, units + 1, output,
+            btk_codepage_from_wide(lang_code_page(language), input, units, output,
                                    static_cast<int32_t>(room > INT_MAX ? INT_MAX : room), true, &error);
-        if (n == 0) {
+        if (n == 0 && units > 0) {
             PrintFailure("wstostr", error);
         }
+        output[n] = 0;
         return output;
     }
     char* out = output;
@@ -210,7 +212,7 @@ extern "C" char* wstostr(char* output, const char16_t* input, int form) {
             } while (*w++ != 0x0002 && *w);
             continue;
         }
-        const int n = btk_wctomb(out, *w);
+        const int n = btk_utf8_wctomb(out, *w);
         if (n < 0) {
             break;
         }
@@ -235,10 +237,12 @@ extern "C" char16_t* strtows(char16_t* output, const char* input) {
     if (CodePageLanguage(language)) {
         const auto bytes = static_cast<int32_t>(std::strlen(input));
         int32_t error = 0;
-        if (btk_codepage_to_wide(lang_code_page(language), input, bytes + 1, output, bytes + 1, &error) ==
-            0) {
+        const int32_t n =
+            btk_codepage_to_wide(lang_code_page(language), input, bytes, output, bytes + 1, &error);
+        if (n == 0 && bytes > 0) {
             PrintFailure("strtows", error);
         }
+        output[n] = 0;
         return output;
     }
     char16_t* out = output;
@@ -256,7 +260,7 @@ extern "C" char16_t* strtows(char16_t* output, const char* input) {
             } while (*in++ != 0x02 && *in);
             continue;
         }
-        const int n = btk_mbtowc(out, reinterpret_cast<const char*>(in), 3);
+        const int n = btk_utf8_mbtowc(out, reinterpret_cast<const char*>(in), 3);
         if (n <= 0) {
             break;
         }

@@ -8,6 +8,7 @@
 #include "coretools/unicode/codepage.h"
 #include "coretools/unicode/utf8_utf16.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 
 #include <cstring>
 #include <vector>

@@ -190,6 +190,9 @@ int w_putenv(const char* text) {
     return eq[1] ? ::setenv(name.c_str(), eq + 1, 1) : ::unsetenv(name.c_str());
 }
 
+int w_wctomb(char* out, int c) {
+    return btk_utf8_wctomb(out, static_cast<char16_t>(c));
+}
 long w_mbstowcs(char16_t* out, const char* text, size_t n) {
     return btk_utf8_mbstowcs(out, text, static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n));
 }
@@ -234,6 +237,7 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     // Character level.
     op[BTK_OP_MBLEN] = Fn(btk_utf8_mblen);
     op[BTK_OP_MBTOWC] = Fn(btk_utf8_mbtowc);
+    op[BTK_OP_WCTOMB] = Fn(w_wctomb);
     op[BTK_OP_STRICMP] = Fn(btk_utf8_stricmp);
     op[BTK_OP_STRNICMP] = Fn(btk_utf8_strnicmp);
     op[BTK_OP_STRCOLL] = Fn(btk_utf8_strcoll);
