@@ -274,4 +274,27 @@ TEST(Unhandled, UsesOnlyTheHandlerRegisteredInProcess) {
     unsetenv("THR_UNHANDLED");
 }
 
+TEST(MTSafeStatics, WarnsAboutNamesLeftInTheSet) {
+    static int released = 0;
+    testing::internal::CaptureStdout();
+    {
+        thrMTSafeStaticsSet set([](const char*, int32_t count) { released += count; });
+        set.Add("g_table");
+        set.Add("g_table");
+        set.Add("g_cache");
+        set.Remove("g_cache");
+        EXPECT_TRUE(set.Find("g_table"));
+        EXPECT_FALSE(set.Find("g_cache"));
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(
+        out, "thrMTSafeStaticsSet::~thrMTSafeStaticsSet: WARNING:\n\tstatic variable g_table is still in the "
+             "lock set, count=2\n");
+    EXPECT_EQ(released, 2);
+    thr_mt_safe_static_add("g_probe");
+    EXPECT_EQ(thr_mt_safe_static_find("g_probe"), 1);
+    thr_mt_safe_static_remove("g_probe");
+    EXPECT_EQ(thr_mt_safe_static_find("g_probe"), 0);
+}
+
 } // namespace

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <new>
 #include <string>
 #include <thread>
@@ -92,14 +91,10 @@ struct TrapRaised {
     size_t level;
 };
 
-struct StaticsSet {
-    std::mutex guard;
-    std::map<std::string, int32_t> names;
-};
-
-StaticsSet& mt_safe_statics() {
-    static StaticsSet* set = new StaticsSet;
-    return *set;
+// The process-wide set; destroyed at exit, when it reports what is left.
+thrMTSafeStaticsSet& mt_safe_statics() {
+    static thrMTSafeStaticsSet set;
+    return set;
 }
 
 std::atomic<thr_unhandled_fn> unhandled_hook{nullptr};
@@ -240,6 +235,42 @@ void thr_pool_run(thrPoolRecord* record) {
     }
     current_record = nullptr;
     delete record;
+}
+
+thrMTSafeStaticsSet::~thrMTSafeStaticsSet() {
+    for (int32_t i = 0; i < names_.Count(); ++i) {
+        auto& pair = names_.PairAt(i);
+        std::printf(
+            "thrMTSafeStaticsSet::~thrMTSafeStaticsSet: WARNING:\n\tstatic variable %s is still in the lock "
+            "set, count=%i\n",
+            pair.key, pair.value);
+        if (release_ != nullptr) {
+            release_(pair.key, pair.value);
+        }
+    }
+    names_.RemoveAll();
+}
+
+void thrMTSafeStaticsSet::Add(const char* name) {
+    std::lock_guard<std::mutex> lock(guard_);
+    if (int32_t* count = names_.Find(name)) {
+        ++*count;
+    } else {
+        names_.Set(name, 1);
+    }
+}
+
+void thrMTSafeStaticsSet::Remove(const char* name) {
+    std::lock_guard<std::mutex> lock(guard_);
+    int32_t* count = names_.Find(name);
+    if (count != nullptr && --*count <= 0) {
+        names_.Remove(name);
+    }
+}
+
+bool thrMTSafeStaticsSet::Find(const char* name) const {
+    std::lock_guard<std::mutex> lock(guard_);
+    return names_.Find(name) != nullptr;
 }
 
 thrBaseObject::operator thrCThread*() {
@@ -671,24 +702,15 @@ int32_t thr_active_count() {
 }
 
 int thr_mt_safe_static_find(const char* name) {
-    StaticsSet& set = mt_safe_statics();
-    std::lock_guard<std::mutex> lock(set.guard);
-    return name != nullptr && set.names.count(name) != 0 ? 1 : 0;
+    return name != nullptr && mt_safe_statics().Find(name) ? 1 : 0;
 }
 
 void thr_mt_safe_static_add(const char* name) {
-    StaticsSet& set = mt_safe_statics();
-    std::lock_guard<std::mutex> lock(set.guard);
-    ++set.names[name];
+    mt_safe_statics().Add(name);
 }
 
 void thr_mt_safe_static_remove(const char* name) {
-    StaticsSet& set = mt_safe_statics();
-    std::lock_guard<std::mutex> lock(set.guard);
-    auto found = set.names.find(name);
-    if (found != set.names.end() && --found->second <= 0) {
-        set.names.erase(found);
-    }
+    mt_safe_statics().Remove(name);
 }
 
 int thr_trap_run(uint32_t mask, void (*body)(void*), void* data) {

@@ -3,6 +3,7 @@
 // traps, and the thr_ plain-function interface over them.
 #pragma once
 
+#include "basictk/baselib/inc/containers.h"
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/timeval.h"
 
@@ -173,6 +174,27 @@ public:
 private:
     Function function_ = nullptr;
     void* data_ = nullptr;
+};
+
+// Names of statics that code initialises lazily and that must not be touched
+// so while their name is in the set; compared bytewise, with a count each.
+class thrMTSafeStaticsSet {
+public:
+    using Release = void (*)(const char* name, int32_t count);
+    explicit thrMTSafeStaticsSet(Release release = nullptr) : release_(release) {}
+    // Warns about every name still in the set, releases it and empties the set.
+    ~thrMTSafeStaticsSet();
+    thrMTSafeStaticsSet(const thrMTSafeStaticsSet&) = delete;
+    thrMTSafeStaticsSet& operator=(const thrMTSafeStaticsSet&) = delete;
+
+    void Add(const char* name);
+    void Remove(const char* name);
+    bool Find(const char* name) const;
+
+private:
+    mutable std::mutex guard_;
+    btkNonOwnerStringMap<int32_t> names_;
+    Release release_;
 };
 
 // The plain-function interface.
