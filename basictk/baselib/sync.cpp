@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/threadlibsrc/thr_cores.h"
 #include "basictk/baselib/timeval.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 
 #include <unistd.h>

@@ -1,5 +1,6 @@
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/timeval.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(CallOnce, RunsOnceAndReleasesEveryCallerAfterIt) {
 }
 
 TEST(Event, WaitsTimesOutAndRefusesNull) {
-    EXPECT_EQ(btk_event_wait(nullptr, 0), 35);
+    EXPECT_EQ(btk_event_wait(btk_event_handle{}, 0), 35);
     EXPECT_EQ(btk_event_create(nullptr, true, false), 35);
     btk_event_handle event = nullptr;
     ASSERT_EQ(btk_event_create(&event, false, false), 0);
@@ -102,6 +103,13 @@ TEST(Module, CountsUsersAndKeepsTheStartResult) {
     EXPECT_EQ(module.state.load(), 33);
     EXPECT_EQ(startups, 1);
     EXPECT_EQ(shutdowns, 1);
+}
+
+TEST(Module, TheBaseLibraryStartsTheRuntimeFirst) {
+    EXPECT_EQ(btk_baselib_state(), 33);
+    EXPECT_EQ(btk_baselib_start(), 0);
+    btk_baselib_stop();
+    EXPECT_EQ(btk_baselib_state(), 33);
 }
 
 TEST(WorkerCount, FollowsCoresUpToEightUnlessOverridden) {
