@@ -8,6 +8,7 @@
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
+#include "basictk/rtlcore/srcwrappers/wrappers_slots.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -883,123 +884,130 @@ template <class F> void* fn(F f) {
     return reinterpret_cast<void*>(f);
 }
 
-const Default kDefaults[] = {
-    {BTK_OP_MBTOWC_BUF, fn(d_mbtowc_buf)},
-    {BTK_OP_BTOWC, fn(d_btowc)},
-    {BTK_OP_WCTOB, fn(d_wctob)},
-    {BTK_OP_ISWALNUM, fn(d_iswalnum)},
-    {BTK_OP_ISWALPHA, fn(d_iswalpha)},
-    {BTK_OP_ISWASCII, fn(d_iswascii)},
-    {BTK_OP_ISWCNTRL, fn(d_iswcntrl)},
-    {BTK_OP_ISWDIGIT, fn(d_iswdigit)},
-    {BTK_OP_ISWGRAPH, fn(d_iswgraph)},
-    {BTK_OP_ISWLOWER, fn(d_iswlower)},
-    {BTK_OP_ISWPRINT, fn(d_iswprint)},
-    {BTK_OP_ISWPUNCT, fn(d_iswpunct)},
-    {BTK_OP_ISWSPACE, fn(d_iswspace)},
-    {BTK_OP_ISWUPPER, fn(d_iswupper)},
-    {BTK_OP_ISWXDIGIT, fn(d_iswxdigit)},
-    {BTK_OP_ISWRTL, fn(d_iswrtl)},
-    {BTK_OP_ISWRTL_LANG, fn(d_iswrtl)},
-    {BTK_OP_TOWLOWER, fn(d_towlower)},
-    {BTK_OP_TOWUPPER, fn(d_towupper)},
-    {BTK_OP_WCSICMP, fn(d_wcsicmp)},
-    {BTK_OP_WCSNICMP, fn(d_wcsnicmp)},
-    {BTK_OP_MBLEN, fn(d_mblen)},
-    {BTK_OP_MBTOWC, fn(d_mbtowc)},
-    {BTK_OP_WCTOMB, fn(d_wctomb)},
-    {BTK_OP_MBSTOWCS, fn(btk::conv::builtin_mbs_to_wcs_esc)},
-    {BTK_OP_WCSTOMBS, fn(btk::conv::builtin_wcs_to_mbs_esc)},
-    {BTK_OP_MBS_TO_WCS_ESC, fn(btk::conv::builtin_mbs_to_wcs_esc)},
-    {BTK_OP_WCS_TO_MBS_ESC, fn(btk::conv::builtin_wcs_to_mbs_esc)},
-    {BTK_OP_STRICMP, fn(::strcasecmp)},
-    {BTK_OP_STRNICMP, fn(::strncasecmp)},
-    {BTK_OP_STRCOLL, fn(::strcoll)},
-    {BTK_OP_STRUPR, fn(d_strupr)},
-    {BTK_OP_STRLWR, fn(d_strlwr)},
-    {BTK_OP_STRFTIME, fn(::strftime)},
-    {BTK_OP_TEMPNAM, fn(d_tempnam)},
-    {BTK_OP_MKDIR, fn(d_mkdir)},
-    {BTK_OP_STAT64, fn(d_stat)},
-    {BTK_OP_CREAT, fn(d_creat)},
-    {BTK_OP_CHMOD, fn(d_chmod)},
-    {BTK_OP_ACCESS, fn(d_access)},
-    {BTK_OP_RMDIR, fn(d_rmdir)},
-    {BTK_OP_CHDIR, fn(d_chdir)},
-    {BTK_OP_GETCWD, fn(d_getcwd)},
-    {BTK_OP_OPEN, fn(d_open)},
-    {BTK_OP_UNLINK, fn(d_unlink)},
-    {BTK_OP_REMOVE, fn(d_remove)},
-    {BTK_OP_RENAME, fn(d_rename)},
-    {BTK_OP_SYSTEM, fn(d_system)},
-    {BTK_OP_GETENV, fn(d_getenv)},
-    {BTK_OP_PUTENV, fn(d_putenv)},
-    {BTK_OP_STAT, fn(d_stat)},
-    {BTK_OP_FOPEN, fn(d_fopen)},
-    {BTK_OP_FREOPEN, fn(d_freopen)},
-    {BTK_OP_FDOPEN, fn(d_fdopen)},
-    {BTK_OP_FCLOSE, fn(d_fclose)},
-    {BTK_OP_TMPFILE, fn(d_tmpfile)},
-    {BTK_OP_WACCESS, fn(d_waccess)},
-    {BTK_OP_WMKDIR, fn(d_wmkdir)},
-    {BTK_OP_WRMDIR, fn(d_wrmdir)},
-    {BTK_OP_WCHDIR, fn(d_wchdir)},
-    {BTK_OP_WGETCWD, fn(d_wgetcwd)},
-    {BTK_OP_WOPEN, fn(d_wopen)},
-    {BTK_OP_WRENAME, fn(d_wrename)},
-    {BTK_OP_WREMOVE, fn(d_wremove)},
-    {BTK_OP_WUNLINK, fn(d_wunlink)},
-    {BTK_OP_WSTAT, fn(d_wstat)},
-    {BTK_OP_WGETENV, fn(d_wgetenv)},
-    {BTK_OP_COPYFILEA, fn(w_copy_file)},
-    {BTK_OP_CREATEDIRECTORYA, fn(w_create_directory)},
-    {BTK_OP_DELETEFILEA, fn(w_delete_file)},
-    {BTK_OP_GETCURRENTDIRECTORYA, fn(w_current_directory)},
-    {BTK_OP_GETFILEATTRIBUTESA, fn(w_file_attributes)},
-    {BTK_OP_MOVEFILEA, fn(w_move_file)},
-    {BTK_OP_MOVEFILEEXA, fn(w_move_file_ex)},
-    {BTK_OP_REMOVEDIRECTORYA, fn(w_remove_directory)},
-    {BTK_OP_SETCURRENTDIRECTORYA, fn(w_set_current_directory)},
-    {BTK_OP_GETFULLPATHNAMEA, fn(w_full_path_name)},
-    {BTK_OP_COPYFILEW, fn(w_copy_file_w)},
-    {BTK_OP_CREATEDIRECTORYW, fn(w_create_directory_w)},
-    {BTK_OP_DELETEFILEW, fn(w_delete_file_w)},
-    {BTK_OP_GETCURRENTDIRECTORYW, fn(w_current_directory_w)},
-    {BTK_OP_GETFILEATTRIBUTESW, fn(w_file_attributes_w)},
-    {BTK_OP_MOVEFILEW, fn(w_move_file_w)},
-    {BTK_OP_MOVEFILEEXW, fn(w_move_file_ex_w)},
-    {BTK_OP_REMOVEDIRECTORYW, fn(w_remove_directory_w)},
-    {BTK_OP_SETCURRENTDIRECTORYW, fn(w_set_current_directory_w)},
-    {BTK_OP_GETFULLPATHNAMEW, fn(w_full_path_name_w)},
-    {BTK_OP_TIME, fn(d_time)},
-    {BTK_OP_CLOSE, fn(d_close)},
-    {BTK_OP_SOCKET, fn(d_socket)},
-    {BTK_OP_BIND, fn(d_bind)},
-    {BTK_OP_SEND, fn(d_send)},
-    {BTK_OP_SENDTO, fn(d_sendto)},
-    {BTK_OP_RECV, fn(d_recv)},
-    {BTK_OP_RECVFROM, fn(d_recvfrom)},
-    {BTK_OP_CONNECT, fn(d_connect)},
-    {BTK_OP_ACCEPT, fn(d_accept)},
-    {BTK_OP_LISTEN, fn(d_listen)},
-    {BTK_OP_CLOSESOCKET, fn(d_close)},
-    {BTK_OP_SHUTDOWN, fn(d_shutdown)},
-    {BTK_OP_GETSOCKOPT, fn(d_getsockopt)},
-    {BTK_OP_SETSOCKOPT, fn(d_setsockopt)},
-    {BTK_OP_SOCKET_SET_INHERIT, fn(d_set_inherit)},
-    {BTK_OP_SOCKET_SET_NONBLOCKING, fn(d_set_nonblocking)},
-    {BTK_OP_GETSOCKNAME, fn(d_getsockname)},
-    {BTK_OP_GETPEERNAME, fn(d_getpeername)},
-    {BTK_OP_SELECT, fn(d_select)},
-    {BTK_OP_FD_SET, fn(d_fd_set)},
-    {BTK_OP_FD_CLR, fn(d_fd_clr)},
-    {BTK_OP_FD_ISSET, fn(d_fd_isset)},
-    {BTK_OP_GETHOSTNAME, fn(d_gethostname)},
-    {BTK_OP_SOCKET_BYTES_AVAILABLE, fn(d_bytes_available)},
-    {BTK_OP_GETADDRINFO, fn(d_getaddrinfo)},
-    {BTK_OP_FREEADDRINFO, fn(d_freeaddrinfo)},
-    {BTK_OP_GETNAMEINFO, fn(d_getnameinfo)},
-};
+// Built on first use, so that a static initialiser of another unit that binds the runtime finds it filled.
+const Default* default_table(size_t* count) {
+    static const Default kDefaults[] = {
+        {BTK_OP_MBTOWC_BUF, fn(d_mbtowc_buf)},
+        {BTK_OP_BTOWC, fn(d_btowc)},
+        {BTK_OP_WCTOB, fn(d_wctob)},
+        {BTK_OP_ISWALNUM, fn(d_iswalnum)},
+        {BTK_OP_ISWALPHA, fn(d_iswalpha)},
+        {BTK_OP_ISWASCII, fn(d_iswascii)},
+        {BTK_OP_ISWCNTRL, fn(d_iswcntrl)},
+        {BTK_OP_ISWDIGIT, fn(d_iswdigit)},
+        {BTK_OP_ISWGRAPH, fn(d_iswgraph)},
+        {BTK_OP_ISWLOWER, fn(d_iswlower)},
+        {BTK_OP_ISWPRINT, fn(d_iswprint)},
+        {BTK_OP_ISWPUNCT, fn(d_iswpunct)},
+        {BTK_OP_ISWSPACE, fn(d_iswspace)},
+        {BTK_OP_ISWUPPER, fn(d_iswupper)},
+        {BTK_OP_ISWXDIGIT, fn(d_iswxdigit)},
+        {BTK_OP_ISWRTL, fn(d_iswrtl)},
+        {BTK_OP_ISWRTL_LANG, fn(d_iswrtl)},
+        {BTK_OP_TOWLOWER, fn(d_towlower)},
+        {BTK_OP_TOWUPPER, fn(d_towupper)},
+        {BTK_OP_WCSICMP, fn(d_wcsicmp)},
+        {BTK_OP_WCSNICMP, fn(d_wcsnicmp)},
+        {BTK_OP_MBLEN, fn(d_mblen)},
+        {BTK_OP_MBTOWC, fn(d_mbtowc)},
+        {BTK_OP_WCTOMB, fn(d_wctomb)},
+        {BTK_OP_MBSTOWCS, fn(btk::conv::builtin_mbs_to_wcs_esc)},
+        {BTK_OP_WCSTOMBS, fn(btk::conv::builtin_wcs_to_mbs_esc)},
+        {BTK_OP_MBS_TO_WCS_ESC, fn(btk::conv::builtin_mbs_to_wcs_esc)},
+        {BTK_OP_WCS_TO_MBS_ESC, fn(btk::conv::builtin_wcs_to_mbs_esc)},
+        {BTK_OP_STRICMP, fn(::strcasecmp)},
+        {BTK_OP_STRNICMP, fn(::strncasecmp)},
+        {BTK_OP_STRCOLL, fn(::strcoll)},
+        {BTK_OP_STRUPR, fn(d_strupr)},
+        {BTK_OP_STRLWR, fn(d_strlwr)},
+        {BTK_OP_MBSUPR, fn(d_strupr)},
+        {BTK_OP_MBSLWR, fn(d_strlwr)},
+        {BTK_OP_STRFTIME, fn(::strftime)},
+        {BTK_OP_TEMPNAM, fn(d_tempnam)},
+        {BTK_OP_MKDIR, fn(d_mkdir)},
+        {BTK_OP_STAT64, fn(d_stat)},
+        {BTK_OP_CREAT, fn(d_creat)},
+        {BTK_OP_CHMOD, fn(d_chmod)},
+        {BTK_OP_ACCESS, fn(d_access)},
+        {BTK_OP_RMDIR, fn(d_rmdir)},
+        {BTK_OP_CHDIR, fn(d_chdir)},
+        {BTK_OP_GETCWD, fn(d_getcwd)},
+        {BTK_OP_OPEN, fn(d_open)},
+        {BTK_OP_UNLINK, fn(d_unlink)},
+        {BTK_OP_REMOVE, fn(d_remove)},
+        {BTK_OP_RENAME, fn(d_rename)},
+        {BTK_OP_SYSTEM, fn(d_system)},
+        {BTK_OP_GETENV, fn(d_getenv)},
+        {BTK_OP_PUTENV, fn(d_putenv)},
+        {BTK_OP_STAT, fn(d_stat)},
+        {BTK_OP_FOPEN, fn(d_fopen)},
+        {BTK_OP_FREOPEN, fn(d_freopen)},
+        {BTK_OP_FDOPEN, fn(d_fdopen)},
+        {BTK_OP_FCLOSE, fn(d_fclose)},
+        {BTK_OP_TMPFILE, fn(d_tmpfile)},
+        {BTK_OP_WACCESS, fn(d_waccess)},
+        {BTK_OP_WMKDIR, fn(d_wmkdir)},
+        {BTK_OP_WRMDIR, fn(d_wrmdir)},
+        {BTK_OP_WCHDIR, fn(d_wchdir)},
+        {BTK_OP_WGETCWD, fn(d_wgetcwd)},
+        {BTK_OP_WOPEN, fn(d_wopen)},
+        {BTK_OP_WRENAME, fn(d_wrename)},
+        {BTK_OP_WREMOVE, fn(d_wremove)},
+        {BTK_OP_WUNLINK, fn(d_wunlink)},
+        {BTK_OP_WSTAT, fn(d_wstat)},
+        {BTK_OP_WGETENV, fn(d_wgetenv)},
+        {BTK_OP_COPYFILEA, fn(w_copy_file)},
+        {BTK_OP_CREATEDIRECTORYA, fn(w_create_directory)},
+        {BTK_OP_DELETEFILEA, fn(w_delete_file)},
+        {BTK_OP_GETCURRENTDIRECTORYA, fn(w_current_directory)},
+        {BTK_OP_GETFILEATTRIBUTESA, fn(w_file_attributes)},
+        {BTK_OP_MOVEFILEA, fn(w_move_file)},
+        {BTK_OP_MOVEFILEEXA, fn(w_move_file_ex)},
+        {BTK_OP_REMOVEDIRECTORYA, fn(w_remove_directory)},
+        {BTK_OP_SETCURRENTDIRECTORYA, fn(w_set_current_directory)},
+        {BTK_OP_GETFULLPATHNAMEA, fn(w_full_path_name)},
+        {BTK_OP_COPYFILEW, fn(w_copy_file_w)},
+        {BTK_OP_CREATEDIRECTORYW, fn(w_create_directory_w)},
+        {BTK_OP_DELETEFILEW, fn(w_delete_file_w)},
+        {BTK_OP_GETCURRENTDIRECTORYW, fn(w_current_directory_w)},
+        {BTK_OP_GETFILEATTRIBUTESW, fn(w_file_attributes_w)},
+        {BTK_OP_MOVEFILEW, fn(w_move_file_w)},
+        {BTK_OP_MOVEFILEEXW, fn(w_move_file_ex_w)},
+        {BTK_OP_REMOVEDIRECTORYW, fn(w_remove_directory_w)},
+        {BTK_OP_SETCURRENTDIRECTORYW, fn(w_set_current_directory_w)},
+        {BTK_OP_GETFULLPATHNAMEW, fn(w_full_path_name_w)},
+        {BTK_OP_TIME, fn(d_time)},
+        {BTK_OP_CLOSE, fn(d_close)},
+        {BTK_OP_SOCKET, fn(d_socket)},
+        {BTK_OP_BIND, fn(d_bind)},
+        {BTK_OP_SEND, fn(d_send)},
+        {BTK_OP_SENDTO, fn(d_sendto)},
+        {BTK_OP_RECV, fn(d_recv)},
+        {BTK_OP_RECVFROM, fn(d_recvfrom)},
+        {BTK_OP_CONNECT, fn(d_connect)},
+        {BTK_OP_ACCEPT, fn(d_accept)},
+        {BTK_OP_LISTEN, fn(d_listen)},
+        {BTK_OP_CLOSESOCKET, fn(d_close)},
+        {BTK_OP_SHUTDOWN, fn(d_shutdown)},
+        {BTK_OP_GETSOCKOPT, fn(d_getsockopt)},
+        {BTK_OP_SETSOCKOPT, fn(d_setsockopt)},
+        {BTK_OP_SOCKET_SET_INHERIT, fn(d_set_inherit)},
+        {BTK_OP_SOCKET_SET_NONBLOCKING, fn(d_set_nonblocking)},
+        {BTK_OP_GETSOCKNAME, fn(d_getsockname)},
+        {BTK_OP_GETPEERNAME, fn(d_getpeername)},
+        {BTK_OP_SELECT, fn(d_select)},
+        {BTK_OP_FD_SET, fn(d_fd_set)},
+        {BTK_OP_FD_CLR, fn(d_fd_clr)},
+        {BTK_OP_FD_ISSET, fn(d_fd_isset)},
+        {BTK_OP_GETHOSTNAME, fn(d_gethostname)},
+        {BTK_OP_SOCKET_BYTES_AVAILABLE, fn(d_bytes_available)},
+        {BTK_OP_GETADDRINFO, fn(d_getaddrinfo)},
+        {BTK_OP_FREEADDRINFO, fn(d_freeaddrinfo)},
+        {BTK_OP_GETNAMEINFO, fn(d_getnameinfo)},
+    };
+    *count = sizeof kDefaults / sizeof kDefaults[0];
+    return kDefaults;
+}
 
 void* builtin_converter(int p) {
     switch (p) {
@@ -1023,9 +1031,23 @@ bool in(int p, int lo, int hi) {
     return p >= lo && p <= hi;
 }
 
+template <class F> void for_each_default(F f) {
+    size_t n = 0;
+    const Default* table = default_table(&n);
+    for (size_t i = 0; i < n; ++i)
+        f(table[i].position, table[i].function);
+    const btk::wrappers::DefaultSlot* system = btk::wrappers::system_defaults(&n);
+    for (size_t i = 0; i < n; ++i)
+        f(system[i].position, system[i].function);
+}
+
 } // namespace
 
 namespace btk::wrappers {
+
+void* current_slot(int position) {
+    return slot(position);
+}
 
 void reset_conversion_slots() {
     for (int p : {482, 483, 484, 485, 486, 487, 488, 489, 502, 503})
@@ -1046,13 +1068,13 @@ int32_t fill_table() {
     std::memset(&g_base_record, 0, sizeof g_base_record);
     std::memset(&g_override_record, 0, sizeof g_override_record);
     btk::wrappers::reset_conversion_slots();
-    for (const Default& d : kDefaults) {
-        g_current[d.position] = d.function;
-        if (has_base_slot(d.position))
-            g_base[d.position] = d.function;
-        if (in(d.position, 38, 143) || in(d.position, 247, 280))
-            g_builtin.op[d.position] = d.function;
-    }
+    for_each_default([](int position, void* function) {
+        g_current[position] = function;
+        if (has_base_slot(position))
+            g_base[position] = function;
+        if (in(position, 38, 143) || in(position, 247, 280))
+            g_builtin.op[position] = function;
+    });
     g_template =
         btk_stdio_record{t_fread,   t_fwrite,  t_fflush,   t_fseek,  t_fseeki64, t_ftell,   t_ftelli64,
                          t_fgetpos, t_fsetpos, t_flushall, t_fgets,  t_fgetws,   t_fputs,   t_fputws,
@@ -1119,10 +1141,10 @@ void btk_rtl_remove_overrides() {
         if (in(p, 144, 182) || in(p, 347, 392) || in(p, 455, 493))
             g_current[p] = g_base[p] = nullptr;
     }
-    for (const Default& d : kDefaults) {
-        if (in(d.position, 144, 182) || in(d.position, 347, 392) || in(d.position, 455, 493))
-            g_current[d.position] = g_base[d.position] = d.function;
-    }
+    for_each_default([](int position, void* function) {
+        if (in(position, 144, 182) || in(position, 347, 392) || in(position, 455, 493))
+            g_current[position] = g_base[position] = function;
+    });
     for (int p = 93; p <= 280; ++p) {
         if (in(p, 93, 143) || in(p, 247, 280))
             g_current[p] = g_base[p];
@@ -1280,6 +1302,8 @@ BTK_ENTRY(int, strnicmp, BTK_OP_STRNICMP, (const char* a, const char* b, size_t 
 BTK_ENTRY(int, strcoll, BTK_OP_STRCOLL, (const char* a, const char* b), (a, b))
 BTK_ENTRY(char*, strupr, BTK_OP_STRUPR, (char* t), (t))
 BTK_ENTRY(char*, strlwr, BTK_OP_STRLWR, (char* t), (t))
+BTK_ENTRY(char*, mbsupr, BTK_OP_MBSUPR, (char* t), (t))
+BTK_ENTRY(char*, mbslwr, BTK_OP_MBSLWR, (char* t), (t))
 BTK_ENTRY(size_t, strftime, BTK_OP_STRFTIME, (char* o, size_t n, const char* f, const struct tm* t),
           (o, n, f, t))
 BTK_ENTRY(char*, tempnam, BTK_OP_TEMPNAM, (const char* d, const char* p), (d, p))

@@ -57,11 +57,29 @@ enum btk_op_position : int {
     BTK_OP_STRICMP = 76,
     BTK_OP_STRNICMP = 77,
     BTK_OP_STRCOLL = 78,
+    BTK_OP_MBSLWR = 81,
+    BTK_OP_MBSUPR = 86,
     BTK_OP_STRUPR = 87,
     BTK_OP_STRLWR = 88,
     BTK_OP_STRFTIME = 92,
+    BTK_OP_TMPNAM = 93,
     BTK_OP_TEMPNAM = 94,
+    BTK_OP_MKTEMP = 95,
+    BTK_OP_EXECV = 96,
+    BTK_OP_EXECVP = 97,
+    BTK_OP_EXECVE = 98,
+    BTK_OP_SPAWNV = 99,
+    BTK_OP_SPAWNVP = 100,
+    BTK_OP_SPAWNVE = 101,
+    BTK_OP_EXECVPE = 102,
+    BTK_OP_SPAWNVPE = 103,
     BTK_OP_MKDIR = 106,
+    BTK_OP_FINDFIRST64I32 = 107,
+    BTK_OP_FINDFIRST64 = 108,
+    BTK_OP_FINDFIRSTI64 = 109,
+    BTK_OP_FINDNEXT64I32 = 110,
+    BTK_OP_FINDNEXT64 = 111,
+    BTK_OP_FINDNEXTI64 = 112,
     BTK_OP_STAT64 = 113,
     BTK_OP_CREAT = 117,
     BTK_OP_CHMOD = 118,
@@ -91,29 +109,86 @@ enum btk_op_position : int {
     BTK_OP_WRENAME = 154,
     BTK_OP_WREMOVE = 155,
     BTK_OP_WUNLINK = 156,
+    BTK_OP_FINDCLOSE = 157,
     BTK_OP_WSTAT = 158,
+    BTK_OP_WFINDFIRST64I32 = 163,
+    BTK_OP_WFINDFIRST64 = 164,
+    BTK_OP_WFINDFIRSTI64 = 165,
+    BTK_OP_WFINDNEXT64I32 = 166,
+    BTK_OP_WFINDNEXT64 = 167,
+    BTK_OP_WFINDNEXTI64 = 168,
     BTK_OP_WGETENV = 169,
+    BTK_OP_WMKTEMP = 171,
+    BTK_OP_WTEMPNAM = 172,
+    BTK_OP_WTMPNAM = 173,
+    BTK_OP_WEXECV = 174,
+    BTK_OP_WEXECVP = 175,
+    BTK_OP_WEXECVE = 176,
+    BTK_OP_WEXECVPE = 177,
+    BTK_OP_WSPAWNV = 178,
+    BTK_OP_WSPAWNVP = 179,
+    BTK_OP_WSPAWNVE = 180,
+    BTK_OP_WSPAWNVPE = 181,
+    BTK_OP_WSYSTEM = 182,
     BTK_OP_COPYFILEA = 247,
     BTK_OP_CREATEDIRECTORYA = 249,
+    BTK_OP_CREATEFILEA = 251,
     BTK_OP_DELETEFILEA = 253,
+    BTK_OP_FINDFIRSTFILEA = 255,
+    BTK_OP_FINDNEXTFILEA = 256,
+    BTK_OP_GETCOMPUTERNAMEA = 257,
     BTK_OP_GETCURRENTDIRECTORYA = 258,
     BTK_OP_GETFILEATTRIBUTESA = 259,
     BTK_OP_MOVEFILEA = 260,
     BTK_OP_MOVEFILEEXA = 261,
     BTK_OP_REMOVEDIRECTORYA = 262,
     BTK_OP_SETCURRENTDIRECTORYA = 263,
+    BTK_OP_SETFILEATTRIBUTESA = 264,
+    BTK_OP_REGCONNECTREGISTRYA = 267,
+    BTK_OP_REGCREATEKEYEXA = 268,
+    BTK_OP_REGDELETEKEYA = 269,
+    BTK_OP_REGDELETEVALUEA = 271,
+    BTK_OP_REGENUMKEYEXA = 272,
+    BTK_OP_REGENUMVALUEA = 273,
+    BTK_OP_REGOPENKEYA = 274,
+    BTK_OP_REGOPENKEYEXA = 275,
+    BTK_OP_REGQUERYINFOKEYA = 276,
+    BTK_OP_REGQUERYVALUEEXA = 277,
+    BTK_OP_REGSETVALUEEXA = 278,
     BTK_OP_GETFULLPATHNAMEA = 279,
+    BTK_OP_GETTEMPFILENAMEA = 280,
     BTK_OP_COPYFILEW = 347,
     BTK_OP_CREATEDIRECTORYW = 349,
+    BTK_OP_CREATEFILEW = 351,
     BTK_OP_DELETEFILEW = 353,
+    BTK_OP_FINDFIRSTFILEW = 355,
+    BTK_OP_FINDNEXTFILEW = 356,
+    BTK_OP_GETCOMPUTERNAMEW = 357,
     BTK_OP_GETCURRENTDIRECTORYW = 358,
     BTK_OP_GETFILEATTRIBUTESW = 359,
     BTK_OP_MOVEFILEW = 360,
     BTK_OP_MOVEFILEEXW = 361,
     BTK_OP_REMOVEDIRECTORYW = 362,
     BTK_OP_SETCURRENTDIRECTORYW = 363,
+    BTK_OP_SETFILEATTRIBUTESW = 364,
+    BTK_OP_REGCONNECTREGISTRYW = 367,
+    BTK_OP_REGCREATEKEYEXW = 368,
+    BTK_OP_REGDELETEKEYW = 369,
+    BTK_OP_REGDELETEVALUEW = 371,
+    BTK_OP_REGENUMKEYEXW = 372,
+    BTK_OP_REGENUMVALUEW = 373,
+    BTK_OP_REGOPENKEYW = 374,
+    BTK_OP_REGOPENKEYEXW = 375,
+    BTK_OP_REGQUERYINFOKEYW = 376,
+    BTK_OP_REGQUERYVALUEEXW = 377,
+    BTK_OP_REGSETVALUEEXW = 378,
+    BTK_OP_FINDCLOSEW32 = 379,
+    BTK_OP_CLOSEHANDLE = 380,
+    BTK_OP_REGCLOSEKEY = 381,
     BTK_OP_GETFULLPATHNAMEW = 387,
+    BTK_OP_GETTEMPFILENAMEW = 388,
     BTK_OP_TIME = 455,
+    BTK_OP_FTIME = 456,
     BTK_OP_CLOSE = 457,
     BTK_OP_SOCKET = 458,
     BTK_OP_BIND = 459,
@@ -272,6 +347,9 @@ int btk_strnicmp(const char* a, const char* b, size_t n);
 int btk_strcoll(const char* a, const char* b);
 char* btk_strupr(char* text);
 char* btk_strlwr(char* text);
+// Case of multibyte text in place (the Unicode layer installs full case mapping; built-in: ASCII).
+char* btk_mbsupr(char* text);
+char* btk_mbslwr(char* text);
 size_t btk_strftime(char* out, size_t size, const char* format, const struct tm* time);
 
 // Runtime-library entries (positions 93 to 182), each with its _base form.
@@ -376,6 +454,198 @@ int btk_FD_SET(int socket, btk_fd_set* set);
 void btk_FD_CLR(int socket, btk_fd_set* set);
 int btk_FD_ISSET(int socket, btk_fd_set* set);
 btk_fd_set* btk_FD_ZERO(btk_fd_set* set);
+
+// Temporary names: each name handed out is a file just made with exclusive creation (mode 0600), so
+// no other process can take it between the call and the caller's open. tmpnam fills a buffer of
+// kBtkTmpNameMax bytes (a thread's own one for NULL); mktemp replaces the final "XXXXXX" in place.
+constexpr size_t kBtkTmpNameMax = 260;
+char* btk_tmpnam(char* buffer);
+char* btk_mktemp(char* name_template);
+char16_t* btk_wtmpnam(char16_t* buffer);
+char16_t* btk_wmktemp(char16_t* name_template);
+char16_t* btk_wtempnam(const char16_t* directory, const char16_t* prefix);
+
+// Starting programs: argv words go to the program as they stand; no shell is involved (btk_system and
+// btk_wsystem are the shell positions). Spawn modes: wait (exit code), no wait (process id, to be
+// waited for with waitpid), overlay (as exec); the exec forms replace this process.
+enum : int {
+    kBtkSpawnWait = 0,
+    kBtkSpawnNoWait = 1,
+    kBtkSpawnOverlay = 2,
+    kBtkSpawnNoWaitO = 3,
+    kBtkSpawnDetach = 4
+};
+intptr_t btk_spawnv(int mode, const char* path, const char* const* argv);
+intptr_t btk_spawnvp(int mode, const char* file, const char* const* argv);
+intptr_t btk_spawnve(int mode, const char* path, const char* const* argv, const char* const* envp);
+intptr_t btk_spawnvpe(int mode, const char* file, const char* const* argv, const char* const* envp);
+intptr_t btk_execv(const char* path, const char* const* argv);
+intptr_t btk_execvp(const char* file, const char* const* argv);
+intptr_t btk_execve(const char* path, const char* const* argv, const char* const* envp);
+intptr_t btk_execvpe(const char* file, const char* const* argv, const char* const* envp);
+intptr_t btk_wspawnv(int mode, const char16_t* path, const char16_t* const* argv);
+intptr_t btk_wspawnvp(int mode, const char16_t* file, const char16_t* const* argv);
+intptr_t btk_wspawnve(int mode, const char16_t* path, const char16_t* const* argv,
+                      const char16_t* const* envp);
+intptr_t btk_wspawnvpe(int mode, const char16_t* file, const char16_t* const* argv,
+                       const char16_t* const* envp);
+intptr_t btk_wexecv(const char16_t* path, const char16_t* const* argv);
+intptr_t btk_wexecvp(const char16_t* file, const char16_t* const* argv);
+intptr_t btk_wexecve(const char16_t* path, const char16_t* const* argv, const char16_t* const* envp);
+intptr_t btk_wexecvpe(const char16_t* file, const char16_t* const* argv, const char16_t* const* envp);
+int btk_wsystem(const char16_t* command);
+
+// Directory scans: a pattern is a folder path ("/" or "\" separated) and a last part with "*" (any
+// run) and "?" (one character), matched without regard to ASCII case; "*.*" matches every name, "."
+// and ".." included. The first call gives a handle (-1 and ENOENT when nothing matches), the next
+// calls 0 or -1 with ENOENT at the end. Attributes: 0x01 read-only, 0x10 folder.
+struct btk_finddata {
+    uint32_t attrib;
+    int64_t time_create;
+    int64_t time_access;
+    int64_t time_write;
+    int64_t size;
+    char name[260];
+};
+struct btk_wfinddata {
+    uint32_t attrib;
+    int64_t time_create;
+    int64_t time_access;
+    int64_t time_write;
+    int64_t size;
+    char16_t name[260];
+};
+intptr_t btk_findfirst64(const char* pattern, btk_finddata* data);
+intptr_t btk_findfirst64i32(const char* pattern, btk_finddata* data);
+intptr_t btk_findfirsti64(const char* pattern, btk_finddata* data);
+int btk_findnext64(intptr_t handle, btk_finddata* data);
+int btk_findnext64i32(intptr_t handle, btk_finddata* data);
+int btk_findnexti64(intptr_t handle, btk_finddata* data);
+intptr_t btk_wfindfirst64(const char16_t* pattern, btk_wfinddata* data);
+intptr_t btk_wfindfirst64i32(const char16_t* pattern, btk_wfinddata* data);
+intptr_t btk_wfindfirsti64(const char16_t* pattern, btk_wfinddata* data);
+int btk_wfindnext64(intptr_t handle, btk_wfinddata* data);
+int btk_wfindnext64i32(intptr_t handle, btk_wfinddata* data);
+int btk_wfindnexti64(intptr_t handle, btk_wfinddata* data);
+int btk_findclose(intptr_t handle);
+
+// Win32 handles are descriptors here; kBtkInvalidHandle is the failure value. Times are FILETIME
+// values (100-ns units since 1601). Find data carries attributes 0x10 folder, 0x01 read-only, else
+// 0x80.
+using btk_handle = void*;
+inline btk_handle const kBtkInvalidHandle = reinterpret_cast<btk_handle>(intptr_t{-1});
+struct btk_filetime {
+    uint32_t low;
+    uint32_t high;
+};
+struct btk_find_data_a {
+    uint32_t attributes;
+    btk_filetime creation_time;
+    btk_filetime last_access_time;
+    btk_filetime last_write_time;
+    uint32_t size_high;
+    uint32_t size_low;
+    uint32_t reserved0;
+    uint32_t reserved1;
+    char file_name[260];
+    char alternate_name[14];
+};
+struct btk_find_data_w {
+    uint32_t attributes;
+    btk_filetime creation_time;
+    btk_filetime last_access_time;
+    btk_filetime last_write_time;
+    uint32_t size_high;
+    uint32_t size_low;
+    uint32_t reserved0;
+    uint32_t reserved1;
+    char16_t file_name[260];
+    char16_t alternate_name[14];
+};
+// Access 0x80000000 read, 0x40000000 write; disposition 1 create new, 2 create always, 3 open
+// existing, 4 open always, 5 truncate existing. Sharing, security, flags and template do not apply.
+btk_handle btk_CreateFileA(const char* path, uint32_t access, uint32_t share, void* security,
+                           uint32_t disposition, uint32_t flags, btk_handle template_file);
+btk_handle btk_CreateFileW(const char16_t* path, uint32_t access, uint32_t share, void* security,
+                           uint32_t disposition, uint32_t flags, btk_handle template_file);
+int btk_CloseHandle(btk_handle handle);
+btk_handle btk_FindFirstFileA(const char* pattern, btk_find_data_a* data);
+int btk_FindNextFileA(btk_handle find, btk_find_data_a* data);
+btk_handle btk_FindFirstFileW(const char16_t* pattern, btk_find_data_w* data);
+int btk_FindNextFileW(btk_handle find, btk_find_data_w* data);
+int btk_FindClose(btk_handle find);
+// size: characters of the buffer in, of the name (without terminator) out; too small gives 0, errno
+// ENAMETOOLONG and the size needed with the terminator.
+int btk_GetComputerNameA(char* buffer, uint32_t* size);
+int btk_GetComputerNameW(char16_t* buffer, uint32_t* size);
+// Only the read-only attribute (0x01) has a meaning: it clears or sets the write permissions.
+int btk_SetFileAttributesA(const char* path, uint32_t attributes);
+int btk_SetFileAttributesW(const char16_t* path, uint32_t attributes);
+// "<folder>/<up to 3 prefix characters><hex number>.TMP" into a buffer of 260; number 0 draws numbers
+// until a file of that name can be made exclusively and gives the number (0 on failure).
+uint32_t btk_GetTempFileNameA(const char* folder, const char* prefix, uint32_t unique, char* out);
+uint32_t btk_GetTempFileNameW(const char16_t* folder, const char16_t* prefix, uint32_t unique, char16_t* out);
+
+// The registry (positions 267 to 278, 367 to 381) over the file-backed store; arguments, sizes and
+// result codes are the registry API's (0, 2 not found, 5 denied, 234 more data ...).
+namespace plat::reg {
+struct KeyObject;
+}
+using btk_hkey = plat::reg::KeyObject*;
+int32_t btk_RegConnectRegistryA(const char* machine, btk_hkey root, btk_hkey* result);
+int32_t btk_RegCreateKeyExA(btk_hkey key, const char* sub_key, uint32_t reserved, const char* class_name,
+                            uint32_t options, uint32_t access, const void* security, btk_hkey* result,
+                            uint32_t* disposition);
+int32_t btk_RegDeleteKeyA(btk_hkey key, const char* sub_key);
+int32_t btk_RegDeleteValueA(btk_hkey key, const char* value_name);
+int32_t btk_RegEnumKeyExA(btk_hkey key, uint32_t index, char* name, uint32_t* name_capacity,
+                          uint32_t* reserved, char* class_name, uint32_t* class_capacity,
+                          uint64_t* last_write_time);
+int32_t btk_RegEnumValueA(btk_hkey key, uint32_t index, char* name, uint32_t* name_capacity,
+                          uint32_t* reserved, uint32_t* type, void* data, uint32_t* size);
+int32_t btk_RegOpenKeyA(btk_hkey key, const char* sub_key, btk_hkey* result);
+int32_t btk_RegOpenKeyExA(btk_hkey key, const char* sub_key, uint32_t options, uint32_t access,
+                          btk_hkey* result);
+int32_t btk_RegQueryInfoKeyA(btk_hkey key, char* class_name, uint32_t* class_capacity, uint32_t* reserved,
+                             uint32_t* sub_keys, uint32_t* max_sub_key_len, uint32_t* max_class_len,
+                             uint32_t* values, uint32_t* max_value_name_len, uint32_t* max_value_len,
+                             uint32_t* security_descriptor_size, uint64_t* last_write_time);
+int32_t btk_RegQueryValueExA(btk_hkey key, const char* value_name, uint32_t* reserved, uint32_t* type,
+                             void* data, uint32_t* size);
+int32_t btk_RegSetValueExA(btk_hkey key, const char* value_name, uint32_t reserved, uint32_t type,
+                           const void* data, uint32_t size);
+int32_t btk_RegConnectRegistryW(const char16_t* machine, btk_hkey root, btk_hkey* result);
+int32_t btk_RegCreateKeyExW(btk_hkey key, const char16_t* sub_key, uint32_t reserved,
+                            const char16_t* class_name, uint32_t options, uint32_t access,
+                            const void* security, btk_hkey* result, uint32_t* disposition);
+int32_t btk_RegDeleteKeyW(btk_hkey key, const char16_t* sub_key);
+int32_t btk_RegDeleteValueW(btk_hkey key, const char16_t* value_name);
+int32_t btk_RegEnumKeyExW(btk_hkey key, uint32_t index, char16_t* name, uint32_t* name_capacity,
+                          uint32_t* reserved, char16_t* class_name, uint32_t* class_capacity,
+                          uint64_t* last_write_time);
+int32_t btk_RegEnumValueW(btk_hkey key, uint32_t index, char16_t* name, uint32_t* name_capacity,
+                          uint32_t* reserved, uint32_t* type, void* data, uint32_t* size);
+int32_t btk_RegOpenKeyW(btk_hkey key, const char16_t* sub_key, btk_hkey* result);
+int32_t btk_RegOpenKeyExW(btk_hkey key, const char16_t* sub_key, uint32_t options, uint32_t access,
+                          btk_hkey* result);
+int32_t btk_RegQueryInfoKeyW(btk_hkey key, char16_t* class_name, uint32_t* class_capacity, uint32_t* reserved,
+                             uint32_t* sub_keys, uint32_t* max_sub_key_len, uint32_t* max_class_len,
+                             uint32_t* values, uint32_t* max_value_name_len, uint32_t* max_value_len,
+                             uint32_t* security_descriptor_size, uint64_t* last_write_time);
+int32_t btk_RegQueryValueExW(btk_hkey key, const char16_t* value_name, uint32_t* reserved, uint32_t* type,
+                             void* data, uint32_t* size);
+int32_t btk_RegSetValueExW(btk_hkey key, const char16_t* value_name, uint32_t reserved, uint32_t type,
+                           const void* data, uint32_t size);
+int32_t btk_RegCloseKey(btk_hkey key);
+
+// The time with milliseconds, the minutes west of UTC and the daylight-saving flag; gives 0.
+struct btk_timeb {
+    time_t time;
+    unsigned short millitm;
+    short timezone;
+    short dstflag;
+};
+int btk_ftime(btk_timeb* out);
 
 // Small wide-string helpers.
 char16_t* btk_wcsdup(const char16_t* text);

@@ -1,2 +1,3 @@
 # The system wrapper table.
 ulmar_test(NAME rtlcore_wrappers_test SOURCES tests/wrappers_test.cpp LIBS rtlcore)
+ulmar_test(NAME rtlcore_wrappers_system_test SOURCES tests/wrappers_system_test.cpp LIBS rtlcore)

@@ -1,0 +1,303 @@
+// The wrapper table's registry, program, directory-scan, temporary-name, handle and time positions,
+// called through their entries.
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool is_file(const char* path, mode_t* mode = nullptr) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (mode)
+        *mode = st.st_mode & 0777;
+    return true;
+}
+
+TEST(WrapperRegistry, ValuesRoundTripWithTheSizesCallersExpect) {
+    btk_hkey key = nullptr;
+    uint32_t disposition = 0;
+    ASSERT_EQ(btk_RegCreateKeyExA(plat::reg::kCurrentUser, "Software\\Ulmar\\Probe", 0, nullptr, 0,
+                                  plat::reg::kAllAccess, nullptr, &key, &disposition),
+              0);
+    EXPECT_EQ(disposition, plat::reg::kCreatedNewKey);
+    const char text[] = "Grüße";
+    ASSERT_EQ(btk_RegSetValueExA(key, "Greeting", 0, plat::reg::kSz, text, sizeof text), 0);
+
+    uint32_t type = 0, size = 0;
+    EXPECT_EQ(btk_RegQueryValueExA(key, "greeting", nullptr, &type, nullptr, &size), 0)
+        << "names ignore case";
+    EXPECT_EQ(type, plat::reg::kSz);
+    EXPECT_EQ(size, sizeof text) << "narrow size: UTF-8 bytes with the terminator";
+    char small[4];
+    size = sizeof small;
+    EXPECT_EQ(btk_RegQueryValueExA(key, "Greeting", nullptr, &type, small, &size), 234);
+    EXPECT_EQ(size, sizeof text);
+
+    char16_t wide[16] = {};
+    size = sizeof wide;
+    EXPECT_EQ(btk_RegQueryValueExW(key, u"Greeting", nullptr, &type, wide, &size), 0);
+    EXPECT_EQ(size, (std::char_traits<char16_t>::length(u"Grüße") + 1) * 2) << "wide size: UTF-16 bytes";
+    EXPECT_EQ(std::u16string(wide), u"Grüße");
+
+    char name[32];
+    uint32_t name_size = sizeof name;
+    EXPECT_EQ(btk_RegEnumValueA(key, 0, name, &name_size, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(name), "Greeting");
+    name_size = sizeof name;
+    EXPECT_EQ(btk_RegEnumValueA(key, 1, name, &name_size, nullptr, nullptr, nullptr, nullptr), 259);
+
+    EXPECT_EQ(btk_RegDeleteValueA(key, "Greeting"), 0);
+    EXPECT_EQ(btk_RegQueryValueExA(key, "Greeting", nullptr, &type, nullptr, &size), 2);
+    EXPECT_EQ(btk_RegCloseKey(key), 0);
+
+    btk_hkey opened = nullptr;
+    EXPECT_EQ(
+        btk_RegOpenKeyExA(plat::reg::kCurrentUser, "Software\\Ulmar\\Missing", 0, plat::reg::kRead, &opened),
+        2);
+    EXPECT_EQ(btk_RegOpenKeyW(plat::reg::kCurrentUser, u"Software\\Ulmar\\Probe", &opened), 0);
+    uint32_t sub_keys = 9, values = 9;
+    EXPECT_EQ(btk_RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, &sub_keys, nullptr, nullptr, &values,
+                                   nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(sub_keys, 0u);
+    EXPECT_EQ(values, 0u);
+    EXPECT_EQ(btk_RegCloseKey(opened), 0);
+    EXPECT_EQ(btk_RegDeleteKeyA(plat::reg::kCurrentUser, "Software\\Ulmar\\Probe"), 0);
+}
+
+int32_t g_override_calls = 0;
+int32_t counting_query(btk_hkey, const char*, uint32_t*, uint32_t*, void*, uint32_t*) {
+    ++g_override_calls;
+    return 5;
+}
+
+TEST(WrapperRegistry, AnOverrideReplacesTheStandIn) {
+    btk_op_record over{};
+    over.op[BTK_OP_REGQUERYVALUEEXA] = reinterpret_cast<void*>(counting_query);
+    btk_rtl_install_overrides(&over);
+    uint32_t size = 0;
+    EXPECT_EQ(btk_RegQueryValueExA(plat::reg::kCurrentUser, "x", nullptr, nullptr, nullptr, &size), 5);
+    btk_rtl_remove_overrides();
+    EXPECT_EQ(btk_RegQueryValueExA(plat::reg::kCurrentUser, "x", nullptr, nullptr, nullptr, &size), 2);
+    EXPECT_EQ(g_override_calls, 1);
+}
+
+TEST(WrapperPrograms, ArgumentsReachTheProgramAsTheyStand) {
+    // A word full of shell syntax must arrive as one literal argument.
+    const char* argv[] = {"sh",   "-c", "printf '%s' \"$1\" > spawn_out.txt; exit 3", "sh", "a b;$(false)|*",
+                          nullptr};
+    EXPECT_EQ(btk_spawnv(kBtkSpawnWait, "/bin/sh", argv), 3);
+    EXPECT_EQ(slurp("spawn_out.txt"), "a b;$(false)|*");
+
+    const char16_t* wargv[] = {u"sh", u"-c", u"printf '%s' \"$PROBE\" > wide_out.txt", nullptr};
+    const char16_t* wenv[] = {u"PROBE=wärts", nullptr};
+    EXPECT_EQ(btk_wspawnvpe(kBtkSpawnWait, u"sh", wargv, wenv), 0);
+    EXPECT_EQ(slurp("wide_out.txt"), "wärts");
+}
+
+TEST(WrapperPrograms, NoWaitGivesAProcessIdToWaitFor) {
+    const char* argv[] = {"sh", "-c", "exit 7", nullptr};
+    const intptr_t pid = btk_spawnvp(kBtkSpawnNoWait, "sh", argv);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(static_cast<pid_t>(pid), &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST(WrapperPrograms, FailuresAreReported) {
+    const char* argv[] = {"sh", "-c", "exit 0", nullptr};
+    struct Case {
+        const char* what;
+        intptr_t result;
+    };
+    errno = 0;
+    const Case cases[] = {
+        {"missing program", btk_spawnv(kBtkSpawnWait, "/nonexistent/program", argv)},
+        {"bare name without the search is not looked up in PATH", btk_spawnv(kBtkSpawnWait, "sh", argv)},
+        {"unknown mode", btk_spawnvp(9, "sh", argv)},
+        {"no argv", btk_spawnvp(kBtkSpawnWait, "sh", nullptr)},
+        {"exec of a missing program returns", btk_execv("/nonexistent/program", argv)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, -1) << c.what;
+}
+
+class WrapperFind : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::mkdir("scan", 0755);
+        ::mkdir("scan/d", 0755);
+        for (const char* f : {"scan/a.txt", "scan/B.TXT", "scan/c.dat", "scan/noext"})
+            std::ofstream(f) << "12345";
+    }
+    template <class First, class Next, class Data>
+    std::vector<std::string> names(First first, Next next, const char* pattern, Data* data) {
+        std::vector<std::string> out;
+        const intptr_t h = first(pattern, data);
+        if (h == -1)
+            return {"(none)"};
+        do
+            out.push_back(data->name);
+        while (next(h, data) == 0);
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(btk_findclose(h), 0);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(WrapperFind, PatternsSelectTheNames) {
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"scan/*", {".", "..", "B.TXT", "a.txt", "c.dat", "d", "noext"}},
+        {"scan/*.*", {".", "..", "B.TXT", "a.txt", "c.dat", "d", "noext"}},
+        {"scan\\*.txt", {"B.TXT", "a.txt"}},
+        {"scan/?.dat", {"c.dat"}},
+        {"scan/*x*", {"B.TXT", "a.txt", "noext"}},
+        {"scan/zz*", {"(none)"}},
+        {"missing/*", {"(none)"}},
+    };
+    btk_finddata data;
+    for (const Case& c : cases)
+        EXPECT_EQ(names(btk_findfirst64, btk_findnext64, c.pattern, &data), c.expected) << c.pattern;
+}
+
+TEST_F(WrapperFind, EntriesCarryAttributesAndSizes) {
+    btk_finddata data;
+    const intptr_t h = btk_findfirst64("scan/d", &data);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(data.attrib & 0x10, 0x10u);
+    btk_findclose(h);
+
+    btk_find_data_w wide;
+    btk_handle f = btk_FindFirstFileW(u"scan/c.dat", &wide);
+    ASSERT_NE(f, kBtkInvalidHandle);
+    EXPECT_EQ(std::u16string(wide.file_name), u"c.dat");
+    EXPECT_EQ(wide.size_low, 5u);
+    EXPECT_EQ(wide.attributes, 0x80u);
+    EXPECT_EQ(btk_FindNextFileW(f, &wide), 0);
+    EXPECT_NE(btk_FindClose(f), 0);
+
+    btk_find_data_a narrow;
+    EXPECT_EQ(btk_FindFirstFileA("scan/none*", &narrow), kBtkInvalidHandle);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(WrapperTempNames, EveryNameIsAFileMadeForTheCaller) {
+    ::mkdir("tmpdir", 0700);
+    char dir[4096];
+    ASSERT_NE(::getcwd(dir, sizeof dir), nullptr);
+    const std::string tmp = std::string(dir) + "/tmpdir";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+
+    char a[kBtkTmpNameMax], b[kBtkTmpNameMax];
+    ASSERT_EQ(btk_tmpnam(a), a);
+    ASSERT_EQ(btk_tmpnam(b), b);
+    EXPECT_NE(std::string(a), std::string(b));
+    EXPECT_EQ(std::string(a).rfind(tmp + "/", 0), 0u) << a;
+    mode_t mode = 0;
+    EXPECT_TRUE(is_file(a, &mode));
+    EXPECT_EQ(mode, 0600u);
+
+    char templ[] = "mkXXXXXX";
+    ASSERT_EQ(btk_mktemp(templ), templ);
+    EXPECT_STRNE(templ, "mkXXXXXX");
+    EXPECT_TRUE(is_file(templ));
+    char bad[] = "mkXXXX";
+    EXPECT_EQ(btk_mktemp(bad), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+
+    char16_t wtempl[] = u"wXXXXXX";
+    ASSERT_EQ(btk_wmktemp(wtempl), wtempl);
+    char narrow[16];
+    for (int i = 0; i < 8; ++i)
+        narrow[i] = static_cast<char>(wtempl[i]);
+    EXPECT_TRUE(is_file(narrow));
+
+    char made[kBtkTmpNameMax];
+    const uint32_t number = btk_GetTempFileNameA("tmpdir", "abcdef", 0, made);
+    ASSERT_NE(number, 0u);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "tmpdir/abc%X.TMP", number);
+    EXPECT_EQ(std::string(made), expected);
+    EXPECT_TRUE(is_file(made));
+    EXPECT_EQ(btk_GetTempFileNameA("tmpdir", "q", 0x2A, made), 0x2Au);
+    EXPECT_EQ(std::string(made), "tmpdir/q2A.TMP");
+    EXPECT_FALSE(is_file(made)) << "a number of the caller's only names the file";
+    ::unsetenv("TMPDIR");
+}
+
+TEST(WrapperHandles, CreateFileDispositions) {
+    ::unlink("handle.bin");
+    btk_handle h = btk_CreateFileA("handle.bin", 0xC0000000u, 0, nullptr, 1, 0, nullptr);
+    ASSERT_NE(h, kBtkInvalidHandle);
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(h));
+    EXPECT_EQ(::write(fd, "abc", 3), 3);
+    EXPECT_NE(btk_CloseHandle(h), 0);
+    EXPECT_EQ(btk_CreateFileA("handle.bin", 0x40000000u, 0, nullptr, 1, 0, nullptr), kBtkInvalidHandle)
+        << "create new refuses an existing file";
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(btk_CreateFileW(u"absent.bin", 0x80000000u, 0, nullptr, 3, 0, nullptr), kBtkInvalidHandle);
+    h = btk_CreateFileW(u"handle.bin", 0x40000000u, 0, nullptr, 5, 0, nullptr);
+    ASSERT_NE(h, kBtkInvalidHandle);
+    btk_CloseHandle(h);
+    EXPECT_EQ(slurp("handle.bin"), "") << "truncate existing";
+    EXPECT_EQ(btk_CloseHandle(kBtkInvalidHandle), 0);
+}
+
+TEST(WrapperTime, FtimeGivesTheTimeWithMilliseconds) {
+    btk_timeb t{};
+    const time_t before = ::time(nullptr);
+    EXPECT_EQ(btk_ftime(&t), 0);
+    EXPECT_GE(t.time, before);
+    EXPECT_LE(t.time, ::time(nullptr));
+    EXPECT_LT(t.millitm, 1000);
+}
+
+TEST(WrapperMisc, ComputerNameAndReadOnlyAttribute) {
+    uint32_t size = 1;
+    char one[1];
+    EXPECT_EQ(btk_GetComputerNameA(one, &size), 0);
+    char name[256];
+    const uint32_t needed = size;
+    size = sizeof name;
+    ASSERT_NE(btk_GetComputerNameA(name, &size), 0);
+    EXPECT_EQ(size + 1, needed);
+    EXPECT_EQ(std::strlen(name), size);
+
+    std::ofstream("ro.txt") << "x";
+    EXPECT_NE(btk_SetFileAttributesA("ro.txt", 0x01), 0);
+    EXPECT_EQ(btk_GetFileAttributesA("ro.txt") & 0x01, ::geteuid() == 0 ? 0u : 0x01u);
+    EXPECT_NE(btk_SetFileAttributesW(u"ro.txt", 0x80), 0);
+    EXPECT_EQ(btk_GetFileAttributesA("ro.txt"), 0x80u);
+}
+
+} // namespace
