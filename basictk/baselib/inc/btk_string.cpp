@@ -326,11 +326,12 @@ int btkMBSFunc::CharIndexOfByte(const char* text, int offset) const {
     return n;
 }
 
+// Multibyte case mapping of the wrapper table: ASCII until the Unicode layer installs its own.
 void btkMBSFunc::UpperInPlace(char* text) const {
-    btk_strupr(text);
+    btk_mbsupr(text);
 }
 void btkMBSFunc::LowerInPlace(char* text) const {
-    btk_strlwr(text);
+    btk_mbslwr(text);
 }
 
 // A valid UTF-8 needle can only match on character boundaries, so a byte search is exact.

@@ -1,6 +1,7 @@
 // btkString and btkWString: sharing and copy-on-write, the uncounted empty text, UTF-8 characters,
 // narrow/wide round trips, searching and the field operations.
 #include "basictk/baselib/inc/btk_string.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,22 @@ TEST(StringStreams, ReadsAWordAndWritesTheText) {
     EXPECT_FALSE(btk_next_string(&cursor, &remaining, &got));
     EXPECT_EQ(btk_mbs_char_count("\xc3\xa9\xc3\xa9"), 2);
     EXPECT_EQ(btk_mbs_char_count(nullptr), 0);
+}
+
+char* marking_upper(char* text) {
+    for (char* p = text; *p; ++p)
+        *p = *p == 'a' ? 'A' : '#';
+    return text;
+}
+
+TEST(StringCase, CaseMappingFollowsTheInstalledBaseLayer) {
+    EXPECT_EQ(s(btkString("aé").ToUpper()), "Aé") << "built-in: ASCII only";
+    btk_op_record base{};
+    base.op[BTK_OP_MBSUPR] = reinterpret_cast<void*>(marking_upper);
+    btk_rtl_install_base(&base);
+    EXPECT_EQ(s(btkString("ab").ToUpper()), "A#");
+    btk_rtl_reset_base();
+    EXPECT_EQ(s(btkString("ab").ToUpper()), "AB");
 }
 
 } // namespace

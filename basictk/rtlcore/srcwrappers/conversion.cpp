@@ -199,6 +199,31 @@ long convert_esc(Out* out, const In* src, size_t capacity, Encode encode) {
     return n;
 }
 
+int32_t builtin_wcs_to_mbs5(char* out, int32_t capacity, int32_t* count, const char16_t* source,
+                            int32_t length) {
+    return convert<char16_t, char>(out, capacity, count, source, length, 0, wide_char_to_mb);
+}
+int32_t builtin_mbs_to_wcs5(char16_t* out, int32_t capacity, int32_t* count, const char* source,
+                            int32_t length) {
+    return convert<char, char16_t>(out, capacity, count, source, length, 0, mb_char_to_wide);
+}
+int32_t builtin_wcs_to_mbs_dup(char** result, int32_t* count, const char16_t* source, int32_t length) {
+    return convert_alloc<char16_t, char>(result, count, source, length, wide_char_to_mb);
+}
+int32_t builtin_mbs_to_wcs_dup(char16_t** result, int32_t* count, const char* source, int32_t length) {
+    return convert_alloc<char, char16_t>(result, count, source, length, mb_char_to_wide);
+}
+
+constexpr btk_i18n_converters kBuiltinI18n = {builtin_wcs_to_mbs5, builtin_wcs_to_mbs_dup,
+                                              builtin_mbs_to_wcs5, builtin_mbs_to_wcs_dup};
+btk_i18n_converters g_i18n_slots = kBuiltinI18n;
+
+// The "i18n" component's record as this runtime reads it: a header word, then twelve routines.
+struct I18nRecordView {
+    int32_t version;
+    void* routines[12];
+};
+
 bool& unicode_disabled() {
     static bool disabled = std::getenv("BTK_UNICODE_DISABLED") != nullptr;
     return disabled;
@@ -303,9 +328,39 @@ bool btk_unicode_enabled() {
     return !unicode_disabled();
 }
 
+const btk_i18n_converters* btk_i18n_conversion() {
+    return &g_i18n_slots;
+}
+
+namespace btk::conv {
+
+// Unicode mode off keeps the built-in converters, whatever the component offers.
+void take_over_i18n(const void* record) {
+    const auto* r = static_cast<const I18nRecordView*>(record);
+    if (!r || unicode_disabled())
+        return;
+    btk_i18n_converters taken = kBuiltinI18n;
+    if (r->routines[8])
+        taken.wcs_to_mbs = reinterpret_cast<decltype(taken.wcs_to_mbs)>(r->routines[8]);
+    if (r->routines[9])
+        taken.wcs_to_mbs_alloc = reinterpret_cast<decltype(taken.wcs_to_mbs_alloc)>(r->routines[9]);
+    if (r->routines[10])
+        taken.mbs_to_wcs = reinterpret_cast<decltype(taken.mbs_to_wcs)>(r->routines[10]);
+    if (r->routines[11])
+        taken.mbs_to_wcs_alloc = reinterpret_cast<decltype(taken.mbs_to_wcs_alloc)>(r->routines[11]);
+    g_i18n_slots = taken;
+}
+
+void reset_i18n() {
+    g_i18n_slots = kBuiltinI18n;
+}
+
+} // namespace btk::conv
+
 void btk_unicode_disable() {
     if (unicode_disabled())
         return;
+    btk::conv::reset_i18n();
     btk::wrappers::reset_conversion_slots();
     btk_rtl_reset_base();
     unicode_disabled() = true;

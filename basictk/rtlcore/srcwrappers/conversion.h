@@ -39,3 +39,23 @@ int32_t btk_native_dup(char** result, int32_t* count, const char* source, int32_
 
 bool btk_unicode_enabled();
 void btk_unicode_disable();
+
+// The four converters of the "i18n" component's record (its last four routines: wide to multibyte,
+// the same allocating, multibyte to wide, the same allocating). They are the built-in converters
+// until the component is announced, and again after it is removed or the Unicode mode is turned off.
+struct btk_i18n_converters {
+    int32_t (*wcs_to_mbs)(char* out, int32_t capacity, int32_t* count, const char16_t* source,
+                          int32_t length);
+    int32_t (*wcs_to_mbs_alloc)(char** result, int32_t* count, const char16_t* source, int32_t length);
+    int32_t (*mbs_to_wcs)(char16_t* out, int32_t capacity, int32_t* count, const char* source,
+                          int32_t length);
+    int32_t (*mbs_to_wcs_alloc)(char16_t** result, int32_t* count, const char* source, int32_t length);
+};
+const btk_i18n_converters* btk_i18n_conversion();
+
+namespace btk::conv {
+// Run by the runtime's one-shot callbacks for the "i18n" component: takes the four converters from
+// the component's data record, or sets the built-in ones back.
+void take_over_i18n(const void* record);
+void reset_i18n();
+} // namespace btk::conv

@@ -2,6 +2,7 @@
 // lock; changes made while callbacks run are queued as commands and run after the current dispatch.
 #include "basictk/rtlcore/srcwrappers/notify.h"
 
+#include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
@@ -401,7 +402,17 @@ int32_t btk_rtl_publish_rtlcore() {
     const int64_t id = btk_ntf_add_source(kBtkNtfCodeComponents, ctx, "rtlcore",
                                           const_cast<btk_rtlcore_record*>(btk_rtlcore_published_record()),
                                           nullptr, 0, &error);
-    return id < 0 ? error : 0;
+    if (id < 0)
+        return error;
+    // The Unicode layer's converters follow its "i18n" component; each callback runs at most once.
+    const int64_t taken = btk_ntf_register(
+        "i18n", [](const char*, void*, void* data, void*) { btk::conv::take_over_i18n(data); }, nullptr,
+        nullptr, &error);
+    if (taken < 0)
+        return error;
+    const int64_t reset = btk_ntf_register_removal(
+        "i18n", [](const char*, void*, void*, void*) { btk::conv::reset_i18n(); }, nullptr, nullptr, &error);
+    return reset < 0 ? error : 0;
 }
 
 int btkRefCountable::AddRef() {

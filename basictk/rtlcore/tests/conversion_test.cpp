@@ -1,7 +1,9 @@
 // Narrow/wide conversion: counts and status codes, the reserved terminator place, symbol escapes
-// carried and cut, invalid sequences.
+// carried and cut, invalid sequences; the converters taken over from the "i18n" component.
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,43 @@ TEST(Conversion, AllocatingAndLibraryForms) {
     EXPECT_EQ(std::string(dup), "abc");
     EXPECT_EQ(n, 3);
     freemem(dup);
+}
+
+// The "i18n" component's record as the Unicode layer publishes it: a header word, twelve routines.
+struct FakeI18nRecord {
+    int32_t version;
+    void* routines[12];
+};
+int32_t g_fake_calls = 0;
+int32_t fake_wcs_to_mbs(char* out, int32_t capacity, int32_t* count, const char16_t*, int32_t) {
+    ++g_fake_calls;
+    if (out && capacity > 0)
+        out[0] = 0;
+    *count = 0;
+    return BTK_E_OK;
+}
+
+TEST(Conversion, TheI18nComponentsConvertersAreTakenOverAndGiveBack) {
+    ASSERT_EQ(btk_rtl_ensure_init(), 0);
+    const btk_i18n_converters builtin = *btk_i18n_conversion();
+    char out[8];
+    int32_t count = 0;
+    EXPECT_EQ(builtin.wcs_to_mbs(out, sizeof out, &count, u"ab", -1), BTK_E_OK);
+    EXPECT_EQ(std::string(out), "ab");
+
+    FakeI18nRecord record{1, {}};
+    record.routines[8] = reinterpret_cast<void*>(fake_wcs_to_mbs);
+    int32_t error = 0;
+    const int64_t id = btk_ntf_publish("i18n", &record, &record, nullptr, &error);
+    ASSERT_GE(id, 0) << error;
+    const btk_i18n_converters* taken = btk_i18n_conversion();
+    EXPECT_EQ(taken->wcs_to_mbs, &fake_wcs_to_mbs);
+    EXPECT_EQ(taken->mbs_to_wcs, builtin.mbs_to_wcs) << "a NULL routine keeps the built-in converter";
+    taken->wcs_to_mbs(out, sizeof out, &count, u"ab", -1);
+    EXPECT_EQ(g_fake_calls, 1);
+
+    ASSERT_EQ(btk_ntf_unpublish(id), 0);
+    EXPECT_EQ(btk_i18n_conversion()->wcs_to_mbs, builtin.wcs_to_mbs) << "removal sets the built-in ones back";
 }
 
 } // namespace
