@@ -1,5 +1,6 @@
 #include "coretools/unicode/charset.h"
 
+#include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "coretools/unicode/breakiter.h"
 #include "coretools/unicode/legacy_tables.h"
@@ -602,6 +603,7 @@ int32_t btk_unicode_layer_start() {
                           reinterpret_cast<void*>(&btkStrMultibyteToWideLow),
                           reinterpret_cast<void*>(&btkStrMultibyteToWideDup)};
     std::memcpy(g_i18n.routines, routines, sizeof(routines));
+    btk_ntf_publish("i18n", &g_i18n, &g_i18n, nullptr, nullptr);
     return btk_locale_setup(std::getenv("OZM_LANG"));
 }
 
