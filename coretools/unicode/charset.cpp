@@ -603,7 +603,7 @@ int32_t btk_unicode_layer_start() {
                           reinterpret_cast<void*>(&btkStrMultibyteToWideLow),
                           reinterpret_cast<void*>(&btkStrMultibyteToWideDup)};
     std::memcpy(g_i18n.routines, routines, sizeof(routines));
-    btk_ntf_publish("i18n", &g_i18n, &g_i18n, nullptr, nullptr);
+    (void)btk_ntf_publish("i18n", &g_i18n, &g_i18n, nullptr, nullptr); // listeners are optional
     return btk_locale_setup(std::getenv("OZM_LANG"));
 }
 
