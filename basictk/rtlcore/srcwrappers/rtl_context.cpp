@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include "basictk/rtlcore/srcmtbase/atomics.h"
+#include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/page_pools.h"
@@ -187,13 +188,17 @@ btkRtlContext* create_root() {
     rtl_mutex_init(&ctx->context_lock, 0x30040);
     rtl_cond_create(&ctx->traceback_cond, 0);
     char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) != nullptr) {
-        const size_t n = std::strlen(cwd);
-        ctx->start_directory = static_cast<char16_t*>(btk_sys_alloc((n + 1) * sizeof(char16_t)));
-        // The starting directory is kept wide; bytes above ASCII are widened one by one until the
-        // conversion layer is bound.
-        for (size_t i = 0; ctx->start_directory != nullptr && i <= n; ++i) {
-            ctx->start_directory[i] = static_cast<unsigned char>(cwd[i]);
+    int32_t count = 0;
+    // The wrapper table is filled by now, so the directory is decoded as the UTF-8 it is; a name that
+    // is not valid UTF-8 is not kept.
+    if (getcwd(cwd, sizeof cwd) != nullptr &&
+        btk_mbs_to_wcs_flags(nullptr, 0, &count, cwd, -1, kBtkConvCountAll) == 0) {
+        ctx->start_directory =
+            static_cast<char16_t*>(btk_sys_alloc((static_cast<size_t>(count) + 1) * sizeof(char16_t)));
+        if (ctx->start_directory != nullptr &&
+            btk_mbs_to_wcs_flags(ctx->start_directory, count + 1, &count, cwd, -1, 0) != 0) {
+            btk_sys_free(ctx->start_directory);
+            ctx->start_directory = nullptr;
         }
     }
     btk_env_record_put("LIBS_CTX", ctx);
