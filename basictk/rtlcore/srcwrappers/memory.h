@@ -116,6 +116,8 @@ btk_alloc_hooks* btk_get_alloc_hooks();
 void* btk_malloc(size_t size);
 void* btk_realloc(void* block, size_t size);
 void* btk_hooked_realloc(void* block, size_t size);
+// Frees a block of btk_malloc or btk_realloc (and any block of the memory API); NULL is ignored.
+void btk_free(void* block);
 
 // The allocator under the managers and the runtime's own records; shared by every module of a process.
 struct btk_sys_allocator {

@@ -360,3 +360,7 @@ void* btk_realloc(void* block, size_t size) {
 void* btk_hooked_realloc(void* block, size_t size) {
     return g_hooks.realloc(block, size);
 }
+
+void btk_free(void* block) {
+    freemem(block);
+}

@@ -69,6 +69,25 @@ TEST(Memory, OperatorNewOfZeroIsUsableAndAligned) {
     EXPECT_EQ(btk_malloc(size_t{1} << 40), nullptr);
 }
 
+TEST(Memory, BtkFreeTakesBackWhatBtkMallocAndBtkReallocGave) {
+    int32_t before = 0;
+    int64_t bytes = 0;
+    int64_t with_overhead = 0;
+    int64_t peak = 0;
+    memmgr_statistics(&before, &bytes, &with_overhead, &peak);
+    btk_free(nullptr);
+    void* blocks[] = {btk_malloc(0), btk_malloc(24), btk_realloc(nullptr, 300),
+                      btk_realloc(btk_malloc(8), 9000)};
+    for (void* block : blocks) {
+        ASSERT_NE(block, nullptr);
+        btk_free(block);
+    }
+    int32_t after = 0;
+    memmgr_statistics(&after, &bytes, &with_overhead, &peak);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(memmgr_check_pools(), 0);
+}
+
 TEST(Memory, BlocksAreSixteenByteAligned) {
     for (int32_t size : {1, 8, 24, 100, 1000, 5000}) {
         void* p = getmem(size);
