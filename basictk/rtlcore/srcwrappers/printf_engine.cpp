@@ -54,7 +54,7 @@ struct ClassTable {
             cls[static_cast<int>(c)] = kFlag;
     }
 };
-constexpr ClassTable kClasses;
+constexpr ClassTable kFormatClasses;
 
 enum Action : uint8_t {
     X,        // invalid
@@ -619,7 +619,7 @@ private:
             const C ch = *p;
             if (ch == 0 || static_cast<uint32_t>(ch) >= 128)
                 return false;
-            const Transition t = kTable[state][kClasses.cls[static_cast<uint32_t>(ch)]];
+            const Transition t = kTable[state][kFormatClasses.cls[static_cast<uint32_t>(ch)]];
             switch (t.act) {
             case X:
                 return false;
