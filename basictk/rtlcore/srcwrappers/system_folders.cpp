@@ -76,7 +76,7 @@ std::string common_app_data() {
 
 // Stores the wide form of a UTF-8 value and the narrow form converted from it. A value that is not
 // valid UTF-8 stays empty; only a failed allocation fails the lookup.
-int32_t store(FolderSet* set, Folder folder, const std::string& value) {
+int32_t store_folder(FolderSet* set, Folder folder, const std::string& value) {
     char16_t* wide = nullptr;
     int32_t rc = btk_mbs_to_wcs_alloc(&wide, nullptr, value.c_str(), -1);
     if (rc == BTK_E_INVALID_CHAR_SEQUENCE) {
@@ -99,7 +99,7 @@ int32_t store(FolderSet* set, Folder folder, const std::string& value) {
     return 0;
 }
 
-int32_t store_wide(FolderSet* set, Folder folder, const char16_t* value) {
+int32_t store_folder_wide(FolderSet* set, Folder folder, const char16_t* value) {
     if (value == nullptr) {
         return 0;
     }
@@ -140,11 +140,11 @@ int32_t look_up(FolderSet* set) {
                                         std::pair{kCommonAppData, common_app_data()}, std::pair{kHome, home},
                                         std::pair{kTemp, plat::temp_dir()}}) {
         if (rc == 0) {
-            rc = store(set, folder, value);
+            rc = store_folder(set, folder, value);
         }
     }
     if (rc == 0 && ctx != nullptr) {
-        rc = store_wide(set, kStart, ctx->root->start_directory);
+        rc = store_folder_wide(set, kStart, ctx->root->start_directory);
     }
     return rc;
 }
