@@ -243,6 +243,8 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     op[BTK_OP_STRCOLL] = Fn(btk_utf8_strcoll);
     op[BTK_OP_WCSICMP] = Fn(btk_utf8_wcsicmp);
     op[BTK_OP_WCSNICMP] = Fn(btk_utf8_wcsnicmp);
+    op[BTK_OP_MBSUPR] = Fn(btk_utf8_mbsupr);
+    op[BTK_OP_MBSLWR] = Fn(btk_utf8_mbslwr);
     // Native and wide text by running mode and process code page.
     if (btk_unicode_enabled()) {
         op[BTK_OP_MBS_TO_WCS] = Fn(btkStrMultibyteToWideEx);
