@@ -29,6 +29,11 @@ public:
         static int ClassRegister(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class);
     };
 
+    // Drawing-table cells, model stamps and retrieval, hidden layers (ozme_tables.h).
+    struct Dwgtable;
+    struct Mdl;
+    struct Layer;
+
     struct Directory {
         static int CurrentGet(CString& text);
         static int CurrentPathGet(char16_t* buffer);

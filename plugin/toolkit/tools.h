@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/mfc/cstring.h"
+#include "toolkit/api/ozm_types.h"
 
 #include <cstddef>
 
@@ -26,6 +27,11 @@ public:
     static int ExpandEnvironmentPath(const char16_t* path, char16_t* out);
     static void StripTrailingSlashString(CString& text);
     static int CopyPathNoSlash(char16_t* buffer, const char16_t* path);
+
+    // Geometry math and preview graphics (compute.h).
+    struct CCompute;
+    struct CGraphics;
+    static int GetUnitFactor(OzmMdl model_a, OzmMdl model_b, double* factor);
 
     static int GetOnlineHelpFileName(const char16_t* file_name, CString& path);
     static int OpenOnlineHelp(const char16_t* file_name, const char16_t* topic, bool activate);

@@ -131,3 +131,5 @@ enum { OZM_MESSAGE_ARG_MAX = 10 };
 
 // The parameter, external-data, component-path and task-argument families.
 #include "toolkit/api/ozm_types_data.h"
+// The transformation, preview-graphics, version-stamp, layer and drawing-table families.
+#include "toolkit/api/ozm_types_geometry.h"

@@ -1,8 +1,14 @@
 // The exports of tvq100.so: the host's start and end calls, the build marker
-// that the version-skew check probes, the marker exports and the exported
-// machine and system texts. Everything else of the library stays hidden.
+// that the version-skew check probes, the marker exports, the exported
+// machine and system texts, and the calls with which an embedding
+// application names its menu and prefix and picks a default set. Everything
+// else of the library stays hidden.
 #include "plugin/entry/host_binding.h"
+#include "plugin/entry/options.h"
 #include "plugin/entry/plugin_startup.h"
+#include "plugin/toolkit/text.h"
+
+#include <iterator>
 
 #define TVQ_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -30,6 +36,35 @@ TVQ_EXPORT int user_initialize_plus(int argc, char** argv, const char* version, 
 
 TVQ_EXPORT void user_terminate_plus() {
     user_terminate();
+}
+
+// Texts an embedding application hands over before the host starts the plug-in; a null keeps the field.
+TVQ_EXPORT int _SetParentMenuAndPrefix(const char* parent_menu, const char* prefix, const char* menu_file) {
+    if (parent_menu) {
+        CKRZ_Text::ToWide(g_Options.szParentMenu, parent_menu, std::size(g_Options.szParentMenu));
+    }
+    if (prefix) {
+        CKRZ_Text::ToWide(g_Options.szCmdPrefix, prefix, std::size(g_Options.szCmdPrefix));
+    }
+    if (menu_file) {
+        CKRZ_Text::ToWide(g_Options.szMenuFile, menu_file, std::size(g_Options.szMenuFile));
+    }
+    return 0;
+}
+
+// Only an embedded plug-in (mode 1) takes another default set.
+TVQ_EXPORT int _SetDefaultOptionsToKRT() {
+    if (g_Options.iMode == 1) {
+        g_Options.iDefaultSet = 2;
+    }
+    return g_Options.iDefaultSet;
+}
+
+TVQ_EXPORT int _SetDefaultOptionsToLNV() {
+    if (g_Options.iMode == 1) {
+        g_Options.iDefaultSet = 1;
+    }
+    return g_Options.iDefaultSet;
 }
 
 TVQ_EXPORT __attribute__((used)) void i_am_312012130_000() {}

@@ -2,6 +2,7 @@
 // exports and the machine and system texts, and nothing the static libraries bring.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <elf.h>
 
 #include <cstring>
@@ -60,8 +61,26 @@ TEST(Exports, OnlyTheHostsEntriesMarkersAndTexts) {
         {"dont_ever_call_me_l03_000", STT_FUNC},
         {"OZM_MACHINE_TYPE", STT_OBJECT},
         {"OZM_OS_TYPE", STT_OBJECT},
+        {"_SetParentMenuAndPrefix", STT_FUNC},
+        {"_SetDefaultOptionsToKRT", STT_FUNC},
+        {"_SetDefaultOptionsToLNV", STT_FUNC},
     };
     EXPECT_EQ(defined_dynamic_symbols(TVQ_PLUGIN), expected);
+}
+
+// Before any start the plug-in is not embedded, so the default set stays the one of the load.
+TEST(Exports, EmbeddingCallsKeepTheDefaultSetOfAPlugInNotEmbedded) {
+    void* library = dlopen(TVQ_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto set_menu = reinterpret_cast<int (*)(const char*, const char*, const char*)>(
+        dlsym(library, "_SetParentMenuAndPrefix"));
+    auto to_krt = reinterpret_cast<int (*)()>(dlsym(library, "_SetDefaultOptionsToKRT"));
+    auto to_lnv = reinterpret_cast<int (*)()>(dlsym(library, "_SetDefaultOptionsToLNV"));
+    ASSERT_TRUE(set_menu && to_krt && to_lnv);
+    EXPECT_EQ(set_menu(nullptr, "APP_", nullptr), 0);
+    EXPECT_EQ(to_krt(), 0);
+    EXPECT_EQ(to_lnv(), 0);
+    dlclose(library);
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+// Types of the host toolkit API's transformation, preview-graphics, version-stamp, layer, quilt and
+// drawing-table families, shared by the host session and the plug-in.
+#pragma once
+
+#include "toolkit/api/ozm_types.h"
+
+extern "C" {
+
+// A colour given by method 2: red, green and blue from 0 to 1.
+typedef struct {
+    int method;
+    double red, green, blue;
+} OzmColor;
+enum { OZM_COLOR_METHOD_RGB = 2 };
+
+// Length unit codes of the legacy unit query.
+enum OzmLengthUnit : int { OZM_UNIT_INCH = 1, OZM_UNIT_MM = 11, OZM_UNIT_CM = 12, OZM_UNIT_M = 13 };
+
+typedef struct OzmVerstampData* OzmVerstamp;
+
+// Layers and their items are model items: a layer's owner is its model.
+typedef OzmModelitem OzmLayer;
+typedef OzmModelitem OzmLayerItem;
+enum { OZM_TYPE_QUILT = 57 };
+// Layer display states: the host's codes for "shown", "isolate", "hidden" and "blank".
+enum OzmLayerDisplay : int {
+    OZM_LAYER_SHOWN = 0,
+    OZM_LAYER_ISOLATE = 1,
+    OZM_LAYER_HIDDEN = 3,
+    OZM_LAYER_BLANK = 5,
+};
+
+typedef OzmModelitem OzmQuilt;
+typedef OzmModelitem OzmDwgtable;
+// A surface handle of a model; the host's own, turned into a model item with OzmSurfaceToGeomitem.
+typedef struct OzmSurfaceData* OzmSurface;
+
+typedef int (*OzmSurfaceVisitAction)(OzmSurface surface, int status, void* data);
+typedef int (*OzmSurfaceFilterAction)(OzmSurface surface, void* data);
+
+} // extern "C"
