@@ -104,6 +104,13 @@ int pfa_same_location(pfa* a, pfa* b);
 int pfa_loc_case_sensitive(pfa* file);
 int pfa_is_remote_mounted(pfa* file);
 
+// Splits a name into family generic and instance, location text and type,
+// name, extension, revision and version; every output may be null. 9 for a
+// name of 259 characters or more, or an instance asked without generic and
+// name outputs.
+int32_t pfa_parse_to_family_components(const char16_t* name, char16_t* generic, char16_t* instance,
+                                       char16_t* location, int32_t* loc_type, char16_t* base, char16_t* ext,
+                                       char16_t* revision, int16_t* version);
 int32_t pfa_absolute_wname(const char16_t* name, char16_t* out);
 int pfa_wname_is_relative(const char16_t* name);
 int pfa_wstr_is_blank(const char16_t* text);

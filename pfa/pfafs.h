@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct pfa;
@@ -26,3 +27,8 @@ std::string pfafs_drive_root(char16_t letter);
 // table, its path, name, extension and version. 2 for an unmapped drive, 8
 // for a name on another host, 4 when no name can be formed.
 int32_t pfafs_system_name(pfa* file, std::string* out);
+
+// The C runtime's fopen and open on a multibyte path, for callers outside the
+// pfa record (redirected output, files named by other layers).
+FILE* pfa_c_fopen(const char* path, const char* mode);
+int pfa_c_open(const char* path, int flags, int permission);

@@ -499,6 +499,21 @@ template <typename Fn> void Reg(int32_t type, int32_t method, int32_t signature,
 
 } // namespace
 
+FILE* pfa_c_fopen(const char* path, const char* mode) {
+    if (path == nullptr || mode == nullptr) {
+        return nullptr;
+    }
+    return std::fopen(path, mode);
+}
+
+int pfa_c_open(const char* path, int flags, int permission) {
+    if (path == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    return permission ? ::open(path, flags, permission) : ::open(path, flags);
+}
+
 void pfafs_register_stream_methods(int32_t t) {
     Reg(t, PfaOpen, PLM_CALL_FLPII, Open);
     Reg(t, PfaFopen, PLM_CALL_FLPPIPII, Fopen);
