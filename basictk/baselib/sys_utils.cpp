@@ -291,6 +291,20 @@ bool sys_file_mtime(const char* path, int64_t* seconds) {
     return true;
 }
 
+int sys_file_stat(const char* path, struct stat* info) {
+    if (path == nullptr || info == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (stat(path, info) != 0) {
+        return -1;
+    }
+    if (int64_t seconds = 0; sys_file_mtime(path, &seconds)) {
+        info->st_mtim.tv_sec = static_cast<time_t>(seconds);
+    }
+    return 0;
+}
+
 bool sys_socket_readable(int socket, const btkTimeVal* timeout) {
     pollfd entry{socket, POLLIN, 0};
     int wait_ms = 0;

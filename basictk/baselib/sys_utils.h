@@ -3,6 +3,8 @@
 // file times, environment, and readiness tests of sockets and pipes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -63,6 +65,9 @@ bool sys_filetime_to_seconds(uint64_t file_time, int64_t* seconds, bool local);
 // The last-write time of a file in seconds since 1970 (file systems here keep
 // universal time).
 bool sys_file_mtime(const char* path, int64_t* seconds);
+// The runtime's file status with the modification time of sys_file_mtime;
+// 0, or -1 with errno set.
+int sys_file_stat(const char* path, struct stat* info);
 
 // Readiness of a socket or pipe descriptor; a null time-out does not wait.
 bool sys_socket_readable(int socket, const btkTimeVal* timeout);

@@ -159,6 +159,30 @@ TEST(FileTime, ConvertsToSecondsSince1970) {
     EXPECT_EQ(seconds, -1);
 }
 
+TEST(FileStat, GivesTheStatusWithTheModificationTime) {
+    const char* name = "stat_probe.txt";
+    {
+        std::FILE* file = std::fopen(name, "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("four", file);
+        std::fclose(file);
+    }
+    timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name, times, 0), 0);
+    struct stat info {};
+    ASSERT_EQ(sys_file_stat(name, &info), 0);
+    EXPECT_EQ(info.st_size, 4);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1234567890);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+
+    errno = 0;
+    EXPECT_EQ(sys_file_stat("no_such_file", &info), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(sys_file_stat(nullptr, &info), -1);
+    EXPECT_EQ(sys_file_stat(name, nullptr), -1);
+    std::remove(name);
+}
+
 TEST(MessageFormat, ScansNumberedPlaceholders) {
     int32_t kinds[10];
     EXPECT_EQ(msg_format_scan("name %0s, count %2d", kinds), 3);
