@@ -111,6 +111,14 @@ int pfa_is_remote_mounted(pfa* file);
 int32_t pfa_parse_to_family_components(const char16_t* name, char16_t* generic, char16_t* instance,
                                        char16_t* location, int32_t* loc_type, char16_t* base, char16_t* ext,
                                        char16_t* revision, int16_t* version);
+// Makes a fresh name (created exclusively) for type t in the object's own
+// folder when it may be written there, else in the temporary folder.
+int32_t pfa_make_temp_name(pfa* file, int32_t type);
+// The five fields of the asynchronous client: node 32, device 32,
+// directory 260, name 32 and type 4 bytes.
+int32_t pfa_to_fixed_fields(pfa* file, char* node, char* device, char* dir, char* name, char* type);
+int32_t pfa_from_fixed_fields(pfa* file, const char* node, const char* device, const char* dir,
+                              const char* name, const char* type);
 int32_t pfa_absolute_wname(const char16_t* name, char16_t* out);
 int pfa_wname_is_relative(const char16_t* name);
 int pfa_wstr_is_blank(const char16_t* text);
