@@ -1,19 +1,73 @@
-// The ID-based message system: started once with an index of catalogue
-// files, it formats messages by numeric id with their "%0".."%9" arguments.
+// The message system: catalogues of keyed and numbered texts loaded once by msg_init, lookup by
+// key and by 32-bit id, formatting of "%0".."%9" placeholders, and display through the main thread.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 extern "C" {
 
-// Starts the message system with the index file of that base name; a second
-// call is a serious internal error.
+// Starts the message system with the index file of that base name; a second call is a serious
+// internal error. Start-up stops when the index is missing or errors went to msgerror.txt.
 void msg_init(const char16_t* index_name);
+int OzmIDMsgInit(const char16_t* index_name);
+// 0 done, 4 file not found, 105 already loaded; with count_only set only sizes the DB.
+int msg_addfile(const char16_t* name, int count_only);
+// 1 when the file's index and text are loaded (loading them now), 0 on failure.
+int msg_read_ID_file(int32_t file_number);
+// 1 no release word, 2 the release text matches, 0 refused.
+int msg_check_release(const char* field);
+uint32_t msg_key_hash(const char16_t* key);
+int msg_key_equal(const char16_t* a, const char16_t* b);
+int msg_getplace(const char16_t* key, const char16_t* file_name, int line);
+void msg_hash_resize(int new_size);
+// 1 appended to msgerror.txt, 0 when the log cannot be opened.
+int msg_append_error(const char16_t* text);
+void msg_close_error_log();
 
-// Formats message `id` into the buffer (at most `size` wide characters with
-// the terminator), substituting up to ten arguments; null when the message
-// is not found.
+// 1 found; the text is always the calling thread's buffer (message text or error text).
+int msg_translate(int32_t id, char16_t** text);
+// The DB's text (do not free), or null; the class letter (-1 none) goes to class_out.
+const char16_t* msg_find_by_key(const char16_t* key, int* class_out, int report);
+// By id (key points at an int32_t id) or by multibyte key; 1 found.
+int msg_lookup(int by_id, const void* key, int* class_out, const char16_t** text, int32_t* id_out);
+const char* msg_key_to_narrow_text(const char* key);
+int report_missing_trans_entry(const char16_t* item, const char16_t* source);
+int msg_class_prefix(int class_letter, char16_t* buffer);
+
+// Argument words: each a pointer (to an int32_t for d, to a double for f, e, g) or a string.
+// 0 formatted, -1 error; at most n - 1 characters and a NUL.
+int msg_fmt_va(char16_t* buffer, int n, const char16_t* format, va_list args);
+int msg_fmt_words(char16_t* buffer, int n, const char16_t* format, const intptr_t words[10]);
+int msg_fmt_parse_flags(const char16_t* at, char16_t* flags, const char16_t** after);
+void msg_fmt_choose_float_format(char* format, double value);
+int msg_fmt_colour_specs(char16_t* text);
+char16_t* msg_cut_alt(char16_t* text);
+// Errors found in the placeholders of a text; the first 50 are kept for msg_check_format_error.
+int msg_check_format(const char* text, int strict);
+int msg_check_format_error(int i, int* code, int* column);
+const char* msg_check_format_text(int code);
+
+// Formats message `id` into the buffer (at most `size` wide characters with the terminator; a
+// negative size means 1,040), substituting up to ten arguments; null when the message is not found.
 char16_t* msg_get_fmt_text(char16_t* buffer, int size, int32_t id, intptr_t a1, intptr_t a2, intptr_t a3,
                            intptr_t a4, intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8, intptr_t a9,
                            intptr_t a10);
+
+// 0 shown, -1 not found or not formatted.
+int msg_print_key(const char* key, ...);
+int msg_print_id(int32_t id, ...);
+int msg_put_in_trl(const char16_t* text, int class_letter, int32_t id);
+int msg_breakpoint();
+
+// The late-bound functions of the UI side: the message area's display, the trail writer and the
+// hook run before each message. Null removes one.
+typedef void (*msg_display_fn)(const char16_t* text, int zero, int class_letter, intptr_t extra);
+typedef void (*msg_trail_fn)(const char16_t* text, int class_letter);
+typedef void (*msg_stop_action_fn)();
+typedef void (*msg_trail_comment_fn)(const char16_t* comment);
+void msg_display_function_set(msg_display_fn display);
+void msg_trail_writer_set(msg_trail_fn writer);
+void msg_stop_action_set(msg_stop_action_fn hook);
+void msg_trail_comment_set(msg_trail_comment_fn writer);
 }

@@ -1,0 +1,118 @@
+// Showing messages: lookup and formatting on the calling thread, display and trail on the main one.
+#include "coretools/dbg_err.h"
+#include "coretools/main_thread_task.h"
+#include "coretools/msg/internal/msg_state.h"
+#include "coretools/msg/msg.h"
+#include "coretools/run_mode.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace msg_detail;
+
+namespace {
+
+msg_display_fn display_function = nullptr;
+msg_trail_fn trail_writer = nullptr;
+msg_stop_action_fn stop_action = nullptr;
+
+struct ShowTask {
+    MainThreadTask task;
+    char16_t* text;
+    int class_letter;
+    int32_t id;
+};
+
+void show_task(MainThreadTask* record) {
+    auto* t = reinterpret_cast<ShowTask*>(record);
+    msg_put_in_trl(t->text, t->class_letter, t->id);
+    std::free(t->text);
+    delete t;
+}
+
+int show(int by_id, const void* key, va_list args) {
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    int letter = -1;
+    const char16_t* tmpl = nullptr;
+    int32_t id = -1;
+    if (!msg_lookup(by_id, key, &letter, &tmpl, &id)) {
+        return -1;
+    }
+    if (stop_action != nullptr) {
+        stop_action();
+    }
+    char16_t buffer[260];
+    if (msg_fmt_va(buffer, 260, tmpl, args) != 0) {
+        return -1;
+    }
+    size_t n = std::char_traits<char16_t>::length(buffer) + 1;
+    auto* t =
+        new ShowTask{{show_task}, static_cast<char16_t*>(std::malloc(n * sizeof(char16_t))), letter, id};
+    std::memcpy(t->text, buffer, n * sizeof(char16_t));
+    if (!MainThread_do_task("process_message", &t->task, WT_TASK_ASYNC)) {
+        dbg_order_msg("msg_show_in_message_area", "message dropped: no way to the main thread");
+        std::free(t->text);
+        delete t;
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" void msg_display_function_set(msg_display_fn display) {
+    display_function = display;
+}
+extern "C" void msg_trail_writer_set(msg_trail_fn writer) {
+    trail_writer = writer;
+}
+extern "C" void msg_stop_action_set(msg_stop_action_fn hook) {
+    stop_action = hook;
+}
+
+extern "C" int msg_print_key(const char* key, ...) {
+    va_list args;
+    va_start(args, key);
+    int result = show(0, key, args);
+    va_end(args);
+    return result;
+}
+
+extern "C" int msg_print_id(int32_t id, ...) {
+    va_list args;
+    va_start(args, id);
+    int result = show(1, &id, args);
+    va_end(args);
+    return result;
+}
+
+extern "C" int msg_put_in_trl(const char16_t* text, int class_letter, int32_t) {
+    static char16_t buffer[263];
+    std::u16string shown;
+    if (run_mode_get() == 674257) {
+        char16_t prefix[4];
+        msg_class_prefix(class_letter, prefix);
+        shown = std::u16string(prefix) + std::u16string(text).substr(0, 260);
+    } else {
+        shown = text;
+    }
+    size_t n = std::min<size_t>(shown.size(), 262);
+    std::memcpy(buffer, shown.data(), n * sizeof(char16_t));
+    buffer[n] = 0;
+    char16_t* alternative = msg_cut_alt(buffer);
+    int shown_class = class_letter == 'L' ? 'D' : class_letter;
+    if (display_function != nullptr) {
+        display_function(buffer, 0, shown_class, 0);
+    } else {
+        dbg_order_msg("msg_putwstr", "Function is NULL");
+    }
+    if (trail_writer != nullptr) {
+        std::u16string line =
+            alternative != nullptr ? std::u16string(buffer) + u" [" + alternative + u"]" : buffer;
+        trail_writer(line.c_str(), shown_class);
+    }
+    return 1;
+}
+
+extern "C" int msg_breakpoint() {
+    return 0;
+}

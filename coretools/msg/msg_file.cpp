@@ -1,0 +1,258 @@
+// Catalogue files: reading, decoding, searching along named directories, and the source format.
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/msg/internal/msg_state.h"
+#include "pfa/pfa_file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace msg_detail {
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool read_file(const std::string& path, std::string& bytes) {
+    pfa* file = pfa_fopen_name(path.c_str(), "rb", 0);
+    if (file == nullptr) {
+        return false;
+    }
+    bytes.clear();
+    char chunk[65536 + 1];
+    int32_t status = 0;
+    for (;;) {
+        int32_t count = 0;
+        status = pfa_read_file_low(file, 65536, &count, chunk, 0);
+        if (status != 0) {
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(count));
+    }
+    // A close failure of a file only read loses nothing.
+    (void)pfa_close(file);
+    return status == 5;
+}
+
+std::string to_utf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string to_utf16(const std::string& text) {
+    std::u16string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        uint32_t c = p[i];
+        int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= n + (extra == 0 ? 1 : 0)) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        c &= extra == 0 ? 0x7F : (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (!ok) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::vector<std::u16string> decode_lines(const std::string& bytes) {
+    std::u16string text;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+        bool little = byte(0) == 0xFF;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            text +=
+                static_cast<char16_t>(little ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1));
+        }
+    } else if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        text = to_utf16(bytes.substr(3));
+    } else {
+        text = to_utf16(bytes);
+    }
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(u'\n', start);
+        size_t stop = end == std::u16string::npos ? text.size() : end;
+        size_t cut = stop > start && text[stop - 1] == u'\r' ? stop - 1 : stop;
+        lines.push_back(text.substr(start, cut - start));
+        start = stop + 1;
+    }
+    return lines;
+}
+
+namespace {
+
+// What a named search directory stands for: the setting of that name, the current folder, or for
+// the installation's text folder the one under OZM_DIRECTORY.
+std::string named_directory(const std::string& name) {
+    if (name == "CURRENT_DIR") {
+        return ".";
+    }
+    if (const char* value = btk_getenv(name.c_str()); value != nullptr && *value) {
+        return value;
+    }
+    if (name == "OZM_TEXT_DIR") {
+        if (const char* root = btk_getenv("OZM_DIRECTORY"); root != nullptr && *root) {
+            return std::string(root) + "/text/usascii";
+        }
+    }
+    return {};
+}
+
+bool exists(const std::string& path) {
+    pfa* file = pfa_fopen_name(path.c_str(), "rb", 0);
+    if (file == nullptr) {
+        return false;
+    }
+    (void)pfa_close(file); // only probed
+    return true;
+}
+
+} // namespace
+
+std::string search_file(const std::u16string& name, const char* list) {
+    std::string file = to_utf8(name);
+    for (const char* p = list; *p;) {
+        const char* comma = std::strchr(p, ',');
+        std::string entry(p, comma != nullptr ? static_cast<size_t>(comma - p) : std::strlen(p));
+        p = comma != nullptr ? comma + 1 : p + entry.size();
+        std::string dir = named_directory(entry);
+        if (!dir.empty() && exists(dir + "/" + file)) {
+            return dir == "." ? file : dir + "/" + file;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+bool is_blank_or_comment(const std::u16string& line) {
+    if (!line.empty() && line[0] == u'#') {
+        return true;
+    }
+    for (char16_t c : line) {
+        if (!btk_iswspace(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void parse_source(const std::vector<std::u16string>& lines, const std::function<void(SourceRecord&)>& record,
+                  const std::function<void(const std::u16string& key, int line)>& missing,
+                  const std::function<void(int line)>& long_line) {
+    size_t i = 0;
+    auto next = [&](std::u16string& out) {
+        if (i >= lines.size()) {
+            return false;
+        }
+        out = lines[i++];
+        if (out.size() > 4095) {
+            out.resize(4095);
+            long_line(static_cast<int>(i));
+        }
+        return true;
+    };
+    std::u16string line;
+    while (next(line)) {
+        if (is_blank_or_comment(line)) {
+            continue;
+        }
+        SourceRecord r{static_cast<int>(i), line, {}, false, 0, {}};
+        if (!next(line) || is_blank_or_comment(line)) {
+            missing(r.key, r.key_line + 1);
+            continue;
+        }
+        r.text = line;
+        if (next(line) && !is_blank_or_comment(line)) {
+            r.has_translation = true;
+            r.translation_line = static_cast<int>(i);
+            r.translation = line;
+        }
+        record(r);
+    }
+}
+
+namespace {
+
+std::vector<std::pair<int, char16_t>> placeholders(const std::u16string& text) {
+    std::vector<std::pair<int, char16_t>> found;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'%') {
+            continue;
+        }
+        if (text[i + 1] == u'%') {
+            ++i;
+            continue;
+        }
+        if (text[i + 1] < u'0' || text[i + 1] > u'9') {
+            continue;
+        }
+        size_t j = i + 2;
+        if (j < text.size() && text[j] == u'(') {
+            size_t close = text.find(u')', j);
+            j = close == std::u16string::npos ? j : close + 1;
+        }
+        found.emplace_back(text[i + 1] - u'0', j < text.size() ? text[j] : 0);
+        i = j;
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+} // namespace
+
+bool same_placeholders(const std::u16string& original, const std::u16string& translation) {
+    return placeholders(original) == placeholders(translation);
+}
+
+} // namespace msg_detail

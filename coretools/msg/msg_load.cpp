@@ -1,0 +1,564 @@
+// Start-up of the message system: the index, the three catalogue kinds, the message DB and the
+// message error log.
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/ctwcfun/ct_format.h"
+#include "coretools/ctwcfun/redir_printf.h"
+#include "coretools/dbg_err.h"
+#include "coretools/msg/internal/msg_state.h"
+#include "coretools/msg/msg.h"
+#include "coretools/run_mode.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace msg_detail;
+
+namespace {
+
+constexpr const char* kCmpList =
+    "CURRENT_DIR,PROJ_LANG_TEXT_DIR,PROJ_TEXT_DIR,CUSTOM_LOCALE_FONT_DIR,"
+    "OZM_LANG_TEXT_DIR,OZM_TEXT_DIR,MACHINE_LANG_TEXT_DIR,MACHINE_TEXT_DIR,OZM_FONT_DIR";
+constexpr const char* kTextList =
+    "CURRENT_DIR,PROJ_LANG_TEXT_DIR,PROJ_TEXT_DIR,USER_TEXT_DIR,CUSTOM_LOCALE_FONT_DIR,"
+    "OZM_LANG_TEXT_DIR,OZM_TEXT_DIR,MACHINE_LANG_TEXT_DIR,OZM_FONT_DIR";
+// The release text of this build's programs, which binary catalogues may carry.
+constexpr const char* kReleaseText = "3502019292";
+
+std::mutex log_mutex;
+FILE* log_file = nullptr;
+
+struct Header {
+    char bytes[93] = {};
+    long number(int offset) const { return std::strtol(bytes + offset, nullptr, 10); }
+    std::string tag() const { return std::string(bytes, 9); }
+};
+
+bool read_header(const std::string& bytes, Header& h) {
+    if (bytes.size() < 92) {
+        return false;
+    }
+    std::memcpy(h.bytes, bytes.data(), 92);
+    h.bytes[9] = 0;
+    h.bytes[90] = 0;
+    return true;
+}
+
+void log_error(const std::u16string& text) {
+    msg_append_error(text.c_str());
+    msg_close_error_log();
+}
+
+std::u16string wformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::u16string wformat(const char* format, ...) {
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return to_utf16(buffer);
+}
+
+const char16_t* keep(const std::u16string& text) {
+    return state().strings.emplace_back(text).c_str();
+}
+
+bool refuse(const std::string& name, const char* why) {
+    fatal_error("msg_load", "Message file %s refused: %s", name.c_str(), why);
+    return false;
+}
+
+// A binary catalogue's text whose placeholders do not pass the checker is reported; it stays, as no
+// original is known to fall back to.
+void check_binary_text(const std::string& name, const std::u16string& text) {
+    std::string narrow = to_utf8(text);
+    if (msg_check_format(narrow.c_str(), 0) > 0) {
+        fatal_error("msg_load", "Message file %s: bad placeholders in \"%s\"", name.c_str(), narrow.c_str());
+    }
+}
+
+void load_hash_file(const std::string& name, const std::string& bytes, const Header& h) {
+    long strings = h.number(10);
+    long units = h.number(30);
+    long index_size = h.number(50);
+    long slots = h.number(70);
+    if (!msg_check_release(h.bytes + 70)) {
+        fatal_error("msg_load_hash_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
+        return;
+    }
+    long entries = strings / 2;
+    if (strings < 0 || units < 1 || index_size < 0 || index_size != entries * 12 || slots < 0 ||
+        static_cast<unsigned long>(92 + units * 2 + index_size) > bytes.size()) {
+        refuse(name, "sizes do not match the file");
+        return;
+    }
+    auto unit = [&](long i) {
+        size_t at = 92 + static_cast<size_t>(i) * 2;
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                                     (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    };
+    if (unit(units - 1) != 0) {
+        refuse(name, "text block not terminated");
+        return;
+    }
+    auto word = [&](long entry, int field) {
+        size_t at = 92 + static_cast<size_t>(units) * 2 + static_cast<size_t>(entry) * 12 + field * 4;
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k) {
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+        }
+        return static_cast<int32_t>(v);
+    };
+    auto string_at = [&](int32_t offset) {
+        std::u16string s;
+        for (long i = offset; unit(i) != 0; ++i) {
+            s += unit(i);
+        }
+        return s;
+    };
+    State& s = state();
+    bool stored = s.precomputed_usable && s.first_file;
+    int32_t previous = -1;
+    for (long j = 0; j < entries; ++j) {
+        int32_t key = word(j, 0), text = word(j, 1), slot = word(j, 2);
+        if (key < 0 || text < 0 || key >= units || text >= units || key <= previous) {
+            refuse(name, "offset out of range or out of order");
+            return;
+        }
+        if (stored && (slot < 0 || static_cast<size_t>(slot) >= s.db.size())) {
+            refuse(name, "slot outside the message DB");
+            return;
+        }
+        previous = key;
+    }
+    std::u16string file_name = to_utf16(name);
+    for (long j = 0; j < entries; ++j) {
+        std::u16string key = string_at(word(j, 0));
+        std::u16string text = string_at(word(j, 1));
+        if (text.size() > 260) {
+            fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", to_utf8(text).c_str());
+        }
+        check_binary_text(name, text);
+        int slot = stored && s.db[word(j, 2)].key == nullptr
+                       ? word(j, 2)
+                       : msg_getplace(key.c_str(), file_name.c_str(), 2 * j);
+        s.db[slot] = {keep(key), keep(text)};
+    }
+}
+
+void load_id_file(const std::string& name, const std::string& path, const Header& h) {
+    if (!msg_check_release(h.bytes + 70)) {
+        fatal_error("msg_load_ID_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
+        return;
+    }
+    long number = h.number(70);
+    if (number < 0 || number > 4095) {
+        refuse(name, "file number outside 0 - 4095");
+        return;
+    }
+    State& s = state();
+    if (static_cast<size_t>(number) >= s.id_files.size()) {
+        size_t old = s.id_files.size();
+        s.id_files.resize((static_cast<size_t>(number) / 8 + 1) * 8);
+        if (run_mode_get() == 1958) {
+            ct_printf("msg_load_ID_file:: fileID = %d : file-tbl-size = %d : incr = %d\n",
+                      static_cast<int>(number), static_cast<int>(old),
+                      static_cast<int>(s.id_files.size() - old));
+        }
+    }
+    if (run_mode_get() == 1958) {
+        ct_printf("msg_load_ID_file:: File with ID %d being loaded\n", static_cast<int>(number));
+    }
+    IdFile& entry = s.id_files[static_cast<size_t>(number)];
+    if (entry.loaded) {
+        fatal_error("msg_load_ID_file:", "The file with ID == [%d] is already loaded\n",
+                    static_cast<int>(number));
+        return;
+    }
+    entry = IdFile{};
+    entry.path = path;
+    entry.highest = static_cast<int32_t>(h.number(10));
+    entry.base = h.number(50) + 91;
+    entry.text_size = h.number(30);
+    if (!msg_read_ID_file(static_cast<int32_t>(number))) {
+        entry = IdFile{};
+    }
+}
+
+void compile_report(const std::string& file, int line, const std::u16string& translation) {
+    std::string text = to_utf8(translation);
+    char prefix[600];
+    std::snprintf(prefix, sizeof prefix, "   %s(%-d): ", file.c_str(), line);
+    FILE* out = std::fopen("msgerror.txt", "ab");
+    std::string report = "\n**** " + file + " Compile Errors ****\n";
+    int count = msg_check_format(text.c_str(), 0);
+    for (int i = 0; i < count && i < 50; ++i) {
+        int code = 0, column = 0;
+        msg_check_format_error(i, &code, &column);
+        report += std::string(msg_check_format_text(code)) + "\n" + prefix + text + "\n" +
+                  std::string(std::strlen(prefix) + static_cast<size_t>(column) - 1, ' ') + "^\n";
+    }
+    std::fputs(report.c_str(), stdout);
+    if (out != nullptr) {
+        std::fputs(report.c_str(), out);
+        std::fclose(out);
+    }
+}
+
+void load_source_file(const std::string& name, const std::string& bytes) {
+    bool strict = btk_getenv("MSG_COMP_STRICT") != nullptr;
+    std::u16string file_name = to_utf16(name);
+    State& s = state();
+    parse_source(
+        decode_lines(bytes),
+        [&](SourceRecord& r) {
+            int slot = msg_getplace(r.key.c_str(), file_name.c_str(), r.key_line);
+            const char16_t* text = keep(r.text);
+            if (r.has_translation) {
+                std::string narrow = to_utf8(r.translation);
+                if (msg_check_format(narrow.c_str(), strict) > 0) {
+                    compile_report(name, r.translation_line, r.translation);
+                }
+                // A translation that asks for other arguments than the original would read words the
+                // caller never passed: the original text stays.
+                if (same_placeholders(r.text, r.translation)) {
+                    text = keep(r.translation);
+                } else {
+                    log_error(wformat(
+                        "\nTranslation refused (its placeholders differ): on line %d in file %s\n  %s\n",
+                        r.translation_line, name.c_str(), to_utf8(r.key).c_str()));
+                }
+            }
+            s.db[static_cast<size_t>(slot)] = {keep(r.key), text};
+        },
+        [&](const std::u16string& key, int line) {
+            std::string k = to_utf8(key);
+            std::printf("Missing message, after key string on line %d in file %s\n  %s\n", line, name.c_str(),
+                        k.c_str());
+            log_error(
+                wformat("\nMissing Message (after key string): on line %d in file %s\n", line, name.c_str()));
+        },
+        [&](int) { dbg_err_crash("msg_load_source_file", "The line is longer than STR_LEN"); });
+}
+
+// Index lines name files in the text folders; anything that reaches elsewhere is refused.
+bool plain_file_name(const std::u16string& name) {
+    return name.find_first_of(u"/\\$~:") == std::u16string::npos;
+}
+
+} // namespace
+
+extern "C" int msg_check_release(const char* field) {
+    const char* p = field;
+    while (*p == ' ') {
+        ++p;
+    }
+    while (*p && *p != ' ') {
+        ++p;
+    }
+    while (*p == ' ') {
+        ++p;
+    }
+    if (*p == 0 || *p == '\n' || *p == '\r') {
+        return 1;
+    }
+    return std::strstr(p, kReleaseText) != nullptr ? 2 : 0;
+}
+
+extern "C" uint32_t msg_key_hash(const char16_t* key) {
+    size_t size = state().db.size();
+    if (size == 0 && run_mode_get() == 1) {
+        raise_noncontinuable();
+    }
+    return key_hash_sized(key, size);
+}
+
+namespace msg_detail {
+
+const char16_t* strip_class(const char16_t* key) {
+    return key[0] == u'%' && key[1] == u'C' && key[2] != 0 ? key + 3 : key;
+}
+
+uint32_t key_hash_sized(const char16_t* key, size_t size) {
+    uint32_t sum = 0, weight = 11;
+    for (const char16_t* p = strip_class(key); *p; ++p) {
+        if (*p == u'%' && p[1] && btk_iswdigit(p[1])) {
+            ++p;
+        } else if (btk_iswalnum(*p)) {
+            weight += 7;
+            sum += weight * static_cast<uint32_t>(btk_towlower(*p));
+        }
+    }
+    return size == 0 ? 0 : sum % size;
+}
+
+} // namespace msg_detail
+
+extern "C" int msg_key_equal(const char16_t* a, const char16_t* b) {
+    auto next = [](const char16_t*& p) -> char16_t {
+        for (; *p; ++p) {
+            if (*p == u'%' && p[1] && btk_iswdigit(p[1])) {
+                ++p;
+            } else if (btk_iswalnum(*p)) {
+                return *p++;
+            }
+        }
+        return 0;
+    };
+    const char16_t *pa = a, *pb = b;
+    bool compared = false;
+    for (;;) {
+        char16_t ca = next(pa), cb = next(pb);
+        if (ca == 0 || cb == 0) {
+            if (ca != cb) {
+                return 0;
+            }
+            break;
+        }
+        compared = true;
+        if (ca != cb && btk_towlower(ca) != btk_towlower(cb)) {
+            return 0;
+        }
+    }
+    return compared ? 1 : std::u16string_view(a) == std::u16string_view(b);
+}
+
+extern "C" void msg_hash_resize(int new_size) {
+    State& s = state();
+    std::vector<Slot> old = std::move(s.db);
+    s.db.assign(static_cast<size_t>(new_size > 0 ? new_size : 0), Slot{});
+    for (const Slot& slot : old) {
+        if (slot.key == nullptr || s.db.empty()) {
+            continue;
+        }
+        size_t at = key_hash_sized(slot.key, s.db.size());
+        while (s.db[at].key != nullptr) {
+            at = (at + 1) % s.db.size();
+        }
+        s.db[at] = slot;
+    }
+}
+
+extern "C" int msg_getplace(const char16_t* key, const char16_t* file_name, int line) {
+    State& s = state();
+    if (s.db.empty()) {
+        msg_hash_resize(8);
+    }
+    key = strip_class(key);
+    size_t slot = msg_key_hash(key);
+    int probes = 0;
+    while (s.db[slot].key != nullptr) {
+        if (msg_key_equal(strip_class(s.db[slot].key), key) && run_mode_get() != 0) {
+            std::string k = to_utf8(key);
+            ct_printf("Duplicate message: '%s'\n", k.c_str());
+            log_error(wformat("\nDuplicate Message: on line %d in file %s\n  %s\n", line,
+                              to_utf8(file_name).c_str(), k.c_str()));
+        }
+        slot = (slot + 1) % s.db.size();
+        ++probes;
+        // A full table must grow whatever the counts said, or the probing never ends.
+        bool full = static_cast<size_t>(probes) >= s.db.size();
+        if (full || (probes >= s.probe_limit &&
+                     static_cast<int64_t>(s.db.size()) < 2 * (s.source_lines / 4 + s.compiled_strings))) {
+            msg_hash_resize(static_cast<int>(static_cast<double>(s.db.size()) * 1.618033) + (full ? 1 : 0));
+            ++s.probe_limit;
+            slot = msg_key_hash(key);
+            probes = 0;
+        }
+    }
+    return static_cast<int>(slot);
+}
+
+extern "C" int msg_append_error(const char16_t* text) {
+    std::lock_guard<std::mutex> guard(log_mutex);
+    state().errors_logged = true;
+    if (log_file == nullptr) {
+        log_file = std::fopen("msgerror.txt", "a");
+        if (log_file == nullptr) {
+            static bool reported = false;
+            if (!reported) {
+                reported = true;
+                dbg_order_msg("msg_append_error", "Cannot open file to log errors!");
+            }
+            return 0;
+        }
+    }
+    std::fputs(to_utf8(text).c_str(), log_file);
+    return 1;
+}
+
+extern "C" void msg_close_error_log() {
+    std::lock_guard<std::mutex> guard(log_mutex);
+    if (log_file != nullptr) {
+        std::fclose(log_file);
+        log_file = nullptr;
+    }
+}
+
+extern "C" int msg_read_ID_file(int32_t number) {
+    State& s = state();
+    if (number < 0 || static_cast<size_t>(number) >= s.id_files.size()) {
+        if (s.id_files.empty()) {
+            fatal_error("msg_read_ID_file", "called for file %d on uninitialized message system", number);
+        } else {
+            fatal_error("msg_read_ID_file", "fileID %d is out of initialized range 0 - %d", number,
+                        static_cast<int>(s.id_files.size()) - 1);
+        }
+        return 0;
+    }
+    IdFile& f = s.id_files[static_cast<size_t>(number)];
+    if (f.loaded) {
+        return 1;
+    }
+    std::string bytes;
+    if (f.path.empty() || !read_file(f.path, bytes)) {
+        fatal_error("msg_read_ID_file:", "file with ID %d cannot be open", number);
+        return 0;
+    }
+    size_t at = 92;
+    f.offsets.assign(static_cast<size_t>(f.highest) + 1, -1);
+    int64_t text_start = f.base + 1; // the index begins at byte 92 = base - index size
+    for (int32_t i = 0; i <= f.highest; ++i) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) {
+            fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
+            return 0;
+        }
+        long value = std::strtol(bytes.c_str() + at, nullptr, 10);
+        f.offsets[static_cast<size_t>(i)] = value < 0 ? -1 : static_cast<int32_t>(value - f.base);
+        at = end + 1;
+    }
+    text_start = f.base + 1;
+    if (f.text_size < 1 || static_cast<int64_t>(bytes.size()) < text_start + f.text_size ||
+        bytes[static_cast<size_t>(text_start + f.text_size - 1)] != 0) {
+        fatal_error("msg_read_ID_file:", "Problem with reading text from file %d", number);
+        return 0;
+    }
+    f.text.assign(bytes, static_cast<size_t>(text_start), static_cast<size_t>(f.text_size));
+    int32_t previous = -1;
+    for (int32_t i = 1; i <= f.highest; ++i) {
+        int32_t o = f.offsets[static_cast<size_t>(i)];
+        if (o < 0) {
+            continue;
+        }
+        if (o >= f.text_size || o <= previous) {
+            fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
+            return 0;
+        }
+        previous = o;
+        std::string text = f.text.c_str() + o;
+        if (msg_check_format(text.c_str(), 0) > 0) {
+            fatal_error("msg_read_ID_file", "bad placeholders in message %d of file %d", i, number);
+        }
+    }
+    f.loaded = true;
+    return 1;
+}
+
+extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
+    State& s = state();
+    std::u16string name(name_in);
+    while (!name.empty() && (name.back() == u'\n' || name.back() == u'\r')) {
+        name.pop_back();
+    }
+    for (const std::u16string& loaded : s.loaded_names) {
+        if (loaded == name) {
+            return 105;
+        }
+    }
+    if (name.empty() || !plain_file_name(name)) {
+        if (!name.empty()) {
+            log_error(wformat("\nIndex line names no plain file: %s\n", to_utf8(name).c_str()));
+        }
+        return 4;
+    }
+    size_t dot = name.rfind(u'.');
+    std::u16string ext = dot == std::u16string::npos ? u"" : name.substr(dot + 1);
+    const char* list = ext == u"cmp" ? kCmpList : kTextList;
+    std::string path = search_file(name, list);
+    std::string bytes;
+    if (path.empty() || !read_file(path, bytes)) {
+        if (run_mode_get() != 0) {
+            ct_printf("Valid file %s with extension %s was not found in any of %s\n", to_utf8(name).c_str(),
+                      to_utf8(ext).c_str(), list);
+        }
+        return 4;
+    }
+    Header h;
+    bool binary = read_header(bytes, h);
+    std::string narrow = to_utf8(name);
+    if (count_only) {
+        if (run_mode_get() == 1958) {
+            ct_printf("msg_addfile:: %s \n", path.c_str());
+        }
+        if (binary && h.tag() == "#compiled") {
+            s.compiled_strings += h.number(10);
+            s.counted_size += h.number(70);
+            if (s.counted_size > h.number(70)) {
+                s.precomputed_usable = false;
+            }
+        } else if (!binary || h.tag() != "#ID-based") {
+            size_t lines = decode_lines(bytes).size();
+            s.source_lines += lines > 0 ? static_cast<int64_t>(lines) - 1 : 0;
+        }
+        return 0;
+    }
+    s.loaded_names.push_back(name.substr(0, 259));
+    if (binary && h.tag() == "#compiled") {
+        load_hash_file(narrow, bytes, h);
+    } else if (binary && h.tag() == "#ID-based") {
+        load_id_file(narrow, path, h);
+    } else {
+        load_source_file(narrow, bytes);
+    }
+    s.first_file = false;
+    return 0;
+}
+
+extern "C" int OzmIDMsgInit(const char16_t* index_name) {
+    State& s = state();
+    s.errors_logged = false;
+    s.db_trail = btk_getenv("MSG_DB_TO_TRAIL") != nullptr;
+    std::u16string base(index_name);
+    std::u16string index =
+        base.size() >= 4 && base.substr(base.size() - 4) == u".ndx" ? base : base + u".ndx";
+    std::string path = search_file(index, kTextList);
+    if (path.empty()) {
+        ct_printf("Cannot initialize message system; index file %s not found.\n", to_utf8(base).c_str());
+        raise_noncontinuable();
+    }
+    std::string bytes;
+    if (!read_file(path, bytes)) {
+        redir_printf("Cannot initialize message system.\n");
+        raise_noncontinuable();
+    }
+    std::vector<std::u16string> lines = decode_lines(bytes);
+    s.loaded_names.clear();
+    s.id_files.clear();
+    s.db.clear();
+    for (const std::u16string& line : lines) {
+        msg_addfile(line.c_str(), 1);
+    }
+    int size = s.counted_size < 1
+                   ? static_cast<int>(static_cast<double>(s.compiled_strings + s.source_lines) * 2.0 / 1.5)
+                   : static_cast<int>(s.counted_size);
+    msg_hash_resize(size);
+    for (const std::u16string& line : lines) {
+        msg_addfile(line.c_str(), 0);
+    }
+    if (s.errors_logged) {
+        redir_printf("OzmIDMsgInit: errors have been written to file msgerror.txt\n");
+        raise_noncontinuable();
+    }
+    return 0;
+}
+
+extern "C" void msg_init(const char16_t* index_name) {
+    State& s = state();
+    if (s.started) {
+        dbg_err_crash("msg_init", "illegal repeated call");
+        return;
+    }
+    s.started = true;
+    OzmIDMsgInit(index_name);
+}

@@ -1,0 +1,199 @@
+// Lookup of messages by 32-bit id (ID-based files) and by key (the message DB).
+#include "coretools/ctwcfun/ct_format.h"
+#include "coretools/dbg_err.h"
+#include "coretools/msg/internal/msg_state.h"
+#include "coretools/msg/msg.h"
+#include "coretools/run_mode.h"
+
+#include <cstring>
+
+using namespace msg_detail;
+
+namespace {
+
+msg_trail_comment_fn trail_comment = nullptr;
+
+struct ClassRow {
+    int letter;
+    const char16_t* prefix;
+};
+constexpr ClassRow kClasses[] = {{-1, u"U:"},  {'P', u"P:"}, {'I', u"I:"}, {'W', u"W:"}, {'E', u"E:"},
+                                 {'C', u"C:"}, {'D', u"D:"}, {'L', u"L:"}, {'Q', u"Q:"}};
+
+void copy_cut(char16_t* out, size_t capacity, const std::u16string& text) {
+    size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), n * sizeof(char16_t));
+    out[n] = 0;
+}
+
+} // namespace
+
+extern "C" void msg_trail_comment_set(msg_trail_comment_fn writer) {
+    trail_comment = writer;
+}
+
+extern "C" int msg_class_prefix(int class_letter, char16_t* buffer) {
+    const ClassRow* row = &kClasses[0];
+    for (int i = 8; i >= 0; --i) {
+        if (kClasses[i].letter == class_letter) {
+            row = &kClasses[i];
+            break;
+        }
+    }
+    std::u16string prefix(row->prefix);
+    copy_cut(buffer, 3, prefix);
+    return static_cast<int>(prefix.size());
+}
+
+extern "C" int report_missing_trans_entry(const char16_t* item, const char16_t* source) {
+    dbg_info_msg("MISSING_TRANS_ENTRY", "Item '%s' is missing from the language version of %s",
+                 to_utf8(item).c_str(), to_utf8(source).c_str());
+    static const bool crash = [] {
+        const char* v = std::getenv("CRASH_ON_MISSING_TRANS_ENTRY");
+        bool on = v != nullptr && std::strlen(v) >= 1 && std::strlen(v) <= 31 && strcasecmp(v, "true") == 0;
+        if (on) {
+            dbg_info_msg("report_missing_trans_entry", "Crash on missing translation entries enabled.");
+        }
+        return on;
+    }();
+    if (crash) {
+        dbg_err_crash("report_missing_trans_entry",
+                      "Missing translation entry, forcing application to crash.");
+    }
+    return 1;
+}
+
+extern "C" int msg_translate(int32_t id, char16_t** text) {
+    thread_local char16_t buffer[4096];
+    *text = buffer;
+    int32_t file = (id >> 20) & 0xFFF;
+    int32_t number = id & 0xFFF;
+    State& s = state();
+    bool known = static_cast<size_t>(file) < s.id_files.size() &&
+                 !s.id_files[static_cast<size_t>(file)].path.empty() && msg_read_ID_file(file);
+    if (known) {
+        const IdFile& f = s.id_files[static_cast<size_t>(file)];
+        if (number >= 1 && number <= f.highest && f.offsets[static_cast<size_t>(number)] >= 0) {
+            std::string narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
+            if (narrow.size() >= 4096) {
+                dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut", number,
+                              file);
+                narrow.resize(4095);
+            }
+            std::u16string wide = to_utf16(narrow);
+            if (run_mode_get() == 43) {
+                wide = to_utf16(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
+            }
+            copy_cut(buffer, 4096, wide);
+            return 1;
+        }
+    }
+    char error[512];
+    if (known) {
+        const std::string& path = s.id_files[static_cast<size_t>(file)].path;
+        std::snprintf(error, sizeof error, "msg_translate: ERROR: message %d not found in file %d (\"%s\")",
+                      number, file, path.substr(path.find_last_of('/') + 1).c_str());
+    } else {
+        std::snprintf(error, sizeof error, "msg_translate: ERROR: message file %d not found", file);
+    }
+    copy_cut(buffer, 4096, to_utf16(error));
+    if (run_mode_get() != 0) {
+        ct_printf("%s. ", error);
+        if (run_mode_is_regression()) {
+            report_missing_trans_entry(buffer, u"message file");
+        } else {
+            ct_printf("\n");
+        }
+    }
+    return 0;
+}
+
+extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, int report) {
+    static char16_t result[263];
+    State& s = state();
+    if (class_out != nullptr) {
+        *class_out = -1;
+    }
+    std::string narrow = to_utf8(key);
+    if (s.db.empty()) {
+        ct_printf("Message DB wasn't loaded.\nMessage not found : %s\n", narrow.c_str());
+        std::printf("Please check text tree.\n");
+        msg_append_error(
+            to_utf16("\nMessage DB wasn't loaded.\nMessage Not Found:\n  " + narrow + "\n").c_str());
+        msg_close_error_log();
+        if (run_mode_is_regression()) {
+            raise_noncontinuable();
+        }
+        return nullptr;
+    }
+    const char16_t* bare = strip_class(key);
+    size_t slot = msg_key_hash(bare);
+    for (size_t probes = 0; s.db[slot].key != nullptr && probes < s.db.size(); ++probes) {
+        if (msg_key_equal(strip_class(s.db[slot].key), bare)) {
+            const Slot& found = s.db[slot];
+            if (s.db_trail && trail_comment != nullptr) {
+                trail_comment((u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245)).c_str());
+                trail_comment((u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245)).c_str());
+            }
+            int letter = found.key[0] == u'%' && found.key[1] == u'C' && found.key[2] ? found.key[2] : -1;
+            if (class_out != nullptr) {
+                *class_out = letter;
+            }
+            switch (run_mode_get()) {
+            case 43:
+                copy_cut(result, 263, u"hash-based_" + std::u16string(found.text));
+                return result;
+            case 6742571: {
+                int n = msg_class_prefix(letter, result);
+                copy_cut(result + n, 263 - static_cast<size_t>(n), std::u16string(found.text).substr(0, 260));
+                return result;
+            }
+            default:
+                return found.text;
+            }
+        }
+        slot = (slot + 1) % s.db.size();
+    }
+    if (report && run_mode_get() != 0) {
+        report_missing_trans_entry(key, u"hash-based message lookup");
+        msg_append_error(to_utf16("Message '" + narrow + "' not found.\n").c_str());
+        msg_close_error_log();
+    }
+    return nullptr;
+}
+
+extern "C" int msg_lookup(int by_id, const void* key, int* class_out, const char16_t** text,
+                          int32_t* id_out) {
+    *class_out = -1;
+    *text = nullptr;
+    *id_out = -1;
+    if (by_id) {
+        int32_t id = *static_cast<const int32_t*>(key);
+        char16_t* found = nullptr;
+        if (!msg_translate(id, &found)) {
+            return 0;
+        }
+        int letter = (id >> 12) & 0xFF;
+        *class_out = letter == 0 ? -1 : letter;
+        *text = found;
+        *id_out = id;
+        return 1;
+    }
+    std::u16string wide = to_utf16(static_cast<const char*>(key));
+    *text = msg_find_by_key(wide.c_str(), class_out, 1);
+    return *text != nullptr;
+}
+
+extern "C" const char* msg_key_to_narrow_text(const char* key) {
+    static char result[780];
+    std::u16string wide = to_utf16(key).substr(0, 259);
+    const char16_t* text = msg_find_by_key(wide.c_str(), nullptr, 0);
+    if (text == nullptr) {
+        return nullptr;
+    }
+    std::string narrow = to_utf8(text);
+    size_t n = std::min(narrow.size(), sizeof result - 1);
+    std::memcpy(result, narrow.data(), n);
+    result[n] = 0;
+    return result;
+}
