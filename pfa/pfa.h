@@ -332,6 +332,8 @@ int32_t pfaloc_call_FLPII(pfa* file, int32_t method, void* p, int32_t i, int32_t
 int32_t pfaloc_call_FLPPI(pfa* file, int32_t method, void* p, void* q, int32_t i);
 int32_t pfaloc_call_FLPPIPII(pfa* file, int32_t method, void* p, void* q, int32_t i, void* r, int32_t j,
                              int32_t k);
+// The second object's stream goes along with it (stream to stream copies).
+int32_t pfaloc_call_FLFLPP(pfa* file, int32_t method, pfa* other, void* p, void* q);
 int32_t pfaloc_call_FLPPPI(pfa* file, int32_t method, void* p, void* q, void* r, int32_t i);
 // The offset is 64 bits so that files of 2 GiB and more can be addressed.
 int32_t pfaloc_call_FLPIII(pfa* file, int32_t method, void* p, int32_t i, int64_t offset, int32_t size);

@@ -441,6 +441,17 @@ int32_t pfaloc_call_FLPPI(pfa* file, int32_t method, void* p, void* q, int32_t i
     return StreamMissing(file, "pfaloc_call_FLPPI") ? PFA_STREAM_MISSING : fn(file, file->stream, p, q, i);
 }
 
+int32_t pfaloc_call_FLFLPP(pfa* file, int32_t method, pfa* other, void* p, void* q) {
+    using Fn = int32_t (*)(pfa*, pfa_stream*, pfa*, pfa_stream*, void*, void*);
+    auto fn = Find<Fn>(&file, method, PLM_CALL_FLFLPP);
+    if (!fn) {
+        return -1;
+    }
+    return StreamMissing(file, "pfaloc_call_FLFLPP")
+               ? PFA_STREAM_MISSING
+               : fn(file, file->stream, other, other ? other->stream : nullptr, p, q);
+}
+
 int32_t pfaloc_call_FLPPIPII(pfa* file, int32_t method, void* p, void* q, int32_t i, void* r, int32_t j,
                              int32_t k) {
     using Fn = int32_t (*)(pfa*, pfa_stream*, void*, void*, int32_t, void*, int32_t, int32_t);

@@ -303,6 +303,70 @@ int32_t Setbuf(pfa*, pfa_stream* holder, void* buffer) {
     return PFA_OK;
 }
 
+// Copies up to the two-byte cookie (its first byte is not written), a NUL
+// byte or the end.
+int32_t CopyThruCookie(pfa*, pfa_stream* holder, pfa*, pfa_stream* target, void* cookie, void* found) {
+    pfafs_stream* from = Rec(holder);
+    pfafs_stream* to = Rec(target);
+    if (found) {
+        *static_cast<int32_t*>(found) = 0;
+    }
+    if (from == nullptr || to == nullptr || from->file == nullptr || to->file == nullptr ||
+        cookie == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    const unsigned char* pair = static_cast<const unsigned char*>(cookie);
+    int previous = std::fgetc(from->file);
+    while (previous != EOF && previous != 0) {
+        const int next = std::fgetc(from->file);
+        if (next == EOF) {
+            std::fputc(previous, to->file);
+            if (std::ferror(to->file)) {
+                return PFA_FAILED;
+            }
+            if (found) {
+                *static_cast<int32_t*>(found) = 1;
+            }
+            return PFA_NOT_FOUND;
+        }
+        if (previous == pair[0] && next == pair[1]) {
+            return PFA_OK;
+        }
+        if (std::fputc(previous, to->file) == EOF) {
+            return PFA_FAILED;
+        }
+        previous = next;
+    }
+    if (previous == EOF) {
+        if (found) {
+            *static_cast<int32_t*>(found) = 1;
+        }
+        return PFA_NOT_FOUND;
+    }
+    return PFA_OK;
+}
+
+// Hidden files are those whose name starts with '.'; there is no attribute
+// to add, and renaming would leave this object and every other holder of the
+// name pointing at a missing file, so other files are refused.
+int32_t MakeHidden(pfa* file) {
+    if (pfa_is_valid(file) && pfa_comp_len(file, PFA_C_LOC1) > 0) {
+        return PFA_BUSY;
+    }
+    std::string name;
+    if (OpenName(file, &name) != PFA_OK) {
+        return PFA_BAD_ARG;
+    }
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0) {
+        dbg_info_msg("pfa_make_file_hidden", "Could not find attributes, %d", errno);
+        return PFA_FAILED;
+    }
+    const size_t cut = name.find_last_of('/', name.size() > 1 ? name.size() - 2 : 0);
+    const char first = name[cut == std::string::npos ? 0 : cut + 1];
+    return first == '.' ? PFA_OK : PFA_FAILED;
+}
+
 int32_t DeleteFile(pfa* file) {
     std::string name;
     const int32_t rc = OpenName(file, &name);
@@ -532,6 +596,8 @@ void pfafs_register_stream_methods(int32_t t) {
     Reg(t, PfaUnwindFile, PLM_CALL_FL, UnwindFile);
     Reg(t, PfaFseek, PLM_CALL_FLPIII, Fseek);
     Reg(t, PfaSetbuf, PLM_CALL_FLP, Setbuf);
+    Reg(t, PfaCopyThruCookie, PLM_CALL_FLFLPP, CopyThruCookie);
+    Reg(t, PfaMakeHidden, PLM_CALL_F, MakeHidden);
     Reg(t, PfaDeleteFile, PLM_CALL_F, DeleteFile);
     Reg(t, PfaTruncateFile, PLM_CALL_FLP, TruncateFile);
     Reg(t, PfaRenameFile, PLM_CALL_FPP, RenameFile);
