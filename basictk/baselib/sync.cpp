@@ -1,7 +1,9 @@
 #include "basictk/baselib/sync.h"
 
 #include "basictk/baselib/threadlibsrc/thr_cores.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/baselib/timeval.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -99,6 +102,15 @@ void btkWinHandle::Close() {
         close(handle_);
         handle_ = -1;
     }
+}
+
+int btkWinMutex::Release() {
+    // Until threading is on, the thread library's locks are no-ops.
+    if (mutex_ == nullptr || (thr_threading_enabled() != 0 && !mutex_->OwnedByCaller())) {
+        return 1;
+    }
+    mutex_->Unlock();
+    return 0;
 }
 
 struct btkCriticalSection::Section {
@@ -220,19 +232,65 @@ namespace {
 
 btk_module_state baselib_module;
 std::atomic<int32_t> worker_override{0};
+std::atomic<const void*> conversion_hook{nullptr};
+int64_t i18n_registration = -1;
+
+int follow_i18n(uint32_t, int, const char*, void*, void* data, void*, int event) {
+    if (event == kBtkNtfPublished) {
+        conversion_hook.store(data);
+    } else if (event == kBtkNtfRemoved) {
+        conversion_hook.store(nullptr);
+    }
+    return 0;
+}
+
+// The system's real-time clock is precise on this platform, so no
+// component's clock is ever needed in its place.
+int32_t baselib_startup() {
+    int32_t status = btk_rtl_ensure_init();
+    conversion_hook.store(nullptr);
+    if (status != BTK_E_OK) {
+        return status;
+    }
+    int32_t error = 0;
+    i18n_registration =
+        btk_ntf_add_callback(kBtkNtfCodeComponents, "i18n", follow_i18n, nullptr, nullptr, 0, &error);
+    return i18n_registration < 0 ? error : BTK_E_OK;
+}
+
+void baselib_shutdown() {
+    if (i18n_registration >= 0) {
+        btk_ntf_remove_callback(i18n_registration);
+        i18n_registration = -1;
+    }
+    conversion_hook.store(nullptr);
+    btk_rtl_unbind();
+}
 
 } // namespace
 
 int32_t btk_baselib_start() {
-    return btk_module_start(&baselib_module, nullptr);
+    return btk_module_start(&baselib_module, baselib_startup);
 }
 
 void btk_baselib_stop() {
-    btk_module_stop(&baselib_module, nullptr);
+    btk_module_stop(&baselib_module, baselib_shutdown);
 }
 
 int32_t btk_baselib_state() {
     return baselib_module.state.load();
+}
+
+const void* btk_baselib_conversion_hook() {
+    return conversion_hook.load();
+}
+
+uint64_t btk_precise_filetime() {
+    constexpr uint64_t kUnixEpoch = 116444736000000000ULL;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return kUnixEpoch + static_cast<uint64_t>(now.tv_sec) * 10000000ULL +
+           static_cast<uint64_t>(now.tv_nsec) / 100;
 }
 
 int32_t btk_worker_count() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct btkTimeVal;
+class thrMutex;
 
 // An event as the system uses it: manual or automatic reset, set or not.
 struct btk_event_object;
@@ -60,6 +61,20 @@ public:
 
 private:
     int handle_;
+};
+
+// Holds a mutex of the thread library that the caller has locked.
+class btkWinMutex {
+public:
+    explicit btkWinMutex(thrMutex* mutex = nullptr) : mutex_(mutex) {}
+
+    // 0 when released; 1 without a mutex or when the caller does not hold it
+    // (before threading is on, locks are no-ops and releasing succeeds).
+    int Release();
+    thrMutex* Get() const { return mutex_; }
+
+private:
+    thrMutex* mutex_;
 };
 
 // A recursive lock in a heap block, as the original's critical section.
@@ -124,10 +139,16 @@ struct btk_module_state {
 int32_t btk_module_start(btk_module_state* module, int32_t (*startup)());
 void btk_module_stop(btk_module_state* module, void (*shutdown)());
 
-// The base library module itself.
+// The base library module itself. Its start binds the runtime and follows
+// the "i18n" component: while that is loaded, its record is the text-
+// conversion hook.
 int32_t btk_baselib_start();
 void btk_baselib_stop();
 int32_t btk_baselib_state();
+const void* btk_baselib_conversion_hook();
+
+// Precise time stamps: 100 ns units since 1601-01-01 UTC.
+uint64_t btk_precise_filetime();
 
 // Threads parallel code may use: the processor cores (R_NUM_PROCESSOR_CORES
 // overrides them), at most 8; a non-zero override word wins.

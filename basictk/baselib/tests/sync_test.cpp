@@ -1,5 +1,7 @@
 #include "basictk/baselib/sync.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/baselib/timeval.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +112,62 @@ TEST(Module, TheBaseLibraryStartsTheRuntimeFirst) {
     EXPECT_EQ(btk_baselib_start(), 0);
     btk_baselib_stop();
     EXPECT_EQ(btk_baselib_state(), 33);
+}
+
+TEST(Module, TheConversionHookFollowsTheI18nComponent) {
+    // Header word and twelve empty routines: the runtime keeps its own converters.
+    struct Record {
+        int32_t version;
+        void* routines[12];
+    };
+    static Record early{1, {}};
+    static Record late{1, {}};
+    ASSERT_EQ(btk_rtl_ensure_init(), 0);
+    int32_t error = 0;
+    int64_t early_id = btk_ntf_publish("i18n", &early, &early, nullptr, &error);
+    ASSERT_GE(early_id, 0) << error;
+
+    // A component loaded before the start is found by it.
+    ASSERT_EQ(btk_baselib_start(), 0);
+    EXPECT_EQ(btk_baselib_conversion_hook(), &early);
+    EXPECT_EQ(btk_ntf_unpublish(early_id), 0);
+    EXPECT_EQ(btk_baselib_conversion_hook(), nullptr);
+
+    int64_t late_id = btk_ntf_publish("i18n", &late, &late, nullptr, &error);
+    ASSERT_GE(late_id, 0) << error;
+    EXPECT_EQ(btk_baselib_conversion_hook(), &late);
+
+    // After the stop, loads are no longer followed.
+    btk_baselib_stop();
+    EXPECT_EQ(btk_baselib_conversion_hook(), nullptr);
+    EXPECT_EQ(btk_ntf_unpublish(late_id), 0);
+    late_id = btk_ntf_publish("i18n", &late, &late, nullptr, &error);
+    EXPECT_EQ(btk_baselib_conversion_hook(), nullptr);
+    EXPECT_EQ(btk_ntf_unpublish(late_id), 0);
+    btk_rtl_unbind();
+}
+
+TEST(PreciseClock, CountsHundredNanosecondsSince1601) {
+    constexpr uint64_t kUnixEpoch = 116444736000000000ULL;
+    uint64_t before = kUnixEpoch + static_cast<uint64_t>(time(nullptr)) * 10000000ULL;
+    uint64_t stamp = btk_precise_filetime();
+    uint64_t after = kUnixEpoch + static_cast<uint64_t>(time(nullptr) + 1) * 10000000ULL;
+    EXPECT_GE(stamp, before);
+    EXPECT_LT(stamp, after);
+}
+
+TEST(MutexHolder, ReleasesOnlyAMutexTheCallerHolds) {
+    EXPECT_EQ(btkWinMutex().Release(), 1);
+    thr_threading_enable();
+    thrMutex mutex;
+    btkWinMutex holder(&mutex);
+    EXPECT_EQ(holder.Release(), 1);
+    mutex.Lock();
+    std::thread other([&] { EXPECT_EQ(holder.Release(), 1); });
+    other.join();
+    EXPECT_TRUE(mutex.OwnedByCaller());
+    EXPECT_EQ(holder.Release(), 0);
+    EXPECT_FALSE(mutex.OwnedByCaller());
 }
 
 TEST(WorkerCount, FollowsCoresUpToEightUnlessOverridden) {
