@@ -129,6 +129,7 @@ TEST(COpen, StreamAndDescriptor) {
     EXPECT_EQ(Read(Here("c_open.txt")), "line\n");
     EXPECT_EQ(pfa_c_fopen(Here("no/such/dir.txt").c_str(), "r"), nullptr);
     EXPECT_EQ(pfa_c_fopen(nullptr, "r"), nullptr);
+    ::unlink(Here("c_open2.txt").c_str());
     const int fd = pfa_c_open(Here("c_open2.txt").c_str(), O_CREAT | O_WRONLY | O_EXCL, 0640);
     ASSERT_GE(fd, 0);
     ::close(fd);
