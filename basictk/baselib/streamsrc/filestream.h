@@ -85,7 +85,7 @@ private:
     bool text_writing_ = false;
 };
 
-class btkFileStream : public btkIOStream {
+class btkFileStream : public btkProcessInput, public btkProcessOutput, public btkIOStream {
 public:
     static constexpr int32_t kCacheSize = 4096;
 
@@ -127,8 +127,8 @@ public:
 
     // The descriptor a child process may take as its standard input or
     // output: the file's when opened that way, else the stream-owned one.
-    int GetInputHandle() const;
-    int GetOutputHandle() const;
+    int GetInputHandle() const override;
+    int GetOutputHandle() const override;
     void SetOwnedHandle(int handle);
     const std::string& Name() const { return name_; }
     btkFileBuf* FileBuffer() const { return buffer_; }

@@ -100,6 +100,37 @@ private:
 btkOStream& btk_endl(btkOStream& stream);
 btkOStream& btk_flush(btkOStream& stream);
 
+// The process class, here with the interfaces of streams a child process can
+// take as its standard streams: each gives the descriptor the child inherits,
+// -1 when the stream has none.
+class btkProcess {
+public:
+    class IStream {
+    public:
+        virtual ~IStream() = default;
+        virtual int GetHandle() const { return -1; }
+    };
+    class OStream {
+    public:
+        virtual ~OStream() = default;
+        virtual int GetHandle() const { return -1; }
+    };
+};
+
+// A stream that is both kinds would answer both queries with one override;
+// these give each query its own name, so a stream can answer them apart.
+class btkProcessInput : public btkProcess::IStream {
+public:
+    int GetHandle() const final { return GetInputHandle(); }
+    virtual int GetInputHandle() const = 0;
+};
+
+class btkProcessOutput : public btkProcess::OStream {
+public:
+    int GetHandle() const final { return GetOutputHandle(); }
+    virtual int GetOutputHandle() const = 0;
+};
+
 class btkIOStream : public virtual btkIStream, public virtual btkOStream {
 protected:
     // Both sides on one buffer, opened with `serializer`.

@@ -126,6 +126,39 @@ TEST(FileStream, SwitchingTheSerializerReopensWithoutTruncating) {
     EXPECT_EQ(contents("switch.dat"), "head AB");
 }
 
+TEST(FileStream, EachChildStreamInterfaceAnswersForItsOwnSide) {
+    struct Case {
+        uint32_t mode;
+        bool input;
+        bool output;
+    };
+    put("sides.txt", "x");
+    for (const Case& c :
+         {Case{BTK_OPEN_READ, true, false}, Case{BTK_OPEN_WRITE | BTK_OPEN_APPEND, false, true},
+          Case{BTK_OPEN_READ | BTK_OPEN_WRITE | BTK_OPEN_APPEND, true, true}}) {
+        btkFileStream stream;
+        ASSERT_TRUE(stream.Open("sides.txt", c.mode)) << c.mode;
+        const btkProcess::IStream& in = stream;
+        const btkProcess::OStream& out = stream;
+        int file = stream.FileBuffer()->Handle();
+        ASSERT_GE(file, 0);
+        EXPECT_EQ(in.GetHandle(), c.input ? file : -1) << c.mode;
+        EXPECT_EQ(out.GetHandle(), c.output ? file : -1) << c.mode;
+    }
+
+    // A side the file is not open for answers with the stream-owned descriptor.
+    btkFileStream reader;
+    ASSERT_TRUE(reader.OpenRead("sides.txt"));
+    int owned = dup(1);
+    ASSERT_GE(owned, 0);
+    reader.SetOwnedHandle(owned);
+    EXPECT_EQ(static_cast<const btkProcess::OStream&>(reader).GetHandle(), owned);
+    EXPECT_EQ(static_cast<const btkProcess::IStream&>(reader).GetHandle(), reader.FileBuffer()->Handle());
+
+    EXPECT_EQ(btkProcess::IStream().GetHandle(), -1);
+    EXPECT_EQ(btkProcess::OStream().GetHandle(), -1);
+}
+
 TEST(FileBuf, TemporaryFilesAreMadeExclusivelyAndVanish) {
     setenv("TMPDIR", ".", 1);
     btkFileBuf kept(4096);
