@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <strings.h>
 
 const btkLanguageRow btk_language_table[kLanguageRows] = {
@@ -147,6 +148,8 @@ struct SetupState {
     LanguageKind kind;
     int32_t euc_count;
     int32_t failed;
+    int32_t fallback_wide;
+    int32_t extra_wide;
     bool florin, mb_euro, wc_euro, uc_euro;
     char lang_env[170];
 };
@@ -297,8 +300,10 @@ bool AliasMatches(const char* converter_name, const char* name) {
 void SetupNativeEncoding(const btkLanguageRow* row) {
     btkSessionTexts& t = btk_session_texts;
     btkEncodingRecord& native = btk_encoding_table[0];
-    // The process code set (nl_langinfo(CODESET), normally UTF-8) names the native encoding here.
-    Copy(t.native_encoding, sizeof(t.native_encoding), ucnv_getDefaultName());
+    // The process code set names the native encoding here, asked of the C runtime: ICU's default
+    // name is fixed to UTF-8 on this platform whatever the locale.
+    const char* codeset = nl_langinfo(CODESET);
+    Copy(t.native_encoding, sizeof(t.native_encoding), codeset && *codeset ? codeset : ucnv_getDefaultName());
     if (t.native_encoding[0] == 0)
         Copy(t.native_encoding, sizeof(t.native_encoding), "ISO-8859-1");
     native.name = t.native_encoding;
@@ -367,10 +372,13 @@ void BuildLegacyTables(const btkLanguageRow* row) {
         native.euro_byte = euro;
         btk_encoding_table[assumed].euro_byte = euro;
     }
-    const char* source = btk_needs_separate_legacy_tables() && row && btk_encoding_table[row->legacy].name
-                             ? btk_encoding_table[row->legacy].name
-                             : native.name;
-    btk_legacy_tables_build(source, euro);
+    btk_legacy_tables_build(native.name, euro);
+    const char* legacy = row ? btk_encoding_table[row->legacy].name : nullptr;
+    if (legacy && btk_needs_separate_legacy_tables()) {
+        btkLegacyCounts counts = btk_legacy_tables_build_separate(legacy, native.name, euro);
+        g_state.fallback_wide = counts.fallback_wide;
+        g_state.extra_wide = counts.extra_wide;
+    }
     g_state.euc_count = btk_mb_euc_table_size;
     g_state.mb_euro = euro != 0;
     g_state.uc_euro = btk_unicode_lookup_euc(0x20AC) != nullptr;
@@ -437,8 +445,8 @@ void Report() {
         std::printf("fallback conversion = TRUE (on-demand)\n");
     else
         std::printf("fallback conversion = FALSE\n");
-    std::printf("fallback wide chars = %d\n", 0);
-    std::printf("extra wide chars = %d\n", 0);
+    std::printf("fallback wide chars = %d\n", g_state.fallback_wide);
+    std::printf("extra wide chars = %d\n", g_state.extra_wide);
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/uset.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -194,4 +195,170 @@ void btk_legacy_tables_free() {
     btk_euc_to_unicode = btk_unicode_to_euc = nullptr;
     btk_mb_to_euc = btk_euc_to_mb = nullptr;
     btk_euc_table_size = btk_mb_euc_table_size = 0;
+}
+
+namespace {
+
+UConverter* OpenStopping(const char* name, bool fallback) {
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter* cnv = ucnv_open(name, &err);
+    if (U_FAILURE(err)) {
+        if (cnv)
+            ucnv_close(cnv);
+        return nullptr;
+    }
+    ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setFallback(cnv, fallback);
+    return cnv;
+}
+
+// The bytes of one BMP character (1 to 4), or 0 when the encoding has none.
+int32_t BytesOf(UConverter* cnv, UChar u, char (&out)[8]) {
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(cnv);
+    int32_t n = ucnv_fromUChars(cnv, out, 8, &u, 1, &err);
+    if (U_FAILURE(err) || n < 1 || n > 4 || (n == 1 && out[0] == 0 && u != 0))
+        return 0;
+    return n;
+}
+
+// The one BMP unit the bytes decode to as a whole, or -1.
+int32_t UnitOf(UConverter* cnv, const char* bytes, int32_t n) {
+    UChar u[4];
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_resetToUnicode(cnv);
+    int32_t len = ucnv_toUChars(cnv, u, 4, bytes, n, &err);
+    return (U_SUCCESS(err) && len == 1 && !U16_IS_SURROGATE(u[0])) ? u[0] : -1;
+}
+
+USet* RoundTripSet(UConverter* cnv) {
+    UErrorCode err = U_ZERO_ERROR;
+    USet* set = uset_openEmpty();
+    ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_SET, &err);
+    if (U_FAILURE(err))
+        uset_clear(set);
+    return set;
+}
+
+template <class Fn> void ForEachBmp(const USet* set, Fn fn) {
+    int32_t ranges = uset_getItemCount(set);
+    for (int32_t r = 0; r < ranges; ++r) {
+        UChar32 lo, hi;
+        UErrorCode err = U_ZERO_ERROR;
+        if (uset_getItem(set, r, &lo, &hi, nullptr, 0, &err) != 0 || U_FAILURE(err))
+            continue;
+        for (UChar32 cp = lo; cp <= hi && cp < 0x10000; ++cp)
+            if (!U16_IS_SURROGATE(cp))
+                fn(UChar(cp));
+    }
+}
+
+} // namespace
+
+btkLegacyCounts btk_legacy_tables_build_separate(const char* legacy_name, const char* native_name,
+                                                 uint8_t euro_byte) {
+    btkLegacyCounts counts{0, 0};
+    UConverter* legacy = OpenStopping(legacy_name, false);
+    UConverter* native = OpenStopping(native_name, true);
+    if (!legacy || !native) {
+        if (legacy)
+            ucnv_close(legacy);
+        if (native)
+            ucnv_close(native);
+        return counts;
+    }
+    USet* legacy_set = RoundTripSet(legacy);
+    USet* native_set = RoundTripSet(native);
+    // by_euc is what decoding reads, by_cp what encoding reads; they differ where an EUC code is hidden.
+    std::vector<btkEucUnicodeEntry> by_euc, by_cp;
+    std::vector<bool> seen(0x10000, false);
+    ForEachBmp(legacy_set, [&](UChar cp) {
+        char bytes[8];
+        int32_t n = BytesOf(legacy, cp, bytes);
+        if (n == 0)
+            return;
+        uint16_t euc = cp;
+        if (cp >= 0x80) {
+            // The legacy character as the native C runtime would see it.
+            char native_bytes[8];
+            int32_t u = UnitOf(legacy, bytes, n);
+            int32_t m = u < 0 ? 0 : BytesOf(native, UChar(u), native_bytes);
+            int32_t wide = m == 0 ? -1 : UnitOf(native, native_bytes, m);
+            if (wide >= 0)
+                euc = uint16_t(wide);
+        }
+        uint16_t decode_euc = euc;
+        if (euc != cp) {
+            ++counts.fallback_wide;
+            if (uset_contains(legacy_set, euc) && !uset_contains(native_set, euc))
+                decode_euc = 0;
+        }
+        by_euc.push_back({decode_euc, cp});
+        by_cp.push_back({euc, cp});
+        seen[cp] = true;
+    });
+    ForEachBmp(native_set, [&](UChar cp) {
+        char bytes[8];
+        int32_t n = seen[cp] ? 0 : BytesOf(native, cp, bytes);
+        int32_t wide = n == 0 ? -1 : UnitOf(native, bytes, n);
+        if (wide < 0)
+            return;
+        ++counts.extra_wide;
+        by_euc.push_back({uint16_t(wide), cp});
+        by_cp.push_back({uint16_t(wide), cp});
+        seen[cp] = true;
+    });
+    if (ucnv_getMaxCharSize(native) == 1) {
+        // Byte 0xA4 stands for the euro sign in single-byte legacy text.
+        char a4 = char(0xA4);
+        int32_t a4_unit = UnitOf(native, &a4, 1);
+        uint16_t a4_char = a4_unit < 0 ? 0xA4 : uint16_t(a4_unit);
+        bool found = false;
+        for (auto& e : by_euc)
+            if (e.euc == a4_char) {
+                e.cp = 0x20AC;
+                found = true;
+            }
+        if (!found)
+            by_euc.push_back({a4_char, 0x20AC});
+        if (a4_unit >= 0) {
+            std::erase_if(by_cp, [](const btkEucUnicodeEntry& e) { return e.cp == 0xA4; });
+            by_cp.push_back({a4_char, 0xA4});
+        }
+    }
+    if (euro_byte) {
+        auto has_euc = [&](uint16_t euc) {
+            return std::any_of(by_euc.begin(), by_euc.end(),
+                               [&](auto& e) { return e.euc == euc && e.cp == euc; });
+        };
+        if (!has_euc(0x20AC))
+            by_euc.push_back({0x20AC, 0x20AC});
+        if (!uset_contains(legacy_set, 0x20AC) &&
+            std::none_of(by_cp.begin(), by_cp.end(), [](auto& e) { return e.cp == 0x20AC; }))
+            by_cp.push_back({0x20AC, 0x20AC});
+    }
+    uset_close(legacy_set);
+    uset_close(native_set);
+    ucnv_close(legacy);
+    ucnv_close(native);
+    // Both tables share one count: NUL entries (NUL maps to itself) even them out.
+    while (by_euc.size() < by_cp.size())
+        by_euc.push_back({0, 0});
+    while (by_cp.size() < by_euc.size())
+        by_cp.push_back({0, 0});
+    // Where two entries share an EUC code the identity one is found first.
+    std::stable_sort(by_euc.begin(), by_euc.end(),
+                     [](const btkEucUnicodeEntry& a, const btkEucUnicodeEntry& b) {
+                         if (a.euc != b.euc)
+                             return a.euc < b.euc;
+                         return a.euc == a.cp && b.euc != b.cp;
+                     });
+    std::stable_sort(by_cp.begin(), by_cp.end(), [](auto& a, auto& b) { return a.cp < b.cp; });
+    std::free(btk_euc_to_unicode);
+    std::free(btk_unicode_to_euc);
+    btk_euc_to_unicode = Copy(by_euc);
+    btk_unicode_to_euc = Copy(by_cp);
+    btk_euc_table_size = int32_t(by_euc.size());
+    return counts;
 }

@@ -30,3 +30,14 @@ const btkMbEucEntry* btk_mb_lookup_euc(const uint8_t* s, const uint8_t* end);
 // Builds the tables from an ICU encoding (its round-trip set) and frees them.
 void btk_legacy_tables_build(const char* icu_name, uint8_t euro_byte);
 void btk_legacy_tables_free();
+
+// What the EUC <-> Unicode tables built from a legacy charset hold beyond plain identities.
+struct btkLegacyCounts {
+    int32_t fallback_wide; // legacy characters whose native form decodes to another code
+    int32_t extra_wide;    // native characters the legacy charset lacks
+};
+
+// Replaces the EUC <-> Unicode pair with one built from the legacy charset, its characters carried
+// through the native encoding (fallbacks on); the byte tables stay those of the native encoding.
+btkLegacyCounts btk_legacy_tables_build_separate(const char* legacy_name, const char* native_name,
+                                                 uint8_t euro_byte);
