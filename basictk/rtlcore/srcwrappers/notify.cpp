@@ -306,10 +306,13 @@ int64_t btk_ntf_add_callback(int code, const char* component, btk_ntf_callback c
     c->older = e->newest;
     (e->newest ? e->newest->newer : e->oldest) = c;
     e->newest = c;
+    // The announcement may remove the callback (a one-shot hearing an earlier component), so the id
+    // is taken before it runs.
+    const uint32_t id = c->id;
     const int32_t st = change(r, 1, code, c);
     if (st)
         return fail(error, st);
-    return c->id;
+    return id;
 }
 
 int64_t btk_ntf_add_source(int code, void* owner, const char* component, void* data, btk_ntf_release release,
@@ -335,10 +338,12 @@ int64_t btk_ntf_add_source(int code, void* owner, const char* component, void* d
     s->release = release;
     s->next = e->newest_source;
     e->newest_source = s;
+    // A callback hearing the new source may remove it before the announcement returns.
+    const uint32_t id = s->id;
     const int32_t st = change(r, 4, code, s);
     if (st)
         return fail(error, st);
-    return s->id;
+    return id;
 }
 
 int32_t btk_ntf_remove_callback(int64_t id) {

@@ -37,20 +37,20 @@ TEST(Notifications, LateCallbackHearsAnEarlierComponent) {
     int32_t err = 0;
     static char data[] = "first";
     static int owner;
-    const int64_t src = btk_ntf_publish("i18n", &owner, data, count_release, &err);
+    const int64_t src = btk_ntf_publish("catalog", &owner, data, count_release, &err);
     ASSERT_GE(src, 0);
     Heard h;
-    const int64_t cb = btk_ntf_add_callback(kBtkNtfCodeComponents, "i18n", record, &h, nullptr, 0, &err);
+    const int64_t cb = btk_ntf_add_callback(kBtkNtfCodeComponents, "catalog", record, &h, nullptr, 0, &err);
     ASSERT_GE(cb, 0);
     ASSERT_EQ(h.events.size(), 1u);
-    EXPECT_EQ(h.events[0], "+i18n:first");
+    EXPECT_EQ(h.events[0], "+catalog:first");
     Heard other;
     const int64_t cb2 = btk_ntf_add_callback(kBtkNtfCodeComponents, "else", record, &other, nullptr, 0, &err);
     EXPECT_TRUE(other.events.empty()) << "a named callback hears only its component";
     g_releases = 0;
     EXPECT_EQ(btk_ntf_unpublish(src), 0);
     ASSERT_EQ(h.events.size(), 2u);
-    EXPECT_EQ(h.events[1], "-i18n:first");
+    EXPECT_EQ(h.events[1], "-catalog:first");
     EXPECT_EQ(g_releases, 1);
     EXPECT_EQ(btk_ntf_unpublish(src), BTK_E_NOT_FOUND);
     EXPECT_EQ(btk_ntf_remove_callback(cb), 0);
@@ -125,6 +125,34 @@ TEST(Notifications, OneShotRegistrationRunsOnce) {
     btk_ntf_unpublish(a);
     btk_ntf_unpublish(b);
     EXPECT_EQ(g_once_calls, 2);
+}
+
+// A callback that goes away while it is being added: the add must still hand back its id.
+TEST(Notifications, CallbackRemovedDuringItsOwnAnnouncement) {
+    int32_t err = 0;
+    static char data[] = "d";
+    static int owner;
+    const int64_t src = btk_ntf_add_source(700, &owner, "early", data, nullptr, 0, &err);
+    ASSERT_GE(src, 0);
+    Heard h;
+    h.remove_self = true;
+    const int64_t cb = btk_ntf_add_callback(700, nullptr, record, &h, nullptr, 0, &err);
+    ASSERT_GE(cb, 0);
+    EXPECT_EQ(cb & 0x3FFF, 700);
+    EXPECT_EQ(h.removal_result, 0);
+    EXPECT_EQ(h.events, std::vector<std::string>{"+early:d"});
+    EXPECT_EQ(btk_ntf_remove_callback(cb), BTK_E_NOT_FOUND) << "already gone after the dispatch";
+
+    static int value = 9;
+    g_once_calls = 0;
+    const int64_t early = btk_ntf_publish("comp", &owner, nullptr, nullptr, &err);
+    ASSERT_GE(early, 0);
+    const int64_t one_shot = btk_ntf_register("comp", once, &value, nullptr, &err);
+    ASSERT_GE(one_shot, 0);
+    EXPECT_EQ(g_once_calls, 1) << "a one-shot registered late runs at once";
+    EXPECT_EQ(btk_ntf_remove_callback(one_shot), BTK_E_NOT_FOUND);
+    btk_ntf_unpublish(early);
+    btk_ntf_remove_source(src);
 }
 
 TEST(Notifications, RuntimePublishesRtlcore) {
