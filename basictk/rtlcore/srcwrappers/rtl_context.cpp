@@ -41,6 +41,12 @@ struct PrivateHeap {
     int32_t index;
 };
 
+// The heap record lives for the process: every module of the process finds it through the
+// environment, and one module's last unbind does not end the others' use of it. The environment holds
+// it only as text, so this pointer is what keeps it reachable (and "used" keeps the compiler from
+// dropping a pointer that is only ever written).
+[[gnu::used]] constinit PrivateHeap* g_private_heap = nullptr;
+
 int32_t positive_env(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
@@ -137,10 +143,11 @@ void set_up_system_allocator() {
         return;
     }
     btk_sys_use_private_heap();
-    if (btk_env_record_get("PVTHEAP") == nullptr) {
-        auto* heap = static_cast<PrivateHeap*>(btk_sys_alloc(sizeof(PrivateHeap)));
-        if (heap != nullptr) {
-            btk_env_record_put("PVTHEAP", heap);
+    g_private_heap = static_cast<PrivateHeap*>(btk_env_record_get("PVTHEAP"));
+    if (g_private_heap == nullptr) {
+        g_private_heap = static_cast<PrivateHeap*>(btk_sys_alloc(sizeof(PrivateHeap)));
+        if (g_private_heap != nullptr) {
+            btk_env_record_put("PVTHEAP", g_private_heap);
         }
     }
 }
