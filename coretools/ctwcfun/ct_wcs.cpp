@@ -13,31 +13,31 @@
 
 namespace {
 
-constexpr int32_t kUnbounded = 0x7FFFFFFF;
+constexpr int32_t kWcsUnbounded = 0x7FFFFFFF;
 constexpr int32_t kScratchUnits = 1024;
 constexpr int32_t kScratchBytes = 4096;
-constexpr int32_t kRingSlots = 4;
+constexpr int32_t kWcsRingSlots = 4;
 
 // Wide text into a buffer known to be large enough, in the running mode's encoding.
 bool ToWide(char16_t* out, const char* text) {
     if (btk_unicode_enabled()) {
-        return btkStrMultibyteToWideLow(out, kUnbounded, nullptr, text, -1) == 0;
+        return btkStrMultibyteToWideLow(out, kWcsUnbounded, nullptr, text, -1) == 0;
     }
     return strtows(out, text) != nullptr;
 }
 
 bool ToMultibyte(char* out, const char16_t* text) {
     if (btk_unicode_enabled()) {
-        return btkStrWideToMultibyte(out, kUnbounded, nullptr, text, -1) == 0;
+        return btkStrWideToMultibyte(out, kWcsUnbounded, nullptr, text, -1) == 0;
     }
     return wstostr(out, text, 0) != nullptr;
 }
 
-int32_t Bytes(const char* text) {
+int32_t WcsBytes(const char* text) {
     return static_cast<int32_t>(std::strlen(text));
 }
 
-int32_t Units(const char16_t* text) {
+int32_t WcsUnits(const char16_t* text) {
     return static_cast<int32_t>(ct_wcslen(text));
 }
 
@@ -79,7 +79,7 @@ struct RingSlot {
 
 // The rotating buffers of a thread, freed when it ends.
 struct Ring {
-    RingSlot slots[kRingSlots];
+    RingSlot slots[kWcsRingSlots];
     int32_t index = -1;
     ~Ring() {
         for (RingSlot& s : slots) {
@@ -94,7 +94,7 @@ extern "C" char* ct_strdup(const char* text) {
     if (text == nullptr) {
         return nullptr;
     }
-    const int32_t n = Bytes(text) + 1;
+    const int32_t n = WcsBytes(text) + 1;
     auto* copy = static_cast<char*>(getmem(n));
     std::memcpy(copy, text, static_cast<size_t>(n));
     return copy;
@@ -104,7 +104,7 @@ extern "C" char* ct_arena_strdup(btk_arena* arena, const char* text) {
     if (text == nullptr) {
         return nullptr;
     }
-    const int32_t n = Bytes(text) + 1;
+    const int32_t n = WcsBytes(text) + 1;
     auto* copy = static_cast<char*>(arena_getmem(arena, n));
     std::memcpy(copy, text, static_cast<size_t>(n));
     return copy;
@@ -114,7 +114,7 @@ extern "C" char16_t* ct_wcsdup(const char16_t* text) {
     if (text == nullptr) {
         return nullptr;
     }
-    const int32_t n = Units(text) + 1;
+    const int32_t n = WcsUnits(text) + 1;
     auto* copy = static_cast<char16_t*>(getmem(2 * n));
     std::memcpy(copy, text, 2 * static_cast<size_t>(n));
     return copy;
@@ -124,7 +124,7 @@ extern "C" char* ct_strndup(const char* text, int32_t n) {
     if (text == nullptr || n < 1) {
         return nullptr;
     }
-    const int32_t length = Bytes(text);
+    const int32_t length = WcsBytes(text);
     if (length < n) {
         return ct_strdup(text);
     }
@@ -138,7 +138,7 @@ extern "C" char16_t* ct_wcsndup(const char16_t* text, int32_t n) {
     if (text == nullptr || n < 1) {
         return nullptr;
     }
-    const int32_t length = Units(text);
+    const int32_t length = WcsUnits(text);
     if (length < n) {
         return ct_wcsdup(text);
     }
@@ -152,7 +152,7 @@ extern "C" char16_t* ct_mbs_to_wcs_dup(const char* text) {
     if (text == nullptr) {
         return nullptr;
     }
-    auto* out = static_cast<char16_t*>(getmem(2 * (Bytes(text) + 1)));
+    auto* out = static_cast<char16_t*>(getmem(2 * (WcsBytes(text) + 1)));
     if (!ToWide(out, text)) {
         freemem(out);
         return nullptr;
@@ -164,7 +164,7 @@ extern "C" char16_t* ct_mm_mbs_to_wcs_dup(btk_memmgr* manager, const char* text)
     if (text == nullptr) {
         return nullptr;
     }
-    auto* out = static_cast<char16_t*>(memmgr_getmem(manager, 2 * (Bytes(text) + 1)));
+    auto* out = static_cast<char16_t*>(memmgr_getmem(manager, 2 * (WcsBytes(text) + 1)));
     return ToWide(out, text) ? out : nullptr;
 }
 
@@ -172,7 +172,7 @@ extern "C" char* ct_wcs_to_mbs_dup(const char16_t* text) {
     if (text == nullptr) {
         return nullptr;
     }
-    auto* out = static_cast<char*>(getmem(4 * Units(text) + 1));
+    auto* out = static_cast<char*>(getmem(4 * WcsUnits(text) + 1));
     if (!ToMultibyte(out, text)) {
         freemem(out);
         return nullptr;
@@ -187,7 +187,7 @@ extern "C" char* ct_arena_wcs_to_mbs_dup(btk_arena* arena, const char16_t* text)
     if (text == nullptr) {
         return nullptr;
     }
-    auto* out = static_cast<char*>(arena_getmem(arena, 4 * Units(text) + 1));
+    auto* out = static_cast<char*>(arena_getmem(arena, 4 * WcsUnits(text) + 1));
     return ToMultibyte(out, text) ? out : nullptr;
 }
 
@@ -196,7 +196,7 @@ extern "C" int32_t ct_wcs_to_mbs_buf(const char16_t* text, char* output, int32_t
         return 92;
     }
     output[0] = 0;
-    const int32_t units = Units(text);
+    const int32_t units = WcsUnits(text);
     char local[kScratchBytes];
     char* scratch = local;
     if (units >= kScratchUnits) {
@@ -208,10 +208,10 @@ extern "C" int32_t ct_wcs_to_mbs_buf(const char16_t* text, char* output, int32_t
     int32_t status = 0;
     if (ct_wcs_to_mbs(scratch, text) == nullptr) {
         status = 11;
-    } else if (Bytes(scratch) >= capacity) {
+    } else if (WcsBytes(scratch) >= capacity) {
         status = 1;
     } else {
-        std::memcpy(output, scratch, static_cast<size_t>(Bytes(scratch)) + 1);
+        std::memcpy(output, scratch, static_cast<size_t>(WcsBytes(scratch)) + 1);
     }
     if (scratch != local) {
         freemem(scratch);
@@ -225,7 +225,7 @@ extern "C" char* str_ret(const char16_t* text) {
         buffer[0] = 0;
         return buffer;
     }
-    if (Units(text) > STR_LEN) {
+    if (WcsUnits(text) > STR_LEN) {
         char* narrow = ct_wcs_to_mbs_dup(text);
         fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", narrow ? narrow : "");
         freemem(narrow);
@@ -242,9 +242,9 @@ extern "C" char* str_ret(const char16_t* text) {
 
 extern "C" char16_t* ct_mbs_to_wcs_ring(const char* text) {
     thread_local Ring ring;
-    ring.index = (ring.index + 1) % kRingSlots;
+    ring.index = (ring.index + 1) % kWcsRingSlots;
     RingSlot& slot = ring.slots[ring.index];
-    const int32_t need = (text ? Bytes(text) : 0) + 1;
+    const int32_t need = (text ? WcsBytes(text) : 0) + 1;
     if (slot.units < need) {
         freemem(slot.text);
         slot.units = need > STR_LEN ? need : STR_LEN;
@@ -260,7 +260,7 @@ extern "C" char16_t* ct_mbs_to_wcs_ring(const char* text) {
 extern "C" long ct_wcs_to_long(const char16_t* text) {
     char buffer[STR_LEN];
     buffer[0] = 0;
-    if (text == nullptr || Units(text) >= STR_LEN / 4) {
+    if (text == nullptr || WcsUnits(text) >= STR_LEN / 4) {
         return 0;
     }
     ct_wcs_to_mbs(buffer, text);
@@ -270,7 +270,7 @@ extern "C" long ct_wcs_to_long(const char16_t* text) {
 extern "C" int ct_wcs_cmp_mbs(const char16_t* wide, const char* text) {
     char16_t buffer[STR_LEN];
     buffer[0] = 0;
-    if (text != nullptr && Bytes(text) < STR_LEN) {
+    if (text != nullptr && WcsBytes(text) < STR_LEN) {
         ToWide(buffer, text);
     }
     return ct_wcscmp(wide, buffer);
@@ -341,8 +341,8 @@ extern "C" char16_t* ct_wcstok(char16_t* text, const char16_t* delimiters) {
 }
 
 extern "C" int32_t ct_wcs_find(const char16_t* text, const char16_t* pattern) {
-    const int32_t n = Units(text);
-    const int32_t m = Units(pattern);
+    const int32_t n = WcsUnits(text);
+    const int32_t m = WcsUnits(pattern);
     if (m == 0) {
         return n;
     }

@@ -74,13 +74,13 @@ constexpr Conversion kConversions[] = {
     {"p", nullptr, kPointer},
 };
 
-constexpr int kRingSlots = 9;
+constexpr int kOzmRingSlots = 9;
 constexpr int32_t kOutputGrowth = 300;
 constexpr int32_t kWorkSize = 500;
 constexpr size_t kSpecSize = 20;
 constexpr size_t kPathSize = 256;
 
-struct Slot {
+struct OzmSlot {
     char* output = nullptr;
     char* scratch = nullptr;
     char* piece = nullptr;
@@ -90,10 +90,10 @@ struct Slot {
 
 // The nine slots of a thread, used in turn and freed when the thread ends.
 struct EngineRing {
-    Slot slots[kRingSlots];
+    OzmSlot slots[kOzmRingSlots];
     int index = -1;
     ~EngineRing() {
-        for (Slot& s : slots) {
+        for (OzmSlot& s : slots) {
             xar_free(&s.output);
             xar_free(&s.scratch);
             xar_free(&s.piece);
@@ -213,7 +213,7 @@ bool Append(char*& output, const char* bytes, int32_t n) {
     return true;
 }
 
-int32_t Units(const char16_t* text) {
+int32_t OzmUnits(const char16_t* text) {
     int32_t n = 0;
     while (text && text[n]) {
         ++n;
@@ -255,8 +255,8 @@ const ozmprintf_ops* ozmprintf_default_ops() {
 
 char* ozmprintf_engine(char* output, const char* format, const ozmprintf_ops* ops, va_list args) {
     thread_local EngineRing ring;
-    ring.index = ring.index == kRingSlots - 1 ? 0 : ring.index + 1;
-    Slot& slot = ring.slots[ring.index];
+    ring.index = ring.index == kOzmRingSlots - 1 ? 0 : ring.index + 1;
+    OzmSlot& slot = ring.slots[ring.index];
     if (slot.output != nullptr) {
         xar_resize(&slot.output, 0);
     } else {
@@ -346,7 +346,7 @@ char* ozmprintf_engine(char* output, const char* format, const ozmprintf_ops* op
         }
         case kWide: {
             const char16_t* text = va_arg(ap, const char16_t*);
-            const int32_t units = Units(text);
+            const int32_t units = OzmUnits(text);
             slot.scratch = EnsureArray(slot.scratch, &slot.scratch_capacity, 4 * units, &stop);
             if (stop) {
                 break;

@@ -20,7 +20,7 @@ using btk_udetail::Sink;
 
 enum class Mapping { Lower, Upper, SimpleLower, SimpleUpper };
 
-template <class Unit> const Unit* TextEnd(const Unit* s, int32_t len) {
+template <class Unit> const Unit* CaseTextEnd(const Unit* s, int32_t len) {
     const Unit* p = s;
     if (len < 0) {
         while (*p)
@@ -222,7 +222,7 @@ int32_t MapBuffer(Unit* out, int32_t capacity, int32_t* length, const Unit* in, 
     if (out && capacity <= 0)
         return BTK_E_INVALID_ARG;
     Sink<Unit> sink(out, capacity, flags);
-    const Unit* e = TextEnd(in, in_length);
+    const Unit* e = CaseTextEnd(in, in_length);
     if constexpr (sizeof(Unit) == 2)
         MapWide(sink, in, e, mapping, ctx);
     else
@@ -243,7 +243,7 @@ int32_t MapDup(Unit** result, int32_t* length, const Unit* in, int32_t in_length
         return BTK_E_OK;
     typename Sink<Unit>::Chunks chunks;
     Sink<Unit> sink(&chunks);
-    const Unit* e = TextEnd(in, in_length);
+    const Unit* e = CaseTextEnd(in, in_length);
     if constexpr (sizeof(Unit) == 2)
         MapWide(sink, in, e, mapping, ctx);
     else
@@ -495,8 +495,8 @@ int32_t btk_wcs_casecmp_upper(const char16_t* a, const char16_t* a_end, const ch
 int32_t btk_utf8_casecmp(const char* a, int32_t a_length, const char* b, int32_t b_length, uint32_t) {
     const auto* sa = reinterpret_cast<const uint8_t*>(a);
     const auto* sb = reinterpret_cast<const uint8_t*>(b);
-    Utf8Cursor x{sa, sa, TextEnd(sa, a_length)};
-    Utf8Cursor y{sb, sb, TextEnd(sb, b_length)};
+    Utf8Cursor x{sa, sa, CaseTextEnd(sa, a_length)};
+    Utf8Cursor y{sb, sb, CaseTextEnd(sb, b_length)};
     for (;;) {
         bool ex = false, ey = false;
         int32_t c1 = x.Next(&ex), c2 = y.Next(&ey);

@@ -11,9 +11,9 @@ namespace {
 
 using btk_udetail::Sink;
 
-constexpr int32_t kPiece = 1024;
+constexpr int32_t kDecodePiece = 1024;
 
-template <class Unit> const Unit* TextEnd(const Unit* s, int32_t len) {
+template <class Unit> const Unit* DecodeTextEnd(const Unit* s, int32_t len) {
     const Unit* p = s;
     if (len < 0) {
         while (*p)
@@ -31,7 +31,7 @@ bool PutUnits(Sink<char16_t>& sink, const char16_t* u, int32_t n, char16_t*) {
     return sink.PutRun(u, n, btk_udetail::WideCharLen);
 }
 bool PutUnits(Sink<char>& sink, const char16_t* u, int32_t n, char16_t* held) {
-    char bytes[3 * kPiece + 8];
+    char bytes[3 * kDecodePiece + 8];
     int32_t k = 0;
     int32_t i = 0;
     char16_t pair[2];
@@ -83,12 +83,12 @@ bool FlushRun(Sink<Unit>& sink, btkDecodeContext* ctx, const uint8_t* s, const u
         return true;
     const char* src = reinterpret_cast<const char*>(s);
     const char* src_end = reinterpret_cast<const char*>(e);
-    char16_t piece[kPiece];
+    char16_t piece[kDecodePiece];
     char16_t held = 0;
     for (;;) {
         UErrorCode err = U_ZERO_ERROR;
         UChar* t = reinterpret_cast<UChar*>(piece);
-        ucnv_toUnicode(ctx->converter, &t, t + kPiece, &src, src_end, nullptr, true, &err);
+        ucnv_toUnicode(ctx->converter, &t, t + kDecodePiece, &src, src_end, nullptr, true, &err);
         int32_t n = int32_t(reinterpret_cast<char16_t*>(t) - piece);
         if (!PutUnits(sink, piece, n, &held))
             return false;
@@ -221,7 +221,7 @@ template <class Unit>
 void DecodeLegacy(Sink<Unit>& sink, const char* in, int32_t in_length, btkDecodeContext* ctx, uint8_t euro1,
                   uint8_t euro2) {
     const auto* s = reinterpret_cast<const uint8_t*>(in);
-    const uint8_t* e = TextEnd(s, in_length);
+    const uint8_t* e = DecodeTextEnd(s, in_length);
     auto flush = [&](const uint8_t* run, const uint8_t* end) { return FlushRun(sink, ctx, run, end); };
     const btkEncodingRecord* record = btk_encoding_record(ctx->code);
     if (record->is_stateful)
@@ -294,7 +294,7 @@ int32_t EucBuffer(Unit* out, int32_t capacity, int32_t* length, const char16_t* 
     auto flush = [&](const char16_t* run, const char16_t* end) {
         return FlushEucRun(sink, run, end, &ctx->status);
     };
-    Walk(sink, in, TextEnd(in, in_length), 0, 0, flush);
+    Walk(sink, in, DecodeTextEnd(in, in_length), 0, 0, flush);
     return sink.Finish(length);
 }
 
@@ -324,7 +324,7 @@ int32_t btk_euc_to_wcs_dup(char16_t** result, int32_t* length, const char16_t* i
     auto flush = [&](const char16_t* run, const char16_t* end) {
         return FlushEucRun(sink, run, end, &ctx->status);
     };
-    Walk(sink, in, TextEnd(in, in_length), 0, 0, flush);
+    Walk(sink, in, DecodeTextEnd(in, in_length), 0, 0, flush);
     return sink.FinishAlloc(result, length);
 }
 

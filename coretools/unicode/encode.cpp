@@ -13,7 +13,7 @@ using btk_udetail::Sink;
 
 constexpr int32_t kSlice = 512;
 
-template <class Unit> const Unit* TextEnd(const Unit* s, int32_t len) {
+template <class Unit> const Unit* EncodeTextEnd(const Unit* s, int32_t len) {
     const Unit* p = s;
     if (len < 0) {
         while (*p)
@@ -167,7 +167,7 @@ int32_t ToLegacy(char* out, int32_t capacity, int32_t* length, const In* in, int
         return status;
     }
     Sink<char> sink(out, capacity, flags);
-    const In* e = TextEnd(in, in_length);
+    const In* e = EncodeTextEnd(in, in_length);
     auto flush = [&](const In* run, const In* end) {
         if (run == nullptr)
             return true;
@@ -239,7 +239,7 @@ template <class In> bool ToEucRun(Sink<char16_t>& sink, btkEucEncodeContext* ctx
 template <class In>
 int32_t ToEuc(Sink<char16_t>& sink, const In* in, int32_t in_length, btkEucEncodeContext* ctx) {
     auto flush = [&](const In* run, const In* end) { return ToEucRun(sink, ctx, run, end); };
-    EncodeWalk(sink, in, TextEnd(in, in_length), flush);
+    EncodeWalk(sink, in, EncodeTextEnd(in, in_length), flush);
     return BTK_E_OK;
 }
 
@@ -346,7 +346,7 @@ int32_t TableBuffer(Unit* out, int32_t capacity, int32_t* length, const In* in, 
     if (out && capacity <= 0)
         return BTK_E_INVALID_ARG;
     Sink<Unit> sink(out, capacity, flags);
-    walk(sink, in, TextEnd(in, in_length));
+    walk(sink, in, EncodeTextEnd(in, in_length));
     return sink.Finish(length);
 }
 
@@ -361,7 +361,7 @@ int32_t TableDup(Unit** result, int32_t* length, const In* in, int32_t in_length
         return BTK_E_OK;
     typename Sink<Unit>::Chunks chunks;
     Sink<Unit> sink(&chunks);
-    walk(sink, in, TextEnd(in, in_length));
+    walk(sink, in, EncodeTextEnd(in, in_length));
     return sink.FinishAlloc(result, length);
 }
 
