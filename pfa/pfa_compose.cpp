@@ -17,7 +17,7 @@ bool Valid(const pfa* f) {
     return f != nullptr && f->magic == PFA_MAGIC;
 }
 
-std::u16string Comp(const pfa* f, int i) {
+std::u16string ComposeComp(const pfa* f, int i) {
     return std::u16string(pfa_comp_ptr(f, i), size_t(pfa_comp_len(f, i)));
 }
 
@@ -79,15 +79,15 @@ int32_t pfa_get_full_name_low(pfa* file, char16_t* out, int lower, uint32_t sele
             return PFA_FAILED;
         }
     }
-    if ((selection & PFA_P_NAME) && !Append(out, &at, Comp(file, PFA_C_NAME), lower)) {
+    if ((selection & PFA_P_NAME) && !Append(out, &at, ComposeComp(file, PFA_C_NAME), lower)) {
         return PFA_FAILED;
     }
     if ((selection & PFA_P_EXT) && !pfa_is_dir(file) && pfa_comp_len(file, PFA_C_EXT) > 0 &&
-        !Append(out, &at, u"." + Comp(file, PFA_C_EXT), lower)) {
+        !Append(out, &at, u"." + ComposeComp(file, PFA_C_EXT), lower)) {
         return PFA_FAILED;
     }
     if ((selection & PFA_P_REVISION) && pfa_comp_len(file, PFA_C_ITER) > 0) {
-        return Append(out, &at, u"|" + Comp(file, PFA_C_ITER), false) ? PFA_OK : PFA_FAILED;
+        return Append(out, &at, u"|" + ComposeComp(file, PFA_C_ITER), false) ? PFA_OK : PFA_FAILED;
     }
     if ((selection & PFA_P_VERSION) && file->version != 0) {
         const std::u16string suffix = pfa_text::ToWide(("." + std::to_string(file->version)).c_str());
@@ -208,7 +208,7 @@ int32_t pfa_get_dir_path(pfa* file, char16_t* out) {
     if (i < 0 || pfa_comp_len(file, i) == 0) {
         return PFA_OK;
     }
-    std::u16string path = Comp(file, i);
+    std::u16string path = ComposeComp(file, i);
     if (path.back() != u'/') {
         const size_t cut = path.rfind(u'/');
         path = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
@@ -249,12 +249,12 @@ int32_t pfa_get_name(pfa* file, char16_t* out) {
         return PFA_INVALID;
     }
     if (!pfa_is_dir(file)) {
-        pfa_text::Copy(out, PFA_NAME_SIZE, Comp(file, PFA_C_NAME).c_str());
+        pfa_text::Copy(out, PFA_NAME_SIZE, ComposeComp(file, PFA_C_NAME).c_str());
         return PFA_OK;
     }
     out[0] = 0;
     for (int i = 2; i >= 0; --i) {
-        std::u16string text = Comp(file, i);
+        std::u16string text = ComposeComp(file, i);
         if (text.size() <= 1) {
             continue;
         }
@@ -273,7 +273,7 @@ int32_t pfa_get_ext(pfa* file, char16_t* out) {
     if (!Valid(file) || out == nullptr) {
         return PFA_INVALID;
     }
-    const std::u16string ext = Comp(file, PFA_C_EXT);
+    const std::u16string ext = ComposeComp(file, PFA_C_EXT);
     out[0] = 0;
     if (ext.size() > 4 && file->obj_type != PFA_TYPE_UNKNOWN_EXT) {
         char16_t own[PFA_NAME_SIZE] = {};
@@ -296,7 +296,7 @@ int32_t pfa_get_string_wversion(pfa* file, char16_t* out) {
     if (pfa_comp_len(file, PFA_C_ITER) == 0) {
         return PFA_NOT_FOUND;
     }
-    pfa_text::Copy(out, PFA_NAME_SIZE, Comp(file, PFA_C_ITER).c_str());
+    pfa_text::Copy(out, PFA_NAME_SIZE, ComposeComp(file, PFA_C_ITER).c_str());
     return PFA_OK;
 }
 
@@ -309,7 +309,7 @@ int32_t GetIndexed(pfa* file, int32_t method, char16_t* out) {
     out[0] = 0;
     const int32_t i = Index(file, method);
     if (i >= 0) {
-        pfa_text::Copy(out, 32, Comp(file, i).c_str());
+        pfa_text::Copy(out, 32, ComposeComp(file, i).c_str());
     }
     return PFA_OK;
 }
@@ -421,7 +421,7 @@ void DirToFile(pfa* file, int32_t new_type) {
     if (i < 0 || pfa_comp_len(file, i) == 0) {
         return;
     }
-    std::u16string path = Comp(file, i);
+    std::u16string path = ComposeComp(file, i);
     if (path.back() == u'/') {
         path.pop_back();
     }
@@ -493,7 +493,7 @@ int32_t pfa_put_obj_type(pfa* file, int32_t type) {
             element += u'/';
             const int32_t i = Index(file, PfaPathIdx);
             if (i >= 0) {
-                const std::u16string path = Comp(file, i) + element;
+                const std::u16string path = ComposeComp(file, i) + element;
                 rc = pfa_comp_set(file, i, path.c_str(), int32_t(path.size()), 1);
             }
         }
@@ -583,7 +583,7 @@ int32_t pfa_split_instance(pfa* file, char* generic, char* instance) {
     if (!Valid(file)) {
         return PFA_INVALID;
     }
-    const std::string name = pfa_text::ToMb(Comp(file, PFA_C_NAME).c_str());
+    const std::string name = pfa_text::ToMb(ComposeComp(file, PFA_C_NAME).c_str());
     return split_family_name_mb(name.c_str(), generic, instance) == 0 ? PFA_OK : PFA_FAILED;
 }
 
@@ -592,7 +592,7 @@ int32_t pfa_remove_inst(pfa* file, char* instance, int clear) {
         return PFA_INVALID;
     }
     char16_t generic[PFA_NAME_SIZE], inst[PFA_NAME_SIZE];
-    split_family_name(Comp(file, PFA_C_NAME).c_str(), generic, inst);
+    split_family_name(ComposeComp(file, PFA_C_NAME).c_str(), generic, inst);
     if (inst[0] == 0) {
         return PFA_OK;
     }
@@ -612,7 +612,7 @@ int32_t pfa_put_instance(pfa* file, const char16_t* instance) {
     if (!Valid(file) || instance == nullptr) {
         return PFA_INVALID;
     }
-    const std::u16string name = Comp(file, PFA_C_NAME);
+    const std::u16string name = ComposeComp(file, PFA_C_NAME);
     if (file->flags & PFA_F_INSTANCE) {
         char16_t generic[PFA_NAME_SIZE], inst[PFA_NAME_SIZE];
         split_family_name(name.c_str(), generic, inst);
@@ -630,17 +630,17 @@ int pfa_mark_instance(pfa* file) {
     if (!Valid(file)) {
         return 0;
     }
-    const std::u16string ext = Comp(file, PFA_C_EXT);
+    const std::u16string ext = ComposeComp(file, PFA_C_EXT);
     if (ext.empty() || !obj_type_has_instances(obj_type_of_extension_w(ext.c_str()))) {
         return 0;
     }
     char16_t generic[PFA_NAME_SIZE], inst[PFA_NAME_SIZE];
-    split_family_name(Comp(file, PFA_C_NAME).c_str(), generic, inst);
+    split_family_name(ComposeComp(file, PFA_C_NAME).c_str(), generic, inst);
     if (inst[0] == 0 || generic[0] == 0) {
         return 0;
     }
     for (int i : {PFA_C_NAME, PFA_C_EXT}) {
-        std::u16string text = Comp(file, i);
+        std::u16string text = ComposeComp(file, i);
         for (char16_t& c : text) {
             c = pfa_text::Lower(c);
         }
@@ -694,13 +694,14 @@ int pfa_same_location(pfa* a, pfa* b) {
     }
     const bool exact = pfa_loc_case_sensitive(a) != 0;
     auto differ = [&](int i) {
-        const std::u16string x = Comp(a, i), y = Comp(b, i);
+        const std::u16string x = ComposeComp(a, i), y = ComposeComp(b, i);
         return exact ? x != y : pfa_text::CompareCi(x.c_str(), x.size(), y.c_str(), y.size()) != 0;
     };
     if (differ(2) || differ(1)) {
         return 0;
     }
-    return !differ(0) || (a->loc_type == PFA_LOC_STD_FS && (Comp(a, 0).empty() || Comp(b, 0).empty()) &&
+    return !differ(0) || (a->loc_type == PFA_LOC_STD_FS &&
+                          (ComposeComp(a, 0).empty() || ComposeComp(b, 0).empty()) &&
                           (pfa_is_local_host(a) || pfa_is_local_host(b)))
                ? 1
                : 0;

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool Valid(const pfa* file) {
+bool FileValid(const pfa* file) {
     return file != nullptr && file->magic == PFA_MAGIC;
 }
 
@@ -46,7 +46,7 @@ extern "C" pfa* pfa_fopen_name(const char* name, const char* mode, int32_t versi
 }
 
 extern "C" int32_t pfa_close(pfa* file) {
-    if (!Valid(file)) {
+    if (!FileValid(file)) {
         return PFA_INVALID;
     }
     const bool was_open = (file->flags & PFA_F_OPEN) && file->stream;
@@ -65,7 +65,7 @@ extern "C" int32_t pfa_read_file_low(pfa* file, int32_t maximum, int32_t* count,
     if (count) {
         *count = 0;
     }
-    if (!Valid(file)) {
+    if (!FileValid(file)) {
         return PFA_INVALID;
     }
     if (!(file->flags & PFA_F_OPEN) || file->stream == nullptr) {

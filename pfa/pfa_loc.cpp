@@ -150,7 +150,7 @@ struct Row {
 
 Row registry[PFA_LOC_COUNT];
 int32_t registering_now = 0;
-std::mutex registry_lock;
+std::mutex location_registry_lock;
 
 std::atomic<bool> first_use{true};
 std::recursive_mutex setup_lock;
@@ -190,17 +190,17 @@ int pfa_loc_register_setup(int32_t type) {
             return 0;
         }
         registering_now = 0;
-        registry_lock.unlock();
+        location_registry_lock.unlock();
         return 1;
     }
     if (type < 1 || type >= PFA_LOC_COUNT) {
         dbg_err_crash(kName, "invalid type index %d", type);
         return 0;
     }
-    registry_lock.lock();
+    location_registry_lock.lock();
     if (registry[type].registered == type) {
         dbg_err_crash(kName, "type %s (%d) already registered", kTypeNames[type], type);
-        registry_lock.unlock();
+        location_registry_lock.unlock();
         return 0;
     }
     registry[type].registered = type;

@@ -23,7 +23,7 @@ bool Tracing() {
     return run_mode_is_active(kTraceRunMode) != 0;
 }
 
-bool Valid(const pfa* file) {
+bool ObjectValid(const pfa* file) {
     return file != nullptr && file->magic == PFA_MAGIC;
 }
 
@@ -86,7 +86,7 @@ int32_t pfa_recycle_ozm_file(pfa** inout) {
     if (Tracing()) {
         dbg_info_msg("pfa_recycle_ozm_file", "initializing pfa at %p", static_cast<void*>(*inout));
     }
-    if (Valid(*inout)) {
+    if (ObjectValid(*inout)) {
         pfa_clear(*inout);
     }
     (*inout)->flags = 0;
@@ -131,7 +131,7 @@ int32_t pfa_free_ozm_file(pfa** inout) {
 }
 
 int32_t pfa_clear(pfa* file) {
-    if (!Valid(file)) {
+    if (!ObjectValid(file)) {
         return PFA_INVALID;
     }
     pfa_method_fn fn = nullptr;
@@ -145,7 +145,7 @@ int32_t pfa_clear(pfa* file) {
 }
 
 int32_t pfa_copy(const pfa* src, pfa* dst) {
-    if (!Valid(src) || !Valid(dst)) {
+    if (!ObjectValid(src) || !ObjectValid(dst)) {
         return PFA_INVALID;
     }
     if (src == dst) {
@@ -160,7 +160,7 @@ int32_t pfa_copy(const pfa* src, pfa* dst) {
 }
 
 pfa* pfa_dup(const pfa* src) {
-    if (!Valid(src)) {
+    if (!ObjectValid(src)) {
         return nullptr;
     }
     pfa* file = nullptr;
@@ -176,7 +176,7 @@ pfa* pfa_dup(const pfa* src) {
 
 void pfa_dump(const pfa* file, const pfa* current_dir) {
     static const char* const kLabels[6] = {"loc1", "loc2", "loc3", "name", " ext", "iter"};
-    if (!Valid(file)) {
+    if (!ObjectValid(file)) {
         return;
     }
     if (file == current_dir) {
@@ -209,19 +209,19 @@ void pfa_dump(const pfa* file, const pfa* current_dir) {
 }
 
 int pfa_is_valid(const pfa* file) {
-    return Valid(file) ? 1 : 0;
+    return ObjectValid(file) ? 1 : 0;
 }
 
 int32_t pfa_get_obj_type(const pfa* file) {
-    return Valid(file) ? file->obj_type : -1;
+    return ObjectValid(file) ? file->obj_type : -1;
 }
 
 int32_t pfa_get_version(const pfa* file) {
-    return Valid(file) ? file->version : -1;
+    return ObjectValid(file) ? file->version : -1;
 }
 
 int32_t pfa_get_encode(const pfa* file) {
-    if (!Valid(file)) {
+    if (!ObjectValid(file)) {
         return -1;
     }
     if (file->stream && file->stream->encoding != -4) {
@@ -231,25 +231,25 @@ int32_t pfa_get_encode(const pfa* file) {
 }
 
 int pfa_is_dir(const pfa* file) {
-    return Valid(file) && file->obj_type == PFA_TYPE_DIR ? 1 : 0;
+    return ObjectValid(file) && file->obj_type == PFA_TYPE_DIR ? 1 : 0;
 }
 
 int pfa_is_open(const pfa* file) {
-    return Valid(file) && (file->flags & PFA_F_OPEN) ? 1 : 0;
+    return ObjectValid(file) && (file->flags & PFA_F_OPEN) ? 1 : 0;
 }
 
 int pfa_has_location_type(const pfa* file, int32_t type) {
-    return Valid(file) && file->loc_type == type ? 1 : 0;
+    return ObjectValid(file) && file->loc_type == type ? 1 : 0;
 }
 
 namespace {
 
 int GetFlag(const pfa* file, uint32_t bit) {
-    return Valid(file) && (file->flags & bit) ? 1 : 0;
+    return ObjectValid(file) && (file->flags & bit) ? 1 : 0;
 }
 
 void SetFlag(pfa* file, uint32_t bit, int on) {
-    if (Valid(file)) {
+    if (ObjectValid(file)) {
         file->flags = on ? (file->flags | bit) : (file->flags & ~bit);
     }
 }
@@ -291,7 +291,7 @@ int pfa_set_dir_mark(pfa* file, int on) {
 }
 
 int32_t pfa_comp_set(pfa* file, int i, const char16_t* text, int32_t length, int drop_data) {
-    if (!Valid(file)) {
+    if (!ObjectValid(file)) {
         return PFA_INVALID;
     }
     if (text == nullptr || length < 0 || i < 0 || i > 5) {
@@ -330,7 +330,7 @@ int32_t pfa_comp_set_text(pfa* file, int i, const char16_t* text) {
 }
 
 int32_t pfa_comp_get(const pfa* file, int i, char16_t* buffer, int16_t* position, int32_t capacity) {
-    if (!Valid(file)) {
+    if (!ObjectValid(file)) {
         return PFA_INVALID;
     }
     if (buffer == nullptr || position == nullptr) {
@@ -350,7 +350,7 @@ int32_t pfa_comp_get(const pfa* file, int i, char16_t* buffer, int16_t* position
 }
 
 int32_t pfa_comp_len(const pfa* file, int i) {
-    if (!Valid(file) || i < 0 || i > 5) {
+    if (!ObjectValid(file) || i < 0 || i > 5) {
         return 0;
     }
     return End(file, i) - Start(file, i);
@@ -365,7 +365,7 @@ const char16_t* pfa_comp_ptr(const pfa* file, int i) {
 }
 
 int32_t pfa_comp_first_char(const pfa* file, int i, char16_t* out) {
-    if (!Valid(file)) {
+    if (!ObjectValid(file)) {
         return PFA_INVALID;
     }
     if (pfa_comp_len(file, i) == 0) {
@@ -409,7 +409,7 @@ int32_t pfa_comp_compare(const pfa* file, int i, const char16_t* text, int32_t l
 }
 
 int pfa_comp_contains(const pfa* file, int i, const char16_t* text) {
-    if (!Valid(file) || text == nullptr) {
+    if (!ObjectValid(file) || text == nullptr) {
         return 0;
     }
     const std::u16string_view own(pfa_comp_ptr(file, i), size_t(pfa_comp_len(file, i)));
@@ -417,7 +417,7 @@ int pfa_comp_contains(const pfa* file, int i, const char16_t* text) {
 }
 
 int32_t pfa_comp_copy(const pfa* src, pfa* dst, int i) {
-    if (!Valid(src) || !Valid(dst)) {
+    if (!ObjectValid(src) || !ObjectValid(dst)) {
         return PFA_INVALID;
     }
     char16_t part[PFA_NAME_SIZE];
@@ -427,7 +427,7 @@ int32_t pfa_comp_copy(const pfa* src, pfa* dst, int i) {
 }
 
 int32_t pfa_copy_location(const pfa* src, pfa* dst) {
-    if (!Valid(src) || !Valid(dst)) {
+    if (!ObjectValid(src) || !ObjectValid(dst)) {
         return PFA_INVALID;
     }
     if (dst->flags & PFA_F_OPEN) {
@@ -445,7 +445,7 @@ int32_t pfa_copy_location(const pfa* src, pfa* dst) {
 }
 
 int pfa_has_location_part(const pfa* file, int32_t* type) {
-    if (!Valid(file)) {
+    if (!ObjectValid(file)) {
         return 0;
     }
     if (type) {

@@ -16,14 +16,14 @@ using pfa_text::Len;
 
 namespace {
 
-constexpr size_t kMaxText = PFA_NAME_SIZE - 1;
+constexpr size_t kParseMaxText = PFA_NAME_SIZE - 1;
 
 std::mutex substitution_lock;
 std::mutex home_lock;
 pfa home_record;
 bool home_ready = false;
 
-bool Valid(const pfa* f) {
+bool ParseValid(const pfa* f) {
     return f != nullptr && f->magic == PFA_MAGIC;
 }
 
@@ -190,7 +190,7 @@ pfa* pfa_new_from_native_wname(const char16_t* name) {
         return nullptr;
     }
     const int32_t type = name[0] == u'\\' && name[1] == u'\\' ? PFA_LOC_UNC : PFA_LOC_STD_FS;
-    if (Len(name) > kMaxText || pfa_parse_components(name, 1, 0, 0, file, type) != PFA_OK) {
+    if (Len(name) > kParseMaxText || pfa_parse_components(name, 1, 0, 0, file, type) != PFA_OK) {
         pfa_free_ozm_file(&file);
         return nullptr;
     }
@@ -252,7 +252,7 @@ pfa* pfa_alloc_wfile_of_type(const char16_t* name, int32_t type) {
         if (text.find(u'.') == std::u16string::npos) {
             text += u'.';
             text += type_ext;
-            if (text.size() > kMaxText) {
+            if (text.size() > kParseMaxText) {
                 return nullptr;
             }
         }
@@ -276,7 +276,7 @@ pfa* pfa_alloc_wfile_of_type(const char16_t* name, int32_t type) {
         text = name;
         text += u'.';
         text += type_ext;
-        if (text.size() > kMaxText) {
+        if (text.size() > kParseMaxText) {
             return nullptr;
         }
     }
@@ -304,7 +304,7 @@ int32_t pfa_parse_name_rel(pfa* file, pfa* base, const char* name) {
 }
 
 int32_t pfa_parse_to_ozm_file_private(pfa* file, pfa* base, const char* name, int32_t mode) {
-    if (!Valid(file)) {
+    if (!ParseValid(file)) {
         return PFA_INVALID;
     }
     if (name == nullptr || file == pfa_current_dir_object()) {
@@ -335,7 +335,7 @@ int32_t parse_to_pfa(pfa* file, int32_t loc_type, const char* name) {
 }
 
 int32_t pfa_w_parse_to_ozm_file_private(pfa* file, pfa* base, const char16_t* name, int32_t mode) {
-    if (!Valid(file)) {
+    if (!ParseValid(file)) {
         return PFA_INVALID;
     }
     if (name == nullptr || file == pfa_current_dir_object() || Len(name) >= size_t(PFA_NAME_SIZE)) {
@@ -351,7 +351,7 @@ int32_t pfa_w_parse_to_ozm_file_private(pfa* file, pfa* base, const char16_t* na
     if (rc != PFA_OK) {
         return rc;
     }
-    if (!pfa_is_absolute(file) && !is_drive_relative(file) && Valid(base) &&
+    if (!pfa_is_absolute(file) && !is_drive_relative(file) && ParseValid(base) &&
         pfa_has_location_part(base, nullptr)) {
         int32_t resolved = PFA_OK;
         if (pfa_is_dir(base)) {
@@ -438,7 +438,7 @@ int32_t pfa_parse_components(const char16_t* name, int copy, int check_case, int
 }
 
 int32_t pfa_settle_obj_type(pfa* file, int32_t mode, int32_t hint) {
-    if (!Valid(file) || file->obj_type != PFA_TYPE_FILE) {
+    if (!ParseValid(file) || file->obj_type != PFA_TYPE_FILE) {
         return PFA_OK;
     }
     const char16_t* ext = pfa_comp_ptr(file, PFA_C_EXT);
@@ -468,7 +468,7 @@ int32_t pfa_settle_obj_type(pfa* file, int32_t mode, int32_t hint) {
 }
 
 int pfa_is_absolute(pfa* file) {
-    if (!Valid(file) || file->loc_type == PFA_LOC_NONE) {
+    if (!ParseValid(file) || file->loc_type == PFA_LOC_NONE) {
         return 0;
     }
     const int32_t host = pfaloc_call_F(file, PfaHostIdx);
@@ -615,7 +615,7 @@ int pfa_substitute_name(const char16_t* source, char16_t* result) {
         }
     }
     const std::u16string wide = pfa_text::ToWide(text.c_str());
-    if (wide.size() > kMaxText || (wide.empty() && !text.empty())) {
+    if (wide.size() > kParseMaxText || (wide.empty() && !text.empty())) {
         return fail();
     }
     pfa_text::Copy(result, PFA_NAME_SIZE, wide.c_str());
@@ -650,14 +650,14 @@ int32_t pfa_get_home_dir(pfa* file) {
         pfa_put_obj_type(&home_record, PFA_TYPE_DIR);
         home_ready = true;
     }
-    if (!Valid(file)) {
+    if (!ParseValid(file)) {
         return PFA_INVALID;
     }
     return pfa_copy(&home_record, file);
 }
 
 int32_t pfa_resolve_in_dir(pfa* base, pfa* name, pfa* result) {
-    if (!Valid(base) || !Valid(name) || !Valid(result)) {
+    if (!ParseValid(base) || !ParseValid(name) || !ParseValid(result)) {
         return PFA_INVALID;
     }
     if (base->bounds[11] == 0) {
@@ -686,7 +686,7 @@ int32_t pfa_resolve_relative(pfa* base, pfa* file) {
 }
 
 int32_t pfa_append_rel_path(pfa* base, pfa* file, const char16_t* rel) {
-    if (!Valid(base) || !Valid(file)) {
+    if (!ParseValid(base) || !ParseValid(file)) {
         return PFA_INVALID;
     }
     if (!pfa_is_dir(base)) {
@@ -729,7 +729,7 @@ int32_t pfa_append_rel_path(pfa* base, pfa* file, const char16_t* rel) {
         text += tail;
         at = prev;
     }
-    if (text.size() > kMaxText) {
+    if (text.size() > kParseMaxText) {
         return PFA_NO_NAME;
     }
     const int32_t type = base->loc_type;
@@ -737,7 +737,7 @@ int32_t pfa_append_rel_path(pfa* base, pfa* file, const char16_t* rel) {
 }
 
 int32_t pfa_resolve_relative_copy(pfa* base, pfa* dir, pfa* result) {
-    if (!pfa_is_dir(base) || !pfa_is_dir(dir) || !Valid(result)) {
+    if (!pfa_is_dir(base) || !pfa_is_dir(dir) || !ParseValid(result)) {
         return PFA_INVALID;
     }
     if (dir != result) {
@@ -747,7 +747,7 @@ int32_t pfa_resolve_relative_copy(pfa* base, pfa* dir, pfa* result) {
 }
 
 void pfa_clean_up_version(pfa* file) {
-    if (!Valid(file) || file->version == 0) {
+    if (!ParseValid(file) || file->version == 0) {
         return;
     }
     const int32_t versioning = pfaloc_call_F(file, PfaLocGetVersioning);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::u16string Comp(const pfa* f, int i) {
+std::u16string UncComp(const pfa* f, int i) {
     return std::u16string(pfa_comp_ptr(f, i), size_t(pfa_comp_len(f, i)));
 }
 
@@ -22,7 +22,7 @@ int32_t Append(const std::u16string& text, char16_t* out, int16_t* position, int
     return PFA_OK;
 }
 
-template <typename Fn> void Reg(int32_t type, int32_t method, int32_t signature, Fn fn) {
+template <typename Fn> void UncReg(int32_t type, int32_t method, int32_t signature, Fn fn) {
     pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
 }
 
@@ -65,7 +65,7 @@ int32_t UncClaim(pfa* file, const char16_t* text, const char16_t*, int16_t* leng
 int32_t UncLocation(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
     char16_t dir[PFA_NAME_SIZE];
     pfa_get_dir_path(file, dir);
-    std::u16string text = Comp(file, 0) + Comp(file, 1);
+    std::u16string text = UncComp(file, 0) + UncComp(file, 1);
     std::u16string path = dir;
     if (!path.empty() && path[0] != u'/') {
         path = u"/" + path;
@@ -74,12 +74,12 @@ int32_t UncLocation(pfa* file, char16_t* out, int16_t* position, int32_t capacit
 }
 
 int32_t UncNeutral(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
-    std::u16string path = Comp(file, 2);
+    std::u16string path = UncComp(file, 2);
     if (!path.empty() && path.back() != u'/') {
         path += u'/';
     }
-    return Append(Comp(file, 0) + Comp(file, 1) + (path.empty() ? std::u16string(u"|") : path), out, position,
-                  capacity);
+    return Append(UncComp(file, 0) + UncComp(file, 1) + (path.empty() ? std::u16string(u"|") : path), out,
+                  position, capacity);
 }
 
 // Shares are not reached from this platform's file system.
@@ -88,14 +88,14 @@ int32_t UncNoName(pfa*) {
 }
 
 int32_t UncIsFolder(pfa* file) {
-    return Comp(file, 0) == u"//" ? PFA_IS_FOLDER : 0;
+    return UncComp(file, 0) == u"//" ? PFA_IS_FOLDER : 0;
 }
 
 int32_t UncMakeParent(pfa* file, pfa* parent) {
     if (parent == nullptr) {
         return PFA_UNRESOLVABLE;
     }
-    const std::u16string path = Comp(file, 2);
+    const std::u16string path = UncComp(file, 2);
     if (!path.empty() && path != u"/") {
         return PFA_FAILED;
     }
@@ -141,11 +141,11 @@ int32_t StdioClaim(pfa* file, const char16_t* text, const char16_t* colon, int16
 }
 
 int32_t StdioLocation(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
-    return Append(Comp(file, 1), out, position, capacity);
+    return Append(UncComp(file, 1), out, position, capacity);
 }
 
 int StdioIndex(pfa* file) {
-    const std::u16string name = Comp(file, PFA_C_NAME);
+    const std::u16string name = UncComp(file, PFA_C_NAME);
     return name == u"in" ? 0 : name == u"out" ? 1 : name == u"err" ? 2 : -1;
 }
 
@@ -213,16 +213,16 @@ void pfa_register_unc() {
         return;
     }
     pfa_loc_type_inherit_methods(t, PFA_LOC_STD_FS);
-    Reg(t, PfaClaimLocation, PLM_CALL_FPPP, UncClaim);
-    Reg(t, PfaGetLocationString, PLM_CALL_FPPS, UncLocation);
-    Reg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, UncNeutral);
-    Reg(t, PfaIsFolder, PLM_CALL_F, UncIsFolder);
-    Reg(t, PfaMakeParent, PLM_CALL_FF, UncMakeParent);
-    Reg(t, PfaDeleteFile, PLM_CALL_F, UncNoName);
-    Reg(t, PfaMakeDir, PLM_CALL_F, UncNoName);
-    Reg(t, PfaRemoveDir, PLM_CALL_F, UncNoName);
-    Reg(t, PfaLocDisallowsKVORD, PLM_CALL_F, UncDisallowsKvord);
-    Reg(t, PfaIsRemoteMounted, PLM_CALL_F, One);
+    UncReg(t, PfaClaimLocation, PLM_CALL_FPPP, UncClaim);
+    UncReg(t, PfaGetLocationString, PLM_CALL_FPPS, UncLocation);
+    UncReg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, UncNeutral);
+    UncReg(t, PfaIsFolder, PLM_CALL_F, UncIsFolder);
+    UncReg(t, PfaMakeParent, PLM_CALL_FF, UncMakeParent);
+    UncReg(t, PfaDeleteFile, PLM_CALL_F, UncNoName);
+    UncReg(t, PfaMakeDir, PLM_CALL_F, UncNoName);
+    UncReg(t, PfaRemoveDir, PLM_CALL_F, UncNoName);
+    UncReg(t, PfaLocDisallowsKVORD, PLM_CALL_F, UncDisallowsKvord);
+    UncReg(t, PfaIsRemoteMounted, PLM_CALL_F, One);
     pfa_loc_register_setup(0);
 }
 
@@ -232,15 +232,15 @@ void pfa_register_stdio() {
         return;
     }
     pfa_loc_type_inherit_methods(t, PFA_LOC_STD_FS);
-    Reg(t, PfaClaimLocation, PLM_CALL_FPPP, StdioClaim);
-    Reg(t, PfaGetLocationString, PLM_CALL_FPPS, StdioLocation);
-    Reg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, StdioLocation);
-    Reg(t, PfaOpen, PLM_CALL_FLPII, StdioOpen);
-    Reg(t, PfaFopen, PLM_CALL_FLPPIPII, StdioFopen);
-    Reg(t, PfaCloseFile, PLM_CALL_FL, StdioClose);
-    Reg(t, PfaAccess, PLM_CALL_FII, StdioAccess);
-    Reg(t, PfaDirCanOpenSubset, PLM_CALL_F, Zero);
-    Reg(t, PfaIsRemoteMounted, PLM_CALL_F, Zero);
-    Reg(t, PfaLocGetVersioning, PLM_CALL_F, Zero);
+    UncReg(t, PfaClaimLocation, PLM_CALL_FPPP, StdioClaim);
+    UncReg(t, PfaGetLocationString, PLM_CALL_FPPS, StdioLocation);
+    UncReg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, StdioLocation);
+    UncReg(t, PfaOpen, PLM_CALL_FLPII, StdioOpen);
+    UncReg(t, PfaFopen, PLM_CALL_FLPPIPII, StdioFopen);
+    UncReg(t, PfaCloseFile, PLM_CALL_FL, StdioClose);
+    UncReg(t, PfaAccess, PLM_CALL_FII, StdioAccess);
+    UncReg(t, PfaDirCanOpenSubset, PLM_CALL_F, Zero);
+    UncReg(t, PfaIsRemoteMounted, PLM_CALL_F, Zero);
+    UncReg(t, PfaLocGetVersioning, PLM_CALL_F, Zero);
     pfa_loc_register_setup(0);
 }

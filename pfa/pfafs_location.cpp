@@ -17,7 +17,7 @@ namespace {
 constexpr int kHost = 0, kDevice = 1, kPath = 2;
 constexpr size_t kTokenMax = 31;
 
-std::u16string Comp(const pfa* f, int i) {
+std::u16string LocationComp(const pfa* f, int i) {
     return std::u16string(pfa_comp_ptr(f, i), size_t(pfa_comp_len(f, i)));
 }
 
@@ -77,7 +77,7 @@ int32_t ClaimLocation(pfa* file, const char16_t* text, const char16_t* colon, in
 }
 
 int32_t LocationString(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
-    const std::u16string host = Comp(file, kHost), device = Comp(file, kDevice);
+    const std::u16string host = LocationComp(file, kHost), device = LocationComp(file, kDevice);
     std::u16string text;
     if (!host.empty()) {
         text += device.empty() ? host + u":" : u"//" + host + u"/";
@@ -102,7 +102,7 @@ int32_t LocationString(pfa* file, char16_t* out, int16_t* position, int32_t capa
 }
 
 int32_t NeutralLocation(pfa* file, char16_t* out, int16_t* position, int32_t capacity) {
-    const std::u16string host = Comp(file, kHost), device = Comp(file, kDevice);
+    const std::u16string host = LocationComp(file, kHost), device = LocationComp(file, kDevice);
     std::u16string text;
     if (!host.empty()) {
         text += u"/////" + host;
@@ -113,7 +113,7 @@ int32_t NeutralLocation(pfa* file, char16_t* out, int16_t* position, int32_t cap
         if (!device.empty()) {
             text += u"///" + device;
         }
-        std::u16string path = Comp(file, kPath);
+        std::u16string path = LocationComp(file, kPath);
         for (char16_t& c : path) {
             if (c == u'\\') {
                 c = u'/';
@@ -147,11 +147,12 @@ int32_t IsFolder(pfa* file) {
 }
 
 int32_t MakeParent(pfa* file, pfa* parent) {
-    const std::u16string path = Comp(file, kPath);
+    const std::u16string path = LocationComp(file, kPath);
     if (!path.empty() && path != u"/") {
         return PFA_FAILED;
     }
-    if (Comp(file, kDevice) == u"/" || pfa_comp_len(file, kHost) > 0 || pfa_comp_len(file, kDevice) == 0) {
+    if (LocationComp(file, kDevice) == u"/" || pfa_comp_len(file, kHost) > 0 ||
+        pfa_comp_len(file, kDevice) == 0) {
         return PFA_UNRESOLVABLE;
     }
     if (parent == nullptr ||
@@ -166,7 +167,7 @@ int32_t CaseSensitive(pfa*) {
     return 1;
 }
 
-template <typename Fn> void Reg(int32_t type, int32_t method, int32_t signature, Fn fn) {
+template <typename Fn> void LocationReg(int32_t type, int32_t method, int32_t signature, Fn fn) {
     pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
 }
 
@@ -198,7 +199,7 @@ int32_t pfafs_system_name(pfa* file, std::string* out) {
     if (pfa_comp_len(file, kHost) > 0) {
         return PFA_BUSY;
     }
-    const std::u16string device = Comp(file, kDevice);
+    const std::u16string device = LocationComp(file, kDevice);
     std::string text;
     if (device == u"/") {
         return PFA_NO_NAME;
@@ -331,7 +332,7 @@ int is_drive_relative(pfa* file) {
     if (!pfa_is_valid(file) || file->loc_type != PFA_LOC_STD_FS) {
         return 0;
     }
-    const std::u16string device = Comp(file, kDevice), path = Comp(file, kPath);
+    const std::u16string device = LocationComp(file, kDevice), path = LocationComp(file, kPath);
     return !device.empty() && device != u"/" && (path.empty() || path[0] != u'/') ? 1 : 0;
 }
 
@@ -347,7 +348,7 @@ int prefix_current_drive(char16_t* path, pfa* file) {
     if (source->loc_type != PFA_LOC_STD_FS) {
         return 0;
     }
-    const std::u16string device = Comp(source, kDevice);
+    const std::u16string device = LocationComp(source, kDevice);
     const std::u16string joined = device + u":" + path;
     if (device.empty() || joined.size() >= size_t(PFA_NAME_SIZE)) {
         return 0;
@@ -384,15 +385,15 @@ void pfa_register_std_filesystem() {
         return;
     }
     pfafs_register_stream_methods(t);
-    Reg(t, PfaDeviceIdx, PLM_CALL_F, DeviceIdx);
-    Reg(t, PfaHostIdx, PLM_CALL_F, HostIdx);
-    Reg(t, PfaPathIdx, PLM_CALL_F, PathIdx);
-    Reg(t, PfaClaimLocation, PLM_CALL_FPPP, ClaimLocation);
-    Reg(t, PfaGetLocationString, PLM_CALL_FPPS, LocationString);
-    Reg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, NeutralLocation);
-    Reg(t, PfaIsFolder, PLM_CALL_F, IsFolder);
-    Reg(t, PfaMakeParent, PLM_CALL_FF, MakeParent);
-    Reg(t, PfaCaseSensitiveLoc, PLM_CALL_F, CaseSensitive);
+    LocationReg(t, PfaDeviceIdx, PLM_CALL_F, DeviceIdx);
+    LocationReg(t, PfaHostIdx, PLM_CALL_F, HostIdx);
+    LocationReg(t, PfaPathIdx, PLM_CALL_F, PathIdx);
+    LocationReg(t, PfaClaimLocation, PLM_CALL_FPPP, ClaimLocation);
+    LocationReg(t, PfaGetLocationString, PLM_CALL_FPPS, LocationString);
+    LocationReg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, NeutralLocation);
+    LocationReg(t, PfaIsFolder, PLM_CALL_F, IsFolder);
+    LocationReg(t, PfaMakeParent, PLM_CALL_FF, MakeParent);
+    LocationReg(t, PfaCaseSensitiveLoc, PLM_CALL_F, CaseSensitive);
     pfa_loc_register_setup(0);
     pfa_register_stdio();
 }

@@ -557,7 +557,7 @@ int32_t IsRemoteMounted(pfa* file) {
     return 0;
 }
 
-template <typename Fn> void Reg(int32_t type, int32_t method, int32_t signature, Fn fn) {
+template <typename Fn> void StreamReg(int32_t type, int32_t method, int32_t signature, Fn fn) {
     pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
 }
 
@@ -579,36 +579,36 @@ int pfa_c_open(const char* path, int flags, int permission) {
 }
 
 void pfafs_register_stream_methods(int32_t t) {
-    Reg(t, PfaOpen, PLM_CALL_FLPII, Open);
-    Reg(t, PfaFopen, PLM_CALL_FLPPIPII, Fopen);
-    Reg(t, PfaCloseFile, PLM_CALL_FL, CloseFile);
-    Reg(t, PfaDbgShowStream, PLM_CALL_FL, DbgShowStream);
-    Reg(t, PfaFgetc, PLM_CALL_FL, Fgetc);
-    Reg(t, PfaUngetc, PLM_CALL_FLI, Ungetc);
-    Reg(t, PfaReadFile, PLM_CALL_FLPPI, ReadFile);
-    Reg(t, PfaFgets, PLM_CALL_FLPPI, Fgets);
-    Reg(t, PfaWriteFile, PLM_CALL_FLPII, WriteFile);
-    Reg(t, PfaFputs, PLM_CALL_FLP, Fputs);
-    Reg(t, PfaFlushFile, PLM_CALL_FL, FlushFile);
-    Reg(t, PfaGetFilePosition, PLM_CALL_FLP, GetFilePosition);
-    Reg(t, PfaSetFilePosition, PLM_CALL_FLP, SetFilePosition);
-    Reg(t, PfaRewindFile, PLM_CALL_FL, RewindFile);
-    Reg(t, PfaUnwindFile, PLM_CALL_FL, UnwindFile);
-    Reg(t, PfaFseek, PLM_CALL_FLPIII, Fseek);
-    Reg(t, PfaSetbuf, PLM_CALL_FLP, Setbuf);
-    Reg(t, PfaCopyThruCookie, PLM_CALL_FLFLPP, CopyThruCookie);
-    Reg(t, PfaMakeHidden, PLM_CALL_F, MakeHidden);
-    Reg(t, PfaDeleteFile, PLM_CALL_F, DeleteFile);
-    Reg(t, PfaTruncateFile, PLM_CALL_FLP, TruncateFile);
-    Reg(t, PfaRenameFile, PLM_CALL_FPP, RenameFile);
-    Reg(t, PfaMakeDir, PLM_CALL_F, MakeDir);
-    Reg(t, PfaRemoveDir, PLM_CALL_F, RemoveDir);
-    Reg(t, PfaMoveDir, PLM_CALL_FF, MoveDir);
-    Reg(t, PfaGetFileTime, PLM_CALL_FPPP, GetFileTime);
-    Reg(t, PfaSetFileMTime, PLM_CALL_FP, SetFileMTime);
-    Reg(t, PfaGetMode, PLM_CALL_FP, GetMode);
-    Reg(t, PfaGetFileSize, PLM_CALL_FP, GetFileSize);
-    Reg(t, PfaChmod, PLM_CALL_FI, Chmod);
-    Reg(t, PfaGetAvailBlocks, PLM_CALL_FPP, GetAvailBlocks);
-    Reg(t, PfaIsRemoteMounted, PLM_CALL_F, IsRemoteMounted);
+    StreamReg(t, PfaOpen, PLM_CALL_FLPII, Open);
+    StreamReg(t, PfaFopen, PLM_CALL_FLPPIPII, Fopen);
+    StreamReg(t, PfaCloseFile, PLM_CALL_FL, CloseFile);
+    StreamReg(t, PfaDbgShowStream, PLM_CALL_FL, DbgShowStream);
+    StreamReg(t, PfaFgetc, PLM_CALL_FL, Fgetc);
+    StreamReg(t, PfaUngetc, PLM_CALL_FLI, Ungetc);
+    StreamReg(t, PfaReadFile, PLM_CALL_FLPPI, ReadFile);
+    StreamReg(t, PfaFgets, PLM_CALL_FLPPI, Fgets);
+    StreamReg(t, PfaWriteFile, PLM_CALL_FLPII, WriteFile);
+    StreamReg(t, PfaFputs, PLM_CALL_FLP, Fputs);
+    StreamReg(t, PfaFlushFile, PLM_CALL_FL, FlushFile);
+    StreamReg(t, PfaGetFilePosition, PLM_CALL_FLP, GetFilePosition);
+    StreamReg(t, PfaSetFilePosition, PLM_CALL_FLP, SetFilePosition);
+    StreamReg(t, PfaRewindFile, PLM_CALL_FL, RewindFile);
+    StreamReg(t, PfaUnwindFile, PLM_CALL_FL, UnwindFile);
+    StreamReg(t, PfaFseek, PLM_CALL_FLPIII, Fseek);
+    StreamReg(t, PfaSetbuf, PLM_CALL_FLP, Setbuf);
+    StreamReg(t, PfaCopyThruCookie, PLM_CALL_FLFLPP, CopyThruCookie);
+    StreamReg(t, PfaMakeHidden, PLM_CALL_F, MakeHidden);
+    StreamReg(t, PfaDeleteFile, PLM_CALL_F, DeleteFile);
+    StreamReg(t, PfaTruncateFile, PLM_CALL_FLP, TruncateFile);
+    StreamReg(t, PfaRenameFile, PLM_CALL_FPP, RenameFile);
+    StreamReg(t, PfaMakeDir, PLM_CALL_F, MakeDir);
+    StreamReg(t, PfaRemoveDir, PLM_CALL_F, RemoveDir);
+    StreamReg(t, PfaMoveDir, PLM_CALL_FF, MoveDir);
+    StreamReg(t, PfaGetFileTime, PLM_CALL_FPPP, GetFileTime);
+    StreamReg(t, PfaSetFileMTime, PLM_CALL_FP, SetFileMTime);
+    StreamReg(t, PfaGetMode, PLM_CALL_FP, GetMode);
+    StreamReg(t, PfaGetFileSize, PLM_CALL_FP, GetFileSize);
+    StreamReg(t, PfaChmod, PLM_CALL_FI, Chmod);
+    StreamReg(t, PfaGetAvailBlocks, PLM_CALL_FPP, GetAvailBlocks);
+    StreamReg(t, PfaIsRemoteMounted, PLM_CALL_F, IsRemoteMounted);
 }
