@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libfmt-dev
-  python3 util-linux procps
+  python3 util-linux procps locales
 )
 
 missing=()
