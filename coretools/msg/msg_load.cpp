@@ -524,8 +524,9 @@ extern "C" int OzmIDMsgInit(const char16_t* index_name) {
         base.size() >= 4 && base.substr(base.size() - 4) == u".ndx" ? base : base + u".ndx";
     std::string path = search_file(index, kTextList);
     if (path.empty()) {
+        // An installation without text folders still runs: callers show their default texts.
         ct_printf("Cannot initialize message system; index file %s not found.\n", to_utf8(base).c_str());
-        raise_noncontinuable();
+        return 0;
     }
     std::string bytes;
     if (!read_file(path, bytes)) {
