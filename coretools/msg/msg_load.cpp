@@ -44,6 +44,17 @@ bool read_header(const std::string& bytes, Header& h) {
     return true;
 }
 
+// A refused entry is reported like a compile error: printed and kept in msgerror.txt, without
+// stopping start-up.
+void report_refusal(const std::u16string& text) {
+    std::string narrow = to_utf8(text);
+    std::fputs(narrow.c_str(), stdout);
+    if (FILE* out = std::fopen("msgerror.txt", "ab"); out != nullptr) {
+        std::fputs(narrow.c_str(), out);
+        std::fclose(out);
+    }
+}
+
 void log_error(const std::u16string& text) {
     msg_append_error(text.c_str());
     msg_close_error_log();
@@ -224,7 +235,7 @@ void load_source_file(const std::string& name, const std::string& bytes) {
                 if (same_placeholders(r.text, r.translation)) {
                     text = keep(r.translation);
                 } else {
-                    log_error(wformat(
+                    report_refusal(wformat(
                         "\nTranslation refused (its placeholders differ): on line %d in file %s\n  %s\n",
                         r.translation_line, name.c_str(), to_utf8(r.key).c_str()));
                 }
@@ -468,7 +479,7 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     }
     if (name.empty() || !plain_file_name(name)) {
         if (!name.empty()) {
-            log_error(wformat("\nIndex line names no plain file: %s\n", to_utf8(name).c_str()));
+            report_refusal(wformat("\nIndex line names no plain file: %s\n", to_utf8(name).c_str()));
         }
         return 4;
     }
