@@ -129,7 +129,7 @@ TEST(MessageFormat, FillsPlaceholders) {
         {u"%0f", {reinterpret_cast<intptr_t>(&half)}, u"2.5000"},
         {u"%0f", {reinterpret_cast<intptr_t>(&tiny)}, u"1.0000e-05"},
         {u"100%% %0w", {reinterpret_cast<intptr_t>(u"wide")}, u"100% wide"},
-        {u"%%Q%3qred",
+        {u"%%Q%%3qred",
          {},
          u"\x03"
          u"3red"},
