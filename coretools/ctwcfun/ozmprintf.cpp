@@ -139,7 +139,7 @@ int ParseConversion(const char*& p, Kind* kind, char* spec) {
     return 0;
 }
 
-// The C runtime here does not know "I64": the specification handed to it says "ll".
+// The C runtime here does not know "I64": the conversion handed to it says "ll".
 std::string RuntimeSpec(const char* spec) {
     std::string s(spec);
     const size_t i64 = s.find("I64");
@@ -149,7 +149,7 @@ std::string RuntimeSpec(const char* spec) {
     return s;
 }
 
-// The width of a specification: digits after "%-", after '%', or after one flag.
+// The width of a conversion: digits after "%-", after '%', or after one flag.
 int Width(const char* spec, bool* left) {
     *left = false;
     const char* p = spec + 1;
@@ -291,17 +291,16 @@ char* ozmprintf_engine(char* output, const char* format, const ozmprintf_ops* op
         Kind kind = kInvalid;
         char spec[kSpecSize];
         int stars = ParseConversion(p, &kind, spec);
-        std::string specification(spec);
+        std::string conversion(spec);
         for (; stars > 0; --stars) {
-            const size_t star = specification.find('*');
+            const size_t star = conversion.find('*');
             const int value = va_arg(ap, int);
-            specification =
-                specification.substr(0, star) + std::to_string(value) + specification.substr(star + 1);
+            conversion = conversion.substr(0, star) + std::to_string(value) + conversion.substr(star + 1);
         }
-        if (specification.size() >= kSpecSize) {
-            specification.resize(kSpecSize - 1);
+        if (conversion.size() >= kSpecSize) {
+            conversion.resize(kSpecSize - 1);
         }
-        const std::string rt = RuntimeSpec(specification.c_str());
+        const std::string rt = RuntimeSpec(conversion.c_str());
         std::string piece;
         char buffer[512];
         switch (kind) {
@@ -329,7 +328,7 @@ char* ozmprintf_engine(char* output, const char* format, const ozmprintf_ops* op
             }
             std::snprintf(buffer, sizeof buffer, rt.c_str(), value);
             piece = buffer;
-            ShortenExponent(specification.c_str(), piece);
+            ShortenExponent(conversion.c_str(), piece);
             break;
         }
         case kNarrow: {
@@ -360,7 +359,7 @@ char* ozmprintf_engine(char* output, const char* format, const ozmprintf_ops* op
                 break;
             }
             if (ops->precision_cut) {
-                ops->precision_cut(specification.c_str(), slot.scratch);
+                ops->precision_cut(conversion.c_str(), slot.scratch);
             }
             const int len = std::snprintf(nullptr, 0, rt.c_str(), slot.scratch);
             piece.resize(static_cast<size_t>(len));

@@ -8,8 +8,8 @@
 struct ozmprintf_ops {
     // Wide text to multibyte text into a buffer of the given bytes.
     char* (*wcs_to_mbs)(char* output, const char16_t* text, int capacity);
-    // Cuts the text to the precision of the specification; may be null.
-    void (*precision_cut)(const char* specification, char* text);
+    // Cuts the text to the precision of the conversion; may be null.
+    void (*precision_cut)(const char* conversion, char* text);
     // Rewrites the separators of a path; may be null.
     void (*path_rewrite)(char* path, int directory);
     // Bytes of the character at the position.

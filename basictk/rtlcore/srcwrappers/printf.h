@@ -22,7 +22,7 @@ constexpr size_t kBtkUnbounded = static_cast<size_t>(-1);
 int btk_printf_stream_low(void* sink, const btk_io_ops* ops, const char* format, va_list args);
 
 // At most size-1 bytes and a NUL; returns the full length. NULL with size 0 only counts; NULL with
-// another size gives -1 (errno EINVAL). %n is refused as an invalid specification.
+// another size gives -1 (errno EINVAL). %n is refused as an invalid conversion.
 int btk_vsnprintf(char* buffer, size_t size, const char* format, va_list args);
 
 // btk_vsnprintf for callers whose formats are their own and that ask for %n explicitly.

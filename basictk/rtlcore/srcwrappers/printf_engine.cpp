@@ -1,4 +1,4 @@
-// The printf engine: a table-driven specification parser, argument slots fetched in position order,
+// The printf engine: a table-driven conversion parser, argument slots fetched in position order,
 // and a writer that pads the number formatters' results. One template serves the stream, narrow
 // buffer and wide buffer instances.
 #include "basictk/rtlcore/srcwrappers/printf.h"
@@ -604,7 +604,7 @@ private:
         }
     }
 
-    // Parses the specification after the '%' at r.start; false when it is invalid.
+    // Parses the conversion after the '%' at r.start; false when it is invalid.
     bool parse(Record<C>& r, const C* p) {
         if (*p == '%') {
             r.flags = kClassPercent;

@@ -7,6 +7,6 @@
 #include <cstdarg>
 
 // Number of items assigned, or -1 when the input ended before the first assignment (also for a
-// format that ends inside a specification). The bytes consumed go to *consumed when it is given.
+// format that ends inside a conversion). The bytes consumed go to *consumed when it is given.
 int btk_scanf_stream_low(btk_scan_source* source, const btk_io_ops* ops, const char* format, va_list args,
                          int* consumed);

@@ -1,5 +1,5 @@
 // The printf engine's own rules: its grammar, the documented differences from glibc, the limits that
-// make a specification invalid, and the buffer and stream instances.
+// make a conversion invalid, and the buffer and stream instances.
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
 
@@ -162,8 +162,7 @@ TEST(PrintfInvalid, SpecificationsThatStopFormatting) {
 TEST(PrintfInvalid, CountIsStoredOnlyWhenAskedFor) {
     int count = -1;
     char buf[32];
-    EXPECT_EQ(btk_snprintf(buf, sizeof buf, "ab%ncd", &count), 0)
-        << "a refused %n is an invalid specification";
+    EXPECT_EQ(btk_snprintf(buf, sizeof buf, "ab%ncd", &count), 0) << "a refused %n is an invalid conversion";
     EXPECT_EQ(std::string(buf), "");
     EXPECT_EQ(count, -1);
     auto counted = [&](const char* format, ...) {

@@ -116,7 +116,7 @@ TEST(ScanfRules, EnginesOwnBehaviour) {
     char c3[4] = {};
     EXPECT_EQ(btk_sscanf("ab", "%3c", c3), 1) << "end of input after some characters still assigns";
     EXPECT_EQ(std::string(c3), "ab");
-    EXPECT_EQ(btk_sscanf("12", "%d %", &a), -1) << "a format that ends inside a specification";
+    EXPECT_EQ(btk_sscanf("12", "%d %", &a), -1) << "a format that ends inside a conversion";
     long long big = 0;
     EXPECT_EQ(btk_sscanf("-9000000000", "%lld", &big), 1);
     EXPECT_EQ(big, -9000000000LL);
