@@ -1,0 +1,1 @@
+ulmar_test(NAME pfa_reg_dword_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/reg_dword_test.cpp LIBS pfa)
