@@ -1,10 +1,10 @@
 #include "launcher/internal/sysdeps.h"
 
+#include "basictk/baselib/fsentry.h"
+#include "basictk/baselib/inc/btk_string.h"
 #include "coretools/lang/lang.h"
 #include "platform/process/process.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
 #include <netdb.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -39,67 +39,42 @@ int set_env(const std::string& name, const std::string& value) {
 }
 
 bool match_pattern(const std::string& text, const std::string& pattern) {
-    return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
+    return btkString(text.c_str()).MatchPattern(pattern.c_str());
 }
 
 std::string token(const std::string& text, int index, const std::string& separators) {
-    size_t pos = text.find_first_not_of(separators);
-    for (int field = 0; pos != std::string::npos; ++field) {
-        size_t end = text.find_first_of(separators, pos);
-        if (field == index) {
-            return text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        pos = text.find_first_not_of(separators, end);
-    }
-    return {};
+    return btkString(text.c_str()).Token(index, separators.c_str(), 0).c_str();
 }
 
 int replace(std::string& text, const std::string& find, const std::string& with, int count) {
     if (find.empty() || find == with) {
         return 0;
     }
-    int done = 0;
-    size_t pos = 0;
-    while ((count < 0 || done < count) && (pos = text.find(find, pos)) != std::string::npos) {
-        text.replace(pos, find.size(), with);
-        pos += with.size();
-        ++done;
-    }
+    btkString s(text.c_str());
+    int done = s.Replace(find.c_str(), with.c_str(), 0, count);
+    text = s.c_str();
     return done;
 }
 
 std::string to_lower(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
+    return btkString(text.c_str()).ToLower().c_str();
 }
 
 std::string to_upper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return out;
+    return btkString(text.c_str()).ToUpper().c_str();
 }
 
 bool exists(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0;
+    return !path.empty() && btkFSEntry(path.c_str()).Exists();
 }
 
 bool is_directory(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !path.empty() && btkFSEntry(path.c_str()).IsDirectory();
 }
 
 bool is_file(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    btkFSEntry entry(path.c_str());
+    return !path.empty() && entry.Exists() && !entry.IsDirectory();
 }
 
 std::string parent_of(const std::string& path) {
@@ -151,17 +126,10 @@ bool remove_file(const std::string& path) {
 
 std::vector<std::string> list_dir(const std::string& dir, const std::string& pattern) {
     std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return names;
+    btkFSList list(btkFSEntry(dir.c_str()), pattern.c_str());
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        names.push_back(list[i]->GetName());
     }
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != ".." && match_pattern(name, pattern)) {
-            names.push_back(name);
-        }
-    }
-    closedir(d);
     return names;
 }
 

@@ -1,6 +1,6 @@
-// The launcher's one seam to services of the base library that are not in the
-// tree yet (environment, file-system entries, wildcard matching, names of host
-// and user, times); each is answered here with the C++ standard library.
+// The launcher's one seam to the base library: texts, file-system entries and
+// wildcard matching go to btkString and btkFSEntry; what the base library does
+// not offer yet (environment, host and user names, times) is answered here.
 #pragma once
 
 #include <string>
