@@ -399,6 +399,41 @@ int32_t btk_ntf_unpublish(int64_t id) {
     return btk_ntf_remove_source(id);
 }
 
+void btk_ntf_registry_free(void* registry) {
+    auto* r = static_cast<Registry*>(registry);
+    if (!r)
+        return;
+    // Only the root context's end comes here: no module can reach the registry any more, so
+    // records are freed without running callbacks or the sources' release functions.
+    for (Entry* block : r->groups) {
+        if (!block)
+            continue;
+        for (int i = 0; i < 256; ++i) {
+            for (btkDlmNtfCbInfo* c = block[i].newest; c;) {
+                btkDlmNtfCbInfo* older = c->older;
+                if (c->callback == &one_shot)
+                    sys_delete(static_cast<OneShot*>(c->user));
+                btk_sys_free(c->component);
+                sys_delete(c);
+                c = older;
+            }
+            for (btkDlmNtfInfo* src = block[i].newest_source; src;) {
+                btkDlmNtfInfo* next = src->next;
+                btk_sys_free(src->component);
+                sys_delete(src);
+                src = next;
+            }
+        }
+        btk_sys_free(block);
+    }
+    for (btkDlmNtfCmd* c = r->first; c;) {
+        btkDlmNtfCmd* next = c->next;
+        sys_delete(c);
+        c = next;
+    }
+    sys_delete(r);
+}
+
 int32_t btk_rtl_publish_rtlcore() {
     btkRtlContext* ctx = btk_rtl_context();
     if (!ctx)

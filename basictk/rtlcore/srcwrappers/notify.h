@@ -37,6 +37,9 @@ int64_t btk_ntf_publish(const char* component, void* owner, void* data, btk_ntf_
                         int32_t* error);
 int32_t btk_ntf_unpublish(int64_t id);
 
+// Frees a registry left in a root context's notification slot when that context ends.
+void btk_ntf_registry_free(void* registry);
+
 // Publishes this module's "rtlcore" component (runtime initialisation); 0 or the status.
 int32_t btk_rtl_publish_rtlcore();
 

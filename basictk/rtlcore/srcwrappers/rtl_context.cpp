@@ -259,7 +259,12 @@ void destroy_context(btkRtlContext* ctx) {
             rtl_cond_destroy(ctx->traceback_cond);
             btk_sys_free(ctx->traceback_cond);
         }
+        for (int32_t i = 0; i < ctx->cleanups.count; ++i) {
+            btk_sys_array_free(&ctx->cleanups.items[i].pairs);
+            btk_sys_array_free(&ctx->cleanups.items[i].threads);
+        }
         btk_sys_array_free(&ctx->cleanups);
+        btk_ntf_registry_free(ctx->service_slots[kBtkServiceSlotNotifications]);
     }
     btk_sys_free(ctx);
 }
@@ -374,6 +379,39 @@ int32_t btk_rtl_init() {
     return g_context != nullptr ? btk_rtl_publish_rtlcore() : BTK_E_INVALID_ARG;
 }
 
+namespace {
+
+// The record texts this module gave putenv; a text replaced by a newer one is freed only when it is
+// one of these (an inherited or another module's text is not ours to free).
+constinit char* g_env_texts[8] = {};
+
+int put_env_text(char* kept, size_t name_length) {
+    const std::string key(kept, name_length);
+    const char* value = std::getenv(key.c_str());
+    char* previous = value != nullptr ? const_cast<char*>(value) - name_length - 1 : nullptr;
+    if (putenv(kept) != 0) {
+        btk_sys_free(kept);
+        return BTK_E_SYSTEM_ERROR;
+    }
+    char** free_slot = nullptr;
+    for (char*& slot : g_env_texts) {
+        if (previous != nullptr && slot == previous) {
+            btk_sys_free(previous);
+            slot = kept;
+            return 0;
+        }
+        if (slot == nullptr && free_slot == nullptr) {
+            free_slot = &slot;
+        }
+    }
+    if (free_slot != nullptr) {
+        *free_slot = kept;
+    }
+    return 0;
+}
+
+} // namespace
+
 void btk_rtl_shutdown() {
     btkRtlContext* ctx = g_context;
     if (ctx == nullptr) {
@@ -388,7 +426,14 @@ void btk_rtl_shutdown() {
             btk_sys_free(record);
         }
         rtl_tls_key_destroy(&root->thread_key);
+        // The root's lock was made without ownership so that the modules' wrappers share it; its
+        // section ends with the root.
+        btk_critical_section* section = rtl_mutex_native(&root->context_lock);
         rtl_mutex_destroy(&root->context_lock);
+        if (section != nullptr) {
+            btk_cs_delete(section);
+            btk_sys_free(section);
+        }
         if (ctx != root) {
             destroy_context(ctx);
         }
@@ -397,7 +442,7 @@ void btk_rtl_shutdown() {
         char* kept = static_cast<char*>(btk_sys_alloc(std::strlen(text) + 1));
         if (kept != nullptr) {
             std::strcpy(kept, text);
-            putenv(kept);
+            put_env_text(kept, std::strlen(text) - 1);
         }
         destroy_context(root);
     } else {
@@ -427,7 +472,7 @@ int btk_env_record_put(const char* name, const void* pointer) {
         return BTK_E_NO_MEMORY;
     }
     std::memcpy(kept, text, static_cast<size_t>(n) + 1);
-    return putenv(kept) == 0 ? 0 : BTK_E_SYSTEM_ERROR;
+    return put_env_text(kept, std::strchr(kept, '=') - kept);
 }
 
 void* btk_env_record_get(const char* name) {
