@@ -133,3 +133,8 @@ enum { OZM_MESSAGE_ARG_MAX = 10 };
 #include "toolkit/api/ozm_types_data.h"
 // The transformation, preview-graphics, version-stamp, layer and drawing-table families.
 #include "toolkit/api/ozm_types_geometry.h"
+// The surface, edge, group, geometry-item-data and drawing-view families of hole recognition.
+#include "toolkit/api/ozm_types_holes.h"
+// The feature and geometry visits, element-tree, dimension, layer, table-placement, note-text and
+// interactive-selection families.
+#include "toolkit/api/ozm_types_features.h"

@@ -1,0 +1,485 @@
+// Hole recognition's geometry queries: model names, component-path transforms, surfaces with their
+// data, extremes, halves, quilts and evaluation, contours and edges, and the data of datum axes,
+// points and coordinate systems. A surface handle is the surface's record in its model; a surface
+// has one contour, which holds every edge that bounds it.
+#include "host/generated/api_functions.h"
+#include "host/host_array.h"
+#include "host/session.h"
+#include "host/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace kormo::api {
+
+namespace {
+
+constexpr double hole_radians = std::numbers::pi / 180.0;
+
+Vec3 vec(const double* v) {
+    return {v[0], v[1], v[2]};
+}
+
+void put(double* out, Vec3 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+// The model that holds a surface record, or null for a handle that is none.
+Model* surface_owner(OzmSurface surface) {
+    const auto* s = reinterpret_cast<const Surface*>(surface);
+    for (const auto& m : session().models.models()) {
+        if (!m->surfaces.empty() && s >= m->surfaces.data() && s < m->surfaces.data() + m->surfaces.size()) {
+            return m.get();
+        }
+    }
+    return nullptr;
+}
+
+const Surface* surface_of(OzmSurface surface) {
+    return surface_owner(surface) ? reinterpret_cast<const Surface*>(surface) : nullptr;
+}
+
+const Edge* edge_of(OzmEdge edge) {
+    const auto* e = reinterpret_cast<const Edge*>(edge);
+    for (const auto& m : session().models.models()) {
+        if (!m->edges.empty() && e >= m->edges.data() && e < m->edges.data() + m->edges.size()) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+// The walk of a component path: the model at its end and the placement of that model in the top
+// model's coordinates.
+int path_placement(const OzmAsmcomppath& path, Transform* placement) {
+    Model* m = model_of(path.owner);
+    if (!m || path.table_num < 0 || path.table_num > OZM_MAX_ASSEMBLY_LEVEL) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Transform to_top;
+    std::vector<Transform> steps;
+    for (int i = 0; i < path.table_num; ++i) {
+        const Component* found = nullptr;
+        for (const Component& c : m->components) {
+            if (c.id == path.comp_id_table[i]) {
+                found = &c;
+            }
+        }
+        if (!found || !found->model) {
+            return OZM_TK_E_NOT_FOUND;
+        }
+        steps.push_back(found->transform);
+        m = found->model;
+    }
+    // A point of the deepest model passes the innermost placement first.
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        to_top = to_top * *it;
+    }
+    *placement = to_top;
+    return OZM_TK_NO_ERROR;
+}
+
+// The inverse of a rigid placement: the transposed rotation and the origin taken back.
+Transform inverse(const Transform& t) {
+    Transform r;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r.m[i][j] = t.m[j][i];
+        }
+    }
+    Vec3 o{t.m[3][0], t.m[3][1], t.m[3][2]};
+    Vec3 back = r.vector(o) * -1.0;
+    r.m[3][0] = back.x;
+    r.m[3][1] = back.y;
+    r.m[3][2] = back.z;
+    return r;
+}
+
+int host_surface_type(SurfaceType type) {
+    switch (type) {
+    case SurfaceType::plane:
+        return OZM_SRF_PLANE;
+    case SurfaceType::cylinder:
+        return OZM_SRF_CYL;
+    case SurfaceType::cone:
+        return OZM_SRF_CONE;
+    case SurfaceType::torus:
+        return OZM_SRF_TORUS;
+    }
+    return 0;
+}
+
+// The point of a surface of revolution at the angle u around its axis and v along it (for a torus:
+// v around its tube, both in degrees), and the unit normal that points out of the material.
+void evaluate(const Surface& s, double u, double v, Vec3* point, Vec3* normal) {
+    Vec3 z = normalized(s.axis);
+    Vec3 x = normalized(s.x_dir);
+    Vec3 y = cross(z, x);
+    Vec3 radial = x * std::cos(u * hole_radians) + y * std::sin(u * hole_radians);
+    Vec3 outward;
+    switch (s.type) {
+    case SurfaceType::plane:
+        *point = s.origin;
+        outward = z;
+        break;
+    case SurfaceType::cylinder:
+        *point = s.origin + z * v + radial * s.radius;
+        outward = radial;
+        break;
+    case SurfaceType::cone: {
+        double a = s.half_angle * hole_radians;
+        *point = s.origin + z * v + radial * (v * std::tan(a));
+        outward = normalized(radial * std::cos(a) - z * std::sin(a));
+        break;
+    }
+    case SurfaceType::torus: {
+        double t = v * hole_radians;
+        Vec3 tube = radial * std::cos(t) + z * std::sin(t);
+        *point = s.origin + radial * s.radius + tube * s.radius2;
+        outward = tube;
+        break;
+    }
+    }
+    // Orientation 1: the geometric normal points out of the material; -1: into it.
+    *normal = s.orientation == -1 ? outward * -1.0 : outward;
+}
+
+} // namespace
+
+int OzmMdlNameGet_v(int, OzmMdl model, char16_t* name) {
+    Model* m = model_of(model);
+    if (!m || !name) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    copy_wide(name, sizeof(OzmName) / sizeof(char16_t), to_utf16(m->name));
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmAsmcomppathTrfGet_v(int, const OzmAsmcomppath* path, OzmBoolean bottom_up, OzmMatrix matrix) {
+    if (!path || !matrix) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Transform placement;
+    if (int status = path_placement(*path, &placement)) {
+        return status;
+    }
+    // Bottom up: from the coordinates of the path's last model into the top model's; else back.
+    Transform t = bottom_up ? placement : inverse(placement);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            matrix[i][j] = t.m[i][j];
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmGeomitemToSurface_v(int, const OzmModelitem* item, OzmSurface* surface) {
+    Model* m = item ? model_of(item->owner) : nullptr;
+    if (!m || !surface || item->type != OZM_TYPE_SURFACE) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (Surface& s : m->surfaces) {
+        if (s.id == item->id) {
+            *surface = reinterpret_cast<OzmSurface>(&s);
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
+int OzmSurfaceTypeGet_v(int, OzmSurface surface, int* type) {
+    const Surface* s = surface_of(surface);
+    if (!s || !type) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *type = host_surface_type(s->type);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSurfaceIdGet_v(int, OzmSurface surface, int* id) {
+    const Surface* s = surface_of(surface);
+    if (!s || !id) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *id = s->id;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSurfaceDataGet_v(int, OzmSurface surface, OzmSurfacedata* data) {
+    const Surface* s = surface_of(surface);
+    if (!s || !data) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *data = OzmSurfacedata{};
+    data->type = host_surface_type(s->type);
+    data->orientation = s->orientation;
+    Vec3 z = normalized(s->axis);
+    Vec3 x = normalized(s->x_dir);
+    put(data->e1, x);
+    put(data->e2, cross(z, x));
+    put(data->e3, z);
+    put(data->origin, s->origin);
+    data->uv_min[0] = s->u0 * hole_radians;
+    data->uv_max[0] = s->u1 * hole_radians;
+    // A torus's v runs around its tube, in degrees in the model; the others' v is a length.
+    double v_scale = s->type == SurfaceType::torus ? hole_radians : 1.0;
+    data->uv_min[1] = s->v0 * v_scale;
+    data->uv_max[1] = s->v1 * v_scale;
+    data->radius = s->radius;
+    data->radius2 = s->radius2;
+    data->half_angle = s->half_angle * hole_radians;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSurfaceExtremesEval_v(int, OzmSurface surface, const double* direction, double* min_point,
+                             double* max_point) {
+    const Surface* s = surface_of(surface);
+    if (!s || !direction || !min_point || !max_point) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Vec3 d = normalized(vec(direction));
+    if (length(d) == 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (s->type == SurfaceType::plane) {
+        put(min_point, s->origin);
+        put(max_point, s->origin);
+        return OZM_TK_NO_ERROR;
+    }
+    // Sample the surface's boundary and keep the extreme samples along the direction.
+    Vec3 lo, hi;
+    double lo_d = 0, hi_d = 0;
+    bool first = true;
+    constexpr int steps = 72;
+    for (int i = 0; i <= steps; ++i) {
+        double u = s->u0 + (s->u1 - s->u0) * i / steps;
+        for (int j = 0; j <= steps; ++j) {
+            double v = s->v0 + (s->v1 - s->v0) * j / steps;
+            Vec3 p, n;
+            evaluate(*s, u, v, &p, &n);
+            double t = dot(p, d);
+            if (first || t < lo_d) {
+                lo = p;
+                lo_d = t;
+            }
+            if (first || t > hi_d) {
+                hi = p;
+                hi_d = t;
+            }
+            first = false;
+        }
+    }
+    put(min_point, lo);
+    put(max_point, hi);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSurfaceSameSrfsFind_v(int, OzmMdl model, OzmSurface surface, OzmArray* surfaces) {
+    Model* m = model_of(model);
+    const Surface* s = surface_of(surface);
+    if (!m || !s || !surfaces || !*surfaces || surface_owner(surface) != m) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (Surface& other : m->surfaces) {
+        bool same = &other == s || (s->same_group != 0 && other.same_group == s->same_group);
+        if (same) {
+            auto handle = reinterpret_cast<OzmSurface>(&other);
+            if (int status = arrays::add(surfaces, -1, 1, &handle)) {
+                return status;
+            }
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSurfaceQuiltGet_v(int, OzmMdl model, OzmSurface surface, OzmQuilt* quilt) {
+    Model* m = model_of(model);
+    const Surface* s = surface_of(surface);
+    if (!m || !s || !quilt || surface_owner(surface) != m) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (s->quilt == 0) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *quilt = OzmQuilt{OZM_TYPE_QUILT, s->quilt, model};
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSurfaceXyzdataEval_v(int, OzmSurface surface, const double* uv, double* point, double* normal) {
+    const Surface* s = surface_of(surface);
+    if (!s || !uv) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    double v = s->type == SurfaceType::torus ? uv[1] / hole_radians : uv[1];
+    Vec3 p, n;
+    evaluate(*s, uv[0] / hole_radians, v, &p, &n);
+    if (point) {
+        put(point, p);
+    }
+    if (normal) {
+        put(normal, n);
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSurfaceContourVisit_v(int, OzmSurface surface, OzmContourVisitAction action,
+                             OzmContourFilterAction filter, void* data) {
+    if (!surface_of(surface) || !action) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto contour = reinterpret_cast<OzmContour>(surface);
+    if (filter && filter(contour, data) != 0) {
+        return OZM_TK_NO_ERROR;
+    }
+    return action(contour, OZM_TK_NO_ERROR, data);
+}
+
+int OzmContourEdgeVisit_v(int, OzmSurface surface, OzmContour contour, OzmEdgeVisitAction action,
+                          OzmEdgeFilterAction filter, void* data) {
+    Model* m = surface_owner(surface);
+    if (!m || !action || reinterpret_cast<OzmSurface>(contour) != surface) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int id = reinterpret_cast<const Surface*>(surface)->id;
+    for (Edge& e : m->edges) {
+        if (e.surfaces[0] != id && e.surfaces[1] != id) {
+            continue;
+        }
+        auto handle = reinterpret_cast<OzmEdge>(&e);
+        if (filter && filter(handle, data) != 0) {
+            continue;
+        }
+        if (int status = action(handle, OZM_TK_NO_ERROR, data)) {
+            return status;
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmEdgeTypeGet_v(int, OzmEdge edge, int* type) {
+    const Edge* e = edge_of(edge);
+    if (!e || !type) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *type = e->type == EdgeType::arc ? OZM_ENT_ARC : OZM_ENT_LINE;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmEdgeDataGet_v(int, OzmEdge edge, OzmCurvedata* data) {
+    const Edge* e = edge_of(edge);
+    if (!e || !data) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *data = OzmCurvedata{};
+    if (e->type == EdgeType::line) {
+        data->type = OZM_ENT_LINE;
+        put(data->end1, e->start);
+        put(data->end2, e->end);
+        return OZM_TK_NO_ERROR;
+    }
+    data->type = OZM_ENT_ARC;
+    Vec3 z = normalized(e->axis);
+    Vec3 x = normalized(e->x_dir);
+    put(data->origin, e->center);
+    put(data->vector1, x);
+    put(data->vector2, cross(z, x));
+    data->radius = e->radius;
+    data->start_angle = e->angle0 * hole_radians;
+    data->end_angle = e->angle1 * hole_radians;
+    return OZM_TK_NO_ERROR;
+}
+
+// Items of the models read from files are all active; a feature that is not "active" makes its
+// geometry inactive.
+int OzmGeomitemIsInactive_v(int, const OzmModelitem* item, OzmBoolean* inactive) {
+    Model* m = item ? model_of(item->owner) : nullptr;
+    if (!m || !inactive) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    OzmModelitem feature{};
+    int status = OzmGeomitemFeatureGet_v(0, item, &feature);
+    if (status == OZM_TK_BAD_INPUTS) {
+        return status;
+    }
+    const Feature* f = status == OZM_TK_NO_ERROR ? m->feature(feature.id) : nullptr;
+    *inactive = f && f->status != "active";
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmGeomitemdataGet_v(int, const OzmModelitem* item, OzmGeomitemdata** data) {
+    Model* m = item ? model_of(item->owner) : nullptr;
+    if (!m || !data) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto* d = static_cast<OzmGeomitemdata*>(std::calloc(1, sizeof(OzmGeomitemdata)));
+    if (!d) {
+        return OZM_TK_OUT_OF_MEMORY;
+    }
+    d->obj_type = item->type;
+    bool found = false;
+    if (item->type == OZM_TYPE_CSYS) {
+        for (const Csys& c : m->csys) {
+            if (c.id == item->id) {
+                put(d->csys.x_vector, c.x);
+                put(d->csys.y_vector, c.y);
+                put(d->csys.z_vector, c.z);
+                put(d->csys.origin, c.origin);
+                found = true;
+            }
+        }
+    } else if (item->type == OZM_TYPE_AXIS) {
+        for (const Axis& a : m->axes) {
+            if (a.id == item->id) {
+                d->curve.type = OZM_ENT_LINE;
+                put(d->curve.end1, a.origin);
+                put(d->curve.end2, a.origin + a.direction);
+                found = true;
+            }
+        }
+    } else if (item->type == OZM_TYPE_EDGE) {
+        for (Edge& e : m->edges) {
+            if (e.id == item->id) {
+                OzmEdgeDataGet_v(0, reinterpret_cast<OzmEdge>(&e), &d->curve);
+                found = true;
+            }
+        }
+    } else {
+        std::free(d);
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!found) {
+        std::free(d);
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *data = d;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmGeomitemdataFree_v(int, OzmGeomitemdata** data) {
+    if (!data) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::free(*data);
+    *data = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmPointCoordGet_v(int, const OzmModelitem* point, double* position) {
+    Model* m = point ? model_of(point->owner) : nullptr;
+    if (!m || !position || point->type != OZM_TYPE_POINT) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (const Point& p : m->points) {
+        if (p.id == point->id) {
+            put(position, p.position);
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
+} // namespace kormo::api
