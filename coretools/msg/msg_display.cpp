@@ -16,18 +16,20 @@ msg_display_fn display_function = nullptr;
 msg_trail_fn trail_writer = nullptr;
 msg_stop_action_fn stop_action = nullptr;
 
-struct ShowTask {
-    MainThreadTask task;
+// The arguments travel in the task record: from another thread the main
+// thread runs on a copy of it.
+struct ShowArguments {
     char16_t* text;
     int class_letter;
     int32_t id;
 };
+static_assert(sizeof(ShowArguments) <= sizeof(MainThreadTask::arguments));
 
 void show_task(MainThreadTask* record) {
-    auto* t = reinterpret_cast<ShowTask*>(record);
-    msg_put_in_trl(t->text, t->class_letter, t->id);
-    std::free(t->text);
-    delete t;
+    ShowArguments a;
+    std::memcpy(&a, record->arguments, sizeof a);
+    msg_put_in_trl(a.text, a.class_letter, a.id);
+    std::free(a.text);
 }
 
 int show(int by_id, const void* key, va_list args) {
@@ -46,13 +48,13 @@ int show(int by_id, const void* key, va_list args) {
         return -1;
     }
     size_t n = std::char_traits<char16_t>::length(buffer) + 1;
-    auto* t =
-        new ShowTask{{show_task}, static_cast<char16_t*>(std::malloc(n * sizeof(char16_t))), letter, id};
-    std::memcpy(t->text, buffer, n * sizeof(char16_t));
-    if (!MainThread_do_task("process_message", &t->task, WT_TASK_ASYNC)) {
+    ShowArguments a{static_cast<char16_t*>(std::malloc(n * sizeof(char16_t))), letter, id};
+    std::memcpy(a.text, buffer, n * sizeof(char16_t));
+    MainThreadTask task{show_task};
+    std::memcpy(task.arguments, &a, sizeof a);
+    if (!MainThread_do_task("process_message", &task, WT_TASK_ASYNC)) {
         dbg_order_msg("msg_show_in_message_area", "message dropped: no way to the main thread");
-        std::free(t->text);
-        delete t;
+        std::free(a.text);
     }
     return 0;
 }

@@ -1,0 +1,128 @@
+#include "coretools/bind.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/ctwcfun/redir_printf.h"
+#include "coretools/rbtree.h"
+#include "coretools/run_mode.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kBindNameLength = 40;
+constexpr int32_t kBindNodeChunk = 500;
+constexpr int32_t kBindArenaChunk = 16384;
+constexpr int32_t kBindTraceRunMode = 4321;
+
+struct BindEntry {
+    char name[kBindNameLength + 1];
+    int32_t bound;
+    ozm_bound_fn function;
+    int32_t reserved[2];
+};
+
+struct BindTable {
+    rbtree* tree;
+    btk_arena* arena;
+};
+
+BindTable* bind_table = nullptr;
+
+int compare_names(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) {
+        return a == b ? 0 : (a == nullptr ? -1 : 1);
+    }
+    return btk_strnicmp(a, b, kBindNameLength);
+}
+
+// Both the key of a search and the data of a node are entries.
+int compare_entries(const void* key, const void* node_data) {
+    return compare_names(static_cast<const BindEntry*>(key)->name,
+                         static_cast<const BindEntry*>(node_data)->name);
+}
+
+BindEntry* find_entry(const char* name) {
+    if (bind_table == nullptr) {
+        return nullptr;
+    }
+    BindEntry key{};
+    if (name != nullptr) {
+        std::strncpy(key.name, name, kBindNameLength);
+    }
+    rbtree_node* node = rbtree_find(bind_table->tree, &key, compare_entries);
+    return node == nullptr ? nullptr : static_cast<BindEntry*>(node->data);
+}
+
+bool create_table() {
+    auto* table = static_cast<BindTable*>(getmem_null(sizeof(BindTable)));
+    if (table == nullptr) {
+        return false;
+    }
+    table->tree = rbtree_create(kBindNodeChunk);
+    table->arena = arena_create(nullptr, kBindArenaChunk, 0);
+    if (table->tree == nullptr || table->arena == nullptr) {
+        return false;
+    }
+    table->tree->max_chunk = kBindNodeChunk;
+    bind_table = table;
+    return true;
+}
+
+} // namespace
+
+extern "C" int stub_return_zero(...) {
+    return 0;
+}
+
+extern "C" ozm_bound_fn stub_return_zero_address() {
+    return stub_return_zero;
+}
+
+extern "C" int ozm_bind(const char* name, ozm_bound_fn function) {
+    BindEntry* entry = find_entry(name);
+    if (entry != nullptr && entry->bound != 0) {
+        if (run_mode_get() != 0) {
+            redir_printf("W : ozm_bind : attempt to bind function \"%s\" , which is already bound\n",
+                         name != nullptr ? name : "");
+        }
+        return 0;
+    }
+    if (entry == nullptr) {
+        if (bind_table == nullptr && !create_table()) {
+            return 0;
+        }
+        entry = static_cast<BindEntry*>(arena_getmem(bind_table->arena, sizeof(BindEntry)));
+        if (entry == nullptr) {
+            return 0;
+        }
+        std::memset(entry, 0, sizeof *entry);
+        if (name != nullptr) {
+            std::strncpy(entry->name, name, kBindNameLength);
+        }
+        if (rbtree_insert(bind_table->tree, entry, compare_entries) == nullptr) {
+            return 0;
+        }
+    }
+    entry->function = function;
+    entry->bound = 1;
+    return 1;
+}
+
+extern "C" ozm_bound_fn ozm_call(const char* name) {
+    BindEntry* entry = find_entry(name);
+    if (entry == nullptr) {
+        if (run_mode_get() == kBindTraceRunMode) {
+            redir_printf("W : ozm_call : attempt to use  function \"%s\" , which wasn't bound\n",
+                         name != nullptr ? name : "");
+        }
+        return stub_return_zero;
+    }
+    return entry->function != nullptr ? entry->function : stub_return_zero;
+}
+
+extern "C" int ozm_is_bound(const char* name) {
+    BindEntry* entry = find_entry(name);
+    return entry != nullptr && entry->bound != 0 ? 1 : 0;
+}
