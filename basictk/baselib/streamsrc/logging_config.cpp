@@ -1,0 +1,774 @@
+#include "basictk/baselib/streamsrc/logging_config.h"
+
+#include "basictk/baselib/streamsrc/log_state.h"
+#include "basictk/rtlcore/srcwrappers/format_calls.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+struct LogKeyRow {
+    const char* key;
+    int32_t type;
+};
+
+// Sorted by key, so lookups are a binary search.
+constexpr LogKeyRow kLogKeys[] = {
+    {"columns", BTK_LOG_TYPE_TEXT},
+    {"columns_sep", BTK_LOG_TYPE_TEXT},
+    {"date_format", BTK_LOG_TYPE_TEXT},
+    {"disable", BTK_LOG_TYPE_TABLE},
+    {"enable", BTK_LOG_TYPE_TABLE},
+    {"log_base_name", BTK_LOG_TYPE_TEXT},
+    {"log_dir_path", BTK_LOG_TYPE_TEXT},
+    {"report_areas", BTK_LOG_TYPE_BOOL},
+    {"suppress_mute_loggers", BTK_LOG_TYPE_BOOL},
+    {"tie", BTK_LOG_TYPE_TABLE},
+    {"time_format", BTK_LOG_TYPE_TEXT},
+    {"time_precision", BTK_LOG_TYPE_INT},
+    {"tm_comp_sep", BTK_LOG_TYPE_CHAR},
+    {"untie", BTK_LOG_TYPE_TABLE},
+    {"use_local_time", BTK_LOG_TYPE_BOOL},
+    {"verbose_level", BTK_LOG_TYPE_INT},
+};
+
+const LogKeyRow* log_key_row(const std::string& key) {
+    auto at = std::lower_bound(std::begin(kLogKeys), std::end(kLogKeys), key,
+                               [](const LogKeyRow& row, const std::string& k) { return k.compare(row.key) > 0; });
+    return at != std::end(kLogKeys) && key == at->key ? at : nullptr;
+}
+
+struct LogLevelName {
+    const char* name;
+    int32_t level;
+};
+constexpr LogLevelName kLogLevelNames[] = {
+    {"DISABLED", BTK_LOG_DISABLED}, {"WARNING", BTK_LOG_WARNING}, {"ERROR", BTK_LOG_ERROR},
+    {"INFO", BTK_LOG_INFO},         {"DEBUG", BTK_LOG_DEBUG},     {"TRACE", BTK_LOG_TRACE},
+};
+
+struct LogColumnName {
+    const char* name;
+    uint32_t bit;
+};
+constexpr LogColumnName kLogColumns[] = {
+    {"DATE", BTK_LOG_COL_DATE}, {"TIME", BTK_LOG_COL_TIME},     {"TZ", BTK_LOG_COL_TZ},
+    {"MSGTYPE", BTK_LOG_COL_MSGTYPE}, {"LOGID", BTK_LOG_COL_LOGID}, {"PID", BTK_LOG_COL_PID},
+    {"TID", BTK_LOG_COL_TID},   {"AREA", BTK_LOG_COL_AREA},     {"MESSAGE", BTK_LOG_COL_MESSAGE},
+};
+
+// Keys the merged configuration takes over, in the order they are looked for.
+constexpr const char* kLogMergedKeys[] = {
+    "log_dir_path", "log_base_name", "columns",        "date_format",           "time_format",  "columns_sep",
+    "tm_comp_sep",  "time_precision", "verbose_level", "use_local_time", "suppress_mute_loggers", "report_areas",
+};
+
+bool log_is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The first blank-separated token of `text` and the text from the second token to the end of the last.
+void log_split_first(const std::string& text, const char* separators, std::string* first, std::string* rest) {
+    const size_t start = text.find_first_not_of(separators);
+    if (start == std::string::npos) {
+        first->clear();
+        rest->clear();
+        return;
+    }
+    const size_t end = std::min(text.find_first_of(separators, start), text.size());
+    *first = text.substr(start, end - start);
+    const size_t next = text.find_first_not_of(separators, end);
+    if (next == std::string::npos) {
+        rest->clear();
+        return;
+    }
+    const size_t last = text.find_last_not_of(separators);
+    *rest = text.substr(next, last + 1 - next);
+}
+
+std::string log_upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+bool log_readable_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+bool log_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+int64_t log_mtime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+bool log_parse_decimal(const std::string& text, int32_t* value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0) {
+        return false;
+    }
+    *value = static_cast<int32_t>(std::clamp<long>(parsed, INT32_MIN, INT32_MAX));
+    return true;
+}
+
+// The found configuration file and the name searched for; decided before the rest of the state exists.
+struct LogSearch {
+    std::string name = "logging.cfg";
+    std::string found;
+};
+LogSearch& log_search() {
+    static LogSearch* search = new LogSearch;
+    return *search;
+}
+
+} // namespace
+
+int32_t btk_log_level_of_name(const std::string& word) {
+    for (const auto& row : kLogLevelNames) {
+        if (word == row.name) {
+            return row.level;
+        }
+    }
+    return -2;
+}
+
+std::string btk_log_replace_level_names(const std::string& line) {
+    std::string out;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (log_is_blank(line[i])) {
+            out += line[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && !log_is_blank(line[end])) {
+            ++end;
+        }
+        // A word is what stands between blanks, quotes around it aside.
+        std::string word = line.substr(i, end - i);
+        size_t lead = 0;
+        while (lead < word.size() && (word[lead] == '"' || word[lead] == '\'')) {
+            ++lead;
+        }
+        size_t tail = word.size();
+        while (tail > lead && (word[tail - 1] == '"' || word[tail - 1] == '\'')) {
+            --tail;
+        }
+        const int32_t level = btk_log_level_of_name(word.substr(lead, tail - lead));
+        if (level != -2) {
+            word = word.substr(0, lead) + std::to_string(level) + word.substr(tail);
+        }
+        out += word;
+        i = end;
+    }
+    return out;
+}
+
+int32_t btkLogLevel2Config::SetFromText(const std::string& name, const std::string& text) {
+    if (name.empty()) {
+        return BTK_E_INVALID_ARG;
+    }
+    const bool existed = entries_.count(name) != 0;
+    entries_[name] = text;
+    return existed ? BTK_E_ALREADY_EXISTS : 0;
+}
+
+bool btkLogConfig::IsValidKey(const std::string& key) { return log_key_row(key) != nullptr; }
+
+int32_t btkLogConfig::GetKeyType(const std::string& key, int32_t* type) {
+    if (key.empty() || type == nullptr) {
+        return BTK_E_INVALID_ARG;
+    }
+    const LogKeyRow* row = log_key_row(key);
+    if (row == nullptr) {
+        return BTK_E_UNSUPPORTED;
+    }
+    *type = row->type;
+    return 0;
+}
+
+bool btkLogConfig::HoldsTyped(const std::string& key) const {
+    const LogKeyRow* row = log_key_row(key);
+    auto at = fields_.find(key);
+    return row != nullptr && at != fields_.end() && at->second.type == row->type;
+}
+
+namespace {
+
+template <typename T, typename Get>
+int32_t log_get_field(const std::map<std::string, btkLogConfig::Field>& fields, const std::string& key,
+                      int32_t type, T* value, Get get) {
+    auto at = fields.find(key);
+    if (at == fields.end()) {
+        return BTK_E_NOT_FOUND;
+    }
+    if (at->second.type != type) {
+        return BTK_E_TYPE_MISMATCH;
+    }
+    *value = get(at->second);
+    return 0;
+}
+
+} // namespace
+
+int32_t btkLogConfig::GetText(const std::string& key, std::string* value) const {
+    return log_get_field(fields_, key, BTK_LOG_TYPE_TEXT, value, [](const Field& f) { return f.text; });
+}
+
+int32_t btkLogConfig::GetChar(const std::string& key, char* value) const {
+    return log_get_field(fields_, key, BTK_LOG_TYPE_CHAR, value, [](const Field& f) { return f.character; });
+}
+
+int32_t btkLogConfig::GetInt(const std::string& key, int32_t* value) const {
+    return log_get_field(fields_, key, BTK_LOG_TYPE_INT, value, [](const Field& f) { return f.number; });
+}
+
+int32_t btkLogConfig::GetBool(const std::string& key, bool* value) const {
+    return log_get_field(fields_, key, BTK_LOG_TYPE_BOOL, value, [](const Field& f) { return f.flag; });
+}
+
+btkLogLevel2Config* btkLogConfig::GetSubMap(const std::string& name, int32_t* status) const {
+    auto at = fields_.find(name);
+    int32_t result = 0;
+    btkLogLevel2Config* table = nullptr;
+    if (at == fields_.end()) {
+        result = BTK_E_NOT_FOUND;
+    } else if (at->second.type != BTK_LOG_TYPE_TABLE || at->second.table == nullptr) {
+        result = BTK_E_TYPE_MISMATCH;
+    } else {
+        table = at->second.table.get();
+    }
+    if (status != nullptr) {
+        *status = result;
+    }
+    return table;
+}
+
+btkLogLevel2Config* btkLogConfig::CreateSubMap(const std::string&, int32_t* status) {
+    if (status != nullptr) {
+        *status = BTK_E_UNSUPPORTED;
+    }
+    return nullptr;
+}
+
+int32_t btkLogConfig::SetFromText(const std::string& key, const std::string& value_text) {
+    if (key.empty()) {
+        return BTK_E_INVALID_ARG;
+    }
+    const LogKeyRow* row = log_key_row(key);
+    if (row == nullptr) {
+        return BTK_E_UNSUPPORTED;
+    }
+    std::string value;
+    std::copy_if(value_text.begin(), value_text.end(), std::back_inserter(value),
+                 [](char c) { return c != '"' && c != '\''; });
+    if (value.empty()) {
+        return BTK_E_EMPTY_STRING;
+    }
+    Field field;
+    field.type = row->type;
+    switch (row->type) {
+    case BTK_LOG_TYPE_TEXT:
+        field.text = value;
+        break;
+    case BTK_LOG_TYPE_INT:
+        if (btk_sscanf(value.c_str(), "%d", &field.number) != 1) {
+            return BTK_E_PARSE_INT;
+        }
+        break;
+    case BTK_LOG_TYPE_CHAR:
+        if (btk_sscanf(value.c_str(), "%c", &field.character) != 1) {
+            return BTK_E_PARSE_CHAR;
+        }
+        break;
+    case BTK_LOG_TYPE_BOOL: {
+        const std::string upper = log_upper(value);
+        if (upper == "Y" || upper == "YES" || upper == "T" || upper == "TRUE") {
+            field.flag = true;
+        } else if (upper == "N" || upper == "NO" || upper == "F" || upper == "FALSE") {
+            field.flag = false;
+        } else {
+            return BTK_E_PARSE_BOOL;
+        }
+        break;
+    }
+    default: {
+        int32_t status = 0;
+        std::string name, rest;
+        if (key == "enable" || key == "tie") {
+            log_split_first(value, " \t", &name, &rest);
+            btkLogLevel2Config* table = GetSubMap(key, &status);
+            if (table == nullptr) {
+                table = CreateSubMap(key, &status);
+            }
+            if (table == nullptr) {
+                return status;
+            }
+            status = table->SetFromText(name, rest);
+            return status == BTK_E_ALREADY_EXISTS ? 0 : status;
+        }
+        log_split_first(value, " \t\r\n", &name, &rest);
+        if (name.empty()) {
+            return BTK_E_INVALID_ARG;
+        }
+        btkLogLevel2Config* counterpart = GetSubMap(key == "disable" ? "enable" : "tie", nullptr);
+        if (counterpart != nullptr && counterpart->Has(name)) {
+            counterpart->Remove(name);
+            return 0;
+        }
+        btkLogLevel2Config* table = GetSubMap(key, &status);
+        if (table == nullptr) {
+            table = CreateSubMap(key, &status);
+        }
+        if (table == nullptr) {
+            return status;
+        }
+        status = table->SetFromText(name, rest);
+        return status == BTK_E_ALREADY_EXISTS ? 0 : status;
+    }
+    }
+    fields_[key] = field;
+    return 0;
+}
+
+int32_t btkLogConfig::DumpKey(const std::string& key, std::string* text) const {
+    if (key.empty() || text == nullptr) {
+        return BTK_E_INVALID_ARG;
+    }
+    const LogKeyRow* row = log_key_row(key);
+    if (row == nullptr || key == "report_areas" || key == "suppress_mute_loggers") {
+        return BTK_E_UNSUPPORTED;
+    }
+    int32_t status = 0;
+    switch (row->type) {
+    case BTK_LOG_TYPE_TEXT: {
+        std::string value;
+        status = GetText(key, &value);
+        if (status == 0) {
+            *text = key + " \"" + value + "\"";
+        }
+        break;
+    }
+    case BTK_LOG_TYPE_CHAR: {
+        char value = 0;
+        status = GetChar(key, &value);
+        if (status == 0) {
+            *text = key + " '" + value + "'";
+        }
+        break;
+    }
+    case BTK_LOG_TYPE_INT: {
+        int32_t value = 0;
+        status = GetInt(key, &value);
+        if (status == 0) {
+            *text = key + " " + std::to_string(value);
+        }
+        break;
+    }
+    case BTK_LOG_TYPE_BOOL: {
+        bool value = false;
+        status = GetBool(key, &value);
+        if (status == 0) {
+            *text = key + (value ? " YES" : " NO");
+        }
+        break;
+    }
+    default: {
+        const btkLogLevel2Config* table = GetSubMap(key, &status);
+        if (table == nullptr) {
+            break;
+        }
+        text->clear();
+        for (const auto& entry : table->Entries()) {
+            *text += key + " " + entry.first + " " + entry.second + "\n";
+        }
+        break;
+    }
+    }
+    return status;
+}
+
+int32_t btkLogFileConfig::Load(const char* path) {
+    if (path == nullptr) {
+        return BTK_E_INVALID_ARG;
+    }
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        return BTK_E_NOT_FOUND;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return BTK_E_NOT_FILE;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        return BTK_E_NOT_ACCESSIBLE;
+    }
+    Clear();
+    int32_t last_failure = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const size_t comment = line.find("//");
+        if (comment != std::string::npos) {
+            line.resize(comment);
+        }
+        line = btk_log_replace_level_names(line);
+        // A line of blanks holds no key; it is skipped like an empty one.
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        std::string key, value;
+        log_split_first(line, " \t", &key, &value);
+        const int32_t status = SetFromText(key, value);
+        if (status != 0 && status != BTK_E_ALREADY_EXISTS) {
+            last_failure = status;
+        }
+    }
+    path_ = path;
+    modification_time_ = log_mtime(path_);
+    return last_failure;
+}
+
+btkLogLevel2Config* btkLogFileConfig::CreateSubMap(const std::string& name, int32_t* status) {
+    if (name != "enable" && name != "disable" && name != "tie" && name != "untie") {
+        if (status != nullptr) {
+            *status = BTK_E_UNSUPPORTED;
+        }
+        return nullptr;
+    }
+    Field field;
+    field.type = BTK_LOG_TYPE_TABLE;
+    field.table = std::make_shared<btkLogLevel2Config>();
+    btkLogLevel2Config* table = field.table.get();
+    fields_[name] = std::move(field);
+    if (status != nullptr) {
+        *status = 0;
+    }
+    return table;
+}
+
+bool btkLogFileConfig::IsStale() const {
+    if (path_.empty()) {
+        return false;
+    }
+    return !log_readable_file(path_) || log_mtime(path_) != modification_time_;
+}
+
+int32_t btkLogFileConfig::Reload() {
+    if (path_.empty()) {
+        return BTK_E_NO_CHANGE;
+    }
+    if (!log_exists(path_)) {
+        if (IsEmpty()) {
+            return BTK_E_NO_CHANGE;
+        }
+        Clear();
+        return 0;
+    }
+    const std::string path = path_;
+    const int32_t status = Load(path.c_str());
+    return status == BTK_E_NOT_ACCESSIBLE ? BTK_E_NO_CHANGE : status;
+}
+
+btkLogMemConfig::btkLogMemConfig(const std::vector<btkLogConfig*>& applied) {
+    for (const char* key : kLogMergedKeys) {
+        for (auto it = applied.rbegin(); it != applied.rend(); ++it) {
+            if ((*it)->HoldsTyped(key)) {
+                fields_[key] = (*it)->Fields().at(key);
+                break;
+            }
+        }
+    }
+    auto text = [this](const char* key, std::string value) {
+        if (fields_.count(key) == 0) {
+            Field field;
+            field.type = BTK_LOG_TYPE_TEXT;
+            field.text = std::move(value);
+            fields_[key] = field;
+        }
+    };
+    auto other = [this](const char* key, int32_t type, int32_t number, char character, bool flag) {
+        if (fields_.count(key) == 0) {
+            Field field;
+            field.type = type;
+            field.number = number;
+            field.character = character;
+            field.flag = flag;
+            fields_[key] = field;
+        }
+    };
+    text("log_dir_path", ".");
+    text("log_base_name", btk_log_program_base_name());
+    text("time_format", "%T");
+    text("date_format", "%Y-%m-%d");
+    text("columns", "date time tz msgtype logid tid area message");
+    text("columns_sep", ": ");
+    other("tm_comp_sep", BTK_LOG_TYPE_CHAR, 0, 'T', false);
+    other("verbose_level", BTK_LOG_TYPE_INT, 0, 0, false);
+    other("time_precision", BTK_LOG_TYPE_INT, 1000, 0, false);
+    other("use_local_time", BTK_LOG_TYPE_BOOL, 0, 0, false);
+    other("suppress_mute_loggers", BTK_LOG_TYPE_BOOL, 0, 0, false);
+}
+
+btkLogLevel2Config* btkLogMemConfig::CreateSubMap(const std::string&, int32_t* status) {
+    if (status != nullptr) {
+        *status = BTK_E_UNSUPPORTED;
+    }
+    return nullptr;
+}
+
+bool btk_log_find_config_file(const char* name_text, const char* directory) {
+    LogSearch& search = log_search();
+    std::string name = name_text != nullptr ? name_text : "";
+    if (name.empty()) {
+        name = search.name;
+    }
+    const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    if (absolute && log_exists(name)) {
+        if (log_readable_file(name)) {
+            search.found = name;
+            return true;
+        }
+        return !search.found.empty();
+    }
+    const std::string leaf = name.substr(name.find_last_of("/\\") + 1);
+    if (leaf.empty()) {
+        return !search.found.empty();
+    }
+    std::vector<std::string> candidates;
+    candidates.push_back(leaf);
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        candidates.push_back(std::string(home) + "/" + leaf);
+    }
+    if (directory != nullptr && *directory != '\0') {
+        candidates.push_back(std::string(directory) + "/" + leaf);
+    } else if (const char* install = std::getenv("OZM_DIRECTORY"); install != nullptr && *install != '\0') {
+        candidates.push_back(std::string(install) + "/text/" + leaf);
+    }
+    for (const std::string& candidate : candidates) {
+        if (log_readable_file(candidate)) {
+            if (candidate == leaf) {
+                char cwd[4096];
+                search.found = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + leaf : leaf;
+            } else {
+                search.found = candidate;
+            }
+            return true;
+        }
+    }
+    return !search.found.empty();
+}
+
+std::string btk_log_found_config_file() { return log_search().found; }
+
+void btk_log_set_config_name(const std::string& name) { log_search().name = name; }
+
+std::vector<btkLogConfig*> btk_log_applied_configs() {
+    btkLogState* state = btk_log_active_state();
+    if (state == nullptr) {
+        return {};
+    }
+    std::lock_guard<std::mutex> hold(state->configs_lock);
+    return state->configs;
+}
+
+int32_t btk_log_apply_config(btkLogConfig* config) {
+    btkLogState* state = btk_log_active_state();
+    if (state == nullptr || config == nullptr) {
+        return BTK_E_INVALID_ARG;
+    }
+    std::lock_guard<std::recursive_mutex> loggers(state->loggers_lock);
+    std::lock_guard<std::recursive_mutex> streams(state->streams_lock);
+    std::lock_guard<std::recursive_mutex> format_hold(state->format_lock);
+    config->AddRef();
+    std::vector<btkLogConfig*> applied;
+    {
+        std::lock_guard<std::mutex> hold(state->configs_lock);
+        state->configs.push_back(config);
+        applied = state->configs;
+    }
+    btkLogFormat& format = state->format;
+    auto newest = [&applied](const char* key) -> const btkLogConfig* {
+        for (auto it = applied.rbegin(); it != applied.rend(); ++it) {
+            if ((*it)->HoldsTyped(key)) {
+                return *it;
+            }
+        }
+        return nullptr;
+    };
+    std::string text;
+    int32_t number = 0;
+    char character = 0;
+    bool flag = false;
+    if (const btkLogConfig* c = newest("log_dir_path"); c != nullptr && c->GetText("log_dir_path", &text) == 0 &&
+                                                        text != state->log_dir) {
+        // A directory that cannot be used leaves the current one; the configuration still applies.
+        btk_log_set_dir_locked(text.c_str());
+    }
+    if (const btkLogConfig* c = newest("log_base_name"); c != nullptr && c->GetText("log_base_name", &text) == 0) {
+        state->base_name = text;
+    }
+    if (const btkLogConfig* c = newest("columns"); c != nullptr && c->GetText("columns", &text) == 0) {
+        uint32_t mask = 0;
+        size_t at = 0;
+        while ((at = text.find_first_not_of(" \t\r\n", at)) != std::string::npos) {
+            const size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+            const std::string word = log_upper(text.substr(at, end - at));
+            for (const auto& column : kLogColumns) {
+                if (word == column.name) {
+                    mask |= column.bit;
+                }
+            }
+            at = end;
+        }
+        format.column_mask = mask;
+    }
+    if (const btkLogConfig* c = newest("date_format");
+        c != nullptr && c->GetText("date_format", &text) == 0 && !text.empty() && text != format.date_pattern) {
+        format.SetDateFormat(text);
+    }
+    if (const btkLogConfig* c = newest("time_format");
+        c != nullptr && c->GetText("time_format", &text) == 0 && !text.empty() && text != format.time_pattern) {
+        format.PrepareTimeFormat(text);
+    }
+    if (const btkLogConfig* c = newest("columns_sep"); c != nullptr && c->GetText("columns_sep", &text) == 0) {
+        format.columns_sep = text;
+    }
+    if (const btkLogConfig* c = newest("tm_comp_sep");
+        c != nullptr && c->GetChar("tm_comp_sep", &character) == 0 && character != format.tm_comp_sep) {
+        btk_log_set_tm_comp_sep(character);
+    }
+    if (const btkLogConfig* c = newest("use_local_time");
+        c != nullptr && c->GetBool("use_local_time", &flag) == 0 && flag != format.use_local_time) {
+        btk_log_set_use_local_time(flag);
+    }
+    if (const btkLogConfig* c = newest("suppress_mute_loggers");
+        c != nullptr && c->GetBool("suppress_mute_loggers", &flag) == 0) {
+        format.suppress_mute_loggers = flag;
+    }
+    if (const btkLogConfig* c = newest("time_precision");
+        c != nullptr && c->GetInt("time_precision", &number) == 0 && number != format.fraction_unit) {
+        btk_log_set_time_precision_locked(number);
+    }
+    if (const btkLogConfig* c = newest("verbose_level"); c != nullptr && c->GetInt("verbose_level", &number) == 0) {
+        btk_log_set_verbose_level_locked(number);
+    }
+
+    const std::string default_file = state->base_name + ".log";
+    btk_log_tie_file("*", nullptr, default_file.c_str());
+
+    std::map<std::string, int32_t> levels;
+    std::map<std::string, std::string> ties;
+    for (const btkLogConfig* c : applied) {
+        if (const btkLogLevel2Config* t = c->GetSubMap("disable", nullptr)) {
+            for (const auto& entry : t->Entries()) {
+                levels.erase(entry.first);
+            }
+        }
+        if (const btkLogLevel2Config* t = c->GetSubMap("enable", nullptr)) {
+            for (const auto& entry : t->Entries()) {
+                int32_t level = 0;
+                if (log_parse_decimal(entry.second, &level)) {
+                    levels[entry.first] = std::clamp(level, -1, 4);
+                }
+            }
+        }
+        if (const btkLogLevel2Config* t = c->GetSubMap("untie", nullptr)) {
+            for (const auto& entry : t->Entries()) {
+                ties.erase(entry.first);
+            }
+        }
+        if (const btkLogLevel2Config* t = c->GetSubMap("tie", nullptr)) {
+            for (const auto& entry : t->Entries()) {
+                ties[entry.first] = entry.second;
+            }
+        }
+    }
+    for (const auto& tie : ties) {
+        const size_t slash = tie.first.find('/');
+        const std::string pattern = tie.first.substr(0, slash);
+        const std::string exclusion = slash == std::string::npos ? "" : tie.first.substr(slash + 1);
+        btk_log_tie_file(pattern.c_str(), exclusion.c_str(), tie.second.c_str());
+    }
+    std::vector<std::pair<std::string, std::string>> stale;
+    for (size_t i = 1; i < state->ties.size(); ++i) {
+        const btkLogTie* tie = state->ties[i];
+        const std::string key = tie->exclusion.empty() ? tie->pattern : tie->pattern + "/" + tie->exclusion;
+        if (ties.count(key) == 0) {
+            stale.emplace_back(tie->pattern, tie->exclusion);
+        }
+    }
+    for (const auto& tie : stale) {
+        btk_log_untie(tie.first.c_str(), tie.second.c_str());
+    }
+
+    state->level_table.clear();
+    for (const auto& entry : levels) {
+        auto area = state->areas.find(entry.first);
+        if (area != state->areas.end() && area->second->own_level.load() != entry.second) {
+            btk_log_set_area_level_locked(area->second, entry.second);
+        }
+        state->level_table[entry.first] = entry.second;
+    }
+    for (const auto& area : state->areas) {
+        if (!area.first.empty() && levels.count(area.first) == 0) {
+            btk_log_set_area_level_locked(area.second, BTK_LOG_DISABLED);
+        }
+    }
+    return 0;
+}
+
+btkLogManager* btk_log_configure(int32_t* status) {
+    btk_log_hook();
+    btkLogState* state = btk_log_active_state();
+    if ((status != nullptr && *status != 0) || state == nullptr || log_search().found.empty()) {
+        return btkLogManager::Instance();
+    }
+    static std::mutex configure_lock;
+    std::lock_guard<std::mutex> once(configure_lock);
+    if (state->applied) {
+        return btkLogManager::Instance();
+    }
+    auto* config = new btkLogFileConfig;
+    config->AddRef();
+    int32_t result = config->Load(log_search().found.c_str());
+    if (result == 0) {
+        std::lock_guard<std::mutex> areas(state->areas_lock);
+        result = btk_log_apply_config(config);
+        if (result == 0) {
+            state->applied = true;
+        }
+    }
+    // The list holds its own reference when the configuration was applied.
+    config->Release();
+    if (status != nullptr && result != 0) {
+        *status = result;
+    }
+    return btkLogManager::Instance();
+}
