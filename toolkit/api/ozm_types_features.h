@@ -1,0 +1,73 @@
+// Types of the host toolkit API's feature and geometry visits, element trees, dimensions, layer
+// changes, drawing-table placement, detail-note texts and interactive selection, shared by the host session
+// and the plug-in. Included through ozm_types.h, whose base types it uses.
+#pragma once
+
+#include "toolkit/api/ozm_types.h"
+
+extern "C" {
+
+// Features, geometry items and dimensions are model items; visits call the action for each item
+// that the filter (when given) accepts with 0, and stop at the first action result other than 0.
+typedef int (*OzmFeatureVisitAction)(OzmModelitem* feature, int status, void* data);
+typedef int (*OzmFeatureFilterAction)(OzmModelitem* feature, void* data);
+typedef int (*OzmGeomitemVisitAction)(OzmModelitem* item, int status, void* data);
+typedef int (*OzmGeomitemFilterAction)(OzmModelitem* item, void* data);
+
+typedef OzmModelitem OzmDimension;
+typedef int (*OzmDimensionVisitAction)(OzmDimension* dimension, int status, void* data);
+typedef int (*OzmDimensionFilterAction)(OzmDimension* dimension, void* data);
+
+// Feature status and types the plug-in tests.
+enum { OZM_FEAT_ACTIVE = 0, OZM_FEAT_COMPONENT = 1000, OZM_FEAT_DATUM_POINT = 931, OZM_FEAT_CSYS = 979 };
+
+// Element trees: compound elements hold child elements, leaf elements a value.
+typedef struct OzmElementData* OzmElement;
+typedef struct OzmElempathData* OzmElempath;
+typedef struct OzmValueHandleData* OzmValue;
+// Value types of element values (OzmValueData, ozm_types_data.h): 1 integer, 2 double, 5 wide
+// string, 6 selection.
+enum { OZM_VALUE_INT = 1, OZM_VALUE_DOUBLE = 2, OZM_VALUE_WSTRING = 5, OZM_VALUE_SELECTION = 6 };
+typedef int (*OzmElemtreeVisitAction)(OzmElement tree, OzmElement element, OzmElempath path, void* data);
+typedef int (*OzmElemtreeVisitFilter)(OzmElement tree, OzmElement element, OzmElempath path, void* data);
+
+// The option of feature creation and redefinition that the plug-in passes.
+enum { OZM_FEAT_CR_NO_OPTS = 4 };
+// Where a creation or redefinition failed: the element ids the host refused.
+typedef struct {
+    int error_count;
+    int element_ids[32];
+} OzmErrorlist;
+
+typedef OzmModelitem OzmCsys;
+typedef OzmModelitem OzmPoint;
+
+// Layer item type of layer contents, and the display status a new layer gets.
+enum { OZM_LAYER_ITEM_TYPE = 68, OZM_LAYER_DISPLAY_BLANK_NEW = -1 };
+
+// One segment of a drawing table: its outline on the sheet (lower left, upper right corner), the
+// text height and the snap distance.
+typedef struct {
+    int sheet;
+    int segment;
+    double outline[2][3];
+    double text_height;
+    double snap_length;
+} OzmDwgtableInfo;
+
+// Detail-note data: the lines of a note, each a list of texts.
+typedef struct OzmDtlnotedataData* OzmDtlnotedata;
+typedef struct OzmDtlnotelineData* OzmDtlnoteline;
+typedef struct OzmDtlnotetextData* OzmDtlnotetext;
+
+// Interactive selection: the filter functions of OzmSelect, each called with the data given beside
+// them; a result other than 0 refuses the candidate.
+typedef int (*OzmSelectionPreFilter)(OzmSelection candidate, void* data);
+typedef int (*OzmSelectionPostFilter)(OzmSelection candidate, void* data);
+typedef struct {
+    OzmSelectionPreFilter pre_filter;
+    OzmSelectionPostFilter post_filter;
+    void* data;
+} OzmSelFunctions;
+
+} // extern "C"
