@@ -7,6 +7,7 @@
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/unicode/entry_points.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
