@@ -29,8 +29,10 @@ public:
         static int ClassRegister(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class);
     };
 
-    // Drawing-table cells, model stamps and retrieval, hidden layers (ozme_tables.h).
+    // Drawing-table cells and placement, note texts, model stamps and retrieval, hidden layers
+    // (ozme_tables.h).
     struct Dwgtable;
+    struct Dtlnotetext;
     struct Mdl;
     struct Layer;
 

@@ -2,8 +2,11 @@
 
 #include "plugin/entry/host_stubs.h"
 #include "plugin/toolkit/text.h"
+#include "plugin/toolkit/visit.h"
 #include "plugin/toolkit/wide.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -21,20 +24,6 @@ std::map<OzmMdl, OzmArray>& layer_cache() {
     return layers;
 }
 
-struct QuiltSearch {
-    OzmMdl model;
-    const OzmModelitem* surface;
-};
-
-int surface_is_item(OzmSurface surface, int, void* data) {
-    auto* search = static_cast<QuiltSearch*>(data);
-    OzmModelitem item{};
-    if (OzmSurfaceToGeomitem(search->model, surface, &item) != 0) {
-        return 0;
-    }
-    return item.id == search->surface->id && item.type == search->surface->type ? OZM_TK_E_FOUND : 0;
-}
-
 bool layer_holds(const OzmLayer& layer, const OzmModelitem& surface) {
     OzmArray items = nullptr;
     int count = 0;
@@ -48,9 +37,10 @@ bool layer_holds(const OzmLayer& layer, const OzmModelitem& surface) {
             holds = true;
         } else if (list[i].type == OZM_TYPE_QUILT) {
             OzmQuilt quilt{};
-            QuiltSearch search{layer.owner, &surface};
+            OzmModelitem sought = surface;
             holds = OzmQuiltInit(layer.owner, list[i].id, &quilt) == 0 &&
-                    OzmQuiltSurfaceVisit(&quilt, surface_is_item, nullptr, &search) == OZM_TK_E_FOUND;
+                    OzmQuiltSurfaceVisit(&quilt, CKRZ_Tools::CVisit::SurfaceIsItem, nullptr, &sought) ==
+                        OZM_TK_E_FOUND;
         }
     }
     OzmArrayFree(&items);
@@ -106,6 +96,117 @@ int CKRZ_OzmE::Dwgtable::TextEnter(const OzmDwgtable* table, int column, int row
         CKRZ_Text::TrailResult(u"OzmDwgtableTextEnter()", log_name, status, true);
         CKRZ_Text::TrailLeave(log_name);
     }
+    return status;
+}
+
+int CKRZ_OzmE::Dwgtable::Retrieve(OzmMdl drawing, const char16_t* name, const char16_t* path,
+                                  double* position, OzmDwgtable* table) {
+    OzmName table_name = u"";
+    OzmPath table_path = u"";
+    tvq::wcopy(table_name, 32, tvq::wview(name));
+    tvq::wcopy(table_path, 260, tvq::wview(path));
+    char numbers[80];
+    std::snprintf(numbers, sizeof numbers, ",X%.3lf|Y%.3lf)", position[0], position[1]);
+    std::u16string log_name = u"CKRZ_OzmE::Dwgtable::Retrieve(" + std::u16string(tvq::wview(table_name)) +
+                              u"," + std::u16string(tvq::wview(table_path)) + tvq::widen(numbers);
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    auto fail = [&](const char16_t* label, int status) {
+        CKRZ_Text::TrailResult(label, log_name.c_str(), status, true);
+        CKRZ_Text::TrailLeave(log_name.c_str());
+        return status;
+    };
+    int status = OzmDwgtableRetrieve(drawing, table_name, table_path, 0, position, nullptr, nullptr, table);
+    if (status != 0) {
+        return fail(u"OzmDwgtableRetrieve()", status);
+    }
+    int rows = 0;
+    if ((status = OzmDwgtableRowsCount(table, &rows))) {
+        return fail(u"OzmDwgtableRowsCount()", status);
+    }
+    // A row added and taken away again shows which way the table grows from its placement point.
+    OzmDwgtableInfo before{}, after{};
+    int before_status = OzmDwgtableInfoGet(table, 0, &before);
+    if ((status = OzmDwgtableRowAdd(table, rows, 0, 1))) {
+        return fail(u"OzmDwgtableRowAdd()", status);
+    }
+    int after_status = OzmDwgtableInfoGet(table, 0, &after);
+    if ((status = OzmDwgtableRowDelete(table, rows + 1, 0))) {
+        return fail(u"OzmDwgtableRowDelete()", status);
+    }
+    if (before_status == 0 && after_status == 0 &&
+        std::fabs(after.outline[1][1] - before.outline[1][1]) > 0.001) {
+        if ((status = OzmDwgtableDelete(table, 1))) {
+            return fail(u"OzmDwgtableDelete()", status);
+        }
+        position[1] += std::fabs(before.outline[1][1] - before.outline[0][1]);
+        status = OzmDwgtableRetrieve(drawing, table_name, table_path, 0, position, nullptr, nullptr, table);
+        if (status != 0) {
+            return fail(u"OzmDwgtableRetrieve()", status);
+        }
+    }
+    CKRZ_Text::TrailLeave(log_name.c_str());
+    return OZM_TK_NO_ERROR;
+}
+
+int CKRZ_OzmE::Dtlnotetext::StringSet(const OzmModelitem* note, const char16_t* text) {
+    std::u16string log_name = u"CKRZ_OzmE::Dtlnotetext::StringSet(" + tvq::wnum(note->id) + u"," +
+                              std::u16string(tvq::wview(text)) + u")";
+    log_name = std::u16string(tvq::wcut(log_name, 255));
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    OzmDtlnotedata data = nullptr;
+    OzmArray lines = nullptr;
+    OzmArray texts = nullptr;
+    int status = 0;
+    auto step = [&](const char16_t* label, int result) {
+        status = result;
+        CKRZ_Text::TrailResult(label, log_name.c_str(), result, result != 0);
+        return result == 0;
+    };
+    auto count_of = [](OzmArray array) {
+        int n = 0;
+        return array && OzmArraySizeGet(array, &n) == 0 ? n : 0;
+    };
+    bool ok = step(u"OzmDtlnoteDataGet()", OzmDtlnoteDataGet(note, nullptr, 0, &data)) &&
+              step(u"OzmDtlnotedataLinesCollect()", OzmDtlnotedataLinesCollect(data, &lines));
+    if (ok && count_of(lines) < 1) {
+        CKRZ_Text::TrailFixedResult(u"OzmArraySizeGet(nAnzLines < 1)", log_name.c_str(),
+                                    u"OZM_TK_E_NOT_FOUND");
+        status = OZM_TK_E_NOT_FOUND;
+        ok = false;
+    }
+    OzmDtlnoteline first_line = ok ? static_cast<OzmDtlnoteline*>(lines)[0] : nullptr;
+    ok = ok && step(u"OzmDtlnotelineTextsCollect()", OzmDtlnotelineTextsCollect(first_line, &texts));
+    if (ok && count_of(texts) < 1) {
+        CKRZ_Text::TrailFixedResult(u"OzmArraySizeGet(nAnzTexts < 1)", log_name.c_str(),
+                                    u"OZM_TK_E_NOT_FOUND");
+        status = OZM_TK_E_NOT_FOUND;
+        ok = false;
+    }
+    if (ok) {
+        OzmLine line = u"";
+        tvq::wcopy(line, 81, tvq::wview(text));
+        OzmDtlnotetext first_text = static_cast<OzmDtlnotetext*>(texts)[0];
+        ok = step(u"OzmDtlnotetextStringSet()", OzmDtlnotetextStringSet(first_text, line)) &&
+             step(u"OzmDtlnotelineTextsSet()", OzmDtlnotelineTextsSet(first_line, texts)) &&
+             step(u"OzmDtlnoteldataLinesSet()", OzmDtlnoteldataLinesSet(data, lines)) &&
+             step(u"OzmDtlnoteErase()", OzmDtlnoteErase(note)) &&
+             step(u"OzmDtlnoteModify()", OzmDtlnoteModify(note, nullptr, data));
+        if (ok) {
+            ok = step(u"OzmDtlnotedataFree()", OzmDtlnotedataFree(data));
+            data = nullptr;
+        }
+        ok = ok && step(u"OzmDtlnoteShow()", OzmDtlnoteShow(note));
+    }
+    if (data) {
+        OzmDtlnotedataFree(data);
+    }
+    if (texts) {
+        OzmArrayFree(&texts);
+    }
+    if (lines) {
+        OzmArrayFree(&lines);
+    }
+    CKRZ_Text::TrailLeave(log_name.c_str());
     return status;
 }
 

@@ -1,6 +1,7 @@
 // CKRZ_OzmE::Dwgtable, CKRZ_OzmE::Mdl and CKRZ_OzmE::Layer: drawing-table cells, the version stamp of
 // a model and whether it changed since it was last seen, model retrieval by name, and whether a surface
-// lies on a hidden layer of its model.
+// lies on a hidden layer of its model; the placement of a table from a table file and the text of a
+// detail note.
 #pragma once
 
 #include "plugin/toolkit/ozme.h"
@@ -13,6 +14,15 @@ struct CKRZ_OzmE::Dwgtable {
     static int CelltextGet(const OzmDwgtable* table, int column, int row, char16_t* text, int mode);
     // -12 when the cell already shows the text.
     static int TextEnter(const OzmDwgtable* table, int column, int row, const char16_t* text);
+    // A table that grows upward from its placement point is placed again one table height higher;
+    // position then holds the raised y.
+    static int Retrieve(OzmMdl drawing, const char16_t* name, const char16_t* path, double* position,
+                        OzmDwgtable* table);
+};
+
+struct CKRZ_OzmE::Dtlnotetext {
+    // Replaces the text of the first text run of the note's first line; -4 without lines or texts.
+    static int StringSet(const OzmModelitem* note, const char16_t* text);
 };
 
 struct CKRZ_OzmE::Mdl {

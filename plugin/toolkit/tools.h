@@ -31,6 +31,17 @@ public:
     // Geometry math and preview graphics (compute.h).
     struct CCompute;
     struct CGraphics;
+    // Visitors, element trees, dimensions of user-defined features, coordinate-system transforms,
+    // generic-model features and layers (visit.h).
+    struct SParamValue;
+    struct SVisitData;
+    struct CVisit;
+    struct CElemtree;
+    struct CElement;
+    struct CUdf;
+    struct CTransform;
+    struct CFeature;
+    struct CLayer;
     static int GetUnitFactor(OzmMdl model_a, OzmMdl model_b, double* factor);
 
     static int GetOnlineHelpFileName(const char16_t* file_name, CString& path);
