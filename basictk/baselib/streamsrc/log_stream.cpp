@@ -33,7 +33,8 @@ std::tm log_calendar(int64_t seconds, bool local) {
 }
 
 bool log_all_digits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string log_parent_of(const std::string& path) {
@@ -66,7 +67,10 @@ btkLogFormat::btkLogFormat() {
 bool btkLogFormat::PrepareTimeFormat(const std::string& pattern) {
     // With a fraction the strftime result is a printf format too, so escapes need a second level.
     const char* escape = fraction_unit > 1 ? "%%%%" : "%%";
-    const char* fraction = fraction_unit > 100 ? ".%%03d" : fraction_unit > 10 ? ".%%02d" : fraction_unit > 1 ? ".%%d" : "";
+    const char* fraction = fraction_unit > 100  ? ".%%03d"
+                           : fraction_unit > 10 ? ".%%02d"
+                           : fraction_unit > 1  ? ".%%d"
+                                                : "";
     std::string out;
     bool twelve_hour = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -100,7 +104,11 @@ bool btkLogFormat::PrepareTimeFormat(const std::string& pattern) {
             break;
         default:
             out += escape;
-            out += conversion;
+            if (conversion == '%') {
+                out += escape;
+            } else {
+                out += conversion;
+            }
             break;
         }
     }
@@ -152,7 +160,11 @@ bool btkLogFormat::SetDateFormat(const std::string& pattern) {
             out += "%m/%d/%y";
         } else {
             out += "%%";
-            out += conversion;
+            if (conversion == '%') {
+                out += "%%";
+            } else {
+                out += conversion;
+            }
         }
     }
     if (out.size() >= kLogPatternBuffer) {
@@ -287,7 +299,8 @@ std::string btkLogFormat::FormatLine(const btkLogTime& time, char type, const st
 }
 
 void btkImplLogStream::WriteRecord(const btkLogTime& time, char type, const std::string& area_key,
-                                   const std::string& logger_id, int32_t operation, const std::string& message) {
+                                   const std::string& logger_id, int32_t operation,
+                                   const std::string& message) {
     const btkLogTime now = btk_log_now();
     if (now.seconds >= format_.next_day) {
         format_.UpdateForDay(now.seconds);

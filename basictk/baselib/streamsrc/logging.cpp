@@ -42,9 +42,13 @@ std::atomic<int32_t> g_log_op_counter{0};
 
 const char kLogTypeLetters[] = " EWIDT";
 
-char log_type_letter(int32_t level) { return kLogTypeLetters[std::clamp(level, -1, 4) + 1]; }
+char log_type_letter(int32_t level) {
+    return kLogTypeLetters[std::clamp(level, -1, 4) + 1];
+}
 
-std::string log_text(const char* text) { return text != nullptr ? text : ""; }
+std::string log_text(const char* text) {
+    return text != nullptr ? text : "";
+}
 
 void log_thread_end(btkLogThread& thread);
 
@@ -95,7 +99,9 @@ btkDummyLogSubStream* g_log_dummy_sub = nullptr;
 btkDummyLogger* g_log_dummy_logger = nullptr;
 btkDummyLogStream* g_log_dummy_stream = nullptr;
 
-btkLogger::OStream* btkDummyLogger::GetStream(btkLogArea*, LogLevelT) { return g_log_dummy_sub; }
+btkLogger::OStream* btkDummyLogger::GetStream(btkLogArea*, LogLevelT) {
+    return g_log_dummy_sub;
+}
 
 class btkDummyLogManager final : public btkLogManager {
 public:
@@ -337,11 +343,17 @@ btkLogger* btkImplLogManager::FindLogger(const char* full_name) {
 
 } // namespace
 
-void btk_log_hook() { g_log_hook.load(std::memory_order_acquire)(); }
+void btk_log_hook() {
+    g_log_hook.load(std::memory_order_acquire)();
+}
 
-btkLogState* btk_log_active_state() { return g_log_state; }
+btkLogState* btk_log_active_state() {
+    return g_log_state;
+}
 
-btkLogStream* btk_log_dummy_stream() { return g_log_dummy_stream; }
+btkLogStream* btk_log_dummy_stream() {
+    return g_log_dummy_stream;
+}
 
 void btkLogManager::Init() {
     static std::once_flag once;
@@ -503,8 +515,8 @@ int32_t btkImplLogger::CurrentOperation(btkLogThread& thread) const {
     for (auto it = thread.ops.rbegin(); it != thread.ops.rend(); ++it) {
         if (it->logger == this) {
             const int32_t number = it->number;
-            const bool open =
-                std::any_of(ops_.begin(), ops_.end(), [number](const LogOp& op) { return op.number == number; });
+            const bool open = std::any_of(ops_.begin(), ops_.end(),
+                                          [number](const LogOp& op) { return op.number == number; });
             return open ? number : -1;
         }
     }
@@ -804,7 +816,9 @@ void btk_log_set_tm_comp_sep(char separator) {
     }
 }
 
-void btk_log_set_time_precision_locked(int32_t digits) { g_log_state->format.SetPrecisionDigits(digits); }
+void btk_log_set_time_precision_locked(int32_t digits) {
+    g_log_state->format.SetPrecisionDigits(digits);
+}
 
 void btk_log_set_time_precision(int32_t digits) {
     btk_log_hook();

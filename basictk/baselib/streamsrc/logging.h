@@ -92,7 +92,8 @@ bool btk_log_level_enabled_checked(btkLogArea* area, LogLevelT level);
 
 // True when the area's (null: the primary area's) effective level is at least `level`.
 inline bool btk_log_level_enabled(btkLogArea* area, LogLevelT level) {
-    return btk_log_may_be_active.load(std::memory_order_relaxed) && btk_log_level_enabled_checked(area, level);
+    return btk_log_may_be_active.load(std::memory_order_relaxed) &&
+           btk_log_level_enabled_checked(area, level);
 }
 
 // The manager after reading and applying the configuration file once.

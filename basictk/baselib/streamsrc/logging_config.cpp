@@ -45,8 +45,9 @@ constexpr LogKeyRow kLogKeys[] = {
 };
 
 const LogKeyRow* log_key_row(const std::string& key) {
-    auto at = std::lower_bound(std::begin(kLogKeys), std::end(kLogKeys), key,
-                               [](const LogKeyRow& row, const std::string& k) { return k.compare(row.key) > 0; });
+    auto at =
+        std::lower_bound(std::begin(kLogKeys), std::end(kLogKeys), key,
+                         [](const LogKeyRow& row, const std::string& k) { return k.compare(row.key) > 0; });
     return at != std::end(kLogKeys) && key == at->key ? at : nullptr;
 }
 
@@ -64,18 +65,21 @@ struct LogColumnName {
     uint32_t bit;
 };
 constexpr LogColumnName kLogColumns[] = {
-    {"DATE", BTK_LOG_COL_DATE}, {"TIME", BTK_LOG_COL_TIME},     {"TZ", BTK_LOG_COL_TZ},
+    {"DATE", BTK_LOG_COL_DATE},       {"TIME", BTK_LOG_COL_TIME},   {"TZ", BTK_LOG_COL_TZ},
     {"MSGTYPE", BTK_LOG_COL_MSGTYPE}, {"LOGID", BTK_LOG_COL_LOGID}, {"PID", BTK_LOG_COL_PID},
-    {"TID", BTK_LOG_COL_TID},   {"AREA", BTK_LOG_COL_AREA},     {"MESSAGE", BTK_LOG_COL_MESSAGE},
+    {"TID", BTK_LOG_COL_TID},         {"AREA", BTK_LOG_COL_AREA},   {"MESSAGE", BTK_LOG_COL_MESSAGE},
 };
 
 // Keys the merged configuration takes over, in the order they are looked for.
 constexpr const char* kLogMergedKeys[] = {
-    "log_dir_path", "log_base_name", "columns",        "date_format",           "time_format",  "columns_sep",
-    "tm_comp_sep",  "time_precision", "verbose_level", "use_local_time", "suppress_mute_loggers", "report_areas",
+    "log_dir_path",          "log_base_name", "columns",        "date_format",   "time_format",
+    "columns_sep",           "tm_comp_sep",   "time_precision", "verbose_level", "use_local_time",
+    "suppress_mute_loggers", "report_areas",
 };
 
-bool log_is_blank(char c) { return c == ' ' || c == '\t'; }
+bool log_is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The first blank-separated token of `text` and the text from the second token to the end of the last.
 void log_split_first(const std::string& text, const char* separators, std::string* first, std::string* rest) {
@@ -197,7 +201,9 @@ int32_t btkLogLevel2Config::SetFromText(const std::string& name, const std::stri
     return existed ? BTK_E_ALREADY_EXISTS : 0;
 }
 
-bool btkLogConfig::IsValidKey(const std::string& key) { return log_key_row(key) != nullptr; }
+bool btkLogConfig::IsValidKey(const std::string& key) {
+    return log_key_row(key) != nullptr;
+}
 
 int32_t btkLogConfig::GetKeyType(const std::string& key, int32_t* type) {
     if (key.empty() || type == nullptr) {
@@ -585,9 +591,13 @@ bool btk_log_find_config_file(const char* name_text, const char* directory) {
     return !search.found.empty();
 }
 
-std::string btk_log_found_config_file() { return log_search().found; }
+std::string btk_log_found_config_file() {
+    return log_search().found;
+}
 
-void btk_log_set_config_name(const std::string& name) { log_search().name = name; }
+void btk_log_set_config_name(const std::string& name) {
+    log_search().name = name;
+}
 
 std::vector<btkLogConfig*> btk_log_applied_configs() {
     btkLogState* state = btk_log_active_state();
@@ -626,12 +636,13 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
     int32_t number = 0;
     char character = 0;
     bool flag = false;
-    if (const btkLogConfig* c = newest("log_dir_path"); c != nullptr && c->GetText("log_dir_path", &text) == 0 &&
-                                                        text != state->log_dir) {
+    if (const btkLogConfig* c = newest("log_dir_path");
+        c != nullptr && c->GetText("log_dir_path", &text) == 0 && text != state->log_dir) {
         // A directory that cannot be used leaves the current one; the configuration still applies.
         btk_log_set_dir_locked(text.c_str());
     }
-    if (const btkLogConfig* c = newest("log_base_name"); c != nullptr && c->GetText("log_base_name", &text) == 0) {
+    if (const btkLogConfig* c = newest("log_base_name");
+        c != nullptr && c->GetText("log_base_name", &text) == 0) {
         state->base_name = text;
     }
     if (const btkLogConfig* c = newest("columns"); c != nullptr && c->GetText("columns", &text) == 0) {
@@ -649,15 +660,18 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
         }
         format.column_mask = mask;
     }
-    if (const btkLogConfig* c = newest("date_format");
-        c != nullptr && c->GetText("date_format", &text) == 0 && !text.empty() && text != format.date_pattern) {
+    if (const btkLogConfig* c = newest("date_format"); c != nullptr &&
+                                                       c->GetText("date_format", &text) == 0 &&
+                                                       !text.empty() && text != format.date_pattern) {
         format.SetDateFormat(text);
     }
-    if (const btkLogConfig* c = newest("time_format");
-        c != nullptr && c->GetText("time_format", &text) == 0 && !text.empty() && text != format.time_pattern) {
+    if (const btkLogConfig* c = newest("time_format"); c != nullptr &&
+                                                       c->GetText("time_format", &text) == 0 &&
+                                                       !text.empty() && text != format.time_pattern) {
         format.PrepareTimeFormat(text);
     }
-    if (const btkLogConfig* c = newest("columns_sep"); c != nullptr && c->GetText("columns_sep", &text) == 0) {
+    if (const btkLogConfig* c = newest("columns_sep");
+        c != nullptr && c->GetText("columns_sep", &text) == 0) {
         format.columns_sep = text;
     }
     if (const btkLogConfig* c = newest("tm_comp_sep");
@@ -676,7 +690,8 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
         c != nullptr && c->GetInt("time_precision", &number) == 0 && number != format.fraction_unit) {
         btk_log_set_time_precision_locked(number);
     }
-    if (const btkLogConfig* c = newest("verbose_level"); c != nullptr && c->GetInt("verbose_level", &number) == 0) {
+    if (const btkLogConfig* c = newest("verbose_level");
+        c != nullptr && c->GetInt("verbose_level", &number) == 0) {
         btk_log_set_verbose_level_locked(number);
     }
 
