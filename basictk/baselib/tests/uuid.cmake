@@ -1,0 +1,1 @@
+ulmar_test(NAME baselib_uuid_test SOURCES tests/uuid_test.cpp LIBS baselib)
