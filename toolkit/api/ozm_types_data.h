@@ -31,6 +31,8 @@ typedef struct {
     OzmModelitem owner;
     OzmName id;
 } OzmParameter;
+typedef int (*OzmParameterAction)(OzmParameter* param, int status, void* data);
+typedef int (*OzmParameterFilter)(OzmParameter* param, void* data);
 
 typedef struct {
     OzmMdl p_model;

@@ -73,7 +73,4 @@ enum { OZM_TYPE_GROUP = 78 };
 typedef OzmModelitem OzmGroup;
 typedef OzmModelitem OzmPattern;
 
-typedef int (*OzmParameterAction)(OzmParameter* param, int status, void* data);
-typedef int (*OzmParameterFilter)(OzmParameter* param, void* data);
-
 } // extern "C"
