@@ -90,10 +90,14 @@ extern std::atomic<bool> btk_log_may_be_active;
 
 bool btk_log_level_enabled_checked(btkLogArea* area, LogLevelT level);
 
-// True when the area's (null: the primary area's) effective level is at least `level`.
+// True when the area's (null: the primary area's) effective level is at least `level`. An area exists
+// only once logging is initialised and active, so its level is read in place.
 inline bool btk_log_level_enabled(btkLogArea* area, LogLevelT level) {
-    return btk_log_may_be_active.load(std::memory_order_relaxed) &&
-           btk_log_level_enabled_checked(area, level);
+    if (!btk_log_may_be_active.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    return area != nullptr ? area->effective_level.load(std::memory_order_relaxed) >= level
+                           : btk_log_level_enabled_checked(area, level);
 }
 
 // The manager after reading and applying the configuration file once.
