@@ -1,5 +1,6 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
+#include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa_curdir.h"
@@ -385,6 +386,7 @@ void pfa_register_std_filesystem() {
         return;
     }
     pfafs_register_stream_methods(t);
+    pfafs_register_dir_methods(t);
     LocationReg(t, PfaDeviceIdx, PLM_CALL_F, DeviceIdx);
     LocationReg(t, PfaHostIdx, PLM_CALL_F, HostIdx);
     LocationReg(t, PfaPathIdx, PLM_CALL_F, PathIdx);

@@ -1,0 +1,44 @@
+// Directory streams (open, read the next entry, restart, close) and the
+// process-wide cache that keeps recently read listings open, keyed by the
+// directory's location text, so that a second open only rewinds them.
+#pragma once
+
+#include <cstdint>
+
+struct pfa;
+
+enum : int32_t {
+    PFA_DIR_NOT_CACHEABLE = 19,  // opened, but the listing may not be kept
+    PFA_DIR_FILTER_IGNORED = 22, // opened whole, the name was not applied
+};
+
+// `name`: entries starting with it (or null); `value` goes to the location
+// (non-null asks for sizes and times); `flags`: scan flags.
+int32_t pfa_open_dir_subset(const char16_t* name, pfa* dir, void* value, int32_t flags);
+int32_t pfa_open_dir(pfa* dir);
+int32_t pfa_dir_read_next(pfa* dir, pfa* entry);
+int32_t pfa_dir_restart(pfa* dir);
+// The directory side of closing: a borrowed listing goes back to the cache,
+// a lent one is refused (7), any other is closed by its location; the stream
+// record is freed. The object itself is kept.
+int32_t pfa_dir_close(pfa* dir);
+
+int pfa_dir_cache_set_auto(int on);
+int pfa_dir_cache_get_auto();
+int pfa_dir_cache_add_dir(const char16_t* name);
+int32_t pfa_dir_cache_forget(const char16_t* location);
+int32_t pfa_dir_cache_forget_name(const char16_t* name);
+int32_t pfa_dir_cache_invalidate(pfa* file, int include_itself);
+int32_t pfa_dir_cache_invalidate_wname(const char16_t* name);
+int32_t pfa_dir_cache_invalidate_name(const char* name);
+
+int32_t pfa_add_dir_to_cache(const char16_t* location, pfa* dir, int32_t state);
+int32_t pfa_dir_from_cache(pfa** copy, const char16_t* location, int32_t* slot, int forget, pfa* dir,
+                           int32_t mode);
+
+// The write-test answer kept with a cached listing: -1 unknown, 0 or 1.
+// 0 when the location has no cached listing.
+int pfa_dir_cache_get_answer(const char16_t* location, int32_t* answer);
+int pfa_dir_cache_set_answer(const char16_t* location, int32_t answer);
+// Slots in use (listings kept), for checks of the cache's bound.
+int32_t pfa_dir_cache_used_slots();

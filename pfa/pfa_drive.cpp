@@ -1,0 +1,302 @@
+#include "pfa/pfa_drive.h"
+
+#include "basictk/baselib/streamsrc/sandbox.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "pfa/pfafs.h"
+#include "pfa/reg_dword.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+const char* const kPolicyKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+
+bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        if (text == n) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsRemoteFs(const std::string& type) {
+    return IsOneOf(type, {"cifs", "smb3", "smbfs", "nfs", "nfs4", "afs", "ceph", "glusterfs", "9p",
+                          "fuse.sshfs", "davfs", "fuse.davfs2"});
+}
+
+bool IsSambaFs(const std::string& type) {
+    return IsOneOf(type, {"cifs", "smb3", "smbfs"});
+}
+
+// Mount-table fields escape blanks and backslashes as octal.
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size()) {
+            const std::string digits = text.substr(i + 1, 3);
+            if (digits.size() == 3 && digits.find_first_not_of("01234567") == std::string::npos) {
+                out += char(std::strtol(digits.c_str(), nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::vector<pfa_mount> ReadMounts() {
+    const char* file = btk_getenv("PFA_MOUNTINFO");
+    std::ifstream in(file && *file ? file : "/proc/self/mountinfo");
+    std::vector<pfa_mount> mounts;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, devno, root, point, word;
+        if (!(fields >> id >> parent >> devno >> root >> point)) {
+            continue;
+        }
+        while (fields >> word && word != "-") {
+        }
+        pfa_mount m;
+        if (!(fields >> m.fs_type >> m.source)) {
+            continue;
+        }
+        m.mount_point = Unescape(point);
+        m.source = Unescape(m.source);
+        std::sscanf(devno.c_str(), "%u:%u", &m.major, &m.minor);
+        mounts.push_back(m);
+    }
+    return mounts;
+}
+
+bool Within(const std::string& path, const std::string& point) {
+    if (point == "/") {
+        return !path.empty() && path[0] == '/';
+    }
+    return path.compare(0, point.size(), point) == 0 &&
+           (path.size() == point.size() || path[point.size()] == '/');
+}
+
+bool RemovableDevice(unsigned major, unsigned minor) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/sys/dev/block/%u:%u", major, minor);
+    char* real = realpath(link, nullptr);
+    if (real == nullptr) {
+        return false;
+    }
+    std::string dir = real;
+    std::free(real);
+    // A partition's flag is on its disk, one folder up.
+    for (int up = 0; up < 2; ++up) {
+        std::ifstream flag(dir + "/removable");
+        int value = 0;
+        if (flag >> value) {
+            return value == 1;
+        }
+        dir = dir.substr(0, dir.rfind('/'));
+    }
+    return false;
+}
+
+void CopyField(char* out, size_t capacity, const std::string& text) {
+    std::snprintf(out, capacity, "%s", text.c_str());
+}
+
+// Fills the record for the file system holding `root`; false when the root
+// does not exist.
+bool FillFromPath(const char* root, drive_info* out, int query_volume) {
+    struct stat info;
+    if (root == nullptr || *root == 0 || ::stat(root, &info) != 0) {
+        out->type = DRIVE_TYPE_NO_ROOT;
+        return false;
+    }
+    pfa_mount mount;
+    if (!pfa_mount_of(root, &mount)) {
+        out->type = DRIVE_TYPE_UNKNOWN;
+        return true;
+    }
+    if (IsRemoteFs(mount.fs_type)) {
+        out->type = DRIVE_TYPE_REMOTE;
+    } else if (IsOneOf(mount.fs_type, {"iso9660", "udf"})) {
+        out->type = DRIVE_TYPE_CDROM;
+    } else if (IsOneOf(mount.fs_type, {"tmpfs", "ramfs"})) {
+        out->type = DRIVE_TYPE_RAMDISK;
+    } else if (RemovableDevice(major(info.st_dev), minor(info.st_dev))) {
+        out->type = DRIVE_TYPE_REMOVABLE;
+    } else {
+        out->type = DRIVE_TYPE_FIXED;
+    }
+    if (query_volume || (out->type != DRIVE_TYPE_REMOVABLE && out->type != DRIVE_TYPE_REMOTE)) {
+        CopyField(out->volume, sizeof out->volume, mount.source);
+        CopyField(out->file_system, sizeof out->file_system,
+                  IsSambaFs(mount.fs_type) ? "Samba" : mount.fs_type);
+    }
+    if (out->type == DRIVE_TYPE_REMOTE) {
+        // "//server/share/sub" for SMB, "server:/export" for NFS.
+        const std::string& s = mount.source;
+        std::string server, share;
+        if (s.rfind("//", 0) == 0) {
+            const size_t cut = s.find('/', 2);
+            server = cut == std::string::npos ? s.substr(2) : s.substr(2, cut - 2);
+            share = cut == std::string::npos ? s.substr(2) : s.substr(cut + 1);
+        } else if (const size_t colon = s.find(':'); colon != std::string::npos) {
+            server = s.substr(0, colon);
+            share = s.substr(colon + 1);
+        }
+        CopyField(out->server, sizeof out->server, server);
+        CopyField(out->share, sizeof out->share, share);
+    }
+    return true;
+}
+
+int32_t SandboxedDriveInfo(char letter, drive_info* out, int query_volume) {
+    btkSbController* controller = btk_sb_get_controller();
+    const char arguments[2] = {letter, 0};
+    if (controller && (btk_sb_get_mode() & 2)) {
+        return btk_sb_replay_call(controller, "get_win32_drive_info", arguments, out, int32_t(sizeof *out));
+    }
+    const int32_t rc = get_win32_drive_info(letter, out, query_volume);
+    if (controller && (btk_sb_get_mode() & 1)) {
+        btk_sb_record_call(controller, "get_win32_drive_info", arguments, out, int32_t(sizeof *out), rc);
+    }
+    return rc;
+}
+
+bool DrivePresent(char letter) {
+    const std::string root = pfafs_drive_root(char16_t(letter));
+    struct stat info;
+    return !root.empty() && ::stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+int32_t (*drive_info_hook)(char letter, drive_info* out, int query_volume) = SandboxedDriveInfo;
+
+bool pfa_mount_of(const char* path, pfa_mount* out) {
+    if (path == nullptr) {
+        return false;
+    }
+    char* real = realpath(path, nullptr);
+    const std::string full = real ? real : path;
+    std::free(real);
+    // The last matching line is the mount on top.
+    bool found = false;
+    size_t best = 0;
+    for (const pfa_mount& m : ReadMounts()) {
+        if (Within(full, m.mount_point) && m.mount_point.size() >= best) {
+            best = m.mount_point.size();
+            *out = m;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool pfa_unc_mount_point(const std::string& server, const std::string& share, std::string* mount_point,
+                         std::string* source_rest) {
+    for (const pfa_mount& m : ReadMounts()) {
+        if (!IsSambaFs(m.fs_type) || m.source.rfind("//", 0) != 0) {
+            continue;
+        }
+        std::string source = m.source;
+        for (char& c : source) {
+            if (c == '\\') {
+                c = '/';
+            }
+        }
+        const size_t host_end = source.find('/', 2);
+        if (host_end == std::string::npos) {
+            continue;
+        }
+        const size_t share_end = std::min(source.find('/', host_end + 1), source.size());
+        const std::string host = source.substr(2, host_end - 2);
+        const std::string name = source.substr(host_end + 1, share_end - host_end - 1);
+        if (strcasecmp(host.c_str(), server.c_str()) == 0 &&
+            (share.empty() || strcasecmp(name.c_str(), share.c_str()) == 0)) {
+            *mount_point = m.mount_point;
+            *source_rest = source.substr(share_end);
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t get_win32_drive_info(char letter, drive_info* out, int query_volume) {
+    if (out == nullptr) {
+        return 4;
+    }
+    std::memset(out, 0, sizeof *out);
+    const std::string root = pfafs_drive_root(char16_t(letter));
+    out->letter = letter;
+    if (!FillFromPath(root.c_str(), out, query_volume)) {
+        return 4;
+    }
+    if (out->type == DRIVE_TYPE_REMOVABLE) {
+        out->media_type = probe_removable_media(letter);
+        out->media_class = media_class_of(out->media_type);
+    }
+    return 0;
+}
+
+int32_t get_path_drive_info(const char* path, drive_info* out) {
+    if (out == nullptr) {
+        return 4;
+    }
+    std::memset(out, 0, sizeof *out);
+    return FillFromPath(path, out, 1) ? 0 : 4;
+}
+
+uint32_t probe_removable_media(char letter) {
+    drive_info info{};
+    const std::string root = pfafs_drive_root(char16_t(letter));
+    if (!FillFromPath(root.c_str(), &info, 0) || info.type != DRIVE_TYPE_REMOVABLE) {
+        return 0;
+    }
+    // The medium of a removable device is not reported here.
+    return 11;
+}
+
+int32_t media_class_of(uint32_t t) {
+    if (t < 1 || t > 22 || t == 11 || t == 12) {
+        return -1;
+    }
+    if (t == 1 || (t >= 6 && t <= 10) || t == 15 || t == 16 || t == 19) {
+        return 5;
+    }
+    return t == 22 ? 8 : 3;
+}
+
+uint32_t pfa_no_drives_mask() {
+    uint32_t mask = 0;
+    if (!reg_read_dword(plat::reg::kCurrentUser, kPolicyKey, "NoDrives", &mask)) {
+        return 0;
+    }
+    return mask;
+}
+
+int32_t list_drive_infos(std::vector<drive_info>* out) {
+    if (out == nullptr) {
+        return 0;
+    }
+    const uint32_t hidden = pfa_no_drives_mask();
+    for (int i = 0; i < 26; ++i) {
+        const char letter = char('A' + i);
+        if ((hidden & (1u << i)) || !DrivePresent(letter)) {
+            continue;
+        }
+        drive_info info{};
+        if (drive_info_hook(letter, &info, 0) == 0) {
+            out->push_back(info);
+        }
+    }
+    return int32_t(out->size());
+}
