@@ -5,3 +5,5 @@ ulmar_test(NAME baselib_url_test SOURCES tests/url_test.cpp LIBS baselib)
 ulmar_test(NAME baselib_nms_client_test SOURCES tests/nms_client_test.cpp LIBS baselib ENV ULMAR_NMS_TIMEOUT=0.3)
 target_compile_definitions(baselib_nms_client_test PRIVATE NAMESERVER_PROGRAM="$<TARGET_FILE:nameserver>")
 add_dependencies(baselib_nms_client_test nameserver)
+# The poller thread needs the thread library's threading switch on: its own program.
+ulmar_test(NAME baselib_async_poller_test SOURCES tests/async_poller_test.cpp LIBS baselib)
