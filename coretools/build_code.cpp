@@ -231,8 +231,14 @@ extern "C" int dll_load(const char* path, void** handle) {
         *handle = loaded;
         return 1;
     }
-    // dlopen keeps its reason in dlerror(); errno holds the file error when there was one.
-    const int error = errno != 0 ? errno : (path == nullptr ? EINVAL : 0);
+    // dlopen keeps its reason in dlerror() and need not leave errno; a file
+    // that cannot be read gives the number of that failure.
+    int error = errno;
+    if (path == nullptr) {
+        error = EINVAL;
+    } else if (error == 0 && std::strchr(path, '/') != nullptr && access(path, R_OK) != 0) {
+        error = errno;
+    }
     if (std::getenv("OZM_TK_DBG_DLL_LOAD") != nullptr) {
         ct_printf("%s: OS error %s while loading '%s'\n\n", kProductTitle, os_error_text(error).c_str(),
                   path != nullptr ? path : "");
