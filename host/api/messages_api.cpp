@@ -1,7 +1,8 @@
-// The message area, message dialogs, mouse tracking and the trail file. Messages are recorded by
-// key with their arguments; the texts of the plug-in's message file are not read here.
+// The message area, message dialogs, mouse tracking and the trail file. Messages are formatted from
+// the plug-in's message file with the system's catalogue reader and recorded with their text.
 #include "host/format.h"
 #include "host/generated/api_functions.h"
+#include "host/message_catalogue.h"
 #include "host/session.h"
 #include "host/text.h"
 
@@ -11,63 +12,46 @@ namespace kormo::api {
 
 namespace {
 
-// The arguments the key's placeholders ("%0s" narrow text, "%0w" wide text, "%0d" integer, "%0f"
-// real, each passed by address) ask for, as text.
-std::string message_arguments(const char* key, const void* const args[OZM_MESSAGE_ARG_MAX]) {
-    std::string out;
-    for (const char* p = key; *p; ++p) {
-        if (p[0] != '%' || p[1] < '0' || p[1] > '9' || !p[2]) {
-            continue;
-        }
-        int index = p[1] - '0';
-        const void* arg = args[index];
-        std::string value;
-        if (!arg) {
-            value = "(none)";
-        } else if (p[2] == 's') {
-            value = quote_text(static_cast<const char*>(arg));
-        } else if (p[2] == 'w') {
-            value = quote_text(to_utf8(static_cast<const char16_t*>(arg)));
-        } else if (p[2] == 'd') {
-            value = std::to_string(*static_cast<const int*>(arg));
-        } else if (p[2] == 'f') {
-            value = num(*static_cast<const double*>(arg));
-        } else {
-            continue;
-        }
-        out += " %" + std::to_string(index) + "=" + value;
-        p += 2;
-    }
-    return out;
-}
-
-std::string message_event(const char16_t* file, const char* key,
-                          const void* const args[OZM_MESSAGE_ARG_MAX]) {
-    return "file=" + quote_text(to_utf8(file)) + " key=" + quote_text(key) + message_arguments(key, args);
+std::string message_event(const char16_t* file, const char* key) {
+    return "file=" + quote_text(to_utf8(file)) + " key=" + quote_text(key);
 }
 
 } // namespace
 
 int OzmMessageDisplay_v(int, const char16_t* file, const char* key, const void* arg0, const void* arg1,
                         const void* arg2, const void* arg3, const void* arg4, const void* arg5,
-                        const void* arg6, const void* arg7, const void* arg8, const void* arg9, const char*) {
+                        const void* arg6, const void* arg7, const void* arg8, const void* arg9,
+                        const char* text_dir) {
     if (!file || !key) {
         return OZM_TK_BAD_INPUTS;
     }
     const void* const args[] = {arg0, arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8, arg9};
-    session().record("message", message_event(file, key, args));
+    std::u16string text;
+    int status = format_message(text_dir, file, key, args, text);
+    if (status != 0) {
+        session().record("message", message_event(file, key) +
+                                        (status == OZM_TK_MSG_NOT_FOUND ? " not found" : " format error"));
+        return status;
+    }
+    session().record("message", message_event(file, key) + " text=" + quote_text(to_utf8(text)));
     return OZM_TK_NO_ERROR;
 }
 
-int OzmMessageToBuffer_v(int, char16_t* line, const char16_t* file, const char* key, const void*, const void*,
-                         const void*, const void*, const void*, const void*, const void*, const void*,
-                         const void*, const void*, const char*) {
+int OzmMessageToBuffer_v(int, char16_t* line, const char16_t* file, const char* key, const void* arg0,
+                         const void* arg1, const void* arg2, const void* arg3, const void* arg4,
+                         const void* arg5, const void* arg6, const void* arg7, const void* arg8,
+                         const void* arg9, const char* text_dir) {
     if (!line || !file || !key) {
         return OZM_TK_BAD_INPUTS;
     }
-    // Without the message catalogue no key has a text yet.
     line[0] = 0;
-    return OZM_TK_MSG_NOT_FOUND;
+    const void* const args[] = {arg0, arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8, arg9};
+    std::u16string text;
+    if (int status = format_message(text_dir, file, key, args, text)) {
+        return status;
+    }
+    // The caller's line holds 80 characters; a longer message is cut and said to be so.
+    return copy_wide(line, sizeof(OzmLine) / sizeof(char16_t), text) ? OZM_TK_NO_ERROR : OZM_TK_MSG_TOO_LONG;
 }
 
 int OzmMessageClear_v(int) {

@@ -102,7 +102,10 @@ TEST(Kormo, RefusesAWrongCommandLine) {
 TEST(Kormo, RunsAPluginsCommandsAndDumpsTheSession) {
     write_file("hello.script", "# the test plug-in's commands\ncommand test_hello\ncommand test_ray\n"
                                "command test_read_two\ntext first words\nquit\n");
-    KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--open", sample_part, "--script", "hello.script",
+    // The plug-in's message file lies in the fixtures' text folder.
+    write_file("test_plugin.dat",
+               std::string("exec_file ") + HOST_TEST_PLUGIN + "\ntext_dir " + HOST_FIXTURES + "/text\nend\n");
+    KormoRun r = kormo({"--register", "test_plugin.dat", "--open", sample_part, "--script", "hello.script",
                         "--dump", "session.dump", "--trail", "session.trail", "-ppid", "4711", "-restart"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string diff = testing::compare_golden(std::string(HOST_GOLDEN) + "/plugin_session.dump",

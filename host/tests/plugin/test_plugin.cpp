@@ -48,11 +48,12 @@ using MessageDisplay = int (*)(int, const char16_t*, const char*, const void*, c
                                const void*, const char*);
 
 const char16_t msg_file[] = u"test_msg.txt";
+const char* g_text_dir = "";
 
 void show(const char* key, const void* a0 = nullptr, const void* a1 = nullptr) {
     auto display = fn<MessageDisplay>("OzmMessageDisplay_v");
     display(g_app_id, msg_file, key, a0, a1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, "text");
+            nullptr, g_text_dir);
 }
 
 void trail(const char16_t* text) {
@@ -115,6 +116,7 @@ const char* check_arrays() {
 int cmd_hello() {
     int count = 3;
     show("test_hello %0s %1d", "world", &count);
+    show("test_not_in_the_file");
     trail(u"hello from the test plug-in");
     int old_color = -1;
     fn<int (*)(int, int, int*)>("OzmGraphicsColorSet_v")(g_app_id, 2, &old_color);
@@ -197,8 +199,9 @@ void copy_message(char16_t* out, const char* text) {
 } // namespace
 
 EXPORT int user_initialize_plus(int, char**, const char* version, const char*, int, char16_t* message,
-                                const char*, const char16_t*, const char*, int app_id, int,
+                                const char* text_dir, const char16_t*, const char*, int app_id, int,
                                 const OzmHostFunctionEntry* table, int count, int) {
+    g_text_dir = text_dir;
     g_table = table;
     g_count = count;
     g_app_id = app_id;

@@ -1,0 +1,100 @@
+#include "host/message_catalogue.h"
+
+#include "coretools/msg/internal/msg_state.h"
+#include "coretools/msg/msg.h"
+#include "host/text.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace kormo {
+
+namespace {
+
+struct Record {
+    std::u16string key;
+    std::u16string text;
+};
+
+using Catalogue = std::vector<Record>;
+
+// Each file is read once per session; a file that cannot be read stays without records.
+const Catalogue* catalogue_of(const std::string& path) {
+    static std::map<std::string, std::unique_ptr<Catalogue>> read;
+    auto found = read.find(path);
+    if (found != read.end()) {
+        return found->second.get();
+    }
+    std::unique_ptr<Catalogue> records;
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        records = std::make_unique<Catalogue>();
+        msg_detail::parse_source(
+            msg_detail::decode_lines(bytes.str()),
+            [&](msg_detail::SourceRecord& r) {
+                // As the catalogue loader does: a translation with other placeholders is refused.
+                bool translated = r.has_translation && msg_detail::same_placeholders(r.text, r.translation);
+                records->push_back({r.key, translated ? r.translation : r.text});
+            },
+            [](const std::u16string&, int) {}, [](int) {});
+    }
+    return (read[path] = std::move(records)).get();
+}
+
+const std::u16string* find_text(const Catalogue& catalogue, const std::u16string& key) {
+    for (const Record& r : catalogue) {
+        if (msg_key_equal(r.key.c_str(), key.c_str())) {
+            return &r.text;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int format_message(const char* text_dir, const char16_t* file, const char* key,
+                   const void* const args[OZM_MESSAGE_ARG_MAX], std::u16string& text) {
+    std::string name = to_utf8(file);
+    std::string path =
+        name.empty() || name[0] == '/' || !text_dir || !*text_dir ? name : std::string(text_dir) + "/" + name;
+    std::u16string wanted = to_utf16(key);
+    std::u16string fallback;
+    bool has_fallback = false;
+    if (std::size_t bars = wanted.find(u"|||"); bars != std::u16string::npos) {
+        fallback = wanted.substr(bars + 3);
+        wanted.resize(bars);
+        has_fallback = true;
+    }
+    const Catalogue* catalogue = catalogue_of(path);
+    const std::u16string* found = catalogue ? find_text(*catalogue, wanted) : nullptr;
+    if (!found && !has_fallback) {
+        return OZM_TK_MSG_NOT_FOUND;
+    }
+    std::u16string tmpl;
+    const std::u16string& source = found ? *found : fallback;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i] == u'\\' && i + 1 < source.size() && source[i + 1] == u'n') {
+            tmpl += u'\n';
+            ++i;
+        } else {
+            tmpl += source[i];
+        }
+    }
+    intptr_t words[OZM_MESSAGE_ARG_MAX];
+    for (int i = 0; i < OZM_MESSAGE_ARG_MAX; ++i) {
+        words[i] = reinterpret_cast<intptr_t>(args[i]);
+    }
+    std::u16string buffer(4096, 0);
+    if (msg_fmt_words(buffer.data(), static_cast<int>(buffer.size()), tmpl.c_str(), words) != 0) {
+        return OZM_TK_MSG_FMT_ERROR;
+    }
+    text = buffer.c_str();
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace kormo
