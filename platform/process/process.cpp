@@ -123,7 +123,7 @@ bool read_stat(pid_t pid, pid_t& parent, std::string& name) {
     return true;
 }
 
-std::string exe_base_name(pid_t pid) {
+std::string exe_path(pid_t pid) {
     char target[4096];
     std::string link = "/proc/" + std::to_string(pid) + "/exe";
     ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
@@ -136,6 +136,11 @@ std::string exe_base_name(pid_t pid) {
         path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
         path.resize(path.size() - deleted.size());
     }
+    return path;
+}
+
+std::string exe_base_name(pid_t pid) {
+    std::string path = exe_path(pid);
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -356,6 +361,10 @@ std::string image_name(pid_t pid) {
         return {};
     }
     return name;
+}
+
+std::string image_path(pid_t pid) {
+    return pid > 0 ? exe_path(pid) : std::string();
 }
 
 } // namespace plat::proc

@@ -46,6 +46,10 @@ public:
 
     pid_t pid() const { return pid_; }
     bool valid() const { return pid_ > 0; }
+    // The descriptor that turns readable when the process ends; -1 without one.
+    int pidfd() const { return pidfd_; }
+    // Whether the exit code can be collected (a child of ours).
+    bool child() const { return child_; }
 
     // `timeout_ms` < 0 waits without limit, 0 only polls. `exit_code` gets the
     // child's exit status (128 + signal when a signal ended it), -1 when the
@@ -90,5 +94,9 @@ std::vector<ProcessEntry> snapshot();
 
 // The image name of one process, empty when it is gone.
 std::string image_name(pid_t pid);
+
+// The full path of the program image of one process (what /proc/<pid>/exe
+// resolves to), empty when it cannot be read.
+std::string image_path(pid_t pid);
 
 } // namespace plat::proc

@@ -5,6 +5,7 @@
 
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/object.h"
+#include "basictk/baselib/streamsrc/process.h"
 #include "basictk/baselib/streamsrc/serializers.h"
 
 #include <cstdint>
@@ -99,23 +100,6 @@ private:
 
 btkOStream& btk_endl(btkOStream& stream);
 btkOStream& btk_flush(btkOStream& stream);
-
-// The process class, here with the interfaces of streams a child process can
-// take as its standard streams: each gives the descriptor the child inherits,
-// -1 when the stream has none.
-class btkProcess {
-public:
-    class IStream {
-    public:
-        virtual ~IStream() = default;
-        virtual int GetHandle() const { return -1; }
-    };
-    class OStream {
-    public:
-        virtual ~OStream() = default;
-        virtual int GetHandle() const { return -1; }
-    };
-};
 
 // A stream that is both kinds would answer both queries with one override;
 // these give each query its own name, so a stream can answer them apart.
