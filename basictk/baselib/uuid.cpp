@@ -20,8 +20,8 @@ namespace {
 // notification service).
 constexpr int kUuidRandomSlot = 1;
 constexpr int32_t kUuidBytes = 16;
-constexpr int kNodeOffset = 10;
-constexpr int kNodeBytes = 6;
+constexpr int kUuidNodeOffset = 10;
+constexpr int kUuidNodeBytes = 6;
 
 // One per process, shared by every module through the root context.
 struct UuidRandomRecord {
@@ -31,7 +31,7 @@ struct UuidRandomRecord {
 
 btk_module_state uuid_module;
 
-int32_t map_library_result(uuid_rc_t rc) {
+int32_t uuid_map_result(uuid_rc_t rc) {
     switch (rc) {
     case UUID_RC_OK:
         return BTK_E_OK;
@@ -50,7 +50,7 @@ int32_t map_library_result(uuid_rc_t rc) {
     }
 }
 
-void*& random_slot() {
+void*& uuid_random_slot() {
     btkRtlContext* context = btk_rtl_context();
     btkRtlContext* root = context->root != nullptr ? context->root : context;
     return root->service_slots[kUuidRandomSlot];
@@ -62,7 +62,7 @@ int32_t uuid_startup() {
         return status;
     }
     thr_lib_lock();
-    void*& slot = random_slot();
+    void*& slot = uuid_random_slot();
     auto* record = static_cast<UuidRandomRecord*>(slot);
     if (record == nullptr) {
         record = static_cast<UuidRandomRecord*>(getmem_null(sizeof(UuidRandomRecord)));
@@ -85,7 +85,7 @@ int32_t uuid_startup() {
 
 void uuid_shutdown() {
     thr_lib_lock();
-    void*& slot = random_slot();
+    void*& slot = uuid_random_slot();
     auto* record = static_cast<UuidRandomRecord*>(slot);
     if (record != nullptr && --record->count <= 0) {
         if (record->handle >= 0) {
@@ -97,7 +97,7 @@ void uuid_shutdown() {
     thr_lib_unlock();
 }
 
-int32_t ensure_started() {
+int32_t uuid_ensure_started() {
     static const int32_t started = [] {
         int32_t status = btk_uuid_start();
         std::atexit(btk_uuid_stop);
@@ -106,8 +106,8 @@ int32_t ensure_started() {
     return started;
 }
 
-bool random_bytes(unsigned char* out, int count) {
-    auto* record = static_cast<UuidRandomRecord*>(random_slot());
+bool uuid_random_bytes(unsigned char* out, int count) {
+    auto* record = static_cast<UuidRandomRecord*>(uuid_random_slot());
     if (record == nullptr || record->handle < 0) {
         return false;
     }
@@ -123,11 +123,11 @@ bool random_bytes(unsigned char* out, int count) {
 }
 
 // Loads "nil", makes the UUID and exports its 16 bytes.
-int32_t make_into(unsigned char out[16], unsigned int mode, const uuid_t* name_space, const char* name) {
+int32_t uuid_make_into(unsigned char out[16], unsigned int mode, const uuid_t* name_space, const char* name) {
     uuid_t* made = nullptr;
     uuid_rc_t rc = uuid_create(&made);
     if (rc != UUID_RC_OK) {
-        return map_library_result(rc);
+        return uuid_map_result(rc);
     }
     rc = uuid_load(made, "nil");
     if (rc == UUID_RC_OK) {
@@ -141,13 +141,13 @@ int32_t make_into(unsigned char out[16], unsigned int mode, const uuid_t* name_s
     }
     uuid_destroy(made);
     if (rc != UUID_RC_OK) {
-        return map_library_result(rc);
+        return uuid_map_result(rc);
     }
     std::memcpy(out, bytes, sizeof bytes);
     return BTK_E_OK;
 }
 
-bool is_nil(const unsigned char* uuid) {
+bool uuid_is_nil(const unsigned char* uuid) {
     for (int i = 0; i < kUuidBytes; ++i) {
         if (uuid[i] != 0) {
             return false;
@@ -156,7 +156,7 @@ bool is_nil(const unsigned char* uuid) {
     return true;
 }
 
-int hex_value(char c) {
+int uuid_hex_value(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -170,10 +170,10 @@ int hex_value(char c) {
 }
 
 // Reads 2 × count hexadecimal digits as bytes.
-bool read_hex_bytes(const char* text, int count, unsigned char* out) {
+bool uuid_read_hex_bytes(const char* text, int count, unsigned char* out) {
     for (int i = 0; i < count; ++i) {
-        int high = hex_value(text[2 * i]);
-        int low = hex_value(text[2 * i + 1]);
+        int high = uuid_hex_value(text[2 * i]);
+        int low = uuid_hex_value(text[2 * i + 1]);
         if (high < 0 || low < 0) {
             return false;
         }
@@ -182,11 +182,11 @@ bool read_hex_bytes(const char* text, int count, unsigned char* out) {
     return true;
 }
 
-int32_t decimal_text(const unsigned char* uuid, char* out, size_t out_size) {
+int32_t uuid_decimal_text(const unsigned char* uuid, char* out, size_t out_size) {
     uuid_t* value = nullptr;
     uuid_rc_t rc = uuid_create(&value);
     if (rc != UUID_RC_OK) {
-        return map_library_result(rc);
+        return uuid_map_result(rc);
     }
     rc = uuid_import(value, UUID_FMT_BIN, uuid, kUuidBytes);
     void* data = out;
@@ -195,7 +195,7 @@ int32_t decimal_text(const unsigned char* uuid, char* out, size_t out_size) {
         rc = uuid_export(value, UUID_FMT_SIV, &data, &size);
     }
     uuid_destroy(value);
-    return map_library_result(rc);
+    return uuid_map_result(rc);
 }
 
 } // namespace
@@ -216,24 +216,24 @@ int32_t btkUuidCreate(unsigned char out[16], int32_t version, int32_t multicast)
     if (out == nullptr || (version != 1 && version != 4)) {
         return BTK_E_INVALID_ARG;
     }
-    int32_t status = ensure_started();
+    int32_t status = uuid_ensure_started();
     if (status != BTK_E_OK) {
         return status;
     }
     if (version == 4) {
-        return make_into(out, UUID_MAKE_V4, nullptr, nullptr);
+        return uuid_make_into(out, UUID_MAKE_V4, nullptr, nullptr);
     }
     unsigned char made[kUuidBytes];
-    status = make_into(made, multicast ? (UUID_MAKE_V1 | UUID_MAKE_MC) : UUID_MAKE_V1, nullptr, nullptr);
+    status = uuid_make_into(made, multicast ? (UUID_MAKE_V1 | UUID_MAKE_MC) : UUID_MAKE_V1, nullptr, nullptr);
     if (status != BTK_E_OK) {
         return status;
     }
     // The node never carries a hardware address: six random bytes, marked
     // multicast and locally administered.
-    if (!random_bytes(made + kNodeOffset, kNodeBytes)) {
+    if (!uuid_random_bytes(made + kUuidNodeOffset, kUuidNodeBytes)) {
         return BTK_E_SYSTEM_ERROR;
     }
-    made[kNodeOffset] |= 0x03;
+    made[kUuidNodeOffset] |= 0x03;
     std::memcpy(out, made, sizeof made);
     return BTK_E_OK;
 }
@@ -242,21 +242,21 @@ int32_t btkUuidCreateNamed(unsigned char out[16], int32_t version, const char* n
     if (out == nullptr || name_space == nullptr || name == nullptr || (version != 3 && version != 5)) {
         return BTK_E_INVALID_ARG;
     }
-    int32_t status = ensure_started();
+    int32_t status = uuid_ensure_started();
     if (status != BTK_E_OK) {
         return status;
     }
     uuid_t* space = nullptr;
     uuid_rc_t rc = uuid_create(&space);
     if (rc != UUID_RC_OK) {
-        return map_library_result(rc);
+        return uuid_map_result(rc);
     }
     rc = uuid_load(space, name_space);
     if (rc != UUID_RC_OK) {
         rc = uuid_import(space, UUID_FMT_STR, name_space, std::strlen(name_space));
     }
-    status = rc == UUID_RC_OK ? make_into(out, version == 3 ? UUID_MAKE_V3 : UUID_MAKE_V5, space, name)
-                              : map_library_result(rc);
+    status = rc == UUID_RC_OK ? uuid_make_into(out, version == 3 ? UUID_MAKE_V3 : UUID_MAKE_V5, space, name)
+                              : uuid_map_result(rc);
     uuid_destroy(space);
     return status;
 }
@@ -269,7 +269,7 @@ int32_t btkUuidToString(char* text, int32_t size, int32_t* length, const unsigne
     }
     char formatted[48];
     if (kind == BTK_UUID_DECIMAL) {
-        int32_t status = decimal_text(uuid, formatted, sizeof formatted);
+        int32_t status = uuid_decimal_text(uuid, formatted, sizeof formatted);
         if (status != BTK_E_OK) {
             return status;
         }
@@ -321,7 +321,7 @@ int32_t btkUuidFromString(const char* text, int32_t length, int32_t kind, unsign
         }
         int at = 0;
         for (const auto& group : kGroups) {
-            if (!read_hex_bytes(text + group[0], group[1], bytes + at)) {
+            if (!uuid_read_hex_bytes(text + group[0], group[1], bytes + at)) {
                 return BTK_E_INVALID_ARG;
             }
             at += group[1];
@@ -331,7 +331,7 @@ int32_t btkUuidFromString(const char* text, int32_t length, int32_t kind, unsign
         if (available < 32) {
             return BTK_E_INVALID_SIZE;
         }
-        if (!read_hex_bytes(text, kUuidBytes, bytes)) {
+        if (!uuid_read_hex_bytes(text, kUuidBytes, bytes)) {
             return BTK_E_INVALID_ARG;
         }
         stop = text + 32;
@@ -380,7 +380,7 @@ int32_t btkUuidEqual(const unsigned char* a, const unsigned char* b) {
         return 1;
     }
     if (a == nullptr || b == nullptr) {
-        return is_nil(a != nullptr ? a : b) ? 1 : 0;
+        return uuid_is_nil(a != nullptr ? a : b) ? 1 : 0;
     }
     return std::memcmp(a, b, kUuidBytes) == 0 ? 1 : 0;
 }

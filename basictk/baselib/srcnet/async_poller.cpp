@@ -5,23 +5,23 @@
 
 namespace {
 
-constexpr long kTickNanoseconds = 10'000'000;
+constexpr long kAsyncTickNanoseconds = 10'000'000;
 
-std::atomic<btk_async_dispatch_hook> dispatch_hook{nullptr};
-std::atomic<btk_async_poll_hook> poll_hook{nullptr};
+std::atomic<btk_async_dispatch_hook> async_dispatch_hook{nullptr};
+std::atomic<btk_async_poll_hook> async_poll_hook{nullptr};
 
 } // namespace
 
 void btk_async_set_dispatch_hook(btk_async_dispatch_hook hook) {
-    dispatch_hook.store(hook);
+    async_dispatch_hook.store(hook);
 }
 
 void btk_async_set_poll_hook(btk_async_poll_hook hook) {
-    poll_hook.store(hook);
+    async_poll_hook.store(hook);
 }
 
 void btk_async_poll_callback(void*) {
-    btk_async_poll_hook hook = poll_hook.load();
+    btk_async_poll_hook hook = async_poll_hook.load();
     if (hook != nullptr && thr_is_main_thread()) {
         hook();
     }
@@ -33,8 +33,8 @@ void AsyncPollerThread::Run() {
         return;
     }
     itimerspec every{};
-    every.it_value.tv_nsec = kTickNanoseconds;
-    every.it_interval.tv_nsec = kTickNanoseconds;
+    every.it_value.tv_nsec = kAsyncTickNanoseconds;
+    every.it_interval.tv_nsec = kAsyncTickNanoseconds;
     timerfd_settime(timer, 0, &every, nullptr);
     for (;;) {
         uint64_t expirations = 0;
@@ -42,7 +42,7 @@ void AsyncPollerThread::Run() {
             break;
         }
         if (pending.load() > 0) {
-            if (btk_async_dispatch_hook hook = dispatch_hook.load()) {
+            if (btk_async_dispatch_hook hook = async_dispatch_hook.load()) {
                 hook(btk_async_poll_callback, nullptr);
             }
         } else if (idle_ticks.fetch_sub(1) - 1 <= 0) {

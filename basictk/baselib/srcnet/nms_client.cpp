@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr int32_t kPoolLimit = 16;
-constexpr double kDefaultAnswerSeconds = 10.0;
+constexpr int32_t kNmsPoolLimit = 16;
+constexpr double kNmsDefaultAnswerSeconds = 10.0;
 
 // Idle connections to the local server, oldest first, each with the port it
 // reaches, so a client never takes a connection to another server.
-struct PooledStream {
+struct NmsPooledStream {
     btkSocketStream* stream;
     int32_t port;
 };
-PooledStream nms_pool[kPoolLimit];
+NmsPooledStream nms_pool[kNmsPoolLimit];
 int32_t nms_pool_count = 0;
 
 btkSocketStream* nms_pool_take(int32_t port) {
@@ -30,7 +30,7 @@ btkSocketStream* nms_pool_take(int32_t port) {
         if (nms_pool[i].port == port) {
             taken = nms_pool[i].stream;
             std::memmove(nms_pool + i, nms_pool + i + 1,
-                         sizeof(PooledStream) * static_cast<size_t>(nms_pool_count - i - 1));
+                         sizeof(NmsPooledStream) * static_cast<size_t>(nms_pool_count - i - 1));
             --nms_pool_count;
             break;
         }
@@ -43,7 +43,7 @@ btkSocketStream* nms_pool_take(int32_t port) {
 bool nms_pool_put(btkSocketStream* stream, int32_t port) {
     bool kept = false;
     thr_lib_lock();
-    if (nms_pool_count < kPoolLimit) {
+    if (nms_pool_count < kNmsPoolLimit) {
         nms_pool[nms_pool_count++] = {stream, port};
         kept = true;
     }
@@ -51,13 +51,13 @@ bool nms_pool_put(btkSocketStream* stream, int32_t port) {
     return kept;
 }
 
-btkTimeVal answer_timeout() {
+btkTimeVal nms_answer_timeout() {
     const char* setting = std::getenv("ULMAR_NMS_TIMEOUT");
     double seconds = setting != nullptr ? std::atof(setting) : 0.0;
-    return btkTimeVal::FromSeconds(seconds > 0.0 ? seconds : kDefaultAnswerSeconds);
+    return btkTimeVal::FromSeconds(seconds > 0.0 ? seconds : kNmsDefaultAnswerSeconds);
 }
 
-btkNMSStatus* make_status(const btkNMSClient* client, int32_t code) {
+btkNMSStatus* nms_make_status(const btkNMSClient* client, int32_t code) {
     auto* status = new btkNMSStatus;
     status->host = client->host;
     status->port = client->port;
@@ -65,7 +65,7 @@ btkNMSStatus* make_status(const btkNMSClient* client, int32_t code) {
     return status;
 }
 
-btkSocketStream* open_stream(const btkNMSClient* client) {
+btkSocketStream* nms_open_stream(const btkNMSClient* client) {
     if (client->local) {
         while (btkSocketStream* stream = nms_pool_take(client->port)) {
             char ignored = 0;
@@ -81,11 +81,11 @@ btkSocketStream* open_stream(const btkNMSClient* client) {
         delete stream;
         return nullptr;
     }
-    stream->SetReadTimeout(answer_timeout());
+    stream->SetReadTimeout(nms_answer_timeout());
     return stream;
 }
 
-void finish_stream(const btkNMSClient* client, btkSocketStream* stream) {
+void nms_finish_stream(const btkNMSClient* client, btkSocketStream* stream) {
     if (!client->local || !stream->IsGood()) {
         delete stream;
         return;
@@ -96,7 +96,7 @@ void finish_stream(const btkNMSClient* client, btkSocketStream* stream) {
     }
 }
 
-void write_header(btkOStream& stream, unsigned char command) {
+void nms_write_header(btkOStream& stream, unsigned char command) {
     // The protocol number goes raw in little-endian order, whatever the serializer.
     const unsigned char protocol[4] = {kNmsProtocol & 0xFF, 0, 0, 0};
     stream.WriteBytes(protocol, sizeof protocol);
@@ -104,12 +104,12 @@ void write_header(btkOStream& stream, unsigned char command) {
 }
 
 // The status byte, or -1 when none came.
-int32_t read_status(btkIStream& stream) {
+int32_t nms_read_status(btkIStream& stream) {
     unsigned char status = 0;
     return stream.ReadBytes(&status, 1) == 1 ? status : -1;
 }
 
-const char* error_message(int32_t code) {
+const char* nms_error_message(int32_t code) {
     switch (code) {
     case NMS_NOT_RECOGNIZED:
         return "the request is not recognized.";
@@ -165,18 +165,18 @@ void nms_disconnect(btkNMSClient* client) {
 }
 
 btkNMSStatus* nms_check(btkNMSClient* client) {
-    btkSocketStream* stream = open_stream(client);
+    btkSocketStream* stream = nms_open_stream(client);
     if (stream == nullptr) {
-        return make_status(client, NMS_CONNECT_FAILED);
+        return nms_make_status(client, NMS_CONNECT_FAILED);
     }
-    write_header(*stream, NMS_CMD_CHECK);
+    nms_write_header(*stream, NMS_CMD_CHECK);
     stream->Flush();
-    int32_t status = read_status(*stream);
-    finish_stream(client, stream);
+    int32_t status = nms_read_status(*stream);
+    nms_finish_stream(client, stream);
     if (status < 0) {
-        return make_status(client, NMS_NO_ANSWER);
+        return nms_make_status(client, NMS_NO_ANSWER);
     }
-    return status != 0 ? make_status(client, status) : nullptr;
+    return status != 0 ? nms_make_status(client, status) : nullptr;
 }
 
 btkNMSStatus* nms_query(btkNMSClient* client, const btkNMSRecord* conditions,
@@ -184,27 +184,27 @@ btkNMSStatus* nms_query(btkNMSClient* client, const btkNMSRecord* conditions,
     if (count != nullptr) {
         *count = 0;
     }
-    btkSocketStream* stream = open_stream(client);
+    btkSocketStream* stream = nms_open_stream(client);
     if (stream == nullptr) {
-        return make_status(client, NMS_CONNECT_FAILED);
+        return nms_make_status(client, NMS_CONNECT_FAILED);
     }
-    write_header(*stream, NMS_CMD_QUERY);
+    nms_write_header(*stream, NMS_CMD_QUERY);
     btkNMSRecord empty;
     nms_write_record(*stream, conditions != nullptr ? conditions : &empty);
     stream->Flush();
-    int32_t status = read_status(*stream);
+    int32_t status = nms_read_status(*stream);
     if (status != 0) {
-        finish_stream(client, stream);
-        return make_status(client, status < 0 ? NMS_NO_MATCH : status);
+        nms_finish_stream(client, stream);
+        return nms_make_status(client, status < 0 ? NMS_NO_MATCH : status);
     }
     int32_t announced = -1;
     stream->Read(announced);
     int32_t before = results != nullptr ? results->Count() : 0;
     // An answer that breaks off is a failure: its records may be any part of the match.
     bool complete = stream->IsGood() && announced >= 0 && nms_read_records(*stream, announced, results);
-    finish_stream(client, stream);
+    nms_finish_stream(client, stream);
     if (!complete) {
-        return make_status(client, NMS_NO_ANSWER);
+        return nms_make_status(client, NMS_NO_ANSWER);
     }
     if (count != nullptr) {
         *count = results != nullptr ? results->Count() - before : announced;
@@ -338,7 +338,7 @@ void nms_error_text(btkOStream& out, const btkNMSStatus* status) {
             .Write(status->port)
             .Write(")");
     } else {
-        out.Write(error_message(status->code));
+        out.Write(nms_error_message(status->code));
     }
     out.Apply(btk_endl);
 }

@@ -20,18 +20,18 @@
 
 namespace {
 
-constexpr int kListenBacklog = 128;
-constexpr int kAcceptBacklog = 5;
+constexpr int kSockListenBacklog = 128;
+constexpr int kSockAcceptBacklog = 5;
 
 // -1 not yet known, else 0 or 1; concurrent first calls compute the same answer.
-std::atomic<int> local_ipv4{-1};
+std::atomic<int> sock_local_ipv4{-1};
 
-void clear_record(btkAddressRecord* record) {
+void sock_clear_record(btkAddressRecord* record) {
     std::memset(record, 0, sizeof *record);
     record->header.ai_addr = &record->storage.any;
 }
 
-void fill_direct(btkAddressRecord* record, int family, bool loopback, int32_t port) {
+void sock_fill_direct(btkAddressRecord* record, int family, bool loopback, int32_t port) {
     if (family == AF_INET) {
         record->storage.v4.sin_family = AF_INET;
         record->storage.v4.sin_port = htons(static_cast<uint16_t>(port));
@@ -48,7 +48,7 @@ void fill_direct(btkAddressRecord* record, int family, bool loopback, int32_t po
 }
 
 // The first IPv4 entry when this host has IPv4, else (or without one) the first.
-const addrinfo* choose_entry(const addrinfo* list) {
+const addrinfo* sock_choose_entry(const addrinfo* list) {
     if (list == nullptr || !btk_local_host_has_ipv4()) {
         return list;
     }
@@ -60,14 +60,15 @@ const addrinfo* choose_entry(const addrinfo* list) {
     return list;
 }
 
-int32_t fill_from_lookup(btkAddressRecord* record, const char* node, int32_t port, const addrinfo& hints) {
+int32_t sock_fill_from_lookup(btkAddressRecord* record, const char* node, int32_t port,
+                              const addrinfo& hints) {
     char service[16];
     std::snprintf(service, sizeof service, "%d", port);
     addrinfo* list = nullptr;
     if (btk_getaddrinfo(node, service, &hints, &list) != 0 || list == nullptr) {
         return BTK_E_ERROR;
     }
-    const addrinfo* chosen = choose_entry(list);
+    const addrinfo* chosen = sock_choose_entry(list);
     int32_t status = BTK_E_ERROR;
     if (chosen->ai_addrlen <= sizeof record->storage) {
         record->header.ai_family = chosen->ai_family;
@@ -81,11 +82,11 @@ int32_t fill_from_lookup(btkAddressRecord* record, const char* node, int32_t por
     return status;
 }
 
-bool is_loopback_name(const char* host) {
+bool sock_is_loopback_name(const char* host) {
     return *host == '\0' || strcasecmp(host, "localhost") == 0;
 }
 
-timeval to_timeval(const btkTimeVal& timeout) {
+timeval sock_to_timeval(const btkTimeVal& timeout) {
     timeval wait{};
     wait.tv_sec = timeout.seconds;
     wait.tv_usec = timeout.microseconds;
@@ -168,7 +169,7 @@ int32_t btkSocket::WaitReady(const btkTimeVal& timeout, int32_t directions) {
             chosen[k] = &sets[k];
         }
     }
-    timeval wait = to_timeval(timeout);
+    timeval wait = sock_to_timeval(timeout);
     int n = btk_select(64, chosen[0], chosen[1], chosen[2], timeout.IsNoLimit() ? nullptr : &wait);
     if (n < 0) {
         return BTK_SOCK_WAIT_FAILED;
@@ -231,7 +232,7 @@ bool btkStreamSocket::ConnectTo(btkAddressRecord* record) {
 }
 
 bool btkAcceptSocket::Listen() {
-    if (btk_listen(socket_, kAcceptBacklog) != 0) {
+    if (btk_listen(socket_, kSockAcceptBacklog) != 0) {
         RecordFailure();
         return false;
     }
@@ -260,7 +261,7 @@ bool btkAcceptSocket::ListenOn(int32_t port, int family, const char* host) {
         btk_setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     }
     ok = ok && BindTo(&record);
-    if (ok && btk_listen(socket_, kListenBacklog) != 0) {
+    if (ok && btk_listen(socket_, kSockListenBacklog) != 0) {
         RecordFailure();
         ok = false;
     }
@@ -413,10 +414,10 @@ int32_t btk_make_address(btkAddressRecord* record, int family, const char* host,
     if (record == nullptr || port < 0 || port > 65535) {
         return BTK_E_INVALID_ARG;
     }
-    clear_record(record);
+    sock_clear_record(record);
     if (host == nullptr) {
         if (family == AF_INET || family == AF_INET6) {
-            fill_direct(record, family, false, port);
+            sock_fill_direct(record, family, false, port);
             return BTK_E_OK;
         }
         if (family != AF_UNSPEC) {
@@ -425,23 +426,23 @@ int32_t btk_make_address(btkAddressRecord* record, int family, const char* host,
         addrinfo hints{};
         hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
         hints.ai_socktype = SOCK_STREAM;
-        return fill_from_lookup(record, nullptr, port, hints);
+        return sock_fill_from_lookup(record, nullptr, port, hints);
     }
-    if (is_loopback_name(host)) {
+    if (sock_is_loopback_name(host)) {
         if (family == AF_INET || family == AF_INET6) {
-            fill_direct(record, family, true, port);
+            sock_fill_direct(record, family, true, port);
             return BTK_E_OK;
         }
         addrinfo hints{};
         hints.ai_flags = AI_NUMERICSERV;
         hints.ai_socktype = SOCK_STREAM;
-        return fill_from_lookup(record, nullptr, port, hints);
+        return sock_fill_from_lookup(record, nullptr, port, hints);
     }
     addrinfo hints{};
     hints.ai_flags = AI_NUMERICSERV;
     hints.ai_family = family;
     hints.ai_socktype = SOCK_STREAM;
-    return fill_from_lookup(record, host, port, hints);
+    return sock_fill_from_lookup(record, host, port, hints);
 }
 
 int btk_net_getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result) {
@@ -454,7 +455,7 @@ int btk_net_getaddrinfo(const char* node, const char* service, const addrinfo* h
     if (list == nullptr) {
         return EAI_NODATA;
     }
-    const addrinfo* chosen = choose_entry(list);
+    const addrinfo* chosen = sock_choose_entry(list);
     auto* copy = static_cast<addrinfo*>(getmem_null(sizeof(addrinfo)));
     auto* address = static_cast<sockaddr*>(getmem_null(static_cast<int32_t>(chosen->ai_addrlen)));
     char* name = nullptr;
@@ -540,7 +541,7 @@ int32_t btk_set_address_port(btkAddressRecord* record, int32_t port) {
 }
 
 bool btk_local_host_has_ipv4() {
-    int known = local_ipv4.load();
+    int known = sock_local_ipv4.load();
     if (known >= 0) {
         return known != 0;
     }
@@ -557,7 +558,7 @@ bool btk_local_host_has_ipv4() {
         }
         btk_freeaddrinfo(list);
     }
-    local_ipv4.store(answer);
+    sock_local_ipv4.store(answer);
     return answer != 0;
 }
 
