@@ -1,3 +1,4 @@
+#include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa_name.h"
@@ -26,10 +27,11 @@ template <typename Fn> void UncReg(int32_t type, int32_t method, int32_t signatu
     pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
 }
 
-// Network names: host "//server", device "/share", then the path.
+// Network names: host "//server", device "/share", then the path. Only the
+// backslash form is a network name: "//x" is an ordinary path here.
 int32_t UncClaim(pfa* file, const char16_t* text, const char16_t*, int16_t* length) {
     std::u16string name = text ? text : u"";
-    if (name.size() < 2 || !pfa_text::IsSep(name[0]) || !pfa_text::IsSep(name[1]) ||
+    if (name.size() < 2 || name[0] != u'\\' || name[1] != u'\\' ||
         (name.size() > 2 && pfa_text::IsSep(name[2]))) {
         return PFA_BAD_ARG;
     }
@@ -82,13 +84,37 @@ int32_t UncNeutral(pfa* file, char16_t* out, int16_t* position, int32_t capacity
                   position, capacity);
 }
 
-// Shares are not reached from this platform's file system.
-int32_t UncNoName(pfa*) {
-    return PFA_NO_NAME;
+int32_t UncIsFolder(pfa* file) {
+    if (UncComp(file, 0) == u"//") {
+        return PFA_IS_FOLDER;
+    }
+    if (pfa_comp_len(file, 1) == 0) {
+        return net_resource_exists(pfa_text::ToMb(UncComp(file, 0).c_str()).c_str()) ? PFA_IS_FOLDER : 0;
+    }
+    std::string name;
+    if (pfaunc_system_name(file, &name) != PFA_OK) {
+        return 0;
+    }
+    return is_directory(pfa_text::ToWide(name.c_str()).c_str()) ? PFA_IS_FOLDER : 0;
 }
 
-int32_t UncIsFolder(pfa* file) {
-    return UncComp(file, 0) == u"//" ? PFA_IS_FOLDER : 0;
+// The network and a server list as empty levels; a share lists the folder
+// of the mount that serves it.
+int32_t UncDirOpen(pfa* dir, pfa_stream* holder, void*, void* filter, void* want_sizes, int32_t) {
+    const char16_t* prefix = static_cast<const char16_t*>(filter);
+    if (holder && holder->loc) {
+        return pfafs_dir_open_named(dir, holder, std::string(), pfafs_listing_kind::kFolder, prefix,
+                                    want_sizes);
+    }
+    if (pfa_comp_len(dir, 1) == 0) {
+        return pfafs_dir_open_named(dir, holder, std::string(), pfafs_listing_kind::kNetwork, prefix,
+                                    want_sizes);
+    }
+    std::string name;
+    if (pfaunc_system_name(dir, &name) != PFA_OK) {
+        return PFA_NO_NAME;
+    }
+    return pfafs_dir_open_named(dir, holder, name, pfafs_listing_kind::kFolder, prefix, want_sizes);
 }
 
 int32_t UncMakeParent(pfa* file, pfa* parent) {
@@ -197,6 +223,45 @@ int32_t StdioClose(pfa*, pfa_stream* holder) {
     return PFA_OK;
 }
 
+// A listing of the standard streams holds at most the one name it was
+// opened with.
+int32_t StdioDirOpen(pfa*, pfa_stream* holder, void*, void* text, void*, int32_t) {
+    if (holder == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    delete static_cast<std::u16string*>(holder->loc);
+    holder->loc = new std::u16string(text ? static_cast<const char16_t*>(text) : u"");
+    return PFA_OK;
+}
+
+using StdioFilter = int (*)(const char16_t* name, int is_dir, void* argument);
+
+int32_t StdioDirReadNext(pfa* dir, pfa_stream* holder, void* output, void* callback, void* argument,
+                         int32_t) {
+    auto* text = holder ? static_cast<std::u16string*>(holder->loc) : nullptr;
+    pfa* entry = static_cast<pfa*>(output);
+    if (text == nullptr || text->empty() || entry == nullptr) {
+        return PFA_EOF;
+    }
+    const std::u16string name = *text;
+    text->clear();
+    auto accept = reinterpret_cast<StdioFilter>(callback);
+    if (accept && accept(name.c_str(), 0, argument) != 0) {
+        return PFA_EOF;
+    }
+    pfa_copy(dir, entry);
+    pfa_comp_set(entry, PFA_C_NAME, name.c_str(), int32_t(name.size()), 1);
+    return PFA_OK;
+}
+
+int32_t StdioDirClose(pfa*, pfa_stream* holder) {
+    if (holder) {
+        delete static_cast<std::u16string*>(holder->loc);
+        holder->loc = nullptr;
+    }
+    return PFA_OK;
+}
+
 int32_t StdioAccess(pfa* file, int32_t mode, int32_t) {
     const int index = StdioIndex(file);
     if (index < 0) {
@@ -206,6 +271,50 @@ int32_t StdioAccess(pfa* file, int32_t mode, int32_t) {
 }
 
 } // namespace
+
+int32_t pfaunc_system_name(pfa* file, std::string* out) {
+    if (!pfa_is_valid(file) || out == nullptr) {
+        return PFA_NO_NAME;
+    }
+    const std::u16string host = UncComp(file, 0), share = UncComp(file, 1);
+    if (host.size() <= 2 || share.size() <= 1) {
+        return PFA_NO_NAME;
+    }
+    std::string mount, source_rest;
+    if (!pfa_unc_mount_point(pfa_text::ToMb(host.c_str() + 2), pfa_text::ToMb(share.c_str() + 1), &mount,
+                             &source_rest)) {
+        return PFA_NOT_FOUND;
+    }
+    char16_t dir[PFA_NAME_SIZE] = {};
+    pfa_get_dir_path(file, dir);
+    std::string path = pfa_text::ToMb(dir);
+    if (path.empty() || path[0] != '/') {
+        path = "/" + path;
+    }
+    // A mount of a share's sub-folder serves only names below it.
+    if (!source_rest.empty()) {
+        if (path.compare(0, source_rest.size(), source_rest) != 0 ||
+            (path.size() > source_rest.size() && path[source_rest.size()] != '/')) {
+            return PFA_NOT_FOUND;
+        }
+        path.erase(0, source_rest.size());
+    }
+    std::string text = mount;
+    while (!text.empty() && text.back() == '/') {
+        text.pop_back();
+    }
+    text += path.empty() ? "/" : path;
+    char16_t tail[PFA_NAME_SIZE] = {};
+    if (!pfa_is_dir(file) && pfa_get_full_name_low(file, tail, pfa_case_rule(file),
+                                                   PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION) != PFA_OK) {
+        return PFA_NO_NAME;
+    }
+    if (tail[0] && text.back() != '/') {
+        text += '/';
+    }
+    *out = text + pfa_text::ToMb(tail);
+    return PFA_OK;
+}
 
 void pfa_register_unc() {
     constexpr int32_t t = PFA_LOC_UNC;
@@ -218,9 +327,7 @@ void pfa_register_unc() {
     UncReg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, UncNeutral);
     UncReg(t, PfaIsFolder, PLM_CALL_F, UncIsFolder);
     UncReg(t, PfaMakeParent, PLM_CALL_FF, UncMakeParent);
-    UncReg(t, PfaDeleteFile, PLM_CALL_F, UncNoName);
-    UncReg(t, PfaMakeDir, PLM_CALL_F, UncNoName);
-    UncReg(t, PfaRemoveDir, PLM_CALL_F, UncNoName);
+    UncReg(t, PfaDirOpen, PLM_CALL_FLPPPI, UncDirOpen);
     UncReg(t, PfaLocDisallowsKVORD, PLM_CALL_F, UncDisallowsKvord);
     UncReg(t, PfaIsRemoteMounted, PLM_CALL_F, One);
     pfa_loc_register_setup(0);
@@ -239,6 +346,9 @@ void pfa_register_stdio() {
     UncReg(t, PfaFopen, PLM_CALL_FLPPIPII, StdioFopen);
     UncReg(t, PfaCloseFile, PLM_CALL_FL, StdioClose);
     UncReg(t, PfaAccess, PLM_CALL_FII, StdioAccess);
+    UncReg(t, PfaDirOpen, PLM_CALL_FLPPPI, StdioDirOpen);
+    UncReg(t, PfaDirReadNext, PLM_CALL_FLPPPI, StdioDirReadNext);
+    UncReg(t, PfaDirClose, PLM_CALL_FL, StdioDirClose);
     UncReg(t, PfaDirCanOpenSubset, PLM_CALL_F, Zero);
     UncReg(t, PfaIsRemoteMounted, PLM_CALL_F, Zero);
     UncReg(t, PfaLocGetVersioning, PLM_CALL_F, Zero);

@@ -3,6 +3,7 @@
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
 #include "pfa/internal/wtext.h"
+#include "pfa/pfa_access.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
@@ -197,6 +198,9 @@ int32_t pfafs_system_name(pfa* file, std::string* out) {
     if (!pfa_is_valid(file)) {
         return PFA_NO_NAME;
     }
+    if (file->loc_type == PFA_LOC_UNC) {
+        return pfaunc_system_name(file, out);
+    }
     if (pfa_comp_len(file, kHost) > 0) {
         return PFA_BUSY;
     }
@@ -387,6 +391,7 @@ void pfa_register_std_filesystem() {
     }
     pfafs_register_stream_methods(t);
     pfafs_register_dir_methods(t);
+    pfafs_register_access_methods(t);
     LocationReg(t, PfaDeviceIdx, PLM_CALL_F, DeviceIdx);
     LocationReg(t, PfaHostIdx, PLM_CALL_F, HostIdx);
     LocationReg(t, PfaPathIdx, PLM_CALL_F, PathIdx);

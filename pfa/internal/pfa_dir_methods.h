@@ -26,6 +26,11 @@ int32_t pfafs_dir_open_named(pfa* dir, pfa_stream* holder, const std::string& na
 // and a file entry a settled file; marks the name as found on disk.
 void pfa_dir_settle_entry(pfa* dir, pfa* entry);
 
+// The system name of a network name: the mount point of the cifs/smb mount
+// of its server and share, then its path. 4 without share, 2 when no mount
+// serves it.
+int32_t pfaunc_system_name(pfa* file, std::string* out);
+
 struct drive_record {
     drive_info info;
     // The file system keeps reliable folder modification times (the rule

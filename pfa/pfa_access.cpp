@@ -1,0 +1,264 @@
+#include "pfa/pfa_access.h"
+
+#include "coretools/dbg_err.h"
+#include "pfa/internal/pfa_dir_methods.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_curdir.h"
+#include "pfa/pfa_dir.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfafs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool Allowed(const std::string& name, int how) {
+    return ::faccessat(AT_FDCWD, name.c_str(), how, AT_EACCESS) == 0;
+}
+
+std::string DirPart(const std::string& name, bool is_dir) {
+    if (is_dir) {
+        return name;
+    }
+    const size_t cut = name.rfind('/');
+    if (cut == std::string::npos) {
+        return ".";
+    }
+    return cut == 0 ? "/" : name.substr(0, cut);
+}
+
+// File servers may decide otherwise than the permission bits the client
+// shows, so folders there are tested by creating a file.
+bool NeedsFileTest(const std::string& dir) {
+    const drive_record* record = get_path_drive_record(dir.c_str());
+    if (record == nullptr) {
+        return false;
+    }
+    const uint32_t type = record->info.type;
+    if (type == DRIVE_TYPE_FIXED || type == DRIVE_TYPE_RAMDISK) {
+        return false;
+    }
+    return path_is_samba(dir.c_str()) || !can_open_for_write(dir.c_str());
+}
+
+std::string AccountOfUser(uid_t uid, bool* ok) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    *ok = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
+    return *ok ? std::string(found->pw_name) : std::string();
+}
+
+std::string AccountOfGroup(gid_t gid, bool* ok) {
+    std::vector<char> buffer(16384);
+    group entry{};
+    group* found = nullptr;
+    *ok = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
+    return *ok ? std::string(found->gr_name) : std::string();
+}
+
+void PutAccount(char* out, const std::string& name) {
+    if (out) {
+        std::snprintf(out, size_t(PFA_ACCOUNT_SIZE), "%s", name.c_str());
+    }
+}
+
+int32_t Access(pfa* file, int32_t mode, int32_t) {
+    return pfafs_access_work(mode, file);
+}
+
+int32_t GetOwners(pfa* file, void* owner, void* group) {
+    std::string name;
+    if (pfafs_system_name(file, &name) != PFA_OK) {
+        return PFA_INVALID;
+    }
+    return pfa_get_owners(name.c_str(), static_cast<char*>(owner), static_cast<char*>(group), nullptr);
+}
+
+int32_t Chown(pfa* file, void* owner, void* group) {
+    std::string name;
+    if (pfafs_system_name(file, &name) != PFA_OK) {
+        return PFA_INVALID;
+    }
+    return pfa_chown(pfa_text::ToWide(name.c_str()).c_str(), static_cast<const char*>(owner),
+                     static_cast<const char*>(group));
+}
+
+template <typename Fn> void AccessReg(int32_t type, int32_t method, int32_t signature, Fn fn) {
+    pfa_loc_method_register(type, method, signature, reinterpret_cast<pfa_method_fn>(fn));
+}
+
+} // namespace
+
+int can_open_for_write(const char* name) {
+    struct stat info;
+    if (name == nullptr || ::stat(name, &info) != 0) {
+        return 0;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return Allowed(name, W_OK) ? 1 : 0;
+    }
+    const int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return 0;
+    }
+    ::close(fd);
+    return 1;
+}
+
+int write_test_by_file(const char* dir, const char16_t* location) {
+    if (dir == nullptr) {
+        return 0;
+    }
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    struct stat before;
+    if (::stat(folder.c_str(), &before) != 0 || !S_ISDIR(before.st_mode)) {
+        return 0;
+    }
+    int32_t known = -1;
+    if (location && pfa_dir_cache_get_answer(location, &known) && known >= 0) {
+        return known;
+    }
+    // A fresh name, created exclusively: no file of the user's is ever
+    // opened, truncated or removed by the test.
+    std::string probe = folder + "/write.acc.XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    int answer = 0;
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(AT_FDCWD, folder.c_str(), times, 0);
+        answer = 1;
+    }
+    if (location) {
+        pfa_dir_cache_set_answer(location, answer);
+    }
+    return answer;
+}
+
+int32_t pfafs_access_work(int32_t mode, pfa* file) {
+    if (!pfa_is_valid(file)) {
+        return 0;
+    }
+    if (pfa_comp_len(file, 1) == 1 && pfa_comp_ptr(file, 1)[0] == u'/' && file->loc_type == PFA_LOC_STD_FS) {
+        return mode == 0 || mode == 4 ? 1 : 0;
+    }
+    if (file->loc_type == PFA_LOC_UNC && pfa_comp_len(file, 1) == 0) {
+        // The network or a server: only whether it can be listed.
+        if (mode != 0 && mode != 4) {
+            return 0;
+        }
+        char16_t location[PFA_NAME_SIZE] = {};
+        pfa_get_location_string(file, location, nullptr, PfaGetLocationString);
+        return net_resource_exists(pfa_text::ToMb(location).c_str());
+    }
+    std::string name;
+    if (pfafs_system_name(file, &name) != PFA_OK) {
+        return 0;
+    }
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0) {
+        return 0;
+    }
+    const bool is_dir = S_ISDIR(info.st_mode);
+    switch (mode) {
+    case 0:
+        return 1;
+    case 1:
+        return !is_dir && Allowed(name, X_OK) ? 1 : 0;
+    case 2: {
+        if (!is_dir && !Allowed(name, W_OK)) {
+            return 0;
+        }
+        const std::string dir = DirPart(name, is_dir);
+        if (NeedsFileTest(dir)) {
+            char16_t location[PFA_NAME_SIZE] = {};
+            pfa_get_location_string(file, location, nullptr, PfaGetLocationString);
+            return write_test_by_file(dir.c_str(), location);
+        }
+        return Allowed(name, W_OK) ? 1 : 0;
+    }
+    case 4:
+        return Allowed(name, R_OK) ? 1 : 0;
+    default:
+        dbg_info_msg("Win32_pfa_access_work", "bad mode %d", mode);
+        return 0;
+    }
+}
+
+int32_t pfa_get_owners(const char* name, char* owner, char* group, char* second_owner) {
+    struct stat info;
+    if (name == nullptr || ::stat(name, &info) != 0) {
+        dbg_info_msg("pfa_get_owners", "GetFileSecurity failed: %d", errno);
+        return 1;
+    }
+    if (group) {
+        bool ok = false;
+        const std::string text = AccountOfGroup(info.st_gid, &ok);
+        if (!ok) {
+            dbg_info_msg("pfa_get_owners", "LookupAccountSid for group failed: %d", errno);
+            return 1;
+        }
+        PutAccount(group, text);
+    }
+    if (owner == nullptr && second_owner == nullptr) {
+        return 0;
+    }
+    bool ok = false;
+    const std::string text = AccountOfUser(info.st_uid, &ok);
+    if (!ok) {
+        dbg_info_msg("pfa_get_owners", "LookupAccountSid for owner failed: %d", errno);
+        return 1;
+    }
+    PutAccount(owner, text);
+    PutAccount(second_owner, text);
+    return 0;
+}
+
+int32_t pfa_chown(const char16_t* name, const char* owner, const char* group_name) {
+    if (name == nullptr || owner == nullptr || group_name == nullptr) {
+        dbg_info_msg("pfa_chown", "LookupAccountName failed: %d", EINVAL);
+        return 1;
+    }
+    std::vector<char> buffer(16384);
+    passwd user{};
+    passwd* found_user = nullptr;
+    if (::getpwnam_r(owner, &user, buffer.data(), buffer.size(), &found_user) != 0 || found_user == nullptr) {
+        dbg_info_msg("pfa_chown", "LookupAccountName failed: %d", errno);
+        return 1;
+    }
+    const uid_t uid = found_user->pw_uid;
+    group entry{};
+    group* found_group = nullptr;
+    if (::getgrnam_r(group_name, &entry, buffer.data(), buffer.size(), &found_group) != 0 ||
+        found_group == nullptr) {
+        dbg_info_msg("pfa_chown", "LookupAccountName failed: %d", errno);
+        return 1;
+    }
+    if (::chown(pfa_text::ToMb(name).c_str(), uid, found_group->gr_gid) != 0) {
+        dbg_info_msg("pfa_chown", "SetFileSecurity failed: %d", errno);
+        return 1;
+    }
+    return 0;
+}
+
+void pfafs_register_access_methods(int32_t t) {
+    AccessReg(t, PfaAccess, PLM_CALL_FII, Access);
+    AccessReg(t, PfaGetOwners, PLM_CALL_FPP, GetOwners);
+    AccessReg(t, PfaChown, PLM_CALL_FPP, Chown);
+}
