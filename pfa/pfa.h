@@ -22,6 +22,9 @@ enum : int32_t {
     PFA_INVALID = 11,
     PFA_IS_FOLDER = 12,
     PFA_UNRESOLVABLE = 14,
+    // The text was written, but characters the file's encoding cannot hold
+    // were replaced.
+    PFA_LOSSY_WRITE = 15,
     PFA_TOO_MANY_FILES = 18,
     PFA_STREAM_MISSING = 21,
 };
@@ -66,14 +69,17 @@ inline constexpr char16_t PFA_SEP = u'/';
 inline constexpr char PFA_SEP_MB = '/';
 
 struct pfa;
+struct pfa_transcoder;
 
 // The stream of an open object; the location's own record hangs off `loc`.
 // With a substitute stream, `owner` names the object whose stream is used.
+// `xcode` holds the text conversion state once a text read or write began.
 struct pfa_stream {
     pfa* owner;
     void* loc;
     int32_t encoding;
     int32_t binary;
+    pfa_transcoder* xcode = nullptr;
 };
 
 struct pfa {

@@ -1,37 +1,288 @@
 #include "pfa/pfa_curdir.h"
 
 #include "pfa/internal/wtext.h"
+#include "pfa/name_chars.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfafs.h"
+#include "pfa/reg_dword.h"
 
+#include <cstring>
 #include <mutex>
+#include <netdb.h>
+#include <string>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
 
 pfa current_dir;
 std::once_flag current_once;
+std::mutex curdir_lock;
+
+void FillFromWorkingFolder() {
+    char buffer[PFA_MB_SIZE];
+    if (getcwd(buffer, sizeof(buffer) - 2) == nullptr) {
+        return;
+    }
+    add_dir_delim(buffer, int32_t(sizeof(buffer)), PFA_SEP_MB, 0);
+    const std::u16string wide = pfa_text::ToWide(buffer);
+    if (pfa_parse_components(wide.c_str(), 1, 0, 1, &current_dir, PFA_LOC_STD_FS) == PFA_OK) {
+        pfa_put_obj_type(&current_dir, PFA_TYPE_DIR);
+    }
+    current_dir.version = 0;
+}
+
+struct HostNames {
+    std::string name;
+    std::u16string wide;
+    std::string canonical;
+};
+
+std::string CanonicalOf(const char* host) {
+    addrinfo hints{};
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
+        return {};
+    }
+    std::string canonical = found->ai_canonname ? found->ai_canonname : "";
+    freeaddrinfo(found);
+    return canonical;
+}
+
+HostNames& LocalHost() {
+    static HostNames names = [] {
+        HostNames n;
+        char buffer[260] = {};
+        if (gethostname(buffer, sizeof(buffer) - 1) == 0) {
+            n.name = buffer;
+        }
+        n.wide = pfa_text::ToWide(n.name.c_str());
+        return n;
+    }();
+    return names;
+}
+
+struct StdStream {
+    const char* name;
+    pfa* object = nullptr;
+    bool tried = false;
+};
+
+StdStream std_out{"stdio://out"};
+StdStream std_err{"stdio://err"};
+
+pfa* SharedStream(StdStream& s) {
+    {
+        std::lock_guard<std::mutex> hold(curdir_lock);
+        if (!s.tried) {
+            s.tried = true;
+            s.object = pfa_fopen_name(s.name, "w", 0);
+        }
+    }
+    if (s.object && !pfa_is_open(s.object) && pfa_fopen_mb(s.object, 0, "w") != PFA_OK) {
+        return nullptr;
+    }
+    return s.object;
+}
 
 } // namespace
 
 pfa* pfa_current_dir_object() {
     std::call_once(current_once, [] {
         pfa_init_record(&current_dir);
-        char buffer[PFA_MB_SIZE];
-        if (getcwd(buffer, sizeof(buffer)) == nullptr) {
-            return;
-        }
-        const std::u16string wide = pfa_text::ToWide(buffer);
-        if (pfa_parse_components(wide.c_str(), 1, 0, 1, &current_dir, PFA_LOC_STD_FS) == PFA_OK) {
-            pfa_put_obj_type(&current_dir, PFA_TYPE_DIR);
-        }
+        FillFromWorkingFolder();
     });
     return &current_dir;
 }
 
+pfa* pfa_get_current_dir() {
+    return pfa_current_dir_object();
+}
+
+int32_t pfa_reset_current_dir(pfa* dir) {
+    pfa* target = pfa_current_dir_object();
+    std::lock_guard<std::mutex> hold(curdir_lock);
+    if (pfa_is_valid(dir) && pfa_is_absolute(dir)) {
+        pfa_copy(dir, target);
+        target->flags &= ~PFA_F_OPEN;
+        target->stream = nullptr;
+        return PFA_OK;
+    }
+    pfa_clear(target);
+    pfa_init_record(target);
+    FillFromWorkingFolder();
+    return PFA_OK;
+}
+
+int32_t pfa_set_current_dir(pfa* dir) {
+    if (!pfa_is_valid(dir) || !pfa_is_dir(dir) ||
+        !(dir->loc_type == PFA_LOC_STD_FS || (dir->loc_type == PFA_LOC_UNC && pfa_unc_cwd_allowed()))) {
+        return PFA_INVALID;
+    }
+    if (pfa_is_local_host(dir) != 1) {
+        return PFA_REFUSED;
+    }
+    char16_t text[PFA_NAME_SIZE] = {};
+    int32_t type = 0;
+    if (pfa_get_location_string(dir, text, &type, PfaGetLocationString) != PFA_OK) {
+        return PFA_NO_NAME;
+    }
+    pfa* absolute = pfa_dup(dir);
+    if (absolute == nullptr || pfa_make_absolute(absolute) != PFA_OK) {
+        pfa_free_ozm_file(&absolute);
+        return PFA_NO_NAME;
+    }
+    std::string path;
+    if (pfafs_system_name(absolute, &path) != PFA_OK) {
+        pfa_free_ozm_file(&absolute);
+        return PFA_NO_NAME;
+    }
+    if (!path.empty() && chdir(path.c_str()) != 0) {
+        pfa_free_ozm_file(&absolute);
+        return PFA_FAILED;
+    }
+    pfa_reset_current_dir(absolute);
+    pfa_free_ozm_file(&absolute);
+    return PFA_OK;
+}
+
+int32_t pfa_make_absolute(pfa* file) {
+    if (!pfa_is_valid(file)) {
+        return PFA_INVALID;
+    }
+    if (pfa_is_absolute(file)) {
+        return PFA_OK;
+    }
+    const uint32_t exact = file->flags & PFA_F_EXACT_CASE;
+    const int32_t rc = pfa_resolve_relative(pfa_get_current_dir(), file);
+    file->flags = (file->flags & ~PFA_F_EXACT_CASE) | exact;
+    return rc;
+}
+
+pfa* pfa_new_dir_of(pfa* file) {
+    pfa* dir = pfa_is_valid(file) ? pfa_dup(file) : nullptr;
+    if (dir == nullptr || pfa_is_dir(dir)) {
+        return dir;
+    }
+    pfa_comp_set_text(dir, PFA_C_NAME, u"");
+    pfa_comp_set_text(dir, PFA_C_EXT, u"");
+    dir->version = 0;
+    dir->obj_type = PFA_TYPE_DIR;
+    return dir;
+}
+
+int32_t pfa_get_parent_dir(pfa* file, pfa* out) {
+    if (!pfa_is_valid(file) || !pfa_is_valid(out)) {
+        return PFA_INVALID;
+    }
+    if (out != file) {
+        pfa_copy(file, out);
+        out->stream = nullptr;
+        out->flags &= ~PFA_F_OPEN;
+    }
+    if (pfa_is_dir(out) && !pfa_has_location_part(out, nullptr)) {
+        if (out->loc_type != PFA_LOC_STD_FS && out->loc_type != PFA_LOC_NONE) {
+            return PFA_UNRESOLVABLE;
+        }
+        pfa_copy(pfa_get_current_dir(), out);
+    }
+    pfa_make_absolute(out);
+    if (pfa_is_dir(out)) {
+        char16_t path[PFA_NAME_SIZE] = {};
+        pfa_get_dir_path(out, path);
+        std::u16string text = path;
+        while (text.size() > 1 && pfa_text::IsSep(text.back())) {
+            text.pop_back();
+        }
+        if (text.empty() || text == u"/") {
+            const int32_t rc = pfaloc_call_FF(out, PfaMakeParent, out);
+            return rc == PFA_OK ? PFA_OK : PFA_UNRESOLVABLE;
+        }
+        const size_t cut = text.find_last_of(u"/\\");
+        if (cut == std::u16string::npos) {
+            return PFA_NOT_FOUND;
+        }
+        text.resize(cut + 1);
+        pfa_put_dir_path(out, text.c_str());
+    } else {
+        pfa_comp_set_text(out, PFA_C_NAME, u"");
+    }
+    pfa_comp_set_text(out, PFA_C_EXT, u"");
+    pfa_comp_set_text(out, PFA_C_ITER, u"");
+    out->obj_type = PFA_TYPE_DIR;
+    out->version = 0;
+    return PFA_OK;
+}
+
+pfa* pfa_new_parent_dir(pfa* file) {
+    pfa* out = nullptr;
+    if (pfa_alloc_ozm_file(&out) != PFA_OK) {
+        return nullptr;
+    }
+    if (pfa_get_parent_dir(file, out) != PFA_OK) {
+        pfa_free_ozm_file(&out);
+    }
+    return out;
+}
+
+int32_t pfa_subdir(pfa* dir, const char16_t* relative, pfa* out) {
+    if (!pfa_is_valid(dir) || !pfa_is_dir(dir) || relative == nullptr || !pfa_is_valid(out)) {
+        return PFA_BAD_ARG;
+    }
+    if (out != dir && pfa_copy(dir, out) != PFA_OK) {
+        return PFA_INVALID;
+    }
+    return pfa_append_rel_path(dir, out, relative);
+}
+
 int pfa_is_local_host(pfa* file) {
-    if (!pfa_is_valid(file) || (file->loc_type != PFA_LOC_STD_FS && file->loc_type != PFA_LOC_NONE)) {
+    if (!pfa_is_valid(file)) {
+        return -1;
+    }
+    if (file->loc_type != PFA_LOC_NONE && file->loc_type != PFA_LOC_STD_FS && file->loc_type != 5) {
+        return 1;
+    }
+    char host[PFA_MB_SIZE] = {};
+    pfa_get_host_mb(file, host);
+    if (host[0] == 0 || host[1] == 0 || strcasecmp(host, LocalHost().name.c_str()) == 0) {
+        return 1;
+    }
+    const std::string canonical = CanonicalOf(host);
+    if (canonical.empty()) {
         return 0;
     }
-    return pfa_comp_len(file, 0) == 0 ? 1 : 0;
+    HostNames& local = LocalHost();
+    {
+        std::lock_guard<std::mutex> hold(curdir_lock);
+        if (local.canonical.empty()) {
+            local.canonical = CanonicalOf(local.name.c_str());
+        }
+    }
+    return strcasecmp(canonical.c_str(), local.canonical.c_str()) == 0 ? 1 : 0;
+}
+
+const char* pfa_local_host_name() {
+    return LocalHost().name.c_str();
+}
+
+const char16_t* pfa_local_host_wname() {
+    return LocalHost().wide.c_str();
+}
+
+pfa* pfa_get_stdout() {
+    return SharedStream(std_out);
+}
+
+pfa* pfa_get_stderr() {
+    return SharedStream(std_err);
+}
+
+int pfa_unc_cwd_allowed() {
+    uint32_t value = 0;
+    return reg_read_dword(plat::reg::kCurrentUser, "Software\\Microsoft\\Command Processor",
+                          "DisableUNCCheck", &value) &&
+           value != 0;
 }

@@ -152,6 +152,10 @@ int32_t ReadFile(pfa*, pfa_stream* holder, void* buffer, void* count, int32_t si
     ssize_t n = 0;
     if (rec->file) {
         n = ssize_t(std::fread(buffer, 1, size_t(size), rec->file));
+        // A failed read is not the end of the file.
+        if (n == 0 && std::ferror(rec->file)) {
+            return PFA_FAILED;
+        }
     } else {
         n = ::read(rec->descriptor, buffer, size_t(size));
         if (n < 0) {
@@ -174,6 +178,9 @@ int32_t Fgets(pfa*, pfa_stream* holder, void* buffer, void* count, int32_t size)
     if (rec->file) {
         if (std::fgets(out, size, rec->file) == nullptr) {
             out[0] = 0;
+            if (std::ferror(rec->file)) {
+                return PFA_FAILED;
+            }
         }
         n = int32_t(std::strlen(out));
     } else {

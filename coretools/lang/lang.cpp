@@ -578,7 +578,7 @@ extern "C" int langLoadExtTbl(int keep) {
     }
     g_row_count = static_cast<int>(g_table->size());
     // Closing a file opened for reading loses nothing.
-    (void)pfa_close(file);
+    (void)pfa_dispose(&file);
     --g_ext_depth;
     return 0;
 }

@@ -31,7 +31,7 @@ bool read_file(const std::string& path, std::string& bytes) {
         bytes.append(chunk, static_cast<size_t>(count));
     }
     // A close failure of a file only read loses nothing.
-    (void)pfa_close(file);
+    (void)pfa_dispose(&file);
     return status == 5;
 }
 
@@ -150,7 +150,7 @@ bool exists(const std::string& path) {
     if (file == nullptr) {
         return false;
     }
-    (void)pfa_close(file); // only probed
+    (void)pfa_dispose(&file); // only probed
     return true;
 }
 

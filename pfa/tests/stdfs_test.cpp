@@ -121,7 +121,7 @@ TEST(PfaStdFs, LowerCasedNamesFindTheFileInAnyCase) {
     int32_t count = 0;
     EXPECT_EQ(pfa_read_file_low(f, 8, &count, line, '\n'), PFA_OK);
     EXPECT_STREQ(line, "x\n");
-    EXPECT_EQ(pfa_close(f), PFA_OK);
+    EXPECT_EQ(pfa_dispose(&f), PFA_OK);
 }
 
 TEST(PfaStdFs, StandardStreamsOpenOnlyInTheirDirection) {

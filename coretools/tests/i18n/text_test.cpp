@@ -227,11 +227,11 @@ TEST(LineReading, LinesLongerThanTheBufferComeInPieces) {
         EXPECT_EQ(std::u16string(buf), e);
     }
     EXPECT_EQ(pfa_fgetws(buf, 10, file), nullptr);
-    EXPECT_EQ(pfa_close(file), 0);
+    EXPECT_EQ(pfa_dispose(&file), 0);
     f = std::fopen("empty.txt", "w");
     std::fclose(f);
     file = pfa_fopen_name("empty.txt", "r", 0);
     EXPECT_EQ(pfa_fgetws(buf, 10, file), nullptr);
-    pfa_close(file);
+    pfa_dispose(&file);
     EXPECT_EQ(pfa_fopen_name("missing.txt", "r", 0), nullptr);
 }

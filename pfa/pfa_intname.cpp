@@ -1,0 +1,197 @@
+#include "pfa/pfa_intname.h"
+
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/bind.h"
+#include "coretools/run_mode.h"
+#include "modelfile/codec/product.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/name_chars.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_curdir.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfa_search.h"
+#include "pfa/pfafs.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr const char* kDefaultPrefix = "OZM";
+
+std::string product_prefix;
+std::string install_var;
+std::atomic<int32_t> input_mode{0};
+std::atomic<int32_t> model_tag_mode{0};
+
+ozm_bound_fn Bound(const char* name, ozm_bound_fn* cache) {
+    if (*cache == nullptr && ozm_is_bound(name)) {
+        *cache = ozm_call(name);
+    }
+    return *cache;
+}
+
+bool IsStdStreamName(const char16_t* name) {
+    return std::u16string(name).rfind(u"stdio://", 0) == 0;
+}
+
+} // namespace
+
+int pfainame_get_internal_name_pfa(const char16_t* name, int32_t type, pfa* out_object, char16_t* out_name) {
+    static ozm_bound_fn fn = nullptr;
+    if (Bound("pfainame_get_internal_name_pfa", &fn) == nullptr || name == nullptr) {
+        return 0;
+    }
+    pfa* object = type == -1 ? pfa_new_from_wname(name) : pfa_alloc_wfile_of_type(name, type);
+    pfa* result = out_object;
+    if (result == nullptr) {
+        pfa_alloc_ozm_file(&result);
+    }
+    int answer = 0;
+    if (object && result) {
+        answer = fn(object, result) ? 1 : 0;
+        if (answer && out_name) {
+            pfa_get_full_name(result, out_name);
+        }
+    }
+    pfa_free_ozm_file(&object);
+    if (result != out_object) {
+        pfa_free_ozm_file(&result);
+    }
+    return answer;
+}
+
+int get_real_name_components_from_iname(void* a, void* b, void* c, void* d, void* e) {
+    static ozm_bound_fn fn = nullptr;
+    return Bound("get_real_name_components_from_iname", &fn) ? fn(a, b, c, d, e) : 0;
+}
+
+int get_real_name_from_iname_w_case(void* a, void* b, void* c, void* d, void* e) {
+    static ozm_bound_fn fn = nullptr;
+    return Bound("get_real_name_from_iname_w_case", &fn) ? fn(a, b, c, d, e) : 0;
+}
+
+int is_morvel_internal_name(const char16_t* name) {
+    // Looked up on every call until something is bound.
+    static ozm_bound_fn fn = nullptr;
+    return Bound("is_morvel_internal_name", &fn) ? fn(name) : 0;
+}
+
+int should_use_morvel_internal_name(const char16_t* name, int flag) {
+    static ozm_bound_fn fn = nullptr;
+    return Bound("should_use_morvel_internal_name", &fn) ? fn(name, flag) : 0;
+}
+
+int pfainame_get_real_pfa() {
+    static ozm_bound_fn fn = nullptr;
+    return Bound("pfainame_get_real_pfa", &fn) ? fn() : 1;
+}
+
+const char* get_product_prefix() {
+    if (product_prefix.empty()) {
+        product_prefix = kDefaultPrefix;
+    }
+    return product_prefix.c_str();
+}
+
+const char* get_install_dir_var_name() {
+    std::string upper = get_product_prefix();
+    for (char& c : upper) {
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    install_var = upper + "_DIRECTORY";
+    return install_var.c_str();
+}
+
+int set_product_prefix(const char* prefix) {
+    if (prefix) {
+        product_prefix.assign(prefix, std::min<size_t>(std::strlen(prefix), 259));
+    }
+    if (const char* dir = btk_getenv(get_install_dir_var_name())) {
+        ozm_search_component_set(u"SYSTEM_DIRECTORY", pfa_text::ToWide(dir).c_str());
+    }
+    ugc_set_default_product(std::strcmp(get_product_prefix(), kDefaultPrefix) == 0);
+    return 1;
+}
+
+const char16_t* get_system_dir() {
+    const char16_t* dir = search_component_get(u"SYSTEM_DIRECTORY");
+    if (dir == nullptr) {
+        set_product_prefix(kDefaultPrefix);
+        dir = search_component_get(u"SYSTEM_DIRECTORY");
+    }
+    if (dir == nullptr) {
+        std::fputs("system directory not found, (check configuration)\n", stderr);
+        app_exit(4);
+    }
+    return dir;
+}
+
+int32_t get_system_dir_path(const char* sub_path, pfa* out) {
+    std::u16string text = get_system_dir();
+    if (sub_path) {
+        text += pfa_text::ToWide(sub_path);
+    }
+    char16_t buffer[PFA_NAME_SIZE] = {};
+    pfa_text::Copy(buffer, PFA_NAME_SIZE, text.c_str());
+    if (text.size() > 1) {
+        add_dir_delim_w(buffer, PFA_NAME_SIZE, PFA_SEP, 0);
+    }
+    pfa_parse_wname(out, buffer);
+    return 0;
+}
+
+int is_default_search_name(const char16_t* text) {
+    if (text == nullptr || text[0] == 0) {
+        return 1;
+    }
+    static const char16_t kWord[] = u"default";
+    for (int i = 0; i < 7; ++i) {
+        if (pfa_text::Lower(text[i]) != kWord[i]) {
+            return 0;
+        }
+    }
+    return text[7] == 0 || text[7] == u'/' || text[7] == u'\\' ? 1 : 0;
+}
+
+int resolve_dir_full_name(const char16_t* name, char16_t* out) {
+    if (out == nullptr) {
+        return 0;
+    }
+    if (name == nullptr || name[0] == 0 || IsStdStreamName(name)) {
+        return pfa_get_full_name(pfa_get_current_dir(), out) == PFA_OK ? 1 : 0;
+    }
+    pfa* dir = pfa_new_dir_from_wname(name);
+    if (dir == nullptr) {
+        return 0;
+    }
+    int result = 0;
+    std::string system;
+    struct stat info;
+    if (pfa_make_absolute(dir) == PFA_OK && pfafs_system_name(dir, &system) == PFA_OK &&
+        ::stat(system.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        result = pfa_get_full_name(dir, out) == PFA_OK ? 1 : 0;
+    }
+    pfa_free_ozm_file(&dir);
+    return result;
+}
+
+int32_t pfa_get_input_mode() {
+    return input_mode.load();
+}
+
+void pfa_set_input_mode(int32_t mode) {
+    input_mode.store(mode);
+}
+
+int32_t pfa_swap_model_tag_mode(int32_t value) {
+    return model_tag_mode.exchange(value);
+}
+
+int32_t model_db_type_number() {
+    return 14962766;
+}

@@ -1,0 +1,311 @@
+#include "coretools/dbg_err.h"
+#include "pfa/internal/transcode.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/name_find.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_curdir.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfa_transcode.h"
+#include "pfa/pfafs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool OpenValid(const pfa* file) {
+    return file != nullptr && file->magic == PFA_MAGIC;
+}
+
+bool UsesNumericVersions(pfa* file) {
+    if (file->loc_type == PFA_LOC_STD_FS || file->loc_type == PFA_LOC_UNC) {
+        return true;
+    }
+    const int32_t answer = pfaloc_call_F(file, PfaLocGetVersioning);
+    return answer > 0 && (answer & 0x2);
+}
+
+// The versions of the object's name present in its folder, 0 standing for the
+// unversioned file, ascending.
+std::vector<int32_t> OpenListVersions(pfa* file) {
+    std::vector<int32_t> found;
+    const int16_t saved = file->version;
+    file->version = 0;
+    std::string name;
+    const int32_t rc = pfafs_system_name(file, &name);
+    file->version = saved;
+    if (rc != PFA_OK || !UsesNumericVersions(file)) {
+        return found;
+    }
+    const size_t cut = name.rfind('/');
+    const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : name.substr(0, cut));
+    const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) {
+        return found;
+    }
+    while (dirent* entry = readdir(listing)) {
+        const char* text = entry->d_name;
+        if (std::strncmp(text, base.c_str(), base.size()) != 0) {
+            continue;
+        }
+        const char* rest = text + base.size();
+        if (*rest == 0) {
+            found.push_back(0);
+        } else if (*rest == '.' && rest[1] >= '1' && rest[1] <= '9' &&
+                   std::strspn(rest + 1, "0123456789") == std::strlen(rest + 1) &&
+                   std::strlen(rest + 1) < 6) {
+            found.push_back(std::atoi(rest + 1));
+        }
+    }
+    closedir(listing);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The version an open asks for: the named one, the highest, or the next.
+int32_t OpenVersionFor(pfa* file, int32_t request, int32_t* version) {
+    if (request == PFA_VERS_AS_NAMED) {
+        *version = file->version;
+        return PFA_OK;
+    }
+    if (request != PFA_VERS_HIGHEST && request != PFA_VERS_NEW) {
+        return PFA_BAD_ARG;
+    }
+    if (file->loc_type != PFA_LOC_STD_FS && file->loc_type != PFA_LOC_UNC) {
+        *version = 0;
+        return PFA_OK;
+    }
+    const std::vector<int32_t> versions = OpenListVersions(file);
+    const int32_t highest = versions.empty() ? -1 : versions.back();
+    if (highest < 0) {
+        if (request == PFA_VERS_HIGHEST) {
+            return PFA_NOT_FOUND;
+        }
+        *version = UsesNumericVersions(file) ? 1 : 0;
+        return PFA_OK;
+    }
+    if (request == PFA_VERS_HIGHEST) {
+        *version = highest;
+    } else {
+        *version = highest == 0 ? 2 : highest + 1;
+    }
+    return PFA_OK;
+}
+
+int32_t OpenLocation(pfa* file, const char* mode, int32_t version, char16_t* name_buffer) {
+    file->version = int16_t(version);
+    return pfaloc_call_FLPPIPII(file, PfaFopen, name_buffer, const_cast<char*>(mode), version, nullptr, 0, 0);
+}
+
+int32_t OpenWithMode(pfa* file, int32_t request, const char* mode) {
+    if (!OpenValid(file)) {
+        return PFA_INVALID;
+    }
+    if (pfa_is_dir(file) || mode == nullptr) {
+        return PFA_INVALID;
+    }
+    if (pfa_is_local_host(file) != 1 || (file->flags & PFA_F_OPEN)) {
+        return PFA_CANT_OPEN;
+    }
+    if (file->flags & PFA_F_INSTANCE) {
+        dbg_err_crash("pfa_fopen", "instance can not be opened");
+        return PFA_CANT_OPEN;
+    }
+    char16_t full[PFA_NAME_SIZE];
+    if (pfa_get_full_name(file, full) != PFA_OK) {
+        dbg_err_crash("pfa_fopen", "bad file name");
+        return PFA_CANT_OPEN;
+    }
+    if (file->loc_type == PFA_LOC_NONE) {
+        file->loc_type = PFA_LOC_STD_FS;
+    }
+    const bool writing = std::strchr(mode, 'w') != nullptr;
+    const bool appending = std::strchr(mode, 'a') != nullptr;
+    const bool binary = std::strchr(mode, 'b') != nullptr;
+    if (request == PFA_VERS_NEW && !writing) {
+        return PFA_CANT_OPEN;
+    }
+    int32_t version = 0;
+    int32_t rc = OpenVersionFor(file, request, &version);
+    if (rc != PFA_OK) {
+        if (!(appending && request == PFA_VERS_HIGHEST)) {
+            return rc;
+        }
+        version = 1;
+    }
+    file->version = int16_t(version);
+    if (file->stream == nullptr) {
+        file->stream = new pfa_stream{nullptr, nullptr, PFA_ENC_UNKNOWN, binary ? 1 : 0};
+    }
+    if (appending && !binary) {
+        // The encoding of the file being extended decides what is written.
+        pfa* probe = pfa_dup(file);
+        if (probe) {
+            probe->flags &= ~(PFA_F_OPEN | PFA_F_SUBSTITUTE);
+            probe->stream = new pfa_stream{nullptr, nullptr, PFA_ENC_UNKNOWN, 1};
+            char16_t ignored[PFA_NAME_SIZE] = {};
+            if (OpenLocation(probe, "rb", version, ignored) == PFA_OK) {
+                pfa_probe_encoding(file, probe);
+                pfaloc_call_FL(probe, PfaCloseFile);
+            }
+            pfa_free_stream(&probe->stream);
+            pfa_free_ozm_file(&probe);
+        }
+    }
+    char16_t opened[PFA_NAME_SIZE] = {};
+    rc = OpenLocation(file, mode, version, opened);
+    if (rc != PFA_OK && !writing && version == 1 && file->obj_type != PFA_TYPE_UNKNOWN_EXT &&
+        UsesNumericVersions(file)) {
+        rc = OpenLocation(file, mode, 0, opened);
+        if (rc != PFA_OK) {
+            file->version = 1;
+        }
+    }
+    if (rc != PFA_OK) {
+        pfa_free_stream(&file->stream);
+        return rc;
+    }
+    file->flags |= PFA_F_OPEN;
+    return PFA_OK;
+}
+
+int32_t DeleteVersion(pfa* file, int32_t version) {
+    const int16_t saved = file->version;
+    file->version = int16_t(version);
+    const int32_t rc = pfaloc_call_F(file, PfaDeleteFile);
+    file->version = saved;
+    return rc;
+}
+
+} // namespace
+
+extern "C" int32_t pfa_fopen(pfa* file, int32_t version_request, const char16_t* mode) {
+    if (!OpenValid(file) || mode == nullptr) {
+        return PFA_INVALID;
+    }
+    const std::string narrow = pfa_text::ToMb(mode);
+    return OpenWithMode(file, version_request, narrow.c_str());
+}
+
+extern "C" int32_t pfa_fopen_mb(pfa* file, int32_t version_request, const char* mode) {
+    return OpenWithMode(file, version_request, mode);
+}
+
+extern "C" pfa* pfa_fopen_name(const char* name, const char* mode, int32_t version_request) {
+    if (name == nullptr || *name == 0 || mode == nullptr) {
+        return nullptr;
+    }
+    pfa* file = pfa_new_for_open(name, mode, &version_request);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    if (version_request == PFA_VERS_AS_NAMED && file->version == 0) {
+        file->flags |= PFA_F_EXACT_CASE;
+    }
+    if (OpenWithMode(file, version_request, mode) != PFA_OK) {
+        pfa_free_ozm_file(&file);
+        return nullptr;
+    }
+    return file;
+}
+
+extern "C" pfa* pfa_fopen_name_auto(const char* name, const char* mode) {
+    return pfa_fopen_name(name, mode, PFA_VERS_AUTO);
+}
+
+extern "C" int32_t pfa_close(pfa* file) {
+    if (!OpenValid(file)) {
+        return PFA_INVALID;
+    }
+    if (!(file->flags & PFA_F_OPEN) || file->stream == nullptr) {
+        return PFA_NOT_OPEN;
+    }
+    int32_t rc = PFA_OK;
+    if (file->flags & PFA_F_SUBSTITUTE) {
+        file->flags &= ~PFA_F_SUBSTITUTE;
+        pfa* owner = file->stream->owner;
+        file->stream->owner = nullptr;
+        rc = pfa_dispose(&owner);
+    } else {
+        rc = pfaloc_call_FL(file, PfaCloseFile);
+    }
+    file->flags &= ~(PFA_F_OPEN | PFA_F_REMOTE_COUNTED);
+    pfa_free_stream(&file->stream);
+    return rc;
+}
+
+extern "C" int32_t pfa_dispose(pfa** file) {
+    if (file == nullptr || *file == nullptr) {
+        return PFA_OK;
+    }
+    if ((*file)->magic != PFA_MAGIC) {
+        dbg_err_crash("pfa_dispose", "Not freeing invalid pfa at: %p\n", static_cast<void*>(*file));
+        return PFA_INVALID;
+    }
+    if ((*file)->flags & PFA_F_OPEN) {
+        const int32_t rc = pfa_close(*file);
+        if (rc != PFA_OK) {
+            dbg_info_msg("pfa_dispose", "Error closing file %d", rc);
+            return rc;
+        }
+    }
+    return pfa_free_ozm_file(file);
+}
+
+extern "C" int32_t pfa_access(pfa* file, int32_t mode) {
+    if (!OpenValid(file)) {
+        return 0;
+    }
+    const int32_t case_flag = (file->flags & PFA_F_EXACT_CASE) ? 0 : pfa_case_rule(file);
+    return pfaloc_call_FII(file, PfaAccess, mode, case_flag);
+}
+
+extern "C" int32_t pfa_get_file_size(pfa* file, int64_t* size) {
+    if (!OpenValid(file) || size == nullptr) {
+        return PFA_INVALID;
+    }
+    return pfaloc_call_FP(file, PfaGetFileSize, size);
+}
+
+extern "C" int32_t pfa_chmod(pfa* file, int32_t mode) {
+    if (!OpenValid(file)) {
+        return PFA_INVALID;
+    }
+    return pfaloc_call_FI(file, PfaChmod, mode);
+}
+
+extern "C" int32_t pfa_delete_file(pfa* file, int32_t which) {
+    if (!OpenValid(file) || pfa_is_dir(file)) {
+        return PFA_INVALID;
+    }
+    if ((file->flags & PFA_F_OPEN) || pfa_is_local_host(file) != 1) {
+        return PFA_BUSY;
+    }
+    if (which == 0) {
+        return pfaloc_call_F(file, PfaDeleteFile);
+    }
+    if (which == 1) {
+        int32_t highest = 0;
+        const int32_t rc = OpenVersionFor(file, PFA_VERS_HIGHEST, &highest);
+        return rc != PFA_OK ? rc : DeleteVersion(file, highest);
+    }
+    if (which == 3) {
+        const std::vector<int32_t> versions = OpenListVersions(file);
+        if (versions.empty()) {
+            return PFA_REFUSED;
+        }
+        for (const int32_t version : versions) {
+            const int32_t rc = DeleteVersion(file, version);
+            if (rc != PFA_OK) {
+                return rc;
+            }
+        }
+        return PFA_OK;
+    }
+    return PFA_BAD_ARG;
+}

@@ -1,0 +1,249 @@
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_curdir.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfa_rmdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Text(const char16_t* wide) {
+    return pfa_text::ToMb(wide);
+}
+
+std::string ReadAll(pfa* file) {
+    std::string text;
+    char buffer[64];
+    int32_t n = 0;
+    while (pfa_read_file_low(file, sizeof buffer, &n, buffer, 0) == PFA_OK) {
+        text.append(buffer, size_t(n));
+    }
+    return text;
+}
+
+class IoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all("io");
+        fs::create_directory("io");
+    }
+};
+
+TEST_F(IoTest, VersionRequestsPickTheNamedHighestOrNextVersion) {
+    for (int v = 1; v <= 3; ++v) {
+        Put("io/box.prt." + std::to_string(v), "version " + std::to_string(v));
+    }
+    struct Case {
+        const char* name;
+        const char* mode;
+        int32_t request;
+        const char* expected; // text read, or null when the open must fail
+    } cases[] = {
+        {"io/box.prt", "r", PFA_VERS_HIGHEST, "version 3"},
+        {"io/box.prt.2", "r", PFA_VERS_AS_NAMED, "version 2"},
+        {"io/box.prt.1", "r", PFA_VERS_AUTO, "version 1"},
+        {"io/box.prt", "r", PFA_VERS_AUTO, "version 3"},
+        {"io/box.prt", "r", PFA_VERS_NEW, nullptr},
+        {"io/box.prt.7", "r", PFA_VERS_AS_NAMED, nullptr},
+        {"io/none.prt", "r", PFA_VERS_HIGHEST, nullptr},
+    };
+    for (const Case& c : cases) {
+        pfa* file = pfa_fopen_name(c.name, c.mode, c.request);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(file, nullptr) << c.name << " " << c.request;
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << c.name << " " << c.request;
+        EXPECT_EQ(ReadAll(file), c.expected) << c.name << " " << c.request;
+        EXPECT_EQ(pfa_dispose(&file), PFA_OK);
+    }
+
+    pfa* next = pfa_new_file_from_name("io/box.prt");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(pfa_fopen_mb(next, PFA_VERS_NEW, "r"), PFA_CANT_OPEN);
+    ASSERT_EQ(pfa_fopen_mb(next, PFA_VERS_NEW, "w"), PFA_OK);
+    EXPECT_EQ(pfa_get_version(next), 4);
+    EXPECT_EQ(pfa_fopen_mb(next, PFA_VERS_AS_NAMED, "r"), PFA_CANT_OPEN) << "already open";
+    EXPECT_EQ(pfa_fputs(next, "four"), PFA_OK);
+    EXPECT_EQ(pfa_close(next), PFA_OK);
+    EXPECT_EQ(pfa_close(next), PFA_NOT_OPEN);
+    EXPECT_TRUE(fs::exists("io/box.prt.4"));
+    pfa_dispose(&next);
+
+    pfa* all = pfa_new_file_from_name("io/box.prt");
+    EXPECT_EQ(pfa_delete_file(all, 1), PFA_OK);
+    EXPECT_FALSE(fs::exists("io/box.prt.4"));
+    EXPECT_EQ(pfa_delete_file(all, 3), PFA_OK);
+    EXPECT_TRUE(fs::is_empty("io"));
+    pfa_dispose(&all);
+}
+
+TEST_F(IoTest, VersionOneFallsBackToTheUnversionedFile) {
+    Put("io/plain.prt", "plain");
+    pfa* file = pfa_new_file_from_name("io/plain.prt.1");
+    ASSERT_EQ(pfa_fopen_mb(file, PFA_VERS_AS_NAMED, "r"), PFA_OK);
+    EXPECT_EQ(pfa_get_version(file), 0);
+    EXPECT_EQ(ReadAll(file), "plain");
+    pfa_dispose(&file);
+}
+
+TEST_F(IoTest, WholeFileReadsAddATerminatorOnlyToText) {
+    Put("io/text.txt", "two\nlines\n");
+    Put("io/empty.txt", "");
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::string expected;
+    } cases[] = {
+        {"io/text.txt", "r", std::string("two\nlines\n", 11)},
+        {"io/empty.txt", "r", std::string(1, '\0')},
+        {"io/empty.txt", "rb", std::string()},
+        {"io/text.txt", "rb", "two\nlines\n"},
+    };
+    for (const Case& c : cases) {
+        char* block = nullptr;
+        int32_t size = -1;
+        ASSERT_EQ(pfa_read_whole_file_by_name(c.name, c.mode, 0, &block, &size, nullptr), PFA_OK) << c.name;
+        EXPECT_EQ(std::string(block, size_t(size)), c.expected) << c.name << " " << c.mode;
+        freemem(block);
+    }
+}
+
+TEST_F(IoTest, WholeFileReadReportsAFailedRead) {
+    fs::create_directory("io/folder");
+    pfa* file = pfa_new_file_from_name("io/folder");
+    ASSERT_NE(file, nullptr);
+    file->obj_type = PFA_TYPE_FILE;
+    char* block = nullptr;
+    int32_t size = -1;
+    EXPECT_NE(pfa_read_whole_file(file, "rb", 0, &block, &size, nullptr), PFA_OK);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(size, -1);
+    EXPECT_FALSE(pfa_is_open(file));
+    pfa_dispose(&file);
+}
+
+TEST_F(IoTest, ItemReadsCountOnlyWholeItems) {
+    Put("io/ten.bin", "0123456789");
+    pfa* file = pfa_fopen_name("io/ten.bin", "rb", 0);
+    ASSERT_NE(file, nullptr);
+    char buffer[12];
+    EXPECT_EQ(pfa_fread(buffer, 4, 3, file), 2);
+    int32_t n = 0;
+    EXPECT_EQ(pfa_fscanf(file, "%d", &n), PFA_FAILED) << "nothing left to convert";
+    pfa_dispose(&file);
+
+    Put("io/nums.txt", "12 34\nabc\n");
+    file = pfa_fopen_name("io/nums.txt", "r", 0);
+    int a = 0, b = 0;
+    EXPECT_EQ(pfa_fscanf(file, "%d %d", &a, &b), PFA_OK);
+    EXPECT_EQ(a + b, 46);
+    EXPECT_EQ(pfa_fscanf(file, "%d", &a), PFA_FAILED);
+    pfa_dispose(&file);
+}
+
+TEST_F(IoTest, StandardStreamsAreSharedAndReopenedAfterClose) {
+    pfa* out = pfa_get_stdout();
+    pfa* err = pfa_get_stderr();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    EXPECT_NE(out, err);
+    EXPECT_TRUE(pfa_is_open(out));
+    EXPECT_EQ(pfa_get_stdout(), out);
+    EXPECT_EQ(pfa_fputs(err, "standard error through the file layer\n"), PFA_OK);
+    EXPECT_EQ(pfa_close(err), PFA_OK);
+    EXPECT_FALSE(pfa_is_open(err));
+    EXPECT_EQ(pfa_get_stderr(), err);
+    EXPECT_TRUE(pfa_is_open(err));
+    EXPECT_EQ(pfa_fprintf(out, "%s %d\n", "count", 3), PFA_OK);
+    EXPECT_EQ(pfa_fflush(out), PFA_OK);
+}
+
+TEST_F(IoTest, CurrentDirectoryAndParents) {
+    pfa* cwd = pfa_get_current_dir();
+    ASSERT_NE(cwd, nullptr);
+    char16_t full[PFA_NAME_SIZE];
+    ASSERT_EQ(pfa_get_full_name(cwd, full), PFA_OK);
+    const fs::path here = fs::current_path();
+    EXPECT_EQ(Text(full), here.string() + "/");
+
+    pfa* file = pfa_new_file_from_name("io/a.txt");
+    ASSERT_EQ(pfa_make_absolute(file), PFA_OK);
+    pfa_get_full_name(file, full);
+    EXPECT_EQ(Text(full), (here / "io/a.txt").string());
+    pfa* parent = pfa_new_parent_dir(file);
+    ASSERT_NE(parent, nullptr);
+    pfa_get_full_name(parent, full);
+    EXPECT_EQ(Text(full), (here / "io").string() + "/");
+    pfa* grand = pfa_new_parent_dir(parent);
+    ASSERT_NE(grand, nullptr);
+    pfa_get_full_name(grand, full);
+    EXPECT_EQ(Text(full), here.string() + "/");
+    EXPECT_EQ(pfa_delete_dir(grand, 1, 1), PFA_BUSY) << "the working directory";
+    pfa_dispose(&file);
+    pfa_dispose(&parent);
+    pfa_dispose(&grand);
+
+    pfa* sub = pfa_new_dir_from_name("io");
+    ASSERT_EQ(pfa_set_current_dir(sub), PFA_OK);
+    EXPECT_EQ(fs::current_path(), here / "io");
+    pfa_get_full_name(pfa_get_current_dir(), full);
+    EXPECT_EQ(Text(full), (here / "io").string() + "/");
+    pfa* back = pfa_new_dir_from_name(here.string().c_str());
+    ASSERT_EQ(pfa_set_current_dir(back), PFA_OK);
+    EXPECT_EQ(fs::current_path(), here);
+    pfa_dispose(&sub);
+    pfa_dispose(&back);
+}
+
+TEST_F(IoTest, TreeRemovalLeavesLinkedFoldersAndTheirModesAlone) {
+    fs::create_directories("io/tree/a/b");
+    fs::create_directories("io/outside");
+    Put("io/tree/a/b/file.txt", "x");
+    Put("io/tree/readonly.txt", "r");
+    Put("io/outside/keep.txt", "keep");
+    chmod("io/tree/readonly.txt", 0444);
+    chmod("io/outside/keep.txt", 0444);
+    chmod("io/outside", 0555);
+    fs::create_directory_symlink(fs::absolute("io/outside"), "io/tree/a/link");
+
+    pfa* tree = pfa_new_dir_from_name("io/tree");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(pfa_delete_dir(tree, 0, 0), PFA_FAILED) << "not empty";
+    EXPECT_EQ(pfa_delete_dir(tree, 1, 0), PFA_REFUSED) << "a read-only file below";
+    EXPECT_TRUE(fs::exists("io/tree/a/b/file.txt"));
+    struct stat info;
+    ASSERT_EQ(stat("io/tree/readonly.txt", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+
+    EXPECT_EQ(pfa_delete_dir(tree, 1, 1), PFA_OK);
+    EXPECT_FALSE(fs::exists("io/tree"));
+    EXPECT_EQ(Get("io/outside/keep.txt"), "keep");
+    ASSERT_EQ(stat("io/outside", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0555u);
+    ASSERT_EQ(stat("io/outside/keep.txt", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    chmod("io/outside", 0755);
+    pfa_dispose(&tree);
+}
+
+} // namespace
