@@ -229,6 +229,31 @@ TEST_F(ConnectedPair, PeerAddressIsTheServersPort) {
     EXPECT_TRUE(peer.HasHost());
 }
 
+TEST(SocketStream, CarriesDataOverIPv6Loopback) {
+    btkServerSocket server;
+    if (!server.Listen(0, "::1")) {
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    }
+    EXPECT_EQ(server.Socket()->Family(), AF_INET6);
+    btkSocketStream served;
+    std::thread accept([&] { EXPECT_TRUE(server.AcceptInto(&served, kLongWait)); });
+    btkSocketStream client;
+    btkNetAddress address(server.GetPort(), "::1");
+    bool connected = client.Connect(address, kNoLimit);
+    accept.join();
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(client.Socket()->Family(), AF_INET6);
+    client.Write(int32_t{6}).Flush();
+    int32_t number = 0;
+    served.Read(number);
+    EXPECT_EQ(number, 6);
+    btkNetAddress peer;
+    ASSERT_TRUE(served.GetPeerAddress(peer));
+    // Numeric or a name from the hosts file, as the system answers.
+    EXPECT_FALSE(peer.GetHost().IsEmpty());
+    EXPECT_GT(peer.GetPort(), 0);
+}
+
 // A port that nothing listens on: one the system handed out and took back.
 int32_t closed_port() {
     btkAcceptSocket socket;
