@@ -1,0 +1,16 @@
+// Starting a command in the background: through /bin/sh, or as a program
+// whose argv comes from the system's command-line splitter.
+#pragma once
+
+extern "C" {
+
+// Formats the command (at most 2047 bytes) and runs it through /bin/sh -c;
+// non-zero when the process was started.
+int ozm_exec_background_shell(const char* format, ...);
+// Formats the command and starts its program (the first word of the split
+// command line) in the temporary folder; non-zero when it was started.
+int ozm_start_background_process(const char* format, ...);
+// `shell`: through /bin/sh -c; `in_temp_dir`: in the folder TMP names, when
+// it is one. The started process is not waited for.
+int background_command_run(const char* command, int shell, int in_temp_dir);
+}
