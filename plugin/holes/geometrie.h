@@ -33,6 +33,7 @@ enum : int {
     HOLE_STATE_UDF_NO_REF = 0x400,
     HOLE_STATE_NO_TABLE = 0x800,
     HOLE_STATE_DIRECTION_EXCLUDED = 0x1000,
+    HOLE_STATE_RAY_FAILED = 0x2000, // through or blind could not be decided
 };
 
 // Surface flags of a hole.

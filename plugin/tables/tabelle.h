@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+
+struct SHoleData;
 #include <string>
 #include <vector>
 
@@ -24,4 +26,7 @@ public:
     // The designation of a thread of that diameter from holechart_threadnames.cfg; always 0.
     static int ThreadNameLookup(double diameter, char16_t* name, std::size_t size,
                                 const double* hole_diameter = nullptr);
+
+    // The hole's user columns from its parameters; only with the option STAVOLEN.
+    static void UserColumns(SHoleData* hole);
 };

@@ -1,0 +1,32 @@
+// The user columns of a hole: its parameters U_DM1..U_DM5 (diameters) and U_T1..U_T5 (depths) become
+// the values and depths of its elements 1 to 5, in the customer variant STAVOLEN only.
+#include "plugin/entry/options.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/tables/tabelle.h"
+#include "plugin/toolkit/wide.h"
+
+#include <string>
+
+void CTabelle::UserColumns(SHoleData* hole) {
+    if (!g_Options.STAVOLEN || !hole) {
+        return;
+    }
+    for (INT_PTR i = 0; i < hole->Parameters.GetSize(); ++i) {
+        const SParameter& p = hole->Parameters[i];
+        std::u16string_view name = tvq::wview(p.szName);
+        bool diameter = name.size() == 5 && name.substr(0, 4) == u"U_DM";
+        bool depth = name.size() == 4 && name.substr(0, 3) == u"U_T";
+        if (!diameter && !depth) {
+            continue;
+        }
+        int column = name.back() - u'0';
+        if (column < 1 || column > 5) {
+            continue;
+        }
+        while (hole->Elements.GetSize() < column) {
+            hole->Elements.Add(SElement());
+        }
+        SElement& element = hole->Elements[column - 1];
+        (diameter ? element.dValue : element.dDepth) = p.dValue;
+    }
+}
