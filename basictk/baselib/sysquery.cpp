@@ -141,8 +141,8 @@ public:
     SysqChannelHold& operator=(const SysqChannelHold&) = delete;
 };
 
-btkTextChannel* g_channels[btkTextChannelRef::kChannels];
-uint32_t g_channels_off = 0;
+btkTextChannel* g_sysq_channels[btkTextChannelRef::kChannels];
+uint32_t g_sysq_channels_off = 0;
 
 } // namespace
 
@@ -438,8 +438,9 @@ btkString btkTime::Format(const char* format, bool universal) const {
 
 btkTextChannelRef btkTextChannelRef::Get(int32_t index) {
     btkTextChannelRef ref;
-    if (index >= 0 && index < kChannels && g_channels[index] != nullptr && g_channels[index]->enabled) {
-        ref.entry_ = g_channels[index];
+    if (index >= 0 && index < kChannels && g_sysq_channels[index] != nullptr &&
+        g_sysq_channels[index]->enabled) {
+        ref.entry_ = g_sysq_channels[index];
     }
     return ref;
 }
@@ -499,7 +500,7 @@ int btk_channel_flush(btkTextChannelRef& channel) {
 }
 
 uint32_t btk_channels_set(int32_t last, btkTextChannelCallback callback) {
-    const uint32_t previous = g_channels_off;
+    const uint32_t previous = g_sysq_channels_off;
     for (int32_t i = 0; i <= last && i < btkTextChannelRef::kChannels; ++i) {
         btk_channel_set(i, callback);
     }
@@ -511,12 +512,12 @@ void btk_channel_set(int32_t index, btkTextChannelCallback callback) {
         return;
     }
     SysqChannelHold hold;
-    btkTextChannel*& entry = g_channels[index];
+    btkTextChannel*& entry = g_sysq_channels[index];
     if (callback == nullptr) {
         if (entry != nullptr) {
             entry->enabled = false;
         }
-        g_channels_off |= 1u << index;
+        g_sysq_channels_off |= 1u << index;
         return;
     }
     if (entry == nullptr) {
@@ -528,12 +529,12 @@ void btk_channel_set(int32_t index, btkTextChannelCallback callback) {
     }
     entry->enabled = true;
     entry->callback = callback;
-    g_channels_off &= ~(1u << index);
+    g_sysq_channels_off &= ~(1u << index);
 }
 
 void btk_channels_free() {
     SysqChannelHold hold;
-    for (btkTextChannel*& entry : g_channels) {
+    for (btkTextChannel*& entry : g_sysq_channels) {
         delete entry;
         entry = nullptr;
     }

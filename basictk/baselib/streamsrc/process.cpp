@@ -1,4 +1,5 @@
 #include "basictk/baselib/streamsrc/process.h"
+#include "basictk/baselib/streamsrc/process_event.h"
 
 #include "basictk/baselib/sys_utils.h"
 #include "basictk/baselib/timeval.h"
@@ -44,12 +45,12 @@ constexpr btkProcessOps kProcessDefaultOps = {process_open_default, process_wait
                                               process_close_default, process_waitable_default,
                                               process_ended_otherwise_default};
 
-btkProcessOps g_process_ops = kProcessDefaultOps;
+btkProcessOps g_btk_process_ops = kProcessDefaultOps;
 
 } // namespace
 
 btkProcessOps& btk_process_ops() {
-    return g_process_ops;
+    return g_btk_process_ops;
 }
 
 const btkProcessOps& btk_process_default_ops() {

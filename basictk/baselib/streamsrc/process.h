@@ -5,7 +5,6 @@
 
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/object.h"
-#include "basictk/baselib/streamsrc/events.h"
 
 #include <cstdint>
 
@@ -33,6 +32,7 @@ public:
     public:
         int GetHandle() const override { return -1; }
     };
+    // Its end as an event of a wait list (process_event.h).
     class ExitEvent;
 
     static DefaultStream StdStream;
@@ -91,20 +91,6 @@ private:
     bool waitable_ = false;
     bool new_group_ = false;
     bool active_ = false;
-};
-
-// Fires when the bound process ends; binds again before each wait when the
-// process has another handle by then.
-class btkProcess::ExitEvent : public btkEvent {
-public:
-    explicit ExitEvent(btkProcess* process);
-    void Prepare() override;
-
-private:
-    void Bind();
-
-    btkProcess* process_;
-    int bound_ = -1;
 };
 
 // The process operations, replaceable (for example by a recording sandbox).

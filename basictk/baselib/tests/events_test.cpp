@@ -1,5 +1,5 @@
 #include "basictk/baselib/streamsrc/events.h"
-#include "basictk/baselib/streamsrc/process.h"
+#include "basictk/baselib/streamsrc/process_event.h"
 
 #include <gtest/gtest.h>
 
