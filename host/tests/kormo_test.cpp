@@ -100,8 +100,12 @@ TEST(Kormo, RefusesAWrongCommandLine) {
 }
 
 TEST(Kormo, RunsAPluginsCommandsAndDumpsTheSession) {
-    write_file("hello.script", "# the test plug-in's commands\ncommand test_hello\ncommand test_ray\n"
-                               "command test_read_two\ntext first words\nquit\n");
+    write_file("hello.script",
+               "# the test plug-in's commands\ncommand test_hello\ncommand test_ray\n"
+               "command test_read_two\ntext first words\nquit\n"
+               "# surface 6 is refused by the plug-in's filter, the user picks again\n"
+               "command test_pick\npick surface 6\npick surface 7\npick feature 22 SAMPLE_BLOCK\n"
+               "command test_save_as\nfile out/chart.txt\ncommand test_ask\nanswer 4\nmouse 1 10 20\n");
     // The plug-in's message file lies in the fixtures' text folder.
     write_file("test_plugin.dat",
                std::string("exec_file ") + HOST_TEST_PLUGIN + "\ntext_dir " + HOST_FIXTURES + "/text\nend\n");
@@ -131,6 +135,29 @@ TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
          "s.script:2: \"text nobody asked\" answers no request of the plug-in"},
         {"command no_such_command\n", "s.script:1: no command \"no_such_command\" is registered"},
         {"command test_never\n", "s.script:1: the command \"test_never\" is not available now (access 1)"},
+        {"command test_pick\n",
+         "OzmSelect(\"surface,feature\") asks for input (\"pick\" or \"pick-point\" or "
+         "\"escape\"), but the script s.script has no more steps"},
+        {"command test_pick\ntext no pick\n",
+         "OzmSelect(\"surface,feature\") asks for input (\"pick\" or "
+         "\"pick-point\" or \"escape\"), but the next step, s.script:2, is "
+         "\"text no pick\""},
+        {"command test_pick\npick surface 99999\n",
+         "s.script:2: \"pick surface 99999\" names no item of the model SAMPLE_BLOCK"},
+        {"command test_pick\npick csys 21\n",
+         "s.script:2: \"pick csys 21\" does not fit the selection filter \"surface,feature\""},
+        {"command test_pick\npick-point 10 10\n",
+         "s.script:2: \"pick-point 10 10\" needs a drawing as the current "
+         "model"},
+        {"command test_save_as\n",
+         "OzmFileMdlnameSave asks for input (\"file\" or \"escape\"), but the script "
+         "s.script has no more steps"},
+        {"command test_ask\n", "OzmUIMessageDialogDisplay asks for input (\"answer\" or \"escape\"), but the "
+                               "script s.script has no more steps"},
+        {"command test_ask\nanswer 2\n", "s.script:2: the dialog \"Go on?\" has no button 2"},
+        {"command test_ask\nanswer 1\n",
+         "OzmMouseTrack asks for input (\"mouse\" or \"escape\"), but the script "
+         "s.script has no more steps"},
     };
     KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--open", sample_part}, {});
     EXPECT_EQ(r.status, 0) << "without a script no command runs";
@@ -140,7 +167,8 @@ TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
     EXPECT_NE(r.err.find("but the script read.script has no more steps"), std::string::npos) << r.err;
     for (const Case& c : cases) {
         write_file("s.script", c.script);
-        KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--script", "s.script", "--dump", "failed.dump"});
+        KormoRun r = kormo({"--plugin", HOST_TEST_PLUGIN, "--open", sample_part, "--script", "s.script",
+                            "--dump", "failed.dump"});
         EXPECT_EQ(r.status, 1) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_NE(slurp("failed.dump").find("failure"), std::string::npos)

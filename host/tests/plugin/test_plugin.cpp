@@ -165,6 +165,61 @@ int cmd_ray() {
     return status;
 }
 
+// Refuses surface 6, so that the scripted user has to pick again.
+int refuse_surface_6(OzmSelection selection, void*) {
+    OzmModelitem item{};
+    fn<int (*)(int, OzmSelection, OzmModelitem*)>("OzmSelectionModelitemGet_v")(g_app_id, selection, &item);
+    return item.type == OZM_TYPE_SURFACE && item.id == 6 ? OZM_TK_INVALID_ITEM : 0;
+}
+
+// Lets the user pick surfaces and features, any number, and shows each pick.
+int cmd_pick() {
+    OzmSelFunctions functions{nullptr, refuse_surface_6, nullptr};
+    OzmSelection* picks = nullptr;
+    int count = 0;
+    int status = fn<int (*)(int, const char*, int, OzmArray, OzmSelFunctions*, OzmSelection**, int*)>(
+        "OzmSelect_v")(g_app_id, "surface,feature", -1, nullptr, &functions, &picks, &count);
+    for (int i = 0; i < count; ++i) {
+        OzmModelitem item{};
+        fn<int (*)(int, OzmSelection, OzmModelitem*)>("OzmSelectionModelitemGet_v")(g_app_id, picks[i],
+                                                                                    &item);
+        show("test_pick %0d %1d", &item.id, &item.type);
+    }
+    return status;
+}
+
+// Asks for a name in the save dialog and shows it.
+int cmd_save_as() {
+    OzmPath path = u"";
+    int status = fn<int (*)(int, const char16_t*, const char16_t*, const char16_t*, OzmArray, OzmArray,
+                            const char16_t*, char16_t*)>("OzmFileMdlnameSave_v")(
+        g_app_id, u"Save as", u"*.txt", u".", nullptr, nullptr, u"chart.txt", path);
+    show("test_file %0w %1d", path, &status);
+    return status;
+}
+
+// A message dialog with the buttons 1 and 4, then a mouse pick; shows both answers.
+int cmd_ask_and_track() {
+    auto alloc = fn<int (*)(int, int, int, int, OzmArray*)>("OzmArrayAlloc_v");
+    auto add = fn<int (*)(int, OzmArray*, int, int, void*)>("OzmArrayObjectAdd_v");
+    OzmArray buttons = nullptr;
+    int offered[] = {1, 4};
+    alloc(g_app_id, 0, sizeof(int), 1, &buttons);
+    add(g_app_id, &buttons, -1, 2, offered);
+    int pressed = -1;
+    int status = fn<int (*)(int, int, const char16_t*, const char16_t*, OzmArray, int, int*)>(
+        "OzmUIMessageDialogDisplay_v")(g_app_id, 0, u"Question", u"Go on?", buttons, 1, &pressed);
+    fn<int (*)(int, OzmArray*)>("OzmArrayFree_v")(g_app_id, &buttons);
+    if (status != 0) {
+        return status;
+    }
+    int button = 0;
+    double position[3] = {0, 0, 0};
+    status = fn<int (*)(int, int, int*, double*)>("OzmMouseTrack_v")(g_app_id, 0, &button, position);
+    show("test_answers %0d %1d", &pressed, &button);
+    return status;
+}
+
 int access_always(int) {
     return ACCESS_AVAILABLE;
 }
@@ -218,7 +273,10 @@ EXPORT int user_initialize_plus(int, char**, const char* version, const char*, i
     if (add_command("test_hello", cmd_hello, access_always) != 0 ||
         add_command("test_read_two", cmd_read_two, access_always) != 0 ||
         add_command("test_ray", cmd_ray, access_always) != 0 ||
-        add_command("test_never", cmd_never, access_never) != 0) {
+        add_command("test_never", cmd_never, access_never) != 0 ||
+        add_command("test_pick", cmd_pick, access_always) != 0 ||
+        add_command("test_save_as", cmd_save_as, access_always) != 0 ||
+        add_command("test_ask", cmd_ask_and_track, access_always) != 0) {
         copy_message(message, "commands");
         return -1;
     }
