@@ -112,17 +112,22 @@ int FilterEntry(const char16_t* name, int is_dir, void* argument) {
         return 0;
     }
     const int32_t type = scratch->obj_type;
-    // Types whose names fold to lower case match their patterns whatever the
-    // case on disk, as on a caseless file system.
-    const bool folds = type > 0 && !obj_type_keeps_case(type);
-    const std::u16string lower =
-        (call->flags & PFA_SCAN_CASELESS) || folds ? LowerCopy(name) : std::u16string();
+    // Patterns name files without their version: "*.prt" selects every
+    // version of box.prt.
+    std::u16string plain(pfa_comp_ptr(scratch, PFA_C_NAME), size_t(pfa_comp_len(scratch, PFA_C_NAME)));
+    if (pfa_comp_len(scratch, PFA_C_EXT) > 0) {
+        plain += u'.';
+        plain.append(pfa_comp_ptr(scratch, PFA_C_EXT), size_t(pfa_comp_len(scratch, PFA_C_EXT)));
+    }
+    const std::u16string lower = (call->flags & PFA_SCAN_CASELESS) || obj_type_keeps_case(type)
+                                     ? LowerCopy(plain.c_str())
+                                     : std::u16string();
     for (size_t i = 0; i < f->patterns.size(); ++i) {
         if (f->typed[i] && type == PFA_TYPE_UNKNOWN_EXT) {
             continue;
         }
         const char16_t* pattern = f->patterns[i].c_str();
-        if (ozm_glob_match_w(pattern, name, 0) ||
+        if (ozm_glob_match_w(pattern, plain.c_str(), 0) ||
             (!lower.empty() && ozm_glob_match_w(pattern, lower.c_str(), 0))) {
             return 0;
         }
@@ -396,7 +401,10 @@ int32_t pfa_scandir(pfa* dir, int32_t flags, const pfa_scan_filter* filter, void
         compare = pfautl_merge_versions;
     }
     const bool indexed = (flags & (PFA_SCAN_SORT | PFA_SCAN_MERGE)) != 0;
-    std::set<pfa*, Less> index{Less{compare}};
+    // The index orders by name alone when merging; the merge itself is done
+    // on the entry already kept, whatever order the index compares in.
+    const bool merging = compare == pfautl_merge_versions;
+    std::set<pfa*, Less> index{Less{merging ? pfautl_comp_entry_names : compare}};
     FilterCall call{filter, flags};
     pfa* entry = NextEntry(t, owned);
     while (entry) {
@@ -412,10 +420,16 @@ int32_t pfa_scandir(pfa* dir, int32_t flags, const pfa_scan_filter* filter, void
                 entry->flags |= PFA_F_INSTANCE;
             }
         }
-        if (indexed && !index.insert(entry).second) {
-            pfa_clear(entry);
-            pfa_init_record(entry);
-            continue;
+        if (indexed) {
+            const auto placed = index.insert(entry);
+            if (!placed.second) {
+                if (merging) {
+                    pfautl_merge_versions(*placed.first, entry);
+                }
+                pfa_clear(entry);
+                pfa_init_record(entry);
+                continue;
+            }
         }
         result.push_back(entry);
         entry = NextEntry(t, owned);
