@@ -434,12 +434,12 @@ btkOStream* btkFileLogStream::GetOutput() {
 }
 
 void btkFileLogStream::WriteConfigDump() {
-    const btkLogMemConfig merged(btk_log_applied_configs());
-    for (const auto& field : merged.Fields()) {
-        std::string text;
-        if (merged.DumpKey(field.first, &text) != 0 || text.empty()) {
+    btkLogMemConfig merged(btk_log_applied_configs());
+    for (int32_t i = 0; i < merged.Count(); ++i) {
+        btkString text;
+        if (merged.DumpKey(merged.FieldAt(i)->name.c_str(), &text) != 0 || text.IsEmpty()) {
             continue;
         }
-        WriteRecord(btk_log_now(), 'C', "$default", "$generic", -1, text);
+        WriteRecord(btk_log_now(), 'C', "$default", "$generic", -1, text.c_str());
     }
 }

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 namespace {
 
@@ -26,22 +25,22 @@ struct LogKeyRow {
 
 // Sorted by key, so lookups are a binary search.
 constexpr LogKeyRow kLogKeys[] = {
-    {"columns", BTK_LOG_TYPE_TEXT},
-    {"columns_sep", BTK_LOG_TYPE_TEXT},
-    {"date_format", BTK_LOG_TYPE_TEXT},
-    {"disable", BTK_LOG_TYPE_TABLE},
-    {"enable", BTK_LOG_TYPE_TABLE},
-    {"log_base_name", BTK_LOG_TYPE_TEXT},
-    {"log_dir_path", BTK_LOG_TYPE_TEXT},
-    {"report_areas", BTK_LOG_TYPE_BOOL},
-    {"suppress_mute_loggers", BTK_LOG_TYPE_BOOL},
-    {"tie", BTK_LOG_TYPE_TABLE},
-    {"time_format", BTK_LOG_TYPE_TEXT},
-    {"time_precision", BTK_LOG_TYPE_INT},
-    {"tm_comp_sep", BTK_LOG_TYPE_CHAR},
-    {"untie", BTK_LOG_TYPE_TABLE},
-    {"use_local_time", BTK_LOG_TYPE_BOOL},
-    {"verbose_level", BTK_LOG_TYPE_INT},
+    {"columns", BTK_PROP_TEXT},
+    {"columns_sep", BTK_PROP_TEXT},
+    {"date_format", BTK_PROP_TEXT},
+    {"disable", BTK_PROP_MAP},
+    {"enable", BTK_PROP_MAP},
+    {"log_base_name", BTK_PROP_TEXT},
+    {"log_dir_path", BTK_PROP_TEXT},
+    {"report_areas", BTK_PROP_BOOL},
+    {"suppress_mute_loggers", BTK_PROP_BOOL},
+    {"tie", BTK_PROP_MAP},
+    {"time_format", BTK_PROP_TEXT},
+    {"time_precision", BTK_PROP_INT},
+    {"tm_comp_sep", BTK_PROP_CHAR},
+    {"untie", BTK_PROP_MAP},
+    {"use_local_time", BTK_PROP_BOOL},
+    {"verbose_level", BTK_PROP_INT},
 };
 
 const LogKeyRow* log_key_row(const std::string& key) {
@@ -192,21 +191,19 @@ std::string btk_log_replace_level_names(const std::string& line) {
     return out;
 }
 
-int32_t btkLogLevel2Config::SetFromText(const std::string& name, const std::string& text) {
-    if (name.empty()) {
-        return BTK_E_INVALID_ARG;
+btkPropertyMap* btkLogLevel2Config::CreateSubMap(const char*, int32_t* status) {
+    if (status != nullptr) {
+        *status = BTK_E_UNSUPPORTED;
     }
-    const bool existed = entries_.count(name) != 0;
-    entries_[name] = text;
-    return existed ? BTK_E_ALREADY_EXISTS : 0;
+    return nullptr;
 }
 
-bool btkLogConfig::IsValidKey(const std::string& key) {
-    return log_key_row(key) != nullptr;
+bool btkLogConfig::IsValidKey(const char* key) const {
+    return key != nullptr && log_key_row(key) != nullptr;
 }
 
-int32_t btkLogConfig::GetKeyType(const std::string& key, int32_t* type) {
-    if (key.empty() || type == nullptr) {
+int32_t btkLogConfig::GetKeyType(const char* key, int32_t* type) {
+    if (key == nullptr || *key == '\0' || type == nullptr) {
         return BTK_E_INVALID_ARG;
     }
     const LogKeyRow* row = log_key_row(key);
@@ -217,203 +214,224 @@ int32_t btkLogConfig::GetKeyType(const std::string& key, int32_t* type) {
     return 0;
 }
 
-bool btkLogConfig::HoldsTyped(const std::string& key) const {
+bool btkLogConfig::HoldsTyped(const char* key) const {
     const LogKeyRow* row = log_key_row(key);
-    auto at = fields_.find(key);
-    return row != nullptr && at != fields_.end() && at->second.type == row->type;
+    const PropField* field = FindField(key, nullptr);
+    return row != nullptr && field != nullptr && field->type == row->type;
 }
 
 namespace {
 
-template <typename T, typename Get>
-int32_t log_get_field(const std::map<std::string, btkLogConfig::Field>& fields, const std::string& key,
-                      int32_t type, T* value, Get get) {
-    auto at = fields.find(key);
-    if (at == fields.end()) {
-        return BTK_E_NOT_FOUND;
+const btkProperties::PropField* log_typed_field(const btkLogConfig& config, const char* key, int32_t type,
+                                                int32_t* status) {
+    const btkProperties::PropField* field = config.FindField(key, nullptr);
+    if (field == nullptr) {
+        *status = BTK_E_NOT_FOUND;
+        return nullptr;
     }
-    if (at->second.type != type) {
-        return BTK_E_TYPE_MISMATCH;
+    if (field->type != type) {
+        *status = BTK_E_TYPE_MISMATCH;
+        return nullptr;
     }
-    *value = get(at->second);
-    return 0;
+    *status = 0;
+    return field;
 }
 
 } // namespace
 
-int32_t btkLogConfig::GetText(const std::string& key, std::string* value) const {
-    return log_get_field(fields_, key, BTK_LOG_TYPE_TEXT, value, [](const Field& f) { return f.text; });
-}
-
-int32_t btkLogConfig::GetChar(const std::string& key, char* value) const {
-    return log_get_field(fields_, key, BTK_LOG_TYPE_CHAR, value, [](const Field& f) { return f.character; });
-}
-
-int32_t btkLogConfig::GetInt(const std::string& key, int32_t* value) const {
-    return log_get_field(fields_, key, BTK_LOG_TYPE_INT, value, [](const Field& f) { return f.number; });
-}
-
-int32_t btkLogConfig::GetBool(const std::string& key, bool* value) const {
-    return log_get_field(fields_, key, BTK_LOG_TYPE_BOOL, value, [](const Field& f) { return f.flag; });
-}
-
-btkLogLevel2Config* btkLogConfig::GetSubMap(const std::string& name, int32_t* status) const {
-    auto at = fields_.find(name);
-    int32_t result = 0;
-    btkLogLevel2Config* table = nullptr;
-    if (at == fields_.end()) {
-        result = BTK_E_NOT_FOUND;
-    } else if (at->second.type != BTK_LOG_TYPE_TABLE || at->second.table == nullptr) {
-        result = BTK_E_TYPE_MISMATCH;
-    } else {
-        table = at->second.table.get();
+int32_t btkLogConfig::GetText(const char* key, std::string* value) const {
+    int32_t status = 0;
+    if (const PropField* field = log_typed_field(*this, key, BTK_PROP_TEXT, &status)) {
+        *value = field->value.text != nullptr ? field->value.text->c_str() : "";
     }
-    if (status != nullptr) {
-        *status = result;
-    }
-    return table;
+    return status;
 }
 
-btkLogLevel2Config* btkLogConfig::CreateSubMap(const std::string&, int32_t* status) {
-    if (status != nullptr) {
-        *status = BTK_E_UNSUPPORTED;
+int32_t btkLogConfig::GetChar(const char* key, char* value) const {
+    int32_t status = 0;
+    if (const PropField* field = log_typed_field(*this, key, BTK_PROP_CHAR, &status)) {
+        *value = static_cast<char>(field->value.number & 0xFF);
     }
-    return nullptr;
+    return status;
 }
 
-int32_t btkLogConfig::SetFromText(const std::string& key, const std::string& value_text) {
-    if (key.empty()) {
+int32_t btkLogConfig::GetInt(const char* key, int32_t* value) const {
+    int32_t status = 0;
+    if (const PropField* field = log_typed_field(*this, key, BTK_PROP_INT, &status)) {
+        *value = static_cast<int32_t>(field->value.number);
+    }
+    return status;
+}
+
+int32_t btkLogConfig::GetBool(const char* key, bool* value) const {
+    int32_t status = 0;
+    if (const PropField* field = log_typed_field(*this, key, BTK_PROP_BOOL, &status)) {
+        *value = (field->value.number & 0xFF) != 0;
+    }
+    return status;
+}
+
+std::vector<std::pair<std::string, std::string>> btkLogConfig::Entries(const char* directive) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    int32_t status = 0;
+    btkPropertyMap* table = GetSubMap(directive, &status);
+    if (table == nullptr) {
+        return entries;
+    }
+    for (int32_t i = 0; i < table->Count(); ++i) {
+        const PropField* field = table->FieldAt(i);
+        btkString text;
+        table->DumpKey(field->name.c_str(), &text);
+        entries.emplace_back(field->name.c_str(), text.c_str());
+    }
+    return entries;
+}
+
+btkProperties::PropField* btkLogConfig::Store(const char* key, int32_t type) {
+    int32_t status = 0;
+    return CreateField(key, type, &status);
+}
+
+int32_t btkLogConfig::SetFromText(const char* key_text, const char* value_text) {
+    if (key_text == nullptr || *key_text == '\0') {
         return BTK_E_INVALID_ARG;
     }
+    const std::string key = key_text;
     const LogKeyRow* row = log_key_row(key);
     if (row == nullptr) {
         return BTK_E_UNSUPPORTED;
     }
     std::string value;
-    std::copy_if(value_text.begin(), value_text.end(), std::back_inserter(value),
-                 [](char c) { return c != '"' && c != '\''; });
+    for (const char* c = value_text != nullptr ? value_text : ""; *c != '\0'; ++c) {
+        if (*c != '"' && *c != '\'') {
+            value += *c;
+        }
+    }
     if (value.empty()) {
         return BTK_E_EMPTY_STRING;
     }
-    Field field;
-    field.type = row->type;
+    PropField* field = nullptr;
     switch (row->type) {
-    case BTK_LOG_TYPE_TEXT:
-        field.text = value;
+    case BTK_PROP_TEXT:
+        if ((field = Store(key_text, BTK_PROP_TEXT)) != nullptr) {
+            field->SetText(value.c_str());
+        }
         break;
-    case BTK_LOG_TYPE_INT:
-        if (btk_sscanf(value.c_str(), "%d", &field.number) != 1) {
+    case BTK_PROP_INT: {
+        int32_t number = 0;
+        if (btk_sscanf(value.c_str(), "%d", &number) != 1) {
             return BTK_E_PARSE_INT;
         }
-        break;
-    case BTK_LOG_TYPE_CHAR:
-        if (btk_sscanf(value.c_str(), "%c", &field.character) != 1) {
-            return BTK_E_PARSE_CHAR;
+        if ((field = Store(key_text, BTK_PROP_INT)) != nullptr) {
+            field->value.number = number;
         }
         break;
-    case BTK_LOG_TYPE_BOOL: {
+    }
+    case BTK_PROP_CHAR: {
+        char character = 0;
+        if (btk_sscanf(value.c_str(), "%c", &character) != 1) {
+            return BTK_E_PARSE_CHAR;
+        }
+        if ((field = Store(key_text, BTK_PROP_CHAR)) != nullptr) {
+            field->value.number = static_cast<unsigned char>(character);
+        }
+        break;
+    }
+    case BTK_PROP_BOOL: {
         const std::string upper = log_upper(value);
+        bool flag = false;
         if (upper == "Y" || upper == "YES" || upper == "T" || upper == "TRUE") {
-            field.flag = true;
-        } else if (upper == "N" || upper == "NO" || upper == "F" || upper == "FALSE") {
-            field.flag = false;
-        } else {
+            flag = true;
+        } else if (upper != "N" && upper != "NO" && upper != "F" && upper != "FALSE") {
             return BTK_E_PARSE_BOOL;
+        }
+        if ((field = Store(key_text, BTK_PROP_BOOL)) != nullptr) {
+            field->value.number = flag ? 1 : 0;
         }
         break;
     }
     default: {
         int32_t status = 0;
         std::string name, rest;
-        if (key == "enable" || key == "tie") {
-            log_split_first(value, " \t", &name, &rest);
-            btkLogLevel2Config* table = GetSubMap(key, &status);
-            if (table == nullptr) {
-                table = CreateSubMap(key, &status);
+        const bool adds = key == "enable" || key == "tie";
+        log_split_first(value, adds ? " \t" : " \t\r\n", &name, &rest);
+        if (!adds) {
+            if (name.empty()) {
+                return BTK_E_INVALID_ARG;
             }
-            if (table == nullptr) {
-                return status;
+            btkPropertyMap* counterpart = GetSubMap(key == "disable" ? "enable" : "tie", &status);
+            if (counterpart != nullptr && counterpart->FindField(name.c_str(), nullptr) != nullptr) {
+                counterpart->RemoveField(name.c_str());
+                return 0;
             }
-            status = table->SetFromText(name, rest);
-            return status == BTK_E_ALREADY_EXISTS ? 0 : status;
         }
-        log_split_first(value, " \t\r\n", &name, &rest);
-        if (name.empty()) {
-            return BTK_E_INVALID_ARG;
-        }
-        btkLogLevel2Config* counterpart = GetSubMap(key == "disable" ? "enable" : "tie", nullptr);
-        if (counterpart != nullptr && counterpart->Has(name)) {
-            counterpart->Remove(name);
-            return 0;
-        }
-        btkLogLevel2Config* table = GetSubMap(key, &status);
+        status = 0;
+        btkPropertyMap* table = GetSubMap(key_text, &status);
         if (table == nullptr) {
-            table = CreateSubMap(key, &status);
+            status = 0;
+            table = GetOrCreateSubMap(key_text, &status);
         }
         if (table == nullptr) {
             return status;
         }
-        status = table->SetFromText(name, rest);
+        status = table->SetFromText(name.c_str(), rest.c_str());
         return status == BTK_E_ALREADY_EXISTS ? 0 : status;
     }
     }
-    fields_[key] = field;
-    return 0;
+    return field != nullptr ? 0 : BTK_E_NO_MEMORY;
 }
 
-int32_t btkLogConfig::DumpKey(const std::string& key, std::string* text) const {
-    if (key.empty() || text == nullptr) {
+int32_t btkLogConfig::DumpKey(const char* key_text, btkString* text) {
+    if (key_text == nullptr || *key_text == '\0' || text == nullptr) {
         return BTK_E_INVALID_ARG;
     }
+    const std::string key = key_text;
     const LogKeyRow* row = log_key_row(key);
     if (row == nullptr || key == "report_areas" || key == "suppress_mute_loggers") {
         return BTK_E_UNSUPPORTED;
     }
     int32_t status = 0;
+    std::string out;
     switch (row->type) {
-    case BTK_LOG_TYPE_TEXT: {
+    case BTK_PROP_TEXT: {
         std::string value;
-        status = GetText(key, &value);
-        if (status == 0) {
-            *text = key + " \"" + value + "\"";
+        if ((status = GetText(key_text, &value)) == 0) {
+            out = key + " \"" + value + "\"";
         }
         break;
     }
-    case BTK_LOG_TYPE_CHAR: {
+    case BTK_PROP_CHAR: {
         char value = 0;
-        status = GetChar(key, &value);
-        if (status == 0) {
-            *text = key + " '" + value + "'";
+        if ((status = GetChar(key_text, &value)) == 0) {
+            out = key + " '" + value + "'";
         }
         break;
     }
-    case BTK_LOG_TYPE_INT: {
+    case BTK_PROP_INT: {
         int32_t value = 0;
-        status = GetInt(key, &value);
-        if (status == 0) {
-            *text = key + " " + std::to_string(value);
+        if ((status = GetInt(key_text, &value)) == 0) {
+            out = key + " " + std::to_string(value);
         }
         break;
     }
-    case BTK_LOG_TYPE_BOOL: {
+    case BTK_PROP_BOOL: {
         bool value = false;
-        status = GetBool(key, &value);
-        if (status == 0) {
-            *text = key + (value ? " YES" : " NO");
+        if ((status = GetBool(key_text, &value)) == 0) {
+            out = key + (value ? " YES" : " NO");
         }
         break;
     }
-    default: {
-        const btkLogLevel2Config* table = GetSubMap(key, &status);
-        if (table == nullptr) {
+    default:
+        if (GetSubMap(key_text, &status) == nullptr) {
             break;
         }
-        text->clear();
-        for (const auto& entry : table->Entries()) {
-            *text += key + " " + entry.first + " " + entry.second + "\n";
+        for (const auto& entry : Entries(key_text)) {
+            out += key + " " + entry.first + " " + entry.second + "\n";
         }
         break;
     }
+    if (status == 0) {
+        *text = out.c_str();
     }
     return status;
 }
@@ -451,7 +469,7 @@ int32_t btkLogFileConfig::Load(const char* path) {
         }
         std::string key, value;
         log_split_first(line, " \t", &key, &value);
-        const int32_t status = SetFromText(key, value);
+        const int32_t status = SetFromText(key.c_str(), value.c_str());
         if (status != 0 && status != BTK_E_ALREADY_EXISTS) {
             last_failure = status;
         }
@@ -461,20 +479,17 @@ int32_t btkLogFileConfig::Load(const char* path) {
     return last_failure;
 }
 
-btkLogLevel2Config* btkLogFileConfig::CreateSubMap(const std::string& name, int32_t* status) {
+btkPropertyMap* btkLogFileConfig::CreateSubMap(const char* name_text, int32_t* status) {
+    const std::string name = name_text != nullptr ? name_text : "";
     if (name != "enable" && name != "disable" && name != "tie" && name != "untie") {
         if (status != nullptr) {
             *status = BTK_E_UNSUPPORTED;
         }
         return nullptr;
     }
-    Field field;
-    field.type = BTK_LOG_TYPE_TABLE;
-    field.table = std::make_shared<btkLogLevel2Config>();
-    btkLogLevel2Config* table = field.table.get();
-    fields_[name] = std::move(field);
-    if (status != nullptr) {
-        *status = 0;
+    auto* table = new (std::nothrow) btkLogLevel2Config;
+    if (table == nullptr && status != nullptr) {
+        *status = BTK_E_NO_MEMORY;
     }
     return table;
 }
@@ -491,7 +506,7 @@ int32_t btkLogFileConfig::Reload() {
         return BTK_E_NO_CHANGE;
     }
     if (!log_exists(path_)) {
-        if (IsEmpty()) {
+        if (Count() == 0) {
             return BTK_E_NO_CHANGE;
         }
         Clear();
@@ -505,28 +520,32 @@ int32_t btkLogFileConfig::Reload() {
 btkLogMemConfig::btkLogMemConfig(const std::vector<btkLogConfig*>& applied) {
     for (const char* key : kLogMergedKeys) {
         for (auto it = applied.rbegin(); it != applied.rend(); ++it) {
-            if ((*it)->HoldsTyped(key)) {
-                fields_[key] = (*it)->Fields().at(key);
-                break;
+            if (!(*it)->HoldsTyped(key)) {
+                continue;
             }
+            const PropField* source = (*it)->FindField(key, nullptr);
+            if (PropField* field = Store(key, source->type)) {
+                if (source->type == BTK_PROP_TEXT) {
+                    field->SetText(source->value.text != nullptr ? source->value.text->c_str() : "");
+                } else {
+                    field->value.number = source->value.number;
+                }
+            }
+            break;
         }
     }
-    auto text = [this](const char* key, std::string value) {
-        if (fields_.count(key) == 0) {
-            Field field;
-            field.type = BTK_LOG_TYPE_TEXT;
-            field.text = std::move(value);
-            fields_[key] = field;
+    auto text = [this](const char* key, const std::string& value) {
+        if (FindField(key, nullptr) == nullptr) {
+            if (PropField* field = Store(key, BTK_PROP_TEXT)) {
+                field->SetText(value.c_str());
+            }
         }
     };
-    auto other = [this](const char* key, int32_t type, int32_t number, char character, bool flag) {
-        if (fields_.count(key) == 0) {
-            Field field;
-            field.type = type;
-            field.number = number;
-            field.character = character;
-            field.flag = flag;
-            fields_[key] = field;
+    auto number = [this](const char* key, int32_t type, int64_t value) {
+        if (FindField(key, nullptr) == nullptr) {
+            if (PropField* field = Store(key, type)) {
+                field->value.number = value;
+            }
         }
     };
     text("log_dir_path", ".");
@@ -535,14 +554,14 @@ btkLogMemConfig::btkLogMemConfig(const std::vector<btkLogConfig*>& applied) {
     text("date_format", "%Y-%m-%d");
     text("columns", "date time tz msgtype logid tid area message");
     text("columns_sep", ": ");
-    other("tm_comp_sep", BTK_LOG_TYPE_CHAR, 0, 'T', false);
-    other("verbose_level", BTK_LOG_TYPE_INT, 0, 0, false);
-    other("time_precision", BTK_LOG_TYPE_INT, 1000, 0, false);
-    other("use_local_time", BTK_LOG_TYPE_BOOL, 0, 0, false);
-    other("suppress_mute_loggers", BTK_LOG_TYPE_BOOL, 0, 0, false);
+    number("tm_comp_sep", BTK_PROP_CHAR, 'T');
+    number("verbose_level", BTK_PROP_INT, 0);
+    number("time_precision", BTK_PROP_INT, 1000);
+    number("use_local_time", BTK_PROP_BOOL, 0);
+    number("suppress_mute_loggers", BTK_PROP_BOOL, 0);
 }
 
-btkLogLevel2Config* btkLogMemConfig::CreateSubMap(const std::string&, int32_t* status) {
+btkPropertyMap* btkLogMemConfig::CreateSubMap(const char*, int32_t* status) {
     if (status != nullptr) {
         *status = BTK_E_UNSUPPORTED;
     }
@@ -624,7 +643,7 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
         applied = state->configs;
     }
     btkLogFormat& format = state->format;
-    auto newest = [&applied](const char* key) -> const btkLogConfig* {
+    auto newest = [&applied](const char* key) -> btkLogConfig* {
         for (auto it = applied.rbegin(); it != applied.rend(); ++it) {
             if ((*it)->HoldsTyped(key)) {
                 return *it;
@@ -636,16 +655,15 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
     int32_t number = 0;
     char character = 0;
     bool flag = false;
-    if (const btkLogConfig* c = newest("log_dir_path");
+    if (btkLogConfig* c = newest("log_dir_path");
         c != nullptr && c->GetText("log_dir_path", &text) == 0 && text != state->log_dir) {
         // A directory that cannot be used leaves the current one; the configuration still applies.
         btk_log_set_dir_locked(text.c_str());
     }
-    if (const btkLogConfig* c = newest("log_base_name");
-        c != nullptr && c->GetText("log_base_name", &text) == 0) {
+    if (btkLogConfig* c = newest("log_base_name"); c != nullptr && c->GetText("log_base_name", &text) == 0) {
         state->base_name = text;
     }
-    if (const btkLogConfig* c = newest("columns"); c != nullptr && c->GetText("columns", &text) == 0) {
+    if (btkLogConfig* c = newest("columns"); c != nullptr && c->GetText("columns", &text) == 0) {
         uint32_t mask = 0;
         size_t at = 0;
         while ((at = text.find_first_not_of(" \t\r\n", at)) != std::string::npos) {
@@ -660,38 +678,34 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
         }
         format.column_mask = mask;
     }
-    if (const btkLogConfig* c = newest("date_format"); c != nullptr &&
-                                                       c->GetText("date_format", &text) == 0 &&
-                                                       !text.empty() && text != format.date_pattern) {
+    if (btkLogConfig* c = newest("date_format"); c != nullptr && c->GetText("date_format", &text) == 0 &&
+                                                 !text.empty() && text != format.date_pattern) {
         format.SetDateFormat(text);
     }
-    if (const btkLogConfig* c = newest("time_format"); c != nullptr &&
-                                                       c->GetText("time_format", &text) == 0 &&
-                                                       !text.empty() && text != format.time_pattern) {
+    if (btkLogConfig* c = newest("time_format"); c != nullptr && c->GetText("time_format", &text) == 0 &&
+                                                 !text.empty() && text != format.time_pattern) {
         format.PrepareTimeFormat(text);
     }
-    if (const btkLogConfig* c = newest("columns_sep");
-        c != nullptr && c->GetText("columns_sep", &text) == 0) {
+    if (btkLogConfig* c = newest("columns_sep"); c != nullptr && c->GetText("columns_sep", &text) == 0) {
         format.columns_sep = text;
     }
-    if (const btkLogConfig* c = newest("tm_comp_sep");
+    if (btkLogConfig* c = newest("tm_comp_sep");
         c != nullptr && c->GetChar("tm_comp_sep", &character) == 0 && character != format.tm_comp_sep) {
         btk_log_set_tm_comp_sep(character);
     }
-    if (const btkLogConfig* c = newest("use_local_time");
+    if (btkLogConfig* c = newest("use_local_time");
         c != nullptr && c->GetBool("use_local_time", &flag) == 0 && flag != format.use_local_time) {
         btk_log_set_use_local_time(flag);
     }
-    if (const btkLogConfig* c = newest("suppress_mute_loggers");
+    if (btkLogConfig* c = newest("suppress_mute_loggers");
         c != nullptr && c->GetBool("suppress_mute_loggers", &flag) == 0) {
         format.suppress_mute_loggers = flag;
     }
-    if (const btkLogConfig* c = newest("time_precision");
+    if (btkLogConfig* c = newest("time_precision");
         c != nullptr && c->GetInt("time_precision", &number) == 0 && number != format.fraction_unit) {
         btk_log_set_time_precision_locked(number);
     }
-    if (const btkLogConfig* c = newest("verbose_level");
-        c != nullptr && c->GetInt("verbose_level", &number) == 0) {
+    if (btkLogConfig* c = newest("verbose_level"); c != nullptr && c->GetInt("verbose_level", &number) == 0) {
         btk_log_set_verbose_level_locked(number);
     }
 
@@ -700,29 +714,21 @@ int32_t btk_log_apply_config(btkLogConfig* config) {
 
     std::map<std::string, int32_t> levels;
     std::map<std::string, std::string> ties;
-    for (const btkLogConfig* c : applied) {
-        if (const btkLogLevel2Config* t = c->GetSubMap("disable", nullptr)) {
-            for (const auto& entry : t->Entries()) {
-                levels.erase(entry.first);
+    for (btkLogConfig* c : applied) {
+        for (const auto& entry : c->Entries("disable")) {
+            levels.erase(entry.first);
+        }
+        for (const auto& entry : c->Entries("enable")) {
+            int32_t level = 0;
+            if (log_parse_decimal(entry.second, &level)) {
+                levels[entry.first] = std::clamp(level, -1, 4);
             }
         }
-        if (const btkLogLevel2Config* t = c->GetSubMap("enable", nullptr)) {
-            for (const auto& entry : t->Entries()) {
-                int32_t level = 0;
-                if (log_parse_decimal(entry.second, &level)) {
-                    levels[entry.first] = std::clamp(level, -1, 4);
-                }
-            }
+        for (const auto& entry : c->Entries("untie")) {
+            ties.erase(entry.first);
         }
-        if (const btkLogLevel2Config* t = c->GetSubMap("untie", nullptr)) {
-            for (const auto& entry : t->Entries()) {
-                ties.erase(entry.first);
-            }
-        }
-        if (const btkLogLevel2Config* t = c->GetSubMap("tie", nullptr)) {
-            for (const auto& entry : t->Entries()) {
-                ties[entry.first] = entry.second;
-            }
+        for (const auto& entry : c->Entries("tie")) {
+            ties[entry.first] = entry.second;
         }
     }
     for (const auto& tie : ties) {

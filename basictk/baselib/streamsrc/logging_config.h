@@ -3,79 +3,51 @@
 // is found and applied to the running logging.
 #pragma once
 
-#include "basictk/baselib/object.h"
+#include "basictk/baselib/streamsrc/propmap.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Value types of the keys.
-enum : int32_t {
-    BTK_LOG_TYPE_TEXT = 31,
-    BTK_LOG_TYPE_CHAR = 26,
-    BTK_LOG_TYPE_INT = 14,
-    BTK_LOG_TYPE_BOOL = 21,
-    BTK_LOG_TYPE_TABLE = -2,
+// The entry table of one directive (enable, disable, tie, untie): text entries, no nested tables.
+class btkLogLevel2Config : public btkPropertyMap {
+public:
+    btkPropertyMap* CreateSubMap(const char* name, int32_t* status) override;
 };
 
-// The entry table of one directive (enable, disable, tie, untie): entry name -> text, sorted.
-class btkLogLevel2Config : public btkObject {
+// A logging configuration: a property map that accepts only the logging keys, each with its type.
+class btkLogConfig : public btkPropertyMap {
 public:
-    int32_t SetFromText(const std::string& name, const std::string& text);
-    bool Has(const std::string& name) const { return entries_.count(name) != 0; }
-    void Remove(const std::string& name) { entries_.erase(name); }
-    const std::map<std::string, std::string>& Entries() const { return entries_; }
-
-private:
-    std::map<std::string, std::string> entries_;
-};
-
-class btkLogConfig : public btkObject {
-public:
-    struct Field {
-        int32_t type = 0;
-        std::string text;
-        char character = 0;
-        int32_t number = 0;
-        bool flag = false;
-        std::shared_ptr<btkLogLevel2Config> table;
-    };
-
-    static bool IsValidKey(const std::string& key);
-    // 34 for a key outside the table, 35 for an empty key or a null out-pointer.
-    static int32_t GetKeyType(const std::string& key, int32_t* type);
-
+    bool IsValidKey(const char* key) const override;
+    // The type from the key table; 34 for other keys, 35 for an empty key or a null out-pointer.
+    int32_t GetKeyType(const char* key, int32_t* type) override;
     // The key and its value in file syntax; directives give one line per entry.
-    int32_t DumpKey(const std::string& key, std::string* text) const;
-    int32_t SetFromText(const std::string& key, const std::string& value);
+    int32_t DumpKey(const char* key, btkString* text) override;
+    int32_t SetFromText(const char* key, const char* value) override;
 
     // 40 on a type mismatch, 43 when absent.
-    int32_t GetText(const std::string& key, std::string* value) const;
-    int32_t GetChar(const std::string& key, char* value) const;
-    int32_t GetInt(const std::string& key, int32_t* value) const;
-    int32_t GetBool(const std::string& key, bool* value) const;
-    // The directive's table, or null with 43 (or 40 when the key is no directive).
-    btkLogLevel2Config* GetSubMap(const std::string& name, int32_t* status) const;
-    virtual btkLogLevel2Config* CreateSubMap(const std::string& name, int32_t* status);
-
+    int32_t GetText(const char* key, std::string* value) const;
+    int32_t GetChar(const char* key, char* value) const;
+    int32_t GetInt(const char* key, int32_t* value) const;
+    int32_t GetBool(const char* key, bool* value) const;
     // True when the key holds a value of the table's type.
-    bool HoldsTyped(const std::string& key) const;
-    bool IsEmpty() const { return fields_.empty(); }
-    void Clear() { fields_.clear(); }
-    // Fields in key order.
-    const std::map<std::string, Field>& Fields() const { return fields_; }
+    bool HoldsTyped(const char* key) const;
+    // The entries of a directive's table in name order; empty when it has none.
+    std::vector<std::pair<std::string, std::string>> Entries(const char* directive);
 
 protected:
-    std::map<std::string, Field> fields_;
+    // A field of the key's type that replaces any old one.
+    PropField* Store(const char* key, int32_t type);
 };
 
 class btkLogFileConfig : public btkLogConfig {
 public:
     // 35 null path, 43 missing, 256 not a file, 192 unreadable; else the status of the last bad line.
     int32_t Load(const char* path);
-    btkLogLevel2Config* CreateSubMap(const std::string& name, int32_t* status) override;
+    // A directive's table for the four directive names; 34 for any other.
+    btkPropertyMap* CreateSubMap(const char* name, int32_t* status) override;
     bool IsStale() const;
     int32_t Reload();
 
@@ -91,9 +63,9 @@ private:
 class btkLogMemConfig : public btkLogConfig {
 public:
     explicit btkLogMemConfig(const std::vector<btkLogConfig*>& applied);
-    btkLogLevel2Config* CreateSubMap(const std::string& name, int32_t* status) override;
+    btkPropertyMap* CreateSubMap(const char* name, int32_t* status) override;
     bool IsStale() const { return false; }
-    int32_t Reload() { return 32; }
+    int32_t Reload() { return BTK_E_NOT_IMPLEMENTED; }
 };
 
 // Remembers the first readable candidate; true when a file is known afterwards.

@@ -54,31 +54,35 @@ fs::path write_config(const fs::path& folder, const std::string& text) {
     return path;
 }
 
-btkLogFileConfig load_config(const std::string& text, int32_t* status) {
+int32_t load_config(btkLogFileConfig& config, const std::string& text) {
     const fs::path path = write_config(fresh_folder("config"), text);
-    btkLogFileConfig config;
-    *status = config.Load(path.c_str());
-    return config;
+    return config.Load(path.c_str());
 }
 
-std::string entry_of(const btkLogConfig& config, const char* directive, const char* name) {
-    const btkLogLevel2Config* table = config.GetSubMap(directive, nullptr);
-    if (table == nullptr || !table->Has(name)) {
-        return "<none>";
+std::string entry_of(btkLogConfig& config, const char* directive, const char* name) {
+    for (const auto& entry : config.Entries(directive)) {
+        if (entry.first == name) {
+            return entry.second;
+        }
     }
-    return table->Entries().at(name);
+    return "<none>";
+}
+
+std::string dump_of(btkLogConfig& config, const char* key, int32_t* status) {
+    btkString text;
+    *status = config.DumpKey(key, &text);
+    return text.c_str();
 }
 
 TEST(LogConfigTest, ReplacesLevelNamesOnlyAsWholeWords) {
-    int32_t status = -1;
-    const btkLogFileConfig config = load_config("enable Core DEBUG\n"
-                                                "enable DEBUGGER INFO\n"
-                                                "enable Quoted \"TRACE\"\n"
-                                                "enable LevelsInside xDEBUGx\n"
-                                                "log_dir_path \"/data/INFO/logs\"\n"
-                                                "log_base_name DEBUG_run\n"
-                                                "tie Core.* /var/WARNING/core.log\n",
-                                                &status);
+    btkLogFileConfig config;
+    const int32_t status = load_config(config, "enable Core DEBUG\n"
+                                               "enable DEBUGGER INFO\n"
+                                               "enable Quoted \"TRACE\"\n"
+                                               "enable LevelsInside xDEBUGx\n"
+                                               "log_dir_path \"/data/INFO/logs\"\n"
+                                               "log_base_name DEBUG_run\n"
+                                               "tie Core.* /var/WARNING/core.log\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(entry_of(config, "enable", "Core"), "3");
     EXPECT_EQ(entry_of(config, "enable", "DEBUGGER"), "2");
@@ -116,39 +120,47 @@ TEST(LogConfigTest, ReadsValuesByTheirKeyType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        int32_t status = -1;
-        const btkLogFileConfig config = load_config(std::string(c.line) + "\n", &status);
-        EXPECT_EQ(status, c.status);
+        btkLogFileConfig config;
+        EXPECT_EQ(load_config(config, std::string(c.line) + "\n"), c.status);
         if (c.dump != nullptr) {
             const std::string key = std::string(c.line).substr(0, std::string(c.line).find(' '));
-            std::string dump;
-            EXPECT_EQ(config.DumpKey(key, &dump), 0);
-            EXPECT_EQ(dump, c.dump);
+            int32_t status = -1;
+            EXPECT_EQ(dump_of(config, key.c_str(), &status), c.dump);
+            EXPECT_EQ(status, 0);
         }
     }
 }
 
 TEST(LogConfigTest, DisableAndUntieCancelEarlierLinesOfTheSameFile) {
-    int32_t status = -1;
-    const btkLogFileConfig config = load_config("enable Quiet INFO\n"
-                                                "disable Quiet\n"
-                                                "disable Never\n"
-                                                "tie A.* a.log\n"
-                                                "untie A.*\n",
-                                                &status);
+    btkLogFileConfig config;
+    const int32_t status = load_config(config, "enable Quiet INFO\n"
+                                               "disable Quiet\n"
+                                               "disable Never\n"
+                                               "tie A.* a.log\n"
+                                               "untie A.*\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(entry_of(config, "enable", "Quiet"), "<none>");
     EXPECT_EQ(entry_of(config, "disable", "Never"), "");
     EXPECT_EQ(entry_of(config, "tie", "A.*"), "<none>");
-    std::string dump;
-    EXPECT_EQ(config.DumpKey("disable", &dump), 0);
-    EXPECT_EQ(dump, "disable Never \n");
+    int32_t dumped = -1;
+    EXPECT_EQ(dump_of(config, "disable", &dumped), "disable Never \n");
+    EXPECT_EQ(dumped, 0);
+    EXPECT_EQ(dump_of(config, "tie", &dumped), "");
+    EXPECT_EQ(dumped, 0) << "the table stays, empty";
+    EXPECT_EQ(dump_of(config, "untie", &dumped), "");
+    EXPECT_EQ(dumped, 43);
+    EXPECT_EQ(dump_of(config, "report_areas", &dumped), "");
+    EXPECT_EQ(dumped, 34);
+    int32_t type = 0;
+    EXPECT_EQ(config.GetKeyType("tm_comp_sep", &type), 0);
+    EXPECT_EQ(type, 26);
+    EXPECT_EQ(config.GetKeyType("other", &type), 34);
+    EXPECT_EQ(config.GetKeyType("", &type), 35);
 }
 
 TEST(LogConfigTest, ABadLineIsReportedAfterTheRestIsRead) {
-    int32_t status = -1;
-    const btkLogFileConfig config = load_config("time_precision x\nverbose_level 2\n", &status);
-    EXPECT_EQ(status, 435);
+    btkLogFileConfig config;
+    EXPECT_EQ(load_config(config, "time_precision x\nverbose_level 2\n"), 435);
     int32_t level = 0;
     EXPECT_EQ(config.GetInt("verbose_level", &level), 0);
     EXPECT_EQ(level, 2);
@@ -161,14 +173,14 @@ TEST(LogConfigTest, ABadLineIsReportedAfterTheRestIsRead) {
 }
 
 TEST(LogConfigTest, MergedConfigurationDumpsTenKeysWithDefaults) {
-    int32_t status = -1;
-    btkLogFileConfig config = load_config("time_precision 2\nsuppress_mute_loggers no\n", &status);
-    ASSERT_EQ(status, 0);
-    const btkLogMemConfig merged({&config});
+    btkLogFileConfig config;
+    ASSERT_EQ(load_config(config, "time_precision 2\nsuppress_mute_loggers no\nenable A 1\n"), 0);
+    btkLogMemConfig merged({&config});
     std::vector<std::string> lines;
-    for (const auto& field : merged.Fields()) {
-        std::string text;
-        if (merged.DumpKey(field.first, &text) == 0) {
+    for (int32_t i = 0; i < merged.Count(); ++i) {
+        int32_t status = -1;
+        const std::string text = dump_of(merged, merged.FieldAt(i)->name.c_str(), &status);
+        if (status == 0) {
             lines.push_back(text);
         }
     }
