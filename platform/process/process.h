@@ -48,8 +48,6 @@ public:
     bool valid() const { return pid_ > 0; }
     // The descriptor that turns readable when the process ends; -1 without one.
     int pidfd() const { return pidfd_; }
-    // Whether the exit code can be collected (a child of ours).
-    bool child() const { return child_; }
 
     // `timeout_ms` < 0 waits without limit, 0 only polls. `exit_code` gets the
     // child's exit status (128 + signal when a signal ended it), -1 when the

@@ -125,6 +125,14 @@ TEST(PropertyMap, SerializesNestedMapsInNameOrderAndReadsThemBack) {
     const std::string expected = element("a", 's', "hello") + element("b", 'g', element("c", 'i', "5"));
     EXPECT_EQ(serialized(map), expected);
 
+    btkProperties::Iter* iter = map.NewIterator();
+    std::string names;
+    while (iter->Next()) {
+        names += iter->Field()->name.c_str();
+    }
+    delete iter;
+    EXPECT_EQ(names, "ab");
+
     btkPropertyMap back;
     ASSERT_EQ(back.Deserialize(expected.c_str(), 5, 6), 0);
     EXPECT_EQ(serialized(back), expected);
