@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/streamsrc/log_state.h"
+#include "basictk/baselib/streamsrc/memstream.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <sstream>
 
 std::atomic<bool> btk_log_may_be_active{true};
 
@@ -173,15 +173,9 @@ private:
     std::vector<LogOp> ops_;
 };
 
-// Collects one message in memory; its release turns each line into a record.
-class btkImplLogSubStream final : public btkLogger::OStream {
+// Collects one message in a memory stream; its release turns each line into a record.
+class btkImplLogSubStream final : public btkLogger::OStream, public btkMemStream {
 public:
-    btkImplLogSubStream() {
-        AttachOutput(&buffer_);
-        Opened(btkAsciiSerializer::Instance());
-    }
-    bool DoClose() override { return true; }
-
     void Setup(btkLogStream* stream, btkImplLogger* logger, btkLogArea* area, int32_t level,
                const std::string& logger_id, int32_t operation) {
         stream_ = stream;
@@ -193,6 +187,7 @@ public:
         created_ = btk_log_now();
         logger_id_ = logger_id;
         operation_ = operation;
+        OpenDefault(btkAsciiSerializer::Instance());
         AddRef();
     }
 
@@ -201,25 +196,22 @@ public:
         va_list again;
         va_copy(again, args);
         const int length = btk_vsnprintf(small, sizeof small, format, args);
-        if (length < 0) {
-            va_end(again);
-            return;
-        }
-        if (static_cast<size_t>(length) < sizeof small) {
-            buffer_.sputn(small, length);
-        } else {
+        if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
+            WriteBytes(small, length);
+        } else if (length >= 0) {
             std::string large(static_cast<size_t>(length) + 1, '\0');
             btk_vsnprintf(large.data(), large.size(), format, again);
-            buffer_.sputn(large.data(), length);
+            WriteBytes(large.data(), length);
         }
         va_end(again);
-        buffer_.sputc('\n');
+        if (length >= 0) {
+            Write('\n');
+        }
     }
 
     int32_t Release() override;
 
 private:
-    std::stringbuf buffer_;
     btkLogStream* stream_ = nullptr;
     btkImplLogger* logger_ = nullptr;
     btkLogArea* area_ = nullptr;
@@ -603,28 +595,21 @@ int32_t btkImplLogSubStream::Release() {
     if (left > 0) {
         return left;
     }
-    const std::string text = buffer_.str();
     {
         std::lock_guard<std::recursive_mutex> hold(stream_->Lock());
         const char letter = log_type_letter(level_);
         btkLogTime time = created_;
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos) {
-                end = text.size();
-            }
-            stream_->WriteRecord(time, letter, area_->key, logger_id_, operation_, text.substr(at, end - at));
+        std::string line;
+        while (ReadUntil(line, BTK_READ_LINE).State() == 0) {
+            stream_->WriteRecord(time, letter, area_->key, logger_id_, operation_, line);
             time = btk_log_now();
-            at = end + 1;
         }
     }
     stream_->Release();
     logger_->Release();
     stream_ = nullptr;
     logger_ = nullptr;
-    buffer_.str("");
-    Opened(btkAsciiSerializer::Instance());
+    Close();
     btkLogState* state = g_log_state;
     std::lock_guard<std::recursive_mutex> streams(state->streams_lock);
     state->pool.push_back(this);
