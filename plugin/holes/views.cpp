@@ -224,7 +224,7 @@ int CUtilities::GetTransMatrixFromSelCsys(OzmSelection csys, OzmMatrix matrix, O
         }
         matrix[i][3] = i == 3 ? 1.0 : 0.0;
     }
-    int status = CKRZ_Tools::CCompute::MatrixInvert(matrix, inverse);
+    int status = CKRZ_Tools::CCompute::MatrixInvert(matrix, inverse) ? 0 : OZM_TK_INVALID_MATRIX;
     CKRZ_Text::TrailLeave(log_name);
     return status;
 }

@@ -1,0 +1,311 @@
+// Hole recognition on a part of kormo's session built by the part builder, with the plug-in's
+// wrappers attached to kormo's own host functions: surface records, regions, classification by the
+// built-in hole types, user-defined features, coordinate-system keys and chart counters.
+#include "host/session.h"
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/entry/host_binding.h"
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/holes/utilities.h"
+#include "plugin/toolkit/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kormo::handle_of;
+using kormo::Model;
+using kormo::session;
+
+constexpr int app_id = 7;
+
+std::string fixture(const char* name) {
+    return std::string(HOLES_FIXTURES) + "/" + name;
+}
+
+class Recognition : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TVQ_STARTUP", "NO", 1);
+        kormo::Plugin plugin;
+        plugin.name = "tvq100";
+        plugin.app_id = app_id;
+        session().plugins.push_back(plugin);
+        block = &session().models.load(fixture("holes_block.json"));
+    }
+
+    void SetUp() override {
+        tvq::detach_from_host();
+        const auto& table = session().function_table();
+        tvq::HostStart start;
+        start.version = "31";
+        start.build = "2012130";
+        start.text_dir = "/nonexistent";
+        start.exec_path = "";
+        start.exec_path_wide = u"";
+        start.application_id = app_id;
+        start.table = table.data();
+        start.table_count = static_cast<int>(table.size());
+        start.language_key = 3;
+        ASSERT_EQ(tvq::attach_to_host(start), 0);
+        saved = g_Options;
+        session().current = block;
+    }
+
+    void TearDown() override {
+        g_Options = saved;
+        recognizer.Clear();
+        if (holes) {
+            int n = 0;
+            OzmArraySizeGet(holes, &n);
+            for (int i = 0; i < n; ++i) {
+                delete static_cast<SHoleData**>(holes)[i];
+            }
+            OzmArrayFree(&holes);
+        }
+    }
+
+    // The recognizer bound to the block's coordinate system, with every valid surface collected.
+    void collect() {
+        OzmMdl model = handle_of(block);
+        OzmModelitem csys;
+        ASSERT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &csys), 0);
+        OzmAsmcomppath path;
+        ASSERT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
+        ASSERT_EQ(OzmSelectionAlloc(&path, &csys, &recognizer.m_CsysSel), 0);
+        ASSERT_EQ(CUtilities::GetTransMatrixFromSelCsys(recognizer.m_CsysSel, recognizer.m_CsysMatrix,
+                                                        recognizer.m_CsysMatrixInv),
+                  0);
+        recognizer.m_Model = model;
+        ASSERT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &recognizer.m_InnenRotFlListe), 0);
+        for (const kormo::Surface& s : block->surfaces) {
+            OzmModelitem item;
+            OzmSelection selection = nullptr;
+            ASSERT_EQ(OzmModelitemInit(model, s.id, OZM_TYPE_SURFACE, &item), 0);
+            ASSERT_EQ(OzmSelectionAlloc(&path, &item, &selection), 0);
+            auto* record = new SInnenRotFl;
+            if (CUtilities::GetRotFlFromSelSurface(selection, nullptr, record) == 0) {
+                OzmArrayObjectAdd(&recognizer.m_InnenRotFlListe, -1, 1, &record);
+            } else {
+                delete record;
+            }
+            OzmSelectionFree(&selection);
+        }
+        OzmArraySizeGet(recognizer.m_InnenRotFlListe, &recognizer.m_nInnenRotFl);
+    }
+
+    SFlaechenbereich* region(int i) const {
+        return static_cast<SFlaechenbereich**>(recognizer.m_FlaechenbereichsListe)[i];
+    }
+
+    SHoleData* hole(int i) const { return static_cast<SHoleData**>(holes)[i]; }
+
+    void classify() {
+        ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_recognition_cfg";
+        std::filesystem::create_directories(dir);
+        setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(
+                      tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
+                  0);
+        int count = 0;
+        ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+        ASSERT_GT(count, 0);
+        ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
+        recognizer.m_OzmEHolesList = &holes;
+        recognizer.m_pDefTypes = &FileData::DefTypes();
+        ASSERT_EQ(recognizer.GetHoleTypesFromAxes(), 0);
+    }
+
+    int hole_count() const {
+        int n = 0;
+        OzmArraySizeGet(holes, &n);
+        return n;
+    }
+
+    static Model* block;
+    SOptions saved;
+    CGeometrie recognizer;
+    OzmArray holes = nullptr;
+};
+
+Model* Recognition::block = nullptr;
+
+TEST_F(Recognition, RegionsFollowTheAxesInCollectionOrder) {
+    g_Options.COLOR_HOLES = 1;
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    // Axes in the order of their first surface: through hole, counterbore, blind hole, the coaxial
+    // pair (one axis, two runs), the tapped hole.
+    ASSERT_EQ(recognizer.m_nFlaechenbereiche, 6);
+    struct Case {
+        double x, y;
+        int surfaces;
+        int feature;
+    } cases[] = {{10, 10, 2, 22}, {30, 10, 4, 30}, {50, 10, 4, 45},
+                 {10, 30, 2, 55}, {10, 30, 2, 64}, {50, 30, 4, 73}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(region(i)->AxisPoint[0], cases[i].x, 1e-9);
+        EXPECT_NEAR(region(i)->AxisPoint[1], cases[i].y, 1e-9);
+        EXPECT_EQ(region(i)->iSurfaceCount, cases[i].surfaces);
+        EXPECT_EQ(region(i)->iFeatureId, cases[i].feature);
+        for (int k = 0; k < region(i)->iSurfaceCount; ++k) {
+            EXPECT_NE(region(i)->Surface(k)->iSurfaceType, OZM_SRF_PLANE) << "a plane joined a run";
+        }
+    }
+    // The counterbore region: Ø10 first, then Ø6, each as two halves.
+    EXPECT_DOUBLE_EQ(region(1)->Surface(0)->dDiameter, 10);
+    EXPECT_DOUBLE_EQ(region(1)->Surface(2)->dDiameter, 6);
+    // The coaxial pair shares its axis and lies apart along it.
+    EXPECT_NEAR(region(3)->dAxialEnd, 5, 1e-9);
+    EXPECT_NEAR(region(4)->dAxialStart, 15, 1e-9);
+    // The thread surface follows the core it is cut into.
+    EXPECT_EQ(region(5)->Surface(2)->iThread, 1);
+}
+
+TEST_F(Recognition, SplitCylinderIsOneSurfaceOfTwoHalves) {
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    SFlaechenbereich* thru = region(0);
+    ASSERT_EQ(recognizer.SameSurfacesFind(thru), 0);
+    EXPECT_EQ(thru->Surface(0)->iMerged, 1);
+    EXPECT_EQ(thru->Surface(1)->iAbsorbed, 1);
+    g_Options.IGNORE_SLOTS = 1;
+    SHoleData h;
+    recognizer.CheckSlot(thru, &h);
+    EXPECT_EQ(h.iIgnore, 0);
+}
+
+TEST_F(Recognition, DebugLogCountsTheRegions) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_recognition_log";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    std::filesystem::remove(dir / "holechart.log");
+    g_Options.TVQ_DEBUG_INFO = 1;
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    std::ifstream log(dir / "holechart.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("    Number of axis-areas found = 6\n"), std::string::npos) << text.str();
+}
+
+TEST_F(Recognition, HolesGetTheirTypesDirectionsAndChartPositions) {
+    collect();
+    classify();
+    ASSERT_EQ(hole_count(), 6);
+    struct Case {
+        const char* type;
+        int kind;
+        const char* direction;
+        double x, y, z;
+    } cases[] = {{"T_Cy", HOLE_THRU, "-Z", 10, 10, 20},    {"T_CyCy", HOLE_THRU, "-Z", 30, 10, 20},
+                 {"B_CyCo", HOLE_BLIND, "-Z", 50, 10, 20}, {"?", HOLE_BLIND, "-Z", 10, 30, 20},
+                 {"?", HOLE_BLIND, "+Z", 10, 30, 0},       {"T_CyTh", HOLE_THRU, "-Z", 50, 30, 20}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const SHoleData* h = hole(i);
+        EXPECT_EQ(tvq::narrow(tvq::wview(h->szTypeName)), cases[i].type);
+        EXPECT_EQ(h->iKind, cases[i].kind);
+        EXPECT_EQ(tvq::narrow(tvq::wview(h->szDirection)), cases[i].direction);
+        EXPECT_NEAR(h->CsysPosition[0], cases[i].x, 1e-6);
+        EXPECT_NEAR(h->CsysPosition[1], cases[i].y, 1e-6);
+        EXPECT_NEAR(h->CsysPosition[2], cases[i].z, 1e-6);
+    }
+    // The counterbore: Ø10 over 5, then Ø6 over the remaining 15.
+    const SHoleData* cbore = hole(1);
+    ASSERT_EQ(cbore->Elements.GetSize(), 2);
+    EXPECT_DOUBLE_EQ(cbore->Elements[0].dValue, 10);
+    EXPECT_NEAR(cbore->Elements[0].dDepth, 5, 1e-9);
+    EXPECT_DOUBLE_EQ(cbore->Elements[1].dValue, 6);
+    EXPECT_EQ(tvq::narrow(tvq::wview(hole(2)->Elements[1].szKind)), "CONE");
+    EXPECT_EQ(tvq::narrow(tvq::wview(hole(5)->Elements[1].szKind)), "THREAD");
+    EXPECT_DOUBLE_EQ(hole(5)->dThreadDiameter, 10);
+}
+
+TEST_F(Recognition, RadiusTypeHalvesOnlyTheHoleItTakes) {
+    collect();
+    classify();
+    SHoleData h = *hole(0);
+    CArray<SDefTypes> types;
+    SDefTypes radius;
+    tvq::wcopy(radius.szName, 256, u"T_R");
+    tvq::wcopy(radius.szKind, 256, u"THRU");
+    SElement element;
+    tvq::wcopy(element.szKind, 32, u"RADIUS");
+    element.iOperator[0] = 1;
+    element.dLimit1 = 99; // a radius the hole does not have
+    radius.Elements.Add(element);
+    types.Add(radius);
+    types.Add(FileData::DefTypes()[0]); // T_Cy: its diameter condition holds
+    tvq::wcopy(h.szTypeName, 256, u"");
+    CGeometrie::CheckHoleType(&h, &types);
+    EXPECT_EQ(tvq::narrow(tvq::wview(h.szTypeName)), "T_Cy");
+    EXPECT_EQ(tvq::narrow(tvq::wview(h.Elements[0].szKind)), "CYLINDER");
+    EXPECT_DOUBLE_EQ(h.Elements[0].dValue, 6);
+}
+
+TEST_F(Recognition, KeyGivesTheViewsCoordinateSystem) {
+    auto drawing = std::make_unique<Model>();
+    drawing->kind = kormo::ModelKind::drawing;
+    drawing->name = "HOLES_DRW";
+    drawing->drawing_models.push_back("HOLES_BLOCK");
+    kormo::View view;
+    view.id = 3;
+    view.model = "HOLES_BLOCK";
+    drawing->views.push_back(view);
+    block->csys.push_back({17, "CS17", 20, {5, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    Model& d = session().models.add(std::move(drawing));
+    session().current = &d;
+    char16_t key[] = u"0_5_17_3|+Z";
+    OzmSelection s = CUtilities::CsysSelectionFromKey(key);
+    ASSERT_NE(s, nullptr);
+    OzmModelitem item;
+    ASSERT_EQ(OzmSelectionModelitemGet(s, &item), 0);
+    EXPECT_EQ(item.type, OZM_TYPE_CSYS);
+    EXPECT_EQ(item.id, 17);
+    EXPECT_EQ(item.owner, handle_of(block));
+    int view_id = -1;
+    ASSERT_EQ(CUtilities::GetViewIDFromSelection(handle_of(&d), s, &view_id), 0);
+    EXPECT_EQ(view_id, 3);
+    char16_t gone[] = u"0_5_17_4|+Z";
+    EXPECT_EQ(CUtilities::CsysSelectionFromKey(gone), nullptr);
+    // A component count beyond the deepest path is refused.
+    char16_t deep[] = u"99_5_17_3";
+    EXPECT_EQ(CUtilities::CsysSelectionFromKey(deep), nullptr);
+    block->csys.pop_back();
+}
+
+TEST_F(Recognition, CountersStayInTheDrawing) {
+    OzmMdl model = handle_of(block);
+    int number = -1;
+    EXPECT_EQ(CUtilities::GetMaxId(model, 0, -1, &number), 0);
+    EXPECT_EQ(number, 0);
+    char16_t letter = 0;
+    CUtilities::GetMaxChar(model, &letter);
+    EXPECT_EQ(letter, u'@');
+    CUtilities::SetMaxId(model, 0, -1, 12);
+    CUtilities::SetMaxChar(model, u'C');
+    CUtilities::SetMaxIdValue(model, u"AXIS", 4);
+    CUtilities::GetMaxId(model, 1, 3, &number);
+    EXPECT_EQ(number, 12) << "a view without its own counter takes the drawing's";
+    CUtilities::GetMaxChar(model, &letter);
+    EXPECT_EQ(letter, u'C');
+    CUtilities::GetMaxIdValue(model, u"AXIS", &number);
+    EXPECT_EQ(number, 4);
+    CUtilities::GetMaxIdValue(model, u"POINT", &number);
+    EXPECT_EQ(number, 0);
+}
+
+} // namespace
