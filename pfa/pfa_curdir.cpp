@@ -1,5 +1,6 @@
 #include "pfa/pfa_curdir.h"
 
+#include "coretools/notification.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
 #include "pfa/pfa.h"
@@ -88,6 +89,54 @@ pfa* SharedStream(StdStream& s) {
     return s.object;
 }
 
+// Asks the current-directory hooks; the first that answers non-zero with an
+// object gives it.
+pfa* AskCurrentDirHooks(int32_t event, pfa* dir) {
+    using Hook = int (*)(int32_t id, void* data, pfa* current, pfa** result);
+    const int32_t app = pfa_notify_application();
+    if (app < 0) {
+        return nullptr;
+    }
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(app, event, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* data = nullptr;
+    while (ozm_notifications_get_next(app, event, &position, &fn, &id, &data)) {
+        pfa* result = nullptr;
+        if (reinterpret_cast<Hook>(reinterpret_cast<void (*)()>(fn))(id, data, dir, &result) != 0 && result) {
+            return result;
+        }
+    }
+    return nullptr;
+}
+
+// A drive-relative name ("C:x.txt") is taken below the drive's current
+// directory: the working folder when it lies under the drive's root, else
+// the root itself.
+int32_t AbsoluteOnDrive(pfa* file) {
+    char16_t device[PFA_NAME_SIZE] = {};
+    char16_t path[PFA_NAME_SIZE] = {};
+    if (pfa_get_device(file, device) != PFA_OK || device[0] == 0 || pfa_get_dir_path(file, path) != PFA_OK) {
+        return PFA_FAILED;
+    }
+    std::string root = pfafs_drive_root(device[0]);
+    if (root.empty()) {
+        return PFA_INVALID;
+    }
+    if (root.back() != '/') {
+        root += '/';
+    }
+    char cwd[PFA_MB_SIZE] = {};
+    if (getcwd(cwd, sizeof(cwd) - 2) == nullptr) {
+        return PFA_FAILED;
+    }
+    std::string here = std::string(cwd) + "/";
+    std::string below = here.rfind(root, 0) == 0 ? here.substr(root.size()) : std::string();
+    std::string text = pfa_text::ToMb(device) + ":/" + below + pfa_text::ToMb(path);
+    return pfa_put_location_mb(file, text.c_str(), PFA_LOC_STD_FS);
+}
+
 } // namespace
 
 pfa* pfa_current_dir_object() {
@@ -99,7 +148,9 @@ pfa* pfa_current_dir_object() {
 }
 
 pfa* pfa_get_current_dir() {
-    return pfa_current_dir_object();
+    pfa* current = pfa_current_dir_object();
+    pfa* answer = AskCurrentDirHooks(PFA_EVENT_GET_CURRENT_DIR, current);
+    return answer ? answer : current;
 }
 
 int32_t pfa_reset_current_dir(pfa* dir) {
@@ -118,6 +169,9 @@ int32_t pfa_reset_current_dir(pfa* dir) {
 }
 
 int32_t pfa_set_current_dir(pfa* dir) {
+    if (pfa* replaced = AskCurrentDirHooks(PFA_EVENT_SET_CURRENT_DIR, pfa_current_dir_object())) {
+        dir = replaced;
+    }
     if (!pfa_is_valid(dir) || !pfa_is_dir(dir) ||
         !(dir->loc_type == PFA_LOC_STD_FS || (dir->loc_type == PFA_LOC_UNC && pfa_unc_cwd_allowed()))) {
         return PFA_INVALID;
@@ -152,6 +206,13 @@ int32_t pfa_set_current_dir(pfa* dir) {
 int32_t pfa_make_absolute(pfa* file) {
     if (!pfa_is_valid(file)) {
         return PFA_INVALID;
+    }
+    char16_t path[PFA_NAME_SIZE] = {};
+    if (pfa_get_dir_path(file, path) == PFA_OK && std::u16string(path).find(u"..") != std::u16string::npos) {
+        pfa_put_dir_path(file, path);
+    }
+    if (is_drive_relative(file)) {
+        return AbsoluteOnDrive(file);
     }
     if (pfa_is_absolute(file)) {
         return PFA_OK;
@@ -236,6 +297,55 @@ int32_t pfa_subdir(pfa* dir, const char16_t* relative, pfa* out) {
         return PFA_INVALID;
     }
     return pfa_append_rel_path(dir, out, relative);
+}
+
+int32_t pfa_relative_dir(pfa* a, pfa* b, pfa* out) {
+    if (!pfa_is_valid(a) || !pfa_is_valid(b) || !pfa_is_valid(out) || !pfa_is_dir(a) || !pfa_is_dir(b) ||
+        a->loc_type != b->loc_type) {
+        return PFA_INVALID;
+    }
+    pfa_clear(out);
+    pfa_init_record(out);
+    out->obj_type = PFA_TYPE_FILE;
+    char16_t host_a[PFA_NAME_SIZE] = {}, host_b[PFA_NAME_SIZE] = {};
+    pfa_get_host(a, host_a);
+    pfa_get_host(b, host_b);
+    const std::u16string ha = host_a, hb = host_b;
+    if (pfa_text::CompareCi(ha.data(), ha.size(), hb.data(), hb.size()) != 0) {
+        const std::u16string& only = ha.empty() ? hb : ha;
+        const std::u16string local = pfa_local_host_wname();
+        if (!(ha.empty() != hb.empty()) ||
+            pfa_text::CompareCi(only.data(), only.size(), local.data(), local.size()) != 0) {
+            return PFA_FAILED;
+        }
+    }
+    char16_t dev_a[PFA_NAME_SIZE] = {}, dev_b[PFA_NAME_SIZE] = {}, dev_c[PFA_NAME_SIZE] = {};
+    pfa_get_device(a, dev_a);
+    pfa_get_device(b, dev_b);
+    pfa_get_device(pfa_current_dir_object(), dev_c);
+    const std::u16string da = dev_a, db = dev_b, dc = dev_c;
+    if (pfa_text::CompareCi(da.data(), da.size(), db.data(), db.size()) != 0) {
+        const std::u16string& other = da.empty() ? db : da;
+        if (!(da.empty() != db.empty()) ||
+            pfa_text::CompareCi(other.data(), other.size(), dc.data(), dc.size()) != 0) {
+            return PFA_FAILED;
+        }
+    }
+    char16_t path_a[PFA_NAME_SIZE] = {}, path_b[PFA_NAME_SIZE] = {};
+    pfa_get_dir_path(a, path_a);
+    pfa_get_dir_path(b, path_b);
+    std::u16string pa = path_a;
+    if (pa.empty() || pa[0] != u'/') {
+        pa.insert(pa.begin(), u'/');
+    }
+    const std::u16string pb = path_b;
+    if (pb.rfind(pa, 0) != 0) {
+        return PFA_FAILED;
+    }
+    out->loc_type = a->loc_type;
+    pfa_put_dir_path(out, pb.substr(pa.size()).c_str());
+    out->obj_type = PFA_TYPE_DIR;
+    return PFA_OK;
 }
 
 int pfa_is_local_host(pfa* file) {

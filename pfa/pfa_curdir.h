@@ -26,6 +26,9 @@ int32_t pfa_get_parent_dir(pfa* file, pfa* out);
 pfa* pfa_new_parent_dir(pfa* file);
 // The directory plus a relative path; 9 bad arguments, 11 copy failure.
 int32_t pfa_subdir(pfa* dir, const char16_t* relative, pfa* out);
+// The directory `b` expressed below `a`; 1 when it does not lie below it,
+// 11 invalid arguments.
+int32_t pfa_relative_dir(pfa* a, pfa* b, pfa* out);
 
 // 1 local, 0 another or unresolvable host, -1 invalid.
 int pfa_is_local_host(pfa* file);

@@ -17,7 +17,20 @@ enum : int32_t {
     PFA_VERS_AUTO = 4,
 };
 
+// Events of the "ctpfa" notification application (pfa_notify_application):
+// 1 and 2 ask around reading and changing the current directory, 4 before an
+// open (a hook may refuse it or hand back a substitute object), 5 after it.
+enum : int32_t {
+    PFA_EVENT_GET_CURRENT_DIR = 1,
+    PFA_EVENT_SET_CURRENT_DIR = 2,
+    PFA_EVENT_BEFORE_OPEN = 4,
+    PFA_EVENT_AFTER_OPEN = 5,
+};
+
 extern "C" {
+
+// The key of the "ctpfa" application, registered on first use.
+int32_t pfa_notify_application();
 
 // 0 when the stream is open. 11 invalid object, directory or null mode; 3 for
 // an object on another host, already open, an instance name, a name that

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
+#include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/product.h"
 #include "pfa/internal/wtext.h"
@@ -16,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 
@@ -184,8 +186,30 @@ int32_t pfa_get_input_mode() {
     return input_mode.load();
 }
 
+int32_t pfa_input_mode_application() {
+    static std::once_flag once;
+    static int32_t app = -1;
+    std::call_once(once, [] { app = ozm_notification_add_application("inputmode"); });
+    return app;
+}
+
 void pfa_set_input_mode(int32_t mode) {
-    input_mode.store(mode);
+    using Hook = void (*)(int32_t id, void* data, int32_t zero, int32_t mode);
+    if (input_mode.exchange(mode) == mode) {
+        return;
+    }
+    const int32_t app = pfa_input_mode_application();
+    if (app < 0) {
+        return;
+    }
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(app, 0, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* data = nullptr;
+    while (ozm_notifications_get_next(app, 0, &position, &fn, &id, &data)) {
+        reinterpret_cast<Hook>(reinterpret_cast<void (*)()>(fn))(id, data, 0, mode);
+    }
 }
 
 int32_t pfa_swap_model_tag_mode(int32_t value) {

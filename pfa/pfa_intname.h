@@ -34,7 +34,10 @@ int is_default_search_name(const char16_t* text);
 int resolve_dir_full_name(const char16_t* name, char16_t* out);
 
 int32_t pfa_get_input_mode();
+// A change of mode calls the callbacks of the "inputmode" application
+// (event 0) with their id and data, 0 and the new mode.
 void pfa_set_input_mode(int32_t mode);
+int32_t pfa_input_mode_application();
 // Stores the value and gives the previous one.
 int32_t pfa_swap_model_tag_mode(int32_t value);
 int32_t model_db_type_number();

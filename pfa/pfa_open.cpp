@@ -1,4 +1,5 @@
 #include "coretools/dbg_err.h"
+#include "coretools/notification.h"
 #include "pfa/internal/transcode.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_find.h"
@@ -12,10 +13,71 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Hooks of the "ctpfa" application asked around every open: the first with a
+// pointer through which a substitute object may be handed back.
+using pfa_open_hook = int (*)(int32_t id, void* data, pfa* file, const char* mode, pfa** alternate);
+using pfa_opened_hook = int (*)(int32_t id, void* data, pfa* file, const char* mode, pfa* alternate);
+
+int32_t OpenAskBefore(pfa* file, const char* mode, pfa** alternate) {
+    const int32_t app = pfa_notify_application();
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(app, PFA_EVENT_BEFORE_OPEN, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* data = nullptr;
+    while (app >= 0 && ozm_notifications_get_next(app, PFA_EVENT_BEFORE_OPEN, &position, &fn, &id, &data)) {
+        const int rc = reinterpret_cast<pfa_open_hook>(reinterpret_cast<void (*)()>(fn))(id, data, file, mode,
+                                                                                         alternate);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    return PFA_OK;
+}
+
+void OpenTellAfter(pfa* file, const char* mode, pfa* alternate) {
+    const int32_t app = pfa_notify_application();
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(app, PFA_EVENT_AFTER_OPEN, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* data = nullptr;
+    while (app >= 0 && ozm_notifications_get_next(app, PFA_EVENT_AFTER_OPEN, &position, &fn, &id, &data)) {
+        // The answer of a hook after the open is not asked for.
+        (void)reinterpret_cast<pfa_opened_hook>(reinterpret_cast<void (*)()>(fn))(id, data, file, mode,
+                                                                                  alternate);
+    }
+}
+
+// Opens the object on the stream of the substitute a hook handed back.
+int32_t OpenSubstitute(pfa* file, pfa* alternate, int32_t request, const char* mode) {
+    if (alternate->magic != PFA_MAGIC) {
+        dbg_err_crash("pfa_fopen", "invalid alt pfa");
+        pfa_free_stream(&file->stream);
+        return PFA_INVALID;
+    }
+    if (file->stream->owner != nullptr) {
+        dbg_err_crash("pfa_fopen", "preexisting stream");
+    }
+    if (!pfa_is_open(alternate)) {
+        const int32_t rc = pfa_fopen_mb(alternate, request, mode);
+        if (rc != PFA_OK) {
+            dbg_info_msg("pfa_fopen", "bad alt result = %d", rc);
+            pfa_free_stream(&file->stream);
+            return rc;
+        }
+    }
+    file->flags |= PFA_F_SUBSTITUTE;
+    file->stream->owner = alternate;
+    file->flags |= PFA_F_OPEN;
+    return PFA_OK;
+}
 
 bool OpenValid(const pfa* file) {
     return file != nullptr && file->magic == PFA_MAGIC;
@@ -139,8 +201,19 @@ int32_t OpenWithMode(pfa* file, int32_t request, const char* mode) {
         version = 1;
     }
     file->version = int16_t(version);
+    pfa* alternate = nullptr;
+    rc = OpenAskBefore(file, mode, &alternate);
+    if (rc != PFA_OK) {
+        return rc;
+    }
     if (file->stream == nullptr) {
         file->stream = new pfa_stream{nullptr, nullptr, PFA_ENC_UNKNOWN, binary ? 1 : 0};
+    }
+    if (binary) {
+        file->stream->binary = 1;
+    }
+    if (alternate) {
+        return OpenSubstitute(file, alternate, request, mode);
     }
     if (appending && !binary) {
         // The encoding of the file being extended decides what is written.
@@ -171,6 +244,7 @@ int32_t OpenWithMode(pfa* file, int32_t request, const char* mode) {
         return rc;
     }
     file->flags |= PFA_F_OPEN;
+    OpenTellAfter(file, mode, nullptr);
     return PFA_OK;
 }
 
@@ -183,6 +257,13 @@ int32_t DeleteVersion(pfa* file, int32_t version) {
 }
 
 } // namespace
+
+extern "C" int32_t pfa_notify_application() {
+    static std::once_flag once;
+    static int32_t app = -1;
+    std::call_once(once, [] { app = ozm_notification_add_application("ctpfa"); });
+    return app;
+}
 
 extern "C" int32_t pfa_fopen(pfa* file, int32_t version_request, const char16_t* mode) {
     if (!OpenValid(file) || mode == nullptr) {

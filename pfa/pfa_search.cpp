@@ -1,6 +1,7 @@
 #include "pfa/pfa_search.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_find.h"
@@ -117,6 +118,13 @@ bool SearchExists(pfa* file) {
 
 } // namespace
 
+int32_t pfa_search_path_application() {
+    static std::once_flag once;
+    static int32_t app = -1;
+    std::call_once(once, [] { app = ozm_notification_add_application("change_searchpath"); });
+    return app;
+}
+
 int32_t ozm_search_cmplx_component_set(const char16_t* name, const char16_t* path, int32_t kind,
                                        pfa_dir_array* list) {
     if (name == nullptr || name[0] == 0) {
@@ -153,6 +161,7 @@ int32_t ozm_search_cmplx_component_set(const char16_t* name, const char16_t* pat
         std::printf("ozm_search_cmplx_component_set:\n  %s set to %s\n", SearchMb(name).c_str(),
                     SearchMb(stored).c_str());
     }
+    ozm_notifications_call_all(pfa_search_path_application(), 0);
     return PFA_OK;
 }
 

@@ -30,6 +30,9 @@ struct pfa_path_match {
     std::vector<std::pair<std::u16string, int32_t>> entries;
 };
 
+// Setting a component calls the callbacks of this "change_searchpath"
+// application (event 0).
+int32_t pfa_search_path_application();
 int32_t ozm_search_cmplx_component_set(const char16_t* name, const char16_t* path, int32_t kind,
                                        pfa_dir_array* list);
 int32_t ozm_search_component_set(const char16_t* name, const char16_t* path);

@@ -1,2 +1,2 @@
 ulmar_test(NAME pfa_reg_dword_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/reg_dword_test.cpp LIBS pfa)
-ulmar_test(NAME pfa_io_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/io_test.cpp LIBS pfa)
+ulmar_test(NAME pfa_io_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/io_test.cpp LIBS pfa ENV PFA_DRIVES=C=/)

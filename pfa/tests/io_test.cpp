@@ -1,4 +1,5 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/notification.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
@@ -244,6 +245,78 @@ TEST_F(IoTest, TreeRemovalLeavesLinkedFoldersAndTheirModesAlone) {
     EXPECT_EQ(info.st_mode & 07777, 0444u);
     chmod("io/outside", 0755);
     pfa_dispose(&tree);
+}
+
+// Refuses "io/refused.txt" and serves "io/virtual.txt" from "io/real.txt".
+int HookBeforeOpen(int32_t, void*, pfa* file, const char*, pfa** alternate) {
+    char name[PFA_MB_SIZE];
+    pfa_get_full_name_mb(file, name);
+    const std::string text = name;
+    if (text.find("refused.txt") != std::string::npos) {
+        return PFA_REFUSED;
+    }
+    if (text.find("virtual.txt") != std::string::npos) {
+        *alternate = pfa_new_file_from_name("io/real.txt");
+    }
+    return 0;
+}
+
+int opened_count = 0;
+
+int HookAfterOpen(int32_t, void*, pfa*, const char*, pfa*) {
+    ++opened_count;
+    return 1;
+}
+
+TEST_F(IoTest, OpenHooksRefuseOrSubstitute) {
+    Put("io/refused.txt", "no");
+    Put("io/real.txt", "real text");
+    const int32_t app = pfa_notify_application();
+    ASSERT_GE(app, 0);
+    const auto before = reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(HookBeforeOpen));
+    const auto after = reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(HookAfterOpen));
+    ASSERT_GE(ozm_notification_add(app, PFA_EVENT_BEFORE_OPEN, before, nullptr, nullptr), 0);
+    ASSERT_GE(ozm_notification_add(app, PFA_EVENT_AFTER_OPEN, after, nullptr, nullptr), 0);
+    opened_count = 0;
+
+    pfa* refused = pfa_new_file_from_name("io/refused.txt");
+    EXPECT_EQ(pfa_fopen_mb(refused, 0, "r"), PFA_REFUSED);
+    EXPECT_FALSE(pfa_is_open(refused));
+    pfa_dispose(&refused);
+
+    pfa* file = pfa_fopen_name("io/virtual.txt", "r", 0);
+    ASSERT_NE(file, nullptr) << "opened on the substitute's stream";
+    EXPECT_EQ(ReadAll(file), "real text");
+    EXPECT_EQ(pfa_close(file), PFA_OK);
+    EXPECT_FALSE(pfa_is_open(file));
+    pfa_dispose(&file);
+    EXPECT_EQ(opened_count, 1) << "the substitute's own open";
+
+    EXPECT_EQ(ozm_notification_remove(app, PFA_EVENT_BEFORE_OPEN, before), 1);
+    EXPECT_EQ(ozm_notification_remove(app, PFA_EVENT_AFTER_OPEN, after), 1);
+}
+
+TEST_F(IoTest, RelativeAndDriveRelativeDirectories) {
+    pfa* a = pfa_new_dir_from_name("/srv/data/");
+    pfa* b = pfa_new_dir_from_name("/srv/data/models/old/");
+    pfa* out = pfa_new_file_from_name("x");
+    ASSERT_EQ(pfa_relative_dir(a, b, out), PFA_OK);
+    char16_t text[PFA_NAME_SIZE] = {};
+    pfa_get_dir_path(out, text);
+    EXPECT_EQ(Text(text), "models/old/");
+    EXPECT_EQ(pfa_relative_dir(b, a, out), PFA_FAILED);
+    pfa_dispose(&a);
+    pfa_dispose(&b);
+    pfa_dispose(&out);
+
+    // The tests run with drive C at the root.
+    pfa* onc = pfa_new_file_from_name("C:x.txt");
+    ASSERT_NE(onc, nullptr);
+    ASSERT_EQ(pfa_make_absolute(onc), PFA_OK);
+    char16_t full[PFA_NAME_SIZE] = {};
+    pfa_get_full_name(onc, full);
+    EXPECT_EQ(Text(full), "C:" + (fs::current_path() / "x.txt").string());
+    pfa_dispose(&onc);
 }
 
 } // namespace

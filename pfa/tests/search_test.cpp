@@ -1,3 +1,4 @@
+#include "coretools/notification.h"
 #include "modelfile/codec/product.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
@@ -127,6 +128,30 @@ TEST(Search, DirectoryArraysKeepOneEntryPerFolder) {
     EXPECT_EQ(add_check_path_match(u"/a/", PFA_SC_DIR, 1, &searched), 1);
     EXPECT_EQ(add_check_path_match(u"/lib/", PFA_SC_LIBRARY, 1, &searched), 0);
     EXPECT_EQ(add_check_path_match(u"/lib/sub/", PFA_SC_DIR, 1, &searched), 1);
+}
+
+int mode_calls = 0;
+int32_t last_mode = -1;
+
+void ModeChanged(int32_t, void*, int32_t, int32_t mode) {
+    ++mode_calls;
+    last_mode = mode;
+}
+
+TEST(Search, InputModeChangesAreAnnouncedOnce) {
+    const int32_t app = pfa_input_mode_application();
+    ASSERT_GE(app, 0);
+    ASSERT_GE(ozm_notification_add(app, 0,
+                                   reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(ModeChanged)),
+                                   nullptr, nullptr),
+              0);
+    pfa_set_input_mode(3);
+    pfa_set_input_mode(3);
+    EXPECT_EQ(mode_calls, 1);
+    EXPECT_EQ(last_mode, 3);
+    EXPECT_EQ(pfa_get_input_mode(), 3);
+    EXPECT_EQ(pfa_swap_model_tag_mode(5), 0);
+    EXPECT_EQ(pfa_swap_model_tag_mode(0), 5);
 }
 
 TEST(Search, DefaultSearchNames) {
