@@ -158,9 +158,20 @@ int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, i
         return 0;
     }
     if (mode == 2) {
-        // No save-file chooser runs inside the host stand-in: the choice counts as cancelled.
-        CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
-        return OZM_TK_USER_ABORT;
+        // The save dialog is the host's: it starts in the proposed name's folder with that name chosen
+        // and offers every file.
+        std::u16string proposed(tvq::wview(name));
+        std::size_t slash = proposed.find_last_of(u"/\\");
+        std::u16string dir = slash == std::u16string::npos ? u"." : proposed.substr(0, slash);
+        std::u16string file = slash == std::u16string::npos ? proposed : proposed.substr(slash + 1);
+        OzmPath chosen = u"";
+        int status = OzmFileMdlnameSave(u"", u"*", dir.c_str(), nullptr, nullptr, file.c_str(), chosen);
+        if (status != 0 || !chosen[0]) {
+            CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
+            return OZM_TK_USER_ABORT;
+        }
+        tvq::wcopy(name, size, tvq::wview(chosen));
+        return 0;
     }
     return -1;
 }

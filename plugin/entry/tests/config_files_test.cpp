@@ -295,3 +295,43 @@ TEST_F(ConfigFiles, ReadOnlyFileSetsTheFlagAndNamesTheFile) {
 }
 
 } // namespace
+
+namespace save_dialog {
+
+std::u16string offered_path;
+int offered_status = 0;
+std::u16string seen_dir, seen_name;
+
+int file_save(int, const char16_t*, const char16_t*, const char16_t* dir, OzmArray, OzmArray,
+              const char16_t* name, char16_t* chosen) {
+    seen_dir = dir;
+    seen_name = name;
+    tvq::wcopy(chosen, 260, offered_path);
+    return offered_status;
+}
+
+} // namespace save_dialog
+
+TEST_F(ConfigFiles, OutputNameOfTheSaveDialogOrItsCancel) {
+    fake_host::offered()["OzmFileMdlnameSave_v"] = reinterpret_cast<void*>(&save_dialog::file_save);
+    ASSERT_EQ(fake_host::attach("31", "2012130", (root / "install").c_str(), 6), 0);
+    struct Case {
+        const char16_t* answer;
+        int dialog_status;
+        int status;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {u"/charts/PLATE_TAB.txt", 0, 0, u"/charts/PLATE_TAB.txt"},
+        {u"", OZM_TK_USER_ABORT, OZM_TK_USER_ABORT, u"/proposed/PLATE.txt"},
+    };
+    for (const Case& c : cases) {
+        save_dialog::offered_path = c.answer;
+        save_dialog::offered_status = c.dialog_status;
+        char16_t name[260] = u"/proposed/PLATE.txt";
+        EXPECT_EQ(FileData::SelectOutputFileName(name, 260, 2, 2), c.status);
+        EXPECT_EQ(std::u16string(name), c.name);
+        EXPECT_EQ(save_dialog::seen_dir, u"/proposed");
+        EXPECT_EQ(save_dialog::seen_name, u"PLATE.txt");
+    }
+}
