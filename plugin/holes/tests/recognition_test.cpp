@@ -308,4 +308,67 @@ TEST_F(Recognition, CountersStayInTheDrawing) {
     EXPECT_EQ(number, 0);
 }
 
+TEST_F(Recognition, UdfDirectionFromItsCoordinateSystem) {
+    auto part = std::make_unique<Model>();
+    part->name = "HOLES_UDF";
+    kormo::Feature head;
+    head.id = 100;
+    head.type = 1104;
+    head.name = "UDF_M6";
+    head.group_head = 100;
+    kormo::Feature ref;
+    ref.id = 101;
+    ref.type = 979;
+    ref.name = "REF";
+    ref.group_head = 100;
+    ref.parameters.push_back({"KRZ_HC_UDF_DIR", 51, std::u16string(u"-Y")});
+    kormo::Feature chart;
+    chart.id = 104;
+    chart.type = 979;
+    chart.name = "CHART";
+    part->features = {head, ref, chart};
+    part->csys.push_back({102, "REF_CS", 101, {5, 5, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    part->csys.push_back({103, "CHART_CS", 104, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    Model& m = session().models.add(std::move(part));
+    OzmMdl model = handle_of(&m);
+    OzmModelitem reference, chart_csys;
+    OzmSelection ref_sel = nullptr, csys_sel = nullptr;
+    ASSERT_EQ(OzmModelitemInit(model, 102, OZM_TYPE_CSYS, &reference), 0);
+    ASSERT_EQ(OzmModelitemInit(model, 103, OZM_TYPE_CSYS, &chart_csys), 0);
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &reference, &ref_sel), 0);
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &chart_csys, &csys_sel), 0);
+    CArray<SDefTypes> types;
+    SDefTypes udf;
+    tvq::wcopy(udf.szName, 256, u"UDF_M6");
+    tvq::wcopy(udf.szKind, 256, u"UDF#UDF_M6");
+    types.Add(udf);
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
+    ASSERT_EQ(CUtilities::AddOzmEHolesFromSelUdfPosRef(ref_sel, csys_sel, &types, &holes), 0);
+    ASSERT_EQ(hole_count(), 1);
+    const SHoleData* h = hole(0);
+    EXPECT_EQ(h->iKind, HOLE_FEATURE);
+    EXPECT_EQ(tvq::narrow(tvq::wview(h->szTypeName)), "UDF_M6");
+    EXPECT_EQ(tvq::narrow(tvq::wview(h->szDirection)), "-Y");
+    EXPECT_NEAR(h->CsysDirection[1], -1, 1e-9);
+    EXPECT_NEAR(h->CsysPosition[0], 5, 1e-9);
+    // Without a matching UDF type and without KRZ_UDF_NAME there is no hole.
+    CArray<SDefTypes> none;
+    EXPECT_EQ(CUtilities::AddOzmEHolesFromSelUdfPosRef(ref_sel, csys_sel, &none, &holes),
+              OZM_TK_INVALID_ITEM);
+    EXPECT_EQ(hole_count(), 1);
+}
+
+TEST_F(Recognition, EscapeAsksWhetherToAbort) {
+    struct Case {
+        const char* script;
+        int expected;
+    } cases[] = {{"", 0}, {"escape\nanswer 5\n", 0}, {"escape\nanswer 4\n", OZM_TK_USER_ABORT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        session().script = kormo::Script::parse(c.script, "abort.script");
+        EXPECT_EQ(CUtilities::CheckUserAbort(), c.expected);
+        EXPECT_TRUE(session().script.at_end());
+    }
+}
+
 } // namespace
