@@ -1,0 +1,59 @@
+// OzmMessageToBuffer over the test plug-in's message file: placeholders by address, translation
+// lines, the fallback text after "|||", missing keys and files, and a text cut to the line.
+#include "host/generated/api_functions.h"
+#include "host/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace kormo;
+
+const std::string text_dir = std::string(HOST_FIXTURES) + "/text";
+
+int to_buffer(OzmLine line, const char16_t* file, const char* key, const void* a0 = nullptr,
+              const void* a1 = nullptr) {
+    return api::OzmMessageToBuffer_v(1, line, file, key, a0, a1, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, text_dir.c_str());
+}
+
+TEST(Messages, TextsComeFromTheFileFilledWithTheArguments) {
+    int count = 3, status = -31;
+    double depth = 12.5;
+    int id = 7;
+    std::u16string wide = u"two words";
+    struct Case {
+        const char* key;
+        const void* a0;
+        const void* a1;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"test_started", nullptr, nullptr, 0, "The test plug-in started."},
+        {"test_hello %0s %1d", "you", &count, 0, "Hallo you, 3 Mal."},
+        {"test_hit %0d %1f", &id, &depth, 0, "Surface 7 at depth 12.5000."},
+        {"test_read %0w %1d", wide.c_str(), &status, 0, "Read \"two words\", status -31."},
+        {"TEST_STARTED", nullptr, nullptr, 0, "The test plug-in started."},
+        {"no_such_key|||%0s", "fallback", nullptr, 0, "fallback"},
+        {"no_such_key", nullptr, nullptr, OZM_TK_MSG_NOT_FOUND, ""},
+    };
+    for (const Case& c : cases) {
+        OzmLine line = u"x";
+        EXPECT_EQ(to_buffer(line, u"test_msg.txt", c.key, c.a0, c.a1), c.status) << c.key;
+        EXPECT_EQ(to_utf8(line), c.text) << c.key;
+    }
+    OzmLine line = u"x";
+    EXPECT_EQ(to_buffer(line, u"no_such_msg.txt", "test_started"), OZM_TK_MSG_NOT_FOUND);
+}
+
+TEST(Messages, ALongTextIsCutToTheLine) {
+    std::string long_text(120, 'a');
+    OzmLine line = u"";
+    EXPECT_EQ(to_buffer(line, u"test_msg.txt", "no_such_key|||%0s", long_text.c_str()), OZM_TK_MSG_TOO_LONG);
+    EXPECT_EQ(to_utf8(line), long_text.substr(0, 80));
+}
+
+} // namespace
