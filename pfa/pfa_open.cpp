@@ -5,14 +5,14 @@
 #include "pfa/name_find.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
+#include "pfa/pfa_dir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_scan.h"
 #include "pfa/pfa_transcode.h"
 #include "pfa/pfafs.h"
 
-#include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -91,74 +91,6 @@ bool UsesNumericVersions(pfa* file) {
     return answer > 0 && (answer & 0x2);
 }
 
-// The versions of the object's name present in its folder, 0 standing for the
-// unversioned file, ascending.
-std::vector<int32_t> OpenListVersions(pfa* file) {
-    std::vector<int32_t> found;
-    const int16_t saved = file->version;
-    file->version = 0;
-    std::string name;
-    const int32_t rc = pfafs_system_name(file, &name);
-    file->version = saved;
-    if (rc != PFA_OK || !UsesNumericVersions(file)) {
-        return found;
-    }
-    const size_t cut = name.rfind('/');
-    const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : name.substr(0, cut));
-    const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
-    DIR* listing = opendir(dir.c_str());
-    if (listing == nullptr) {
-        return found;
-    }
-    while (dirent* entry = readdir(listing)) {
-        const char* text = entry->d_name;
-        if (std::strncmp(text, base.c_str(), base.size()) != 0) {
-            continue;
-        }
-        const char* rest = text + base.size();
-        if (*rest == 0) {
-            found.push_back(0);
-        } else if (*rest == '.' && rest[1] >= '1' && rest[1] <= '9' &&
-                   std::strspn(rest + 1, "0123456789") == std::strlen(rest + 1) &&
-                   std::strlen(rest + 1) < 6) {
-            found.push_back(std::atoi(rest + 1));
-        }
-    }
-    closedir(listing);
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-// The version an open asks for: the named one, the highest, or the next.
-int32_t OpenVersionFor(pfa* file, int32_t request, int32_t* version) {
-    if (request == PFA_VERS_AS_NAMED) {
-        *version = file->version;
-        return PFA_OK;
-    }
-    if (request != PFA_VERS_HIGHEST && request != PFA_VERS_NEW) {
-        return PFA_BAD_ARG;
-    }
-    if (file->loc_type != PFA_LOC_STD_FS && file->loc_type != PFA_LOC_UNC) {
-        *version = 0;
-        return PFA_OK;
-    }
-    const std::vector<int32_t> versions = OpenListVersions(file);
-    const int32_t highest = versions.empty() ? -1 : versions.back();
-    if (highest < 0) {
-        if (request == PFA_VERS_HIGHEST) {
-            return PFA_NOT_FOUND;
-        }
-        *version = UsesNumericVersions(file) ? 1 : 0;
-        return PFA_OK;
-    }
-    if (request == PFA_VERS_HIGHEST) {
-        *version = highest;
-    } else {
-        *version = highest == 0 ? 2 : highest + 1;
-    }
-    return PFA_OK;
-}
-
 int32_t OpenLocation(pfa* file, const char* mode, int32_t version, char16_t* name_buffer) {
     file->version = int16_t(version);
     return pfaloc_call_FLPPIPII(file, PfaFopen, name_buffer, const_cast<char*>(mode), version, nullptr, 0, 0);
@@ -193,7 +125,7 @@ int32_t OpenWithMode(pfa* file, int32_t request, const char* mode) {
         return PFA_CANT_OPEN;
     }
     int32_t version = 0;
-    int32_t rc = OpenVersionFor(file, request, &version);
+    int32_t rc = pfa_get_version_for(file, request, &version);
     if (rc != PFA_OK) {
         if (!(appending && request == PFA_VERS_HIGHEST)) {
             return rc;
@@ -244,6 +176,9 @@ int32_t OpenWithMode(pfa* file, int32_t request, const char* mode) {
         return rc;
     }
     file->flags |= PFA_F_OPEN;
+    if (file->loc_type != PFA_LOC_STD_FS && opened[0] && mode[0] != 'r' && mode[0] != 'R') {
+        pfa_dir_cache_invalidate(file, 0);
+    }
     OpenTellAfter(file, mode, nullptr);
     return PFA_OK;
 }
@@ -306,6 +241,9 @@ extern "C" int32_t pfa_close(pfa* file) {
     if (!(file->flags & PFA_F_OPEN) || file->stream == nullptr) {
         return PFA_NOT_OPEN;
     }
+    if (pfa_is_dir(file)) {
+        return pfa_dir_close(file);
+    }
     int32_t rc = PFA_OK;
     if (file->flags & PFA_F_SUBSTITUTE) {
         file->flags &= ~PFA_F_SUBSTITUTE;
@@ -360,7 +298,23 @@ extern "C" int32_t pfa_chmod(pfa* file, int32_t mode) {
     return pfaloc_call_FI(file, PfaChmod, mode);
 }
 
+namespace {
+
+int32_t DeleteWhich(pfa* file, int32_t which);
+
+} // namespace
+
 extern "C" int32_t pfa_delete_file(pfa* file, int32_t which) {
+    const int32_t rc = DeleteWhich(file, which);
+    if (rc == PFA_OK && file->loc_type != PFA_LOC_STD_FS) {
+        pfa_dir_cache_invalidate(file, 0);
+    }
+    return rc;
+}
+
+namespace {
+
+int32_t DeleteWhich(pfa* file, int32_t which) {
     if (!OpenValid(file) || pfa_is_dir(file)) {
         return PFA_INVALID;
     }
@@ -372,12 +326,12 @@ extern "C" int32_t pfa_delete_file(pfa* file, int32_t which) {
     }
     if (which == 1) {
         int32_t highest = 0;
-        const int32_t rc = OpenVersionFor(file, PFA_VERS_HIGHEST, &highest);
+        const int32_t rc = pfa_get_version_for(file, PFA_VERS_HIGHEST, &highest);
         return rc != PFA_OK ? rc : DeleteVersion(file, highest);
     }
     if (which == 3) {
-        const std::vector<int32_t> versions = OpenListVersions(file);
-        if (versions.empty()) {
+        std::vector<int32_t> versions;
+        if (pfa_get_versions(file, &versions) == -1) {
             return PFA_REFUSED;
         }
         for (const int32_t version : versions) {
@@ -390,3 +344,5 @@ extern "C" int32_t pfa_delete_file(pfa* file, int32_t which) {
     }
     return PFA_BAD_ARG;
 }
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "coretools/run_mode.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
+#include "pfa/pfa_dir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
@@ -197,5 +198,9 @@ int32_t pfa_delete_dir(pfa* dir, int recursive, int force) {
             return rc;
         }
     }
-    return pfaloc_call_F(dir, PfaRemoveDir);
+    const int32_t rc = pfaloc_call_F(dir, PfaRemoveDir);
+    if (rc == PFA_OK) {
+        pfa_dir_cache_invalidate(dir, 1);
+    }
+    return rc;
 }
