@@ -1,0 +1,664 @@
+#include "pfa/pfa_target.h"
+
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+#include "pfa/internal/wtext.h"
+#include "pfa/name_chars.h"
+#include "pfa/name_find.h"
+#include "pfa/obj_type.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_curdir.h"
+#include "pfa/pfa_dir.h"
+#include "pfa/pfa_glob.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfa_scan.h"
+#include "pfa/pfa_search.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int32_t kFormatType = 33, kFormatRetryType = 11;
+constexpr int kCatalogueHeader = 65;
+constexpr int kCatalogueNameMax = 31;
+
+const char16_t* const kSwitchNames[OZM_SEARCH_SWITCHES + 1] = {
+    u"",
+    u"TRY_OUT_FS,",
+    u"USR_OBJECT_DIR,",
+    u"PDM_WORKSPACE,",
+    u"PDM_COMMONSPACE,",
+    u"TEMP_OVERRIDE_DIR,",
+    u"CURRENT_DIR,",
+    u"OZM_FORMAT_DIR,SYS_FORMAT_DIR,",
+    u"TRAIL_EXECUTION_DIR,TRAIN_FILE_PATH,SYS_TRAIN_DIR,",
+    u"OZM_PROJECT_DIR,",
+    u"OZM_DEF_SEARCH,",
+    u"OZM_LIBRARY_DIR,",
+    u"ULMAR_MANIKIN_LIBRARY_PATH,",
+    u"OZM_TEXTURE_LIBRARY,",
+    u"OZM_PIP_FITT_DIR,",
+    u"SYS_TEMPLATE_DIR,",
+    u"SYS_VIEW_SYM_DIR,",
+};
+
+ozm_search_options MakeDefaults() {
+    ozm_search_options o;
+    for (int i : {2, 3, 4, 6, 9, 14}) {
+        o.on[i] = true;
+    }
+    return o;
+}
+
+std::u16string LowerW(std::u16string s) {
+    for (char16_t& c : s) {
+        c = pfa_text::Lower(c);
+    }
+    return s;
+}
+
+bool IsPartLike(int32_t t) {
+    return t == 2 || t == 1 || t == 316 || t == 319;
+}
+
+std::u16string Mb2W(const std::string& s) {
+    return pfa_text::ToWide(s.c_str());
+}
+
+bool FileExists(const std::u16string& name) {
+    pfa* f = pfa_new_file_from_wname(name.c_str());
+    const bool found = f && pfaloc_call_FII(f, PfaAccess, 0, 0) == 1;
+    pfa_free_ozm_file(&f);
+    return found;
+}
+
+std::u16string FullName(pfa* f) {
+    char16_t out[PFA_NAME_SIZE] = {};
+    pfa_get_file_name_mixed_case(f, PFA_P_ALL, out, 0);
+    return out;
+}
+
+// Tries the target's name in the folder: directly when it holds no
+// wildcard, else against each listed entry.
+bool TargetInDir(pfa* dir, ozm_search_target* t) {
+    if (t->literal || !pfa_has_wildcards(t->text.c_str())) {
+        pfa* file = nullptr;
+        if (pfa_alloc_ozm_file(&file) != PFA_OK) {
+            return false;
+        }
+        bool found = false;
+        if (pfa_w_parse_to_ozm_file_private(file, dir, t->text.c_str(), 0) == PFA_OK &&
+            pfa_resolve_version(file) == PFA_OK && pfaloc_call_FII(file, PfaAccess, 0, 0) == 1) {
+            found = ozm_search_record_match(FullName(file).c_str(), t) == 1;
+        }
+        pfa_free_ozm_file(&file);
+        return found;
+    }
+    if (pfa_open_dir(dir) != PFA_OK) {
+        return false;
+    }
+    const bool caseless = !pfa_loc_case_sensitive(dir);
+    const std::string pattern = pfa_text::ToMb(caseless ? LowerW(t->text).c_str() : t->text.c_str());
+    pfa* entry = nullptr;
+    pfa_alloc_ozm_file(&entry);
+    bool found = false;
+    while (entry && pfa_dir_read_next(dir, entry) == PFA_OK) {
+        if (pfa_is_dir(entry)) {
+            continue;
+        }
+        char16_t tail[PFA_NAME_SIZE] = {};
+        pfa_get_file_name_mixed_case(entry, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, tail, 0);
+        const std::string text = pfa_text::ToMb(caseless ? LowerW(tail).c_str() : tail);
+        if (ozm_glob_match(pattern.c_str(), text.c_str(), 0) &&
+            ozm_search_record_match(FullName(entry).c_str(), t) == 1) {
+            found = true;
+            if (t->search->stop_at_first) {
+                break;
+            }
+        }
+    }
+    pfa_free_ozm_file(&entry);
+    pfa_dir_close(dir);
+    return found;
+}
+
+bool Satisfied(const ozm_search* s) {
+    return s->stop_at_first && s->matched > 0 && (!s->need_all || s->matched >= int32_t(s->targets.size()));
+}
+
+// One record of a catalogue: "%d%s%s" (type, name, file name).
+struct CatalogueRecord {
+    int32_t type = 999999;
+    std::string name;
+    std::string file;
+};
+
+CatalogueRecord ReadRecord(FILE* f, long offset, int width) {
+    CatalogueRecord r;
+    std::string line(size_t(width) + 1, '\0');
+    if (std::fseek(f, offset, SEEK_SET) != 0 || std::fread(line.data(), 1, size_t(width), f) == 0) {
+        dbg_info_msg("binary_srch_obj", "read failed");
+        return r;
+    }
+    int type = 0;
+    char name[kCatalogueNameMax + 2] = {}, file[PFA_NAME_SIZE] = {};
+    // Widths keep every field inside its buffer; a longer name is refused.
+    if (std::sscanf(line.c_str(), "%d %32s %259s", &type, name, file) != 3) {
+        dbg_info_msg("binary_srch_obj", "read failed");
+        return r;
+    }
+    if (std::strlen(name) > size_t(kCatalogueNameMax)) {
+        dbg_info_msg("binary_srch_obj", "name too long");
+        return r;
+    }
+    r.type = type;
+    r.name = name;
+    r.file = file;
+    return r;
+}
+
+// A catalogue names files of its own folder: a name with a separator or
+// the parent folder would lead elsewhere.
+bool PlainFileName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+} // namespace
+
+ozm_search_options& ozm_search_default_options() {
+    static ozm_search_options defaults = MakeDefaults();
+    return defaults;
+}
+
+std::u16string search_option_names(ozm_search* search) {
+    if (search == nullptr) {
+        return {};
+    }
+    if (search->options.changed || search->names.empty()) {
+        std::u16string text;
+        for (int i = 1; i <= OZM_SEARCH_SWITCHES; ++i) {
+            if (search->options.on[i]) {
+                text += kSwitchNames[i];
+            }
+        }
+        search->names = text;
+        search->options.changed = false;
+    }
+    return search->names;
+}
+
+int32_t ozm_search_setup(ozm_search** holder, const char16_t* const* names, int32_t count, int32_t type) {
+    if (holder == nullptr) {
+        return 0;
+    }
+    const bool made = *holder == nullptr;
+    if (made) {
+        *holder = new ozm_search;
+        (*holder)->owned = true;
+        (*holder)->options = ozm_search_default_options();
+        (*holder)->options.changed = true;
+    }
+    ozm_search* s = *holder;
+    s->trace = run_mode_is_active(1958) != 0;
+    int32_t added = 0;
+    for (int32_t i = 0; i < count && names; ++i) {
+        added += ozm_search_add_target(s, names[i], type);
+    }
+    if (added == 0 && made) {
+        search_op_end(holder);
+        return 0;
+    }
+    return int32_t(s->targets.size());
+}
+
+int32_t ozm_search_add_target(ozm_search* search, const char16_t* name, int32_t type) {
+    if (search == nullptr || name == nullptr) {
+        return 0;
+    }
+    search->targets.emplace_back();
+    if (ozm_search_set_target(search, &search->targets.back(), name, type, 0, 0) == 0) {
+        search->targets.pop_back();
+        return 0;
+    }
+    return 1;
+}
+
+int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const char16_t* name, int32_t type,
+                              int reset, int replace_ext) {
+    static const char* const kName = "ozm_search_set_target";
+    if (search == nullptr || t == nullptr || name == nullptr) {
+        return 0;
+    }
+    if (reset) {
+        *t = ozm_search_target{};
+    }
+    t->search = search;
+    t->active = true;
+    char16_t location[PFA_NAME_SIZE] = {}, instance[PFA_NAME_SIZE] = {}, generic[PFA_NAME_SIZE] = {},
+             ext[PFA_NAME_SIZE] = {}, version[PFA_NAME_SIZE] = {};
+    if (generic_parse_filename(name, location, instance, generic, ext, version) != 0) {
+        dbg_err_crash(kName, "can't parse");
+        t->active = false;
+        return 0;
+    }
+    std::u16string base = generic, extension = ext, ver = version;
+    int32_t computed = extension.empty() ? type : obj_type_of_extension_w(extension.c_str());
+    if (computed == -1 || computed == -2) {
+        computed = type;
+    }
+    if (!extension.empty() && type != 0 && type != -1 && computed != type) {
+        if (replace_ext) {
+            extension.clear();
+            computed = type;
+        } else if (obj_type_is_importable(computed) && IsPartLike(type)) {
+            // The file's own type stands.
+        } else if (obj_type_is_importable(type) && IsPartLike(computed)) {
+            computed = type;
+        } else if (!(computed == 2 && type == 1)) {
+            dbg_info_msg(kName, "extension mismatch.\n");
+            if (run_mode_get() != 0) {
+                t->active = false;
+                return 0;
+            }
+        }
+    }
+    t->type = computed;
+    const int32_t limit = obj_type_name_limit(computed);
+    if (limit > 0 && int32_t(base.size()) >= limit) {
+        dbg_info_msg(kName, "invalid input %s", pfa_text::ToMb(name).c_str());
+        t->active = false;
+        return 0;
+    }
+    if (computed > 0 && !obj_type_keeps_case(computed)) {
+        base = LowerW(base);
+        extension = LowerW(extension);
+    }
+    if (extension.empty()) {
+        char16_t own[PFA_NAME_SIZE] = {};
+        if (obj_type_get_ext_w(computed, own) && own[0]) {
+            extension = LowerW(own);
+        } else {
+            ver.clear();
+        }
+    }
+    t->name = base;
+    std::u16string text = location;
+    text += instance[0] ? std::u16string(instance) + u"<" + base + u">" : base;
+    if (!extension.empty()) {
+        text += u"." + extension;
+    }
+    if (!ver.empty() && ver != u"0") {
+        text += u"." + ver;
+    }
+    if (text.size() >= size_t(PFA_NAME_SIZE)) {
+        t->active = false;
+        return 0;
+    }
+    t->text = text;
+    t->generic = LowerW(base);
+    t->literal = obj_type_is_foreign_model(computed) != 0;
+    if (search->trace) {
+        std::printf("ozm_search_set_target:  searching for %s\n", pfa_text::ToMb(text.c_str()).c_str());
+    }
+    if (location[0]) {
+        // A name with its folder needs no search: it is settled at once.
+        t->active = false;
+        if (!ver.empty() && ver != u"0") {
+            ozm_search_record_match(text.c_str(), t);
+        } else {
+            pfa* file = pfa_new_file_from_wname(text.c_str());
+            int32_t highest = 0;
+            if (file && pfa_set_highest_version(file, &highest) == PFA_OK &&
+                pfaloc_call_FII(file, PfaAccess, 0, 0) == 1) {
+                ozm_search_record_match(FullName(file).c_str(), t);
+            } else if (file && FileExists(text)) {
+                ozm_search_record_match(text.c_str(), t);
+            }
+            pfa_free_ozm_file(&file);
+        }
+    }
+    return 1;
+}
+
+int32_t ozm_search_record_match(const char16_t* path, ozm_search_target* t) {
+    if (path == nullptr || t == nullptr || t->search == nullptr) {
+        return 0;
+    }
+    ozm_search* s = t->search;
+    if (s->accept && s->accept(path, s->accept_data) == 0) {
+        return 0;
+    }
+    t->matches.emplace_back(path);
+    if (s->trace) {
+        std::printf("ozm_search_record_match:\n  FOUND %s\n  IN %s\n", pfa_text::ToMb(path).c_str(),
+                    pfa_text::ToMb(s->component.c_str()).c_str());
+    }
+    if (t->matches.size() == 1) {
+        ++s->matched;
+        if (s->stop_at_first) {
+            t->active = false;
+        }
+    }
+    return 1;
+}
+
+int32_t search_dir_matches(const char16_t* dir_name, ozm_search* search) {
+    if (dir_name == nullptr || search == nullptr) {
+        return 0;
+    }
+    pfa* dir = pfa_new_dir_from_wname(dir_name);
+    if (dir == nullptr) {
+        return 0;
+    }
+    bool any = false;
+    for (ozm_search_target& t : search->targets) {
+        if (!t.active) {
+            continue;
+        }
+        if (TargetInDir(dir, &t)) {
+            any = true;
+            if (Satisfied(search)) {
+                break;
+            }
+        }
+    }
+    pfa_free_ozm_file(&dir);
+    return any ? 1 : 0;
+}
+
+int32_t search_obj_from_cata(const char16_t* dir_name, ozm_search_target* t) {
+    if (dir_name == nullptr || t == nullptr) {
+        return 0;
+    }
+    std::string dir = pfa_text::ToMb(dir_name);
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    std::string last = dir.substr(dir.rfind('/') + 1);
+    for (char& c : last) {
+        if (c == '.') {
+            c = '_';
+        }
+    }
+    const std::string catalogue = dir + "/" + last + ".ctg.1";
+    FILE* f = std::fopen(catalogue.c_str(), "rb");
+    if (f == nullptr) {
+        return 0;
+    }
+    char first[PFA_NAME_SIZE] = {};
+    char header[PFA_NAME_SIZE] = {};
+    int count = 0, width = 0;
+    if (std::fgets(first, sizeof first, f) == nullptr ||
+        std::sscanf(first, "%259s %d %d", header, &count, &width) != 3 || count <= 0) {
+        std::fclose(f);
+        return 0;
+    }
+    if (width < 200 || width > 260) {
+        width = 256;
+    }
+    const std::string wanted = pfa_text::ToMb(t->generic.c_str());
+    int lo = 2, hi = count + 1;
+    int32_t found = 0;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const CatalogueRecord r = ReadRecord(f, kCatalogueHeader + long(mid - 2) * (width + 1), width);
+        int order = r.type < t->type ? -1 : (r.type > t->type ? 1 : 0);
+        if (order == 0) {
+            order = std::strcmp(r.name.c_str(), wanted.c_str());
+        }
+        if (order == 0) {
+            if (PlainFileName(r.file)) {
+                found = ozm_search_record_match(Mb2W(dir + "/" + r.file).c_str(), t);
+            } else {
+                dbg_info_msg("binary_srch_obj", "read failed");
+            }
+            break;
+        }
+        if (order < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+int32_t ozm_search_component_matches(const char16_t* name, const char16_t* path, int32_t kind,
+                                     ozm_search* search) {
+    if (search == nullptr || path == nullptr) {
+        return 0;
+    }
+    search->component = name ? name : u"";
+    switch (kind) {
+    case PFA_SC_DIR:
+    case PFA_SC_CURRENT_DIR:
+        return search_dir_matches(path, search);
+    case PFA_SC_LIBRARY:
+    case PFA_SC_LIBRARY_2: {
+        int32_t any = 0;
+        for (ozm_search_target& t : search->targets) {
+            if (t.active && search_obj_from_cata(path, &t)) {
+                any = 1;
+            }
+        }
+        return any;
+    }
+    default:
+        dbg_info_msg("ozm_search_component_matches", "bad component flag.");
+        return 0;
+    }
+}
+
+int32_t ozm_search_find_match(const char16_t* components, ozm_search* search) {
+    search->stop_at_first = true;
+    pfa_path_match searched;
+    const std::u16string list = components;
+    size_t at = 0;
+    while (at < list.size() && !Satisfied(search)) {
+        const size_t end = std::min(list.find(u',', at), list.size());
+        const std::u16string name = list.substr(at, end - at);
+        at = end + 1;
+        if (name.empty()) {
+            continue;
+        }
+        if (name == u"CURRENT_DIR") {
+            char16_t here[PFA_NAME_SIZE] = {};
+            pfa_get_location_string(pfa_current_dir_object(), here, nullptr, PfaGetLocationString);
+            if (!add_check_path_match(here, PFA_SC_CURRENT_DIR, 1, &searched)) {
+                ozm_search_component_matches(name.c_str(), here, PFA_SC_CURRENT_DIR, search);
+            }
+            continue;
+        }
+        const char16_t* path = search_component_get(name.c_str());
+        if (path == nullptr) {
+            continue;
+        }
+        // A component may hold several folders.
+        const char16_t* cursor = path;
+        char16_t token[PFA_NAME_SIZE];
+        while (!Satisfied(search) && tokenize_path_list(&cursor, token, PFA_NAME_SIZE) == 0) {
+            if (!add_check_path_match(token, PFA_SC_DIR, 1, &searched)) {
+                ozm_search_component_matches(name.c_str(), token, PFA_SC_DIR, search);
+            }
+        }
+    }
+    return search->matched;
+}
+
+int32_t ozm_perform_search_low(const char16_t* components, ozm_search* search) {
+    if (components == nullptr || components[0] == 0 || search == nullptr) {
+        dbg_order_msg("ozm_perform_search_low", "invalid input arguments");
+        return 0;
+    }
+    if (search->need_all && search->matched >= int32_t(search->targets.size())) {
+        return search->matched;
+    }
+    return ozm_search_find_match(components, search);
+}
+
+int32_t search_run(ozm_search* search) {
+    if (search == nullptr) {
+        return 0;
+    }
+    const std::u16string list = search_option_names(search);
+    int32_t matched = list.empty() ? 0 : ozm_perform_search_low(list.c_str(), search);
+    if (matched < int32_t(search->targets.size()) && !search->targets.empty()) {
+        bool retry = false;
+        for (ozm_search_target& t : search->targets) {
+            if (t.active && t.type == kFormatType) {
+                const std::u16string text = t.text;
+                ozm_search_set_target(search, &t, text.c_str(), kFormatRetryType, 1, 0);
+                retry = true;
+            }
+        }
+        if (retry && !list.empty()) {
+            matched = ozm_perform_search_low(list.c_str(), search);
+        }
+    }
+    return matched;
+}
+
+int32_t search_op_end(ozm_search** holder) {
+    if (holder == nullptr) {
+        dbg_info_msg("search_op_end", "invalid input");
+        return 1;
+    }
+    if (*holder && (*holder)->owned) {
+        delete *holder;
+    }
+    *holder = nullptr;
+    return 1;
+}
+
+int32_t search_one(int32_t type, const char16_t* name, char16_t* output, ozm_search* given) {
+    if (name == nullptr) {
+        return 0;
+    }
+    ozm_search* s = given;
+    const char16_t* names[] = {name};
+    if (s == nullptr) {
+        if (ozm_search_setup(&s, names, 1, type) == 0) {
+            return 0;
+        }
+    } else {
+        s->targets.clear();
+        s->matched = 0;
+        ozm_search_add_target(s, name, type);
+    }
+    s->use_generic = true;
+    if (type == kFormatType) {
+        s->options.on[7] = true;
+        s->options.changed = true;
+    }
+    auto copy_out = [&]() {
+        if (output && !s->targets.empty() && !s->targets[0].matches.empty()) {
+            pfa_text::Copy(output, PFA_NAME_SIZE, s->targets[0].matches[0].c_str());
+        }
+    };
+    int32_t result = 0;
+    if (!s->targets.empty() && !s->targets[0].matches.empty()) {
+        result = 1;
+    }
+    const struct {
+        int sw;
+        const char16_t* name;
+    } first[] = {{1, u"TRY_OUT_FS"}, {3, u"PDM_WORKSPACE"}, {6, u"CURRENT_DIR"}, {2, u"USR_OBJECT_DIR"}};
+    for (const auto& step : first) {
+        if (result || !s->options.on[step.sw]) {
+            continue;
+        }
+        if (step.sw == 3 && search_component_get(u"PDM_WORKSPACE") == nullptr) {
+            continue;
+        }
+        if (ozm_perform_search_low(step.name, s) > 0) {
+            result = 1;
+        }
+    }
+    if (!result) {
+        const bool current = s->options.on[6];
+        for (int sw : {1, 2, 3, 4, 6}) {
+            s->options.on[sw] = false;
+        }
+        s->options.changed = true;
+        result = search_run(s) > 0 ? 1 : 0;
+        if (!result && type == kFormatType) {
+            s->options.on[6] = current;
+            s->options.changed = true;
+            s->targets.clear();
+            s->matched = 0;
+            ozm_search_add_target(s, name, kFormatRetryType);
+            result = search_run(s) > 0 ? 1 : 0;
+        }
+    }
+    if (result) {
+        copy_out();
+    }
+    if (given == nullptr) {
+        search_op_end(&s);
+    }
+    return result;
+}
+
+int32_t search_many(int32_t count, const int32_t* types, const char16_t* const* names, char16_t** outputs,
+                    ozm_search* given) {
+    if (count <= 0 || names == nullptr) {
+        return 0;
+    }
+    ozm_search* s = given;
+    if (s == nullptr) {
+        s = new ozm_search;
+        s->owned = true;
+        s->options = ozm_search_default_options();
+        s->options.changed = true;
+    }
+    s->need_all = true;
+    s->use_generic = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t type = types ? types[i] : 0;
+        if (type == kFormatType) {
+            s->options.on[7] = true;
+            s->options.changed = true;
+        }
+        if (!ozm_search_add_target(s, names[i], type)) {
+            // Keep the outputs in step with the names.
+            s->targets.emplace_back();
+        }
+    }
+    const int32_t matched = search_run(s);
+    for (int32_t i = 0; i < count; ++i) {
+        if (outputs == nullptr || outputs[i] == nullptr) {
+            dbg_order_msg("ozm_search_result_to_buff", "invalid input arguments");
+            continue;
+        }
+        const ozm_search_target& t = s->targets[size_t(i)];
+        pfa_text::Copy(outputs[i], PFA_NAME_SIZE, t.matches.empty() ? u"" : t.matches[0].c_str());
+    }
+    if (given == nullptr) {
+        search_op_end(&s);
+    }
+    return matched;
+}
+
+int32_t find_file_on_search_path(pfa* file, pfa* out) {
+    if (!pfa_is_valid(file) || !pfa_is_valid(out)) {
+        return 92;
+    }
+    char16_t name[PFA_NAME_SIZE] = {};
+    pfa_get_name_parts(file, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, name);
+    int32_t type = file->obj_type;
+    if (type == -10 || type == PFA_TYPE_UNKNOWN_EXT || (type >= -4 && type <= -1)) {
+        type = 0;
+    }
+    char16_t found[PFA_NAME_SIZE] = {};
+    char16_t* outputs[] = {found};
+    const char16_t* names[] = {name};
+    if (search_many(1, &type, names, outputs, nullptr) == 0 || found[0] == 0) {
+        return PFA_NO_NAME;
+    }
+    pfa_parse_wname(out, found);
+    return PFA_OK;
+}
