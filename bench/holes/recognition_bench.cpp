@@ -1,0 +1,160 @@
+// Hole recognition (surface records, regions and classification) on synthetic parts of 100, 1,000
+// and 10,000 surfaces: through holes on a grid, each cylinder as two halves. The reference is the
+// plain pass that fills the surface records.
+#include "host/session.h"
+#include "plugin/entry/host_binding.h"
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/holes/utilities.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using kormo::Model;
+using kormo::session;
+
+void attach() {
+    static bool attached = false;
+    if (attached) {
+        return;
+    }
+    setenv("TVQ_STARTUP", "NO", 1);
+    kormo::Plugin plugin;
+    plugin.name = "tvq100";
+    plugin.app_id = 7;
+    session().plugins.push_back(plugin);
+    const auto& table = session().function_table();
+    tvq::HostStart start;
+    start.version = "31";
+    start.build = "2012130";
+    start.text_dir = "/nonexistent";
+    start.exec_path = "";
+    start.exec_path_wide = u"";
+    start.application_id = 7;
+    start.table = table.data();
+    start.table_count = static_cast<int>(table.size());
+    start.language_key = 3;
+    tvq::attach_to_host(start);
+    attached = true;
+}
+
+// A part with surfaces / 2 through holes of diameter 4 in a plate 10 thick.
+Model* part(int surfaces) {
+    static std::map<int, Model*> made;
+    if (made.count(surfaces)) {
+        return made[surfaces];
+    }
+    auto m = std::make_unique<Model>();
+    m->name = "BENCH_" + std::to_string(surfaces);
+    int holes = surfaces / 2;
+    int side = 1;
+    while (side * side < holes) {
+        ++side;
+    }
+    m->features.push_back({1, 917, "PLATE"});
+    m->csys.push_back({2, "CS0", 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    int id = 10;
+    for (int h = 0; h < holes; ++h) {
+        int feature = id++;
+        m->features.push_back({feature, 911, "HOLE"});
+        for (int half = 0; half < 2; ++half) {
+            kormo::Surface s;
+            s.id = id++;
+            s.type = kormo::SurfaceType::cylinder;
+            s.feature = feature;
+            s.orientation = -1;
+            s.same_group = feature;
+            s.origin = {10.0 * (h % side), 10.0 * (h / side), 10};
+            s.axis = {0, 0, -1};
+            s.radius = 2;
+            s.u0 = half * 180.0;
+            s.u1 = s.u0 + 180.0;
+            s.v0 = 0;
+            s.v1 = 10;
+            m->surfaces.push_back(s);
+        }
+    }
+    made[surfaces] = &session().models.add(std::move(m));
+    return made[surfaces];
+}
+
+void collect(Model* m, CGeometrie& g) {
+    OzmMdl model = kormo::handle_of(m);
+    OzmAsmcomppath path;
+    OzmAsmcomppathInit(model, nullptr, 0, &path);
+    OzmModelitem csys;
+    OzmModelitemInit(model, 2, OZM_TYPE_CSYS, &csys);
+    OzmSelectionAlloc(&path, &csys, &g.m_CsysSel);
+    CUtilities::GetTransMatrixFromSelCsys(g.m_CsysSel, g.m_CsysMatrix, g.m_CsysMatrixInv);
+    g.m_Model = model;
+    OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &g.m_InnenRotFlListe);
+    for (const kormo::Surface& s : m->surfaces) {
+        OzmModelitem item;
+        OzmSelection selection = nullptr;
+        OzmModelitemInit(model, s.id, OZM_TYPE_SURFACE, &item);
+        OzmSelectionAlloc(&path, &item, &selection);
+        auto* record = new SInnenRotFl;
+        if (CUtilities::GetRotFlFromSelSurface(selection, nullptr, record) == 0) {
+            OzmArrayObjectAdd(&g.m_InnenRotFlListe, -1, 1, &record);
+        } else {
+            delete record;
+        }
+        OzmSelectionFree(&selection);
+    }
+}
+
+void per_surface(benchmark::State& state) {
+    state.counters["per_surface"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+void ours_recognition(benchmark::State& state) {
+    attach();
+    Model* m = part(int(state.range(0)));
+    for (auto _ : state) {
+        CGeometrie g;
+        OzmArray holes = nullptr;
+        OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes);
+        CArray<SDefTypes> types;
+        g.m_OzmEHolesList = &holes;
+        g.m_pDefTypes = &types;
+        collect(m, g);
+        g.ErmittleFlaechenbereiche();
+        g.GetHoleTypesFromAxes();
+        int n = 0;
+        OzmArraySizeGet(holes, &n);
+        benchmark::DoNotOptimize(n);
+        for (int i = 0; i < n; ++i) {
+            delete static_cast<SHoleData**>(holes)[i];
+        }
+        OzmArrayFree(&holes);
+        g.Clear();
+        OzmSelectionFree(&g.m_CsysSel);
+    }
+    per_surface(state);
+}
+
+void ref_recognition(benchmark::State& state) {
+    attach();
+    Model* m = part(int(state.range(0)));
+    for (auto _ : state) {
+        CGeometrie g;
+        collect(m, g);
+        g.Clear();
+        OzmSelectionFree(&g.m_CsysSel);
+    }
+    per_surface(state);
+}
+
+BENCHMARK(ours_recognition)->Name("ours/recognition")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ref_recognition)->Name("ref/recognition")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
