@@ -260,6 +260,30 @@ TEST(LogFormatTest, ColumnsFollowTheirFixedOrder) {
     EXPECT_EQ(format_at(format, 0, BTK_LOG_COL_DATE | BTK_LOG_COL_LOGID), "2026-03-04 | ozme | text");
 }
 
+TEST(LogFormatTest, LocalTimeShowsTheZoneOffsetOfTheDay) {
+    const char* saved = std::getenv("TZ");
+    const std::string old = saved != nullptr ? saved : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    btkLogFormat format;
+    format.use_local_time = true;
+    format.UpdateForDay(kMoment);
+    EXPECT_EQ(format.zone_text, "+1:00");
+    EXPECT_EQ(format_at(format, 0, BTK_LOG_COL_TIME | BTK_LOG_COL_TZ), "06:06:07.000+1:00: text");
+    // 2026-04-03 is in summer time; the boundary is the next local midnight.
+    const int64_t summer = kMoment + 30 * 86400;
+    format.UpdateForDay(summer);
+    EXPECT_EQ(format.zone_text, "+2:00");
+    EXPECT_GT(format.next_day, summer);
+    EXPECT_LE(format.next_day, summer + 86400);
+    if (saved != nullptr) {
+        setenv("TZ", old.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
 TEST(LogInactiveTest, EveryCallAnswersWithInertObjects) {
     // The first logging call of the process decides; this test makes it with logging off.
     unsetenv("ULMAR_LOG_ACTIVATE");
@@ -443,6 +467,8 @@ TEST(LogChildTest, ActivationNeedsTheExactSwitchAndAFoundConfiguration) {
         const char* config_variable; // ULMAR_LOG_CONFIG, with {} for the case folder
         const char* install;         // OZM_DIRECTORY, with {} for the case folder
         bool logs;
+        const char* extra_line = ""; // appended to the configuration
+        int exit_code = 0;
     };
     const Case cases[] = {
         {"upper", "T", "logging.cfg", nullptr, nullptr, false},
@@ -454,13 +480,16 @@ TEST(LogChildTest, ActivationNeedsTheExactSwitchAndAFoundConfiguration) {
         {"absolute", "t", "elsewhere/mine.cfg", "{}/elsewhere/mine.cfg", nullptr, true},
         {"leaf_only", "t", "install/text/mine.cfg", "some/dir/mine.cfg", "{}/install", true},
         {"leaf_not_dir", "t", "some/dir/mine.cfg", "some/dir/mine.cfg", nullptr, false},
+        // A bad line is reported and nothing of the file is applied.
+        {"bad_line", "t", "logging.cfg", nullptr, nullptr, false, "use_local_time 1\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = fresh_folder(std::string("activation_") + c.name);
         fs::create_directories(folder / "home");
         if (c.config_at != nullptr) {
-            write_file(folder / c.config_at, "log_dir_path \"" + (folder / "logs").string() + "\"\n");
+            write_file(folder / c.config_at,
+                       "log_dir_path \"" + (folder / "logs").string() + "\"\n" + c.extra_line);
         }
         auto expand = [&folder](std::string text) {
             const size_t at = text.find("{}");
@@ -473,7 +502,7 @@ TEST(LogChildTest, ActivationNeedsTheExactSwitchAndAFoundConfiguration) {
         if (c.install != nullptr) {
             env.push_back("OZM_DIRECTORY=" + expand(c.install));
         }
-        ASSERT_EQ(run_child(folder, env), 0);
+        ASSERT_EQ(run_child(folder, env), c.exit_code);
         EXPECT_EQ(fs::exists(folder / "logs" / "baselib_logging_child.log.1"), c.logs);
     }
 }
