@@ -62,8 +62,7 @@ public:
     static int DeleteDetail(OzmMdl drawing, int type, int id);
     static int CheckUserAbort();
 
-    // Exclusion marks and the surfaces hole recognition may use.
-    static int GetExcludeSelectionList(CArray<OzmSelection>& list);
+    // The surfaces hole recognition may use.
     static int IsGiValidRotFl(const OzmModelitem* item, int* surface_type, int* orientation);
 
     // A surface record from a selected surface, tied to the reference item when one is given.
