@@ -2,11 +2,10 @@
 
 #include "basictk/baselib/fsentry.h"
 #include "basictk/baselib/inc/btk_string.h"
+#include "basictk/baselib/sysquery.h"
 #include "coretools/lang/lang.h"
 #include "platform/process/process.h"
 
-#include <netdb.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,20 +21,21 @@
 namespace rvn::sys {
 
 bool get_env(const char* name, std::string& value) {
-    const char* v = std::getenv(name);
-    if (v == nullptr) {
+    btkString text;
+    if (btkGetEnvString(name, &text) != 1) {
         return false;
     }
-    value = v;
+    value = text.c_str();
     return true;
 }
 
 bool has_env(const char* name) {
-    return std::getenv(name) != nullptr;
+    btkString text;
+    return btkGetEnvString(name, &text) == 1;
 }
 
 int set_env(const std::string& name, const std::string& value) {
-    return setenv(name.c_str(), value.c_str(), 1) == 0 ? 1 : 0;
+    return btkSetEnv(name.c_str(), value.c_str());
 }
 
 bool match_pattern(const std::string& text, const std::string& pattern) {
@@ -184,54 +184,31 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-namespace {
-
-bool canonical_host(std::string& canonical) {
-    char buf[256] = {};
-    if (gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') {
+bool host_name(std::string& name) {
+    btkString text;
+    if (btk_short_host_name(&text) != 1 || text.IsEmpty()) {
         return false;
     }
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* info = nullptr;
-    if (getaddrinfo(buf, nullptr, &hints, &info) != 0 || info == nullptr) {
-        return false;
-    }
-    canonical = info->ai_canonname != nullptr ? info->ai_canonname : buf;
-    freeaddrinfo(info);
+    name = text.c_str();
     return true;
 }
 
-} // namespace
-
-bool host_name(std::string& name) {
-    std::string canonical;
-    if (!canonical_host(canonical)) {
-        return false;
-    }
-    name = canonical.substr(0, canonical.find('.'));
-    return !name.empty();
-}
-
 bool domain_name(std::string& name) {
-    std::string canonical;
-    if (!canonical_host(canonical)) {
+    btkString text;
+    if (btk_domain_name(&text) != 1) {
         return false;
     }
-    size_t dot = canonical.find('.');
-    if (dot == std::string::npos || dot + 1 >= canonical.size()) {
-        return false;
-    }
-    name = canonical.substr(dot + 1);
+    name = text.c_str();
     return true;
 }
 
 bool user_name(std::string& name) {
-    if (passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_name != nullptr) {
-        name = pw->pw_name;
-        return true;
+    btkString text;
+    if (btk_user_name(&text) != 1 || text.IsEmpty()) {
+        return false;
     }
-    return get_env("USER", name) && !name.empty();
+    name = text.c_str();
+    return true;
 }
 
 std::string format_now(const char* format) {

@@ -1,6 +1,6 @@
-// The launcher's one seam to the base library: texts, file-system entries and
-// wildcard matching go to btkString and btkFSEntry; what the base library does
-// not offer yet (environment, host and user names, times) is answered here.
+// The launcher's one seam to the base library: environment, texts, file-system
+// entries, wildcard matching and host and user names go to the base library's
+// calls, in the std::string form the launcher's units use.
 #pragma once
 
 #include <string>
