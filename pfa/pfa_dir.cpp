@@ -2,11 +2,13 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
+#include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 
 #include <algorithm>
@@ -122,6 +124,40 @@ void PrintIndex(const Cache& c) {
 
 int64_t Now() {
     return int64_t(btk_time(nullptr));
+}
+
+// Walks the hooks of one "ctpfa" event; `call` answers non-zero to stop.
+template <typename Call> int32_t EachHook(int32_t event, Call call) {
+    const int32_t app = pfa_notify_application();
+    if (app < 0) {
+        return PFA_OK;
+    }
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(app, event, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* data = nullptr;
+    while (ozm_notifications_get_next(app, event, &position, &fn, &id, &data)) {
+        if (const int32_t rc = call(reinterpret_cast<void (*)()>(fn), id, data); rc != 0) {
+            return rc;
+        }
+    }
+    return PFA_OK;
+}
+
+int32_t DirAskBefore(pfa* dir, int32_t flags, pfa** alternate) {
+    return EachHook(PFA_EVENT_BEFORE_DIR_OPEN, [&](void (*fn)(), int32_t id, void* data) {
+        return reinterpret_cast<pfa_dir_open_hook>(fn)(id, data, dir, flags, alternate);
+    });
+}
+
+void DirTellAfter(pfa* dir, int32_t flags) {
+    pfa* none = nullptr;
+    EachHook(PFA_EVENT_AFTER_DIR_OPEN, [&](void (*fn)(), int32_t id, void* data) {
+        // The answer of a hook after the open is not asked for.
+        (void)reinterpret_cast<pfa_dir_open_hook>(fn)(id, data, dir, flags, &none);
+        return 0;
+    });
 }
 
 } // namespace
@@ -287,9 +323,26 @@ int32_t pfa_open_dir_subset(const char16_t* name, pfa* dir, void* value, int32_t
     if (!pfa_is_absolute(dir) && dir->loc_type == PFA_LOC_STD_FS) {
         pfa_resolve_relative(pfa_current_dir_object(), dir);
     }
+    pfa* alternate = nullptr;
+    if (const int32_t refused = DirAskBefore(dir, flags, &alternate); refused != 0) {
+        return refused;
+    }
     auto* stream = new (std::nothrow) pfa_stream{dir, nullptr, 0, 0};
     if (stream == nullptr) {
         return PFA_NO_MEMORY;
+    }
+    if (Valid(alternate)) {
+        const int32_t rc = pfa_open_dir_subset(name, alternate, value, flags);
+        if (rc != PFA_OK) {
+            dbg_info_msg("pfa_open_dir_subset", "alt_dir failed %d", rc);
+            pfa_free_ozm_file(&alternate);
+            delete stream;
+            return rc;
+        }
+        stream->owner = alternate;
+        dir->stream = stream;
+        dir->flags |= PFA_F_SUBSTITUTE | PFA_F_OPEN;
+        return PFA_OK;
     }
     dir->stream = stream;
     const int32_t subset = pfaloc_call_F(dir, PfaDirCanOpenSubset);
@@ -340,6 +393,7 @@ int32_t pfa_open_dir_subset(const char16_t* name, pfa* dir, void* value, int32_t
         if (!from_cache && (name == nullptr || name[0] == 0)) {
             pfa_add_dir_to_cache(location, dir, rc);
         }
+        DirTellAfter(dir, flags);
         return PFA_OK;
     }
     if (from_cache) {
@@ -373,6 +427,10 @@ int32_t pfa_dir_read_next(pfa* dir, pfa* entry) {
 }
 
 void pfa_dir_settle_entry(pfa* dir, pfa* entry) {
+    // A substitute directory's entries belong to the folder really listed.
+    if ((dir->flags & PFA_F_SUBSTITUTE) && dir->stream && Valid(dir->stream->owner)) {
+        dir = dir->stream->owner;
+    }
     if (!pfa_has_location_part(entry, nullptr)) {
         const bool folder = entry->obj_type == PFA_TYPE_DIR;
         pfa_copy_location(dir, entry);
@@ -405,6 +463,15 @@ int32_t pfa_dir_close(pfa* dir) {
     }
     if (!(dir->flags & PFA_F_OPEN) || dir->stream == nullptr) {
         return PFA_NOT_OPEN;
+    }
+    if (dir->flags & PFA_F_SUBSTITUTE) {
+        pfa* owner = dir->stream->owner;
+        const int32_t rc = pfa_dir_close(owner);
+        pfa_free_ozm_file(&owner);
+        dir->flags &= ~(PFA_F_SUBSTITUTE | PFA_F_OPEN | PFA_F_REMOTE_COUNTED);
+        delete dir->stream;
+        dir->stream = nullptr;
+        return rc;
     }
     char16_t location[PFA_NAME_SIZE] = {};
     LocationText(dir, location);
@@ -463,6 +530,10 @@ int pfa_dir_cache_set_auto(int on) {
         }
     }
     c.cache_all = on != 0;
+    EachHook(PFA_EVENT_DIR_CACHE_AUTO, [&](void (*fn)(), int32_t id, void* data) {
+        (void)reinterpret_cast<pfa_dir_cache_auto_hook>(fn)(id, data, on, previous);
+        return 0;
+    });
     return previous;
 }
 

@@ -12,6 +12,18 @@ enum : int32_t {
     PFA_DIR_FILTER_IGNORED = 22, // opened whole, the name was not applied
 };
 
+// Events of the "ctpfa" notification application (pfa_notify_application):
+// 3 after cache-all was switched (new, previous value), 6 before a folder is
+// opened (a hook may refuse with non-zero or hand back another directory
+// object to read instead), 7 after it opened.
+enum : int32_t {
+    PFA_EVENT_DIR_CACHE_AUTO = 3,
+    PFA_EVENT_BEFORE_DIR_OPEN = 6,
+    PFA_EVENT_AFTER_DIR_OPEN = 7,
+};
+using pfa_dir_open_hook = int (*)(int32_t id, void* data, pfa* dir, int32_t flags, pfa** alternate);
+using pfa_dir_cache_auto_hook = int (*)(int32_t id, void* data, int32_t now, int32_t before);
+
 // `name`: entries starting with it (or null); `value` goes to the location
 // (non-null asks for sizes and times); `flags`: scan flags.
 int32_t pfa_open_dir_subset(const char16_t* name, pfa* dir, void* value, int32_t flags);

@@ -1,10 +1,12 @@
 // Directory scans, versions, the directory cache and drive information over
 // real folders made in the test's working folder. The cache's freshness
 // interval is shortened to 50 ms by the test's settings.
+#include "coretools/notification.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_drive.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
 #include "platform/registry/registry.h"
@@ -283,6 +285,77 @@ TEST(PfaDirCache, FilteredOpenIsNotKeptAndCacheAllKeepsWholeListings) {
     EXPECT_EQ(pfa_dir_cache_used_slots(), slots + 1);
     EXPECT_EQ(pfa_dir_cache_set_auto(0), 1);
     pfa_free_ozm_file(&entry);
+    pfa_free_ozm_file(&dir);
+}
+
+struct HookLog {
+    int refuse = 0;
+    std::string alternate;
+    int before = 0, after = 0;
+    std::vector<std::pair<int, int>> auto_changes;
+};
+
+int BeforeOpen(int32_t, void* data, pfa*, int32_t, pfa** alternate) {
+    auto* log = static_cast<HookLog*>(data);
+    ++log->before;
+    if (!log->alternate.empty()) {
+        // Once: the substitute is opened through the same hooks.
+        *alternate = pfa_new_dir_from_name(log->alternate.c_str());
+        log->alternate.clear();
+    }
+    return log->refuse;
+}
+
+int AfterOpen(int32_t, void* data, pfa*, int32_t, pfa**) {
+    ++static_cast<HookLog*>(data)->after;
+    return 0;
+}
+
+int AutoChanged(int32_t, void* data, int32_t now, int32_t before) {
+    static_cast<HookLog*>(data)->auto_changes.emplace_back(now, before);
+    return 0;
+}
+
+template <typename Fn> int32_t AddHook(int32_t event, Fn fn, HookLog* log) {
+    return ozm_notification_add(pfa_notify_application(), event,
+                                reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(fn)), log,
+                                nullptr);
+}
+
+TEST(PfaDirCache, HooksMayRefuseOrSubstituteAFolder) {
+    const std::string asked = MakeTree("asked", {"mine.txt"});
+    const std::string other = MakeTree("other", {"theirs.txt"});
+    HookLog log;
+    AddHook(PFA_EVENT_BEFORE_DIR_OPEN, BeforeOpen, &log);
+    AddHook(PFA_EVENT_AFTER_DIR_OPEN, AfterOpen, &log);
+    AddHook(PFA_EVENT_DIR_CACHE_AUTO, AutoChanged, &log);
+
+    log.refuse = 42;
+    pfa* dir = pfa_new_dir_from_name(asked.c_str());
+    EXPECT_EQ(pfa_open_dir(dir), 42);
+    EXPECT_FALSE(dir->flags & PFA_F_OPEN);
+    log.refuse = 0;
+
+    EXPECT_EQ(Listed(asked), (std::set<std::string>{"mine.txt"}));
+    EXPECT_EQ(log.after, 1);
+    log.alternate = other;
+    int32_t count = 0;
+    pfa** list = nullptr;
+    ASSERT_EQ(pfa_scandir_pattern(dir, PFA_SCAN_FILES, u"", &count, &list, 2), PFA_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(Text(list[0], PFA_P_ALL), other + "/theirs.txt");
+    EXPECT_FALSE(dir->flags & PFA_F_OPEN);
+
+    pfa_dir_cache_set_auto(1);
+    pfa_dir_cache_set_auto(0);
+    EXPECT_EQ(log.auto_changes, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
+    const int32_t app = pfa_notify_application();
+    ozm_notification_remove(app, PFA_EVENT_BEFORE_DIR_OPEN,
+                            reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(BeforeOpen)));
+    ozm_notification_remove(app, PFA_EVENT_AFTER_DIR_OPEN,
+                            reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(AfterOpen)));
+    ozm_notification_remove(app, PFA_EVENT_DIR_CACHE_AUTO,
+                            reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(AutoChanged)));
     pfa_free_ozm_file(&dir);
 }
 
