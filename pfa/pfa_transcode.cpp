@@ -15,7 +15,7 @@
 namespace {
 
 // Raw bytes read per chunk, and pivot units converted per write pass.
-constexpr int32_t kXcChunk = 4096;
+constexpr int32_t kXcChunk = 16384;
 constexpr int32_t kXcDefaultSubstitution = 26;
 constexpr unsigned char kXcEncryptedHeader[4] = {0x1D, 0x9F, 0xA5, 0xA6};
 
@@ -64,9 +64,8 @@ void XcRelease(pfa_transcoder* t) {
 
 void XcResetState(pfa_transcoder* t, int64_t position) {
     t->carry.clear();
-    t->pivot.clear();
-    t->offsets.clear();
     t->pivot_read = 0;
+    t->pivot_end = 0;
     t->pending.clear();
     t->at_end = false;
     t->raw_position = position;
@@ -205,57 +204,62 @@ int32_t XcEncodeUnits(pfa_transcoder* t, const char16_t* units, int32_t n, char*
     return int32_t(target - out);
 }
 
+int64_t XcUnitOffset(const pfa_transcoder* t, size_t unit) {
+    const int32_t offset = t->offsets[unit];
+    return offset >= 0 ? t->pivot_base + offset : t->pivot_base - t->pivot_held;
+}
+
 // Converts the next chunk of raw bytes into the pivot.
 int32_t XcRefill(pfa* file, pfa_transcoder* t) {
-    t->pivot.clear();
-    t->offsets.clear();
     t->pivot_read = 0;
-    std::string raw;
-    raw.swap(t->carry);
-    const size_t have = raw.size();
-    raw.resize(size_t(kXcChunk));
+    t->pivot_end = 0;
+    const size_t have = t->carry.size();
+    if (t->raw.size() < size_t(kXcChunk) + have) {
+        t->raw.resize(size_t(kXcChunk) + have);
+    }
+    std::memcpy(t->raw.data(), t->carry.data(), have);
+    t->carry.clear();
     int32_t got = 0;
     bool end = false;
     if (have < size_t(kXcChunk)) {
-        const int32_t rc = XcRawRead(file, raw.data() + have, kXcChunk - int32_t(have), &got);
+        const int32_t rc = XcRawRead(file, t->raw.data() + have, kXcChunk - int32_t(have), &got);
         if (rc == PFA_EOF || (rc == PFA_OK && got == 0)) {
             end = true;
             got = 0;
         } else if (rc != PFA_OK) {
-            raw.resize(have);
-            raw.swap(t->carry);
+            t->carry.assign(t->raw.data(), have);
             return rc;
         }
     }
-    raw.resize(have + size_t(got));
-    const int64_t base = t->raw_position;
-    const int32_t held = btk_converter_to_unicode_pending(t->file_conv);
-    t->raw_position += int64_t(raw.size());
-    std::vector<int32_t> offsets(raw.size() + size_t(held) + 16);
-    t->pivot.resize(offsets.size());
-    const char* source = raw.data();
+    const size_t length = have + size_t(got);
+    t->pivot_base = t->raw_position;
+    t->pivot_held = btk_converter_to_unicode_pending(t->file_conv);
+    t->raw_position += int64_t(length);
+    // Each byte, and each held byte, gives at most one unit; a flush adds
+    // at most a substitution.
+    const size_t room = length + size_t(t->pivot_held) + 16;
+    if (t->pivot.size() < room) {
+        t->pivot.resize(room);
+        t->offsets.resize(room);
+    }
+    const char* source = t->raw.data();
     char16_t* target = t->pivot.data();
-    int32_t* offset_at = offsets.data();
+    int32_t* offset_at = t->offsets.data();
     int32_t position = 0;
     for (;;) {
         const int32_t status =
             t->file_conv->ToUnicodeWithOffsets(&target, t->pivot.data() + t->pivot.size(), &source,
-                                               raw.data() + raw.size(), end, &offset_at, &position);
+                                               t->raw.data() + length, end, &offset_at, &position);
         if (status != 68) {
             break;
         }
         const size_t used = size_t(target - t->pivot.data());
         t->pivot.resize(t->pivot.size() * 2);
-        offsets.resize(t->pivot.size());
+        t->offsets.resize(t->pivot.size());
         target = t->pivot.data() + used;
-        offset_at = offsets.data() + used;
+        offset_at = t->offsets.data() + used;
     }
-    const size_t units = size_t(target - t->pivot.data());
-    t->pivot.resize(units);
-    t->offsets.resize(units);
-    for (size_t i = 0; i < units; ++i) {
-        t->offsets[i] = offsets[i] >= 0 ? base + offsets[i] : base - held;
-    }
+    t->pivot_end = size_t(target - t->pivot.data());
     if (end) {
         t->at_end = true;
     }
@@ -280,11 +284,52 @@ int32_t XcReadConverted(pfa* file, pfa_transcoder* t, int32_t maximum, int32_t* 
                 break;
             }
         }
-        while (t->pivot_read < t->pivot.size() && out < maximum) {
+        if (t->internal_conv == nullptr) {
+            // UTF-8 out: plain characters go straight into the buffer.
+            const char16_t* unit = t->pivot.data() + t->pivot_read;
+            const char16_t* const end = t->pivot.data() + t->pivot_end;
+            char* to = buffer + out;
+            char* const limit = buffer + maximum;
+            while (unit < end && to < limit) {
+                const char16_t c = *unit;
+                if (c >= 0x80) {
+                    if (c < 0x800) {
+                        if (limit - to < 2) {
+                            break;
+                        }
+                        to[0] = char(0xC0 | (c >> 6));
+                        to[1] = char(0x80 | (c & 0x3F));
+                        to += 2;
+                    } else {
+                        if ((c >= 0xD800 && c < 0xE000) || limit - to < 3) {
+                            break;
+                        }
+                        to[0] = char(0xE0 | (c >> 12));
+                        to[1] = char(0x80 | ((c >> 6) & 0x3F));
+                        to[2] = char(0x80 | (c & 0x3F));
+                        to += 3;
+                    }
+                    ++unit;
+                    continue;
+                }
+                *to++ = char(c);
+                ++unit;
+                if (line && c == u'\n') {
+                    done = true;
+                    break;
+                }
+            }
+            out = int32_t(to - buffer);
+            t->pivot_read = size_t(unit - t->pivot.data());
+            if (done) {
+                break;
+            }
+        }
+        while (t->pivot_read < t->pivot_end && out < maximum) {
             const char16_t* unit = t->pivot.data() + t->pivot_read;
             int32_t n = 1;
-            if (*unit >= 0xD800 && *unit < 0xDC00 && t->pivot_read + 1 < t->pivot.size() &&
-                unit[1] >= 0xDC00 && unit[1] < 0xE000) {
+            if (*unit >= 0xD800 && *unit < 0xDC00 && t->pivot_read + 1 < t->pivot_end && unit[1] >= 0xDC00 &&
+                unit[1] < 0xE000) {
                 n = 2;
             }
             char bytes[16];
@@ -295,7 +340,7 @@ int32_t XcReadConverted(pfa* file, pfa_transcoder* t, int32_t maximum, int32_t* 
                     const int32_t room = maximum - out;
                     std::memcpy(buffer, bytes, size_t(room));
                     t->pending.assign(bytes + room, size_t(length - room));
-                    t->pending_offset = t->offsets[t->pivot_read];
+                    t->pending_offset = XcUnitOffset(t, t->pivot_read);
                     t->pivot_read += size_t(n);
                     out = maximum;
                 }
@@ -394,7 +439,7 @@ void XcSwitchState(pfa* file, pfa_transcoder* t, int32_t state) {
     if (t->state == state) {
         return;
     }
-    const bool read_ahead = !t->carry.empty() || t->pivot_read < t->pivot.size() || !t->pending.empty();
+    const bool read_ahead = !t->carry.empty() || t->pivot_read < t->pivot_end || !t->pending.empty();
     if (t->state == pfa_transcoder::kReading && read_ahead) {
         int64_t at = 0;
         if (pfa_xc_get_position(file, &at) == PFA_OK) {
@@ -403,8 +448,10 @@ void XcSwitchState(pfa* file, pfa_transcoder* t, int32_t state) {
     }
     if (state == pfa_transcoder::kWriting) {
         std::u16string().swap(t->pivot);
-        std::vector<int64_t>().swap(t->offsets);
+        std::vector<int32_t>().swap(t->offsets);
+        std::string().swap(t->raw);
         t->pivot_read = 0;
+        t->pivot_end = 0;
     }
     t->state = state;
 }
@@ -626,8 +673,8 @@ int32_t pfa_xc_get_position(pfa* file, int64_t* position) {
     }
     if (!t->pending.empty()) {
         *position = t->pending_offset;
-    } else if (t->pivot_read < t->pivot.size()) {
-        *position = t->offsets[t->pivot_read];
+    } else if (t->pivot_read < t->pivot_end) {
+        *position = XcUnitOffset(t, t->pivot_read);
     } else {
         const int32_t held = t->file_conv ? btk_converter_to_unicode_pending(t->file_conv) : 0;
         if (held > 0) {

@@ -26,10 +26,18 @@ struct pfa_transcoder {
     // Raw bytes read but not yet taken: the first bytes that decided the
     // encoding, or the tail of a character cut from a full line.
     std::string carry;
-    // Converted units not yet delivered, with each unit's file offset.
+    // Converted units [pivot_read, pivot_end) not yet delivered. A unit's
+    // file offset is pivot_base plus its entry in offsets, or, for a unit
+    // made of bytes the converter held from the chunk before, pivot_base
+    // less pivot_held.
     std::u16string pivot;
-    std::vector<int64_t> offsets;
+    std::vector<int32_t> offsets;
     size_t pivot_read = 0;
+    size_t pivot_end = 0;
+    int64_t pivot_base = 0;
+    int32_t pivot_held = 0;
+    // The raw chunk, kept between reads so it is allocated once.
+    std::string raw;
     // File offset just after the raw bytes handed to the converter.
     int64_t raw_position = 0;
     // The rest of a character whose first bytes filled the caller's buffer.
