@@ -199,6 +199,14 @@ TEST_F(LogActiveTest, AGroupIsAsVerboseAsItsMostVerboseMember) {
     EXPECT_TRUE(btk_log_level_enabled(traced, BTK_LOG_TRACE));
 }
 
+TEST_F(LogActiveTest, EnabledLevelsAreClampedAndOtherWordsIgnored) {
+    EXPECT_TRUE(btk_log_level_enabled(btk_log_get_area("Tests.High", "9"), BTK_LOG_TRACE));
+    EXPECT_FALSE(btk_log_level_enabled(btk_log_get_area("Tests.Low", "-5"), BTK_LOG_ERROR));
+    EXPECT_FALSE(btk_log_level_enabled(btk_log_get_area("Tests.Word", "no number"), BTK_LOG_ERROR));
+    EXPECT_TRUE(btk_log_level_enabled(nullptr, BTK_LOG_ERROR));
+    EXPECT_FALSE(btk_log_level_enabled(nullptr, BTK_LOG_WARNING));
+}
+
 TEST_F(LogActiveTest, AThreadThatNeverLoggedHasTheInertLogger) {
     std::string name;
     std::thread([&name] {
