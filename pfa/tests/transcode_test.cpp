@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,6 +130,9 @@ TEST(Transcode, ReadsIconvFilesLineByLineAsUtf8) {
                 ASSERT_EQ(pfa_put_encode(file, c.code), PFA_OK);
             }
             EXPECT_EQ(Lines(file, size), Split(expected)) << label << " in reads of " << size;
+            const bool utf8 = std::string(c.encoding) == "UTF-8";
+            EXPECT_EQ(pfa_is_transcoding(file), !utf8 || std::getenv("PFA_ALWAYS_TRANSCODE") != nullptr)
+                << label;
             EXPECT_EQ(pfa_put_encode(file, 2), PFA_BUSY) << "decided already";
             pfa_dispose(&file);
         }
