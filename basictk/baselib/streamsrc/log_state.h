@@ -54,7 +54,6 @@ struct btkLogState {
 void btk_log_hook();
 // Null until initialisation found logging active.
 btkLogState* btk_log_active_state();
-btkLogStream* btk_log_dummy_stream();
 
 // The logger factory behind the manager's and the loggers' operations.
 btkLogger* btk_log_make_logger(const std::string& parent, const char* name, const char* description,
@@ -69,8 +68,7 @@ void btk_log_set_verbose_level_locked(int32_t level);
 void btk_log_set_time_precision_locked(int32_t digits);
 int32_t btk_log_set_dir_locked(const char* path);
 
-// The configuration file found by the search ("" when none) and the name searched for.
-std::string btk_log_found_config_file();
+// The name the configuration search looks for.
 void btk_log_set_config_name(const std::string& name);
 
 // The program's file name without its extension.

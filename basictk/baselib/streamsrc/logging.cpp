@@ -7,11 +7,9 @@
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -341,10 +339,6 @@ void btk_log_hook() {
 
 btkLogState* btk_log_active_state() {
     return g_log_state;
-}
-
-btkLogStream* btk_log_dummy_stream() {
-    return g_log_dummy_stream;
 }
 
 void btkLogManager::Init() {

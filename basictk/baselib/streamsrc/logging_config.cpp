@@ -610,10 +610,6 @@ bool btk_log_find_config_file(const char* name_text, const char* directory) {
     return !search.found.empty();
 }
 
-std::string btk_log_found_config_file() {
-    return log_search().found;
-}
-
 void btk_log_set_config_name(const std::string& name) {
     log_search().name = name;
 }
