@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -170,6 +171,27 @@ TEST(LogConfigTest, ABadLineIsReportedAfterTheRestIsRead) {
     EXPECT_EQ(missing.Load(fs::current_path().c_str()), 256);
     EXPECT_EQ(missing.Load(nullptr), 35);
     EXPECT_EQ(missing.Reload(), 161);
+}
+
+TEST(LogConfigTest, ReloadFollowsTheFileUntilItIsGone) {
+    const fs::path path = write_config(fresh_folder("reload"), "verbose_level 1\n");
+    btkLogFileConfig config;
+    EXPECT_FALSE(config.IsStale());
+    ASSERT_EQ(config.Load(path.c_str()), 0);
+    EXPECT_FALSE(config.IsStale());
+    write_file(path, "verbose_level 3\n");
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    EXPECT_TRUE(config.IsStale());
+    EXPECT_EQ(config.Reload(), 0);
+    int32_t level = 0;
+    EXPECT_EQ(config.GetInt("verbose_level", &level), 0);
+    EXPECT_EQ(level, 3);
+    fs::remove(path);
+    EXPECT_TRUE(config.IsStale());
+    EXPECT_EQ(config.Reload(), 0);
+    EXPECT_EQ(config.Count(), 0);
+    EXPECT_EQ(config.Reload(), 161);
+    EXPECT_EQ(btkLogMemConfig({}).Reload(), 32);
 }
 
 TEST(LogConfigTest, MergedConfigurationDumpsTenKeysWithDefaults) {
