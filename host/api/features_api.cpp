@@ -89,7 +89,10 @@ int OzmSolidFeatVisit_v(int, OzmMdl solid, OzmFeatureVisitAction action, OzmFeat
         items.push_back(OzmModelitem{OZM_TYPE_FEATURE, f.id, solid});
     }
     for (const Component& c : m->components) {
-        items.push_back(OzmModelitem{OZM_TYPE_FEATURE, c.id, solid});
+        // A component may also stand among the features (of type 1000); it is visited once.
+        if (!m->feature(c.id)) {
+            items.push_back(OzmModelitem{OZM_TYPE_FEATURE, c.id, solid});
+        }
     }
     return visit_items(items, action, filter, data);
 }
