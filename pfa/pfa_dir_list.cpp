@@ -190,13 +190,22 @@ int32_t ListFolder(const std::string& name, const std::string& filter, bool want
             continue;
         }
         // Links are entries of their own and never followed, so that walks
-        // over listings (recursive removal, sizes) stay inside the tree.
+        // over listings (recursive removal, sizes) stay inside the tree. The
+        // entry's type comes with it on most file systems; others are asked.
         struct stat info {};
-        const bool known = ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+        bool known = false;
+        unsigned char kind = entry->d_type;
+        if (kind == DT_UNKNOWN || want_sizes) {
+            known = ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            kind = !known                  ? DT_UNKNOWN
+                   : S_ISDIR(info.st_mode) ? DT_DIR
+                   : S_ISLNK(info.st_mode) ? DT_LNK
+                                           : DT_REG;
+        }
         uint32_t attributes = 0;
-        if (known && S_ISDIR(info.st_mode)) {
+        if (kind == DT_DIR) {
             attributes |= kAttrDirectory;
-        } else if (known && S_ISLNK(info.st_mode)) {
+        } else if (kind == DT_LNK) {
             attributes |= kAttrLink;
         }
         if (item[0] == '.') {
