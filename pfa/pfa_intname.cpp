@@ -2,15 +2,20 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
+#include "coretools/dbg_err.h"
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/product.h"
+#include "modelfile/codec/ug_file_cache.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
+#include "pfa/obj_type.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_search.h"
+#include "pfa/pfa_target.h"
 #include "pfa/pfafs.h"
 
 #include <atomic>
@@ -35,6 +40,68 @@ ozm_bound_fn Bound(const char* name, ozm_bound_fn* cache) {
         *cache = ozm_call(name);
     }
     return *cache;
+}
+
+constexpr int32_t kUgType = 872;
+constexpr int32_t kUgAuthorIndex = 8;
+constexpr int32_t kUgPropertyAuthor = 1;
+constexpr int32_t kUgPropertyContent = 17;
+
+ug_file_cache* UgCache() {
+    static ug_file_cache* cache = ug_file_cache_new();
+    return cache;
+}
+
+// The first eight bytes of the four forms an NX part file starts with.
+bool UgSignature(const unsigned char* bytes) {
+    static const unsigned char kSignatures[4][8] = {
+        {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1},
+        {0x0D, 0x01, 'U', 'G', 'I', 'I', ' ', ' '},
+        {0x01, 0x0D, 'U', 'G', 'I', 'I', ' ', ' '},
+        {'S', 'P', 'L', 'M', 'S', 'S', 'T', 'R'},
+    };
+    for (const auto& signature : kSignatures) {
+        if (std::memcmp(bytes, signature, 8) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// 1 yes, 0 no, -1 when the file cannot be opened.
+int UgFromContents(pfa* copy) {
+    if (pfa_fopen_mb(copy, PFA_VERS_AS_NAMED, "rb") != PFA_OK) {
+        return -1;
+    }
+    unsigned char first[8] = {};
+    const int32_t items = pfa_fread(first, 8, 1, copy);
+    pfa_close(copy);
+    return items == 1 && UgSignature(first) ? 1 : 0;
+}
+
+// The answer of the file's properties, or -1 when it has none.
+int UgFromProperties(pfa* copy) {
+    char16_t text[PFA_NAME_SIZE] = {};
+    if (pfa_get_property(copy, kUgPropertyAuthor, text) == PFA_OK && text[0]) {
+        return string_to_author(text) == kUgAuthorIndex ? 1 : 0;
+    }
+    text[0] = 0;
+    if (pfa_get_property(copy, kUgPropertyContent, text) == PFA_OK && text[0]) {
+        return std::u16string(text) == u"UG" ? 1 : 0;
+    }
+    return -1;
+}
+
+bool UgLooksFurther(pfa* file) {
+    if (file->obj_type == 2) {
+        return true;
+    }
+    if (file->obj_type != PFA_TYPE_UNKNOWN_EXT) {
+        return false;
+    }
+    char16_t ext[PFA_NAME_SIZE] = {};
+    pfa_get_ext(file, ext);
+    return pfa_text::CompareCi(ext, pfa_text::Len(ext), u"prt", 3) == 0;
 }
 
 bool IsStdStreamName(const char16_t* name) {
@@ -218,4 +285,98 @@ int32_t pfa_swap_model_tag_mode(int32_t value) {
 
 int32_t model_db_type_number() {
     return 14962766;
+}
+
+int is_ug_file(pfa* file, int* asked) {
+    if (asked) {
+        *asked = -1;
+    }
+    if (!pfa_is_valid(file)) {
+        return 0;
+    }
+    if (file->obj_type == kUgType) {
+        return 1;
+    }
+    if ((file->flags & PFA_F_EXAMINED) || !UgLooksFurther(file)) {
+        return 0;
+    }
+    if (file->loc_type == 6) {
+        file->flags |= PFA_F_EXAMINED;
+        return 0;
+    }
+    pfa* copy = pfa_dup(file);
+    if (copy == nullptr) {
+        return 0;
+    }
+    pfa_put_obj_type_keep_ext(copy, kUgType);
+    pfa_remove_inst(copy, nullptr, 1);
+    bool located = true;
+    if (!pfa_has_location_part(copy, nullptr) && pdm_workspace_defined()) {
+        located = find_file_on_search_path(copy, copy) == PFA_OK;
+    } else if (pfa_make_absolute(copy) != PFA_OK) {
+        char name[PFA_MB_SIZE] = {};
+        dbg_err_crash("is_ug_file", "can't get absolute path for %s",
+                      pfa_get_full_name_mb(file, name) == PFA_OK ? name : "<ERROR>");
+        located = false;
+    }
+    char16_t key[PFA_NAME_SIZE] = {};
+    if (located) {
+        copy->version = 0;
+        if (pfa_get_full_name_low(copy, key, 1, PFA_P_ALL & ~PFA_P_VERSION) != PFA_OK) {
+            dbg_err_crash("is_ug_file", "can't get full name");
+            located = false;
+        }
+    }
+    if (!located) {
+        pfa_free_ozm_file(&copy);
+        return 0;
+    }
+    std::u16string lowered = key;
+    for (char16_t& c : lowered) {
+        c = pfa_text::Lower(c);
+    }
+    int answer = 0;
+    if (const char* cached = ug_file_cache_find(UgCache(), lowered.c_str())) {
+        answer = std::strcmp(cached, "UG") == 0 ? 1 : 0;
+        if (asked) {
+            *asked = 0;
+        }
+    } else {
+        int found = UgFromProperties(copy);
+        if (found < 0) {
+            found = UgFromContents(copy);
+        }
+        if (found < 0) {
+            if (asked) {
+                *asked = 0;
+            }
+            pfa_free_ozm_file(&copy);
+            return 0;
+        }
+        answer = found;
+        ug_file_cache_add(UgCache(), lowered.c_str(), answer ? "UG" : "NOT UG");
+        file->flags |= PFA_F_EXAMINED;
+        if (asked) {
+            *asked = 1;
+        }
+    }
+    if (answer) {
+        pfa_put_obj_type_keep_ext(file, kUgType);
+    }
+    pfa_free_ozm_file(&copy);
+    return answer;
+}
+
+int is_ug_file_by_name(const char16_t* name) {
+    pfa* file = name ? pfa_new_file_from_wname(name) : nullptr;
+    const int answer = is_ug_file(file, nullptr);
+    pfa_free_ozm_file(&file);
+    return answer;
+}
+
+int is_foreign_model_file(pfa* file) {
+    if (!pfa_is_valid(file)) {
+        return 0;
+    }
+    return obj_type_is_foreign_model(file->obj_type) || is_ug_file(file, nullptr) ? 1 : 0;
 }

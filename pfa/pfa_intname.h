@@ -33,6 +33,15 @@ int is_default_search_name(const char16_t* text);
 // stream name); 1 on success.
 int resolve_dir_full_name(const char16_t* name, char16_t* out);
 
+// 1 when the file is a part file of the NX CAD system (type 872, which it
+// then gets). `asked`: -1 when the object's type or mark answered, 1 when
+// the file's properties or contents did, 0 for a remembered answer or a
+// file that cannot be opened.
+int is_ug_file(pfa* file, int* asked);
+int is_ug_file_by_name(const char16_t* name);
+// A type of the fixed foreign list, or an NX part file.
+int is_foreign_model_file(pfa* file);
+
 int32_t pfa_get_input_mode();
 // A change of mode calls the callbacks of the "inputmode" application
 // (event 0) with their id and data, 0 and the new mode.

@@ -154,6 +154,37 @@ TEST(Search, InputModeChangesAreAnnouncedOnce) {
     EXPECT_EQ(pfa_swap_model_tag_mode(0), 5);
 }
 
+TEST(Search, NxPartFilesAreKnownByTheirFirstBytes) {
+    fs::create_directories("ug");
+    Put("ug/part.prt", "SPLMSSTR and the rest of a part");
+    Put("ug/plain.prt", "#UGC model of this product");
+    Put("ug/notes.txt", "SPLMSSTR");
+    struct Case {
+        const char* name;
+        int expected;
+        int asked;
+        int asked_again; // for the same object
+    } cases[] = {
+        {"ug/part.prt", 1, 1, -1},
+        {"ug/part.prt", 1, 0, -1}, // a new object: the remembered answer
+        {"ug/plain.prt", 0, 1, -1},
+        {"ug/missing.prt", 0, 0, 0},
+        {"ug/notes.txt", 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        pfa* file = pfa_new_file_from_name(c.name);
+        ASSERT_NE(file, nullptr);
+        int asked = 5;
+        EXPECT_EQ(is_ug_file(file, &asked), c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(is_ug_file(file, &asked), c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked_again) << c.name;
+        EXPECT_EQ(pfa_get_obj_type(file) == 872, c.expected == 1) << c.name;
+        EXPECT_EQ(is_foreign_model_file(file), c.expected) << c.name;
+        pfa_dispose(&file);
+    }
+}
+
 TEST(Search, DefaultSearchNames) {
     struct Case {
         const char16_t* text;

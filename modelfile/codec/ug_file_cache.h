@@ -1,0 +1,16 @@
+// Answers of the NX part-file test kept by absolute path, and the author
+// names of the model format, which that test asks for.
+#pragma once
+
+#include <cstdint>
+
+struct ug_file_cache;
+
+ug_file_cache* ug_file_cache_new();
+// "UG", "NOT UG", or null when the path has no answer yet.
+const char* ug_file_cache_find(ug_file_cache* cache, const char16_t* path);
+void ug_file_cache_add(ug_file_cache* cache, const char16_t* path, const char* answer);
+
+// The index of an author name in the format's author table; -1 for a name
+// the table does not hold.
+int32_t string_to_author(const char16_t* author);
