@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/srcnet/socket.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
+#include "basictk/baselib/sysquery.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 
 #include <cstdlib>
@@ -147,7 +148,7 @@ btkNMSClient* nms_connect(const char* host) {
     client->port = port != 0 ? port : client->default_port;
     const char* loopback = btk_local_host_has_ipv4() ? "127.0.0.1" : "::1";
     btkString local_name;
-    if (!btk_net_short_host_name(&local_name)) {
+    if (btk_short_host_name(&local_name) != 1) {
         local_name = loopback;
     }
     if (host != nullptr && local_name != host) {

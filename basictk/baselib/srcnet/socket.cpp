@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "basictk/baselib/streamsrc/streams.h"
+#include "basictk/baselib/sysquery.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -355,7 +356,7 @@ void btkNetAddress::SetHost(const char* host) {
 const btkString& btkNetAddress::GetHost() {
     if (!host_set_ && host_.IsNull()) {
         btkString name;
-        host_ = btk_net_short_host_name(&name) ? name : btkString("localhost");
+        host_ = btk_short_host_name(&name) == 1 ? name : btkString("localhost");
     }
     return host_;
 }
@@ -560,27 +561,4 @@ bool btk_local_host_has_ipv4() {
     }
     sock_local_ipv4.store(answer);
     return answer != 0;
-}
-
-bool btk_net_short_host_name(btkString* out) {
-    char name[256] = {};
-    if (btk_gethostname(name, sizeof name - 1) != 0) {
-        return false;
-    }
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* list = nullptr;
-    btkString full(name);
-    if (btk_getaddrinfo(name, nullptr, &hints, &list) == 0) {
-        if (list != nullptr && list->ai_canonname != nullptr) {
-            full = list->ai_canonname;
-        }
-        btk_freeaddrinfo(list);
-    }
-    int dot = full.FindChar('.');
-    if (dot > 0) {
-        full.SetLength(dot);
-    }
-    *out = full;
-    return !full.IsEmpty();
 }

@@ -165,5 +165,3 @@ int32_t btk_address_port(const btkAddressRecord* record);
 int32_t btk_set_address_port(btkAddressRecord* record, int32_t port);
 // Whether this host has an IPv4 address (found once per process).
 bool btk_local_host_has_ipv4();
-// The first label of the canonical name of this host; false when unknown.
-bool btk_net_short_host_name(btkString* out);

@@ -1,5 +1,6 @@
 #include "basictk/baselib/srcnet/socket_stream.h"
 
+#include "basictk/baselib/streamsrc/events.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <sys/socket.h>
@@ -36,11 +37,11 @@ int64_t btkSocketStreamBuf::RawWrite(const char* source, int64_t count) {
 }
 
 btkEvent* xsocketbuf::CreateReadEvent() {
-    return nullptr;
+    return new btkEvent(new btkRdSOCKETEvent(buffer_.Socket()->Handle()));
 }
 
 btkEvent* xsocketbuf::CreateWriteEvent() {
-    return nullptr;
+    return new btkEvent(new btkWrSOCKETEvent(buffer_.Socket()->Handle()));
 }
 
 std::basic_streambuf<char>* xsocketbuf::LockRead() {

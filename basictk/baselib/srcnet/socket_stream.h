@@ -89,6 +89,8 @@ public:
     bool DoClose() override;
     void SetState(uint32_t bits) override;
     btkStreamSocket* Socket() const { return socket_; }
+    // The buffer whose readiness events other threads wait for.
+    xsocketbuf* EventBuffer() const { return buffer_; }
     // Whether the last read ended by the read time-out.
     bool IsTimedOut() const { return buffer_ != nullptr && buffer_->IsTimedOut(); }
 

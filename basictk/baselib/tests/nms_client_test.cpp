@@ -1,5 +1,6 @@
 #include "basictk/baselib/srcnet/nms_client.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
+#include "basictk/baselib/sysquery.h"
 #include "basictk/baselib/tests/nameserver_process.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +204,7 @@ TEST_F(NameServerClient, LocalClientReusesItsConnectionAndRemoteOneDoesNot) {
     ScriptedServer server(answer_checks);
     use_port(server.Port());
     btkString own_name;
-    ASSERT_TRUE(btk_net_short_host_name(&own_name));
+    ASSERT_EQ(btk_short_host_name(&own_name), 1);
 
     btkNMSClient* local = nms_connect(own_name.c_str());
     EXPECT_TRUE(local->local);

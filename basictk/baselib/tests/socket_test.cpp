@@ -1,5 +1,7 @@
 #include "basictk/baselib/srcnet/socket.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
+#include "basictk/baselib/streamsrc/events.h"
+#include "basictk/baselib/sysquery.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,7 @@ TEST(NetAddress, SplitsHostAndPortText) {
 TEST(NetAddress, WithoutHostNamesTheLocalMachine) {
     btkNetAddress address(":80");
     btkString name;
-    ASSERT_TRUE(btk_net_short_host_name(&name));
+    ASSERT_EQ(btk_short_host_name(&name), 1);
     EXPECT_STREQ(address.GetHost().c_str(), name.c_str());
     EXPECT_EQ(name.FindChar('.'), -1);
 }
@@ -220,6 +222,18 @@ TEST_F(ConnectedPair, TriedReadsPeekWithoutTakingTheBytes) {
     served_.Close();
     ASSERT_EQ(client_.Socket()->WaitReady(kLongWait, BTK_SOCK_READ), BTK_SOCK_READY);
     EXPECT_EQ(client_.TryReadChar(letter), BTK_TRY_READ_CLOSED);
+}
+
+TEST_F(ConnectedPair, ReadinessEventsFireForTheSocket) {
+    btkEvent* readable = client_.EventBuffer()->CreateReadEvent();
+    btkEvent* writable = client_.EventBuffer()->CreateWriteEvent();
+    EXPECT_TRUE(WaitForEvent(writable, kLongWait));
+    EXPECT_FALSE(WaitForEvent(readable, btkTimeVal{}));
+    served_.Write('r');
+    served_.Flush();
+    EXPECT_TRUE(WaitForEvent(readable, kLongWait));
+    delete readable;
+    delete writable;
 }
 
 TEST_F(ConnectedPair, PeerAddressIsTheServersPort) {
