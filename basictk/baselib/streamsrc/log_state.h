@@ -70,6 +70,3 @@ int32_t btk_log_set_dir_locked(const char* path);
 
 // The name the configuration search looks for.
 void btk_log_set_config_name(const std::string& name);
-
-// The program's file name without its extension.
-std::string btk_log_program_base_name();

@@ -3,6 +3,7 @@
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/streamsrc/log_state.h"
 #include "basictk/baselib/streamsrc/memstream.h"
+#include "basictk/baselib/sysquery.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
@@ -267,7 +268,13 @@ void log_init() {
     const char* base = std::getenv("ULMAR_LOG_BASENAME");
     std::string base_name = base != nullptr ? base : "";
     base_name = base_name.substr(base_name.find_last_of("/\\") + 1);
-    state->base_name = base_name.empty() ? btk_log_program_base_name() : base_name;
+    if (base_name.empty()) {
+        btkString program;
+        // A module that cannot be read leaves the name empty; the files are then named ".log.N".
+        btk_program_base_name(&program);
+        base_name = program.c_str();
+    }
+    state->base_name = base_name;
 
     auto* first = new btkLogTie;
     first->pattern = "*";
@@ -349,18 +356,6 @@ void btkLogManager::Init() {
 btkLogManager* btkLogManager::Instance() {
     btk_log_hook();
     return g_log_manager;
-}
-
-std::string btk_log_program_base_name() {
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string name = length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
-    name = name.substr(name.find_last_of('/') + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) {
-        name.resize(dot);
-    }
-    return name;
 }
 
 btkLogger* btk_log_make_logger(const std::string& parent, const char* name_text, const char* description,

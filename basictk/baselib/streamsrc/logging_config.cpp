@@ -1,6 +1,7 @@
 #include "basictk/baselib/streamsrc/logging_config.h"
 
 #include "basictk/baselib/streamsrc/log_state.h"
+#include "basictk/baselib/sysquery.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 
@@ -549,7 +550,10 @@ btkLogMemConfig::btkLogMemConfig(const std::vector<btkLogConfig*>& applied) {
         }
     };
     text("log_dir_path", ".");
-    text("log_base_name", btk_log_program_base_name());
+    btkString program;
+    // As for the running base name, an unreadable module gives the empty name.
+    btk_program_base_name(&program);
+    text("log_base_name", program.c_str());
     text("time_format", "%T");
     text("date_format", "%Y-%m-%d");
     text("columns", "date time tz msgtype logid tid area message");
