@@ -12,6 +12,7 @@
 #include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
 namespace {
@@ -107,6 +108,45 @@ bool RemovableDevice(unsigned major, unsigned minor) {
     return false;
 }
 
+// The file system's kind by its magic number, for folders the mount table
+// does not name.
+std::string FsTypeOf(const char* path) {
+    struct statfs info;
+    if (::statfs(path, &info) != 0) {
+        return {};
+    }
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xFF534D42UL:
+        return "cifs";
+    case 0xFE534D42UL:
+        return "smb3";
+    case 0x6969UL:
+        return "nfs";
+    case 0x01021994UL:
+        return "tmpfs";
+    case 0x858458F6UL:
+        return "ramfs";
+    case 0x9660UL:
+        return "iso9660";
+    case 0x15013346UL:
+        return "udf";
+    case 0x4D44UL:
+        return "vfat";
+    case 0x2011BAB0UL:
+        return "exfat";
+    case 0xEF53UL:
+        return "ext4";
+    case 0x58465342UL:
+        return "xfs";
+    case 0x9123683EUL:
+        return "btrfs";
+    case 0x794C7630UL:
+        return "overlay";
+    default:
+        return "unknown";
+    }
+}
+
 void CopyField(char* out, size_t capacity, const std::string& text) {
     std::snprintf(out, capacity, "%s", text.c_str());
 }
@@ -121,8 +161,11 @@ bool FillFromPath(const char* root, drive_info* out, int query_volume) {
     }
     pfa_mount mount;
     if (!pfa_mount_of(root, &mount)) {
-        out->type = DRIVE_TYPE_UNKNOWN;
-        return true;
+        mount.fs_type = FsTypeOf(root);
+        if (mount.fs_type.empty()) {
+            out->type = DRIVE_TYPE_UNKNOWN;
+            return true;
+        }
     }
     if (IsRemoteFs(mount.fs_type)) {
         out->type = DRIVE_TYPE_REMOTE;
