@@ -380,3 +380,20 @@ int is_foreign_model_file(pfa* file) {
     }
     return obj_type_is_foreign_model(file->obj_type) || is_ug_file(file, nullptr) ? 1 : 0;
 }
+
+namespace {
+
+int32_t NoDecode(pfa*, pfa*) {
+    return 13;
+}
+
+int32_t NoRelease(pfa*) {
+    return 13;
+}
+
+} // namespace
+
+protected_file_hooks* pfa_protected_file_hooks() {
+    static protected_file_hooks hooks{0, NoDecode, NoRelease};
+    return &hooks;
+}

@@ -50,3 +50,12 @@ int32_t pfa_input_mode_application();
 // Stores the value and gives the previous one.
 int32_t pfa_swap_model_tag_mode(int32_t value);
 int32_t model_db_type_number();
+
+// What the UI style reader asks before it decodes a protected style file.
+// This program installs no hooks: the functions then answer 13.
+struct protected_file_hooks {
+    int installed;
+    int32_t (*decode)(pfa* file, pfa* temporary);
+    int32_t (*release)(pfa* temporary);
+};
+protected_file_hooks* pfa_protected_file_hooks();

@@ -1,17 +1,20 @@
 #include "coretools/dbg_err.h"
 #include "coretools/notification.h"
+#include "coretools/run_mode.h"
 #include "pfa/internal/transcode.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_find.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_dir.h"
+#include "pfa/pfa_drive.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
 #include "pfa/pfa_transcode.h"
 #include "pfa/pfafs.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -77,6 +80,43 @@ int32_t OpenSubstitute(pfa* file, pfa* alternate, int32_t request, const char* m
     file->stream->owner = alternate;
     file->flags |= PFA_F_OPEN;
     return PFA_OK;
+}
+
+constexpr int32_t kOpenTraceMode = 9998;
+
+// Open streams on remote locations; only traced.
+std::atomic<int32_t> remote_streams{0};
+
+bool OpenIsRemote(pfa* file) {
+    if (file->loc_type == PFA_LOC_STDIO) {
+        return false;
+    }
+    pfa* decider = pfa_is_absolute(file) ? file : pfa_get_current_dir();
+    if (decider->loc_type != PFA_LOC_STD_FS && decider->loc_type != PFA_LOC_NONE) {
+        return decider->loc_type != PFA_LOC_STDIO;
+    }
+    char16_t device[PFA_NAME_SIZE] = {};
+    pfa_get_device(decider, device);
+    if (device[0] == 0 || device[0] > 126 || device[1] != 0) {
+        return false;
+    }
+    drive_info info{};
+    return get_win32_drive_info(char(device[0]), &info, 0) == PFA_OK && info.type == DRIVE_TYPE_REMOTE;
+}
+
+void OpenCountRemote(pfa* file, int step) {
+    const int32_t now = remote_streams += step;
+    if (step > 0) {
+        file->flags |= PFA_F_REMOTE_COUNTED;
+    } else {
+        file->flags &= ~PFA_F_REMOTE_COUNTED;
+    }
+    if (run_mode_is_active(kOpenTraceMode)) {
+        char name[PFA_MB_SIZE] = {};
+        pfa_get_full_name_mb(file, name);
+        dbg_info_msg("pfa_update_remote_count",
+                     step > 0 ? "increment to %d for %s" : "decrement to %d for %s", now, name);
+    }
 }
 
 bool OpenValid(const pfa* file) {
@@ -176,6 +216,9 @@ int32_t OpenWithMode(pfa* file, int32_t request, const char* mode) {
         return rc;
     }
     file->flags |= PFA_F_OPEN;
+    if (OpenIsRemote(file)) {
+        OpenCountRemote(file, 1);
+    }
     if (file->loc_type != PFA_LOC_STD_FS && opened[0] && mode[0] != 'r' && mode[0] != 'R') {
         pfa_dir_cache_invalidate(file, 0);
     }
@@ -253,7 +296,10 @@ extern "C" int32_t pfa_close(pfa* file) {
     } else {
         rc = pfaloc_call_FL(file, PfaCloseFile);
     }
-    file->flags &= ~(PFA_F_OPEN | PFA_F_REMOTE_COUNTED);
+    if (file->flags & PFA_F_REMOTE_COUNTED) {
+        OpenCountRemote(file, -1);
+    }
+    file->flags &= ~PFA_F_OPEN;
     pfa_free_stream(&file->stream);
     return rc;
 }
