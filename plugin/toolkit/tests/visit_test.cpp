@@ -5,6 +5,7 @@
 #include "host/session.h"
 #include "plugin/entry/host_binding.h"
 #include "plugin/entry/host_stubs.h"
+#include "plugin/toolkit/feat_create.h"
 #include "plugin/toolkit/geomitemdata.h"
 #include "plugin/toolkit/visit.h"
 #include "plugin/toolkit/wide.h"
@@ -207,6 +208,43 @@ TEST_F(Visit, ItemsGoOnLayersWithoutTouchingAnExistingLayersDisplay) {
     ASSERT_EQ(CKRZ_Tools::CLayer::PutItemOnLayer(handle_of(plate), 10, u"HC_AXES"), 0);
     EXPECT_EQ(plate->layers.back().display, "shown");
     EXPECT_EQ(plate->layers.back().items.size(), 2u);
+}
+
+TEST_F(Visit, DatumPointsAreCreatedAndMovedOnlyWhenAnOffsetChanges) {
+    OzmSelection csys = select(OZM_TYPE_CSYS, 12);
+    OzmModelitem point_feature{};
+    ASSERT_EQ(CKRZ_FeatCreate::CDtmPnt::OffsetCsys(csys, csys, 10, 20, 0, &point_feature), 0);
+    const kormo::Feature* made = plate->feature(point_feature.id);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name, "MY_PNT0");
+    const kormo::Point& point = plate->points.back();
+    EXPECT_EQ(point.name, "PNT0815");
+    // The coordinate system's x axis is the model's y, its y the model's -x.
+    EXPECT_DOUBLE_EQ(point.position.x, 5 - 20);
+    EXPECT_DOUBLE_EQ(point.position.y, 6 + 10);
+
+    long version = plate->version;
+    EXPECT_EQ(CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate(&point_feature, 10, 20.000001, 0), OZM_TK_NO_CHANGE);
+    EXPECT_EQ(plate->version, version) << "nothing redefined";
+    EXPECT_EQ(CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate(&point_feature, 10, 21, 0), 0);
+    EXPECT_DOUBLE_EQ(plate->points.back().position.x, 5 - 21);
+}
+
+TEST_F(Visit, CoordinateSystemsFollowTheirOriginAndAxisReferences) {
+    OzmSelection csys = select(OZM_TYPE_CSYS, 12);
+    OzmModelitem made{};
+    OzmSelection made_selection = nullptr;
+    ASSERT_EQ(CKRZ_FeatCreate::CDtmCsys::CsysConstraintsOrient(csys, {csys}, csys, u"YX1", csys, u"XY0",
+                                                               &made, &made_selection),
+              0);
+    OzmModelitem item{};
+    ASSERT_EQ(OzmSelectionModelitemGet(made_selection, &item), 0);
+    EXPECT_EQ(item.type, OZM_TYPE_CSYS);
+    const kormo::Csys& c = plate->csys.back();
+    EXPECT_EQ(c.origin.z, 7);
+    EXPECT_DOUBLE_EQ(c.x.x, 1) << "the reference's y (model -x), flipped";
+    EXPECT_DOUBLE_EQ(c.y.y, 1) << "the reference's x (model y)";
+    EXPECT_DOUBLE_EQ(c.z.z, 1);
 }
 
 } // namespace

@@ -1,0 +1,587 @@
+// Element trees and the features made from them. Trees, values and paths live until they are freed
+// (a value set into an element is copied into it). Feature creation reads the trees of a datum point
+// offset from a coordinate system (type 931) and of a coordinate system placed on an origin reference
+// and oriented by axis references (type 979); any other tree is refused with its type element in the
+// error list. A created point's tree can be read back and set again, which moves the point.
+#include "host/generated/api_functions.h"
+#include "host/session.h"
+#include "host/text.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kormo::api {
+
+namespace {
+
+struct ValueBox {
+    OzmValueData data{};
+    std::u16string text; // the wide string a value of type 5 points at
+};
+
+struct ElementNode {
+    int id = 0;
+    bool has_value = false;
+    ValueBox value;
+    ElementNode* parent = nullptr;
+    std::vector<ElementNode*> children;
+};
+
+std::set<ElementNode*>& nodes() {
+    static std::set<ElementNode*> all;
+    return all;
+}
+std::map<ValueBox*, std::unique_ptr<ValueBox>>& free_values() {
+    static std::map<ValueBox*, std::unique_ptr<ValueBox>> all;
+    return all;
+}
+
+ElementNode* node_of(OzmElement element) {
+    auto* n = reinterpret_cast<ElementNode*>(element);
+    return nodes().count(n) ? n : nullptr;
+}
+OzmElement handle(ElementNode* n) {
+    return reinterpret_cast<OzmElement>(n);
+}
+
+ValueBox* value_of(OzmValue value) {
+    auto* v = reinterpret_cast<ValueBox*>(value);
+    if (free_values().count(v)) {
+        return v;
+    }
+    for (ElementNode* n : nodes()) {
+        if (&n->value == v) {
+            return v;
+        }
+    }
+    return nullptr;
+}
+
+void copy_value(ValueBox& to, const OzmValueData& data) {
+    to.data = data;
+    if (data.type == OZM_VALUE_WSTRING) {
+        to.text = data.v.w ? std::u16string(data.v.w) : std::u16string();
+        to.data.v.w = to.text.data();
+    }
+}
+
+void free_tree(ElementNode* n) {
+    for (ElementNode* child : n->children) {
+        free_tree(child);
+    }
+    nodes().erase(n);
+    delete n;
+}
+
+ElementNode* new_node(int id, ElementNode* parent) {
+    auto* n = new ElementNode;
+    n->id = id;
+    n->parent = parent;
+    nodes().insert(n);
+    if (parent) {
+        parent->children.push_back(n);
+    }
+    return n;
+}
+
+template <class F> int walk(ElementNode* tree, ElementNode* n, F& f) {
+    for (ElementNode* child : n->children) {
+        if (int status = f(tree, child)) {
+            return status;
+        }
+        if (int status = walk(tree, child, f)) {
+            return status;
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+// The first element of that id below the tree, or null.
+ElementNode* find(ElementNode* tree, int id) {
+    ElementNode* found = nullptr;
+    auto f = [&](ElementNode*, ElementNode* n) {
+        if (n->id == id) {
+            found = n;
+            return 1;
+        }
+        return 0;
+    };
+    walk(tree, tree, f);
+    return found;
+}
+
+bool int_of(ElementNode* tree, int id, int& out) {
+    ElementNode* n = find(tree, id);
+    if (!n || !n->has_value || n->value.data.type != OZM_VALUE_INT) {
+        return false;
+    }
+    out = n->value.data.v.i;
+    return true;
+}
+bool double_of(ElementNode* tree, int id, double& out) {
+    ElementNode* n = find(tree, id);
+    if (!n || !n->has_value || n->value.data.type != OZM_VALUE_DOUBLE) {
+        return false;
+    }
+    out = n->value.data.v.d;
+    return true;
+}
+std::string text_of(ElementNode* tree, int id) {
+    ElementNode* n = find(tree, id);
+    return n && n->has_value && n->value.data.type == OZM_VALUE_WSTRING ? to_utf8(n->value.text)
+                                                                        : std::string();
+}
+SelectionRecord* selection_of(ElementNode* tree, int id) {
+    ElementNode* n = find(tree, id);
+    if (!n || !n->has_value || n->value.data.type != OZM_VALUE_SELECTION) {
+        return nullptr;
+    }
+    return session().selection(n->value.data.v.r);
+}
+
+// Element ids of the trees read here.
+enum : int {
+    e_feature_type = 387,
+    e_feature_name = 1964,
+    e_point_csys_ref = 3114,
+    e_point_name = 3116,
+    e_offset_x = 3117,
+    e_offset_y = 3118,
+    e_offset_z = 3119,
+    e_origin_ref = 2136,
+    e_axis1_ref = 2142,
+    e_axis1_ref_opt = 3167,
+    e_axis1_opt = 2143,
+    e_axis1_flip = 3052,
+    e_axis2_ref = 2144,
+    e_axis2_ref_opt = 3168,
+    e_axis2_opt = 2145,
+    e_axis2_flip = 3053,
+};
+
+// What a created datum point was made of, for its tree read back and set again.
+struct PointDefinition {
+    OzmModelitem csys{};
+    std::string feature_name, point_name;
+    double offsets[3] = {0, 0, 0};
+    int point_id = 0;
+};
+std::map<std::pair<const Model*, int>, PointDefinition>& point_definitions() {
+    static std::map<std::pair<const Model*, int>, PointDefinition> all;
+    return all;
+}
+
+int next_id(const Model& m) {
+    int id = 0;
+    auto take = [&](const auto& items) {
+        for (const auto& x : items) {
+            id = std::max(id, x.id);
+        }
+    };
+    take(m.features);
+    take(m.surfaces);
+    take(m.edges);
+    take(m.axes);
+    take(m.points);
+    take(m.csys);
+    take(m.components);
+    return id + 1;
+}
+
+const Csys* csys_of(const OzmModelitem& item) {
+    Model* m = model_of(item.owner);
+    if (!m || item.type != OZM_TYPE_CSYS) {
+        return nullptr;
+    }
+    for (const Csys& c : m->csys) {
+        if (c.id == item.id) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+Vec3 offset_position(const Csys& c, const double* offsets) {
+    return c.origin + normalized(c.x) * offsets[0] + normalized(c.y) * offsets[1] +
+           normalized(c.z) * offsets[2];
+}
+
+int refuse(OzmErrorlist* errors, int element, int status) {
+    if (errors && errors->error_count < 32) {
+        errors->element_ids[errors->error_count++] = element;
+    }
+    return status;
+}
+
+int create_point(Model& m, ElementNode* tree, OzmModelitem* feature, OzmErrorlist* errors) {
+    SelectionRecord* ref = selection_of(tree, e_point_csys_ref);
+    const Csys* c = ref ? csys_of(ref->item) : nullptr;
+    PointDefinition def;
+    if (!c) {
+        return refuse(errors, e_point_csys_ref, OZM_TK_BAD_INPUTS);
+    }
+    const int ids[3] = {e_offset_x, e_offset_y, e_offset_z};
+    for (int i = 0; i < 3; ++i) {
+        if (!double_of(tree, ids[i], def.offsets[i])) {
+            return refuse(errors, ids[i], OZM_TK_BAD_INPUTS);
+        }
+    }
+    def.csys = ref->item;
+    def.feature_name = text_of(tree, e_feature_name);
+    def.point_name = text_of(tree, e_point_name);
+    Feature f;
+    f.id = next_id(m);
+    f.type = OZM_FEAT_DATUM_POINT;
+    f.name = def.feature_name;
+    Point p;
+    p.id = f.id + 1;
+    p.name = def.point_name;
+    p.feature = f.id;
+    p.position = offset_position(*c, def.offsets);
+    def.point_id = p.id;
+    m.points.push_back(p);
+    m.create_feature(f);
+    point_definitions()[{&m, f.id}] = def;
+    *feature = OzmModelitem{OZM_TYPE_FEATURE, f.id, handle_of(&m)};
+    return OZM_TK_NO_ERROR;
+}
+
+// The direction an axis reference gives: an axis, a straight edge, or an axis of a coordinate system
+// (reference option 1 x, 2 y, 3 z).
+bool direction_of(const SelectionRecord& ref, int option, Vec3& out) {
+    Model* m = model_of(ref.item.owner);
+    if (!m) {
+        return false;
+    }
+    if (ref.item.type == OZM_TYPE_AXIS) {
+        for (const Axis& a : m->axes) {
+            if (a.id == ref.item.id) {
+                out = a.direction;
+                return true;
+            }
+        }
+    } else if (ref.item.type == OZM_TYPE_EDGE) {
+        for (const Edge& e : m->edges) {
+            if (e.id == ref.item.id && e.type == EdgeType::line) {
+                out = e.end - e.start;
+                return true;
+            }
+        }
+    } else if (const Csys* c = csys_of(ref.item); c && option >= 1 && option <= 3) {
+        out = option == 1 ? c->x : option == 2 ? c->y : c->z;
+        return true;
+    }
+    return false;
+}
+
+bool origin_of(const SelectionRecord& ref, Vec3& out) {
+    Model* m = model_of(ref.item.owner);
+    if (!m) {
+        return false;
+    }
+    for (const Point& p : m->points) {
+        if (ref.item.type == OZM_TYPE_POINT && p.id == ref.item.id) {
+            out = p.position;
+            return true;
+        }
+    }
+    if (const Csys* c = csys_of(ref.item)) {
+        out = c->origin;
+        return true;
+    }
+    for (const Axis& a : m->axes) {
+        if (ref.item.type == OZM_TYPE_AXIS && a.id == ref.item.id) {
+            out = a.origin;
+            return true;
+        }
+    }
+    return false;
+}
+
+int create_csys(Model& m, ElementNode* tree, OzmModelitem* feature, OzmErrorlist* errors) {
+    SelectionRecord* origin_ref = selection_of(tree, e_origin_ref);
+    Csys c;
+    if (!origin_ref || !origin_of(*origin_ref, c.origin)) {
+        return refuse(errors, e_origin_ref, OZM_TK_BAD_INPUTS);
+    }
+    Vec3 axes[3] = {c.x, c.y, c.z};
+    bool given[3] = {false, false, false};
+    const int refs[2][4] = {{e_axis1_ref, e_axis1_ref_opt, e_axis1_opt, e_axis1_flip},
+                            {e_axis2_ref, e_axis2_ref_opt, e_axis2_opt, e_axis2_flip}};
+    for (const auto& r : refs) {
+        SelectionRecord* ref = selection_of(tree, r[0]);
+        if (!ref) {
+            continue;
+        }
+        int ref_opt = 0, axis = 0, flip = 0;
+        int_of(tree, r[1], ref_opt);
+        int_of(tree, r[2], axis);
+        int_of(tree, r[3], flip);
+        Vec3 d;
+        if (axis < 0 || axis > 2 || !direction_of(*ref, ref_opt, d)) {
+            return refuse(errors, r[0], OZM_TK_BAD_INPUTS);
+        }
+        axes[axis] = normalized(flip ? d * -1 : d);
+        given[axis] = true;
+    }
+    // The axis not given follows from the two that are.
+    if (given[0] && given[1]) {
+        axes[2] = normalized(cross(axes[0], axes[1]));
+    } else if (given[0] && given[2]) {
+        axes[1] = normalized(cross(axes[2], axes[0]));
+    } else if (given[1] && given[2]) {
+        axes[0] = normalized(cross(axes[1], axes[2]));
+    }
+    c.x = axes[0];
+    c.y = axes[1];
+    c.z = axes[2];
+    Feature f;
+    f.id = next_id(m);
+    f.type = OZM_FEAT_CSYS;
+    f.name = "CS" + std::to_string(f.id);
+    c.id = f.id + 1;
+    c.name = f.name;
+    c.feature = f.id;
+    m.csys.push_back(c);
+    m.create_feature(f);
+    *feature = OzmModelitem{OZM_TYPE_FEATURE, f.id, handle_of(&m)};
+    return OZM_TK_NO_ERROR;
+}
+
+ElementNode* value_node(int id, ElementNode* parent, const OzmValueData& data) {
+    ElementNode* n = new_node(id, parent);
+    n->has_value = true;
+    copy_value(n->value, data);
+    return n;
+}
+
+} // namespace
+
+int OzmElementAlloc_v(int, int id, OzmElement* element) {
+    if (!element) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *element = handle(new_node(id, nullptr));
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElementFree_v(int, OzmElement* element) {
+    ElementNode* n = element ? node_of(*element) : nullptr;
+    if (!n) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (n->parent) {
+        auto& siblings = n->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), n), siblings.end());
+    }
+    free_tree(n);
+    *element = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElementIdGet_v(int, OzmElement element, int* id) {
+    ElementNode* n = node_of(element);
+    if (!n || !id) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *id = n->id;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElementValueGet_v(int, OzmElement element, OzmValue* value) {
+    ElementNode* n = node_of(element);
+    if (!n || !value) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!n->has_value) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *value = reinterpret_cast<OzmValue>(&n->value);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElementValueSet_v(int, OzmElement element, OzmValue value) {
+    ElementNode* n = node_of(element);
+    ValueBox* v = value_of(value);
+    if (!n || !v) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (v != &n->value) {
+        copy_value(n->value, v->data);
+    }
+    n->has_value = true;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmValueAlloc_v(int, OzmValue* value) {
+    if (!value) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto box = std::make_unique<ValueBox>();
+    ValueBox* raw = box.get();
+    free_values()[raw] = std::move(box);
+    *value = reinterpret_cast<OzmValue>(raw);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmValueDataGet_v(int, OzmValue value, OzmValueData* data) {
+    ValueBox* v = value_of(value);
+    if (!v || !data) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *data = v->data;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmValueDataSet_v(int, OzmValue value, const OzmValueData* data) {
+    ValueBox* v = value_of(value);
+    if (!v || !data ||
+        (data->type != OZM_VALUE_INT && data->type != OZM_VALUE_DOUBLE && data->type != OZM_VALUE_WSTRING &&
+         data->type != OZM_VALUE_SELECTION)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    copy_value(*v, *data);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElempathAlloc_v(int, OzmElempath* path) {
+    if (!path) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *path = reinterpret_cast<OzmElempath>(new int(0));
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElempathFree_v(int, OzmElempath* path) {
+    if (!path || !*path) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    delete reinterpret_cast<int*>(*path);
+    *path = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
+// Only adding below the parent itself is offered (no path); a child that has a parent is refused.
+int OzmElemtreeElementAdd_v(int, OzmElement parent, OzmElempath path, OzmElement child) {
+    ElementNode* p = node_of(parent);
+    ElementNode* c = node_of(child);
+    if (!p || !c || path || c->parent || p == c) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    c->parent = p;
+    p->children.push_back(c);
+    return OZM_TK_NO_ERROR;
+}
+
+// Every element below the tree, parents before their children; the filter's non-zero answer skips an
+// element (its children are still visited).
+int OzmElemtreeElementVisit_v(int, OzmElement tree, OzmElempath path, OzmElemtreeVisitFilter filter,
+                              OzmElemtreeVisitAction action, void* data) {
+    ElementNode* t = node_of(tree);
+    if (!t || !action) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto f = [&](ElementNode* root, ElementNode* n) {
+        if (filter && filter(handle(root), handle(n), path, data) != 0) {
+            return 0;
+        }
+        return action(handle(root), handle(n), path, data);
+    };
+    return walk(t, t, f);
+}
+
+int OzmFeatureCreate_v(int, OzmSelection model, OzmElement tree, const int*, int, OzmModelitem* feature,
+                       OzmErrorlist* errors) {
+    SelectionRecord* s = session().selection(model);
+    ElementNode* t = node_of(tree);
+    Model* m = s ? model_of(s->item.owner) : nullptr;
+    if (!m || !t || !feature || m->kind == ModelKind::drawing) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (errors) {
+        *errors = OzmErrorlist{};
+    }
+    int type = 0;
+    if (!int_of(t, e_feature_type, type)) {
+        return refuse(errors, e_feature_type, OZM_TK_BAD_INPUTS);
+    }
+    switch (type) {
+    case OZM_FEAT_DATUM_POINT:
+        return create_point(*m, t, feature, errors);
+    case OZM_FEAT_CSYS:
+        return create_csys(*m, t, feature, errors);
+    default:
+        return refuse(errors, e_feature_type, OZM_TK_NOT_IMPLEMENTED);
+    }
+}
+
+int OzmFeatureElemtreeCreate_v(int, const OzmModelitem* feature, OzmElement* tree) {
+    Model* m = feature ? model_of(feature->owner) : nullptr;
+    if (!m || !tree) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto found = point_definitions().find({m, feature->id});
+    if (found == point_definitions().end()) {
+        return OZM_TK_NOT_IMPLEMENTED;
+    }
+    const PointDefinition& def = found->second;
+    ElementNode* root = new_node(386, nullptr);
+    OzmValueData v{};
+    v.type = OZM_VALUE_INT;
+    v.v.i = OZM_FEAT_DATUM_POINT;
+    value_node(e_feature_type, root, v);
+    SelectionRecord ref;
+    ref.item = def.csys;
+    v.type = OZM_VALUE_SELECTION;
+    v.v.r = session().add_selection(ref);
+    value_node(e_point_csys_ref, root, v);
+    ElementNode* point = new_node(3120, new_node(3121, root));
+    const int ids[3] = {e_offset_x, e_offset_y, e_offset_z};
+    for (int i = 0; i < 3; ++i) {
+        v.type = OZM_VALUE_DOUBLE;
+        v.v.d = def.offsets[i];
+        value_node(ids[i], point, v);
+    }
+    *tree = handle(root);
+    return OZM_TK_NO_ERROR;
+}
+
+// Redefines a created datum point with the offsets of the tree.
+int OzmFeatureElemtreeSet_v(int, const OzmAsmcomppath*, const OzmModelitem* feature, OzmElement tree,
+                            OzmErrorlist* errors) {
+    Model* m = feature ? model_of(feature->owner) : nullptr;
+    ElementNode* t = node_of(tree);
+    if (!m || !t) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto found = point_definitions().find({m, feature->id});
+    if (found == point_definitions().end()) {
+        return OZM_TK_NOT_IMPLEMENTED;
+    }
+    PointDefinition& def = found->second;
+    const int ids[3] = {e_offset_x, e_offset_y, e_offset_z};
+    double offsets[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!double_of(t, ids[i], offsets[i])) {
+            return refuse(errors, ids[i], OZM_TK_BAD_INPUTS);
+        }
+    }
+    const Csys* c = csys_of(def.csys);
+    if (!c) {
+        return refuse(errors, e_point_csys_ref, OZM_TK_E_NOT_FOUND);
+    }
+    std::copy(offsets, offsets + 3, def.offsets);
+    for (Point& p : m->points) {
+        if (p.id == def.point_id) {
+            p.position = offset_position(*c, def.offsets);
+        }
+    }
+    m->touch();
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace kormo::api
