@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kCommandBufferSize = 2048;
 
-bool is_directory(const char* path) {
+bool bg_is_directory(const char* path) {
     struct stat info {};
     return path != nullptr && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -52,7 +52,7 @@ extern "C" int background_command_run(const char* command, int shell, int in_tem
     }
     if (in_temp_dir != 0) {
         const char* tmp = std::getenv("TMP");
-        if (is_directory(tmp)) {
+        if (bg_is_directory(tmp)) {
             request.working_dir = tmp;
         }
     }

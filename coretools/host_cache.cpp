@@ -82,12 +82,12 @@ addrinfo* copy_chain(const addrinfo* source) {
     return first;
 }
 
-void touch(HostCache& cache, HostEntry& entry) {
+void host_touch(HostCache& cache, HostEntry& entry) {
     entry.last_use = static_cast<int64_t>(std::time(nullptr));
     entry.order = ++cache.clock;
 }
 
-void trace(const char* text) {
+void host_trace(const char* text) {
     if (run_mode_get() == kHostTraceRunMode) {
         redir_printf("%s", text);
     }
@@ -117,8 +117,8 @@ extern "C" const addrinfo* ozm_gethostbyname(const char* name) {
     }
     HostCache& cache = host_cache();
     if (cache.last_index >= 0 && lower == cache.last_name) {
-        trace("cache HIT (matched last)\n");
-        touch(cache, cache.entries[cache.last_index]);
+        host_trace("cache HIT (matched last)\n");
+        host_touch(cache, cache.entries[cache.last_index]);
         return cache.entries[cache.last_index].chain;
     }
     // Whole names: hosts that share a first label are different hosts.
@@ -130,7 +130,7 @@ extern "C" const addrinfo* ozm_gethostbyname(const char* name) {
         }
     }
     if (index >= 0) {
-        trace("cache HIT\n");
+        host_trace("cache HIT\n");
     } else {
         wsa_startup();
         addrinfo hints{};
@@ -138,7 +138,7 @@ extern "C" const addrinfo* ozm_gethostbyname(const char* name) {
         hints.ai_family = AF_UNSPEC;
         addrinfo* found = nullptr;
         const int status = btk_getaddrinfo(lower.c_str(), nullptr, &hints, &found);
-        trace("cache MISS\n");
+        host_trace("cache MISS\n");
         if (status != 0 || found == nullptr) {
             return nullptr;
         }
@@ -160,7 +160,7 @@ extern "C" const addrinfo* ozm_gethostbyname(const char* name) {
         btk_freeaddrinfo(found);
         entry.name = lower;
     }
-    touch(cache, cache.entries[index]);
+    host_touch(cache, cache.entries[index]);
     cache.last_name = lower;
     cache.last_index = index;
     return cache.entries[index].chain;
