@@ -74,7 +74,7 @@ bool IsAlways(const Cache& c, const std::u16string& path) {
     return std::find(c.always.begin(), c.always.end(), path) != c.always.end();
 }
 
-bool Valid(const pfa* f) {
+bool DirValid(const pfa* f) {
     return f != nullptr && f->magic == PFA_MAGIC;
 }
 
@@ -173,7 +173,7 @@ int32_t pfa_dir_from_cache(pfa** copy, const char16_t* location, int32_t* slot, 
         return 0;
     }
     const std::u16string path = location;
-    if (!c.cache_all && !IsAlways(c, path) && Valid(dir) &&
+    if (!c.cache_all && !IsAlways(c, path) && DirValid(dir) &&
         pfaloc_call_FP(dir, PfaDirCacheEligible, const_cast<char16_t*>(location)) == 0) {
         return 1;
     }
@@ -188,7 +188,7 @@ int32_t pfa_dir_from_cache(pfa** copy, const char16_t* location, int32_t* slot, 
     Slot& s = c.slots[size_t(n)];
     if (s.state == kBeforeAuto) {
         s.state = kFresh;
-        if (Valid(dir) && s.copy && s.copy->loc_type != dir->loc_type) {
+        if (DirValid(dir) && s.copy && s.copy->loc_type != dir->loc_type) {
             s.state = kInvalid;
         }
     }
@@ -209,7 +209,7 @@ int32_t pfa_dir_from_cache(pfa** copy, const char16_t* location, int32_t* slot, 
                              "two people reading the same dir, second one the hard way");
                 return 1;
             }
-            if (s.copy && (!Valid(dir) || s.copy->loc_type == dir->loc_type)) {
+            if (s.copy && (!DirValid(dir) || s.copy->loc_type == dir->loc_type)) {
                 s.last_use = Now();
                 s.copy->flags |= PFA_F_LENT_DIR;
                 *copy = s.copy;
@@ -232,7 +232,7 @@ int32_t pfa_dir_from_cache(pfa** copy, const char16_t* location, int32_t* slot, 
 }
 
 int32_t pfa_add_dir_to_cache(const char16_t* location, pfa* dir, int32_t state) {
-    if (!Valid(dir) || !(dir->flags & PFA_F_OPEN) || dir->stream == nullptr || location == nullptr) {
+    if (!DirValid(dir) || !(dir->flags & PFA_F_OPEN) || dir->stream == nullptr || location == nullptr) {
         return PFA_INVALID;
     }
     Cache& c = TheCache();
@@ -314,7 +314,7 @@ int32_t pfa_add_dir_to_cache(const char16_t* location, pfa* dir, int32_t state) 
 }
 
 int32_t pfa_open_dir_subset(const char16_t* name, pfa* dir, void* value, int32_t flags) {
-    if (!Valid(dir) || !pfa_is_dir(dir)) {
+    if (!DirValid(dir) || !pfa_is_dir(dir)) {
         return PFA_INVALID;
     }
     if ((dir->loc_type == PFA_LOC_STD_FS && !pfa_is_local_host(dir)) || (dir->flags & PFA_F_OPEN)) {
@@ -331,7 +331,7 @@ int32_t pfa_open_dir_subset(const char16_t* name, pfa* dir, void* value, int32_t
     if (stream == nullptr) {
         return PFA_NO_MEMORY;
     }
-    if (Valid(alternate)) {
+    if (DirValid(alternate)) {
         const int32_t rc = pfa_open_dir_subset(name, alternate, value, flags);
         if (rc != PFA_OK) {
             dbg_info_msg("pfa_open_dir_subset", "alt_dir failed %d", rc);
@@ -412,7 +412,7 @@ int32_t pfa_open_dir(pfa* dir) {
 }
 
 int32_t pfa_dir_read_next(pfa* dir, pfa* entry) {
-    if (!Valid(dir) || !Valid(entry)) {
+    if (!DirValid(dir) || !DirValid(entry)) {
         return PFA_INVALID;
     }
     if (!(dir->flags & PFA_F_OPEN) || dir->stream == nullptr) {
@@ -428,7 +428,7 @@ int32_t pfa_dir_read_next(pfa* dir, pfa* entry) {
 
 void pfa_dir_settle_entry(pfa* dir, pfa* entry) {
     // A substitute directory's entries belong to the folder really listed.
-    if ((dir->flags & PFA_F_SUBSTITUTE) && dir->stream && Valid(dir->stream->owner)) {
+    if ((dir->flags & PFA_F_SUBSTITUTE) && dir->stream && DirValid(dir->stream->owner)) {
         dir = dir->stream->owner;
     }
     if (!pfa_has_location_part(entry, nullptr)) {
@@ -445,7 +445,7 @@ void pfa_dir_settle_entry(pfa* dir, pfa* entry) {
 }
 
 int32_t pfa_dir_restart(pfa* dir) {
-    if (!Valid(dir)) {
+    if (!DirValid(dir)) {
         return PFA_INVALID;
     }
     if (!(dir->flags & PFA_F_OPEN) || dir->stream == nullptr) {
@@ -458,7 +458,7 @@ int32_t pfa_dir_restart(pfa* dir) {
 }
 
 int32_t pfa_dir_close(pfa* dir) {
-    if (!Valid(dir)) {
+    if (!DirValid(dir)) {
         return PFA_INVALID;
     }
     if (!(dir->flags & PFA_F_OPEN) || dir->stream == nullptr) {
@@ -612,7 +612,7 @@ int32_t pfa_dir_cache_forget_name(const char16_t* name) {
 }
 
 int32_t pfa_dir_cache_invalidate(pfa* file, int include_itself) {
-    if (!Valid(file)) {
+    if (!DirValid(file)) {
         return PFA_OK;
     }
     char16_t location[PFA_NAME_SIZE] = {};

@@ -147,7 +147,7 @@ std::string FsTypeOf(const char* path) {
     }
 }
 
-void CopyField(char* out, size_t capacity, const std::string& text) {
+void CopyDriveField(char* out, size_t capacity, const std::string& text) {
     std::snprintf(out, capacity, "%s", text.c_str());
 }
 
@@ -179,9 +179,9 @@ bool FillFromPath(const char* root, drive_info* out, int query_volume) {
         out->type = DRIVE_TYPE_FIXED;
     }
     if (query_volume || (out->type != DRIVE_TYPE_REMOVABLE && out->type != DRIVE_TYPE_REMOTE)) {
-        CopyField(out->volume, sizeof out->volume, mount.source);
-        CopyField(out->file_system, sizeof out->file_system,
-                  IsSambaFs(mount.fs_type) ? "Samba" : mount.fs_type);
+        CopyDriveField(out->volume, sizeof out->volume, mount.source);
+        CopyDriveField(out->file_system, sizeof out->file_system,
+                       IsSambaFs(mount.fs_type) ? "Samba" : mount.fs_type);
     }
     if (out->type == DRIVE_TYPE_REMOTE) {
         // "//server/share/sub" for SMB, "server:/export" for NFS.
@@ -195,8 +195,8 @@ bool FillFromPath(const char* root, drive_info* out, int query_volume) {
             server = s.substr(0, colon);
             share = s.substr(colon + 1);
         }
-        CopyField(out->server, sizeof out->server, server);
-        CopyField(out->share, sizeof out->share, share);
+        CopyDriveField(out->server, sizeof out->server, server);
+        CopyDriveField(out->share, sizeof out->share, share);
     }
     return true;
 }
