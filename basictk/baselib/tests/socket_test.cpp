@@ -124,12 +124,13 @@ TEST(MakeAddress, LoopbackAndWildcardNeedNoLookup) {
     }
 }
 
-TEST(MakeAddress, RefusesBadArgumentsAndUnknownHosts) {
+TEST(MakeAddress, RefusesBadArgumentsAndUnresolvableHosts) {
     btkAddressRecord record;
     EXPECT_EQ(btk_make_address(nullptr, AF_INET, "localhost", 80), 35);
     EXPECT_EQ(btk_make_address(&record, AF_INET, "localhost", 65536), 35);
     EXPECT_EQ(btk_make_address(&record, 99, nullptr, 80), 35);
-    EXPECT_EQ(btk_make_address(&record, AF_UNSPEC, "no-such-host.invalid", 80), 1);
+    // A numeric IPv4 text asked for as IPv6 does not resolve (and needs no name server).
+    EXPECT_EQ(btk_make_address(&record, AF_INET6, "127.0.0.1", 80), 1);
 }
 
 TEST(MakeAddress, NameLookupPrefersIPv4) {
