@@ -241,6 +241,18 @@ TEST(PfaDirCache, ReopenBorrowsUntilAnotherProcessChangesTheFolder) {
     EXPECT_EQ(pfa_dir_cache_used_slots(), before);
 }
 
+TEST(PfaDirCache, FolderStampedInTheFutureIsNotKept) {
+    const std::string root = MakeTree("future", {"a.txt"});
+    timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec += 3600;
+    times[1] = times[0];
+    ASSERT_EQ(utimes(root.c_str(), times), 0);
+    const int32_t before = pfa_dir_cache_used_slots();
+    EXPECT_EQ(Listed(root), (std::set<std::string>{"a.txt"}));
+    EXPECT_EQ(pfa_dir_cache_used_slots(), before);
+}
+
 TEST(PfaDirCache, SecondReaderOfAnOpenListingReadsTheFolderItself) {
     const std::string root = MakeTree("twice", {"x.txt"});
     AgeFolder(root);
