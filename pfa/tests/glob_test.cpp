@@ -2,7 +2,10 @@
 // also compared with glibc's fnmatch(3) at run time; kGlob rows hold what
 // glob(3) with GLOB_BRACE gave for a folder holding only that name (which
 // applies the leading-dot rule); kOwn rows are where this matcher's own rules
-// differ from both, each with its reason.
+// differ from both, each with its reason. The rows without braces, escapes
+// or the dot rule were also checked once with Python's fnmatch.fnmatchcase,
+// which agrees with them except for "[a-" against "[a-" (Python takes an
+// unclosed '[' literally; fnmatch(3) and this matcher fail the set).
 #include "pfa/pfa_glob.h"
 
 #include "pfa/internal/wtext.h"
