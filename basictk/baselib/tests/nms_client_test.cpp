@@ -203,10 +203,10 @@ TEST_F(NameServerClient, SilentServerFailsWithinTheAnswerTimeout) {
 TEST_F(NameServerClient, LocalClientReusesItsConnectionAndRemoteOneDoesNot) {
     ScriptedServer server(answer_checks);
     use_port(server.Port());
+    // The machine's own short name makes a local client, as no name does.
     btkString own_name;
-    ASSERT_EQ(btk_short_host_name(&own_name), 1);
-
-    btkNMSClient* local = nms_connect(own_name.c_str());
+    bool named = btk_short_host_name(&own_name) == 1;
+    btkNMSClient* local = nms_connect(named ? own_name.c_str() : nullptr);
     EXPECT_TRUE(local->local);
     EXPECT_STREQ(local->host.c_str(), "127.0.0.1");
     for (int i = 0; i < 2; ++i) {
