@@ -7,6 +7,7 @@
 #include "plugin/entry/host_stubs.h"
 #include "plugin/toolkit/feat_create.h"
 #include "plugin/toolkit/geomitemdata.h"
+#include "plugin/toolkit/ozme_tables.h"
 #include "plugin/toolkit/visit.h"
 #include "plugin/toolkit/wide.h"
 
@@ -245,6 +246,21 @@ TEST_F(Visit, CoordinateSystemsFollowTheirOriginAndAxisReferences) {
     EXPECT_DOUBLE_EQ(c.x.x, 1) << "the reference's y (model -x), flipped";
     EXPECT_DOUBLE_EQ(c.y.y, 1) << "the reference's x (model y)";
     EXPECT_DOUBLE_EQ(c.z.z, 1);
+}
+
+TEST_F(Visit, ANotesFirstTextIsReplacedAndTheRestKept) {
+    auto made = std::make_unique<Model>();
+    made->kind = kormo::ModelKind::drawing;
+    made->name = "VISIT_DRW";
+    kormo::Note note;
+    note.id = 7;
+    note.lines = {{u"A1", u" x"}, {u"2x", u"M8"}};
+    made->notes.push_back(note);
+    Model& drawing = session().models.add(std::move(made));
+    OzmModelitem item{OZM_TYPE_DETAIL_NOTE, 7, handle_of(&drawing)};
+    ASSERT_EQ(CKRZ_OzmE::Dtlnotetext::StringSet(&item, u"B2"), 0);
+    EXPECT_EQ(drawing.notes[0].lines,
+              (std::vector<std::vector<std::u16string>>{{u"B2", u" x"}, {u"2x", u"M8"}}));
 }
 
 } // namespace
