@@ -18,11 +18,11 @@ namespace {
 
 constexpr double hole_radians = std::numbers::pi / 180.0;
 
-Vec3 vec(const double* v) {
+Vec3 to_vec3(const double* v) {
     return {v[0], v[1], v[2]};
 }
 
-void put(double* out, Vec3 v) {
+void put_vec3(double* out, Vec3 v) {
     out[0] = v.x;
     out[1] = v.y;
     out[2] = v.z;
@@ -219,10 +219,10 @@ int OzmSurfaceDataGet_v(int, OzmSurface surface, OzmSurfacedata* data) {
     data->orientation = s->orientation;
     Vec3 z = normalized(s->axis);
     Vec3 x = normalized(s->x_dir);
-    put(data->e1, x);
-    put(data->e2, cross(z, x));
-    put(data->e3, z);
-    put(data->origin, s->origin);
+    put_vec3(data->e1, x);
+    put_vec3(data->e2, cross(z, x));
+    put_vec3(data->e3, z);
+    put_vec3(data->origin, s->origin);
     data->uv_min[0] = s->u0 * hole_radians;
     data->uv_max[0] = s->u1 * hole_radians;
     // A torus's v runs around its tube, in degrees in the model; the others' v is a length.
@@ -241,13 +241,13 @@ int OzmSurfaceExtremesEval_v(int, OzmSurface surface, const double* direction, d
     if (!s || !direction || !min_point || !max_point) {
         return OZM_TK_BAD_INPUTS;
     }
-    Vec3 d = normalized(vec(direction));
+    Vec3 d = normalized(to_vec3(direction));
     if (length(d) == 0) {
         return OZM_TK_BAD_INPUTS;
     }
     if (s->type == SurfaceType::plane) {
-        put(min_point, s->origin);
-        put(max_point, s->origin);
+        put_vec3(min_point, s->origin);
+        put_vec3(max_point, s->origin);
         return OZM_TK_NO_ERROR;
     }
     // Sample the surface's boundary and keep the extreme samples along the direction.
@@ -273,8 +273,8 @@ int OzmSurfaceExtremesEval_v(int, OzmSurface surface, const double* direction, d
             first = false;
         }
     }
-    put(min_point, lo);
-    put(max_point, hi);
+    put_vec3(min_point, lo);
+    put_vec3(max_point, hi);
     return OZM_TK_NO_ERROR;
 }
 
@@ -318,10 +318,10 @@ int OzmSurfaceXyzdataEval_v(int, OzmSurface surface, const double* uv, double* p
     Vec3 p, n;
     evaluate(*s, uv[0] / hole_radians, v, &p, &n);
     if (point) {
-        put(point, p);
+        put_vec3(point, p);
     }
     if (normal) {
-        put(normal, n);
+        put_vec3(normal, n);
     }
     return OZM_TK_NO_ERROR;
 }
@@ -377,16 +377,16 @@ int OzmEdgeDataGet_v(int, OzmEdge edge, OzmCurvedata* data) {
     *data = OzmCurvedata{};
     if (e->type == EdgeType::line) {
         data->type = OZM_ENT_LINE;
-        put(data->end1, e->start);
-        put(data->end2, e->end);
+        put_vec3(data->end1, e->start);
+        put_vec3(data->end2, e->end);
         return OZM_TK_NO_ERROR;
     }
     data->type = OZM_ENT_ARC;
     Vec3 z = normalized(e->axis);
     Vec3 x = normalized(e->x_dir);
-    put(data->origin, e->center);
-    put(data->vector1, x);
-    put(data->vector2, cross(z, x));
+    put_vec3(data->origin, e->center);
+    put_vec3(data->vector1, x);
+    put_vec3(data->vector2, cross(z, x));
     data->radius = e->radius;
     data->start_angle = e->angle0 * hole_radians;
     data->end_angle = e->angle1 * hole_radians;
@@ -424,10 +424,10 @@ int OzmGeomitemdataGet_v(int, const OzmModelitem* item, OzmGeomitemdata** data) 
     if (item->type == OZM_TYPE_CSYS) {
         for (const Csys& c : m->csys) {
             if (c.id == item->id) {
-                put(d->csys.x_vector, c.x);
-                put(d->csys.y_vector, c.y);
-                put(d->csys.z_vector, c.z);
-                put(d->csys.origin, c.origin);
+                put_vec3(d->csys.x_vector, c.x);
+                put_vec3(d->csys.y_vector, c.y);
+                put_vec3(d->csys.z_vector, c.z);
+                put_vec3(d->csys.origin, c.origin);
                 found = true;
             }
         }
@@ -435,8 +435,8 @@ int OzmGeomitemdataGet_v(int, const OzmModelitem* item, OzmGeomitemdata** data) 
         for (const Axis& a : m->axes) {
             if (a.id == item->id) {
                 d->curve.type = OZM_ENT_LINE;
-                put(d->curve.end1, a.origin);
-                put(d->curve.end2, a.origin + a.direction);
+                put_vec3(d->curve.end1, a.origin);
+                put_vec3(d->curve.end2, a.origin + a.direction);
                 found = true;
             }
         }
@@ -475,7 +475,7 @@ int OzmPointCoordGet_v(int, const OzmModelitem* point, double* position) {
     }
     for (const Point& p : m->points) {
         if (p.id == point->id) {
-            put(position, p.position);
+            put_vec3(position, p.position);
             return OZM_TK_NO_ERROR;
         }
     }

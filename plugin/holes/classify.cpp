@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kTol = 0.0001;
+constexpr double kElementTolerance = 0.0001;
 constexpr double kColorTolerance = 0.005;
 
 bool named(const SElement& e, std::u16string_view name) {
@@ -432,7 +432,7 @@ int CGeometrie::GetHoleTypesFromAxes() {
                 while (c >= 0 && named(hole.Elements[c], skip)) {
                     --c;
                 }
-                if (c >= 0 && std::fabs(hole.Elements[c].dValue - value) < kTol &&
+                if (c >= 0 && std::fabs(hole.Elements[c].dValue - value) < kElementTolerance &&
                     named(hole.Elements[c], kind)) {
                     target = static_cast<int>(c);
                 }
@@ -446,13 +446,13 @@ int CGeometrie::GetHoleTypesFromAxes() {
                        (named(hole.Elements[c], u"THREAD") || named(hole.Elements[c], u"THREAD_B"))) {
                     --c;
                 }
-                if (c >= 0 && std::fabs(hole.Elements[c].dValue - value) < kTol &&
+                if (c >= 0 && std::fabs(hole.Elements[c].dValue - value) < kElementTolerance &&
                     named(hole.Elements[c], u"CONE")) {
                     SElement& cand = hole.Elements[c];
-                    if (std::fabs(cand.dConeDiameterSmall - large) <= kTol) {
+                    if (std::fabs(cand.dConeDiameterSmall - large) <= kElementTolerance) {
                         cand.dConeDiameterSmall = small;
                         target = static_cast<int>(c);
-                    } else if (std::fabs(cand.dConeDiameterLarge - small) <= kTol) {
+                    } else if (std::fabs(cand.dConeDiameterLarge - small) <= kElementTolerance) {
                         cand.dConeDiameterLarge = large;
                         target = static_cast<int>(c);
                     }
@@ -462,13 +462,13 @@ int CGeometrie::GetHoleTypesFromAxes() {
                 value = sf->dTorusRadius;
                 if (n > 0) {
                     const SElement& cand = hole.Elements[n - 1];
-                    if (std::fabs(cand.dValue - value) < kTol && named(cand, u"TORUS") &&
+                    if (std::fabs(cand.dValue - value) < kElementTolerance && named(cand, u"TORUS") &&
                         cand.Surfaces.GetSize() > 0) {
                         const SInnenRotFl& last = cand.Surfaces[cand.Surfaces.GetSize() - 1];
                         double dx = last.Position[0] - sf->Position[0],
                                dy = last.Position[1] - sf->Position[1],
                                dz = last.Position[2] - sf->Position[2];
-                        if (std::sqrt(dx * dx + dy * dy + dz * dz) < kTol) {
+                        if (std::sqrt(dx * dx + dy * dy + dz * dz) < kElementTolerance) {
                             target = static_cast<int>(n - 1);
                         }
                     }
@@ -484,7 +484,7 @@ int CGeometrie::GetHoleTypesFromAxes() {
                     }
                     double b_start = s == 1 ? before->dAxialStart - r : r - before->dAxialEnd;
                     double b_end = s == 1 ? before->dAxialEnd - r : r - before->dAxialStart;
-                    if (b_start < start - kTol || b_end > end + kTol) {
+                    if (b_start < start - kElementTolerance || b_end > end + kElementTolerance) {
                         kind = u"THREAD_B";
                     }
                     break;

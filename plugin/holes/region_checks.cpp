@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr double kTol = 0.0001;
+constexpr double kCheckTolerance = 0.0001;
 
 bool near(double a, double b) {
-    return std::fabs(a - b) <= kTol;
+    return std::fabs(a - b) <= kCheckTolerance;
 }
 
 bool duplicate(const SInnenRotFl& a, const SInnenRotFl& b) {
@@ -191,7 +191,7 @@ void check_extent(SFlaechenbereich* region, SHoleData* hole, double wanted, cons
             continue;
         }
         double e = s->dEndAngle - s->dStartAngle;
-        if (std::fabs(e - wanted) < kTol) {
+        if (std::fabs(e - wanted) < kCheckTolerance) {
             holes::log(line, k + 1, g_Options.DIGITS, e);
             ++count;
         }
@@ -274,11 +274,11 @@ int CGeometrie::CheckThruOrBlind(SFlaechenbereich* region, OzmSelection csys, SH
             if (OzmSelectionDepthGet(hits[i], &depth) != 0) {
                 continue;
             }
-            if (depth >= region->dAxialEnd - kTol) {
+            if (depth >= region->dAxialEnd - kCheckTolerance) {
                 beyond = true;
                 c = std::min(c, depth);
             }
-            if (depth <= region->dAxialStart + kTol) {
+            if (depth <= region->dAxialStart + kCheckTolerance) {
                 before = true;
                 d = std::max(d, depth);
             }
@@ -290,10 +290,10 @@ int CGeometrie::CheckThruOrBlind(SFlaechenbereich* region, OzmSelection csys, SH
         hole->iKind = HOLE_THRU;
         if (region->iSurfaceCount == 4 && same_kind_run(region, 0, 4, 2) &&
             region->Surface(0)->iSurfaceType == OZM_SRF_CYL &&
-            region->Surface(2)->dAxialStart > region->Surface(0)->dAxialStart + kTol) {
+            region->Surface(2)->dAxialStart > region->Surface(0)->dAxialStart + kCheckTolerance) {
             s = -1;
         }
-        if (region->dMaxEnd > region->dMinEnd + kTol) {
+        if (region->dMaxEnd > region->dMinEnd + kCheckTolerance) {
             s = -1;
         }
     } else if (before && !beyond) {
