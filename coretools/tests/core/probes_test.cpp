@@ -26,6 +26,10 @@
 
 namespace {
 
+// A label longer than 63 characters cannot be asked of a name server, so the
+// lookup fails at once, network or not.
+const std::string kUnresolvable = std::string(64, 'x') + ".invalid";
+
 std::string traced(const char* host, const addrinfo** result) {
     testing::internal::CaptureStdout();
     *result = ozm_gethostbyname(host);
@@ -64,8 +68,8 @@ TEST(HostCache, HitsMissesAndWholeNames) {
     const addrinfo* local = nullptr;
     traced("LocalHost", &local);
     EXPECT_EQ(traced("LOCALHOST", &again), "ozm_gethostbyname( localhost ): cache HIT (matched last)\n");
-    EXPECT_EQ(traced("no-such-host.invalid", &again),
-              "ozm_gethostbyname( no-such-host.invalid ): cache MISS\n");
+    EXPECT_EQ(traced(kUnresolvable.c_str(), &again),
+              "ozm_gethostbyname( " + kUnresolvable + " ): cache MISS\n");
     EXPECT_EQ(again, nullptr);
     run_mode_set(0);
     EXPECT_EQ(ozm_gethostbyname(nullptr), nullptr);
@@ -91,7 +95,7 @@ TEST(HostCache, AddressBytesAndSocketAddresses) {
     ASSERT_EQ(host_address_bytes("127.0.0.9", bytes), 4);
     EXPECT_EQ(bytes[0], 127);
     EXPECT_EQ(bytes[3], 9);
-    EXPECT_EQ(host_address_bytes("no-such-host.invalid", bytes), 0);
+    EXPECT_EQ(host_address_bytes(kUnresolvable.c_str(), bytes), 0);
     unsigned char storage[128];
     ASSERT_EQ(sockaddr_fill(bytes, 4, storage), static_cast<int32_t>(sizeof(sockaddr_in)));
     sockaddr_in in{};
