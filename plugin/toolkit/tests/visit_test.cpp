@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -261,6 +262,29 @@ TEST_F(Visit, ANotesFirstTextIsReplacedAndTheRestKept) {
     ASSERT_EQ(CKRZ_OzmE::Dtlnotetext::StringSet(&item, u"B2"), 0);
     EXPECT_EQ(drawing.notes[0].lines,
               (std::vector<std::vector<std::u16string>>{{u"B2", u" x"}, {u"2x", u"M8"}}));
+}
+
+TEST_F(Visit, TablesGrowingUpwardArePlacedOneHeightHigher) {
+    auto made = std::make_unique<Model>();
+    made->kind = kormo::ModelKind::drawing;
+    made->name = "VISIT_TABLES";
+    Model& drawing = session().models.add(std::move(made));
+    std::ofstream("visit_down.tbl") << R"({"columns": [10], "rows": [8, 8]})";
+    std::ofstream("visit_up.tbl") << R"({"columns": [10], "rows": [8, 8], "grows": "up"})";
+    struct Case {
+        const char16_t* file;
+        double y;
+    };
+    for (const Case& c : {Case{u"visit_down.tbl", 100}, Case{u"visit_up.tbl", 116}}) {
+        double position[2] = {20, 100};
+        OzmDwgtable table{};
+        ASSERT_EQ(CKRZ_OzmE::Dwgtable::Retrieve(handle_of(&drawing), u"HOLES", c.file, position, &table), 0);
+        EXPECT_EQ(position[1], c.y);
+        int rows = 0;
+        OzmDwgtableRowsCount(&table, &rows);
+        EXPECT_EQ(rows, 2) << "the trial row is taken away";
+    }
+    EXPECT_EQ(drawing.tables.size(), 2u) << "the first placement of the upward table is deleted";
 }
 
 } // namespace
