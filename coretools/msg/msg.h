@@ -60,14 +60,9 @@ int msg_print_id(int32_t id, ...);
 int msg_put_in_trl(const char16_t* text, int class_letter, int32_t id);
 int msg_breakpoint();
 
-// The late-bound functions of the UI side: the message area's display, the trail writer and the
-// hook run before each message. Null removes one.
+// The message area's display function; null removes it. The UI side binds the trail writer
+// ("msg_put_in_trl": text, class letter), the hook run before each message ("stop_action") and the
+// trail comment writer of keyed lookups ("trl_comment_ws": text) by name (coretools/bind.h).
 typedef void (*msg_display_fn)(const char16_t* text, int zero, int class_letter, intptr_t extra);
-typedef void (*msg_trail_fn)(const char16_t* text, int class_letter);
-typedef void (*msg_stop_action_fn)();
-typedef void (*msg_trail_comment_fn)(const char16_t* comment);
 void msg_display_function_set(msg_display_fn display);
-void msg_trail_writer_set(msg_trail_fn writer);
-void msg_stop_action_set(msg_stop_action_fn hook);
-void msg_trail_comment_set(msg_trail_comment_fn writer);
 }

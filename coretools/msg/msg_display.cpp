@@ -1,10 +1,12 @@
 // Showing messages: lookup and formatting on the calling thread, display and trail on the main one.
+#include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/main_thread_task.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,8 +15,17 @@ using namespace msg_detail;
 namespace {
 
 msg_display_fn display_function = nullptr;
-msg_trail_fn trail_writer = nullptr;
-msg_stop_action_fn stop_action = nullptr;
+// Bound by the UI side under "msg_put_in_trl"; looked up until it is there.
+std::atomic<ozm_bound_fn> trail_writer{nullptr};
+
+ozm_bound_fn bound_trail_writer() {
+    ozm_bound_fn writer = trail_writer.load();
+    if (writer == nullptr && ozm_is_bound("msg_put_in_trl")) {
+        writer = ozm_call("msg_put_in_trl");
+        trail_writer.store(writer);
+    }
+    return writer;
+}
 
 // The arguments travel in the task record: from another thread the main
 // thread runs on a copy of it.
@@ -40,6 +51,8 @@ int show(int by_id, const void* key, va_list args) {
     if (!msg_lookup(by_id, key, &letter, &tmpl, &id)) {
         return -1;
     }
+    // Looked up on the first message only, as the hook is bound at start-up.
+    static const ozm_bound_fn stop_action = ozm_is_bound("stop_action") ? ozm_call("stop_action") : nullptr;
     if (stop_action != nullptr) {
         stop_action();
     }
@@ -52,8 +65,8 @@ int show(int by_id, const void* key, va_list args) {
     std::memcpy(a.text, buffer, n * sizeof(char16_t));
     MainThreadTask task{show_task};
     std::memcpy(task.arguments, &a, sizeof a);
-    if (!MainThread_do_task("process_message", &task, WT_TASK_ASYNC)) {
-        dbg_order_msg("msg_show_in_message_area", "message dropped: no way to the main thread");
+    // Without a way to the main thread the message is dropped silently.
+    if (!MainThread_do_task("process_message", &task, WT_TASK_ASYNC | 0x80)) {
         std::free(a.text);
     }
     return 0;
@@ -63,12 +76,6 @@ int show(int by_id, const void* key, va_list args) {
 
 extern "C" void msg_display_function_set(msg_display_fn display) {
     display_function = display;
-}
-extern "C" void msg_trail_writer_set(msg_trail_fn writer) {
-    trail_writer = writer;
-}
-extern "C" void msg_stop_action_set(msg_stop_action_fn hook) {
-    stop_action = hook;
 }
 
 extern "C" int msg_print_key(const char* key, ...) {
@@ -107,10 +114,10 @@ extern "C" int msg_put_in_trl(const char16_t* text, int class_letter, int32_t) {
     } else {
         dbg_order_msg("msg_putwstr", "Function is NULL");
     }
-    if (trail_writer != nullptr) {
+    if (ozm_bound_fn writer = bound_trail_writer(); writer != nullptr) {
         std::u16string line =
             alternative != nullptr ? std::u16string(buffer) + u" [" + alternative + u"]" : buffer;
-        trail_writer(line.c_str(), shown_class);
+        writer(line.c_str(), shown_class);
     }
     return 1;
 }

@@ -1,13 +1,20 @@
 // Start-up of the message system: the index, the three catalogue kinds, the message DB and the
 // message error log.
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_format.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/codepage.h"
+#include "coretools/unicode/encoding.h"
+#include "coretools/unicode/entry_points.h"
+#include "coretools/unicode/utf8_utf16.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +95,93 @@ void check_binary_text(const std::string& name, const std::u16string& text) {
     }
 }
 
+// The legacy running mode keeps compiled texts as the session's EUC wide text. The conversion buffer
+// holds 1,041 units and a terminator; a longer text fails the conversion and stays as it is.
+constexpr int32_t kEucUnits = 1042;
+
+std::u16string revert_to_euc(const std::string& name, long j, const std::u16string& key,
+                             const std::u16string& text) {
+    char16_t out[kEucUnits];
+    auto convert = [&](int32_t units, int32_t* length, int32_t* lossy) {
+        int32_t capacity = std::min(units + 1, kEucUnits);
+        return btk_wcs_to_legacy(out, capacity, length, text.data(), units, 0, lossy);
+    };
+    int32_t units = static_cast<int32_t>(text.size());
+    int32_t length = 0, lossy = 0;
+    int32_t status = convert(units, &length, &lossy);
+    if (status == 0) {
+        std::u16string converted(out, static_cast<size_t>(std::clamp(length, 0, kEucUnits - 1)));
+        if (lossy != 0) {
+            dbg_err_crash(
+                "msg_load_hash_file",
+                "untranslatable Unicode wchar, file %s, msg %ld. conversion before this point yields %s",
+                name.c_str(), j, to_utf8(converted).c_str());
+        }
+        return converted;
+    }
+    for (int32_t k = 1; k <= std::min(units, kEucUnits - 1); ++k) {
+        int32_t n = 0, l = 0;
+        ct_printf("%3d wchar_t: status %3d\n", k, convert(k, &n, &l));
+    }
+    dbg_err_crash("msg_load_hash_file", "revert-to-EUC failed: file %s msg %ld key '%s', error %d",
+                  name.c_str(), j, to_utf8(key).c_str(), status);
+    return text;
+}
+
+// The multibyte form of a text and back, in the running mode; a text that does not survive it was
+// written wrongly.
+std::u16string round_trip(const std::u16string& text) {
+    std::vector<char> narrow(text.size() * 4 + 1);
+    if (btk_unicode_mode()) {
+        int32_t length = 0;
+        if (btkStrWideToMultibyte(narrow.data(), static_cast<int32_t>(narrow.size()), &length, text.c_str(),
+                                  static_cast<int32_t>(text.size())) != 0) {
+            return {};
+        }
+    } else {
+        wstostr(narrow.data(), text.c_str(), 0);
+    }
+    return ct_mbs_to_wcs_ring(narrow.data());
+}
+
+void msgfile_doublecheck(const std::vector<std::u16string>& texts) {
+    bool debug = run_mode_is_active(1958);
+    int mismatches = 0;
+    for (const std::u16string& text : texts) {
+        if (text.size() > static_cast<size_t>(STR_LEN)) {
+            fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", to_utf8(text).c_str());
+        }
+        std::u16string back = round_trip(text);
+        if (back == text) {
+            continue;
+        }
+        ++mismatches;
+        if (!debug) {
+            break;
+        }
+        const auto* stored = reinterpret_cast<const unsigned char*>(text.c_str());
+        const auto* returned = reinterpret_cast<const unsigned char*>(back.c_str());
+        size_t returned_bytes = back.size() * 2;
+        for (size_t k = 0; k < text.size() * 2; ++k) {
+            unsigned other = k < returned_bytes ? returned[k] : 0;
+            if ((k + 1) % 4 == 0) {
+                ct_printf("%c   %02x   %02x   %016p\n", stored[k], stored[k], other,
+                          static_cast<const void*>(stored + k));
+            } else {
+                ct_printf("    %02x   %02x   %016p\n", stored[k], other,
+                          static_cast<const void*>(stored + k));
+            }
+        }
+        ct_printf("\n");
+    }
+    if (mismatches > 0) {
+        if (debug) {
+            ct_printf("msgfile_doublecheck: mismatch in %d messages.\n", mismatches);
+        }
+        dbg_err_crash("msgfile_doublecheck", "Incorrectly generated message.cmp");
+    }
+}
+
 void load_hash_file(const std::string& name, const std::string& bytes, const Header& h) {
     long strings = h.number(10);
     long units = h.number(30);
@@ -142,18 +236,23 @@ void load_hash_file(const std::string& name, const std::string& bytes, const Hea
         }
         previous = key;
     }
+    std::vector<std::u16string> keys, texts;
+    for (long j = 0; j < entries; ++j) {
+        keys.push_back(string_at(word(j, 0)));
+        texts.push_back(string_at(word(j, 1)));
+        if (!btk_unicode_mode()) {
+            texts.back() = revert_to_euc(name, j, keys.back(), texts.back());
+        }
+    }
+    msgfile_doublecheck(texts);
     std::u16string file_name = to_utf16(name);
     for (long j = 0; j < entries; ++j) {
-        std::u16string key = string_at(word(j, 0));
-        std::u16string text = string_at(word(j, 1));
-        if (text.size() > 260) {
-            fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", to_utf8(text).c_str());
-        }
-        check_binary_text(name, text);
+        check_binary_text(name, texts[static_cast<size_t>(j)]);
+        const std::u16string& key = keys[static_cast<size_t>(j)];
         int slot = stored && s.db[word(j, 2)].key == nullptr
                        ? word(j, 2)
                        : msg_getplace(key.c_str(), file_name.c_str(), 2 * j);
-        s.db[slot] = {keep(key), keep(text)};
+        s.db[slot] = {keep(key), keep(texts[static_cast<size_t>(j)])};
     }
 }
 
@@ -194,6 +293,64 @@ void load_id_file(const std::string& name, const std::string& path, const Header
     if (!msg_read_ID_file(static_cast<int32_t>(number))) {
         entry = IdFile{};
     }
+}
+
+// The legacy running mode keeps ID-based texts in the session's legacy encoding.
+void revert_id_texts(int32_t number, IdFile& f) {
+    std::string out(static_cast<size_t>(f.text_size), '\0');
+    size_t at = 0;
+    for (int32_t i = 1; i <= f.highest; ++i) {
+        int32_t& offset = f.offsets[static_cast<size_t>(i)];
+        if (offset < 0) {
+            continue;
+        }
+        const char* in = f.text.c_str() + offset;
+        int32_t in_length = static_cast<int32_t>(std::strlen(in));
+        int32_t length = 0, lossy = 0, status = 0;
+        for (bool grown = false;; grown = true) {
+            // One byte stays for the terminator, so a converter that adds none still leaves a text.
+            int32_t room = static_cast<int32_t>(out.size() - at) - 1;
+            status = room < 1 ? static_cast<int32_t>(BTK_E_BUFFER_OVERFLOW)
+                              : btk_mbs_to_enc(ENC_T_SESSION_LEGACY, out.data() + at, room, &length, in,
+                                               in_length, 0, &lossy);
+            if (status != BTK_E_BUFFER_OVERFLOW || grown) {
+                break;
+            }
+            // No legacy text is longer than four bytes for each byte of its UTF-8 form.
+            out.resize(std::max(static_cast<size_t>(static_cast<double>(out.size()) * 1.1),
+                                at + 4 * static_cast<size_t>(in_length) + 2),
+                       '\0');
+        }
+        if (status != 0) {
+            length = 0;
+            if (run_mode_get() == 1958) {
+                for (int32_t k = 1; k <= in_length; ++k) {
+                    std::string scratch(4 * static_cast<size_t>(k) + 2, '\0');
+                    int32_t n = 0, l = 0;
+                    int32_t again =
+                        btk_mbs_to_enc(ENC_T_SESSION_LEGACY, scratch.data(),
+                                       static_cast<int32_t>(scratch.size()) - 1, &n, in, k, 0, &l);
+                    ct_printf("%3d Uchar: status %3d ", k, again);
+                    for (int32_t b = 0; b < k; ++b) {
+                        ct_printf(" %2x", static_cast<unsigned char>(in[b]));
+                    }
+                    ct_printf("\n");
+                }
+            }
+            dbg_err_crash("msg_read_ID_file", "revert of file %d msg %d to EUC failed, error %d", number, i,
+                          status);
+        } else if (lossy != 0) {
+            dbg_err_crash(
+                "msg_read_ID_file",
+                "untranslatable Unicode char, file %d, msg %d. conversion before this point yields %s",
+                number, i, std::string(out.data() + at, static_cast<size_t>(length)).c_str());
+        }
+        length = std::clamp<int32_t>(length, 0, static_cast<int32_t>(out.size() - at) - 1);
+        out[at + static_cast<size_t>(length)] = 0;
+        offset = static_cast<int32_t>(at);
+        at += static_cast<size_t>(length) + 1;
+    }
+    f.text = std::move(out);
 }
 
 void compile_report(const std::string& file, int line, const std::u16string& translation) {
@@ -462,6 +619,9 @@ extern "C" int msg_read_ID_file(int32_t number) {
             fatal_error("msg_read_ID_file", "bad placeholders in message %d of file %d", i, number);
         }
     }
+    if (!btk_unicode_mode()) {
+        revert_id_texts(number, f);
+    }
     f.loaded = true;
     return 1;
 }
@@ -535,9 +695,8 @@ extern "C" int OzmIDMsgInit(const char16_t* index_name) {
         base.size() >= 4 && base.substr(base.size() - 4) == u".ndx" ? base : base + u".ndx";
     std::string path = search_file(index, kTextList);
     if (path.empty()) {
-        // An installation without text folders still runs: callers show their default texts.
         ct_printf("Cannot initialize message system; index file %s not found.\n", to_utf8(base).c_str());
-        return 0;
+        raise_noncontinuable();
     }
     std::string bytes;
     if (!read_file(path, bytes)) {

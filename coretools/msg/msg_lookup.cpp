@@ -1,17 +1,19 @@
 // Lookup of messages by 32-bit id (ID-based files) and by key (the message DB).
+#include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/codepage.h"
+#include "coretools/unicode/encoding.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace msg_detail;
 
 namespace {
-
-msg_trail_comment_fn trail_comment = nullptr;
 
 struct ClassRow {
     int letter;
@@ -27,10 +29,6 @@ void copy_cut(char16_t* out, size_t capacity, const std::u16string& text) {
 }
 
 } // namespace
-
-extern "C" void msg_trail_comment_set(msg_trail_comment_fn writer) {
-    trail_comment = writer;
-}
 
 extern "C" int msg_class_prefix(int class_letter, char16_t* buffer) {
     const ClassRow* row = &kClasses[0];
@@ -80,7 +78,13 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
                               file);
                 narrow.resize(4095);
             }
-            std::u16string wide = to_utf16(narrow);
+            std::u16string wide;
+            if (btk_unicode_mode()) {
+                wide = to_utf16(narrow);
+            } else {
+                std::vector<char16_t> legacy(narrow.size() + 1);
+                wide = strtows(legacy.data(), narrow.c_str());
+            }
             if (run_mode_get() == 43) {
                 wide = to_utf16(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
             }
@@ -110,6 +114,9 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
 
 extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, int report) {
     static char16_t result[263];
+    // The UI's trail code binds its comment writer before the first lookup.
+    static const ozm_bound_fn trail_comment =
+        ozm_is_bound("trl_comment_ws") ? ozm_call("trl_comment_ws") : nullptr;
     State& s = state();
     if (class_out != nullptr) {
         *class_out = -1;
@@ -132,8 +139,10 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
         if (msg_key_equal(strip_class(s.db[slot].key), bare)) {
             const Slot& found = s.db[slot];
             if (s.db_trail && trail_comment != nullptr) {
-                trail_comment((u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245)).c_str());
-                trail_comment((u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245)).c_str());
+                std::u16string key_line = u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245);
+                std::u16string text_line = u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245);
+                trail_comment(key_line.c_str());
+                trail_comment(text_line.c_str());
             }
             int letter = found.key[0] == u'%' && found.key[1] == u'C' && found.key[2] ? found.key[2] : -1;
             if (class_out != nullptr) {

@@ -1,4 +1,5 @@
 #include "launcher/tests/fixture.h"
+#include "launcher/tests/messages.h"
 
 #include "platform/process/process.h"
 
@@ -53,6 +54,7 @@ Installation::Installation(const std::string& name) {
     bin = root + "/bin";
     fs::create_directories(bin);
     probe_out = root + "/probe.out";
+    InstallLauncherMessages(root);
 }
 
 void Installation::AddRunvane() {

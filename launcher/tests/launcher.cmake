@@ -4,9 +4,21 @@ add_executable(scripted_runvane tests/scripted_runvane.cpp)
 target_link_libraries(scripted_runvane PRIVATE launcher)
 set_target_properties(scripted_runvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 
+# The launcher's message files for the fixture installations, from the example installation's list.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(launcher_text ${PROJECT_BINARY_DIR}/tests/launcher_text)
+set(launcher_messages ${PROJECT_SOURCE_DIR}/examples/installation/text/rvnmsg.txt)
+add_custom_command(OUTPUT ${launcher_text}/rvnmsg.ndx ${launcher_text}/rvnmsg.msg
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/examples/installation/make_messages.py
+          ${launcher_messages} ${launcher_text}
+  DEPENDS ${PROJECT_SOURCE_DIR}/examples/installation/make_messages.py ${launcher_messages}
+  COMMENT "Writing the launcher's message files for its tests" VERBATIM)
+add_custom_target(launcher_test_messages DEPENDS ${launcher_text}/rvnmsg.ndx ${launcher_text}/rvnmsg.msg)
+
 ulmar_test(NAME launcher_units_test
   SOURCES tests/properties_test.cpp tests/start_file_test.cpp tests/environment_test.cpp tests/ui_test.cpp
   LIBS launcher)
 
 ulmar_test(NAME launcher_run_test SOURCES tests/run_test.cpp tests/fixture.cpp LIBS launcher platform_process)
-add_dependencies(launcher_run_test runvane scripted_runvane)
+add_dependencies(launcher_run_test runvane scripted_runvane launcher_test_messages)
+add_dependencies(launcher_units_test launcher_test_messages)

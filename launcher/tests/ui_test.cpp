@@ -1,7 +1,9 @@
+#include "coretools/msg/msg.h"
 #include "launcher/config_dialog.h"
 #include "launcher/globals.h"
 #include "launcher/initialize.h"
 #include "launcher/log.h"
+#include "launcher/tests/messages.h"
 #include "launcher/tests/scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,20 @@ protected:
 };
 
 namespace {
+
+// The launcher's messages are loaded once for the run, as runvane does at start-up, so the dialogs
+// show the catalogue's texts whatever the order of the tests.
+class LauncherMessages : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string root = (std::filesystem::current_path() / "messages_root").string();
+        InstallLauncherMessages(root);
+        setenv("OZM_TEXT_DIR", (root + "/text/usascii").c_str(), 1);
+        msg_init(u"rvnmsg.ndx");
+    }
+};
+[[maybe_unused]] const auto* const launcher_messages =
+    ::testing::AddGlobalTestEnvironment(new LauncherMessages);
 
 std::vector<std::string> words(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
@@ -105,9 +121,9 @@ TEST_F(ConfigDialog, ShowsRowsLabelsAndTheFirstSelection) {
     const ScriptedUi::Component& list = ui.components["List1"];
     EXPECT_EQ(list.names, (std::vector<std::string>{"one.psf", "two.psf"}));
     EXPECT_EQ(list.labels, (std::vector<std::u16string>{u"First", u""}));
-    EXPECT_EQ(ui.components["rvn_ui"].label, u"Select an Configuration file");
+    EXPECT_EQ(ui.components["rvn_ui"].label, u"Choose a configuration of Product");
     EXPECT_EQ(ui.components["Start"].label, u"Start");
-    EXPECT_EQ(ui.components["Layout1"].label, u"Configuration Files");
+    EXPECT_EQ(ui.components["Layout1"].label, u"Configurations");
     EXPECT_EQ(ui.components["Start"].sensitive, 0);
 }
 
@@ -146,6 +162,7 @@ TEST_F(WithScriptedUi, InitializeFindsTheUiFolderOnceAndRestoresTheDirectory) {
         fs::create_directories(root / dir);
         std::ofstream(root / dir / "rvn_ui.res") << "dialog rvn_ui\n";
     }
+    InstallLauncherMessages(root.string());
     unsetenv("RVN_UI_DIRECTORY");
     unsetenv("RVN_ALT_ROOT");
     setenv("OZM_DIRECTORY", "/elsewhere", 1);
