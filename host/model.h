@@ -86,6 +86,20 @@ struct Parameter {
     ParamValue value;
 };
 
+// A dimension of a feature; its text lines hold the value as the segment "@D" ({0:...}{1:@D}...).
+struct Dimension {
+    int id = 0;
+    int type = 0;
+    std::string symbol;
+    double value = 0, nominal = 0;
+    double upper = 0, lower = 0; // the lower tolerance as a positive distance below the value
+    int decimals = 2;
+    bool driven = false;
+    std::string tol_table = "NONE";
+    int tol_column = -1;
+    std::vector<std::u16string> text;
+};
+
 struct Feature {
     int id = 0;
     int type = 0;
@@ -95,6 +109,7 @@ struct Feature {
     int group_head = 0;   // the group's head feature, 0 when in no group
     int pattern_head = 0; // the pattern's head feature, 0 when in no pattern
     std::vector<Parameter> parameters;
+    std::vector<Dimension> dimensions;
     bool created = false; // made during this session
 };
 

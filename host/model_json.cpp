@@ -164,6 +164,34 @@ Parameter read_parameter(JsonObject& p) {
     return param;
 }
 
+Dimension read_dimension(JsonObject& d) {
+    Dimension dim;
+    dim.id = d.integer("id");
+    dim.type = d.integer("type", 0);
+    dim.symbol = d.text("symbol", "");
+    dim.value = d.number("value");
+    dim.nominal = d.number("nominal", dim.value);
+    dim.upper = d.number("upper", 0);
+    dim.lower = d.number("lower", 0);
+    dim.decimals = d.integer("decimals", 2);
+    dim.driven = d.flag("driven", false);
+    dim.tol_table = d.text("tol_table", "NONE");
+    dim.tol_column = d.integer("tol_column", -1);
+    if (d.has("text")) {
+        const auto& lines = d.at("text");
+        if (!lines.is_array()) {
+            json_fail(d.where("text"), "expected a list of lines");
+        }
+        for (const auto& line : lines) {
+            if (!line.is_string()) {
+                json_fail(d.where("text"), "expected a list of lines");
+            }
+            dim.text.push_back(to_utf16(line.get<std::string>()));
+        }
+    }
+    return dim;
+}
+
 SurfaceType surface_type(JsonObject& s) {
     std::string t = s.text("type");
     if (t == "plane") {
@@ -409,6 +437,7 @@ void ModelReader::read_solid(JsonObject& root, Model& m) {
         feat.group_head = f.integer("group", 0);
         feat.pattern_head = f.integer("pattern", 0);
         each(f, "parameters", [&](JsonObject& p) { feat.parameters.push_back(read_parameter(p)); });
+        each(f, "dimensions", [&](JsonObject& d) { feat.dimensions.push_back(read_dimension(d)); });
         m.features.push_back(feat);
     });
     if (root.has("builder")) {

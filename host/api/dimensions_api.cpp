@@ -1,0 +1,181 @@
+// Dimensions of features as the model files declare them: visits, the dimensions of a user-defined
+// feature (every feature of its group), and each dimension's value, tolerances, decimals, symbol,
+// relation flag, tolerance-table label and text lines. Dimensions are items of type 10 owned by the
+// feature's model.
+#include "host/generated/api_functions.h"
+#include "host/host_array.h"
+#include "host/session.h"
+#include "host/text.h"
+
+#include <vector>
+
+namespace kormo::api {
+
+namespace {
+
+constexpr int dimension_type = 10;
+
+const Dimension* dimension_of(const OzmDimension* item) {
+    Model* m = item ? model_of(item->owner) : nullptr;
+    if (!m || item->type != dimension_type) {
+        return nullptr;
+    }
+    for (const Feature& f : m->features) {
+        for (const Dimension& d : f.dimensions) {
+            if (d.id == item->id) {
+                return &d;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The dimension, or null with the status for the caller to return.
+template <class T> const Dimension* checked(const OzmDimension* item, const T* out, int& status) {
+    const Dimension* d = out ? dimension_of(item) : nullptr;
+    status = !out || !item || !model_of(item->owner) ? OZM_TK_BAD_INPUTS : d ? 0 : OZM_TK_E_NOT_FOUND;
+    return d;
+}
+
+} // namespace
+
+int OzmFeatureDimensionVisit_v(int, const OzmModelitem* feature, OzmDimensionVisitAction action,
+                               OzmDimensionFilterAction filter, void* data) {
+    Model* m = feature ? model_of(feature->owner) : nullptr;
+    if (!m || !action || feature->type != OZM_TYPE_FEATURE) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const Feature* f = m->feature(feature->id);
+    if (!f) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<OzmDimension> items;
+    for (const Dimension& d : f->dimensions) {
+        items.push_back(OzmDimension{dimension_type, d.id, feature->owner});
+    }
+    for (OzmDimension& item : items) {
+        if (filter && filter(&item, data) != 0) {
+            continue;
+        }
+        if (int status = action(&item, OZM_TK_NO_ERROR, data)) {
+            return status;
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUdfDimensionsCollect_v(int, const OzmGroup* udf, OzmArray* dimensions) {
+    Model* m = udf ? model_of(udf->owner) : nullptr;
+    if (!m || !dimensions || udf->type != OZM_TYPE_GROUP) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::vector<OzmDimension> items;
+    for (const Feature& f : m->features) {
+        if (f.id == udf->id || f.group_head == udf->id) {
+            for (const Dimension& d : f.dimensions) {
+                items.push_back(OzmDimension{dimension_type, d.id, udf->owner});
+            }
+        }
+    }
+    if (int status = arrays::alloc(0, sizeof(OzmDimension), 1, dimensions)) {
+        return status;
+    }
+    return arrays::add(dimensions, -1, static_cast<int>(items.size()), items.data());
+}
+
+int OzmDimensionIsReldriven_v(int, const OzmDimension* dimension, OzmBoolean* driven) {
+    int status = 0;
+    if (const Dimension* d = checked(dimension, driven, status)) {
+        *driven = d->driven ? 1 : 0;
+    }
+    return status;
+}
+
+int OzmDimensionTypeGet_v(int, const OzmDimension* dimension, int* type) {
+    int status = 0;
+    if (const Dimension* d = checked(dimension, type, status)) {
+        *type = d->type;
+    }
+    return status;
+}
+
+int OzmDimensionSymbolGet_v(int, const OzmDimension* dimension, char16_t* symbol) {
+    int status = 0;
+    if (const Dimension* d = checked(dimension, symbol, status)) {
+        copy_wide(symbol, sizeof(OzmName) / sizeof(char16_t), to_utf16(d->symbol));
+    }
+    return status;
+}
+
+int OzmDimensionValueGet_v(int, const OzmDimension* dimension, double* value) {
+    int status = 0;
+    if (const Dimension* d = checked(dimension, value, status)) {
+        *value = d->value;
+    }
+    return status;
+}
+
+int OzmDimensionNomvalueGet_v(int, const OzmDimension* dimension, double* value) {
+    int status = 0;
+    if (const Dimension* d = checked(dimension, value, status)) {
+        *value = d->nominal;
+    }
+    return status;
+}
+
+// The lower tolerance is handed out as the distance below the value, as a positive number.
+int OzmDimensionToleranceGet_v(int, const OzmDimension* dimension, double* upper, double* lower) {
+    int status = 0;
+    if (const Dimension* d = checked(dimension, upper, status); d && lower) {
+        *upper = d->upper;
+        *lower = d->lower;
+    } else if (!lower) {
+        status = OZM_TK_BAD_INPUTS;
+    }
+    return status;
+}
+
+int OzmDimensionDecimalsGet_v(int, const OzmDimension* dimension, int* decimals) {
+    int status = 0;
+    if (const Dimension* d = checked(dimension, decimals, status)) {
+        *decimals = d->decimals;
+    }
+    return status;
+}
+
+// A dimension without a tolerance table has the flag 0 and the table "NONE".
+int OzmDimensionTollabelGet_v(int, const OzmDimension* dimension, OzmBoolean* has_label, char16_t* table,
+                              int* column) {
+    int status = 0;
+    const Dimension* d = checked(dimension, has_label, status);
+    if (d && table && column) {
+        *has_label = d->tol_table != "NONE" ? 1 : 0;
+        copy_wide(table, sizeof(OzmName) / sizeof(char16_t), to_utf16(d->tol_table));
+        *column = d->tol_column;
+    } else if (d) {
+        status = OZM_TK_BAD_INPUTS;
+    }
+    return status;
+}
+
+// The lines come as a host array of OzmLine.
+int OzmDimensionTextGet_v(int, const OzmDimension* dimension, OzmArray* lines) {
+    int status = 0;
+    const Dimension* d = checked(dimension, lines, status);
+    if (!d) {
+        return status;
+    }
+    if ((status = arrays::alloc(0, sizeof(OzmLine), 1, lines))) {
+        return status;
+    }
+    for (const std::u16string& text : d->text) {
+        OzmLine line = u"";
+        copy_wide(line, sizeof(OzmLine) / sizeof(char16_t), text);
+        if ((status = arrays::add(lines, -1, 1, line))) {
+            return status;
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace kormo::api
