@@ -1,2 +1,3 @@
-# Tests of the message system: loading, lookup, formatting and the placeholder checker.
-ulmar_test(NAME coretools_msg_test SOURCES tests/msg/msg_test.cpp LIBS coretools)
+# Tests of the message system: loading, lookup, formatting, display and the placeholder checker;
+# start-up outcomes that end the process run in their own processes.
+ulmar_test(NAME coretools_msg_test SOURCES tests/msg/msg_test.cpp tests/msg/catalogue_writer.cpp LIBS coretools)

@@ -1,6 +1,11 @@
 // The message system over a text folder written by the test: a UTF-8-with-BOM CRLF source catalogue,
-// an ID-based and a compiled catalogue made by the writer below (from the file layout), one index.
+// and compiled and ID-based catalogues from the layout writer, named by one index. The trail writer,
+// the stop hook and the trail comment writer are bound by name before start-up.
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "coretools/bind.h"
 #include "coretools/msg/msg.h"
+#include "coretools/run_mode.h"
+#include "coretools/tests/msg/catalogue_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,68 +13,64 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
-
-std::string header(const char* tag, long a, long b, long c, const std::string& d) {
-    auto field = [](const std::string& s) { return s + std::string(20 - s.size(), ' '); };
-    std::string h = std::string(tag) + " ";
-    h += field(std::to_string(a)) + field(std::to_string(b)) + field(std::to_string(c)) + field(d) + "\n\n";
-    return h;
-}
 
 void write(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::string id_file(int file_number) {
-    // Messages 1 and 3; 2 is missing.
-    std::string texts = std::string("Hello %0s") + '\0' + "Sum %0(5.1)f and %1d|||alt" + '\0';
-    std::string index;
-    long size = 0;
-    for (;;) {
-        index = std::to_string(-1) + "\n" + std::to_string(size + 91) + "\n-1\n" +
-                std::to_string(10 + size + 91) + "\n";
-        if (static_cast<long>(index.size()) == size) {
-            break;
-        }
-        size = static_cast<long>(index.size());
-    }
-    return header("#ID-based", 3, static_cast<long>(texts.size()), size, std::to_string(file_number)) +
-           index + texts;
+std::vector<std::u16string> trail;
+std::vector<std::u16string> comments;
+int stops = 0;
+
+// The UI side's functions, bound by name the way it binds them.
+int trail_writer(const char16_t* text, int letter) {
+    trail.push_back(std::u16string(text) + u" <" + static_cast<char16_t>(letter < 0 ? '-' : letter) + u">");
+    return 0;
 }
 
-std::string compiled_file(bool corrupt) {
-    std::u16string block = std::u16string(u"compiled key") + u'\0' + u"Compiled text" + u'\0';
-    std::string bytes = header("#compiled", 2, static_cast<long>(block.size()), 12, "0");
-    for (char16_t c : block) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    auto word = [&](int32_t v) {
-        for (int k = 0; k < 4; ++k) {
-            bytes += static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
-        }
-    };
-    word(0);
-    word(corrupt ? 5000 : 13);
-    word(0);
-    return bytes;
+int comment_writer(const char16_t* text) {
+    comments.emplace_back(text);
+    return 0;
+}
+
+int stop_action(...) {
+    ++stops;
+    return 0;
 }
 
 class MessageSystem : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto dir = std::filesystem::current_path() / "inst";
-        std::filesystem::create_directories(dir / "text/usascii");
         auto text = dir / "text/usascii";
+        std::filesystem::create_directories(text);
+        write(text / "first.cmp", msgtest::Compiled({{u"%CWDisk Full", u"Disk %0s is full"},
+                                                     {u"compiled greeting", u"Hi %0w|||wave"},
+                                                     {u"Save-As", u"Save as %0s"}},
+                                                    31));
         write(text / "app.txt", "\xEF\xBB\xBF# keyed messages\r\n%CEHole Count\r\nHoles: %0d\r\n\r\n"
-                                "greeting\r\nHello\r\nBonjour %0s\r\n\r\n");
-        write(text / "app.msg", id_file(7));
-        write(text / "bad.cmp", compiled_file(true));
-        write(text / "app.ndx", "app.txt\napp.msg\napp.txt\nbad.cmp\n../escape.txt\n");
+                                "greeting\r\nHello\r\nBonjour %0s\r\n\r\n"
+                                "hole-count\r\nsecond of the same key\r\n# comment as separator\r\n"
+                                "translated\r\nOriginal %0d\r\n\xC3\x9C"
+                                "bersetzt %0d\r\n");
+        write(text / "app.msg",
+              msgtest::IdBased(7, 3, {{1, "Hello %0s"}, {3, "Sum %0(5.1)f and %1d|||alt"}}));
+        write(text / "app.ndx", "first.cmp\napp.txt\napp.msg\napp.txt\n../escape.txt\n");
         setenv("OZM_DIRECTORY", dir.c_str(), 1);
+        setenv("MSG_DB_TO_TRAIL", "", 1);
+        ozm_bind("msg_put_in_trl", reinterpret_cast<ozm_bound_fn>(trail_writer));
+        ozm_bind("trl_comment_ws", reinterpret_cast<ozm_bound_fn>(comment_writer));
+        ozm_bind("stop_action", stop_action);
         msg_init(u"app");
+        thr_threading_enable();
+    }
+    void SetUp() override {
+        trail.clear();
+        comments.clear();
     }
 };
 
@@ -82,17 +83,34 @@ TEST_F(MessageSystem, FindsKeysByTheirLettersAndDigits) {
         {u"hole count", u"Holes: %0d", 'E'},
         {u"HOLE-COUNT", u"Holes: %0d", 'E'},
         {u"Hole %1Count", u"Holes: %0d", 'E'},
+        {u"%CEhole count", u"Holes: %0d", 'E'},
         // The translation asks for an argument the original does not: the original stays.
         {u"greeting", u"Hello", -1},
+        {u"Translated", u"\u00DCbersetzt %0d", -1},
+        // Stored at the slots the writer gave them.
+        {u"disk full", u"Disk %0s is full", 'W'},
+        {u"DISK_FULL", u"Disk %0s is full", 'W'},
+        {u"compiled greeting", u"Hi %0w|||wave", -1},
+        {u"save as", u"Save as %0s", -1},
     };
     for (const Case& c : cases) {
         int letter = 0;
         const char16_t* found = msg_find_by_key(c.key, &letter, 0);
-        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found, nullptr) << std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key));
         EXPECT_EQ(std::u16string(found), c.text);
         EXPECT_EQ(letter, c.class_letter);
     }
-    EXPECT_EQ(msg_find_by_key(u"compiled key", nullptr, 0), nullptr) << "a corrupt compiled file is refused";
+    for (const char16_t* key : {u"hole counts", u"disk", u"", u"greeting2"}) {
+        int letter = 0;
+        EXPECT_EQ(msg_find_by_key(key, &letter, 0), nullptr);
+        EXPECT_EQ(letter, -1);
+    }
+}
+
+TEST_F(MessageSystem, EchoesFoundKeysIntoTheTrail) {
+    ASSERT_NE(msg_find_by_key(u"disk full", nullptr, 0), nullptr);
+    EXPECT_EQ(comments,
+              (std::vector<std::u16string>{u"MSG_DB KEY %CWDisk Full", u"MSG_DB MSG Disk %0s is full"}));
 }
 
 TEST_F(MessageSystem, LooksUpAndFormatsById) {
@@ -112,6 +130,32 @@ TEST_F(MessageSystem, LooksUpAndFormatsById) {
     for (int32_t id : {file7 | 0, file7 | 2, file7 | 4, (8 << 20) | 1}) {
         EXPECT_EQ(msg_get_fmt_text(buffer, 64, id, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), nullptr) << id;
     }
+    char16_t* text = nullptr;
+    EXPECT_EQ(msg_translate((8 << 20) | 1, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"msg_translate: ERROR: message file 8 not found");
+}
+
+TEST_F(MessageSystem, ShowsMessagesThroughTheBoundTrailWriter) {
+    int before = stops;
+    EXPECT_EQ(msg_print_key("compiled greeting", u"all"), 0);
+    EXPECT_EQ(msg_print_key("Disk Full", "C:"), 0);
+    int32_t count = 2;
+    EXPECT_EQ(msg_print_id((7 << 20) | ('I' << 12) | 1, "you"), 0);
+    EXPECT_EQ(msg_print_key("no such message", &count), -1);
+    EXPECT_EQ(trail,
+              (std::vector<std::u16string>{u"Hi all [wave] <->", u"Disk C: is full <W>", u"Hello you <I>"}));
+    EXPECT_EQ(stops - before, 3);
+
+    trail.clear();
+    int32_t previous = run_mode_set(674257);
+    msg_print_key("hole count", &count);
+    run_mode_set(previous);
+    EXPECT_EQ(trail, (std::vector<std::u16string>{u"E:Holes: 2 <E>"}));
+
+    // A worker thread with no way to the main thread: the message is dropped.
+    trail.clear();
+    std::thread([] { EXPECT_EQ(msg_print_key("greeting"), 0); }).join();
+    EXPECT_TRUE(trail.empty());
 }
 
 TEST(MessageFormat, FillsPlaceholders) {
