@@ -1,0 +1,140 @@
+// Start-up outcomes of the message system, each in a process of its own (msg_init runs once): a
+// missing index, a duplicate key and a key without text stop start-up; corrupt compiled files are
+// refused and start-up goes on; a compiled text that does not survive the round trip is reported.
+#include "coretools/dbg_err.h"
+#include "coretools/msg/msg.h"
+#include "coretools/run_mode.h"
+#include "coretools/tests/msg/catalogue_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A text folder of its own for each case, which is also the current folder (msgerror.txt).
+fs::path Installation(const std::string& name, const std::map<std::string, std::string>& files) {
+    fs::path root = fs::current_path() / name;
+    fs::create_directories(root / "text/usascii");
+    for (const auto& [file, bytes] : files) {
+        std::ofstream(root / "text/usascii" / file, std::ios::binary) << bytes;
+    }
+    fs::remove(root / "msgerror.txt");
+    return root;
+}
+
+// Runs in the child: standard output joins the error stream that the death test reads, and the
+// serious and fatal errors are reported there as a started program reports them.
+void Start(const fs::path& root, const char16_t* index) {
+    dup2(2, 1);
+    dbg_err_reporting_set(1);
+    fatal_error_log_set(1, nullptr);
+    setenv("OZM_DIRECTORY", root.c_str(), 1);
+    fs::current_path(root);
+    msg_init(index);
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class MessageStart : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(MessageStart, MissingIndexStopsStartUp) {
+    fs::path root = Installation("no_index", {{"app.txt", "key\ntext\n"}});
+    EXPECT_DEATH(Start(root, u"absent"), "Cannot initialize message system; index file absent not found\\.");
+}
+
+TEST_F(MessageStart, LoadingErrorsStopStartUpWithTheLog) {
+    struct Case {
+        const char* name;
+        int32_t run_mode;
+        std::string source;
+        const char* printed;
+        std::string logged;
+    } cases[] = {
+        {"duplicate", 1958, "first\none\n\nFIRST\ntwo\n\n", "Duplicate message: 'FIRST'",
+         "\nDuplicate Message: on line 4 in file app.txt\n  FIRST\n"},
+        {"no_text", 0, "key\ntext\n\nlast key\n",
+         "Missing message, after key string on line 5 in file app.txt",
+         "\nMissing Message (after key string): on line 5 in file app.txt\n"},
+        {"text_is_comment", 0, "key\n# not a text\n\nother\ntext\n",
+         "Missing message, after key string on line 2 in file app.txt",
+         "\nMissing Message (after key string): on line 2 in file app.txt\n"},
+    };
+    for (const Case& c : cases) {
+        fs::path root = Installation(c.name, {{"app.ndx", "app.txt\n"}, {"app.txt", c.source}});
+        EXPECT_DEATH(
+            {
+                run_mode_set(c.run_mode);
+                Start(root, u"app");
+            },
+            std::string(c.printed) + "(.|\n)*OzmIDMsgInit: errors have been written to file msgerror\\.txt")
+            << c.name;
+        EXPECT_EQ(ReadFile(root / "msgerror.txt"), c.logged) << c.name;
+    }
+}
+
+TEST_F(MessageStart, RefusesCorruptCompiledFilesAndGoesOn) {
+    std::string good = msgtest::Compiled({{u"kept", u"Kept text"}}, 7);
+    auto with_word = [](long entry, int field, int32_t value) {
+        std::string file = msgtest::Compiled({{u"first", u"One"}, {u"second", u"Two"}}, 7);
+        msgtest::SetWord(file, msgtest::CompiledIndexField(file, entry, field), value);
+        return file;
+    };
+    std::string full = msgtest::Compiled({{u"whole", u"Whole text"}}, 7);
+    std::map<std::string, std::string> files = {
+        {"app.ndx", "good.cmp\nkey_out.cmp\ntext_out.cmp\nnegative.cmp\ntruncated.cmp\nno_index.cmp\n"},
+        {"good.cmp", good},
+        {"key_out.cmp", with_word(1, 0, 1 << 20)},
+        {"text_out.cmp", with_word(0, 1, 5000)},
+        {"negative.cmp", with_word(1, 1, -3)},
+        {"truncated.cmp", full.substr(0, full.size() - 5)},
+        {"no_index.cmp", full.substr(0, 100)},
+    };
+    fs::path root = Installation("corrupt", files);
+    EXPECT_EXIT(
+        {
+            Start(root, u"app");
+            bool refused = true;
+            for (const char16_t* key : {u"first", u"second", u"whole"}) {
+                refused = refused && msg_find_by_key(key, nullptr, 0) == nullptr;
+            }
+            const char16_t* kept = msg_find_by_key(u"kept", nullptr, 0);
+            std::_Exit(refused && kept != nullptr && std::u16string(kept) == u"Kept text" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "key_out.cmp refused(.|\n)*text_out.cmp refused(.|\n)*negative.cmp refused(.|\n)*truncated.cmp "
+        "refused(.|\n)*no_index.cmp refused");
+}
+
+TEST_F(MessageStart, ReportsCompiledTextsThatFailTheRoundTrip) {
+    std::u16string lone = u"bad ";
+    lone += static_cast<char16_t>(0xD800);
+    fs::path root =
+        Installation("round_trip", {{"app.ndx", "app.cmp\n"},
+                                    {"app.cmp", msgtest::Compiled({{u"fine", u"Fine"}, {u"bad", lone}}, 7)}});
+    EXPECT_DEATH(
+        {
+            run_mode_set(1958);
+            Start(root, u"app");
+        },
+        "    62   00   0x[0-9a-f]+\n(.|\n)*msgfile_doublecheck: mismatch in 1 messages\\.\n(.|\n)*"
+        "Incorrectly generated message\\.cmp");
+}
+
+} // namespace
