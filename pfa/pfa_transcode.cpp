@@ -325,7 +325,12 @@ int32_t XcReadConverted(pfa* file, pfa_transcoder* t, int32_t maximum, int32_t* 
                 break;
             }
         }
-        while (t->pivot_read < t->pivot_end && out < maximum) {
+        if (t->pivot_read < t->pivot_end) {
+            if (out >= maximum) {
+                break;
+            }
+            // One character the general way: a surrogate pair, a legacy
+            // internal encoding, or one that does not fit whole.
             const char16_t* unit = t->pivot.data() + t->pivot_read;
             int32_t n = 1;
             if (*unit >= 0xD800 && *unit < 0xDC00 && t->pivot_read + 1 < t->pivot_end && unit[1] >= 0xDC00 &&
@@ -344,18 +349,15 @@ int32_t XcReadConverted(pfa* file, pfa_transcoder* t, int32_t maximum, int32_t* 
                     t->pivot_read += size_t(n);
                     out = maximum;
                 }
-                done = true;
                 break;
             }
             std::memcpy(buffer + out, bytes, size_t(length));
             out += length;
             t->pivot_read += size_t(n);
-            if (line && *unit == u'\n') {
-                done = true;
-                break;
-            }
+            done = line && *unit == u'\n';
+            continue;
         }
-        if (done || out >= maximum || t->at_end) {
+        if (t->at_end) {
             break;
         }
         const int32_t rc = XcRefill(file, t);
