@@ -6,6 +6,7 @@
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_rmdir.h"
+#include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,26 @@ TEST_F(IoTest, CurrentDirectoryAndParents) {
     EXPECT_EQ(fs::current_path(), here);
     pfa_dispose(&sub);
     pfa_dispose(&back);
+}
+
+TEST_F(IoTest, ShareFoldersBecomeCurrentOnlyWhenTheUserAllowsIt) {
+    pfa* share = pfa_new_dir_from_name("\\\\server\\share\\dir\\");
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(pfa_unc_cwd_allowed(), 0);
+    EXPECT_EQ(pfa_set_current_dir(share), PFA_INVALID);
+
+    plat::reg::Key key = nullptr;
+    ASSERT_EQ(plat::reg::create_key_ex_a(plat::reg::kCurrentUser, "Software\\Microsoft\\Command Processor", 0,
+                                         nullptr, 0, plat::reg::kAllAccess, nullptr, &key, nullptr),
+              plat::reg::kSuccess);
+    const uint32_t one = 1;
+    ASSERT_EQ(plat::reg::set_value_ex_a(key, "DisableUNCCheck", 0, plat::reg::kDword, &one, 4),
+              plat::reg::kSuccess);
+    EXPECT_EQ(pfa_unc_cwd_allowed(), 1);
+    EXPECT_NE(pfa_set_current_dir(share), PFA_INVALID) << "allowed, but the share cannot be reached";
+    plat::reg::delete_value_a(key, "DisableUNCCheck");
+    plat::reg::close_key(key);
+    pfa_dispose(&share);
 }
 
 TEST_F(IoTest, TreeRemovalLeavesLinkedFoldersAndTheirModesAlone) {

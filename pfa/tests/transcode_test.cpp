@@ -141,27 +141,44 @@ TEST(Transcode, ReadsIconvFilesLineByLineAsUtf8) {
 
 TEST(Transcode, PositionsCountFileBytesAndSkipTheMark) {
     Put("source.txt", "first\nsecond\n");
-    Put("pos.txt", "\xFF\xFE" + Shell("iconv -f UTF-8 -t UTF-16LE source.txt"));
-    pfa* file = pfa_fopen_name("pos.txt", "r", 0);
-    ASSERT_NE(file, nullptr);
-    char line[64];
-    int32_t n = 0;
-    ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
-    EXPECT_STREQ(line, "first\n");
-    int64_t at = 0;
-    ASSERT_EQ(pfa_get_file_position(file, &at), PFA_OK);
-    EXPECT_EQ(at, 2 + 2 * 6);
-    ASSERT_EQ(pfa_set_file_position(file, 0), PFA_OK);
-    ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
-    EXPECT_STREQ(line, "first\n") << "offset 0 is behind the mark";
-    ASSERT_EQ(pfa_rewind(file), PFA_OK);
-    ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
-    ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
-    EXPECT_STREQ(line, "second\n");
-    ASSERT_EQ(pfa_get_file_position(file, &at), PFA_OK);
-    EXPECT_EQ(at, 2 + 2 * 13);
-    EXPECT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_EOF);
-    pfa_dispose(&file);
+    struct Case {
+        const char* encoding;
+        std::string mark;
+        int64_t unit; // bytes of one character of the text
+    } cases[] = {
+        {"UTF-16LE", "\xFF\xFE", 2},
+        {"UTF-8", "\xEF\xBB\xBF", 1},
+        {"UTF-32BE", std::string("\0\0\xFE\xFF", 4), 4},
+    };
+    for (const Case& c : cases) {
+        Put("pos.txt", c.mark + Shell(std::string("iconv -f UTF-8 -t ") + c.encoding + " source.txt"));
+        const int64_t mark = int64_t(c.mark.size());
+        pfa* file = pfa_fopen_name("pos.txt", "r", 0);
+        ASSERT_NE(file, nullptr);
+        char line[64];
+        int32_t n = 0;
+        ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
+        EXPECT_STREQ(line, "first\n");
+        int64_t at = 0;
+        ASSERT_EQ(pfa_get_file_position(file, &at), PFA_OK);
+        EXPECT_EQ(at, mark + 6 * c.unit) << c.encoding;
+        ASSERT_EQ(pfa_set_file_position(file, 0), PFA_OK);
+        ASSERT_EQ(pfa_get_file_position(file, &at), PFA_OK);
+        EXPECT_EQ(at, mark) << c.encoding << ": offset 0 is behind the mark";
+        ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
+        EXPECT_STREQ(line, "first\n");
+        ASSERT_EQ(pfa_rewind(file), PFA_OK);
+        ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
+        ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
+        EXPECT_STREQ(line, "second\n");
+        ASSERT_EQ(pfa_get_file_position(file, &at), PFA_OK);
+        EXPECT_EQ(at, mark + 13 * c.unit) << c.encoding;
+        EXPECT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_EOF);
+        ASSERT_EQ(pfa_set_file_position(file, mark + 6 * c.unit), PFA_OK);
+        ASSERT_EQ(pfa_fgets(file, sizeof line, &n, line), PFA_OK);
+        EXPECT_STREQ(line, "second\n") << c.encoding;
+        pfa_dispose(&file);
+    }
 }
 
 TEST(Transcode, AppendingKeepsTheFilesEncodingWithoutASecondMark) {
