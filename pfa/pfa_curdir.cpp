@@ -184,6 +184,13 @@ int32_t pfa_set_current_dir(pfa* dir) {
     if (pfa_get_location_string(dir, text, &type, PfaGetLocationString) != PFA_OK) {
         return PFA_NO_NAME;
     }
+    if (dir->loc_type == PFA_LOC_UNC) {
+        if (chdir(pfa_text::ToMb(text).c_str()) != 0) {
+            return PFA_FAILED;
+        }
+        pfa_reset_current_dir(dir);
+        return PFA_OK;
+    }
     pfa* absolute = pfa_dup(dir);
     if (absolute == nullptr || pfa_make_absolute(absolute) != PFA_OK) {
         pfa_free_ozm_file(&absolute);

@@ -231,7 +231,7 @@ TEST_F(IoTest, ShareFoldersBecomeCurrentOnlyWhenTheUserAllowsIt) {
     ASSERT_EQ(plat::reg::set_value_ex_a(key, "DisableUNCCheck", 0, plat::reg::kDword, &one, 4),
               plat::reg::kSuccess);
     EXPECT_EQ(pfa_unc_cwd_allowed(), 1);
-    EXPECT_NE(pfa_set_current_dir(share), PFA_INVALID) << "allowed, but the share cannot be reached";
+    EXPECT_EQ(pfa_set_current_dir(share), PFA_FAILED) << "allowed, but the share cannot be reached";
     plat::reg::delete_value_a(key, "DisableUNCCheck");
     plat::reg::close_key(key);
     pfa_dispose(&share);
