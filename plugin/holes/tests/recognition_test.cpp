@@ -308,6 +308,42 @@ TEST_F(Recognition, CountersStayInTheDrawing) {
     EXPECT_EQ(number, 0);
 }
 
+TEST_F(Recognition, CountersSurviveSavingAndLoadingAgain) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_counters_save";
+    std::filesystem::create_directories(dir);
+    std::filesystem::path file = dir / "counters_plate.json";
+    std::filesystem::copy_file(fixture("counters_plate.json"), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    Model& plate = session().models.load(file.string());
+    OzmMdl model = handle_of(&plate);
+    CUtilities::SetMaxId(model, 1, 3, 21);
+    CUtilities::SetMaxChar(model, u'D');
+    CUtilities::SetMaxIdValue(model, u"PNT", 9);
+    ASSERT_EQ(OzmMdlSave(model), 0);
+
+    kormo::ModelStore again;
+    Model& loaded = again.load(file.string());
+    auto parameter = [&](const std::string& name) -> const kormo::Parameter* {
+        for (const kormo::Parameter& p : loaded.parameters) {
+            if (p.name == name) {
+                return &p;
+            }
+        }
+        return nullptr;
+    };
+    const kormo::Parameter* max_id = parameter("KRZ_HOLECHART_MAXID_3");
+    ASSERT_NE(max_id, nullptr);
+    EXPECT_EQ(std::get<long>(max_id->value), 21);
+    const kormo::Parameter* max_char = parameter("KRZ_HOLECHART_MAXCHAR");
+    ASSERT_NE(max_char, nullptr);
+    EXPECT_EQ(std::get<std::u16string>(max_char->value), u"D");
+    ASSERT_EQ(loaded.extdata.size(), 1u);
+    EXPECT_EQ(loaded.extdata[0].class_name, "KRZ_TVQ_MAX_ID");
+    EXPECT_EQ(loaded.extdata[0].slot, "PNT");
+    EXPECT_EQ(std::get<std::u16string>(loaded.extdata[0].value), u"9");
+    EXPECT_EQ(loaded.surfaces.size(), plate.surfaces.size()) << "the builder's part is made again";
+}
+
 TEST_F(Recognition, UdfDirectionFromItsCoordinateSystem) {
     auto part = std::make_unique<Model>();
     part->name = "HOLES_UDF";
