@@ -704,9 +704,17 @@ extern "C" int OzmIDMsgInit(const char16_t* index_name) {
         raise_noncontinuable();
     }
     std::vector<std::u16string> lines = decode_lines(bytes);
+    // Loading starts from the empty state, so a second loading (benchmarks) sizes the DB afresh.
     s.loaded_names.clear();
     s.id_files.clear();
     s.db.clear();
+    s.strings.clear();
+    s.compiled_strings = 0;
+    s.source_lines = 0;
+    s.counted_size = 0;
+    s.precomputed_usable = true;
+    s.first_file = true;
+    s.probe_limit = 8;
     for (const std::u16string& line : lines) {
         msg_addfile(line.c_str(), 1);
     }

@@ -137,4 +137,39 @@ TEST_F(MessageStart, ReportsCompiledTextsThatFailTheRoundTrip) {
         "Incorrectly generated message\\.cmp");
 }
 
+// The legacy running mode is chosen when the process starts: the child inherits the setting.
+class LegacyMessageStart : public MessageStart {
+protected:
+    void SetUp() override {
+        MessageStart::SetUp();
+        setenv("BTK_UNICODE_DISABLED", "1", 1);
+        setenv("LANG", "de_DE.ISO-8859-15", 1);
+    }
+    void TearDown() override { unsetenv("BTK_UNICODE_DISABLED"); }
+};
+
+// A text longer than the conversion buffer fails its conversion without overrunning it.
+TEST_F(LegacyMessageStart, ReportsTextsLongerThanTheConversionBuffer) {
+    std::u16string long_text(1100, u'x');
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* report;
+    } cases[] = {
+        {"long_compiled", msgtest::Compiled({{u"long", long_text}}, 7),
+         "1041 wchar_t: status +[0-9]+\n(.|\n)*msg_load_hash_file:  revert-to-EUC failed: file app.cmp msg 0 "
+         "key 'long'"},
+    };
+    for (const Case& c : cases) {
+        fs::path root = Installation(c.name, {{"app.ndx", "app.cmp\n"}, {"app.cmp", c.file}});
+        EXPECT_DEATH(
+            {
+                run_mode_set(1958);
+                Start(root, u"app");
+            },
+            c.report)
+            << c.name;
+    }
+}
+
 } // namespace
