@@ -1,3 +1,4 @@
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -179,6 +180,18 @@ TEST(Transcode, PositionsCountFileBytesAndSkipTheMark) {
         EXPECT_STREQ(line, "second\n") << c.encoding;
         pfa_dispose(&file);
     }
+}
+
+TEST(Transcode, WholeFileReadsConvertAndTellTheEncoding) {
+    Put("source.txt", kWide);
+    Put("whole.txt", "\xFE\xFF" + Shell("iconv -f UTF-8 -t UTF-16BE source.txt"));
+    char* block = nullptr;
+    int32_t size = 0;
+    int32_t encoding = 0;
+    ASSERT_EQ(pfa_read_whole_file_by_name("whole.txt", "r", 0, &block, &size, &encoding), PFA_OK);
+    EXPECT_EQ(std::string(block, size_t(size)), kWide + std::string(1, '\0'));
+    EXPECT_EQ(encoding, 3);
+    freemem(block);
 }
 
 TEST(Transcode, AppendingKeepsTheFilesEncodingWithoutASecondMark) {
