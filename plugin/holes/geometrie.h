@@ -47,12 +47,17 @@ struct SHoleData {
 
     // The hole's main value (a UDF hole's diameter parameter); -9, -4 or -27 when there is none.
     int GetDiameter(double* diameter) const;
+    // Moves the hole's datum point to the hole's chart position; -23 without a point.
+    int CreateOffsetPoint(OzmSelection csys);
     // Surface flag 4 from the angular extent of each element's surfaces.
     void CheckPartialElements(double min_half_angle);
     // No cylinder, cone or torus of the hole is a hole wall (orientation -1).
     bool AllSurfacesPositive() const;
     // Moves the hole onto the chart's zero plane along its axis (PROJECT_TO_NULL).
     void ProjectToNull(const int* directions, OzmSelection csys);
+
+    // Turns a through hole end for end and classifies it again; -2 not a through hole, -4 no elements.
+    int Reverse(CArray<SDefTypes>* types, const int* directions, OzmSelection csys);
 
     int iNoteInt;
     int iKind;
@@ -162,6 +167,22 @@ public:
 
     // Feature visitor that collects UDF placement references into m_UdfPosRefList.
     static int SolidFeatVisitUdfPosRef(OzmModelitem* feature, int status, void* recognizer);
+
+    // One collection: the set-up, the surface walk, UDF and die-design holes, points and axes, and the
+    // check against the drawing's charts.
+    int Init(OzmSelection csys, OzmArray* holes, CArray<SDefTypes>* types, int* directions, OzmMdl drawing);
+    int CollectAllHoles();
+    int GetRotFl();
+    void VisitComponents();
+    void RemovePatternDuplicates();
+    void LogSurface();
+    int GetPointsAndAxes();
+    static int SolidFeatureVisitInnenrotfl(OzmModelitem* feature, int status, void* recognizer);
+    int AlleUDFsErmittlen();
+    int AddHoleFeatures();
+    int CheckAllHoles();
+    // Only create and update runs let the recognizer delete the plug-in's orphaned axes and points.
+    int m_bMayDelete = 0;
 
     int m_bParentAssemblyPass;
     OzmAsmcomppath m_CompPath;

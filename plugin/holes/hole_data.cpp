@@ -3,6 +3,11 @@
 #include "plugin/entry/host_stubs.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/toolkit/compute.h"
+#include "plugin/toolkit/feat_create.h"
+#include "plugin/toolkit/parameter.h"
+#include "plugin/toolkit/selection.h"
+#include "plugin/toolkit/tools.h"
+#include "plugin/toolkit/visit.h"
 #include "plugin/toolkit/wide.h"
 
 #include <algorithm>
@@ -192,4 +197,38 @@ void CGeometrie::Clear() {
         m_UdfPosRefList = nullptr;
     }
     m_nUdfPosRef = 0;
+}
+
+int SHoleData::CreateOffsetPoint(OzmSelection csys) {
+    if (!PointFeature.owner) {
+        return OZM_TK_NOT_EXIST;
+    }
+    if (PointCsys && CKRZ_Selection::CompareOzmSelection(csys, PointCsys) == 0) {
+        return CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate(&PointFeature, CsysPosition[0], CsysPosition[1],
+                                                          CsysPosition[2]);
+    }
+    char16_t text[81] = {};
+    if (int status =
+            CKRZ_Parameter::Lese(&PointFeature, OZM_PARAM_STRING, u"KRZ_HC_CSYS", text, nullptr, nullptr)) {
+        return status;
+    }
+    OzmAsmcomppath base{};
+    base.owner = PointFeature.owner;
+    OzmSelection placed = nullptr;
+    if (int status = CKRZ_Selection::GetSelectionFromSelectionString(&base, text, &placed)) {
+        return status;
+    }
+    OzmMatrix placed_to_model, model_to_placed, chart_to_model, model_to_chart;
+    int status = CKRZ_Tools::CTransform::GetFromSelCsys(placed, placed_to_model, model_to_placed);
+    if (status == 0) {
+        status = CKRZ_Tools::CTransform::GetFromSelCsys(csys, chart_to_model, model_to_chart);
+    }
+    if (status == 0) {
+        double model[3], offset[3];
+        OzmPntTrfEval(CsysPosition, chart_to_model, model);
+        OzmPntTrfEval(model, model_to_placed, offset);
+        status = CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate(&PointFeature, offset[0], offset[1], offset[2]);
+    }
+    OzmSelectionFree(&placed);
+    return status;
 }

@@ -7,6 +7,9 @@
 #include "toolkit/api/ozm_types.h"
 
 #include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
 
 struct SElement;
 struct SHoleData;
@@ -14,6 +17,7 @@ struct SInnenRotFl;
 struct SParameter;
 struct SDefTypes;
 struct SFlaechenbereich;
+class CTabelle;
 
 class CUtilities {
 public:
@@ -62,7 +66,8 @@ public:
     static int DeleteDetail(OzmMdl drawing, int type, int id);
     static int CheckUserAbort();
 
-    // The surfaces hole recognition may use.
+    // Exclusion marks and the surfaces hole recognition may use.
+    static int GetExcludeSelectionList(CArray<OzmSelection>& list);
     static int IsGiValidRotFl(const OzmModelitem* item, int* surface_type, int* orientation);
 
     // A surface record from a selected surface, tied to the reference item when one is given.
@@ -102,6 +107,23 @@ public:
 
     // Dimension tolerances of an element from the feature that made it.
     static int GetGtolLimits(const OzmModelitem* feature, SElement* element);
+
+    // Intersection reports: a hole's surface selections, the collision block, the points file and
+    // the one-line hole listing.
+    static std::vector<OzmSelection> GetHoleSurfaceSelections(const SHoleData* hole);
+    static int LookupHoleSurfaces(std::map<std::u16string, std::vector<OzmSelection>> map, std::u16string key,
+                                  std::vector<OzmSelection>& out);
+    static void LogCollision(const SHoleData* hole);
+    static void WriteIntersectionPoints(const SHoleData* hole, OzmSelection csys);
+    static void LogHoleLine(const SHoleData* hole, int number, const char16_t* extra);
+
+    // Holes of UDFs in a model that a merge feature brings in, moved into the current model.
+    static int AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge, OzmSelection csys,
+                                                       CArray<SDefTypes>* types, OzmArray* holes);
+    static int MergeMdlToCurrMdlMatrix(const OzmModelitem* merge, OzmMatrix matrix, const OzmModelitem* csys);
+
+    // HALDRING: the note text of hole i becomes a parameter of its feature.
+    static void WriteHoleParameter(CTabelle* table, int index);
 };
 
 // The component ids of the path, each followed by "_", then the id (at most 80 characters).

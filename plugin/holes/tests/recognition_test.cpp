@@ -344,6 +344,58 @@ TEST_F(Recognition, CountersSurviveSavingAndLoadingAgain) {
     EXPECT_EQ(loaded.surfaces.size(), plate.surfaces.size()) << "the builder's part is made again";
 }
 
+TEST_F(Recognition, ExclusionMarksOfFeaturesAndGroups) {
+    auto part = std::make_unique<Model>();
+    part->name = "HOLES_MARKS";
+    kormo::Feature marked;
+    marked.id = 1;
+    marked.type = 911;
+    marked.name = "MARKED";
+    marked.parameters.push_back({"KRZ_HC_IGNORE", 52, 1L});
+    kormo::Feature head;
+    head.id = 2;
+    head.type = 1104;
+    head.name = "GROUP";
+    head.group_head = 2;
+    head.parameters.push_back({"KRZ_HC_IGNORE", 52, 1L});
+    kormo::Feature member;
+    member.id = 3;
+    member.type = 911;
+    member.name = "MEMBER";
+    member.group_head = 2;
+    part->features = {marked, head, member};
+    for (int id : {10, 11}) {
+        kormo::Surface s;
+        s.id = id;
+        s.type = kormo::SurfaceType::cylinder;
+        s.feature = id == 10 ? 1 : 3;
+        s.orientation = -1;
+        s.radius = 2;
+        s.v1 = 5;
+        part->surfaces.push_back(s);
+    }
+    Model& m = session().models.add(std::move(part));
+    session().current = &m;
+    OzmModelitem own_mark{OZM_TYPE_SURFACE, 10, handle_of(&m)};
+    OzmModelitem group_mark{OZM_TYPE_SURFACE, 11, handle_of(&m)};
+    int type = 0, orientation = 0;
+    // The mark of the creating feature is decided elsewhere; the group's mark refuses the surface.
+    EXPECT_EQ(CUtilities::IsGiValidRotFl(&own_mark, &type, &orientation), 0);
+    EXPECT_EQ(type, OZM_SRF_CYL);
+    EXPECT_EQ(orientation, -1);
+    EXPECT_EQ(CUtilities::IsGiValidRotFl(&group_mark, nullptr, nullptr), OZM_TK_INVALID_TYPE);
+
+    CArray<OzmSelection> list;
+    ASSERT_EQ(CUtilities::GetExcludeSelectionList(list), 0);
+    std::vector<int> ids;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        OzmModelitem item;
+        ASSERT_EQ(OzmSelectionModelitemGet(list[i], &item), 0);
+        ids.push_back(item.id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 2}));
+}
+
 TEST_F(Recognition, UdfDirectionFromItsCoordinateSystem) {
     auto part = std::make_unique<Model>();
     part->name = "HOLES_UDF";

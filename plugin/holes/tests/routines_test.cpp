@@ -220,6 +220,7 @@ TEST_F(Routines, HoleRecordDefaultsAndDiameter) {
     EXPECT_EQ(h.GetDiameter(&d), OZM_TK_NOT_IMPLEMENTED);
     tvq::wcopy(h.szUdfDiameter, 32, u"DM");
     EXPECT_EQ(h.GetDiameter(&d), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(h.CreateOffsetPoint(nullptr), OZM_TK_NOT_EXIST);
     CGeometrie fresh;
     fresh.Clear();
     fresh.Clear();

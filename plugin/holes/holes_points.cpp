@@ -1,0 +1,151 @@
+// The plug-in's datum axes and points (KRZ_HC_NR "TVQ_AXIS_SRF<id>", "TVQ_PNT_SRF<id>") handed back to
+// the holes they were made for; in runs that may change the model, the orphaned ones are deleted.
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/records.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/holes/holes_log.h"
+#include "plugin/toolkit/extdata.h"
+#include "plugin/toolkit/parameter.h"
+#include "plugin/toolkit/visit.h"
+#include "plugin/toolkit/wide.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::u16string_view kAxisPrefix = u"TVQ_AXIS_SRF";
+constexpr std::u16string_view kPointPrefix = u"TVQ_PNT_SRF";
+
+// The surface number after the prefix; false unless the text is the prefix and digits alone.
+bool own_number(std::u16string_view text, std::u16string_view prefix, int* number) {
+    if (text.substr(0, prefix.size()) != prefix || text.size() == prefix.size() ||
+        text.size() > prefix.size() + 9) {
+        return false;
+    }
+    int value = 0;
+    for (char16_t c : text.substr(prefix.size())) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    *number = value;
+    return true;
+}
+
+// The number that begins after the prefix's length, as the matching reads it.
+int number_after(std::u16string_view text, std::size_t skip) {
+    if (text.size() <= skip) {
+        return 0;
+    }
+    return std::atoi(tvq::narrow(text.substr(skip)).c_str());
+}
+
+bool plugin_feature(const OzmModelitem& feature) {
+    char16_t text[81] = {};
+    if (CKRZ_Parameter::Lese(&feature, OZM_PARAM_STRING, u"KRZ_HC_NR", text, nullptr, nullptr) != 0) {
+        return false;
+    }
+    int number = 0;
+    return own_number(tvq::wview(text), kAxisPrefix, &number) ||
+           own_number(tvq::wview(text), kPointPrefix, &number);
+}
+
+void remove_counter_class(OzmMdl model) {
+    CKRZ_OzmExtdata extdata;
+    if (extdata.Init(model) == 0) {
+        extdata.ClassUnregister(u"KRZ_TVQ_MAX_ID");
+    }
+}
+
+} // namespace
+
+int CGeometrie::GetPointsAndAxes() {
+    int count = 0;
+    if (!m_OzmEHolesList || OzmArraySizeGet(*m_OzmEHolesList, &count) != 0 || count == 0) {
+        return 0;
+    }
+    holes::log("\nGET POINTS AND AXES");
+    holes::log("-----------------------");
+    CKRZ_Tools::SVisitData filter;
+    filter.nExactMatch = 0;
+    CKRZ_Tools::SParamValue wanted;
+    wanted.nParamType = OZM_PARAM_STRING;
+    tvq::wcopy(wanted.tParamName, 32, u"KRZ_HC_NR");
+    tvq::wcopy(wanted.tParamValue, 81, u"TVQ_");
+    filter.ParamValues.Add(wanted);
+    OzmSolidFeatVisit(m_Model, CKRZ_Tools::CVisit::SolidFeatGetByParamValues, nullptr, &filter);
+    CArray<OzmModelitem>& found = filter.ModelItems;
+    const int found_count = static_cast<int>(found.GetSize());
+    if (found_count == 0) {
+        if (m_bMayDelete) {
+            remove_counter_class(m_Model);
+        }
+        return OZM_TK_E_NOT_FOUND;
+    }
+    auto** holes_list = static_cast<SHoleData**>(*m_OzmEHolesList);
+    for (int h = 0; h < count && found.GetSize() > 0; ++h) {
+        SHoleData* hole = holes_list[h];
+        auto done = [hole] { return hole->AxisFeature.owner && hole->PointFeature.owner; };
+        for (INT_PTR e = 0; e < hole->Elements.GetSize() && !done(); ++e) {
+            const SElement& element = hole->Elements[e];
+            for (INT_PTR s = 0; s < element.Surfaces.GetSize() && !done(); ++s) {
+                const int surface_id = element.Surfaces[s].iSurfaceId;
+                for (INT_PTR f = 0; f < found.GetSize() && !done();) {
+                    char16_t text[81] = {};
+                    if (CKRZ_Parameter::Lese(&found[f], OZM_PARAM_STRING, u"KRZ_HC_NR", text, nullptr,
+                                             nullptr) != 0) {
+                        ++f;
+                        continue;
+                    }
+                    std::u16string_view t = tvq::wview(text);
+                    OzmModelitem* slot = nullptr;
+                    int number = 0;
+                    if (t.find(kAxisPrefix) != std::u16string_view::npos && !hole->AxisFeature.owner) {
+                        number = number_after(t, kAxisPrefix.size());
+                        slot = &hole->AxisFeature;
+                    } else if (t.find(kPointPrefix) != std::u16string_view::npos &&
+                               !hole->PointFeature.owner) {
+                        number = number_after(t, kPointPrefix.size());
+                        slot = &hole->PointFeature;
+                    }
+                    if (slot && number == surface_id) {
+                        *slot = found[f];
+                        found.RemoveAt(f);
+                        continue;
+                    }
+                    ++f;
+                }
+            }
+        }
+    }
+    std::vector<int> ids;
+    for (INT_PTR f = found.GetSize() - 1; f >= 0; --f) {
+        if (found[f].owner == m_Model && plugin_feature(found[f])) {
+            ids.push_back(found[f].id);
+        }
+    }
+    if (!m_bMayDelete) {
+        return 0;
+    }
+    int deleted = 0;
+    int result = 0;
+    if (!ids.empty()) {
+        const int options[] = {6, 7};
+        int status = OzmFeatureDelete(m_Model, ids.data(), static_cast<int>(ids.size()), options, 2);
+        if (status == 0) {
+            deleted = static_cast<int>(ids.size());
+        } else {
+            result = status;
+            FileData::LogWrite(holes::format("  FAILED (OzmFeatureDelete) %i AXES AND POINTS: %i",
+                                             static_cast<int>(ids.size()), status)
+                                   .c_str());
+        }
+    }
+    if (found_count - deleted < 1) {
+        remove_counter_class(m_Model);
+    }
+    return result;
+}

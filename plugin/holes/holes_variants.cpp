@@ -1,0 +1,145 @@
+// The customer variants' own routines: VJT's tolerance cell texts and HALDRING's note-text
+// parameter on the hole's feature.
+#include "plugin/holes/variants.h"
+
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/holes/holes_log.h"
+#include "plugin/holes/utilities.h"
+#include "plugin/tables/tabelle.h"
+#include "plugin/toolkit/parameter.h"
+#include "plugin/toolkit/wide.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool is_decimals(std::u16string_view t) {
+    return t == u"1" || t == u"2" || t == u"3";
+}
+
+bool looks_like_tolerance(std::u16string_view t) {
+    return t.find(u"),_T(") != std::u16string_view::npos ||
+           t.find_first_of(u".+-") != std::u16string_view::npos;
+}
+
+void put(char16_t* out, std::size_t size, const std::u16string& text) {
+    tvq::wcopy(out, size, tvq::wcut(text, size - 1));
+}
+
+} // namespace
+
+int CVjt::MaxDecimals(const char16_t* text) {
+    std::u16string_view t = tvq::wview(text);
+    int best = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != u'.') {
+            continue;
+        }
+        int run = 0;
+        while (i + 1 + run < t.size() && t[i + 1 + run] >= u'0' && t[i + 1 + run] <= u'9') {
+            ++run;
+        }
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+void CVjt::CellText(SHoleData hole, const char16_t* column, char16_t* out, std::size_t size) {
+    if (g_Options.VJT == 0 || !out || size == 0) {
+        return;
+    }
+    std::u16string_view key = tvq::wview(column);
+    bool fit = false;
+    for (INT_PTR p = 0; p < hole.Parameters.GetSize(); ++p) {
+        const SParameter& param = hole.Parameters[p];
+        std::u16string_view value = tvq::wview(param.szValueText);
+        if (tvq::wview(param.szName) == tvq::wview(g_Options.VJT_TOL_D) && !is_decimals(value) &&
+            !looks_like_tolerance(value)) {
+            fit = true;
+        }
+    }
+    std::u16string name = u"-";
+    double v = 0;
+    if (key == u"X" || key == u"Y" || key == u"Z") {
+        int axis = key[0] - u'X';
+        const char16_t* names[3] = {g_Options.VJT_TOL_X, g_Options.VJT_TOL_Y, g_Options.VJT_TOL_Z};
+        name = tvq::wview(names[axis]);
+        v = hole.CsysPosition[axis];
+    } else if (key != u"DURCHMESSER" && key != u"TIEFE") {
+        return;
+    } else {
+        for (INT_PTR e = 0; e < hole.Elements.GetSize(); ++e) {
+            const SElement& element = hole.Elements[e];
+            if (tvq::wview(element.szNames[0]) == key) {
+                name = tvq::wview(g_Options.VJT_TOL_D);
+                v = element.dValue;
+                break;
+            }
+            if (tvq::wview(element.szNames[3]) == key) {
+                name = tvq::wview(g_Options.VJT_TOL_T);
+                v = element.dDepth;
+                break;
+            }
+        }
+    }
+    if (name == u"-") {
+        for (INT_PTR p = 0; p < hole.Parameters.GetSize(); ++p) {
+            if (tvq::wview(hole.Parameters[p].szName) == key) {
+                name = tvq::wview(g_Options.VJT_TOL_D);
+                v = std::strtod(holes::narrow(hole.Parameters[p].szValueText).c_str(), nullptr);
+                put(out, size, holes::format("%.1lf", v));
+                break;
+            }
+        }
+    }
+    if (fit && name != u"-") {
+        if (key == u"X" || key == u"Y" || key == u"Z") {
+            put(out, size, holes::format("%.3lf", v));
+        } else if (key == u"TIEFE") {
+            put(out, size, holes::format("%.1lf", v));
+        }
+    }
+    for (INT_PTR p = 0; p < hole.Parameters.GetSize(); ++p) {
+        const SParameter& param = hole.Parameters[p];
+        if (param.iType != OZM_PARAM_STRING || tvq::wview(param.szName) != name) {
+            continue;
+        }
+        std::u16string_view t = tvq::wview(param.szValueText);
+        std::string text = holes::narrow(param.szValueText);
+        if (is_decimals(t)) {
+            put(out, size, holes::format("%.*lf", t[0] - u'0', v));
+        } else if (looks_like_tolerance(t)) {
+            put(out, size, holes::format("%.*lf %s", MaxDecimals(param.szValueText), v, text.c_str()));
+        } else {
+            put(out, size, holes::format("%.2lf %s", v, text.c_str()));
+        }
+        break;
+    }
+}
+
+void CUtilities::WriteHoleParameter(CTabelle* table, int index) {
+    if (g_Options.HALDRING == 0 || !table || index < 0 || index >= table->m_Holes.GetSize()) {
+        return;
+    }
+    const SHoleData* hole = table->m_Holes[index];
+    OzmModelitem feature;
+    if (hole->iKind == HOLE_FEATURE) {
+        if (OzmGeomitemFeatureGet(&hole->RefItem, &feature) != 0) {
+            return;
+        }
+    } else if (hole->iFeatureId == -1 ||
+               OzmModelitemInit(table->m_Model, hole->iFeatureId, OZM_TYPE_FEATURE, &feature) != 0) {
+        return;
+    }
+    const char16_t* name = g_Options.szColumnTitles[0];
+    // The parameter's result is not needed: the note already shows the text.
+    if (tvq::wlen(hole->szNoteText) < 80) {
+        CKRZ_Parameter::Erzeuge(&feature, OZM_PARAM_STRING, name, hole->szNoteText, 0, 0);
+    } else {
+        CKRZ_Parameter::ErzeugeLang(&feature, name, hole->szNoteText);
+    }
+}
