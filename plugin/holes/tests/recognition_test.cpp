@@ -234,6 +234,26 @@ TEST_F(Recognition, HolesGetTheirTypesDirectionsAndChartPositions) {
     EXPECT_DOUBLE_EQ(hole(5)->dThreadDiameter, 10);
 }
 
+TEST_F(Recognition, FailedRayLeavesTheHoleUndecided) {
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    SFlaechenbereich* blind = region(2);
+    recognizer.DiameterSummary(blind);
+    SHoleData decided;
+    int sign = 0;
+    ASSERT_EQ(recognizer.CheckThruOrBlind(blind, recognizer.m_CsysSel, &decided, &sign), 0);
+    EXPECT_EQ(decided.iKind, HOLE_BLIND);
+    EXPECT_EQ(sign, 1);
+    // A ray the host refuses (no direction) decides nothing and says so; it is no user abort.
+    for (double& c : blind->AxisDirection) {
+        c = 0;
+    }
+    SHoleData failed;
+    EXPECT_EQ(recognizer.CheckThruOrBlind(blind, recognizer.m_CsysSel, &failed, &sign), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(failed.iKind, HOLE_UNDECIDED);
+    EXPECT_TRUE(failed.iState & HOLE_STATE_RAY_FAILED);
+}
+
 TEST_F(Recognition, RadiusTypeHalvesOnlyTheHoleItTakes) {
     collect();
     classify();
