@@ -6,6 +6,8 @@
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/toolkit/compute.h"
+#include "plugin/toolkit/tools.h"
+#include "plugin/toolkit/visit.h"
 #include "plugin/toolkit/wide.h"
 
 #include <algorithm>
@@ -356,10 +358,62 @@ int CGeometrie::CheckThruOrBlind(SFlaechenbereich* region, OzmSelection csys, SH
     return 0;
 }
 
-int CGeometrie::HoleFeatureDirection(SFlaechenbereich*, int*, const double*, OzmMatrix, int) {
-    // The placement plane is read from the hole feature's element tree, which is not reached here
-    // yet; the ray's decision stands.
-    return OZM_TK_E_NOT_FOUND;
+int CGeometrie::HoleFeatureDirection(SFlaechenbereich* region, int* direction, const double* axis,
+                                     OzmMatrix path_trf, int feature_type) {
+    if (feature_type != 911) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    OzmElement tree = nullptr;
+    if (OzmFeatureElemtreeCreate(&region->HoleFeature, &tree) != 0) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    auto element = [&](int id, CKRZ_Tools::CVisit::SElementById* found) {
+        found->id = id;
+        return CKRZ_Tools::CElemtree::ElementDataGetById(tree, found) == 0;
+    };
+    auto finish = [&](int status) {
+        OzmElementFree(&tree);
+        return status;
+    };
+    CKRZ_Tools::CVisit::SElementById placement, reference;
+    if (!element(696, &placement)) {
+        return finish(OZM_TK_E_NOT_FOUND);
+    }
+    if (placement.value.v.i == 4) {
+        return finish(-58);
+    }
+    OzmModelitem item;
+    if (!element(1341, &reference) || reference.value.type != OZM_VALUE_SELECTION ||
+        OzmSelectionVerify(reference.value.v.r) != 0 ||
+        OzmSelectionModelitemGet(reference.value.v.r, &item) != 0) {
+        return finish(OZM_TK_E_NOT_FOUND);
+    }
+    if (item.type == OZM_TYPE_AXIS) {
+        if (placement.value.v.i != 5 || !element(1677, &reference) ||
+            reference.value.type != OZM_VALUE_SELECTION ||
+            OzmSelectionModelitemGet(reference.value.v.r, &item) != 0) {
+            return finish(OZM_TK_E_NOT_FOUND);
+        }
+    }
+    OzmSurface plane = nullptr;
+    OzmSurfacedata data;
+    if (item.type != OZM_TYPE_SURFACE || OzmGeomitemToSurface(&item, &plane) != 0 ||
+        OzmSurfaceDataGet(plane, &data) != 0 || data.type != OZM_SRF_PLANE) {
+        return finish(OZM_TK_E_NOT_FOUND);
+    }
+    double own[3] = {data.orientation * data.e3[0], data.orientation * data.e3[1],
+                     data.orientation * data.e3[2]};
+    double normal[3];
+    OzmVectorTrfEval(own, path_trf, normal);
+    double p = normal[0] * axis[0] + normal[1] * axis[1] + normal[2] * axis[2];
+    if (near(p, -1)) {
+        *direction = 1;
+    } else if (near(p, 1)) {
+        *direction = -1;
+    } else {
+        return finish(OZM_TK_E_NOT_FOUND);
+    }
+    return finish(0);
 }
 
 int CGeometrie::CheckDirection(SFlaechenbereich* region, SHoleData* hole, int sign, OzmMatrix m,
