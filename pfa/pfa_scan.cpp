@@ -10,6 +10,7 @@
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_glob.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_vers_assoc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -566,7 +567,10 @@ int32_t pfa_get_file_vers_low(pfa* dir, const char16_t* name, int32_t request, i
     if (out) {
         *out = result;
     }
-    // No versioned-file association is kept on this platform.
+    if (result > 0) {
+        // Extensions ".1" up to this number open with the product from the desktop.
+        uses_morvelFileVers(result);
+    }
     return v < 0 && request == 1 ? PFA_NOT_FOUND : PFA_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
+#include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa_name.h"
@@ -558,10 +559,39 @@ int32_t GetAvailBlocks(pfa* file, void* blocks, void* block_size) {
     return PFA_OK;
 }
 
+// The record of the object's drive letter; without one, of the file system
+// holding the object's nearest existing folder.
+const drive_record* ObjectDriveRecord(pfa* file) {
+    if (pfa_comp_len(file, 1) == 1 && pfa_comp_ptr(file, 1)[0] != u'/') {
+        return get_drive_record(char(pfa_comp_ptr(file, 1)[0]));
+    }
+    std::string name;
+    if (pfafs_system_name(file, &name) != PFA_OK) {
+        return nullptr;
+    }
+    while (!name.empty()) {
+        struct stat info;
+        if (::stat(name.c_str(), &info) == 0) {
+            return get_path_drive_record(name.c_str());
+        }
+        const size_t cut = name.find_last_of('/');
+        if (cut == std::string::npos) {
+            break;
+        }
+        name.resize(cut == 0 ? 1 : cut);
+        if (name == "/") {
+            return get_path_drive_record("/");
+        }
+    }
+    return get_path_drive_record(".");
+}
+
 int32_t IsRemoteMounted(pfa* file) {
-    // Drive information is not kept on this platform: local until known otherwise.
-    file->flags = (file->flags & ~PFA_F_REMOTE) | PFA_F_REMOTE_KNOWN;
-    return 0;
+    const drive_record* record = ObjectDriveRecord(file);
+    const bool remote =
+        record && record->info.type != DRIVE_TYPE_FIXED && record->info.type != DRIVE_TYPE_RAMDISK;
+    file->flags = (file->flags & ~PFA_F_REMOTE) | (remote ? uint32_t(PFA_F_REMOTE) : 0u) | PFA_F_REMOTE_KNOWN;
+    return remote ? 1 : 0;
 }
 
 template <typename Fn> void StreamReg(int32_t type, int32_t method, int32_t signature, Fn fn) {

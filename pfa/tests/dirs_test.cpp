@@ -441,6 +441,41 @@ TEST(PfaDrives, KindsFromTheMountTable) {
     unsetenv("PFA_DRIVES");
 }
 
+TEST(PfaDrives, RemoteMountedFromTheDriveRecords) {
+    const std::string root = MakeTree("remote", {"share/", "ram/", "cd/", "disk/"});
+    const std::string table = Cwd() + "/remote_mountinfo";
+    FILE* f = std::fopen(table.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    std::fprintf(f, "2 1 0:60 / %s/share rw - nfs srv:/export rw\n", root.c_str());
+    std::fprintf(f, "3 1 0:61 / %s/ram rw - tmpfs tmpfs rw\n", root.c_str());
+    std::fprintf(f, "4 1 11:0 / %s/cd ro - iso9660 /dev/sr0 ro\n", root.c_str());
+    std::fclose(f);
+    setenv("PFA_MOUNTINFO", table.c_str(), 1);
+    setenv("PFA_DRIVES",
+           ("K=" + root + "/share,L=" + root + "/ram,M=" + root + "/cd,N=" + root + "/disk").c_str(), 1);
+    struct Case {
+        const char* name;
+        int remote;
+    };
+    // Anything but a fixed disk or a RAM disk counts as remote-mounted.
+    const Case cases[] = {
+        {"K:/proj/box.prt", 1}, {"L:/box.prt", 0}, {"M:/box.prt", 1}, {"N:/box.prt", 0}, {"Q:/box.prt", 0},
+    };
+    for (const Case& c : cases) {
+        pfa* file = pfa_new_file_from_name(c.name);
+        ASSERT_NE(file, nullptr) << c.name;
+        EXPECT_EQ(pfa_is_remote_mounted(file), c.remote) << c.name;
+        EXPECT_NE(file->flags & PFA_F_REMOTE_KNOWN, 0u) << c.name;
+        EXPECT_EQ((file->flags & PFA_F_REMOTE) != 0, c.remote == 1) << c.name;
+        // The answer kept in the flags is given again.
+        EXPECT_EQ(pfa_is_remote_mounted(file), c.remote) << c.name;
+        pfa_free_ozm_file(&file);
+    }
+    unsetenv("PFA_MOUNTINFO");
+    unsetenv("PFA_DRIVES");
+}
+
 TEST(PfaDrives, MediaClasses) {
     struct Case {
         uint32_t type;
