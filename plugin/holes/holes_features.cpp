@@ -31,20 +31,6 @@ std::u16string slot_name(const char* format, int a, int b, int c, int d = 0) {
     return tvq::widen(text);
 }
 
-std::u16string upper(std::u16string_view text) {
-    std::u16string out(text);
-    for (char16_t& c : out) {
-        if (c >= u'a' && c <= u'z') {
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        }
-    }
-    return out;
-}
-
-bool same_text_nocase(std::u16string_view a, std::u16string_view b) {
-    return upper(a) == upper(b);
-}
-
 // The number in a reference text such as "120" or "3_120": its last "_" part.
 int reference_number(const char16_t* text) {
     std::u16string_view t = tvq::wview(text);

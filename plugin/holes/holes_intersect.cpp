@@ -149,7 +149,7 @@ void CUtilities::LogHoleLine(const SHoleData* hole, int number, const char16_t* 
         line += u" (*!THRU!*) ";
         break;
     default:
-        line += u" (???)      ";
+        line += u" (\?\?\?)      ";
         break;
     }
     line += holes::format(" DIR: %2s (%8.2lf|%8.2lf|%8.2lf)", holes::narrow(hole->szDirection).c_str(),

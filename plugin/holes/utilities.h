@@ -126,5 +126,10 @@ public:
     static void WriteHoleParameter(CTabelle* table, int index);
 };
 
+class CKRZ_OzmExtdata;
+// The external data of the current drawing that CUtilities::GetViewCsysSelection searches; callers
+// fill it with Init beforehand. One for the plug-in's lifetime.
+CKRZ_OzmExtdata& ViewExtdataCache();
+
 // The component ids of the path, each followed by "_", then the id (at most 80 characters).
 void FormatComppathKey(const OzmAsmcomppath* path, int id, char16_t* out);

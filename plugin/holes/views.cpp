@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-CKRZ_OzmExtdata& ViewExtdataCache();
-
 namespace {
 
 constexpr int kVkEscape = 0x1b;

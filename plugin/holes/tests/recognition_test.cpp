@@ -9,6 +9,7 @@
 #include "plugin/entry/records.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/toolkit/extdata.h"
 #include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,14 @@ TEST_F(Recognition, KeyGivesTheViewsCoordinateSystem) {
     int view_id = -1;
     ASSERT_EQ(CUtilities::GetViewIDFromSelection(handle_of(&d), s, &view_id), 0);
     EXPECT_EQ(view_id, 3);
+    d.extdata.push_back({"krz_hc", "tab_4_1", std::u16string(u"0_5_17_4|+Z"), false});
+    d.extdata.push_back({"krz_hc", "tab_3_2", std::u16string(u"0_5_17_3|+Z"), false});
+    ASSERT_EQ(ViewExtdataCache().Init(handle_of(&d)), 0);
+    OzmSelection found = nullptr;
+    ASSERT_EQ(CUtilities::GetViewCsysSelection(3, &found), 0);
+    ASSERT_EQ(OzmSelectionModelitemGet(found, &item), 0);
+    EXPECT_EQ(item.id, 17);
+    EXPECT_EQ(CUtilities::GetViewCsysSelection(4, &found), OZM_TK_E_NOT_FOUND) << "view 4 is gone";
     char16_t gone[] = u"0_5_17_4|+Z";
     EXPECT_EQ(CUtilities::CsysSelectionFromKey(gone), nullptr);
     // A component count beyond the deepest path is refused.
