@@ -4,9 +4,13 @@
 
 #include <cstddef>
 
-struct SHoleData;
+#include "platform/mfc/carray.h"
+#include "toolkit/api/ozm_types.h"
+
 #include <string>
 #include <vector>
+
+struct SHoleData;
 
 class CTabelle {
 public:
@@ -29,4 +33,8 @@ public:
 
     // The hole's user columns from its parameters; only with the option STAVOLEN.
     static void UserColumns(SHoleData* hole);
+
+    // The chart run's holes and the model whose features they belong to.
+    CArray<SHoleData*> m_Holes;
+    OzmMdl m_Model = nullptr;
 };

@@ -1,0 +1,275 @@
+#include "plugin/tables/extdata_link.h"
+
+#include "plugin/entry/host_stubs.h"
+#include "plugin/toolkit/ozme_tables.h"
+#include "plugin/toolkit/wide.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr const char16_t* kChartClass = u"krz_hc";
+
+std::string utf8(const char16_t* text) {
+    return tvq::narrow(tvq::wview(text));
+}
+
+// The leading numbers of a slot name after its prefix, separated by "_"; false when a part is not
+// a number of 0 or more. Parts after the wanted count make the name another form.
+bool slot_numbers(std::u16string_view name, std::u16string_view prefix, std::size_t count, int* out,
+                  bool* consumed) {
+    if (name.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    std::string text = tvq::narrow(name.substr(prefix.size()));
+    const char* p = text.c_str();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (*p != '_') {
+                return false;
+            }
+            ++p;
+        }
+        char* end = nullptr;
+        long value = std::strtol(p, &end, 10);
+        if (end == p || value < 0 || value > 0x7fffffff) {
+            return false;
+        }
+        out[i] = static_cast<int>(value);
+        p = end;
+    }
+    if (consumed) {
+        *consumed = *p == 0;
+    }
+    return true;
+}
+
+int read_text(OzmExtdataClass* extdata_class, const std::u16string& slot, char16_t* text, int size) {
+    return CExtdata::SlotRead(extdata_class, slot.c_str(), text, size);
+}
+
+std::u16string name_of(const char* format, int a, int b, int c, int d = -1) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
+    return tvq::widen(buffer);
+}
+
+// The model whose coordinate system a table key names: the view's solid, down the key's path.
+OzmMdl model_of_table_key(OzmMdl drawing, const char16_t* key) {
+    std::string text = utf8(key);
+    std::vector<int> numbers;
+    const char* p = text.c_str();
+    while (*p && *p != '|') {
+        char* end = nullptr;
+        long value = std::strtol(p, &end, 10);
+        if (end == p) {
+            return nullptr;
+        }
+        numbers.push_back(static_cast<int>(value));
+        p = *end == '_' ? end + 1 : end;
+        if (end == p && *p && *p != '|') {
+            return nullptr;
+        }
+    }
+    if (numbers.empty() || numbers[0] < 0 || numbers[0] > OZM_MAX_ASSEMBLY_LEVEL ||
+        numbers.size() < static_cast<std::size_t>(numbers[0]) + 4) {
+        return nullptr;
+    }
+    int count = numbers[0];
+    int view_id = numbers[static_cast<std::size_t>(count) + 3];
+    OzmArray views = nullptr;
+    if (OzmDrawingViewsCollect(drawing, &views) != 0) {
+        return nullptr;
+    }
+    int n = 0;
+    OzmArraySizeGet(views, &n);
+    OzmMdl result = nullptr;
+    for (int i = 0; i < n && !result; ++i) {
+        OzmView view = static_cast<OzmView*>(views)[i];
+        int id = -1;
+        OzmMdl solid = nullptr;
+        if (OzmDrawingViewIdGet(drawing, view, &id) != 0 || id != view_id ||
+            OzmDrawingViewSolidGet(drawing, view, &solid) != 0) {
+            continue;
+        }
+        OzmAsmcomppath path;
+        OzmMdl owner = solid;
+        if (count > 0 && (OzmAsmcomppathInit(solid, numbers.data() + 1, count, &path) != 0 ||
+                          OzmAsmcomppathMdlGet(&path, &owner) != 0)) {
+            break;
+        }
+        result = owner;
+    }
+    OzmArrayFree(&views);
+    return result;
+}
+
+} // namespace
+
+CExtdata::CExtdata() : m_Class(), m_bClassSet(false), m_nSlots(0), m_szVersion(), m_Model(nullptr) {}
+
+CExtdata* CExtdata::Instance() {
+    static std::unique_ptr<CExtdata> link = std::make_unique<CExtdata>();
+    return link.get();
+}
+
+int CExtdata::Init(CExtdata* link, OzmMdl model) {
+    std::string stamp = CKRZ_OzmE::Mdl::VerstampGet(model);
+    if (link->m_bClassSet && link->m_Model == model && !stamp.empty() && stamp == link->m_Stamp) {
+        return 0;
+    }
+    link->m_bClassSet = false;
+    link->m_SlotNames.clear();
+    link->m_nSlots = 0;
+    link->m_szVersion[0] = 0;
+    link->m_Model = model;
+    link->m_Stamp.clear();
+    int status = OzmExtdataClassRegister(model, kChartClass, &link->m_Class);
+    if (status != 0 && status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
+        return status;
+    }
+    link->m_Class.p_model = model;
+    tvq::wcopy(link->m_Class.class_name, 32, kChartClass);
+    link->m_bClassSet = true;
+    int count = 0;
+    OzmName* names = nullptr;
+    if (OzmExtdataSlotNamesList(&link->m_Class, &count, &names) == 0) {
+        for (int i = 0; i < count; ++i) {
+            link->m_SlotNames.emplace_back(tvq::wcut(tvq::wview(names[i]), 31));
+        }
+        OzmArrayFree(reinterpret_cast<OzmArray*>(&names));
+    }
+    link->m_nSlots = static_cast<int>(link->m_SlotNames.size());
+    SlotRead(&link->m_Class, u"KRZ_VERSION", link->m_szVersion, 81);
+    link->m_Stamp = stamp;
+    return 0;
+}
+
+int CExtdata::SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, char16_t* text, int size) {
+    if (!extdata_class || !slot || !text || size < 1) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    OzmExtdataSlot handle{};
+    int status = OzmExtdataSlotCreate(extdata_class, slot, &handle);
+    if (status != 0 && status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
+        return status;
+    }
+    handle.p_class = extdata_class;
+    tvq::wcopy(handle.slot_name, 32, tvq::wview(slot));
+    handle.slot_id = -1;
+    int type = 0;
+    int bytes = 0;
+    void* data = nullptr;
+    status = OzmExtdataSlotRead(&handle, OZM_EXTDATA_KEY_BY_NAME, &type, &bytes, &data);
+    if (status != 0) {
+        return status;
+    }
+    int result = 0;
+    if (type == OZM_EXTDATA_WIDE_STRING) {
+        tvq::wcopy(text, static_cast<std::size_t>(size), tvq::wview(static_cast<const char16_t*>(data)));
+    } else if (type == OZM_EXTDATA_INTEGER) {
+        tvq::wcopy(text, static_cast<std::size_t>(size),
+                   tvq::widen(std::to_string(*static_cast<int*>(data))));
+    } else {
+        result = OZM_TK_GENERAL_ERROR;
+    }
+    OzmExtdataFree(&data);
+    return result;
+}
+
+int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class, SNoteSlot* record,
+                           const char16_t* hole_id) {
+    std::u16string_view name = tvq::wview(slot);
+    int n[4] = {-1, -1, -1, -1};
+    bool consumed = false;
+    char16_t value[256] = {};
+    std::u16string hole_text;
+    bool old_form = false;
+    if (slot_numbers(name, u"not_", 4, n, &consumed) && consumed) {
+        if (SlotRead(extdata_class, slot, value, 256) != 0) {
+            return -1;
+        }
+        hole_text = tvq::wview(value);
+    } else if (slot_numbers(name, u"not_", 3, n, &consumed) && consumed) {
+        old_form = true;
+        if (SlotRead(extdata_class, slot, value, 256) != 0) {
+            return -1;
+        }
+        std::string text = utf8(value);
+        char* end = nullptr;
+        long ref = std::strtol(text.c_str(), &end, 10);
+        if (end == text.c_str() || ref < 0) {
+            return -1;
+        }
+        n[3] = static_cast<int>(ref);
+        std::u16string_view v = tvq::wview(value);
+        std::size_t blank = v.find(u' ');
+        hole_text =
+            blank == std::u16string_view::npos ? std::u16string() : std::u16string(v.substr(blank + 1));
+    } else {
+        return -1;
+    }
+    if (hole_id) {
+        std::u16string a = hole_text;
+        std::u16string b(tvq::wview(hole_id));
+        auto lower = [](std::u16string s) {
+            for (char16_t& c : s) {
+                if (c >= u'A' && c <= u'Z') {
+                    c = static_cast<char16_t>(c - u'A' + u'a');
+                }
+            }
+            return s;
+        };
+        if (lower(a) != lower(b)) {
+            return -26;
+        }
+    }
+    record->iViewId = n[0];
+    record->iTableId = n[1];
+    record->iNoteId = n[2];
+    record->iRefId = n[3];
+    record->bOldForm = old_form;
+    if (read_text(extdata_class, name_of("not_%i_%i_%i_id", n[0], n[1], n[2]), record->szKey, 81) != 0) {
+        tvq::wcopy(record->szKey, 81, tvq::widen(std::to_string(n[3])));
+    }
+    return 0;
+}
+
+int CExtdata::FindTableForHole(OzmMdl drawing, OzmMdl model, std::vector<std::u16string>& names) {
+    CExtdata* link = Instance();
+    if (Init(link, drawing) != 0) {
+        return 0;
+    }
+    for (const std::u16string& slot : link->m_SlotNames) {
+        if (slot.find(u"not_") == std::u16string::npos) {
+            continue;
+        }
+        int n[2] = {-1, -1};
+        if (!slot_numbers(slot, u"not_", 2, n, nullptr)) {
+            continue;
+        }
+        char16_t key[256] = {};
+        if (read_text(&link->m_Class, name_of("tab_%i_%i", n[0], n[1], 0), key, 256) != 0) {
+            continue;
+        }
+        if (model_of_table_key(drawing, key) == model) {
+            names.push_back(slot);
+        }
+    }
+    return static_cast<int>(names.size());
+}
+
+int CExtdata::SplitKey(const char16_t* text, double* point) {
+    std::string key = utf8(text);
+    std::size_t first = key.find('#');
+    std::size_t second = first == std::string::npos ? first : key.find('#', first + 1);
+    if (second == std::string::npos) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    point[0] = std::strtod(key.substr(0, first).c_str(), nullptr);
+    point[1] = std::strtod(key.substr(first + 1, second - first - 1).c_str(), nullptr);
+    point[2] = std::strtod(key.substr(second + 1).c_str(), nullptr);
+    return 0;
+}
