@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +27,27 @@ std::u16string Wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-std::string Key(int i) {
-    return "Message Key " + std::to_string(i);
+// Keys read like a catalogue's: one to eight words of varied length. The key hash is a weighted sum
+// of the letters, so keys that differ only in a few trailing digits would pile up in a few slots.
+std::vector<std::string> MakeKeys() {
+    std::mt19937 random(1958);
+    std::set<std::string> seen;
+    std::vector<std::string> keys;
+    while (keys.size() < static_cast<size_t>(kMessages)) {
+        std::string key;
+        int words = 1 + static_cast<int>(random() % 8);
+        for (int w = 0; w < words; ++w) {
+            key += w > 0 ? " " : "";
+            int letters = 3 + static_cast<int>(random() % 7);
+            for (int l = 0; l < letters; ++l) {
+                key += static_cast<char>('a' + random() % 26);
+            }
+        }
+        if (seen.insert(key).second) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
 }
 
 std::string Text(int i) {
@@ -46,9 +67,10 @@ struct Catalogues {
         source = text / "big.txt";
         std::ofstream out(source, std::ios::binary);
         std::vector<msgtest::Keyed> compiled;
+        std::vector<std::string> narrow = MakeKeys();
         for (int i = 0; i < kMessages; ++i) {
-            out << Key(i) << "\n" << Text(i) << "\n\n";
-            keys.push_back(Wide(Key(i)));
+            out << narrow[static_cast<size_t>(i)] << "\n" << Text(i) << "\n\n";
+            keys.push_back(Wide(narrow[static_cast<size_t>(i)]));
             compiled.push_back({keys.back(), Wide(Text(i))});
         }
         out.close();

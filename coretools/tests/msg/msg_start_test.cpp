@@ -142,20 +142,33 @@ class LegacyMessageStart : public MessageStart {
 protected:
     void SetUp() override {
         MessageStart::SetUp();
+        const char* lang = std::getenv("LANG");
+        kept_lang = lang != nullptr ? lang : "";
         setenv("BTK_UNICODE_DISABLED", "1", 1);
         setenv("LANG", "de_DE.ISO-8859-15", 1);
     }
-    void TearDown() override { unsetenv("BTK_UNICODE_DISABLED"); }
+    void TearDown() override {
+        unsetenv("BTK_UNICODE_DISABLED");
+        setenv("LANG", kept_lang.c_str(), 1);
+    }
+    std::string kept_lang;
 };
 
-// A text longer than the conversion buffer fails its conversion without overrunning it.
-TEST_F(LegacyMessageStart, ReportsTextsLongerThanTheConversionBuffer) {
+// Texts the session's encoding cannot hold are reported (as lossy, or as failed where the session
+// has no legacy tables); a text longer than the conversion buffer fails without overrunning it.
+TEST_F(LegacyMessageStart, ReportsTextsThatDoNotConvert) {
     std::u16string long_text(1100, u'x');
     struct Case {
         const char* name;
         std::string file;
         const char* report;
     } cases[] = {
+        {"far_compiled", msgtest::Compiled({{u"far", u"\u65E5\u672C"}}, 7),
+         "msg_load_hash_file:  (untranslatable Unicode wchar, file app.cmp, msg 0|revert-to-EUC failed: file "
+         "app.cmp msg 0 key 'far')"},
+        {"far_id", msgtest::IdBased(3, 1, {{1, "\xE6\x97\xA5\xE6\x9C\xAC"}}),
+         "msg_read_ID_file:  (untranslatable Unicode char, file 3, msg 1|revert of file 3 msg 1 to EUC "
+         "failed)"},
         {"long_compiled", msgtest::Compiled({{u"long", long_text}}, 7),
          "1041 wchar_t: status +[0-9]+\n(.|\n)*msg_load_hash_file:  revert-to-EUC failed: file app.cmp msg 0 "
          "key 'long'"},
