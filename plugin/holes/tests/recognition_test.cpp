@@ -316,6 +316,54 @@ TEST_F(Recognition, KeyGivesTheViewsCoordinateSystem) {
     block->csys.pop_back();
 }
 
+TEST_F(Recognition, DrawingSettingsGroupsAndDetails) {
+    auto drawing = std::make_unique<Model>();
+    drawing->kind = kormo::ModelKind::drawing;
+    drawing->name = "HOLES_SETTINGS_DRW";
+    drawing->sheets.push_back({1, 0.5});
+    kormo::Note note;
+    note.id = 7;
+    drawing->notes.push_back(note);
+    Model& d = session().models.add(std::move(drawing));
+    OzmMdl dwg = handle_of(&d);
+    double height = 0, scale = 0;
+    ASSERT_EQ(CUtilities::GetDrawingInfo(dwg, &height, &scale), 0);
+    EXPECT_DOUBLE_EQ(scale, 0.5);
+    EXPECT_DOUBLE_EQ(height, 3.5);
+    struct Case {
+        double option, current, expected;
+    } cases[] = {{-1.5, 2.0, 3.0}, {5, 2.0, 5}, {-1.0, 2.5, 2.5}};
+    for (const Case& c : cases) {
+        g_Options.TABLE_TEXT_HEIGHT = c.option;
+        double set = 0;
+        CUtilities::SetDrawingTextHeightLog(dwg, c.current, &set);
+        EXPECT_DOUBLE_EQ(set, c.expected);
+        CUtilities::GetDrawingInfo(dwg, &height, &scale);
+        EXPECT_DOUBLE_EQ(height, c.expected);
+    }
+    EXPECT_EQ(CUtilities::DeleteDetail(dwg, OZM_TYPE_DRAWING_TABLE, 7), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(CUtilities::DeleteDetail(dwg, OZM_TYPE_DETAIL_NOTE, 7), 0);
+    EXPECT_TRUE(d.notes.empty());
+
+    OzmMdl model = handle_of(block);
+    CArray<int> ids;
+    ids.Add(22);
+    ids.Add(30);
+    EXPECT_EQ(
+        CUtilities::CreateAxesPointsGroup(model, ids, u"HOLE_AXES_OF_THIS_CHART_NO_<IDNUM=4>", u"AXISGRP"),
+        OZM_TK_BAD_INPUTS)
+        << "a name of 31 characters";
+    EXPECT_EQ(ids.GetSize(), 0);
+    ids.Add(22);
+    ids.Add(30);
+    ASSERT_EQ(CUtilities::CreateAxesPointsGroup(model, ids, u"AXES_<IDNUM=3>", u"AXISGRP"), 0);
+    const kormo::Feature* grouped = block->feature(22);
+    ASSERT_NE(grouped, nullptr);
+    const kormo::Feature* head = block->feature(grouped->group_head);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->name, "AXES_001");
+}
+
 TEST_F(Recognition, CountersStayInTheDrawing) {
     OzmMdl model = handle_of(block);
     int number = -1;

@@ -1,0 +1,526 @@
+// One hole collection as the output dialog runs it, on a builder part in kormo's session shown in a
+// drawing: geometric holes, a UDF hole and a die-design hole of the drawing's external data, the
+// check against existing chart entries, the plug-in's axes in read-only and changing runs, the
+// customer variants' cell texts, the hole listing and the points file.
+#include "host/dump.h"
+#include "host/session.h"
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/entry/host_binding.h"
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/holes/utilities.h"
+#include "plugin/holes/variants.h"
+#include "plugin/tables/extdata_link.h"
+#include "plugin/toolkit/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kormo::handle_of;
+using kormo::Model;
+using kormo::session;
+
+constexpr int app_id = 7;
+constexpr int die_feature = 900;
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string u8(const char16_t* text) {
+    return tvq::narrow(tvq::wview(text));
+}
+
+std::vector<std::string> model_lines() {
+    std::vector<std::string> lines;
+    for (const std::string& line : kormo::dump_lines(session())) {
+        if (line.rfind("model ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+class Collection : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TVQ_STARTUP", "NO", 1);
+        kormo::Plugin plugin;
+        plugin.name = "tvq100";
+        plugin.app_id = app_id;
+        session().plugins.push_back(plugin);
+        block = &session().models.load(std::string(HOLES_FIXTURES) + "/collect_block.json");
+        // A UDF placed by its reference coordinate system, and the feature of a die-design hole.
+        kormo::Feature head;
+        head.id = 800;
+        head.type = 1104;
+        head.name = "UDF_M6";
+        head.group_head = 800;
+        kormo::Feature ref;
+        ref.id = 801;
+        ref.type = 979;
+        ref.name = "REF";
+        ref.group_head = 800;
+        ref.parameters.push_back({"KRZ_HC_UDF_DIR", 51, std::u16string(u"-Z")});
+        ref.parameters.push_back({"KRZ_REF", 51, std::u16string(u"1")});
+        kormo::Feature die;
+        die.id = die_feature;
+        die.type = 911;
+        die.name = "DIE_HOLE";
+        block->features.push_back(head);
+        block->features.push_back(ref);
+        block->features.push_back(die);
+        block->csys.push_back({802, "REF_CS", 801, {70, 10, 20}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+
+        auto drawing = std::make_unique<Model>();
+        drawing->kind = kormo::ModelKind::drawing;
+        drawing->name = "COLLECT_DRW";
+        drawing->drawing_models = {"COLLECT_BLOCK"};
+        drawing->sheets.push_back({1, 1});
+        kormo::View view;
+        view.id = 1;
+        view.name = "TOP";
+        view.model = "COLLECT_BLOCK";
+        drawing->views.push_back(view);
+        drawing->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_1", std::u16string(u"DIE_D8#900#1#0")});
+        drawing->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_1_POS", std::u16string(u"70.5#30.25#20")});
+        drawing->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_2", std::u16string(u"DIE_D8#900#2#0")});
+        drawing->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_2_POS", std::u16string(u"1#2#3")});
+        sheet = &session().models.add(std::move(drawing));
+    }
+
+    void SetUp() override {
+        tvq::detach_from_host();
+        const auto& table = session().function_table();
+        tvq::HostStart start;
+        start.version = "31";
+        start.build = "2012130";
+        start.text_dir = "/nonexistent";
+        start.exec_path = "";
+        start.exec_path_wide = u"";
+        start.application_id = app_id;
+        start.table = table.data();
+        start.table_count = static_cast<int>(table.size());
+        start.language_key = 3;
+        ASSERT_EQ(tvq::attach_to_host(start), 0);
+        saved = g_Options;
+        session().current = sheet;
+        dir = std::filesystem::temp_directory_path() / "holes_collect_run";
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(
+                      tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
+                  0);
+        int count = 0;
+        ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+        types.RemoveAll();
+        types.Append(FileData::DefTypes());
+        SDefTypes udf;
+        tvq::wcopy(udf.szName, 256, u"UDF_M6");
+        tvq::wcopy(udf.szKind, 256, u"UDF#UDF_M6");
+        types.Add(udf);
+        SDefTypes die;
+        tvq::wcopy(die.szName, 256, u"DIE_D8");
+        tvq::wcopy(die.szKind, 256, u"THRU");
+        types.Add(die);
+    }
+
+    void TearDown() override {
+        g_Options = saved;
+        free_holes();
+        if (csys) {
+            OzmSelectionFree(&csys);
+        }
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+    }
+
+    void free_holes() {
+        if (!holes) {
+            return;
+        }
+        for (int i = 0; i < hole_count(); ++i) {
+            delete hole(i);
+        }
+        OzmArrayFree(&holes);
+        holes = nullptr;
+    }
+
+    OzmSelection chart_csys() {
+        if (csys) {
+            return csys;
+        }
+        OzmMdl model = handle_of(block);
+        OzmModelitem item;
+        OzmAsmcomppath path;
+        EXPECT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &item), 0);
+        EXPECT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
+        EXPECT_EQ(OzmSelectionAlloc(&path, &item, &csys), 0);
+        OzmArray views = nullptr;
+        EXPECT_EQ(OzmDrawingViewsCollect(handle_of(sheet), &views), 0);
+        EXPECT_EQ(OzmSelectionViewSet(static_cast<OzmView*>(views)[0], &csys), 0);
+        OzmArrayFree(&views);
+        return csys;
+    }
+
+    // The collection in the output dialog's order; the first status other than 0.
+    int run(CGeometrie& g) {
+        if (int s = g.Init(chart_csys(), &holes, &types, nullptr, handle_of(sheet))) {
+            return s;
+        }
+        if (int s = g.AlleUDFsErmittlen()) {
+            return s;
+        }
+        if (int s = g.AddHoleFeatures()) {
+            return s;
+        }
+        if (!g_Options.STAVOLEN) {
+            if (int s = g.CollectAllHoles()) {
+                return s;
+            }
+        }
+        return g.CheckAllHoles();
+    }
+
+    int hole_count() const {
+        int n = 0;
+        OzmArraySizeGet(holes, &n);
+        return n;
+    }
+    SHoleData* hole(int i) const { return static_cast<SHoleData**>(holes)[i]; }
+
+    std::string listing() const {
+        std::string out;
+        char line[256];
+        for (int i = 0; i < hole_count(); ++i) {
+            const SHoleData* h = hole(i);
+            std::snprintf(line, sizeof line, "%s kind=%d dir=%s pos=(%.3f %.3f %.3f) new=%d\n",
+                          u8(h->szTypeName).c_str(), h->iKind, u8(h->szDirection).c_str(), h->CsysPosition[0],
+                          h->CsysPosition[1], h->CsysPosition[2], h->iNew);
+            out += line;
+            for (INT_PTR e = 0; e < h->Elements.GetSize(); ++e) {
+                const SElement& el = h->Elements[e];
+                std::snprintf(line, sizeof line, "  %s d=%.3f depth=%.3f\n", u8(el.szKind).c_str(), el.dValue,
+                              el.dDepth);
+                out += line;
+            }
+        }
+        return out;
+    }
+
+    static Model* block;
+    static Model* sheet;
+    SOptions saved;
+    CArray<SDefTypes> types;
+    OzmArray holes = nullptr;
+    OzmSelection csys = nullptr;
+    std::filesystem::path dir;
+};
+
+Model* Collection::block = nullptr;
+Model* Collection::sheet = nullptr;
+
+TEST_F(Collection, FullCollectionGivesTheGoldenHoleList) {
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    std::string expected = read_file(std::string(HOLES_GOLDEN) + "/collect_block.holes");
+    EXPECT_EQ(listing(), expected);
+    g.Clear();
+}
+
+TEST_F(Collection, DebugLogNamesTheStepsAndCountsNewHoles) {
+    std::filesystem::remove(dir / "holechart.log");
+    g_Options.TVQ_DEBUG_INFO = 1;
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    std::string log = read_file(dir / "holechart.log");
+    EXPECT_NE(log.find("COLLECT ALL HOLES\n"), std::string::npos);
+    EXPECT_NE(log.find("  CHECK THRU OR BLIND"), std::string::npos);
+    EXPECT_NE(log.find("FOUND "), std::string::npos);
+    char count[96];
+    std::snprintf(count, sizeof count, "  Number of NEW Holes/UDFs = %d (%d)", hole_count(), hole_count());
+    EXPECT_NE(log.find(count), std::string::npos) << log;
+    g.Clear();
+}
+
+TEST_F(Collection, StavolenChartsOnlyDeclaredHoles) {
+    g_Options.STAVOLEN = 1;
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    ASSERT_EQ(hole_count(), 2);
+    EXPECT_EQ(u8(hole(0)->szTypeName), "UDF_M6");
+    EXPECT_EQ(u8(hole(1)->szTypeName), "DIE_D8");
+    g.Clear();
+}
+
+TEST_F(Collection, DieDesignHoleTakesItsSlotsAndViewDirection) {
+    g_Options.STAVOLEN = 1;
+    g_Options.SUPPRESS_UNKNOWN = 1;
+    types.RemoveAt(types.GetSize() - 1);
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    ASSERT_EQ(hole_count(), 2);
+    const SHoleData* die = hole(1);
+    EXPECT_EQ(die->iKind, HOLE_FEATURE);
+    EXPECT_EQ(die->iFeatureId, die_feature);
+    // The position is read as real numbers; the slot pair of view 2 is passed over.
+    EXPECT_DOUBLE_EQ(die->CsysPosition[0], 70.5);
+    EXPECT_DOUBLE_EQ(die->CsysPosition[1], 30.25);
+    EXPECT_EQ(u8(die->szDirection), "-Z");
+    EXPECT_EQ(u8(die->szTypeName), "? KRT-HOLE(DIE_D8)");
+    EXPECT_TRUE(die->iState & HOLE_STATE_UNKNOWN_SUPPRESSED);
+    EXPECT_EQ(die->iOutput, 0);
+    g.Clear();
+}
+
+TEST_F(Collection, ChartEntryOfTheDrawingMakesTheHoleKnown) {
+    CGeometrie first;
+    ASSERT_EQ(run(first), 0);
+    std::string name = u8(hole(0)->szName);
+    first.Clear();
+    free_holes();
+    char key[128];
+    std::snprintf(key, sizeof key, "0_0_%d_1|0", block->csys.at(0).id);
+    sheet->extdata.push_back({"krz_hc", "tab_1_2", tvq::widen(key)});
+    sheet->extdata.push_back({"krz_hc", "not_1_2_3_4", std::u16string(u"A1")});
+    sheet->extdata.push_back({"krz_hc", "not_1_2_3_id", tvq::widen(name)});
+    sheet->extdata.push_back({"krz_hc", "not50_1_2_3_4", std::u16string(u"0 17")});
+    sheet->touch();
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    EXPECT_EQ(hole(0)->iNew, 0);
+    EXPECT_EQ(hole(0)->iTableId, 2);
+    EXPECT_EQ(hole(0)->iNoteId, 3);
+    EXPECT_EQ(u8(hole(0)->szNoteText), "A1");
+    EXPECT_EQ(u8(hole(0)->szTableName), "tab_1_2");
+    EXPECT_EQ(hole(0)->iNoteInt, 17);
+    EXPECT_EQ(hole(1)->iNew, 1);
+    g.Clear();
+    sheet->extdata.resize(4);
+    sheet->touch();
+}
+
+TEST_F(Collection, ReadOnlyRunLeavesThePluginsAxesAlone) {
+    kormo::Feature orphan;
+    orphan.id = 950;
+    orphan.type = 926;
+    orphan.name = "TVQ_AXIS_1";
+    orphan.parameters.push_back({"KRZ_HC_NR", 51, std::u16string(u"TVQ_AXIS_SRF9999")});
+    kormo::Feature foreign = orphan;
+    foreign.id = 951;
+    foreign.name = "OTHER";
+    foreign.parameters = {{"KRZ_HC_NR", 51, std::u16string(u"TVQ_AXIS_SRFX1")}};
+    block->features.push_back(orphan);
+    block->features.push_back(foreign);
+    block->extdata.push_back({"KRZ_TVQ_MAX_ID", "AXIS", 4L});
+    block->touch();
+
+    std::vector<std::string> before = model_lines();
+    CGeometrie reader;
+    ASSERT_EQ(run(reader), 0);
+    reader.Clear();
+    EXPECT_EQ(model_lines(), before);
+    free_holes();
+
+    CGeometrie writer;
+    writer.m_bMayDelete = 1;
+    ASSERT_EQ(run(writer), 0);
+    writer.Clear();
+    EXPECT_EQ(block->feature(950), nullptr) << "the orphaned axis of the plug-in is deleted";
+    EXPECT_NE(block->feature(951), nullptr) << "a KRZ_HC_NR that is not the plug-in's own stays";
+    bool counter_kept = false;
+    for (const kormo::ExtSlot& s : block->extdata) {
+        counter_kept = counter_kept || s.class_name == "KRZ_TVQ_MAX_ID";
+    }
+    EXPECT_TRUE(counter_kept) << "one plug-in-looking feature is left";
+    block->features.pop_back();
+}
+
+TEST_F(Collection, AxisFeatureReturnsToItsHole) {
+    CGeometrie first;
+    ASSERT_EQ(run(first), 0);
+    ASSERT_EQ(hole(2)->iKind, HOLE_THRU);
+    int surface = hole(2)->Elements[0].Surfaces[0].iSurfaceId;
+    first.Clear();
+    free_holes();
+    kormo::Feature axis;
+    axis.id = 960;
+    axis.type = 926;
+    axis.name = "TVQ_AXIS_2";
+    axis.parameters.push_back({"KRZ_HC_NR", 51, tvq::widen("TVQ_AXIS_SRF" + std::to_string(surface))});
+    block->features.push_back(axis);
+    block->touch();
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    EXPECT_EQ(hole(2)->AxisFeature.id, 960);
+    EXPECT_EQ(hole(3)->AxisFeature.owner, nullptr);
+    g.Clear();
+    block->features.pop_back();
+}
+
+TEST(CollectionRoutines, SplitKeyReadsRealNumbers) {
+    struct Case {
+        const char16_t* text;
+        int status;
+        double x, y, z;
+    } cases[] = {
+        {u"1.5#-2#3e1", 0, 1.5, -2, 30}, {u"10#20#30", 0, 10, 20, 30}, {u"1#2", OZM_TK_BAD_INPUTS, 0, 0, 0}};
+    for (const Case& c : cases) {
+        double p[3] = {0, 0, 0};
+        EXPECT_EQ(CExtdata::SplitKey(c.text, p), c.status);
+        if (c.status == 0) {
+            EXPECT_DOUBLE_EQ(p[0], c.x);
+            EXPECT_DOUBLE_EQ(p[1], c.y);
+            EXPECT_DOUBLE_EQ(p[2], c.z);
+        }
+    }
+}
+
+TEST_F(Collection, NoteSlotsInBothForms) {
+    sheet->extdata.push_back({"krz_hc", "not_1_2_3_4", std::u16string(u"A1")});
+    sheet->extdata.push_back({"krz_hc", "not_1_2_5", std::u16string(u"7 B 2")});
+    sheet->extdata.push_back({"krz_hc", "not_1_x_5", std::u16string(u"7 B 2")});
+    sheet->touch();
+    CExtdata* link = CExtdata::Instance();
+    ASSERT_EQ(CExtdata::Init(link, handle_of(sheet)), 0);
+    SNoteSlot entry;
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_1_2_3_4", &link->m_Class, &entry, u"a1"), 0);
+    EXPECT_EQ(entry.iRefId, 4);
+    EXPECT_EQ(u8(entry.szKey), "4") << "no key slot: the reference id";
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_1_2_5", &link->m_Class, &entry, u"B 2"), 0);
+    EXPECT_EQ(entry.iRefId, 7);
+    EXPECT_TRUE(entry.bOldForm);
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_1_2_3_4", &link->m_Class, &entry, u"A2"), -26);
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_1_x_5", &link->m_Class, &entry, nullptr), -1);
+    EXPECT_EQ(CExtdata::ReadNoteSlot(u"not_9_9_9_9", &link->m_Class, &entry, nullptr), -1);
+    sheet->extdata.resize(4);
+    sheet->touch();
+}
+
+TEST_F(Collection, PointsFileStaysInTheWorkingFolder) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    SHoleData h;
+    SIntersection x;
+    x.Name = u"HOLE 2";
+    x.NearestPointCsys[0] = 12.5;
+    x.FarthestPointCsys[0] = -1234.567;
+    h.Intersections.Add(x);
+    h.Intersections.Add(x);
+    struct Case {
+        const char16_t* id;
+        const char* file;
+    } cases[] = {{u"A 1.2", "A_1_2.pts"}, {u"../x/y", "___x_y.pts"}};
+    for (const Case& c : cases) {
+        tvq::wcopy(h.szNoteText, 256, tvq::wview(c.id));
+        CUtilities::WriteIntersectionPoints(&h, nullptr);
+        std::filesystem::path file = dir / (std::string("OUTPUT_CSYS_") + c.file);
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        std::string text = read_file(file);
+        EXPECT_EQ(text.substr(0, text.find('\n')), "! 2 intersections found for " + u8(c.id));
+        EXPECT_NE(
+            text.find(
+                "! Output CSYS: OUTPUT_CSYS\n!\n! Intersection with HOLE 2\n   12.50     0.00     0.00\n"
+                "-1234.57     0.00     0.00\n"),
+            std::string::npos)
+            << text;
+    }
+    g_Options.TVQ_DEBUG_INFO = 0;
+    std::filesystem::remove(dir / "OUTPUT_CSYS_Z.pts");
+    tvq::wcopy(h.szNoteText, 256, u"Z");
+    CUtilities::WriteIntersectionPoints(&h, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir / "OUTPUT_CSYS_Z.pts"));
+}
+
+TEST_F(Collection, HoleLineAndCollisionBlockInTheLog) {
+    std::filesystem::remove(dir / "holechart.log");
+    g_Options.TVQ_DEBUG_INFO = 1;
+    SHoleData h;
+    h.iKind = HOLE_THRU;
+    tvq::wcopy(h.szTypeName, 256, u"T_Cy");
+    tvq::wcopy(h.szDirection, 32, u"-Z");
+    tvq::wcopy(h.szNoteText, 256, u"A1");
+    h.CsysPosition[0] = 10;
+    SIntersection x;
+    x.Name = u"B2";
+    x.dNearestDepth = 3;
+    h.Intersections.Add(x);
+    CUtilities::LogHoleLine(&h, 7, u"NEW");
+    CUtilities::LogCollision(&h);
+    std::string log = read_file(dir / "holechart.log");
+    EXPECT_NE(
+        log.find("  007. T_Cy            (THRU)      DIR: -Z (    0.00|    0.00|    0.00) POS(   10.00|    "
+                 "0.00|    0.00) NEW"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\n\tA1: Kollision gefunden!"), std::string::npos);
+    EXPECT_NE(log.find("\tSTART DEPTH:     3.00"), std::string::npos);
+}
+
+TEST_F(Collection, VjtCellTexts) {
+    SHoleData h;
+    h.CsysPosition[0] = 12.3456;
+    SParameter tol;
+    tvq::wcopy(tol.szName, 32, u"TOL_X");
+    tol.iType = OZM_PARAM_STRING;
+    h.Parameters.Add(tol);
+    tvq::wcopy(g_Options.VJT_TOL_X, 256, u"TOL_X");
+    struct Case {
+        int vjt;
+        const char16_t* value;
+        const char16_t* column;
+        const char* expected;
+    } cases[] = {{0, u"2", u"X", "old"},       {1, u"2", u"X", "12.35"},   {1, u"+0.05", u"X", "12.35 +0.05"},
+                 {1, u"H7", u"X", "12.35 H7"}, {1, u"2", u"TIEFE", "old"}, {1, u"2", u"NR", "old"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(u8(c.value));
+        g_Options.VJT = c.vjt;
+        tvq::wcopy(h.Parameters[0].szValueText, 81, tvq::wview(c.value));
+        char16_t out[64];
+        tvq::wcopy(out, 64, u"old");
+        CVjt::CellText(h, c.column, out, 64);
+        EXPECT_EQ(u8(out), c.expected);
+    }
+    EXPECT_EQ(CVjt::MaxDecimals(u"+0.05/-0.1"), 2);
+}
+
+TEST_F(Collection, ReversingTwiceRestoresTheHole) {
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    SHoleData* cbore = nullptr;
+    for (int i = 0; i < hole_count(); ++i) {
+        if (u8(hole(i)->szTypeName) == "T_CyCy") {
+            cbore = hole(i);
+        }
+    }
+    ASSERT_NE(cbore, nullptr);
+    SHoleData copy = *cbore;
+    ASSERT_EQ(cbore->Reverse(&types, nullptr, chart_csys()), 0);
+    EXPECT_EQ(u8(cbore->szDirection), "+Z");
+    EXPECT_DOUBLE_EQ(cbore->Elements[0].dValue, 6);
+    ASSERT_EQ(cbore->Reverse(&types, nullptr, chart_csys()), 0);
+    EXPECT_EQ(u8(cbore->szDirection), u8(copy.szDirection));
+    for (INT_PTR e = 0; e < copy.Elements.GetSize(); ++e) {
+        EXPECT_DOUBLE_EQ(cbore->Elements[e].dValue, copy.Elements[e].dValue);
+        EXPECT_NEAR(cbore->Elements[e].dStart, copy.Elements[e].dStart, 1e-9);
+        EXPECT_NEAR(cbore->Elements[e].dEnd, copy.Elements[e].dEnd, 1e-9);
+    }
+    EXPECT_EQ(cbore->iReversed, 0);
+    g.Clear();
+}
+
+} // namespace
