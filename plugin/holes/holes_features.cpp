@@ -150,13 +150,11 @@ int CGeometrie::AddHoleFeatures() {
     if (!m_pDrawing || OzmMdlTypeGet(m_pDrawing, &model_type) != 0 || model_type != 4) {
         return 0;
     }
+    // The class is looked up, not registered, so that collecting changes no drawing.
     OzmExtdataClass die_class{};
-    int status = OzmExtdataClassRegister(m_pDrawing, u"KRZ_KRT_TVQ", &die_class);
-    if (status != 0 && status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
+    if (CExtdata::ClassFind(m_pDrawing, u"KRZ_KRT_TVQ", &die_class) != 0) {
         return 0;
     }
-    die_class.p_model = m_pDrawing;
-    tvq::wcopy(die_class.class_name, 32, u"KRZ_KRT_TVQ");
     OzmView view = nullptr;
     if (int s = OzmSelectionViewGet(m_CsysSel, &view)) {
         return s;

@@ -126,12 +126,11 @@ int CExtdata::Init(CExtdata* link, OzmMdl model) {
     link->m_szVersion[0] = 0;
     link->m_Model = model;
     link->m_Stamp.clear();
-    int status = OzmExtdataClassRegister(model, kChartClass, &link->m_Class);
-    if (status != 0 && status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
+    // Reading never registers the class: a run that only reads leaves the drawing as it was.
+    int status = CExtdata::ClassFind(model, kChartClass, &link->m_Class);
+    if (status != 0) {
         return status;
     }
-    link->m_Class.p_model = model;
-    tvq::wcopy(link->m_Class.class_name, 32, kChartClass);
     link->m_bClassSet = true;
     int count = 0;
     OzmName* names = nullptr;
@@ -147,22 +146,38 @@ int CExtdata::Init(CExtdata* link, OzmMdl model) {
     return 0;
 }
 
+int CExtdata::ClassFind(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class) {
+    int count = 0;
+    OzmName* names = nullptr;
+    if (int status = OzmExtdataClassNamesList(model, &count, &names)) {
+        return status;
+    }
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        found = tvq::wview(names[i]) == tvq::wview(name);
+    }
+    OzmArrayFree(reinterpret_cast<OzmArray*>(&names));
+    if (!found) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    extdata_class->p_model = model;
+    tvq::wcopy(extdata_class->class_name, 32, tvq::wview(name));
+    return 0;
+}
+
 int CExtdata::SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, char16_t* text, int size) {
     if (!extdata_class || !slot || !text || size < 1) {
         return OZM_TK_BAD_INPUTS;
     }
+    // Slots are named, not created: reading one must not add it.
     OzmExtdataSlot handle{};
-    int status = OzmExtdataSlotCreate(extdata_class, slot, &handle);
-    if (status != 0 && status != OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
-        return status;
-    }
     handle.p_class = extdata_class;
     tvq::wcopy(handle.slot_name, 32, tvq::wview(slot));
     handle.slot_id = -1;
     int type = 0;
     int bytes = 0;
     void* data = nullptr;
-    status = OzmExtdataSlotRead(&handle, OZM_EXTDATA_KEY_BY_NAME, &type, &bytes, &data);
+    int status = OzmExtdataSlotRead(&handle, OZM_EXTDATA_KEY_BY_NAME, &type, &bytes, &data);
     if (status != 0) {
         return status;
     }

@@ -26,6 +26,8 @@ public:
 
     // Loads the class and its slot names; keeps them while the model's stamp stays the same.
     static int Init(CExtdata* link, OzmMdl model);
+    // The handle of a class the model has, without registering it; -4 when it has none.
+    static int ClassFind(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class);
     // 0 and the slot's text cut to size; non-zero when the slot cannot be read.
     static int SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, char16_t* text, int size);
     // 0, -1 for a name or slot that is not a note slot, -26 when the hole id text differs.
