@@ -179,8 +179,9 @@ protected:
     }
 
     // The collection in the output dialog's order; the first status other than 0.
-    int run(CGeometrie& g) {
-        if (int s = g.Init(chart_csys(), &holes, &types, nullptr, handle_of(sheet))) {
+    int run(CGeometrie& g, OzmSelection chart = nullptr, OzmMdl drawing = nullptr) {
+        if (int s = g.Init(chart ? chart : chart_csys(), &holes, &types, nullptr,
+                           drawing ? drawing : handle_of(sheet))) {
             return s;
         }
         if (int s = g.AlleUDFsErmittlen()) {
@@ -371,6 +372,39 @@ TEST_F(Collection, AxisFeatureReturnsToItsHole) {
     EXPECT_EQ(hole(3)->AxisFeature.owner, nullptr);
     g.Clear();
     block->features.pop_back();
+}
+
+// The README of the examples states the hole list; it is read from its indented block.
+TEST_F(Collection, ExamplePartCollectsToTheListItsReadmeStates) {
+    Model& drawing = session().models.load(std::string(HOLES_EXAMPLES) + "/sample_drawing.json");
+    Model* part = session().models.find("SAMPLE_BLOCK");
+    ASSERT_NE(part, nullptr);
+    session().current = &drawing;
+    OzmModelitem item;
+    OzmSelection chart = nullptr;
+    ASSERT_EQ(OzmModelitemInit(handle_of(part), part->csys.at(0).id, OZM_TYPE_CSYS, &item), 0);
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &item, &chart), 0);
+    OzmArray views = nullptr;
+    ASSERT_EQ(OzmDrawingViewsCollect(handle_of(&drawing), &views), 0);
+    ASSERT_EQ(OzmSelectionViewSet(static_cast<OzmView*>(views)[0], &chart), 0);
+    OzmArrayFree(&views);
+    CGeometrie g;
+    ASSERT_EQ(run(g, chart, handle_of(&drawing)), 0);
+    g.Clear();
+    OzmSelectionFree(&chart);
+    std::istringstream readme(read_file(std::string(HOLES_EXAMPLES) + "/README.md"));
+    std::string line, stated;
+    bool inside = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("The hole list of a collection", 0) == 0) {
+            inside = true;
+        } else if (inside && line.rfind("    ", 0) == 0) {
+            stated += line.substr(4) + "\n";
+        } else if (inside && !stated.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(listing(), stated);
 }
 
 TEST(CollectionRoutines, SplitKeyReadsRealNumbers) {
