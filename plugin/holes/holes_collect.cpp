@@ -31,7 +31,7 @@ SInnenRotFl* surface_at(OzmArray list, int i) {
     return static_cast<SInnenRotFl**>(list)[i];
 }
 
-double distance(const double* a, const double* b) {
+double point_distance(const double* a, const double* b) {
     double sum = 0;
     for (int i = 0; i < 3; ++i) {
         sum += (a[i] - b[i]) * (a[i] - b[i]);
@@ -51,7 +51,7 @@ int matching_nested_surface(const CGeometrie& nested, OzmMatrix to_current, OzmM
         double p[3], q[3], d[3], e[3], own[3];
         Compute::PointTransform(to_current, s->Position, p);
         Compute::PointTransform(path_trf, p, q);
-        if (distance(q, record.Position) > kMatchTolerance) {
+        if (point_distance(q, record.Position) > kMatchTolerance) {
             continue;
         }
         Compute::VectorTransform(to_current, s->Direction, d);
@@ -59,7 +59,7 @@ int matching_nested_surface(const CGeometrie& nested, OzmMatrix to_current, OzmM
         Compute::VectorNormalize(e);
         Compute::PointCopy(record.Direction, own);
         Compute::VectorNormalize(own);
-        if (distance(e, own) <= kMatchTolerance) {
+        if (point_distance(e, own) <= kMatchTolerance) {
             return k;
         }
     }

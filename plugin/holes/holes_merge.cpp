@@ -66,7 +66,7 @@ bool same_surface(const OzmModelitem& b, const OzmModelitem& a, OzmMatrix merge)
     return true;
 }
 
-int leave(const char16_t* log_name, int status) {
+int merge_leave(const char16_t* log_name, int status) {
     CKRZ_Text::TrailLeave(log_name);
     return status;
 }
@@ -97,16 +97,16 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     OzmAsmcomppath path;
     OzmModelitem merge;
     if (int s = OzmSelectionVerify(merge_sel)) {
-        return leave(log_name, s);
+        return merge_leave(log_name, s);
     }
     if (int s = OzmSelectionVerify(csys)) {
-        return leave(log_name, s);
+        return merge_leave(log_name, s);
     }
     if (int s = OzmSelectionAsmcomppathGet(merge_sel, &path)) {
-        return leave(log_name, s);
+        return merge_leave(log_name, s);
     }
     if (int s = CKRZ_Selection::FeatureGet(merge_sel, &merge)) {
-        return leave(log_name, s);
+        return merge_leave(log_name, s);
     }
     int type = 0;
     OzmFeatureTypeGet(&merge, &type);
@@ -114,10 +114,10 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     int status = GetMergeReferenceModel(&merge, &merged_model, type);
     CKRZ_Text::TrailResult(u"GetMdlFromMergeFeat()", log_name, status, status != 0);
     if (status == OZM_TK_INVALID_TYPE) {
-        return leave(log_name, status);
+        return merge_leave(log_name, status);
     }
     if (status != 0 || !merged_model) {
-        return leave(log_name, OZM_TK_GENERAL_ERROR);
+        return merge_leave(log_name, OZM_TK_GENERAL_ERROR);
     }
     CArray<OzmModelitem> features;
     OzmSolidFeatVisit(merged_model, reinterpret_cast<OzmFeatureVisitAction>(CVisit::AppendModelitem), nullptr,
@@ -133,7 +133,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     status = found ? MergeMdlToCurrMdlMatrix(&merge, to_current, &merged_csys) : OZM_TK_GENERAL_ERROR;
     CKRZ_Text::TrailResult(u"GetTansMatrixFromMergeMdlToCurrMdl()", log_name, status, status != 0);
     if (status != 0) {
-        return leave(log_name, OZM_TK_GENERAL_ERROR);
+        return merge_leave(log_name, OZM_TK_GENERAL_ERROR);
     }
     OzmMatrix path_trf, combined;
     Compute::MatrixCopy(nullptr, path_trf);
@@ -146,7 +146,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     status = merged.Init(csys, holes, types, nullptr, nullptr);
     CKRZ_Text::TrailResult(u"GeoMerge.Init()", log_name, status, status != 0);
     if (status != 0) {
-        return leave(log_name, status);
+        return merge_leave(log_name, status);
     }
     merged.m_Model = merged_model;
     merged.m_CompPath = OzmAsmcomppath{};
@@ -160,13 +160,13 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     CKRZ_Text::TrailResult(u"GeoMerge.AlleUDFsErmittlen()", log_name, status, status != 0);
     if (status != 0) {
         merged.Clear();
-        return leave(log_name, status);
+        return merge_leave(log_name, status);
     }
     int after = 0;
     OzmArraySizeGet(*holes, &after);
     if (after == before) {
         merged.Clear();
-        return leave(log_name, OZM_TK_E_NOT_FOUND);
+        return merge_leave(log_name, OZM_TK_E_NOT_FOUND);
     }
     CArray<OzmModelitem> merge_surfaces;
     OzmFeatureGeomitemVisit(&merge, OZM_TYPE_SURFACE, CKRZ_Tools::CVisit::CollectItems, nullptr,
@@ -227,5 +227,5 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
         hole->FeatureSelections.RemoveAt(0, old_count);
     }
     merged.Clear();
-    return leave(log_name, 0);
+    return merge_leave(log_name, 0);
 }

@@ -26,7 +26,7 @@ bool looks_like_tolerance(std::u16string_view t) {
            t.find_first_of(u".+-") != std::u16string_view::npos;
 }
 
-void put(char16_t* out, std::size_t size, const std::u16string& text) {
+void put_cell(char16_t* out, std::size_t size, const std::u16string& text) {
     tvq::wcopy(out, size, tvq::wcut(text, size - 1));
 }
 
@@ -91,16 +91,16 @@ void CVjt::CellText(SHoleData hole, const char16_t* column, char16_t* out, std::
             if (tvq::wview(hole.Parameters[p].szName) == key) {
                 name = tvq::wview(g_Options.VJT_TOL_D);
                 v = std::strtod(holes::narrow(hole.Parameters[p].szValueText).c_str(), nullptr);
-                put(out, size, holes::format("%.1lf", v));
+                put_cell(out, size, holes::format("%.1lf", v));
                 break;
             }
         }
     }
     if (fit && name != u"-") {
         if (key == u"X" || key == u"Y" || key == u"Z") {
-            put(out, size, holes::format("%.3lf", v));
+            put_cell(out, size, holes::format("%.3lf", v));
         } else if (key == u"TIEFE") {
-            put(out, size, holes::format("%.1lf", v));
+            put_cell(out, size, holes::format("%.1lf", v));
         }
     }
     for (INT_PTR p = 0; p < hole.Parameters.GetSize(); ++p) {
@@ -111,11 +111,11 @@ void CVjt::CellText(SHoleData hole, const char16_t* column, char16_t* out, std::
         std::u16string_view t = tvq::wview(param.szValueText);
         std::string text = holes::narrow(param.szValueText);
         if (is_decimals(t)) {
-            put(out, size, holes::format("%.*lf", t[0] - u'0', v));
+            put_cell(out, size, holes::format("%.*lf", t[0] - u'0', v));
         } else if (looks_like_tolerance(t)) {
-            put(out, size, holes::format("%.*lf %s", MaxDecimals(param.szValueText), v, text.c_str()));
+            put_cell(out, size, holes::format("%.*lf %s", MaxDecimals(param.szValueText), v, text.c_str()));
         } else {
-            put(out, size, holes::format("%.2lf %s", v, text.c_str()));
+            put_cell(out, size, holes::format("%.2lf %s", v, text.c_str()));
         }
         break;
     }
