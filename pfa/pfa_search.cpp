@@ -178,6 +178,28 @@ const char16_t* search_component_get(const char16_t* name) {
     return c == nullptr || c->path.empty() ? nullptr : c->path.c_str();
 }
 
+bool search_component_lookup(const char16_t* name, int32_t* kind, std::u16string* path,
+                             pfa_dir_array** array) {
+    if (name == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> hold(search_lock);
+    const SearchComponent* c = SearchFind(name);
+    if (c == nullptr) {
+        return false;
+    }
+    if (kind) {
+        *kind = c->kind;
+    }
+    if (path) {
+        *path = c->path;
+    }
+    if (array) {
+        *array = c->kind == PFA_SC_DIR_ARRAY ? c->list : nullptr;
+    }
+    return true;
+}
+
 int32_t set_search_path_list(const char* name, const char16_t* list, int32_t maximum) {
     if (name == nullptr) {
         return PFA_NO_NAME;

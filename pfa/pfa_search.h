@@ -39,6 +39,11 @@ int32_t ozm_search_component_set(const char16_t* name, const char16_t* path);
 // The component's path, or null when it is absent or empty. Valid until the
 // component is set again.
 const char16_t* search_component_get(const char16_t* name);
+// The kind of the named component and a copy of its path (a kind-4 one
+// refreshed to the current directory); for kind 5 also its directory array,
+// which a search may prune of folders that are gone. False when absent.
+bool search_component_lookup(const char16_t* name, int32_t* kind, std::u16string* path,
+                             pfa_dir_array** array);
 // 92 for a component of another kind than 5, 4 when it is absent.
 int32_t set_search_path_list(const char* name, const char16_t* list, int32_t maximum);
 // 92 without array, 78 when full, 100 when `keep_invalid` is set and none of

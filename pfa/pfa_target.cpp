@@ -1,5 +1,6 @@
 #include "pfa/pfa_target.h"
 
+#include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/wtext.h"
@@ -10,20 +11,28 @@
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_glob.h"
+#include "pfa/pfa_intname.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
 #include "pfa/pfa_search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kFormatType = 33, kFormatRetryType = 11;
 constexpr int kCatalogueHeader = 65;
 constexpr int kCatalogueNameMax = 31;
+constexpr size_t kFamilyNameMax = 31;
+constexpr int32_t kNxPartType = 872;
+// Lists of components naming one another end here.
+constexpr int kListDepthMax = 16;
 
 const char16_t* const kSwitchNames[OZM_SEARCH_SWITCHES + 1] = {
     u"",
@@ -68,6 +77,14 @@ std::u16string Mb2W(const std::string& s) {
     return pfa_text::ToWide(s.c_str());
 }
 
+// The location type registered the method and does not say it fails for
+// this object (a type without the question supports what it registered).
+bool LocationSupports(pfa* file, int32_t method, int32_t signature) {
+    return file && file->loc_type >= 0 && file->loc_type < PFA_LOC_COUNT &&
+           pfaloc_get_func_low(method, file->loc_type, signature, nullptr) == 1 &&
+           pfaloc_call_FI(file, PfaLocSupportsMethod, method) != 0;
+}
+
 bool FileExists(const std::u16string& name) {
     pfa* f = pfa_new_file_from_wname(name.c_str());
     const bool found = f && pfaloc_call_FII(f, PfaAccess, 0, 0) == 1;
@@ -81,18 +98,22 @@ std::u16string FullName(pfa* f) {
     return out;
 }
 
-// Tries the target's name in the folder: directly when it holds no
-// wildcard, else against each listed entry.
-bool TargetInDir(pfa* dir, ozm_search_target* t) {
-    if (t->literal || !pfa_has_wildcards(t->text.c_str())) {
+// Tries `text` for the target in the folder: directly when the target is
+// literal or the text holds no wildcard, else against each listed entry.
+bool TargetInDir(pfa* dir, ozm_search_target* t, const std::u16string& text) {
+    if (t->literal || !pfa_has_wildcards(text.c_str())) {
         pfa* file = nullptr;
         if (pfa_alloc_ozm_file(&file) != PFA_OK) {
             return false;
         }
         bool found = false;
-        if (pfa_w_parse_to_ozm_file_private(file, dir, t->text.c_str(), 0) == PFA_OK &&
-            pfa_resolve_version(file) == PFA_OK && pfaloc_call_FII(file, PfaAccess, 0, 0) == 1) {
-            found = ozm_search_record_match(FullName(file).c_str(), t) == 1;
+        if (pfa_w_parse_to_ozm_file_private(file, dir, text.c_str(), 0) == PFA_OK) {
+            if (obj_type_is_foreign_model(t->type)) {
+                pfa_put_obj_type_keep_ext(file, t->type);
+            }
+            if (pfa_resolve_version(file) == PFA_OK && pfaloc_call_FII(file, PfaAccess, 0, 0) == 1) {
+                found = ozm_search_record_match(FullName(file).c_str(), t) == 1;
+            }
         }
         pfa_free_ozm_file(&file);
         return found;
@@ -101,7 +122,7 @@ bool TargetInDir(pfa* dir, ozm_search_target* t) {
         return false;
     }
     const bool caseless = !pfa_loc_case_sensitive(dir);
-    const std::string pattern = pfa_text::ToMb(caseless ? LowerW(t->text).c_str() : t->text.c_str());
+    const std::string pattern = pfa_text::ToMb(caseless ? LowerW(text).c_str() : text.c_str());
     pfa* entry = nullptr;
     pfa_alloc_ozm_file(&entry);
     bool found = false;
@@ -111,8 +132,8 @@ bool TargetInDir(pfa* dir, ozm_search_target* t) {
         }
         char16_t tail[PFA_NAME_SIZE] = {};
         pfa_get_file_name_mixed_case(entry, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, tail, 0);
-        const std::string text = pfa_text::ToMb(caseless ? LowerW(tail).c_str() : tail);
-        if (ozm_glob_match(pattern.c_str(), text.c_str(), 0) &&
+        const std::string name = pfa_text::ToMb(caseless ? LowerW(tail).c_str() : tail);
+        if (ozm_glob_match(pattern.c_str(), name.c_str(), 0) &&
             ozm_search_record_match(FullName(entry).c_str(), t) == 1) {
             found = true;
             if (t->search->stop_at_first) {
@@ -123,6 +144,61 @@ bool TargetInDir(pfa* dir, ozm_search_target* t) {
     pfa_free_ozm_file(&entry);
     pfa_dir_close(dir);
     return found;
+}
+
+// The first miss of a target decides whether the family table is asked for
+// it: a plain part or assembly name of a short generic, without folder or
+// instance.
+void DecideFamilyLookup(ozm_search_target* t) {
+    t->family_checked = true;
+    if (!t->search->family_bound) {
+        return;
+    }
+    char16_t location[PFA_NAME_SIZE] = {}, instance[PFA_NAME_SIZE] = {}, generic[PFA_NAME_SIZE] = {},
+             ext[PFA_NAME_SIZE] = {}, version[PFA_NAME_SIZE] = {};
+    if (generic_parse_filename(t->text.c_str(), location, instance, generic, ext, version) != 0 ||
+        location[0] || instance[0] || std::u16string(generic).size() > kFamilyNameMax || ext[0] == 0) {
+        return;
+    }
+    const int32_t type = obj_type_of_extension_w(ext);
+    if (type != 1 && type != 2) {
+        return;
+    }
+    t->family_name = generic;
+    t->family_ext = ext;
+    t->family_lookup = true;
+}
+
+// Asks the family table which generic of the folder holds the target as an
+// instance; a hit found through that generic is recorded as the instance
+// name, "bolt<screw>.prt.3", with the generic file's highest version.
+bool FamilyInDir(pfa* dir, ozm_search_target* t) {
+    char16_t generic[PFA_NAME_SIZE] = {};
+    if (t->search->family_name(dir, t->family_name.c_str(), generic, t->type) != 0 || generic[0] == 0) {
+        return false;
+    }
+    const std::u16string lowered = LowerW(generic);
+    if (!TargetInDir(dir, t, lowered + u"." + t->family_ext) || t->matches.empty()) {
+        return false;
+    }
+    std::u16string& found = t->matches.back();
+    pfa* file = pfa_new_file_from_wname(found.c_str());
+    int32_t version = 0;
+    if (file == nullptr || pfa_get_version_for(file, 1, &version) != PFA_OK || version < 0) {
+        version = 0;
+    }
+    pfa_free_ozm_file(&file);
+    const size_t cut = found.find_last_of(u"/\\");
+    const std::u16string location = cut == std::u16string::npos ? std::u16string() : found.substr(0, cut + 1);
+    char16_t family[PFA_NAME_SIZE] = {}, rebuilt[PFA_NAME_SIZE] = {};
+    if (build_family_name(t->family_name.c_str(), lowered.c_str(), family) != 0 ||
+        ozm_cat_full_path_name_ext(nullptr, nullptr, location.c_str(), family, t->family_ext.c_str(), version,
+                                   rebuilt) == 0 ||
+        rebuilt[0] == 0) {
+        return true;
+    }
+    found = rebuilt;
+    return true;
 }
 
 bool Satisfied(const ozm_search* s) {
@@ -203,6 +279,7 @@ int32_t ozm_search_setup(ozm_search** holder, const char16_t* const* names, int3
     }
     ozm_search* s = *holder;
     s->trace = run_mode_is_active(1958) != 0;
+    find_file_fam_name(&s->family_name, &s->family_bound);
     int32_t added = 0;
     for (int32_t i = 0; i < count && names; ++i) {
         added += ozm_search_add_target(s, names[i], type);
@@ -212,6 +289,18 @@ int32_t ozm_search_setup(ozm_search** holder, const char16_t* const* names, int3
         return 0;
     }
     return int32_t(s->targets.size());
+}
+
+void find_file_fam_name(ozm_family_name_fn* function, bool* bound) {
+    static const ozm_family_name_fn looked_up =
+        reinterpret_cast<ozm_family_name_fn>(ozm_call("find_file_fam_name"));
+    static const bool is_bound = ozm_is_bound("find_file_fam_name") != 0;
+    if (function) {
+        *function = looked_up;
+    }
+    if (bound) {
+        *bound = is_bound && looked_up != nullptr;
+    }
 }
 
 int32_t ozm_search_add_target(ozm_search* search, const char16_t* name, int32_t type) {
@@ -239,15 +328,28 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
     t->active = true;
     char16_t location[PFA_NAME_SIZE] = {}, instance[PFA_NAME_SIZE] = {}, generic[PFA_NAME_SIZE] = {},
              ext[PFA_NAME_SIZE] = {}, version[PFA_NAME_SIZE] = {};
-    if (generic_parse_filename(name, location, instance, generic, ext, version) != 0) {
+    if (is_morvel_internal_name(name)) {
+        // The host product's internal name stands for a real file, named
+        // by its components.
+        if (!get_real_name_components_from_iname(const_cast<char16_t*>(name), location, generic, ext,
+                                                 version)) {
+            dbg_info_msg(kName, "can't find ename for %s", pfa_text::ToMb(name).c_str());
+            t->active = false;
+            return 0;
+        }
+        t->literal = true;
+    } else if (generic_parse_filename(name, location, instance, generic, ext, version) != 0) {
         dbg_err_crash(kName, "can't parse");
         t->active = false;
         return 0;
     }
-    std::u16string base = generic, extension = ext, ver = version;
+    std::u16string dir_part = location, base = generic, extension = ext, ver = version;
     int32_t computed = extension.empty() ? type : obj_type_of_extension_w(extension.c_str());
     if (computed == -1 || computed == -2) {
         computed = type;
+    }
+    if ((computed == 0 || computed == -1) && !dir_part.empty() && is_ug_file_by_name(name)) {
+        computed = kNxPartType;
     }
     if (!extension.empty() && type != 0 && type != -1 && computed != type) {
         if (replace_ext) {
@@ -267,12 +369,19 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
     }
     t->type = computed;
     const int32_t limit = obj_type_name_limit(computed);
-    if (limit > 0 && int32_t(base.size()) >= limit) {
+    const bool too_long = limit > 0 && int32_t(base.size()) >= limit;
+    if (too_long && !(computed == 2 && (type == 0 || type == -1))) {
         dbg_info_msg(kName, "invalid input %s", pfa_text::ToMb(name).c_str());
         t->active = false;
         return 0;
     }
-    if (computed > 0 && !obj_type_keeps_case(computed)) {
+    if (too_long) {
+        // Only NX part files have part names this long.
+        t->verify_nx = true;
+        if (search->trace) {
+            std::printf("will verify %s\n", pfa_text::ToMb(name).c_str());
+        }
+    } else if (computed > 0 && !obj_type_keeps_case(computed)) {
         base = LowerW(base);
         extension = LowerW(extension);
     }
@@ -285,7 +394,7 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
         }
     }
     t->name = base;
-    std::u16string text = location;
+    std::u16string text = dir_part;
     text += instance[0] ? std::u16string(instance) + u"<" + base + u">" : base;
     if (!extension.empty()) {
         text += u"." + extension;
@@ -299,14 +408,23 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
     }
     t->text = text;
     t->generic = LowerW(base);
-    t->literal = obj_type_is_foreign_model(computed) != 0;
+    t->literal = t->literal || obj_type_is_foreign_model(computed) != 0;
     if (search->trace) {
         std::printf("ozm_search_set_target:  searching for %s\n", pfa_text::ToMb(text.c_str()).c_str());
     }
-    if (location[0]) {
+    if (!dir_part.empty() && t->literal && is_default_search_name(dir_part.c_str())) {
+        // The real file lies on the search path of the product, not here.
+        t->active = false;
+        return 1;
+    }
+    if (!dir_part.empty()) {
         // A name with its folder needs no search: it is settled at once.
         t->active = false;
-        if (!ver.empty() && ver != u"0") {
+        pfa* where = pfa_new_file_from_wname(text.c_str());
+        const bool plain = where && !LocationSupports(where, PfaDirReadNext, PLM_CALL_FLPPPI) &&
+                           !LocationSupports(where, PfaGetFileVersion, PLM_CALL_FIIPP);
+        pfa_free_ozm_file(&where);
+        if ((!ver.empty() && ver != u"0") || plain) {
             ozm_search_record_match(text.c_str(), t);
         } else {
             pfa* file = pfa_new_file_from_wname(text.c_str());
@@ -327,11 +445,40 @@ int32_t ozm_search_record_match(const char16_t* path, ozm_search_target* t) {
     if (path == nullptr || t == nullptr || t->search == nullptr) {
         return 0;
     }
+    static const char* const kName = "ozm_search_record_match";
     ozm_search* s = t->search;
     if (s->accept && s->accept(path, s->accept_data) == 0) {
         return 0;
     }
-    t->matches.emplace_back(path);
+    if (t->verify_nx && !is_ug_file_by_name(path)) {
+        dbg_info_msg(kName, "rejecting %s", pfa_text::ToMb(path).c_str());
+        return 0;
+    }
+    std::u16string recorded = path;
+    if (s->use_generic && !t->generic.empty()) {
+        // The name is recorded as the file object found names it.
+        pfa* found = pfa_new_file_from_wname(path);
+        if (found == nullptr) {
+            dbg_info_msg(kName, "failed to record from gen_pfa");
+            return 0;
+        }
+        recorded = FullName(found);
+        pfa_free_ozm_file(&found);
+        if (s->trace) {
+            std::printf("made %s from gen_pfa\n", pfa_text::ToMb(recorded.c_str()).c_str());
+        }
+    }
+    if ((obj_type_is_foreign_model(t->type) || obj_type_model_class(t->type) > 0) && !s->no_internal_names &&
+        should_use_morvel_internal_name(recorded.c_str(), 0)) {
+        char16_t iname[PFA_NAME_SIZE] = {};
+        if (!pfainame_get_internal_name_pfa(recorded.c_str(), t->type, nullptr, iname) || iname[0] == 0) {
+            dbg_info_msg(kName, "failed to generate iname for %s", pfa_text::ToMb(recorded.c_str()).c_str());
+            return 0;
+        }
+        recorded = iname;
+    }
+    path = recorded.c_str();
+    t->matches.emplace_back(recorded);
     if (s->trace) {
         std::printf("ozm_search_record_match:\n  FOUND %s\n  IN %s\n", pfa_text::ToMb(path).c_str(),
                     pfa_text::ToMb(s->component.c_str()).c_str());
@@ -345,11 +492,11 @@ int32_t ozm_search_record_match(const char16_t* path, ozm_search_target* t) {
     return 1;
 }
 
-int32_t search_dir_matches(const char16_t* dir_name, ozm_search* search) {
-    if (dir_name == nullptr || search == nullptr) {
+int32_t search_dir_matches(const char16_t* dir_name, pfa* given, ozm_search* search) {
+    if (search == nullptr || (dir_name == nullptr && given == nullptr)) {
         return 0;
     }
-    pfa* dir = pfa_new_dir_from_wname(dir_name);
+    pfa* dir = given ? given : pfa_new_dir_from_wname(dir_name);
     if (dir == nullptr) {
         return 0;
     }
@@ -358,15 +505,50 @@ int32_t search_dir_matches(const char16_t* dir_name, ozm_search* search) {
         if (!t.active) {
             continue;
         }
-        if (TargetInDir(dir, &t)) {
+        bool found = TargetInDir(dir, &t, t.text);
+        if (!found) {
+            if (!t.family_checked) {
+                DecideFamilyLookup(&t);
+            }
+            found = t.family_lookup && dir_name && dir_name[0] && FamilyInDir(dir, &t);
+        }
+        if (found) {
             any = true;
             if (Satisfied(search)) {
                 break;
             }
         }
     }
-    pfa_free_ozm_file(&dir);
+    if (given == nullptr) {
+        pfa_free_ozm_file(&dir);
+    }
     return any ? 1 : 0;
+}
+
+int32_t ozm_search_array_list_search(const char16_t* name, pfa_dir_array* array, ozm_search* search) {
+    if (array == nullptr || search == nullptr) {
+        return 0;
+    }
+    int32_t any = 0;
+    for (size_t i = 0; i < array->paths.size() && !Satisfied(search);) {
+        pfa* dir = pfa_new_dir_from_wname(array->paths[i].c_str());
+        if (dir == nullptr || pfaloc_call_FII(dir, PfaAccess, 0, 0) != 1) {
+            if (search->trace) {
+                std::printf("path is %s: still bad, erasing\n",
+                            pfa_text::ToMb(array->paths[i].c_str()).c_str());
+            }
+            pfa_free_ozm_file(&dir);
+            array->paths.erase(array->paths.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        search->component = name ? name : u"";
+        if (search_dir_matches(array->paths[i].c_str(), dir, search)) {
+            any = 1;
+        }
+        pfa_free_ozm_file(&dir);
+        ++i;
+    }
+    return any;
 }
 
 int32_t search_obj_from_cata(const char16_t* dir_name, ozm_search_target* t) {
@@ -427,6 +609,53 @@ int32_t search_obj_from_cata(const char16_t* dir_name, ozm_search_target* t) {
     return found;
 }
 
+namespace {
+
+// A library location answers for every active target at once when its
+// location type searches libraries; otherwise its catalogue is read.
+int32_t LibraryMatches(const char16_t* path, ozm_search* search) {
+    pfa* dir = pfa_new_dir_from_wname(path);
+    if (dir == nullptr) {
+        return 0;
+    }
+    int32_t any = 0;
+    if (LocationSupports(dir, PfaLibrarySearch, PLM_CALL_FIPPP)) {
+        std::vector<ozm_search_target*> asked;
+        std::vector<const char16_t*> names;
+        std::vector<int32_t> types;
+        for (ozm_search_target& t : search->targets) {
+            if (t.active) {
+                asked.push_back(&t);
+                names.push_back(t.text.c_str());
+                types.push_back(t.type);
+            }
+        }
+        std::vector<std::u16string> answers(asked.size(), std::u16string(size_t(PFA_NAME_SIZE), u'\0'));
+        std::vector<char16_t*> outputs;
+        for (std::u16string& a : answers) {
+            outputs.push_back(a.data());
+        }
+        if (!asked.empty() && pfa_library_search(dir, int32_t(asked.size()), names.data(), types.data(),
+                                                 outputs.data()) == PFA_OK) {
+            for (size_t i = 0; i < asked.size(); ++i) {
+                if (outputs[i][0] && ozm_search_record_match(outputs[i], asked[i])) {
+                    any = 1;
+                }
+            }
+        }
+    } else {
+        for (ozm_search_target& t : search->targets) {
+            if (t.active && search_obj_from_cata(path, &t)) {
+                any = 1;
+            }
+        }
+    }
+    pfa_free_ozm_file(&dir);
+    return any;
+}
+
+} // namespace
+
 int32_t ozm_search_component_matches(const char16_t* name, const char16_t* path, int32_t kind,
                                      ozm_search* search) {
     if (search == nullptr || path == nullptr) {
@@ -436,56 +665,75 @@ int32_t ozm_search_component_matches(const char16_t* name, const char16_t* path,
     switch (kind) {
     case PFA_SC_DIR:
     case PFA_SC_CURRENT_DIR:
-        return search_dir_matches(path, search);
+        return search_dir_matches(path, nullptr, search);
     case PFA_SC_LIBRARY:
-    case PFA_SC_LIBRARY_2: {
-        int32_t any = 0;
-        for (ozm_search_target& t : search->targets) {
-            if (t.active && search_obj_from_cata(path, &t)) {
-                any = 1;
-            }
-        }
-        return any;
-    }
+    case PFA_SC_LIBRARY_2:
+        return LibraryMatches(path, search);
     default:
         dbg_info_msg("ozm_search_component_matches", "bad component flag.");
         return 0;
     }
 }
 
-int32_t ozm_search_find_match(const char16_t* components, ozm_search* search) {
-    search->stop_at_first = true;
-    pfa_path_match searched;
-    const std::u16string list = components;
+namespace {
+
+// Walks the comma-separated component names in order, each by its kind; a
+// folder already searched is not searched again.
+void WalkComponents(const std::u16string& list, ozm_search* search, pfa_path_match* searched, int depth) {
     size_t at = 0;
     while (at < list.size() && !Satisfied(search)) {
         const size_t end = std::min(list.find(u',', at), list.size());
-        const std::u16string name = list.substr(at, end - at);
+        std::u16string name = list.substr(at, end - at);
         at = end + 1;
+        while (!name.empty() && name.front() == u' ') {
+            name.erase(0, 1);
+        }
+        while (!name.empty() && name.back() == u' ') {
+            name.pop_back();
+        }
         if (name.empty()) {
             continue;
         }
-        if (name == u"CURRENT_DIR") {
+        int32_t kind = PFA_SC_DIR;
+        std::u16string path;
+        pfa_dir_array* array = nullptr;
+        if (!search_component_lookup(name.c_str(), &kind, &path, &array)) {
+            if (name != u"CURRENT_DIR") {
+                continue;
+            }
+            // Without a definition of its own it is the current directory.
             char16_t here[PFA_NAME_SIZE] = {};
             pfa_get_location_string(pfa_current_dir_object(), here, nullptr, PfaGetLocationString);
-            if (!add_check_path_match(here, PFA_SC_CURRENT_DIR, 1, &searched)) {
-                ozm_search_component_matches(name.c_str(), here, PFA_SC_CURRENT_DIR, search);
-            }
-            continue;
+            kind = PFA_SC_CURRENT_DIR;
+            path = here;
         }
-        const char16_t* path = search_component_get(name.c_str());
-        if (path == nullptr) {
-            continue;
-        }
-        // A component may hold several folders.
-        const char16_t* cursor = path;
-        char16_t token[PFA_NAME_SIZE];
-        while (!Satisfied(search) && tokenize_path_list(&cursor, token, PFA_NAME_SIZE) == 0) {
-            if (!add_check_path_match(token, PFA_SC_DIR, 1, &searched)) {
-                ozm_search_component_matches(name.c_str(), token, PFA_SC_DIR, search);
+        switch (kind) {
+        case PFA_SC_LIST:
+            if (depth < kListDepthMax) {
+                WalkComponents(path, search, searched, depth + 1);
             }
+            break;
+        case PFA_SC_DIR_ARRAY:
+            ozm_search_array_list_search(name.c_str(), array, search);
+            break;
+        default:
+            if (!path.empty() && !add_check_path_match(path.c_str(), kind, 1, searched)) {
+                ozm_search_component_matches(name.c_str(), path.c_str(), kind, search);
+            }
+            break;
         }
     }
+}
+
+} // namespace
+
+int32_t ozm_search_find_match(const char16_t* components, ozm_search* search) {
+    if (components == nullptr || search == nullptr) {
+        return 0;
+    }
+    search->stop_at_first = true;
+    pfa_path_match searched;
+    WalkComponents(components, search, &searched, 0);
     return search->matched;
 }
 
@@ -617,6 +865,20 @@ int32_t search_many(int32_t count, const int32_t* types, const char16_t* const* 
     }
     s->need_all = true;
     s->use_generic = true;
+    find_file_fam_name(&s->family_name, &s->family_bound);
+    if (s->options.on[2]) {
+        // The object folder is left out where a workspace searched anyway holds it.
+        const char16_t* object_dir = search_component_get(u"USR_OBJECT_DIR");
+        auto inside = [&](int sw, const char16_t* component) {
+            const char16_t* root = search_component_get(component);
+            return s->options.on[sw] && root && object_dir &&
+                   std::u16string_view(object_dir).substr(0, std::u16string_view(root).size()) == root;
+        };
+        if (object_dir == nullptr || inside(4, u"PDM_COMMONSPACE") || inside(3, u"PDM_WORKSPACE")) {
+            s->options.on[2] = false;
+            s->options.changed = true;
+        }
+    }
     for (int32_t i = 0; i < count; ++i) {
         const int32_t type = types ? types[i] : 0;
         if (type == kFormatType) {
@@ -656,9 +918,53 @@ int32_t find_file_on_search_path(pfa* file, pfa* out) {
     char16_t found[PFA_NAME_SIZE] = {};
     char16_t* outputs[] = {found};
     const char16_t* names[] = {name};
-    if (search_many(1, &type, names, outputs, nullptr) == 0 || found[0] == 0) {
+    ozm_search* own = new ozm_search;
+    own->owned = true;
+    own->options = ozm_search_default_options();
+    own->options.changed = true;
+    own->no_internal_names = true;
+    const int32_t matched = search_many(1, &type, names, outputs, own);
+    search_op_end(&own);
+    if (matched == 0 || found[0] == 0) {
         return PFA_NO_NAME;
     }
     pfa_parse_wname(out, found);
     return PFA_OK;
+}
+
+int32_t search_op_dont_return_iname(const char16_t* name, const char16_t* ext, const char* components,
+                                    char16_t* output, int no_internal_names) {
+    static const char* const kName = "search_op_dont_return_iname";
+    if (name == nullptr || components == nullptr || components[0] == 0) {
+        return 0;
+    }
+    const int32_t type = ext && ext[0] == u'.' ? obj_type_of_extension_w(ext + 1) : 0;
+    std::u16string full = name;
+    if (ext && ext[0] == u'.') {
+        char16_t own_ext[PFA_NAME_SIZE] = {};
+        if (generic_parse_filename(name, nullptr, nullptr, nullptr, own_ext, nullptr) == 0 &&
+            own_ext[0] == 0) {
+            full += ext;
+        }
+    }
+    ozm_search* s = new ozm_search;
+    s->owned = true;
+    s->options = ozm_search_default_options();
+    s->no_internal_names = no_internal_names != 0;
+    const char16_t* names[] = {full.c_str()};
+    if (ozm_search_setup(&s, names, 1, type < 0 ? 0 : type) == 0 || s == nullptr) {
+        dbg_info_msg(kName, "invalid input");
+        search_op_end(&s);
+        return 0;
+    }
+    const std::u16string list = pfa_text::ToWide(components);
+    int32_t result = 0;
+    if (ozm_perform_search_low(list.c_str(), s) > 0 && !s->targets[0].matches.empty()) {
+        if (output) {
+            pfa_text::Copy(output, PFA_NAME_SIZE, s->targets[0].matches[0].c_str());
+        }
+        result = 1;
+    }
+    search_op_end(&s);
+    return result;
 }

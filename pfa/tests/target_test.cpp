@@ -1,5 +1,8 @@
 // The target search over folders made in the test's working folder: named
-// components, patterns, several targets at once, and catalogue files.
+// components of every kind, patterns, several targets at once, catalogue
+// files, the family table and internal names the product binds (bound here
+// before any search, as the product does at start-up).
+#include "coretools/bind.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa_search.h"
 #include "pfa/pfa_target.h"
@@ -13,6 +16,37 @@
 #include <unistd.h>
 
 namespace {
+
+// The family table: "bolt" is an instance of the generic "Screw".
+int FamilyTable(pfa*, const char16_t* name, char16_t* generic, int32_t) {
+    if (std::u16string(name) != u"bolt") {
+        return 1;
+    }
+    pfa_text::Copy(generic, 260, u"Screw");
+    return 0;
+}
+
+// Internal names "pfainame://<folder>/<name>.<ext>" stand for that file.
+int IsInternal(const char16_t* name) {
+    return std::u16string(name).rfind(u"pfainame://", 0) == 0 ? 1 : 0;
+}
+
+int RealComponents(const char16_t* iname, char16_t* location, char16_t* name, char16_t* ext, char16_t*) {
+    const std::u16string text = std::u16string(iname).substr(11);
+    const size_t slash = text.rfind(u'/'), dot = text.rfind(u'.');
+    if (slash == std::u16string::npos || dot == std::u16string::npos || dot < slash) {
+        return 0;
+    }
+    pfa_text::Copy(location, 260, text.substr(0, slash + 1).c_str());
+    pfa_text::Copy(name, 260, text.substr(slash + 1, dot - slash - 1).c_str());
+    pfa_text::Copy(ext, 260, text.substr(dot + 1).c_str());
+    return 1;
+}
+
+const bool bound =
+    ozm_bind("find_file_fam_name", reinterpret_cast<ozm_bound_fn>(FamilyTable)) &&
+    ozm_bind("is_morvel_internal_name", reinterpret_cast<ozm_bound_fn>(IsInternal)) &&
+    ozm_bind("get_real_name_components_from_iname", reinterpret_cast<ozm_bound_fn>(RealComponents));
 
 std::string Cwd() {
     char buffer[1024];
@@ -110,7 +144,8 @@ TEST(PfaTarget, CatalogueWidthOutsideItsRangeReadsAs256) {
 TEST(PfaTarget, ComponentsAreSearchedInOrderForTheHighestVersion) {
     const std::string a = Folder("first", {"box.prt.1", "box.prt.2", "bolt.prt"});
     const std::string b = Folder("second", {"box.prt.5", "nut.prt"});
-    ASSERT_EQ(ozm_search_component_set(u"TEST_DIRS", W(a + ";" + b).c_str()), 0);
+    ASSERT_EQ(ozm_search_cmplx_component_set(u"TEST_DIRS", nullptr, PFA_SC_DIR_ARRAY, nullptr), 0);
+    ASSERT_EQ(set_search_path_list("TEST_DIRS", W(a + ";" + b).c_str(), 10), 0);
 
     ozm_search* s = nullptr;
     const char16_t* names[] = {u"box.prt", u"nut.prt", u"bo*.prt", u"none.prt"};
@@ -155,6 +190,161 @@ TEST(PfaTarget, DefaultSwitchesNameTheirComponents) {
     s.options.on[7] = true;
     s.options.changed = true;
     EXPECT_NE(Mb(search_option_names(&s)).find("OZM_FORMAT_DIR,SYS_FORMAT_DIR,"), std::string::npos);
+}
+
+TEST(PfaTarget, FamilyTableNamesTheGenericHoldingAnInstance) {
+    ASSERT_TRUE(bound);
+    const std::string fam = Folder("fam", {"screw.prt.1", "screw.prt.3"});
+    const std::string plain = Folder("plain", {"nut.prt"});
+    ASSERT_EQ(ozm_search_component_set(u"FAM_DIR", W(fam).c_str()), 0);
+    ASSERT_EQ(ozm_search_component_set(u"PLAIN_DIR", W(plain).c_str()), 0);
+    struct Case {
+        const char16_t* name;
+        std::string expected; // empty: not found
+    };
+    const Case cases[] = {
+        {u"bolt.prt", fam + "/bolt<screw>.prt.3"},
+        // Only plain part and assembly names are looked up as instances.
+        {u"bolt.drw", ""},
+        {u"nut.prt", plain + "/nut.prt"},
+        {u"washer.prt", ""},
+    };
+    for (const Case& c : cases) {
+        ozm_search* s = nullptr;
+        const char16_t* names[] = {c.name};
+        ASSERT_EQ(ozm_search_setup(&s, names, 1, 0), 1) << Mb(c.name);
+        EXPECT_TRUE(s->family_bound);
+        const int32_t matched = ozm_perform_search_low(u"PLAIN_DIR,FAM_DIR", s);
+        EXPECT_EQ(matched, c.expected.empty() ? 0 : 1) << Mb(c.name);
+        if (matched) {
+            EXPECT_EQ(Mb(s->targets[0].matches.at(0)), c.expected);
+        }
+        search_op_end(&s);
+    }
+}
+
+TEST(PfaTarget, EveryComponentKindIsWalked) {
+    const std::string one = Folder("kind_one", {"a.prt"});
+    const std::string two = Folder("kind_two", {"b.prt"});
+    const std::string lib = Folder("kind.lib", {});
+    WriteCatalogue(lib + "/kind_lib.ctg.1", 230, 230, {"2 c c_file.prt"});
+    const std::string gone = Cwd() + "/kind_gone";
+    std::filesystem::remove_all(gone);
+    std::filesystem::create_directories(gone);
+
+    ASSERT_EQ(ozm_search_component_set(u"K_DIR", W(one).c_str()), 0);
+    ASSERT_EQ(ozm_search_cmplx_component_set(u"K_ARRAY", nullptr, PFA_SC_DIR_ARRAY, nullptr), 0);
+    ASSERT_EQ(set_search_path_list("K_ARRAY", W(gone + ";" + two).c_str(), 10), 0);
+    ASSERT_EQ(ozm_search_cmplx_component_set(u"K_LIB", W(lib + "/").c_str(), PFA_SC_LIBRARY, nullptr), 0);
+    ASSERT_EQ(ozm_search_cmplx_component_set(u"K_INNER", u"K_ARRAY,K_LIB", PFA_SC_LIST, nullptr), 0);
+    ASSERT_EQ(ozm_search_cmplx_component_set(u"K_LIST", u"K_DIR, K_INNER", PFA_SC_LIST, nullptr), 0);
+    ASSERT_EQ(ozm_search_cmplx_component_set(u"K_LOOP", u"K_LOOP,K_DIR", PFA_SC_LIST, nullptr), 0);
+    ASSERT_EQ(ozm_search_cmplx_component_set(u"K_ODD", W(two).c_str(), 9, nullptr), 0);
+    std::filesystem::remove_all(gone);
+
+    struct Case {
+        const char16_t* list;
+        const char16_t* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"K_LIST", u"a.prt", one + "/a.prt"},
+        {u"K_LIST", u"b.prt", two + "/b.prt"},
+        {u"K_LIST", u"c", lib + "/c_file.prt"},
+        // A list naming itself ends instead of looping.
+        {u"K_LOOP", u"a.prt", one + "/a.prt"},
+        {u"K_LOOP", u"b.prt", ""},
+        // An unknown kind finds nothing.
+        {u"K_ODD", u"b.prt", ""},
+    };
+    for (const Case& c : cases) {
+        ozm_search* s = nullptr;
+        const char16_t* names[] = {c.name};
+        ASSERT_EQ(ozm_search_setup(&s, names, 1, 2), 1) << Mb(c.name);
+        const int32_t matched = ozm_perform_search_low(c.list, s);
+        EXPECT_EQ(matched, c.expected.empty() ? 0 : 1) << Mb(c.list) << " " << Mb(c.name);
+        if (matched) {
+            EXPECT_EQ(Mb(s->targets[0].matches.at(0)), c.expected);
+        }
+        search_op_end(&s);
+    }
+}
+
+TEST(PfaTarget, ArraysDropFoldersThatAreGone) {
+    const std::string kept = Folder("array_kept", {});
+    const std::string gone = Folder("array_gone", {});
+    pfa_dir_array array;
+    ASSERT_EQ(add_path_to_array_low(W(gone + ";" + kept).c_str(), &array, 10, 1, 0), 0);
+    ASSERT_EQ(array.paths.size(), 2u);
+    std::filesystem::remove_all(gone);
+    ozm_search* s = nullptr;
+    const char16_t* names[] = {u"x.prt"};
+    ASSERT_EQ(ozm_search_setup(&s, names, 1, 0), 1);
+    EXPECT_EQ(ozm_search_array_list_search(u"ARR", &array, s), 0);
+    ASSERT_EQ(array.paths.size(), 1u);
+    EXPECT_EQ(Mb(array.paths[0]).rfind(kept, 0), 0u);
+    search_op_end(&s);
+}
+
+TEST(PfaTarget, LongPartNamesMustBeNxFiles) {
+    const std::string dir = Folder("nx", {});
+    const std::string stem(40, 'n');
+    const std::string other(40, 'o');
+    FILE* f = std::fopen((dir + "/" + stem + ".prt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const unsigned char signature[8] = {0x0D, 0x01, 'U', 'G', 'I', 'I', ' ', ' '};
+    std::fwrite(signature, 1, 8, f);
+    std::fclose(f);
+    f = std::fopen((dir + "/" + other + ".prt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("plain text, not a part\n", f);
+    std::fclose(f);
+    ASSERT_EQ(ozm_search_component_set(u"NX_DIR", W(dir).c_str()), 0);
+    struct Case {
+        std::string name;
+        int32_t type;
+        int32_t matched;
+    };
+    const Case cases[] = {
+        {stem + ".prt", 0, 1},
+        {other + ".prt", 0, 0},
+        // With the type given, a name this long is refused at once.
+        {stem + ".prt", 2, 0},
+    };
+    for (const Case& c : cases) {
+        ozm_search* s = nullptr;
+        const std::u16string name = W(c.name);
+        const char16_t* names[] = {name.c_str()};
+        const int32_t targets = ozm_search_setup(&s, names, 1, c.type);
+        const int32_t matched = targets ? ozm_perform_search_low(u"NX_DIR", s) : 0;
+        EXPECT_EQ(matched, c.matched) << c.name.substr(0, 1) << " " << c.type;
+        search_op_end(&s);
+    }
+}
+
+TEST(PfaTarget, InternalNamesSearchTheirRealFile) {
+    ASSERT_TRUE(bound);
+    const std::string dir = Folder("real", {"box.prt.1", "box.prt.2"});
+    char16_t out[260] = {};
+    const std::u16string iname = W("pfainame://" + dir + "/box.prt");
+    const char16_t* names[] = {iname.c_str()};
+    ozm_search* s = nullptr;
+    ASSERT_EQ(ozm_search_setup(&s, names, 1, 0), 1);
+    ASSERT_EQ(s->targets[0].matches.size(), 1u);
+    EXPECT_EQ(Mb(s->targets[0].matches[0]), dir + "/box.prt.2");
+    search_op_end(&s);
+
+    // A real name on the product's own search path is not looked for here.
+    const char16_t* default_names[] = {u"pfainame://default/box.prt"};
+    ASSERT_EQ(ozm_search_setup(&s, default_names, 1, 0), 1);
+    EXPECT_FALSE(s->targets[0].active);
+    EXPECT_TRUE(s->targets[0].matches.empty());
+    search_op_end(&s);
+
+    ASSERT_EQ(ozm_search_component_set(u"REAL_DIR", W(dir).c_str()), 0);
+    EXPECT_EQ(search_op_dont_return_iname(u"box", u".prt", "REAL_DIR", out, 0), 1);
+    EXPECT_EQ(Mb(out), dir + "/box.prt.2");
+    EXPECT_EQ(search_op_dont_return_iname(u"crate", u".prt", "REAL_DIR", out, 0), 0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -45,6 +47,10 @@ uint32_t StoredCount() {
 }
 
 TEST(VersionedFileAssociation, ExtendsLazilyUpToTheVersionMet) {
+    // The test's own registry starts empty on every run.
+    const char* root = std::getenv("ULMAR_REGISTRY_DIR");
+    ASSERT_NE(root, nullptr);
+    std::filesystem::remove_all(root);
     PutCount(5);
     // Without the installation's open command nothing is registered.
     EXPECT_EQ(uses_morvelFileVers(7), 0);
