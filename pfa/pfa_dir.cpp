@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "coretools/notification.h"
+#include "coretools/objdata.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/wtext.h"
@@ -433,7 +434,13 @@ void pfa_dir_settle_entry(pfa* dir, pfa* entry) {
     }
     if (!pfa_has_location_part(entry, nullptr)) {
         const bool folder = entry->obj_type == PFA_TYPE_DIR;
+        // What the listing said of the entry stays with it: giving it its
+        // folder does not change what it names.
+        void* listed = entry->keyed_data;
+        entry->keyed_data = nullptr;
         pfa_copy_location(dir, entry);
+        objdata_free(reinterpret_cast<objdata_pair**>(&entry->keyed_data));
+        entry->keyed_data = listed;
         entry->obj_type = PFA_TYPE_FILE;
         if (folder) {
             pfa_put_obj_type(entry, PFA_TYPE_DIR);

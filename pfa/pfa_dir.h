@@ -52,5 +52,9 @@ int32_t pfa_dir_from_cache(pfa** copy, const char16_t* location, int32_t* slot, 
 // 0 when the location has no cached listing.
 int pfa_dir_cache_get_answer(const char16_t* location, int32_t* answer);
 int pfa_dir_cache_set_answer(const char16_t* location, int32_t answer);
+// What a listing read with sizes said of an entry read from it: its index
+// there, its size and its modification time (seconds since 1970); 0 when
+// the entry carries none (or its name changed since).
+int pfa_dir_entry_listed(pfa* entry, int32_t* index, int64_t* size, int64_t* time);
 // Slots in use (listings kept), for checks of the cache's bound.
 int32_t pfa_dir_cache_used_slots();

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
+#include "coretools/objdata.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
@@ -37,15 +38,85 @@ struct Listing {
     std::vector<int64_t> times;
 };
 
-// What a directory stream holds: the entries read at open, the freshness
-// facts taken then, and the name-prefix filter.
+// What a directory stream holds: the entries read at open (or the objects
+// a search found, handed out as copies), the freshness facts taken then, and
+// the name-prefix filter.
 struct DirHandle {
     Listing listing;
+    std::vector<pfa*> found;
+    size_t found_cursor = 0;
+    bool search_list = false;
     bool eligible = false;
     int64_t mtime = 0; // 100-ns units since 1601
     std::string system_name;
     std::string filter;
 };
+
+// What a listing read with sizes says of one entry, kept on the entry.
+struct ListedEntry {
+    int32_t index;
+    int64_t size;
+    int64_t time;
+};
+
+void FreeListed(void* value) {
+    delete static_cast<ListedEntry*>(value);
+}
+
+void CopyListed(void* value, void** destination) {
+    *destination = value ? new ListedEntry(*static_cast<ListedEntry*>(value)) : nullptr;
+}
+
+int32_t ListedKey() {
+    static const int32_t key = [] {
+        int32_t k = -1;
+        objdata_key_register(FreeListed, CopyListed, nullptr, &k);
+        return k;
+    }();
+    return key;
+}
+
+// Stores the entry's place in the listing, or marks a kept one as gone when
+// the listing has no sizes.
+void MarkListed(pfa* entry, const Listing& l, size_t i) {
+    const bool sized = i < l.sizes.size();
+    void** slot = objdata_slot_get(reinterpret_cast<objdata_pair**>(&entry->keyed_data), ListedKey(), sized);
+    if (slot == nullptr) {
+        return;
+    }
+    auto* listed = static_cast<ListedEntry*>(*slot);
+    if (listed == nullptr) {
+        listed = new ListedEntry{};
+        *slot = listed;
+    }
+    *listed = sized ? ListedEntry{int32_t(i), l.sizes[i], l.times[i]} : ListedEntry{-1, 0, 0};
+}
+
+void FreeFound(DirHandle* h) {
+    for (pfa*& f : h->found) {
+        pfa_free_ozm_file(&f);
+    }
+    h->found.clear();
+}
+
+int32_t ReadFound(DirHandle* h, pfa* entry) {
+    static const char* const kName = "pfafs_dir_read_next";
+    if (h->found_cursor >= h->found.size()) {
+        return PFA_EOF;
+    }
+    pfa* next = h->found[h->found_cursor++];
+    char16_t name[PFA_NAME_SIZE] = {};
+    if (pfa_get_full_name(next, name) != PFA_OK) {
+        dbg_err_crash(kName, "problem with search pfa name");
+        return PFA_INVALID;
+    }
+    if (pfa_copy(next, entry) != PFA_OK) {
+        dbg_err_crash(kName, "problem copying search pfa");
+        return PFA_INVALID;
+    }
+    entry->flags &= ~PFA_F_HIDDEN;
+    return PFA_OK;
+}
 
 DirHandle* Handle(pfa_stream* holder) {
     return holder ? static_cast<DirHandle*>(holder->loc) : nullptr;
@@ -274,6 +345,9 @@ int32_t FsDirReadNext(pfa* dir, pfa_stream* holder, void* output, void* callback
     if (h == nullptr || entry == nullptr) {
         return PFA_BAD_ARG;
     }
+    if (h->search_list) {
+        return ReadFound(h, entry);
+    }
     const bool drives = pfa_comp_len(dir, 1) == 1 && pfa_comp_ptr(dir, 1)[0] == u'/';
     auto accept = reinterpret_cast<EntryFilter>(callback);
     Listing& l = h->listing;
@@ -307,6 +381,7 @@ int32_t FsDirReadNext(pfa* dir, pfa_stream* holder, void* output, void* callback
         } else {
             entry->flags &= ~PFA_F_HIDDEN;
         }
+        MarkListed(entry, l, i);
         return PFA_OK;
     }
     return PFA_EOF;
@@ -317,6 +392,7 @@ int32_t FsDirClose(pfa*, pfa_stream* holder) {
     if (h == nullptr) {
         return PFA_BAD_ARG;
     }
+    FreeFound(h);
     delete h;
     holder->loc = nullptr;
     return PFA_OK;
@@ -381,6 +457,7 @@ int32_t pfafs_dir_open_named(pfa* dir, pfa_stream* holder, const std::string& na
     }
     if (DirHandle* h = Handle(holder)) {
         h->listing.cursor = 0;
+        h->found_cursor = 0;
         h->filter = prefix;
         return PFA_OK;
     }
@@ -407,6 +484,45 @@ int32_t pfafs_dir_open_named(pfa* dir, pfa_stream* holder, const std::string& na
         return 19;
     }
     return ignored_filter ? 22 : PFA_OK;
+}
+
+int32_t pfafs_dir_open_found(pfa_stream* holder, pfa* const* objects, int32_t count) {
+    if (holder == nullptr || Handle(holder) != nullptr || (objects == nullptr && count > 0)) {
+        return PFA_BAD_ARG;
+    }
+    auto handle = std::make_unique<DirHandle>();
+    handle->search_list = true;
+    for (int32_t i = 0; i < count; ++i) {
+        pfa* copy = pfa_dup(objects[i]);
+        if (copy == nullptr) {
+            FreeFound(handle.get());
+            return PFA_NO_MEMORY;
+        }
+        handle->found.push_back(copy);
+    }
+    holder->loc = handle.release();
+    return PFA_OK;
+}
+
+int pfa_dir_entry_listed(pfa* entry, int32_t* index, int64_t* size, int64_t* time) {
+    if (!pfa_is_valid(entry) || entry->keyed_data == nullptr) {
+        return 0;
+    }
+    void** slot = objdata_slot_get(reinterpret_cast<objdata_pair**>(&entry->keyed_data), ListedKey(), 0);
+    const auto* listed = slot ? static_cast<const ListedEntry*>(*slot) : nullptr;
+    if (listed == nullptr || listed->index < 0) {
+        return 0;
+    }
+    if (index) {
+        *index = listed->index;
+    }
+    if (size) {
+        *size = listed->size;
+    }
+    if (time) {
+        *time = listed->time;
+    }
+    return 1;
 }
 
 void pfafs_register_dir_methods(int32_t t) {

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
+#include "coretools/objdata.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa_curdir.h"
@@ -39,9 +40,9 @@ void DropData(pfa* file) {
     if (file->keyed_data == nullptr) {
         return;
     }
-    // Nothing in this program attaches keyed data yet; the location still
-    // gets its say before the data goes.
+    // The location gets its say before the data goes.
     pfaloc_call_F(file, PfaFree);
+    objdata_free(reinterpret_cast<objdata_pair**>(&file->keyed_data));
     file->keyed_data = nullptr;
 }
 
@@ -138,6 +139,7 @@ int32_t pfa_clear(pfa* file) {
     if (pfaloc_get_func_low(PfaFree, file->loc_type, PLM_CALL_F, &fn) && fn) {
         reinterpret_cast<int32_t (*)(pfa*)>(fn)(file);
     }
+    objdata_free(reinterpret_cast<objdata_pair**>(&file->keyed_data));
     file->keyed_data = nullptr;
     file->flags &= PFA_F_KEEP;
     file->magic = 0;
@@ -156,6 +158,8 @@ int32_t pfa_copy(const pfa* src, pfa* dst) {
     dst->flags &= ~(PFA_F_OPEN | PFA_F_CACHED_DIR | PFA_F_LENT_DIR | PFA_F_SUBSTITUTE);
     dst->stream = nullptr;
     dst->keyed_data = nullptr;
+    objdata_copy(reinterpret_cast<objdata_pair* const*>(&src->keyed_data),
+                 reinterpret_cast<objdata_pair**>(&dst->keyed_data), dst);
     return PFA_OK;
 }
 

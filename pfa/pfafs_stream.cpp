@@ -3,6 +3,7 @@
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
 #include "pfa/internal/wtext.h"
+#include "pfa/pfa_dir.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
 
@@ -521,6 +522,10 @@ int32_t GetMode(pfa* file, void* mode) {
 }
 
 int32_t GetFileSize(pfa* file, void* size) {
+    // An entry of a listing read with sizes answers from it.
+    if (size && pfa_dir_entry_listed(file, nullptr, static_cast<int64_t*>(size), nullptr)) {
+        return PFA_OK;
+    }
     struct stat info;
     int32_t rc = PFA_OK;
     if (size == nullptr || !StatOf(file, &info, &rc)) {

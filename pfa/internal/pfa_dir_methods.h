@@ -21,6 +21,10 @@ enum class pfafs_listing_kind { kFolder, kDrives, kNetwork };
 int32_t pfafs_dir_open_named(pfa* dir, pfa_stream* holder, const std::string& name, pfafs_listing_kind kind,
                              const char16_t* filter, void* want_sizes);
 
+// A directory stream over objects a search found instead of a listing:
+// each read hands out a copy of the next one. The objects are copied.
+int32_t pfafs_dir_open_found(pfa_stream* holder, pfa* const* objects, int32_t count);
+
 // Gives a listed entry without location the listed directory's location,
 // makes a folder entry a directory (its name becomes the last path element)
 // and a file entry a settled file; marks the name as found on disk.

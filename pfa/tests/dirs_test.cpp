@@ -441,6 +441,69 @@ TEST(PfaDrives, KindsFromTheMountTable) {
     unsetenv("PFA_DRIVES");
 }
 
+// Entries of a listing read with sizes carry their size and time, which
+// size queries answer from; the data travels with a copy of the entry.
+TEST(PfaDirListing, EntriesCarryTheListedSizes) {
+    const std::string root = MakeTree("sized", {});
+    FILE* f = std::fopen((root + "/five.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("12345", f);
+    std::fclose(f);
+    for (const bool with_sizes : {true, false}) {
+        pfa* dir = pfa_new_dir_from_name(root.c_str());
+        int marker = 0;
+        const int32_t opened = pfa_open_dir_subset(nullptr, dir, with_sizes ? &marker : nullptr, 0);
+        ASSERT_TRUE(opened == PFA_OK || opened == PFA_DIR_NOT_CACHEABLE) << opened;
+        pfa* entry = nullptr;
+        pfa_alloc_ozm_file(&entry);
+        ASSERT_EQ(pfa_dir_read_next(dir, entry), PFA_OK);
+        int32_t index = -1;
+        int64_t size = -1, time = 0;
+        EXPECT_EQ(pfa_dir_entry_listed(entry, &index, &size, &time), with_sizes ? 1 : 0);
+        if (with_sizes) {
+            EXPECT_EQ(index, 0);
+            EXPECT_EQ(size, 5);
+            EXPECT_GT(time, 0);
+            pfa* copy = pfa_dup(entry);
+            ASSERT_NE(copy, nullptr);
+            size = -1;
+            EXPECT_EQ(pfa_dir_entry_listed(copy, nullptr, &size, nullptr), 1);
+            EXPECT_EQ(size, 5);
+            pfa_free_ozm_file(&copy);
+        }
+        pfa_free_ozm_file(&entry);
+        pfa_dir_close(dir);
+        pfa_free_ozm_file(&dir);
+    }
+}
+
+TEST(PfaDirListing, SearchListsHandOutCopies) {
+    pfa* found[] = {pfa_new_file_from_name("/srv/a.prt"), pfa_new_file_from_name("/srv/b.asm")};
+    found[1]->flags |= PFA_F_HIDDEN;
+    pfa* dir = pfa_new_dir_from_name("/srv/");
+    pfa_stream holder{};
+    ASSERT_EQ(pfafs_dir_open_found(&holder, found, 2), PFA_OK);
+    pfa_method_fn read = nullptr, close = nullptr;
+    ASSERT_EQ(pfaloc_get_func_low(PfaDirReadNext, PFA_LOC_STD_FS, PLM_CALL_FLPPPI, &read), 1);
+    ASSERT_EQ(pfaloc_get_func_low(PfaDirClose, PFA_LOC_STD_FS, PLM_CALL_FL, &close), 1);
+    auto next = reinterpret_cast<int32_t (*)(pfa*, pfa_stream*, void*, void*, void*, int32_t)>(read);
+    pfa* entry = nullptr;
+    pfa_alloc_ozm_file(&entry);
+    std::vector<std::string> names;
+    while (next(dir, &holder, entry, nullptr, nullptr, 0) == PFA_OK) {
+        names.push_back(Text(entry, PFA_P_ALL));
+        EXPECT_EQ(entry->flags & PFA_F_HIDDEN, 0u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"/srv/a.prt", "/srv/b.asm"}));
+    // The objects given stay the caller's.
+    pfa_free_ozm_file(&found[0]);
+    pfa_free_ozm_file(&found[1]);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(pfa*, pfa_stream*)>(close)(dir, &holder), PFA_OK);
+    EXPECT_EQ(holder.loc, nullptr);
+    pfa_free_ozm_file(&entry);
+    pfa_free_ozm_file(&dir);
+}
+
 TEST(PfaDrives, RemoteMountedFromTheDriveRecords) {
     const std::string root = MakeTree("remote", {"share/", "ram/", "cd/", "disk/"});
     const std::string table = Cwd() + "/remote_mountinfo";
