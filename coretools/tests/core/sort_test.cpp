@@ -385,26 +385,29 @@ TEST(KeyedHash, FindAddRemoveByKeyKind) {
         keyed_hash_table table{7, nullptr, c.key_size, c.key_size + 8, buckets, 0, 0};
         for (size_t i = 0; i < c.keys.size(); ++i) {
             EXPECT_EQ(keyed_hash_access(&table, c.keys[i].data(), c.kind, 0, KEYED_HASH_FIND), nullptr);
-            auto* value = static_cast<int64_t*>(
-                keyed_hash_access(&table, c.keys[i].data(), c.kind, 0, KEYED_HASH_FIND_OR_ADD));
+            // The value follows the key, so it is aligned only as the key size allows.
+            void* value = keyed_hash_access(&table, c.keys[i].data(), c.kind, 0, KEYED_HASH_FIND_OR_ADD);
             ASSERT_NE(value, nullptr);
-            *value = static_cast<int64_t>(i) + 100;
+            const int64_t stored = static_cast<int64_t>(i) + 100;
+            std::memcpy(value, &stored, sizeof stored);
         }
         for (size_t i = 0; i < c.keys.size(); ++i) {
-            auto* value = static_cast<int64_t*>(
-                keyed_hash_access(&table, c.keys[i].data(), c.kind, 0, KEYED_HASH_FIND));
+            void* value = keyed_hash_access(&table, c.keys[i].data(), c.kind, 0, KEYED_HASH_FIND);
             ASSERT_NE(value, nullptr);
-            EXPECT_EQ(*value, static_cast<int64_t>(i) + 100);
+            int64_t stored = 0;
+            std::memcpy(&stored, value, sizeof stored);
+            EXPECT_EQ(stored, static_cast<int64_t>(i) + 100);
             EXPECT_EQ(keyed_hash_access(&table, c.keys[i].data(), c.kind, 0, KEYED_HASH_FIND_OR_ADD), value)
                 << "find-or-add finds";
         }
         EXPECT_NE(keyed_hash_access(&table, c.keys[0].data(), c.kind, 0, KEYED_HASH_REMOVE), nullptr);
         EXPECT_EQ(keyed_hash_access(&table, c.keys[0].data(), c.kind, 0, KEYED_HASH_FIND), nullptr);
         EXPECT_EQ(keyed_hash_access(&table, c.keys[0].data(), c.kind, 0, KEYED_HASH_REMOVE), nullptr);
-        auto* last = static_cast<int64_t*>(
-            keyed_hash_access(&table, c.keys.back().data(), c.kind, 0, KEYED_HASH_FIND));
+        void* last = keyed_hash_access(&table, c.keys.back().data(), c.kind, 0, KEYED_HASH_FIND);
         ASSERT_NE(last, nullptr);
-        EXPECT_EQ(*last, static_cast<int64_t>(c.keys.size()) + 99) << "the others survive the removal";
+        int64_t last_value = 0;
+        std::memcpy(&last_value, last, sizeof last_value);
+        EXPECT_EQ(last_value, static_cast<int64_t>(c.keys.size()) + 99) << "the others survive the removal";
         int32_t total = 0;
         for (keyed_hash_bucket& b : buckets) {
             total += b.count;
