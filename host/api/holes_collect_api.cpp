@@ -1,9 +1,13 @@
-// The hole collection's model changes and drawing queries: deleting features (with the axes, points
-// and coordinate systems they made) and a drawing view's transform from view to drawing.
+// The hole collection's model changes and queries: deleting features (with the axes, points and
+// coordinate systems they made), a drawing view's transform from view to drawing, and an edge's two
+// neighbour surfaces and tessellation (a line's two ends; an arc in 16 equal steps).
 #include "host/generated/api_functions.h"
+#include "host/host_array.h"
 #include "host/session.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace kormo::api {
 
@@ -12,6 +16,28 @@ namespace {
 template <typename T> void erase_of_feature(std::vector<T>& items, int feature) {
     items.erase(std::remove_if(items.begin(), items.end(), [&](const T& x) { return x.feature == feature; }),
                 items.end());
+}
+
+constexpr int arc_steps = 16;
+
+Model* edge_owner(OzmEdge edge, const Edge** found) {
+    const auto* e = reinterpret_cast<const Edge*>(edge);
+    for (const auto& m : session().models.models()) {
+        if (!m->edges.empty() && e >= m->edges.data() && e < m->edges.data() + m->edges.size()) {
+            *found = e;
+            return m.get();
+        }
+    }
+    return nullptr;
+}
+
+OzmSurface surface_handle(Model& m, int id) {
+    for (Surface& s : m.surfaces) {
+        if (s.id == id) {
+            return reinterpret_cast<OzmSurface>(&s);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -58,6 +84,47 @@ int OzmDrawingViewTransformGet_v(int, OzmMdl drawing, OzmView view, OzmBoolean v
         }
     }
     return OZM_TK_BAD_INPUTS;
+}
+
+int OzmEdgeNeighborsGet_v(int, OzmEdge edge, OzmSurface* first, OzmSurface* second) {
+    const Edge* e = nullptr;
+    Model* m = edge_owner(edge, &e);
+    if (!m || !first || !second) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *first = surface_handle(*m, e->surfaces[0]);
+    *second = surface_handle(*m, e->surfaces[1]);
+    return *first && *second ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
+}
+
+// A host array of points (three doubles each); free it with OzmArrayFree.
+int OzmEdgeTessellationGet_v(int, OzmEdge edge, OzmArray* points) {
+    const Edge* e = nullptr;
+    if (!edge_owner(edge, &e) || !points) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::vector<Vec3> list;
+    if (e->type == EdgeType::line) {
+        list = {e->start, e->end};
+    } else {
+        Vec3 y = cross(e->axis, e->x_dir);
+        for (int i = 0; i <= arc_steps; ++i) {
+            double a = (e->angle0 + (e->angle1 - e->angle0) * i / arc_steps) * std::numbers::pi / 180.0;
+            double c = std::cos(a) * e->radius, s = std::sin(a) * e->radius;
+            list.push_back({e->center.x + c * e->x_dir.x + s * y.x, e->center.y + c * e->x_dir.y + s * y.y,
+                            e->center.z + c * e->x_dir.z + s * y.z});
+        }
+    }
+    void* array = nullptr;
+    if (int status = arrays::alloc(0, sizeof(double[3]), 1, &array)) {
+        return status;
+    }
+    for (const Vec3& v : list) {
+        double p[3] = {v.x, v.y, v.z};
+        arrays::add(&array, -1, 1, p);
+    }
+    *points = array;
+    return OZM_TK_NO_ERROR;
 }
 
 } // namespace kormo::api

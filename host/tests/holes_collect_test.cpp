@@ -75,4 +75,52 @@ TEST(HostHolesCollect, ViewTransformFromViewToDrawing) {
     EXPECT_EQ(OzmDrawingViewTransformGet_v(1, handle_of(&d), nullptr, 1, matrix), OZM_TK_BAD_INPUTS);
 }
 
+TEST(HostHolesCollect, EdgeNeighboursAndTessellation) {
+    auto part = std::make_unique<Model>();
+    part->name = "EDGE_PART";
+    for (int id : {1, 2}) {
+        Surface s;
+        s.id = id;
+        part->surfaces.push_back(s);
+    }
+    Edge line;
+    line.id = 3;
+    line.surfaces[0] = 2;
+    line.surfaces[1] = 1;
+    line.start = {0, 0, 0};
+    line.end = {4, 0, 0};
+    Edge arc = line;
+    arc.id = 4;
+    arc.type = EdgeType::arc;
+    arc.radius = 2;
+    arc.angle0 = 0;
+    arc.angle1 = 180;
+    Edge dangling = line;
+    dangling.id = 5;
+    dangling.surfaces[1] = 9;
+    part->edges = {line, arc, dangling};
+    Model& m = session().models.add(std::move(part));
+    OzmSurface a = nullptr, b = nullptr;
+    ASSERT_EQ(OzmEdgeNeighborsGet_v(1, reinterpret_cast<OzmEdge>(&m.edges[0]), &a, &b), OZM_TK_NO_ERROR);
+    EXPECT_EQ(a, reinterpret_cast<OzmSurface>(&m.surfaces[1]));
+    EXPECT_EQ(b, reinterpret_cast<OzmSurface>(&m.surfaces[0]));
+    EXPECT_EQ(OzmEdgeNeighborsGet_v(1, reinterpret_cast<OzmEdge>(&m.edges[2]), &a, &b), OZM_TK_E_NOT_FOUND);
+
+    OzmArray points = nullptr;
+    int n = 0;
+    ASSERT_EQ(OzmEdgeTessellationGet_v(1, reinterpret_cast<OzmEdge>(&m.edges[0]), &points), OZM_TK_NO_ERROR);
+    OzmArraySizeGet_v(1, points, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_DOUBLE_EQ(static_cast<double*>(points)[3], 4);
+    OzmArrayFree_v(1, &points);
+    ASSERT_EQ(OzmEdgeTessellationGet_v(1, reinterpret_cast<OzmEdge>(&m.edges[1]), &points), OZM_TK_NO_ERROR);
+    OzmArraySizeGet_v(1, points, &n);
+    ASSERT_EQ(n, 17);
+    const double* last = static_cast<double*>(points) + 3 * 16;
+    EXPECT_NEAR(last[0], -2, 1e-9) << "half a circle ends opposite its start";
+    EXPECT_NEAR(last[1], 0, 1e-9);
+    OzmArrayFree_v(1, &points);
+    EXPECT_EQ(OzmEdgeTessellationGet_v(1, nullptr, &points), OZM_TK_BAD_INPUTS);
+}
+
 } // namespace

@@ -58,6 +58,9 @@ struct SHoleData {
 
     // Turns a through hole end for end and classifies it again; -2 not a through hole, -4 no elements.
     int Reverse(CArray<SDefTypes>* types, const int* directions, OzmSelection csys);
+    // Widens the intersection by the edges the hole's surface shares with the other surface; 1 widened.
+    int IntersectionExtremes(OzmMatrix to_chart, OzmSelection other, SIntersection* intersection,
+                             const OzmModelitem* hole_surface) const;
 
     int iNoteInt;
     int iKind;

@@ -7,6 +7,7 @@
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/visit.h"
 #include "plugin/toolkit/wide.h"
@@ -36,7 +37,75 @@ std::string csys_name(OzmSelection csys) {
     return holes::narrow(name);
 }
 
+struct SExtremesSearch {
+    const SHoleData* hole;
+    double (*to_chart)[4];
+    OzmSurface own;
+    OzmSurface other;
+    SIntersection* record;
+    bool changed;
+};
+
+void widen(SExtremesSearch& search, const double* p) {
+    double x = 0;
+    for (int i = 0; i < 3; ++i) {
+        x += (p[i] - search.hole->Position[i]) * search.hole->Direction[i];
+    }
+    SIntersection& r = *search.record;
+    if (x < r.dNearestDepth) {
+        r.dNearestDepth = x;
+        CKRZ_Tools::CCompute::PointCopy(p, r.NearestPoint);
+        CKRZ_Tools::CCompute::PointTransform(search.to_chart, p, r.NearestPointCsys);
+        search.changed = true;
+    }
+    if (x > r.dFarthestDepth) {
+        r.dFarthestDepth = x;
+        CKRZ_Tools::CCompute::PointCopy(p, r.FarthestPoint);
+        CKRZ_Tools::CCompute::PointTransform(search.to_chart, p, r.FarthestPointCsys);
+        search.changed = true;
+    }
+}
+
+int shared_edge(OzmEdge edge, int, void* data) {
+    auto& search = *static_cast<SExtremesSearch*>(data);
+    OzmSurface a = nullptr, b = nullptr;
+    if (OzmEdgeNeighborsGet(edge, &a, &b) != 0 ||
+        !((a == search.own && b == search.other) || (a == search.other && b == search.own))) {
+        return 0;
+    }
+    OzmArray points = nullptr;
+    if (OzmEdgeTessellationGet(edge, &points) != 0) {
+        return 0;
+    }
+    int n = 0;
+    OzmArraySizeGet(points, &n);
+    for (int i = 0; i < n; ++i) {
+        widen(search, static_cast<const double*>(points) + 3 * i);
+    }
+    OzmArrayFree(&points);
+    return 0;
+}
+
+int contour_edges(OzmContour contour, int, void* data) {
+    auto& search = *static_cast<SExtremesSearch*>(data);
+    OzmContourEdgeVisit(search.own, contour, shared_edge, nullptr, data);
+    return 0;
+}
+
 } // namespace
+
+int SHoleData::IntersectionExtremes(OzmMatrix to_chart, OzmSelection other, SIntersection* intersection,
+                                    const OzmModelitem* hole_surface) const {
+    OzmModelitem other_item;
+    SExtremesSearch search{this, to_chart, nullptr, nullptr, intersection, false};
+    if (OzmGeomitemToSurface(hole_surface, &search.own) != 0 ||
+        OzmSelectionModelitemGet(other, &other_item) != 0 ||
+        OzmGeomitemToSurface(&other_item, &search.other) != 0) {
+        return 0;
+    }
+    OzmSurfaceContourVisit(search.own, contour_edges, nullptr, &search);
+    return search.changed ? 1 : 0;
+}
 
 std::vector<OzmSelection> CUtilities::GetHoleSurfaceSelections(const SHoleData* hole) {
     std::vector<OzmSelection> list;

@@ -480,6 +480,74 @@ TEST_F(Collection, PointsFileStaysInTheWorkingFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir / "OUTPUT_CSYS_Z.pts"));
 }
 
+// Two crossing holes: a vertical Ø6 and a horizontal Ø4 whose shared edge runs from z 8 to z 12.
+TEST_F(Collection, CrossingHolesGiveOneReportAndAPointsFile) {
+    auto part = std::make_unique<Model>();
+    part->name = "CROSSING";
+    kormo::Feature f;
+    f.id = 1;
+    f.type = 911;
+    part->features.push_back(f);
+    kormo::Surface a;
+    a.id = 501;
+    a.type = kormo::SurfaceType::cylinder;
+    a.feature = 1;
+    a.origin = {10, 10, 20};
+    a.axis = {0, 0, -1};
+    a.radius = 3;
+    kormo::Surface b = a;
+    b.id = 502;
+    b.origin = {0, 10, 10};
+    b.axis = {1, 0, 0};
+    b.radius = 2;
+    part->surfaces = {a, b};
+    kormo::Edge e;
+    e.id = 503;
+    e.type = kormo::EdgeType::arc;
+    e.surfaces[0] = 502;
+    e.surfaces[1] = 501;
+    e.center = {10, 10, 10};
+    e.axis = {1, 0, 0};
+    e.x_dir = {0, 0, 1};
+    e.radius = 2;
+    part->edges.push_back(e);
+    Model& m = session().models.add(std::move(part));
+    OzmModelitem own, other;
+    OzmSelection other_sel = nullptr;
+    ASSERT_EQ(OzmModelitemInit(handle_of(&m), 501, OZM_TYPE_SURFACE, &own), 0);
+    ASSERT_EQ(OzmModelitemInit(handle_of(&m), 502, OZM_TYPE_SURFACE, &other), 0);
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &other, &other_sel), 0);
+    SHoleData h;
+    h.Position[0] = 10;
+    h.Position[1] = 10;
+    h.Position[2] = 20;
+    h.Direction[2] = -1;
+    tvq::wcopy(h.szNoteText, 256, u"A1");
+    OzmMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    SIntersection x;
+    x.Name = u"B1";
+    ASSERT_EQ(h.IntersectionExtremes(identity, other_sel, &x, &own), 1);
+    EXPECT_NEAR(x.dNearestDepth, 8, 1e-9);
+    EXPECT_NEAR(x.dFarthestDepth, 12, 1e-9);
+    EXPECT_NEAR(x.NearestPointCsys[2], 12, 1e-9);
+    EXPECT_EQ(h.IntersectionExtremes(identity, other_sel, &x, &own), 0) << "nothing left to widen";
+    OzmSelectionFree(&other_sel);
+    h.Intersections.Add(x);
+
+    std::filesystem::remove(dir / "holechart.log");
+    g_Options.TVQ_DEBUG_INFO = 1;
+    CUtilities::LogCollision(&h);
+    CUtilities::WriteIntersectionPoints(&h, nullptr);
+    std::string log = read_file(dir / "holechart.log");
+    EXPECT_EQ(log.find("Kollision gefunden!"), log.rfind("Kollision gefunden!"));
+    EXPECT_NE(log.find("\tA1: Kollision gefunden!\n\tB1\n\tSTART DEPTH:     8.00\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(read_file(dir / "OUTPUT_CSYS_A1.pts"),
+              "! 1 intersections found for A1\n! Output CSYS: OUTPUT_CSYS\n!\n"
+              "! Intersection with B1\n   10.00    10.00    12.00\n"
+              "   10.00    10.00     8.00\n");
+}
+
 TEST_F(Collection, HoleLineAndCollisionBlockInTheLog) {
     std::filesystem::remove(dir / "holechart.log");
     g_Options.TVQ_DEBUG_INFO = 1;
