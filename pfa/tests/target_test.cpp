@@ -347,4 +347,19 @@ TEST(PfaTarget, InternalNamesSearchTheirRealFile) {
     EXPECT_EQ(search_op_dont_return_iname(u"crate", u".prt", "REAL_DIR", out, 0), 0);
 }
 
+TEST(PfaTarget, SearchOneTriesTheObjectFolderFirst) {
+    const std::string objects = Folder("objects", {"a4.frm.2"});
+    const std::string formats = Folder("formats", {"a4.frm.7"});
+    ASSERT_EQ(ozm_search_component_set(u"USR_OBJECT_DIR", W(objects).c_str()), 0);
+    ASSERT_EQ(ozm_search_component_set(u"OZM_FORMAT_DIR", W(formats).c_str()), 0);
+    char16_t out[260] = {};
+    EXPECT_EQ(search_one(33, u"a4", out, nullptr), 1);
+    EXPECT_EQ(Mb(out), objects + "/a4.frm.2");
+    // Without the object folder the format folder switched on for formats serves.
+    ASSERT_EQ(ozm_search_component_set(u"USR_OBJECT_DIR", u""), 0);
+    EXPECT_EQ(search_one(33, u"a4", out, nullptr), 1);
+    EXPECT_EQ(Mb(out), formats + "/a4.frm.7");
+    ASSERT_EQ(ozm_search_component_set(u"OZM_FORMAT_DIR", u""), 0);
+}
+
 } // namespace
