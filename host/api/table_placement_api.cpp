@@ -27,7 +27,7 @@ std::set<std::pair<const Model*, int>>& growing_up() {
     return tables;
 }
 
-Table* table_of(const OzmDwgtable* table, Model** drawing) {
+Table* placed_table(const OzmDwgtable* table, Model** drawing) {
     Model* d = table ? model_of(table->owner) : nullptr;
     if (!d || d->kind != ModelKind::drawing || table->type != OZM_TYPE_DRAWING_TABLE) {
         return nullptr;
@@ -117,7 +117,7 @@ int OzmDwgtableRetrieve_v(int, OzmMdl drawing, const char16_t* name, const char1
 
 int OzmDwgtableRowsCount_v(int, const OzmDwgtable* table, int* count) {
     Model* d = nullptr;
-    Table* t = table_of(table, &d);
+    Table* t = placed_table(table, &d);
     if (!t || !count) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -127,7 +127,7 @@ int OzmDwgtableRowsCount_v(int, const OzmDwgtable* table, int* count) {
 
 int OzmDwgtableInfoGet_v(int, const OzmDwgtable* table, int segment, OzmDwgtableInfo* info) {
     Model* d = nullptr;
-    Table* t = table_of(table, &d);
+    Table* t = placed_table(table, &d);
     if (!t || !info) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -151,7 +151,7 @@ int OzmDwgtableInfoGet_v(int, const OzmDwgtable* table, int segment, OzmDwgtable
 // after_row 0 adds a first row.
 int OzmDwgtableRowAdd_v(int, const OzmDwgtable* table, int after_row, int segment, double height) {
     Model* d = nullptr;
-    Table* t = table_of(table, &d);
+    Table* t = placed_table(table, &d);
     if (!t || segment != 0 || height <= 0 || after_row < 0 ||
         after_row > static_cast<int>(t->heights.size())) {
         return OZM_TK_BAD_INPUTS;
@@ -164,7 +164,7 @@ int OzmDwgtableRowAdd_v(int, const OzmDwgtable* table, int after_row, int segmen
 
 int OzmDwgtableRowDelete_v(int, const OzmDwgtable* table, int row, int) {
     Model* d = nullptr;
-    Table* t = table_of(table, &d);
+    Table* t = placed_table(table, &d);
     if (!t || row < 1 || row > static_cast<int>(t->heights.size())) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -179,7 +179,7 @@ int OzmDwgtableRowDelete_v(int, const OzmDwgtable* table, int row, int) {
 
 int OzmDwgtableDelete_v(int, const OzmDwgtable* table, int) {
     Model* d = nullptr;
-    Table* t = table_of(table, &d);
+    Table* t = placed_table(table, &d);
     if (!t) {
         return OZM_TK_BAD_INPUTS;
     }
