@@ -289,6 +289,21 @@ TEST_F(Collection, DieDesignHoleTakesItsSlotsAndViewDirection) {
     g.Clear();
 }
 
+TEST_F(Collection, DieDesignTypeNameIsCutToItsField) {
+    g_Options.STAVOLEN = 1;
+    const std::string long_name(40, 'W');
+    sheet->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_9", tvq::widen(long_name + "#900#1#0")});
+    sheet->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_9_POS", std::u16string(u"1#2#3")});
+    sheet->touch();
+    CGeometrie g;
+    ASSERT_EQ(run(g), 0);
+    ASSERT_EQ(hole_count(), 3);
+    EXPECT_EQ(u8(hole(2)->szTypeName), "? KRT-HOLE(" + long_name.substr(0, 31) + ")");
+    g.Clear();
+    sheet->extdata.resize(4);
+    sheet->touch();
+}
+
 TEST_F(Collection, ChartEntryOfTheDrawingMakesTheHoleKnown) {
     CGeometrie first;
     ASSERT_EQ(run(first), 0);
