@@ -309,6 +309,17 @@ void Builder::hole(JsonObject& h) {
     }
     std::vector<Stage> stages = read_stages(h);
     int feature = add_feature(feature_type_hole, name);
+    if (h.has("dimensions")) {
+        const auto& dims = h.at("dimensions");
+        if (!dims.is_array()) {
+            json_fail(h.where("dimensions"), "expected a list of dimensions");
+        }
+        for (std::size_t i = 0; i < dims.size(); ++i) {
+            JsonObject d(dims[i], h.where("dimensions") + "[" + std::to_string(i) + "]");
+            m_.features.back().dimensions.push_back(read_dimension(d));
+            d.done();
+        }
+    }
     double far = exit_distance(p, axis);
 
     double z = 0;

@@ -7,6 +7,9 @@
 
 namespace kormo {
 
+// Reads one dimension object, as features in model files and the builder's holes give them.
+Dimension read_dimension(JsonObject& dimension);
+
 // Adds the block and its holes described by the builder object to the model.
 void expand_builder(JsonObject builder, Model& model);
 

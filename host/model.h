@@ -98,6 +98,15 @@ struct Dimension {
     std::string tol_table = "NONE";
     int tol_column = -1;
     std::vector<std::u16string> text;
+    std::string udf_name;  // the name in the user-defined feature it came from; empty for none
+    bool negative = false; // regenerated with the opposite sign
+};
+
+// A geometric tolerance of the model; placement 1 or 2 with a dimension attaches it to that dimension.
+struct Gtol {
+    int id = 0;
+    int placement = 1;
+    int dimension = 0; // 0: attached to no dimension
 };
 
 struct Feature {
@@ -210,6 +219,7 @@ struct Model {
     std::vector<Parameter> parameters;
     std::vector<Layer> layers;
     std::vector<ExtSlot> extdata;
+    std::vector<Gtol> gtols;
     std::vector<std::string> extdata_classes; // registered in the session, with or without slots
     std::vector<Component> components;        // assembly
     std::vector<std::string> drawing_models;  // drawing: names of the models it shows

@@ -164,6 +164,8 @@ Parameter read_parameter(JsonObject& p) {
     return param;
 }
 
+} // namespace
+
 Dimension read_dimension(JsonObject& d) {
     Dimension dim;
     dim.id = d.integer("id");
@@ -177,6 +179,8 @@ Dimension read_dimension(JsonObject& d) {
     dim.driven = d.flag("driven", false);
     dim.tol_table = d.text("tol_table", "NONE");
     dim.tol_column = d.integer("tol_column", -1);
+    dim.udf_name = d.text("udf_name", "");
+    dim.negative = d.flag("negative", false);
     if (d.has("text")) {
         const auto& lines = d.at("text");
         if (!lines.is_array()) {
@@ -191,6 +195,8 @@ Dimension read_dimension(JsonObject& d) {
     }
     return dim;
 }
+
+namespace {
 
 SurfaceType surface_type(JsonObject& s) {
     std::string t = s.text("type");
@@ -499,6 +505,9 @@ void ModelReader::read_solid(JsonObject& root, Model& m) {
             json_fail(x.where("value"), "a slot holds an integer, a number or a text");
         }
         m.extdata.push_back(slot);
+    });
+    each(root, "gtols", [&](JsonObject& g) {
+        m.gtols.push_back({g.integer("id"), g.integer("placement", 1), g.integer("dimension", 0)});
     });
 }
 
