@@ -1,0 +1,174 @@
+// Tolerances, fits and geometric tolerances that hole elements take from the dimensions of their
+// feature, on a builder part of kormo's session whose holes carry dimensions.
+#include "host/session.h"
+#include "plugin/entry/host_binding.h"
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/holes/utilities.h"
+#include "plugin/toolkit/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using kormo::handle_of;
+using kormo::Model;
+using kormo::session;
+
+constexpr int app_id = 7;
+
+class Tolerances : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TVQ_STARTUP", "NO", 1);
+        kormo::Plugin plugin;
+        plugin.name = "tvq100";
+        plugin.app_id = app_id;
+        session().plugins.push_back(plugin);
+        block = &session().models.load(std::string(HOLES_FIXTURES) + "/tolerances_block.json");
+    }
+
+    void SetUp() override {
+        tvq::detach_from_host();
+        const auto& table = session().function_table();
+        tvq::HostStart start;
+        start.version = "31";
+        start.build = "2012130";
+        start.text_dir = "/nonexistent";
+        start.exec_path = "";
+        start.exec_path_wide = u"";
+        start.application_id = app_id;
+        start.table = table.data();
+        start.table_count = static_cast<int>(table.size());
+        start.language_key = 3;
+        ASSERT_EQ(tvq::attach_to_host(start), 0);
+        saved = g_Options;
+        session().current = block;
+    }
+
+    void TearDown() override { g_Options = saved; }
+
+    static OzmModelitem hole(const std::string& name) {
+        for (const kormo::Feature& f : block->features) {
+            if (f.name == name) {
+                return OzmModelitem{OZM_TYPE_FEATURE, f.id, handle_of(block)};
+            }
+        }
+        ADD_FAILURE() << "no feature " << name;
+        return OzmModelitem{};
+    }
+
+    static SElement element(const char16_t* kind, double value, double depth) {
+        SElement e;
+        tvq::wcopy(e.szKind, 32, kind);
+        e.dValue = value;
+        e.dDepth = depth;
+        return e;
+    }
+
+    static inline Model* block = nullptr;
+    SOptions saved;
+};
+
+TEST_F(Tolerances, DiameterAndDepthDimensionsGiveTheElementsTolerancesAndTexts) {
+    g_Options.iTolPlaceholder = 0;
+    OzmModelitem fit = hole("FIT");
+    SElement e = element(u"CYLINDER", 10, 12);
+    ASSERT_EQ(CUtilities::GetGtolLimits(&fit, &e), 0);
+    EXPECT_EQ(e.dValueTolUp, 0.015);
+    EXPECT_EQ(e.dValueTolLow, 0);
+    EXPECT_EQ(e.iValueTolLabel, 1);
+    EXPECT_EQ(std::u16string(e.szValueText), u"H7") << "the label name followed by its number";
+    EXPECT_EQ(e.iValueDecimals, 3);
+    EXPECT_EQ(std::u16string(e.szValuePrefix), u"\u2300");
+    EXPECT_EQ(std::u16string(e.szValueSuffix), u" H7");
+    EXPECT_EQ(e.dDepthTolUp, 0.2);
+    EXPECT_EQ(e.dDepthTolLow, -0.1) << "the lower tolerance as the plug-in keeps it, below the value";
+    EXPECT_EQ(e.iDepthTolLabel, 0);
+    EXPECT_EQ(std::u16string(e.szDepthText), u"");
+    EXPECT_EQ(e.iDepthDecimals, 1);
+    EXPECT_EQ(std::u16string(e.szDepthPrefix), u"\u21a7");
+    EXPECT_EQ(e.ValueGtol.id, -1) << "no format asks for geometric tolerances";
+    EXPECT_EQ(e.DepthGtol.id, -1);
+    EXPECT_EQ(e.dValue, 10);
+    EXPECT_EQ(e.dDepth, 12);
+    EXPECT_EQ(std::u16string(e.szKind), u"CYLINDER");
+}
+
+TEST_F(Tolerances, WhichDimensionGivesTheValueByElementKind) {
+    g_Options.iTolPlaceholder = 0;
+    struct Case {
+        const char* hole;
+        const char16_t* kind;
+        double value;
+        double up; // 0: the element is left as it was
+        double low;
+    } cases[] = {
+        {"TWO", u"CYLINDER", 8, 0.3, -0.2}, // diameter 8, then radius 4: the later wins
+        {"TWO", u"THREAD", 8, 0.3, -0.2},
+        {"TWO", u"TORUS", 4, 0.3, -0.2}, // a torus takes the radius as it stands
+        {"TWO", u"TORUS", 8, 0, 0},
+        {"FIT", u"CONE", 60, 0.5, 0},  // a cone dimension of half the value
+        {"FIT", u"CONE", 120, 0.9, 0}, // and one of the value
+        {"FIT", u"CONE", 15, 0, 0},
+        {"FIT", u"PLANE", 10, 0, 0},
+        {"FIT", u"cylinder", 10, 0, 0}, // kinds compare exactly
+        {"TWO", u"CYLINDER", 8.001, 0, 0},
+    };
+    for (const Case& c : cases) {
+        OzmModelitem feature = hole(c.hole);
+        SElement e = element(c.kind, c.value, 99);
+        ASSERT_EQ(CUtilities::GetGtolLimits(&feature, &e), 0);
+        std::string what = std::string(c.hole) + " " + tvq::narrow(c.kind) + " " + std::to_string(c.value);
+        EXPECT_EQ(e.dValueTolUp, c.up) << what;
+        EXPECT_EQ(e.dValueTolLow, c.low) << what;
+        EXPECT_EQ(e.dDepthTolUp, 0) << what << ": no length dimension of 99";
+        EXPECT_EQ(e.iValueDecimals, c.up != 0 ? 2 : -1) << what;
+    }
+}
+
+TEST_F(Tolerances, GeometricTolerancesOnlyWhenAFormatAsksForThem) {
+    OzmModelitem fit = hole("FIT");
+    g_Options.iTolPlaceholder = 1;
+    SElement e = element(u"CYLINDER", 10, 12);
+    ASSERT_EQ(CUtilities::GetGtolLimits(&fit, &e), 0);
+    EXPECT_EQ(e.ValueGtol.id, 1);
+    EXPECT_EQ(e.ValueGtol.owner, handle_of(block));
+    EXPECT_EQ(e.DepthGtol.id, 3) << "the first tolerance on the depth placed with type 1 or 2";
+
+    OzmModelitem two = hole("TWO");
+    SElement other = element(u"CYLINDER", 8, 99);
+    ASSERT_EQ(CUtilities::GetGtolLimits(&two, &other), 0);
+    EXPECT_EQ(other.ValueGtol.id, -1) << "no tolerance is on its dimensions";
+}
+
+TEST_F(Tolerances, DebugInfoTwoWritesTheDimensionsToTheTrailFile) {
+    OzmModelitem two = hole("TWO");
+    auto run = [&](int debug) {
+        session().close_trail();
+        session().settings.trail_file = "tolerances_trail.txt";
+        std::remove("tolerances_trail.txt");
+        g_Options.TVQ_DEBUG_INFO = debug;
+        SElement e = element(u"CYLINDER", 8, 99);
+        CUtilities::GetGtolLimits(&two, &e);
+        session().close_trail();
+        std::ifstream in("tolerances_trail.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(run(1).find("FEAT:"), std::string::npos);
+    std::string trail = run(2);
+    std::string head = "!FEAT: " + std::to_string(two.id) + "   DIM: 91|";
+    EXPECT_NE(trail.find(head), std::string::npos) << trail;
+    EXPECT_NE(trail.find("VALUE: 4.000\n!   LOWERLIMIT: -0.200\n!   UPPERLIMIT: 0.300\n"), std::string::npos)
+        << trail;
+}
+
+} // namespace
