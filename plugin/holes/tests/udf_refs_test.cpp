@@ -1,0 +1,135 @@
+// Holes of user-defined features whose position reference is a datum point, on a part of kormo's
+// session: no direction, the UDF's dimensions as parameters, and KRZ_NOCHART from a group feature.
+#include "host/session.h"
+#include "plugin/entry/host_binding.h"
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/holes/utilities.h"
+#include "plugin/toolkit/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using kormo::handle_of;
+using kormo::Model;
+using kormo::session;
+
+constexpr int app_id = 7;
+
+class UdfPoints : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TVQ_STARTUP", "NO", 1);
+        kormo::Plugin plugin;
+        plugin.name = "tvq100";
+        plugin.app_id = app_id;
+        session().plugins.push_back(plugin);
+        part = &session().models.load(std::string(HOLES_FIXTURES) + "/udf_points.json");
+    }
+
+    void SetUp() override {
+        tvq::detach_from_host();
+        const auto& table = session().function_table();
+        tvq::HostStart start;
+        start.version = "31";
+        start.build = "2012130";
+        start.text_dir = "/nonexistent";
+        start.exec_path = "";
+        start.exec_path_wide = u"";
+        start.application_id = app_id;
+        start.table = table.data();
+        start.table_count = static_cast<int>(table.size());
+        start.language_key = 3;
+        ASSERT_EQ(tvq::attach_to_host(start), 0);
+        saved = g_Options;
+        session().current = part;
+        ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
+        tvq::wcopy(pin.szName, 256, u"UDF_PIN");
+        tvq::wcopy(pin.szKind, 256, u"UDF#UDF_PIN");
+        types.Add(pin);
+    }
+
+    void TearDown() override {
+        g_Options = saved;
+        int n = 0;
+        OzmArraySizeGet(holes, &n);
+        for (int i = 0; i < n; ++i) {
+            delete static_cast<SHoleData**>(holes)[i];
+        }
+        OzmArrayFree(&holes);
+        for (OzmSelection s : selections) {
+            OzmSelectionFree(&s);
+        }
+    }
+
+    OzmSelection point(int id) {
+        OzmModelitem item;
+        EXPECT_EQ(OzmModelitemInit(handle_of(part), id, OZM_TYPE_POINT, &item), 0);
+        OzmSelection sel = nullptr;
+        EXPECT_EQ(OzmSelectionAlloc(nullptr, &item, &sel), 0);
+        selections.push_back(sel);
+        return sel;
+    }
+
+    const SHoleData* added(int i) const { return static_cast<SHoleData**>(holes)[i]; }
+
+    static const SParameter* parameter(const SHoleData* h, std::u16string_view name) {
+        for (INT_PTR i = 0; i < h->Parameters.GetSize(); ++i) {
+            if (tvq::wview(h->Parameters[i].szName) == name) {
+                return &h->Parameters[i];
+            }
+        }
+        return nullptr;
+    }
+
+    static inline Model* part = nullptr;
+    SOptions saved;
+    OzmArray holes = nullptr;
+    SDefTypes pin;
+    CArray<SDefTypes> types;
+    std::vector<OzmSelection> selections;
+};
+
+TEST_F(UdfPoints, DatumPointGivesPositionWithoutDirection) {
+    ASSERT_EQ(CUtilities::AddOzmEHolesFromSelUdfPosRef(point(112), nullptr, &types, &holes), 0);
+    const SHoleData* h = added(0);
+    EXPECT_EQ(tvq::narrow(tvq::wview(h->szTypeName)), "UDF_PIN");
+    EXPECT_EQ(tvq::narrow(tvq::wview(h->szDirection)), "?");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(h->AxisAngles[i], 90, 1e-9) << i;
+    }
+    EXPECT_NEAR(h->CsysPosition[0], 30, 1e-9);
+    EXPECT_NEAR(h->CsysPosition[2], 20, 1e-9);
+    const SParameter* dm = parameter(h, u"DM");
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->iType, OZM_PARAM_DOUBLE);
+    EXPECT_EQ(dm->dValue, 8);
+    EXPECT_EQ(h->iIgnore, 0) << "no KRZ_NOCHART in this UDF";
+}
+
+TEST_F(UdfPoints, DimensionsAsParametersAndNoChartFromAGroupFeature) {
+    ASSERT_EQ(CUtilities::AddOzmEHolesFromSelUdfPosRef(point(102), nullptr, &types, &holes), 0);
+    const SHoleData* h = added(0);
+    const SParameter* dm = parameter(h, u"DM");
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->dValue, -6) << "a dimension regenerated negative gives the negated value";
+    EXPECT_EQ(tvq::narrow(tvq::wview(dm->szValueText)), "-6.000000");
+    const SParameter* depth = parameter(h, u"DEPTH");
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->dValue, 10);
+    int from_dims = 0;
+    for (INT_PTR i = 0; i < h->Parameters.GetSize(); ++i) {
+        from_dims += h->Parameters[i].iType == OZM_PARAM_DOUBLE && h->Parameters[i].szValueText[0] ? 1 : 0;
+    }
+    EXPECT_EQ(from_dims, 2) << "the dimension without a name in the UDF is left out";
+    EXPECT_NE(parameter(h, u"KRZ_NOCHART"), nullptr);
+    EXPECT_EQ(h->iIgnore, 1) << "KRZ_NOCHART of a group feature keeps the hole off the chart";
+}
+
+} // namespace
