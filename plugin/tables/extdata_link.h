@@ -30,6 +30,10 @@ public:
     static int ClassFind(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class);
     // 0 and the slot's text cut to size; non-zero when the slot cannot be read.
     static int SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, char16_t* text, int size);
+    // Deletes the slot of that name and logs it; 0 or -1.
+    static int SlotDelete(OzmExtdataClass* extdata_class, const char16_t* slot);
+    // Deletes every note slot of the link in both forms; 0, or the failure to find the class.
+    static int DeleteNoteSlots(OzmMdl drawing, const SNoteSlot& link);
     // 0, -1 for a name or slot that is not a note slot, -26 when the hole id text differs.
     static int ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class, SNoteSlot* record,
                             const char16_t* hole_id);

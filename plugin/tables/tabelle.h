@@ -1,5 +1,5 @@
-// CTabelle: the table object of a chart run. This unit holds the condition
-// texts of hole-type elements and the thread-name look-up.
+// CTabelle: the table object of a chart run. This unit holds the condition texts of hole-type
+// elements, the thread-name look-up and the check of a drawing's tables against their slots.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,12 @@ public:
     // The designation of a thread of that diameter from holechart_threadnames.cfg; always 0.
     static int ThreadNameLookup(double diameter, char16_t* name, std::size_t size,
                                 const double* hole_diameter = nullptr);
+
+    // Deletes the slots (with their notes) of tables gone from the drawing, and tables without notes.
+    static void CheckTables(OzmMdl drawing);
+    // Deletes the drawing table, its table slots and its two table parameters; logs each failure.
+    static void DeleteTable(OzmMdl drawing, int table_id, OzmExtdataClass* extdata_class,
+                            const char16_t* slot);
 
     // The hole's user columns from its parameters; only with the option STAVOLEN.
     static void UserColumns(SHoleData* hole);
