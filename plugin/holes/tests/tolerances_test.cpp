@@ -1,16 +1,19 @@
 // Tolerances, fits and geometric tolerances that hole elements take from the dimensions of their
 // feature, on a builder part of kormo's session whose holes carry dimensions.
 #include "host/session.h"
+#include "plugin/dialogs/cfg_main.h"
 #include "plugin/entry/host_binding.h"
 #include "plugin/entry/host_stubs.h"
 #include "plugin/entry/options.h"
 #include "plugin/entry/records.h"
+#include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -169,6 +172,69 @@ TEST_F(Tolerances, DebugInfoTwoWritesTheDimensionsToTheTrailFile) {
     EXPECT_NE(trail.find(head), std::string::npos) << trail;
     EXPECT_NE(trail.find("VALUE: 4.000\n!   LOWERLIMIT: -0.200\n!   UPPERLIMIT: 0.300\n"), std::string::npos)
         << trail;
+}
+
+// The whole path: the recognised blind hole's cylinder element carries the fit of its diameter
+// dimension and the tolerance of its depth dimension.
+TEST_F(Tolerances, RecognisedHoleElementCarriesItsDimensionsFit) {
+    g_Options.iTolPlaceholder = 0;
+    OzmMdl model = handle_of(block);
+    CGeometrie recognizer;
+    OzmModelitem csys;
+    ASSERT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &csys), 0);
+    OzmAsmcomppath path;
+    ASSERT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
+    ASSERT_EQ(OzmSelectionAlloc(&path, &csys, &recognizer.m_CsysSel), 0);
+    ASSERT_EQ(CUtilities::GetTransMatrixFromSelCsys(recognizer.m_CsysSel, recognizer.m_CsysMatrix,
+                                                    recognizer.m_CsysMatrixInv),
+              0);
+    recognizer.m_Model = model;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &recognizer.m_InnenRotFlListe), 0);
+    for (const kormo::Surface& s : block->surfaces) {
+        OzmModelitem item;
+        OzmSelection selection = nullptr;
+        ASSERT_EQ(OzmModelitemInit(model, s.id, OZM_TYPE_SURFACE, &item), 0);
+        ASSERT_EQ(OzmSelectionAlloc(&path, &item, &selection), 0);
+        auto* record = new SInnenRotFl;
+        if (CUtilities::GetRotFlFromSelSurface(selection, nullptr, record) == 0) {
+            OzmArrayObjectAdd(&recognizer.m_InnenRotFlListe, -1, 1, &record);
+        } else {
+            delete record;
+        }
+        OzmSelectionFree(&selection);
+    }
+    OzmArraySizeGet(recognizer.m_InnenRotFlListe, &recognizer.m_nInnenRotFl);
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_tolerances_cfg";
+    std::filesystem::create_directories(dir);
+    setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
+    ASSERT_EQ(
+        CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
+        0);
+    int count = 0;
+    ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+    OzmArray holes = nullptr;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
+    recognizer.m_OzmEHolesList = &holes;
+    recognizer.m_pDefTypes = &FileData::DefTypes();
+    ASSERT_EQ(recognizer.GetHoleTypesFromAxes(), 0);
+    int n = 0;
+    OzmArraySizeGet(holes, &n);
+    ASSERT_EQ(n, 2);
+    const SHoleData* fit = static_cast<SHoleData**>(holes)[0];
+    ASSERT_GE(fit->Elements.GetSize(), 1);
+    const SElement& e = fit->Elements[0];
+    EXPECT_DOUBLE_EQ(e.dValue, 10);
+    EXPECT_EQ(e.dValueTolUp, 0.015);
+    EXPECT_EQ(std::u16string(e.szValueText), u"H7");
+    EXPECT_EQ(e.iValueDecimals, 3);
+    EXPECT_EQ(e.dDepthTolUp, 0.2);
+    EXPECT_EQ(e.dDepthTolLow, -0.1);
+    for (int i = 0; i < n; ++i) {
+        delete static_cast<SHoleData**>(holes)[i];
+    }
+    OzmArrayFree(&holes);
+    recognizer.Clear();
 }
 
 } // namespace
