@@ -6,6 +6,7 @@
 #include "host/text.h"
 #include "plugin/entry/host_binding.h"
 #include "plugin/entry/host_stubs.h"
+#include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/toolkit/extdata.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/parameter.h"
@@ -61,19 +62,7 @@ protected:
     }
 
     void SetUp() override {
-        tvq::detach_from_host();
-        const auto& table = session().function_table();
-        tvq::HostStart start;
-        start.version = "31";
-        start.build = "2012130";
-        start.text_dir = "/nonexistent";
-        start.exec_path = "";
-        start.exec_path_wide = u"";
-        start.application_id = app_id;
-        start.table = table.data();
-        start.table_count = static_cast<int>(table.size());
-        start.language_key = 3;
-        ASSERT_EQ(tvq::attach_to_host(start), 0);
+        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
     }
 
     static const kormo::Parameter* parameter(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "plugin/entry/host_stubs.h"
 #include "plugin/entry/options.h"
 #include "plugin/entry/records.h"
+#include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/wide.h"
@@ -34,19 +35,7 @@ protected:
     }
 
     void SetUp() override {
-        tvq::detach_from_host();
-        const auto& table = session().function_table();
-        tvq::HostStart start;
-        start.version = "31";
-        start.build = "2012130";
-        start.text_dir = "/nonexistent";
-        start.exec_path = "";
-        start.exec_path_wide = u"";
-        start.application_id = app_id;
-        start.table = table.data();
-        start.table_count = static_cast<int>(table.size());
-        start.language_key = 3;
-        ASSERT_EQ(tvq::attach_to_host(start), 0);
+        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
         saved = g_Options;
         session().current = part;
         ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
