@@ -3,6 +3,7 @@
 // table with a note stays; slots that do not parse stay; a drawing without the class stays as it is.
 #include "host/session.h"
 #include "plugin/entry/host_binding.h"
+#include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/tables/tabelle.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,7 @@ protected:
         session().plugins.push_back(plugin);
     }
     void SetUp() override {
-        tvq::detach_from_host();
-        const auto& table = session().function_table();
-        tvq::HostStart start;
-        start.version = "31";
-        start.build = "2012130";
-        start.text_dir = "/nonexistent";
-        start.exec_path = "";
-        start.exec_path_wide = u"";
-        start.application_id = app_id;
-        start.table = table.data();
-        start.table_count = static_cast<int>(table.size());
-        start.language_key = 3;
-        ASSERT_EQ(tvq::attach_to_host(start), 0);
+        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
     }
     void TearDown() override { tvq::detach_from_host(); }
 
