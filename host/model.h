@@ -4,6 +4,7 @@
 
 #include "host/geometry.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -119,7 +120,8 @@ struct Feature {
     int pattern_head = 0; // the pattern's head feature, 0 when in no pattern
     std::vector<Parameter> parameters;
     std::vector<Dimension> dimensions;
-    bool created = false; // made during this session
+    std::vector<std::array<int, 3>> import_ids; // an import's id map: {item type, file's id, item id}
+    bool created = false;                       // made during this session
 };
 
 struct Layer {

@@ -444,6 +444,15 @@ void ModelReader::read_solid(JsonObject& root, Model& m) {
         feat.pattern_head = f.integer("pattern", 0);
         each(f, "parameters", [&](JsonObject& p) { feat.parameters.push_back(read_parameter(p)); });
         each(f, "dimensions", [&](JsonObject& d) { feat.dimensions.push_back(read_dimension(d)); });
+        if (f.has("import_ids")) {
+            for (const auto& entry : f.at("import_ids")) {
+                if (!entry.is_array() || entry.size() != 3 || !entry[0].is_number_integer() ||
+                    !entry[1].is_number_integer() || !entry[2].is_number_integer()) {
+                    json_fail(f.where("import_ids"), "an id map entry is [item type, file's id, item id]");
+                }
+                feat.import_ids.push_back({entry[0].get<int>(), entry[1].get<int>(), entry[2].get<int>()});
+            }
+        }
         m.features.push_back(feat);
     });
     if (root.has("builder")) {

@@ -73,12 +73,40 @@ void append_surface(CGeometrie* g, const SInnenRotFl& record) {
     }
 }
 
+// An import's geometry need not be reported as the feature's own: its id map names the surfaces
+// it made. Any failure leaves the feature without surfaces.
+void import_map_surfaces(OzmModelitem* feature, CArray<OzmModelitem>& items) {
+    OzmImportfeatdata data{};
+    OzmImportfeatIdEntry* entries = nullptr;
+    int count = 0;
+    if (OzmImportfeatDataGet(feature, &data) != 0 || data.id_count <= 0 ||
+        OzmImportfeatIdArrayCreate(feature, &entries, &count) != 0) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].item_type != OZM_TYPE_SURFACE) {
+            continue;
+        }
+        OzmModelitem item;
+        if (OzmModelitemInit(feature->owner, entries[i].item_id, OZM_TYPE_SURFACE, &item) != 0) {
+            items.RemoveAll();
+            break;
+        }
+        CVisit::CollectRotFlItems(&item, 0, &items);
+    }
+    OzmImportfeatIdArrayFree(entries);
+}
+
 // The surfaces of one feature become surface records of the recognizer.
 int collect_feature_surfaces(CGeometrie* g, OzmModelitem* feature, int type) {
     CArray<OzmModelitem> items;
-    OzmFeatureGeomitemVisit(feature, OZM_TYPE_SURFACE,
-                            reinterpret_cast<OzmGeomitemVisitAction>(CVisit::CollectRotFlItems), nullptr,
-                            &items);
+    int visited = OzmFeatureGeomitemVisit(feature, OZM_TYPE_SURFACE,
+                                          reinterpret_cast<OzmGeomitemVisitAction>(CVisit::CollectRotFlItems),
+                                          nullptr, &items);
+    if (type == 932 && (visited != 0 || items.GetSize() == 0)) {
+        items.RemoveAll();
+        import_map_surfaces(feature, items);
+    }
     if (items.GetSize() == 0) {
         return 0;
     }

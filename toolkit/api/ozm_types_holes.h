@@ -73,4 +73,17 @@ enum { OZM_TYPE_GROUP = 78 };
 typedef OzmModelitem OzmGroup;
 typedef OzmModelitem OzmPattern;
 
+// An import feature's id map: for each item the import made, its type, the id the imported file gave
+// it and its id in the model.
+typedef struct {
+    int item_type;
+    int user_id;
+    int item_id;
+} OzmImportfeatIdEntry;
+
+// What the host tells of an import feature.
+typedef struct {
+    int id_count; // entries of its id map
+} OzmImportfeatdata;
+
 } // extern "C"

@@ -1,0 +1,153 @@
+// Surfaces of an import feature that the host does not report as the feature's own come from its id
+// map: the imported counterbore is found as the same hole the builder's own feature gives, and a map
+// that is empty or names a missing surface adds nothing.
+#include "host/session.h"
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/entry/host_stubs.h"
+#include "plugin/entry/options.h"
+#include "plugin/entry/records.h"
+#include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/toolkit/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kormo::handle_of;
+using kormo::Model;
+using kormo::session;
+
+constexpr int app_id = 9;
+constexpr int cbore_feature = 39;
+
+std::string u8(const char16_t* text) {
+    return tvq::narrow(tvq::wview(text));
+}
+
+class ImportHoles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TVQ_STARTUP", "NO", 1);
+        kormo::Plugin plugin;
+        plugin.name = "tvq100";
+        plugin.app_id = app_id;
+        session().plugins.push_back(plugin);
+        block = &session().models.load(std::string(HOLES_FIXTURES) + "/import_block.json");
+        map = block->feature(1)->import_ids;
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
+        saved = g_Options;
+        dir = std::filesystem::temp_directory_path() / "holes_import_run";
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(
+                      tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
+                  0);
+        int count = 0;
+        ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+        types.RemoveAll();
+        types.Append(FileData::DefTypes());
+    }
+
+    void TearDown() override {
+        g_Options = saved;
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+    }
+
+    kormo::Feature& feature(int id) {
+        auto it = std::find_if(block->features.begin(), block->features.end(),
+                               [&](const kormo::Feature& f) { return f.id == id; });
+        return *it;
+    }
+
+    // The geometric holes of the block, one sorted line each.
+    std::vector<std::string> collect() {
+        OzmMdl model = handle_of(block);
+        OzmModelitem item;
+        OzmAsmcomppath path;
+        OzmSelection csys = nullptr;
+        EXPECT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &item), 0);
+        EXPECT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
+        EXPECT_EQ(OzmSelectionAlloc(&path, &item, &csys), 0);
+        OzmArray holes = nullptr;
+        std::vector<std::string> lines;
+        CGeometrie g;
+        EXPECT_EQ(g.Init(csys, &holes, &types, nullptr, nullptr), 0);
+        EXPECT_EQ(g.CollectAllHoles(), 0);
+        int n = 0;
+        OzmArraySizeGet(holes, &n);
+        for (int i = 0; i < n; ++i) {
+            const SHoleData* h = static_cast<SHoleData**>(holes)[i];
+            char line[256];
+            std::snprintf(line, sizeof line, "%s dir=%s pos=(%.3f %.3f %.3f)", u8(h->szTypeName).c_str(),
+                          u8(h->szDirection).c_str(), h->CsysPosition[0], h->CsysPosition[1],
+                          h->CsysPosition[2]);
+            std::string text = line;
+            for (INT_PTR e = 0; e < h->Elements.GetSize(); ++e) {
+                std::snprintf(line, sizeof line, " %s d=%.3f depth=%.3f", u8(h->Elements[e].szKind).c_str(),
+                              h->Elements[e].dValue, h->Elements[e].dDepth);
+                text += line;
+            }
+            lines.push_back(text);
+            delete h;
+        }
+        OzmArrayFree(&holes);
+        g.Clear();
+        OzmSelectionFree(&csys);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    static Model* block;
+    static std::vector<std::array<int, 3>> map;
+    SOptions saved;
+    CArray<SDefTypes> types;
+    std::filesystem::path dir;
+};
+
+Model* ImportHoles::block = nullptr;
+std::vector<std::array<int, 3>> ImportHoles::map;
+
+TEST_F(ImportHoles, IdMapGivesTheSurfacesTheFeatureDoesNotReport) {
+    feature(1).import_ids.clear();
+    feature(cbore_feature).parameters.clear();
+    const std::vector<std::string> both = collect();
+    ASSERT_EQ(both.size(), 2u);
+
+    // The builder's counterbore is passed over; only the import can bring it back.
+    feature(cbore_feature).parameters.push_back({"KRZ_HC_IGNORE", 51, std::u16string(u"1")});
+    const std::vector<std::string> thru = collect();
+    ASSERT_EQ(thru.size(), 1u);
+
+    std::vector<std::array<int, 3>> missing = map;
+    missing.push_back({OZM_TYPE_SURFACE, 107, 999});
+    const struct {
+        const char* what;
+        std::vector<std::array<int, 3>> ids;
+        const std::vector<std::string>& expected;
+    } cases[] = {
+        {"the map of the file", map, both},
+        {"an empty map", {}, thru},
+        {"a map naming a surface the model lacks", missing, thru},
+    };
+    for (const auto& c : cases) {
+        feature(1).import_ids = c.ids;
+        EXPECT_EQ(collect(), c.expected) << c.what;
+    }
+    feature(1).import_ids = map;
+    feature(cbore_feature).parameters.clear();
+}
+
+} // namespace
