@@ -421,9 +421,10 @@ TEST(KeyedHash, ShortStringsGoToBucketZeroAndAddDoesNotLook) {
     keyed_hash_bucket buckets[5] = {};
     keyed_hash_table table{5, nullptr, 8, 16, buckets, 1, 0};
     char* a = static_cast<char*>(keyed_hash_access(&table, "a", KEYED_HASH_NARROW, 0, KEYED_HASH_ADD));
-    char* empty = static_cast<char*>(keyed_hash_access(&table, "", KEYED_HASH_NARROW, 0, KEYED_HASH_ADD));
     ASSERT_NE(a, nullptr);
     EXPECT_STREQ(a, "a") << "the whole entry, key first";
+    // The next add may move the bucket's entries, so `a` is not read after it.
+    char* empty = static_cast<char*>(keyed_hash_access(&table, "", KEYED_HASH_NARROW, 0, KEYED_HASH_ADD));
     EXPECT_EQ(buckets[0].count, 2);
     EXPECT_STREQ(static_cast<char*>(buckets[0].entries), "a");
     keyed_hash_access(&table, "a", KEYED_HASH_NARROW, 0, KEYED_HASH_ADD);
