@@ -9,6 +9,7 @@
 #include "plugin/entry/records.h"
 #include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/extdata.h"
 #include "plugin/toolkit/wide.h"
@@ -66,33 +67,7 @@ protected:
     }
 
     // The recognizer bound to the block's coordinate system, with every valid surface collected.
-    void collect() {
-        OzmMdl model = handle_of(block);
-        OzmModelitem csys;
-        ASSERT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &csys), 0);
-        OzmAsmcomppath path;
-        ASSERT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
-        ASSERT_EQ(OzmSelectionAlloc(&path, &csys, &recognizer.m_CsysSel), 0);
-        ASSERT_EQ(CUtilities::GetTransMatrixFromSelCsys(recognizer.m_CsysSel, recognizer.m_CsysMatrix,
-                                                        recognizer.m_CsysMatrixInv),
-                  0);
-        recognizer.m_Model = model;
-        ASSERT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &recognizer.m_InnenRotFlListe), 0);
-        for (const kormo::Surface& s : block->surfaces) {
-            OzmModelitem item;
-            OzmSelection selection = nullptr;
-            ASSERT_EQ(OzmModelitemInit(model, s.id, OZM_TYPE_SURFACE, &item), 0);
-            ASSERT_EQ(OzmSelectionAlloc(&path, &item, &selection), 0);
-            auto* record = new SInnenRotFl;
-            if (CUtilities::GetRotFlFromSelSurface(selection, nullptr, record) == 0) {
-                OzmArrayObjectAdd(&recognizer.m_InnenRotFlListe, -1, 1, &record);
-            } else {
-                delete record;
-            }
-            OzmSelectionFree(&selection);
-        }
-        OzmArraySizeGet(recognizer.m_InnenRotFlListe, &recognizer.m_nInnenRotFl);
-    }
+    void collect() { tvq::testing::bind_and_collect_surfaces(block, recognizer); }
 
     SFlaechenbereich* region(int i) const {
         return static_cast<SFlaechenbereich**>(recognizer.m_FlaechenbereichsListe)[i];

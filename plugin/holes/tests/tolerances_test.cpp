@@ -8,6 +8,7 @@
 #include "plugin/entry/records.h"
 #include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/wide.h"
 
@@ -167,32 +168,9 @@ TEST_F(Tolerances, DebugInfoTwoWritesTheDimensionsToTheTrailFile) {
 // dimension and the tolerance of its depth dimension.
 TEST_F(Tolerances, RecognisedHoleElementCarriesItsDimensionsFit) {
     g_Options.iTolPlaceholder = 0;
-    OzmMdl model = handle_of(block);
     CGeometrie recognizer;
-    OzmModelitem csys;
-    ASSERT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &csys), 0);
-    OzmAsmcomppath path;
-    ASSERT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
-    ASSERT_EQ(OzmSelectionAlloc(&path, &csys, &recognizer.m_CsysSel), 0);
-    ASSERT_EQ(CUtilities::GetTransMatrixFromSelCsys(recognizer.m_CsysSel, recognizer.m_CsysMatrix,
-                                                    recognizer.m_CsysMatrixInv),
-              0);
-    recognizer.m_Model = model;
-    ASSERT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &recognizer.m_InnenRotFlListe), 0);
-    for (const kormo::Surface& s : block->surfaces) {
-        OzmModelitem item;
-        OzmSelection selection = nullptr;
-        ASSERT_EQ(OzmModelitemInit(model, s.id, OZM_TYPE_SURFACE, &item), 0);
-        ASSERT_EQ(OzmSelectionAlloc(&path, &item, &selection), 0);
-        auto* record = new SInnenRotFl;
-        if (CUtilities::GetRotFlFromSelSurface(selection, nullptr, record) == 0) {
-            OzmArrayObjectAdd(&recognizer.m_InnenRotFlListe, -1, 1, &record);
-        } else {
-            delete record;
-        }
-        OzmSelectionFree(&selection);
-    }
-    OzmArraySizeGet(recognizer.m_InnenRotFlListe, &recognizer.m_nInnenRotFl);
+    tvq::testing::bind_and_collect_surfaces(block, recognizer);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_tolerances_cfg";
     std::filesystem::create_directories(dir);
