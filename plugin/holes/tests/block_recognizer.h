@@ -1,14 +1,34 @@
-// Test helper: binds a recognizer to a kormo model's first coordinate system and collects every
-// valid surface of revolution of the model into it, as a collection run does before regions.
+// Test helpers of the hole tests: the built-in hole types as the configured ones, and a recognizer
+// bound to a kormo model with its surfaces of revolution collected, as a collection run does.
 #pragma once
 
 #include "host/session.h"
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/entry/records.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace tvq::testing {
+
+// Makes `dir` the configuration folder, writes the built-in hole types there and reads them back;
+// `count` (may be null) gets how many were read.
+inline void load_default_types(const std::filesystem::path& dir, int* count = nullptr) {
+    setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
+    ASSERT_EQ(
+        CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
+        0);
+    int read = 0;
+    ASSERT_EQ(FileData::ReadDefTypes(&read), 0);
+    if (count != nullptr) {
+        *count = read;
+    }
+}
 
 inline void bind_and_collect_surfaces(kormo::Model* block, CGeometrie& recognizer) {
     OzmMdl model = kormo::handle_of(block);

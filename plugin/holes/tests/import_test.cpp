@@ -8,6 +8,7 @@
 #include "plugin/entry/records.h"
 #include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,8 @@ protected:
         dir = std::filesystem::temp_directory_path() / "holes_import_run";
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
-        setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
-        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(
-                      tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
-                  0);
-        int count = 0;
-        ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+        tvq::testing::load_default_types(dir);
+        ASSERT_FALSE(HasFatalFailure());
         types.RemoveAll();
         types.Append(FileData::DefTypes());
     }

@@ -79,12 +79,9 @@ protected:
         ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
         std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_recognition_cfg";
         std::filesystem::create_directories(dir);
-        setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
-        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(
-                      tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
-                  0);
         int count = 0;
-        ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+        tvq::testing::load_default_types(dir, &count);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_GT(count, 0);
         ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
         recognizer.m_OzmEHolesList = &holes;
