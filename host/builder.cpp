@@ -309,6 +309,7 @@ void Builder::hole(JsonObject& h) {
     }
     std::vector<Stage> stages = read_stages(h);
     int feature = add_feature(feature_type_hole, name);
+    m_.features.back().group_head = h.integer("group", 0);
     if (h.has("dimensions")) {
         const auto& dims = h.at("dimensions");
         if (!dims.is_array()) {

@@ -110,6 +110,16 @@ struct Gtol {
     int dimension = 0; // 0: attached to no dimension
 };
 
+struct Model;
+
+// What a feature takes from another model: a merge feature's whole model, or one feature of it.
+struct ExternalRef {
+    int type = 0;           // the reference kind the feature's external parents are asked by
+    std::string file;       // the referenced model's file, relative to the referring model's
+    int feature = -1;       // the referenced feature, -1 when the reference names the model alone
+    Model* model = nullptr; // null while the file is not there
+};
+
 struct Feature {
     int id = 0;
     int type = 0;
@@ -121,6 +131,7 @@ struct Feature {
     std::vector<Parameter> parameters;
     std::vector<Dimension> dimensions;
     std::vector<std::array<int, 3>> import_ids; // an import's id map: {item type, file's id, item id}
+    std::vector<ExternalRef> references;
     bool created = false;                       // made during this session
 };
 
@@ -138,8 +149,6 @@ struct ExtSlot {
     ExtValue value;
     bool empty = false; // created in the session and not written yet
 };
-
-struct Model;
 
 struct Component {
     int id = 0;

@@ -383,7 +383,8 @@ public:
     Model& load(const std::string& file, int depth);
 
 private:
-    void read_solid(JsonObject& root, Model& m);
+    void read_solid(JsonObject& root, Model& m, const fs::path& dir, int depth);
+    ExternalRef read_reference(JsonObject& r, const fs::path& dir, int depth);
     void read_assembly(JsonObject& root, Model& m, const fs::path& dir, int depth);
     void read_drawing(JsonObject& root, Model& m, const fs::path& dir);
 
@@ -417,7 +418,7 @@ Model& ModelReader::load(const std::string& file, int depth) {
     m.units = root.text("units", "mm");
     m.version = root.integer("version", 1);
     fs::path dir = fs::path(canonical).parent_path();
-    read_solid(root, m);
+    read_solid(root, m, dir, depth);
     check_ids(root, m);
     if (m.kind == ModelKind::assembly) {
         read_assembly(root, m, dir, depth);
@@ -432,7 +433,7 @@ Model& ModelReader::load(const std::string& file, int depth) {
     return store_.add(std::move(model));
 }
 
-void ModelReader::read_solid(JsonObject& root, Model& m) {
+void ModelReader::read_solid(JsonObject& root, Model& m, const fs::path& dir, int depth) {
     each(root, "features", [&](JsonObject& f) {
         Feature feat;
         feat.id = f.integer("id");
@@ -453,6 +454,8 @@ void ModelReader::read_solid(JsonObject& root, Model& m) {
                 feat.import_ids.push_back({entry[0].get<int>(), entry[1].get<int>(), entry[2].get<int>()});
             }
         }
+        each(f, "references",
+             [&](JsonObject& r) { feat.references.push_back(read_reference(r, dir, depth)); });
         m.features.push_back(feat);
     });
     if (root.has("builder")) {
@@ -518,6 +521,26 @@ void ModelReader::read_solid(JsonObject& root, Model& m) {
     each(root, "gtols", [&](JsonObject& g) {
         m.gtols.push_back({g.integer("id"), g.integer("placement", 1), g.integer("dimension", 0)});
     });
+}
+
+// A referenced file that is not there leaves the reference unresolved, as a model missing from
+// the session does; one that is there must name the referenced feature.
+ExternalRef ModelReader::read_reference(JsonObject& r, const fs::path& dir, int depth) {
+    ExternalRef ref;
+    ref.type = r.integer("type");
+    ref.file = r.text("model");
+    ref.feature = r.integer("feature", -1);
+    if (!fs::exists(dir / ref.file)) {
+        return ref;
+    }
+    if (depth >= max_component_path) {
+        r.fail("references are at most " + std::to_string(max_component_path) + " models deep");
+    }
+    ref.model = &load((dir / ref.file).string(), depth + 1);
+    if (ref.feature != -1 && !ref.model->feature(ref.feature)) {
+        json_fail(r.where("feature"), "no feature " + std::to_string(ref.feature) + " in " + ref.file);
+    }
+    return ref;
 }
 
 void ModelReader::read_assembly(JsonObject& root, Model& m, const fs::path& dir, int depth) {

@@ -131,6 +131,19 @@ int OzmFeatureGeomitemVisit_v(int, const OzmModelitem* feature, int type, OzmGeo
     return visit_items(items, action, filter, data);
 }
 
+int OzmSolidCsysVisit_v(int, OzmMdl solid, OzmCsysVisitAction action, OzmCsysFilterAction filter,
+                        void* data) {
+    Model* m = model_of(solid);
+    if (!m || !action || m->kind == ModelKind::drawing) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::vector<OzmModelitem> items;
+    for (const Csys& c : m->csys) {
+        items.push_back(OzmModelitem{OZM_TYPE_CSYS, c.id, solid});
+    }
+    return visit_items(items, action, filter, data);
+}
+
 int OzmAsmcompMdlGet_v(int, const OzmModelitem* component, OzmMdl* model) {
     if (!component || !model) {
         return OZM_TK_BAD_INPUTS;

@@ -1,6 +1,6 @@
 // Hole recognition's feature and drawing queries: feature types, states, numbers, groups (a group is
 // named by its head feature), user-defined features (a UDF's name is its head feature's name),
-// patterns, external parents (the session's models have none), parameter visits, the views, solids,
+// patterns, external references to other models, parameter visits, the views, solids,
 // sheets and text height of drawings, detail deletion, local groups, surface colours (surfaces carry
 // none) and the Escape key, which a script's "escape" step holds down for one query.
 #include "host/generated/api_functions.h"
@@ -175,15 +175,53 @@ int OzmPatternHeaderGet_v(int, const OzmPattern* pattern, OzmModelitem* leader) 
     return OZM_TK_NO_ERROR;
 }
 
-int OzmFeatureExternParentsGet_v(int, const OzmModelitem* feature, int, OzmArray* parents) {
-    if (!feature_of(feature) || !parents) {
+// A feature's references of one kind, each as the item it names: the referenced feature (id -1 when
+// the reference names the model alone) in the referenced model, which is null while its file is missing.
+int OzmFeatureExternParentsGet_v(int, const OzmModelitem* feature, int type, OzmArray* parents) {
+    const Feature* f = feature_of(feature);
+    if (!f || !parents) {
         return OZM_TK_BAD_INPUTS;
     }
-    return arrays::alloc(0, sizeof(OzmModelitem), 1, parents);
+    if (int status = arrays::alloc(0, sizeof(OzmModelitem), 1, parents)) {
+        return status;
+    }
+    for (const ExternalRef& ref : f->references) {
+        if (ref.type != type) {
+            continue;
+        }
+        OzmModelitem parent{OZM_TYPE_FEATURE, ref.feature, ref.model ? handle_of(ref.model) : nullptr};
+        if (int status = arrays::add(parents, -1, 1, &parent)) {
+            arrays::free_array(parents);
+            return status;
+        }
+    }
+    return OZM_TK_NO_ERROR;
 }
 
 int OzmExtRefFeatGet_v(int, const OzmModelitem* parent, OzmModelitem* feature) {
-    return parent && feature ? OZM_TK_E_NOT_FOUND : OZM_TK_BAD_INPUTS;
+    if (!parent || !feature) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!parent->owner || parent->id == -1 || !feature_of(parent)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *feature = *parent;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmExtRefMdlGet_v(int, const OzmModelitem* parent, OzmMdl* model) {
+    if (!parent || !model) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!parent->owner || !model_of(parent->owner)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *model = parent->owner;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmExtRefInfoFree_v(int, OzmArray* parents) {
+    return parents ? arrays::free_array(parents) : OZM_TK_BAD_INPUTS;
 }
 
 // The parameters of a model, feature or geometry item in their order; ends with the action's first

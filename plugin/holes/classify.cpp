@@ -123,7 +123,7 @@ void element_tolerances(const SInnenRotFl& s, SElement& e) {
             parent.id != -1) {
             CUtilities::GetGtolLimits(&parent, &e);
         }
-        OzmArrayFree(&parents);
+        OzmExtRefInfoFree(&parents);
     }
     if (own.id != -1) {
         CUtilities::GetGtolLimits(&own, &e);

@@ -116,7 +116,8 @@ int collect_feature_surfaces(CGeometrie* g, OzmModelitem* feature, int type) {
     OzmMatrix to_current;
     if (type == 935 || type == 1238) {
         OzmMdl reference = nullptr;
-        if (CUtilities::GetMergeReferenceModel(feature, &reference, type) == 0 && reference) {
+        const int found = CUtilities::GetMergeReferenceModel(feature, &reference, type);
+        if (found == 0 && reference) {
             nested.m_Model = reference;
             nested.m_CompPath.owner = reference;
             if (OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &nested.m_InnenRotFlListe) == 0) {
@@ -129,23 +130,14 @@ int collect_feature_surfaces(CGeometrie* g, OzmModelitem* feature, int type) {
                     return OZM_TK_USER_ABORT;
                 }
                 OzmArraySizeGet(nested.m_InnenRotFlListe, &nested.m_nInnenRotFl);
-                // The reference model's first coordinate system, from its features in order.
-                CArray<OzmModelitem> features;
-                OzmSolidFeatVisit(reference, reinterpret_cast<OzmFeatureVisitAction>(CVisit::AppendModelitem),
-                                  nullptr, &features);
-                for (INT_PTR f = 0; f < features.GetSize() && !use_nested; ++f) {
-                    OzmModelitem csys{};
-                    if (OzmFeatureGeomitemVisit(
-                            &features[f], OZM_TYPE_CSYS,
-                            reinterpret_cast<OzmGeomitemVisitAction>(CVisit::FirstActiveGeomitem), nullptr,
-                            &csys) == OZM_TK_E_FOUND) {
-                        use_nested = CUtilities::MergeMdlToCurrMdlMatrix(feature, to_current, &csys) == 0;
-                        break;
-                    }
+                OzmModelitem csys{};
+                if (OzmSolidCsysVisit(reference, reinterpret_cast<OzmCsysVisitAction>(CVisit::FirstItem),
+                                      nullptr, &csys) == OZM_TK_USER_ABORT) {
+                    use_nested = CUtilities::MergeMdlToCurrMdlMatrix(feature, to_current, &csys) == 0;
                 }
             }
         } else {
-            reference_missing = true;
+            reference_missing = found == OZM_TK_E_NOT_FOUND;
         }
     }
     OzmView view = nullptr;

@@ -76,7 +76,7 @@ int merge_leave(const char16_t* log_name, int status) {
 int CUtilities::MergeMdlToCurrMdlMatrix(const OzmModelitem* merge, OzmMatrix matrix,
                                         const OzmModelitem* csys) {
     OzmMatrix merged, merged_inv, placed;
-    if (csys_matrix(csys, merged) != 0 || CKRZ_Tools::CCompute::MatrixInvert(merged, merged_inv) != 0) {
+    if (csys_matrix(csys, merged) != 0 || !CKRZ_Tools::CCompute::MatrixInvert(merged, merged_inv)) {
         return OZM_TK_GENERAL_ERROR;
     }
     OzmModelitem own{};
@@ -119,16 +119,10 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     if (status != 0 || !merged_model) {
         return merge_leave(log_name, OZM_TK_GENERAL_ERROR);
     }
-    CArray<OzmModelitem> features;
-    OzmSolidFeatVisit(merged_model, reinterpret_cast<OzmFeatureVisitAction>(CVisit::AppendModelitem), nullptr,
-                      &features);
     OzmModelitem merged_csys{};
-    bool found = false;
-    for (INT_PTR f = 0; f < features.GetSize() && !found; ++f) {
-        found = OzmFeatureGeomitemVisit(&features[f], OZM_TYPE_CSYS,
-                                        reinterpret_cast<OzmGeomitemVisitAction>(CVisit::FirstActiveGeomitem),
-                                        nullptr, &merged_csys) == OZM_TK_E_FOUND;
-    }
+    const bool found =
+        OzmSolidCsysVisit(merged_model, reinterpret_cast<OzmCsysVisitAction>(CVisit::FirstItem), nullptr,
+                          &merged_csys) == OZM_TK_USER_ABORT;
     OzmMatrix to_current;
     status = found ? MergeMdlToCurrMdlMatrix(&merge, to_current, &merged_csys) : OZM_TK_GENERAL_ERROR;
     CKRZ_Text::TrailResult(u"GetTansMatrixFromMergeMdlToCurrMdl()", log_name, status, status != 0);

@@ -104,7 +104,7 @@ bool external_parent(const OzmModelitem* feature, OzmModelitem* parent_feature) 
     int count = 0;
     OzmArraySizeGet(parents, &count);
     bool found = count > 0 && OzmExtRefFeatGet(static_cast<OzmModelitem*>(parents), parent_feature) == 0;
-    OzmArrayFree(&parents);
+    OzmExtRefInfoFree(&parents);
     return found;
 }
 

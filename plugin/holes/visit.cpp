@@ -140,8 +140,8 @@ int CVisit::FirstActiveGeomitem(OzmModelitem* item, int, void* data) {
     return item->type == OZM_TYPE_CURVE ? 0 : OZM_TK_E_FOUND;
 }
 
-int CVisit::FirstItem(void* item, int, void* data) {
-    *static_cast<void**>(data) = item;
+int CVisit::FirstItem(OzmModelitem* item, int, void* data) {
+    *static_cast<OzmModelitem*>(data) = *item;
     return OZM_TK_USER_ABORT;
 }
 
@@ -257,13 +257,9 @@ int CUtilities::GetMergeReferenceModel(const OzmModelitem* feature, OzmMdl* mode
     OzmArraySizeGet(parents, &count);
     int status = OZM_TK_GENERAL_ERROR;
     if (count == 1) {
-        OzmModelitem referenced;
-        status = OzmExtRefFeatGet(static_cast<OzmModelitem*>(parents), &referenced);
-        if (status == 0) {
-            *model = referenced.owner;
-        }
+        status = OzmExtRefMdlGet(static_cast<OzmModelitem*>(parents), model);
     }
-    OzmArrayFree(&parents);
+    OzmExtRefInfoFree(&parents);
     return status;
 }
 

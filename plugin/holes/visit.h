@@ -37,8 +37,9 @@ public:
     // data: OzmModelitem.
     static int FirstActiveFeature(OzmModelitem* feature, int status, void* data);
     static int FirstActiveGeomitem(OzmModelitem* item, int status, void* data);
-    // data: a handle slot (void*).
-    static int FirstItem(void* item, int status, void* data);
+    // data: OzmModelitem. Coordinate systems are model items here, so the slot takes a copy: the
+    // visited item lives only as long as the host's visit.
+    static int FirstItem(OzmModelitem* item, int status, void* data);
     static int AppendModelitem(OzmModelitem* item, int status, void* data);
     static int FeatureByNameOrRole(OzmModelitem* feature, int status, void* data);
 };

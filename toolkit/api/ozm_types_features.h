@@ -40,6 +40,8 @@ typedef struct {
 } OzmErrorlist;
 
 typedef OzmModelitem OzmCsys;
+typedef int (*OzmCsysVisitAction)(OzmCsys* csys, int status, void* data);
+typedef int (*OzmCsysFilterAction)(OzmCsys* csys, void* data);
 typedef OzmModelitem OzmPoint;
 
 // Layer item type of layer contents, and the display status a new layer gets.
