@@ -1,7 +1,8 @@
-// Drawing tables placed from table files, their rows added and taken away, their outline, and their
-// deletion. A table file is a JSON object {"columns": [widths], "rows": [heights], "cells": [{"row",
-// "column", "text"}], "grows": "down" or "up"}. The placement point is the upper left corner of a
-// table that grows down and the lower left corner of one that grows up; only segment 0 is offered.
+// Drawing tables placed from table files, their rows added and taken away, their outline, their
+// deletion, and whether they can be shown. A table file is a JSON object {"columns": [widths],
+// "rows": [heights], "cells": [{"row", "column", "text"}], "grows": "down" or "up"}. The placement
+// point is the upper left corner of a table that grows down and the lower left corner of one that
+// grows up; only segment 0 is offered.
 #include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -189,6 +191,26 @@ int OzmDwgtableDelete_v(int, const OzmDwgtable* table, int) {
     d->touch();
     session().record("delete", d->name + " table " + std::to_string(id));
     return OZM_TK_NO_ERROR;
+}
+
+// A table whose sheet, or the sheet of one of its segments, is gone cannot be shown.
+int OzmDwgtableDisplay_v(int, const OzmDwgtable* table) {
+    Model* d = table ? model_of(table->owner) : nullptr;
+    if (!d || d->kind != ModelKind::drawing || table->type != OZM_TYPE_DRAWING_TABLE) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Table* t = placed_table(table, &d);
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    auto on_drawing = [&](int sheet) {
+        return std::any_of(d->sheets.begin(), d->sheets.end(),
+                           [&](const Sheet& s) { return s.number == sheet; });
+    };
+    bool shown =
+        on_drawing(t->sheet) && std::all_of(t->segments.begin(), t->segments.end(),
+                                            [&](const TableSegment& s) { return on_drawing(s.sheet); });
+    return shown ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
 }
 
 } // namespace kormo::api

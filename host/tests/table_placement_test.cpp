@@ -1,5 +1,6 @@
 // Tables placed from table files (both directions of growth, files refused), rows added and deleted
-// with their cells moving along, and the table deleted again.
+// with their cells moving along, the table deleted again, and tables shown only while every sheet they
+// stand on is a sheet of their drawing.
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
@@ -75,6 +76,50 @@ TEST(TablePlacement, RowsMoveTheirCellsAndTheTableCanGoAgain) {
     EXPECT_EQ(api::OzmDwgtableRowDelete_v(1, &table, 3, 0), OZM_TK_BAD_INPUTS);
     ASSERT_EQ(api::OzmDwgtableDelete_v(1, &table, 1), 0);
     EXPECT_TRUE(d.tables.empty());
+}
+
+TEST(TablePlacement, TablesShowOnlyOnSheetsOfTheirDrawing) {
+    auto made = std::make_unique<Model>();
+    made->kind = ModelKind::drawing;
+    made->name = "SHOW_DRW";
+    made->sheets = {{1, 1}, {2, 1}};
+    auto table_on = [&](int id, int sheet, std::initializer_list<int> segment_sheets) {
+        Table t;
+        t.id = id;
+        t.sheet = sheet;
+        for (int s : segment_sheets) {
+            t.segments.push_back({s, {0, 0}, 1, 1});
+        }
+        made->tables.push_back(t);
+    };
+    table_on(1, 1, {});
+    table_on(2, 3, {});
+    table_on(3, 1, {1, 2});
+    table_on(4, 1, {2, 3});
+    Model& d = session().models.add(std::move(made));
+    auto part = std::make_unique<Model>();
+    part->kind = ModelKind::part;
+    part->name = "SHOW_PRT";
+    Model& p = session().models.add(std::move(part));
+    struct Case {
+        int type, id;
+        Model* owner;
+        int status;
+    };
+    const Case cases[] = {
+        {OZM_TYPE_DRAWING_TABLE, 1, &d, 0},
+        {OZM_TYPE_DRAWING_TABLE, 2, &d, OZM_TK_E_NOT_FOUND},
+        {OZM_TYPE_DRAWING_TABLE, 3, &d, 0},
+        {OZM_TYPE_DRAWING_TABLE, 4, &d, OZM_TK_E_NOT_FOUND},
+        {OZM_TYPE_DRAWING_TABLE, 9, &d, OZM_TK_E_NOT_FOUND},
+        {OZM_TYPE_DETAIL_NOTE, 1, &d, OZM_TK_BAD_INPUTS},
+        {OZM_TYPE_DRAWING_TABLE, 1, &p, OZM_TK_BAD_INPUTS},
+    };
+    for (const Case& c : cases) {
+        OzmDwgtable table{c.type, c.id, handle_of(c.owner)};
+        EXPECT_EQ(api::OzmDwgtableDisplay_v(1, &table), c.status) << "table " << c.id;
+    }
+    EXPECT_EQ(api::OzmDwgtableDisplay_v(1, nullptr), OZM_TK_BAD_INPUTS);
 }
 
 } // namespace

@@ -36,9 +36,11 @@ bool table_slot(std::u16string_view name, int* view, int* table) {
     return std::sscanf(text.c_str(), "tab_%i_%i%c", view, table, &rest) == 2 && *view >= 0 && *table >= 0;
 }
 
-bool item_exists(OzmMdl drawing, int id, int type) {
-    OzmModelitem item;
-    return OzmModelitemInit(drawing, id, type, &item) == 0;
+// A table left on a sheet that is gone is as lost as one deleted by hand.
+bool table_exists(OzmMdl drawing, int id) {
+    OzmDwgtable table;
+    return OzmModelitemInit(drawing, id, OZM_TYPE_DRAWING_TABLE, &table) == 0 &&
+           OzmDwgtableDisplay(&table) == 0;
 }
 
 } // namespace
@@ -128,7 +130,7 @@ void CTabelle::CheckTables(OzmMdl drawing) {
         if (name.find(u"tab_") == std::u16string::npos || !table_slot(name, &view, &table)) {
             continue;
         }
-        if (!item_exists(drawing, table, OZM_TYPE_DRAWING_TABLE)) {
+        if (!table_exists(drawing, table)) {
             log_text("  TABLE NOT FOUND FOR SLOT: %s", name);
             FileData::LogWrite(u"  DELETE ALL SLOTS AND NOTES");
             CExtdata::SlotDelete(&cls, name.c_str());

@@ -1,6 +1,7 @@
-// The table check on a small drawing in kormo's session: a table deleted by hand loses its slots,
-// its notes and their slots; a table without notes is deleted with its slots and parameters; a
-// table with a note stays; slots that do not parse stay; a drawing without the class stays as it is.
+// The table check on a small drawing in kormo's session: a table deleted by hand, or left on a
+// sheet that is gone, loses its slots, its notes and their slots; a table without notes is deleted
+// with its slots and parameters; a table with a note stays; slots that do not parse stay; a drawing
+// without the class stays as it is.
 #include "host/session.h"
 #include "plugin/entry/host_binding.h"
 #include "plugin/entry/tests/kormo_attach.h"
@@ -65,12 +66,13 @@ protected:
 
 TEST_F(TableCheck, MissingTablesAndTablesWithoutNotes) {
     Model& m = drawing("CHECK_DRW");
-    for (int id : {10, 20}) {
+    for (int id : {10, 20, 60}) {
         kormo::Table t;
         t.id = id;
+        t.sheet = id == 60 ? 2 : 1;
         m.tables.push_back(t);
     }
-    for (int id : {5, 6}) {
+    for (int id : {5, 6, 8}) {
         kormo::Note n;
         n.id = id;
         m.notes.push_back(n);
@@ -92,6 +94,11 @@ TEST_F(TableCheck, MissingTablesAndTablesWithoutNotes) {
     slot(m, "not_1_30_6", u"12 B1");
     slot(m, "not_1_30_6_id", u"SRF_12");
     slot(m, "not50_1_30_6", u"0 0");
+    // Table 60 stands on sheet 2, which the drawing no longer has; its note 8 is still there.
+    slot(m, "tab_2_60", u"0_1_17_1|+Z");
+    slot(m, "tab50_2_60", u"<F><-><-1><0>");
+    slot(m, "not_2_60_8", u"13 C1");
+    slot(m, "not_2_60_8_id", u"SRF_13");
     // Names that do not parse are left alone.
     slot(m, "tab_1_-3", u"x");
     slot(m, "tab_a_40", u"x");
@@ -102,7 +109,7 @@ TEST_F(TableCheck, MissingTablesAndTablesWithoutNotes) {
     EXPECT_EQ(slots(m), (std::vector<std::string>{"krz_hc:not_1_10_5", "krz_hc:not_1_10_5_id",
                                                   "krz_hc:tab50_1_10", "krz_hc:tab_1_-3", "krz_hc:tab_1_10",
                                                   "krz_hc:tab_a_40", "other:tab_1_50"}));
-    EXPECT_EQ(ids(m.tables), std::vector<int>{10});
+    EXPECT_EQ(ids(m.tables), (std::vector<int>{10, 60}));
     EXPECT_EQ(ids(m.notes), std::vector<int>{5});
     ASSERT_EQ(m.parameters.size(), 1u);
     EXPECT_EQ(m.parameters[0].name, "KRZ_HC_TABCHAR_10");
