@@ -80,7 +80,9 @@ int OzmUdfDimensionsCollect_v(int, const OzmGroup* udf, OzmArray* dimensions) {
     if (int status = arrays::alloc(0, sizeof(OzmDimension), 1, dimensions)) {
         return status;
     }
-    return arrays::add(dimensions, -1, static_cast<int>(items.size()), items.data());
+    // An empty list is an answer too; adding nothing would be refused as bad input.
+    return items.empty() ? OZM_TK_NO_ERROR
+                         : arrays::add(dimensions, -1, static_cast<int>(items.size()), items.data());
 }
 
 int OzmDimensionIsReldriven_v(int, const OzmDimension* dimension, OzmBoolean* driven) {

@@ -77,7 +77,8 @@ int handle_array(const std::vector<void*>& handles, OzmArray* array) {
     if (int status = arrays::alloc(0, sizeof(void*), 1, array)) {
         return status;
     }
-    return arrays::add(array, -1, static_cast<int>(handles.size()), handles.data());
+    return handles.empty() ? OZM_TK_NO_ERROR
+                           : arrays::add(array, -1, static_cast<int>(handles.size()), handles.data());
 }
 
 // The owned items in the order of the handles; false when a handle is not one of them.

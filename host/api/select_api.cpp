@@ -254,7 +254,9 @@ int OzmSelect_v(int, const char* filter, int max_count, OzmArray, OzmSelFunction
     if (int status = arrays::alloc(0, sizeof(OzmSelection), 1, &last_picks)) {
         return status;
     }
-    if (int status = arrays::add(&last_picks, -1, static_cast<int>(chosen.size()), chosen.data())) {
+    if (int status = chosen.empty()
+                         ? OZM_TK_NO_ERROR
+                         : arrays::add(&last_picks, -1, static_cast<int>(chosen.size()), chosen.data())) {
         return status;
     }
     *picks = static_cast<OzmSelection*>(last_picks);

@@ -1,5 +1,5 @@
 // Dimensions declared on features of a model file: their answers, the dimensions of a user-defined
-// feature's whole group, and a dimension text that is not a list of lines.
+// feature's whole group (empty for a group without any), and a dimension text that is not a list of lines.
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
@@ -25,7 +25,8 @@ TEST(Dimensions, DeclaredDimensionsAnswerTheirValues) {
         {"id": 2, "type": 911, "group": 1, "dimensions": [
             {"id": 50, "value": 10, "upper": 0.1, "lower": 0.05, "decimals": 2, "symbol": "d50",
              "tol_table": "H", "tol_column": 7, "text": ["{0:\u2300}{1:@D}{2: H7}"]},
-            {"id": 51, "value": 20, "driven": true}]}]})";
+            {"id": 51, "value": 20, "driven": true}]},
+        {"id": 3, "type": 1104, "name": "UDF_BARE"}]})";
     Model& m = session().models.load("dims.json");
     OzmModelitem hole{OZM_TYPE_FEATURE, 2, handle_of(&m)};
     std::vector<OzmDimension> dims;
@@ -55,6 +56,11 @@ TEST(Dimensions, DeclaredDimensionsAnswerTheirValues) {
     int n = 0;
     api::OzmArraySizeGet_v(1, all, &n);
     EXPECT_EQ(n, 2) << "the dimensions of every feature of the group";
+    api::OzmArrayFree_v(1, &all);
+    OzmGroup bare{OZM_TYPE_GROUP, 3, handle_of(&m)};
+    ASSERT_EQ(api::OzmUdfDimensionsCollect_v(1, &bare, &all), 0) << "a group without dimensions";
+    api::OzmArraySizeGet_v(1, all, &n);
+    EXPECT_EQ(n, 0);
     api::OzmArrayFree_v(1, &all);
     OzmDimension gone{10, 99, handle_of(&m)};
     EXPECT_EQ(api::OzmDimensionValueGet_v(1, &gone, &value), OZM_TK_E_NOT_FOUND);
