@@ -112,7 +112,12 @@ TEST(Wait, WaitsForAProcessThatIsNotAChild) {
     proc::Process other;
     ASSERT_EQ(proc::open_process(sleeper, other), proc::Result::kOk);
     EXPECT_EQ(other.wait(20), proc::Result::kTimeout);
-    EXPECT_EQ(proc::image_name(sleeper), "sleep");
+    // The background child is a copy of the shell until it has run sleep.
+    std::string image;
+    for (int tries = 0; tries < 500 && (image = proc::image_name(sleeper)) != "sleep"; ++tries) {
+        usleep(10000);
+    }
+    EXPECT_EQ(image, "sleep");
     EXPECT_EQ(other.terminate(), proc::Result::kOk);
     int exit_code = 0;
     EXPECT_EQ(other.wait(10000, &exit_code), proc::Result::kOk);
