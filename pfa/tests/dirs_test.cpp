@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -234,7 +232,8 @@ TEST(PfaDirCache, ReopenBorrowsUntilAnotherProcessChangesTheFolder) {
     EXPECT_FALSE(borrowed);
     // Changed within the freshness interval: read, but not kept.
     EXPECT_EQ(pfa_dir_cache_used_slots(), before);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    // Once the change is old enough the listing is kept again.
+    AgeFolder(root);
     EXPECT_EQ(Listed(root), fresh);
     EXPECT_EQ(pfa_dir_cache_used_slots(), before + 1);
     pfa_dir_cache_forget_name(pfa_text::ToWide(root.c_str()).c_str());
