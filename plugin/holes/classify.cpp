@@ -613,8 +613,9 @@ int CGeometrie::GetHoleTypesFromAxes() {
         if (status != 0) {
             delete record;
             if (status == OZM_TK_OUT_OF_MEMORY) {
-                CKRZ_Text::MessageDisplay(u"OUT OF MEMORY", nullptr);
-                CKRZ_Text::MessageDisplay(holes::format("NUMBER OF HOLES: %i", appended).c_str(), nullptr);
+                CKRZ_Text::MessageDisplay(u"OUT OF MEMORY", g_szMsgFile);
+                CKRZ_Text::MessageDisplay(holes::format("NUMBER OF HOLES: %i", appended).c_str(),
+                                          g_szMsgFile);
                 break;
             }
             m_Status = status;
@@ -623,7 +624,7 @@ int CGeometrie::GetHoleTypesFromAxes() {
         ++appended;
     }
     if (appended == 0) {
-        CKRZ_Text::MessageDisplay(u"no_holes_found", nullptr);
+        CKRZ_Text::MessageDisplay(u"no_holes_found", g_szMsgFile);
     }
     FreeSurfaces();
     return 0;

@@ -230,7 +230,7 @@ int CGeometrie::CollectAllHoles() {
     holes::log("%s", "");
     holes::log("COLLECT ALL HOLES");
     holes::log("-----------------");
-    CKRZ_Text::MessageDisplay(u"search_holes", nullptr);
+    CKRZ_Text::MessageDisplay(u"search_holes", g_szMsgFile);
     FreeSurfaces();
     m_Status = OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &m_InnenRotFlListe);
     if (m_Status != 0) {

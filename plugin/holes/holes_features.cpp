@@ -113,7 +113,7 @@ int CGeometrie::AlleUDFsErmittlen() {
     holes::log("%s", "");
     holes::log("COLLECT ALL UDFs");
     holes::log("-----------------");
-    CKRZ_Text::MessageDisplay(u"search_udfs", nullptr);
+    CKRZ_Text::MessageDisplay(u"search_udfs", g_szMsgFile);
     if (!m_UdfPosRefList) {
         if (int status = OzmArrayAlloc(0, sizeof(OzmSelection), 1, &m_UdfPosRefList)) {
             return status;

@@ -203,7 +203,13 @@ void CUtilities::LogHoleLine(const SHoleData* hole, int number, const char16_t* 
     if (number != -1) {
         line += holes::format("  %03i.", number);
     }
-    line += holes::format(" %-15s", holes::narrow(hole->szTypeName).c_str());
+    // " %-15s" of a wide format pads by characters; UTF-8 through printf would pad by bytes.
+    std::u16string_view type = tvq::wview(hole->szTypeName);
+    line += u" ";
+    line += type;
+    if (type.size() < 15) {
+        line.append(15 - type.size(), u' ');
+    }
     switch (hole->iKind) {
     case HOLE_FEATURE:
         line += u" (UDF)      ";

@@ -195,7 +195,7 @@ int CUtilities::GetViewIDFromSelection(OzmMdl drawing, OzmSelection selection, i
         return status;
     }
     if (type != OZM_MDL_ASSEMBLY && type != OZM_MDL_PART) {
-        CKRZ_Text::MessageDisplay(u"nicht_drawingmode", nullptr);
+        CKRZ_Text::MessageDisplay(u"nicht_drawingmode", g_szMsgFile);
         CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_INVALID_TYPE;
     }

@@ -15,17 +15,21 @@
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/variants.h"
 #include "plugin/tables/extdata_link.h"
+#include "plugin/toolkit/text.h"
 #include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +60,49 @@ std::vector<std::string> model_lines() {
         }
     }
     return lines;
+}
+
+kormo::Feature feature_of_type(int id, int type, int group_head = 0) {
+    kormo::Feature f;
+    f.id = id;
+    f.type = type;
+    f.group_head = group_head;
+    return f;
+}
+
+// The wall of a hole of the given depth down from `top`; its normal points into the material.
+kormo::Surface hole_wall(int id, int feature, kormo::Vec3 top, double radius, double depth) {
+    kormo::Surface s;
+    s.id = id;
+    s.type = kormo::SurfaceType::cylinder;
+    s.feature = feature;
+    s.orientation = -1;
+    s.origin = top;
+    s.axis = {0, 0, -1};
+    s.radius = radius;
+    s.v1 = depth;
+    return s;
+}
+
+// The coordinate system of `model`, selected through the component ids of `top`.
+OzmSelection csys_through(Model* top, std::vector<int> ids, Model* model, int csys_id) {
+    OzmModelitem item;
+    OzmAsmcomppath path;
+    OzmSelection selection = nullptr;
+    EXPECT_EQ(OzmModelitemInit(handle_of(model), csys_id, OZM_TYPE_CSYS, &item), 0);
+    EXPECT_EQ(OzmAsmcomppathInit(handle_of(top), ids.data(), static_cast<int>(ids.size()), &path), 0);
+    EXPECT_EQ(OzmSelectionAlloc(&path, &item, &selection), 0);
+    return selection;
+}
+
+// The models and surface ids of the recognizer's collected surfaces, in list order.
+std::vector<std::pair<OzmMdl, int>> collected(const CGeometrie& g) {
+    std::vector<std::pair<OzmMdl, int>> out;
+    for (int i = 0; i < g.m_nInnenRotFl; ++i) {
+        const SInnenRotFl* s = static_cast<SInnenRotFl**>(g.m_InnenRotFlListe)[i];
+        out.emplace_back(s->Surface.owner, s->Surface.id);
+    }
+    return out;
 }
 
 class Collection : public ::testing::Test {
@@ -129,6 +176,8 @@ protected:
 
     void TearDown() override {
         g_Options = saved;
+        g_szMsgFile[0] = 0;
+        g_szMsgPrefix[0] = 0;
         free_holes();
         if (csys) {
             OzmSelectionFree(&csys);
@@ -458,20 +507,23 @@ TEST_F(Collection, PointsFileStaysInTheWorkingFolder) {
     h.Intersections.Add(x);
     struct Case {
         const char16_t* id;
+        OzmSelection csys;
+        const char* csys_name;
         const char* file;
-    } cases[] = {{u"A 1.2", "A_1_2.pts"}, {u"../x/y", "___x_y.pts"}};
+    } cases[] = {{u"A 1.2", nullptr, "OUTPUT_CSYS", "OUTPUT_CSYS_A_1_2.pts"},
+                 {u"../x/y", nullptr, "OUTPUT_CSYS", "OUTPUT_CSYS____x_y.pts"},
+                 {u"A 1.2", chart_csys(), "CS0", "CS0_A_1_2.pts"}};
     for (const Case& c : cases) {
         tvq::wcopy(h.szNoteText, 256, tvq::wview(c.id));
-        CUtilities::WriteIntersectionPoints(&h, nullptr);
-        std::filesystem::path file = dir / (std::string("OUTPUT_CSYS_") + c.file);
+        CUtilities::WriteIntersectionPoints(&h, c.csys);
+        std::filesystem::path file = dir / c.file;
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         std::string text = read_file(file);
         EXPECT_EQ(text.substr(0, text.find('\n')), "! 2 intersections found for " + u8(c.id));
-        EXPECT_NE(
-            text.find(
-                "! Output CSYS: OUTPUT_CSYS\n!\n! Intersection with HOLE 2\n   12.50     0.00     0.00\n"
-                "-1234.57     0.00     0.00\n"),
-            std::string::npos)
+        EXPECT_NE(text.find(std::string("! Output CSYS: ") + c.csys_name +
+                            "\n!\n! Intersection with HOLE 2\n   12.50     0.00     0.00\n"
+                            "-1234.57     0.00     0.00\n"),
+                  std::string::npos)
             << text;
     }
     g_Options.TVQ_DEBUG_INFO = 0;
@@ -574,6 +626,33 @@ TEST_F(Collection, HoleLineAndCollisionBlockInTheLog) {
     EXPECT_NE(log.find("\tSTART DEPTH:     3.00"), std::string::npos);
 }
 
+// The type name's field is counted in characters, as in the wide original, not in bytes of UTF-8.
+TEST_F(Collection, HoleLineFieldsCountCharacters) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    const std::string rest = " DIR: -Z (    0.00|    0.00|    0.00) POS(    0.00|    0.00|    0.00)";
+    struct Case {
+        const char16_t* type;
+        int kind;
+        int number;
+        const char16_t* extra;
+        std::string expected;
+    } cases[] = {
+        {u"Ø6 H7", HOLE_BLIND, -1, nullptr, " Ø6 H7           (BLIND)    " + rest},
+        {u"Senkung für M8", HOLE_FEATURE, 12, u"", "  012. Senkung für M8  (UDF)      " + rest + " "},
+        {u"T", 9, -1, u"x", " T               (\?\?\?)      " + rest + " x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove(dir / "holechart.log");
+        SHoleData h;
+        h.iKind = c.kind;
+        tvq::wcopy(h.szTypeName, 256, tvq::wview(c.type));
+        tvq::wcopy(h.szDirection, 32, u"-Z");
+        CUtilities::LogHoleLine(&h, c.number, c.extra);
+        EXPECT_EQ(read_file(dir / "holechart.log"), c.expected + "\n");
+    }
+}
+
 TEST_F(Collection, VjtCellTexts) {
     SHoleData h;
     h.CsysPosition[0] = 12.3456;
@@ -624,6 +703,213 @@ TEST_F(Collection, ReversingTwiceRestoresTheHole) {
     }
     EXPECT_EQ(cbore->iReversed, 0);
     g.Clear();
+}
+
+// A part without holes: the listing counts no surface, no region is built and the collection
+// succeeds; Escape during the surface walk, once confirmed, aborts it. The search is announced
+// from the plug-in's message file.
+TEST_F(Collection, PartWithoutHolesAndEscapeDuringTheWalk) {
+    auto part = std::make_unique<Model>();
+    part->name = "NO_HOLES";
+    part->features = {feature_of_type(1, 917), feature_of_type(2, 979)};
+    part->csys.push_back({3, "CS0", 2, {0, 0, 0}});
+    Model& m = session().models.add(std::move(part));
+    static const std::string text_dir = std::string(HOLES_EXAMPLES) + "/../plugin/entry";
+    ASSERT_EQ(set_app_context(app_id, text_dir.c_str()), 0);
+    tvq::wcopy(g_szMsgFile, 260, u"tvq100_msg.txt");
+    tvq::wcopy(g_szMsgPrefix, 260, u"tvq100_MSG_");
+    g_Options.TVQ_DEBUG_INFO = 1;
+    struct Case {
+        const char* script;
+        int status;
+    } cases[] = {{"", 0}, {"escape\nanswer 5\n", 0}, {"escape\nanswer 4\n", OZM_TK_USER_ABORT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove(dir / "holechart.log");
+        session().script = kormo::Script::parse(c.script, "abort.script");
+        const std::size_t first_event = session().events().size();
+        OzmSelection chart = csys_through(&m, {}, &m, 3);
+        CGeometrie g;
+        ASSERT_EQ(g.Init(chart, &holes, &types, nullptr, nullptr), 0);
+        EXPECT_EQ(g.CollectAllHoles(), c.status);
+        EXPECT_TRUE(session().script.at_end());
+        std::string log = read_file(dir / "holechart.log");
+        if (c.status == 0) {
+            EXPECT_NE(log.find("  \nFOUND 0 VALID SURFACES\n\n\n"), std::string::npos) << log;
+            EXPECT_EQ(g.m_nFlaechenbereiche, 0);
+            EXPECT_EQ(hole_count(), 0);
+        } else {
+            EXPECT_EQ(log.find("FOUND"), std::string::npos) << log;
+        }
+        bool announced = false;
+        for (std::size_t i = first_event; i < session().events().size(); ++i) {
+            const std::string& e = session().events()[i];
+            announced = announced || (e.find(" message file=\"tvq100_msg.txt\"") != std::string::npos &&
+                                      e.find("text=\"search_holes\"") != std::string::npos);
+        }
+        EXPECT_TRUE(announced);
+        g.Clear();
+        OzmSelectionFree(&chart);
+    }
+}
+
+// An assembly with a cut of its own (surface 12) and one component, a part with a hole (surface 2):
+// a chart in the component also takes the assembly's features, without entering its components a
+// second time; a chart in the assembly, or in the part opened alone, has no parent pass.
+TEST_F(Collection, ParentAssemblyFeaturesJoinOnce) {
+    auto sub = std::make_unique<Model>();
+    sub->name = "PASS_PART";
+    sub->features = {feature_of_type(1, 911), feature_of_type(3, 979)};
+    sub->surfaces = {hole_wall(2, 1, {10, 10, 20}, 3, 20)};
+    sub->csys.push_back({4, "PART_CS", 3, {0, 0, 0}});
+    Model& part = session().models.add(std::move(sub));
+    auto top = std::make_unique<Model>();
+    top->kind = kormo::ModelKind::assembly;
+    top->name = "PASS_ASM";
+    top->features = {feature_of_type(11, 911), feature_of_type(13, 979), feature_of_type(20, 1000)};
+    top->surfaces = {hole_wall(12, 11, {30, 10, 20}, 2, 20)};
+    top->csys.push_back({14, "ASM_CS", 13, {0, 0, 0}});
+    kormo::Component component;
+    component.id = 20;
+    component.model = &part;
+    top->components.push_back(component);
+    Model& assembly = session().models.add(std::move(top));
+    const std::pair<OzmMdl, int> part_hole{handle_of(&part), 2}, assembly_cut{handle_of(&assembly), 12};
+    struct Case {
+        const char* chart;
+        Model* top;
+        std::vector<int> ids;
+        Model* model;
+        int csys;
+        std::vector<std::pair<OzmMdl, int>> surfaces;
+    } cases[] = {{"in the component", &assembly, {20}, &part, 4, {part_hole, assembly_cut}},
+                 {"in the assembly", &assembly, {}, &assembly, 14, {assembly_cut, part_hole}},
+                 {"in the part alone", &part, {}, &part, 4, {part_hole}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chart);
+        OzmSelection chart = csys_through(c.top, c.ids, c.model, c.csys);
+        CGeometrie g;
+        ASSERT_EQ(g.Init(chart, &holes, &types, nullptr, nullptr), 0);
+        ASSERT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &g.m_InnenRotFlListe), 0);
+        EXPECT_EQ(g.GetRotFl(), 0);
+        EXPECT_EQ(collected(g), c.surfaces);
+        EXPECT_EQ(g.m_Model, handle_of(c.model)) << "the parent pass restores the searched model";
+        EXPECT_EQ(g.m_CompPath.table_num, static_cast<int>(c.ids.size()));
+        EXPECT_EQ(g.m_bParentAssemblyPass, 0);
+        g.Clear();
+        OzmSelectionFree(&chart);
+    }
+}
+
+// A hole feature inside the UDF's group (surface 804) is the UDF hole's, so its surface leaves the
+// collection; it stays when the group hands it KRZ_HC_USE, or when no UDF was recognised.
+TEST_F(Collection, SurfacesOfUdfMembersLeaveTheCollection) {
+    block->features.push_back(feature_of_type(803, 911, 800));
+    block->surfaces.push_back(hole_wall(804, 803, {60, 30, 20}, 2, 20));
+    block->touch();
+    struct Case {
+        const char* name;
+        bool use_flag;
+        bool recognise_udfs;
+        bool kept;
+    } cases[] = {{"member of the UDF", false, true, false},
+                 {"KRZ_HC_USE from the group", true, true, true},
+                 {"no UDF recognised", false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Options = saved;
+        if (!c.recognise_udfs) {
+            g_Options.UDF_RECOGNITION = u"NO";
+        }
+        g_Options.CONSIDER_PARAMETERS_FROM_PARENT = c.use_flag ? 1 : 0;
+        kormo::Feature* head = nullptr;
+        for (kormo::Feature& f : block->features) {
+            head = f.id == 800 ? &f : head;
+        }
+        ASSERT_NE(head, nullptr);
+        head->parameters.clear();
+        if (c.use_flag) {
+            head->parameters.push_back({"KRZ_HC_USE", 51, std::u16string(u"1")});
+        }
+        block->touch();
+        CGeometrie g;
+        ASSERT_EQ(g.Init(chart_csys(), &holes, &types, nullptr, nullptr), 0);
+        ASSERT_EQ(g.AlleUDFsErmittlen(), 0);
+        ASSERT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &g.m_InnenRotFlListe), 0);
+        ASSERT_EQ(g.GetRotFl(), 0);
+        std::vector<std::pair<OzmMdl, int>> walked = collected(g);
+        ASSERT_NE(std::find(walked.begin(), walked.end(), std::make_pair(handle_of(block), 804)),
+                  walked.end());
+        g.RemovePatternDuplicates();
+        std::vector<std::pair<OzmMdl, int>> left = collected(g);
+        bool kept = std::find(left.begin(), left.end(), std::make_pair(handle_of(block), 804)) != left.end();
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(left.size(), walked.size() - (c.kept ? 0 : 1)) << "only the member's surface goes";
+        g.Clear();
+        free_holes();
+    }
+    for (kormo::Feature& f : block->features) {
+        if (f.id == 800) {
+            f.parameters.clear();
+        }
+    }
+    block->features.pop_back();
+    block->surfaces.pop_back();
+    block->touch();
+}
+
+// One feature of three surfaces among the feature selections and one element of two surface
+// records give five selections: the feature's surfaces newly selected in its path, then the
+// element's own; an item of another type is passed over. The look-up copies a listed key's list.
+TEST_F(Collection, HoleSurfaceSelectionsAndTheirLookUp) {
+    auto part = std::make_unique<Model>();
+    part->name = "SELECTIONS";
+    part->features = {feature_of_type(1, 911), feature_of_type(5, 911), feature_of_type(8, 979)};
+    part->surfaces = {hole_wall(2, 1, {10, 10, 20}, 3, 5), hole_wall(3, 1, {10, 10, 15}, 2, 5),
+                      hole_wall(4, 1, {10, 10, 10}, 1, 5), hole_wall(6, 5, {30, 10, 20}, 3, 5),
+                      hole_wall(7, 5, {30, 10, 15}, 2, 5)};
+    part->csys.push_back({9, "CS0", 8, {0, 0, 0}});
+    Model& m = session().models.add(std::move(part));
+    auto select = [&](int id, int type) {
+        OzmModelitem item;
+        OzmSelection selection = nullptr;
+        EXPECT_EQ(OzmModelitemInit(handle_of(&m), id, type, &item), 0);
+        EXPECT_EQ(OzmSelectionAlloc(nullptr, &item, &selection), 0);
+        return selection;
+    };
+    SHoleData h;
+    h.FeatureSelections.Add(select(1, OZM_TYPE_FEATURE));
+    h.FeatureSelections.Add(select(9, OZM_TYPE_CSYS));
+    SElement element;
+    for (int id : {6, 7}) {
+        SInnenRotFl record;
+        record.pSelection = select(id, OZM_TYPE_SURFACE);
+        element.Surfaces.Add(record);
+    }
+    h.Elements.Add(element);
+    std::vector<OzmSelection> list = CUtilities::GetHoleSurfaceSelections(&h);
+    ASSERT_EQ(list.size(), 5u);
+    for (int k = 0; k < 3; ++k) {
+        OzmModelitem item;
+        ASSERT_EQ(OzmSelectionModelitemGet(list[k], &item), 0);
+        EXPECT_EQ(item.id, 2 + k);
+        EXPECT_EQ(item.type, OZM_TYPE_SURFACE);
+    }
+    EXPECT_EQ(list[3], h.Elements[0].Surfaces[0].pSelection);
+    EXPECT_EQ(list[4], h.Elements[0].Surfaces[1].pSelection);
+
+    std::map<std::u16string, std::vector<OzmSelection>> by_key{{u"0_0_1", list}};
+    std::vector<OzmSelection> out{nullptr};
+    EXPECT_EQ(CUtilities::LookupHoleSurfaces(by_key, u"0_0_2", out), -1);
+    EXPECT_EQ(out.size(), 1u) << "a missing key leaves the out list alone";
+    EXPECT_EQ(CUtilities::LookupHoleSurfaces(by_key, u"0_0_1", out), 5);
+    EXPECT_EQ(out, list);
+    for (int k = 0; k < 3; ++k) {
+        OzmSelectionFree(&list[k]);
+    }
+    for (INT_PTR i = 0; i < h.FeatureSelections.GetSize(); ++i) {
+        OzmSelectionFree(&h.FeatureSelections[i]);
+    }
 }
 
 } // namespace
