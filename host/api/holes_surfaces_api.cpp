@@ -317,6 +317,11 @@ int OzmSurfaceXyzdataEval_v(int, OzmSurface surface, const double* uv, double* p
     double v = s->type == SurfaceType::torus ? uv[1] / hole_radians : uv[1];
     Vec3 p, n;
     evaluate(*s, uv[0] / hole_radians, v, &p, &n);
+    if (s->type == SurfaceType::plane) {
+        // A plane's parameters are lengths along its x direction and the one across it.
+        Vec3 x = normalized(s->x_dir);
+        p = s->origin + x * uv[0] + cross(normalized(s->axis), x) * uv[1];
+    }
     if (point) {
         put_vec3(point, p);
     }

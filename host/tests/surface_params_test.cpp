@@ -1,5 +1,5 @@
 // The parameters of a point turn back into the same point for each kind of surface of revolution,
-// a plane gives its in-plane lengths, and a handle that is no surface is refused.
+// a plane gives its in-plane lengths and its point at them, and a handle that is no surface is refused.
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
@@ -51,6 +51,12 @@ TEST(HostSurfaceParams, PointsTurnBackIntoTheirParameters) {
     ASSERT_EQ(api::OzmSurfaceParamEval_v(1, plane, on_plane, uv), 0);
     EXPECT_NEAR(uv[0], 4, 1e-12);
     EXPECT_NEAR(uv[1], 2, 1e-12);
+    double at[3], normal[3];
+    ASSERT_EQ(api::OzmSurfaceXyzdataEval_v(1, plane, uv, at, normal), 0);
+    const double foot[3] = {1 + 2, 2, 3 + 4};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(at[k], foot[k], 1e-12) << "the plane's point at those lengths";
+    }
 
     Surface loose;
     EXPECT_EQ(api::OzmSurfaceParamEval_v(1, reinterpret_cast<OzmSurface>(&loose), on_plane, uv),
