@@ -8,7 +8,7 @@
 
 #include <streambuf>
 
-struct btkEvent;
+class btkEvent;
 
 // The interface of buffers whose readiness another thread may wait for.
 class xstreambuf {
