@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -108,11 +107,7 @@ std::vector<std::pair<OzmMdl, int>> collected(const CGeometrie& g) {
 class Collection : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         block = &session().models.load(std::string(HOLES_FIXTURES) + "/collect_block.json");
         // A UDF placed by its reference coordinate system, and the feature of a die-design hole.
         kormo::Feature head;
@@ -136,16 +131,7 @@ protected:
         block->features.push_back(die);
         block->csys.push_back({802, "REF_CS", 801, {70, 10, 20}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
 
-        auto drawing = std::make_unique<Model>();
-        drawing->kind = kormo::ModelKind::drawing;
-        drawing->name = "COLLECT_DRW";
-        drawing->drawing_models = {"COLLECT_BLOCK"};
-        drawing->sheets.push_back({1, 1});
-        kormo::View view;
-        view.id = 1;
-        view.name = "TOP";
-        view.model = "COLLECT_BLOCK";
-        drawing->views.push_back(view);
+        auto drawing = tvq::testing::drawing_showing("COLLECT_DRW", "COLLECT_BLOCK");
         drawing->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_1", std::u16string(u"DIE_D8#900#1#0")});
         drawing->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_1_POS", std::u16string(u"70.5#30.25#20")});
         drawing->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_2", std::u16string(u"DIE_D8#900#2#0")});
@@ -158,20 +144,10 @@ protected:
         saved = g_Options;
         session().current = sheet;
         dir = std::filesystem::temp_directory_path() / "holes_collect_run";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        tvq::testing::load_default_types(dir);
+        tvq::testing::work_in_with_default_types(dir, types);
         ASSERT_FALSE(HasFatalFailure());
-        types.RemoveAll();
-        types.Append(FileData::DefTypes());
-        SDefTypes udf;
-        tvq::wcopy(udf.szName, 256, u"UDF_M6");
-        tvq::wcopy(udf.szKind, 256, u"UDF#UDF_M6");
-        types.Add(udf);
-        SDefTypes die;
-        tvq::wcopy(die.szName, 256, u"DIE_D8");
-        tvq::wcopy(die.szKind, 256, u"THRU");
-        types.Add(die);
+        tvq::testing::add_type(types, u"UDF_M6", u"UDF#UDF_M6");
+        tvq::testing::add_type(types, u"DIE_D8", u"THRU");
     }
 
     void TearDown() override {
@@ -189,27 +165,14 @@ protected:
         if (!holes) {
             return;
         }
-        for (int i = 0; i < hole_count(); ++i) {
-            delete hole(i);
-        }
-        OzmArrayFree(&holes);
+        tvq::testing::delete_holes(&holes);
         holes = nullptr;
     }
 
     OzmSelection chart_csys() {
-        if (csys) {
-            return csys;
+        if (!csys) {
+            csys = tvq::testing::top_level_selection(block, block->csys.at(0).id, OZM_TYPE_CSYS, sheet);
         }
-        OzmMdl model = handle_of(block);
-        OzmModelitem item;
-        OzmAsmcomppath path;
-        EXPECT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &item), 0);
-        EXPECT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
-        EXPECT_EQ(OzmSelectionAlloc(&path, &item, &csys), 0);
-        OzmArray views = nullptr;
-        EXPECT_EQ(OzmDrawingViewsCollect(handle_of(sheet), &views), 0);
-        EXPECT_EQ(OzmSelectionViewSet(static_cast<OzmView*>(views)[0], &csys), 0);
-        OzmArrayFree(&views);
         return csys;
     }
 
@@ -741,13 +704,16 @@ TEST_F(Collection, PartWithoutHolesAndEscapeDuringTheWalk) {
         } else {
             EXPECT_EQ(log.find("FOUND"), std::string::npos) << log;
         }
-        bool announced = false;
+        bool announced = false, none_found = false;
         for (std::size_t i = first_event; i < session().events().size(); ++i) {
             const std::string& e = session().events()[i];
-            announced = announced || (e.find(" message file=\"tvq100_msg.txt\"") != std::string::npos &&
-                                      e.find("text=\"search_holes\"") != std::string::npos);
+            const bool ours = e.find(" message file=\"tvq100_msg.txt\"") != std::string::npos;
+            announced = announced || (ours && e.find("key=\"tvq100_MSG_search_holes\"") != std::string::npos);
+            none_found =
+                none_found || (ours && e.find("key=\"tvq100_MSG_no_holes_found\"") != std::string::npos);
         }
         EXPECT_TRUE(announced);
+        EXPECT_EQ(none_found, c.status == 0);
         g.Clear();
         OzmSelectionFree(&chart);
     }
