@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,11 +30,7 @@ constexpr int app_id = 7;
 class InKormo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
 
         auto made = std::make_unique<Model>();
         made->name = "IN_KORMO_PLATE";
@@ -61,9 +56,7 @@ protected:
         assembly = &session().models.add(std::move(asm_model));
     }
 
-    void SetUp() override {
-        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
-    }
+    void SetUp() override { ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0); }
 
     static const kormo::Parameter* parameter(const std::string& name) {
         for (const kormo::Parameter& p : plate->parameters) {

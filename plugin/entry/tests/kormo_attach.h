@@ -1,11 +1,23 @@
-// Test helper: binds the plug-in to the function table of kormo's in-process session, as kormo's
-// start-up does, so plug-in units can be tested against the stand-in's own host functions.
+// Test helpers: register the plug-in with kormo's in-process session and bind it to the session's
+// function table, as kormo's start-up does, so plug-in units can be tested against the stand-in's
+// own host functions.
 #pragma once
 
 #include "host/session.h"
 #include "plugin/entry/host_binding.h"
 
+#include <cstdlib>
+
 namespace tvq::testing {
+
+// kormo answers calls by application id only for a registered plug-in; TVQ_STARTUP=NO skips its start-up.
+inline void register_with_kormo(int application_id) {
+    setenv("TVQ_STARTUP", "NO", 1);
+    kormo::Plugin plugin;
+    plugin.name = "tvq100";
+    plugin.app_id = application_id;
+    kormo::session().plugins.push_back(plugin);
+}
 
 // Detaches any earlier binding first; 0 on success, else attach_to_host's status.
 inline int attach_to_kormo(int application_id) {

@@ -16,14 +16,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-using kormo::handle_of;
 using kormo::Model;
 using kormo::session;
 
@@ -37,11 +35,7 @@ std::string u8(const char16_t* text) {
 class ImportHoles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         block = &session().models.load(std::string(HOLES_FIXTURES) + "/import_block.json");
         map = block->feature(1)->import_ids;
     }
@@ -50,12 +44,8 @@ protected:
         ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
         saved = g_Options;
         dir = std::filesystem::temp_directory_path() / "holes_import_run";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        tvq::testing::load_default_types(dir);
+        tvq::testing::work_in_with_default_types(dir, types);
         ASSERT_FALSE(HasFatalFailure());
-        types.RemoveAll();
-        types.Append(FileData::DefTypes());
     }
 
     void TearDown() override {
@@ -71,13 +61,7 @@ protected:
 
     // The geometric holes of the block, one sorted line each.
     std::vector<std::string> collect() {
-        OzmMdl model = handle_of(block);
-        OzmModelitem item;
-        OzmAsmcomppath path;
-        OzmSelection csys = nullptr;
-        EXPECT_EQ(OzmModelitemInit(model, block->csys.at(0).id, OZM_TYPE_CSYS, &item), 0);
-        EXPECT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
-        EXPECT_EQ(OzmSelectionAlloc(&path, &item, &csys), 0);
+        OzmSelection csys = tvq::testing::top_level_selection(block, block->csys.at(0).id, OZM_TYPE_CSYS);
         OzmArray holes = nullptr;
         std::vector<std::string> lines;
         CGeometrie g;

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,11 +62,7 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 class MergeHoles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         part = &session().models.load(std::string(HOLES_FIXTURES) + "/merge_part.json");
         insert = session().models.find("MERGE_INSERT");
         // The pin of the part is the merged model's pin, standing in the part as the merge feature's.
@@ -84,17 +79,7 @@ protected:
             }
         }
 
-        auto drawing = std::make_unique<Model>();
-        drawing->kind = kormo::ModelKind::drawing;
-        drawing->name = "MERGE_DRW";
-        drawing->drawing_models = {"MERGE_PART"};
-        drawing->sheets.push_back({1, 1});
-        kormo::View view;
-        view.id = 1;
-        view.name = "TOP";
-        view.model = "MERGE_PART";
-        drawing->views.push_back(view);
-        sheet = &session().models.add(std::move(drawing));
+        sheet = &session().models.add(tvq::testing::drawing_showing("MERGE_DRW", "MERGE_PART"));
     }
 
     void SetUp() override {
@@ -103,16 +88,9 @@ protected:
         saved = g_Options;
         session().current = sheet;
         dir = std::filesystem::temp_directory_path() / "holes_merge_run";
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        tvq::testing::load_default_types(dir);
+        tvq::testing::work_in_with_default_types(dir, types);
         ASSERT_FALSE(HasFatalFailure());
-        types.RemoveAll();
-        types.Append(FileData::DefTypes());
-        SDefTypes udf;
-        tvq::wcopy(udf.szName, 256, u"UDF_PIN");
-        tvq::wcopy(udf.szKind, 256, u"UDF#UDF_PIN");
-        types.Add(udf);
+        tvq::testing::add_type(types, u"UDF_PIN", u"UDF#UDF_PIN");
     }
 
     void TearDown() override {
@@ -130,32 +108,16 @@ protected:
         if (!holes) {
             return;
         }
-        for (int i = 0; i < hole_count(); ++i) {
-            delete hole(i);
-        }
-        OzmArrayFree(&holes);
+        tvq::testing::delete_holes(&holes);
         holes = nullptr;
     }
 
-    OzmSelection select(int id, int type) {
-        OzmMdl model = handle_of(part);
-        OzmModelitem item;
-        OzmAsmcomppath path;
-        OzmSelection selection = nullptr;
-        EXPECT_EQ(OzmModelitemInit(model, id, type, &item), 0);
-        EXPECT_EQ(OzmAsmcomppathInit(model, nullptr, 0, &path), 0);
-        EXPECT_EQ(OzmSelectionAlloc(&path, &item, &selection), 0);
-        return selection;
-    }
+    OzmSelection select(int id, int type) { return tvq::testing::top_level_selection(part, id, type); }
 
     // The part's first coordinate system in the drawing's view, as the output dialog selects it.
     OzmSelection chart_csys() {
         if (!csys) {
-            csys = select(part->csys.at(0).id, OZM_TYPE_CSYS);
-            OzmArray views = nullptr;
-            EXPECT_EQ(OzmDrawingViewsCollect(handle_of(sheet), &views), 0);
-            EXPECT_EQ(OzmSelectionViewSet(static_cast<OzmView*>(views)[0], &csys), 0);
-            OzmArrayFree(&views);
+            csys = tvq::testing::top_level_selection(part, part->csys.at(0).id, OZM_TYPE_CSYS, sheet);
         }
         return csys;
     }

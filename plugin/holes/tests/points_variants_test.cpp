@@ -6,6 +6,7 @@
 #include "plugin/entry/records.h"
 #include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/variants.h"
 #include "plugin/tables/tabelle.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,11 +54,7 @@ protected:
         if (part) { // both suites share one session and its models
             return;
         }
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         auto p = std::make_unique<Model>();
         p->name = "PV_PART";
         part = &session().models.add(std::move(p));
@@ -82,12 +78,7 @@ protected:
 
     void TearDown() override {
         g_Options = saved;
-        int n = 0;
-        OzmArraySizeGet(holes, &n);
-        for (int i = 0; i < n; ++i) {
-            delete static_cast<SHoleData**>(holes)[i];
-        }
-        OzmArrayFree(&holes);
+        tvq::testing::delete_holes(&holes);
     }
 
     // A hole whose one element carries the given surface ids.

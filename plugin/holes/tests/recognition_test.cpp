@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,11 +38,7 @@ std::string fixture(const char* name) {
 class Recognition : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         block = &session().models.load(fixture("holes_block.json"));
     }
 
@@ -57,12 +52,7 @@ protected:
         g_Options = saved;
         recognizer.Clear();
         if (holes) {
-            int n = 0;
-            OzmArraySizeGet(holes, &n);
-            for (int i = 0; i < n; ++i) {
-                delete static_cast<SHoleData**>(holes)[i];
-            }
-            OzmArrayFree(&holes);
+            tvq::testing::delete_holes(&holes);
         }
     }
 
@@ -464,10 +454,7 @@ TEST_F(Recognition, UdfDirectionFromItsCoordinateSystem) {
     ASSERT_EQ(OzmSelectionAlloc(nullptr, &reference, &ref_sel), 0);
     ASSERT_EQ(OzmSelectionAlloc(nullptr, &chart_csys, &csys_sel), 0);
     CArray<SDefTypes> types;
-    SDefTypes udf;
-    tvq::wcopy(udf.szName, 256, u"UDF_M6");
-    tvq::wcopy(udf.szKind, 256, u"UDF#UDF_M6");
-    types.Add(udf);
+    tvq::testing::add_type(types, u"UDF_M6", u"UDF#UDF_M6");
     ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
     ASSERT_EQ(CUtilities::AddOzmEHolesFromSelUdfPosRef(ref_sel, csys_sel, &types, &holes), 0);
     ASSERT_EQ(hole_count(), 1);

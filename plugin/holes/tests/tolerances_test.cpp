@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,11 +30,7 @@ constexpr int app_id = 7;
 class Tolerances : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         block = &session().models.load(std::string(HOLES_FIXTURES) + "/tolerances_block.json");
     }
 
@@ -193,10 +188,7 @@ TEST_F(Tolerances, RecognisedHoleElementCarriesItsDimensionsFit) {
     EXPECT_EQ(e.iValueDecimals, 3);
     EXPECT_EQ(e.dDepthTolUp, 0.2);
     EXPECT_EQ(e.dDepthTolLow, -0.1);
-    for (int i = 0; i < n; ++i) {
-        delete static_cast<SHoleData**>(holes)[i];
-    }
-    OzmArrayFree(&holes);
+    tvq::testing::delete_holes(&holes);
     recognizer.Clear();
 }
 

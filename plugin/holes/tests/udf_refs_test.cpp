@@ -7,12 +7,12 @@
 #include "plugin/entry/records.h"
 #include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -26,11 +26,7 @@ constexpr int app_id = 7;
 class UdfPoints : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         part = &session().models.load(std::string(HOLES_FIXTURES) + "/udf_points.json");
     }
 
@@ -46,12 +42,7 @@ protected:
 
     void TearDown() override {
         g_Options = saved;
-        int n = 0;
-        OzmArraySizeGet(holes, &n);
-        for (int i = 0; i < n; ++i) {
-            delete static_cast<SHoleData**>(holes)[i];
-        }
-        OzmArrayFree(&holes);
+        tvq::testing::delete_holes(&holes);
         for (OzmSelection s : selections) {
             OzmSelectionFree(&s);
         }

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,16 +24,8 @@ constexpr int app_id = 7;
 
 class TableCheck : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
-    }
-    void SetUp() override {
-        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
-    }
+    static void SetUpTestSuite() { tvq::testing::register_with_kormo(app_id); }
+    void SetUp() override { ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0); }
     void TearDown() override { tvq::detach_from_host(); }
 
     static Model& drawing(const std::string& name) {

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -47,11 +46,7 @@ kormo::Parameter text(const char* name, const char16_t* value) {
 class Visit : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("TVQ_STARTUP", "NO", 1);
-        kormo::Plugin plugin;
-        plugin.name = "tvq100";
-        plugin.app_id = app_id;
-        session().plugins.push_back(plugin);
+        tvq::testing::register_with_kormo(app_id);
         auto part = std::make_unique<Model>();
         part->name = "VISIT_PLATE";
         part->features = {feature(1, "active", {text("THREAD", u"M6x1")}),
@@ -81,9 +76,7 @@ protected:
         assembly_model = &session().models.add(std::move(assembly));
     }
 
-    void SetUp() override {
-        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
-    }
+    void SetUp() override { ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0); }
 
     static std::set<int> found_ids(CKRZ_Tools::SVisitData& data, Model* model) {
         OzmSolidFeatVisit(handle_of(model), CKRZ_Tools::CVisit::SolidFeatGetByParamValues, nullptr, &data);
