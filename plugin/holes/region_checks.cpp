@@ -120,7 +120,7 @@ int CGeometrie::DiameterSummary(SFlaechenbereich* region) {
             region->dMinEnd = std::max(region->dMinEnd, s->dAxialEnd);
         }
         if (d > region->dMaxDiameter || near(d, region->dMaxDiameter)) {
-            if (d > region->dMaxDiameter && !near(d, region->dMaxDiameter)) {
+            if (d > region->dMaxDiameter) {
                 region->dMaxStart = s->dAxialStart;
                 region->dMaxEnd = s->dAxialEnd;
             } else {
@@ -308,19 +308,18 @@ int CGeometrie::CheckThruOrBlind(SFlaechenbereich* region, OzmSelection csys, SH
         hole->iKind = HOLE_BLIND;
         s = c < d ? 1 : -1;
     }
-    if (region->iFeatureId >= 0 && g_Options.CHECK_HOLE_PLACEMENT_SURF_FOR_SIDE == 1) {
-        OzmModelitem feature;
+    // The region's feature is named whatever the option; only the placement side depends on it.
+    if (region->iFeatureId >= 0 &&
+        OzmModelitemInit(m_Model, region->iFeatureId, OZM_TYPE_FEATURE, &region->HoleFeature) == 0 &&
+        g_Options.CHECK_HOLE_PLACEMENT_SURF_FOR_SIDE == 1) {
         OzmAsmcomppath surface_path;
         OzmMatrix surface_trf;
-        int type = 0;
-        if (OzmModelitemInit(m_Model, region->iFeatureId, OZM_TYPE_FEATURE, &feature) == 0 &&
-            OzmSelectionAsmcomppathGet(region->Surface(0)->pSelection, &surface_path) == 0) {
-            region->HoleFeature = feature;
+        int type = 0, direction = 0;
+        if (OzmSelectionAsmcomppathGet(region->Surface(0)->pSelection, &surface_path) == 0) {
             if (surface_path.table_num == 0 || OzmAsmcomppathTrfGet(&surface_path, 1, surface_trf) != 0) {
                 CKRZ_Tools::CCompute::MatrixCopy(nullptr, surface_trf);
             }
-            int direction = 0;
-            if (OzmFeatureTypeGet(&feature, &type) == 0 &&
+            if (OzmFeatureTypeGet(&region->HoleFeature, &type) == 0 &&
                 HoleFeatureDirection(region, &direction, region->AxisDirection, surface_trf, type) == 0) {
                 s = direction;
             }

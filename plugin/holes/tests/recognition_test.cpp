@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -64,6 +65,26 @@ protected:
     }
 
     SHoleData* hole(int i) const { return static_cast<SHoleData**>(holes)[i]; }
+
+    // A region of cylinders {diameter, axial start, axial end} in axis order, held (and freed) by the
+    // recognizer's region list.
+    SFlaechenbereich* region_of(const std::vector<std::array<double, 3>>& cylinders) {
+        if (!recognizer.m_FlaechenbereichsListe) {
+            EXPECT_EQ(OzmArrayAlloc(0, sizeof(SFlaechenbereich*), 1, &recognizer.m_FlaechenbereichsListe), 0);
+        }
+        auto* made = new SFlaechenbereich;
+        EXPECT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &made->Surfaces), 0);
+        for (const auto& c : cylinders) {
+            auto* s = new SInnenRotFl;
+            s->iSurfaceType = OZM_SRF_CYL;
+            s->dDiameter = s->dDiameter2 = c[0];
+            s->dAxialStart = c[1];
+            s->dAxialEnd = c[2];
+            EXPECT_EQ(OzmArrayObjectAdd(&made->Surfaces, -1, 1, &s), 0);
+        }
+        EXPECT_EQ(OzmArrayObjectAdd(&recognizer.m_FlaechenbereichsListe, -1, 1, &made), 0);
+        return made;
+    }
 
     void classify() {
         ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
@@ -184,6 +205,60 @@ TEST_F(Recognition, HolesGetTheirTypesDirectionsAndChartPositions) {
     EXPECT_EQ(tvq::narrow(tvq::wview(hole(2)->Elements[1].szKind)), "CONE");
     EXPECT_EQ(tvq::narrow(tvq::wview(hole(5)->Elements[1].szKind)), "THREAD");
     EXPECT_DOUBLE_EQ(hole(5)->dThreadDiameter, 10);
+}
+
+TEST_F(Recognition, DiameterSummaryStartsTheLargestExtentAnewOnlyAboveTheLargest) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<double, 3>> cylinders;
+        double max, max_start, max_end;
+        double min, min_start, min_end;
+    } cases[] = {
+        {"larger within the tolerance", {{10, 0, 5}, {10.00005, 8, 12}}, 10.00005, 8, 12, 10.00005, 0, 12},
+        {"equal", {{10, 0, 5}, {10, 8, 12}}, 10, 0, 12, 10, 0, 12},
+        {"smaller within the tolerance", {{10.00005, 0, 5}, {10, 8, 12}}, 10, 0, 12, 10, 0, 12},
+        // A strictly smaller diameter widens the smallest extent instead of starting it anew.
+        {"clearly larger, then smaller", {{6, 0, 5}, {10, 8, 12}, {4, 12, 20}}, 10, 8, 12, 4, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SFlaechenbereich* r = region_of(c.cylinders);
+        ASSERT_EQ(recognizer.DiameterSummary(r), 0);
+        EXPECT_EQ(r->iSurfaceCount, static_cast<int>(c.cylinders.size()));
+        EXPECT_DOUBLE_EQ(r->dMaxDiameter, c.max);
+        EXPECT_DOUBLE_EQ(r->dMaxStart, c.max_start);
+        EXPECT_DOUBLE_EQ(r->dMaxEnd, c.max_end);
+        EXPECT_DOUBLE_EQ(r->dMinDiameter, c.min);
+        EXPECT_DOUBLE_EQ(r->dMinStart, c.min_start);
+        EXPECT_DOUBLE_EQ(r->dMinEnd, c.min_end);
+    }
+}
+
+TEST_F(Recognition, ThroughOrBlindNamesTheRegionsFeatureWhateverThePlacementOption) {
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        g_Options.CHECK_HOLE_PLACEMENT_SURF_FOR_SIDE = option;
+        SFlaechenbereich* thru = region(0);
+        thru->HoleFeature = {OZM_TYPE_FEATURE, -1, nullptr};
+        recognizer.DiameterSummary(thru);
+        SHoleData h;
+        int sign = 0;
+        ASSERT_EQ(recognizer.CheckThruOrBlind(thru, recognizer.m_CsysSel, &h, &sign), 0);
+        EXPECT_EQ(thru->HoleFeature.type, OZM_TYPE_FEATURE);
+        EXPECT_EQ(thru->HoleFeature.id, 22);
+        EXPECT_EQ(thru->HoleFeature.owner, handle_of(block));
+        // kormo's hole features carry no placement, so the ray's direction stands.
+        EXPECT_EQ(sign, 1);
+    }
+    SFlaechenbereich* none = region(1);
+    none->iFeatureId = -2;
+    recognizer.DiameterSummary(none);
+    SHoleData h;
+    int sign = 0;
+    ASSERT_EQ(recognizer.CheckThruOrBlind(none, recognizer.m_CsysSel, &h, &sign), 0);
+    EXPECT_EQ(none->HoleFeature.id, -1) << "a region without a feature names none";
 }
 
 TEST_F(Recognition, FailedRayLeavesTheHoleUndecided) {
