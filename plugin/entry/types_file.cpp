@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kNewestRelease = 90;
 
+// The file lists the directions as ?, -X, +X, -Y, +Y, -Z, +Z; a type keeps them as +X, -X, +Y, -Y,
+// +Z, -Z, ?, the order the direction checks read. The slot of each line in the type's list:
+constexpr int kDirectionOfLine[7] = {6, 1, 0, 3, 2, 5, 4};
+
 bool is_element_keyword(const std::u16string& line) {
     return line == u"CYLINDER" || line == u"RADIUS" || line == u"CONE" || line == u"TORUS" ||
            line == u"THREAD" || line == u"THREAD_B";
@@ -156,10 +160,10 @@ public:
                     }
                 }
             } else if (upper == u"DIRECTIONS") {
-                for (int& d : current.iDirections) {
+                for (int f = 0; f < 7; ++f) {
                     std::u16string text;
                     Next(text);
-                    d = leading_int(text);
+                    current.iDirections[kDirectionOfLine[f]] = leading_int(text);
                 }
             } else if (upper == u"PARAMETER") {
                 ReadParameters(current);
@@ -357,7 +361,7 @@ int FileData::WriteDefTypes(const CArray<SDefTypes>& types) {
             static const char16_t* signs[7] = {u" ?", u" -X", u" +X", u" -Y", u" +Y", u" -Z", u" +Z"};
             line(u"DIRECTIONS");
             for (int d = 0; d < 7; ++d) {
-                line(tvq::wnum(type.iDirections[d]) + signs[d]);
+                line(tvq::wnum(type.iDirections[kDirectionOfLine[d]]) + signs[d]);
             }
         }
         line(u"PARAMETER");

@@ -119,8 +119,11 @@ TEST_F(ConfigFiles, KrtTypesReadTheirSpacedMarksAsTheSetMeansThem) {
     const SDefTypes& wc = FileData::DefTypes()[1];
     EXPECT_EQ(tvq::narrow(tvq::wview(wc.szKind)), "UDF#WC");
     EXPECT_EQ(wc.iMainElement, -1);
-    EXPECT_EQ(wc.iDirections[5], 1);
-    EXPECT_EQ(wc.iDirections[1], 0);
+    // Only -Z and +Z: the file's lines ?, -X, +X, -Y, +Y, -Z, +Z become +X, -X, +Y, -Y, +Z, -Z, ?.
+    const int only_along_z[7] = {0, 0, 0, 0, 1, 1, 0};
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_EQ(wc.iDirections[d], only_along_z[d]) << d;
+    }
     const SElement& cylinder = FileData::DefTypes()[0].Elements[0];
     EXPECT_EQ(tvq::narrow(tvq::wview(cylinder.szNames[4])), "-");
     EXPECT_EQ(cylinder.iOperator[4], 0);
