@@ -78,7 +78,7 @@ int rvnMain(int argc, char** argv) {
 
     if ((!l.url.empty() && !rvn::sys::match_pattern(l.url, "http://*") &&
          !rvn::sys::match_pattern(l.url, "https://*")) ||
-        l.url.size() > kMaxUrlLength) {
+        rvn::sys::char_count(l.url) > kMaxUrlLength) {
         rvnLog("ERROR: illegal url value = [", l.url, "]");
         l.url.clear();
     }

@@ -17,12 +17,12 @@ std::string trimmed(const std::string& line) {
 }
 
 // The text after `keyword` when the line begins with it and at least `min`
-// characters follow.
+// characters (not bytes) follow.
 bool keyword_value(const std::string& line, const char* keyword, size_t min, std::string& value,
                    bool& matched) {
     size_t n = std::strlen(keyword);
     matched = line.compare(0, n, keyword) == 0;
-    if (!matched || line.size() - n < min) {
+    if (!matched || rvn::sys::char_count(line.substr(n)) < min) {
         return false;
     }
     value = line.substr(n);

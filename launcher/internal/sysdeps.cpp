@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,11 @@ std::string to_lower(const std::string& text) {
 
 std::string to_upper(const std::string& text) {
     return btkString(text.c_str()).ToUpper().c_str();
+}
+
+size_t char_count(const std::string& text) {
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 bool exists(const std::string& path) {

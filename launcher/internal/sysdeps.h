@@ -23,6 +23,8 @@ std::string token(const std::string& text, int index, const std::string& separat
 int replace(std::string& text, const std::string& find, const std::string& with, int count);
 std::string to_lower(const std::string& text);
 std::string to_upper(const std::string& text);
+// The number of characters of a UTF-8 text: the bytes that begin one.
+size_t char_count(const std::string& text);
 
 // btkFSEntry queries.
 bool exists(const std::string& path);

@@ -225,6 +225,8 @@ TEST(Runvane, KeepsOnlyHttpUrlsUpToTheirLimit) {
     const Case cases[] = {
         {base + std::string(4096 - base.size(), 'a'), true},
         {base + std::string(4097 - base.size(), 'a'), false},
+        // 4,096 characters in 4,097 bytes.
+        {base + "\xc3\xa9" + std::string(4095 - base.size(), 'a'), true},
         {"ftp://example.com/file", false},
         {"http://example.com/", true},
     };

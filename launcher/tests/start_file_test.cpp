@@ -30,6 +30,9 @@ TEST(ACF_File, ReadsKeywordsMarkersAndSections) {
                                                 "DESC=d\n"
                                                 "PRODUCT=p\n"
                                                 "PRODUCT=prod\n"
+                                                // One character in two bytes: too short.
+                                                "PRODUCT=\xc3\xa9\n"
+                                                "ENV=\xc3\xa9\n"
                                                 "SHIPCODE=S1\n"
                                                 "MORVEL_COMMON_FILES=common\n"
                                                 "! Ulmar - PSF: my app\n"
