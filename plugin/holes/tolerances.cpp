@@ -34,18 +34,20 @@ bool has_length(std::u16string_view kind) {
            kind == u"CONE" || kind == u"TORUS";
 }
 
-// The geometric tolerance placed on the dimension, or none.
-OzmModelitem attached_gtol(const CArray<OzmModelitem>& gtols, const OzmDimension& dimension) {
+// The first geometric tolerance placed on the dimension goes to `gtol`; without one, `gtol` keeps
+// what an earlier dimension gave it.
+void take_attached_gtol(const CArray<OzmModelitem>& gtols, const OzmDimension& dimension,
+                        OzmModelitem* gtol) {
     for (INT_PTR i = 0; i < gtols.GetSize(); ++i) {
         int type = 0;
         OzmModelitem attached{};
         if (OzmGtolPlacementGet(&gtols[i], &type, &attached) == 0 && (type == 1 || type == 2) &&
             attached.type == dimension.type && attached.id == dimension.id &&
             attached.owner == dimension.owner) {
-            return gtols[i];
+            *gtol = gtols[i];
+            return;
         }
     }
-    return OzmModelitem{-1, -1, nullptr};
 }
 
 } // namespace
@@ -84,7 +86,7 @@ int CUtilities::GetGtolLimits(const OzmModelitem* feature, SElement* e) {
             tvq::wcopy(e->szValuePrefix, 256, tvq::wview(dim.prefix));
             tvq::wcopy(e->szValueSuffix, 256, tvq::wview(dim.suffix));
             if (with_gtols && gtols.GetSize() > 0) {
-                e->ValueGtol = attached_gtol(gtols, dim.dimension);
+                take_attached_gtol(gtols, dim.dimension, &e->ValueGtol);
             }
         }
         if (has_length(kind) && dim.type == 9 && same_value(dim.value, e->dDepth)) {
@@ -96,7 +98,7 @@ int CUtilities::GetGtolLimits(const OzmModelitem* feature, SElement* e) {
             tvq::wcopy(e->szDepthPrefix, 256, tvq::wview(dim.prefix));
             tvq::wcopy(e->szDepthSuffix, 256, tvq::wview(dim.suffix));
             if (with_gtols && gtols.GetSize() > 0) {
-                e->DepthGtol = attached_gtol(gtols, dim.dimension);
+                take_attached_gtol(gtols, dim.dimension, &e->DepthGtol);
             }
         }
     }

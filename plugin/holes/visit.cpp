@@ -69,7 +69,6 @@ int CVisit::CollectParameters(OzmParameter* param, int, void* data) {
     case OZM_PARAM_INTEGER:
         record.iType = OZM_PARAM_INTEGER;
         record.iValue = value.value.i_val;
-        record.dValue = value.value.i_val;
         tvq::wcopy(record.szValueText, 81, tvq::wnum(value.value.i_val));
         break;
     case OZM_PARAM_STRING:
@@ -373,7 +372,16 @@ int CGeometrie::SolidFeatVisitUdfPosRef(OzmModelitem* feature, int, void* data) 
         if (OzmParameterInit(&head, u"KRZ_HC_IGNORE", &mark) == 0) {
             return 0;
         }
-    } else if (type != 935 && type != 1238) {
+    } else if (type == 935 || type == 1238) {
+        // A merge feature is a reference only when it brings a coordinate system or a point; a visit
+        // that fails adds none.
+        CArray<OzmModelitem> placements;
+        OzmFeatureGeomitemVisit(feature, OZM_TYPE_CSYS, CVisit::AppendModelitem, nullptr, &placements);
+        OzmFeatureGeomitemVisit(feature, OZM_TYPE_POINT, CVisit::AppendModelitem, nullptr, &placements);
+        if (placements.GetSize() == 0) {
+            return 0;
+        }
+    } else {
         return 0;
     }
     if (recognition == u"ALL" && g->m_UdfPosRefList &&

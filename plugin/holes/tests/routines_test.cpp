@@ -5,6 +5,7 @@
 #include "plugin/entry/tests/fake_host.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/holes/visit.h"
 #include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,62 @@ SParameter parameter(const char16_t* name, const char16_t* value, const char16_t
     tvq::wcopy(p.szValueText, 81, value);
     tvq::wcopy(p.szRequired, 256, required);
     return p;
+}
+
+// A collected parameter sets its value type and only the value field of that type; a name already
+// collected and a type the chart cannot show add nothing.
+TEST_F(Routines, CollectedParameterSetsOnlyItsOwnValueField) {
+    auto value = [](int type, double d, int i, const char16_t* s) {
+        OzmParamvalue v{};
+        v.type = type;
+        if (type == OZM_PARAM_DOUBLE) {
+            v.value.d_val = d;
+        } else if (type == OZM_PARAM_INTEGER) {
+            v.value.i_val = i;
+        } else if (type == OZM_PARAM_STRING) {
+            tvq::wcopy(v.value.s_val, 81, s);
+        } else {
+            v.value.l_val = 1;
+        }
+        return v;
+    };
+    struct Case {
+        const char16_t* name;
+        OzmParamvalue value;
+        bool added;
+        int type, i;
+        double d;
+        const char* text;
+    } cases[] = {
+        {u"REAL", value(OZM_PARAM_DOUBLE, 2.5, 0, nullptr), true, OZM_PARAM_DOUBLE, 0, 2.5, "2.500000"},
+        {u"COUNT", value(OZM_PARAM_INTEGER, 0, 7, nullptr), true, OZM_PARAM_INTEGER, 7, 0, "7"},
+        {u"TEXT", value(OZM_PARAM_STRING, 0, 0, u"H7"), true, OZM_PARAM_STRING, 0, 0, "H7"},
+        {u"FLAG", value(OZM_PARAM_BOOLEAN, 0, 0, nullptr), false, 0, 0, 0, ""},
+    };
+    CArray<SParameter> list;
+    OzmModelitem owner{OZM_TYPE_FEATURE, 5, nullptr};
+    for (const Case& c : cases) {
+        fake_host::record().parameters[c.name] = c.value;
+        OzmParameter param{owner, {}};
+        tvq::wcopy(param.id, 32, c.name);
+        INT_PTR before = list.GetSize();
+        EXPECT_EQ(CVisit::CollectParameters(&param, 0, &list), 0);
+        ASSERT_EQ(list.GetSize(), before + (c.added ? 1 : 0)) << text(c.name);
+        if (!c.added) {
+            continue;
+        }
+        const SParameter& p = list[before];
+        EXPECT_EQ(text(p.szName), text(c.name));
+        EXPECT_EQ(p.iType, c.type) << text(c.name);
+        EXPECT_EQ(p.iValue, c.i) << text(c.name);
+        EXPECT_EQ(p.dValue, c.d) << text(c.name);
+        EXPECT_EQ(text(p.szValueText), c.text) << text(c.name);
+    }
+    fake_host::record().parameters[u"REAL"] = value(OZM_PARAM_DOUBLE, 9, 0, nullptr);
+    OzmParameter again{owner, u"REAL"};
+    CVisit::CollectParameters(&again, 0, &list);
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_EQ(list[0].dValue, 2.5) << "the first parameter of a name wins";
 }
 
 TEST_F(Routines, TypeParametersMatch) {

@@ -136,6 +136,22 @@ TEST_F(Tolerances, GeometricTolerancesOnlyWhenAFormatAsksForThem) {
     EXPECT_EQ(other.ValueGtol.id, -1) << "no tolerance is on its dimensions";
 }
 
+// Of two dimensions that give the value the later takes over the tolerances; it has no geometric
+// tolerance of its own, so the earlier one's stays.
+TEST_F(Tolerances, LaterValueDimensionWithoutGeometricToleranceKeepsTheEarlierOne) {
+    g_Options.iTolPlaceholder = 1;
+    block->gtols.push_back(kormo::Gtol{4, 1, 90});
+    block->touch();
+    OzmModelitem two = hole("TWO");
+    SElement e = element(u"CYLINDER", 8, 99);
+    EXPECT_EQ(CUtilities::GetGtolLimits(&two, &e), 0);
+    block->gtols.pop_back();
+    block->touch();
+    EXPECT_EQ(e.dValueTolUp, 0.3) << "the radius dimension comes after the diameter";
+    EXPECT_EQ(e.ValueGtol.id, 4) << "the diameter dimension's tolerance";
+    EXPECT_EQ(e.DepthGtol.id, -1);
+}
+
 TEST_F(Tolerances, DebugInfoTwoWritesTheDimensionsToTheTrailFile) {
     OzmModelitem two = hole("TWO");
     auto run = [&](int debug) {

@@ -112,4 +112,56 @@ TEST_F(UdfPoints, DimensionsAsParametersAndNoChartFromAGroupFeature) {
     EXPECT_EQ(h->iIgnore, 1) << "KRZ_NOCHART of a group feature keeps the hole off the chart";
 }
 
+// A merge feature stands for the UDFs of the model it brings in only when it brings a coordinate
+// system or a point with it.
+TEST_F(UdfPoints, MergeFeatureIsAReferenceOnlyWithACoordinateSystemOrPoint) {
+    constexpr int merge_id = 130;
+    kormo::Feature merge;
+    merge.id = merge_id;
+    merge.type = 935;
+    merge.name = "MERGE";
+    part->features.push_back(merge);
+    const struct {
+        const char* what;
+        bool csys, point;
+        int references;
+    } cases[] = {
+        {"nothing placed", false, false, 0},
+        {"a coordinate system", true, false, 1},
+        {"a point", false, true, 1},
+    };
+    for (const auto& c : cases) {
+        if (c.csys) {
+            part->csys.push_back(kormo::Csys{131, "MERGE_CS", merge_id, {0, 0, 0}});
+        }
+        if (c.point) {
+            part->points.push_back(kormo::Point{132, "MERGE_PNT", merge_id, {0, 0, 0}});
+        }
+        part->touch();
+        CGeometrie g;
+        g.m_Model = handle_of(part);
+        g.m_CompPath = OzmAsmcomppath{};
+        g.m_CompPath.owner = handle_of(part);
+        OzmModelitem feature{OZM_TYPE_FEATURE, merge_id, handle_of(part)};
+        EXPECT_EQ(CGeometrie::SolidFeatVisitUdfPosRef(&feature, 0, &g), 0) << c.what;
+        int n = 0;
+        if (g.m_UdfPosRefList) {
+            OzmArraySizeGet(g.m_UdfPosRefList, &n);
+            for (int i = 0; i < n; ++i) {
+                OzmSelectionFree(&static_cast<OzmSelection*>(g.m_UdfPosRefList)[i]);
+            }
+        }
+        EXPECT_EQ(n, c.references) << c.what;
+        g.Clear();
+        if (c.csys) {
+            part->csys.pop_back();
+        }
+        if (c.point) {
+            part->points.pop_back();
+        }
+    }
+    part->features.pop_back();
+    part->touch();
+}
+
 } // namespace
