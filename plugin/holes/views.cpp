@@ -7,6 +7,7 @@
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/extdata.h"
+#include "plugin/toolkit/geomitemdata.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
@@ -46,39 +47,6 @@ OzmView find_view(OzmMdl drawing, int wanted) {
     }
     OzmArrayFree(&views);
     return found;
-}
-
-// A csys selection read in top-model coordinates: axes of unit length and the origin.
-int csys_in_top_model(OzmSelection csys, OzmCsysdata* top) {
-    OzmModelitem item;
-    if (int status = OzmSelectionModelitemGet(csys, &item)) {
-        return status;
-    }
-    if (item.type != OZM_TYPE_CSYS) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    OzmGeomitemdata* data = nullptr;
-    if (int status = OzmGeomitemdataGet(&item, &data)) {
-        return status;
-    }
-    OzmCsysdata own = data->csys;
-    OzmGeomitemdataFree(&data);
-    OzmAsmcomppath path;
-    if (int status = OzmSelectionAsmcomppathGet(csys, &path)) {
-        return status;
-    }
-    OzmMatrix to_top;
-    if (OzmAsmcomppathTrfGet(&path, 1, to_top) != 0) {
-        CKRZ_Tools::CCompute::MatrixCopy(nullptr, to_top);
-    }
-    OzmPntTrfEval(own.origin, to_top, top->origin);
-    OzmVectorTrfEval(own.x_vector, to_top, top->x_vector);
-    OzmVectorTrfEval(own.y_vector, to_top, top->y_vector);
-    OzmVectorTrfEval(own.z_vector, to_top, top->z_vector);
-    CKRZ_Tools::CCompute::VectorNormalize(top->x_vector);
-    CKRZ_Tools::CCompute::VectorNormalize(top->y_vector);
-    CKRZ_Tools::CCompute::VectorNormalize(top->z_vector);
-    return 0;
 }
 
 } // namespace
@@ -210,19 +178,17 @@ int CUtilities::GetViewIDFromSelection(OzmMdl drawing, OzmSelection selection, i
 int CUtilities::GetTransMatrixFromSelCsys(OzmSelection csys, OzmMatrix matrix, OzmMatrix inverse) {
     const char16_t* log_name = u"CUtilities::GetTransMatrixFromSelCsys()";
     CKRZ_Text::TrailEnter(log_name);
-    OzmCsysdata top;
-    if (int status = csys_in_top_model(csys, &top)) {
-        CKRZ_Text::TrailResult(u"CsysdataGet", log_name, status, true);
-        return status;
+    // The wrapper also takes a picked datum feature for its coordinate system.
+    CKRZ_Geomitemdata::SCsys top;
+    int status = CKRZ_Geomitemdata::CSelection::CsysdataGet(csys, nullptr, &top);
+    CKRZ_Text::TrailResult(u"CKRZ_Geomitemdata::CSelection::CsysdataGet()", log_name, status, status != 0);
+    if (status == 0) {
+        status = OzmMatrixInit(top.x, top.y, top.z, top.origin, matrix);
+        CKRZ_Text::TrailResult(u"OzmMatrixInit()", log_name, status, status != 0);
     }
-    const double* rows[4] = {top.x_vector, top.y_vector, top.z_vector, top.origin};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            matrix[i][j] = rows[i][j];
-        }
-        matrix[i][3] = i == 3 ? 1.0 : 0.0;
+    if (status == 0 && !CKRZ_Tools::CCompute::MatrixInvert(matrix, inverse)) {
+        status = OZM_TK_INVALID_MATRIX;
     }
-    int status = CKRZ_Tools::CCompute::MatrixInvert(matrix, inverse) ? 0 : OZM_TK_INVALID_MATRIX;
     CKRZ_Text::TrailLeave(log_name);
     return status;
 }
