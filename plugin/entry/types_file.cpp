@@ -109,6 +109,8 @@ public:
             std::u16string upper = tvq::wupper(line);
             if (upper == u"START_DEF") {
                 current = SDefTypes();
+                // Only types built in memory carry 1; a matched hole takes the 0 over.
+                current.iTypeInt = 0;
                 std::u16string name, skipped, kind, id;
                 if (!Next(name) || !Next(skipped) || !Next(kind)) {
                     break;

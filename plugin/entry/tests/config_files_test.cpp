@@ -70,6 +70,7 @@ TEST_F(ConfigFiles, CheckWritesTheStandardSetIntoTheFirstDirectory) {
     EXPECT_EQ(tvq::narrow(tvq::wview(FileData::DefTypes()[0].szName)), "T_Cy");
     const SDefTypes& cocy = FileData::DefTypes()[2];
     EXPECT_EQ(cocy.iMainElement, 1);
+    EXPECT_EQ(cocy.iTypeInt, 0);
     EXPECT_EQ(cocy.Elements.GetSize(), 2);
     EXPECT_EQ(cocy.Elements[1].iColorState, 2);
 
@@ -89,8 +90,11 @@ TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
         int types;
         const char* third_type;
         int table_types;
+        const char* head;
     };
-    for (const Case& c : {Case{0, 10, "T_CoCy", 16}, Case{1, 51, "cool_slot", 51}, Case{2, 14, "B10", 20}}) {
+    for (const Case& c : {Case{0, 10, "T_CoCy", 16, "X90\nSTART_DEF\n"},
+                          Case{1, 51, "cool_slot", 51, "X90\nX90\nSTART_DEF\n"},
+                          Case{2, 14, "B10", 20, "X90\nSTART_DEF\n"}}) {
         fs::remove_all(first());
         fs::create_directories(first());
         g_Options.iDefaultSet = c.set;
@@ -104,7 +108,7 @@ TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
         ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
         EXPECT_EQ(formats[0].iTypeCount, c.table_types) << c.set;
         EXPECT_EQ(formats[0].iColumnCount, 16) << c.set;
-        EXPECT_EQ(slurp(first() / "holechart_types.cfg").rfind("X90\nSTART_DEF\n", 0), 0u) << c.set;
+        EXPECT_EQ(slurp(first() / "holechart_types.cfg").rfind(c.head, 0), 0u) << c.set;
     }
 }
 
