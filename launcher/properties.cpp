@@ -2,6 +2,8 @@
 
 #include "launcher/internal/sysdeps.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -37,7 +39,8 @@ int EzProp::AsInt() const {
     if (end != nullptr && *end != '\0') {
         return kNoInt;
     }
-    return static_cast<int>(value);
+    // A 32-bit strtol saturates; keep that instead of cutting the 64-bit value.
+    return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
 EzPropSet::EzPropSet(const EzPropSet& other) {

@@ -157,12 +157,13 @@ long rvnHiddenWindowProc(unsigned message, long /*wparam*/, long lparam) {
     switch (message) {
     case RVN_WM_CLOSE:
         rvnExitCode = static_cast<int>(lparam);
+        destroy_window();
         rvnHiddenWindowProc(RVN_WM_DESTROY, 0, 0);
         return 0;
     case RVN_WM_DESTROY:
-        // No message loop waits for the quit message here: the launcher's
-        // wait ends with its child.
-        destroy_window();
+        // Only the quit message would follow, and no loop waits for it (the
+        // wait ends with the child); the window itself stays, so a later
+        // close request still sets the exit code.
         return 0;
     case RVN_WM_QUERYENDSESSION:
         return 1;

@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 TEST(EzPropSet, ReadsIntegersAndBooleansFromText) {
     struct Case {
         const char* text;
         int expected;
     };
-    const Case cases[] = {{"1", 1}, {"true", 1}, {"FaLsE", 0}, {"12abc", -32767}, {" -5", -5}, {"", 0}};
+    const Case cases[] = {
+        {"1", 1},
+        {"true", 1},
+        {"FaLsE", 0},
+        {"12abc", -32767},
+        {" -5", -5},
+        {"", 0},
+        // Out of range: held at the 32-bit limits, not cut to their low bits.
+        {"4294967297", INT32_MAX},
+        {"-4294967297", INT32_MIN},
+    };
     for (const Case& c : cases) {
         EzPropSet set;
         set.SetText("p", "x");

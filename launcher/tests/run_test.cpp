@@ -347,6 +347,7 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
     if (listening) {
         EXPECT_EQ(request(socket_path, "WM_QUERYENDSESSION"), "1");
         EXPECT_EQ(request(socket_path, "WM_ENDSESSION"), "0");
+        EXPECT_EQ(request(socket_path, "WM_DESTROY"), "0");
         EXPECT_EQ(request(socket_path, "WM_CLOSE 7"), "0");
         EXPECT_FALSE(std::filesystem::exists(socket_path));
     }
