@@ -46,12 +46,16 @@ inline void add_type(CArray<SDefTypes>& types, std::u16string_view name, std::u1
 
 // The list holds its holes by pointer, and the run's caller owns them.
 inline void delete_holes(OzmArray* holes) {
+    if (!*holes) {
+        return;
+    }
     int n = 0;
     OzmArraySizeGet(*holes, &n);
     for (int i = 0; i < n; ++i) {
         delete static_cast<SHoleData**>(*holes)[i];
     }
     OzmArrayFree(holes);
+    *holes = nullptr;
 }
 
 // A collection run writes its log into the working folder: `dir` becomes that and the configuration

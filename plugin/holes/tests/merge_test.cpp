@@ -104,13 +104,7 @@ protected:
         std::filesystem::current_path(std::filesystem::temp_directory_path());
     }
 
-    void free_holes() {
-        if (!holes) {
-            return;
-        }
-        tvq::testing::delete_holes(&holes);
-        holes = nullptr;
-    }
+    void free_holes() { tvq::testing::delete_holes(&holes); }
 
     OzmSelection select(int id, int type) { return tvq::testing::top_level_selection(part, id, type); }
 
