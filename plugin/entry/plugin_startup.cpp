@@ -51,8 +51,9 @@ int register_commands(const char16_t* prefix, const char16_t* menu_file) {
 
 } // namespace
 
-extern "C" int user_initialize(int /*argc*/, char** /*argv*/, const char* version, const char* build,
-                               char16_t* /*skew_message*/) {
+extern "C" __attribute__((visibility("default"))) int user_initialize(int /*argc*/, char** /*argv*/,
+                                                                      const char* version, const char* build,
+                                                                      char16_t* /*skew_message*/) {
     const char* startup = std::getenv("TVQ_STARTUP");
     if (startup && std::strcmp(startup, "NO") == 0) {
         return 0;
@@ -134,7 +135,7 @@ extern "C" int user_initialize(int /*argc*/, char** /*argv*/, const char* versio
     return 0;
 }
 
-extern "C" void user_terminate() {
+extern "C" __attribute__((visibility("default"))) void user_terminate() {
     // The host ends either way; a stale entry is removed by the next start-up.
     HCMain::RegistryAppIdDelete();
 }

@@ -62,13 +62,14 @@ TEST(Exports, OnlyTheHostsEntriesMarkersAndTexts) {
         {"dont_ever_call_me_l03_000", STT_FUNC},
         {"OZM_MACHINE_TYPE", STT_OBJECT},
         {"OZM_OS_TYPE", STT_OBJECT},
+        // The plug-in start-up's own exports, which other applications call by name.
+        {"user_initialize", STT_FUNC},
+        {"user_terminate", STT_FUNC},
+        {"_SetParentMenuAndPrefix", STT_FUNC},
+        {"_SetDefaultOptionsToKRT", STT_FUNC},
+        {"_SetDefaultOptionsToLNV", STT_FUNC},
     };
-    // The plug-in start-up's own exports, which other applications call by name.
-    std::map<std::string, int> allowed = required;
-    for (const char* name : {"user_initialize", "user_terminate", "_SetParentMenuAndPrefix",
-                             "_SetDefaultOptionsToKRT", "_SetDefaultOptionsToLNV"}) {
-        allowed[name] = STT_FUNC;
-    }
+    const std::map<std::string, int>& allowed = required;
     const std::map<std::string, int> defined = defined_dynamic_symbols(TVQ_PLUGIN);
     for (const auto& [name, type] : required) {
         auto found = defined.find(name);
