@@ -1,7 +1,9 @@
 #include "plugin/tables/extdata_link.h"
 
 #include "plugin/entry/host_stubs.h"
+#include "plugin/entry/records.h"
 #include "plugin/toolkit/ozme_tables.h"
+#include "plugin/toolkit/text.h"
 #include "plugin/toolkit/wide.h"
 
 #include <cstdio>
@@ -131,15 +133,19 @@ int CExtdata::Init(CExtdata* link, OzmMdl model) {
     if (status != 0) {
         return status;
     }
-    link->m_bClassSet = true;
     int count = 0;
     OzmName* names = nullptr;
-    if (OzmExtdataSlotNamesList(&link->m_Class, &count, &names) == 0) {
-        for (int i = 0; i < count; ++i) {
-            link->m_SlotNames.emplace_back(tvq::wcut(tvq::wview(names[i]), 31));
-        }
-        OzmArrayFree(reinterpret_cast<OzmArray*>(&names));
+    if (OzmExtdataSlotNamesList(&link->m_Class, &count, &names) != 0) {
+        // An empty list would pass for a drawing without charts.
+        CKRZ_Text::MessageDisplay(u"extdata_fehler", g_szMsgFile);
+        FileData::LogWrite(u"ERROR SLOT NAMES LIST GET");
+        return -1;
     }
+    link->m_bClassSet = true;
+    for (int i = 0; i < count; ++i) {
+        link->m_SlotNames.emplace_back(tvq::wcut(tvq::wview(names[i]), 31));
+    }
+    OzmArrayFree(reinterpret_cast<OzmArray*>(&names));
     link->m_nSlots = static_cast<int>(link->m_SlotNames.size());
     SlotRead(&link->m_Class, u"KRZ_VERSION", link->m_szVersion, 81);
     link->m_Stamp = stamp;
@@ -169,26 +175,33 @@ int CExtdata::SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, cha
     if (!extdata_class || !slot || !text || size < 1) {
         return OZM_TK_BAD_INPUTS;
     }
+    text[0] = 0;
     // Slots are named, not created: reading one must not add it.
     OzmExtdataSlot handle{};
     handle.p_class = extdata_class;
     tvq::wcopy(handle.slot_name, 32, tvq::wview(slot));
     handle.slot_id = -1;
-    int type = 0;
+    const std::u16string where = u"CLASS: " + std::u16string(tvq::wview(extdata_class->class_name)) +
+                                 u"; ID: -1; SLOTNAME: " + std::u16string(tvq::wview(handle.slot_name));
+    int type = OZM_EXTDATA_WIDE_STRING;
     int bytes = 0;
     void* data = nullptr;
     int status = OzmExtdataSlotRead(&handle, OZM_EXTDATA_KEY_BY_NAME, &type, &bytes, &data);
     if (status != 0) {
-        return status;
+        char16_t error[64] = {};
+        CKRZ_Text::ExtdataErrorName(status, error, 64);
+        FileData::LogWrite(
+            (u"  Read Data failed (" + std::u16string(tvq::wview(error)) + u"): " + where).c_str());
+        return -1;
     }
     int result = 0;
     if (type == OZM_EXTDATA_WIDE_STRING) {
         tvq::wcopy(text, static_cast<std::size_t>(size), tvq::wview(static_cast<const char16_t*>(data)));
-    } else if (type == OZM_EXTDATA_INTEGER) {
-        tvq::wcopy(text, static_cast<std::size_t>(size),
-                   tvq::widen(std::to_string(*static_cast<int*>(data))));
+        FileData::LogWrite(
+            (u"  Read Data: " + where + u"; DATA: " + std::u16string(tvq::wview(text))).c_str());
     } else {
-        result = OZM_TK_GENERAL_ERROR;
+        FileData::LogWrite((u"  Read Data failed (INVALID DATATYPE): " + where).c_str());
+        result = -1;
     }
     OzmExtdataFree(&data);
     return result;
@@ -196,6 +209,8 @@ int CExtdata::SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, cha
 
 int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class, SNoteSlot* record,
                            const char16_t* hole_id) {
+    // A refused slot leaves no numbers of an earlier read behind.
+    *record = SNoteSlot();
     std::u16string_view name = tvq::wview(slot);
     int n[4] = {-1, -1, -1, -1};
     bool consumed = false;
@@ -221,8 +236,10 @@ int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class,
         n[3] = static_cast<int>(ref);
         std::u16string_view v = tvq::wview(value);
         std::size_t blank = v.find(u' ');
-        hole_text =
-            blank == std::u16string_view::npos ? std::u16string() : std::u16string(v.substr(blank + 1));
+        if (blank == std::u16string_view::npos) {
+            return -1;
+        }
+        hole_text = v.substr(blank + 1);
     } else {
         return -1;
     }

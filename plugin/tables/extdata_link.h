@@ -25,10 +25,11 @@ public:
     static CExtdata* Instance();
 
     // Loads the class and its slot names; keeps them while the model's stamp stays the same.
+    // -4 when the model has no class, -1 when its slots cannot be listed.
     static int Init(CExtdata* link, OzmMdl model);
     // The handle of a class the model has, without registering it; -4 when it has none.
     static int ClassFind(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class);
-    // 0 and the slot's text cut to size; non-zero when the slot cannot be read.
+    // 0 and the slot's text cut to size; -1 when it cannot be read or holds no text. Logs each read.
     static int SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, char16_t* text, int size);
     // Deletes the slot of that name and logs it; 0 or -1.
     static int SlotDelete(OzmExtdataClass* extdata_class, const char16_t* slot);

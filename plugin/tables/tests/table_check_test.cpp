@@ -1,15 +1,21 @@
 // The table check on a small drawing in kormo's session: a table deleted by hand, or left on a
 // sheet that is gone, loses its slots, its notes and their slots; a table without notes is deleted
 // with its slots and parameters; a table with a note stays; slots that do not parse stay; a drawing
-// without the class stays as it is.
+// without the class stays as it is. Note slots and slot reads of the chart's link object.
 #include "host/session.h"
 #include "plugin/entry/host_binding.h"
+#include "plugin/entry/options.h"
 #include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
+#include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +122,85 @@ TEST_F(TableCheck, DrawingWithoutTheClassStaysAsItIs) {
     EXPECT_EQ(m.version, stamp);
     EXPECT_EQ(ids(m.tables), std::vector<int>{10});
     EXPECT_TRUE(m.extdata.empty());
+}
+
+TEST_F(TableCheck, NoteSlotsReadOrAreRefused) {
+    struct Case {
+        const char* slot;
+        const char16_t* value;
+        const char16_t* expected_text;
+        int status;
+        int ref_id;
+        const char* key;
+    } cases[] = {
+        {"not_3_7_12", u"4711 A3", nullptr, 0, 4711, "4711"},
+        {"not_3_7_12", u"4711 A3", u"a3", 0, 4711, "4711"},
+        {"not_3_7_12", u"4711 A3", u"A4", -26, -1, ""},
+        {"not_3_7_12", u"4711", nullptr, -1, -1, ""},
+        {"not_3_7_12", u"A3", nullptr, -1, -1, ""},
+        {"not_3_7_12_4711", u"A3", u"A3", 0, 4711, "4711"},
+        {"not_3_7_12_id", u"SRF_4711", nullptr, -1, -1, ""},
+        {"not_3_-7_12", u"4711 A3", nullptr, -1, -1, ""},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Model& m = drawing("NOTE_READ_" + std::to_string(run++));
+        slot(m, c.slot, c.value);
+        OzmExtdataClass cls{};
+        ASSERT_EQ(CExtdata::ClassFind(handle_of(&m), u"krz_hc", &cls), 0);
+        SNoteSlot note;
+        note.iViewId = 99;
+        note.iRefId = 99;
+        EXPECT_EQ(CExtdata::ReadNoteSlot(tvq::widen(c.slot).c_str(), &cls, &note, c.expected_text), c.status)
+            << c.slot << " = " << tvq::narrow(c.value);
+        EXPECT_EQ(note.iViewId, c.status == 0 ? 3 : -1) << c.slot << " = " << tvq::narrow(c.value);
+        EXPECT_EQ(note.iRefId, c.ref_id) << c.slot << " = " << tvq::narrow(c.value);
+        EXPECT_EQ(tvq::narrow(tvq::wview(note.szKey)), c.key) << c.slot;
+    }
+}
+
+TEST_F(TableCheck, SlotReadsCutTextAndLogEachRead) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tables_slot_read";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::filesystem::remove(dir / "holechart.log");
+    const SOptions saved = g_Options;
+    g_Options.TVQ_DEBUG_INFO = 1;
+
+    Model& m = drawing("SLOT_READ");
+    slot(m, "tab_1_10", std::u16string(300, u'k'));
+    slot(m, "name", u"text");
+    m.extdata.push_back({"krz_hc", "count", 5L});
+    OzmExtdataClass cls{};
+    ASSERT_EQ(CExtdata::ClassFind(handle_of(&m), u"krz_hc", &cls), 0);
+    struct Case {
+        const char16_t* slot;
+        int size;
+        int status;
+        std::string text;
+        std::string log;
+    } cases[] = {
+        {u"tab_1_10", 256, 0, std::string(255, 'k'),
+         "  Read Data: CLASS: krz_hc; ID: -1; SLOTNAME: tab_1_10; DATA: " + std::string(255, 'k') + "\n"},
+        {u"name", 3, 0, "te", "  Read Data: CLASS: krz_hc; ID: -1; SLOTNAME: name; DATA: te\n"},
+        {u"count", 81, -1, "",
+         "  Read Data failed (INVALID DATATYPE): CLASS: krz_hc; ID: -1; SLOTNAME: count\n"},
+        {u"absent", 81, -1, "",
+         "  Read Data failed (OZMEXTDATA_TK_SLOT_NOT_FOUND): CLASS: krz_hc; ID: -1; SLOTNAME: absent\n"},
+    };
+    for (const Case& c : cases) {
+        char16_t text[256] = u"stale";
+        EXPECT_EQ(CExtdata::SlotRead(&cls, c.slot, text, c.size), c.status) << tvq::narrow(c.slot);
+        EXPECT_EQ(tvq::narrow(tvq::wview(text)), c.text) << tvq::narrow(c.slot);
+    }
+    std::ifstream in(dir / "holechart.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const Case& c : cases) {
+        EXPECT_NE(log.find(c.log), std::string::npos) << c.log << "in\n" << log;
+    }
+    g_Options = saved;
+    std::filesystem::current_path(cwd);
 }
 
 } // namespace
