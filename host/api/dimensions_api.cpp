@@ -2,6 +2,7 @@
 // feature (every feature of its group), and each dimension's value, tolerances, decimals, symbol,
 // relation flag, tolerance-table label and text lines. Dimensions are items of type 10 owned by the
 // feature's model.
+#include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
@@ -53,15 +54,7 @@ int OzmFeatureDimensionVisit_v(int, const OzmModelitem* feature, OzmDimensionVis
     for (const Dimension& d : f->dimensions) {
         items.push_back(OzmDimension{dimension_type, d.id, feature->owner});
     }
-    for (OzmDimension& item : items) {
-        if (filter && filter(&item, data) != 0) {
-            continue;
-        }
-        if (int status = action(&item, OZM_TK_NO_ERROR, data)) {
-            return status;
-        }
-    }
-    return OZM_TK_NO_ERROR;
+    return visit_items(items, action, filter, data);
 }
 
 int OzmUdfDimensionsCollect_v(int, const OzmGroup* udf, OzmArray* dimensions) {

@@ -2,6 +2,7 @@
 // matrix of a coordinate system, and layer changes (new layers, display states, items put on them).
 // A visit runs in model order and ends with the action's first status other than 0 (0 when it ran
 // through); an assembly's components follow its own features as features of type 1000.
+#include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 #include "host/text.h"
@@ -25,20 +26,6 @@ Component* component_of(const OzmModelitem* item) {
         }
     }
     return nullptr;
-}
-
-// Runs the action over the items; the filter's non-zero answer skips an item.
-template <class Action, class Filter>
-int visit_items(std::vector<OzmModelitem> items, Action action, Filter filter, void* data) {
-    for (OzmModelitem& item : items) {
-        if (filter && filter(&item, data) != 0) {
-            continue;
-        }
-        if (int status = action(&item, OZM_TK_NO_ERROR, data)) {
-            return status;
-        }
-    }
-    return OZM_TK_NO_ERROR;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 // What hole recognition reads of dimensions and geometric tolerances beyond their values: the name a
 // dimension has in its user-defined feature, whether it was regenerated negative, and the model's
 // geometric tolerances with the dimension each is attached to.
+#include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 #include "host/text.h"
@@ -70,15 +71,7 @@ int OzmMdlGtolVisit_v(int, OzmMdl model, OzmGeomitemVisitAction action, OzmGeomi
     for (const Gtol& g : m->gtols) {
         items.push_back(OzmModelitem{gtol_item_type, g.id, model});
     }
-    for (OzmModelitem& item : items) {
-        if (filter && filter(&item, data) != 0) {
-            continue;
-        }
-        if (int status = action(&item, OZM_TK_NO_ERROR, data)) {
-            return status;
-        }
-    }
-    return OZM_TK_NO_ERROR;
+    return visit_items(items, action, filter, data);
 }
 
 // A tolerance attached to no dimension gives the item {-1, -1, null}.

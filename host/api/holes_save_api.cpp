@@ -15,34 +15,25 @@ namespace kormo::api {
 
 namespace {
 
-nlohmann::json parameter_json(const Parameter& p) {
-    nlohmann::json j = {{"name", p.name}, {"type", p.type}};
-    std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::u16string>) {
-                j["value"] = to_utf8(v);
+// A parameter's or slot's value as the model file writes it: texts as UTF-8, numbers as they are.
+template <class Variant> nlohmann::json value_json(const Variant& value) {
+    return std::visit(
+        [](const auto& v) -> nlohmann::json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::u16string>) {
+                return to_utf8(v);
             } else {
-                j["value"] = v;
+                return v;
             }
         },
-        p.value);
-    return j;
+        value);
+}
+
+nlohmann::json parameter_json(const Parameter& p) {
+    return {{"name", p.name}, {"type", p.type}, {"value", value_json(p.value)}};
 }
 
 nlohmann::json slot_json(const ExtSlot& s) {
-    nlohmann::json j = {{"class", s.class_name}, {"slot", s.slot}};
-    std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::u16string>) {
-                j["value"] = to_utf8(v);
-            } else {
-                j["value"] = v;
-            }
-        },
-        s.value);
-    return j;
+    return {{"class", s.class_name}, {"slot", s.slot}, {"value", value_json(s.value)}};
 }
 
 } // namespace
