@@ -62,6 +62,7 @@ int ui_appearance_dialog(const char16_t* title);
 int _ui_in_main_thread(void);
 void _ui_msg_reset(void);
 void _ui_msg_error(int level, const char* format, ...);
+void _ui_msg_info(int level, const char* format, ...);
 void _ui_end_callback_processing(void);
 void _ui_update(void);
 }

@@ -153,6 +153,14 @@ void _ui_msg_error(int level, const char* format, ...) {
     va_end(args);
     std::fputc('\n', stderr);
 }
+void _ui_msg_info(int level, const char* format, ...) {
+    std::fprintf(stderr, "UI info (level %d): ", level);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
 void _ui_end_callback_processing(void) {}
 void _ui_update(void) {}
 }

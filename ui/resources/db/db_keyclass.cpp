@@ -1,0 +1,156 @@
+// Keyclasses: value layouts shared by classed keys, made from template keys.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/db/detail/store.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+
+namespace {
+
+int LayoutClass(int16_t type) {
+    return db_type_info(type)->layout_class;
+}
+
+// Larger layout class first, then the smaller value name.
+bool LayoutBefore(const DBValue& a, const DBValue& b) {
+    const int ca = LayoutClass(a.type);
+    const int cb = LayoutClass(b.type);
+    return ca != cb ? ca > cb : a.name < b.name;
+}
+
+DBKeyClass* AppendKeyClass() {
+    DBStore& s = db_store();
+    if (s.keyclass_count >= DB_KC_DIRECT_CLASS) {
+        return nullptr;
+    }
+    if (s.keyclasses == nullptr) {
+        s.keyclasses = static_cast<DBKeyClass*>(xar_alloc(1, sizeof(DBKeyClass), 3));
+    } else if (xar_extend(&s.keyclasses, 1) == nullptr) {
+        return nullptr;
+    }
+    if (s.keyclasses == nullptr) {
+        return nullptr;
+    }
+    return &s.keyclasses[s.keyclass_count++];
+}
+
+} // namespace
+
+int db_add_keyclass(DBHandle handle, uint16_t* number) {
+    static const char* const op = "db_add_keyclass";
+    DBKey* key = db_decode_key(handle, nullptr);
+    if (key == nullptr) {
+        _ui_msg_error(4, "DB: %s - invalid key handle %08x for source", op, handle);
+        return 0;
+    }
+    if (key->keyclass != DB_KC_DIRECT) {
+        // A key of the direct keyclass holds classed handles, not slots: it cannot be converted either.
+        _ui_msg_error(4, "DB: %s - key %08x is a member of keyclass %d", op, handle, int(int16_t(key->keyclass)));
+        return 0;
+    }
+    DBStore& s = db_store();
+    DBKeyClass* klass = AppendKeyClass();
+    if (klass == nullptr) {
+        _ui_msg_error(4, "DB: %s - too many keyclasses", op);
+        return 0;
+    }
+    const uint16_t made = uint16_t(s.keyclass_count - 1);
+    if (number) {
+        *number = made;
+    }
+    std::memset(klass, 0, sizeof *klass);
+    std::fill(std::begin(klass->place), std::end(klass->place), int16_t(-1));
+    std::fill(std::begin(klass->type), std::end(klass->type), int8_t(-1));
+    const int count = key->value_count;
+    klass->names = static_cast<uint16_t*>(getmem(int32_t(sizeof(uint16_t)) * (count > 0 ? count : 1)));
+    DBValue* records = static_cast<DBValue*>(key->values);
+    if (count > 0) {
+        std::stable_sort(records, records + count, LayoutBefore);
+    }
+    int size = 0;
+    int mask = 1;
+    int base = -1;
+    for (int i = 0; i < count; ++i) {
+        const int name = records[i].name;
+        const int type = records[i].type;
+        klass->type[name] = int8_t(type);
+        klass->names[i] = uint16_t(name);
+        if (base < 0 && type != DB_Int1) {
+            klass->place[name] = int16_t(size);
+        } else {
+            if (base < 0) {
+                base = size;
+            }
+            klass->place[name] = int16_t(((size - base) << 8) | mask);
+            if (mask == 0x80) {
+                size += 1;
+                mask = 1;
+            } else {
+                mask <<= 1;
+            }
+        }
+        size += db_block_place_size(type);
+        s.table[records[i].handle & DB_SLOT_MASK].address = &records[i];
+    }
+    klass->value_count = uint16_t(count);
+    klass->data_size = uint16_t(size + 1);
+    klass->bit_base = int16_t(base < 0 ? 0 : base);
+
+    const DBHandle dummy_handle = db_copy_node(key->parent, "__kcdummy", made, handle);
+    DBKey* dummy = dummy_handle == DB_NULL_HANDLE ? nullptr : db_decode_key(dummy_handle, nullptr);
+    if (dummy == nullptr) {
+        _ui_msg_error(4, "DB: %s - invalid key handle %08x for dummy", op, handle);
+        return 0;
+    }
+    key = db_decode_key(handle, nullptr);
+    if (key == nullptr) {
+        _ui_msg_error(4, "DB: %s - invalid key handle %08x for source", op, handle);
+        return 0;
+    }
+    std::swap(key->values, dummy->values);
+    std::swap(key->value_count, dummy->value_count);
+    key->keyclass = made;
+    dummy->keyclass = DB_KC_DIRECT;
+    db_delete_key_record(dummy, true);
+    return 1;
+}
+
+uint16_t db_duplicate_keyclass(uint16_t number) {
+    DBStore& s = db_store();
+    if (number >= s.keyclass_count) {
+        return 0xFFFF;
+    }
+    const DBKeyClass original = s.keyclasses[number];
+    DBKeyClass* copy = AppendKeyClass();
+    if (copy == nullptr) {
+        return 0xFFFF;
+    }
+    *copy = original;
+    const int32_t bytes = int32_t(sizeof(uint16_t)) * (original.value_count > 0 ? original.value_count : 1);
+    copy->names = static_cast<uint16_t*>(getmem(bytes));
+    std::memcpy(copy->names, original.names, size_t(bytes));
+    return uint16_t(s.keyclass_count - 1);
+}
+
+int db_set_shared_values(uint16_t number, int count, const int32_t* names) {
+    DBStore& s = db_store();
+    if (number >= s.keyclass_count) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (names[i] >= 0 && names[i] < DB_MAX_VALUE_NAME) {
+            s.keyclasses[number].place[names[i]] = -2;
+        }
+    }
+    return 1;
+}
+
+int db_value_on_parent(DBHandle handle, int name) {
+    DBKey* key = db_decode_key(handle, "db_value_on_parent", "key_handle");
+    if (key == nullptr || key->keyclass >= DB_KC_DIRECT_CLASS || name < 0 || name >= DB_MAX_VALUE_NAME) {
+        return 0;
+    }
+    return db_store().keyclasses[key->keyclass].place[name] == -2 ? 1 : 0;
+}

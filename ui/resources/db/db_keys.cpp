@@ -1,0 +1,599 @@
+// The handle table and the tree of keys.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/db/detail/store.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kInitialSubkeys = 5;
+
+DBHandle MakeHandle(uint32_t slot, uint32_t generation) {
+    return (generation << 20) | slot;
+}
+
+int SubkeyCapacity(const DBKey* key) {
+    return key->subkeys ? getmem_size(key->subkeys) / int32_t(sizeof(DBKey)) : 0;
+}
+
+char* CopyName(const char* name) {
+    const size_t n = std::strlen(name) + 1;
+    char* copy = static_cast<char*>(getmem(int32_t(n)));
+    if (copy) {
+        std::memcpy(copy, name, n);
+    }
+    return copy;
+}
+
+void ReportNotKey(const char* op, const char* what, DBHandle handle) {
+    _ui_msg_error(4, "DB: %s - %s is not a key handle (%08x)", op, what, handle);
+}
+
+// Moves the record at m to t and rewrites the entries in between.
+void MoveRecord(DBKey* parent, int m, int t) {
+    if (m == t) {
+        return;
+    }
+    DBKey moving = parent->subkeys[m];
+    if (m < t) {
+        std::memmove(&parent->subkeys[m], &parent->subkeys[m + 1], sizeof(DBKey) * size_t(t - m));
+    } else {
+        std::memmove(&parent->subkeys[t + 1], &parent->subkeys[t], sizeof(DBKey) * size_t(m - t));
+    }
+    parent->subkeys[t] = moving;
+    db_rewrite_entries(parent, m < t ? m : t, m < t ? t : m);
+}
+
+bool CheckWhere(int where) {
+    if (where != DB_BEFORE && where != DB_AFTER) {
+        _ui_msg_error(4, "%s - Invalid value for insert <%d>, must be %s (%d) or %s (%d)", "DB: db_move_key", where,
+                      "DB_BEFORE", DB_BEFORE, "DB_AFTER", DB_AFTER);
+        return false;
+    }
+    return true;
+}
+
+void FreeSubkeys(DBKey* key) {
+    for (int i = 0; i < key->subkey_count; ++i) {
+        DBKey* sub = &key->subkeys[i];
+        FreeSubkeys(sub);
+        db_free_key_values(sub);
+        db_release_handle(sub->handle);
+    }
+    freemem_and_clear(&key->subkeys);
+    key->subkey_count = 0;
+    freemem_and_clear(&key->name);
+}
+
+} // namespace
+
+DBStore& db_store() {
+    static DBStore store;
+    return store;
+}
+
+DBKey* db_slot_key(DBHandle handle) {
+    DBStore& s = db_store();
+    const uint32_t slot = handle & DB_SLOT_MASK;
+    if (s.table == nullptr || int32_t(slot) >= s.entries) {
+        return nullptr;
+    }
+    return static_cast<DBKey*>(s.table[slot].address);
+}
+
+DBKey* db_decode_key(DBHandle handle, const char* op, const char* what) {
+    DBKey* key = nullptr;
+    if (handle != DB_NULL_HANDLE) {
+        key = db_slot_key(handle);
+        if (key && (handle & DB_CLASS_FLAG) && key->keyclass != DB_KC_DIRECT_CLASS) {
+            key = nullptr;
+        }
+    }
+    if (key == nullptr && op) {
+        ReportNotKey(op, what, handle);
+    }
+    return key;
+}
+
+DBHandle db_alloc_handle(int slot_type, void* address) {
+    DBStore& s = db_store();
+    DBHandle handle;
+    if (s.free_head != DB_NULL_HANDLE) {
+        handle = s.free_head;
+        s.free_head = s.table[handle & DB_SLOT_MASK].next_free;
+    } else {
+        if (s.entries >= int32_t(DB_SLOT_MASK)) {
+            _ui_msg_error(4, "DB: db_alloc_handle - handle table is full");
+            return DB_NULL_HANDLE;
+        }
+        if (s.entries % DB_TABLE_STEP == 0) {
+            auto* grown = static_cast<DBHandleEntry*>(
+                relocmem(s.table, int32_t(sizeof(DBHandleEntry)) * (s.entries + DB_TABLE_STEP)));
+            if (grown == nullptr) {
+                return DB_NULL_HANDLE;
+            }
+            s.table = grown;
+        }
+        handle = uint32_t(s.entries);
+        s.table[handle] = DBHandleEntry{};
+        ++s.entries;
+    }
+    DBHandleEntry& e = s.table[handle & DB_SLOT_MASK];
+    e.type = uint16_t(slot_type);
+    e.address = address;
+    return handle;
+}
+
+void db_release_handle(DBHandle handle) {
+    DBStore& s = db_store();
+    const uint32_t slot = handle & DB_SLOT_MASK;
+    DBHandleEntry& e = s.table[slot];
+    e.type = DB_SLOT_FREE;
+    e.next_free = s.free_head;
+    e.generation = uint16_t((e.generation + 1) % DB_GENERATIONS);
+    s.free_head = MakeHandle(slot, e.generation);
+}
+
+int db_key_is_valid(DBHandle handle) {
+    const DBStore& s = db_store();
+    const uint32_t slot = handle & DB_SLOT_MASK;
+    if (slot == DB_SLOT_MASK || int32_t(slot) >= s.entries || handle == DB_NULL_HANDLE || (handle & DB_CLASS_FLAG)) {
+        return 0;
+    }
+    const DBHandleEntry& e = s.table[slot];
+    return e.type == DB_SLOT_KEY && ((handle >> 20) & 0x7FF) == e.generation ? 1 : 0;
+}
+
+void db_rewrite_entries(DBKey* parent, int from, int to) {
+    DBStore& s = db_store();
+    for (int i = from; i <= to && i < parent->subkey_count; ++i) {
+        DBKey* record = &parent->subkeys[i];
+        record->index = i;
+        s.table[record->handle & DB_SLOT_MASK].address = record;
+    }
+}
+
+int db_initialize(int version) {
+    DBStore& s = db_store();
+    s.table = static_cast<DBHandleEntry*>(getmem(int32_t(sizeof(DBHandleEntry)) * DB_TABLE_STEP));
+    s.entries = DB_TABLE_STEP;
+    for (int i = 0; i < DB_TABLE_STEP; ++i) {
+        s.table[i].next_free = i + 1 < DB_TABLE_STEP ? DBHandle(i + 1) : DB_NULL_HANDLE;
+    }
+    s.free_head = 0;
+    s.root = DBKey{};
+    s.root.name = CopyName("");
+    s.root.parent = DB_NULL_HANDLE;
+    s.root.keyclass = DB_KC_DIRECT;
+    s.root.index = -1;
+    s.root.handle = db_alloc_handle(DB_SLOT_KEY, &s.root);
+    s.keyclasses = nullptr;
+    s.keyclass_count = 0;
+    for (int i = 0; i < DB_TYPE_COUNT; ++i) {
+        s.types[i] = *db_type_info(i);
+    }
+    s.version = version;
+    return 1;
+}
+
+int db_get_version() {
+    return db_store().version;
+}
+
+int db_terminate() {
+    DBStore& s = db_store();
+    if (s.table == nullptr) {
+        return 1;
+    }
+    db_free_key_values(&s.root);
+    FreeSubkeys(&s.root);
+    for (int i = 0; i < s.keyclass_count; ++i) {
+        freemem(s.keyclasses[i].names);
+    }
+    xar_free(&s.keyclasses);
+    s.keyclass_count = 0;
+    freemem_and_clear(&s.table);
+    s.entries = 0;
+    s.free_head = DB_NULL_HANDLE;
+    s.root = DBKey{};
+    s.version = -1;
+    db_cells_reset();
+    return 1;
+}
+
+int db_name_is_valid(const char* name) {
+    if (name == nullptr || name[0] == 0) {
+        _ui_msg_error(4, "DB: db_name_is_valid - Name '%s' is reserved", name ? name : "");
+        return 0;
+    }
+    if (std::strchr(name, '/')) {
+        _ui_msg_error(4, "DB: db_name_is_valid - Name '%s' contains delimiter character", name);
+        return 0;
+    }
+    return 1;
+}
+
+DBHandle db_add_subkey_low(DBHandle parent_handle, const char* name, int32_t keyclass, int32_t initial) {
+    if (!db_name_is_valid(name)) {
+        return DB_NULL_HANDLE;
+    }
+    DBStore& s = db_store();
+    DBKey* parent = db_slot_key(parent_handle);
+    if (parent == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    const uint16_t kc = uint16_t(keyclass);
+    if (kc < DB_KC_DIRECT_CLASS && kc >= s.keyclass_count) {
+        _ui_msg_error(4, "DB: db_add_subkey_low - invalid keyclass %d", int(kc));
+        return DB_NULL_HANDLE;
+    }
+    char* own_name = CopyName(name);
+    DBKey* subkeys = parent->subkeys;
+    bool moved = false;
+    if (subkeys == nullptr) {
+        subkeys = static_cast<DBKey*>(getmem(int32_t(sizeof(DBKey)) * kInitialSubkeys));
+        moved = true;
+    } else if (parent->subkey_count >= SubkeyCapacity(parent)) {
+        const int capacity = SubkeyCapacity(parent);
+        subkeys = static_cast<DBKey*>(
+            relocmem(subkeys, int32_t(sizeof(DBKey)) * (parent->subkey_count + capacity / 10 + 5)));
+        moved = subkeys != parent->subkeys;
+    }
+    if (subkeys == nullptr || own_name == nullptr) {
+        freemem(own_name);
+        return DB_NULL_HANDLE;
+    }
+    parent->subkeys = subkeys;
+    const int position = parent->subkey_count++;
+    DBKey* record = &subkeys[position];
+    *record = DBKey{};
+    record->name = own_name;
+    record->parent = parent->handle;
+    record->index = position;
+    record->keyclass = kc;
+    if (initial > 0) {
+        record->subkeys = static_cast<DBKey*>(getmem(int32_t(sizeof(DBKey)) * initial));
+    }
+    if (kc < DB_KC_DIRECT_CLASS) {
+        const DBKeyClass& klass = s.keyclasses[kc];
+        record->values = getmem(klass.data_size);
+        record->value_count = int16_t(klass.value_count);
+    }
+    record->handle = db_alloc_handle(DB_SLOT_KEY, record);
+    if (record->handle == DB_NULL_HANDLE) {
+        freemem(record->values);
+        freemem(record->subkeys);
+        freemem(record->name);
+        --parent->subkey_count;
+        return DB_NULL_HANDLE;
+    }
+    if (moved) {
+        db_rewrite_entries(parent, 0, parent->subkey_count - 1);
+    }
+    return record->handle;
+}
+
+DBHandle db_add_key_by_handle(DBHandle parent, const char* name, int32_t keyclass) {
+    return db_add_subkey_low(parent, name, keyclass, -1);
+}
+
+DBHandle db_add_key(const char* path, const char* name, int32_t keyclass) {
+    if (path == nullptr) {
+        _ui_msg_error(0x8000000, "DB: db_add_key - No path given");
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle parent = db_key_by_name(path);
+    if (parent == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "DB: db_add_key - Path given does not exist <%s>", path);
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle key = db_add_subkey_low(parent, name, keyclass, -1);
+    if (key == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "DB: db_add_key - failed to add key <%s>, at path <%s>", name ? name : "", path);
+    }
+    return key;
+}
+
+DBHandle db_key_by_name(const char* path) {
+    if (path == nullptr || path[0] == 0) {
+        _ui_msg_error(4, "DB: db_key_by_name - No path given");
+        return DB_NULL_HANDLE;
+    }
+    DBKey* current = db_decode_key(db_store().root.handle, nullptr);
+    if (current == nullptr) {
+        ReportNotKey("db_key_by_name", "handle of given path", db_store().root.handle);
+        return DB_NULL_HANDLE;
+    }
+    const char* at = path;
+    while (*at) {
+        if (*at == '/') {
+            ++at;
+            continue;
+        }
+        const char* end = std::strchr(at, '/');
+        const size_t n = end ? size_t(end - at) : std::strlen(at);
+        if (n == 1 && at[0] == '.') {
+        } else if (n == 2 && at[0] == '.' && at[1] == '.') {
+            if (current->parent != DB_NULL_HANDLE) {
+                current = db_slot_key(current->parent);
+            }
+        } else {
+            DBKey* found = nullptr;
+            for (int i = 0; i < current->subkey_count && found == nullptr; ++i) {
+                const char* candidate = current->subkeys[i].name;
+                if (std::strncmp(candidate, at, n) == 0 && candidate[n] == 0) {
+                    found = &current->subkeys[i];
+                }
+            }
+            if (found == nullptr) {
+                _ui_msg_error(4, "DB: db_key_by_name - No such path <%s>", path);
+                return DB_NULL_HANDLE;
+            }
+            current = found;
+        }
+        at += n;
+    }
+    return current->handle;
+}
+
+namespace {
+
+// The first subkey of that name; op names the caller in messages.
+DBKey* FindSubkey(DBHandle handle, const char* name, const char* op) {
+    if (name == nullptr || name[0] == 0) {
+        _ui_msg_error(4, "DB: %s - No name given", op);
+        return nullptr;
+    }
+    DBKey* key = db_decode_key(handle, op, "key_handle");
+    if (key == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < key->subkey_count; ++i) {
+        if (std::strcmp(key->subkeys[i].name, name) == 0) {
+            return &key->subkeys[i];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DBHandle db_subkey_by_name(DBHandle handle, const char* name) {
+    const DBKey* found = FindSubkey(handle, name, "db_subkey_by_name");
+    return found ? found->handle : DB_NULL_HANDLE;
+}
+
+int db_subkey_index_by_name(DBHandle handle, const char* name) {
+    const DBKey* found = FindSubkey(handle, name, "db_subkey_index_by_name");
+    return found ? found->index : -1;
+}
+
+DBHandle db_subkey_by_index(DBHandle handle, int position) {
+    DBKey* key = db_decode_key(handle, "db_subkey_by_index");
+    if (key == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (position < 0) {
+        position = 0;
+    }
+    return position < key->subkey_count ? key->subkeys[position].handle : DB_NULL_HANDLE;
+}
+
+DBHandle db_first_subkey(DBHandle handle) {
+    DBKey* key = db_decode_key(handle, "db_first_subkey");
+    return key && key->subkey_count > 0 ? key->subkeys[0].handle : DB_NULL_HANDLE;
+}
+
+DBHandle db_last_subkey(DBHandle handle) {
+    DBKey* key = db_decode_key(handle, "db_last_subkey");
+    return key && key->subkey_count > 0 ? key->subkeys[key->subkey_count - 1].handle : DB_NULL_HANDLE;
+}
+
+DBHandle db_next_subkey(DBHandle handle, DBHandle previous) {
+    DBKey* key = db_decode_key(handle, "db_next_subkey");
+    if (key == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (previous == DB_NULL_HANDLE) {
+        return db_first_subkey(handle);
+    }
+    DBKey* prev = db_decode_key(previous, "db_next_subkey", "prev_handle");
+    if (prev == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (prev->parent != key->handle) {
+        _ui_msg_error(4, "DB: db_next_subkey - handle is not the parent key of prev_handle");
+        return DB_NULL_HANDLE;
+    }
+    for (int i = 0; i < key->subkey_count; ++i) {
+        if (key->subkeys[i].handle == previous) {
+            return i + 1 < key->subkey_count ? key->subkeys[i + 1].handle : DB_NULL_HANDLE;
+        }
+    }
+    _ui_msg_error(4, "DB: db_next_subkey - Could not find prev_handle in the list of handle's \nsubkeys even "
+                     "though handle IS the parent of prev_handle - Weird !");
+    return DB_NULL_HANDLE;
+}
+
+DBHandle db_prev_subkey(DBHandle handle, DBHandle next) {
+    DBKey* key = db_decode_key(handle, "db_prev_subkey");
+    if (key == nullptr || key->subkey_count == 0) {
+        return DB_NULL_HANDLE;
+    }
+    if (next == DB_NULL_HANDLE) {
+        return key->subkeys[key->subkey_count - 1].handle;
+    }
+    DBKey* following = db_decode_key(next, "db_prev_subkey", "next_handle");
+    if (following == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (following->parent != key->handle) {
+        _ui_msg_error(4, "DB: db_prev_subkey - handle is not the parent key of next_handle");
+        return DB_NULL_HANDLE;
+    }
+    for (int i = key->subkey_count - 1; i >= 0; --i) {
+        if (key->subkeys[i].handle == next) {
+            return i > 0 ? key->subkeys[i - 1].handle : DB_NULL_HANDLE;
+        }
+    }
+    _ui_msg_error(4, "DB: db_prev_subkey - Could not find next_handle in the list of handle's\nsubkeys, even "
+                     "though handle IS the parent of next_handle - Weird !");
+    return DB_NULL_HANDLE;
+}
+
+DBHandle db_parent_key(DBHandle handle) {
+    DBKey* key = db_decode_key(handle, "db_parent_key");
+    return key ? key->parent : DB_NULL_HANDLE;
+}
+
+const char* db_key_name(DBHandle handle) {
+    DBKey* key = db_decode_key(handle, "db_key_name");
+    return key ? key->name : nullptr;
+}
+
+const char* db_key_path(DBHandle handle) {
+    static char buffer[DB_PATH_MAX + 1];
+    DBKey* key = db_decode_key(handle, "db_key_path");
+    if (key == nullptr) {
+        return nullptr;
+    }
+    char* front = buffer + DB_PATH_MAX;
+    *front = 0;
+    while (key && key->parent != DB_NULL_HANDLE) {
+        const size_t n = std::strlen(key->name);
+        if (size_t(front - buffer) < n + 1) {
+            return nullptr;
+        }
+        front -= n;
+        std::memcpy(front, key->name, n);
+        *--front = '/';
+        key = db_slot_key(key->parent);
+    }
+    if (*front == 0) {
+        *--front = '/';
+    }
+    return front;
+}
+
+int db_key_index(DBHandle handle) {
+    DBKey* key = db_decode_key(handle, "db_key_index");
+    return key ? key->index : -1;
+}
+
+int db_num_subkeys(DBHandle handle) {
+    return db_slot_key(handle)->subkey_count;
+}
+
+int db_num_values(DBHandle handle) {
+    return db_slot_key(handle)->value_count;
+}
+
+
+void db_delete_key_record(DBKey* key, bool release) {
+    FreeSubkeys(key);
+    db_free_key_values(key);
+    const DBHandle handle = key->handle;
+    if (release) {
+        db_release_handle(handle);
+    }
+    DBKey* parent = db_slot_key(key->parent);
+    if (parent == nullptr) {
+        return;
+    }
+    for (int i = 0; i < parent->subkey_count; ++i) {
+        if (parent->subkeys[i].handle == handle) {
+            std::memmove(&parent->subkeys[i], &parent->subkeys[i + 1],
+                         sizeof(DBKey) * size_t(parent->subkey_count - i - 1));
+            --parent->subkey_count;
+            db_rewrite_entries(parent, i, parent->subkey_count - 1);
+            return;
+        }
+    }
+}
+
+int db_del_key(DBHandle handle) {
+    DBKey* key = db_decode_key(handle, "db_del_key");
+    if (key == nullptr) {
+        return 0;
+    }
+    if (key->parent == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "DB: db_del_key - Cannot delete root key");
+        return 0;
+    }
+    db_delete_key_record(key, true);
+    return 1;
+}
+
+int db_rename_key_name(DBHandle handle, const char* name) {
+    DBKey* key = db_decode_key(handle, "db_rename_key_name");
+    if (key == nullptr || name == nullptr) {
+        return 0;
+    }
+    if (std::strlen(name) < std::strlen(key->name)) {
+        std::strcpy(key->name, name);
+        return 1;
+    }
+    char* copy = CopyName(name);
+    if (copy == nullptr) {
+        return 0;
+    }
+    freemem(key->name);
+    key->name = copy;
+    return 1;
+}
+
+int db_move_key(DBHandle parent_handle, int where, const char* reference, const char* name) {
+    if (!CheckWhere(where)) {
+        return 0;
+    }
+    if (name == nullptr) {
+        _ui_msg_error(4, "DB: db_move_key - No name given");
+        return 0;
+    }
+    DBKey* parent = db_slot_key(parent_handle);
+    int m = -1;
+    int r = -1;
+    for (int i = 0; i < parent->subkey_count; ++i) {
+        const char* sub = parent->subkeys[i].name;
+        if (m < 0 && std::strcmp(sub, name) == 0) {
+            m = i;
+        } else if (reference && r < 0 && std::strcmp(sub, reference) == 0) {
+            r = i;
+        }
+    }
+    if (reference && r < 0) {
+        _ui_msg_error(4, "DB: db_move_key - no such child <%s>", reference);
+        return 0;
+    }
+    if (m < 0) {
+        _ui_msg_error(4, "DB: db_move_key - no such child <%s> to move", name);
+        return 0;
+    }
+    int t;
+    if (reference == nullptr) {
+        t = where == DB_BEFORE ? 0 : parent->subkey_count - 1;
+    } else if (r < m) {
+        t = where == DB_BEFORE ? r : r + 1;
+    } else {
+        t = where == DB_BEFORE ? r - 1 : r;
+    }
+    MoveRecord(parent, m, t);
+    return 1;
+}
+
+int db_move_key_by_index(DBHandle parent_handle, int where, int target, int source) {
+    if (!CheckWhere(where)) {
+        return 0;
+    }
+    DBKey* parent = db_slot_key(parent_handle);
+    if (target == -1) {
+        target = where == DB_BEFORE ? 0 : parent->subkey_count - 1;
+    }
+    if (source < 0 || source >= parent->subkey_count || target < 0 || target >= parent->subkey_count) {
+        _ui_msg_error(4, "DB: db_move_key_by_index - position out of range (%d, %d)", target, source);
+        return 0;
+    }
+    MoveRecord(parent, source, target);
+    return 1;
+}

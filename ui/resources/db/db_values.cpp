@@ -1,0 +1,981 @@
+// Values of the three kinds of keys: records of direct keys and keys of the
+// direct keyclass, data blocks of classed keys; value handles and every value
+// operation.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/db/detail/store.h"
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+struct Cells {
+    std::deque<void*> slots{nullptr}; // reference 0 means no address
+    std::vector<uint32_t> unused;
+};
+Cells& cells() {
+    static Cells c;
+    return c;
+}
+
+DBValue* Records(const DBKey* key) {
+    return static_cast<DBValue*>(key->values);
+}
+
+bool IsClassed(const DBKey* key) {
+    return key->keyclass < DB_KC_DIRECT_CLASS;
+}
+
+DBHandle ClassedHandle(const DBKey* key, int name) {
+    return DB_CLASS_FLAG | (uint32_t(name) << 20) | (key->handle & DB_SLOT_MASK);
+}
+
+bool IsIntegerKind(int kind) {
+    return kind == 1 || kind == 6 || kind == 7 || kind == 8;
+}
+
+int Count(const DBPlace& place) {
+    if (!(place.kind & DB_KIND_ARRAY)) {
+        return 1;
+    }
+    return xar_count_safe(place.place);
+}
+
+void* ArrayOf(const DBPlace& place) {
+    return *static_cast<void**>(place.place);
+}
+
+const char kEmpty[1] = "";
+const char16_t kWideEmpty[1] = u"";
+
+// Frees the strings of positions [first, first + n) of a string array.
+void FreeStrings(void* array, int first, int n) {
+    void** elements = static_cast<void**>(array);
+    for (int i = first; i < first + n; ++i) {
+        freemem_and_clear(&elements[i]);
+    }
+}
+
+bool IsStringArray(int kind) {
+    return kind == (DB_KIND_ARRAY | 3) || kind == (DB_KIND_ARRAY | 4);
+}
+
+// Reads a value into out as db_retrieve_value does.
+void RetrieveInto(const DBPlace& place, void* out, int int1_mask) {
+    switch (place.kind) {
+    case 2:
+        std::memcpy(out, place.place, sizeof(double));
+        break;
+    case 3:
+    case 4: {
+        const void* text = *static_cast<void**>(place.place);
+        if (text == nullptr) {
+            text = place.kind == 3 ? static_cast<const void*>(kEmpty) : static_cast<const void*>(kWideEmpty);
+        }
+        std::memcpy(out, &text, sizeof text);
+        break;
+    }
+    case 6:
+        *static_cast<int32_t*>(out) = (*static_cast<unsigned char*>(place.place) & int1_mask) ? 1 : 0;
+        break;
+    case 7:
+        *static_cast<int32_t*>(out) = *static_cast<int8_t*>(place.place);
+        break;
+    case 8: {
+        int16_t v;
+        std::memcpy(&v, place.place, sizeof v);
+        *static_cast<int32_t*>(out) = v;
+        break;
+    }
+    case 1:
+        std::memcpy(out, place.place, sizeof(int32_t));
+        break;
+    default: // addresses and arrays
+        std::memcpy(out, place.place, sizeof(void*));
+        break;
+    }
+}
+
+} // namespace
+
+void** db_cell(uint32_t ref) {
+    Cells& c = cells();
+    return ref == 0 || ref >= c.slots.size() ? nullptr : &c.slots[ref];
+}
+
+void db_cell_store(uint32_t* ref, void* address) {
+    Cells& c = cells();
+    if (*ref != 0) {
+        if (address) {
+            c.slots[*ref] = address;
+        } else {
+            c.slots[*ref] = nullptr;
+            c.unused.push_back(*ref);
+            *ref = 0;
+        }
+        return;
+    }
+    if (address == nullptr) {
+        return;
+    }
+    if (!c.unused.empty()) {
+        *ref = c.unused.back();
+        c.unused.pop_back();
+    } else {
+        *ref = uint32_t(c.slots.size());
+        c.slots.push_back(nullptr);
+    }
+    c.slots[*ref] = address;
+}
+
+void db_cells_reset() {
+    Cells& c = cells();
+    c.slots.assign(1, nullptr);
+    c.unused.clear();
+}
+
+void DBPlace::open(DBKey* holder, int32_t value_type, void* raw, int value_mask) {
+    key = holder;
+    type = value_type;
+    kind = db_type_kind(value_type);
+    mask = value_mask;
+    if (holder && IsClassed(holder) && db_kind_is_address(kind)) {
+        cell_ref = static_cast<uint32_t*>(raw);
+        void** cell = db_cell(*cell_ref);
+        address = cell ? *cell : nullptr;
+        place = &address;
+    } else {
+        place = raw;
+    }
+}
+
+void DBPlace::close() {
+    if (cell_ref) {
+        db_cell_store(cell_ref, address);
+        cell_ref = nullptr;
+    }
+}
+
+DBKey* db_shared_holder(DBKey* key, int name) {
+    const DBStore& s = db_store();
+    while (key && IsClassed(key) && key->keyclass < s.keyclass_count && s.keyclasses[key->keyclass].place[name] == -2) {
+        key = db_slot_key(key->parent);
+    }
+    // A walk that ends on an unclassed key finds no value.
+    return key && IsClassed(key) && key->keyclass < s.keyclass_count ? key : nullptr;
+}
+
+bool db_classed_place(DBKey* key, int name, DBPlace& place) {
+    if (name < 0 || name >= DB_MAX_VALUE_NAME) {
+        return false;
+    }
+    DBKey* holder = db_shared_holder(key, name);
+    if (holder == nullptr) {
+        return false;
+    }
+    const DBKeyClass& klass = db_store().keyclasses[holder->keyclass];
+    const int entry = klass.place[name];
+    const int type = klass.type[name];
+    if (entry < 0 || type < 0) {
+        return false;
+    }
+    auto* block = static_cast<unsigned char*>(holder->values);
+    if (type == DB_Int1) {
+        place.open(holder, type, block + klass.bit_base + (entry >> 8), entry & 0xFF);
+    } else {
+        place.open(holder, type, block + entry, 0xFF);
+    }
+    return true;
+}
+
+bool db_decode_value(DBHandle value, const char* op, DBPlace& place) {
+    DBStore& s = db_store();
+    if (value != DB_NULL_HANDLE && (value & DB_CLASS_FLAG)) {
+        DBKey* key = db_slot_key(value);
+        const uint32_t slot = value & DB_SLOT_MASK;
+        if (key == nullptr || s.table[slot].type != DB_SLOT_KEY) {
+            _ui_msg_error(4, "DB: %s - can't find key for %s (%08x)", op, "classed value handle", value);
+            return false;
+        }
+        const int n = int((value >> 20) & 0x7FF);
+        if (key->keyclass == DB_KC_DIRECT_CLASS) {
+            if (n >= key->value_count) {
+                _ui_msg_error(4, "DB: %s - index %d out of range (%d) in direct keyclass", op, n, key->value_count);
+                return false;
+            }
+            DBValue* record = &Records(key)[n];
+            place.open(key, record->type, record->data.bytes, 0xFF);
+            return place.kind >= 0;
+        }
+        if (key->keyclass >= s.keyclass_count) {
+            _ui_msg_error(4, "DB: %s - invalid keyclass %d", op, int(key->keyclass));
+            return false;
+        }
+        return db_classed_place(key, n, place) && place.kind >= 0;
+    }
+    const uint32_t slot = value & DB_SLOT_MASK;
+    if (value == DB_NULL_HANDLE || int32_t(slot) >= s.entries || s.table[slot].type != DB_SLOT_VALUE ||
+        s.table[slot].address == nullptr) {
+        _ui_msg_error(4, "DB: %s - vh is not a value handle (%08x)", op, value);
+        return false;
+    }
+    DBValue* record = static_cast<DBValue*>(s.table[slot].address);
+    place.open(nullptr, record->type, record->data.bytes, 1);
+    return place.kind >= 0;
+}
+
+void db_free_place(DBPlace& place) {
+    void** slot = static_cast<void**>(place.place);
+    if (place.kind == 3 || place.kind == 4) {
+        freemem_and_clear(slot);
+    } else if (place.kind & DB_KIND_ARRAY) {
+        if (*slot && IsStringArray(place.kind)) {
+            FreeStrings(*slot, 0, xar_count_safe(slot));
+        }
+        if (*slot) {
+            xar_free(slot);
+        }
+        *slot = nullptr;
+    }
+}
+
+void db_prepare_place(DBPlace& place, int count) {
+    const DBTypeInfo* info = db_type_info(place.type);
+    if (place.kind & DB_KIND_ARRAY) {
+        void* array = count > 0 ? xar_alloc(count, info->element_size, info->growth) : nullptr;
+        std::memcpy(place.place, &array, sizeof array);
+    } else if (place.kind == 6) {
+        *static_cast<unsigned char*>(place.place) &= uint8_t(~place.mask);
+    } else if (db_kind_is_address(place.kind)) {
+        std::memset(place.place, 0, sizeof(void*));
+    } else {
+        std::memset(place.place, 0, info->element_size);
+    }
+}
+
+void* db_scratch(int32_t size) {
+    static void* buffer = nullptr;
+    if (size < 8) {
+        size = 8;
+    }
+    if (buffer == nullptr || getmem_size(buffer) < size) {
+        void* grown = buffer ? relocmem(buffer, size) : getmem(size);
+        if (grown == nullptr) {
+            return nullptr;
+        }
+        buffer = grown;
+    }
+    return buffer;
+}
+
+int32_t db_element_read_size(const DBPlace& place, int position) {
+    const int base = place.kind & ~DB_KIND_ARRAY;
+    const void* text = nullptr;
+    if (base == 3 || base == 4) {
+        if (place.kind & DB_KIND_ARRAY) {
+            void* array = ArrayOf(place);
+            text = array && position >= 0 && position < xar_count_safe(place.place) ? static_cast<void**>(array)[position]
+                                                                               : nullptr;
+        } else {
+            text = *static_cast<void**>(place.place);
+        }
+        if (text == nullptr) {
+            return 2;
+        }
+        return base == 3 ? int32_t(std::strlen(static_cast<const char*>(text)) + 1)
+                         : int32_t(2 * (ct_wcslen(static_cast<const char16_t*>(text)) + 1));
+    }
+    if (base == 2) {
+        return sizeof(double);
+    }
+    if (base == 5) {
+        return sizeof(void*);
+    }
+    return sizeof(int32_t);
+}
+
+int db_find_value_index(const DBKey* key, int name, int* position) {
+    const int count = key->values ? key->value_count : 0;
+    if (count == 0) {
+        *position = -1;
+        return 0;
+    }
+    const DBValue* records = Records(key);
+    int lo = 0;
+    int hi = count - 1;
+    int probe = name >= 0 && name < count ? name : (count - 1) / 2;
+    for (;;) {
+        const int at = records[probe].name;
+        if (at == name) {
+            *position = probe;
+            return 1;
+        }
+        if (at < name) {
+            lo = probe + 1;
+        } else {
+            hi = probe - 1;
+        }
+        if (lo > hi) {
+            *position = probe;
+            return 0;
+        }
+        probe = (lo + hi) / 2;
+    }
+}
+
+void db_free_key_values(DBKey* key) {
+    DBStore& s = db_store();
+    if (IsClassed(key)) {
+        const DBKeyClass& klass = s.keyclasses[key->keyclass];
+        for (int i = klass.value_count - 1; i >= 0; --i) {
+            const int name = klass.names[i];
+            if (klass.place[name] < 0 || !db_kind_is_address(db_type_kind(klass.type[name]))) {
+                continue;
+            }
+            DBPlace place;
+            place.open(key, klass.type[name], static_cast<unsigned char*>(key->values) + klass.place[name], 0xFF);
+            db_free_place(place);
+        }
+        freemem_and_clear(&key->values);
+    } else if (key->values) {
+        for (int i = key->value_count - 1; i >= 0; --i) {
+            DBValue* record = &Records(key)[i];
+            DBPlace place;
+            place.open(key, record->type, record->data.bytes, 0xFF);
+            db_free_place(place);
+            if (key->keyclass == DB_KC_DIRECT) {
+                db_release_handle(record->handle);
+            }
+        }
+        xar_free(&key->values);
+        key->values = nullptr;
+    }
+    key->value_count = 0;
+}
+
+DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* source, int count) {
+    if (type < 0 || type >= DB_TYPE_COUNT) {
+        _ui_msg_error(4, "DB: db_add_value - Class given does not exist (%d)", type);
+        return DB_NULL_HANDLE;
+    }
+    DBKey* key = db_decode_key(key_handle, "db_add_value", "key_handle");
+    if (key == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (name < 0 || name >= DB_MAX_VALUE_NAME) {
+        _ui_msg_error(4, "DB: %s: value name '%d' is out for range, must be between 0 and %d", "db_add_value", name,
+                      DB_MAX_VALUE_NAME);
+        return DB_NULL_HANDLE;
+    }
+    if (count < 0) {
+        _ui_msg_error(4, "DB: db_add_value - Negative initial array size (%d)", count);
+        return DB_NULL_HANDLE;
+    }
+    DBStore& s = db_store();
+    if (IsClassed(key)) {
+        const DBKeyClass& klass = s.keyclasses[key->keyclass];
+        // A shared value lives on a parent key; it cannot be added here.
+        if (klass.place[name] < 0) {
+            _ui_msg_error(4, "DB: db_add_value - can't add value %d to keyclass %d", name, int(key->keyclass));
+            return DB_NULL_HANDLE;
+        }
+        DBPlace place;
+        db_classed_place(key, name, place);
+        // The value it replaces is freed, so that nothing it owned is lost.
+        db_free_place(place);
+        db_prepare_place(place, count);
+        if (!db_type_info(place.type)->create(place.place, source, count, place.mask)) {
+            _ui_msg_error(14, "DB: db_add_value - Internal create method function failed");
+            db_free_place(place);
+            return DB_NULL_HANDLE;
+        }
+        return ClassedHandle(key, name);
+    }
+    int position = key->value_count;
+    if (key->keyclass == DB_KC_DIRECT_CLASS) {
+        if (name < key->value_count) {
+            _ui_msg_error(4, "DB: db_add_value - value name (%d) already exists on key '%s'", name,
+                          db_key_path(key_handle));
+            return DB_NULL_HANDLE;
+        }
+    } else if (key->values && key->value_count > 0) {
+        if (db_find_value_index(key, name, &position)) {
+            const char* path = db_key_path(key->handle);
+            _ui_msg_error(4, "DB: db_add_value - value name (%d) already exists on key '%s'", name, path ? path : "");
+            return DB_NULL_HANDLE;
+        }
+        if (Records(key)[position].name < name) {
+            ++position;
+        }
+    } else {
+        position = 0;
+    }
+    const DBValue* before = Records(key);
+    if (key->values == nullptr) {
+        key->values = xar_alloc(1, sizeof(DBValue), 3);
+    } else if (xar_insert(&key->values, position, 1, nullptr) == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (key->values == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    ++key->value_count;
+    DBValue* record = &Records(key)[position];
+    *record = DBValue{};
+    record->type = int16_t(type);
+    record->name = uint16_t(name);
+    if (key->keyclass == DB_KC_DIRECT) {
+        record->handle = db_alloc_handle(DB_SLOT_VALUE, record);
+        const int from = Records(key) == before ? position : 0;
+        for (int i = from; i < key->value_count; ++i) {
+            s.table[Records(key)[i].handle & DB_SLOT_MASK].address = &Records(key)[i];
+        }
+    } else {
+        record->handle = ClassedHandle(key, name);
+    }
+    DBPlace place;
+    place.open(key, type, record->data.bytes, 0xFF);
+    db_prepare_place(place, count);
+    if (!db_type_info(type)->create(place.place, source, count, place.mask)) {
+        _ui_msg_error(14, "DB: db_add_value - Internal create method function failed");
+        db_free_place(place);
+        if (key->keyclass == DB_KC_DIRECT) {
+            db_release_handle(record->handle);
+        }
+        xar_remove(&key->values, position, 1);
+        --key->value_count;
+        for (int i = position; key->keyclass == DB_KC_DIRECT && i < key->value_count; ++i) {
+            s.table[Records(key)[i].handle & DB_SLOT_MASK].address = &Records(key)[i];
+        }
+        return DB_NULL_HANDLE;
+    }
+    return record->handle;
+}
+
+int db_del_value(DBHandle key_handle, int name) {
+    DBKey* key = db_decode_key(key_handle, "db_del_value", "key_handle");
+    if (key == nullptr) {
+        return 0;
+    }
+    if (IsClassed(key)) {
+        _ui_msg_error(4, "DB: db_del_value - illegal for classed key");
+        return 0;
+    }
+    int position = name;
+    if (key->keyclass == DB_KC_DIRECT) {
+        if (!db_find_value_index(key, name, &position)) {
+            return 0;
+        }
+    } else if (name < 0 || name >= key->value_count) {
+        return 0;
+    }
+    DBValue* record = &Records(key)[position];
+    {
+        DBPlace place;
+        place.open(key, record->type, record->data.bytes, 0xFF);
+        db_free_place(place);
+    }
+    if (key->keyclass == DB_KC_DIRECT) {
+        db_release_handle(record->handle);
+    }
+    xar_remove(&key->values, position, 1);
+    --key->value_count;
+    if (key->keyclass == DB_KC_DIRECT) {
+        DBStore& s = db_store();
+        for (int i = position; i < key->value_count; ++i) {
+            s.table[Records(key)[i].handle & DB_SLOT_MASK].address = &Records(key)[i];
+        }
+    }
+    return 1;
+}
+
+DBHandle db_value_by_name(DBHandle key_handle, int name) {
+    DBKey* key = db_decode_key(key_handle, "db_value_by_name", "key_handle");
+    if (key == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (IsClassed(key)) {
+        DBPlace place;
+        return db_classed_place(key, name, place) ? ClassedHandle(key, name) : DB_NULL_HANDLE;
+    }
+    if (key->keyclass == DB_KC_DIRECT_CLASS) {
+        return name >= 0 && name < key->value_count ? Records(key)[name].handle : DB_NULL_HANDLE;
+    }
+    int position;
+    return db_find_value_index(key, name, &position) ? Records(key)[position].handle : DB_NULL_HANDLE;
+}
+
+DBHandle db_value_by_index(DBHandle key_handle, int position) {
+    DBKey* key = db_decode_key(key_handle, "db_value_by_index");
+    if (key == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (position < 0) {
+        position = 0;
+    }
+    if (position >= key->value_count) {
+        return DB_NULL_HANDLE;
+    }
+    if (IsClassed(key)) {
+        return ClassedHandle(key, db_store().keyclasses[key->keyclass].names[position]);
+    }
+    return Records(key)[position].handle;
+}
+
+namespace {
+
+// The kind, element size and count of a decoded value.
+void Tsc(const DBPlace& place, int* kind, int* element_size, int* count) {
+    if (kind) {
+        *kind = place.kind;
+    }
+    if (element_size) {
+        *element_size = db_type_info(place.type)->element_size;
+    }
+    if (count) {
+        *count = Count(place);
+    }
+}
+
+} // namespace
+
+DBHandle db_value_by_name_and_get_tsc(DBHandle key_handle, int name, int* kind, int* element_size, int* count) {
+    static const char* const op = "db_value_by_name_and_get_tsc";
+    if (db_decode_key(key_handle, op, "key_handle") == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle value = db_value_by_name(key_handle, name);
+    if (value == DB_NULL_HANDLE) {
+        _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
+        return DB_NULL_HANDLE;
+    }
+    DBPlace place;
+    if (!db_decode_value(value, op, place)) {
+        _ui_msg_error(4, "DB: %s - value_handle is not a value handle (%08x)", op, value);
+        return DB_NULL_HANDLE;
+    }
+    Tsc(place, kind, element_size, count);
+    return value;
+}
+
+DBHandle db_value_by_name_get_tscv(DBHandle key_handle, int name, void* destination, int* kind, int* element_size,
+                                   int* count) {
+    static const char* const op = "db_value_by_name_get_tscv";
+    if (kind) {
+        *kind = -1;
+    }
+    if (db_decode_key(key_handle, op, "key_handle") == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle value = db_value_by_name(key_handle, name);
+    if (value == DB_NULL_HANDLE) {
+        _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
+        return DB_NULL_HANDLE;
+    }
+    DBPlace place;
+    if (!db_decode_value(value, op, place)) {
+        _ui_msg_error(4, "DB: %s - value_handle is not a value handle (%08x)", op, value);
+        return DB_NULL_HANDLE;
+    }
+    if (kind) {
+        *kind = place.kind;
+    }
+    if (place.kind & DB_KIND_ARRAY) {
+        if (kind == nullptr || element_size == nullptr || count == nullptr) {
+            return DB_NULL_HANDLE;
+        }
+        Tsc(place, kind, element_size, count);
+        return value;
+    }
+    if (destination == nullptr) {
+        return value;
+    }
+    if (place.kind == 3 || place.kind == 4) {
+        void* copy = getmem(db_element_read_size(place, 0));
+        if (copy == nullptr || !db_type_info(place.type)->get(place.place, copy, 0, 0, place.mask)) {
+            _ui_msg_error(4, "DB:  db_value_by_name_get_tscv - get method function failed");
+            freemem(copy);
+            std::memset(destination, 0, sizeof(void*));
+            return DB_NULL_HANDLE;
+        }
+        std::memcpy(destination, &copy, sizeof copy);
+        return value;
+    }
+    if (!db_type_info(place.type)->get(place.place, destination, 0, 0, place.mask)) {
+        _ui_msg_error(4, "DB: db_inquire_value - Internal get method function failed");
+        std::memset(destination, 0, place.kind == 2 ? sizeof(double) : sizeof(int32_t));
+        return DB_NULL_HANDLE;
+    }
+    return value;
+}
+
+void* db_inquire_value(DBHandle value, void* destination, int position) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_inquire_value", place)) {
+        return nullptr;
+    }
+    if (place.kind & DB_KIND_ARRAY) {
+        if (position < 0 || position >= Count(place)) {
+            _ui_msg_error(4, "DB: db_inquire_value - Bad array index (%d)", position);
+            return nullptr;
+        }
+    } else {
+        position = 0;
+    }
+    if (destination == nullptr) {
+        destination = db_scratch(db_element_read_size(place, position));
+        if (destination == nullptr) {
+            _ui_msg_error(4, "DB: db_inquire_value - failed to allocate memory");
+            return nullptr;
+        }
+    }
+    if (!db_type_info(place.type)->get(place.place, destination, position, 0, place.mask)) {
+        _ui_msg_error(4, "DB: db_inquire_value - Internal get method function failed");
+        return nullptr;
+    }
+    return destination;
+}
+
+void* db_inquire_value_by_name(DBHandle key, int name, void* destination, int position) {
+    const DBHandle value = db_value_by_name(key, name);
+    if (value == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "DB: db_inquire_value_by_name - Value given does not exist [%d]", name);
+        return nullptr;
+    }
+    return db_inquire_value(value, destination, position);
+}
+
+void* db_inquire_value_copy(DBHandle value, void* destination, int position) {
+    if (destination == nullptr) {
+        return db_inquire_value(value, nullptr, position);
+    }
+    int kind = 0;
+    if (!db_value_info_type(value, &kind)) {
+        return nullptr;
+    }
+    const int base = kind & ~DB_KIND_ARRAY;
+    if (base < 1 || base > 8) {
+        return nullptr;
+    }
+    if (base != 3 && base != 4) {
+        return db_inquire_value(value, destination, position);
+    }
+    const void* text = db_inquire_value(value, nullptr, position);
+    if (text == nullptr) {
+        return nullptr;
+    }
+    const size_t bytes = base == 3 ? std::strlen(static_cast<const char*>(text)) + 1
+                                   : 2 * (ct_wcslen(static_cast<const char16_t*>(text)) + 1);
+    void* copy = getmem(int32_t(bytes));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(copy, text, bytes);
+    std::memcpy(destination, &copy, sizeof copy);
+    return copy;
+}
+
+int db_copy_array_out(DBHandle value, void* destination, int kind, int stride, int count) {
+    const int base = kind & ~DB_KIND_ARRAY;
+    if (base < 1 || base > 8) {
+        return -1;
+    }
+    auto* out = static_cast<unsigned char*>(destination);
+    for (int i = 0; i < count; ++i) {
+        void* slot = out + ptrdiff_t(i) * stride;
+        if (base == 3 || base == 4) {
+            char scratch_slot[sizeof(void*)];
+            if (db_inquire_value_copy(value, scratch_slot, i) == nullptr) {
+                return -1;
+            }
+            std::memcpy(slot, scratch_slot, sizeof(void*));
+        } else if (db_inquire_value(value, slot, i) == nullptr) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void* db_retrieve_value(DBHandle value, void* out) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_retrieve_value", place)) {
+        return nullptr;
+    }
+    if (out) {
+        RetrieveInto(place, out, place.mask);
+    }
+    if (place.cell_ref) {
+        // A classed text, address or array: the caller sees the address cell, not the reference.
+        static void* none = nullptr;
+        void** cell = db_cell(*place.cell_ref);
+        return cell ? static_cast<void*>(cell) : static_cast<void*>(&none);
+    }
+    return place.place;
+}
+
+DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, int* kind, int* element_size,
+                                    int* count) {
+    static const char* const op = "db_retrieve_value_and_info";
+    DBKey* key = db_decode_key(key_handle, op, "key_handle");
+    if (key == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle value = db_value_by_name(key_handle, name);
+    if (value == DB_NULL_HANDLE) {
+        if (!IsClassed(key)) {
+            _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
+        }
+        return DB_NULL_HANDLE;
+    }
+    DBPlace place;
+    if (!db_decode_value(value, op, place)) {
+        return DB_NULL_HANDLE;
+    }
+    const int size = db_type_info(place.type)->element_size;
+    const bool array = place.kind & DB_KIND_ARRAY;
+    const int n = array ? Count(place) : 0;
+    if (out) {
+        if (array) {
+            void* address = n == 0 || size == 0 ? nullptr : ArrayOf(place);
+            std::memcpy(out, &address, sizeof address);
+        } else {
+            RetrieveInto(place, out, IsClassed(place.key ? place.key : key) ? place.mask : 1);
+        }
+    }
+    if (kind) {
+        *kind = place.kind;
+    }
+    if (element_size) {
+        *element_size = size;
+    }
+    if (count) {
+        *count = n;
+    }
+    return 0;
+}
+
+int db_modify_value(DBHandle value, const void* new_value, int position) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_modify_value", place)) {
+        return 0;
+    }
+    if (new_value == nullptr && !IsIntegerKind(place.kind)) {
+        _ui_msg_error(4, "DB: db_modify_value - NULL pointer given as address for data");
+        return 0;
+    }
+    if (place.kind & DB_KIND_ARRAY) {
+        if (position < 0 || position >= Count(place)) {
+            _ui_msg_error(4, "DB: db_modify_value - Bad array index given (%d)", position);
+            return 0;
+        }
+    } else {
+        position = 0;
+    }
+    if (!db_type_info(place.type)->put(place.place, new_value, position, 0, place.mask)) {
+        _ui_msg_error(4, "DB: db_modify_value - put method function failed");
+        return 0;
+    }
+    return 1;
+}
+
+int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int position) {
+    const DBHandle value = db_value_by_name(key, name);
+    if (value == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "DB: db_modify_value_by_name - Value given does not exist [%%X%x]", name);
+        return 0;
+    }
+    return db_modify_value(value, new_value, position);
+}
+
+int db_append_to_value_array(DBHandle value, const void* source, int n) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_append_to_value_array", place)) {
+        return 0;
+    }
+    if (!(place.kind & DB_KIND_ARRAY)) {
+        _ui_msg_error(4, "DB: db_append_value_to_array - value_handle is not an array");
+        return 0;
+    }
+    if (n <= 0) {
+        _ui_msg_error(4, "DB: %s - Invalid number of elements given (%d)", "db_append_value_to_array", n);
+        return 0;
+    }
+    const DBTypeInfo* info = db_type_info(place.type);
+    void** slot = static_cast<void**>(place.place);
+    const int first = Count(place);
+    if (*slot == nullptr) {
+        *slot = xar_alloc(n, info->element_size, info->growth);
+    } else if (xar_extend(slot, n) == nullptr) {
+        return 0;
+    }
+    if (*slot == nullptr) {
+        return 0;
+    }
+    if (place.kind == (DB_KIND_ARRAY | 3) || place.kind == (DB_KIND_ARRAY | 4)) {
+        void** elements = static_cast<void**>(*slot);
+        for (int i = first; i < first + n; ++i) {
+            elements[i] = place.kind == (DB_KIND_ARRAY | 3) ? getmem(1) : getmem(2);
+        }
+    }
+    if (!info->add(place.place, source, first, n)) {
+        _ui_msg_error(4, "DB: db_append_value_to_array - add method function failed");
+        return 0;
+    }
+    return 1;
+}
+
+int db_insert_into_value_array(DBHandle value, const void* source, int n, int position) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_insert_into_value_array", place)) {
+        return 0;
+    }
+    if (!(place.kind & DB_KIND_ARRAY)) {
+        _ui_msg_error(4, "DB: db_insert_into_value_array - value_handle is not an array");
+        return 0;
+    }
+    if (n <= 0) {
+        _ui_msg_error(4, "DB: %s - Invalid number of elements given (%d)", "db_insert_into_value_array", n);
+        return 0;
+    }
+    const DBTypeInfo* info = db_type_info(place.type);
+    void** slot = static_cast<void**>(place.place);
+    if (*slot == nullptr) {
+        *slot = xar_alloc(n, info->element_size, info->growth);
+        position = 0;
+    } else {
+        if (position < 0 || position > Count(place)) {
+            _ui_msg_error(4, "DB: db_insert_into_value_array - Invalid array index given (%d)", position);
+            return 0;
+        }
+        if (xar_insert(slot, position, n, nullptr) == nullptr) {
+            return 0;
+        }
+    }
+    if (*slot == nullptr) {
+        return 0;
+    }
+    if (!info->add(place.place, source, position, n)) {
+        _ui_msg_error(4, "DB: db_insert_into_value_array - add method function failed");
+        return 0;
+    }
+    return 1;
+}
+
+int db_remove_from_value_array(DBHandle value, int position, int n) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_remove_from_value_array", place)) {
+        return 0;
+    }
+    if (!(place.kind & DB_KIND_ARRAY)) {
+        _ui_msg_error(4, "DB: db_remove_from_value_array - value_handle is not an array");
+        return 0;
+    }
+    if (n <= 0) {
+        _ui_msg_error(4, "DB: %s - Invalid number of elements given (%d)", "db_remove_from_value_array", n);
+        return 0;
+    }
+    if (position < 0 || position + n > Count(place)) {
+        _ui_msg_error(4, "DB: db_remove_from_value_array - Invalid array index given (%d)", position);
+        return 0;
+    }
+    void** slot = static_cast<void**>(place.place);
+    if (IsStringArray(place.kind)) {
+        FreeStrings(*slot, position, n);
+    }
+    xar_remove(slot, position, n);
+    return 1;
+}
+
+int db_modify_value_array(DBHandle value, const void* source, int n) {
+    int kind = 0;
+    int count = 0;
+    if (!db_value_info_tsc(value, &kind, nullptr, &count)) {
+        return 0;
+    }
+    if (!(kind & DB_KIND_ARRAY)) {
+        _ui_msg_error(4, "DB: db_modify_value_array - value_handle is not an array");
+        return 0;
+    }
+    if (count > 0 && !db_remove_from_value_array(value, 0, count)) {
+        return 0;
+    }
+    return n > 0 ? db_append_to_value_array(value, source, n) : 1;
+}
+
+int db_modify_value_array_by_name(DBHandle key, int name, const void* source, int n) {
+    const DBHandle value = db_value_by_name(key, name);
+    if (value == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "DB: db_modify_value_array_by_name - Value given does not exist [%%X%x]", name);
+        return 0;
+    }
+    return db_modify_value_array(value, source, n);
+}
+
+int db_value_info(DBHandle value, DBHandle* key, int* name, char* type_name, int* kind, int* element_size,
+                  int* count) {
+    if (key) {
+        *key = DB_NULL_HANDLE;
+    }
+    DBPlace place;
+    if (!db_decode_value(value, "db_value_info", place)) {
+        return 0;
+    }
+    if (name) {
+        db_value_info_name(value, name);
+    }
+    if (type_name) {
+        std::strncpy(type_name, db_type_info(place.type)->name, 31);
+        type_name[31] = 0;
+    }
+    Tsc(place, kind, element_size, count);
+    return 1;
+}
+
+int db_value_info_type(DBHandle value, int* kind) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_value_info_type", place)) {
+        return 0;
+    }
+    Tsc(place, kind, nullptr, nullptr);
+    return 1;
+}
+
+int db_value_info_tsc(DBHandle value, int* kind, int* element_size, int* count) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_value_info_tsc", place)) {
+        return 0;
+    }
+    Tsc(place, kind, element_size, count);
+    return 1;
+}
+
+int db_value_info_count(DBHandle value, int* count) {
+    DBPlace place;
+    if (!db_decode_value(value, "db_value_info_count", place)) {
+        return 0;
+    }
+    Tsc(place, nullptr, nullptr, count);
+    return 1;
+}
+
+int db_value_info_name(DBHandle value, int* name) {
+    int result = -1;
+    if (value != DB_NULL_HANDLE && (value & DB_CLASS_FLAG)) {
+        result = int((value >> 20) & 0x7FF);
+    } else {
+        const DBStore& s = db_store();
+        const uint32_t slot = value & DB_SLOT_MASK;
+        if (value != DB_NULL_HANDLE && int32_t(slot) < s.entries && s.table[slot].type == DB_SLOT_VALUE) {
+            result = static_cast<const DBValue*>(s.table[slot].address)->name;
+        } else {
+            _ui_msg_error(4, "DB: db_value_info_name - vh is not a value handle (%08x)", value);
+        }
+    }
+    if (name) {
+        *name = result;
+    }
+    return 1;
+}
