@@ -168,6 +168,8 @@ int db_initialize(int version) {
     s.root.keyclass = DB_KC_DIRECT;
     s.root.index = -1;
     s.root.handle = db_alloc_handle(DB_SLOT_KEY, &s.root);
+    // Slot 1 stays unused: the classed handle of value 0 on a key there would be the null handle.
+    s.free_head = s.table[1].next_free;
     s.keyclasses = nullptr;
     s.keyclass_count = 0;
     for (int i = 0; i < DB_TYPE_COUNT; ++i) {

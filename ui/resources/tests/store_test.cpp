@@ -1,0 +1,482 @@
+// The DB store's keys, handles, values, keyclasses and copies.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/db/detail/store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(db_initialize(29), 1); }
+    void TearDown() override { db_terminate(); }
+
+    static DBHandle Key(const char* path, const char* name, int32_t keyclass = DB_DIRECT_KEY) {
+        return db_add_key(path, name, keyclass);
+    }
+    // Subkey names in order, checking that each index field equals its position.
+    static std::string Children(DBHandle key) {
+        std::string names;
+        for (int i = 0; i < db_num_subkeys(key); ++i) {
+            const DBHandle sub = db_subkey_by_index(key, i);
+            EXPECT_EQ(db_key_index(sub), i);
+            names += db_key_name(sub);
+        }
+        return names;
+    }
+};
+
+TEST_F(Store, FreshStoreHasOnlyTheRoot) {
+    EXPECT_STREQ(db_key_path(0), "/");
+    EXPECT_EQ(db_key_by_name("/"), 0u);
+    EXPECT_EQ(db_get_version(), 29);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_del_key(0), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("DB: db_del_key - Cannot delete root key"),
+              std::string::npos);
+}
+
+TEST_F(Store, TableGrowsAtSlot1024) {
+    char name[16];
+    // Slot 0 is the root; slot 1 is never handed out, as value 0 of a classed key there would have
+    // the null handle.
+    for (int i = 2; i <= 1023; ++i) {
+        std::snprintf(name, sizeof name, "k%d", i);
+        ASSERT_EQ(db_add_key_by_handle(0, name, DB_DIRECT_KEY), DBHandle(i));
+    }
+    EXPECT_EQ(getmem_size(db_store().table) / int32_t(sizeof(DBHandleEntry)), 1024);
+    EXPECT_EQ(db_add_key_by_handle(0, "next", DB_DIRECT_KEY), 1024u);
+    EXPECT_GE(getmem_size(db_store().table) / int32_t(sizeof(DBHandleEntry)), 2048);
+    EXPECT_EQ(db_store().entries, 1025);
+    EXPECT_EQ(db_num_subkeys(0), 1023);
+    // Moving the root's subkey array kept every handle on its record.
+    EXPECT_STREQ(db_key_name(512), "k512");
+    EXPECT_STREQ(db_key_path(1024), "/next");
+}
+
+TEST_F(Store, ClassedValueZeroNeverHasTheNullHandle) {
+    const DBHandle t = db_add_key_by_handle(0, "first", DB_DIRECT_KEY);
+    db_add_value(t, 0, DB_Int32, db_int(12), 0);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(t, &number), 1);
+    const DBHandle value = db_value_by_name(t, 0);
+    EXPECT_NE(value, DB_NULL_HANDLE);
+    int32_t out = 0;
+    ASSERT_NE(db_inquire_value(value, &out, 0), nullptr);
+    EXPECT_EQ(out, 12);
+}
+
+TEST_F(Store, ReusedSlotRefusesTheStaleHandle) {
+    const DBHandle old_key = Key("/", "old");
+    ASSERT_EQ(db_key_is_valid(old_key), 1);
+    ASSERT_EQ(db_del_key(old_key), 1);
+    EXPECT_EQ(db_key_is_valid(old_key), 0);
+    const DBHandle reused = Key("/", "new");
+    EXPECT_EQ(reused & DB_SLOT_MASK, old_key & DB_SLOT_MASK);
+    EXPECT_EQ(reused >> 20, (old_key >> 20) + 1);
+    EXPECT_EQ(db_key_is_valid(old_key), 0);
+    EXPECT_EQ(db_key_is_valid(reused), 1);
+    EXPECT_EQ(db_key_is_valid(DB_NULL_HANDLE), 0);
+
+    // The generation wraps after 2048 reuses.
+    DBHandle h = reused;
+    for (int i = 0; i < DB_GENERATIONS; ++i) {
+        ASSERT_EQ(db_del_key(h), 1);
+        h = Key("/", "again");
+    }
+    EXPECT_EQ(h, reused);
+}
+
+TEST_F(Store, DeletingASubtreeReleasesEveryKeyAndValueSlot) {
+    const DBHandle a = Key("/", "A");
+    const DBHandle b = Key("/A", "B");
+    const DBHandle v1 = db_add_value(a, 1, DB_Int32, db_int(7), 0);
+    const DBHandle v2 = db_add_value(b, 2, DB_Ascii, "text", 0);
+    ASSERT_NE(v1, DB_NULL_HANDLE);
+    ASSERT_NE(v2, DB_NULL_HANDLE);
+    ASSERT_EQ(db_del_key(a), 1);
+    for (DBHandle h : {a, b, v1, v2}) {
+        EXPECT_EQ(db_store().table[h & DB_SLOT_MASK].type, DB_SLOT_FREE) << h;
+    }
+}
+
+TEST_F(Store, PathsResolveDotsAndReportMissingComponents) {
+    const DBHandle ui = Key("/", "UI");
+    Key("/UI", "UI_CLASS");
+    const DBHandle kernel = Key("/UI", "UI_KERNEL");
+    struct Case {
+        const char* path;
+        DBHandle expected;
+    };
+    const Case cases[] = {
+        {"/UI/./UI_CLASS/../UI_KERNEL", kernel},
+        {"UI//UI_KERNEL/", kernel},
+        {"/..", 0},
+        {"/UI/..", 0},
+        {"/UI", ui},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db_key_by_name(c.path), c.expected) << c.path;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_key_by_name("/UI/NOPE/X"), DB_NULL_HANDLE);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("DB: db_key_by_name - No such path </UI/NOPE/X>"),
+              std::string::npos);
+    EXPECT_STREQ(db_key_path(kernel), "/UI/UI_KERNEL");
+}
+
+TEST_F(Store, RefusesBadNames) {
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a/b", "DB: db_name_is_valid - Name 'a/b' contains delimiter character"},
+        {"", "DB: db_name_is_valid - Name '' is reserved"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(db_add_key_by_handle(0, c.name, DB_DIRECT_KEY), DB_NULL_HANDLE);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(Store, SixthSubkeyGrowsTheArrayAndKeepsHandles) {
+    const DBHandle parent = Key("/", "P");
+    std::vector<DBHandle> kids;
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) {
+        kids.push_back(db_add_key_by_handle(parent, n, DB_DIRECT_KEY));
+    }
+    EXPECT_GE(getmem_size(db_slot_key(parent)->subkeys) / int32_t(sizeof(DBKey)), 6);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        EXPECT_EQ(db_key_index(kids[i]), int(i));
+        EXPECT_EQ(db_parent_key(kids[i]), parent);
+    }
+    EXPECT_EQ(Children(parent), "abcdef");
+    // Same-named siblings: the first wins.
+    const DBHandle second_a = db_add_key_by_handle(parent, "a", DB_DIRECT_KEY);
+    EXPECT_EQ(db_subkey_by_name(parent, "a"), kids[0]);
+    EXPECT_EQ(db_next_subkey(parent, kids[5]), second_a);
+    EXPECT_EQ(db_prev_subkey(parent, kids[0]), DB_NULL_HANDLE);
+    EXPECT_EQ(db_subkey_by_index(parent, -5), kids[0]);
+    EXPECT_EQ(db_subkey_by_index(parent, 7), DB_NULL_HANDLE);
+}
+
+TEST_F(Store, MovesPlaceTheSubkeyAndRenumber) {
+    struct Case {
+        const char* name;
+        int where;
+        const char* reference;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a", DB_AFTER, "c", "bcad"},  {"a", DB_BEFORE, "c", "bacd"}, {"c", DB_BEFORE, "a", "cabd"},
+        {"a", DB_AFTER, nullptr, "bcda"}, {"d", DB_BEFORE, nullptr, "dabc"}, {"d", DB_AFTER, "a", "adbc"},
+    };
+    for (const Case& c : cases) {
+        const DBHandle parent = Key("/", "P");
+        std::vector<DBHandle> kids;
+        for (const char* n : {"a", "b", "c", "d"}) {
+            kids.push_back(db_add_key_by_handle(parent, n, DB_DIRECT_KEY));
+        }
+        ASSERT_EQ(db_move_key(parent, c.where, c.reference, c.name), 1) << c.name << " " << c.expected;
+        EXPECT_EQ(Children(parent), c.expected);
+        // Handles follow their records.
+        for (DBHandle kid : kids) {
+            EXPECT_EQ(db_subkey_by_index(parent, db_key_index(kid)), kid);
+        }
+        ASSERT_EQ(db_del_key(parent), 1);
+    }
+    const DBHandle parent = Key("/", "Q");
+    for (const char* n : {"a", "b", "c"}) {
+        db_add_key_by_handle(parent, n, DB_DIRECT_KEY);
+    }
+    EXPECT_EQ(db_move_key_by_index(parent, DB_AFTER, -1, 0), 1);
+    EXPECT_EQ(Children(parent), "bca");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_move_key(parent, 2, "a", "b"), 0);
+    EXPECT_EQ(db_move_key(parent, DB_AFTER, "zz", "b"), 0);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Invalid value for insert <2>, must be DB_BEFORE (0) or DB_AFTER (1)"), std::string::npos);
+    EXPECT_NE(errors.find("DB: db_move_key - no such child <zz>"), std::string::npos);
+    EXPECT_EQ(Children(parent), "bca");
+}
+
+TEST_F(Store, LongPathGivesNull) {
+    DBHandle key = 0;
+    const std::string name(100, 'n');
+    for (int i = 0; i < 11; ++i) {
+        key = db_add_key_by_handle(key, name.c_str(), DB_DIRECT_KEY);
+    }
+    EXPECT_EQ(db_key_path(key), nullptr);
+    EXPECT_NE(db_key_path(db_parent_key(key)), nullptr);
+}
+
+TEST_F(Store, DirectValuesKeepNameOrderAndTypedReads) {
+    const DBHandle key = Key("/", "V");
+    db_add_value(key, 5, DB_Int8, db_int(0xFF), 0);
+    db_add_value(key, 1, DB_Int16, db_int(0x8000), 0);
+    db_add_value(key, 3, DB_Int32, db_int(-7), 0);
+    EXPECT_EQ(db_num_values(key), 3);
+    int name = -1;
+    db_value_info_name(db_value_by_index(key, 0), &name);
+    EXPECT_EQ(name, 1);
+    struct Case {
+        int name;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{5, -1}, Case{1, -32768}, Case{3, -7}}) {
+        int32_t out = 0;
+        ASSERT_NE(db_inquire_value_by_name(key, c.name, &out, 0), nullptr);
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_add_value(key, 3, DB_Int32, db_int(1), 0), DB_NULL_HANDLE);
+    EXPECT_EQ(db_add_value(key, 809, DB_Int32, db_int(1), 0), DB_NULL_HANDLE);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("DB: db_add_value - value name (3) already exists on key '/V'"), std::string::npos);
+    EXPECT_NE(errors.find("DB: db_add_value: value name '809' is out for range, must be between 0 and 809"),
+              std::string::npos);
+    EXPECT_NE(db_add_value(key, 808, DB_Int32, db_int(1), 0), DB_NULL_HANDLE);
+
+    // A freed value slot is the next one taken, with the next generation.
+    const DBHandle v3 = db_value_by_name(key, 3);
+    ASSERT_EQ(db_del_value(key, 3), 1);
+    const DBHandle next = Key("/", "after");
+    EXPECT_EQ(next & DB_SLOT_MASK, v3 & DB_SLOT_MASK);
+    EXPECT_EQ(next >> 20, (v3 >> 20) + 1);
+}
+
+TEST_F(Store, StringAndArrayValues) {
+    const DBHandle key = Key("/", "S");
+    const char* three[] = {"one", "two", "three"};
+    const DBHandle strings = db_add_value(key, 1, DB_AsciiArray, three, 3);
+    const char* two[] = {"four", "five"};
+    ASSERT_EQ(db_append_to_value_array(strings, two, 2), 1);
+    int count = 0;
+    db_value_info_count(strings, &count);
+    EXPECT_EQ(count, 5);
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value(strings, nullptr, 4)), "five");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_remove_from_value_array(strings, 4, 3), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid array index given (4)"), std::string::npos);
+
+    const DBHandle empty = db_add_value(key, 2, DB_IntArray, nullptr, 0);
+    db_value_info_count(empty, &count);
+    EXPECT_EQ(count, 0);
+    const int32_t nums[] = {4, 5};
+    ASSERT_EQ(db_append_to_value_array(empty, nums, 2), 1);
+    int32_t out = 0;
+    db_inquire_value(empty, &out, 1);
+    EXPECT_EQ(out, 5);
+
+    const DBHandle text = db_add_value(key, 3, DB_Ascii, "hello", 0);
+    ASSERT_EQ(db_modify_value(text, "", 0), 1);
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value(text, nullptr, 0)), "");
+    const DBHandle number = db_add_value(key, 4, DB_Int32, db_int(9), 0);
+    EXPECT_EQ(db_modify_value(number, nullptr, 0), 1);
+    db_inquire_value(number, &out, 0);
+    EXPECT_EQ(out, 0);
+    const double half = 0.5;
+    const DBHandle real = db_add_value(key, 5, DB_Float, &half, 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_modify_value(real, nullptr, 0), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("NULL pointer given as address for data"),
+              std::string::npos);
+    int kind = 0;
+    EXPECT_EQ(db_retrieve_value_and_info(key, 4, nullptr, &kind, nullptr, &count), 0u);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(db_retrieve_value_and_info(key, 1, nullptr, &kind, nullptr, &count), 0u);
+    EXPECT_EQ(count, 5);
+}
+
+// Values 7 Float, 3 Int32, 1 Ascii, 5 Int1, 2 Int1, 9 Int16, 4 Int8.
+DBHandle LayoutTemplate(DBHandle parent) {
+    const DBHandle t = db_add_key_by_handle(parent, "template", DB_DIRECT_KEY);
+    const double seven = 7.5;
+    db_add_value(t, 7, DB_Float, &seven, 0);
+    db_add_value(t, 3, DB_Int32, db_int(33), 0);
+    db_add_value(t, 1, DB_Ascii, "one", 0);
+    db_add_value(t, 5, DB_Int1, db_int(1), 0);
+    db_add_value(t, 2, DB_Int1, db_int(0), 0);
+    db_add_value(t, 9, DB_Int16, db_int(-9), 0);
+    db_add_value(t, 4, DB_Int8, db_int(4), 0);
+    return t;
+}
+
+TEST_F(Store, KeyclassLaysOutTheTemplate) {
+    const DBHandle parent = Key("/", "classes");
+    const DBHandle sub = Key("/classes", "keep");
+    const DBHandle t = LayoutTemplate(parent);
+    db_add_key_by_handle(t, "child", DB_DIRECT_KEY);
+    uint16_t number = 0xFFFF;
+    ASSERT_EQ(db_add_keyclass(t, &number), 1);
+    const DBKeyClass& k = db_store().keyclasses[number];
+    const std::vector<uint16_t> order(k.names, k.names + k.value_count);
+    EXPECT_EQ(order, (std::vector<uint16_t>{7, 1, 3, 9, 4, 2, 5}));
+    struct Place {
+        int name;
+        int place;
+    };
+    for (const Place& p : {Place{7, 0}, Place{1, 8}, Place{3, 12}, Place{9, 16}, Place{4, 18}, Place{2, (0 << 8) | 1},
+                           Place{5, (0 << 8) | 2}}) {
+        EXPECT_EQ(k.place[p.name], p.place) << p.name;
+    }
+    EXPECT_EQ(k.bit_base, 19);
+    EXPECT_EQ(k.data_size, 20);
+
+    // The template is now classed, keeps handle, name and subkeys, and its values read back.
+    EXPECT_EQ(db_key_is_valid(t), 1);
+    EXPECT_STREQ(db_key_name(t), "template");
+    EXPECT_EQ(db_num_subkeys(t), 1);
+    EXPECT_EQ(db_subkey_by_name(parent, "__kcdummy"), DB_NULL_HANDLE);
+    EXPECT_EQ(db_subkey_by_name(parent, "keep"), sub);
+    double real = 0;
+    db_inquire_value_by_name(t, 7, &real, 0);
+    EXPECT_EQ(real, 7.5);
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value_by_name(t, 1, nullptr, 0)), "one");
+    struct Int {
+        int name;
+        int32_t value;
+    };
+    for (const Int& c : {Int{3, 33}, Int{5, 1}, Int{2, 0}, Int{9, -9}, Int{4, 4}}) {
+        int32_t out = -100;
+        db_inquire_value_by_name(t, c.name, &out, 0);
+        EXPECT_EQ(out, c.value) << c.name;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_add_keyclass(t, &number), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("is a member of keyclass 0"), std::string::npos);
+}
+
+TEST_F(Store, NineBitsTakeASecondByte) {
+    const DBHandle t = Key("/", "bits");
+    for (int n = 0; n < 9; ++n) {
+        db_add_value(t, n, DB_Int1, db_int(n % 2), 0);
+    }
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(t, &number), 1);
+    const DBKeyClass& k = db_store().keyclasses[number];
+    EXPECT_EQ(k.place[8], (1 << 8) | 1);
+    EXPECT_EQ(k.data_size, k.bit_base + 2);
+    for (int n = 0; n < 9; ++n) {
+        int32_t out = -1;
+        db_inquire_value_by_name(t, n, &out, 0);
+        EXPECT_EQ(out, n % 2) << n;
+    }
+}
+
+TEST_F(Store, SharedValuesComeFromTheParent) {
+    const DBHandle t = Key("/", "class");
+    db_add_value(t, 10, DB_Int32, db_int(1), 0);
+    db_add_value(t, 11, DB_Ascii, "own", 0);
+    uint16_t base = 0;
+    ASSERT_EQ(db_add_keyclass(t, &base), 1);
+    const uint16_t shared = db_duplicate_keyclass(base);
+    const int32_t names[] = {10};
+    db_set_shared_values(shared, 1, names);
+    EXPECT_GE(db_store().keyclasses[base].place[10], 0);
+
+    const DBHandle parent = Key("/", "parent", base);
+    db_modify_value_by_name(parent, 10, db_int(42), 0);
+    const DBHandle child = db_add_key_by_handle(parent, "child", shared);
+    int32_t out = 0;
+    db_inquire_value_by_name(child, 10, &out, 0);
+    EXPECT_EQ(out, 42);
+    EXPECT_EQ(db_value_on_parent(child, 10), 1);
+    EXPECT_EQ(db_value_on_parent(parent, 10), 0);
+    EXPECT_EQ(db_value_by_name(child, 500), DB_NULL_HANDLE);
+}
+
+TEST_F(Store, CopyOfAKeyIntoItselfHoldsItsFormerSubkeys) {
+    const DBHandle a = Key("/", "A");
+    Key("/A", "x");
+    Key("/A/x", "deep");
+    Key("/A", "y");
+    db_add_value(a, 1, DB_Ascii, "value", 0);
+    const DBHandle b = db_copy(a, "B", a);
+    ASSERT_NE(b, DB_NULL_HANDLE);
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(Children(a), "xyB");
+    EXPECT_EQ(Children(b), "xy");
+    EXPECT_EQ(db_key_by_name("/A/B/B"), DB_NULL_HANDLE);
+    EXPECT_NE(db_key_by_name("/A/B/x/deep"), DB_NULL_HANDLE);
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value_by_name(b, 1, nullptr, 0)), "value");
+    EXPECT_EQ(db_copy(a, "C", DB_NULL_HANDLE), 0u);
+}
+
+TEST_F(Store, CopiesAreIndependentAndConvertBetweenKeyKinds) {
+    const DBHandle parent = Key("/", "res");
+    const DBHandle t = LayoutTemplate(parent);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(t, &number), 1);
+    const DBHandle direct = db_copy_node(parent, "direct", DB_DIRECT_KEY, t);
+    ASSERT_NE(direct, DB_NULL_HANDLE);
+    EXPECT_EQ(db_num_values(direct), 7);
+    std::vector<int> names;
+    for (int i = 0; i < db_num_values(direct); ++i) {
+        int n = -1;
+        db_value_info_name(db_value_by_index(direct, i), &n);
+        names.push_back(n);
+    }
+    EXPECT_EQ(names, (std::vector<int>{1, 2, 3, 4, 5, 7, 9}));
+    const DBHandle back = db_copy_node(parent, "back", number, direct);
+    for (int n : {3, 5, 9, 4}) {
+        int32_t a = -1;
+        int32_t b = -2;
+        db_inquire_value_by_name(t, n, &a, 0);
+        db_inquire_value_by_name(back, n, &b, 0);
+        EXPECT_EQ(a, b) << n;
+    }
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value_by_name(back, 1, nullptr, 0)), "one");
+
+    const DBHandle src = Key("/", "src");
+    const char* three[] = {"a", "b", "c"};
+    db_add_value(src, 1, DB_AsciiArray, three, 3);
+    const DBHandle copy = db_copy_node(0, "copy", DB_DIRECT_KEY, src);
+    ASSERT_EQ(db_modify_value(db_value_by_name(copy, 1), "changed", 1), 1);
+    EXPECT_STREQ(static_cast<const char*>(db_inquire_value(db_value_by_name(src, 1), nullptr, 1)), "b");
+
+    const int32_t two[] = {1, 2};
+    const int32_t five[] = {9, 9, 9, 9, 9};
+    const DBHandle small = db_add_value(src, 2, DB_IntArray, two, 2);
+    const DBHandle large = db_add_value(src, 3, DB_IntArray, five, 5);
+    ASSERT_EQ(db_copy_value(large, small), 1);
+    int count = 0;
+    db_value_info_count(large, &count);
+    EXPECT_EQ(count, 2);
+    int32_t out = 0;
+    db_inquire_value(large, &out, 1);
+    EXPECT_EQ(out, 2);
+}
+
+TEST_F(Store, ReparentKeepsHandles) {
+    const DBHandle from = Key("/", "from");
+    const DBHandle to = Key("/", "to");
+    const DBHandle key = db_add_key_by_handle(from, "moving", DB_DIRECT_KEY);
+    const DBHandle sub = db_add_key_by_handle(key, "sub", DB_DIRECT_KEY);
+    db_add_value(key, 2, DB_Int32, db_int(5), 0);
+    db_add_key_by_handle(to, "first", DB_DIRECT_KEY);
+    ASSERT_EQ(db_reparent_key(key, to), 1);
+    EXPECT_EQ(db_key_is_valid(key), 1);
+    EXPECT_EQ(db_key_is_valid(sub), 1);
+    EXPECT_EQ(db_parent_key(sub), key);
+    EXPECT_EQ(db_parent_key(key), to);
+    EXPECT_EQ(db_key_index(key), 1);
+    EXPECT_EQ(db_num_subkeys(from), 0);
+    EXPECT_STREQ(db_key_path(sub), "/to/moving/sub");
+    int32_t out = 0;
+    db_inquire_value_by_name(key, 2, &out, 0);
+    EXPECT_EQ(out, 5);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_reparent_key(key, to), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("new parent and existing parent are the same"),
+              std::string::npos);
+}
+
+} // namespace
