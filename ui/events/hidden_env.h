@@ -18,7 +18,8 @@ template <size_t N> consteval ui_hidden_name ui_hide(const char (&name)[N]) {
     static_assert(N <= 31, "switch names have at most 30 characters");
     ui_hidden_name out{};
     for (size_t i = 0; i < sizeof out.bytes; ++i) {
-        const unsigned char plain = i < N ? static_cast<unsigned char>(name[i]) : static_cast<unsigned char>(i * 7);
+        const unsigned char plain =
+            i < N ? static_cast<unsigned char>(name[i]) : static_cast<unsigned char>(i * 7);
         out.bytes[i] = plain ^ ui_hidden_key(i);
     }
     return out;

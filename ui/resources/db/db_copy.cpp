@@ -49,7 +49,8 @@ bool CopyInto(DBPlace& source, DBPlace& target) {
         const int base = source.kind & ~DB_KIND_ARRAY;
         // Integers go by value, texts as the text itself, doubles and addresses by their address.
         const void* value = temporary;
-        if (IsIntegerKind(source.kind) || source.kind == (DB_KIND_ARRAY | 1) || source.kind == (DB_KIND_ARRAY | 6)) {
+        if (IsIntegerKind(source.kind) || source.kind == (DB_KIND_ARRAY | 1) ||
+            source.kind == (DB_KIND_ARRAY | 6)) {
             std::memcpy(&integer, temporary, sizeof integer);
             value = db_int(integer);
         } else if (base == 3 || base == 4) {
@@ -113,7 +114,8 @@ DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHan
         } else {
             const DBValue* record = &static_cast<DBValue*>(source->values)[i];
             if (!db_decode_value(record->handle, "db_copy_node", from)) {
-                _ui_msg_error(4, "DB: db_copy_node - value_handle is not a value handle (%08x)", record->handle);
+                _ui_msg_error(4, "DB: db_copy_node - value_handle is not a value handle (%08x)",
+                              record->handle);
                 continue;
             }
             from.mask = 0xFF;
@@ -155,7 +157,8 @@ DBHandle db_copy(DBHandle target_parent, const char* name, DBHandle source_handl
     const DBHandle made = db_copy_node(target_parent, name, int16_t(source->keyclass), source_handle);
     if (made == DB_NULL_HANDLE) {
         const char* path = db_key_path(target_parent);
-        _ui_msg_error(4, "DB: db_copy - Could not create target key <%s%c%s>", path ? path : "", '/', name ? name : "");
+        _ui_msg_error(4, "DB: db_copy - Could not create target key <%s%c%s>", path ? path : "", '/',
+                      name ? name : "");
         copy_in_progress = DB_NULL_HANDLE;
         return DB_NULL_HANDLE;
     }
@@ -204,7 +207,8 @@ int db_copy_value(DBHandle target, DBHandle source) {
     for (int i = 0; i < count; ++i) {
         if (IsIntegerKind(kind) || kind == (DB_KIND_ARRAY | 1) || kind == (DB_KIND_ARRAY | 6)) {
             int32_t integer = 0;
-            if (db_inquire_value(source, &integer, i) == nullptr || !db_modify_value(target, db_int(integer), i)) {
+            if (db_inquire_value(source, &integer, i) == nullptr ||
+                !db_modify_value(target, db_int(integer), i)) {
                 return 0;
             }
         } else if (kind == 5 || kind == (DB_KIND_ARRAY | 5)) {

@@ -4,8 +4,8 @@
 #include "ui/resources/db/detail/store.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -47,7 +47,8 @@ int db_add_keyclass(DBHandle handle, uint16_t* number) {
     }
     if (key->keyclass != DB_KC_DIRECT) {
         // A key of the direct keyclass holds classed handles, not slots: it cannot be converted either.
-        _ui_msg_error(4, "DB: %s - key %08x is a member of keyclass %d", op, handle, int(int16_t(key->keyclass)));
+        _ui_msg_error(4, "DB: %s - key %08x is a member of keyclass %d", op, handle,
+                      int(int16_t(key->keyclass)));
         return 0;
     }
     DBStore& s = db_store();

@@ -47,8 +47,8 @@ void MoveRecord(DBKey* parent, int m, int t) {
 
 bool CheckWhere(int where) {
     if (where != DB_BEFORE && where != DB_AFTER) {
-        _ui_msg_error(4, "%s - Invalid value for insert <%d>, must be %s (%d) or %s (%d)", "DB: db_move_key", where,
-                      "DB_BEFORE", DB_BEFORE, "DB_AFTER", DB_AFTER);
+        _ui_msg_error(4, "%s - Invalid value for insert <%d>, must be %s (%d) or %s (%d)", "DB: db_move_key",
+                      where, "DB_BEFORE", DB_BEFORE, "DB_AFTER", DB_AFTER);
         return false;
     }
     return true;
@@ -138,7 +138,8 @@ void db_release_handle(DBHandle handle) {
 int db_key_is_valid(DBHandle handle) {
     const DBStore& s = db_store();
     const uint32_t slot = handle & DB_SLOT_MASK;
-    if (slot == DB_SLOT_MASK || int32_t(slot) >= s.entries || handle == DB_NULL_HANDLE || (handle & DB_CLASS_FLAG)) {
+    if (slot == DB_SLOT_MASK || int32_t(slot) >= s.entries || handle == DB_NULL_HANDLE ||
+        (handle & DB_CLASS_FLAG)) {
         return 0;
     }
     const DBHandleEntry& e = s.table[slot];
@@ -490,7 +491,6 @@ int db_num_subkeys(DBHandle handle) {
 int db_num_values(DBHandle handle) {
     return db_slot_key(handle)->value_count;
 }
-
 
 void db_delete_key_record(DBKey* key, bool release) {
     FreeSubkeys(key);

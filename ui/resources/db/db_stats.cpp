@@ -101,7 +101,8 @@ void db_print_statistics(pfa* stream, const char* path) {
     pfa_fprintf(stream, "Total memory use (bytes): %12f\n", storage + child);
     pfa_fprintf(stream, "Handle table size = %d\n", int(db_store().entries * int32_t(sizeof(DBHandleEntry))));
     pfa_fprintf(stream, "Attribute data:\n");
-    pfa_fprintf(stream, "%-34s: %-12s%-12s%-12s%-8s\n", "Attribute", "count", "child size", "total size", "binary?");
+    pfa_fprintf(stream, "%-34s: %-12s%-12s%-12s%-8s\n", "Attribute", "count", "child size", "total size",
+                "binary?");
     pfa_fprintf(stream, "%s", kDashes);
     for (size_t name = 0; name < stats.size(); ++name) {
         const NameStats& entry = stats[name];
@@ -115,8 +116,8 @@ void db_print_statistics(pfa* stream, const char* path) {
         } else {
             btk_snprintf(label, sizeof label, "(%d)", int(name));
         }
-        pfa_fprintf(stream, "%-34s: %-12d%-12g%-12g%-8s\n", label, entry.count, entry.child, entry.own + entry.child,
-                    entry.binary ? "Y" : "N");
+        pfa_fprintf(stream, "%-34s: %-12d%-12g%-12g%-8s\n", label, entry.count, entry.child,
+                    entry.own + entry.child, entry.binary ? "Y" : "N");
     }
     pfa_fprintf(stream, "%s", kDashes);
 }

@@ -115,7 +115,8 @@ int get_int1(void* place, const void* destination, int, int, int mask) {
     if (destination == nullptr) {
         return Fail("get_int1", "No data");
     }
-    *static_cast<int32_t*>(const_cast<void*>(destination)) = (*static_cast<unsigned char*>(place) & mask) ? 1 : 0;
+    *static_cast<int32_t*>(const_cast<void*>(destination)) =
+        (*static_cast<unsigned char*>(place) & mask) ? 1 : 0;
     return 1;
 }
 
@@ -251,21 +252,11 @@ int get_wchar(void* place, const void* destination, int, int, int) {
 enum class Elem { Int, Float, Ascii, Wchar, Address };
 
 template <Elem E> struct ElemTraits;
-template <> struct ElemTraits<Elem::Int> {
-    using T = int32_t;
-};
-template <> struct ElemTraits<Elem::Float> {
-    using T = double;
-};
-template <> struct ElemTraits<Elem::Ascii> {
-    using T = char*;
-};
-template <> struct ElemTraits<Elem::Wchar> {
-    using T = char16_t*;
-};
-template <> struct ElemTraits<Elem::Address> {
-    using T = void*;
-};
+template <> struct ElemTraits<Elem::Int> { using T = int32_t; };
+template <> struct ElemTraits<Elem::Float> { using T = double; };
+template <> struct ElemTraits<Elem::Ascii> { using T = char*; };
+template <> struct ElemTraits<Elem::Wchar> { using T = char16_t*; };
+template <> struct ElemTraits<Elem::Address> { using T = void*; };
 
 // Stores one source element (as the source array holds it) at position i.
 template <Elem E> bool CopyElement(typename ElemTraits<E>::T* array, int i, const void* source_element) {
@@ -421,8 +412,10 @@ const DBTypeInfo kTypes[DB_TYPE_COUNT] = {
     {"Ascii", 0, DB_Ascii, 3, kPtr, 0, create_ascii, nullptr, get_ascii, put_ascii, 5},
     {"Wchar", 0, DB_Wchar, 4, kPtr, 0, create_wchar, nullptr, get_wchar, put_wchar, 5},
     {"Void", 0, DB_Void, 5, kPtr, 0, create_binary, nullptr, get_binary, put_binary, 5},
-    {"Int1Array", 0, DB_Int1Array, 0x106, 4, 3, create_int_array, add_int_array, get_int_array, put_int_array, 5},
-    {"IntArray", 0, DB_IntArray, 0x101, 4, 3, create_int_array, add_int_array, get_int_array, put_int_array, 5},
+    {"Int1Array", 0, DB_Int1Array, 0x106, 4, 3, create_int_array, add_int_array, get_int_array, put_int_array,
+     5},
+    {"IntArray", 0, DB_IntArray, 0x101, 4, 3, create_int_array, add_int_array, get_int_array, put_int_array,
+     5},
     {"FloatArray", 0, DB_FloatArray, 0x102, 8, 3, create_float_array, add_float_array, get_float_array,
      put_float_array, 5},
     {"AsciiArray", 0, DB_AsciiArray, 0x103, kPtr, 3, create_ascii_array, add_ascii_array, get_ascii_array,

@@ -161,7 +161,8 @@ void DBPlace::close() {
 
 DBKey* db_shared_holder(DBKey* key, int name) {
     const DBStore& s = db_store();
-    while (key && IsClassed(key) && key->keyclass < s.keyclass_count && s.keyclasses[key->keyclass].place[name] == -2) {
+    while (key && IsClassed(key) && key->keyclass < s.keyclass_count &&
+           s.keyclasses[key->keyclass].place[name] == -2) {
         key = db_slot_key(key->parent);
     }
     // A walk that ends on an unclassed key finds no value.
@@ -203,7 +204,8 @@ bool db_decode_value(DBHandle value, const char* op, DBPlace& place) {
         const int n = int((value >> 20) & 0x7FF);
         if (key->keyclass == DB_KC_DIRECT_CLASS) {
             if (n >= key->value_count) {
-                _ui_msg_error(4, "DB: %s - index %d out of range (%d) in direct keyclass", op, n, key->value_count);
+                _ui_msg_error(4, "DB: %s - index %d out of range (%d) in direct keyclass", op, n,
+                              key->value_count);
                 return false;
             }
             DBValue* record = &Records(key)[n];
@@ -277,8 +279,9 @@ int32_t db_element_read_size(const DBPlace& place, int position) {
     if (base == 3 || base == 4) {
         if (place.kind & DB_KIND_ARRAY) {
             void* array = ArrayOf(place);
-            text = array && position >= 0 && position < xar_count_safe(place.place) ? static_cast<void**>(array)[position]
-                                                                               : nullptr;
+            text = array && position >= 0 && position < xar_count_safe(place.place)
+                       ? static_cast<void**>(array)[position]
+                       : nullptr;
         } else {
             text = *static_cast<void**>(place.place);
         }
@@ -336,7 +339,8 @@ void db_free_key_values(DBKey* key) {
                 continue;
             }
             DBPlace place;
-            place.open(key, klass.type[name], static_cast<unsigned char*>(key->values) + klass.place[name], 0xFF);
+            place.open(key, klass.type[name], static_cast<unsigned char*>(key->values) + klass.place[name],
+                       0xFF);
             db_free_place(place);
         }
         freemem_and_clear(&key->values);
@@ -366,8 +370,8 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
         return DB_NULL_HANDLE;
     }
     if (name < 0 || name >= DB_MAX_VALUE_NAME) {
-        _ui_msg_error(4, "DB: %s: value name '%d' is out for range, must be between 0 and %d", "db_add_value", name,
-                      DB_MAX_VALUE_NAME);
+        _ui_msg_error(4, "DB: %s: value name '%d' is out for range, must be between 0 and %d", "db_add_value",
+                      name, DB_MAX_VALUE_NAME);
         return DB_NULL_HANDLE;
     }
     if (count < 0) {
@@ -379,7 +383,8 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
         const DBKeyClass& klass = s.keyclasses[key->keyclass];
         // A shared value lives on a parent key; it cannot be added here.
         if (klass.place[name] < 0) {
-            _ui_msg_error(4, "DB: db_add_value - can't add value %d to keyclass %d", name, int(key->keyclass));
+            _ui_msg_error(4, "DB: db_add_value - can't add value %d to keyclass %d", name,
+                          int(key->keyclass));
             return DB_NULL_HANDLE;
         }
         DBPlace place;
@@ -404,7 +409,8 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
     } else if (key->values && key->value_count > 0) {
         if (db_find_value_index(key, name, &position)) {
             const char* path = db_key_path(key->handle);
-            _ui_msg_error(4, "DB: db_add_value - value name (%d) already exists on key '%s'", name, path ? path : "");
+            _ui_msg_error(4, "DB: db_add_value - value name (%d) already exists on key '%s'", name,
+                          path ? path : "");
             return DB_NULL_HANDLE;
         }
         if (Records(key)[position].name < name) {
@@ -542,7 +548,8 @@ void Tsc(const DBPlace& place, int* kind, int* element_size, int* count) {
 
 } // namespace
 
-DBHandle db_value_by_name_and_get_tsc(DBHandle key_handle, int name, int* kind, int* element_size, int* count) {
+DBHandle db_value_by_name_and_get_tsc(DBHandle key_handle, int name, int* kind, int* element_size,
+                                      int* count) {
     static const char* const op = "db_value_by_name_and_get_tsc";
     if (db_decode_key(key_handle, op, "key_handle") == nullptr) {
         return DB_NULL_HANDLE;
@@ -561,8 +568,8 @@ DBHandle db_value_by_name_and_get_tsc(DBHandle key_handle, int name, int* kind, 
     return value;
 }
 
-DBHandle db_value_by_name_get_tscv(DBHandle key_handle, int name, void* destination, int* kind, int* element_size,
-                                   int* count) {
+DBHandle db_value_by_name_get_tscv(DBHandle key_handle, int name, void* destination, int* kind,
+                                   int* element_size, int* count) {
     static const char* const op = "db_value_by_name_get_tscv";
     if (kind) {
         *kind = -1;

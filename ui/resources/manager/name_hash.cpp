@@ -159,7 +159,8 @@ int _ui_name_hash_remove(ui_name_hash_t* table, const char* name, uint32_t value
     const uint32_t bucket = Hash(name, INT32_MAX, table->bucket_count, &length, &high);
     for (ui_name_hash_entry_t** link = &table->buckets[bucket]; *link; link = &(*link)->next) {
         ui_name_hash_entry_t* entry = *link;
-        if (entry->length == length && entry->value == value && std::memcmp(entry->name, name, size_t(length)) == 0) {
+        if (entry->length == length && entry->value == value &&
+            std::memcmp(entry->name, name, size_t(length)) == 0) {
             *link = entry->next;
             GiveBack(entry);
             return 0;

@@ -224,7 +224,8 @@ int CreatePath(const std::vector<std::string>& names) {
         }
         const std::u16string folder = TestedFolder(Absolute(name));
         if (folder.empty()) {
-            _ui_msg_error(2, "%s: Ignoring non-existent folder \"%s\"", "ui_create_search_path", name.c_str());
+            _ui_msg_error(2, "%s: Ignoring non-existent folder \"%s\"", "ui_create_search_path",
+                          name.c_str());
             continue;
         }
         const int number = s.counter + ++k;
@@ -303,7 +304,8 @@ int _ui_search_path_init() {
     const std::u16string install = InstallFolder();
     SetComponent("UI_SYSTEM_RESOURCE", TestedFolder(Joined(install, u"/text/resource")));
     if (CompiledResourcesOn()) {
-        SetComponent("UI_SYSTEM_COMPILED_RESOURCE", TestedFolder(Joined(install, u"/text/compiled_resource")));
+        SetComponent("UI_SYSTEM_COMPILED_RESOURCE",
+                     TestedFolder(Joined(install, u"/text/compiled_resource")));
     }
     SetComponent("UI_OZMTK_RESOURCE", u"");
     SetComponent("UI_OZMTK_TRANSLATION", u"");
@@ -377,7 +379,9 @@ const char* _ui_search_path(int index, int kind) {
     const int label = kind == UI_SP_TRANSLATION ? 1 : 0;
     if (!s.reported[label]) {
         s.reported[label] = true;
-        _ui_msg_info(4, current ? "Searching current directory for %s files" : "NOT searching current directory for %s files",
+        _ui_msg_info(4,
+                     current ? "Searching current directory for %s files"
+                             : "NOT searching current directory for %s files",
                      label ? "Translation" : "Resource/Image");
     }
     std::string& out = s.buffers[kind];
@@ -391,7 +395,9 @@ const char* _ui_search_path(int index, int kind) {
     out += ",";
     if (index != -1) {
         const SearchPathRecord& record = s.paths[size_t(index)];
-        out += kind == UI_SP_TRANSLATION ? record.translation : kind == UI_SP_COMPILED ? record.compiled : record.resource;
+        out += kind == UI_SP_TRANSLATION ? record.translation
+               : kind == UI_SP_COMPILED  ? record.compiled
+                                         : record.resource;
     }
     return out.c_str();
 }
@@ -460,11 +466,12 @@ pfa* _ui_find_file(const char* list, const char* name, const char* extension, co
         }
         pfa_get_full_name(file, found);
     } else if (SearchWithoutVersions()) {
-        if (!ozm_perform_search_no_ver(wide_name.c_str(), ext.empty() ? nullptr : wide_ext.c_str(), list, 0, found, 0)) {
+        if (!ozm_perform_search_no_ver(wide_name.c_str(), ext.empty() ? nullptr : wide_ext.c_str(), list, 0,
+                                       found, 0)) {
             return nullptr;
         }
-    } else if (!search_op_dont_return_iname(wide_name.c_str(), ext.empty() ? nullptr : wide_ext.c_str(), list, found,
-                                            0)) {
+    } else if (!search_op_dont_return_iname(wide_name.c_str(), ext.empty() ? nullptr : wide_ext.c_str(), list,
+                                            found, 0)) {
         return nullptr;
     }
     if (file == nullptr) {

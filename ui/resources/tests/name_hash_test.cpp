@@ -29,7 +29,8 @@ TEST(NameHash, NewerEntryOfANameWinsAndRemovalNeedsTheValue) {
     int result = 0;
     const std::string errors = Errors([&] { result = _ui_name_hash_remove(table, "dialog", 3); });
     EXPECT_EQ(result, -1);
-    EXPECT_NE(errors.find("_ui_name_hash_remove: Could not find entry <dialog> on hash table"), std::string::npos);
+    EXPECT_NE(errors.find("_ui_name_hash_remove: Could not find entry <dialog> on hash table"),
+              std::string::npos);
     EXPECT_EQ(_ui_name_hash_get(table, "dialog", 100), 2u);
     _ui_name_hash_delete(&table, 0);
     EXPECT_EQ(table, nullptr);
@@ -44,7 +45,8 @@ TEST(NameHash, MaxLengthMatchesAPrefix) {
         int32_t max_length;
         uint32_t expected;
     };
-    for (const Case& c : {Case{"abcdef", 3, 3}, Case{"abcdef", 100, 6}, Case{"abcdef", 4, kNull}, Case{"ab", 3, kNull}}) {
+    for (const Case& c :
+         {Case{"abcdef", 3, 3}, Case{"abcdef", 100, 6}, Case{"abcdef", 4, kNull}, Case{"ab", 3, kNull}}) {
         EXPECT_EQ(_ui_name_hash_get(table, c.key, c.max_length), c.expected) << c.key << " " << c.max_length;
     }
     ui_name_hash_entry_t* entry = _ui_name_hash_find_entry(table, "abc", 10);

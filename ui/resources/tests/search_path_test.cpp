@@ -1,11 +1,11 @@
 // Search paths in a temporary installation. The switches are read once per
 // process, so each case runs in a child process of its own.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_intname.h"
 #include "pfa/pfa_search.h"
-#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/resources/parser/search_path.h"
 
 #include <gtest/gtest.h>
@@ -66,48 +66,56 @@ void InChild(const char* current_dir_switch, const std::function<bool(const Inst
 }
 
 TEST(SearchPath, ExistingFolderGetsANumberedListAndTheMissingOneIsIgnored) {
-    InChild("false", [](const Installation& install) {
-        const std::string folder = install.extra.string();
-        const char* names[] = {folder.c_str(), "/no/such/folder"};
-        const int index = _ui_create_search_path(2, names);
-        const std::string resource = _ui_search_path(index, 0);
-        const std::string translation = _ui_search_path(index, 1);
-        const std::string all = _ui_search_path(0, 0);
-        const std::string none = _ui_search_path(-1, 0);
-        bool ok = true;
-        auto check = [&](bool condition, const std::string& what) {
-            if (!condition) {
-                std::fprintf(stderr, "failed: %s\n", what.c_str());
-                ok = false;
-            }
-        };
-        check(index == 1, "index " + std::to_string(index));
-        check(resource == "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE,UI_SEARCH_1_RES,", resource);
-        check(translation == "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_TRANSLATION,UI_SEARCH_1_TRANS,",
-              translation);
-        check(all == "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE,UI_SYSTEM_RESOURCE,UI_SEARCH_1_RES", all);
-        check(none == "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE,", none);
-        // The same folder again gets the next number.
-        const int again = _ui_create_search_path(1, names);
-        check(again == 2 && std::string(_ui_search_path(again, 0)).find("UI_SEARCH_2_RES,") != std::string::npos,
-              "second call");
-        const char* missing[] = {"/no/such/folder"};
-        check(_ui_create_search_path(1, missing) == 0, "no folder kept");
-        check(_ui_search_path(99, 0) == none, "out of range");
-        // Compiled resources are on unless switched off.
-        check(_ui_search_path(index, 3) != nullptr, "compiled list");
+    InChild(
+        "false",
+        [](const Installation& install) {
+            const std::string folder = install.extra.string();
+            const char* names[] = {folder.c_str(), "/no/such/folder"};
+            const int index = _ui_create_search_path(2, names);
+            const std::string resource = _ui_search_path(index, 0);
+            const std::string translation = _ui_search_path(index, 1);
+            const std::string all = _ui_search_path(0, 0);
+            const std::string none = _ui_search_path(-1, 0);
+            bool ok = true;
+            auto check = [&](bool condition, const std::string& what) {
+                if (!condition) {
+                    std::fprintf(stderr, "failed: %s\n", what.c_str());
+                    ok = false;
+                }
+            };
+            check(index == 1, "index " + std::to_string(index));
+            check(resource == "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE,UI_SEARCH_1_RES,",
+                  resource);
+            check(translation ==
+                      "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_TRANSLATION,UI_SEARCH_1_TRANS,",
+                  translation);
+            check(all == "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE,UI_SYSTEM_RESOURCE,UI_"
+                         "SEARCH_1_RES",
+                  all);
+            check(none == "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE,", none);
+            // The same folder again gets the next number.
+            const int again = _ui_create_search_path(1, names);
+            check(again == 2 &&
+                      std::string(_ui_search_path(again, 0)).find("UI_SEARCH_2_RES,") != std::string::npos,
+                  "second call");
+            const char* missing[] = {"/no/such/folder"};
+            check(_ui_create_search_path(1, missing) == 0, "no folder kept");
+            check(_ui_search_path(99, 0) == none, "out of range");
+            // Compiled resources are on unless switched off.
+            check(_ui_search_path(index, 3) != nullptr, "compiled list");
 
-        char16_t path[UI_FIND_PATH_MAX + 1] = {};
-        pfa* file = _ui_find_file(resource.c_str(), "demo", "res", "r", path);
-        check(file != nullptr, "found");
-        check(Narrow(path) == (install.extra / "text/resource/demo.res").string(), Narrow(path));
-        pfa_dispose(&file);
-        file = _ui_find_file(_ui_search_path(0, 0), "demo", ".res", "r", path);
-        check(Narrow(path) == (install.root / "text/resource/demo.res").string(), Narrow(path));
-        pfa_dispose(&file);
-        check(_ui_find_file(resource.c_str(), "absent", "res", "r", path) == nullptr, "absent");
-        return ok;
-    }, "ui_create_search_path: Ignoring non-existent folder \"/no/such/folder\"");
+            char16_t path[UI_FIND_PATH_MAX + 1] = {};
+            pfa* file = _ui_find_file(resource.c_str(), "demo", "res", "r", path);
+            check(file != nullptr, "found");
+            check(Narrow(path) == (install.extra / "text/resource/demo.res").string(), Narrow(path));
+            pfa_dispose(&file);
+            file = _ui_find_file(_ui_search_path(0, 0), "demo", ".res", "r", path);
+            check(Narrow(path) == (install.root / "text/resource/demo.res").string(), Narrow(path));
+            pfa_dispose(&file);
+            check(_ui_find_file(resource.c_str(), "absent", "res", "r", path) == nullptr, "absent");
+            return ok;
+        },
+        "ui_create_search_path: Ignoring non-existent folder \"/no/such/folder\"");
 }
 
 TEST(SearchPath, CurrentFolderFileWinsOnlyWhileItsSwitchIsOn) {
@@ -115,14 +123,15 @@ TEST(SearchPath, CurrentFolderFileWinsOnlyWhileItsSwitchIsOn) {
         const char* value;
         bool current;
     };
-    for (const Case& c : {Case{"true", true}, Case{"T", true}, Case{"false", false}, Case{"f", false},
-                          Case{nullptr, true}}) {
+    for (const Case& c :
+         {Case{"true", true}, Case{"T", true}, Case{"false", false}, Case{"f", false}, Case{nullptr, true}}) {
         InChild(c.value, [c](const Installation& install) {
             const std::string list = _ui_search_path(0, 0);
             const bool listed = list.rfind("CURRENT_DIR,", 0) == 0;
             char16_t path[UI_FIND_PATH_MAX + 1] = {};
             pfa* file = _ui_find_file(list.c_str(), "demo", "res", "r", path);
-            const fs::path expected = c.current ? install.work / "demo.res" : install.root / "text/resource/demo.res";
+            const fs::path expected =
+                c.current ? install.work / "demo.res" : install.root / "text/resource/demo.res";
             const bool ok = file != nullptr && listed == c.current && Narrow(path) == expected.string();
             if (!ok) {
                 std::fprintf(stderr, "%s: list %s path %s\n", c.value ? c.value : "(unset)", list.c_str(),

@@ -175,7 +175,7 @@ TEST_F(Store, MovesPlaceTheSubkeyAndRenumber) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a", DB_AFTER, "c", "bcad"},  {"a", DB_BEFORE, "c", "bacd"}, {"c", DB_BEFORE, "a", "cabd"},
+        {"a", DB_AFTER, "c", "bcad"},     {"a", DB_BEFORE, "c", "bacd"},     {"c", DB_BEFORE, "a", "cabd"},
         {"a", DB_AFTER, nullptr, "bcda"}, {"d", DB_BEFORE, nullptr, "dabc"}, {"d", DB_AFTER, "a", "adbc"},
     };
     for (const Case& c : cases) {
@@ -202,7 +202,8 @@ TEST_F(Store, MovesPlaceTheSubkeyAndRenumber) {
     EXPECT_EQ(db_move_key(parent, 2, "a", "b"), 0);
     EXPECT_EQ(db_move_key(parent, DB_AFTER, "zz", "b"), 0);
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("Invalid value for insert <2>, must be DB_BEFORE (0) or DB_AFTER (1)"), std::string::npos);
+    EXPECT_NE(errors.find("Invalid value for insert <2>, must be DB_BEFORE (0) or DB_AFTER (1)"),
+              std::string::npos);
     EXPECT_NE(errors.find("DB: db_move_key - no such child <zz>"), std::string::npos);
     EXPECT_EQ(Children(parent), "bca");
 }
@@ -264,7 +265,8 @@ TEST_F(Store, StringAndArrayValues) {
     EXPECT_STREQ(static_cast<const char*>(db_inquire_value(strings, nullptr, 4)), "five");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(db_remove_from_value_array(strings, 4, 3), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid array index given (4)"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid array index given (4)"),
+              std::string::npos);
 
     const DBHandle empty = db_add_value(key, 2, DB_IntArray, nullptr, 0);
     db_value_info_count(empty, &count);
@@ -323,8 +325,8 @@ TEST_F(Store, KeyclassLaysOutTheTemplate) {
         int name;
         int place;
     };
-    for (const Place& p : {Place{7, 0}, Place{1, 8}, Place{3, 12}, Place{9, 16}, Place{4, 18}, Place{2, (0 << 8) | 1},
-                           Place{5, (0 << 8) | 2}}) {
+    for (const Place& p : {Place{7, 0}, Place{1, 8}, Place{3, 12}, Place{9, 16}, Place{4, 18},
+                           Place{2, (0 << 8) | 1}, Place{5, (0 << 8) | 2}}) {
         EXPECT_EQ(k.place[p.name], p.place) << p.name;
     }
     EXPECT_EQ(k.bit_base, 19);
