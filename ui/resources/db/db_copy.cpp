@@ -7,18 +7,6 @@
 
 namespace {
 
-bool IsClassed(const DBKey* key) {
-    return key->keyclass < DB_KC_DIRECT_CLASS;
-}
-
-DBHandle ClassedHandle(const DBKey* key, int name) {
-    return DB_CLASS_FLAG | (uint32_t(name) << 20) | (key->handle & DB_SLOT_MASK);
-}
-
-bool IsIntegerKind(int kind) {
-    return kind == 1 || kind == 6 || kind == 7 || kind == 8;
-}
-
 // The key that the outermost db_copy of the current copy created.
 DBHandle copy_in_progress = DB_NULL_HANDLE;
 
@@ -35,7 +23,7 @@ bool CopyInto(DBPlace& source, DBPlace& target) {
     for (int m = 0; m < count; ++m) {
         int32_t integer = 0;
         void* temporary = &integer;
-        if (!IsIntegerKind(source.kind)) {
+        if (!db_is_integer_kind(source.kind)) {
             temporary = db_scratch(db_element_read_size(source, m));
             if (temporary == nullptr) {
                 _ui_msg_error(4, "DB: db_copy_node - failed to allocate memory");
@@ -49,7 +37,7 @@ bool CopyInto(DBPlace& source, DBPlace& target) {
         const int base = source.kind & ~DB_KIND_ARRAY;
         // Integers go by value, texts as the text itself, doubles and addresses by their address.
         const void* value = temporary;
-        if (IsIntegerKind(source.kind) || source.kind == (DB_KIND_ARRAY | 1) ||
+        if (db_is_integer_kind(source.kind) || source.kind == (DB_KIND_ARRAY | 1) ||
             source.kind == (DB_KIND_ARRAY | 6)) {
             std::memcpy(&integer, temporary, sizeof integer);
             value = db_int(integer);
@@ -85,7 +73,7 @@ DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHan
     DBStore& s = db_store();
 
     // The source's values in order: names of a classed source, records otherwise.
-    const bool classed_source = IsClassed(source);
+    const bool classed_source = db_is_classed(source);
     int item_count = 0;
     int names[DB_MAX_VALUE_NAME];
     if (classed_source) {
@@ -100,7 +88,7 @@ DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHan
             names[item_count++] = static_cast<DBValue*>(source->values)[i].name;
         }
     }
-    if (!IsClassed(target) && item_count > 0) {
+    if (!db_is_classed(target) && item_count > 0) {
         target->values = xar_alloc(item_count, sizeof(DBValue), 3);
         target->value_count = 0;
     }
@@ -121,7 +109,7 @@ DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHan
             from.mask = 0xFF;
         }
         DBPlace to;
-        if (IsClassed(target)) {
+        if (db_is_classed(target)) {
             const DBKeyClass& klass = s.keyclasses[target->keyclass];
             if (klass.place[n] < 0) {
                 continue;
@@ -135,7 +123,7 @@ DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHan
             if (target->keyclass == DB_KC_DIRECT) {
                 record->handle = db_alloc_handle(DB_SLOT_VALUE, record);
             } else {
-                record->handle = ClassedHandle(target, n);
+                record->handle = db_classed_handle(target, n);
             }
             to.open(target, from.type, record->data.bytes, target->keyclass == DB_KC_DIRECT ? 1 : 0xFF);
         }
@@ -205,7 +193,7 @@ int db_copy_value(DBHandle target, DBHandle source) {
         }
     }
     for (int i = 0; i < count; ++i) {
-        if (IsIntegerKind(kind) || kind == (DB_KIND_ARRAY | 1) || kind == (DB_KIND_ARRAY | 6)) {
+        if (db_is_integer_kind(kind) || kind == (DB_KIND_ARRAY | 1) || kind == (DB_KIND_ARRAY | 6)) {
             int32_t integer = 0;
             if (db_inquire_value(source, &integer, i) == nullptr ||
                 !db_modify_value(target, db_int(integer), i)) {

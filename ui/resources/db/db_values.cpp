@@ -25,18 +25,6 @@ DBValue* Records(const DBKey* key) {
     return static_cast<DBValue*>(key->values);
 }
 
-bool IsClassed(const DBKey* key) {
-    return key->keyclass < DB_KC_DIRECT_CLASS;
-}
-
-DBHandle ClassedHandle(const DBKey* key, int name) {
-    return DB_CLASS_FLAG | (uint32_t(name) << 20) | (key->handle & DB_SLOT_MASK);
-}
-
-bool IsIntegerKind(int kind) {
-    return kind == 1 || kind == 6 || kind == 7 || kind == 8;
-}
-
 int Count(const DBPlace& place) {
     if (!(place.kind & DB_KIND_ARRAY)) {
         return 1;
@@ -142,7 +130,7 @@ void DBPlace::open(DBKey* holder, int32_t value_type, void* raw, int value_mask)
     type = value_type;
     kind = db_type_kind(value_type);
     mask = value_mask;
-    if (holder && IsClassed(holder) && db_kind_is_address(kind)) {
+    if (holder && db_is_classed(holder) && db_kind_is_address(kind)) {
         cell_ref = static_cast<uint32_t*>(raw);
         void** cell = db_cell(*cell_ref);
         address = cell ? *cell : nullptr;
@@ -161,12 +149,12 @@ void DBPlace::close() {
 
 DBKey* db_shared_holder(DBKey* key, int name) {
     const DBStore& s = db_store();
-    while (key && IsClassed(key) && key->keyclass < s.keyclass_count &&
+    while (key && db_is_classed(key) && key->keyclass < s.keyclass_count &&
            s.keyclasses[key->keyclass].place[name] == -2) {
         key = db_slot_key(key->parent);
     }
     // A walk that ends on an unclassed key finds no value.
-    return key && IsClassed(key) && key->keyclass < s.keyclass_count ? key : nullptr;
+    return key && db_is_classed(key) && key->keyclass < s.keyclass_count ? key : nullptr;
 }
 
 bool db_classed_place(DBKey* key, int name, DBPlace& place) {
@@ -331,7 +319,7 @@ int db_find_value_index(const DBKey* key, int name, int* position) {
 
 void db_free_key_values(DBKey* key) {
     DBStore& s = db_store();
-    if (IsClassed(key)) {
+    if (db_is_classed(key)) {
         const DBKeyClass& klass = s.keyclasses[key->keyclass];
         for (int i = klass.value_count - 1; i >= 0; --i) {
             const int name = klass.names[i];
@@ -379,7 +367,7 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
         return DB_NULL_HANDLE;
     }
     DBStore& s = db_store();
-    if (IsClassed(key)) {
+    if (db_is_classed(key)) {
         const DBKeyClass& klass = s.keyclasses[key->keyclass];
         // A shared value lives on a parent key; it cannot be added here.
         if (klass.place[name] < 0) {
@@ -397,7 +385,7 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
             db_free_place(place);
             return DB_NULL_HANDLE;
         }
-        return ClassedHandle(key, name);
+        return db_classed_handle(key, name);
     }
     int position = key->value_count;
     if (key->keyclass == DB_KC_DIRECT_CLASS) {
@@ -440,7 +428,7 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
             s.table[Records(key)[i].handle & DB_SLOT_MASK].address = &Records(key)[i];
         }
     } else {
-        record->handle = ClassedHandle(key, name);
+        record->handle = db_classed_handle(key, name);
     }
     DBPlace place;
     place.open(key, type, record->data.bytes, 0xFF);
@@ -466,7 +454,7 @@ int db_del_value(DBHandle key_handle, int name) {
     if (key == nullptr) {
         return 0;
     }
-    if (IsClassed(key)) {
+    if (db_is_classed(key)) {
         _ui_msg_error(4, "DB: db_del_value - illegal for classed key");
         return 0;
     }
@@ -503,9 +491,9 @@ DBHandle db_value_by_name(DBHandle key_handle, int name) {
     if (key == nullptr) {
         return DB_NULL_HANDLE;
     }
-    if (IsClassed(key)) {
+    if (db_is_classed(key)) {
         DBPlace place;
-        return db_classed_place(key, name, place) ? ClassedHandle(key, name) : DB_NULL_HANDLE;
+        return db_classed_place(key, name, place) ? db_classed_handle(key, name) : DB_NULL_HANDLE;
     }
     if (key->keyclass == DB_KC_DIRECT_CLASS) {
         return name >= 0 && name < key->value_count ? Records(key)[name].handle : DB_NULL_HANDLE;
@@ -525,8 +513,8 @@ DBHandle db_value_by_index(DBHandle key_handle, int position) {
     if (position >= key->value_count) {
         return DB_NULL_HANDLE;
     }
-    if (IsClassed(key)) {
-        return ClassedHandle(key, db_store().keyclasses[key->keyclass].names[position]);
+    if (db_is_classed(key)) {
+        return db_classed_handle(key, db_store().keyclasses[key->keyclass].names[position]);
     }
     return Records(key)[position].handle;
 }
@@ -732,7 +720,7 @@ DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, in
     }
     const DBHandle value = db_value_by_name(key_handle, name);
     if (value == DB_NULL_HANDLE) {
-        if (!IsClassed(key)) {
+        if (!db_is_classed(key)) {
             _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
         }
         return DB_NULL_HANDLE;
@@ -749,7 +737,7 @@ DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, in
             void* address = n == 0 || size == 0 ? nullptr : ArrayOf(place);
             std::memcpy(out, &address, sizeof address);
         } else {
-            RetrieveInto(place, out, IsClassed(place.key ? place.key : key) ? place.mask : 1);
+            RetrieveInto(place, out, db_is_classed(place.key ? place.key : key) ? place.mask : 1);
         }
     }
     if (kind) {
@@ -769,7 +757,7 @@ int db_modify_value(DBHandle value, const void* new_value, int position) {
     if (!db_decode_value(value, "db_modify_value", place)) {
         return 0;
     }
-    if (new_value == nullptr && !IsIntegerKind(place.kind)) {
+    if (new_value == nullptr && !db_is_integer_kind(place.kind)) {
         _ui_msg_error(4, "DB: db_modify_value - NULL pointer given as address for data");
         return 0;
     }

@@ -91,6 +91,18 @@ struct DBStore {
 };
 DBStore& db_store();
 
+inline bool db_is_classed(const DBKey* key) {
+    return key->keyclass < DB_KC_DIRECT_CLASS;
+}
+// The handle of value name (or position) n of a classed key or a key of the direct keyclass.
+inline DBHandle db_classed_handle(const DBKey* key, int n) {
+    return DB_CLASS_FLAG | (uint32_t(n) << 20) | (key->handle & DB_SLOT_MASK);
+}
+// Int32, Int1, Int8 and Int16: passed by value to the methods.
+inline bool db_is_integer_kind(int kind) {
+    return kind == 1 || kind == 6 || kind == 7 || kind == 8;
+}
+
 const DBTypeInfo* db_type_info(int32_t type);
 // Kind of a value whose data-block place is a reference to an address cell.
 bool db_kind_is_address(int kind);
