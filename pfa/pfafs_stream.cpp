@@ -434,7 +434,7 @@ int32_t MakeDir(pfa* file) {
     if (rc != PFA_OK) {
         return rc;
     }
-    return ::mkdir(name.c_str(), 0777) != 0 ? PFA_FAILED : PFA_OK;
+    return btk_mkdir(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t RemoveDir(pfa* file) {

@@ -33,18 +33,19 @@ TEST(Load, RefusesWhatCannotBeLoaded) {
     struct Case {
         const char* path;
         int how;
+        bool gives_reason; // the loader explains only a failed load
     };
     const std::string probe = probe_path();
     std::ofstream("not_a_library.so") << "text\n";
     const Case cases[] = {
-        {"/no/such/library.so", mod::kNow},
-        {"./not_a_library.so", mod::kLazy},
-        {probe.c_str(), mod::kNoLoad}, // not loaded yet, so not found
+        {"/no/such/library.so", mod::kNow, true},
+        {"./not_a_library.so", mod::kLazy, true},
+        {probe.c_str(), mod::kNoLoad, false}, // not loaded yet, so not found
     };
     for (const Case& c : cases) {
         void* handle = mod::open(c.path, c.how);
         EXPECT_EQ(handle, nullptr) << c.path;
-        EXPECT_NE(mod::last_error(), "") << c.path;
+        EXPECT_EQ(!mod::last_error().empty(), c.gives_reason) << c.path;
         mod::close(handle);
     }
     EXPECT_EQ(mod::open(nullptr), nullptr);
