@@ -1,11 +1,10 @@
 #include "coretools/background_run.h"
 
 #include "basictk/baselib/sys_utils.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
 #include "platform/process/process.h"
-
-#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -18,8 +17,7 @@ namespace {
 constexpr size_t kCommandBufferSize = 2048;
 
 bool bg_is_directory(const char* path) {
-    struct stat info {};
-    return path != nullptr && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return btk_is_directory(path) == 1;
 }
 
 int format_and_run(const char* name, int shell, int in_temp_dir, const char* format, va_list args) {

@@ -1,20 +1,21 @@
 #include "coretools/build_code.h"
 
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
+#include "platform/module/module.h"
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -136,8 +137,7 @@ int symbol_lookup(void* handle, const char* symbol, void** pointer, int* error) 
         *error = EINVAL;
         return 0;
     }
-    dlerror();
-    void* found = dlsym(handle, symbol);
+    void* found = plat::module::symbol(handle, symbol);
     if (found == nullptr) {
         *error = ENOENT;
         return 0;
@@ -226,17 +226,17 @@ extern "C" const char* build_name_by_datecode(int32_t code) {
 extern "C" int dll_load(const char* path, void** handle) {
     *handle = nullptr;
     errno = 0;
-    void* loaded = path != nullptr ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void* loaded = path != nullptr ? plat::module::open(path, plat::module::kNow) : nullptr;
     if (loaded != nullptr) {
         *handle = loaded;
         return 1;
     }
-    // dlopen keeps its reason in dlerror() and need not leave errno; a file
+    // The loader keeps its reason in its own text and need not leave errno; a file
     // that cannot be read gives the number of that failure.
     int error = errno;
     if (path == nullptr) {
         error = EINVAL;
-    } else if (error == 0 && std::strchr(path, '/') != nullptr && access(path, R_OK) != 0) {
+    } else if (error == 0 && std::strchr(path, '/') != nullptr && btk_access(path, kBtkAccessRead) != 0) {
         error = errno;
     }
     if (std::getenv("OZM_TK_DBG_DLL_LOAD") != nullptr) {
@@ -250,7 +250,7 @@ extern "C" int dll_load(const char* path, void** handle) {
 }
 
 extern "C" int dll_unload(void* handle, const char16_t* name) {
-    if (handle != nullptr && dlclose(handle) == 0) {
+    if (handle != nullptr && plat::module::close(handle) == 0) {
         return 1;
     }
     dbg_order_msg("dll_unload", "OS error %s while unloading '%s'",
@@ -284,18 +284,18 @@ extern "C" int32_t btk_dll_close(void* handle) {
     if (handle == nullptr) {
         return BTK_E_INVALID_ARG;
     }
-    return dlclose(handle) == 0 ? 0 : btk_status_from_last_error();
+    return plat::module::close(handle) == 0 ? 0 : btk_status_from_last_error();
 }
 
 extern "C" void* btk_dll_symbol(void* handle, const char* name) {
     if (handle == nullptr || name == nullptr) {
         return nullptr;
     }
-    return dlsym(handle, name);
+    return plat::module::symbol(handle, name);
 }
 
 extern "C" void btk_sleep_seconds(uint32_t seconds) {
-    sleep(seconds);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
 }
 
 extern "C" int32_t mouse_animation_get() {

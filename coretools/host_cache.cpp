@@ -4,7 +4,6 @@
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/run_mode.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

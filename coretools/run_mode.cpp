@@ -1,13 +1,13 @@
 #include "coretools/run_mode.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
 
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -207,18 +207,18 @@ void SysRemoveDirAsyncSafe() {
             continue;
         }
         std::string path = narrow_path(file);
-        if (unlink(path.c_str()) != 0) {
+        if (btk_sys_unlink(path.c_str()) != 0) {
             struct stat info {};
             // A read-only file is made writable and tried once more.
-            if (stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0 &&
-                chmod(path.c_str(), info.st_mode | S_IWUSR) == 0) {
-                unlink(path.c_str());
+            if (btk_sys_stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0 &&
+                btk_sys_chmod(path.c_str(), int(info.st_mode | S_IWUSR)) == 0) {
+                btk_sys_unlink(path.c_str());
             }
         }
     }
     for (auto dir = state.temp_dirs.rbegin(); dir != state.temp_dirs.rend(); ++dir) {
         std::string path = narrow_path(*dir);
-        if (rmdir(path.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
+        if (btk_sys_rmdir(path.c_str()) != 0 && (errno == ENOTEMPTY || errno == EEXIST)) {
             dbg_err_crash("SysRemoveDirAsyncSafe", "dir %s is not empty", path.c_str());
         }
     }

@@ -4,8 +4,6 @@
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,6 @@
 
 #include <cpuid.h>
 #include <mntent.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -248,8 +247,7 @@ extern "C" const char* sys_hypervisor_vendor() {
 extern "C" int32_t get_win32_drive_info(char letter, win32_drive_info* record, int full) {
     std::memset(record, 0, sizeof *record);
     const std::string root = pfafs_drive_root(static_cast<char16_t>(letter));
-    struct stat info {};
-    if (root.empty() || stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (root.empty() || btk_is_directory(root.c_str()) != 1) {
         return 4;
     }
     // The mount that holds the folder gives its file system and, for network

@@ -5,8 +5,6 @@
 #include "launcher/log.h"
 #include "platform/paths/paths.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 

@@ -3,9 +3,9 @@
 #include "launcher/log.h"
 #include "launcher/start_file.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -69,7 +69,7 @@ int ACF_File::StartCommand(const std::string& command_text, const std::string& a
     bool host_program = names_host_program(command);
     if (rvnRestartAware) {
         if (host_program) {
-            if (pid_t own = getpid(); own != 0) {
+            if (int own = rvn::sys::process_id(); own != 0) {
                 command += " -ppid " + std::to_string(own);
             }
             if (rvnRestarted) {
@@ -104,7 +104,7 @@ int ACF_File::StartCommand(const std::string& command_text, const std::string& a
         int code = -1;
         if (process.wait(-1, &code) != plat::proc::Result::kOk) {
             code = -1;
-            sleep(1);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
             if (process.wait(0, &code) != plat::proc::Result::kOk) {
                 code = -1;
             }

@@ -9,9 +9,7 @@
 #include "launcher/restart.h"
 #include "launcher/selection.h"
 #include "launcher/ui_interface.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
+#include "platform/module/module.h"
 
 namespace {
 
@@ -20,15 +18,11 @@ const char* const kRuntimeUpdatePage = "https://www.gnu.org/software/libc/";
 const size_t kMaxUrlLength = 4096;
 
 bool c_runtime_present() {
-    void* handle = dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (handle == nullptr) {
-        handle = dlopen("libc.so.6", RTLD_LAZY);
+    plat::module::Library library("libc.so.6", plat::module::kLazy | plat::module::kNoLoad);
+    if (!library) {
+        library = plat::module::Library("libc.so.6", plat::module::kLazy);
     }
-    if (handle == nullptr) {
-        return false;
-    }
-    dlclose(handle);
-    return true;
+    return static_cast<bool>(library);
 }
 
 int show_error(const std::u16string& title, const std::u16string& text) {

@@ -1,4 +1,6 @@
 #include "pfa/name_find.h"
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
@@ -9,13 +11,9 @@
 
 #include <array>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <string>
 #include <strings.h>
-#include <sys/stat.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,7 +24,7 @@ bool SystemName(pfa* file, std::string* name) {
 
 bool Exists(pfa* file) {
     std::string name;
-    return SystemName(file, &name) && ::access(name.c_str(), F_OK) == 0;
+    return SystemName(file, &name) && btk_access(name.c_str(), kBtkAccessExists) == 0;
 }
 
 std::u16string Comp(const pfa* file, int i) {
@@ -62,18 +60,18 @@ bool ScanFolder(pfa* file, const std::u16string& name, const std::u16string& ext
     const size_t cut = path.rfind('/');
     const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
     const std::string tail = cut == std::string::npos ? path : path.substr(cut + 1);
-    DIR* listing = ::opendir(dir.c_str());
+    btk_dir* listing = btk_opendir(dir.c_str());
     if (listing == nullptr) {
         return false;
     }
     std::string found;
-    while (dirent* entry = ::readdir(listing)) {
+    while (dirent* entry = btk_readdir(listing)) {
         if (::strcasecmp(entry->d_name, tail.c_str()) == 0) {
             found = entry->d_name;
             break;
         }
     }
-    ::closedir(listing);
+    btk_closedir(listing);
     if (found.empty()) {
         return false;
     }
@@ -175,7 +173,7 @@ int ozm_access_case(const char16_t* name, int32_t mode) {
     }
     if (mode == 0) {
         struct stat info;
-        if (::stat(pfa_text::ToMb(name).c_str(), &info) == 0) {
+        if (btk_stat(pfa_text::ToMb(name).c_str(), &info) == 0) {
             return 0;
         }
     }
@@ -186,8 +184,9 @@ int ozm_access_case(const char16_t* name, int32_t mode) {
     int result = -1;
     std::string system;
     if (pfa_find_case_variant(file) && SystemName(file, &system)) {
-        const int bits = (mode & 2 ? W_OK : 0) | (mode & 4 ? R_OK : 0) | (mode & 1 ? X_OK : 0);
-        result = mode == 0 || ::access(system.c_str(), bits) == 0 ? 0 : -1;
+        const int bits = (mode & 2 ? kBtkAccessWrite : 0) | (mode & 4 ? kBtkAccessRead : 0) |
+                         (mode & 1 ? kBtkAccessExecute : 0);
+        result = mode == 0 || btk_access(system.c_str(), bits) == 0 ? 0 : -1;
     }
     pfa_free_ozm_file(&file);
     return result;
@@ -269,7 +268,7 @@ int search_list_find_file(const char16_t* name, int32_t list, char16_t* out) {
             continue;
         }
         struct stat info;
-        if (::stat(pfa_text::ToMb(joined).c_str(), &info) == 0) {
+        if (btk_stat(pfa_text::ToMb(joined).c_str(), &info) == 0) {
             if (out) {
                 pfa_text::Copy(out, PFA_NAME_SIZE, joined);
             }
@@ -364,7 +363,7 @@ int32_t host_id_text(char16_t* out) {
         return 92;
     }
     struct utsname info {};
-    ::uname(&info);
+    btk_uname(&info);
     const std::u16string text = Cut15(info.machine) + u'_' + Cut15(info.sysname) + u'_' +
                                 Cut15(info.release) + u'_' + Cut15(info.version);
     pfa_text::Copy(out, PFA_NAME_SIZE, text.c_str());

@@ -1,5 +1,7 @@
 #include "pfa/pfa_access.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/wtext.h"
@@ -13,18 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 bool Allowed(const std::string& name, int how) {
-    return ::faccessat(AT_FDCWD, name.c_str(), how, AT_EACCESS) == 0;
+    return btk_access_effective(name.c_str(), how) == 0;
 }
 
 std::string DirPart(const std::string& name, bool is_dir) {
@@ -52,20 +49,16 @@ bool NeedsFileTest(const std::string& dir) {
     return path_is_samba(dir.c_str()) || !can_open_for_write(dir.c_str());
 }
 
-std::string AccountOfUser(uid_t uid, bool* ok) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    *ok = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
-    return *ok ? std::string(found->pw_name) : std::string();
+std::string AccountOfUser(uint32_t uid, bool* ok) {
+    char name[1024] = {};
+    *ok = btk_user_name_of(uid, name, sizeof name) == 0;
+    return *ok ? std::string(name) : std::string();
 }
 
-std::string AccountOfGroup(gid_t gid, bool* ok) {
-    std::vector<char> buffer(16384);
-    group entry{};
-    group* found = nullptr;
-    *ok = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
-    return *ok ? std::string(found->gr_name) : std::string();
+std::string AccountOfGroup(uint32_t gid, bool* ok) {
+    char name[1024] = {};
+    *ok = btk_group_name_of(gid, name, sizeof name) == 0;
+    return *ok ? std::string(name) : std::string();
 }
 
 void PutAccount(char* out, const std::string& name) {
@@ -103,17 +96,17 @@ template <typename Fn> void AccessReg(int32_t type, int32_t method, int32_t sign
 
 int can_open_for_write(const char* name) {
     struct stat info;
-    if (name == nullptr || ::stat(name, &info) != 0) {
+    if (name == nullptr || btk_stat(name, &info) != 0) {
         return 0;
     }
     if (S_ISDIR(info.st_mode)) {
-        return Allowed(name, W_OK) ? 1 : 0;
+        return Allowed(name, kBtkAccessWrite) ? 1 : 0;
     }
-    const int fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = btk_open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         return 0;
     }
-    ::close(fd);
+    btk_close(fd);
     return 1;
 }
 
@@ -126,7 +119,7 @@ int write_test_by_file(const char* dir, const char16_t* location) {
         folder.pop_back();
     }
     struct stat before;
-    if (::stat(folder.c_str(), &before) != 0 || !S_ISDIR(before.st_mode)) {
+    if (btk_stat(folder.c_str(), &before) != 0 || !S_ISDIR(before.st_mode)) {
         return 0;
     }
     int32_t known = -1;
@@ -136,13 +129,13 @@ int write_test_by_file(const char* dir, const char16_t* location) {
     // A fresh name, created exclusively: no file of the user's is ever
     // opened, truncated or removed by the test.
     std::string probe = folder + "/write.acc.XXXXXX";
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    const int fd = btk_mkostemps(probe.data(), 0);
     int answer = 0;
     if (fd >= 0) {
-        ::close(fd);
-        ::unlink(probe.c_str());
+        btk_close(fd);
+        btk_unlink(probe.c_str());
         const timespec times[2] = {before.st_atim, before.st_mtim};
-        ::utimensat(AT_FDCWD, folder.c_str(), times, 0);
+        btk_utimens(folder.c_str(), times);
         answer = 1;
     }
     if (location) {
@@ -172,7 +165,7 @@ int32_t pfafs_access_work(int32_t mode, pfa* file) {
         return 0;
     }
     struct stat info;
-    if (::stat(name.c_str(), &info) != 0) {
+    if (btk_stat(name.c_str(), &info) != 0) {
         return 0;
     }
     const bool is_dir = S_ISDIR(info.st_mode);
@@ -180,9 +173,9 @@ int32_t pfafs_access_work(int32_t mode, pfa* file) {
     case 0:
         return 1;
     case 1:
-        return !is_dir && Allowed(name, X_OK) ? 1 : 0;
+        return !is_dir && Allowed(name, kBtkAccessExecute) ? 1 : 0;
     case 2: {
-        if (!is_dir && !Allowed(name, W_OK)) {
+        if (!is_dir && !Allowed(name, kBtkAccessWrite)) {
             return 0;
         }
         const std::string dir = DirPart(name, is_dir);
@@ -191,10 +184,10 @@ int32_t pfafs_access_work(int32_t mode, pfa* file) {
             pfa_get_location_string(file, location, nullptr, PfaGetLocationString);
             return write_test_by_file(dir.c_str(), location);
         }
-        return Allowed(name, W_OK) ? 1 : 0;
+        return Allowed(name, kBtkAccessWrite) ? 1 : 0;
     }
     case 4:
-        return Allowed(name, R_OK) ? 1 : 0;
+        return Allowed(name, kBtkAccessRead) ? 1 : 0;
     default:
         dbg_info_msg("Win32_pfa_access_work", "bad mode %d", mode);
         return 0;
@@ -203,7 +196,7 @@ int32_t pfafs_access_work(int32_t mode, pfa* file) {
 
 int32_t pfa_get_owners(const char* name, char* owner, char* group, char* second_owner) {
     struct stat info;
-    if (name == nullptr || ::stat(name, &info) != 0) {
+    if (name == nullptr || btk_stat(name, &info) != 0) {
         dbg_info_msg("pfa_get_owners", "GetFileSecurity failed: %d", errno);
         return 1;
     }
@@ -235,22 +228,17 @@ int32_t pfa_chown(const char16_t* name, const char* owner, const char* group_nam
         dbg_info_msg("pfa_chown", "LookupAccountName failed: %d", EINVAL);
         return 1;
     }
-    std::vector<char> buffer(16384);
-    passwd user{};
-    passwd* found_user = nullptr;
-    if (::getpwnam_r(owner, &user, buffer.data(), buffer.size(), &found_user) != 0 || found_user == nullptr) {
+    uint32_t uid = 0;
+    if (btk_user_id_of(owner, &uid) != 0) {
         dbg_info_msg("pfa_chown", "LookupAccountName failed: %d", errno);
         return 1;
     }
-    const uid_t uid = found_user->pw_uid;
-    group entry{};
-    group* found_group = nullptr;
-    if (::getgrnam_r(group_name, &entry, buffer.data(), buffer.size(), &found_group) != 0 ||
-        found_group == nullptr) {
+    uint32_t gid = 0;
+    if (btk_group_id_of(group_name, &gid) != 0) {
         dbg_info_msg("pfa_chown", "LookupAccountName failed: %d", errno);
         return 1;
     }
-    if (::chown(pfa_text::ToMb(name).c_str(), uid, found_group->gr_gid) != 0) {
+    if (btk_chown(pfa_text::ToMb(name).c_str(), uid, gid) != 0) {
         dbg_info_msg("pfa_chown", "SetFileSecurity failed: %d", errno);
         return 1;
     }

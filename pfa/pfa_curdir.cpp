@@ -1,5 +1,6 @@
 #include "pfa/pfa_curdir.h"
 
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/notification.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
@@ -11,10 +12,8 @@
 
 #include <cstring>
 #include <mutex>
-#include <netdb.h>
 #include <string>
 #include <strings.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,7 +23,7 @@ std::mutex curdir_lock;
 
 void FillFromWorkingFolder() {
     char buffer[PFA_MB_SIZE];
-    if (getcwd(buffer, sizeof(buffer) - 2) == nullptr) {
+    if (btk_getcwd(buffer, sizeof(buffer) - 2) == nullptr) {
         return;
     }
     add_dir_delim(buffer, int32_t(sizeof(buffer)), PFA_SEP_MB, 0);
@@ -42,22 +41,16 @@ struct HostNames {
 };
 
 std::string CanonicalOf(const char* host) {
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
-        return {};
-    }
-    std::string canonical = found->ai_canonname ? found->ai_canonname : "";
-    freeaddrinfo(found);
-    return canonical;
+    char canonical[1025] = {};
+    return btk_canonical_host_name(host, canonical, sizeof canonical) == 0 ? std::string(canonical)
+                                                                           : std::string();
 }
 
 HostNames& LocalHost() {
     static HostNames names = [] {
         HostNames n;
         char buffer[260] = {};
-        if (gethostname(buffer, sizeof(buffer) - 1) == 0) {
+        if (btk_gethostname(buffer, sizeof(buffer) - 1) == 0) {
             n.name = buffer;
         }
         n.wide = pfa_text::ToWide(n.name.c_str());
@@ -128,7 +121,7 @@ int32_t AbsoluteOnDrive(pfa* file) {
         root += '/';
     }
     char cwd[PFA_MB_SIZE] = {};
-    if (getcwd(cwd, sizeof(cwd) - 2) == nullptr) {
+    if (btk_getcwd(cwd, sizeof(cwd) - 2) == nullptr) {
         return PFA_FAILED;
     }
     std::string here = std::string(cwd) + "/";
@@ -185,7 +178,7 @@ int32_t pfa_set_current_dir(pfa* dir) {
         return PFA_NO_NAME;
     }
     if (dir->loc_type == PFA_LOC_UNC) {
-        if (chdir(pfa_text::ToMb(text).c_str()) != 0) {
+        if (btk_chdir(pfa_text::ToMb(text).c_str()) != 0) {
             return PFA_FAILED;
         }
         pfa_reset_current_dir(dir);
@@ -201,7 +194,7 @@ int32_t pfa_set_current_dir(pfa* dir) {
         pfa_free_ozm_file(&absolute);
         return PFA_NO_NAME;
     }
-    if (!path.empty() && chdir(path.c_str()) != 0) {
+    if (!path.empty() && btk_chdir(path.c_str()) != 0) {
         pfa_free_ozm_file(&absolute);
         return PFA_FAILED;
     }

@@ -1,5 +1,6 @@
 #include "pfa/internal/pfa_dir_methods.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "coretools/objdata.h"
@@ -15,13 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <strings.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -164,7 +162,7 @@ int64_t LocalThresholdTicks() {
 
 bool DirMtime(const std::string& name, int64_t* ticks) {
     struct stat info;
-    if (::stat(name.c_str(), &info) != 0) {
+    if (btk_stat(name.c_str(), &info) != 0) {
         return false;
     }
     *ticks = int64_t(info.st_mtim.tv_sec) * 10000000 + info.st_mtim.tv_nsec / 100 + kEpoch1601;
@@ -231,7 +229,7 @@ void ListDrives(Listing* out) {
         const char letter = char('A' + i);
         const std::string root = pfafs_drive_root(char16_t(letter));
         struct stat info;
-        if ((hidden & (1u << i)) || root.empty() || ::stat(root.c_str(), &info) != 0) {
+        if ((hidden & (1u << i)) || root.empty() || btk_stat(root.c_str(), &info) != 0) {
             continue;
         }
         out->names.push_back(std::string(1, letter) + ":/");
@@ -247,12 +245,12 @@ int32_t ListFolder(const std::string& name, const std::string& filter, bool want
     if (name.size() + filter.size() + 4 >= size_t(PFA_MB_SIZE)) {
         return PFA_BAD_ARG;
     }
-    DIR* dir = opendir(name.empty() ? "." : name.c_str());
+    btk_dir* dir = btk_opendir(name.empty() ? "." : name.c_str());
     if (dir == nullptr) {
         return PFA_CANT_OPEN;
     }
-    const int fd = dirfd(dir);
-    while (dirent* entry = readdir(dir)) {
+    const int fd = btk_dirfd(dir);
+    while (dirent* entry = btk_readdir(dir)) {
         const std::string item = entry->d_name;
         if (item == "." || item == ".." || item.size() >= size_t(PFA_NAME_SIZE)) {
             continue;
@@ -267,7 +265,7 @@ int32_t ListFolder(const std::string& name, const std::string& filter, bool want
         bool known = false;
         unsigned char kind = entry->d_type;
         if (kind == DT_UNKNOWN || want_sizes) {
-            known = ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            known = btk_fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
             kind = !known                  ? DT_UNKNOWN
                    : S_ISDIR(info.st_mode) ? DT_DIR
                    : S_ISLNK(info.st_mode) ? DT_LNK
@@ -289,7 +287,7 @@ int32_t ListFolder(const std::string& name, const std::string& filter, bool want
             out->times.push_back(known ? int64_t(info.st_mtime) : 0);
         }
     }
-    closedir(dir);
+    btk_closedir(dir);
     return PFA_OK;
 }
 
@@ -553,7 +551,7 @@ const drive_record* get_drive_record(char letter) {
 
 const drive_record* get_path_drive_record(const char* path) {
     struct stat info;
-    if (path == nullptr || ::stat(path[0] ? path : ".", &info) != 0) {
+    if (path == nullptr || btk_stat(path[0] ? path : ".", &info) != 0) {
         return nullptr;
     }
     std::lock_guard<std::mutex> hold(drive_lock);

@@ -1,6 +1,7 @@
 #include "pfa/pfa_drive.h"
 
 #include "basictk/baselib/streamsrc/sandbox.h"
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "pfa/pfafs.h"
 #include "pfa/reg_dword.h"
@@ -11,9 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 
 namespace {
 
@@ -90,7 +88,7 @@ bool Within(const std::string& path, const std::string& point) {
 bool RemovableDevice(unsigned major, unsigned minor) {
     char link[64];
     std::snprintf(link, sizeof link, "/sys/dev/block/%u:%u", major, minor);
-    char* real = realpath(link, nullptr);
+    char* real = btk_realpath(link);
     if (real == nullptr) {
         return false;
     }
@@ -112,7 +110,7 @@ bool RemovableDevice(unsigned major, unsigned minor) {
 // does not name.
 std::string FsTypeOf(const char* path) {
     struct statfs info;
-    if (::statfs(path, &info) != 0) {
+    if (btk_statfs(path, &info) != 0) {
         return {};
     }
     switch (static_cast<unsigned long>(info.f_type)) {
@@ -155,7 +153,7 @@ void CopyDriveField(char* out, size_t capacity, const std::string& text) {
 // does not exist.
 bool FillFromPath(const char* root, drive_info* out, int query_volume) {
     struct stat info;
-    if (root == nullptr || *root == 0 || ::stat(root, &info) != 0) {
+    if (root == nullptr || *root == 0 || btk_stat(root, &info) != 0) {
         out->type = DRIVE_TYPE_NO_ROOT;
         return false;
     }
@@ -217,7 +215,7 @@ int32_t SandboxedDriveInfo(char letter, drive_info* out, int query_volume) {
 bool DrivePresent(char letter) {
     const std::string root = pfafs_drive_root(char16_t(letter));
     struct stat info;
-    return !root.empty() && ::stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !root.empty() && btk_stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -228,7 +226,7 @@ bool pfa_mount_of(const char* path, pfa_mount* out) {
     if (path == nullptr) {
         return false;
     }
-    char* real = realpath(path, nullptr);
+    char* real = btk_realpath(path);
     const std::string full = real ? real : path;
     std::free(real);
     // The last matching line is the mount on top.

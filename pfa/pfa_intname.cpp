@@ -1,5 +1,6 @@
 #include "pfa/pfa_intname.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
@@ -24,7 +25,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -242,7 +242,7 @@ int resolve_dir_full_name(const char16_t* name, char16_t* out) {
     std::string system;
     struct stat info;
     if (pfa_make_absolute(dir) == PFA_OK && pfafs_system_name(dir, &system) == PFA_OK &&
-        ::stat(system.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        btk_stat(system.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         result = pfa_get_full_name(dir, out) == PFA_OK ? 1 : 0;
     }
     pfa_free_ozm_file(&dir);

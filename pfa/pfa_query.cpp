@@ -1,8 +1,7 @@
 #include "pfa/pfa_query.h"
 
-#include <sys/stat.h>
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 extern "C" int pfa_is_directory(const char* path) {
-    struct stat info;
-    return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
+    return path && *path && btk_is_directory(path) == 1 ? 1 : 0;
 }

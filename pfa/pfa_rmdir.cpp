@@ -1,5 +1,7 @@
 #include "pfa/pfa_rmdir.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa.h"
@@ -9,11 +11,7 @@
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,31 +32,31 @@ struct RmEntry {
 // The entries of an open directory, without "." and "..". The descriptor
 // stays owned by the caller.
 bool RmList(int fd, std::vector<RmEntry>* entries) {
-    const int copy = dup(fd);
+    const int copy = btk_dup(fd);
     if (copy < 0) {
         return false;
     }
-    DIR* listing = fdopendir(copy);
+    btk_dir* listing = btk_fdopendir(copy);
     if (listing == nullptr) {
-        close(copy);
+        btk_close(copy);
         return false;
     }
     // The copy shares the read offset with `fd`, which an earlier pass left
     // at the end.
-    rewinddir(listing);
-    while (dirent* entry = readdir(listing)) {
+    btk_rewinddir(listing);
+    while (dirent* entry = btk_readdir(listing)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
         }
         RmEntry item{name, {}};
-        if (fstatat(fd, name.c_str(), &item.info, AT_SYMLINK_NOFOLLOW) != 0) {
-            closedir(listing);
+        if (btk_fstatat(fd, name.c_str(), &item.info, AT_SYMLINK_NOFOLLOW) != 0) {
+            btk_closedir(listing);
             return false;
         }
         entries->push_back(item);
     }
-    closedir(listing);
+    btk_closedir(listing);
     return true;
 }
 
@@ -93,7 +91,7 @@ bool RmCheckTree(int fd, bool force) {
                 return false;
             }
             const bool ok = RmCheckTree(sub, force);
-            close(sub);
+            btk_close(sub);
             if (!ok) {
                 return false;
             }
@@ -118,14 +116,14 @@ int32_t RmRemoveTree(int fd) {
                 return PFA_FAILED;
             }
             const int32_t rc = RmRemoveTree(sub);
-            close(sub);
+            btk_close(sub);
             if (rc != PFA_OK) {
                 return rc;
             }
-            if (unlinkat(fd, e.name.c_str(), AT_REMOVEDIR) != 0) {
+            if (btk_unlinkat(fd, e.name.c_str(), AT_REMOVEDIR) != 0) {
                 return PFA_FAILED;
             }
-        } else if (unlinkat(fd, e.name.c_str(), 0) != 0) {
+        } else if (btk_unlinkat(fd, e.name.c_str(), 0) != 0) {
             return PFA_FAILED;
         }
     }
@@ -138,7 +136,7 @@ bool RmDirWritable(pfa* dir, const std::string& path) {
         return answer > 0;
     }
     struct stat info;
-    return lstat(path.c_str(), &info) == 0 && RmWritable(info);
+    return btk_lstat(path.c_str(), &info) == 0 && RmWritable(info);
 }
 
 } // namespace
@@ -174,26 +172,26 @@ int32_t pfa_delete_dir(pfa* dir, int recursive, int force) {
         return PFA_BUSY;
     }
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (btk_lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return PFA_INVALID;
     }
-    if (force && !RmWritable(info) && chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
+    if (force && !RmWritable(info) && btk_chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0) {
         return PFA_REFUSED;
     }
     if (!RmDirWritable(dir, path)) {
         return PFA_REFUSED;
     }
     if (recursive) {
-        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = btk_open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             return PFA_FAILED;
         }
         if (!RmCheckTree(fd, force != 0)) {
-            close(fd);
+            btk_close(fd);
             return PFA_REFUSED;
         }
         const int32_t rc = RmRemoveTree(fd);
-        close(fd);
+        btk_close(fd);
         if (rc != PFA_OK) {
             return rc;
         }

@@ -1,3 +1,5 @@
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa.h"
@@ -9,9 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,7 +42,7 @@ std::string TempFolder(pfa* file) {
             const size_t cut = own.rfind('/');
             own = cut == std::string::npos ? std::string(".") : own.substr(0, cut + 1);
         }
-        if (!own.empty() && ::access(own.c_str(), W_OK) == 0) {
+        if (!own.empty() && btk_access(own.c_str(), kBtkAccessWrite) == 0) {
             return own;
         }
     }
@@ -79,15 +79,15 @@ int32_t pfa_make_temp_name(pfa* file, int32_t type) {
     std::vector<char> text(made.begin(), made.end());
     text.push_back(0);
     if (type == PFA_TYPE_DIR) {
-        if (::mkdtemp(text.data()) == nullptr) {
+        if (btk_mkdtemp(text.data()) == nullptr) {
             return PFA_FAILED;
         }
     } else {
-        const int fd = ::mkostemps(text.data(), int(suffix.size()), O_CLOEXEC);
+        const int fd = btk_mkostemps(text.data(), int(suffix.size()));
         if (fd < 0) {
             return PFA_FAILED;
         }
-        ::close(fd);
+        btk_close(fd);
     }
     made = text.data();
     if (type == PFA_TYPE_DIR) {

@@ -1,3 +1,4 @@
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/pfa_dir_methods.h"
@@ -10,7 +11,6 @@
 
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 using pfa_text::Len;
 

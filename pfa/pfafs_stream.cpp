@@ -1,3 +1,4 @@
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/pfa_dir_methods.h"
@@ -9,13 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,24 +22,24 @@ pfafs_stream* Rec(pfa_stream* holder) {
 // missing, a name in the same folder that differs only in case is used.
 std::string WithCaseFallback(pfa* file, const std::string& name) {
     struct stat info;
-    if (!pfa_case_rule(file) || (file->flags & PFA_F_EXACT_CASE) || ::stat(name.c_str(), &info) == 0) {
+    if (!pfa_case_rule(file) || (file->flags & PFA_F_EXACT_CASE) || btk_stat(name.c_str(), &info) == 0) {
         return name;
     }
     const size_t cut = name.rfind('/');
     const std::string dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : name.substr(0, cut));
     const std::string tail = cut == std::string::npos ? name : name.substr(cut + 1);
-    DIR* listing = opendir(dir.c_str());
+    btk_dir* listing = btk_opendir(dir.c_str());
     if (listing == nullptr) {
         return name;
     }
     std::string found = name;
-    while (dirent* entry = readdir(listing)) {
+    while (dirent* entry = btk_readdir(listing)) {
         if (strcasecmp(entry->d_name, tail.c_str()) == 0) {
             found = (cut == std::string::npos ? std::string() : name.substr(0, cut + 1)) + entry->d_name;
             break;
         }
     }
-    closedir(listing);
+    btk_closedir(listing);
     return found;
 }
 
@@ -72,8 +67,8 @@ int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, in
         return rc == PFA_NO_NAME ? PFA_NO_NAME : rc;
     }
     CopyName(name, name_buffer);
-    const int fd = permission ? ::open(name.c_str(), flags | O_CLOEXEC, permission)
-                              : ::open(name.c_str(), flags | O_CLOEXEC);
+    const int fd = permission ? btk_open(name.c_str(), flags | O_CLOEXEC, permission)
+                              : btk_open(name.c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
         if (errno == EMFILE || errno == ENFILE) {
             dbg_err_crash("pfafs_open_low", "try 'unlimit descriptors'; too many fds in use");
@@ -115,7 +110,7 @@ int32_t CloseFile(pfa*, pfa_stream* holder) {
     if (rec == nullptr) {
         return PFA_BAD_ARG;
     }
-    const int failed = rec->file ? std::fclose(rec->file) : ::close(rec->descriptor);
+    const int failed = rec->file ? std::fclose(rec->file) : btk_close(rec->descriptor);
     delete rec;
     holder->loc = nullptr;
     return failed ? PFA_FAILED : PFA_OK;
@@ -159,7 +154,7 @@ int32_t ReadFile(pfa*, pfa_stream* holder, void* buffer, void* count, int32_t si
             return PFA_FAILED;
         }
     } else {
-        n = ::read(rec->descriptor, buffer, size_t(size));
+        n = btk_read(rec->descriptor, buffer, size_t(size));
         if (n < 0) {
             return PFA_FAILED;
         }
@@ -186,7 +181,7 @@ int32_t Fgets(pfa*, pfa_stream* holder, void* buffer, void* count, int32_t size)
         }
         n = int32_t(std::strlen(out));
     } else {
-        const ssize_t got = ::read(rec->descriptor, out, size_t(size - 1));
+        const ssize_t got = btk_read(rec->descriptor, out, size_t(size - 1));
         if (got < 0) {
             return PFA_FAILED;
         }
@@ -194,7 +189,7 @@ int32_t Fgets(pfa*, pfa_stream* holder, void* buffer, void* count, int32_t size)
         out[n] = 0;
         if (char* newline = static_cast<char*>(std::memchr(out, '\n', size_t(n)))) {
             const int32_t line = int32_t(newline - out) + 1;
-            if (::lseek(rec->descriptor, off_t(line - n), SEEK_CUR) < 0) {
+            if (btk_lseek(rec->descriptor, off_t(line - n), SEEK_CUR) < 0) {
                 dbg_info_msg("pfafs_fgets", "lseek failed");
             }
             n = line;
@@ -218,7 +213,7 @@ int32_t WriteFile(pfa*, pfa_stream* holder, void* data, int32_t size, int32_t) {
     if (rec->file) {
         return std::fwrite(data, size_t(size), 1, rec->file) == 1 ? PFA_OK : PFA_FAILED;
     }
-    return ::write(rec->descriptor, data, size_t(size)) < 0 ? PFA_FAILED : PFA_OK;
+    return btk_write(rec->descriptor, data, size_t(size)) < 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t Fputs(pfa* file, pfa_stream* holder, void* text) {
@@ -246,7 +241,7 @@ int32_t GetFilePosition(pfa*, pfa_stream* holder, void* position) {
         return PFA_BAD_ARG;
     }
     const int64_t at =
-        rec->file ? int64_t(ftello(rec->file)) : int64_t(::lseek(rec->descriptor, 0, SEEK_CUR));
+        rec->file ? int64_t(ftello(rec->file)) : int64_t(btk_lseek(rec->descriptor, 0, SEEK_CUR));
     if (at < 0) {
         return PFA_FAILED;
     }
@@ -261,7 +256,7 @@ int32_t SetFilePosition(pfa*, pfa_stream* holder, void* position) {
     }
     const int64_t target = *static_cast<int64_t*>(position);
     if (rec->file == nullptr) {
-        return ::lseek(rec->descriptor, off_t(target), SEEK_SET) < 0 ? PFA_FAILED : PFA_OK;
+        return btk_lseek(rec->descriptor, off_t(target), SEEK_SET) < 0 ? PFA_FAILED : PFA_OK;
     }
     if (target > 5000000 && int64_t(ftello(rec->file)) == target) {
         return PFA_OK;
@@ -278,7 +273,7 @@ int32_t RewindFile(pfa*, pfa_stream* holder) {
         std::rewind(rec->file);
         return PFA_OK;
     }
-    return ::lseek(rec->descriptor, 0, SEEK_SET) < 0 ? PFA_FAILED : PFA_OK;
+    return btk_lseek(rec->descriptor, 0, SEEK_SET) < 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t UnwindFile(pfa*, pfa_stream* holder) {
@@ -289,7 +284,7 @@ int32_t UnwindFile(pfa*, pfa_stream* holder) {
     if (rec->file) {
         return fseeko(rec->file, 0, SEEK_END) != 0 ? PFA_FAILED : PFA_OK;
     }
-    return ::lseek(rec->descriptor, 0, SEEK_END) < 0 ? PFA_FAILED : PFA_OK;
+    return btk_lseek(rec->descriptor, 0, SEEK_END) < 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t Fseek(pfa*, pfa_stream* holder, void* buffer, int32_t, int64_t offset, int32_t size) {
@@ -367,7 +362,7 @@ int32_t MakeHidden(pfa* file) {
         return PFA_BAD_ARG;
     }
     struct stat info;
-    if (::stat(name.c_str(), &info) != 0) {
+    if (btk_stat(name.c_str(), &info) != 0) {
         dbg_info_msg("pfa_make_file_hidden", "Could not find attributes, %d", errno);
         return PFA_FAILED;
     }
@@ -382,7 +377,7 @@ int32_t DeleteFile(pfa* file) {
     if (rc != PFA_OK) {
         return rc;
     }
-    return ::unlink(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+    return btk_unlink(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t TruncateFile(pfa* file, pfa_stream* holder, void* length) {
@@ -400,14 +395,14 @@ int32_t TruncateFile(pfa* file, pfa_stream* holder, void* length) {
         return PFA_FAILED;
     }
     rec->file = nullptr;
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = btk_open(name.c_str(), O_RDWR | O_CLOEXEC);
     int32_t result = PFA_OK;
     if (fd < 0) {
         dbg_info_msg("pfafs_truncate_file_low", "%d failure for %s", errno, name.c_str());
         result = PFA_CANT_OPEN;
     } else {
-        result = ::ftruncate(fd, off_t(*static_cast<int64_t*>(length))) != 0 ? PFA_FAILED : PFA_OK;
-        ::close(fd);
+        result = btk_ftruncate(fd, off_t(*static_cast<int64_t*>(length))) != 0 ? PFA_FAILED : PFA_OK;
+        btk_close(fd);
     }
     rec->file = std::fopen(name.c_str(), "rb+");
     if (rec->file == nullptr) {
@@ -439,7 +434,7 @@ int32_t MakeDir(pfa* file) {
     if (rc != PFA_OK) {
         return rc;
     }
-    return ::mkdir(name.c_str(), 0777) != 0 ? PFA_FAILED : PFA_OK;
+    return btk_mkdir(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t RemoveDir(pfa* file) {
@@ -447,7 +442,7 @@ int32_t RemoveDir(pfa* file) {
     if (pfafs_system_name(file, &name) != PFA_OK || name.empty()) {
         return PFA_OK;
     }
-    return ::rmdir(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
+    return btk_rmdir(name.c_str()) != 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t MoveDir(pfa* file, pfa* target) {
@@ -461,7 +456,7 @@ int32_t MoveDir(pfa* file, pfa* target) {
         }
     }
     struct stat info;
-    if (::stat(to.c_str(), &info) == 0) {
+    if (btk_stat(to.c_str(), &info) == 0) {
         return PFA_FAILED;
     }
     return std::rename(from.c_str(), to.c_str()) != 0 ? PFA_FAILED : PFA_OK;
@@ -476,7 +471,7 @@ bool StatOf(pfa* file, struct stat* info, int32_t* rc) {
     if (name.size() > 1 && name.back() == '/') {
         name.pop_back();
     }
-    return ::stat(name.c_str(), info) == 0;
+    return btk_stat(name.c_str(), info) == 0;
 }
 
 // Times are seconds since the epoch, 64 bits wide.
@@ -504,11 +499,11 @@ int32_t SetFileMTime(pfa* file, void* seconds) {
         return PFA_INVALID;
     }
     if (seconds == nullptr) {
-        return ::utimes(name.c_str(), nullptr) != 0 ? PFA_FAILED : PFA_OK;
+        return btk_utimens(name.c_str(), nullptr) != 0 ? PFA_FAILED : PFA_OK;
     }
-    const timeval both[2] = {{time_t(*static_cast<int64_t*>(seconds)), 0},
-                             {time_t(*static_cast<int64_t*>(seconds)), 0}};
-    return ::utimes(name.c_str(), both) != 0 ? PFA_FAILED : PFA_OK;
+    const timespec both[2] = {{time_t(*static_cast<int64_t*>(seconds)), 0},
+                              {time_t(*static_cast<int64_t*>(seconds)), 0}};
+    return btk_utimens(name.c_str(), both) != 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t GetMode(pfa* file, void* mode) {
@@ -540,7 +535,7 @@ int32_t Chmod(pfa* file, int32_t mode) {
     if (OpenName(file, &name) != PFA_OK) {
         return PFA_INVALID;
     }
-    return ::chmod(name.c_str(), mode_t(mode & 07777)) != 0 ? PFA_FAILED : PFA_OK;
+    return btk_chmod(name.c_str(), mode_t(mode & 07777)) != 0 ? PFA_FAILED : PFA_OK;
 }
 
 int32_t GetAvailBlocks(pfa* file, void* blocks, void* block_size) {
@@ -552,7 +547,7 @@ int32_t GetAvailBlocks(pfa* file, void* blocks, void* block_size) {
         name = ".";
     }
     struct statvfs info;
-    if (::statvfs(name.c_str(), &info) != 0 && ::statvfs(".", &info) != 0) {
+    if (btk_statvfs(name.c_str(), &info) != 0 && btk_statvfs(".", &info) != 0) {
         return PFA_FAILED;
     }
     if (blocks) {
@@ -576,7 +571,7 @@ const drive_record* ObjectDriveRecord(pfa* file) {
     }
     while (!name.empty()) {
         struct stat info;
-        if (::stat(name.c_str(), &info) == 0) {
+        if (btk_stat(name.c_str(), &info) == 0) {
             return get_path_drive_record(name.c_str());
         }
         const size_t cut = name.find_last_of('/');
@@ -617,7 +612,7 @@ int pfa_c_open(const char* path, int flags, int permission) {
         errno = EINVAL;
         return -1;
     }
-    return permission ? ::open(path, flags, permission) : ::open(path, flags);
+    return permission ? btk_open(path, flags, permission) : btk_open(path, flags);
 }
 
 void pfafs_register_stream_methods(int32_t t) {

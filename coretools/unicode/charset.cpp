@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/unicode/breakiter.h"
 #include "coretools/unicode/legacy_tables.h"
 #include "coretools/unicode/overrides.h"
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <strings.h>
 
 const btkLanguageRow btk_language_table[kLanguageRows] = {
@@ -302,7 +302,7 @@ void SetupNativeEncoding(const btkLanguageRow* row) {
     btkEncodingRecord& native = btk_encoding_table[0];
     // The process code set names the native encoding here, asked of the C runtime: ICU's default
     // name is fixed to UTF-8 on this platform whatever the locale.
-    const char* codeset = nl_langinfo(CODESET);
+    const char* codeset = btk_locale_codeset();
     Copy(t.native_encoding, sizeof(t.native_encoding), codeset && *codeset ? codeset : ucnv_getDefaultName());
     if (t.native_encoding[0] == 0)
         Copy(t.native_encoding, sizeof(t.native_encoding), "ISO-8859-1");

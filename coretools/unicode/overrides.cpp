@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/unicode/entry_points.h"
 #include "coretools/unicode/utf8_crt.h"
@@ -12,10 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,41 +40,41 @@ FILE* Registered(FILE* stream) {
 }
 
 int w_access(const char* p, int m) {
-    return ValidName(p) ? ::access(p, m) : -1;
+    return ValidName(p) ? btk_sys_access(p, m) : -1;
 }
 int w_chdir(const char* p) {
-    return ValidName(p) ? ::chdir(p) : -1;
+    return ValidName(p) ? btk_sys_chdir(p) : -1;
 }
 int w_chmod(const char* p, int m) {
-    return ValidName(p) ? ::chmod(p, static_cast<mode_t>(m)) : -1;
+    return ValidName(p) ? btk_sys_chmod(p, m) : -1;
 }
 int w_creat(const char* p, int m) {
-    return ValidName(p) ? ::open(p, O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, m) : -1;
+    return ValidName(p) ? btk_sys_open(p, O_CREAT | O_TRUNC | O_RDWR, m) : -1;
 }
 int w_mkdir(const char* p) {
-    return ValidName(p) ? ::mkdir(p, 0777) : -1;
+    return ValidName(p) ? btk_sys_mkdir(p, 0777) : -1;
 }
 int w_rmdir(const char* p) {
-    return ValidName(p) ? ::rmdir(p) : -1;
+    return ValidName(p) ? btk_sys_rmdir(p) : -1;
 }
 int w_unlink(const char* p) {
-    return ValidName(p) ? ::unlink(p) : -1;
+    return ValidName(p) ? btk_sys_unlink(p) : -1;
 }
 int w_remove(const char* p) {
-    return ValidName(p) ? ::remove(p) : -1;
+    return ValidName(p) ? std::remove(p) : -1;
 }
 int w_rename(const char* a, const char* b) {
-    return ValidName(a) && ValidName(b) ? ::rename(a, b) : -1;
+    return ValidName(a) && ValidName(b) ? std::rename(a, b) : -1;
 }
 // The permission is read only with O_CREAT (the entry passes 0 otherwise).
 int w_open(const char* p, int flags, int mode) {
-    return ValidName(p) ? ::open(p, flags | O_CLOEXEC, (flags & O_CREAT) ? mode : 0) : -1;
+    return ValidName(p) ? btk_sys_open(p, flags, (flags & O_CREAT) ? mode : 0) : -1;
 }
 int w_stat(const char* p, struct stat* s) {
-    return ValidName(p) ? ::stat(p, s) : -1;
+    return ValidName(p) ? btk_sys_stat(p, s) : -1;
 }
 int w_system(const char* c) {
-    return ValidName(c) ? ::system(c) : -1;
+    return ValidName(c) ? std::system(c) : -1;
 }
 
 FILE* w_fopen(const char* p, const char* mode) {
@@ -85,24 +83,24 @@ FILE* w_fopen(const char* p, const char* mode) {
     }
     std::string m(mode);
     m.push_back('e');
-    return Registered(::fopen(p, m.c_str()));
+    return Registered(std::fopen(p, m.c_str()));
 }
 FILE* w_freopen(const char* p, const char* mode, FILE* s) {
     if (!ValidName(p)) {
         return nullptr;
     }
     Registered(s);
-    return Registered(::freopen(p, mode, s));
+    return Registered(std::freopen(p, mode, s));
 }
 FILE* w_fdopen(int fd, const char* mode) {
-    return Registered(::fdopen(fd, mode));
+    return Registered(btk_sys_fdopen(fd, mode));
 }
 int w_fclose(FILE* s) {
     Registered(s);
-    return ::fclose(s);
+    return std::fclose(s);
 }
 FILE* w_tmpfile() {
-    return Registered(::tmpfile());
+    return Registered(std::tmpfile());
 }
 
 // The byte length of at most n bytes of UTF-8 text cut at a character boundary.
@@ -123,7 +121,7 @@ char* w_getcwd(char* buffer, int size) {
         errno = EILSEQ;
         return nullptr;
     }
-    char* current = ::getcwd(nullptr, 0);
+    char* current = btk_sys_getcwd(nullptr, 0);
     if (current == nullptr) {
         if (buffer) {
             buffer[0] = 0;
@@ -157,7 +155,7 @@ size_t w_strftime(char* out, size_t size, const char* format, const struct tm* t
         return 0;
     }
     std::string text(4 * size + 64, '\0');
-    const size_t n = ::strftime(text.data(), text.size(), format ? format : "", time);
+    const size_t n = std::strftime(text.data(), text.size(), format ? format : "", time);
     if (n == 0) {
         return 0;
     }
@@ -174,7 +172,7 @@ char* w_getenv(const char* name) {
     if (name == nullptr || *name == 0) {
         return nullptr;
     }
-    return ::getenv(name);
+    return std::getenv(name);
 }
 
 int w_putenv(const char* text) {
@@ -187,7 +185,7 @@ int w_putenv(const char* text) {
         return -1;
     }
     const std::string name(text, static_cast<size_t>(eq - text));
-    return eq[1] ? ::setenv(name.c_str(), eq + 1, 1) : ::unsetenv(name.c_str());
+    return btk_sys_setenv(name.c_str(), eq[1] ? eq + 1 : nullptr);
 }
 
 int w_wctomb(char* out, int c) {
@@ -287,7 +285,7 @@ void btk_unicode_install_overrides(const btk_rtlcore_record* record) {
     record->install_base(&table);
     g_template = record->stdio_template;
     for (FILE* s : {record->std_in, record->std_out, record->std_err}) {
-        if (s != nullptr && ::fileno(s) >= 0) {
+        if (s != nullptr && btk_sys_fileno(s) >= 0) {
             Registered(s);
         }
     }

@@ -3,11 +3,9 @@
 #include "basictk/baselib/fsentry.h"
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/sysquery.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/lang/lang.h"
-#include "platform/process/process.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/shell/shell.h"
 
 #include <algorithm>
 #include <cctype>
@@ -117,7 +115,7 @@ std::string current_dir() {
 }
 
 bool change_dir(const std::string& path) {
-    return !path.empty() && chdir(path.c_str()) == 0;
+    return !path.empty() && btk_chdir(path.c_str()) == 0;
 }
 
 bool create_directories(const std::string& path) {
@@ -127,7 +125,7 @@ bool create_directories(const std::string& path) {
 }
 
 bool remove_file(const std::string& path) {
-    return unlink(path.c_str()) == 0;
+    return btk_unlink(path.c_str()) == 0;
 }
 
 std::vector<std::string> list_dir(const std::string& dir, const std::string& pattern) {
@@ -155,7 +153,7 @@ bool program_exists(const std::string& program) {
         size_t end = path.find(':', start);
         std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string candidate = join(dir.empty() ? "." : dir, program);
-        if (access(candidate.c_str(), X_OK) == 0 && is_file(candidate)) {
+        if (btk_access(candidate.c_str(), kBtkAccessExecute) == 0 && is_file(candidate)) {
             return true;
         }
         if (end == std::string::npos) {
@@ -217,6 +215,10 @@ bool user_name(std::string& name) {
     return true;
 }
 
+int process_id() {
+    return static_cast<int>(sys_get_pid());
+}
+
 std::string format_now(const char* format) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -252,17 +254,7 @@ void search_component_set(const std::string& name, const std::string& value) {
 namespace rvn::sys {
 
 bool open_document(const std::string& target) {
-    std::string opener;
-    if (!get_env("ULMAR_OPENER", opener) || opener.empty()) {
-        opener = "xdg-open";
-    }
-    if (!program_exists(opener)) {
-        return false;
-    }
-    plat::proc::SpawnRequest request;
-    request.argv = {opener, target};
-    plat::proc::Process process;
-    return plat::proc::spawn(request, process) == plat::proc::Result::kOk;
+    return plat::shell::open_document(target) == plat::shell::Opened::kRan;
 }
 
 std::string shell_image_name() {

@@ -59,6 +59,9 @@ bool user_name(std::string& name);
 // btkTime::Format of now, local time, with the given strftime format.
 std::string format_now(const char* format);
 
+// The id of this process.
+int process_id();
+
 // The system message box with its one button (OK): caption and text go to
 // standard error; nothing waits for an answer.
 void message_box(const std::string& text, const std::string& caption);
@@ -76,8 +79,8 @@ void search_component_set(const std::string& name, const std::string& value);
 } // namespace rvn::sys
 
 namespace rvn::sys {
-// Opens a web page or document with the program named by ULMAR_OPENER
-// (default xdg-open), the target as one word; false when nothing could run.
+// Opens a web page or document through the shell service (the program named
+// by ULMAR_OPENER, default xdg-open, waited for); false when no opener ran.
 bool open_document(const std::string& target);
 // The base name of the program image that /bin/sh resolves to.
 std::string shell_image_name();

@@ -1,6 +1,6 @@
 #include "toolkit/async/version_skew.h"
 
-#include <dlfcn.h>
+#include "platform/module/module.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +56,7 @@ bool exports_marker(void* module, int32_t code) {
     for (int suffix : suffixes) {
         char name[32];
         std::snprintf(name, sizeof name, "i_am_%09d_%03d", code, suffix);
-        if (dlsym(module, name)) {
+        if (plat::module::symbol(module, name)) {
             return true;
         }
     }
@@ -94,8 +94,8 @@ extern "C" int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t
         write_skew_message(message, own, 0);
         return OZM_TK_APP_NEW_VERSION;
     }
-    void* module = dlopen(module_path, RTLD_LAZY | RTLD_LOCAL);
-    if (!module) {
+    plat::module::Library library(module_path, plat::module::kLazy);
+    if (!library) {
         std::fprintf(stderr, "tk_uinit_VersionSkewCheck: couldn't open %s for version info\n",
                      module_path ? module_path : "(null)");
         write_skew_message(message, own, 0);
@@ -107,12 +107,12 @@ extern "C" int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t
             // Build codes end in a week number: week 99 steps back to week 52.
             code -= 470;
         }
-        if (exports_marker(module, code)) {
+        if (exports_marker(library.handle(), code)) {
             break;
         }
         code -= 10;
     }
-    dlclose(module);
+    library.reset();
     if (code > peer) {
         write_skew_message(message, own, code % release_unit);
         return OZM_TK_APP_VERSION_MISMATCH;

@@ -659,3 +659,87 @@ namespace btk::wrappers {
 // Puts the built-in converters into every conversion slot (Unicode mode off).
 void reset_conversion_slots();
 } // namespace btk::wrappers
+
+// ---------------------------------------------------------------------------------------------------
+// System entries of the file layer, the core services and the launcher. They are no table positions:
+// each calls the system directly, so nothing above the runtime names a system call itself. Their
+// records (struct stat, struct dirent, struct statfs, struct statvfs, struct utsname) and flags come
+// from sys_records.h.
+struct dirent;
+struct statfs;
+struct statvfs;
+struct utsname;
+struct timespec;
+struct btk_dir; // a directory stream
+
+// Access modes of btk_access and btk_access_effective.
+constexpr int kBtkAccessExists = 0;
+constexpr int kBtkAccessExecute = 1;
+constexpr int kBtkAccessWrite = 2;
+constexpr int kBtkAccessRead = 4;
+// The folder argument of the "at" entries that stands for the current folder.
+constexpr int kBtkCurrentFolder = -100;
+
+// 1 when the path names a folder (links followed), else 0.
+int btk_is_directory(const char* path);
+// Access by the effective user and group (set-id programs test what they may do, not their caller).
+int btk_access_effective(const char* path, int mode);
+int btk_lstat(const char* path, struct stat* out);
+int btk_fstatat(int folder, const char* name, struct stat* out, int flags);
+long btk_read(int fd, void* buffer, size_t size);
+long btk_write(int fd, const void* data, size_t size);
+int64_t btk_lseek(int fd, int64_t offset, int origin);
+int btk_ftruncate(int fd, int64_t length);
+int btk_dup(int fd);
+// Descriptors are opened with close-on-exec, as btk_open's are.
+int btk_openat(int folder, const char* name, int flags, int mode);
+int btk_unlinkat(int folder, const char* name, int flags);
+int btk_chown(const char* path, uint32_t user, uint32_t group);
+// Access and modification times; null sets both to now.
+int btk_utimens(const char* path, const struct timespec* times);
+// A file made exclusively from a template ending in "XXXXXX" and `suffix_length` more characters,
+// opened read-write with close-on-exec; -1 on failure.
+int btk_mkostemps(char* name_template, int suffix_length);
+// A folder made from a template ending in "XXXXXX" (mode 0700); null on failure.
+char* btk_mkdtemp(char* name_template);
+// The absolute path without links, "." or ".."; allocated with malloc, null on failure.
+char* btk_realpath(const char* path);
+btk_dir* btk_opendir(const char* path);
+// A stream over an open folder descriptor, which the stream then owns.
+btk_dir* btk_fdopendir(int fd);
+// The next entry, null at the end; valid until the next call on the stream.
+struct dirent* btk_readdir(btk_dir* dir);
+void btk_rewinddir(btk_dir* dir);
+int btk_dirfd(btk_dir* dir);
+int btk_closedir(btk_dir* dir);
+int btk_statfs(const char* path, struct statfs* out);
+int btk_statvfs(const char* path, struct statvfs* out);
+int btk_uname(struct utsname* out);
+// Account names and numbers: 0 when found, else -1 (errno tells a failure from an unknown one).
+int btk_user_name_of(uint32_t user, char* out, size_t size);
+int btk_group_name_of(uint32_t group, char* out, size_t size);
+int btk_user_id_of(const char* name, uint32_t* user);
+int btk_group_id_of(const char* name, uint32_t* group);
+// The canonical name of a host as the resolver gives it (getaddrinfo with AI_CANONNAME); 0 on success.
+int btk_canonical_host_name(const char* host, char* out, size_t size);
+// The real user of this process.
+uint32_t btk_user_id();
+// The character set of the C library's locale ("UTF-8", "ANSI_X3.4-1968", ...).
+const char* btk_locale_codeset();
+
+// The system calls behind the file and environment positions, for a base layer that fills those
+// positions itself (the Unicode layer installs its own and calls these), and for callers that need
+// what a position's form does not take (the mode of a new folder): they never go through the table.
+// btk_sys_open adds close-on-exec; btk_sys_setenv with a null value removes the variable.
+int btk_sys_access(const char* path, int mode);
+int btk_sys_chdir(const char* path);
+int btk_sys_chmod(const char* path, int mode);
+int btk_sys_mkdir(const char* path, int mode);
+int btk_sys_rmdir(const char* path);
+int btk_sys_unlink(const char* path);
+int btk_sys_open(const char* path, int flags, int mode);
+int btk_sys_stat(const char* path, struct stat* out);
+char* btk_sys_getcwd(char* buffer, size_t size);
+FILE* btk_sys_fdopen(int fd, const char* mode);
+int btk_sys_fileno(FILE* stream);
+int btk_sys_setenv(const char* name, const char* value);

@@ -889,3 +889,212 @@ BTK_SYS_ENTRY(int32_t, RegCloseKey, BTK_OP_REGCLOSEKEY, (btk_hkey k), (k))
 BTK_SYS_ENTRY(int, ftime, BTK_OP_FTIME, (btk_timeb * t), (t))
 
 #undef BTK_SYS_ENTRY
+
+// ---------------------------------------------------------------------------------------------------
+// System entries of the file layer, the core services and the launcher, and the system calls behind
+// the file positions: direct calls, no table positions.
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+
+#include <grp.h>
+#include <langinfo.h>
+#include <netdb.h>
+#include <pwd.h>
+
+static_assert(kBtkAccessExists == F_OK && kBtkAccessExecute == X_OK && kBtkAccessWrite == W_OK &&
+              kBtkAccessRead == R_OK);
+static_assert(kBtkCurrentFolder == AT_FDCWD);
+
+namespace {
+
+// Room for one account record: what the system suggests, else enough for any name seen.
+size_t AccountBufferSize() {
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    return suggested > 0 && suggested < 1L << 20 ? size_t(suggested) * 4 : 16384;
+}
+
+int CopyName(const char* name, char* out, size_t size) {
+    if (out == nullptr || size == 0 || std::strlen(name) >= size) {
+        errno = ERANGE;
+        return -1;
+    }
+    std::memcpy(out, name, std::strlen(name) + 1);
+    return 0;
+}
+
+DIR* AsDir(btk_dir* dir) {
+    return reinterpret_cast<DIR*>(dir);
+}
+
+} // namespace
+
+int btk_is_directory(const char* path) {
+    struct stat info {};
+    return path != nullptr && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
+}
+int btk_access_effective(const char* path, int mode) {
+    return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
+}
+int btk_lstat(const char* path, struct stat* out) {
+    return ::lstat(path, out);
+}
+int btk_fstatat(int folder, const char* name, struct stat* out, int flags) {
+    return ::fstatat(folder, name, out, flags);
+}
+long btk_read(int fd, void* buffer, size_t size) {
+    return long(::read(fd, buffer, size));
+}
+long btk_write(int fd, const void* data, size_t size) {
+    return long(::write(fd, data, size));
+}
+int64_t btk_lseek(int fd, int64_t offset, int origin) {
+    return int64_t(::lseek(fd, off_t(offset), origin));
+}
+int btk_ftruncate(int fd, int64_t length) {
+    return ::ftruncate(fd, off_t(length));
+}
+int btk_dup(int fd) {
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+int btk_openat(int folder, const char* name, int flags, int mode) {
+    return ::openat(folder, name, flags | O_CLOEXEC, mode_t(mode));
+}
+int btk_unlinkat(int folder, const char* name, int flags) {
+    return ::unlinkat(folder, name, flags);
+}
+int btk_chown(const char* path, uint32_t user, uint32_t group) {
+    return ::chown(path, uid_t(user), gid_t(group));
+}
+int btk_utimens(const char* path, const struct timespec* times) {
+    return ::utimensat(AT_FDCWD, path, times, 0);
+}
+int btk_mkostemps(char* name_template, int suffix_length) {
+    return ::mkostemps(name_template, suffix_length, O_CLOEXEC);
+}
+char* btk_mkdtemp(char* name_template) {
+    return ::mkdtemp(name_template);
+}
+char* btk_realpath(const char* path) {
+    return path != nullptr ? ::realpath(path, nullptr) : nullptr;
+}
+btk_dir* btk_opendir(const char* path) {
+    return reinterpret_cast<btk_dir*>(::opendir(path));
+}
+btk_dir* btk_fdopendir(int fd) {
+    return reinterpret_cast<btk_dir*>(::fdopendir(fd));
+}
+struct dirent* btk_readdir(btk_dir* dir) {
+    return ::readdir(AsDir(dir));
+}
+void btk_rewinddir(btk_dir* dir) {
+    ::rewinddir(AsDir(dir));
+}
+int btk_dirfd(btk_dir* dir) {
+    return ::dirfd(AsDir(dir));
+}
+int btk_closedir(btk_dir* dir) {
+    return ::closedir(AsDir(dir));
+}
+int btk_statfs(const char* path, struct statfs* out) {
+    return ::statfs(path, out);
+}
+int btk_statvfs(const char* path, struct statvfs* out) {
+    return ::statvfs(path, out);
+}
+int btk_uname(struct utsname* out) {
+    return ::uname(out);
+}
+
+int btk_user_name_of(uint32_t user, char* out, size_t size) {
+    std::vector<char> buffer(AccountBufferSize());
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid_t(user), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        return -1;
+    }
+    return CopyName(found->pw_name, out, size);
+}
+int btk_group_name_of(uint32_t group, char* out, size_t size) {
+    std::vector<char> buffer(AccountBufferSize());
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid_t(group), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        return -1;
+    }
+    return CopyName(found->gr_name, out, size);
+}
+int btk_user_id_of(const char* name, uint32_t* user) {
+    std::vector<char> buffer(AccountBufferSize());
+    passwd entry{};
+    passwd* found = nullptr;
+    if (name == nullptr || ::getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr) {
+        return -1;
+    }
+    *user = uint32_t(found->pw_uid);
+    return 0;
+}
+int btk_group_id_of(const char* name, uint32_t* group) {
+    std::vector<char> buffer(AccountBufferSize());
+    struct group entry {};
+    struct group* found = nullptr;
+    if (name == nullptr || ::getgrnam_r(name, &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr) {
+        return -1;
+    }
+    *group = uint32_t(found->gr_gid);
+    return 0;
+}
+int btk_canonical_host_name(const char* host, char* out, size_t size) {
+    addrinfo hints{};
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
+        return -1;
+    }
+    const int copied = CopyName(found->ai_canonname != nullptr ? found->ai_canonname : "", out, size);
+    ::freeaddrinfo(found);
+    return copied;
+}
+uint32_t btk_user_id() {
+    return uint32_t(::getuid());
+}
+const char* btk_locale_codeset() {
+    return ::nl_langinfo(CODESET);
+}
+
+int btk_sys_access(const char* path, int mode) {
+    return ::access(path, mode);
+}
+int btk_sys_chdir(const char* path) {
+    return ::chdir(path);
+}
+int btk_sys_chmod(const char* path, int mode) {
+    return ::chmod(path, mode_t(mode));
+}
+int btk_sys_mkdir(const char* path, int mode) {
+    return ::mkdir(path, mode_t(mode));
+}
+int btk_sys_rmdir(const char* path) {
+    return ::rmdir(path);
+}
+int btk_sys_unlink(const char* path) {
+    return ::unlink(path);
+}
+int btk_sys_open(const char* path, int flags, int mode) {
+    return ::open(path, flags | O_CLOEXEC, mode_t(mode));
+}
+int btk_sys_stat(const char* path, struct stat* out) {
+    return ::stat(path, out);
+}
+char* btk_sys_getcwd(char* buffer, size_t size) {
+    return ::getcwd(buffer, size);
+}
+FILE* btk_sys_fdopen(int fd, const char* mode) {
+    return ::fdopen(fd, mode);
+}
+int btk_sys_fileno(FILE* stream) {
+    return ::fileno(stream);
+}
+int btk_sys_setenv(const char* name, const char* value) {
+    return value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+}
