@@ -7,7 +7,7 @@ set(ULMAR_LABELS
   toolkit/api toolkit/async toolkit/utils modelfile
   ui/kernel ui/events ui/resources ui/graphics ui/native ui/containers
   ui/menus ui/inputs ui/lists ui/trees
-  plugin_runtime plugin/entry plugin/toolkit plugin/holes plugin/tables
+  plugin_runtime plugin/base plugin/config plugin/entry plugin/toolkit plugin/holes plugin/tables
   plugin/ui plugin/dialogs launcher host examples tests/smoke tests/e2e bench)
 
 function(ulmar_label_of dir out)

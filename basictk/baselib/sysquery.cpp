@@ -25,8 +25,8 @@
 #include <sstream>
 #include <string>
 
-const char* const OZM_MACHINE_TYPE = "x86e_linux64";
-const char* const OZM_OS_TYPE = "LINUX";
+const char OZM_MACHINE_TYPE[] = "x86e_linux64";
+const char OZM_OS_TYPE[] = "LINUX";
 
 struct btkTextChannel {
     bool enabled = false;

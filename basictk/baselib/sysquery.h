@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-// This platform's machine type and system names.
-extern const char* const OZM_MACHINE_TYPE;
-extern const char* const OZM_OS_TYPE;
+// This platform's machine type and system names; a module that carries this library exports them.
+__attribute__((visibility("default"))) extern const char OZM_MACHINE_TYPE[];
+__attribute__((visibility("default"))) extern const char OZM_OS_TYPE[];
 
 // 1 and the value when the variable is set, else 0. For "OZM_MACHINE_TYPE"
 // the override ALT_KVX wins when it is set.

@@ -2,9 +2,9 @@
 // and 10,000 surfaces: through holes on a grid, each cylinder as two halves. The reference is the
 // plain pass that fills the surface records.
 #include "host/session.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/host_binding.h"
+#include "toolkit/api/ozm_calls.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
 
@@ -41,7 +41,7 @@ void attach() {
     start.table = table.data();
     start.table_count = static_cast<int>(table.size());
     start.language_key = 3;
-    tvq::attach_to_host(start);
+    tvq::attach_to_host(start, nullptr);
     attached = true;
 }
 

@@ -1,7 +1,7 @@
 // The host-function resolver against std::lower_bound over the same sorted
 // table, and a call through a generated stub against a direct call.
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/host_binding.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +74,7 @@ void ours_stub_call(benchmark::State& state) {
     start.application_id = 1;
     start.language_key = 0;
     // Only the context matters here; the rest of the start fails harmlessly.
-    tvq::attach_to_host(start);
+    tvq::attach_to_host(start, nullptr);
     for (auto _ : state) {
         benchmark::DoNotOptimize(OzmMessageClear());
     }

@@ -1,6 +1,6 @@
 // Until the about dialog exists only the repaint that follows it is done.
 #include "plugin/dialogs/about.h"
-#include "plugin/entry/host_stubs.h"
+#include "toolkit/api/ozm_calls.h"
 
 void CDlg_Info_About_OzmUI::Run() {
     // Repainting is cosmetic; its status changes nothing for the caller.

@@ -1,10 +1,11 @@
 // The check before a command reads its configuration: the directory is found
 // and every configuration file exists, written from the defaults when missing.
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
 #include "plugin/dialogs/cfg_main.h"
-#include "plugin/entry/records.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
 #include "toolkit/api/ozm_types.h"
 
 #include <cstdio>

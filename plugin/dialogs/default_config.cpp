@@ -1,8 +1,8 @@
 // The built-in default configuration in its three sets (0 standard, 1 LNV,
 // 2 KRT): options, hole types, table formats and thread names.
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
-#include "plugin/entry/options.h"
-#include "plugin/toolkit/wide.h"
 #include "toolkit/api/ozm_types.h"
 
 #include <cstdio>

@@ -1,15 +1,16 @@
 // Command registration with icons and menu texts, the access rules of the
 // commands and the frame every command callback runs in.
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/dialogs/about.h"
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/entry/hc_main.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
 #include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <string>
 

@@ -1,10 +1,11 @@
 // The command handlers. Create, export and update so far read the
 // configuration they work with and stop before the holes are collected;
 // the other handlers come with their commands.
+#include "plugin/base/records.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/table_formats.h"
 #include "plugin/dialogs/select_config.h"
 #include "plugin/entry/hc_main.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/table_formats.h"
 
 namespace {
 

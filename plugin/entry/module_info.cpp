@@ -1,7 +1,7 @@
 // The plug-in module's own information: its handle and the texts of its
 // version block, which this platform keeps as a table in the library.
+#include "plugin/base/wide.h"
 #include "plugin/entry/hc_main.h"
-#include "plugin/toolkit/wide.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

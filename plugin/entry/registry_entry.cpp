@@ -3,9 +3,9 @@
 // process id under the maker's product key.
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
+#include "plugin/base/wide.h"
 #include "plugin/entry/hc_main.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <unistd.h>
 

@@ -1,15 +1,16 @@
 // Hole classification: every surface region becomes a found hole whose surfaces are cut into
 // elements along the axis (with the planar faces of steps and bottoms), matched against the hole
 // types, measured in chart coordinates and appended to the caller's hole list.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/visit.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cmath>

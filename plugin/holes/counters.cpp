@@ -1,15 +1,15 @@
 // Chart counters and drawing settings: the last hole number and table letter of a drawing, each
 // table's letter and row count, the external-data counters of created datum features, their groups,
 // and the drawing text height and sheet scale.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/extdata.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/tools.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // The exclusion list: every item of the current model, or of the solids a drawing shows, that
 // carries the mark KRZ_HC_IGNORE, as selections with their component paths.
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <vector>
 

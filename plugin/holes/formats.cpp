@@ -1,8 +1,8 @@
 // Tolerance templates, direction-set texts, view angles from a matrix, and the translation between
 // column placeholders and column titles.
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/utilities.h"
-#include "plugin/toolkit/wide.h"
 
 #include <cmath>
 #include <numbers>

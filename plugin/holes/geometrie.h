@@ -2,7 +2,7 @@
 // SIntersection and the surface region SFlaechenbereich, one candidate hole on one axis.
 #pragma once
 
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
 #include "toolkit/api/ozm_types.h"
 
 #include <string>

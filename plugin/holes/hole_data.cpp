@@ -1,6 +1,6 @@
 // The found-hole record, the surface region record and the recognizer's life: construction, copies
 // and release of what each owns.
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/feat_create.h"
@@ -8,7 +8,7 @@
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/tools.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cstring>

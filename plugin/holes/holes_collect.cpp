@@ -1,9 +1,9 @@
 // One hole collection's geometric half: the recognizer's set-up, the walk over the features of the
 // chart's model (components, the parent assembly, merge features) that gathers the inner surfaces
 // of revolution, the removal of surfaces that UDF holes already hold, and the surface listing.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
@@ -11,7 +11,7 @@
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cmath>
 #include <memory>

@@ -1,9 +1,9 @@
 // Holes that the model declares: user-defined features and the die-design holes recorded in the
 // drawing's external data; the check of every collected hole against the drawing's charts; and
 // the reversal of a through hole.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
@@ -12,7 +12,7 @@
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cmath>

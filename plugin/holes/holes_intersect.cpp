@@ -1,16 +1,17 @@
 // Intersection reports of hole recognition: a hole's surface selections and their look-up by hole
 // key, the collision block and the one-line hole listing of the plug-in log, and the points file
 // of a colliding hole.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdio>
 #include <string>

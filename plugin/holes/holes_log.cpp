@@ -1,8 +1,9 @@
 #include "plugin/holes/holes_log.h"
 
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/toolkit/wide.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 
 #include <cstdarg>
 #include <cstdio>

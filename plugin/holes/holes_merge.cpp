@@ -1,7 +1,7 @@
 // Holes of user-defined features that stand in a model a merge feature brings in: found by a
 // second recognizer in the merged model, moved into the current model's coordinates, renamed, and
 // given the selections of the merge feature's matching surfaces.
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
@@ -10,7 +10,7 @@
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cmath>
 #include <cstdio>

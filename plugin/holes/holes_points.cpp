@@ -1,13 +1,14 @@
 // The plug-in's datum axes and points (KRZ_HC_NR "TVQ_AXIS_SRF<id>", "TVQ_PNT_SRF<id>") handed back to
 // the holes they were made for; in runs that may change the model, the orphaned ones are deleted.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/toolkit/extdata.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdlib>
 #include <string>

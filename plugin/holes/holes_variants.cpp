@@ -2,14 +2,14 @@
 // parameter on the hole's feature.
 #include "plugin/holes/variants.h"
 
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/parameter.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 // The checks of a surface region before it is cut into elements: halves of one surface, the
 // diameter summary, diameter limits, partial surfaces, slots and radii, through or blind with the
 // entry side, and the direction against the chart axes.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/tools.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cmath>

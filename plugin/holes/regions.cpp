@@ -1,14 +1,15 @@
 // Surface regions: the collected surfaces merged into axes, runs of touching surfaces along each
 // axis with thread surfaces placed after the core they are cut into, one region per run worth a
 // hole; and the parameters of a region's features.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/visit.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cmath>

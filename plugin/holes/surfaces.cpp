@@ -1,7 +1,7 @@
 // Surfaces that hole recognition may use (exclusion marks, hidden layers, surface types, convex
 // faces), the exclusion list, and surface records filled from a selected surface.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
@@ -10,7 +10,7 @@
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // Tolerances of a hole element taken from the dimensions of the feature that made it: the dimension
 // that gives the element's value and the one that gives its length.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/visit.h"
 #include "plugin/toolkit/dimension.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cmath>
 

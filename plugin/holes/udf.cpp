@@ -2,13 +2,13 @@
 // direction from the reference's axes, the UDF's name, number, dimensions and parameters, the
 // member features' selections and the hole type named after the UDF; and the parameter helpers and
 // chart transformation that this path shares with the hole features.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/visit.h"
-#include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/geomitemdata.h"
 #include "plugin/toolkit/parameter.h"
@@ -16,7 +16,7 @@
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cmath>
 #include <cstdio>
@@ -401,7 +401,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
             }
         }
     }
-    CTabelle::UserColumns(&hole);
+    CUtilities::UserColumns(&hole);
     if (result != 0) {
         free_selections(hole.FeatureSelections);
         return leave(result);

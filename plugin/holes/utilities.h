@@ -32,8 +32,6 @@ public:
     // Today's local date in the pattern (dd, mm, month, mon, yyyy, yy).
     static int FormatDate(const char16_t* pattern, char16_t* out);
     static int ReplaceParamPlaceholder(const OzmModelitem* item, char16_t* text, std::size_t size);
-    // One pass: "$NAME" parts become environment values; 0, or -12 when none did.
-    static int ExpandConfigPath(const char16_t* path, char16_t* out, std::size_t size);
     static void StripLineEnd(char16_t* text, std::size_t size);
     // Flags +X, -X, +Y, -Y, +Z, -Z, "?".
     static int ParseDirections(const char16_t* text, int directions[7]);
@@ -101,6 +99,8 @@ public:
     static void AddUdfVarDims(const OzmModelitem* group, CArray<SParameter>& parameters);
     static int GetPatternParameters(const OzmModelitem* feature, CArray<SParameter>& parameters);
     static void MergeParameters(CArray<SParameter>& parameters, const CArray<SParameter>& more);
+    // The hole's user columns from its parameters; only with the option STAVOLEN.
+    static void UserColumns(SHoleData* hole);
     static bool GetUseFlag(const OzmModelitem* feature);
     static void TransformHoleToChartCsys(SHoleData* hole, OzmSelection csys);
     static void VectorDirectionText(const double* vector, char16_t* text);

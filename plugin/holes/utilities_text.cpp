@@ -1,9 +1,8 @@
 #include "plugin/holes/utilities.h"
 
-#include "plugin/toolkit/ozme.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/tools.h"
-#include "plugin/toolkit/wide.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,11 +22,6 @@ std::u16string general(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
     return tvq::widen(text);
-}
-
-void report_missing_config_variable(const std::u16string& name) {
-    std::u16string text = u"$" + name + u" - NOT FOUND";
-    CKRZ_OzmE::UI::MessageDialogDisplay(1, u"Tavolix", text.c_str(), nullptr, 6, 6, -1);
 }
 
 // The position of "<name;" or "<+name;" in any of the three spellings.
@@ -165,13 +159,6 @@ int CUtilities::ReplaceParamPlaceholder(const OzmModelitem* item, char16_t* text
     }
     tvq::wcopy(text, size, done + std::u16string(tvq::wview(text)));
     return 0;
-}
-
-int CUtilities::ExpandConfigPath(const char16_t* path, char16_t* out, std::size_t size) {
-    std::u16string expanded;
-    int replaced = tvq::expand_variables(tvq::wview(path), expanded, report_missing_config_variable);
-    tvq::wcopy(out, size, expanded);
-    return replaced != 0 ? 0 : OZM_TK_NO_CHANGE;
 }
 
 void CUtilities::StripLineEnd(char16_t* text, std::size_t size) {

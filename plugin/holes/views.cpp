@@ -1,8 +1,8 @@
 // Drawing views and coordinate systems of a chart: the coordinate-system key turned back into a
 // selection, the chart coordinate system of a view, the view of a selection, the matrices of a
 // coordinate system, the view pick filter, detail deletion and the Escape key's abort.
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/wide.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/compute.h"
@@ -11,7 +11,7 @@
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdlib>
 #include <string>

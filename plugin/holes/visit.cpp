@@ -1,13 +1,13 @@
 // The visit callbacks of hole recognition and the small comparisons and conversions beside them.
 #include "plugin/holes/visit.h"
 
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/parameter.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,11 @@
 #include "plugin/tables/extdata_link.h"
 
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
 #include "plugin/toolkit/ozme_tables.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-// CTabelle: the table object of a chart run. This unit holds the condition texts of hole-type
-// elements, the thread-name look-up and the check of a drawing's tables against their slots.
+// CTabelle: the table object of a chart run. This unit holds the thread-name look-up and the check
+// of a drawing's tables against their slots.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +16,6 @@ class CTabelle {
 public:
     virtual ~CTabelle() = default;
 
-    // Words of the text, split at blanks and at ">", "<" and "="; their number.
-    static int ParseCondition(const char16_t* text, std::vector<std::u16string>& words);
-
-    // Name (256), limit, operator code and, when asked, the text of a condition.
-    // 0, -1 without a word, -4 for a name alone or a value that is no number.
-    static int ReadCondition(const char16_t* line, char16_t* name, double* limit, int* op,
-                             std::u16string* text = nullptr);
-
     // The define_viewnr command: the user numbers drawing views.
     static void DefineViewNumber();
 
@@ -36,9 +28,6 @@ public:
     // Deletes the drawing table, its table slots and its two table parameters; logs each failure.
     static void DeleteTable(OzmMdl drawing, int table_id, OzmExtdataClass* extdata_class,
                             const char16_t* slot);
-
-    // The hole's user columns from its parameters; only with the option STAVOLEN.
-    static void UserColumns(SHoleData* hole);
 
     // The chart run's holes and the model whose features they belong to.
     CArray<SHoleData*> m_Holes;

@@ -1,9 +1,10 @@
 // Thread names from holechart_threadnames.cfg, or "M" and the diameter.
-#include "plugin/entry/config_lines.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/config_lines.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/tables/tabelle.h"
-#include "plugin/toolkit/wide.h"
 
 #include <cmath>
 #include <cstdio>

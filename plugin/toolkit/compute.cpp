@@ -1,6 +1,6 @@
 #include "plugin/toolkit/compute.h"
 
-#include "plugin/entry/host_stubs.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "plugin/toolkit/dimension.h"
 
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
 #include "plugin/toolkit/feat_create.h"
 
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "plugin/toolkit/geomitemdata.h"
 
-#include "plugin/entry/host_stubs.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/visit.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstring>
 

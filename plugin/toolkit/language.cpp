@@ -1,9 +1,9 @@
 #include "plugin/toolkit/language.h"
 
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "plugin/toolkit/ozme.h"
 
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <unistd.h>
 

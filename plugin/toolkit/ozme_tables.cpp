@@ -1,9 +1,9 @@
 #include "plugin/toolkit/ozme_tables.h"
 
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "plugin/toolkit/parameter.h"
 
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/local_calls.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "plugin/toolkit/text.h"
 
-#include "plugin/entry/host_stubs.h"
-#include "plugin/toolkit/wide.h"
+#include "plugin/base/wide.h"
+#include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/local_calls.h"
 
 #include <unicode/ucnv.h>

@@ -1,7 +1,7 @@
 // The message calls of CKRZ_Text over the host's message area.
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <string>
 #include <vector>

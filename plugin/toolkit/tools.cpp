@@ -1,11 +1,11 @@
 #include "plugin/toolkit/tools.h"
 
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <spawn.h>
 #include <unistd.h>

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Generates the plug-in's host stubs from the declaration list (ozm_api.list).
 
-  gen_plugin_stubs.py --list ozm_api.list [--list more.list ...] <header> <source>
+  gen_plugin_stubs.py --list ozm_api.list [--list more.list ...] [--header <file>]
+                      [--source <file> --header-include <header as included>]
 
+The header declares the toolkit API as a module calls it; the source holds the stubs that answer it.
 One stub per function that the plug-in reaches through a stub: it looks its host function up by name
 on first use, keeps the address, and calls it with the application id first (the plus and older kinds
 without it) and the directory its kind adds; a missing function is reported and gives the kind's
@@ -77,23 +79,23 @@ def write_stub(s, fn, index):
     s.write("    %s\n}\n\n" % ("%s;" % call if fn.ret == "void" else "return %s;" % call))
 
 
-def write_plugin(functions, outputs):
-    if len(outputs) != 2:
-        raise gen_api.ListError("writes <header> <source>")
-    header, source = outputs
-    stubs = [f for f in functions if f.kind in STUB_KINDS]
+def write_header(stubs, header):
     with open(header, "w", encoding="utf-8") as h:
         h.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
-        h.write("// The plug-in's stubs of the host toolkit API: one per host function it calls.\n")
+        h.write("// The host toolkit API as a toolkit module calls it. A module answers these calls with its\n"
+                "// stubs (tvq100: plugin_base), which reach the host through the table it hands over.\n")
         h.write("#pragma once\n\n#include \"toolkit/api/ozm_types.h\"\n#include \"toolkit/api/ozm_types_data.h\"\n\nextern \"C\" {\n\n")
         for f in stubs:
             fixed = [p for p in f.params if p != "..."]
             sig = ", ".join(fixed + (["..."] if f.params[-1:] == ["..."] else [])) or "void"
             h.write("%s %s(%s);\n" % (f.ret, f.name, sig))
         h.write("\n} // extern \"C\"\n")
+
+
+def write_source(stubs, source, header_include):
     with open(source, "w", encoding="utf-8") as s:
         s.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
-        s.write('#include "plugin/entry/host_stubs.h"\n\n#include "plugin/entry/host_binding.h"\n\n')
+        s.write('#include "%s"\n\n#include "plugin/base/host_binding.h"\n\n' % header_include)
         s.write("#include <cstdarg>\n\n")
         s.write("namespace {\n\n// One cached host address per stub, filled on its first successful look-up.\n")
         s.write("void* stub_slots[%d];\n\n} // namespace\n\n" % max(1, len(stubs)))
@@ -103,10 +105,24 @@ def write_plugin(functions, outputs):
             write_stub(s, f, i)
 
 
+def write_plugin(functions, header, source, header_include):
+    if not header and not source:
+        raise gen_api.ListError("writes --header <file>, --source <file> or both")
+    if source and not header_include:
+        raise gen_api.ListError("--source needs --header-include")
+    stubs = [f for f in functions if f.kind in STUB_KINDS]
+    if header:
+        write_header(stubs, header)
+    if source:
+        write_source(stubs, source, header_include)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list", required=True, action="append", help="a declaration list")
-    parser.add_argument("outputs", nargs="*")
+    parser.add_argument("--header", help="the declarations to write")
+    parser.add_argument("--source", help="the stubs to write")
+    parser.add_argument("--header-include", help="the declarations' header as the stubs include it")
     args = parser.parse_args()
     try:
         functions = []
@@ -116,7 +132,7 @@ def main():
         twice = sorted({n for n in names if names.count(n) > 1})
         if twice:
             raise gen_api.ListError("declared in more than one list: %s" % ", ".join(twice))
-        write_plugin(functions, args.outputs)
+        write_plugin(functions, args.header, args.source, args.header_include)
     except (gen_api.ListError, OSError) as e:
         print("gen_plugin_stubs: %s" % e, file=sys.stderr)
         return 1

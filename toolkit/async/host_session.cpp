@@ -1,11 +1,6 @@
 #include "toolkit/async/host_session.h"
 
-#include "toolkit/api/ozm_types.h"
-
-// Answered by the module's host stubs: the module that carries this library
-// reaches the host through them.
-extern "C" int OzmToolkitUnicodeencodingIsEnabled(OzmBoolean* enabled);
-extern "C" int OzmRunmodeGet(int* run_mode);
+#include "toolkit/api/ozm_calls.h"
 
 namespace {
 

@@ -1,13 +1,11 @@
 #include "toolkit/utils/local_calls.h"
 
 #include "coretools/ctwcfun/ct_convert.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-// Answered by the module's host stubs.
-extern "C" int OzmArraySizeGet(OzmArray array, int* size);
 
 namespace {
 

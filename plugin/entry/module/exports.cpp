@@ -1,10 +1,9 @@
 // The exports of tvq100.so: the host's start and end calls, the build marker
-// that the version-skew check probes, the marker exports, the exported
-// machine and system texts, and the calls with which an embedding
+// that the version-skew check probes, the marker exports, and the calls with which an embedding
 // application names its menu and prefix and picks a default set. Everything
 // else of the library stays hidden.
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/options.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/config/options.h"
 #include "plugin/entry/plugin_startup.h"
 #include "plugin/toolkit/text.h"
 
@@ -31,7 +30,7 @@ TVQ_EXPORT int user_initialize_plus(int argc, char** argv, const char* version, 
     start.table = table;
     start.table_count = table_count;
     start.language_key = language_key;
-    return tvq::attach_to_host(start);
+    return tvq::attach_to_host(start, user_initialize);
 }
 
 TVQ_EXPORT void user_terminate_plus() {
@@ -74,5 +73,5 @@ TVQ_EXPORT void dont_ever_call_me_l01_000() {}
 TVQ_EXPORT void dont_ever_call_me_k03_000() {}
 TVQ_EXPORT void dont_ever_call_me_l03_000() {}
 
-TVQ_EXPORT const char OZM_MACHINE_TYPE[] = "x86e_linux64";
-TVQ_EXPORT const char OZM_OS_TYPE[] = "LINUX";
+// OZM_MACHINE_TYPE and OZM_OS_TYPE are the base library's (basictk/baselib/sysquery.cpp); the module
+// exports them through its symbol list (tvq100.map).

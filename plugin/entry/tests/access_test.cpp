@@ -1,8 +1,8 @@
 // The commands' access callbacks over the current model: not started, busy, a drawing, a part, an
 // assembly and no model, each callback as its table of answers says.
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/config/options.h"
 #include "plugin/entry/hc_main.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/tests/fake_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/tests/fake_host.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
+#include "plugin/base/records.h"
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
+#include "plugin/config/table_formats.h"
 #include "plugin/dialogs/cfg_main.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/table_formats.h"
-#include "plugin/entry/tests/fake_host.h"
-#include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 #include "host/text.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/tests/kormo_attach.h"
 #include "plugin/toolkit/extdata.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/selection.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

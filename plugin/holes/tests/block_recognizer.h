@@ -5,12 +5,13 @@
 #pragma once
 
 #include "host/session.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
 #include "plugin/dialogs/cfg_main.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/records.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

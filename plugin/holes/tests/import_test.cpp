@@ -2,14 +2,14 @@
 // map: the imported counterbore is found as the same hole the builder's own feature gives, and a map
 // that is empty or names a missing surface adds nothing.
 #include "host/session.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

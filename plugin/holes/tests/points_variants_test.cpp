@@ -1,16 +1,16 @@
 // The plug-in's datum axes and points handed back to hand-made holes of a small part and assembly in
 // kormo's session, and the customer variants' cell texts and note parameter.
 #include "host/session.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/variants.h"
 #include "plugin/tables/tabelle.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

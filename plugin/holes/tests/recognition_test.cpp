@@ -2,17 +2,18 @@
 // wrappers attached to kormo's own host functions: surface records, regions, classification by the
 // built-in hole types, user-defined features, coordinate-system keys and chart counters.
 #include "host/session.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/extdata.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

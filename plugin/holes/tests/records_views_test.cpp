@@ -1,9 +1,9 @@
 // The chart coordinate system's matrices from a selection in kormo's session: the system picked as
 // itself or as its datum feature, and selections that name no coordinate system.
 #include "host/session.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/base/tests/kormo_attach.h"
 #include "plugin/holes/utilities.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Comparisons, tolerance and direction texts, view angles, column names, path keys, parameter and
 // direction tests of hole types, and diameter ranges: the routines that need no host model.
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/visit.h"
-#include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,17 @@
 // Tolerances, fits and geometric tolerances that hole elements take from the dimensions of their
 // feature, on a builder part of kormo's session whose holes carry dimensions.
 #include "host/session.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/kormo_attach.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The variable dimensions of a user-defined feature as hole parameters, against dimensions that the
 // host inside the test program answers.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/base/wide.h"
 #include "plugin/holes/utilities.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Holes of user-defined features whose position reference is a datum point, on a part of kormo's
 // session: no direction, the UDF's dimensions as parameters, and KRZ_NOCHART from a group feature.
 #include "host/session.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

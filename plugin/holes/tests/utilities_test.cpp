@@ -1,4 +1,5 @@
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/config/file_data.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/parameter.h"
 
@@ -114,7 +115,7 @@ TEST_F(Texts, ConfigPathsExpandOncePerVariable) {
     };
     for (const Case& c : cases) {
         char16_t out[260];
-        EXPECT_EQ(CUtilities::ExpandConfigPath(c.path, out, 260), c.status);
+        EXPECT_EQ(FileData::ExpandConfigPath(c.path, out, 260), c.status);
         EXPECT_EQ(std::u16string(out), c.expected);
     }
     ASSERT_EQ(fake_host::record().dialogs.size(), 1u);

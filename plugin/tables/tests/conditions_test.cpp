@@ -1,7 +1,8 @@
-#include "plugin/entry/options.h"
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/tables/tabelle.h"
-#include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(Condition, LinesGiveNameOperatorLimitAndText) {
         double limit = 0;
         int op = -1;
         std::u16string text;
-        EXPECT_EQ(CTabelle::ReadCondition(c.line, name, &limit, &op, &text), c.result) << tvq::narrow(c.line);
+        EXPECT_EQ(SElement::ReadCondition(c.line, name, &limit, &op, &text), c.result) << tvq::narrow(c.line);
         EXPECT_EQ(tvq::narrow(tvq::wview(name)), c.name) << tvq::narrow(c.line);
         EXPECT_EQ(op, c.op) << tvq::narrow(c.line);
         EXPECT_DOUBLE_EQ(limit, c.limit) << tvq::narrow(c.line);
@@ -48,7 +49,7 @@ TEST(Condition, WithoutTextASecondWordOfLettersIsNoValue) {
     char16_t name[256];
     double limit = 0;
     int op = 0;
-    EXPECT_EQ(CTabelle::ReadCondition(u"D = H7", name, &limit, &op), -4);
+    EXPECT_EQ(SElement::ReadCondition(u"D = H7", name, &limit, &op), -4);
 }
 
 TEST(ThreadNames, FromTheFileOrMetricByDiameter) {

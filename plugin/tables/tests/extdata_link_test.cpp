@@ -1,6 +1,6 @@
 // The chart's link object against a host whose slot listing fails: the failure reaches the caller
 // and the user instead of passing for a drawing without charts.
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/tests/fake_host.h"
 #include "plugin/tables/extdata_link.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,3 @@
 # The check of a drawing's tables against the chart's slots, in kormo's session.
 ulmar_test(NAME plugin_tables_table_check_test SOURCES tests/table_check_test.cpp
-           LIBS plugin_tables plugin_holes plugin_entry plugin_toolkit kormo_host)
+           LIBS plugin_tables kormo_host)

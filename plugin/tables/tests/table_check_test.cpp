@@ -3,12 +3,12 @@
 // with its slots and parameters; a table with a note stays; slots that do not parse stay; a drawing
 // without the class stays as it is. Note slots and slot reads of the chart's link object.
 #include "host/session.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
-#include "plugin/toolkit/wide.h"
 
 #include <gtest/gtest.h>
 

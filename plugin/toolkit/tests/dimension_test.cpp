@@ -1,11 +1,11 @@
 // Dimension records from host answers kept in the test (tolerances, decimals, the texts around the
 // value, tolerance labels, inactive features), the placement of a table that grows upward, and the
 // note text that needs a line and a text.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/dimension.h"
 #include "plugin/toolkit/ozme_tables.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/tests/fake_host.h"
 #include "plugin/toolkit/extdata.h"
 
 #include <gtest/gtest.h>

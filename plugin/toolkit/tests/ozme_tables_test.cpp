@@ -1,8 +1,8 @@
 // Drawing-table cells that need no write, version stamps seen per model, and hidden layers found
 // per model, against small host answers kept in the test.
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/tests/fake_host.h"
 #include "plugin/toolkit/ozme_tables.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

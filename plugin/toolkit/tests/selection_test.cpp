@@ -1,7 +1,7 @@
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/records.h"
+#include "plugin/base/tests/fake_host.h"
 #include "plugin/toolkit/selection.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

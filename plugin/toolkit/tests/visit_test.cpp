@@ -3,14 +3,14 @@
 // against kormo's host functions and models of kormo's session.
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/tests/kormo_attach.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/feat_create.h"
 #include "plugin/toolkit/geomitemdata.h"
 #include "plugin/toolkit/ozme_tables.h"
 #include "plugin/toolkit/visit.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 

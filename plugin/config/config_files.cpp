@@ -1,14 +1,15 @@
 // The configuration directory, opening its files with the case-insensitive
 // fall-back of this platform, the plug-in's log and the export-name choosers.
-#include "plugin/entry/config_lines.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/holes/utilities.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/config_lines.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "plugin/toolkit/tools.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,11 @@
 #include <system_error>
 
 namespace {
+
+void report_missing_config_variable(const std::u16string& name) {
+    std::u16string text = u"$" + name + u" - NOT FOUND";
+    CKRZ_OzmE::UI::MessageDialogDisplay(1, u"Tavolix", text.c_str(), nullptr, 6, 6, -1);
+}
 
 constexpr std::size_t kPathMax = 260;
 
@@ -78,8 +84,15 @@ int FileData::GetUserConfigPath(char16_t* path, std::size_t* value_size) {
     if (first.size() >= kPathMax) {
         return OZM_TK_LINE_TOO_LONG;
     }
-    CUtilities::ExpandConfigPath(first.c_str(), path, kPathMax);
+    ExpandConfigPath(first.c_str(), path, kPathMax);
     return 0;
+}
+
+int FileData::ExpandConfigPath(const char16_t* path, char16_t* out, std::size_t size) {
+    std::u16string expanded;
+    int replaced = tvq::expand_variables(tvq::wview(path), expanded, report_missing_config_variable);
+    tvq::wcopy(out, size, expanded);
+    return replaced != 0 ? 0 : OZM_TK_NO_CHANGE;
 }
 
 int FileData::OpenConfigFile(const char16_t* name, const char* mode, std::FILE** file) {
@@ -136,7 +149,7 @@ void FileData::LogWrite(const char16_t* text) {
 
 int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, int kind) {
     std::u16string expanded(kPathMax, 0);
-    CUtilities::ExpandConfigPath(name, expanded.data(), expanded.size());
+    ExpandConfigPath(name, expanded.data(), expanded.size());
     tvq::wcopy(name, size, tvq::wview(expanded.c_str()));
     if (mode == 1) {
         const char16_t* key = kind == 1   ? u"nc_dateiname|||%0s"

@@ -1,4 +1,4 @@
-#include "plugin/entry/tests/fake_host.h"
+#include "plugin/base/tests/fake_host.h"
 
 #include "toolkit/api/ozm_types.h"
 
@@ -351,7 +351,7 @@ int attach(const char* version, const char* build, const char* text_dir, int lan
     start.table = entries.data();
     start.table_count = static_cast<int>(entries.size());
     start.language_key = language_key;
-    return tvq::attach_to_host(start);
+    return tvq::attach_to_host(start, nullptr);
 }
 
 } // namespace fake_host

@@ -1,4 +1,4 @@
-#include "plugin/toolkit/wide.h"
+#include "plugin/base/wide.h"
 
 #include "coretools/ctwcfun/ct_convert.h"
 

@@ -1,11 +1,12 @@
 // Table-format files (holechart_tables.cfg and the further formats listed in
 // holechart_formats/formate.txt) and the thread-name file.
-#include "plugin/entry/config_lines.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/entry/table_formats.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/config_lines.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
+#include "plugin/config/table_formats.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
 #include "plugin/ui/component.h"
 
 #include <cstdio>

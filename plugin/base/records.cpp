@@ -1,7 +1,7 @@
-#include "plugin/entry/records.h"
+#include "plugin/base/records.h"
 
-#include "plugin/entry/host_stubs.h"
-#include "plugin/toolkit/wide.h"
+#include "plugin/base/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdio>
 #include <cstring>
@@ -121,21 +121,4 @@ bool SDefTypes::DirectionsUnrestricted() const {
         set += d != 0;
     }
     return set == 0 || set == 7;
-}
-
-CArray<SDefTypes>& FileData::DefTypes() {
-    static CArray<SDefTypes> types;
-    return types;
-}
-
-int FileData::AddDefType(const SDefTypes& type) {
-    return static_cast<int>(DefTypes().Add(type));
-}
-
-int FileData::SetDefType(int index, const SDefTypes& type) {
-    if (index < 0) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    DefTypes().SetAtGrow(index, type);
-    return 0;
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/session.h"
-#include "plugin/entry/host_binding.h"
+#include "plugin/base/host_binding.h"
 
 #include <cstdlib>
 
@@ -33,7 +33,7 @@ inline int attach_to_kormo(int application_id) {
     start.table = table.data();
     start.table_count = static_cast<int>(table.size());
     start.language_key = 3;
-    return tvq::attach_to_host(start);
+    return tvq::attach_to_host(start, nullptr);
 }
 
 } // namespace tvq::testing

@@ -1,8 +1,9 @@
 // Reading the options file holechart_options.cfg into an option structure.
-#include "plugin/entry/config_lines.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/toolkit/wide.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/config_lines.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // plug-in hands the host, and a serious-error reporter that keeps each report.
 #pragma once
 
-#include "plugin/entry/host_binding.h"
+#include "plugin/base/host_binding.h"
 #include "toolkit/api/ozm_types_data.h"
 
 #include <map>

@@ -1,13 +1,13 @@
 // The user columns of a hole: its parameters U_DM1..U_DM5 (diameters) and U_T1..U_T5 (depths) become
 // the values and depths of its elements 1 to 5, in the customer variant STAVOLEN only.
-#include "plugin/entry/options.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
-#include "plugin/tables/tabelle.h"
-#include "plugin/toolkit/wide.h"
+#include "plugin/holes/utilities.h"
 
 #include <string>
 
-void CTabelle::UserColumns(SHoleData* hole) {
+void CUtilities::UserColumns(SHoleData* hole) {
     if (!g_Options.STAVOLEN || !hole) {
         return;
     }

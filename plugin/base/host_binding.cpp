@@ -1,17 +1,22 @@
-#include "plugin/entry/host_binding.h"
+#include "plugin/base/host_binding.h"
 
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/dbg_err.h"
 #include "coretools/lang/lang.h"
 #include "pfa/pfa_query.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/plugin_startup.h"
+#include "toolkit/api/ozm_calls.h"
 #include "toolkit/async/host_session.h"
 #include "toolkit/async/version_skew.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// The plug-in library's own version code: release base 310,000,000 plus its build code; its build
+// marker export carries the sum (312012130). It stands in this unit, which every program that attaches
+// the plug-in links, so the version-skew check of toolkit/async finds it wherever it is linked.
+extern "C" const int32_t frnpgm_module_version_base = 310000000;
+extern "C" const char frnpgm_module_build_code[] = "2012130";
 
 namespace {
 
@@ -109,7 +114,7 @@ void* find_host_function(const OzmHostFunctionEntry* table, int count, const cha
     return nullptr;
 }
 
-int attach_to_host(const HostStart& start) {
+int attach_to_host(const HostStart& start, StartUp start_up) {
     // The plug-in reports serious internal errors and carries on.
     dbg_err_reporting_set(1);
     context.application_id = start.application_id;
@@ -146,7 +151,8 @@ int attach_to_host(const HostStart& start) {
     bool from_host = OzmEngineerDisplayversionGet(&display_version) == 0 && display_version;
     const char* version_text = from_host ? display_version : start.version;
     OzmUndoclearBypassInitialize();
-    int status = user_initialize(start.argc, start.argv, version_text, start.build, start.skew_message);
+    int status =
+        start_up ? start_up(start.argc, start.argv, version_text, start.build, start.skew_message) : 0;
     if (from_host) {
         OzmStringFree(display_version);
     }

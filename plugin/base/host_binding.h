@@ -62,10 +62,15 @@ struct HostStart {
     int language_key = -2;
 };
 
+// The plug-in's own start-up (user_initialize); the module hands it to the attachment.
+using StartUp = int (*)(int argc, char** argv, const char* version, const char* build,
+                        char16_t* skew_message);
+
 // The whole attachment: stores the context, checks Unicode mode and version
 // skew, sets up the directories, tells the host the plug-in's version and
-// runs the plug-in's own start-up.
-int attach_to_host(const HostStart& start);
+// runs the start-up; without one (tests that attach the libraries alone) the
+// attachment ends there with 0.
+int attach_to_host(const HostStart& start, StartUp start_up);
 
 // Back to the state before any start (for tests that attach more than once).
 void detach_from_host();

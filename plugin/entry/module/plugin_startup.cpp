@@ -1,15 +1,16 @@
 #include "plugin/entry/plugin_startup.h"
 
-#include "plugin/entry/config_lines.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/config_lines.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/entry/hc_main.h"
-#include "plugin/entry/host_binding.h"
-#include "plugin/entry/host_stubs.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "plugin/entry/options.h"
+#include "plugin/config/options.h"
 
+#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
 
 #include <cstring>
 

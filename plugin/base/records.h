@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // A limit of this value means that no limit is set.
 constexpr double kNoLimit = 9999999.0;
@@ -69,6 +71,12 @@ struct SElement {
     CString GetConditionText5() const;
     CString GetConditionText6() const;
     static CString FormatCondition(const char16_t* name, double limit, int op, const char16_t* text);
+    // Words of the text, split at blanks and at ">", "<" and "="; their number.
+    static int ParseCondition(const char16_t* text, std::vector<std::u16string>& words);
+    // Name (256), limit, operator code and, when asked, the text of a condition.
+    // 0, -1 without a word, -4 for a name alone or a value that is no number.
+    static int ReadCondition(const char16_t* line, char16_t* name, double* limit, int* op,
+                             std::u16string* text = nullptr);
 
     double dStart, dEnd;
     double dValue, dValueTolUp, dValueTolLow;
@@ -126,39 +134,4 @@ struct SDefTypes {
 
     // No restriction when all seven are 0 or all seven are set.
     bool DirectionsUnrestricted() const;
-};
-
-struct SOptions;
-struct STabColumnList;
-class CKRZ_TKUIComponent;
-
-class FileData {
-public:
-    virtual ~FileData() = default;
-
-    // The configuration directory, its files and the plug-in's log.
-    static int GetConfigPath(char16_t* path);
-    static int GetUserConfigPath(char16_t* path, std::size_t* value_size = nullptr);
-    static int OpenConfigFile(const char16_t* name, const char* mode, std::FILE** file);
-    static int DeleteOptionsBackup();
-    static void LogWrite(const char16_t* text);
-    static int SelectOutputFileName(char16_t* name, std::size_t size, int mode, int kind);
-
-    static int ReadDefOptions(SOptions& options);
-
-    static int ReadDefTypes(int* count);
-    static int WriteDefTypes(const CArray<SDefTypes>& types);
-
-    static int ReadDefTablesAll(CArray<STabColumnList>& formats, int* count);
-    static int ReadDefTable(const char16_t* name, STabColumnList& format);
-    static int WriteDefTablesAll(const CArray<STabColumnList>& formats);
-    static int WriteDefTable(const char16_t* name, const STabColumnList& format);
-    static int ReadThreadNames(CKRZ_TKUIComponent& component);
-    static int WriteThreadNames(const CKRZ_TKUIComponent& component);
-
-    // Appends a copy; its index.
-    static int AddDefType(const SDefTypes& type);
-    // Copies into slot index, growing the list; -2 for a negative index.
-    static int SetDefType(int index, const SDefTypes& type);
-    static CArray<SDefTypes>& DefTypes();
 };

@@ -1,7 +1,6 @@
 // Condition texts of hole-type elements: "D >= 5", "D = H7", "D=10H7".
-#include "plugin/entry/records.h"
-#include "plugin/tables/tabelle.h"
-#include "plugin/toolkit/wide.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
 
 #include <cstdlib>
 
@@ -21,7 +20,7 @@ bool is_digit(char16_t c) {
 
 } // namespace
 
-int CTabelle::ParseCondition(const char16_t* text, std::vector<std::u16string>& words) {
+int SElement::ParseCondition(const char16_t* text, std::vector<std::u16string>& words) {
     words.clear();
     std::u16string_view all = tvq::wview(text);
     std::size_t i = 0;
@@ -40,7 +39,7 @@ int CTabelle::ParseCondition(const char16_t* text, std::vector<std::u16string>& 
     return static_cast<int>(words.size());
 }
 
-int CTabelle::ReadCondition(const char16_t* line, char16_t* name, double* limit, int* op,
+int SElement::ReadCondition(const char16_t* line, char16_t* name, double* limit, int* op,
                             std::u16string* text) {
     name[0] = 0;
     *limit = kNoLimit;

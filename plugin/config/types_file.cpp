@@ -1,11 +1,11 @@
 // The hole-type file holechart_types.cfg: reading it into the type list and
 // writing the list back.
-#include "plugin/entry/config_lines.h"
-#include "plugin/entry/options.h"
-#include "plugin/entry/records.h"
-#include "plugin/tables/tabelle.h"
+#include "plugin/base/records.h"
+#include "plugin/base/wide.h"
+#include "plugin/config/config_lines.h"
+#include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/toolkit/text.h"
-#include "plugin/toolkit/wide.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +85,7 @@ void parse_conditions(SElement& e, const std::u16string (&lines)[6]) {
         int i = kRecordIndex[file_index];
         std::u16string text;
         bool with_text = i == 0 || i == 3;
-        CTabelle::ReadCondition(lines[file_index].c_str(), e.szNames[i], limits[i], &e.iOperator[i],
+        SElement::ReadCondition(lines[file_index].c_str(), e.szNames[i], limits[i], &e.iOperator[i],
                                 with_text ? &text : nullptr);
         if (i == 0) {
             e.Text1 = CString(text);
@@ -379,5 +379,22 @@ int FileData::WriteDefTypes(const CArray<SDefTypes>& types) {
         line(u"END_DEF");
     }
     std::fclose(file);
+    return 0;
+}
+
+CArray<SDefTypes>& FileData::DefTypes() {
+    static CArray<SDefTypes> types;
+    return types;
+}
+
+int FileData::AddDefType(const SDefTypes& type) {
+    return static_cast<int>(DefTypes().Add(type));
+}
+
+int FileData::SetDefType(int index, const SDefTypes& type) {
+    if (index < 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    DefTypes().SetAtGrow(index, type);
     return 0;
 }
