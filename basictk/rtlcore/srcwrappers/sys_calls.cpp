@@ -33,7 +33,16 @@ static_assert(sizeof(btk_pollfd) == sizeof(pollfd) && offsetof(btk_pollfd, fd) =
 
 namespace {
 
-void fill_status(const struct stat& info, btk_file_status* out) {
+// Runs one of the stat calls into a system record and gives what it found in ours.
+template <class StatCall> int sys_status_from(btk_file_status* out, StatCall call) {
+    struct stat info {};
+    if (out == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (call(&info) != 0) {
+        return -1;
+    }
     out->type = S_ISREG(info.st_mode)   ? BTK_FILE_REGULAR
                 : S_ISDIR(info.st_mode) ? BTK_FILE_DIRECTORY
                 : S_ISLNK(info.st_mode) ? BTK_FILE_LINK
@@ -42,6 +51,7 @@ void fill_status(const struct stat& info, btk_file_status* out) {
     out->size = static_cast<int64_t>(info.st_size);
     out->mtime_seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
     out->mtime_nanoseconds = static_cast<int32_t>(info.st_mtim.tv_nsec);
+    return 0;
 }
 
 } // namespace
@@ -71,42 +81,21 @@ int btk_fchmod(int fd, uint32_t permissions) {
 }
 
 int btk_file_status_of(const char* path, btk_file_status* out) {
-    struct stat info {};
-    if (out == nullptr) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (btk_stat(path, &info) != 0) {
-        return -1;
-    }
-    fill_status(info, out);
-    return 0;
+    return sys_status_from(out, [path](struct stat* info) { return btk_stat(path, info); });
 }
 
 int btk_link_status_of(const char* path, btk_file_status* out) {
-    struct stat info {};
-    if (path == nullptr || out == nullptr) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (::lstat(path, &info) != 0) {
-        return -1;
-    }
-    fill_status(info, out);
-    return 0;
+    return sys_status_from(out, [path](struct stat* info) {
+        if (path == nullptr) {
+            errno = EINVAL;
+            return -1;
+        }
+        return ::lstat(path, info);
+    });
 }
 
 int btk_fd_status(int fd, btk_file_status* out) {
-    struct stat info {};
-    if (out == nullptr) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (::fstat(fd, &info) != 0) {
-        return -1;
-    }
-    fill_status(info, out);
-    return 0;
+    return sys_status_from(out, [fd](struct stat* info) { return ::fstat(fd, info); });
 }
 
 long btk_readlink(const char* path, char* buffer, size_t size) {
