@@ -2,13 +2,10 @@
 
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/sys_utils.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/paths/paths.h"
-
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -102,8 +99,8 @@ bool drive_folder(char16_t letter, std::string& folder) {
     return false;
 }
 
-bool lstat_of(const std::string& path, struct stat& info) {
-    return lstat(path.c_str(), &info) == 0;
+bool lstat_of(const std::string& path, btk_file_status& info) {
+    return btk_link_status_of(path.c_str(), &info) == 0;
 }
 
 // A unique name with the prefix in `folder`, made with exclusive creation.
@@ -114,9 +111,9 @@ bool make_temp_file(const std::string& folder, const char* prefix, std::string& 
         char name[16];
         std::snprintf(name, sizeof name, "%04X.tmp", static_cast<unsigned>(random() & 0xFFFF));
         std::string candidate = folder + "/" + (prefix != nullptr ? prefix : "") + name;
-        int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = btk_open(candidate.c_str(), BTK_O_WRONLY | BTK_O_CREAT | BTK_O_EXCL | BTK_O_CLOEXEC, 0600);
         if (fd >= 0) {
-            close(fd);
+            btk_close(fd);
             path = candidate;
             return true;
         }
@@ -129,9 +126,9 @@ bool make_temp_file(const std::string& folder, const char* prefix, std::string& 
 
 uint32_t remove_one(const std::string& path, bool is_folder) {
     if (is_folder) {
-        return rmdir(path.c_str()) == 0 ? 0 : btk_fs_status_from_errno(errno);
+        return btk_rmdir(path.c_str()) == 0 ? 0 : btk_fs_status_from_errno(errno);
     }
-    if (unlink(path.c_str()) == 0) {
+    if (btk_unlink(path.c_str()) == 0) {
         return 0;
     }
     return btk_fs_status_from_errno(errno);
@@ -353,20 +350,22 @@ bool btkFSEntry::Native(std::string& out) const {
 
 bool btkFSEntry::Exists() const {
     std::string native;
-    struct stat info {};
-    return Native(native) && stat(native.c_str(), &info) == 0;
+    btk_file_status info{};
+    return Native(native) && btk_file_status_of(native.c_str(), &info) == 0;
 }
 
 bool btkFSEntry::IsDirectory() const {
     std::string native;
-    struct stat info {};
-    return Native(native) && stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    btk_file_status info{};
+    return Native(native) && btk_file_status_of(native.c_str(), &info) == 0 &&
+           info.type == BTK_FILE_DIRECTORY;
 }
 
 bool btkFSEntry::IsFile() const {
     std::string native;
-    struct stat info {};
-    return Native(native) && stat(native.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    btk_file_status info{};
+    return Native(native) && btk_file_status_of(native.c_str(), &info) == 0 &&
+           info.type != BTK_FILE_DIRECTORY;
 }
 
 bool btkFSEntry::IsAbsolute() const {
@@ -382,7 +381,7 @@ bool btkFSEntry::MakeAbsolute() {
         return true;
     }
     char buffer[4096];
-    if (getcwd(buffer, sizeof buffer) == nullptr) {
+    if (btk_getcwd(buffer, static_cast<int>(sizeof buffer)) == nullptr) {
         return Fail(btk_fs_status_from_errno(errno));
     }
     std::string relative = path_.Narrow();
@@ -395,7 +394,7 @@ bool btkFSEntry::SetCurrentDir() const {
     if (!Native(native)) {
         return false;
     }
-    return chdir(native.c_str()) == 0 || Fail(btk_fs_status_from_errno(errno));
+    return btk_chdir(native.c_str()) == 0 || Fail(btk_fs_status_from_errno(errno));
 }
 
 bool btkFSEntry::SetHomeDir() {
@@ -498,7 +497,7 @@ bool btkFSEntry::MakeDir(bool recursive) {
             return Fail(parent.Status());
         }
     }
-    return mkdir(native.c_str(), 0777) == 0 || Fail(btk_fs_status_from_errno(errno));
+    return btk_mkdir(native.c_str()) == 0 || Fail(btk_fs_status_from_errno(errno));
 }
 
 uint32_t btkFSEntry::RemoveTree() {
@@ -506,12 +505,12 @@ uint32_t btkFSEntry::RemoveTree() {
     if (!Native(native)) {
         return Status();
     }
-    struct stat info {};
+    btk_file_status info{};
     if (!lstat_of(native, info)) {
         return SetStatus(btk_fs_status_from_errno(errno));
     }
     // A link is an entry of this tree; what it points at is not.
-    if (!S_ISDIR(info.st_mode)) {
+    if (info.type != BTK_FILE_DIRECTORY) {
         uint32_t result = remove_one(native, false);
         return result == 0 ? 0 : SetStatus(result);
     }
@@ -533,11 +532,11 @@ uint32_t btkFSEntry::CopyTo(const btkFSEntry& target) const {
     if (!Native(source) || !target.Native(destination)) {
         return SetStatusConst(BTK_FS_NOT_FOUND);
     }
-    struct stat info {};
+    btk_file_status info{};
     if (!lstat_of(source, info)) {
         return SetStatusConst(BTK_FS_NOT_FOUND);
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (info.type == BTK_FILE_DIRECTORY) {
         btkFSEntry made(target);
         if (!made.IsDirectory() && !made.MakeDir(true)) {
             return SetStatusConst(made.Status());
@@ -551,38 +550,39 @@ uint32_t btkFSEntry::CopyTo(const btkFSEntry& target) const {
         }
         return 0;
     }
-    struct stat target_info {};
-    if (stat(destination.c_str(), &target_info) == 0 && S_ISDIR(target_info.st_mode)) {
+    btk_file_status target_info{};
+    if (btk_file_status_of(destination.c_str(), &target_info) == 0 &&
+        target_info.type == BTK_FILE_DIRECTORY) {
         destination += "/" + GetName();
     }
-    if (S_ISLNK(info.st_mode)) {
+    if (info.type == BTK_FILE_LINK) {
         // The link itself is copied, so a copy never reaches out of the tree.
-        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
-        ssize_t length = readlink(source.c_str(), link.data(), link.size());
+        std::string link(static_cast<size_t>(info.size > 0 ? info.size : 4096) + 1, '\0');
+        long length = btk_readlink(source.c_str(), link.data(), link.size());
         if (length < 0) {
             return SetStatusConst(btk_fs_status_from_errno(errno));
         }
         link.resize(static_cast<size_t>(length));
-        unlink(destination.c_str());
-        return symlink(link.c_str(), destination.c_str()) == 0
+        btk_unlink(destination.c_str());
+        return btk_symlink(link.c_str(), destination.c_str()) == 0
                    ? 0
                    : SetStatusConst(btk_fs_status_from_errno(errno));
     }
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = btk_open(source.c_str(), BTK_O_RDONLY | BTK_O_CLOEXEC);
     if (in < 0) {
         return SetStatusConst(btk_fs_status_from_errno(errno));
     }
-    int out = open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int out = btk_open(destination.c_str(), BTK_O_WRONLY | BTK_O_CREAT | BTK_O_TRUNC | BTK_O_CLOEXEC, 0600);
     if (out < 0) {
         uint32_t status = btk_fs_status_from_errno(errno);
-        close(in);
+        btk_close(in);
         return SetStatusConst(status);
     }
     char buffer[65536];
-    ssize_t got;
+    long got;
     uint32_t status = 0;
-    while ((got = read(in, buffer, sizeof buffer)) > 0) {
-        if (write(out, buffer, static_cast<size_t>(got)) != got) {
+    while ((got = btk_read(in, buffer, sizeof buffer)) > 0) {
+        if (btk_write(out, buffer, static_cast<size_t>(got)) != got) {
             status = btk_fs_status_from_errno(errno);
             break;
         }
@@ -590,11 +590,11 @@ uint32_t btkFSEntry::CopyTo(const btkFSEntry& target) const {
     if (got < 0) {
         status = btk_fs_status_from_errno(errno);
     }
-    close(in);
-    if (fchmod(out, info.st_mode & 07777) != 0 && status == 0) {
+    btk_close(in);
+    if (btk_fchmod(out, info.permissions) != 0 && status == 0) {
         status = BTK_FS_ACCESS_DENIED;
     }
-    if (close(out) != 0 && status == 0) {
+    if (btk_close(out) != 0 && status == 0) {
         status = btk_fs_status_from_errno(errno);
     }
     return status == 0 ? 0 : SetStatusConst(status);
@@ -602,12 +602,14 @@ uint32_t btkFSEntry::CopyTo(const btkFSEntry& target) const {
 
 bool btkFSEntry::SetReadOnly(bool read_only) {
     std::string native;
-    struct stat info {};
-    if (!Native(native) || stat(native.c_str(), &info) != 0) {
+    btk_file_status info{};
+    if (!Native(native) || btk_file_status_of(native.c_str(), &info) != 0) {
         return Fail(BTK_FS_NOT_FOUND);
     }
-    mode_t mode = read_only ? info.st_mode & ~mode_t{0222} : info.st_mode | S_IWUSR;
-    return chmod(native.c_str(), mode & 07777) == 0 || Fail(btk_fs_status_from_errno(errno));
+    // 0222: every write permission; 0200: the owner's.
+    uint32_t mode = read_only ? info.permissions & ~uint32_t{0222} : info.permissions | 0200;
+    return btk_chmod(native.c_str(), static_cast<int>(mode & 07777)) == 0 ||
+           Fail(btk_fs_status_from_errno(errno));
 }
 
 bool btkFSEntry::MatchesPattern(const char* pattern) const {
@@ -616,16 +618,17 @@ bool btkFSEntry::MatchesPattern(const char* pattern) const {
 
 bool btkFSEntry::Query(uint32_t flags) const {
     std::string native;
-    struct stat info {};
-    if (!Native(native) || stat(native.c_str(), &info) != 0) {
+    btk_file_status info{};
+    if (!Native(native) || btk_file_status_of(native.c_str(), &info) != 0) {
         return Fail(BTK_FS_NOT_FOUND);
     }
+    const bool directory = info.type == BTK_FILE_DIRECTORY;
     if ((flags & 2) != 0) {
-        if (!S_ISDIR(info.st_mode) && (info.st_mode & 0222) == 0) {
+        if (!directory && (info.permissions & 0222) == 0) {
             return false;
         }
         // Ask the file system itself: make a file where the entry lives.
-        btkFSEntry folder = S_ISDIR(info.st_mode) ? *this : GetParent();
+        btkFSEntry folder = directory ? *this : GetParent();
         if (folder.Path().Empty()) {
             folder.SetPath(".");
         }
@@ -635,26 +638,26 @@ bool btkFSEntry::Query(uint32_t flags) const {
         }
         std::string probe_path;
         probe.Native(probe_path);
-        return unlink(probe_path.c_str()) == 0;
+        return btk_unlink(probe_path.c_str()) == 0;
     }
     if ((flags & 1) != 0) {
         // Here a program is what may be run.
-        return !S_ISDIR(info.st_mode) && access(native.c_str(), X_OK) == 0;
+        return !directory && btk_access(native.c_str(), BTK_X_OK) == 0;
     }
     return true;
 }
 
 bool btkFSEntryInfo::Refresh() {
     std::string native;
-    struct stat info {};
+    btk_file_status info{};
     valid_ = false;
-    if (!Native(native) || lstat(native.c_str(), &info) != 0) {
+    if (!Native(native) || btk_link_status_of(native.c_str(), &info) != 0) {
         return Fail(BTK_FS_NOT_FOUND);
     }
-    link_ = S_ISLNK(info.st_mode);
-    regular_ = !S_ISDIR(info.st_mode) && !link_;
-    size_ = info.st_size;
-    mtime_ = info.st_mtim.tv_sec;
+    link_ = info.type == BTK_FILE_LINK;
+    regular_ = info.type != BTK_FILE_DIRECTORY && !link_;
+    size_ = info.size;
+    mtime_ = info.mtime_seconds;
     valid_ = true;
     return true;
 }
@@ -670,7 +673,7 @@ btkFSList::btkFSList(const btkFSEntry& directory, const char* pattern) : entries
     }
     while (sys_dir_scan_next(scan) == 0) {
         std::string name = sys_dir_scan_name(scan);
-        if (name == "." || name == ".." || (pattern != nullptr && fnmatch(pattern, name.c_str(), 0) != 0)) {
+        if (name == "." || name == ".." || (pattern != nullptr && btk_fnmatch(pattern, name.c_str()) != 0)) {
             continue;
         }
         auto* entry = new btkFSEntryInfo(btkFSEntry(directory, name.c_str()));

@@ -6,8 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
-
-#include <unistd.h>
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -99,7 +98,7 @@ int32_t btkWinEvent::WaitForever() {
 
 void btkWinHandle::Close() {
     if (handle_ >= 0) {
-        close(handle_);
+        btk_close(handle_);
         handle_ = -1;
     }
 }

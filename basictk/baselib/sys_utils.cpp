@@ -1,13 +1,10 @@
 #include "basictk/baselib/sys_utils.h"
 
 #include "basictk/baselib/timeval.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/process/process.h"
-
-#include <dirent.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +15,6 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
 
@@ -202,7 +198,7 @@ bool sys_setenv(const char* name, const char* value) {
 }
 
 struct sys_dir_scan {
-    DIR* dir = nullptr;
+    btk_dir* dir = nullptr;
     std::string name;
     bool have_first = false;
 };
@@ -211,14 +207,14 @@ sys_dir_scan* sys_dir_scan_begin(const char* path) {
     if (path == nullptr || *path == '\0') {
         return nullptr;
     }
-    DIR* dir = opendir(path);
+    btk_dir* dir = btk_opendir(path);
     if (dir == nullptr) {
         return nullptr;
     }
     auto* scan = new sys_dir_scan;
     scan->dir = dir;
     errno = 0;
-    if (dirent* entry = readdir(dir)) {
+    if (const dirent* entry = btk_readdir(dir)) {
         scan->name = entry->d_name;
         scan->have_first = true;
     }
@@ -234,7 +230,7 @@ int sys_dir_scan_next(sys_dir_scan* scan) {
         return 0;
     }
     errno = 0;
-    dirent* entry = readdir(scan->dir);
+    const dirent* entry = btk_readdir(scan->dir);
     if (entry == nullptr) {
         return errno == 0 ? 2 : 1;
     }
@@ -248,7 +244,7 @@ const char* sys_dir_scan_name(const sys_dir_scan* scan) {
 
 void sys_dir_scan_end(sys_dir_scan* scan) {
     if (scan != nullptr) {
-        closedir(scan->dir);
+        btk_closedir(scan->dir);
         delete scan;
     }
 }
@@ -283,45 +279,40 @@ bool sys_filetime_to_seconds(uint64_t file_time, int64_t* seconds, bool local) {
 }
 
 bool sys_file_mtime(const char* path, int64_t* seconds) {
-    struct stat info {};
-    if (path == nullptr || seconds == nullptr || stat(path, &info) != 0) {
+    btk_file_status info{};
+    if (path == nullptr || seconds == nullptr || btk_file_status_of(path, &info) != 0) {
         return false;
     }
-    *seconds = info.st_mtim.tv_sec;
+    *seconds = info.mtime_seconds;
     return true;
 }
 
+// The runtime's status already carries the time sys_file_mtime reads: both come from its stat entry.
 int sys_file_stat(const char* path, struct stat* info) {
     if (path == nullptr || info == nullptr) {
         errno = EINVAL;
         return -1;
     }
-    if (stat(path, info) != 0) {
-        return -1;
-    }
-    if (int64_t seconds = 0; sys_file_mtime(path, &seconds)) {
-        info->st_mtim.tv_sec = static_cast<time_t>(seconds);
-    }
-    return 0;
+    return btk_stat(path, info) != 0 ? -1 : 0;
 }
 
 bool sys_socket_readable(int socket, const btkTimeVal* timeout) {
-    pollfd entry{socket, POLLIN, 0};
+    btk_pollfd entry{socket, BTK_POLLIN, 0};
     int wait_ms = 0;
     if (timeout != nullptr) {
         wait_ms =
             timeout->IsNoLimit() ? -1 : static_cast<int>(std::min<int64_t>(timeout->Milliseconds(), INT_MAX));
     }
-    return poll(&entry, 1, wait_ms) > 0 && (entry.revents & (POLLIN | POLLHUP)) != 0;
+    return btk_poll(&entry, 1, wait_ms) > 0 && (entry.revents & (BTK_POLLIN | BTK_POLLHUP)) != 0;
 }
 
 bool sys_socket_writable(int socket) {
-    pollfd entry{socket, POLLOUT, 0};
-    return poll(&entry, 1, 0) > 0 && (entry.revents & POLLOUT) != 0;
+    btk_pollfd entry{socket, BTK_POLLOUT, 0};
+    return btk_poll(&entry, 1, 0) > 0 && (entry.revents & BTK_POLLOUT) != 0;
 }
 
 bool sys_socket_recv(int socket, void* buffer, int32_t size, int32_t* received) {
-    ssize_t got = recv(socket, buffer, static_cast<size_t>(size), 0);
+    long got = btk_recv(socket, buffer, static_cast<size_t>(size), 0);
     if (got < 0) {
         return false;
     }
@@ -332,7 +323,8 @@ bool sys_socket_recv(int socket, void* buffer, int32_t size, int32_t* received) 
 }
 
 bool sys_socket_send(int socket, const void* buffer, int32_t size, int32_t* sent) {
-    ssize_t put = send(socket, buffer, static_cast<size_t>(size), MSG_NOSIGNAL);
+    // The runtime's send never raises SIGPIPE.
+    long put = btk_send(socket, buffer, static_cast<size_t>(size), 0);
     if (put < 0) {
         return false;
     }
@@ -344,7 +336,7 @@ bool sys_socket_send(int socket, const void* buffer, int32_t size, int32_t* sent
 
 bool sys_pipe_data_available(int pipe) {
     int waiting = 0;
-    return ioctl(pipe, FIONREAD, &waiting) == 0 && waiting > 0;
+    return btk_socket_bytes_available(pipe, &waiting) == 0 && waiting > 0;
 }
 
 const char* sys_tracelog_name_init() {
@@ -352,7 +344,9 @@ const char* sys_tracelog_name_init() {
     static std::string name;
     std::call_once(once, [] {
         char folder[4096];
-        name = getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/traceback" : "traceback";
+        name = btk_getcwd(folder, static_cast<int>(sizeof folder)) != nullptr
+                   ? std::string(folder) + "/traceback"
+                   : "traceback";
         const char* option = std::getenv("ULMAR_TRACELOG_OPT");
         if (option != nullptr && std::atoi(option) == 1) {
             time_t now = time(nullptr);

@@ -3,8 +3,6 @@
 // file times, environment, and readiness tests of sockets and pipes.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,6 +13,7 @@ namespace plat::proc {
 class Process;
 }
 struct btkTimeVal;
+struct stat;
 
 // Flags of sys_process_spawn.
 enum : uint32_t {

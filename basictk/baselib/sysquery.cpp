@@ -1,5 +1,6 @@
 #include "basictk/baselib/sysquery.h"
 
+#include "basictk/baselib/srcnet/socket.h"
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "basictk/baselib/sys_utils.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
@@ -7,12 +8,9 @@
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/process/process.h"
-
-#include <fnmatch.h>
-#include <netdb.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -82,8 +80,8 @@ constexpr SysqMachineType kSysqMachineTypes[] = {
 };
 
 bool sysq_exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
+    btk_file_status info;
+    return btk_file_status_of(path.c_str(), &info) == 0;
 }
 
 std::string sysq_join(std::initializer_list<const char*> parts) {
@@ -109,7 +107,7 @@ btkString sysq_trim_dots(const std::string& text) {
 
 std::string sysq_host_name() {
     char name[256];
-    if (gethostname(name, sizeof name) != 0) {
+    if (btk_gethostname(name, sizeof name) != 0) {
         return {};
     }
     name[sizeof name - 1] = '\0';
@@ -118,7 +116,7 @@ std::string sysq_host_name() {
 
 // The path of this process's program image.
 std::string sysq_own_image() {
-    return plat::proc::image_path(getpid());
+    return plat::proc::image_path(btk_process_id());
 }
 
 int32_t sysq_module_slot() {
@@ -271,14 +269,11 @@ int btk_short_host_name(btkString* name) {
     if (host.empty()) {
         return 0;
     }
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+    btkString resolved;
+    if (!btk_canonical_host_name(host.c_str(), &resolved)) {
         return 0;
     }
-    std::string canonical = found->ai_canonname != nullptr ? found->ai_canonname : host;
-    freeaddrinfo(found);
+    const std::string canonical = resolved.IsNull() ? "" : resolved.Text();
     *name = canonical.substr(0, canonical.find('.')).c_str();
     return name->IsEmpty() ? 0 : 1;
 }
@@ -308,8 +303,7 @@ int32_t btk_process_image_name_mb(int32_t pid, char* buffer, int32_t size) {
     }
     buffer[0] = '\0';
     errno = 0;
-    const std::string path =
-        pid == static_cast<int32_t>(getpid()) ? sysq_own_image() : plat::proc::image_path(pid);
+    const std::string path = pid == btk_process_id() ? sysq_own_image() : plat::proc::image_path(pid);
     if (path.empty()) {
         const int32_t status = btk_status_from_last_error();
         return status != 0 ? status : BTK_E_NOT_FOUND;
@@ -344,8 +338,8 @@ int32_t btk_process_image_name_string(btkString* name) {
         return BTK_E_INVALID_ARG;
     }
     char buffer[4096];
-    const int32_t status = btk_process_image_name_mb(static_cast<int32_t>(getpid()), buffer,
-                                                     static_cast<int32_t>(sizeof buffer));
+    const int32_t status =
+        btk_process_image_name_mb(btk_process_id(), buffer, static_cast<int32_t>(sizeof buffer));
     *name = status == BTK_E_OK ? buffer : "";
     return status;
 }
@@ -362,7 +356,7 @@ int32_t btk_program_base_name(btkString* name) {
     std::string last = path.substr(path.find_last_of('/') + 1);
     // The base library loaded as its own shared library names the program by
     // its module slot, or by the program image.
-    if (fnmatch("libbaselib*.so*", last.c_str(), 0) == 0) {
+    if (btk_fnmatch("libbaselib*.so*", last.c_str()) == 0) {
         if (sysq_module_slot() > 0) {
             *name = btkString::FromInt(sysq_module_slot());
             return BTK_E_OK;
@@ -410,7 +404,7 @@ int32_t module_file_of_address(char* buffer, int32_t size) {
 }
 
 int32_t sys_get_pid() {
-    return static_cast<int32_t>(getpid());
+    return btk_process_id();
 }
 
 btkTime btkTime::Now() {

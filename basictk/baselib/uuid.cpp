@@ -5,14 +5,14 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <ossp/uuid.h>
-#include <unistd.h>
 
 namespace {
 
@@ -74,7 +74,7 @@ int32_t uuid_startup() {
         ++record->count;
     }
     if (record != nullptr && record->handle < 0) {
-        record->handle = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+        record->handle = btk_open("/dev/urandom", BTK_O_RDONLY | BTK_O_CLOEXEC);
     }
     thr_lib_unlock();
     if (record == nullptr) {
@@ -89,7 +89,7 @@ void uuid_shutdown() {
     auto* record = static_cast<UuidRandomRecord*>(slot);
     if (record != nullptr && --record->count <= 0) {
         if (record->handle >= 0) {
-            ::close(record->handle);
+            btk_close(record->handle);
         }
         freemem(record);
         slot = nullptr;
@@ -112,7 +112,7 @@ bool uuid_random_bytes(unsigned char* out, int count) {
         return false;
     }
     while (count > 0) {
-        ssize_t got = ::read(record->handle, out, static_cast<size_t>(count));
+        long got = btk_read(record->handle, out, static_cast<size_t>(count));
         if (got <= 0) {
             return false;
         }

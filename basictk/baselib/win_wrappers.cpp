@@ -1,8 +1,6 @@
 #include "basictk/baselib/win_wrappers.h"
 
-#include <pwd.h>
-#include <sys/utsname.h>
-#include <unistd.h>
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -38,7 +36,7 @@ int32_t GetEnvironmentVariable(const char* name, char* buffer, int32_t size) {
 
 int32_t GetModuleFileName(char* buffer, int32_t size) {
     std::vector<char> path(4096);
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    long length = btk_readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (length <= 0) {
         return 0;
     }
@@ -49,13 +47,11 @@ bool GetUserName(char* buffer, int32_t* size) {
     if (buffer == nullptr || size == nullptr || *size < 1) {
         return false;
     }
-    long limit = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> scratch(limit > 0 ? static_cast<size_t>(limit) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
     std::string name;
-    if (getpwuid_r(getuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found != nullptr) {
-        name = found->pw_name;
+    if (long length = btk_password_user_name(nullptr, 0); length >= 0) {
+        name.resize(static_cast<size_t>(length) + 1);
+        btk_password_user_name(name.data(), name.size());
+        name.resize(static_cast<size_t>(length));
     } else if (const char* user = std::getenv("USER")) {
         name = user;
     } else {
@@ -102,10 +98,7 @@ int sys_os_version_get(btk_os_version* record) {
         version.minor = 2;
         version.platform_id = 2;
         version.product_type = 1;
-        utsname name{};
-        if (uname(&name) == 0) {
-            std::snprintf(version.service_pack, sizeof version.service_pack, "%s", name.release);
-        }
+        btk_os_release(version.service_pack, sizeof version.service_pack);
     });
     if (record == nullptr ||
         record->size < static_cast<int32_t>(offsetof(btk_os_version, major) + sizeof(int32_t))) {

@@ -1,11 +1,11 @@
 #include "basictk/baselib/srcnet/async_poller.h"
 
-#include <sys/timerfd.h>
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
-constexpr long kAsyncTickNanoseconds = 10'000'000;
+constexpr std::chrono::milliseconds kAsyncTick{10};
 
 std::atomic<btk_async_dispatch_hook> async_dispatch_hook{nullptr};
 std::atomic<btk_async_poll_hook> async_poll_hook{nullptr};
@@ -28,19 +28,13 @@ void btk_async_poll_callback(void*) {
 }
 
 void AsyncPollerThread::Run() {
-    int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-    if (timer < 0) {
-        return;
-    }
-    itimerspec every{};
-    every.it_value.tv_nsec = kAsyncTickNanoseconds;
-    every.it_interval.tv_nsec = kAsyncTickNanoseconds;
-    timerfd_settime(timer, 0, &every, nullptr);
+    // Ticks on the monotonic clock; ticks missed while a hook ran are taken as one, as a periodic
+    // timer reports them.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now() + kAsyncTick;
     for (;;) {
-        uint64_t expirations = 0;
-        if (read(timer, &expirations, sizeof expirations) != sizeof expirations) {
-            break;
-        }
+        std::this_thread::sleep_until(next);
+        next += kAsyncTick * ((Clock::now() - next) / kAsyncTick + 1);
         if (pending.load() > 0) {
             if (btk_async_dispatch_hook hook = async_dispatch_hook.load()) {
                 hook(btk_async_poll_callback, nullptr);
@@ -49,5 +43,4 @@ void AsyncPollerThread::Run() {
             break;
         }
     }
-    close(timer);
 }

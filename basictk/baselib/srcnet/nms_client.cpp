@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -219,7 +218,7 @@ void nms_status_destroy(btkNMSStatus* status) {
 
 btkNMSRecord* nms_record_create(int32_t process_id) {
     auto* record = new btkNMSRecord;
-    record->process_id = process_id == kNmsOwnProcess ? static_cast<int32_t>(getpid()) : process_id;
+    record->process_id = process_id == kNmsOwnProcess ? sys_get_pid() : process_id;
     return record;
 }
 

@@ -7,17 +7,12 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace {
 
@@ -84,7 +79,7 @@ int32_t sock_fill_from_lookup(btkAddressRecord* record, const char* node, int32_
 }
 
 bool sock_is_loopback_name(const char* host) {
-    return *host == '\0' || strcasecmp(host, "localhost") == 0;
+    return *host == '\0' || btk_stricmp(host, "localhost") == 0;
 }
 
 timeval sock_to_timeval(const btkTimeVal& timeout) {
@@ -561,4 +556,17 @@ bool btk_local_host_has_ipv4() {
     }
     sock_local_ipv4.store(answer);
     return answer != 0;
+}
+
+bool btk_canonical_host_name(const char* host, btkString* name) {
+    addrinfo hints{};
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* found = nullptr;
+    if (host == nullptr || name == nullptr || btk_getaddrinfo(host, nullptr, &hints, &found) != 0 ||
+        found == nullptr) {
+        return false;
+    }
+    *name = found->ai_canonname != nullptr ? found->ai_canonname : host;
+    btk_freeaddrinfo(found);
+    return true;
 }

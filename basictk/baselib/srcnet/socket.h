@@ -9,6 +9,7 @@
 #include "basictk/baselib/timeval.h"
 
 #include <cstdint>
+// The address record below holds the system's address records by value.
 #include <netdb.h>
 #include <netinet/in.h>
 
@@ -165,3 +166,6 @@ int32_t btk_address_port(const btkAddressRecord* record);
 int32_t btk_set_address_port(btkAddressRecord* record, int32_t port);
 // Whether this host has an IPv4 address (found once per process).
 bool btk_local_host_has_ipv4();
+// The canonical name the resolver gives `host` (`host` itself when it gives none); false when the
+// host does not resolve.
+bool btk_canonical_host_name(const char* host, btkString* name);

@@ -3,8 +3,6 @@
 #include "basictk/baselib/streamsrc/events.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
-#include <sys/socket.h>
-
 btkSocketStreamBuf::btkSocketStreamBuf(btkStreamSocket* socket) : socket_(socket) {}
 
 void btkSocketStreamBuf::EnsureBuffers() {

@@ -1,8 +1,7 @@
 #include "basictk/baselib/streamsrc/events.h"
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
-
-#include <poll.h>
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,15 +27,15 @@ int event_poll_timeout(const btkTimeVal& wait) {
 
 short event_poll_mask(btkBaseEvent* event) {
     if (event->AsMOEvent() != nullptr) {
-        return POLLIN;
+        return BTK_POLLIN;
     }
     switch (event->AsSelectEvent()->Direction()) {
     case btkSelectEvent::kReadable:
-        return POLLIN;
+        return BTK_POLLIN;
     case btkSelectEvent::kWritable:
-        return POLLOUT;
+        return BTK_POLLOUT;
     default:
-        return POLLPRI;
+        return BTK_POLLPRI;
     }
 }
 
@@ -44,29 +43,29 @@ short event_poll_mask(btkBaseEvent* event) {
 // fires at its end or on an error, as select reports them; a pipe or standard
 // input fires when its writer is gone, so the reader sees the end of the data.
 bool event_poll_fires(btkBaseEvent* event, short returned) {
-    if ((returned & POLLNVAL) != 0) {
+    if ((returned & BTK_POLLNVAL) != 0) {
         return false;
     }
     if (event->AsMOEvent() != nullptr) {
-        return (returned & (POLLIN | POLLHUP | POLLERR)) != 0;
+        return (returned & (BTK_POLLIN | BTK_POLLHUP | BTK_POLLERR)) != 0;
     }
     switch (event->AsSelectEvent()->Direction()) {
     case btkSelectEvent::kReadable:
-        return (returned & (POLLIN | POLLHUP | POLLERR)) != 0;
+        return (returned & (BTK_POLLIN | BTK_POLLHUP | BTK_POLLERR)) != 0;
     case btkSelectEvent::kWritable:
-        return (returned & (POLLOUT | POLLHUP | POLLERR)) != 0;
+        return (returned & (BTK_POLLOUT | BTK_POLLHUP | BTK_POLLERR)) != 0;
     default:
-        return (returned & (POLLPRI | POLLERR)) != 0;
+        return (returned & (BTK_POLLPRI | BTK_POLLERR)) != 0;
     }
 }
 
 // One poll over every descriptor; a failing poll counts as nothing ready.
-int32_t event_poll_pass(std::vector<pollfd>& fds, const std::vector<btkBaseEvent*>& events,
+int32_t event_poll_pass(std::vector<btk_pollfd>& fds, const std::vector<btkBaseEvent*>& events,
                         const btkTimeVal& wait) {
-    for (pollfd& entry : fds) {
+    for (btk_pollfd& entry : fds) {
         entry.revents = 0;
     }
-    if (poll(fds.data(), fds.size(), event_poll_timeout(wait)) <= 0) {
+    if (btk_poll(fds.data(), fds.size(), event_poll_timeout(wait)) <= 0) {
         return 0;
     }
     int32_t fired = 0;
@@ -102,7 +101,7 @@ int32_t btkEvent::List::Wait(const btkTimeVal& timeout, const btkTimeVal& poll_s
         }
         return 0;
     }
-    std::vector<pollfd> fds;
+    std::vector<btk_pollfd> fds;
     std::vector<btkBaseEvent*> fd_events;
     std::vector<btkAlwaysEvent*> always;
     std::vector<btkAppEvent*> apps;
@@ -121,7 +120,7 @@ int32_t btkEvent::List::Wait(const btkTimeVal& timeout, const btkTimeVal& poll_s
         if (object->AsMOEvent() != nullptr ||
             (socket != nullptr && socket->Direction() >= 0 && socket->Direction() <= 2)) {
             const int fd = socket != nullptr ? socket->Socket() : object->AsMOEvent()->Handle();
-            fds.push_back(pollfd{fd, event_poll_mask(object), 0});
+            fds.push_back(btk_pollfd{fd, event_poll_mask(object), 0});
             fd_events.push_back(object);
         } else if (btkAlwaysEvent* each = object->AsAlwaysEvent()) {
             always.push_back(each);

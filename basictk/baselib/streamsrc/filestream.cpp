@@ -1,10 +1,8 @@
 #include "basictk/baselib/streamsrc/filestream.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/paths/paths.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,21 +21,21 @@ struct OpenWay {
 bool way_of(uint32_t mode, OpenWay& way) {
     switch (mode & (BTK_OPEN_READ | BTK_OPEN_WRITE | BTK_OPEN_APPEND | BTK_OPEN_TRUNCATE)) {
     case 1:
-        way = {O_RDONLY, "r"};
+        way = {BTK_O_RDONLY, "r"};
         return true;
     case 2:
     case 18:
-        way = {O_WRONLY | O_CREAT | O_TRUNC, "w"};
+        way = {BTK_O_WRONLY | BTK_O_CREAT | BTK_O_TRUNC, "w"};
         return true;
     case 3:
     case 11:
-        way = {O_RDWR | O_CREAT, "r+"};
+        way = {BTK_O_RDWR | BTK_O_CREAT, "r+"};
         return true;
     case 10:
-        way = {O_WRONLY | O_CREAT, "w"};
+        way = {BTK_O_WRONLY | BTK_O_CREAT, "w"};
         return true;
     case 19:
-        way = {O_RDWR | O_CREAT | O_TRUNC, "w+"};
+        way = {BTK_O_RDWR | BTK_O_CREAT | BTK_O_TRUNC, "w+"};
         return true;
     default:
         return false;
@@ -89,15 +87,15 @@ bool btkFileBuf::Open(const char* name, uint32_t mode) {
     if (open_ || name == nullptr || !way_of(mode, way)) {
         return false;
     }
-    int fd = open(name, way.flags | O_CLOEXEC, 0666);
+    int fd = btk_open(name, way.flags | BTK_O_CLOEXEC, 0666);
     if (fd < 0) {
         return false;
     }
     if ((mode & BTK_OPEN_BINARY) == 0) {
         text_writing_ = false;
-        stream_ = fdopen(fd, way.letters);
+        stream_ = btk_fdopen(fd, way.letters);
         if (stream_ == nullptr) {
-            close(fd);
+            btk_close(fd);
             return false;
         }
         if (cache_ != nullptr) {
@@ -130,7 +128,7 @@ bool btkFileBuf::OpenTemporary(bool append, btkFSEntry* entry) {
         std::snprintf(name, sizeof name, "fb%08llx.tmp",
                       static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
         std::string path = folder + "/" + name;
-        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = btk_open(path.c_str(), BTK_O_RDWR | BTK_O_CREAT | BTK_O_EXCL | BTK_O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -140,7 +138,7 @@ bool btkFileBuf::OpenTemporary(bool append, btkFSEntry* entry) {
         if (entry != nullptr) {
             entry->SetPath(path);
         } else {
-            unlink(path.c_str());
+            btk_unlink(path.c_str());
         }
         fd_ = fd;
         open_ = true;
@@ -165,8 +163,8 @@ int64_t btkFileBuf::RawRead(void* destination, int64_t count) {
         size_t got = std::fread(destination, 1, static_cast<size_t>(count), stream_);
         return got == 0 && std::ferror(stream_) ? -1 : static_cast<int64_t>(got);
     }
-    ssize_t got;
-    while ((got = pread(fd_, destination, static_cast<size_t>(count), position_)) < 0 && errno == EINTR) {
+    long got;
+    while ((got = btk_pread(fd_, destination, static_cast<size_t>(count), position_)) < 0 && errno == EINTR) {
     }
     return got;
 }
@@ -181,8 +179,8 @@ int64_t btkFileBuf::RawWrite(const void* source, int64_t count) {
     }
     int64_t done = 0;
     while (done < count) {
-        ssize_t put = pwrite(fd_, static_cast<const char*>(source) + done, static_cast<size_t>(count - done),
-                             position_ + done);
+        long put = btk_pwrite(fd_, static_cast<const char*>(source) + done, static_cast<size_t>(count - done),
+                              position_ + done);
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -196,7 +194,7 @@ int64_t btkFileBuf::RawWrite(const void* source, int64_t count) {
 
 bool btkFileBuf::SetLength(int64_t length, int64_t position) {
     Settle();
-    if (!WriteDirty() || !FlushRuntime() || ftruncate(fd_, length) != 0) {
+    if (!WriteDirty() || !FlushRuntime() || btk_ftruncate(fd_, length) != 0) {
         return false;
     }
     window_start_ = window_end_ = position_;
@@ -230,9 +228,9 @@ int64_t btkFileBuf::Tell() {
 bool btkFileBuf::CloseFile() {
     bool closed;
     if (stream_ != nullptr) {
-        closed = std::fclose(stream_) == 0;
+        closed = btk_fclose(stream_) == 0;
     } else {
-        closed = close(fd_) == 0;
+        closed = btk_close(fd_) == 0;
     }
     stream_ = nullptr;
     fd_ = -1;
@@ -286,11 +284,11 @@ int64_t btkFileBuf::FileEnd() {
     if (stream_ != nullptr) {
         std::fflush(stream_);
     }
-    struct stat info {};
-    if (fstat(fd_, &info) != 0) {
+    btk_file_status info{};
+    if (btk_fd_status(fd_, &info) != 0) {
         return -1;
     }
-    return std::max<int64_t>(info.st_size, dirty_end_);
+    return std::max<int64_t>(info.size, dirty_end_);
 }
 
 int64_t btkFileBuf::ReadAt(char* destination, int64_t count) {

@@ -2,13 +2,12 @@
 
 #include "basictk/baselib/streamsrc/log_state.h"
 #include "basictk/baselib/streamsrc/logging_config.h"
+#include "basictk/baselib/sys_utils.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,8 +45,8 @@ std::string log_parent_of(const std::string& path) {
 }
 
 bool log_is_directory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    btk_file_status st{};
+    return btk_file_status_of(path.c_str(), &st) == 0 && st.type == BTK_FILE_DIRECTORY;
 }
 
 } // namespace
@@ -273,7 +272,7 @@ std::string btkLogFormat::FormatLine(const btkLogTime& time, char type, const st
         line += columns_sep;
     }
     if ((column_mask & BTK_LOG_COL_PID) != 0) {
-        btk_snprintf(number, sizeof number, "P%04x", static_cast<unsigned>(getpid()));
+        btk_snprintf(number, sizeof number, "P%04x", static_cast<unsigned>(btk_process_id()));
         line += number;
         line += columns_sep;
     }
@@ -329,27 +328,27 @@ void btkImplLogStream::DetachLogger(btkImplLogger* logger) {
 }
 
 int32_t btk_log_make_directory(const std::string& directory) {
-    struct stat st {};
-    if (::stat(directory.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) {
+    btk_file_status st{};
+    if (btk_file_status_of(directory.c_str(), &st) == 0) {
+        if (st.type != BTK_FILE_DIRECTORY) {
             return BTK_E_NOT_FOLDER;
         }
-        return ::access(directory.c_str(), W_OK) == 0 ? 0 : BTK_E_READ_ONLY_LOCATION;
+        return btk_access(directory.c_str(), BTK_W_OK) == 0 ? 0 : BTK_E_READ_ONLY_LOCATION;
     }
     std::vector<std::string> missing{directory};
     std::string ancestor = log_parent_of(directory);
     while (!log_is_directory(ancestor)) {
-        if (::stat(ancestor.c_str(), &st) == 0) {
+        if (btk_file_status_of(ancestor.c_str(), &st) == 0) {
             return BTK_E_ERROR;
         }
         missing.push_back(ancestor);
         ancestor = log_parent_of(ancestor);
     }
-    if (::access(ancestor.c_str(), W_OK) != 0) {
+    if (btk_access(ancestor.c_str(), BTK_W_OK) != 0) {
         return BTK_E_READ_ONLY_LOCATION;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
+        if (btk_mkdir(it->c_str()) != 0 && errno != EEXIST) {
             return BTK_E_ERROR;
         }
     }
@@ -409,9 +408,9 @@ btkOStream* btkFileLogStream::GetOutput() {
         return file_.get();
     }
     const std::string prefix = file_name_ + ".";
-    if (DIR* dir = ::opendir(directory_.c_str())) {
-        while (dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
+    if (sys_dir_scan* scan = sys_dir_scan_begin(directory_.c_str())) {
+        while (sys_dir_scan_next(scan) == 0) {
+            const std::string name = sys_dir_scan_name(scan);
             if (name.compare(0, prefix.size(), prefix) != 0) {
                 continue;
             }
@@ -420,7 +419,7 @@ btkOStream* btkFileLogStream::GetOutput() {
                 last_number_ = std::max(last_number_, static_cast<int32_t>(std::atoi(extension.c_str())));
             }
         }
-        ::closedir(dir);
+        sys_dir_scan_end(scan);
     }
     ++last_number_;
     const std::string path = path_base_ + "." + std::to_string(last_number_);

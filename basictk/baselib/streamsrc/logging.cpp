@@ -7,8 +7,7 @@
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
-
-#include <unistd.h>
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -747,7 +746,7 @@ int32_t btk_log_set_dir_locked(const char* path_text) {
     std::string path = log_text(path_text);
     if (path.empty() || path == ".") {
         char cwd[4096];
-        if (::getcwd(cwd, sizeof cwd) == nullptr) {
+        if (btk_getcwd(cwd, static_cast<int>(sizeof cwd)) == nullptr) {
             return BTK_E_INVALID_LOCATION;
         }
         path = cwd;

@@ -4,9 +4,8 @@
 #include "basictk/baselib/sysquery.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -108,21 +107,22 @@ std::string log_upper(std::string text) {
 }
 
 bool log_readable_file(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+    btk_file_status st{};
+    return btk_file_status_of(path.c_str(), &st) == 0 && st.type == BTK_FILE_REGULAR &&
+           btk_access(path.c_str(), BTK_R_OK) == 0;
 }
 
 bool log_exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    btk_file_status st{};
+    return btk_file_status_of(path.c_str(), &st) == 0;
 }
 
 int64_t log_mtime(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    btk_file_status st{};
+    if (btk_file_status_of(path.c_str(), &st) != 0) {
         return 0;
     }
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return st.mtime_seconds * 1000000000LL + st.mtime_nanoseconds;
 }
 
 bool log_parse_decimal(const std::string& text, int32_t* value) {
@@ -441,11 +441,11 @@ int32_t btkLogFileConfig::Load(const char* path) {
     if (path == nullptr) {
         return BTK_E_INVALID_ARG;
     }
-    struct stat st {};
-    if (::stat(path, &st) != 0) {
+    btk_file_status st{};
+    if (btk_file_status_of(path, &st) != 0) {
         return BTK_E_NOT_FOUND;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (st.type != BTK_FILE_REGULAR) {
         return BTK_E_NOT_FILE;
     }
     std::ifstream in(path);
@@ -604,7 +604,9 @@ bool btk_log_find_config_file(const char* name_text, const char* directory) {
         if (log_readable_file(candidate)) {
             if (candidate == leaf) {
                 char cwd[4096];
-                search.found = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + "/" + leaf : leaf;
+                search.found = btk_getcwd(cwd, static_cast<int>(sizeof cwd)) != nullptr
+                                   ? std::string(cwd) + "/" + leaf
+                                   : leaf;
             } else {
                 search.found = candidate;
             }

@@ -1,12 +1,9 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 
 #include "basictk/baselib/threadlibsrc/thr_cores.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
-
-#include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,7 +19,7 @@ constexpr size_t kMaxIdle = 15;
 constexpr size_t kIdleWithoutLimit = 4;
 
 uint64_t current_thread_id() {
-    return static_cast<uint64_t>(syscall(SYS_gettid));
+    return static_cast<uint64_t>(btk_thread_id());
 }
 
 void thr_abort(const char* message, const char* function) {
@@ -135,8 +132,7 @@ Pool& pool() {
 void apply_priority(int32_t priority) {
     // Niceness is per thread on Linux; raising it needs privileges, so only
     // lowering takes effect for an ordinary user.
-    int nice_value = -thrThread::GetWinPriority(priority) * 5;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(current_thread_id()), nice_value);
+    btk_thread_set_niceness(-thrThread::GetWinPriority(priority) * 5);
 }
 
 void name_record(thrPoolRecord* record) {
@@ -500,29 +496,19 @@ bool thrThread::Start(int32_t mode, int32_t stack_size, int32_t priority) {
         name_record(record);
         std::memcpy(name_, record->name, sizeof name_);
         record_ = record;
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        if (stack_size > 0) {
-            pthread_attr_setstacksize(&attributes,
-                                      std::max<size_t>(static_cast<size_t>(stack_size), PTHREAD_STACK_MIN));
-        }
-        pthread_t handle;
-        int failed = pthread_create(
-            &handle, &attributes,
+        const bool started = btk_thread_start_detached(
             [](void* argument) -> void* {
                 thr_pool_run(static_cast<thrPoolRecord*>(argument));
                 return nullptr;
             },
-            record);
-        pthread_attr_destroy(&attributes);
-        if (failed != 0) {
+            record, stack_size > 0 ? static_cast<size_t>(stack_size) : 0);
+        if (!started) {
             delete record;
             record_ = nullptr;
             --active_threads;
             done_.Set();
             return false;
         }
-        pthread_detach(handle);
         return true;
     }
     thrPoolRecord* record = state.idle.front();

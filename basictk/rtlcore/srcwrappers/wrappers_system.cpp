@@ -983,7 +983,7 @@ btk_dir* btk_fdopendir(int fd) {
     return reinterpret_cast<btk_dir*>(::fdopendir(fd));
 }
 struct dirent* btk_readdir(btk_dir* dir) {
-    return ::readdir(AsDir(dir));
+    return dir != nullptr ? ::readdir(AsDir(dir)) : nullptr;
 }
 void btk_rewinddir(btk_dir* dir) {
     ::rewinddir(AsDir(dir));
@@ -992,7 +992,7 @@ int btk_dirfd(btk_dir* dir) {
     return ::dirfd(AsDir(dir));
 }
 int btk_closedir(btk_dir* dir) {
-    return ::closedir(AsDir(dir));
+    return dir != nullptr ? ::closedir(AsDir(dir)) : 0;
 }
 int btk_statfs(const char* path, struct statfs* out) {
     return ::statfs(path, out);

@@ -1,0 +1,158 @@
+// The system calls beside the wrapper table, on POSIX.
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+static_assert(BTK_O_RDONLY == O_RDONLY && BTK_O_WRONLY == O_WRONLY && BTK_O_RDWR == O_RDWR &&
+              BTK_O_CREAT == O_CREAT && BTK_O_EXCL == O_EXCL && BTK_O_TRUNC == O_TRUNC &&
+              BTK_O_APPEND == O_APPEND && BTK_O_CLOEXEC == O_CLOEXEC);
+static_assert(BTK_F_OK == F_OK && BTK_X_OK == X_OK && BTK_W_OK == W_OK && BTK_R_OK == R_OK);
+static_assert(BTK_POLLIN == POLLIN && BTK_POLLPRI == POLLPRI && BTK_POLLOUT == POLLOUT &&
+              BTK_POLLERR == POLLERR && BTK_POLLHUP == POLLHUP && BTK_POLLNVAL == POLLNVAL);
+static_assert(sizeof(btk_pollfd) == sizeof(pollfd) && offsetof(btk_pollfd, fd) == offsetof(pollfd, fd) &&
+              offsetof(btk_pollfd, events) == offsetof(pollfd, events) &&
+              offsetof(btk_pollfd, revents) == offsetof(pollfd, revents));
+
+namespace {
+
+// Runs one of the stat calls into a system record and gives what it found in ours.
+template <class StatCall> int sys_status_from(btk_file_status* out, StatCall call) {
+    struct stat info {};
+    if (out == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (call(&info) != 0) {
+        return -1;
+    }
+    out->type = S_ISREG(info.st_mode)   ? BTK_FILE_REGULAR
+                : S_ISDIR(info.st_mode) ? BTK_FILE_DIRECTORY
+                : S_ISLNK(info.st_mode) ? BTK_FILE_LINK
+                                        : BTK_FILE_OTHER;
+    out->permissions = static_cast<uint32_t>(info.st_mode & 07777);
+    out->size = static_cast<int64_t>(info.st_size);
+    out->mtime_seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    out->mtime_nanoseconds = static_cast<int32_t>(info.st_mtim.tv_nsec);
+    return 0;
+}
+
+} // namespace
+
+
+
+long btk_pread(int fd, void* buffer, size_t count, int64_t offset) {
+    return ::pread(fd, buffer, count, static_cast<off_t>(offset));
+}
+
+long btk_pwrite(int fd, const void* buffer, size_t count, int64_t offset) {
+    return ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
+}
+
+
+int btk_fchmod(int fd, uint32_t permissions) {
+    return ::fchmod(fd, static_cast<mode_t>(permissions));
+}
+
+int btk_file_status_of(const char* path, btk_file_status* out) {
+    return sys_status_from(out, [path](struct stat* info) { return btk_stat(path, info); });
+}
+
+int btk_link_status_of(const char* path, btk_file_status* out) {
+    return sys_status_from(out, [path](struct stat* info) {
+        if (path == nullptr) {
+            errno = EINVAL;
+            return -1;
+        }
+        return ::lstat(path, info);
+    });
+}
+
+int btk_fd_status(int fd, btk_file_status* out) {
+    return sys_status_from(out, [fd](struct stat* info) { return ::fstat(fd, info); });
+}
+
+long btk_readlink(const char* path, char* buffer, size_t size) {
+    return ::readlink(path, buffer, size);
+}
+
+int btk_symlink(const char* target, const char* path) {
+    return ::symlink(target, path);
+}
+
+
+
+
+int btk_fnmatch(const char* pattern, const char* name) {
+    return ::fnmatch(pattern, name, 0);
+}
+
+int btk_poll(btk_pollfd* fds, size_t count, int timeout_ms) {
+    return ::poll(reinterpret_cast<pollfd*>(fds), static_cast<nfds_t>(count), timeout_ms);
+}
+
+int32_t btk_process_id() {
+    return static_cast<int32_t>(::getpid());
+}
+
+long btk_password_user_name(char* buffer, size_t size) {
+    long limit = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> scratch(limit > 0 ? static_cast<size_t>(limit) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, scratch.data(), scratch.size(), &found) != 0 || found == nullptr) {
+        return -1;
+    }
+    const long length = static_cast<long>(std::strlen(found->pw_name));
+    if (buffer != nullptr && size > 0) {
+        std::snprintf(buffer, size, "%s", found->pw_name);
+    }
+    return length;
+}
+
+void btk_os_release(char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0) {
+        return;
+    }
+    utsname name{};
+    std::snprintf(buffer, size, "%s", ::uname(&name) == 0 ? name.release : "");
+}
+
+bool btk_thread_start_detached(void* (*run)(void* argument), void* argument, size_t stack_size) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (stack_size > 0) {
+        pthread_attr_setstacksize(&attributes, std::max<size_t>(stack_size, PTHREAD_STACK_MIN));
+    }
+    pthread_t handle;
+    const int failed = pthread_create(&handle, &attributes, run, argument);
+    pthread_attr_destroy(&attributes);
+    if (failed != 0) {
+        errno = failed;
+        return false;
+    }
+    pthread_detach(handle);
+    return true;
+}
+
+int btk_thread_set_niceness(int niceness) {
+    // Niceness is per thread on Linux: the thread's kernel id names it.
+    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), niceness);
+}
