@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git lld
   libicu-dev icu-devtools
   zlib1g-dev libpng-dev libjpeg-dev
   libtirpc-dev libossp-uuid-dev

@@ -1,6 +1,7 @@
 // kormo as a process: the command line, a plug-in loaded from the command line or a registration
 // file, commands run by the script, clear failures when the script runs out, and the state dump.
 #include "host/tests/golden.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 
 extern char** environ;
 
@@ -21,13 +21,6 @@ struct KormoRun {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write_file(const std::string& file, const std::string& text) {
     std::ofstream out(file);
@@ -63,8 +56,8 @@ KormoRun kormo(std::vector<std::string> args, std::vector<std::string> env = {})
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    r.out = slurp("kormo.out");
-    r.err = slurp("kormo.err");
+    r.out = ulmar::test::read_file("kormo.out");
+    r.err = ulmar::test::read_file("kormo.err");
     return r;
 }
 
@@ -115,7 +108,7 @@ TEST(Kormo, RunsAPluginsCommandsAndDumpsTheSession) {
     std::string diff = testing::compare_golden(std::string(HOST_GOLDEN) + "/plugin_session.dump",
                                                testing::read_lines("session.dump"));
     EXPECT_TRUE(diff.empty()) << diff;
-    EXPECT_EQ(slurp("session.trail"), "!hello from the test plug-in\n!terminated\n");
+    EXPECT_EQ(ulmar::test::read_file("session.trail"), "!hello from the test plug-in\n!terminated\n");
 }
 
 TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
@@ -171,7 +164,7 @@ TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
                             "--dump", "failed.dump"});
         EXPECT_EQ(r.status, 1) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_NE(slurp("failed.dump").find("failure"), std::string::npos)
+        EXPECT_NE(ulmar::test::read_file("failed.dump").find("failure"), std::string::npos)
             << "the dump is written on failure too";
     }
 }

@@ -2,6 +2,7 @@
 #include "launcher/tests/messages.h"
 
 #include "platform/process/process.h"
+#include "testing/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 extern char** environ;
 
@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 std::string BinaryDir() {
     const char* dir = std::getenv("ULMAR_BINARY_DIR");
     return dir != nullptr ? dir : ".";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 bool ProbeRecord::Read(const std::string& path) {
@@ -140,7 +133,7 @@ RunResult Installation::Run(const std::string& program, const std::vector<std::s
         result.pid = process.pid();
         process.wait(-1, &result.exit_code);
     }
-    result.out = ReadFile(root + "/run.out");
-    result.err = ReadFile(root + "/run.err");
+    result.out = ulmar::test::read_file(root + "/run.out");
+    result.err = ulmar::test::read_file(root + "/run.err");
     return result;
 }

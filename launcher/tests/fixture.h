@@ -53,4 +53,3 @@ public:
 
 // The build's output folder (ULMAR_BINARY_DIR).
 std::string BinaryDir();
-std::string ReadFile(const std::string& path);

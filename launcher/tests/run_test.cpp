@@ -1,6 +1,7 @@
 // runvane on fixture installations: choice of the start file, environment,
 // arguments, log, URL check, exit codes, restart awareness and the hidden window.
 #include "launcher/tests/fixture.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(Runvane, ChoosesTheMatchingStartFileAndStartsItsCommand) {
     }
     EXPECT_TRUE(probe.env["PATH"].ends_with(":/rvt/bin")) << probe.env["PATH"];
 
-    std::string text = ReadFile(log);
+    std::string text = ulmar::test::read_file(log);
     for (const char* line :
          {" |      Welcome to Ulmar Orbanel  | \n", " -------------------------------------------- \n",
           " RunVane build info: ", "Using Loadpoint: [", "CmdLine: [", "ExitCode = 7\n"}) {
@@ -119,7 +120,7 @@ TEST(Runvane, EndsEarlyWithItsOwnCodes) {
         env.push_back("RVN_LOG=" + log);
         RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, env);
         EXPECT_EQ(code(r.exit_code), c.expected) << c.name;
-        std::string text = ReadFile(log);
+        std::string text = ulmar::test::read_file(log);
         EXPECT_TRUE(text.ends_with(c.last_line)) << c.name << "\n" << text;
         EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << c.name;
     }
@@ -131,7 +132,7 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     std::string log = inst.root + "/run.log";
     RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
     EXPECT_EQ(code(r.exit_code), -2);
-    EXPECT_TRUE(ReadFile(log).ends_with("Exiting with exit code -2 (2)\n"));
+    EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code -2 (2)\n"));
 
     // The scripted program under the launcher's name, so that it has the
     // launcher's application type.
@@ -168,7 +169,7 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
             scripted, {"-v"},
             {"RVN_BIN_DIR=" + inst.bin, std::string("RVN_TEST_UI_SCRIPT=") + c.script, "RVN_LOG=" + log});
         EXPECT_EQ(code(r.exit_code), c.expected) << c.script;
-        EXPECT_TRUE(ReadFile(log).ends_with(c.last_line)) << c.script;
+        EXPECT_TRUE(ulmar::test::read_file(log).ends_with(c.last_line)) << c.script;
         EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << c.script;
     }
 
@@ -176,7 +177,7 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     Installation empty("no_configuration");
     RunResult none = empty.Run(scripted, {"-v"}, {"RVN_BIN_DIR=" + empty.bin, "RVN_LOG=" + log});
     EXPECT_EQ(code(none.exit_code), -3);
-    EXPECT_TRUE(ReadFile(log).ends_with("Exiting with exit code -3\n"));
+    EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code -3\n"));
 }
 
 TEST(Runvane, LogSinkFollowsTheEnvironment) {
@@ -200,7 +201,7 @@ TEST(Runvane, LogSinkFollowsTheEnvironment) {
         RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, c.env);
         EXPECT_EQ(code(r.exit_code), 7);
         if (c.file != nullptr) {
-            std::string text = ReadFile(inst.root + "/" + c.file);
+            std::string text = ulmar::test::read_file(inst.root + "/" + c.file);
             EXPECT_EQ(text.rfind("\n --------", 0), 0u) << c.file;
             EXPECT_EQ(text.find("earlier run"), std::string::npos) << c.file;
             EXPECT_TRUE(text.ends_with("ExitCode = 7\n")) << c.file;
@@ -238,7 +239,7 @@ TEST(Runvane, KeepsOnlyHttpUrlsUpToTheirLimit) {
         EXPECT_EQ(code(r.exit_code), 7);
         ProbeRecord probe;
         ASSERT_TRUE(probe.Read(inst.probe_out));
-        std::string text = ReadFile(log);
+        std::string text = ulmar::test::read_file(log);
         if (c.kept) {
             EXPECT_EQ(probe.env["PHA_STARTUP_URL"], c.url);
             EXPECT_TRUE(ends_with(probe.args, {"after", "-url"})) << c.url.size();
@@ -272,7 +273,7 @@ TEST(Runvane, TellsTheHostProgramItsParentAndARestart) {
     ProbeRecord probe;
     ASSERT_TRUE(probe.Read(inst.probe_out));
     EXPECT_TRUE(ends_with(probe.args, {"-session", "arg one", "-ppid", std::to_string(r.pid)}));
-    EXPECT_EQ(ReadFile(record), "\"arg one\" -restart \"" + inst.root + "\"\n");
+    EXPECT_EQ(ulmar::test::read_file(record), "\"arg one\" -restart \"" + inst.root + "\"\n");
 
     std::filesystem::remove(inst.probe_out);
     RunResult again =
@@ -282,7 +283,7 @@ TEST(Runvane, TellsTheHostProgramItsParentAndARestart) {
     ASSERT_TRUE(restarted.Read(inst.probe_out));
     EXPECT_TRUE(ends_with(restarted.args, {"arg one", "-ppid", std::to_string(again.pid), "-restart"}));
     EXPECT_EQ(restarted.cwd, dir);
-    EXPECT_EQ(ReadFile(record), "\"arg one\" \"-restart\" \"" + dir + "\" \n");
+    EXPECT_EQ(ulmar::test::read_file(record), "\"arg one\" \"-restart\" \"" + dir + "\" \n");
 
     std::filesystem::remove(inst.probe_out);
     RunResult waited = inst.Run(inst.bin + "/runvane", {"-v"});
@@ -300,8 +301,8 @@ TEST(Runvane, RefusesARestartLineThatDoesNotFit) {
                            {"RVN_RESTART_RECORD=" + record, "RVN_LOG=" + log});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_FALSE(std::filesystem::exists(record));
-    EXPECT_NE(ReadFile(log).find("ERROR: Application failed to REGISTER for RESTART\n"
-                                 "ERROR: The specified command line is too long\n"),
+    EXPECT_NE(ulmar::test::read_file(log).find("ERROR: Application failed to REGISTER for RESTART\n"
+                                               "ERROR: The specified command line is too long\n"),
               std::string::npos);
 }
 
@@ -366,7 +367,7 @@ TEST(Runvane, WithoutRestartAwarenessThereIsNoWindowAndNoWait) {
         inst.Run(inst.bin + "/runvane", {},
                  {"ULMAR_SUPPRESS_RESTART_AWARE=1", "RVN_LOG=" + log, "XDG_RUNTIME_DIR=" + runtime});
     EXPECT_EQ(r.exit_code, 0);
-    std::string text = ReadFile(log);
+    std::string text = ulmar::test::read_file(log);
     EXPECT_NE(text.find("Application Restart not activated/supported by OS.\n"), std::string::npos);
     EXPECT_EQ(text.find("Invalid Process ID"), std::string::npos);
     EXPECT_TRUE(text.ends_with("Exiting with exit code = 0\n"));

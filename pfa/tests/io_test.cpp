@@ -7,6 +7,7 @@
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_rmdir.h"
 #include "platform/registry/registry.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 
 void Put(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Text(const char16_t* wide) {
@@ -259,7 +255,7 @@ TEST_F(IoTest, TreeRemovalLeavesLinkedFoldersAndTheirModesAlone) {
 
     EXPECT_EQ(pfa_delete_dir(tree, 1, 1), PFA_OK);
     EXPECT_FALSE(fs::exists("io/tree"));
-    EXPECT_EQ(Get("io/outside/keep.txt"), "keep");
+    EXPECT_EQ(ulmar::test::read_file("io/outside/keep.txt"), "keep");
     ASSERT_EQ(stat("io/outside", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0555u);
     ASSERT_EQ(stat("io/outside/keep.txt", &info), 0);

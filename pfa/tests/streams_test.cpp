@@ -2,13 +2,13 @@
 // open calls, on real files of the standard file system.
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -21,13 +21,6 @@ std::string Here(const std::string& name) {
 
 void Write(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 pfa* Open(const std::string& name, const char* mode) {
@@ -83,7 +76,7 @@ TEST(CopyThruCookie, StopsAtCookieNulOrEnd) {
         EXPECT_EQ(rest, c.rest);
         Close(in);
         Close(out);
-        EXPECT_EQ(Read(Here("cookie_out.txt")), c.copied);
+        EXPECT_EQ(ulmar::test::read_file(Here("cookie_out.txt")), c.copied);
     }
 }
 
@@ -118,7 +111,7 @@ TEST(MakeHidden, DotNamesAreHiddenOthersCannotBe) {
         EXPECT_EQ(pfaloc_call_F(f, PfaMakeHidden), c.rc) << c.name;
         pfa_free_ozm_file(&f);
     }
-    EXPECT_EQ(Read(Here("shown.txt")), "x");
+    EXPECT_EQ(ulmar::test::read_file(Here("shown.txt")), "x");
 }
 
 TEST(COpen, StreamAndDescriptor) {
@@ -126,7 +119,7 @@ TEST(COpen, StreamAndDescriptor) {
     ASSERT_NE(f, nullptr);
     std::fputs("line\n", f);
     std::fclose(f);
-    EXPECT_EQ(Read(Here("c_open.txt")), "line\n");
+    EXPECT_EQ(ulmar::test::read_file(Here("c_open.txt")), "line\n");
     EXPECT_EQ(pfa_c_fopen(Here("no/such/dir.txt").c_str(), "r"), nullptr);
     EXPECT_EQ(pfa_c_fopen(nullptr, "r"), nullptr);
     ::unlink(Here("c_open2.txt").c_str());

@@ -3,6 +3,7 @@
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_transcode.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ const std::string kLatin = "Grüße aus Köln\nnaïve café € 5\nÄÖÜ äöü
 
 void Put(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Shell(const std::string& command) {
@@ -203,14 +199,14 @@ TEST(Transcode, AppendingKeepsTheFilesEncodingWithoutASecondMark) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(pfa_fputs(file, "b€\n"), PFA_OK);
     pfa_dispose(&file);
-    EXPECT_EQ(Get("append.txt"), start + std::string("b\0\xAC\x20\n\0", 6));
+    EXPECT_EQ(ulmar::test::read_file("append.txt"), start + std::string("b\0\xAC\x20\n\0", 6));
 
     fs::remove("new.txt");
     file = pfa_fopen_name("new.txt", "w", 0);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(pfa_fputs(file, "x\n"), PFA_OK);
     pfa_dispose(&file);
-    EXPECT_EQ(Get("new.txt"), "\xEF\xBB\xBFx\n") << "a new text file carries its mark";
+    EXPECT_EQ(ulmar::test::read_file("new.txt"), "\xEF\xBB\xBFx\n") << "a new text file carries its mark";
 }
 
 TEST(Transcode, UnmappableCharactersMakeALossyWrite) {
@@ -229,7 +225,7 @@ TEST(Transcode, UnmappableCharactersMakeALossyWrite) {
         ASSERT_EQ(pfa_put_encode(file, 37), PFA_OK);
         EXPECT_EQ(pfa_fputs(file, c.text), c.expected) << c.text;
         pfa_dispose(&file);
-        EXPECT_EQ(Get("lossy.txt"), c.bytes) << c.text;
+        EXPECT_EQ(ulmar::test::read_file("lossy.txt"), c.bytes) << c.text;
     }
 }
 

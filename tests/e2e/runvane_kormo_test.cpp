@@ -2,6 +2,7 @@
 // plug-in: kormo hears the launcher's process id, and a waited-for kormo's
 // exit code becomes runvane's.
 #include "platform/process/process.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,10 +51,7 @@ RunvaneRun run_runvane(const std::vector<std::string>& args) {
         process.wait(-1, &run.exit_code);
     }
     close(out);
-    std::ifstream in("runvane.out");
-    std::stringstream s;
-    s << in.rdbuf();
-    run.out = s.str();
+    run.out = ulmar::test::read_file("runvane.out");
     return run;
 }
 

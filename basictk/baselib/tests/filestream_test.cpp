@@ -1,4 +1,5 @@
 #include "basictk/baselib/streamsrc/filestream.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,9 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string contents(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void put(const char* path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -64,7 +57,7 @@ TEST(FileStream, AppendCreatesAndEveryWriteLandsAtTheEnd) {
     stream.Write("two\n").Flush();
     EXPECT_TRUE(stream.IsGood());
     stream.Close();
-    EXPECT_EQ(contents("log.txt"), "one\ntwo\n");
+    EXPECT_EQ(ulmar::test::read_file("log.txt"), "one\ntwo\n");
 }
 
 TEST(FileStream, WritesAfterReadingToTheEnd) {
@@ -77,7 +70,7 @@ TEST(FileStream, WritesAfterReadingToTheEnd) {
     stream.Write(int32_t{34});
     EXPECT_TRUE(stream.IsGood());
     stream.Close();
-    EXPECT_EQ(contents("grow.txt"), "1234");
+    EXPECT_EQ(ulmar::test::read_file("grow.txt"), "1234");
 }
 
 TEST(FileStream, BinaryCacheServesReadsAfterWritesAndLargeWritesGoStraightOut) {
@@ -99,7 +92,7 @@ TEST(FileStream, BinaryCacheServesReadsAfterWritesAndLargeWritesGoStraightOut) {
     EXPECT_EQ(first, 0);
     EXPECT_TRUE(stream.Close());
 
-    std::string bytes = contents("data.bin");
+    std::string bytes = ulmar::test::read_file("data.bin");
     ASSERT_EQ(bytes.size(), 12000u + 10000u);
     EXPECT_EQ(bytes.substr(4 * 1000, 4), std::string("\0\0\x03\xe8", 4));
     EXPECT_EQ(bytes.substr(12000), large);
@@ -112,7 +105,7 @@ TEST(FileStream, RewritingInsideTheFileKeepsTheRest) {
     stream.FileBuffer()->Seek(2, SEEK_SET);
     stream.WriteBytes("XY", 2);
     stream.Close();
-    EXPECT_EQ(contents("patch.bin"), "abXYefgh");
+    EXPECT_EQ(ulmar::test::read_file("patch.bin"), "abXYefgh");
 }
 
 TEST(FileStream, SwitchingTheSerializerReopensWithoutTruncating) {
@@ -123,7 +116,7 @@ TEST(FileStream, SwitchingTheSerializerReopensWithoutTruncating) {
     EXPECT_NE(stream.FileBuffer()->Mode() & BTK_OPEN_BINARY, 0u);
     stream.Write(int16_t{0x4142});
     stream.Close();
-    EXPECT_EQ(contents("switch.dat"), "head AB");
+    EXPECT_EQ(ulmar::test::read_file("switch.dat"), "head AB");
 }
 
 TEST(FileStream, EachChildStreamInterfaceAnswersForItsOwnSide) {

@@ -1,6 +1,7 @@
 #include "basictk/baselib/streamsrc/filestream.h"
 #include "basictk/baselib/streamsrc/process.h"
 #include "basictk/baselib/timeval.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string contents(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A stream that has no descriptor to give a child.
 class NoHandleStream : public btkProcess::IStream, public btkProcess::OStream {
@@ -119,7 +111,7 @@ TEST(Process, ChildWritesIntoAFileStreamInItsWorkingFolder) {
     ASSERT_TRUE(process.Wait(&code));
     EXPECT_EQ(code, 0);
     out.Close();
-    const std::string text = contents("out.txt");
+    const std::string text = ulmar::test::read_file("out.txt");
     EXPECT_EQ(text.substr(text.size() - 6), "/work\n");
 }
 
@@ -137,7 +129,7 @@ TEST(Process, AttachToANonChildEndsWithoutExitCode) {
     ASSERT_TRUE(starter.Run("/bin/sh -c \"sleep 0.3 & echo $! > pid.txt\"", nullptr, 0));
     ASSERT_TRUE(starter.WaitTimeout(btkTimeVal{5, 0}));
     ASSERT_TRUE(starter.Wait(nullptr));
-    const int32_t pid = std::stoi(contents("pid.txt"));
+    const int32_t pid = std::stoi(ulmar::test::read_file("pid.txt"));
 
     btkProcess attached;
     ASSERT_TRUE(attached.Attach(pid));

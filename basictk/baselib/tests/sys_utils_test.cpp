@@ -2,6 +2,7 @@
 #include "basictk/baselib/sys_utils.h"
 
 #include "platform/process/process.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string read_file(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct SpawnRun {
     bool started;
@@ -45,7 +37,7 @@ SpawnRun spawn_to_file(const char* command, uint32_t flags, const char* working_
         EXPECT_EQ(pid, child.pid());
         child.wait(-1, &run.exit_code);
     }
-    run.output = read_file("spawn.out");
+    run.output = ulmar::test::read_file("spawn.out");
     return run;
 }
 

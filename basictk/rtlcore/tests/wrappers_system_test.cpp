@@ -2,6 +2,7 @@
 // called through their entries.
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/registry/registry.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,13 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 bool is_file(const char* path, mode_t* mode = nullptr) {
     struct stat st;
@@ -111,12 +104,12 @@ TEST(WrapperPrograms, ArgumentsReachTheProgramAsTheyStand) {
     const char* argv[] = {"sh",   "-c", "printf '%s' \"$1\" > spawn_out.txt; exit 3", "sh", "a b;$(false)|*",
                           nullptr};
     EXPECT_EQ(btk_spawnv(kBtkSpawnWait, "/bin/sh", argv), 3);
-    EXPECT_EQ(slurp("spawn_out.txt"), "a b;$(false)|*");
+    EXPECT_EQ(ulmar::test::read_file("spawn_out.txt"), "a b;$(false)|*");
 
     const char16_t* wargv[] = {u"sh", u"-c", u"printf '%s' \"$PROBE\" > wide_out.txt", nullptr};
     const char16_t* wenv[] = {u"PROBE=wärts", nullptr};
     EXPECT_EQ(btk_wspawnvpe(kBtkSpawnWait, u"sh", wargv, wenv), 0);
-    EXPECT_EQ(slurp("wide_out.txt"), "wärts");
+    EXPECT_EQ(ulmar::test::read_file("wide_out.txt"), "wärts");
 }
 
 TEST(WrapperPrograms, NoWaitGivesAProcessIdToWaitFor) {
@@ -269,7 +262,7 @@ TEST(WrapperHandles, CreateFileDispositions) {
     h = btk_CreateFileW(u"handle.bin", 0x40000000u, 0, nullptr, 5, 0, nullptr);
     ASSERT_NE(h, kBtkInvalidHandle);
     btk_CloseHandle(h);
-    EXPECT_EQ(slurp("handle.bin"), "") << "truncate existing";
+    EXPECT_EQ(ulmar::test::read_file("handle.bin"), "") << "truncate existing";
     EXPECT_EQ(btk_CloseHandle(kBtkInvalidHandle), 0);
 }
 

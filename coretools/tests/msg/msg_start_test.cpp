@@ -5,6 +5,7 @@
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "coretools/tests/msg/catalogue_writer.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -40,13 +40,6 @@ void Start(const fs::path& root, const char16_t* index) {
     setenv("OZM_DIRECTORY", root.c_str(), 1);
     fs::current_path(root);
     msg_init(index);
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class MessageStart : public ::testing::Test {
@@ -85,7 +78,7 @@ TEST_F(MessageStart, LoadingErrorsStopStartUpWithTheLog) {
             },
             std::string(c.printed) + "(.|\n)*OzmIDMsgInit: errors have been written to file msgerror\\.txt")
             << c.name;
-        EXPECT_EQ(ReadFile(root / "msgerror.txt"), c.logged) << c.name;
+        EXPECT_EQ(ulmar::test::read_file(root / "msgerror.txt"), c.logged) << c.name;
     }
 }
 

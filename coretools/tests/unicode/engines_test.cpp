@@ -6,6 +6,7 @@
 #include "coretools/unicode/encoding.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "testing/files.h"
 #include <gtest/gtest.h>
 
 #include <unicode/ucnv.h>
@@ -15,24 +16,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // What uconv makes of the bytes in the named encoding, as UTF-16LE bytes.
 std::string Uconv(const std::string& encoding, const std::string& bytes) {
     std::ofstream("uconv.in", std::ios::binary) << bytes;
     std::string cmd = "uconv -f '" + encoding + "' -t UTF-16LE uconv.in > uconv.out";
     EXPECT_EQ(0, std::system(cmd.c_str())) << cmd;
-    return ReadFile("uconv.out");
+    return ulmar::test::read_file("uconv.out");
 }
 
 std::string Decode(ENC_T code, const std::string& bytes, int32_t* status) {

@@ -1,4 +1,5 @@
 #include "platform/process/process.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +8,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 namespace proc = plat::proc;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs `argv` with standard output on a file and gives back code and output.
 std::pair<int, std::string> run(const std::vector<std::string>& argv, proc::SpawnRequest request = {}) {
@@ -33,7 +25,7 @@ std::pair<int, std::string> run(const std::vector<std::string>& argv, proc::Spaw
     close(out);
     int code = -1;
     EXPECT_EQ(child.wait(-1, &code), proc::Result::kOk);
-    return {code, read_file(out_path)};
+    return {code, ulmar::test::read_file(out_path)};
 }
 
 TEST(Spawn, RunsTheShellWithOutputOnAFile) {

@@ -5,25 +5,18 @@
 #include "plugin/config/options.h"
 #include "plugin/config/table_formats.h"
 #include "plugin/dialogs/cfg_main.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void spill(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -63,7 +56,7 @@ TEST_F(ConfigFiles, CheckWritesTheStandardSetIntoTheFirstDirectory) {
         EXPECT_TRUE(fs::exists(first() / name)) << name;
         EXPECT_FALSE(fs::exists(root / "second" / name)) << name;
     }
-    EXPECT_EQ(slurp(first() / "holechart_options.cfg"), "!Tavolix 10.0 - 10.0.0.1\n\n");
+    EXPECT_EQ(ulmar::test::read_file(first() / "holechart_options.cfg"), "!Tavolix 10.0 - 10.0.0.1\n\n");
 
     int count = 0;
     ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
@@ -109,14 +102,14 @@ TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
         ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
         EXPECT_EQ(formats[0].iTypeCount, c.table_types) << c.set;
         EXPECT_EQ(formats[0].iColumnCount, 16) << c.set;
-        EXPECT_EQ(slurp(first() / "holechart_types.cfg").rfind(c.head, 0), 0u) << c.set;
+        EXPECT_EQ(ulmar::test::read_file(first() / "holechart_types.cfg").rfind(c.head, 0), 0u) << c.set;
     }
 }
 
 TEST_F(ConfigFiles, KrtTypesReadTheirSpacedMarksAsTheSetMeansThem) {
     g_Options.iDefaultSet = 2;
     ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
-    std::string text = slurp(first() / "holechart_types.cfg");
+    std::string text = ulmar::test::read_file(first() / "holechart_types.cfg");
     EXPECT_NE(text.find("FIRST_ID\n- 1\n"), std::string::npos);
     EXPECT_NE(text.find("X<X>; Y<Y>"), std::string::npos);
     int count = 0;
@@ -145,20 +138,20 @@ TEST_F(ConfigFiles, WrittenFilesReadAndWrittenAgainAreByteIdentical) {
         ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
         CArray<SDefTypes> types = FileData::DefTypes();
         ASSERT_EQ(FileData::WriteDefTypes(types), 0);
-        std::string once = slurp(first() / "holechart_types.cfg");
+        std::string once = ulmar::test::read_file(first() / "holechart_types.cfg");
         ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
         types = FileData::DefTypes();
         ASSERT_EQ(FileData::WriteDefTypes(types), 0);
-        EXPECT_EQ(slurp(first() / "holechart_types.cfg"), once) << set;
+        EXPECT_EQ(ulmar::test::read_file(first() / "holechart_types.cfg"), once) << set;
 
         CArray<STabColumnList> formats;
         int tables = 0;
         ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
         ASSERT_EQ(FileData::WriteDefTablesAll(formats), 0);
-        std::string table_once = slurp(first() / "holechart_tables.cfg");
+        std::string table_once = ulmar::test::read_file(first() / "holechart_tables.cfg");
         ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
         ASSERT_EQ(FileData::WriteDefTablesAll(formats), 0);
-        EXPECT_EQ(slurp(first() / "holechart_tables.cfg"), table_once) << set;
+        EXPECT_EQ(ulmar::test::read_file(first() / "holechart_tables.cfg"), table_once) << set;
     }
 }
 
@@ -175,7 +168,8 @@ TEST_F(ConfigFiles, NonAsciiTextsSurviveARoundTrip) {
 
 TEST_F(ConfigFiles, FurtherFormatsAreReplacedAndForeignNamesRefused) {
     ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
-    spill(first() / "holechart_formats" / "old.fmt", slurp(first() / "holechart_tables.cfg"));
+    spill(first() / "holechart_formats" / "old.fmt",
+          ulmar::test::read_file(first() / "holechart_tables.cfg"));
     spill(first() / "keep.txt", "not a format\n");
     spill(first() / "holechart_formats" / "formate.txt", "old.fmt\n../keep.txt\n");
     CArray<STabColumnList> formats;
@@ -186,7 +180,7 @@ TEST_F(ConfigFiles, FurtherFormatsAreReplacedAndForeignNamesRefused) {
 
     tvq::wcopy(formats[1].szTitle, 256, u"new.fmt");
     ASSERT_EQ(FileData::WriteDefTablesAll(formats), 0);
-    EXPECT_EQ(slurp(first() / "holechart_formats" / "formate.txt"), "new.fmt\n");
+    EXPECT_EQ(ulmar::test::read_file(first() / "holechart_formats" / "formate.txt"), "new.fmt\n");
     EXPECT_TRUE(fs::exists(first() / "holechart_formats" / "new.fmt"));
     EXPECT_FALSE(fs::exists(first() / "holechart_formats" / "old.fmt"));
     EXPECT_TRUE(fs::exists(first() / "keep.txt"));

@@ -1,13 +1,14 @@
 // The dynamic symbols tvq100.so defines: the host's start and end calls, the build and marker
 // exports, the machine and system texts and the start-up's named calls, and nothing the static
 // libraries bring.
+#include "testing/files.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <elf.h>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -17,8 +18,7 @@ namespace {
 
 // Defined global symbols of the ELF file's dynamic symbol table, by name, with their type.
 std::map<std::string, int> defined_dynamic_symbols(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string image = ulmar::test::read_file(file);
     std::map<std::string, int> symbols;
     if (image.size() < sizeof(Elf64_Ehdr)) {
         return symbols;

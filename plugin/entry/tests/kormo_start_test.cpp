@@ -1,6 +1,8 @@
 // tvq100.so started by the host stand-in kormo, with the plug-in's own start-up switched off: the
 // resource directory the host is given, the version-skew refusal of an older host, and a host whose
 // table lacks a function the attachment calls.
+#include "testing/files.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,13 +24,6 @@ struct KormoRun {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs kormo with the plug-in registered and the given settings.
 KormoRun start_in_kormo(std::vector<std::string> settings) {
@@ -65,9 +60,9 @@ KormoRun start_in_kormo(std::vector<std::string> settings) {
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    r.dump = slurp("kormo.dump");
-    r.out = slurp("kormo.out");
-    r.err = slurp("kormo.err");
+    r.dump = ulmar::test::read_file("kormo.dump");
+    r.out = ulmar::test::read_file("kormo.out");
+    r.err = ulmar::test::read_file("kormo.err");
     return r;
 }
 

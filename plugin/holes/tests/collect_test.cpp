@@ -16,6 +16,7 @@
 #include "plugin/holes/variants.h"
 #include "plugin/tables/extdata_link.h"
 #include "plugin/toolkit/text.h"
+#include "testing/files.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -39,13 +39,6 @@ using kormo::session;
 
 constexpr int app_id = 7;
 constexpr int die_feature = 900;
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string u8(const char16_t* text) {
     return tvq::narrow(tvq::wview(text));
@@ -231,7 +224,7 @@ Model* Collection::sheet = nullptr;
 TEST_F(Collection, FullCollectionGivesTheGoldenHoleList) {
     CGeometrie g;
     ASSERT_EQ(run(g), 0);
-    std::string expected = read_file(std::string(HOLES_GOLDEN) + "/collect_block.holes");
+    std::string expected = ulmar::test::read_file(std::string(HOLES_GOLDEN) + "/collect_block.holes");
     EXPECT_EQ(listing(), expected);
     g.Clear();
 }
@@ -241,7 +234,7 @@ TEST_F(Collection, DebugLogNamesTheStepsAndCountsNewHoles) {
     g_Options.TVQ_DEBUG_INFO = 1;
     CGeometrie g;
     ASSERT_EQ(run(g), 0);
-    std::string log = read_file(dir / "holechart.log");
+    std::string log = ulmar::test::read_file(dir / "holechart.log");
     EXPECT_NE(log.find("COLLECT ALL HOLES\n"), std::string::npos);
     EXPECT_NE(log.find("  CHECK THRU OR BLIND"), std::string::npos);
     EXPECT_NE(log.find("FOUND "), std::string::npos);
@@ -399,7 +392,7 @@ TEST_F(Collection, ExamplePartCollectsToTheListItsReadmeStates) {
     ASSERT_EQ(run(g, chart, handle_of(&drawing)), 0);
     g.Clear();
     OzmSelectionFree(&chart);
-    std::istringstream readme(read_file(std::string(HOLES_EXAMPLES) + "/README.md"));
+    std::istringstream readme(ulmar::test::read_file(std::string(HOLES_EXAMPLES) + "/README.md"));
     std::string line, stated;
     bool inside = false;
     while (std::getline(readme, line)) {
@@ -475,7 +468,7 @@ TEST_F(Collection, PointsFileStaysInTheWorkingFolder) {
         CUtilities::WriteIntersectionPoints(&h, c.csys);
         std::filesystem::path file = dir / c.file;
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
-        std::string text = read_file(file);
+        std::string text = ulmar::test::read_file(file);
         EXPECT_EQ(text.substr(0, text.find('\n')), "! 2 intersections found for " + u8(c.id));
         EXPECT_NE(text.find(std::string("! Output CSYS: ") + c.csys_name +
                             "\n!\n! Intersection with HOLE 2\n   12.50     0.00     0.00\n"
@@ -548,11 +541,11 @@ TEST_F(Collection, CrossingHolesGiveOneReportAndAPointsFile) {
     g_Options.TVQ_DEBUG_INFO = 1;
     CUtilities::LogCollision(&h);
     CUtilities::WriteIntersectionPoints(&h, nullptr);
-    std::string log = read_file(dir / "holechart.log");
+    std::string log = ulmar::test::read_file(dir / "holechart.log");
     EXPECT_EQ(log.find("Kollision gefunden!"), log.rfind("Kollision gefunden!"));
     EXPECT_NE(log.find("\tA1: Kollision gefunden!\n\tB1\n\tSTART DEPTH:     8.00\n"), std::string::npos)
         << log;
-    EXPECT_EQ(read_file(dir / "OUTPUT_CSYS_A1.pts"),
+    EXPECT_EQ(ulmar::test::read_file(dir / "OUTPUT_CSYS_A1.pts"),
               "! 1 intersections found for A1\n! Output CSYS: OUTPUT_CSYS\n!\n"
               "! Intersection with B1\n   10.00    10.00    12.00\n"
               "   10.00    10.00     8.00\n");
@@ -573,7 +566,7 @@ TEST_F(Collection, HoleLineAndCollisionBlockInTheLog) {
     h.Intersections.Add(x);
     CUtilities::LogHoleLine(&h, 7, u"NEW");
     CUtilities::LogCollision(&h);
-    std::string log = read_file(dir / "holechart.log");
+    std::string log = ulmar::test::read_file(dir / "holechart.log");
     EXPECT_NE(
         log.find("  007. T_Cy            (THRU)      DIR: -Z (    0.00|    0.00|    0.00) POS(   10.00|    "
                  "0.00|    0.00) NEW"),
@@ -606,7 +599,7 @@ TEST_F(Collection, HoleLineFieldsCountCharacters) {
         tvq::wcopy(h.szTypeName, 256, tvq::wview(c.type));
         tvq::wcopy(h.szDirection, 32, u"-Z");
         CUtilities::LogHoleLine(&h, c.number, c.extra);
-        EXPECT_EQ(read_file(dir / "holechart.log"), c.expected + "\n");
+        EXPECT_EQ(ulmar::test::read_file(dir / "holechart.log"), c.expected + "\n");
     }
 }
 
@@ -690,7 +683,7 @@ TEST_F(Collection, PartWithoutHolesAndEscapeDuringTheWalk) {
         ASSERT_EQ(g.Init(chart, &holes, &types, nullptr, nullptr), 0);
         EXPECT_EQ(g.CollectAllHoles(), c.status);
         EXPECT_TRUE(session().script.at_end());
-        std::string log = read_file(dir / "holechart.log");
+        std::string log = ulmar::test::read_file(dir / "holechart.log");
         if (c.status == 0) {
             EXPECT_NE(log.find("  \nFOUND 0 VALID SURFACES\n\n\n"), std::string::npos) << log;
             EXPECT_EQ(g.m_nFlaechenbereiche, 0);

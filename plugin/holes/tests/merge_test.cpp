@@ -10,6 +10,7 @@
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
+#include "testing/files.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -266,16 +265,12 @@ TEST_F(MergeHoles, GeometricHoleReadsItsToleranceFromTheMergedModel) {
         for (INT_PTR s = 0; s < e.Surfaces.GetSize(); ++s) {
             EXPECT_EQ(e.Surfaces[s].pRefMdl, c.fit[0] ? handle_of(insert) : nullptr) << c.what;
         }
-        std::ifstream in(dir / "holechart.log");
-        std::stringstream log;
-        log << in.rdbuf();
-        EXPECT_EQ(
-            occurrences(log.str(), "!WARNING! FOR MERGE FEAT 7 IN MDL MERGE_PART REFERENCE MDL NOT FOUND"),
-            c.warnings)
+        const std::string log = ulmar::test::read_file(dir / "holechart.log");
+        EXPECT_EQ(occurrences(log, "!WARNING! FOR MERGE FEAT 7 IN MDL MERGE_PART REFERENCE MDL NOT FOUND"),
+                  c.warnings)
             << c.what << ": once for each of the merge feature's surfaces";
-        EXPECT_EQ(occurrences(log.str(),
-                              "!WARNING! TOLERANCES, PARAMETERS AND THREADS FROM THE REFERENCE MDL CAN "
-                              "NOT BE SHOWN"),
+        EXPECT_EQ(occurrences(log, "!WARNING! TOLERANCES, PARAMETERS AND THREADS FROM THE REFERENCE MDL CAN "
+                                   "NOT BE SHOWN"),
                   c.warnings)
             << c.what;
         g.Clear();

@@ -13,15 +13,14 @@
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/extdata.h"
+#include "testing/files.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,10 +168,8 @@ TEST_F(Recognition, DebugLogCountsTheRegions) {
     g_Options.TVQ_DEBUG_INFO = 1;
     collect();
     ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
-    std::ifstream log(dir / "holechart.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(text.str().find("    Number of axis-areas found = 6\n"), std::string::npos) << text.str();
+    const std::string text = ulmar::test::read_file(dir / "holechart.log");
+    EXPECT_NE(text.find("    Number of axis-areas found = 6\n"), std::string::npos) << text;
 }
 
 TEST_F(Recognition, HolesGetTheirTypesDirectionsAndChartPositions) {

@@ -11,13 +11,12 @@
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
+#include "testing/files.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -163,10 +162,7 @@ TEST_F(Tolerances, DebugInfoTwoWritesTheDimensionsToTheTrailFile) {
         SElement e = element(u"CYLINDER", 8, 99);
         CUtilities::GetGtolLimits(&two, &e);
         session().close_trail();
-        std::ifstream in("tolerances_trail.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return ulmar::test::read_file("tolerances_trail.txt");
     };
     EXPECT_EQ(run(1).find("FEAT:"), std::string::npos);
     std::string trail = run(2);

@@ -9,12 +9,12 @@
 #include "plugin/config/options.h"
 #include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -194,8 +194,7 @@ TEST_F(TableCheck, SlotReadsCutTextAndLogEachRead) {
         EXPECT_EQ(CExtdata::SlotRead(&cls, c.slot, text, c.size), c.status) << tvq::narrow(c.slot);
         EXPECT_EQ(tvq::narrow(tvq::wview(text)), c.text) << tvq::narrow(c.slot);
     }
-    std::ifstream in(dir / "holechart.log");
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string log = ulmar::test::read_file(dir / "holechart.log");
     for (const Case& c : cases) {
         EXPECT_NE(log.find(c.log), std::string::npos) << c.log << "in\n" << log;
     }

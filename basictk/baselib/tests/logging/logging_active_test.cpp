@@ -1,6 +1,7 @@
 // Logging inside the test process, switched on by the test's environment: loggers and their ties,
 // operations, area groups and message streams, checked in the records of the log files.
 #include "basictk/baselib/streamsrc/logging.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,12 +218,7 @@ TEST_F(LogActiveTest, AThreadThatNeverLoggedHasTheInertLogger) {
         stream->Release();
     }).join();
     EXPECT_EQ(name, "$AutoDummy$");
-    const std::string text = [] {
-        std::ifstream in(log_folder() / default_file());
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }();
+    const std::string text = ulmar::test::read_file(log_folder() / default_file());
     EXPECT_EQ(text.find("nowhere"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include "basictk/baselib/streamsrc/log_stream.h"
 #include "basictk/baselib/streamsrc/logging.h"
 #include "basictk/baselib/streamsrc/logging_config.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -368,7 +362,7 @@ std::vector<Record> parse_records(const fs::path& path, std::vector<std::string>
     static const std::regex line_form(
         R"(^(\d{4}-\d{2}-\d{2})T(\d{2}:\d{2}:\d{2}\.\d{2})Z: ([A-Z]): P([0-9a-f]{4,}): T([0-9a-f]{4,}): ([^ :]+): (.*)$)");
     std::vector<Record> records;
-    std::istringstream in(read_file(path));
+    std::istringstream in(ulmar::test::read_file(path));
     std::string line;
     while (std::getline(in, line)) {
         std::smatch m;
@@ -478,7 +472,7 @@ TEST(LogChildTest, NextFileNumberFollowsTheLargestNumberedFile) {
     write_file(folder / "logs/INFO/baselib_logging_child.log.x", "other\n");
     ASSERT_EQ(run_child(folder, {"ULMAR_LOG_ACTIVATE=t"}), 0);
     EXPECT_TRUE(fs::exists(folder / "logs/INFO/baselib_logging_child.log.8"));
-    EXPECT_EQ(read_file(folder / "logs/INFO/baselib_logging_child.log.7"), "old\n");
+    EXPECT_EQ(ulmar::test::read_file(folder / "logs/INFO/baselib_logging_child.log.7"), "old\n");
 }
 
 TEST(LogChildTest, ActivationNeedsTheExactSwitchAndAFoundConfiguration) {
