@@ -4,7 +4,7 @@
 
 #include "platform/mfc/cstring.h"
 
-#include <sys/types.h>
+#include <cstdint>
 
 #include <vector>
 
@@ -17,7 +17,7 @@ public:
     static int RegistryAppIdDelete();
     // Removes the entries of host processes that no longer run.
     static int RegistryAppIdCleanup();
-    static void CollectHostProcessIds(std::vector<pid_t>& ids);
+    static void CollectHostProcessIds(std::vector<int32_t>& ids);
 
     static int CmdCreate();
     static int CmdExport();

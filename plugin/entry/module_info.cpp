@@ -1,10 +1,10 @@
 // The plug-in module's own information: its handle and the texts of its
 // version block, which this platform keeps as a table in the library.
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/module/module.h"
 #include "plugin/base/wide.h"
 #include "plugin/entry/hc_main.h"
-
-#include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -33,16 +33,17 @@ void module_marker() {}
 } // namespace
 
 void* HCMain::GetModuleHandle() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&module_marker), &info) == 0) {
+    plat::module::Info info;
+    if (!plat::module::info_of(reinterpret_cast<const void*>(&module_marker), info)) {
         return nullptr;
     }
-    return info.dli_fbase;
+    return info.base;
 }
 
 bool HCMain::ReadFileVersionInfo(void* module, CString (&texts)[12]) {
-    Dl_info info{};
-    if (!module || dladdr(reinterpret_cast<void*>(&module_marker), &info) == 0 || !info.dli_fname) {
+    plat::module::Info info;
+    if (!module || !plat::module::info_of(reinterpret_cast<const void*>(&module_marker), info) ||
+        info.path.empty()) {
         return false;
     }
     for (int i = 0; i < 11; ++i) {
@@ -51,7 +52,7 @@ bool HCMain::ReadFileVersionInfo(void* module, CString (&texts)[12]) {
         }
     }
     struct stat st {};
-    if (stat(info.dli_fname, &st) == 0) {
+    if (btk_stat(info.path.c_str(), &st) == 0) {
         std::tm local{};
         localtime_r(&st.st_mtime, &local);
         char stamp[64];

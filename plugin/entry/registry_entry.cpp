@@ -1,13 +1,12 @@
 // The registry entry through which other applications find the plug-in in a
 // running host process: the value CURRENT_APP_ID of the key named by the
 // process id under the maker's product key.
+#include "basictk/baselib/sysquery.h"
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "plugin/base/wide.h"
 #include "plugin/entry/hc_main.h"
 #include "toolkit/api/ozm_calls.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -22,7 +21,7 @@ std::u16string process_key(const std::u16string& id) {
 }
 
 std::u16string own_process_key() {
-    return process_key(tvq::wnum(::getpid()));
+    return process_key(tvq::wnum(sys_get_pid()));
 }
 
 } // namespace
@@ -59,7 +58,7 @@ int HCMain::RegistryAppIdDelete() {
                : -1;
 }
 
-void HCMain::CollectHostProcessIds(std::vector<pid_t>& ids) {
+void HCMain::CollectHostProcessIds(std::vector<int32_t>& ids) {
     for (const plat::proc::ProcessEntry& p : plat::proc::snapshot()) {
         if (tvq::wequal_nocase(tvq::widen(p.name), tvq::widen(kHostImage))) {
             ids.push_back(p.pid);
@@ -87,10 +86,10 @@ int HCMain::RegistryAppIdCleanup() {
     if (names.empty()) {
         return 0;
     }
-    std::vector<pid_t> pids;
+    std::vector<int32_t> pids;
     CollectHostProcessIds(pids);
     std::vector<std::u16string> running;
-    for (pid_t pid : pids) {
+    for (int32_t pid : pids) {
         running.push_back(tvq::wnum(pid));
     }
     for (const std::u16string& name : names) {

@@ -1,12 +1,12 @@
 #include "plugin/toolkit/ozme.h"
 
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+
 #include "plugin/base/host_binding.h"
 #include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
 #include "toolkit/api/ozm_calls.h"
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -147,7 +147,7 @@ int CKRZ_OzmE::Directory::CurrentGet(CString& text) {
     int status = OzmDirectoryCurrentGet(path);
     if (status != 0) {
         char cwd[261];
-        if (!getcwd(cwd, sizeof cwd)) {
+        if (!btk_getcwd(cwd, sizeof cwd)) {
             return status;
         }
         tvq::wcopy(path, 260, tvq::widen(cwd));

@@ -1,14 +1,12 @@
 #include "plugin/toolkit/tools.h"
 
+#include "platform/shell/shell.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/wide.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
-
-#include <spawn.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -285,8 +283,6 @@ int CKRZ_Tools::OpenOnlineHelp(const char16_t* file_name, const char16_t* topic,
         CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
-    const char* opener = std::getenv("ULMAR_OPENER");
-    std::string program = opener && *opener ? opener : "xdg-open";
     bool chm = tvq::wlower(tvq::wview(file_name)).find(u".chm") != std::u16string::npos;
     std::u16string address(page.View());
     replace_all(address, u"\\", u"/");
@@ -302,10 +298,7 @@ int CKRZ_Tools::OpenOnlineHelp(const char16_t* file_name, const char16_t* topic,
         // The page path is absolute here, so its own "/" completes "file://".
         address = u"file://" + address;
     }
-    std::string target = tvq::narrow(address);
-    char* argv[] = {program.data(), target.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    if (plat::shell::open_document(tvq::narrow(address)) != plat::shell::Opened::kRan) {
         CKRZ_Text::TrailLeave(log_name.c_str());
         return -24;
     }
