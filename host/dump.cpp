@@ -1,8 +1,8 @@
 #include "host/dump.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/format.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,7 +104,7 @@ std::string param_value(const Parameter& p) {
     case 0:
         return num(std::get<double>(p.value));
     case 1:
-        return quote_text(to_utf8(std::get<std::u16string>(p.value)));
+        return quote_text(btk::u16::to_utf8(std::get<std::u16string>(p.value)));
     case 2:
         return std::to_string(std::get<long>(p.value));
     default:
@@ -119,7 +119,7 @@ std::string ext_value(const ExtValue& v) {
     case 1:
         return "double " + num(std::get<double>(v));
     default:
-        return "text " + quote_text(to_utf8(std::get<std::u16string>(v)));
+        return "text " + quote_text(btk::u16::to_utf8(std::get<std::u16string>(v)));
     }
 }
 
@@ -181,7 +181,7 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
             std::string cp = tp + "cell " + pad(pos.first) + " " + pad(pos.second) + " ";
             for (std::size_t i = 0; i < cell.lines.size(); ++i) {
                 out.push_back(cp + "line " + pad(static_cast<int>(i) + 1) + " " +
-                              quote_text(to_utf8(cell.lines[i])));
+                              quote_text(btk::u16::to_utf8(cell.lines[i])));
             }
             if (cell.note) {
                 out.push_back(cp + "note " + std::to_string(cell.note));
@@ -200,7 +200,7 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         for (std::size_t i = 0; i < n.lines.size(); ++i) {
             std::string line;
             for (const auto& t : n.lines[i]) {
-                line += (line.empty() ? "" : " ") + quote_text(to_utf8(t));
+                line += (line.empty() ? "" : " ") + quote_text(btk::u16::to_utf8(t));
             }
             out.push_back(np + "line " + pad(static_cast<int>(i) + 1) + " " + line);
         }

@@ -1,8 +1,8 @@
 #include "host/message_catalogue.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
-#include "host/text.h"
 
 #include <fstream>
 #include <map>
@@ -59,10 +59,10 @@ const std::u16string* find_text(const Catalogue& catalogue, const std::u16string
 
 int format_message(const char* text_dir, const char16_t* file, const char* key,
                    const void* const args[OZM_MESSAGE_ARG_MAX], std::u16string& text) {
-    std::string name = to_utf8(file);
+    std::string name = btk::u16::to_utf8(file);
     std::string path =
         name.empty() || name[0] == '/' || !text_dir || !*text_dir ? name : std::string(text_dir) + "/" + name;
-    std::u16string wanted = to_utf16(key);
+    std::u16string wanted = btk::u16::from_utf8(key);
     std::u16string fallback;
     bool has_fallback = false;
     if (std::size_t bars = wanted.find(u"|||"); bars != std::u16string::npos) {

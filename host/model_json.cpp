@@ -1,7 +1,7 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/builder.h"
 #include "host/json_reader.h"
 #include "host/model.h"
-#include "host/text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -91,7 +91,7 @@ std::vector<double> numbers(JsonObject& obj, const char* key, std::size_t count)
 std::vector<std::u16string> texts(const nlohmann::json& v, const std::string& where) {
     std::vector<std::u16string> out;
     if (v.is_string()) {
-        out.push_back(to_utf16(v.get<std::string>()));
+        out.push_back(btk::u16::from_utf8(v.get<std::string>()));
         return out;
     }
     if (!v.is_array()) {
@@ -101,7 +101,7 @@ std::vector<std::u16string> texts(const nlohmann::json& v, const std::string& wh
         if (!t.is_string()) {
             json_fail(where, "expected texts");
         }
-        out.push_back(to_utf16(t.get<std::string>()));
+        out.push_back(btk::u16::from_utf8(t.get<std::string>()));
     }
     return out;
 }
@@ -144,7 +144,7 @@ Parameter read_parameter(JsonObject& p) {
         if (!v.is_string()) {
             json_fail(p.where("value"), "a text parameter holds a text");
         }
-        param.value = to_utf16(v.get<std::string>());
+        param.value = btk::u16::from_utf8(v.get<std::string>());
         break;
     case 52:
         if (!v.is_number_integer()) {
@@ -190,7 +190,7 @@ Dimension read_dimension(JsonObject& d) {
             if (!line.is_string()) {
                 json_fail(d.where("text"), "expected a list of lines");
             }
-            dim.text.push_back(to_utf16(line.get<std::string>()));
+            dim.text.push_back(btk::u16::from_utf8(line.get<std::string>()));
         }
     }
     return dim;
@@ -512,7 +512,7 @@ void ModelReader::read_solid(JsonObject& root, Model& m, const fs::path& dir, in
         } else if (v.is_number()) {
             slot.value = v.get<double>();
         } else if (v.is_string()) {
-            slot.value = to_utf16(v.get<std::string>());
+            slot.value = btk::u16::from_utf8(v.get<std::string>());
         } else {
             json_fail(x.where("value"), "a slot holds an integer, a number or a text");
         }

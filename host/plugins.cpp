@@ -1,7 +1,7 @@
 #include "host/plugins.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <dlfcn.h>
 
@@ -111,7 +111,7 @@ bool start_plugin(Session& s, const PluginSpec& spec) {
     std::u16string skew(skew_buffer_size, u'\0');
     // The plug-in keeps these pointers for the whole session.
     auto keep = [&](const std::string& t) { return s.kept_texts.emplace_back(t).c_str(); };
-    const char16_t* wide_path = s.kept_wide_texts.emplace_back(to_utf16(p.path)).c_str();
+    const char16_t* wide_path = s.kept_wide_texts.emplace_back(btk::u16::from_utf8(p.path)).c_str();
     int status =
         init(static_cast<int>(s.argv.size()), argv.data(), keep(s.settings.version), keep(s.settings.build),
              0, skew.data(), keep(p.text_dir), wide_path, keep(p.path), p.app_id, 0,
@@ -120,7 +120,7 @@ bool start_plugin(Session& s, const PluginSpec& spec) {
     started.start_status = status;
     started.started = status == 0;
     if (status != 0) {
-        started.skew_message = to_utf8(skew.c_str());
+        started.skew_message = btk::u16::to_utf8(skew.c_str());
         std::cerr << "kormo: the plug-in " << started.name << " did not start: status " << status;
         if (!started.skew_message.empty()) {
             std::cerr << " (" << started.skew_message << ")";

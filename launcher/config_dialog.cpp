@@ -1,5 +1,6 @@
 #include "launcher/config_dialog.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "launcher/initialize.h"
 #include "launcher/ui_interface.h"
 
@@ -18,16 +19,16 @@ rvnConfigDialog::rvnConfigDialog(const StartFiles& files)
 bool rvnConfigDialog::RunFor(const std::string& product) {
     if (!CreateIfNeeded()) {
         std::string text =
-            rvnToNarrow(EzTranslate(RVN_MSG_DIALOG_FAILED, "Display of configuration dialog failed."));
+            btk::u16::narrow(EzTranslate(RVN_MSG_DIALOG_FAILED, "Display of configuration dialog failed."));
         std::printf("%s\n", text.c_str());
     } else {
-        SetTitle(rvnToNarrow(EzTranslate(RVN_MSG_SELECT_CONFIGURATION, "Select an Configuration file",
-                                         reinterpret_cast<intptr_t>(product.c_str())))
+        SetTitle(btk::u16::narrow(EzTranslate(RVN_MSG_SELECT_CONFIGURATION, "Select an Configuration file",
+                                              reinterpret_cast<intptr_t>(product.c_str())))
                      .c_str());
-        Start.SetLabel(rvnToNarrow(EzTranslate(RVN_MSG_START, "Start")).c_str());
-        Cancel.SetLabel(rvnToNarrow(EzTranslate(RVN_MSG_CANCEL, "Cancel")).c_str());
+        Start.SetLabel(btk::u16::narrow(EzTranslate(RVN_MSG_START, "Start")).c_str());
+        Cancel.SetLabel(btk::u16::narrow(EzTranslate(RVN_MSG_CANCEL, "Cancel")).c_str());
         Layout1.SetLabel(
-            rvnToNarrow(EzTranslate(RVN_MSG_CONFIGURATION_FILES, "Configuration Files")).c_str());
+            btk::u16::narrow(EzTranslate(RVN_MSG_CONFIGURATION_FILES, "Configuration Files")).c_str());
         for (const auto& file : *start_files) {
             List1.AddRow(file->file.c_str(), file->description.c_str(), 0);
         }

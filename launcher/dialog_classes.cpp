@@ -1,6 +1,7 @@
 #include "launcher/dialog_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "launcher/ui_interface.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ bool DlgComponent::RemoveAction(int action, int (*callback)(void*, void*)) {
 }
 
 bool DlgComponent::SetLabel(const char* text) {
-    std::u16string wide = rvnToWide(text != nullptr ? text : "");
+    std::u16string wide = btk::u16::widen_or_bytes(text != nullptr ? text : "");
     return ui().Modify(device_name(), name_.c_str(), UI_ATTR_LABEL, wide.c_str(), 0) == 0;
 }
 
@@ -320,7 +321,7 @@ bool DlgDialog::SetTitle(const char* text) {
     if (!CreateIfNeeded()) {
         return false;
     }
-    std::u16string wide = rvnToWide(text);
+    std::u16string wide = btk::u16::widen_or_bytes(text);
     return ui().Modify(name_.c_str(), name_.c_str(), UI_ATTR_LABEL, wide.c_str(), 0) == 0;
 }
 
@@ -450,7 +451,8 @@ bool DlgList::OnDropFiles(int /*count*/, char** /*names*/) {
 }
 
 void DlgList::AddRow(const char* name, const char* label, int state) {
-    rows_.push_back({name != nullptr ? name : "", rvnToWide(label != nullptr ? label : ""), state});
+    rows_.push_back(
+        {name != nullptr ? name : "", btk::u16::widen_or_bytes(label != nullptr ? label : ""), state});
 }
 
 void DlgList::ClearRows() {

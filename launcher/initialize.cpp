@@ -1,5 +1,6 @@
 #include "launcher/initialize.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/msg/msg.h"
 #include "launcher/globals.h"
 #include "launcher/internal/sysdeps.h"
@@ -170,6 +171,6 @@ const char16_t* EzTranslate(int32_t id, const char* default_text, intptr_t a1, i
     assert(default_text != nullptr && "def != NULL");
     thread_local std::u16string result;
     const char16_t* text = EzTranslateLookup(id, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
-    result = text != nullptr ? std::u16string(text) : rvnToWide(default_text);
+    result = text != nullptr ? std::u16string(text) : btk::u16::widen_or_bytes(default_text);
     return result.c_str();
 }

@@ -1,5 +1,6 @@
 #include "launcher/rvn_main.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "launcher/command_line.h"
 #include "launcher/config_dialog.h"
 #include "launcher/globals.h"
@@ -95,9 +96,10 @@ int rvnMain(int argc, char** argv) {
     }
 
     if (!rvn::sys::has_env("ZOV_SKIP_CRT_CHECK") && rvnInitialize() && !c_runtime_present()) {
-        show_error(u"Error", rvnToWide(std::string("The C runtime library of this system is required.\n"
-                                                   "The application cannot continue.\nPlease visit-\n ") +
-                                       kRuntimeUpdatePage));
+        show_error(u"Error", btk::u16::widen_or_bytes(
+                                 std::string("The C runtime library of this system is required.\n"
+                                             "The application cannot continue.\nPlease visit-\n ") +
+                                 kRuntimeUpdatePage));
         rvnLog("Exiting with exit code -3");
         rvn::sys::open_document(kRuntimeUpdatePage);
         return -3;

@@ -1,7 +1,6 @@
 #include "launcher/ui_interface.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/main_thread_task.h"
 #include "launcher/internal/sysdeps.h"
 
@@ -275,22 +274,4 @@ char16_t* rvnWideDup(const char16_t* text) {
         std::memcpy(copy, text, n * sizeof(char16_t));
     }
     return copy;
-}
-
-std::u16string rvnToWide(const std::string& text) {
-    std::u16string wide(text.size() + 1, u'\0');
-    if (ct_mbs_to_wcs(wide.data(), text.c_str()) == nullptr) {
-        return std::u16string(text.begin(), text.end());
-    }
-    wide.resize(std::char_traits<char16_t>::length(wide.c_str()));
-    return wide;
-}
-
-std::string rvnToNarrow(const std::u16string& text) {
-    std::string narrow(text.size() * 3 + 1, '\0');
-    if (ct_wcs_to_mbs(narrow.data(), text.c_str()) == nullptr) {
-        return {};
-    }
-    narrow.resize(std::strlen(narrow.c_str()));
-    return narrow;
 }

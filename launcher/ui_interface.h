@@ -118,6 +118,3 @@ int uiShowMessage(int flags, const char16_t* title, const char16_t* message, voi
                   int default_button);
 // A copy made with the memory manager; an empty text for null.
 char16_t* rvnWideDup(const char16_t* text);
-// Wide and narrow forms of a text.
-std::u16string rvnToWide(const std::string& text);
-std::string rvnToNarrow(const std::u16string& text);

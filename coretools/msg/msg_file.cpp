@@ -1,4 +1,5 @@
 // Catalogue files: reading, decoding, searching along named directories, and the source format.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "pfa/pfa_file.h"
@@ -35,71 +36,6 @@ bool read_file(const std::string& path, std::string& bytes) {
     return status == 5;
 }
 
-std::string to_utf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string to_utf16(const std::string& text) {
-    std::u16string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        uint32_t c = p[i];
-        int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= n + (extra == 0 ? 1 : 0)) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        c &= extra == 0 ? 0x7F : (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if (!ok) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
 std::vector<std::u16string> decode_lines(const std::string& bytes) {
     std::u16string text;
     auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -110,9 +46,9 @@ std::vector<std::u16string> decode_lines(const std::string& bytes) {
                 static_cast<char16_t>(little ? byte(i) | (byte(i + 1) << 8) : (byte(i) << 8) | byte(i + 1));
         }
     } else if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
-        text = to_utf16(bytes.substr(3));
+        text = btk::u16::from_utf8(bytes.substr(3));
     } else {
-        text = to_utf16(bytes);
+        text = btk::u16::from_utf8(bytes);
     }
     std::vector<std::u16string> lines;
     size_t start = 0;
@@ -157,7 +93,7 @@ bool exists(const std::string& path) {
 } // namespace
 
 std::string search_file(const std::u16string& name, const char* list) {
-    std::string file = to_utf8(name);
+    std::string file = btk::u16::to_utf8(name);
     for (const char* p = list; *p;) {
         const char* comma = std::strchr(p, ',');
         std::string entry(p, comma != nullptr ? static_cast<size_t>(comma - p) : std::strlen(p));

@@ -1,6 +1,7 @@
 // Filling message templates: "%0".."%9" placeholders with their flags, colour specifications, the
 // alternative text after "|||", and the placeholder checker of translated texts.
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
@@ -39,7 +40,7 @@ int put_piece(char16_t* piece, const std::u16string& text, const char* what) {
     size_t n = std::min(text.size(), static_cast<size_t>(kPiece - 1));
     if (n < text.size()) {
         dbg_order_msg("ozme_conv_spec_proc", "Message truncated by %d char(s):\n  %s ...",
-                      static_cast<int>(text.size() - n), to_utf8(text.substr(0, 50)).c_str());
+                      static_cast<int>(text.size() - n), btk::u16::to_utf8(text.substr(0, 50)).c_str());
     }
     (void)what;
     std::memcpy(piece, text.data(), n * sizeof(char16_t));
@@ -88,19 +89,20 @@ int printf_conv(const char16_t* at, char16_t* piece, intptr_t word, const char16
         break;
     default: {
         std::u16string rest(p, std::min<size_t>(wlen(p), 9));
-        std::string lower = to_utf8(rest);
+        std::string lower = btk::u16::to_utf8(rest);
         for (char& c : lower) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
         if (lower != "nameofapp") {
-            dbg_order_msg("printf_conv_spec_proc", "invalid substitution format %s", to_utf8(at).c_str());
+            dbg_order_msg("printf_conv_spec_proc", "invalid substitution format %s",
+                          btk::u16::to_utf8(at).c_str());
             return 0;
         }
         p += 8;
         break;
     }
     }
-    put_piece(piece, to_utf16(out), "printf");
+    put_piece(piece, btk::u16::from_utf8(out), "printf");
     *after = p + 1;
     return 1;
 }
@@ -120,7 +122,7 @@ int ozme_conv(const char16_t* at, intptr_t word, char16_t* piece, const char16_t
     case u'S': {
         const auto* key = reinterpret_cast<const char*>(word);
         const char* found = key != nullptr ? msg_key_to_narrow_text(key) : nullptr;
-        text = to_utf16(found != nullptr ? found : key != nullptr ? key : "(null)");
+        text = btk::u16::from_utf8(found != nullptr ? found : key != nullptr ? key : "(null)");
         break;
     }
     default:
@@ -147,7 +149,7 @@ int format(char16_t* buffer, int n, const char16_t* tmpl, Words& words) {
             continue;
         }
         if (p[1] < u'0' || p[1] > u'9') {
-            std::string rest = to_utf8(p + 1);
+            std::string rest = btk::u16::to_utf8(p + 1);
             if (run_mode_is_active(1958)) {
                 dbg_err_crash(" msg_fmt", "Missing digit after %% in message: \"%s\"\n", rest.c_str());
             }

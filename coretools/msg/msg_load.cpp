@@ -1,6 +1,7 @@
 // Start-up of the message system: the index, the three catalogue kinds, the message DB and the
 // message error log.
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/ctwcfun/ct_wcs.h"
@@ -54,7 +55,7 @@ bool read_header(const std::string& bytes, Header& h) {
 // A refused entry is reported like a compile error: printed and kept in msgerror.txt, without
 // stopping start-up.
 void report_refusal(const std::u16string& text) {
-    std::string narrow = to_utf8(text);
+    std::string narrow = btk::u16::to_utf8(text);
     std::fputs(narrow.c_str(), stdout);
     if (FILE* out = std::fopen("msgerror.txt", "ab"); out != nullptr) {
         std::fputs(narrow.c_str(), out);
@@ -74,7 +75,7 @@ std::u16string wformat(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return to_utf16(buffer);
+    return btk::u16::from_utf8(buffer);
 }
 
 const char16_t* keep(const std::u16string& text) {
@@ -89,7 +90,7 @@ bool refuse(const std::string& name, const char* why) {
 // A binary catalogue's text whose placeholders do not pass the checker is reported; it stays, as no
 // original is known to fall back to.
 void check_binary_text(const std::string& name, const std::u16string& text) {
-    std::string narrow = to_utf8(text);
+    std::string narrow = btk::u16::to_utf8(text);
     if (msg_check_format(narrow.c_str(), 0) > 0) {
         fatal_error("msg_load", "Message file %s: bad placeholders in \"%s\"", name.c_str(), narrow.c_str());
     }
@@ -115,7 +116,7 @@ std::u16string revert_to_euc(const std::string& name, long j, const std::u16stri
             dbg_err_crash(
                 "msg_load_hash_file",
                 "untranslatable Unicode wchar, file %s, msg %ld. conversion before this point yields %s",
-                name.c_str(), j, to_utf8(converted).c_str());
+                name.c_str(), j, btk::u16::to_utf8(converted).c_str());
         }
         return converted;
     }
@@ -124,7 +125,7 @@ std::u16string revert_to_euc(const std::string& name, long j, const std::u16stri
         ct_printf("%3d wchar_t: status %3d\n", k, convert(k, &n, &l));
     }
     dbg_err_crash("msg_load_hash_file", "revert-to-EUC failed: file %s msg %ld key '%s', error %d",
-                  name.c_str(), j, to_utf8(key).c_str(), status);
+                  name.c_str(), j, btk::u16::to_utf8(key).c_str(), status);
     return text;
 }
 
@@ -149,7 +150,7 @@ void msgfile_doublecheck(const std::vector<std::u16string>& texts) {
     int mismatches = 0;
     for (const std::u16string& text : texts) {
         if (text.size() > static_cast<size_t>(STR_LEN)) {
-            fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", to_utf8(text).c_str());
+            fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", btk::u16::to_utf8(text).c_str());
         }
         std::u16string back = round_trip(text);
         if (back == text) {
@@ -245,7 +246,7 @@ void load_hash_file(const std::string& name, const std::string& bytes, const Hea
         }
     }
     msgfile_doublecheck(texts);
-    std::u16string file_name = to_utf16(name);
+    std::u16string file_name = btk::u16::from_utf8(name);
     for (long j = 0; j < entries; ++j) {
         check_binary_text(name, texts[static_cast<size_t>(j)]);
         const std::u16string& key = keys[static_cast<size_t>(j)];
@@ -354,7 +355,7 @@ void revert_id_texts(int32_t number, IdFile& f) {
 }
 
 void compile_report(const std::string& file, int line, const std::u16string& translation) {
-    std::string text = to_utf8(translation);
+    std::string text = btk::u16::to_utf8(translation);
     char prefix[600];
     std::snprintf(prefix, sizeof prefix, "   %s(%-d): ", file.c_str(), line);
     FILE* out = std::fopen("msgerror.txt", "ab");
@@ -375,7 +376,7 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
 
 void load_source_file(const std::string& name, const std::string& bytes) {
     bool strict = btk_getenv("MSG_COMP_STRICT") != nullptr;
-    std::u16string file_name = to_utf16(name);
+    std::u16string file_name = btk::u16::from_utf8(name);
     State& s = state();
     parse_source(
         decode_lines(bytes),
@@ -383,7 +384,7 @@ void load_source_file(const std::string& name, const std::string& bytes) {
             int slot = msg_getplace(r.key.c_str(), file_name.c_str(), r.key_line);
             const char16_t* text = keep(r.text);
             if (r.has_translation) {
-                std::string narrow = to_utf8(r.translation);
+                std::string narrow = btk::u16::to_utf8(r.translation);
                 if (msg_check_format(narrow.c_str(), strict) > 0) {
                     compile_report(name, r.translation_line, r.translation);
                 }
@@ -394,13 +395,13 @@ void load_source_file(const std::string& name, const std::string& bytes) {
                 } else {
                     report_refusal(wformat(
                         "\nTranslation refused (its placeholders differ): on line %d in file %s\n  %s\n",
-                        r.translation_line, name.c_str(), to_utf8(r.key).c_str()));
+                        r.translation_line, name.c_str(), btk::u16::to_utf8(r.key).c_str()));
                 }
             }
             s.db[static_cast<size_t>(slot)] = {keep(r.key), text};
         },
         [&](const std::u16string& key, int line) {
-            std::string k = to_utf8(key);
+            std::string k = btk::u16::to_utf8(key);
             std::printf("Missing message, after key string on line %d in file %s\n  %s\n", line, name.c_str(),
                         k.c_str());
             log_error(
@@ -517,10 +518,10 @@ extern "C" int msg_getplace(const char16_t* key, const char16_t* file_name, int 
     int probes = 0;
     while (s.db[slot].key != nullptr) {
         if (msg_key_equal(strip_class(s.db[slot].key), key) && run_mode_get() != 0) {
-            std::string k = to_utf8(key);
+            std::string k = btk::u16::to_utf8(key);
             ct_printf("Duplicate message: '%s'\n", k.c_str());
             log_error(wformat("\nDuplicate Message: on line %d in file %s\n  %s\n", line,
-                              to_utf8(file_name).c_str(), k.c_str()));
+                              btk::u16::to_utf8(file_name).c_str(), k.c_str()));
         }
         slot = (slot + 1) % s.db.size();
         ++probes;
@@ -551,7 +552,7 @@ extern "C" int msg_append_error(const char16_t* text) {
             return 0;
         }
     }
-    std::fputs(to_utf8(text).c_str(), log_file);
+    std::fputs(btk::u16::to_utf8(text).c_str(), log_file);
     return 1;
 }
 
@@ -639,7 +640,8 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     }
     if (name.empty() || !plain_file_name(name)) {
         if (!name.empty()) {
-            report_refusal(wformat("\nIndex line names no plain file: %s\n", to_utf8(name).c_str()));
+            report_refusal(
+                wformat("\nIndex line names no plain file: %s\n", btk::u16::to_utf8(name).c_str()));
         }
         return 4;
     }
@@ -650,14 +652,14 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     std::string bytes;
     if (path.empty() || !read_file(path, bytes)) {
         if (run_mode_get() != 0) {
-            ct_printf("Valid file %s with extension %s was not found in any of %s\n", to_utf8(name).c_str(),
-                      to_utf8(ext).c_str(), list);
+            ct_printf("Valid file %s with extension %s was not found in any of %s\n",
+                      btk::u16::to_utf8(name).c_str(), btk::u16::to_utf8(ext).c_str(), list);
         }
         return 4;
     }
     Header h;
     bool binary = read_header(bytes, h);
-    std::string narrow = to_utf8(name);
+    std::string narrow = btk::u16::to_utf8(name);
     if (count_only) {
         if (run_mode_get() == 1958) {
             ct_printf("msg_addfile:: %s \n", path.c_str());
@@ -695,7 +697,8 @@ extern "C" int OzmIDMsgInit(const char16_t* index_name) {
         base.size() >= 4 && base.substr(base.size() - 4) == u".ndx" ? base : base + u".ndx";
     std::string path = search_file(index, kTextList);
     if (path.empty()) {
-        ct_printf("Cannot initialize message system; index file %s not found.\n", to_utf8(base).c_str());
+        ct_printf("Cannot initialize message system; index file %s not found.\n",
+                  btk::u16::to_utf8(base).c_str());
         raise_noncontinuable();
     }
     std::string bytes;

@@ -1,4 +1,5 @@
 // Lookup of messages by 32-bit id (ID-based files) and by key (the message DB).
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
@@ -22,12 +23,6 @@ struct ClassRow {
 constexpr ClassRow kClasses[] = {{-1, u"U:"},  {'P', u"P:"}, {'I', u"I:"}, {'W', u"W:"}, {'E', u"E:"},
                                  {'C', u"C:"}, {'D', u"D:"}, {'L', u"L:"}, {'Q', u"Q:"}};
 
-void copy_cut(char16_t* out, size_t capacity, const std::u16string& text) {
-    size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(out, text.data(), n * sizeof(char16_t));
-    out[n] = 0;
-}
-
 } // namespace
 
 extern "C" int msg_class_prefix(int class_letter, char16_t* buffer) {
@@ -39,13 +34,13 @@ extern "C" int msg_class_prefix(int class_letter, char16_t* buffer) {
         }
     }
     std::u16string prefix(row->prefix);
-    copy_cut(buffer, 3, prefix);
+    btk::u16::copy(buffer, 3, prefix);
     return static_cast<int>(prefix.size());
 }
 
 extern "C" int report_missing_trans_entry(const char16_t* item, const char16_t* source) {
     dbg_info_msg("MISSING_TRANS_ENTRY", "Item '%s' is missing from the language version of %s",
-                 to_utf8(item).c_str(), to_utf8(source).c_str());
+                 btk::u16::to_utf8(item).c_str(), btk::u16::to_utf8(source).c_str());
     static const bool crash = [] {
         const char* v = std::getenv("CRASH_ON_MISSING_TRANS_ENTRY");
         bool on = v != nullptr && std::strlen(v) >= 1 && std::strlen(v) <= 31 && strcasecmp(v, "true") == 0;
@@ -80,15 +75,15 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
             }
             std::u16string wide;
             if (btk_unicode_mode()) {
-                wide = to_utf16(narrow);
+                wide = btk::u16::from_utf8(narrow);
             } else {
                 std::vector<char16_t> legacy(narrow.size() + 1);
                 wide = strtows(legacy.data(), narrow.c_str());
             }
             if (run_mode_get() == 43) {
-                wide = to_utf16(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
+                wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
             }
-            copy_cut(buffer, 4096, wide);
+            btk::u16::copy(buffer, 4096, wide);
             return 1;
         }
     }
@@ -100,7 +95,7 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
     } else {
         std::snprintf(error, sizeof error, "msg_translate: ERROR: message file %d not found", file);
     }
-    copy_cut(buffer, 4096, to_utf16(error));
+    btk::u16::copy(buffer, 4096, btk::u16::from_utf8(error));
     if (run_mode_get() != 0) {
         ct_printf("%s. ", error);
         if (run_mode_is_regression()) {
@@ -121,12 +116,13 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
     if (class_out != nullptr) {
         *class_out = -1;
     }
-    std::string narrow = to_utf8(key);
+    std::string narrow = btk::u16::to_utf8(key);
     if (s.db.empty()) {
         ct_printf("Message DB wasn't loaded.\nMessage not found : %s\n", narrow.c_str());
         std::printf("Please check text tree.\n");
         msg_append_error(
-            to_utf16("\nMessage DB wasn't loaded.\nMessage Not Found:\n  " + narrow + "\n").c_str());
+            btk::u16::from_utf8("\nMessage DB wasn't loaded.\nMessage Not Found:\n  " + narrow + "\n")
+                .c_str());
         msg_close_error_log();
         if (run_mode_is_regression()) {
             raise_noncontinuable();
@@ -150,11 +146,12 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
             }
             switch (run_mode_get()) {
             case 43:
-                copy_cut(result, 263, u"hash-based_" + std::u16string(found.text));
+                btk::u16::copy(result, 263, u"hash-based_" + std::u16string(found.text));
                 return result;
             case 6742571: {
                 int n = msg_class_prefix(letter, result);
-                copy_cut(result + n, 263 - static_cast<size_t>(n), std::u16string(found.text).substr(0, 260));
+                btk::u16::copy(result + n, 263 - static_cast<size_t>(n),
+                               std::u16string(found.text).substr(0, 260));
                 return result;
             }
             default:
@@ -165,7 +162,7 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
     }
     if (report && run_mode_get() != 0) {
         report_missing_trans_entry(key, u"hash-based message lookup");
-        msg_append_error(to_utf16("Message '" + narrow + "' not found.\n").c_str());
+        msg_append_error(btk::u16::from_utf8("Message '" + narrow + "' not found.\n").c_str());
         msg_close_error_log();
     }
     return nullptr;
@@ -188,19 +185,19 @@ extern "C" int msg_lookup(int by_id, const void* key, int* class_out, const char
         *id_out = id;
         return 1;
     }
-    std::u16string wide = to_utf16(static_cast<const char*>(key));
+    std::u16string wide = btk::u16::from_utf8(static_cast<const char*>(key));
     *text = msg_find_by_key(wide.c_str(), class_out, 1);
     return *text != nullptr;
 }
 
 extern "C" const char* msg_key_to_narrow_text(const char* key) {
     static char result[780];
-    std::u16string wide = to_utf16(key).substr(0, 259);
+    std::u16string wide = btk::u16::from_utf8(key).substr(0, 259);
     const char16_t* text = msg_find_by_key(wide.c_str(), nullptr, 0);
     if (text == nullptr) {
         return nullptr;
     }
-    std::string narrow = to_utf8(text);
+    std::string narrow = btk::u16::to_utf8(text);
     size_t n = std::min(narrow.size(), sizeof result - 1);
     std::memcpy(result, narrow.data(), n);
     result[n] = 0;

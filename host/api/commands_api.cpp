@@ -1,7 +1,7 @@
 // Command registration: actions, icons, menu designation and the ribbon file.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 namespace kormo::api {
 
@@ -62,7 +62,7 @@ int OzmCmdDesignate_v(int, OzmCmdId command, const char* label, const char* help
     c->label = label;
     c->help = text_or_empty(help);
     c->description = text_or_empty(description);
-    c->menu_file = to_utf8(menu_file);
+    c->menu_file = btk::u16::to_utf8(menu_file);
     c->text_dir = text_or_empty(text_dir);
     return OZM_TK_NO_ERROR;
 }
@@ -72,7 +72,7 @@ int OzmRibbonDefinitionfileLoad_v(int app_id, const char16_t* file) {
         return OZM_TK_BAD_INPUTS;
     }
     Plugin* p = session().plugin(app_id);
-    session().record("ribbon", (p ? p->name : "?") + " " + to_utf8(file));
+    session().record("ribbon", (p ? p->name : "?") + " " + btk::u16::to_utf8(file));
     return OZM_TK_NO_ERROR;
 }
 

@@ -2,11 +2,11 @@
 // feature (every feature of its group), and each dimension's value, tolerances, decimals, symbol,
 // relation flag, tolerance-table label and text lines. Dimensions are items of type 10 owned by the
 // feature's model.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <vector>
 
@@ -97,7 +97,7 @@ int OzmDimensionTypeGet_v(int, const OzmDimension* dimension, int* type) {
 int OzmDimensionSymbolGet_v(int, const OzmDimension* dimension, char16_t* symbol) {
     int status = 0;
     if (const Dimension* d = checked(dimension, symbol, status)) {
-        copy_wide(symbol, sizeof(OzmName) / sizeof(char16_t), to_utf16(d->symbol));
+        btk::u16::copy(symbol, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(d->symbol));
     }
     return status;
 }
@@ -145,7 +145,7 @@ int OzmDimensionTollabelGet_v(int, const OzmDimension* dimension, OzmBoolean* ha
     const Dimension* d = checked(dimension, has_label, status);
     if (d && table && column) {
         *has_label = d->tol_table != "NONE" ? 1 : 0;
-        copy_wide(table, sizeof(OzmName) / sizeof(char16_t), to_utf16(d->tol_table));
+        btk::u16::copy(table, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(d->tol_table));
         *column = d->tol_column;
     } else if (d) {
         status = OZM_TK_BAD_INPUTS;
@@ -165,7 +165,7 @@ int OzmDimensionTextGet_v(int, const OzmDimension* dimension, OzmArray* lines) {
     }
     for (const std::u16string& text : d->text) {
         OzmLine line = u"";
-        copy_wide(line, sizeof(OzmLine) / sizeof(char16_t), text);
+        btk::u16::copy(line, sizeof(OzmLine) / sizeof(char16_t), text);
         if ((status = arrays::add(lines, -1, 1, line))) {
             return status;
         }

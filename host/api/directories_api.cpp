@@ -1,7 +1,7 @@
 // The session's current directory: kormo's working directory, handed out with a trailing separator
 // as the host does.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
-#include "host/text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,7 +23,7 @@ int OzmDirectoryCurrentGet_v(int, char16_t* path) {
     }
     // A path that an OzmPath cannot hold whole would name another directory.
     OzmPath whole{};
-    if (!copy_wide(whole, sizeof(OzmPath) / sizeof(char16_t), to_utf16(dir))) {
+    if (!btk::u16::copy(whole, sizeof(OzmPath) / sizeof(char16_t), btk::u16::from_utf8(dir))) {
         return OZM_TK_LINE_TOO_LONG;
     }
     std::copy(std::begin(whole), std::end(whole), path);

@@ -3,9 +3,9 @@
 // offset from a coordinate system (type 931) and of a coordinate system placed on an origin reference
 // and oriented by axis references (type 979); any other tree is refused with its type element in the
 // error list. A created point's tree can be read back and set again, which moves the point.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 #include <map>
@@ -132,7 +132,7 @@ bool double_of(ElementNode* tree, int id, double& out) {
 }
 std::string text_of(ElementNode* tree, int id) {
     ElementNode* n = find(tree, id);
-    return n && n->has_value && n->value.data.type == OZM_VALUE_WSTRING ? to_utf8(n->value.text)
+    return n && n->has_value && n->value.data.type == OZM_VALUE_WSTRING ? btk::u16::to_utf8(n->value.text)
                                                                         : std::string();
 }
 SelectionRecord* selection_of(ElementNode* tree, int id) {

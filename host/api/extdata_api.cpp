@@ -2,10 +2,10 @@
 // slots or was registered in the session; slots hold an integer, a real or a wide text. Name lists
 // are host arrays of OzmName (freed with OzmArrayFree); read data comes from malloc and goes back
 // through OzmExtdataFree. Answers are the external-data family's codes.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,7 +50,7 @@ int check_name(const char16_t* name, int empty_code) {
 // The model of a class handle when the class exists in it.
 Model* class_model(const OzmExtdataClass* c) {
     Model* m = c ? model_of(c->p_model) : nullptr;
-    return m && has_class(*m, to_utf8(c->class_name)) ? m : nullptr;
+    return m && has_class(*m, btk::u16::to_utf8(c->class_name)) ? m : nullptr;
 }
 
 ExtSlot* find_slot(Model& m, const std::string& class_name, const std::string& slot) {
@@ -64,7 +64,7 @@ int names_array(const std::vector<std::string>& names, int* count, OzmName** out
     int status = arrays::alloc(0, sizeof(OzmName), 1, &array);
     for (std::size_t i = 0; status == OZM_TK_NO_ERROR && i < names.size(); ++i) {
         OzmName name{};
-        copy_wide(name, 32, to_utf16(names[i]));
+        btk::u16::copy(name, 32, btk::u16::from_utf8(names[i]));
         status = arrays::add(&array, -1, 1, &name);
     }
     if (status != OZM_TK_NO_ERROR) {
@@ -88,7 +88,7 @@ int slot_of(OzmExtdataSlot* slot, int key_by_flag, ExtSlot** found, Model** mode
     if (!m) {
         return OZMEXTDATA_TK_INVALID_OBJ_OR_CLASS;
     }
-    *found = find_slot(*m, to_utf8(slot->p_class->class_name), to_utf8(slot->slot_name));
+    *found = find_slot(*m, btk::u16::to_utf8(slot->p_class->class_name), btk::u16::to_utf8(slot->slot_name));
     *model = m;
     return *found ? OZMEXTDATA_TK_NO_ERROR : OZMEXTDATA_TK_SLOT_NOT_FOUND;
 }
@@ -111,14 +111,14 @@ int OzmExtdataClassRegister_v(int, OzmMdl model, const char16_t* name, OzmExtdat
     if (int refused = check_name(name, OZMEXTDATA_TK_BAD_DATA_ARGS)) {
         return refused;
     }
-    std::string key = to_utf8(name);
+    std::string key = btk::u16::to_utf8(name);
     if (has_class(*m, key)) {
         return OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS;
     }
     m->extdata_classes.push_back(key);
     m->touch();
     extdata_class->p_model = model;
-    copy_wide(extdata_class->class_name, 32, name);
+    btk::u16::copy(extdata_class->class_name, 32, name);
     return OZMEXTDATA_TK_NO_ERROR;
 }
 
@@ -127,7 +127,7 @@ int OzmExtdataClassUnregister_v(int, OzmExtdataClass* extdata_class) {
     if (!m) {
         return OZMEXTDATA_TK_INVALID_OBJ_OR_CLASS;
     }
-    std::string key = to_utf8(extdata_class->class_name);
+    std::string key = btk::u16::to_utf8(extdata_class->class_name);
     std::erase_if(m->extdata, [&](const ExtSlot& s) { return s.class_name == key; });
     std::erase(m->extdata_classes, key);
     m->touch();
@@ -156,8 +156,8 @@ int OzmExtdataSlotCreate_v(int, OzmExtdataClass* extdata_class, const char16_t* 
     if (int refused = check_name(name, OZMEXTDATA_TK_INVALID_SLOT_NAME)) {
         return refused;
     }
-    std::string class_name = to_utf8(extdata_class->class_name);
-    std::string key = to_utf8(name);
+    std::string class_name = btk::u16::to_utf8(extdata_class->class_name);
+    std::string key = btk::u16::to_utf8(name);
     if (find_slot(*m, class_name, key)) {
         return OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS;
     }
@@ -168,7 +168,7 @@ int OzmExtdataSlotCreate_v(int, OzmExtdataClass* extdata_class, const char16_t* 
     m->extdata.push_back(created);
     m->touch();
     slot->p_class = extdata_class;
-    copy_wide(slot->slot_name, 32, name);
+    btk::u16::copy(slot->slot_name, 32, name);
     slot->slot_id = -1; // slots are kept by name only
     return OZMEXTDATA_TK_NO_ERROR;
 }
@@ -181,7 +181,7 @@ int OzmExtdataSlotNamesList_v(int, OzmExtdataClass* extdata_class, int* count, O
     if (!count || !names) {
         return OZMEXTDATA_TK_BAD_DATA_ARGS;
     }
-    std::string class_name = to_utf8(extdata_class->class_name);
+    std::string class_name = btk::u16::to_utf8(extdata_class->class_name);
     std::vector<std::string> list;
     for (const ExtSlot& s : m->extdata) {
         if (s.class_name == class_name) {

@@ -2,10 +2,10 @@
 // matrix of a coordinate system, and layer changes (new layers, display states, items put on them).
 // A visit runs in model order and ends with the action's first status other than 0 (0 when it ran
 // through); an assembly's components follow its own features as features of type 1000.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <vector>
 
@@ -186,7 +186,7 @@ int OzmLayerCreate_v(int, OzmMdl model, const char16_t* name, OzmLayer* layer) {
     if (!m || !name || !layer || !name[0] || std::u16string_view(name).size() > 31) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::string wanted = to_utf8(name);
+    std::string wanted = btk::u16::to_utf8(name);
     for (std::size_t i = 0; i < m->layers.size(); ++i) {
         if (m->layers[i].name == wanted) {
             *layer = OzmLayer{layer_type, static_cast<int>(i) + 1, model};

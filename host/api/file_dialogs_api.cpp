@@ -1,9 +1,9 @@
 // The host's file-open and file-save dialogs: the scripted user answers with a "file" step (the
 // path as typed, taken from the dialog's start folder when relative) or cancels with Escape.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <filesystem>
 
@@ -17,15 +17,15 @@ int file_dialog(const char* request, bool must_exist, const char16_t* title, con
         return OZM_TK_BAD_INPUTS;
     }
     Session& s = session();
-    std::string what =
-        std::string(must_exist ? "file-open" : "file-save") + " title=" + quote_text(to_utf8(title));
+    std::string what = std::string(must_exist ? "file-open" : "file-save") +
+                       " title=" + quote_text(btk::u16::to_utf8(title));
     const Step& step = s.input(request, {StepKind::file, StepKind::escape});
     if (step.kind == StepKind::escape) {
         s.record("input", what + " escape");
         return OZM_TK_USER_ABORT;
     }
     std::string path = step.rest;
-    std::string dir = to_utf8(start_dir);
+    std::string dir = btk::u16::to_utf8(start_dir);
     if (!path.empty() && path[0] != '/' && !dir.empty() && dir != ".") {
         path = dir + (dir.back() == '/' ? "" : "/") + path;
     }
@@ -35,7 +35,7 @@ int file_dialog(const char* request, bool must_exist, const char16_t* title, con
         s.fail_script(s.script.name() + ":" + std::to_string(step.line) +
                       ": the file-open dialog has no file " + path);
     }
-    if (!copy_wide(chosen, sizeof(OzmPath) / sizeof(char16_t), to_utf16(path))) {
+    if (!btk::u16::copy(chosen, sizeof(OzmPath) / sizeof(char16_t), btk::u16::from_utf8(path))) {
         chosen[0] = 0;
         s.record("input", what + " path=" + quote_text(path) + " too long");
         return OZM_TK_LINE_TOO_LONG;

@@ -1,10 +1,10 @@
 // What hole recognition reads of dimensions and geometric tolerances beyond their values: the name a
 // dimension has in its user-defined feature, whether it was regenerated negative, and the model's
 // geometric tolerances with the dimension each is attached to.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 namespace kormo::api {
 
@@ -42,7 +42,7 @@ int OzmUdfDimensionNameGet_v(int, const OzmGroup* udf, const OzmDimension* dimen
     if (!d || (carrier->id != udf->id && carrier->group_head != udf->id) || d->udf_name.empty()) {
         return OZM_TK_E_NOT_FOUND;
     }
-    copy_wide(name, sizeof(OzmName) / sizeof(char16_t), to_utf16(d->udf_name));
+    btk::u16::copy(name, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(d->udf_name));
     return OZM_TK_NO_ERROR;
 }
 

@@ -3,10 +3,10 @@
 // patterns, external references to other models, parameter visits, the views, solids,
 // sheets and text height of drawings, detail deletion, local groups, surface colours (surfaces carry
 // none) and the Escape key, which a script's "escape" step holds down for one query.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 #include <map>
@@ -146,7 +146,7 @@ int OzmUdfNameGet_v(int, const OzmGroup* group, char16_t* name) {
     if (!head) {
         return OZM_TK_E_NOT_FOUND;
     }
-    copy_wide(name, sizeof(OzmName) / sizeof(char16_t), to_utf16(head->name));
+    btk::u16::copy(name, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(head->name));
     return OZM_TK_NO_ERROR;
 }
 
@@ -244,7 +244,7 @@ int OzmParameterVisit_v(int, const OzmModelitem* owner, OzmParameterFilter filte
     }
     for (const Parameter& p : params) {
         OzmParameter handle{*owner, {}};
-        copy_wide(handle.id, sizeof(OzmName) / sizeof(char16_t), to_utf16(p.name));
+        btk::u16::copy(handle.id, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(p.name));
         if (filter && filter(&handle, data) != 0) {
             continue;
         }
@@ -458,7 +458,7 @@ int OzmLocalGroupCreate_v(int, OzmMdl model, OzmArray feature_ids, const char16_
     Feature head;
     head.id = head_id;
     head.type = group_feature_type;
-    head.name = to_utf8(name);
+    head.name = btk::u16::to_utf8(name);
     head.group_head = head_id;
     m->create_feature(head);
     for (int i = 0; i < count; ++i) {

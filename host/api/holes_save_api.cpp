@@ -1,9 +1,9 @@
 // Saving a model: its file is written again with the model's own parameters, external data and
 // version as the session holds them; everything else in the file stays as it was written (the part
 // builder's description included), so loading the file again gives the saved state.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +20,7 @@ template <class Variant> nlohmann::json value_json(const Variant& value) {
     return std::visit(
         [](const auto& v) -> nlohmann::json {
             if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::u16string>) {
-                return to_utf8(v);
+                return btk::u16::to_utf8(v);
             } else {
                 return v;
             }

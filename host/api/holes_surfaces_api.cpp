@@ -2,10 +2,10 @@
 // data, extremes, halves, quilts and evaluation, contours and edges, and the data of datum axes,
 // points and coordinate systems. A surface handle is the surface's record in its model; a surface
 // has one contour, which holds every edge that bounds it.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +155,7 @@ int OzmMdlNameGet_v(int, OzmMdl model, char16_t* name) {
     if (!m || !name) {
         return OZM_TK_BAD_INPUTS;
     }
-    copy_wide(name, sizeof(OzmName) / sizeof(char16_t), to_utf16(m->name));
+    btk::u16::copy(name, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(m->name));
     return OZM_TK_NO_ERROR;
 }
 

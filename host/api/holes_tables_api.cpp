@@ -1,8 +1,8 @@
 // External-data slots deleted by name, for the chart's table check. The class must exist in the
 // model; the slot goes from the model and the model's version stamp moves on.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 
@@ -25,17 +25,17 @@ int OzmExtdataSlotDelete_v(int app_id, OzmExtdataSlot* slot, int key_by_flag) {
     if (OzmExtdataClassNamesList_v(app_id, slot->p_class->p_model, &count, &names) != 0) {
         return OZMEXTDATA_TK_INVALID_OBJ_OR_CLASS;
     }
-    std::string class_name = to_utf8(slot->p_class->class_name);
+    std::string class_name = btk::u16::to_utf8(slot->p_class->class_name);
     bool known = false;
     for (int i = 0; i < count && !known; ++i) {
-        known = to_utf8(names[i]) == class_name;
+        known = btk::u16::to_utf8(names[i]) == class_name;
     }
     OzmArray array = names;
     OzmArrayFree_v(app_id, &array);
     if (!known) {
         return OZMEXTDATA_TK_INVALID_OBJ_OR_CLASS;
     }
-    std::string name = to_utf8(slot->slot_name);
+    std::string name = btk::u16::to_utf8(slot->slot_name);
     auto it = std::find_if(m->extdata.begin(), m->extdata.end(),
                            [&](const ExtSlot& s) { return s.class_name == class_name && s.slot == name; });
     if (it == m->extdata.end()) {

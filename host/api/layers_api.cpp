@@ -1,10 +1,10 @@
 // Version stamps, models retrieved by name, layers with their items and display states, and the
 // surfaces of quilts. A stamp is the model's version as text; layers are handed out as items of type
 // 41 with ids counted from 1 in the model's order.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +30,7 @@ int OzmMdlVerstampGet_v(int, OzmMdl model, OzmVerstamp* stamp) {
     if (!m || !stamp) {
         return OZM_TK_BAD_INPUTS;
     }
-    *stamp = reinterpret_cast<OzmVerstamp>(new_narrow(std::to_string(m->version)));
+    *stamp = reinterpret_cast<OzmVerstamp>(btk::u16::malloc_copy(std::to_string(m->version)));
     return OZM_TK_NO_ERROR;
 }
 
@@ -38,7 +38,7 @@ int OzmVerstampStringGet_v(int, OzmVerstamp stamp, char** text) {
     if (!stamp || !text) {
         return OZM_TK_BAD_INPUTS;
     }
-    *text = new_narrow(reinterpret_cast<const char*>(stamp));
+    *text = btk::u16::malloc_copy(reinterpret_cast<const char*>(stamp));
     return OZM_TK_NO_ERROR;
 }
 
@@ -61,7 +61,7 @@ int OzmMdlRetrieve_v(int, const char16_t* name, int type, OzmMdl* model) {
     if (!name || !model) {
         return OZM_TK_BAD_INPUTS;
     }
-    Model* m = session().models.find(to_utf8(name));
+    Model* m = session().models.find(btk::u16::to_utf8(name));
     if (!m || static_cast<int>(m->kind) != type) {
         return OZM_TK_E_NOT_FOUND;
     }

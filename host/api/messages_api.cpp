@@ -1,10 +1,10 @@
 // The message area, message dialogs, mouse tracking and the trail file. Messages are formatted from
 // the plug-in's message file with the system's catalogue reader and recorded with their text.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/message_catalogue.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <cstdio>
 
@@ -13,7 +13,7 @@ namespace kormo::api {
 namespace {
 
 std::string message_event(const char16_t* file, const char* key) {
-    return "file=" + quote_text(to_utf8(file)) + " key=" + quote_text(key);
+    return "file=" + quote_text(btk::u16::to_utf8(file)) + " key=" + quote_text(key);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ int OzmMessageDisplay_v(int, const char16_t* file, const char* key, const void* 
                                         (status == OZM_TK_MSG_NOT_FOUND ? " not found" : " format error"));
         return status;
     }
-    session().record("message", message_event(file, key) + " text=" + quote_text(to_utf8(text)));
+    session().record("message", message_event(file, key) + " text=" + quote_text(btk::u16::to_utf8(text)));
     return OZM_TK_NO_ERROR;
 }
 
@@ -51,7 +51,8 @@ int OzmMessageToBuffer_v(int, char16_t* line, const char16_t* file, const char* 
         return status;
     }
     // The caller's line holds 80 characters; a longer message is cut and said to be so.
-    return copy_wide(line, sizeof(OzmLine) / sizeof(char16_t), text) ? OZM_TK_NO_ERROR : OZM_TK_MSG_TOO_LONG;
+    return btk::u16::copy(line, sizeof(OzmLine) / sizeof(char16_t), text) ? OZM_TK_NO_ERROR
+                                                                          : OZM_TK_MSG_TOO_LONG;
 }
 
 int OzmMessageClear_v(int) {
@@ -69,7 +70,7 @@ int OzmMessageStringRead_v(int, int max_length, char16_t* text) {
         s.record("input", "text quit");
         return OZM_TK_MSG_USER_QUIT;
     }
-    copy_wide(text, static_cast<std::size_t>(max_length), to_utf16(step.rest));
+    btk::u16::copy(text, static_cast<std::size_t>(max_length), btk::u16::from_utf8(step.rest));
     s.record("input", "text " + quote_text(step.rest));
     return OZM_TK_NO_ERROR;
 }
@@ -80,8 +81,8 @@ int OzmUIMessageDialogDisplay_v(int, int type, const char16_t* title, const char
         return OZM_TK_BAD_INPUTS;
     }
     Session& s = session();
-    std::string what = "type=" + std::to_string(type) + " title=" + quote_text(to_utf8(title)) +
-                       " message=" + quote_text(to_utf8(message)) +
+    std::string what = "type=" + std::to_string(type) + " title=" + quote_text(btk::u16::to_utf8(title)) +
+                       " message=" + quote_text(btk::u16::to_utf8(message)) +
                        " default=" + std::to_string(default_button);
     const Step& step = s.input("OzmUIMessageDialogDisplay", {StepKind::answer, StepKind::escape});
     if (step.kind == StepKind::escape) {
@@ -98,7 +99,7 @@ int OzmUIMessageDialogDisplay_v(int, int type, const char16_t* title, const char
     }
     if (!offered) {
         s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": the dialog \"" +
-                      to_utf8(message) + "\" has no button " + std::to_string(step.number));
+                      btk::u16::to_utf8(message) + "\" has no button " + std::to_string(step.number));
     }
     *pressed = step.number;
     s.record("dialog", what + " pressed=" + std::to_string(step.number));
@@ -132,7 +133,7 @@ int OzmTrailfileCommentWrite_v(int, const char16_t* comment) {
     if (text.size() > 255) {
         return OZM_TK_LINE_TOO_LONG;
     }
-    session().trail_comment(to_utf8(text));
+    session().trail_comment(btk::u16::to_utf8(text));
     return OZM_TK_NO_ERROR;
 }
 

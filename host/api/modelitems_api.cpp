@@ -1,8 +1,8 @@
 // Model items: items checked against their model, their names, the model's own item, the feature
 // that owns a piece of geometry, and the solid a drawing view shows.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 
@@ -144,7 +144,7 @@ int OzmModelitemNameGet_v(int, const OzmModelitem* item, char16_t* name) {
     if (own.empty()) {
         return OZM_TK_E_NOT_FOUND;
     }
-    copy_wide(name, sizeof(OzmName) / sizeof(char16_t), to_utf16(own));
+    btk::u16::copy(name, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(own));
     return OZM_TK_NO_ERROR;
 }
 

@@ -1,10 +1,10 @@
 // The texts of detail notes: a note's data is a copy of its lines, each a list of texts, that the
 // plug-in changes and writes back with OzmDtlnoteModify. Data lives until OzmDtlnotedataFree; its
 // lines and texts are handles into it. Erasing and showing a note change nothing in the model.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,8 +1,8 @@
 // Parameters of models and features: look-up by owner item and name, create, read, set and delete.
 // A parameter handle names its owner item and the parameter; names compare exactly.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <algorithm>
 
@@ -69,11 +69,11 @@ int OzmParameterInit_v(int, const OzmModelitem* owner, const char16_t* name, Ozm
     if (!list || !name || !param || !*name) {
         return OZM_TK_BAD_INPUTS;
     }
-    if (!find(*list, to_utf8(name))) {
+    if (!find(*list, btk::u16::to_utf8(name))) {
         return OZM_TK_E_NOT_FOUND;
     }
     param->owner = *owner;
-    copy_wide(param->id, 32, name);
+    btk::u16::copy(param->id, 32, name);
     return OZM_TK_NO_ERROR;
 }
 
@@ -83,7 +83,7 @@ int OzmParameterCreate_v(int, const OzmModelitem* owner, const char16_t* name, c
     if (!list || !name || !*name || !value || !param || std::char_traits<char16_t>::length(name) > 31) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::string key = to_utf8(name);
+    std::string key = btk::u16::to_utf8(name);
     if (find(*list, key)) {
         return OZM_TK_E_FOUND;
     }
@@ -95,13 +95,13 @@ int OzmParameterCreate_v(int, const OzmModelitem* owner, const char16_t* name, c
     list->push_back(p);
     touch(*owner);
     param->owner = *owner;
-    copy_wide(param->id, 32, name);
+    btk::u16::copy(param->id, 32, name);
     return OZM_TK_NO_ERROR;
 }
 
 int OzmParameterValueGet_v(int, const OzmParameter* param, OzmParamvalue* value) {
     std::vector<Parameter>* list = param ? parameters_of(&param->owner) : nullptr;
-    Parameter* p = list && value ? find(*list, to_utf8(param->id)) : nullptr;
+    Parameter* p = list && value ? find(*list, btk::u16::to_utf8(param->id)) : nullptr;
     if (!p) {
         return list ? OZM_TK_E_NOT_FOUND : OZM_TK_BAD_INPUTS;
     }
@@ -110,7 +110,7 @@ int OzmParameterValueGet_v(int, const OzmParameter* param, OzmParamvalue* value)
     if (const double* d = std::get_if<double>(&p->value)) {
         value->value.d_val = *d;
     } else if (const std::u16string* s = std::get_if<std::u16string>(&p->value)) {
-        copy_wide(value->value.s_val, 81, *s);
+        btk::u16::copy(value->value.s_val, 81, *s);
     } else if (const long* i = std::get_if<long>(&p->value)) {
         value->value.i_val = static_cast<int>(*i);
     } else if (const bool* b = std::get_if<bool>(&p->value)) {
@@ -121,7 +121,7 @@ int OzmParameterValueGet_v(int, const OzmParameter* param, OzmParamvalue* value)
 
 int OzmParameterValueSet_v(int, OzmParameter* param, const OzmParamvalue* value) {
     std::vector<Parameter>* list = param ? parameters_of(&param->owner) : nullptr;
-    Parameter* p = list && value ? find(*list, to_utf8(param->id)) : nullptr;
+    Parameter* p = list && value ? find(*list, btk::u16::to_utf8(param->id)) : nullptr;
     if (!p) {
         return list ? OZM_TK_E_NOT_FOUND : OZM_TK_BAD_INPUTS;
     }
@@ -139,7 +139,7 @@ int OzmParameterDelete_v(int, OzmParameter* param) {
     if (!list) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::string key = to_utf8(param->id);
+    std::string key = btk::u16::to_utf8(param->id);
     auto it = std::find_if(list->begin(), list->end(), [&](const Parameter& p) { return p.name == key; });
     if (it == list->end()) {
         return OZM_TK_E_NOT_FOUND;

@@ -1,8 +1,8 @@
 // The session's start-up calls: encoding, run mode, versions, resource path, configuration
 // options and the application's id.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 namespace kormo::api {
 
@@ -35,7 +35,7 @@ int OzmEngineerDisplayversionGet_v(int, char** version) {
     if (!version) {
         return OZM_TK_BAD_INPUTS;
     }
-    *version = new_narrow(session().settings.display_version);
+    *version = btk::u16::malloc_copy(session().settings.display_version);
     return *version ? OZM_TK_NO_ERROR : OZM_TK_OUT_OF_MEMORY;
 }
 
@@ -43,7 +43,7 @@ int OzmEngineerDisplaydatecodeGet_v(int, char** date_code) {
     if (!date_code) {
         return OZM_TK_BAD_INPUTS;
     }
-    *date_code = new_narrow(session().settings.build);
+    *date_code = btk::u16::malloc_copy(session().settings.build);
     return *date_code ? OZM_TK_NO_ERROR : OZM_TK_OUT_OF_MEMORY;
 }
 
@@ -56,7 +56,7 @@ int OzmUIResourcepathStore_v(int app_id, const char16_t* path) {
     if (!p || !path) {
         return OZM_TK_BAD_INPUTS;
     }
-    p->resource_path = to_utf8(path);
+    p->resource_path = btk::u16::to_utf8(path);
     return OZM_TK_NO_ERROR;
 }
 
@@ -69,7 +69,7 @@ int OzmConfigoptGet_v(int, const char* option, char16_t* value) {
     if (it == options.end()) {
         return OZM_TK_E_NOT_FOUND;
     }
-    copy_wide(value, sizeof(OzmPath) / sizeof(char16_t), to_utf16(it->second));
+    btk::u16::copy(value, sizeof(OzmPath) / sizeof(char16_t), btk::u16::from_utf8(it->second));
     return OZM_TK_NO_ERROR;
 }
 
@@ -82,7 +82,7 @@ int OzmToolkitDllIdGet_v(int app_id, OzmToolkitDll dll, char16_t* id) {
     if (!p) {
         return OZM_TK_BAD_INPUTS;
     }
-    copy_wide(id, sizeof(OzmName) / sizeof(char16_t), to_utf16(p->name));
+    btk::u16::copy(id, sizeof(OzmName) / sizeof(char16_t), btk::u16::from_utf8(p->name));
     return OZM_TK_NO_ERROR;
 }
 

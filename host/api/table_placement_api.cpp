@@ -3,10 +3,10 @@
 // "rows": [heights], "cells": [{"row", "column", "text"}], "grows": "down" or "up"}. The placement
 // point is the upper left corner of a table that grows down and the lower left corner of one that
 // grows up; only segment 0 is offered.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,7 +68,7 @@ bool read_table_file(const std::string& path, Table& table, bool& up) {
                     column > static_cast<int>(table.widths.size())) {
                     return false;
                 }
-                table.cells[{row, column}].lines = {to_utf16(c.at("text").get<std::string>())};
+                table.cells[{row, column}].lines = {btk::u16::from_utf8(c.at("text").get<std::string>())};
             }
         }
     } catch (const nlohmann::json::exception&) {
@@ -96,7 +96,7 @@ int OzmDwgtableRetrieve_v(int, OzmMdl drawing, const char16_t* name, const char1
     }
     Table t;
     bool up = false;
-    if (!read_table_file(to_utf8(path), t, up)) {
+    if (!read_table_file(btk::u16::to_utf8(path), t, up)) {
         return OZM_TK_CANT_OPEN;
     }
     int id = 0;
@@ -112,7 +112,8 @@ int OzmDwgtableRetrieve_v(int, OzmMdl drawing, const char16_t* name, const char1
         growing_up().insert({d, t.id});
     }
     d->touch();
-    session().record("table", d->name + " " + std::to_string(t.id) + " from " + quote_text(to_utf8(path)));
+    session().record("table",
+                     d->name + " " + std::to_string(t.id) + " from " + quote_text(btk::u16::to_utf8(path)));
     *table = OzmDwgtable{OZM_TYPE_DRAWING_TABLE, t.id, drawing};
     return OZM_TK_NO_ERROR;
 }

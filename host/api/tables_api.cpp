@@ -1,9 +1,9 @@
 // Drawing-table cells: read as a host array of wide lines, written from one. Rows and columns count
 // from 1; a cell without text reads as no lines. Writes are recorded and move the drawing's stamp.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <cstdlib>
 #include <vector>
@@ -46,7 +46,7 @@ int OzmDwgtableCelltextGet_v(int, const OzmDwgtable* table, int column, int row,
         return OZM_TK_NO_ERROR;
     }
     for (const std::u16string& line : cell->second.lines) {
-        char16_t* copy = new_wide(line);
+        char16_t* copy = btk::u16::malloc_copy(line);
         if (int status = arrays::add(lines, -1, 1, &copy)) {
             std::free(copy);
             return status;
@@ -71,7 +71,7 @@ int OzmDwgtableTextEnter_v(int, const OzmDwgtable* table, int column, int row, O
     drawing->touch();
     session().record("table", drawing->name + " " + std::to_string(t->id) + " row=" + std::to_string(row) +
                                   " column=" + std::to_string(column) + " text=\"" +
-                                  (text.empty() ? "" : to_utf8(text[0])) + "\"");
+                                  (text.empty() ? "" : btk::u16::to_utf8(text[0])) + "\"");
     return OZM_TK_NO_ERROR;
 }
 

@@ -1,9 +1,9 @@
 // Dimensions declared on features of a model file: their answers, the dimensions of a user-defined
 // feature's whole group (empty for a group without any), and a dimension text that is not a list of lines.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(Dimensions, DeclaredDimensionsAnswerTheirValues) {
     int column = 0;
     ASSERT_EQ(api::OzmDimensionTollabelGet_v(1, &dims[1], &flag, table, &column), 0);
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(to_utf8(table), "NONE");
+    EXPECT_EQ(btk::u16::to_utf8(table), "NONE");
     api::OzmDimensionIsReldriven_v(1, &dims[1], &driven);
     EXPECT_EQ(driven, 1);
     OzmArray lines = nullptr;

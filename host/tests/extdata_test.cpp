@@ -1,9 +1,9 @@
 // The host's external data: classes read from the model and registered in the session, slots by
 // name with their data types, name lists as host arrays, and the external-data family's codes.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ Model& model_with_slot(const std::string& name) {
 std::vector<std::string> listed(int count, OzmName* names) {
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i) {
-        out.push_back(to_utf8(names[i]));
+        out.push_back(btk::u16::to_utf8(names[i]));
     }
     int size = -1;
     EXPECT_EQ(api::OzmArraySizeGet_v(1, names, &size), 0);
@@ -59,7 +59,7 @@ TEST(HostExtdata, ClassesFromTheModelAndTheSession) {
     ASSERT_EQ(api::OzmExtdataClassRegister_v(1, h, u"KRZ_TVQ_MAX_ID", &cls), 0);
     EXPECT_GT(m.version, stamp);
     EXPECT_EQ(cls.p_model, h);
-    EXPECT_EQ(to_utf8(cls.class_name), "KRZ_TVQ_MAX_ID");
+    EXPECT_EQ(btk::u16::to_utf8(cls.class_name), "KRZ_TVQ_MAX_ID");
     EXPECT_EQ(api::OzmExtdataClassRegister_v(1, h, u"KRZ_TVQ_MAX_ID", &cls),
               OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS);
     EXPECT_EQ(class_names(m), (std::vector<std::string>{"krz_hc", "KRZ_TVQ_MAX_ID"}));
@@ -73,10 +73,10 @@ TEST(HostExtdata, ClassesFromTheModelAndTheSession) {
 
     // Unregistering takes the class's slots with it; a class spelt with other case is another class.
     OzmExtdataClass upper{h, {}};
-    copy_wide(upper.class_name, 32, u"KRZ_HC");
+    btk::u16::copy(upper.class_name, 32, u"KRZ_HC");
     EXPECT_EQ(api::OzmExtdataClassUnregister_v(1, &upper), OZMEXTDATA_TK_INVALID_OBJ_OR_CLASS);
     OzmExtdataClass hc{h, {}};
-    copy_wide(hc.class_name, 32, u"krz_hc");
+    btk::u16::copy(hc.class_name, 32, u"krz_hc");
     ASSERT_EQ(api::OzmExtdataClassUnregister_v(1, &hc), 0);
     EXPECT_TRUE(m.extdata.empty());
     EXPECT_EQ(class_names(m), (std::vector<std::string>{"KRZ_TVQ_MAX_ID", std::string(31, 'C')}));
@@ -86,7 +86,7 @@ TEST(HostExtdata, ClassesFromTheModelAndTheSession) {
 TEST(HostExtdata, SlotsByNameHoldIntegersRealsAndTexts) {
     Model& m = model_with_slot("EXT_SLOTS");
     OzmExtdataClass cls{handle_of(&m), {}};
-    copy_wide(cls.class_name, 32, u"krz_hc");
+    btk::u16::copy(cls.class_name, 32, u"krz_hc");
     OzmExtdataSlot slot{};
     EXPECT_EQ(api::OzmExtdataSlotCreate_v(1, &cls, u"TAB_1", &slot), OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS);
     ASSERT_EQ(api::OzmExtdataSlotCreate_v(1, &cls, u"TAB_2", &slot), 0);
@@ -124,7 +124,7 @@ TEST(HostExtdata, SlotsByNameHoldIntegersRealsAndTexts) {
               OZMEXTDATA_TK_BAD_DATA_ARGS);
 
     OzmExtdataSlot absent{&cls, {}, -1};
-    copy_wide(absent.slot_name, 32, u"TAB_9");
+    btk::u16::copy(absent.slot_name, 32, u"TAB_9");
     EXPECT_EQ(
         api::OzmExtdataSlotWrite_v(1, &absent, OZM_EXTDATA_KEY_BY_NAME, OZM_EXTDATA_INTEGER, 0, &number),
         OZMEXTDATA_TK_SLOT_NOT_FOUND);
@@ -132,7 +132,7 @@ TEST(HostExtdata, SlotsByNameHoldIntegersRealsAndTexts) {
     EXPECT_EQ(api::OzmExtdataSlotCreate_v(1, &cls, std::u16string(32, u'S').c_str(), &slot),
               OZMEXTDATA_TK_NAMES_TOO_LONG);
     OzmExtdataClass stranger{handle_of(&m), {}};
-    copy_wide(stranger.class_name, 32, u"unknown");
+    btk::u16::copy(stranger.class_name, 32, u"unknown");
     EXPECT_EQ(api::OzmExtdataSlotCreate_v(1, &stranger, u"TAB_1", &slot), OZMEXTDATA_TK_INVALID_OBJ_OR_CLASS);
 }
 

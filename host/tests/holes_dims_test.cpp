@@ -1,10 +1,10 @@
 // The names dimensions carry in their user-defined feature, their negative regeneration, and the
 // geometric tolerances of a model with the dimensions they are attached to, on a part made by the
 // builder.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <gtest/gtest.h>
 

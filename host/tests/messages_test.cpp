@@ -1,7 +1,7 @@
 // OzmMessageToBuffer over the test plug-in's message file: placeholders by address, translation
 // lines, the fallback text after "|||", missing keys and files, and a text cut to the line.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
-#include "host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(Messages, TextsComeFromTheFileFilledWithTheArguments) {
     for (const Case& c : cases) {
         OzmLine line = u"x";
         EXPECT_EQ(to_buffer(line, u"test_msg.txt", c.key, c.a0, c.a1), c.status) << c.key;
-        EXPECT_EQ(to_utf8(line), c.text) << c.key;
+        EXPECT_EQ(btk::u16::to_utf8(line), c.text) << c.key;
     }
     OzmLine line = u"x";
     EXPECT_EQ(to_buffer(line, u"no_such_msg.txt", "test_started"), OZM_TK_MSG_NOT_FOUND);
@@ -53,7 +53,7 @@ TEST(Messages, ALongTextIsCutToTheLine) {
     std::string long_text(120, 'a');
     OzmLine line = u"";
     EXPECT_EQ(to_buffer(line, u"test_msg.txt", "no_such_key|||%0s", long_text.c_str()), OZM_TK_MSG_TOO_LONG);
-    EXPECT_EQ(to_utf8(line), long_text.substr(0, 80));
+    EXPECT_EQ(btk::u16::to_utf8(line), long_text.substr(0, 80));
 }
 
 } // namespace

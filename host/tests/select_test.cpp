@@ -1,9 +1,9 @@
 // OzmSelect and the file dialogs answered from the session script: picks by item and at a drawing
 // point, the pick limit, Escape, and the paths the dialogs hand back.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(FileDialogs, AnswerTheScriptsPathFromTheStartFolder) {
         auto dialog = c.open ? api::OzmFileMdlnameOpen_v : api::OzmFileMdlnameSave_v;
         EXPECT_EQ(dialog(1, u"Title", u"*", c.start, nullptr, nullptr, nullptr, chosen), c.status)
             << c.script;
-        EXPECT_EQ(to_utf8(chosen), c.path) << c.script;
+        EXPECT_EQ(btk::u16::to_utf8(chosen), c.path) << c.script;
     }
 }
 

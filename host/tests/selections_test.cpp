@@ -1,9 +1,9 @@
 // The host's component paths, selections built from them, model items and their names and
 // features, and the solid of a drawing view, on a small assembly made in the test.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +165,7 @@ TEST_F(SelectionsFixture, ItemsHaveNamesOrTheirFeaturesHave) {
         OzmModelitem item{c.type, c.id, handle_of(part)};
         OzmName name{};
         EXPECT_EQ(api::OzmModelitemNameGet_v(1, &item, name), c.name_status) << c.type << "/" << c.id;
-        EXPECT_EQ(to_utf8(name), c.name) << c.type << "/" << c.id;
+        EXPECT_EQ(btk::u16::to_utf8(name), c.name) << c.type << "/" << c.id;
         OzmModelitem feature{};
         EXPECT_EQ(api::OzmGeomitemFeatureGet_v(1, &item, &feature), c.feature_status)
             << c.type << "/" << c.id;

@@ -1,8 +1,8 @@
 // What the session answers of itself: its release as a number, its current directory, and the
 // function table without the functions a setting leaves out.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(HostSessionQueries, ReleaseIsTheVersionTextWhenItIsANumber) {
 TEST(HostSessionQueries, CurrentDirectoryEndsInASeparator) {
     OzmPath path{};
     ASSERT_EQ(api::OzmDirectoryCurrentGet_v(1, path), 0);
-    EXPECT_EQ(to_utf8(path), std::filesystem::current_path().string() + "/");
+    EXPECT_EQ(btk::u16::to_utf8(path), std::filesystem::current_path().string() + "/");
 }
 
 TEST(HostSessionQueries, OmittedFunctionsLeaveTheTableSorted) {

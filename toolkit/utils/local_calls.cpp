@@ -1,20 +1,14 @@
 #include "toolkit/utils/local_calls.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
-
-bool same_wide(const char16_t* a, const char16_t* b) {
-    while (*a && *a == *b) {
-        ++a, ++b;
-    }
-    return *a == *b;
-}
 
 std::size_t wide_length(const char16_t* text, std::size_t max) {
     std::size_t n = 0;
@@ -40,28 +34,17 @@ extern "C" int tk_multibyte_to_wide(char16_t* out, int size, const char* text, i
     if (!text || length < -1 || (out && size <= 0)) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::string in = length == -1 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
-    in.resize(std::strlen(in.c_str()));
-    std::vector<char16_t> wide(in.size() + 1);
-    if (!ct_mbs_to_wcs(wide.data(), in.c_str())) {
+    std::string_view in =
+        length == -1 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(length));
+    const std::optional<std::u16string> wide = btk::u16::try_widen(in);
+    if (!wide) {
         return OZM_TK_GENERAL_ERROR;
     }
     if (!out) {
         return OZM_TK_NO_ERROR;
     }
-    std::size_t n = wide_length(wide.data(), wide.size());
-    std::size_t room = static_cast<std::size_t>(size) - 1;
-    int status = OZM_TK_NO_ERROR;
-    if (n > room) {
-        n = room;
-        if (n > 0 && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) {
-            --n;
-        }
-        status = OZM_TK_LINE_TOO_LONG;
-    }
-    std::memcpy(out, wide.data(), n * sizeof(char16_t));
-    out[n] = 0;
-    return status;
+    return btk::u16::copy(out, static_cast<std::size_t>(size), *wide) ? OZM_TK_NO_ERROR
+                                                                      : OZM_TK_LINE_TOO_LONG;
 }
 
 extern "C" int OzmParamvalueSet(OzmParamvalue* record, const void* value, int type) {
@@ -124,7 +107,7 @@ extern "C" int tk_argument_by_label_get(OzmArgument* arguments, const char16_t* 
         return OZM_TK_BAD_INPUTS;
     }
     for (int i = 0; i < count; ++i) {
-        if (same_wide(arguments[i].label, label)) {
+        if (btk::u16::view(arguments[i].label) == btk::u16::view(label)) {
             *value = arguments[i].value;
             return OZM_TK_NO_ERROR;
         }

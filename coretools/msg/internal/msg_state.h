@@ -53,9 +53,6 @@ std::vector<std::u16string> decode_lines(const std::string& bytes);
 // when none holds it.
 std::string search_file(const std::u16string& name, const char* list);
 
-std::string to_utf8(const std::u16string& text);
-std::u16string to_utf16(const std::string& text);
-
 // One source-catalogue record (key line number, key, text, translation or empty with its line).
 struct SourceRecord {
     int key_line;
