@@ -16,7 +16,8 @@ namespace {
 using namespace kormo;
 
 std::filesystem::path write_model(const std::string& name, const std::string& features) {
-    auto path = std::filesystem::temp_directory_path() / (name + ".json");
+    // In the program's own scratch folder: a fixed name in /tmp is shared by every run of the suite.
+    auto path = std::filesystem::current_path() / (name + ".json");
     std::ofstream(path) << R"({"kind": "part", "name": ")" << name << R"(", "features": [)" << features
                         << "]}";
     return path;

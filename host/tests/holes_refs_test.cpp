@@ -19,7 +19,8 @@ namespace {
 using namespace kormo;
 
 std::filesystem::path write_model(const std::string& name, const std::string& body) {
-    auto path = std::filesystem::temp_directory_path() / (name + ".json");
+    // In the program's own scratch folder: a fixed name in /tmp is shared by every run of the suite.
+    auto path = std::filesystem::current_path() / (name + ".json");
     std::ofstream(path) << R"({"kind": "part", "name": ")" << name << R"(", )" << body << "}";
     return path;
 }
@@ -36,7 +37,7 @@ std::vector<OzmModelitem> parents_of(OzmModelitem feature, int type) {
 }
 
 TEST(HostExternalReferences, ReferencesComeFromTheModelFile) {
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "REFS_GONE.json");
+    std::filesystem::remove(std::filesystem::current_path() / "REFS_GONE.json");
     write_model("REFS_BASE", R"("features": [{"id": 3, "type": 911}])");
     Model& m = session().models.load(write_model("REFS_USER", R"("features": [
             {"id": 1, "type": 935, "references": [{"type": 3, "model": "REFS_BASE.json"},

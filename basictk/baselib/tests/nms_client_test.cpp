@@ -103,8 +103,14 @@ void answer_checks(btkSocketStream& stream, const std::atomic<bool>& stop) {
 
 class NameServerClient : public ::testing::Test {
 protected:
-    void SetUp() override { unsetenv("ROVARIDUDURO"); }
-    void TearDown() override { unsetenv("ROVARIDUDURO"); }
+    void SetUp() override {
+        unsetenv("ROVARIDUDURO");
+        unsetenv("ULMAR_NMS_TIMEOUT");
+    }
+    void TearDown() override {
+        unsetenv("ROVARIDUDURO");
+        unsetenv("ULMAR_NMS_TIMEOUT");
+    }
 };
 
 TEST_F(NameServerClient, StandInServerAnswersCheckAndQueryWithItsRecords) {
@@ -175,6 +181,9 @@ TEST_F(NameServerClient, MissingServerGivesConnectFailureWithHostAndPort) {
 }
 
 TEST_F(NameServerClient, SilentServerFailsWithinTheAnswerTimeout) {
+    // A short answer time-out for this case only: the cases that expect an answer keep the default,
+    // so a busy machine answering late never looks like a silent server.
+    setenv("ULMAR_NMS_TIMEOUT", "0.3", 1);
     ScriptedServer server([](btkSocketStream& stream, const std::atomic<bool>& stop) {
         while (next_request(stream, stop)) {
             char request[64];

@@ -9,6 +9,7 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
 #include "basictk/rtlcore/srcwrappers/wrappers_slots.h"
+#include "platform/clock/clock.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -382,8 +383,12 @@ char16_t* d_wgetenv(const char16_t* name) {
     return w;
 }
 
+// The system's one clock, as btk_ftime reads it, so the two never disagree.
 time_t d_time(time_t* t) {
-    return ::time(t);
+    const time_t now = static_cast<time_t>(plat::clock::wall_now().seconds);
+    if (t)
+        *t = now;
+    return now;
 }
 int d_close(int fd) {
     return ::close(fd);

@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers_slots.h"
+#include "platform/clock/clock.h"
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
 
@@ -662,12 +663,13 @@ uint32_t ws_temp_file_name_w(const char16_t* folder, const char16_t* prefix, uin
 }
 
 int ws_ftime(btk_timeb* out) {
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Seconds and milliseconds from one reading of the clock btk_time reads.
+    const plat::clock::WallTime now = plat::clock::wall_now();
+    const time_t seconds = static_cast<time_t>(now.seconds);
     tm local;
-    ::localtime_r(&now.tv_sec, &local);
-    out->time = now.tv_sec;
-    out->millitm = static_cast<unsigned short>(now.tv_nsec / 1000000);
+    ::localtime_r(&seconds, &local);
+    out->time = seconds;
+    out->millitm = static_cast<unsigned short>(now.nanoseconds / 1000000);
     // Minutes west of UTC, without the daylight-saving hour, as the runtime library reports it.
     const long west = -local.tm_gmtoff / 60 + (local.tm_isdst > 0 ? 60 : 0);
     out->timezone = static_cast<short>(west);

@@ -1,6 +1,7 @@
 // The wrapper table's registry, program, directory-scan, temporary-name, handle and time positions,
 // called through their entries.
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
 #include "testing/files.h"
 
@@ -266,13 +267,42 @@ TEST(WrapperHandles, CreateFileDispositions) {
     EXPECT_EQ(btk_CloseHandle(kBtkInvalidHandle), 0);
 }
 
+int64_t millis(const plat::clock::WallTime& t) {
+    return t.seconds * 1000 + t.nanoseconds / 1000000;
+}
+
+// Against the clock the wrappers read: glibc's time() reads a coarser one that can lag by a second.
 TEST(WrapperTime, FtimeGivesTheTimeWithMilliseconds) {
     btk_timeb t{};
-    const time_t before = ::time(nullptr);
+    const int64_t before = millis(plat::clock::wall_now());
     EXPECT_EQ(btk_ftime(&t), 0);
-    EXPECT_GE(t.time, before);
-    EXPECT_LE(t.time, ::time(nullptr));
+    const int64_t after = millis(plat::clock::wall_now());
     EXPECT_LT(t.millitm, 1000);
+    EXPECT_GE(int64_t(t.time) * 1000 + t.millitm, before);
+    EXPECT_LE(int64_t(t.time) * 1000 + t.millitm, after);
+}
+
+// btk_time and btk_ftime read one clock: at every instant, the same second.
+TEST(WrapperTime, TimeAndFtimeReadTheSystemClock) {
+    struct Case {
+        plat::clock::WallTime at;
+        unsigned short millitm;
+    };
+    const Case cases[] = {
+        {{1797487884, 999999999}, 999},
+        {{1797487885, 0}, 0},
+        {{1797487885, 1999999}, 1},
+    };
+    for (const Case& c : cases) {
+        plat::clock::VirtualClock clock(c.at);
+        btk_timeb t{};
+        EXPECT_EQ(btk_ftime(&t), 0);
+        time_t stored = 0;
+        EXPECT_EQ(btk_time(&stored), c.at.seconds);
+        EXPECT_EQ(stored, c.at.seconds);
+        EXPECT_EQ(t.time, c.at.seconds);
+        EXPECT_EQ(t.millitm, c.millitm) << c.at.nanoseconds;
+    }
 }
 
 TEST(WrapperMisc, ComputerNameAndReadOnlyAttribute) {

@@ -23,6 +23,10 @@
 
 namespace tvq::testing {
 
+// The folder the test program started in. ctest gives every program a scratch folder of its own, so
+// folders made under it are never shared with another run of the suite, as fixed names in /tmp are.
+inline const std::filesystem::path start_folder = std::filesystem::current_path();
+
 // Makes `dir` the configuration folder, writes the built-in hole types there and reads them back;
 // `count` (may be null) gets how many were read.
 inline void load_default_types(const std::filesystem::path& dir, int* count = nullptr) {

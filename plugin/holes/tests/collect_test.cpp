@@ -136,7 +136,7 @@ protected:
         ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
         saved = g_Options;
         session().current = sheet;
-        dir = std::filesystem::temp_directory_path() / "holes_collect_run";
+        dir = tvq::testing::start_folder / "holes_collect_run";
         tvq::testing::work_in_with_default_types(dir, types);
         ASSERT_FALSE(HasFatalFailure());
         tvq::testing::add_type(types, u"UDF_M6", u"UDF#UDF_M6");
@@ -151,7 +151,7 @@ protected:
         if (csys) {
             OzmSelectionFree(&csys);
         }
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::current_path(tvq::testing::start_folder);
     }
 
     void free_holes() { tvq::testing::delete_holes(&holes); }

@@ -43,14 +43,14 @@ protected:
     void SetUp() override {
         ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
         saved = g_Options;
-        dir = std::filesystem::temp_directory_path() / "holes_import_run";
+        dir = tvq::testing::start_folder / "holes_import_run";
         tvq::testing::work_in_with_default_types(dir, types);
         ASSERT_FALSE(HasFatalFailure());
     }
 
     void TearDown() override {
         g_Options = saved;
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::current_path(tvq::testing::start_folder);
     }
 
     kormo::Feature& feature(int id) {

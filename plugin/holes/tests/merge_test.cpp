@@ -86,7 +86,7 @@ protected:
         ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
         saved = g_Options;
         session().current = sheet;
-        dir = std::filesystem::temp_directory_path() / "holes_merge_run";
+        dir = tvq::testing::start_folder / "holes_merge_run";
         tvq::testing::work_in_with_default_types(dir, types);
         ASSERT_FALSE(HasFatalFailure());
         tvq::testing::add_type(types, u"UDF_PIN", u"UDF#UDF_PIN");
@@ -100,7 +100,7 @@ protected:
                 OzmSelectionFree(s);
             }
         }
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::current_path(tvq::testing::start_folder);
     }
 
     void free_holes() { tvq::testing::delete_holes(&holes); }

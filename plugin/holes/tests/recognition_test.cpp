@@ -88,7 +88,7 @@ protected:
 
     void classify() {
         ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
-        std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_recognition_cfg";
+        std::filesystem::path dir = tvq::testing::start_folder / "holes_recognition_cfg";
         std::filesystem::create_directories(dir);
         int count = 0;
         tvq::testing::load_default_types(dir, &count);
@@ -161,7 +161,7 @@ TEST_F(Recognition, SplitCylinderIsOneSurfaceOfTwoHalves) {
 }
 
 TEST_F(Recognition, DebugLogCountsTheRegions) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_recognition_log";
+    std::filesystem::path dir = tvq::testing::start_folder / "holes_recognition_log";
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     std::filesystem::remove(dir / "holechart.log");
@@ -410,7 +410,7 @@ TEST_F(Recognition, CountersStayInTheDrawing) {
 }
 
 TEST_F(Recognition, CountersSurviveSavingAndLoadingAgain) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_counters_save";
+    std::filesystem::path dir = tvq::testing::start_folder / "holes_counters_save";
     std::filesystem::create_directories(dir);
     std::filesystem::path file = dir / "counters_plate.json";
     std::filesystem::copy_file(fixture("counters_plate.json"), file,

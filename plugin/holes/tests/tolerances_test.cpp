@@ -180,7 +180,7 @@ TEST_F(Tolerances, RecognisedHoleElementCarriesItsDimensionsFit) {
     tvq::testing::bind_and_collect_surfaces(block, recognizer);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "holes_tolerances_cfg";
+    std::filesystem::path dir = tvq::testing::start_folder / "holes_tolerances_cfg";
     std::filesystem::create_directories(dir);
     tvq::testing::load_default_types(dir);
     ASSERT_FALSE(HasFatalFailure());

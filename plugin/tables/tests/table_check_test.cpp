@@ -160,7 +160,8 @@ TEST_F(TableCheck, NoteSlotsReadOrAreRefused) {
 }
 
 TEST_F(TableCheck, SlotReadsCutTextAndLogEachRead) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tables_slot_read";
+    // Under the program's own scratch folder: a fixed name in /tmp is shared by every run of the suite.
+    const std::filesystem::path dir = std::filesystem::current_path() / "tables_slot_read";
     std::filesystem::create_directories(dir);
     const std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
