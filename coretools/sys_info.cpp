@@ -4,9 +4,9 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "pfa/pfafs.h"
+#include "platform/volume/volume.h"
 
 #include <cpuid.h>
-#include <mntent.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -255,18 +255,15 @@ extern "C" int32_t get_win32_drive_info(char letter, win32_drive_info* record, i
     std::string best_dir;
     std::string type;
     std::string source;
-    if (FILE* mounts = setmntent("/proc/self/mounts", "r"); mounts != nullptr) {
-        while (mntent* m = getmntent(mounts)) {
-            const std::string dir = m->mnt_dir;
-            const bool holds = root.compare(0, dir.size(), dir) == 0 &&
-                               (dir == "/" || root.size() == dir.size() || root[dir.size()] == '/');
-            if (holds && dir.size() >= best_dir.size()) {
-                best_dir = dir;
-                type = m->mnt_type;
-                source = m->mnt_fsname;
-            }
+    for (const plat::volume::Mount& m : plat::volume::mounts()) {
+        const std::string& dir = m.dir;
+        const bool holds = root.compare(0, dir.size(), dir) == 0 &&
+                           (dir == "/" || root.size() == dir.size() || root[dir.size()] == '/');
+        if (holds && dir.size() >= best_dir.size()) {
+            best_dir = dir;
+            type = m.type;
+            source = m.source;
         }
-        endmntent(mounts);
     }
     const bool remote =
         type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3" || type == "sshfs";

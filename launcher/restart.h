@@ -1,21 +1,23 @@
 // Restart registration and the hidden window: the launcher records the command
-// line that restarts it, and keeps a per-process socket (the hidden window
-// "OzmeMainWindow") that takes a close request with an exit code and answers
-// the end-of-session query while the launcher waits for the host program.
+// line that restarts it (platform/restart), and keeps the hidden window
+// "OzmeMainWindow" (platform/msgwindow) that takes a close request with an
+// exit code and answers the end-of-session query while the launcher waits for
+// the host program.
 #pragma once
 
 #include "launcher/command_line.h"
 
+#include "platform/msgwindow/msgwindow.h"
 #include "platform/process/process.h"
 
 #include <string>
 
 // Window messages the hidden window handles.
 enum : unsigned {
-    RVN_WM_DESTROY = 0x02,
-    RVN_WM_CLOSE = 0x10,
-    RVN_WM_QUERYENDSESSION = 0x11,
-    RVN_WM_ENDSESSION = 0x16
+    RVN_WM_DESTROY = plat::msgwin::kDestroy,
+    RVN_WM_CLOSE = plat::msgwin::kClose,
+    RVN_WM_QUERYENDSESSION = plat::msgwin::kQueryEndSession,
+    RVN_WM_ENDSESSION = plat::msgwin::kEndSession
 };
 
 // Opens the hidden window; false (and a log line) when it cannot be made.

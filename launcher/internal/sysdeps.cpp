@@ -5,6 +5,7 @@
 #include "basictk/baselib/sysquery.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/lang/lang.h"
+#include "platform/paths/paths.h"
 #include "platform/shell/shell.h"
 
 #include <algorithm>
@@ -99,13 +100,7 @@ std::string file_name_of(const std::string& path) {
 }
 
 std::string join(const std::string& dir, const std::string& name) {
-    if (dir.empty()) {
-        return name;
-    }
-    if (dir.back() == '/') {
-        return dir + name;
-    }
-    return dir + "/" + name;
+    return plat::join_path(dir, name);
 }
 
 std::string current_dir() {

@@ -1,11 +1,10 @@
 #include "launcher/tests/fixture.h"
 #include "launcher/tests/messages.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/process/process.h"
 #include "testing/files.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,8 +109,8 @@ bool Installation::Start(const std::string& program, const std::vector<std::stri
 
     std::string out_path = root + "/run.out";
     std::string err_path = root + "/run.err";
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int out = btk_sys_open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = btk_sys_open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     plat::proc::SpawnRequest request;
     request.argv.push_back(program);
     request.argv.insert(request.argv.end(), args.begin(), args.end());
@@ -120,8 +119,8 @@ bool Installation::Start(const std::string& program, const std::vector<std::stri
     request.std_out = out;
     request.std_err = err;
     bool started = plat::proc::spawn(request, process) == plat::proc::Result::kOk;
-    close(out);
-    close(err);
+    btk_close(out);
+    btk_close(err);
     return started;
 }
 

@@ -3,14 +3,12 @@
 #include "launcher/tests/fixture.h"
 #include "testing/files.h"
 
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/msgwindow/msgwindow.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -306,28 +304,6 @@ TEST(Runvane, RefusesARestartLineThatDoesNotFit) {
               std::string::npos);
 }
 
-namespace {
-
-std::string request(const std::string& socket_path, const std::string& line) {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
-    std::string answer;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        std::string text = line + "\n";
-        (void)!write(fd, text.data(), text.size());
-        char c;
-        while (read(fd, &c, 1) == 1 && c != '\n') {
-            answer += c;
-        }
-    }
-    close(fd);
-    return answer;
-}
-
-} // namespace
-
 TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
     Installation inst = with_kormo("window");
     std::string release = inst.root + "/release";
@@ -338,18 +314,18 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
                            {"PROBE_RELEASE=" + release, "XDG_RUNTIME_DIR=" + runtime,
                             "RVN_RESTART_RECORD=" + inst.root + "/record"},
                            process));
-    std::string socket_path =
-        runtime + "/runvane-" + std::to_string(getuid()) + "/OzmeMainWindow-" + std::to_string(process.pid());
+    std::string socket_path = runtime + "/runvane-" + std::to_string(btk_user_id()) + "/OzmeMainWindow-" +
+                              std::to_string(process.pid());
     for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     bool listening = std::filesystem::exists(socket_path);
     EXPECT_TRUE(listening) << socket_path;
     if (listening) {
-        EXPECT_EQ(request(socket_path, "WM_QUERYENDSESSION"), "1");
-        EXPECT_EQ(request(socket_path, "WM_ENDSESSION"), "0");
-        EXPECT_EQ(request(socket_path, "WM_DESTROY"), "0");
-        EXPECT_EQ(request(socket_path, "WM_CLOSE 7"), "0");
+        EXPECT_EQ(plat::msgwin::send_request(socket_path, "WM_QUERYENDSESSION"), "1");
+        EXPECT_EQ(plat::msgwin::send_request(socket_path, "WM_ENDSESSION"), "0");
+        EXPECT_EQ(plat::msgwin::send_request(socket_path, "WM_DESTROY"), "0");
+        EXPECT_EQ(plat::msgwin::send_request(socket_path, "WM_CLOSE 7"), "0");
         EXPECT_FALSE(std::filesystem::exists(socket_path));
     }
     std::ofstream(release) << "go";
@@ -371,7 +347,7 @@ TEST(Runvane, WithoutRestartAwarenessThereIsNoWindowAndNoWait) {
     EXPECT_NE(text.find("Application Restart not activated/supported by OS.\n"), std::string::npos);
     EXPECT_EQ(text.find("Invalid Process ID"), std::string::npos);
     EXPECT_TRUE(text.ends_with("Exiting with exit code = 0\n"));
-    EXPECT_FALSE(std::filesystem::exists(runtime + "/runvane-" + std::to_string(getuid())));
+    EXPECT_FALSE(std::filesystem::exists(runtime + "/runvane-" + std::to_string(btk_user_id())));
     for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -47,6 +47,18 @@ std::string temp_dir() {
     return "/tmp";
 }
 
+std::string runtime_dir() {
+    const char* run = non_empty_env("XDG_RUNTIME_DIR");
+    return run != nullptr ? std::string(run) : temp_dir();
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+    if (dir.empty()) {
+        return name;
+    }
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 std::string expand_home(const std::string& path) {
     if (path == "~") {
         return home_dir();

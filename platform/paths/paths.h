@@ -13,6 +13,13 @@ std::string home_dir();
 // Never ends with "/" unless it is the root.
 std::string temp_dir();
 
+// XDG_RUNTIME_DIR when set and not empty, else temp_dir(): where files that
+// last only as long as the login go.
+std::string runtime_dir();
+
+// `dir` and `name` with one "/" between them; `name` alone when `dir` is empty.
+std::string join_path(const std::string& dir, const std::string& name);
+
 // "~" or "~/rest" with the home folder put in; any other text unchanged.
 std::string expand_home(const std::string& path);
 

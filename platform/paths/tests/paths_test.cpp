@@ -52,6 +52,40 @@ TEST(TempDir, TakesTheFirstNonEmptyVariableInOrder) {
     }
 }
 
+TEST(RuntimeDir, IsTheLoginsFolderElseTheTemporaryOne) {
+    ScopedEnv tmpdir("TMPDIR", "/scratch");
+    struct Case {
+        std::optional<std::string> runtime;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/run/user/1000", "/run/user/1000"},
+        {"", "/scratch"},
+        {std::nullopt, "/scratch"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv run("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(plat::runtime_dir(), c.expected) << c.runtime.value_or("<unset>");
+    }
+}
+
+TEST(JoinPath, PutsOneSlashBetween) {
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/run/user/1", "x", "/run/user/1/x"},
+        {"/run/", "x", "/run/x"},
+        {"/", "x", "/x"},
+        {"", "x", "x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::join_path(c.dir, c.name), c.expected) << c.dir;
+    }
+}
+
 TEST(HomeDir, ExpandsTildeOnlyAtTheStart) {
     ScopedEnv home("HOME", "/home/ulla/");
     struct Case {
