@@ -1,5 +1,6 @@
 #include "pfa/name_chars.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/obj_type.h"
@@ -7,8 +8,6 @@
 
 #include <cstring>
 #include <string>
-
-using pfa_text::Len;
 
 namespace {
 
@@ -28,12 +27,12 @@ int is_valid_wc_low(char16_t c, int allow_non_ascii) {
     if (!allow_non_ascii || c == 304 || c == 305) {
         return 0;
     }
-    const char16_t up = pfa_text::UpperOf(c);
-    const char16_t low = pfa_text::LowerOf(c);
-    if (c == up && c == pfa_text::UpperOf(low)) {
+    const char16_t up = btk::u16::upper(c);
+    const char16_t low = btk::u16::lower(c);
+    if (c == up && c == btk::u16::upper(low)) {
         return 1;
     }
-    if (c == low && c == pfa_text::LowerOf(up)) {
+    if (c == low && c == btk::u16::lower(up)) {
         return 1;
     }
     return 0;
@@ -43,7 +42,7 @@ int32_t name_span(const char16_t* name, int allow_non_ascii) {
     if (name == nullptr || name[0] == 0 || name[0] == u'-') {
         return 0;
     }
-    const size_t n = Len(name);
+    const size_t n = btk::u16::length(name);
     bool group = false;
     size_t i = 0;
     for (; i < n; ++i) {
@@ -66,7 +65,7 @@ int32_t name_span(const char16_t* name, int allow_non_ascii) {
 }
 
 int name_has_invalid_char(const char16_t* name, int allow_non_ascii) {
-    return name && size_t(name_span(name, allow_non_ascii)) < Len(name) ? 1 : 0;
+    return name && size_t(name_span(name, allow_non_ascii)) < btk::u16::length(name) ? 1 : 0;
 }
 
 int name_has_special_chars(const char16_t* name) {
@@ -88,7 +87,7 @@ int32_t split_family_name(const char16_t* source, char16_t* generic, char16_t* i
     if (source == nullptr || generic == nullptr || instance == nullptr) {
         return 92;
     }
-    const size_t n = Len(source);
+    const size_t n = btk::u16::length(source);
     const char16_t* open = nullptr;
     for (const char16_t* p = source; *p; ++p) {
         if (*p == u'<') {
@@ -99,12 +98,12 @@ int32_t split_family_name(const char16_t* source, char16_t* generic, char16_t* i
     if (open && n > 0 && source[n - 1] == u'>' && open < source + n - 1) {
         const std::u16string gen(open + 1, source + n - 1);
         const std::u16string inst(source, open);
-        pfa_text::Copy(generic, size_t(-1), gen.c_str());
-        pfa_text::Copy(instance, size_t(-1), inst.c_str());
+        btk::u16::copy(generic, size_t(-1), btk::u16::view(gen.c_str()));
+        btk::u16::copy(instance, size_t(-1), btk::u16::view(inst.c_str()));
         return 0;
     }
     const std::u16string whole(source);
-    pfa_text::Copy(generic, size_t(-1), whole.c_str());
+    btk::u16::copy(generic, size_t(-1), btk::u16::view(whole.c_str()));
     instance[0] = 0;
     return 0;
 }
@@ -113,12 +112,12 @@ int32_t split_family_name_mb(const char* source, char* generic, char* instance) 
     if (source == nullptr || generic == nullptr || instance == nullptr) {
         return 92;
     }
-    const std::u16string wide = pfa_text::ToWide(source);
+    const std::u16string wide = btk::u16::widen(source);
     std::u16string gen(wide.size() + 1, u'\0');
     std::u16string inst(wide.size() + 1, u'\0');
     split_family_name(wide.c_str(), gen.data(), inst.data());
-    std::strcpy(generic, pfa_text::ToMb(gen.c_str()).c_str());
-    std::strcpy(instance, pfa_text::ToMb(inst.c_str()).c_str());
+    std::strcpy(generic, btk::u16::narrow(gen.c_str()).c_str());
+    std::strcpy(instance, btk::u16::narrow(inst.c_str()).c_str());
     return 0;
 }
 
@@ -160,7 +159,7 @@ int32_t build_family_path_name(const char16_t* dir, const char16_t* name, const 
         out[0] = 0;
         return 1;
     }
-    pfa_text::Copy(out, PFA_NAME_SIZE, text.c_str());
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(text.c_str()));
     return 0;
 }
 
@@ -175,13 +174,13 @@ int32_t split_path_name_ext(const char16_t* path, char16_t* dir, char16_t* base,
     const size_t dot = text.find(u'.', rest + 1);
     const size_t base_end = dot == std::u16string::npos ? text.size() : dot;
     if (dir) {
-        pfa_text::Copy(dir, PFA_NAME_SIZE, text.substr(0, rest).c_str());
+        btk::u16::copy(dir, PFA_NAME_SIZE, btk::u16::view(text.substr(0, rest).c_str()));
     }
     if (base) {
-        pfa_text::Copy(base, PFA_NAME_SIZE, text.substr(rest, base_end - rest).c_str());
+        btk::u16::copy(base, PFA_NAME_SIZE, btk::u16::view(text.substr(rest, base_end - rest).c_str()));
     }
     if (ext) {
-        pfa_text::Copy(ext, PFA_NAME_SIZE, text.substr(base_end).c_str());
+        btk::u16::copy(ext, PFA_NAME_SIZE, btk::u16::view(text.substr(base_end).c_str()));
     }
     return 0;
 }
@@ -248,7 +247,7 @@ int strip_dir_delim_w(char16_t* path, int keep_root) {
 }
 
 const char16_t* find_version_suffix(const char16_t* name) {
-    const size_t n = Len(name);
+    const size_t n = btk::u16::length(name);
     size_t i = n;
     while (i > 0 && name[i - 1] >= u'0' && name[i - 1] <= u'9') {
         --i;
@@ -289,7 +288,8 @@ int cat_dir_name_ext_vers(const char16_t* dir, int32_t loc_type, const char16_t*
     }
     const std::u16string own_name = name ? name : u"";
     const bool has_ext = ext && ext[0];
-    if (Len(dir) + own_name.size() + (has_ext ? Len(ext) + 1 : 0) > PFA_NAME_SIZE - 1) {
+    if (btk::u16::length(dir) + own_name.size() + (has_ext ? btk::u16::length(ext) + 1 : 0) >
+        PFA_NAME_SIZE - 1) {
         return 0;
     }
     std::u16string text = dir ? dir : u"";
@@ -318,9 +318,9 @@ int cat_dir_name_ext_vers(const char16_t* dir, int32_t loc_type, const char16_t*
     if (version != 0) {
         const std::string suffix = "." + std::to_string(version);
         if (text.size() + suffix.size() < PFA_NAME_SIZE) {
-            text += pfa_text::ToWide(suffix.c_str());
+            text += btk::u16::widen(suffix.c_str());
         }
     }
-    pfa_text::Copy(out, PFA_NAME_SIZE, text.c_str());
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(text.c_str()));
     return 1;
 }

@@ -1,8 +1,8 @@
 #include "pfa/name_find.h"
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
@@ -34,7 +34,7 @@ std::u16string Comp(const pfa* file, int i) {
 std::u16string Mapped(const std::u16string& text, bool upper) {
     std::u16string out = text;
     for (char16_t& c : out) {
-        c = upper ? pfa_text::Upper(c) : pfa_text::Lower(c);
+        c = upper ? btk::u16::upper(c) : btk::u16::lower(c);
     }
     return out;
 }
@@ -77,7 +77,7 @@ bool ScanFolder(pfa* file, const std::u16string& name, const std::u16string& ext
     }
     // The version suffix stays in the object's version; only name and
     // extension take the case found.
-    const std::u16string wide = pfa_text::ToWide(found.c_str());
+    const std::u16string wide = btk::u16::widen(found.c_str());
     const size_t name_len = name.size();
     if (wide.size() < name_len + (ext.empty() ? 0 : ext.size() + 1)) {
         return false;
@@ -110,7 +110,7 @@ std::u16string CurrentDevice() {
 }
 
 std::u16string Cut15(const char* text) {
-    return pfa_text::ToWide(std::string(text).substr(0, 15).c_str());
+    return btk::u16::widen(std::string(text).substr(0, 15).c_str());
 }
 
 } // namespace
@@ -173,7 +173,7 @@ int ozm_access_case(const char16_t* name, int32_t mode) {
     }
     if (mode == 0) {
         struct stat info;
-        if (btk_stat(pfa_text::ToMb(name).c_str(), &info) == 0) {
+        if (btk_stat(btk::u16::narrow(name).c_str(), &info) == 0) {
             return 0;
         }
     }
@@ -225,7 +225,7 @@ FILE* ozm_fopen_name_case(const char16_t* name, const char* mode) {
 }
 
 int app_text_path_add(int32_t list, const char16_t* dir) {
-    if (list < 1 || list > 7 || dir == nullptr || pfa_text::Len(dir) >= size_t(PFA_NAME_SIZE)) {
+    if (list < 1 || list > 7 || dir == nullptr || btk::u16::length(dir) >= size_t(PFA_NAME_SIZE)) {
         return 0;
     }
     SearchLists& lists = Lists();
@@ -268,15 +268,15 @@ int search_list_find_file(const char16_t* name, int32_t list, char16_t* out) {
             continue;
         }
         struct stat info;
-        if (btk_stat(pfa_text::ToMb(joined).c_str(), &info) == 0) {
+        if (btk_stat(btk::u16::narrow(joined).c_str(), &info) == 0) {
             if (out) {
-                pfa_text::Copy(out, PFA_NAME_SIZE, joined);
+                btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(joined));
             }
             return 1;
         }
         if (find_case_variant_name(joined, joined)) {
             if (out) {
-                pfa_text::Copy(out, PFA_NAME_SIZE, joined);
+                btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(joined));
             }
             return 1;
         }
@@ -293,7 +293,7 @@ FILE* ozm_fopen_search(const char16_t* name, int32_t list, int report) {
         }
     }
     if (stream == nullptr && report) {
-        std::printf("Could not find file %s\n", pfa_text::ToMb(name).c_str());
+        std::printf("Could not find file %s\n", btk::u16::narrow(name).c_str());
     }
     return stream;
 }
@@ -346,7 +346,7 @@ int ozm_cat_full_path_name_ext(const char16_t* host, const char16_t* device, con
     }
     text += file;
     if (version != 0) {
-        const std::u16string suffix = pfa_text::ToWide(("." + std::to_string(version)).c_str());
+        const std::u16string suffix = btk::u16::widen(("." + std::to_string(version)).c_str());
         if (text.size() + suffix.size() < size_t(PFA_NAME_SIZE)) {
             text += suffix;
         }
@@ -354,7 +354,7 @@ int ozm_cat_full_path_name_ext(const char16_t* host, const char16_t* device, con
     if (text.size() >= size_t(PFA_NAME_SIZE)) {
         return 0;
     }
-    pfa_text::Copy(out, PFA_NAME_SIZE, text.c_str());
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(text.c_str()));
     return 1;
 }
 
@@ -366,6 +366,6 @@ int32_t host_id_text(char16_t* out) {
     btk_uname(&info);
     const std::u16string text = Cut15(info.machine) + u'_' + Cut15(info.sysname) + u'_' +
                                 Cut15(info.release) + u'_' + Cut15(info.version);
-    pfa_text::Copy(out, PFA_NAME_SIZE, text.c_str());
-    return int32_t(pfa_text::Len(out) + 1);
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(text.c_str()));
+    return int32_t(btk::u16::length(out) + 1);
 }

@@ -1,5 +1,5 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
 #include "pfa/name_find.h"
 #include "pfa/pfa.h"
@@ -28,12 +28,12 @@ bool Put(char16_t* out, int32_t capacity, const std::u16string& text) {
         out[0] = 0;
         return false;
     }
-    pfa_text::Copy(out, size_t(capacity), text.c_str());
+    btk::u16::copy(out, size_t(capacity), btk::u16::view(text.c_str()));
     return true;
 }
 
 std::u16string VersionText(int16_t version) {
-    return version ? pfa_text::ToWide(std::to_string(version).c_str()) : std::u16string();
+    return version ? btk::u16::widen(std::to_string(version).c_str()) : std::u16string();
 }
 
 // Location, name, extension and version of a structured name.
@@ -60,7 +60,7 @@ int32_t pfa_parse_to_family_components(const char16_t* name, char16_t* generic, 
                                        char16_t* location, int32_t* loc_type, char16_t* base, char16_t* ext,
                                        char16_t* revision, int16_t* version) {
     static const char* const kName = "pfa_parse_to_family_components";
-    if (name == nullptr || pfa_text::Len(name) >= size_t(PFA_NAME_SIZE - 1) ||
+    if (name == nullptr || btk::u16::length(name) >= size_t(PFA_NAME_SIZE - 1) ||
         (instance && (generic == nullptr || base == nullptr))) {
         return PFA_BAD_ARG;
     }
@@ -83,15 +83,18 @@ int32_t pfa_parse_to_family_components(const char16_t* name, char16_t* generic, 
             if (loc_type) {
                 *loc_type = rc == PFA_OK ? type : 0;
             }
-            pfa_text::Copy(plain, PFA_NAME_SIZE, pfa_comp_ptr(&file, PFA_C_NAME),
-                           pfa_comp_len(&file, PFA_C_NAME));
+            btk::u16::copy(
+                plain, PFA_NAME_SIZE,
+                std::u16string_view(pfa_comp_ptr(&file, PFA_C_NAME), pfa_comp_len(&file, PFA_C_NAME)));
             if (ext && !pfa_is_dir(&file)) {
-                pfa_text::Copy(ext, PFA_NAME_SIZE, pfa_comp_ptr(&file, PFA_C_EXT),
-                               pfa_comp_len(&file, PFA_C_EXT));
+                btk::u16::copy(
+                    ext, PFA_NAME_SIZE,
+                    std::u16string_view(pfa_comp_ptr(&file, PFA_C_EXT), pfa_comp_len(&file, PFA_C_EXT)));
             }
             if (revision) {
-                pfa_text::Copy(revision, 32, pfa_comp_ptr(&file, PFA_C_ITER),
-                               pfa_comp_len(&file, PFA_C_ITER));
+                btk::u16::copy(
+                    revision, 32,
+                    std::u16string_view(pfa_comp_ptr(&file, PFA_C_ITER), pfa_comp_len(&file, PFA_C_ITER)));
             }
             if (version) {
                 *version = file.version;
@@ -108,16 +111,16 @@ int32_t pfa_parse_to_family_components(const char16_t* name, char16_t* generic, 
             return PFA_NO_NAME;
         }
         if (revision) {
-            pfa_text::Copy(revision, 32, rev);
+            btk::u16::copy(revision, 32, btk::u16::view(rev));
         }
     }
     if (base) {
-        pfa_text::Copy(base, PFA_NAME_SIZE, plain);
+        btk::u16::copy(base, PFA_NAME_SIZE, btk::u16::view(plain));
     }
     if (generic) {
         if (split_family_name(plain, generic, instance ? instance : nullptr) != 0 && instance) {
             dbg_err_crash(kName, "bad family");
-            pfa_text::Copy(generic, PFA_NAME_SIZE, plain);
+            btk::u16::copy(generic, PFA_NAME_SIZE, btk::u16::view(plain));
             instance[0] = 0;
         }
     }
@@ -155,7 +158,7 @@ int32_t generic_parse_filename_buffers(const char16_t* name, char16_t* location,
     char16_t gen[PFA_NAME_SIZE] = {};
     char16_t inst[PFA_NAME_SIZE] = {};
     split_family_name(split.name, gen, inst);
-    if (inst[0] && pfa_text::Len(gen) <= 31) {
+    if (inst[0] && btk::u16::length(gen) <= 31) {
         if (!Put(instance, instance_cap, inst)) {
             dbg_err_crash(kNames, "instance name too long");
             return kTooLong;
@@ -191,7 +194,7 @@ int32_t parse_filename_buffer(const char16_t* name, char16_t* location, char16_t
         return kTooLong;
     }
     if (!name_has_special_chars(name)) {
-        if (pfa_text::Len(name) > 80) {
+        if (btk::u16::length(name) > 80) {
             dbg_info_msg(kName, "name too long");
             return kTooLong;
         }
@@ -202,7 +205,7 @@ int32_t parse_filename_buffer(const char16_t* name, char16_t* location, char16_t
     if (!SplitName(name, &split, "generic_parse_filename_buffer")) {
         return kTooLong;
     }
-    if (pfa_text::Len(split.name) > 80) {
+    if (btk::u16::length(split.name) > 80) {
         dbg_info_msg(kName, "name too long");
         return kTooLong;
     }

@@ -1,7 +1,7 @@
 #include "pfa/obj_type.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
-#include "pfa/internal/wtext.h"
 
 #include <algorithm>
 #include <atomic>
@@ -116,7 +116,7 @@ int32_t obj_type_of_extension_w(const char16_t* ext) {
     if (ext == nullptr) {
         return -2;
     }
-    return obj_type_of_extension(pfa_text::ToMb(ext).c_str());
+    return obj_type_of_extension(btk::u16::narrow(ext).c_str());
 }
 
 const char* obj_type_get_ext(int32_t type) {

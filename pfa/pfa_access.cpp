@@ -1,10 +1,10 @@
 #include "pfa/pfa_access.h"
 
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/pfa_dir_methods.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_dir.h"
@@ -84,7 +84,7 @@ int32_t Chown(pfa* file, void* owner, void* group) {
     if (pfafs_system_name(file, &name) != PFA_OK) {
         return PFA_INVALID;
     }
-    return pfa_chown(pfa_text::ToWide(name.c_str()).c_str(), static_cast<const char*>(owner),
+    return pfa_chown(btk::u16::widen(name.c_str()).c_str(), static_cast<const char*>(owner),
                      static_cast<const char*>(group));
 }
 
@@ -158,7 +158,7 @@ int32_t pfafs_access_work(int32_t mode, pfa* file) {
         }
         char16_t location[PFA_NAME_SIZE] = {};
         pfa_get_location_string(file, location, nullptr, PfaGetLocationString);
-        return net_resource_exists(pfa_text::ToMb(location).c_str());
+        return net_resource_exists(btk::u16::narrow(location).c_str());
     }
     std::string name;
     if (pfafs_system_name(file, &name) != PFA_OK) {
@@ -238,7 +238,7 @@ int32_t pfa_chown(const char16_t* name, const char* owner, const char* group_nam
         dbg_info_msg("pfa_chown", "LookupAccountName failed: %d", errno);
         return 1;
     }
-    if (btk_chown(pfa_text::ToMb(name).c_str(), uid, gid) != 0) {
+    if (btk_chown(btk::u16::narrow(name).c_str(), uid, gid) != 0) {
         dbg_info_msg("pfa_chown", "SetFileSecurity failed: %d", errno);
         return 1;
     }

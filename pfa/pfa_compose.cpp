@@ -1,4 +1,5 @@
 #include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
@@ -8,8 +9,6 @@
 
 #include <cstring>
 #include <string>
-
-using pfa_text::Len;
 
 namespace {
 
@@ -32,7 +31,7 @@ bool Append(char16_t* out, size_t* at, const std::u16string& text, bool lower) {
         return false;
     }
     for (char16_t c : text) {
-        out[(*at)++] = lower ? pfa_text::Lower(c) : c;
+        out[(*at)++] = lower ? btk::u16::lower(c) : c;
     }
     out[*at] = 0;
     return true;
@@ -90,7 +89,7 @@ int32_t pfa_get_full_name_low(pfa* file, char16_t* out, int lower, uint32_t sele
         return Append(out, &at, u"|" + ComposeComp(file, PFA_C_ITER), false) ? PFA_OK : PFA_FAILED;
     }
     if ((selection & PFA_P_VERSION) && file->version != 0) {
-        const std::u16string suffix = pfa_text::ToWide(("." + std::to_string(file->version)).c_str());
+        const std::u16string suffix = btk::u16::widen(("." + std::to_string(file->version)).c_str());
         Append(out, &at, suffix, false);
     }
     return PFA_OK;
@@ -114,7 +113,7 @@ int32_t pfa_get_file_name_mixed_case(pfa* file, uint32_t selection, char16_t* ou
         char16_t text[PFA_NAME_SIZE] = {};
         pfa_get_location_string(file, text, nullptr, PfaGetLocationString);
         dbg_err_crash("pfa_get_file_name_mixed_case", "can't split non-standard location %d %s",
-                      file->loc_type, pfa_text::ToMb(text).c_str());
+                      file->loc_type, btk::u16::narrow(text).c_str());
         return PFA_BAD_ARG;
     }
     pfa copy{};
@@ -214,7 +213,7 @@ int32_t pfa_get_dir_path(pfa* file, char16_t* out) {
         path = cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
     }
     if (path.rfind(u"hvpub:", 0) == 0 || path.rfind(u"hvws:", 0) == 0 || path.rfind(u"zrk:", 0) == 0) {
-        pfa_text::Copy(out, PFA_NAME_SIZE, path.c_str());
+        btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(path.c_str()));
         return PFA_OK;
     }
     // Collapse element/.. pairs.
@@ -240,7 +239,7 @@ int32_t pfa_get_dir_path(pfa* file, char16_t* out) {
         }
         native += s;
     }
-    pfa_text::Copy(out, PFA_NAME_SIZE, native.c_str());
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(native.c_str()));
     return PFA_OK;
 }
 
@@ -249,7 +248,7 @@ int32_t pfa_get_name(pfa* file, char16_t* out) {
         return PFA_INVALID;
     }
     if (!pfa_is_dir(file)) {
-        pfa_text::Copy(out, PFA_NAME_SIZE, ComposeComp(file, PFA_C_NAME).c_str());
+        btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(ComposeComp(file, PFA_C_NAME).c_str()));
         return PFA_OK;
     }
     out[0] = 0;
@@ -262,8 +261,8 @@ int32_t pfa_get_name(pfa* file, char16_t* out) {
             text.pop_back();
         }
         const size_t cut = text.find_last_of(u"/\\");
-        pfa_text::Copy(out, PFA_NAME_SIZE,
-                       (cut == std::u16string::npos ? text : text.substr(cut + 1)).c_str());
+        btk::u16::copy(out, PFA_NAME_SIZE,
+                       btk::u16::view((cut == std::u16string::npos ? text : text.substr(cut + 1)).c_str()));
         return PFA_OK;
     }
     return PFA_OK;
@@ -278,11 +277,11 @@ int32_t pfa_get_ext(pfa* file, char16_t* out) {
     if (ext.size() > 4 && file->obj_type != PFA_TYPE_UNKNOWN_EXT) {
         char16_t own[PFA_NAME_SIZE] = {};
         obj_type_get_ext_w(file->obj_type, own);
-        if (Len(own) < ext.size()) {
+        if (btk::u16::length(own) < ext.size()) {
             return PFA_INVALID;
         }
     }
-    pfa_text::Copy(out, PFA_NAME_SIZE, ext.c_str());
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(ext.c_str()));
     return PFA_OK;
 }
 
@@ -296,7 +295,7 @@ int32_t pfa_get_string_wversion(pfa* file, char16_t* out) {
     if (pfa_comp_len(file, PFA_C_ITER) == 0) {
         return PFA_NOT_FOUND;
     }
-    pfa_text::Copy(out, PFA_NAME_SIZE, ComposeComp(file, PFA_C_ITER).c_str());
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(ComposeComp(file, PFA_C_ITER).c_str()));
     return PFA_OK;
 }
 
@@ -309,7 +308,7 @@ int32_t GetIndexed(pfa* file, int32_t method, char16_t* out) {
     out[0] = 0;
     const int32_t i = Index(file, method);
     if (i >= 0) {
-        pfa_text::Copy(out, 32, ComposeComp(file, i).c_str());
+        btk::u16::copy(out, 32, btk::u16::view(ComposeComp(file, i).c_str()));
     }
     return PFA_OK;
 }
@@ -370,7 +369,7 @@ int32_t pfa_put_dir_path(pfa* file, const char16_t* text) {
     if (i < 0) {
         return PFA_INVALID;
     }
-    const size_t n = Len(text);
+    const size_t n = btk::u16::length(text);
     if (n >= size_t(PFA_NAME_SIZE)) {
         return PFA_BAD_ARG;
     }
@@ -407,7 +406,7 @@ int32_t pfa_put_name(pfa* file, const char16_t* text) {
 }
 
 int32_t pfa_put_name_mb(pfa* file, const char* text) {
-    return pfa_put_name(file, pfa_text::ToWide(text).c_str());
+    return pfa_put_name(file, btk::u16::widen(text).c_str());
 }
 
 namespace {
@@ -465,7 +464,7 @@ int32_t pfa_put_ext(pfa* file, const char16_t* text) {
 }
 
 int32_t pfa_put_ext_mb(pfa* file, const char* text) {
-    return pfa_put_ext(file, pfa_text::ToWide(text).c_str());
+    return pfa_put_ext(file, btk::u16::widen(text).c_str());
 }
 
 int32_t pfa_put_obj_type(pfa* file, int32_t type) {
@@ -498,15 +497,15 @@ int32_t pfa_put_obj_type(pfa* file, int32_t type) {
             }
         }
         const char* ext = obj_type_get_ext(PFA_TYPE_DIR);
-        const std::u16string wide = pfa_text::ToWide(ext);
+        const std::u16string wide = btk::u16::widen(ext);
         pfa_comp_set(file, PFA_C_EXT, wide.c_str(), int32_t(wide.size()), 1);
         return rc;
     }
     const bool was_dir = pfa_is_dir(file);
     DirToFile(file, type);
-    std::u16string ext = pfa_text::ToWide(obj_type_get_ext(type));
+    std::u16string ext = btk::u16::widen(obj_type_get_ext(type));
     for (char16_t& c : ext) {
-        c = pfa_text::Lower(c);
+        c = btk::u16::lower(c);
     }
     if (!ext.empty() || (type == PFA_TYPE_FILE && was_dir)) {
         file->obj_type = type;
@@ -519,16 +518,17 @@ int32_t pfa_put_obj_type_keep_ext(pfa* file, int32_t type) {
     if (!Valid(file)) {
         return PFA_INVALID;
     }
-    const std::u16string wanted = pfa_text::ToWide(obj_type_get_ext(type));
+    const std::u16string wanted = btk::u16::widen(obj_type_get_ext(type));
     if (pfa_is_dir(file) && wanted.empty()) {
         if (pfa_comp_set(file, PFA_C_EXT, u"", 0, 1) != PFA_OK) {
             dbg_err_crash("pfa_put_obj_type_keep_ext", "can't clear");
             return PFA_FAILED;
         }
     } else {
-        const std::u16string current = pfa_text::ToWide(obj_type_get_ext(file->obj_type));
+        const std::u16string current = btk::u16::widen(obj_type_get_ext(file->obj_type));
         if (!current.empty() && !wanted.empty() &&
-            pfa_text::CompareCi(current.c_str(), current.size(), wanted.c_str(), wanted.size()) != 0) {
+            btk::u16::compare_nocase(std::u16string_view(current.c_str(), current.size()),
+                                     std::u16string_view(wanted.c_str(), wanted.size())) != 0) {
             dbg_err_crash("pfa_put_obj_type_keep_ext", "extension mismatch");
             return PFA_FAILED;
         }
@@ -550,7 +550,8 @@ int32_t pfa_put_string_version(pfa* file, const char16_t* text) {
     if (!Valid(file)) {
         return PFA_INVALID;
     }
-    const int32_t rc = pfa_comp_set(file, PFA_C_ITER, text ? text : u"", text ? int32_t(Len(text)) : 0, 1);
+    const int32_t rc =
+        pfa_comp_set(file, PFA_C_ITER, text ? text : u"", text ? int32_t(btk::u16::length(text)) : 0, 1);
     file->version = 0;
     file->flags &= ~PFA_F_EXACT_CASE;
     return rc;
@@ -576,14 +577,14 @@ int32_t pfa_put_location(pfa* file, const char16_t* text, int32_t type) {
 }
 
 int32_t pfa_put_location_mb(pfa* file, const char* text, int32_t type) {
-    return pfa_put_location(file, pfa_text::ToWide(text).c_str(), type);
+    return pfa_put_location(file, btk::u16::widen(text).c_str(), type);
 }
 
 int32_t pfa_split_instance(pfa* file, char* generic, char* instance) {
     if (!Valid(file)) {
         return PFA_INVALID;
     }
-    const std::string name = pfa_text::ToMb(ComposeComp(file, PFA_C_NAME).c_str());
+    const std::string name = btk::u16::narrow(ComposeComp(file, PFA_C_NAME).c_str());
     return split_family_name_mb(name.c_str(), generic, instance) == 0 ? PFA_OK : PFA_FAILED;
 }
 
@@ -642,7 +643,7 @@ int pfa_mark_instance(pfa* file) {
     for (int i : {PFA_C_NAME, PFA_C_EXT}) {
         std::u16string text = ComposeComp(file, i);
         for (char16_t& c : text) {
-            c = pfa_text::Lower(c);
+            c = btk::u16::lower(c);
         }
         pfa_comp_set(file, i, text.c_str(), int32_t(text.size()), 0);
     }
@@ -675,7 +676,8 @@ int32_t pfa_compare_names(pfa* a, pfa* b, int use_case_rule) {
     if (use_case_rule && pfa_loc_case_sensitive(a)) {
         d = std::u16string_view(ta).compare(std::u16string_view(tb));
     } else {
-        d = pfa_text::CompareCi(ta, Len(ta), tb, Len(tb));
+        d = btk::u16::compare_nocase(std::u16string_view(ta, btk::u16::length(ta)),
+                                     std::u16string_view(tb, btk::u16::length(tb)));
     }
     if (d != 0) {
         return d;
@@ -695,7 +697,9 @@ int pfa_same_location(pfa* a, pfa* b) {
     const bool exact = pfa_loc_case_sensitive(a) != 0;
     auto differ = [&](int i) {
         const std::u16string x = ComposeComp(a, i), y = ComposeComp(b, i);
-        return exact ? x != y : pfa_text::CompareCi(x.c_str(), x.size(), y.c_str(), y.size()) != 0;
+        return exact ? x != y
+                     : btk::u16::compare_nocase(std::u16string_view(x.c_str(), x.size()),
+                                                std::u16string_view(y.c_str(), y.size())) != 0;
     };
     if (differ(2) || differ(1)) {
         return 0;

@@ -1,5 +1,6 @@
 #include "pfa/pfa_curdir.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/notification.h"
 #include "pfa/internal/wtext.h"
@@ -27,7 +28,7 @@ void FillFromWorkingFolder() {
         return;
     }
     add_dir_delim(buffer, int32_t(sizeof(buffer)), PFA_SEP_MB, 0);
-    const std::u16string wide = pfa_text::ToWide(buffer);
+    const std::u16string wide = btk::u16::widen(buffer);
     if (pfa_parse_components(wide.c_str(), 1, 0, 1, &current_dir, PFA_LOC_STD_FS) == PFA_OK) {
         pfa_put_obj_type(&current_dir, PFA_TYPE_DIR);
     }
@@ -53,7 +54,7 @@ HostNames& LocalHost() {
         if (btk_gethostname(buffer, sizeof(buffer) - 1) == 0) {
             n.name = buffer;
         }
-        n.wide = pfa_text::ToWide(n.name.c_str());
+        n.wide = btk::u16::widen(n.name.c_str());
         return n;
     }();
     return names;
@@ -126,7 +127,7 @@ int32_t AbsoluteOnDrive(pfa* file) {
     }
     std::string here = std::string(cwd) + "/";
     std::string below = here.rfind(root, 0) == 0 ? here.substr(root.size()) : std::string();
-    std::string text = pfa_text::ToMb(device) + ":/" + below + pfa_text::ToMb(path);
+    std::string text = btk::u16::narrow(device) + ":/" + below + btk::u16::narrow(path);
     return pfa_put_location_mb(file, text.c_str(), PFA_LOC_STD_FS);
 }
 
@@ -178,7 +179,7 @@ int32_t pfa_set_current_dir(pfa* dir) {
         return PFA_NO_NAME;
     }
     if (dir->loc_type == PFA_LOC_UNC) {
-        if (btk_chdir(pfa_text::ToMb(text).c_str()) != 0) {
+        if (btk_chdir(btk::u16::narrow(text).c_str()) != 0) {
             return PFA_FAILED;
         }
         pfa_reset_current_dir(dir);
@@ -311,11 +312,13 @@ int32_t pfa_relative_dir(pfa* a, pfa* b, pfa* out) {
     pfa_get_host(a, host_a);
     pfa_get_host(b, host_b);
     const std::u16string ha = host_a, hb = host_b;
-    if (pfa_text::CompareCi(ha.data(), ha.size(), hb.data(), hb.size()) != 0) {
+    if (btk::u16::compare_nocase(std::u16string_view(ha.data(), ha.size()),
+                                 std::u16string_view(hb.data(), hb.size())) != 0) {
         const std::u16string& only = ha.empty() ? hb : ha;
         const std::u16string local = pfa_local_host_wname();
         if (!(ha.empty() != hb.empty()) ||
-            pfa_text::CompareCi(only.data(), only.size(), local.data(), local.size()) != 0) {
+            btk::u16::compare_nocase(std::u16string_view(only.data(), only.size()),
+                                     std::u16string_view(local.data(), local.size())) != 0) {
             return PFA_FAILED;
         }
     }
@@ -324,10 +327,12 @@ int32_t pfa_relative_dir(pfa* a, pfa* b, pfa* out) {
     pfa_get_device(b, dev_b);
     pfa_get_device(pfa_current_dir_object(), dev_c);
     const std::u16string da = dev_a, db = dev_b, dc = dev_c;
-    if (pfa_text::CompareCi(da.data(), da.size(), db.data(), db.size()) != 0) {
+    if (btk::u16::compare_nocase(std::u16string_view(da.data(), da.size()),
+                                 std::u16string_view(db.data(), db.size())) != 0) {
         const std::u16string& other = da.empty() ? db : da;
         if (!(da.empty() != db.empty()) ||
-            pfa_text::CompareCi(other.data(), other.size(), dc.data(), dc.size()) != 0) {
+            btk::u16::compare_nocase(std::u16string_view(other.data(), other.size()),
+                                     std::u16string_view(dc.data(), dc.size())) != 0) {
             return PFA_FAILED;
         }
     }

@@ -1,5 +1,6 @@
 #include "pfa/pfa_dir.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "coretools/notification.h"
@@ -68,7 +69,7 @@ unsigned long ThreadNumber() {
 }
 
 std::string Mb(const std::u16string& s) {
-    return pfa_text::ToMb(s.c_str());
+    return btk::u16::narrow(s.c_str());
 }
 
 bool IsAlways(const Cache& c, const std::u16string& path) {
@@ -375,7 +376,7 @@ int32_t pfa_open_dir_subset(const char16_t* name, pfa* dir, void* value, int32_t
             }
             std::printf("dir_cache> t%lu opening %s the hard way %s%s\n", ThreadNumber(),
                         Mb(location).c_str(), name ? "looking for " : "",
-                        name ? pfa_text::ToMb(name).c_str() : "");
+                        name ? btk::u16::narrow(name).c_str() : "");
         }
     }
     int32_t rc = pfaloc_call_FLPPPI(dir, PfaDirOpen, location, const_cast<char16_t*>(name), value, flags);
@@ -578,7 +579,7 @@ int32_t pfa_dir_cache_forget(const char16_t* location) {
     std::lock_guard<std::recursive_mutex> hold(CacheLock());
     pfa_dir_from_cache(nullptr, location, nullptr, 1, nullptr, 1);
     if (DirTraceOn()) {
-        std::printf("dir_cache> t%lu nuked %s\n", ThreadNumber(), pfa_text::ToMb(location).c_str());
+        std::printf("dir_cache> t%lu nuked %s\n", ThreadNumber(), btk::u16::narrow(location).c_str());
     }
     return PFA_OK;
 }
@@ -664,7 +665,7 @@ int32_t pfa_dir_cache_invalidate_name(const char* name) {
     if (name == nullptr) {
         return PFA_OK;
     }
-    return pfa_dir_cache_invalidate_wname(pfa_text::ToWide(name).c_str());
+    return pfa_dir_cache_invalidate_wname(btk::u16::widen(name).c_str());
 }
 
 int pfa_dir_cache_get_answer(const char16_t* location, int32_t* answer) {

@@ -1,10 +1,10 @@
 #include "pfa/internal/pfa_dir_methods.h"
 
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "coretools/objdata.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_dir.h"
@@ -355,7 +355,7 @@ int32_t FsDirReadNext(pfa* dir, pfa_stream* holder, void* output, void* callback
         if (!h->filter.empty() && !StartsWithCi(l.names[i], h->filter)) {
             continue;
         }
-        const std::u16string wide = pfa_text::ToWide(l.names[i].c_str());
+        const std::u16string wide = btk::u16::widen(l.names[i].c_str());
         if (accept && accept(wide.c_str(), (flags & 0x100) && is_dir ? 1 : 0, argument) != 0) {
             continue;
         }
@@ -406,7 +406,7 @@ int32_t FsDirCacheEligible(pfa* dir, void* location) {
     }
     std::string name;
     if (dir->loc_type == PFA_LOC_STD_FS ? pfafs_system_name(dir, &name) != PFA_OK : true) {
-        name = pfa_text::ToMb(text);
+        name = btk::u16::narrow(text);
     }
     const drive_record* record = get_path_drive_record(name.c_str());
     return record && record->keeps_dir_times ? 1 : 0;
@@ -448,7 +448,7 @@ int32_t pfafs_dir_open_named(pfa* dir, pfa_stream* holder, const std::string& na
     }
     std::string prefix;
     if (filter && filter[0]) {
-        prefix = pfa_text::ToMb(filter);
+        prefix = btk::u16::narrow(filter);
         if (prefix.size() > kFilterMax) {
             prefix.clear();
         }

@@ -1,10 +1,10 @@
 #include "pfa/pfa_glob.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "coretools/lang/lang.h"
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
-#include "pfa/internal/wtext.h"
 
 #include <algorithm>
 #include <atomic>
@@ -288,7 +288,7 @@ bool LatinLetterLanguage() {
 }
 
 bool UnicodeCase(char* destination, const char* source, int upper) {
-    const std::u16string wide = pfa_text::ToWide(source);
+    const std::u16string wide = btk::u16::widen(source);
     std::vector<char16_t> mapped(wide.size() + 1);
     int32_t length = 0;
     const int32_t rc = upper ? btk_wcs_toupper(mapped.data(), int32_t(mapped.size()), &length, wide.c_str(),
@@ -298,7 +298,7 @@ bool UnicodeCase(char* destination, const char* source, int upper) {
     if (rc != 0) {
         return false;
     }
-    const std::string back = pfa_text::ToMb(mapped.data(), size_t(length));
+    const std::string back = btk::u16::narrow(std::u16string_view(mapped.data(), size_t(length)));
     // Simple mappings can change a character's UTF-8 length; never write
     // past the source's room.
     if (back.size() > std::strlen(source)) {

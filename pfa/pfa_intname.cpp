@@ -1,6 +1,7 @@
 #include "pfa/pfa_intname.h"
 
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
@@ -8,7 +9,6 @@
 #include "coretools/run_mode.h"
 #include "modelfile/codec/product.h"
 #include "modelfile/codec/ug_file_cache.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa.h"
@@ -101,7 +101,8 @@ bool UgLooksFurther(pfa* file) {
     }
     char16_t ext[PFA_NAME_SIZE] = {};
     pfa_get_ext(file, ext);
-    return pfa_text::CompareCi(ext, pfa_text::Len(ext), u"prt", 3) == 0;
+    return btk::u16::compare_nocase(std::u16string_view(ext, btk::u16::length(ext)),
+                                    std::u16string_view(u"prt", 3)) == 0;
 }
 
 bool IsStdStreamName(const char16_t* name) {
@@ -181,7 +182,7 @@ int set_product_prefix(const char* prefix) {
         product_prefix.assign(prefix, std::min<size_t>(std::strlen(prefix), 259));
     }
     if (const char* dir = btk_getenv(get_install_dir_var_name())) {
-        ozm_search_component_set(u"SYSTEM_DIRECTORY", pfa_text::ToWide(dir).c_str());
+        ozm_search_component_set(u"SYSTEM_DIRECTORY", btk::u16::widen(dir).c_str());
     }
     ugc_set_default_product(std::strcmp(get_product_prefix(), kDefaultPrefix) == 0);
     return 1;
@@ -203,10 +204,10 @@ const char16_t* get_system_dir() {
 int32_t get_system_dir_path(const char* sub_path, pfa* out) {
     std::u16string text = get_system_dir();
     if (sub_path) {
-        text += pfa_text::ToWide(sub_path);
+        text += btk::u16::widen(sub_path);
     }
     char16_t buffer[PFA_NAME_SIZE] = {};
-    pfa_text::Copy(buffer, PFA_NAME_SIZE, text.c_str());
+    btk::u16::copy(buffer, PFA_NAME_SIZE, btk::u16::view(text.c_str()));
     if (text.size() > 1) {
         add_dir_delim_w(buffer, PFA_NAME_SIZE, PFA_SEP, 0);
     }
@@ -220,7 +221,7 @@ int is_default_search_name(const char16_t* text) {
     }
     static const char16_t kWord[] = u"default";
     for (int i = 0; i < 7; ++i) {
-        if (pfa_text::Lower(text[i]) != kWord[i]) {
+        if (btk::u16::lower(text[i]) != kWord[i]) {
             return 0;
         }
     }
@@ -333,7 +334,7 @@ int is_ug_file(pfa* file, int* asked) {
     }
     std::u16string lowered = key;
     for (char16_t& c : lowered) {
-        c = pfa_text::Lower(c);
+        c = btk::u16::lower(c);
     }
     int answer = 0;
     if (const char* cached = ug_file_cache_find(UgCache(), lowered.c_str())) {

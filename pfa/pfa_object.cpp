@@ -1,10 +1,10 @@
 #include "pfa/pfa.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "coretools/objdata.h"
 #include "coretools/run_mode.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_name.h"
 
@@ -192,7 +192,7 @@ void pfa_dump(const pfa* file, const pfa* current_dir) {
             const int n = pfa_comp_len(file, i);
             if (n > 0) {
                 std::printf("      %s: %s\n", kLabels[i],
-                            pfa_text::ToMb(pfa_comp_ptr(file, i), size_t(n)).c_str());
+                            btk::u16::narrow(std::u16string_view(pfa_comp_ptr(file, i), size_t(n))).c_str());
             }
         }
     }
@@ -330,7 +330,7 @@ int32_t pfa_comp_set(pfa* file, int i, const char16_t* text, int32_t length, int
 }
 
 int32_t pfa_comp_set_text(pfa* file, int i, const char16_t* text) {
-    return pfa_comp_set(file, i, text, text ? int32_t(pfa_text::Len(text)) : 0, 1);
+    return pfa_comp_set(file, i, text, text ? int32_t(btk::u16::length(text)) : 0, 1);
 }
 
 int32_t pfa_comp_get(const pfa* file, int i, char16_t* buffer, int16_t* position, int32_t capacity) {
@@ -387,14 +387,14 @@ int32_t CompareComp(const pfa* file, int i, const char16_t* text, int32_t length
     const char16_t* own = pfa_comp_ptr(file, i);
     const int n = pfa_comp_len(file, i);
     if (length < 0) {
-        length = int32_t(pfa_text::Len(text));
+        length = int32_t(btk::u16::length(text));
     }
     if (n != length) {
         return n - length;
     }
     for (int k = 0; k < n; ++k) {
-        const int a = fold ? pfa_text::Upper(own[k]) : own[k];
-        const int b = fold ? pfa_text::Upper(text[k]) : text[k];
+        const int a = fold ? btk::u16::upper(own[k]) : own[k];
+        const int b = fold ? btk::u16::upper(text[k]) : text[k];
         if (a != b) {
             return a - b;
         }

@@ -1,8 +1,8 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/transcode.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/name_find.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
@@ -247,7 +247,7 @@ extern "C" int32_t pfa_fopen(pfa* file, int32_t version_request, const char16_t*
     if (!OpenValid(file) || mode == nullptr) {
         return PFA_INVALID;
     }
-    const std::string narrow = pfa_text::ToMb(mode);
+    const std::string narrow = btk::u16::narrow(mode);
     return OpenWithMode(file, version_request, narrow.c_str());
 }
 

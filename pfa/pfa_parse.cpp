@@ -1,4 +1,5 @@
 #include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/wtext.h"
@@ -11,8 +12,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-
-using pfa_text::Len;
 
 namespace {
 
@@ -78,7 +77,7 @@ int32_t TypeOfTail(const char16_t* name, size_t n, const char16_t* ext, bool alr
     }
     if (check_case && !obj_type_keeps_case(type)) {
         for (char16_t c : own) {
-            if (pfa_text::Lower(c) != c) {
+            if (btk::u16::lower(c) != c) {
                 return PFA_TYPE_UNKNOWN_EXT;
             }
         }
@@ -174,7 +173,7 @@ pfa* pfa_new_file_from_wname(const char16_t* name) {
     if (name == nullptr || name[0] == 0) {
         return nullptr;
     }
-    const std::string mb = pfa_text::ToMb(name);
+    const std::string mb = btk::u16::narrow(name);
     if (mb.size() >= size_t(PFA_MB_SIZE)) {
         return nullptr;
     }
@@ -190,7 +189,7 @@ pfa* pfa_new_from_native_wname(const char16_t* name) {
         return nullptr;
     }
     const int32_t type = name[0] == u'\\' && name[1] == u'\\' ? PFA_LOC_UNC : PFA_LOC_STD_FS;
-    if (Len(name) > kParseMaxText || pfa_parse_components(name, 1, 0, 0, file, type) != PFA_OK) {
+    if (btk::u16::length(name) > kParseMaxText || pfa_parse_components(name, 1, 0, 0, file, type) != PFA_OK) {
         pfa_free_ozm_file(&file);
         return nullptr;
     }
@@ -218,7 +217,7 @@ pfa* pfa_new_dir_from_wname(const char16_t* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    return pfa_new_dir_from_name(pfa_text::ToMb(name).c_str());
+    return pfa_new_dir_from_name(btk::u16::narrow(name).c_str());
 }
 
 pfa* pfa_alloc_wfile_of_type(const char16_t* name, int32_t type) {
@@ -262,7 +261,8 @@ pfa* pfa_alloc_wfile_of_type(const char16_t* name, int32_t type) {
         }
         char16_t ext[PFA_NAME_SIZE];
         pfa_get_ext(file, ext);
-        if (pfa_text::CompareCi(ext, Len(ext), type_ext, Len(type_ext)) == 0) {
+        if (btk::u16::compare_nocase(std::u16string_view(ext, btk::u16::length(ext)),
+                                     std::u16string_view(type_ext, btk::u16::length(type_ext))) == 0) {
             if (type != file->obj_type) {
                 pfa_put_obj_type_keep_ext(file, type);
             }
@@ -338,11 +338,12 @@ int32_t pfa_w_parse_to_ozm_file_private(pfa* file, pfa* base, const char16_t* na
     if (!ParseValid(file)) {
         return PFA_INVALID;
     }
-    if (name == nullptr || file == pfa_current_dir_object() || Len(name) >= size_t(PFA_NAME_SIZE)) {
+    if (name == nullptr || file == pfa_current_dir_object() ||
+        btk::u16::length(name) >= size_t(PFA_NAME_SIZE)) {
         return PFA_BAD_ARG;
     }
     char16_t text[PFA_NAME_SIZE];
-    if (!pfa_substitute_name(name, text) && pfa_text::Len(name) &&
+    if (!pfa_substitute_name(name, text) && btk::u16::length(name) &&
         (std::u16string(name).find(u'$') != std::u16string::npos || name[0] == u'~')) {
         dbg_err_crash("pfa_w_parse_to_ozm_file_private", "substitute failed");
     }
@@ -406,7 +407,7 @@ int32_t pfa_parse_components(const char16_t* name, int copy, int check_case, int
         }
     }
     const char16_t* rest = name + count;
-    const size_t n = Len(rest);
+    const size_t n = btk::u16::length(rest);
     if (n == 0) {
         file->obj_type = PFA_TYPE_DIR;
         return PFA_OK;
@@ -500,7 +501,7 @@ int32_t pfa_parse_filename_tail(const char16_t* text, char16_t* name, char16_t* 
     if (text == nullptr) {
         return PFA_BAD_ARG;
     }
-    const size_t n = Len(text);
+    const size_t n = btk::u16::length(text);
     size_t cut = 0;
     bool pipe_seen = false, sep_before_pipe = false;
     for (size_t i = 0; i < n; ++i) {
@@ -532,7 +533,7 @@ int32_t pfa_parse_filename_tail(const char16_t* text, char16_t* name, char16_t* 
         }
         if (start < n - 1) {
             if (name) {
-                pfa_text::Copy(name, PFA_NAME_SIZE, text + start, n - 1 - start);
+                btk::u16::copy(name, PFA_NAME_SIZE, std::u16string_view(text + start, n - 1 - start));
             }
             if (ext) {
                 ext[0] = 0;
@@ -549,13 +550,13 @@ int32_t pfa_parse_filename_tail(const char16_t* text, char16_t* name, char16_t* 
     Tail tail;
     SplitTail(text + cut, n - cut, &tail);
     if (name) {
-        pfa_text::Copy(name, PFA_NAME_SIZE, tail.name.c_str());
+        btk::u16::copy(name, PFA_NAME_SIZE, btk::u16::view(tail.name.c_str()));
     }
     if (ext) {
-        pfa_text::Copy(ext, PFA_NAME_SIZE, tail.ext.c_str());
+        btk::u16::copy(ext, PFA_NAME_SIZE, btk::u16::view(tail.ext.c_str()));
     }
     if (revision) {
-        pfa_text::Copy(revision, PFA_NAME_SIZE, tail.revision.c_str());
+        btk::u16::copy(revision, PFA_NAME_SIZE, btk::u16::view(tail.revision.c_str()));
     }
     if (version) {
         *version = tail.version;
@@ -574,10 +575,10 @@ int pfa_substitute_name(const char16_t* source, char16_t* result) {
     }
     std::lock_guard<std::mutex> hold(substitution_lock);
     auto fail = [&] {
-        pfa_text::Copy(result, PFA_NAME_SIZE, source);
+        btk::u16::copy(result, PFA_NAME_SIZE, btk::u16::view(source));
         return 0;
     };
-    std::string text = pfa_text::ToMb(source);
+    std::string text = btk::u16::narrow(source);
     for (size_t i = text.find('$'); i != std::string::npos; i = text.find('$', i)) {
         size_t end = i + 1;
         while (end < text.size() && text[end] != '.' && text[end] != '/' && text[end] != '\\' &&
@@ -614,11 +615,11 @@ int pfa_substitute_name(const char16_t* source, char16_t* result) {
             return fail();
         }
     }
-    const std::u16string wide = pfa_text::ToWide(text.c_str());
+    const std::u16string wide = btk::u16::widen(text.c_str());
     if (wide.size() > kParseMaxText || (wide.empty() && !text.empty())) {
         return fail();
     }
-    pfa_text::Copy(result, PFA_NAME_SIZE, wide.c_str());
+    btk::u16::copy(result, PFA_NAME_SIZE, btk::u16::view(wide.c_str()));
     return 1;
 }
 
@@ -642,7 +643,7 @@ int32_t pfa_get_home_dir(pfa* file) {
         if (text.empty() || text.size() >= size_t(PFA_NAME_SIZE)) {
             return 1;
         }
-        const std::u16string wide = pfa_text::ToWide(text.c_str());
+        const std::u16string wide = btk::u16::widen(text.c_str());
         pfa_init_record(&home_record);
         if (pfa_parse_components(wide.c_str(), 1, 0, -1, &home_record, -1) != PFA_OK) {
             return 1;

@@ -1,5 +1,6 @@
 #include "pfa/pfa_scan.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "pfa/internal/pfa_dir_methods.h"
@@ -83,7 +84,7 @@ struct FilterCall {
 std::u16string LowerCopy(const char16_t* s) {
     std::u16string out = s;
     for (char16_t& c : out) {
-        c = pfa_text::Lower(c);
+        c = btk::u16::lower(c);
     }
     return out;
 }
@@ -153,7 +154,7 @@ std::u16string SortKey(pfa* f) {
     }
     if (f->obj_type > 0 && !obj_type_keeps_case(f->obj_type)) {
         for (char16_t& c : key) {
-            c = pfa_text::Lower(c);
+            c = btk::u16::lower(c);
         }
     }
     return key;
@@ -237,7 +238,8 @@ int CollectVersion(const char16_t* name, int, void* argument) {
             if (const int32_t v = VersionOfRest(rest); v >= 0) {
                 scan->exact.push_back(v);
             }
-        } else if (pfa_text::CompareCi(entry.c_str(), n, scan->base.c_str(), n) == 0) {
+        } else if (btk::u16::compare_nocase(std::u16string_view(entry.c_str(), n),
+                                            std::u16string_view(scan->base.c_str(), n)) == 0) {
             if (const int32_t v = VersionOfRest(rest); v >= 0) {
                 scan->caseless.push_back(v);
             }
@@ -562,7 +564,7 @@ int32_t pfa_get_file_vers_low(pfa* dir, const char16_t* name, int32_t request, i
         result = request == 2 ? (numeric ? 2 : 0) : 0;
     }
     if (request == 2 && !numeric) {
-        dbg_info_msg("pfa_get_file_vers_low", "omitting next version for %s", pfa_text::ToMb(name).c_str());
+        dbg_info_msg("pfa_get_file_vers_low", "omitting next version for %s", btk::u16::narrow(name).c_str());
     }
     if (out) {
         *out = result;

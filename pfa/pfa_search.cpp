@@ -1,5 +1,6 @@
 #include "pfa/pfa_search.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "coretools/notification.h"
 #include "coretools/run_mode.h"
@@ -31,7 +32,8 @@ struct SearchComponent {
 // Names compare without regard to case.
 struct SearchNameLess {
     bool operator()(const std::u16string& a, const std::u16string& b) const {
-        return pfa_text::CompareCi(a.data(), a.size(), b.data(), b.size()) < 0;
+        return btk::u16::compare_nocase(std::u16string_view(a.data(), a.size()),
+                                        std::u16string_view(b.data(), b.size())) < 0;
     }
 };
 
@@ -43,7 +45,7 @@ std::map<std::u16string, SearchComponent, SearchNameLess>& SearchTable() {
 std::recursive_mutex search_lock;
 
 std::string SearchMb(const std::u16string& text) {
-    return pfa_text::ToMb(text.c_str());
+    return btk::u16::narrow(text.c_str());
 }
 
 SearchComponent* SearchFind(const std::u16string& name) {
@@ -205,7 +207,7 @@ int32_t set_search_path_list(const char* name, const char16_t* list, int32_t max
         return PFA_NO_NAME;
     }
     std::lock_guard<std::recursive_mutex> hold(search_lock);
-    SearchComponent* c = SearchFind(pfa_text::ToWide(name));
+    SearchComponent* c = SearchFind(btk::u16::widen(name));
     if (c == nullptr) {
         return PFA_NO_NAME;
     }
@@ -375,7 +377,8 @@ int32_t pfa_search_fopen(pfa* file, const char16_t* components, const char* mode
         if (run_mode_is_active(kSearchTraceMode)) {
             char16_t full[PFA_NAME_SIZE] = {};
             pfa_get_full_name(file, full);
-            std::printf("pfa_search_fopen %d : opening %s\n", writing ? 1 : 2, pfa_text::ToMb(full).c_str());
+            std::printf("pfa_search_fopen %d : opening %s\n", writing ? 1 : 2,
+                        btk::u16::narrow(full).c_str());
         }
         if (pfa_fopen_mb(file, request, mode) == PFA_OK) {
             return 0;
@@ -404,7 +407,7 @@ int ozm_perform_search_no_ver(const char16_t* name, const char16_t* ext, const c
             if (own_ext[0] == 0 && ext) {
                 result += ext;
             }
-            pfa_text::Copy(output, PFA_NAME_SIZE, result.c_str());
+            btk::u16::copy(output, PFA_NAME_SIZE, btk::u16::view(result.c_str()));
             return 1;
         }
     }
@@ -419,10 +422,10 @@ int ozm_perform_search_no_ver(const char16_t* name, const char16_t* ext, const c
     std::u16string base = instance[0] ? std::u16string(instance) + u"<" + generic + u">" : generic;
     if (lower) {
         for (char16_t& c : base) {
-            c = pfa_text::Lower(c);
+            c = btk::u16::lower(c);
         }
         for (char16_t& c : use_ext) {
-            c = pfa_text::Lower(c);
+            c = btk::u16::lower(c);
         }
     }
     std::u16string tail = base;
@@ -433,7 +436,7 @@ int ozm_perform_search_no_ver(const char16_t* name, const char16_t* ext, const c
         tail += u"." + std::u16string(version);
     }
     pfa_path_match searched;
-    for (const auto& dir : SearchDirs(pfa_text::ToWide(components))) {
+    for (const auto& dir : SearchDirs(btk::u16::widen(components))) {
         if (add_check_path_match(dir.first.c_str(), dir.second, 1, &searched)) {
             continue;
         }

@@ -1,9 +1,9 @@
 #include "pfa/pfa_target.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/name_chars.h"
 #include "pfa/name_find.h"
 #include "pfa/obj_type.h"
@@ -63,7 +63,7 @@ ozm_search_options MakeDefaults() {
 
 std::u16string LowerW(std::u16string s) {
     for (char16_t& c : s) {
-        c = pfa_text::Lower(c);
+        c = btk::u16::lower(c);
     }
     return s;
 }
@@ -73,7 +73,7 @@ bool IsPartLike(int32_t t) {
 }
 
 std::u16string Mb2W(const std::string& s) {
-    return pfa_text::ToWide(s.c_str());
+    return btk::u16::widen(s.c_str());
 }
 
 // The location type registered the method and does not say it fails for
@@ -121,7 +121,7 @@ bool TargetInDir(pfa* dir, ozm_search_target* t, const std::u16string& text) {
         return false;
     }
     const bool caseless = !pfa_loc_case_sensitive(dir);
-    const std::string pattern = pfa_text::ToMb(caseless ? LowerW(text).c_str() : text.c_str());
+    const std::string pattern = btk::u16::narrow(caseless ? LowerW(text).c_str() : text.c_str());
     pfa* entry = nullptr;
     pfa_alloc_ozm_file(&entry);
     bool found = false;
@@ -131,7 +131,7 @@ bool TargetInDir(pfa* dir, ozm_search_target* t, const std::u16string& text) {
         }
         char16_t tail[PFA_NAME_SIZE] = {};
         pfa_get_file_name_mixed_case(entry, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, tail, 0);
-        const std::string name = pfa_text::ToMb(caseless ? LowerW(tail).c_str() : tail);
+        const std::string name = btk::u16::narrow(caseless ? LowerW(tail).c_str() : tail);
         if (ozm_glob_match(pattern.c_str(), name.c_str(), 0) &&
             ozm_search_record_match(FullName(entry).c_str(), t) == 1) {
             found = true;
@@ -332,7 +332,7 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
         // by its components.
         if (!get_real_name_components_from_iname(const_cast<char16_t*>(name), location, generic, ext,
                                                  version)) {
-            dbg_info_msg(kName, "can't find ename for %s", pfa_text::ToMb(name).c_str());
+            dbg_info_msg(kName, "can't find ename for %s", btk::u16::narrow(name).c_str());
             t->active = false;
             return 0;
         }
@@ -370,7 +370,7 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
     const int32_t limit = obj_type_name_limit(computed);
     const bool too_long = limit > 0 && int32_t(base.size()) >= limit;
     if (too_long && !(computed == 2 && (type == 0 || type == -1))) {
-        dbg_info_msg(kName, "invalid input %s", pfa_text::ToMb(name).c_str());
+        dbg_info_msg(kName, "invalid input %s", btk::u16::narrow(name).c_str());
         t->active = false;
         return 0;
     }
@@ -378,7 +378,7 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
         // Only NX part files have part names this long.
         t->verify_nx = true;
         if (search->trace) {
-            std::printf("will verify %s\n", pfa_text::ToMb(name).c_str());
+            std::printf("will verify %s\n", btk::u16::narrow(name).c_str());
         }
     } else if (computed > 0 && !obj_type_keeps_case(computed)) {
         base = LowerW(base);
@@ -409,7 +409,7 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
     t->generic = LowerW(base);
     t->literal = t->literal || obj_type_is_foreign_model(computed) != 0;
     if (search->trace) {
-        std::printf("ozm_search_set_target:  searching for %s\n", pfa_text::ToMb(text.c_str()).c_str());
+        std::printf("ozm_search_set_target:  searching for %s\n", btk::u16::narrow(text.c_str()).c_str());
     }
     if (!dir_part.empty() && t->literal && is_default_search_name(dir_part.c_str())) {
         // The real file lies on the search path of the product, not here.
@@ -450,7 +450,7 @@ int32_t ozm_search_record_match(const char16_t* path, ozm_search_target* t) {
         return 0;
     }
     if (t->verify_nx && !is_ug_file_by_name(path)) {
-        dbg_info_msg(kName, "rejecting %s", pfa_text::ToMb(path).c_str());
+        dbg_info_msg(kName, "rejecting %s", btk::u16::narrow(path).c_str());
         return 0;
     }
     std::u16string recorded = path;
@@ -464,14 +464,15 @@ int32_t ozm_search_record_match(const char16_t* path, ozm_search_target* t) {
         recorded = FullName(found);
         pfa_free_ozm_file(&found);
         if (s->trace) {
-            std::printf("made %s from gen_pfa\n", pfa_text::ToMb(recorded.c_str()).c_str());
+            std::printf("made %s from gen_pfa\n", btk::u16::narrow(recorded.c_str()).c_str());
         }
     }
     if ((obj_type_is_foreign_model(t->type) || obj_type_model_class(t->type) > 0) && !s->no_internal_names &&
         should_use_morvel_internal_name(recorded.c_str(), 0)) {
         char16_t iname[PFA_NAME_SIZE] = {};
         if (!pfainame_get_internal_name_pfa(recorded.c_str(), t->type, nullptr, iname) || iname[0] == 0) {
-            dbg_info_msg(kName, "failed to generate iname for %s", pfa_text::ToMb(recorded.c_str()).c_str());
+            dbg_info_msg(kName, "failed to generate iname for %s",
+                         btk::u16::narrow(recorded.c_str()).c_str());
             return 0;
         }
         recorded = iname;
@@ -479,8 +480,8 @@ int32_t ozm_search_record_match(const char16_t* path, ozm_search_target* t) {
     path = recorded.c_str();
     t->matches.emplace_back(recorded);
     if (s->trace) {
-        std::printf("ozm_search_record_match:\n  FOUND %s\n  IN %s\n", pfa_text::ToMb(path).c_str(),
-                    pfa_text::ToMb(s->component.c_str()).c_str());
+        std::printf("ozm_search_record_match:\n  FOUND %s\n  IN %s\n", btk::u16::narrow(path).c_str(),
+                    btk::u16::narrow(s->component.c_str()).c_str());
     }
     if (t->matches.size() == 1) {
         ++s->matched;
@@ -534,7 +535,7 @@ int32_t ozm_search_array_list_search(const char16_t* name, pfa_dir_array* array,
         if (dir == nullptr || pfaloc_call_FII(dir, PfaAccess, 0, 0) != 1) {
             if (search->trace) {
                 std::printf("path is %s: still bad, erasing\n",
-                            pfa_text::ToMb(array->paths[i].c_str()).c_str());
+                            btk::u16::narrow(array->paths[i].c_str()).c_str());
             }
             pfa_free_ozm_file(&dir);
             array->paths.erase(array->paths.begin() + std::ptrdiff_t(i));
@@ -554,7 +555,7 @@ int32_t search_obj_from_cata(const char16_t* dir_name, ozm_search_target* t) {
     if (dir_name == nullptr || t == nullptr) {
         return 0;
     }
-    std::string dir = pfa_text::ToMb(dir_name);
+    std::string dir = btk::u16::narrow(dir_name);
     while (dir.size() > 1 && dir.back() == '/') {
         dir.pop_back();
     }
@@ -580,7 +581,7 @@ int32_t search_obj_from_cata(const char16_t* dir_name, ozm_search_target* t) {
     if (width < 200 || width > 260) {
         width = 256;
     }
-    const std::string wanted = pfa_text::ToMb(t->generic.c_str());
+    const std::string wanted = btk::u16::narrow(t->generic.c_str());
     int lo = 2, hi = count + 1;
     int32_t found = 0;
     while (lo <= hi) {
@@ -803,7 +804,7 @@ int32_t search_one(int32_t type, const char16_t* name, char16_t* output, ozm_sea
     }
     auto copy_out = [&]() {
         if (output && !s->targets.empty() && !s->targets[0].matches.empty()) {
-            pfa_text::Copy(output, PFA_NAME_SIZE, s->targets[0].matches[0].c_str());
+            btk::u16::copy(output, PFA_NAME_SIZE, btk::u16::view(s->targets[0].matches[0].c_str()));
         }
     };
     int32_t result = 0;
@@ -896,7 +897,8 @@ int32_t search_many(int32_t count, const int32_t* types, const char16_t* const* 
             continue;
         }
         const ozm_search_target& t = s->targets[size_t(i)];
-        pfa_text::Copy(outputs[i], PFA_NAME_SIZE, t.matches.empty() ? u"" : t.matches[0].c_str());
+        btk::u16::copy(outputs[i], PFA_NAME_SIZE,
+                       btk::u16::view(t.matches.empty() ? u"" : t.matches[0].c_str()));
     }
     if (given == nullptr) {
         search_op_end(&s);
@@ -956,11 +958,11 @@ int32_t search_op_dont_return_iname(const char16_t* name, const char16_t* ext, c
         search_op_end(&s);
         return 0;
     }
-    const std::u16string list = pfa_text::ToWide(components);
+    const std::u16string list = btk::u16::widen(components);
     int32_t result = 0;
     if (ozm_perform_search_low(list.c_str(), s) > 0 && !s->targets[0].matches.empty()) {
         if (output) {
-            pfa_text::Copy(output, PFA_NAME_SIZE, s->targets[0].matches[0].c_str());
+            btk::u16::copy(output, PFA_NAME_SIZE, btk::u16::view(s->targets[0].matches[0].c_str()));
         }
         result = 1;
     }

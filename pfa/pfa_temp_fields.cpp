@@ -1,6 +1,6 @@
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
@@ -26,7 +26,7 @@ void CopyField(char* out, size_t capacity, const std::string& text) {
 }
 
 std::string CompMb(const pfa* file, int i) {
-    return pfa_text::ToMb(pfa_comp_ptr(file, i), size_t(pfa_comp_len(file, i)));
+    return btk::u16::narrow(std::u16string_view(pfa_comp_ptr(file, i), size_t(pfa_comp_len(file, i))));
 }
 
 bool Empty(const char* text) {
@@ -93,7 +93,7 @@ int32_t pfa_make_temp_name(pfa* file, int32_t type) {
     if (type == PFA_TYPE_DIR) {
         made += '/';
     }
-    const std::u16string wide = pfa_text::ToWide(made.c_str());
+    const std::u16string wide = btk::u16::widen(made.c_str());
     const int32_t rc =
         pfa_w_parse_to_ozm_file_private(file, nullptr, wide.c_str(), type == PFA_TYPE_DIR ? 1 : 0);
     if (rc != PFA_OK) {
@@ -132,7 +132,7 @@ int32_t pfa_from_fixed_fields(pfa* file, const char* node, const char* device, c
         return PFA_INVALID;
     }
     auto set = [&](int i, const std::string& text) {
-        return pfa_comp_set_text(file, i, pfa_text::ToWide(text.c_str()).c_str());
+        return pfa_comp_set_text(file, i, btk::u16::widen(text.c_str()).c_str());
     };
     int32_t rc = set(PFA_C_LOC1, node ? node : "");
     rc = rc == PFA_OK ? set(PFA_C_LOC2, device ? device : "") : rc;
@@ -157,5 +157,5 @@ int32_t pfa_from_fixed_fields(pfa* file, const char* node, const char* device, c
     if (file->loc_type == PFA_LOC_NONE) {
         file->loc_type = PFA_LOC_STD_FS;
     }
-    return pfa_put_ext(file, pfa_text::ToWide(t.c_str()).c_str());
+    return pfa_put_ext(file, btk::u16::widen(t.c_str()).c_str());
 }

@@ -1,3 +1,4 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
 #include "pfa/internal/wtext.h"
@@ -89,13 +90,13 @@ int32_t UncIsFolder(pfa* file) {
         return PFA_IS_FOLDER;
     }
     if (pfa_comp_len(file, 1) == 0) {
-        return net_resource_exists(pfa_text::ToMb(UncComp(file, 0).c_str()).c_str()) ? PFA_IS_FOLDER : 0;
+        return net_resource_exists(btk::u16::narrow(UncComp(file, 0).c_str()).c_str()) ? PFA_IS_FOLDER : 0;
     }
     std::string name;
     if (pfaunc_system_name(file, &name) != PFA_OK) {
         return 0;
     }
-    return is_directory(pfa_text::ToWide(name.c_str()).c_str()) ? PFA_IS_FOLDER : 0;
+    return is_directory(btk::u16::widen(name.c_str()).c_str()) ? PFA_IS_FOLDER : 0;
 }
 
 // The network and a server list as empty levels; a share lists the folder
@@ -281,13 +282,13 @@ int32_t pfaunc_system_name(pfa* file, std::string* out) {
         return PFA_NO_NAME;
     }
     std::string mount, source_rest;
-    if (!pfa_unc_mount_point(pfa_text::ToMb(host.c_str() + 2), pfa_text::ToMb(share.c_str() + 1), &mount,
+    if (!pfa_unc_mount_point(btk::u16::narrow(host.c_str() + 2), btk::u16::narrow(share.c_str() + 1), &mount,
                              &source_rest)) {
         return PFA_NOT_FOUND;
     }
     char16_t dir[PFA_NAME_SIZE] = {};
     pfa_get_dir_path(file, dir);
-    std::string path = pfa_text::ToMb(dir);
+    std::string path = btk::u16::narrow(dir);
     if (path.empty() || path[0] != '/') {
         path = "/" + path;
     }
@@ -312,7 +313,7 @@ int32_t pfaunc_system_name(pfa* file, std::string* out) {
     if (tail[0] && text.back() != '/') {
         text += '/';
     }
-    *out = text + pfa_text::ToMb(tail);
+    *out = text + btk::u16::narrow(tail);
     return PFA_OK;
 }
 

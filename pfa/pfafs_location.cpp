@@ -1,4 +1,5 @@
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/pfa_dir_methods.h"
@@ -11,8 +12,6 @@
 
 #include <cstring>
 #include <string>
-
-using pfa_text::Len;
 
 namespace {
 
@@ -145,7 +144,7 @@ int32_t IsFolder(pfa* file) {
     if (pfafs_system_name(file, &name) != PFA_OK) {
         return 0;
     }
-    return is_directory(pfa_text::ToWide(name.c_str()).c_str()) ? PFA_IS_FOLDER : 0;
+    return is_directory(btk::u16::widen(name.c_str()).c_str()) ? PFA_IS_FOLDER : 0;
 }
 
 int32_t MakeParent(pfa* file, pfa* parent) {
@@ -180,7 +179,7 @@ std::string pfafs_drive_root(char16_t letter) {
     if (table == nullptr || !AsciiLetter(letter)) {
         return {};
     }
-    const char wanted = char(pfa_text::Upper(letter));
+    const char wanted = char(btk::u16::upper(letter));
     const std::string text = table;
     size_t at = 0;
     while (at <= text.size()) {
@@ -223,7 +222,7 @@ int32_t pfafs_system_name(pfa* file, std::string* out) {
     }
     char16_t dir[PFA_NAME_SIZE];
     pfa_get_dir_path(file, dir);
-    std::string path = pfa_text::ToMb(dir);
+    std::string path = btk::u16::narrow(dir);
     if (!text.empty()) {
         while (!path.empty() && path[0] == '/') {
             path.erase(0, 1);
@@ -235,7 +234,7 @@ int32_t pfafs_system_name(pfa* file, std::string* out) {
                                                    PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION) != PFA_OK) {
         return PFA_NO_NAME;
     }
-    text += pfa_text::ToMb(tail);
+    text += btk::u16::narrow(tail);
     if (text.empty()) {
         return PFA_NO_NAME;
     }
@@ -247,7 +246,7 @@ int32_t pfafs_claim_location(pfa* file, const char16_t* text, const char16_t* co
     if (text == nullptr || length == nullptr) {
         return PFA_BAD_ARG;
     }
-    std::u16string name(text, std::min(Len(text), size_t(PFA_NAME_SIZE - 1)));
+    std::u16string name(text, std::min(btk::u16::length(text), size_t(PFA_NAME_SIZE - 1)));
     (void)colon;
     if (name == u"pfafs:drives") {
         if (!SetComp(file, kDevice, u"/")) {
@@ -342,7 +341,7 @@ int is_drive_relative(pfa* file) {
 }
 
 int drive_number_of(char16_t c) {
-    return AsciiLetter(c) ? int(pfa_text::Upper(c) - u'A') + 1 : -1;
+    return AsciiLetter(c) ? int(btk::u16::upper(c) - u'A') + 1 : -1;
 }
 
 int prefix_current_drive(char16_t* path, pfa* file) {
@@ -358,7 +357,7 @@ int prefix_current_drive(char16_t* path, pfa* file) {
     if (device.empty() || joined.size() >= size_t(PFA_NAME_SIZE)) {
         return 0;
     }
-    pfa_text::Copy(path, PFA_NAME_SIZE, joined.c_str());
+    btk::u16::copy(path, PFA_NAME_SIZE, btk::u16::view(joined.c_str()));
     return 1;
 }
 
@@ -367,21 +366,21 @@ int is_directory(const char16_t* path) {
         return 0;
     }
     char16_t copy[PFA_NAME_SIZE];
-    pfa_text::Copy(copy, PFA_NAME_SIZE, path);
-    const size_t n = Len(copy);
+    btk::u16::copy(copy, PFA_NAME_SIZE, btk::u16::view(path));
+    const size_t n = btk::u16::length(copy);
     if (n >= 2 && pfa_text::IsSep(copy[n - 1]) && copy[n - 2] != u'/' && copy[n - 2] != u':' &&
         copy[n - 2] != u'\\') {
         copy[n - 1] = 0;
     }
     struct stat info;
-    return btk_stat(pfa_text::ToMb(copy).c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
+    return btk_stat(btk::u16::narrow(copy).c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
 }
 
 int is_directory_mb(const char* text) {
     if (text == nullptr || text[0] == 0) {
         return 0;
     }
-    return is_directory(pfa_text::ToWide(text).c_str());
+    return is_directory(btk::u16::widen(text).c_str());
 }
 
 void pfa_register_std_filesystem() {

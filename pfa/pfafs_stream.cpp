@@ -1,9 +1,9 @@
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
@@ -53,7 +53,8 @@ int32_t OpenName(pfa* file, std::string* name) {
 
 void CopyName(const std::string& name, void* buffer) {
     if (buffer) {
-        pfa_text::Copy(static_cast<char16_t*>(buffer), PFA_NAME_SIZE, pfa_text::ToWide(name.c_str()).c_str());
+        btk::u16::copy(static_cast<char16_t*>(buffer), PFA_NAME_SIZE,
+                       btk::u16::view(btk::u16::widen(name.c_str()).c_str()));
     }
 }
 

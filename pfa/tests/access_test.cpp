@@ -1,7 +1,7 @@
 // Access checks, owners and the write test as a user without privileges: run
 // directly when the test is not root, otherwise in a child that drops to
 // "nobody". The checks collect their failures as text for the parent.
-#include "pfa/internal/wtext.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/pfa_access.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_rmdir.h"
@@ -111,7 +111,7 @@ std::string RunChecks(const std::string& root) {
                  std::strcmp(via_method, owner) == 0,
              "the location's owner method");
     pfa_free_ozm_file(&f);
-    const std::u16string wide_rw = pfa_text::ToWide(rw.c_str());
+    const std::u16string wide_rw = btk::u16::widen(rw.c_str());
     c.Expect(pfa_chown(wide_rw.c_str(), owner, group) == 0, "giving a file to its own owner");
     c.Expect(pfa_chown(wide_rw.c_str(), "root", "root") == 1, "giving a file away is refused");
     c.Expect(pfa_chown(wide_rw.c_str(), "no-such-user-x", group) == 1, "an unknown account is refused");

@@ -1,9 +1,9 @@
 // Directory scans, versions, the directory cache and drive information over
 // real folders made in the test's working folder. The cache's freshness
 // interval is shortened to 50 ms by the test's settings.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/notification.h"
 #include "pfa/internal/pfa_dir_methods.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_drive.h"
 #include "pfa/pfa_file.h"
@@ -79,7 +79,7 @@ std::string MakeTree(const std::string& name, const std::vector<std::string>& fi
 std::string Text(pfa* f, uint32_t parts) {
     char16_t out[PFA_NAME_SIZE] = {};
     pfa_get_file_name_mixed_case(f, parts, out, 0);
-    return pfa_text::ToMb(out);
+    return btk::u16::narrow(out);
 }
 
 std::set<std::string> Listed(const std::string& path, bool* borrowed = nullptr) {
@@ -180,7 +180,7 @@ TEST(PfaScan, VersionsOfOneFile) {
     pfa* dir = pfa_new_dir_from_name(root.c_str());
     for (const Case& c : cases) {
         int32_t v = -9;
-        EXPECT_EQ(pfa_get_file_vers_low(dir, pfa_text::ToWide(c.name).c_str(), c.request, &v, 0, nullptr),
+        EXPECT_EQ(pfa_get_file_vers_low(dir, btk::u16::widen(c.name).c_str(), c.request, &v, 0, nullptr),
                   PFA_OK)
             << c.name;
         EXPECT_EQ(v, c.expected) << c.name << " request " << c.request;
@@ -236,7 +236,7 @@ TEST(PfaDirCache, ReopenBorrowsUntilAnotherProcessChangesTheFolder) {
     AgeFolder(root);
     EXPECT_EQ(Listed(root), fresh);
     EXPECT_EQ(pfa_dir_cache_used_slots(), before + 1);
-    pfa_dir_cache_forget_name(pfa_text::ToWide(root.c_str()).c_str());
+    pfa_dir_cache_forget_name(btk::u16::widen(root.c_str()).c_str());
     EXPECT_EQ(pfa_dir_cache_used_slots(), before);
 }
 

@@ -1,7 +1,8 @@
 // Temporary names made by exclusive creation, the five fixed fields of the
 // asynchronous client, and the split of a name into family components.
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa_name.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ std::string Cwd() {
 std::string Full(pfa* f) {
     char16_t out[PFA_NAME_SIZE];
     pfa_get_full_name(f, out);
-    return pfa_text::ToMb(out);
+    return btk::u16::narrow(out);
 }
 
 TEST(TempName, MadeOnceInTheOwnFolderWithTheTypesExtension) {
-    pfa* f = pfa_new_file_from_wname(pfa_text::ToWide((Cwd() + "/model.prt").c_str()).c_str());
+    pfa* f = pfa_new_file_from_wname(btk::u16::widen((Cwd() + "/model.prt").c_str()).c_str());
     ASSERT_NE(f, nullptr);
     const int32_t part = pfa_get_obj_type(f);
     ASSERT_EQ(pfa_make_temp_name(f, part), PFA_OK);
@@ -76,7 +77,7 @@ TEST(FixedFields, RoundTripAndLongNamesInTheDirectoryField) {
         char16_t a[PFA_NAME_SIZE], b[PFA_NAME_SIZE];
         pfa_get_full_name_low(f, a, 0, PFA_P_ALL);
         pfa_get_full_name_low(back, b, 0, PFA_P_ALL);
-        EXPECT_EQ(pfa_text::ToMb(b), pfa_text::ToMb(a));
+        EXPECT_EQ(btk::u16::narrow(b), btk::u16::narrow(a));
         pfa_free_ozm_file(&f);
         pfa_free_ozm_file(&back);
     }
@@ -90,14 +91,16 @@ TEST(FamilyComponents, WithAndWithoutLocation) {
     ASSERT_EQ(pfa_parse_to_family_components(u"/tmp/bolt<screw>.prt.4", gen, inst, loc, &loc_type, base, ext,
                                              rev, &version),
               PFA_OK);
-    EXPECT_EQ(pfa_text::ToMb(loc), "/tmp/");
+    EXPECT_EQ(btk::u16::narrow(loc), "/tmp/");
     EXPECT_EQ(loc_type, PFA_LOC_STD_FS);
-    EXPECT_EQ(pfa_text::ToMb(gen) + "|" + pfa_text::ToMb(inst) + "|" + pfa_text::ToMb(ext), "screw|bolt|prt");
+    EXPECT_EQ(btk::u16::narrow(gen) + "|" + btk::u16::narrow(inst) + "|" + btk::u16::narrow(ext),
+              "screw|bolt|prt");
     EXPECT_EQ(version, 4);
     ASSERT_EQ(
         pfa_parse_to_family_components(u"a.prt|B.2", gen, inst, nullptr, nullptr, base, ext, rev, &version),
         PFA_OK);
-    EXPECT_EQ(pfa_text::ToMb(base) + "|" + pfa_text::ToMb(ext) + "|" + pfa_text::ToMb(rev), "a|prt|B.2");
+    EXPECT_EQ(btk::u16::narrow(base) + "|" + btk::u16::narrow(ext) + "|" + btk::u16::narrow(rev),
+              "a|prt|B.2");
     EXPECT_EQ(pfa_parse_to_family_components(u"a.prt", nullptr, inst, nullptr, nullptr, base, nullptr,
                                              nullptr, nullptr),
               PFA_BAD_ARG);

@@ -1,6 +1,6 @@
 // Files found whatever the case of their names, the search lists, paths
 // joined from host, drive, folder and name, and names split into parts.
-#include "pfa/internal/wtext.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/name_find.h"
 #include "pfa/pfa_name.h"
 
@@ -27,11 +27,11 @@ void Touch(const std::string& path) {
 }
 
 std::u16string W(const std::string& s) {
-    return pfa_text::ToWide(s.c_str());
+    return btk::u16::widen(s.c_str());
 }
 
 std::string M(const char16_t* s) {
-    return pfa_text::ToMb(s);
+    return btk::u16::narrow(s);
 }
 
 TEST(CaseVariant, FindsEachCaseFormAndKeepsIt) {

@@ -8,7 +8,7 @@
 // unclosed '[' literally; fnmatch(3) and this matcher fail the set).
 #include "pfa/pfa_glob.h"
 
-#include "pfa/internal/wtext.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST(PfaGlob, MatchesTableInBothForms) {
     for (const GlobCase& c : kCases) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.string + (c.leading_dot ? " (dot rule)" : ""));
         EXPECT_EQ(ozm_glob_match(c.pattern, c.string, c.leading_dot), c.expected);
-        const std::u16string wp = pfa_text::ToWide(c.pattern), ws = pfa_text::ToWide(c.string);
+        const std::u16string wp = btk::u16::widen(c.pattern), ws = btk::u16::widen(c.string);
         EXPECT_EQ(ozm_glob_match_w(wp.c_str(), ws.c_str(), c.leading_dot), c.expected);
         if (c.ref == kFnmatch) {
             const int reference = fnmatch(c.pattern, c.string, c.leading_dot ? FNM_PERIOD : 0) == 0;
@@ -134,7 +134,7 @@ TEST(PfaGlob, WildcardTest) {
     const Case cases[] = {{u"a\\*b", 0}, {u"a{b", 1},   {u"plain.prt", 0}, {u"a?", 1},
                           {u"[x]", 1},   {u"end\\", 0}, {u"\\\\*", 1},     {u"", 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(pfa_has_wildcards(c.text), c.expected) << pfa_text::ToMb(c.text);
+        EXPECT_EQ(pfa_has_wildcards(c.text), c.expected) << btk::u16::narrow(c.text);
     }
     EXPECT_EQ(pfa_has_wildcards(nullptr), 0);
 }

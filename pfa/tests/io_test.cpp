@@ -1,6 +1,6 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/notification.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_file.h"
@@ -25,7 +25,7 @@ void Put(const fs::path& path, const std::string& text) {
 }
 
 std::string Text(const char16_t* wide) {
-    return pfa_text::ToMb(wide);
+    return btk::u16::narrow(wide);
 }
 
 std::string ReadAll(pfa* file) {

@@ -1,6 +1,6 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/notification.h"
 #include "modelfile/codec/product.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_intname.h"
@@ -23,7 +23,7 @@ void Put(const fs::path& path, const std::string& text) {
 }
 
 std::u16string W(const std::string& text) {
-    return pfa_text::ToWide(text.c_str());
+    return btk::u16::widen(text.c_str());
 }
 
 std::string Opened(const char16_t* components) {
@@ -59,19 +59,19 @@ TEST(Search, CurrentFolderCopyComesBeforeTheInstallation) {
     ASSERT_EQ(set_product_prefix(nullptr), 1);
     EXPECT_EQ(ugc_is_default_product(), 1);
     ASSERT_EQ(ozm_search_cmplx_component_set(u"CURRENT_DIR", u"", PFA_SC_CURRENT_DIR, nullptr), PFA_OK);
-    EXPECT_EQ(pfa_text::ToMb(get_system_dir()), install.string() + "/");
+    EXPECT_EQ(btk::u16::narrow(get_system_dir()), install.string() + "/");
 
     EXPECT_EQ(Opened(u"CURRENT_DIR,SYSTEM_DIRECTORY"), "current\n");
     EXPECT_EQ(Opened(u"SYSTEM_DIRECTORY, CURRENT_DIR"), "installed\n");
     char16_t found[PFA_NAME_SIZE] = {};
     ASSERT_EQ(ozm_perform_search_no_ver(u"msg", u".txt", "UNKNOWN,CURRENT_DIR,SYSTEM_DIRECTORY", 0, found, 0),
               1);
-    EXPECT_EQ(pfa_text::ToMb(found), (fs::current_path() / "msg.txt").string());
+    EXPECT_EQ(btk::u16::narrow(found), (fs::current_path() / "msg.txt").string());
 
     fs::remove("msg.txt");
     EXPECT_EQ(Opened(u"CURRENT_DIR,SYSTEM_DIRECTORY"), "installed\n");
     ASSERT_EQ(ozm_perform_search_no_ver(u"msg", u".txt", "CURRENT_DIR,SYSTEM_DIRECTORY", 0, found, 0), 1);
-    EXPECT_EQ(pfa_text::ToMb(found), (install / "msg.txt").string());
+    EXPECT_EQ(btk::u16::narrow(found), (install / "msg.txt").string());
     EXPECT_EQ(ozm_perform_search_no_ver(u"nothing", u".txt", "CURRENT_DIR,SYSTEM_DIRECTORY", 0, found, 0), 0);
     EXPECT_EQ(Opened(u"NO_SUCH_COMPONENT"), "");
 
@@ -79,7 +79,7 @@ TEST(Search, CurrentFolderCopyComesBeforeTheInstallation) {
     ASSERT_EQ(get_system_dir_path("text", out), 0);
     char16_t full[PFA_NAME_SIZE] = {};
     pfa_get_full_name(out, full);
-    EXPECT_EQ(pfa_text::ToMb(full), (install / "text").string() + "/");
+    EXPECT_EQ(btk::u16::narrow(full), (install / "text").string() + "/");
     pfa_dispose(&out);
 
     ASSERT_EQ(set_product_prefix("ACME"), 1);
@@ -165,11 +165,8 @@ TEST(Search, NxPartFilesAreKnownByTheirFirstBytes) {
         int asked;
         int asked_again; // for the same object
     } cases[] = {
-        {"ug/part.prt", 1, 1, -1},
-        {"ug/part.prt", 1, 0, -1}, // a new object: the remembered answer
-        {"ug/plain.prt", 0, 1, -1},
-        {"ug/missing.prt", 0, 0, 0},
-        {"ug/notes.txt", 0, -1, -1},
+        {"ug/part.prt", 1, 1, -1},  {"ug/part.prt", 1, 0, -1}, // a new object: the remembered answer
+        {"ug/plain.prt", 0, 1, -1}, {"ug/missing.prt", 0, 0, 0}, {"ug/notes.txt", 0, -1, -1},
     };
     for (const Case& c : cases) {
         pfa* file = pfa_new_file_from_name(c.name);

@@ -2,8 +2,8 @@
 // components of every kind, patterns, several targets at once, catalogue
 // files, the family table and internal names the product binds (bound here
 // before any search, as the product does at start-up).
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/bind.h"
-#include "pfa/internal/wtext.h"
 #include "pfa/pfa_search.h"
 #include "pfa/pfa_target.h"
 
@@ -22,7 +22,7 @@ int FamilyTable(pfa*, const char16_t* name, char16_t* generic, int32_t) {
     if (std::u16string(name) != u"bolt") {
         return 1;
     }
-    pfa_text::Copy(generic, 260, u"Screw");
+    btk::u16::copy(generic, 260, btk::u16::view(u"Screw"));
     return 0;
 }
 
@@ -37,9 +37,9 @@ int RealComponents(const char16_t* iname, char16_t* location, char16_t* name, ch
     if (slash == std::u16string::npos || dot == std::u16string::npos || dot < slash) {
         return 0;
     }
-    pfa_text::Copy(location, 260, text.substr(0, slash + 1).c_str());
-    pfa_text::Copy(name, 260, text.substr(slash + 1, dot - slash - 1).c_str());
-    pfa_text::Copy(ext, 260, text.substr(dot + 1).c_str());
+    btk::u16::copy(location, 260, btk::u16::view(text.substr(0, slash + 1).c_str()));
+    btk::u16::copy(name, 260, btk::u16::view(text.substr(slash + 1, dot - slash - 1).c_str()));
+    btk::u16::copy(ext, 260, btk::u16::view(text.substr(dot + 1).c_str()));
     return 1;
 }
 
@@ -67,11 +67,11 @@ std::string Folder(const std::string& name, std::initializer_list<const char*> f
 }
 
 std::string Mb(const std::u16string& s) {
-    return pfa_text::ToMb(s.c_str());
+    return btk::u16::narrow(s.c_str());
 }
 
 std::u16string W(const std::string& s) {
-    return pfa_text::ToWide(s.c_str());
+    return btk::u16::widen(s.c_str());
 }
 
 // A catalogue: a 65-byte first line, then one fixed-width line per record.

@@ -1,6 +1,7 @@
 // Condition texts of hole-type elements: "D >= 5", "D = H7", "D=10H7".
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 
 #include <cstdlib>
 
@@ -22,7 +23,7 @@ bool is_digit(char16_t c) {
 
 int SElement::ParseCondition(const char16_t* text, std::vector<std::u16string>& words) {
     words.clear();
-    std::u16string_view all = tvq::wview(text);
+    std::u16string_view all = btk::u16::view(text);
     std::size_t i = 0;
     while (i < all.size()) {
         while (i < all.size() && is_separator(all[i])) {
@@ -51,8 +52,8 @@ int SElement::ReadCondition(const char16_t* line, char16_t* name, double* limit,
     if (ParseCondition(line, words) == 0) {
         return -1;
     }
-    tvq::wcopy(name, 256, words[0]);
-    std::u16string_view all = tvq::wview(line);
+    btk::u16::copy(name, 256, words[0]);
+    std::u16string_view all = btk::u16::view(line);
     bool equal = all.find(u'=') != all.npos;
     bool greater = all.find(u'>') != all.npos;
     bool less = all.find(u'<') != all.npos;
@@ -64,7 +65,7 @@ int SElement::ReadCondition(const char16_t* line, char16_t* name, double* limit,
     const std::u16string& second = words[1];
     char16_t first = second[0];
     if (is_digit(first) || first == u'-' || first == u'+' || first == u'.') {
-        *limit = std::strtod(tvq::narrow(second).c_str(), nullptr);
+        *limit = std::strtod(btk::u16::narrow(second).c_str(), nullptr);
         result = 0;
     }
     if (text) {

@@ -1,6 +1,6 @@
 #include "plugin/base/records.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <cstdio>
@@ -67,7 +67,7 @@ SElement::SElement()
       iColorState(0), Color() {}
 
 CString SElement::FormatCondition(const char16_t* name, double limit, int op, const char16_t* text) {
-    std::u16string out(tvq::wview(name));
+    std::u16string out(btk::u16::view(name));
     if (op == 0) {
         return CString(out);
     }
@@ -78,13 +78,13 @@ CString SElement::FormatCondition(const char16_t* name, double limit, int op, co
     if (wrote_limit) {
         char number[64];
         std::snprintf(number, sizeof number, "%g", limit);
-        out += tvq::widen(number);
+        out += btk::u16::widen(number);
     }
     if (text && *text) {
         if (wrote_limit) {
             out += u" ";
         }
-        out += tvq::wview(text);
+        out += btk::u16::view(text);
     }
     return CString(out);
 }

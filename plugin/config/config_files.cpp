@@ -1,8 +1,8 @@
 // The configuration directory, opening its files with the case-insensitive
 // fall-back of this platform, the plug-in's log and the export-name choosers.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/config_lines.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -39,7 +39,7 @@ std::u16string join_path(std::u16string_view dir, std::u16string_view name) {
 
 // Files written on Windows may differ in case from the name the plug-in composes.
 std::FILE* open_with_case_fallback(const std::u16string& path, const char* mode) {
-    std::string narrow = tvq::narrow(path);
+    std::string narrow = btk::u16::narrow(path);
     std::FILE* file = std::fopen(narrow.c_str(), mode);
     if (file || mode[0] != 'r') {
         return file;
@@ -47,8 +47,9 @@ std::FILE* open_with_case_fallback(const std::u16string& path, const char* mode)
     std::filesystem::path wanted(narrow);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(wanted.parent_path(), ec)) {
-        std::u16string found = tvq::widen(entry.path().filename().string());
-        if (entry.is_regular_file(ec) && tvq::wequal_nocase(found, tvq::widen(wanted.filename().string()))) {
+        std::u16string found = btk::u16::widen(entry.path().filename().string());
+        if (entry.is_regular_file(ec) &&
+            btk::u16::unicode_equal_nocase(found, btk::u16::widen(wanted.filename().string()))) {
             return std::fopen(entry.path().c_str(), mode);
         }
     }
@@ -62,12 +63,12 @@ int FileData::GetConfigPath(char16_t* path) {
     if (!text_dir || !*text_dir) {
         return OZM_TK_E_NOT_FOUND;
     }
-    std::u16string dir = tvq::widen(text_dir);
+    std::u16string dir = btk::u16::widen(text_dir);
     if (!dir.empty() && (dir.back() == u'/' || dir.back() == u'\\')) {
         dir.pop_back();
     }
     dir += u"/configuration";
-    tvq::wcopy(path, kPathMax, dir);
+    btk::u16::copy(path, kPathMax, dir);
     return 0;
 }
 
@@ -79,7 +80,7 @@ int FileData::GetUserConfigPath(char16_t* path, std::size_t* value_size) {
     if (!value || !*value) {
         return OZM_TK_E_NOT_FOUND;
     }
-    std::u16string first = tvq::widen(value);
+    std::u16string first = btk::u16::widen(value);
     first = first.substr(0, first.find(u';'));
     if (first.size() >= kPathMax) {
         return OZM_TK_LINE_TOO_LONG;
@@ -90,8 +91,8 @@ int FileData::GetUserConfigPath(char16_t* path, std::size_t* value_size) {
 
 int FileData::ExpandConfigPath(const char16_t* path, char16_t* out, std::size_t size) {
     std::u16string expanded;
-    int replaced = tvq::expand_variables(tvq::wview(path), expanded, report_missing_config_variable);
-    tvq::wcopy(out, size, expanded);
+    int replaced = tvq::expand_variables(btk::u16::view(path), expanded, report_missing_config_variable);
+    btk::u16::copy(out, size, expanded);
     return replaced != 0 ? 0 : OZM_TK_NO_CHANGE;
 }
 
@@ -100,16 +101,16 @@ int FileData::OpenConfigFile(const char16_t* name, const char* mode, std::FILE**
     char16_t dir[kPathMax] = {};
     std::u16string path;
     if (GetUserConfigPath(dir) == 0) {
-        path = join_path(dir, tvq::wview(name));
+        path = join_path(dir, btk::u16::view(name));
         *file = open_with_case_fallback(path, mode);
     } else if (GetConfigPath(dir) == 0) {
-        path = join_path(dir, tvq::wview(name));
+        path = join_path(dir, btk::u16::view(name));
         *file = open_with_case_fallback(path, mode);
     }
     if (*file) {
         return 0;
     }
-    LogWrite((u"File \"" + std::u16string(tvq::wview(name)) + u"\" not found").c_str());
+    LogWrite((u"File \"" + std::u16string(btk::u16::view(name)) + u"\" not found").c_str());
     if (!g_Options.TVQ_DEBUG_INFO) {
         return OZM_TK_E_NOT_FOUND;
     }
@@ -125,7 +126,7 @@ int FileData::DeleteOptionsBackup() {
         return -1;
     }
     std::error_code ec;
-    bool removed = std::filesystem::remove(tvq::narrow(join_path(dir, u"holechart_options.bak")), ec);
+    bool removed = std::filesystem::remove(btk::u16::narrow(join_path(dir, u"holechart_options.bak")), ec);
     return removed ? 0 : -1;
 }
 
@@ -137,11 +138,11 @@ void FileData::LogWrite(const char16_t* text) {
     if (!tvq::log_file_path(path)) {
         return;
     }
-    std::FILE* log = std::fopen(tvq::narrow(path).c_str(), "a+");
+    std::FILE* log = std::fopen(btk::u16::narrow(path).c_str(), "a+");
     if (!log) {
         return;
     }
-    std::string line = tvq::narrow(tvq::wview(text));
+    std::string line = btk::u16::narrow(btk::u16::view(text));
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), log);
     std::fclose(log);
@@ -150,7 +151,7 @@ void FileData::LogWrite(const char16_t* text) {
 int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, int kind) {
     std::u16string expanded(kPathMax, 0);
     ExpandConfigPath(name, expanded.data(), expanded.size());
-    tvq::wcopy(name, size, tvq::wview(expanded.c_str()));
+    btk::u16::copy(name, size, btk::u16::view(expanded.c_str()));
     if (mode == 1) {
         const char16_t* key = kind == 1   ? u"nc_dateiname|||%0s"
                               : kind == 2 ? u"60tab_dateiname|||%0s"
@@ -163,17 +164,17 @@ int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, i
             return OZM_TK_MSG_USER_QUIT;
         }
         if (status == 0 && answer[0]) {
-            tvq::wcopy(name, size, tvq::wview(answer.c_str()));
+            btk::u16::copy(name, size, btk::u16::view(answer.c_str()));
         }
         char16_t current[kPathMax] = {};
         CKRZ_OzmE::Directory::CurrentPathGet(current);
-        tvq::wcopy(name, size, join_path(current, tvq::wview(name)));
+        btk::u16::copy(name, size, join_path(current, btk::u16::view(name)));
         return 0;
     }
     if (mode == 2) {
         // The save dialog is the host's: it starts in the proposed name's folder with that name chosen
         // and offers every file.
-        std::u16string proposed(tvq::wview(name));
+        std::u16string proposed(btk::u16::view(name));
         std::size_t slash = proposed.find_last_of(u"/\\");
         std::u16string dir = slash == std::u16string::npos ? u"." : proposed.substr(0, slash);
         std::u16string file = slash == std::u16string::npos ? proposed : proposed.substr(slash + 1);
@@ -183,7 +184,7 @@ int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, i
             CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
             return OZM_TK_USER_ABORT;
         }
-        tvq::wcopy(name, size, tvq::wview(chosen));
+        btk::u16::copy(name, size, btk::u16::view(chosen));
         return 0;
     }
     return -1;
@@ -208,7 +209,7 @@ bool read_text_line(std::FILE* file, std::u16string& line) {
     if (!bytes.empty() && bytes.back() == '\r') {
         bytes.pop_back();
     }
-    line = widen(bytes);
+    line = btk::u16::widen(bytes);
     return true;
 }
 
@@ -217,7 +218,7 @@ bool log_file_path(std::u16string& path) {
     if (OzmDirectoryCurrentGet(dir) != 0 || !dir[0]) {
         return false;
     }
-    path = tvq::wview(dir);
+    path = btk::u16::view(dir);
     if (path.back() != u'/') {
         path += u'/';
     }
@@ -226,7 +227,7 @@ bool log_file_path(std::u16string& path) {
 }
 
 void write_text_line(std::FILE* file, std::u16string_view text) {
-    std::string bytes = narrow(text);
+    std::string bytes = btk::u16::narrow(text);
     bytes += '\n';
     std::fwrite(bytes.data(), 1, bytes.size(), file);
 }

@@ -1,6 +1,6 @@
 #include "plugin/config/options.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/text.h"
 
 #include <cstring>
@@ -10,7 +10,7 @@ SOptions g_Options;
 namespace {
 
 template <std::size_t N> void set(char16_t (&field)[N], std::u16string_view text) {
-    tvq::wcopy(field, N, text);
+    btk::u16::copy(field, N, text);
 }
 
 constexpr const char16_t* column_words[19] = {

@@ -1,6 +1,6 @@
 // Reading the options file holechart_options.cfg into an option structure.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/config_lines.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -171,11 +171,11 @@ int read_number(const std::u16string& word) {
     if (word == u"NO") {
         return 0;
     }
-    return std::atoi(tvq::narrow(word).c_str());
+    return std::atoi(btk::u16::narrow(word).c_str());
 }
 
 double read_real(const std::u16string& word) {
-    return std::strtod(tvq::narrow(word).c_str(), nullptr);
+    return std::strtod(btk::u16::narrow(word).c_str(), nullptr);
 }
 
 // One option line, already without its line end.
@@ -209,11 +209,11 @@ void apply_line(SOptionValues& o, std::vector<OptionField>& fields, const std::u
         return;
     }
     if (key == u"PRT_FILENAME") {
-        tvq::wcopy(o.DRW_FILENAME, 256, rest_of_line);
+        btk::u16::copy(o.DRW_FILENAME, 256, rest_of_line);
         return;
     }
     if (key == u"NC_ADD_RUNNING_NUMBER" || key == u"NC_ADD_CONSECUTIVE_NUMBER") {
-        tvq::wcopy(o.NC_LINENUMBER, sizeof o.NC_LINENUMBER / sizeof o.NC_LINENUMBER[0], rest_of_line);
+        btk::u16::copy(o.NC_LINENUMBER, sizeof o.NC_LINENUMBER / sizeof o.NC_LINENUMBER[0], rest_of_line);
         o.NC_ADD_LINENUMBER = 0;
         return;
     }
@@ -235,10 +235,10 @@ void apply_line(SOptionValues& o, std::vector<OptionField>& fields, const std::u
             }
             break;
         case Kind::Word:
-            tvq::wcopy(f.text, f.size, value);
+            btk::u16::copy(f.text, f.size, value);
             break;
         case Kind::Rest:
-            tvq::wcopy(f.text, f.size, rest_of_line);
+            btk::u16::copy(f.text, f.size, rest_of_line);
             break;
         case Kind::RestCString:
             *f.cstring = CString(rest_of_line);

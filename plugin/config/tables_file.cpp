@@ -1,7 +1,7 @@
 // Table-format files (holechart_tables.cfg and the further formats listed in
 // holechart_formats/formate.txt) and the thread-name file.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/config_lines.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -45,7 +45,7 @@ void replace_all(std::u16string& text, std::u16string_view from, std::u16string_
 std::u16string convert_format(std::u16string text, bool to_placeholders) {
     for (int i = 0; i < 19; ++i) {
         std::u16string word = kStandardWords[i];
-        std::u16string placeholder(tvq::wview(g_Options.szColumnPlaceholders[i]));
+        std::u16string placeholder(btk::u16::view(g_Options.szColumnPlaceholders[i]));
         const std::u16string& from = to_placeholders ? word : placeholder;
         const std::u16string& to = to_placeholders ? placeholder : word;
         replace_all(text, u"<" + from + u">", u"<" + to + u">");
@@ -58,7 +58,8 @@ std::u16string convert_format(std::u16string text, bool to_placeholders) {
 
 int standard_column(std::u16string_view name, bool by_placeholder) {
     for (int i = 0; i < 19; ++i) {
-        if (name == (by_placeholder ? tvq::wview(g_Options.szColumnPlaceholders[i]) : kStandardWords[i])) {
+        if (name ==
+            (by_placeholder ? btk::u16::view(g_Options.szColumnPlaceholders[i]) : kStandardWords[i])) {
             return i;
         }
     }
@@ -83,13 +84,13 @@ bool plain_file_name(std::u16string_view name) {
 std::u16string config_dir() {
     char16_t dir[260] = {};
     if (FileData::GetUserConfigPath(dir) == 0 || FileData::GetConfigPath(dir) == 0) {
-        return std::u16string(tvq::wview(dir));
+        return std::u16string(btk::u16::view(dir));
     }
     return std::u16string();
 }
 
 std::filesystem::path config_file(const std::u16string& dir, std::u16string_view name) {
-    return std::filesystem::path(tvq::narrow(dir)) / tvq::narrow(name);
+    return std::filesystem::path(btk::u16::narrow(dir)) / btk::u16::narrow(name);
 }
 
 std::vector<std::u16string> read_format_list() {
@@ -130,21 +131,21 @@ int write_replacing(const std::u16string& name, const std::vector<std::u16string
 }
 
 std::vector<std::u16string> format_lines(const STabColumnList& format) {
-    std::vector<std::u16string> lines{u"X90", std::u16string(tvq::wview(format.szTitle)),
-                                      tvq::wnum(format.TypeNames.GetSize())};
+    std::vector<std::u16string> lines{u"X90", std::u16string(btk::u16::view(format.szTitle)),
+                                      btk::u16::number(format.TypeNames.GetSize())};
     for (INT_PTR i = 0; i < format.TypeNames.GetSize(); ++i) {
         lines.push_back(format.TypeNames[i]);
     }
     for (INT_PTR i = 0; i < format.Columns.GetSize(); ++i) {
         const STabColumn& c = format.Columns[i];
-        int standard = standard_column(tvq::wview(c.szName), true);
-        lines.emplace_back(standard >= 0 ? kStandardWords[standard] : tvq::wview(c.szName));
-        lines.emplace_back(tvq::wview(c.szWidth));
-        std::u16string pattern = convert_format(std::u16string(tvq::wview(c.szFormat)), false);
-        lines.emplace_back(tvq::wcut(pattern, 80));
-        lines.emplace_back(tvq::wview(c.szSortOrder));
-        lines.emplace_back(tvq::wview(c.szJustification));
-        lines.emplace_back(tvq::wview(c.szFontSize));
+        int standard = standard_column(btk::u16::view(c.szName), true);
+        lines.emplace_back(standard >= 0 ? kStandardWords[standard] : btk::u16::view(c.szName));
+        lines.emplace_back(btk::u16::view(c.szWidth));
+        std::u16string pattern = convert_format(std::u16string(btk::u16::view(c.szFormat)), false);
+        lines.emplace_back(btk::u16::cut(pattern, 80));
+        lines.emplace_back(btk::u16::view(c.szSortOrder));
+        lines.emplace_back(btk::u16::view(c.szJustification));
+        lines.emplace_back(btk::u16::view(c.szFontSize));
     }
     std::u16string end = u"!" + std::u16string(g_Options.VersionTexts[5].View()) + u" " +
                          std::u16string(g_Options.VersionTexts[6].View()) + u" - " +
@@ -157,10 +158,10 @@ std::vector<std::u16string> format_lines(const STabColumnList& format) {
 
 void STabColumn::Init() {
     szName[0] = 0;
-    tvq::wcopy(szWidth, 32, u"8");
-    tvq::wcopy(szFormat, 81, u"<?;3>");
-    tvq::wcopy(szSortOrder, 32, u"0");
-    tvq::wcopy(szJustification, 32, u"0");
+    btk::u16::copy(szWidth, 32, u"8");
+    btk::u16::copy(szFormat, 81, u"<?;3>");
+    btk::u16::copy(szSortOrder, 32, u"0");
+    btk::u16::copy(szJustification, 32, u"0");
     szFontSize[0] = 0;
 }
 
@@ -171,7 +172,7 @@ void STabColumn::Copy(const STabColumn& other) {
 void STabColumnList::Copy(const STabColumnList& other) {
     iTypeCount = other.iTypeCount;
     iColumnCount = other.iColumnCount;
-    tvq::wcopy(szTitle, 256, tvq::wview(other.szTitle));
+    btk::u16::copy(szTitle, 256, btk::u16::view(other.szTitle));
     TypeNames.RemoveAll();
     for (INT_PTR i = 0; i < other.TypeNames.GetSize(); ++i) {
         TypeNames.Add(other.TypeNames[i]);
@@ -185,14 +186,14 @@ void STabColumnList::Copy(const STabColumnList& other) {
 }
 
 int FileData::ReadDefTable(const char16_t* name, STabColumnList& format) {
-    std::u16string_view file_name = tvq::wview(name);
+    std::u16string_view file_name = btk::u16::view(name);
     format = STabColumnList();
     std::u16string title =
         file_name == u"holechart_tables.cfg" ? std::u16string(u"MAIN") : std::u16string(file_name);
     if (title.rfind(kFormatsDir, 0) == 0) {
         title.erase(0, std::u16string_view(kFormatsDir).size());
     }
-    tvq::wcopy(format.szTitle, 256, title);
+    btk::u16::copy(format.szTitle, 256, title);
     LogWrite((u"READ DEFINED TABLE FROM \"" + std::u16string(file_name) + u"\"").c_str());
     std::FILE* file = nullptr;
     int status = OpenConfigFile(name, "r", &file);
@@ -206,7 +207,7 @@ int FileData::ReadDefTable(const char16_t* name, STabColumnList& format) {
     }
     std::string mark(word);
     if (!accepted_release(mark)) {
-        std::u16string shown = mark.empty() || mark[0] != 'X' ? u"X??" : tvq::widen(mark);
+        std::u16string shown = mark.empty() || mark[0] != 'X' ? u"X??" : btk::u16::widen(mark);
         CKRZ_Text::MessageDisplayKey(u"tvq100_msg.txt", u"tvq100_MSG_", u"60tab_ver_err", shown.c_str(),
                                      name);
         std::fclose(file);
@@ -218,11 +219,11 @@ int FileData::ReadDefTable(const char16_t* name, STabColumnList& format) {
             tvq::read_text_line(file, line);
         }
     } else if (tvq::read_text_line(file, line)) {
-        tvq::wcopy(format.szTitle, 256, line);
+        btk::u16::copy(format.szTitle, 256, line);
     }
     int types = 0;
     if (tvq::read_text_line(file, line)) {
-        types = std::atoi(tvq::narrow(line).c_str());
+        types = std::atoi(btk::u16::narrow(line).c_str());
     }
     LogWrite(u"  HOLETYPES:");
     for (int i = 0; i < types && tvq::read_text_line(file, line); ++i) {
@@ -262,25 +263,26 @@ int FileData::ReadDefTable(const char16_t* name, STabColumnList& format) {
             if (standard >= 0 && without_decimals(standard)) {
                 pattern = u"<" + column_name + u">";
             } else {
-                pattern =
-                    u"<" + column_name + u";" + tvq::wnum(std::atoi(tvq::narrow(block[2]).c_str())) + u">";
+                pattern = u"<" + column_name + u";" +
+                          btk::u16::number(std::atoi(btk::u16::narrow(block[2]).c_str())) + u">";
             }
-            tvq::wcopy(column.szJustification, 32, tvq::wnum(g_Options.TABLE_JUSTIFICATION));
+            btk::u16::copy(column.szJustification, 32, btk::u16::number(g_Options.TABLE_JUSTIFICATION));
         } else {
-            tvq::wcopy(column.szJustification, 32, block[4]);
+            btk::u16::copy(column.szJustification, 32, block[4]);
         }
         if (release >= 90) {
-            tvq::wcopy(column.szFontSize, 32, block[5]);
+            btk::u16::copy(column.szFontSize, 32, block[5]);
         }
         if (pattern.find(u"#GTOL>") != pattern.npos) {
             g_Options.iTolPlaceholder = 1;
         }
         int standard = standard_column(column_name, false);
-        tvq::wcopy(column.szName, 32,
-                   standard >= 0 ? tvq::wview(g_Options.szColumnPlaceholders[standard]) : column_name);
-        tvq::wcopy(column.szWidth, 32, block[1]);
-        tvq::wcopy(column.szFormat, 81, convert_format(pattern, true));
-        tvq::wcopy(column.szSortOrder, 32, block[3]);
+        btk::u16::copy(column.szName, 32,
+                       standard >= 0 ? btk::u16::view(g_Options.szColumnPlaceholders[standard])
+                                     : column_name);
+        btk::u16::copy(column.szWidth, 32, block[1]);
+        btk::u16::copy(column.szFormat, 81, convert_format(pattern, true));
+        btk::u16::copy(column.szSortOrder, 32, block[3]);
         format.Columns.Add(column);
         LogWrite((u"    " + column_name).c_str());
     }
@@ -321,7 +323,7 @@ int FileData::ReadDefTablesAll(CArray<STabColumnList>& formats, int* count) {
     if (count) {
         *count = read;
     }
-    LogWrite((u"  Number of tables defined = " + tvq::wnum(read) + u"\n").c_str());
+    LogWrite((u"  Number of tables defined = " + btk::u16::number(read) + u"\n").c_str());
     if (read == 0) {
         CKRZ_Text::MessageDisplay(u"no_tables_found", g_szMsgFile);
         return OZM_TK_E_NOT_FOUND;
@@ -330,7 +332,7 @@ int FileData::ReadDefTablesAll(CArray<STabColumnList>& formats, int* count) {
 }
 
 int FileData::WriteDefTable(const char16_t* name, const STabColumnList& format) {
-    return write_replacing(std::u16string(tvq::wview(name)), format_lines(format));
+    return write_replacing(std::u16string(btk::u16::view(name)), format_lines(format));
 }
 
 int FileData::WriteDefTablesAll(const CArray<STabColumnList>& formats) {
@@ -349,7 +351,7 @@ int FileData::WriteDefTablesAll(const CArray<STabColumnList>& formats) {
     std::vector<std::u16string> new_names;
     int failure = 0;
     for (INT_PTR i = 1; i < formats.GetSize(); ++i) {
-        std::u16string title(tvq::wview(formats[i].szTitle));
+        std::u16string title(btk::u16::view(formats[i].szTitle));
         if (!plain_file_name(title)) {
             failure = OZM_TK_INVALID_NAME;
             continue;
@@ -375,7 +377,7 @@ int FileData::WriteDefTablesAll(const CArray<STabColumnList>& formats) {
             continue;
         }
         std::error_code ec;
-        std::filesystem::path path = formats_dir / tvq::narrow(old);
+        std::filesystem::path path = formats_dir / btk::u16::narrow(old);
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
             std::filesystem::remove(path, ec);
         }
@@ -402,7 +404,7 @@ int FileData::ReadThreadNames(CKRZ_TKUIComponent& component) {
     for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at)) {
         bytes.erase(at, 1);
     }
-    component.SetValueText(tvq::widen(bytes).c_str());
+    component.SetValueText(btk::u16::widen(bytes).c_str());
     return 0;
 }
 
@@ -412,7 +414,7 @@ int FileData::WriteThreadNames(const CKRZ_TKUIComponent& component) {
     if (status != 0) {
         return status;
     }
-    std::string bytes = tvq::narrow(component.GetValue());
+    std::string bytes = btk::u16::narrow(component.GetValue());
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     return 0;

@@ -1,7 +1,7 @@
 // The hole-type file holechart_types.cfg: reading it into the type list and
 // writing the list back.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/config_lines.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -34,7 +34,7 @@ bool is_udf_kind(std::u16string_view kind) {
 
 // A leading integer; a sign may stand apart from its digits, as in "- 1".
 int leading_int(const std::u16string& text) {
-    std::string narrow = tvq::narrow(text);
+    std::string narrow = btk::u16::narrow(text);
     std::size_t i = narrow.find_first_not_of(" \t");
     if (i != std::string::npos && (narrow[i] == '-' || narrow[i] == '+')) {
         std::size_t digits = narrow.find_first_not_of(" \t", i + 1);
@@ -52,7 +52,7 @@ struct Colour {
 
 bool parse_colour(const std::u16string& line, Colour& colour) {
     int extra = 0;
-    int n = std::sscanf(tvq::narrow(line).c_str(), "%d.%d.%d.%d", &colour.rgb[0], &colour.rgb[1],
+    int n = std::sscanf(btk::u16::narrow(line).c_str(), "%d.%d.%d.%d", &colour.rgb[0], &colour.rgb[1],
                         &colour.rgb[2], &extra);
     colour.check = n == 4 && extra == 1;
     return n >= 3;
@@ -64,7 +64,7 @@ std::u16string colour_text(const double shares[3], bool check) {
         if (i > 0) {
             out += u'.';
         }
-        out += tvq::wnum(static_cast<int>(shares[i] * 255));
+        out += btk::u16::number(static_cast<int>(shares[i] * 255));
     }
     if (check) {
         out += u".1";
@@ -73,7 +73,8 @@ std::u16string colour_text(const double shares[3], bool check) {
 }
 
 std::u16string colour_log(const Colour& c) {
-    return u" R" + tvq::wnum(c.rgb[0]) + u" G" + tvq::wnum(c.rgb[1]) + u" B" + tvq::wnum(c.rgb[2]);
+    return u" R" + btk::u16::number(c.rgb[0]) + u" G" + btk::u16::number(c.rgb[1]) + u" B" +
+           btk::u16::number(c.rgb[2]);
 }
 
 // File order of the six lines: value, lower and upper tolerance, depth, lower and upper tolerance.
@@ -106,7 +107,7 @@ public:
         bool have_line = false;
         while (have_line || Next(line)) {
             have_line = false;
-            std::u16string upper = tvq::wupper(line);
+            std::u16string upper = btk::u16::unicode_upper(line);
             if (upper == u"START_DEF") {
                 current = SDefTypes();
                 // Only types built in memory carry 1; a matched hole takes the 0 over.
@@ -115,8 +116,8 @@ public:
                 if (!Next(name) || !Next(skipped) || !Next(kind)) {
                     break;
                 }
-                tvq::wcopy(current.szName, 256, name);
-                tvq::wcopy(current.szKind, 256, kind);
+                btk::u16::copy(current.szName, 256, name);
+                btk::u16::copy(current.szKind, 256, kind);
                 if (release_ > 13) {
                     if (!Next(skipped) || !Next(id)) {
                         break;
@@ -124,7 +125,7 @@ public:
                     current.iMainElement = leading_int(id);
                 }
                 ++count;
-                FileData::LogWrite((tvq::wnum(count) + u". " + name + u"(" + kind + u")").c_str());
+                FileData::LogWrite((btk::u16::number(count) + u". " + name + u"(" + kind + u")").c_str());
             } else if (upper == u"END_DEF") {
                 Finish(current);
             } else if (is_element_keyword(line)) {
@@ -146,7 +147,7 @@ public:
             } else if (upper == u"UDF_DIAMETER") {
                 std::u16string text;
                 Next(text);
-                tvq::wcopy(current.szUdfDiameter, 32, text);
+                btk::u16::copy(current.szUdfDiameter, 32, text);
             } else if (upper == u"UDF_COLOR") {
                 std::u16string text;
                 Colour c;
@@ -196,7 +197,7 @@ private:
                                 lines[2] + u") " + lines[3] + u" (" + lines[4] + u"," + lines[5] + u")")
                                    .c_str());
             SElement e;
-            tvq::wcopy(e.szKind, 32, line);
+            btk::u16::copy(e.szKind, 32, line);
             parse_conditions(e, lines);
             bool more = Next(line);
             Colour c;
@@ -224,16 +225,16 @@ private:
     void ReadParameters(SDefTypes& current) {
         std::u16string line;
         while (Next(line)) {
-            if (tvq::wupper(line) == u"END_DEF") {
+            if (btk::u16::unicode_upper(line) == u"END_DEF") {
                 Finish(current);
                 return;
             }
             FileData::LogWrite((u"  PARAMETER: " + line).c_str());
             SParameter p;
             std::size_t eq = line.find(u'=');
-            tvq::wcopy(p.szName, 32, line.substr(0, eq));
+            btk::u16::copy(p.szName, 32, line.substr(0, eq));
             if (eq != line.npos) {
-                tvq::wcopy(p.szRequired, 256, line.substr(eq + 1));
+                btk::u16::copy(p.szRequired, 256, line.substr(eq + 1));
             }
             current.Parameters.Add(p);
         }
@@ -252,11 +253,11 @@ void normalise_main_elements() {
             continue;
         }
         int index = type.iMainElement;
-        if (index >= 0 && index < n && is_cylinder_like(tvq::wview(type.Elements[index].szKind))) {
+        if (index >= 0 && index < n && is_cylinder_like(btk::u16::view(type.Elements[index].szKind))) {
             continue;
         }
         for (INT_PTR i = 0; i < n; ++i) {
-            std::u16string_view kind = tvq::wview(type.Elements[i].szKind);
+            std::u16string_view kind = btk::u16::view(type.Elements[i].szKind);
             if (kind != u"CONE" && kind != u"TORUS") {
                 type.iMainElement = static_cast<int>(i);
                 break;
@@ -288,7 +289,7 @@ int FileData::ReadDefTypes(int* count) {
     tvq::read_text_line(file, rest_of_first);
     std::string mark(word);
     int release = 14;
-    if (tvq::wupper(tvq::widen(mark)) != u"RELEASE14") {
+    if (btk::u16::unicode_upper(btk::u16::widen(mark)) != u"RELEASE14") {
         release = mark[0] == 'X' ? std::atoi(mark.c_str() + 1) : kNewestRelease + 1;
         if (release > kNewestRelease) {
             CKRZ_Text::MessageDisplayKey(u"tvq100_msg.txt", u"tvq100_MSG_", u"60newer_release",
@@ -304,7 +305,7 @@ int FileData::ReadDefTypes(int* count) {
     if (count) {
         *count = read;
     }
-    LogWrite((u"  Number of holes defined = " + tvq::wnum(read) + u"\n").c_str());
+    LogWrite((u"  Number of holes defined = " + btk::u16::number(read) + u"\n").c_str());
     normalise_main_elements();
     if (read == 0) {
         CKRZ_Text::MessageDisplay(u"no_def_types_found", g_szMsgFile);
@@ -324,16 +325,16 @@ int FileData::WriteDefTypes(const CArray<SDefTypes>& types) {
     for (INT_PTR t = 0; t < types.GetSize(); ++t) {
         const SDefTypes& type = types[t];
         line(u"START_DEF");
-        line(tvq::wview(type.szName));
+        line(btk::u16::view(type.szName));
         line(u"TYPE");
-        line(tvq::wview(type.szKind));
+        line(btk::u16::view(type.szKind));
         line(u"FIRST_ID");
-        line(tvq::wnum(type.iMainElement));
-        bool udf = is_udf_kind(tvq::wview(type.szKind));
+        line(btk::u16::number(type.iMainElement));
+        bool udf = is_udf_kind(btk::u16::view(type.szKind));
         if (!udf) {
             for (INT_PTR i = 0; i < type.Elements.GetSize(); ++i) {
                 const SElement& e = type.Elements[i];
-                line(tvq::wview(e.szKind));
+                line(btk::u16::view(e.szKind));
                 const CString texts[6] = {e.GetConditionText1(), e.GetConditionText3(),
                                           e.GetConditionText2(), e.GetConditionText4(),
                                           e.GetConditionText6(), e.GetConditionText5()};
@@ -353,7 +354,7 @@ int FileData::WriteDefTypes(const CArray<SDefTypes>& types) {
         line(type.UserFormat.View());
         if (type.szUdfDiameter[0]) {
             line(u"UDF_DIAMETER");
-            line(tvq::wview(type.szUdfDiameter));
+            line(btk::u16::view(type.szUdfDiameter));
         }
         if (udf && type.iUdfColorState == 2) {
             line(u"UDF_COLOR");
@@ -363,16 +364,16 @@ int FileData::WriteDefTypes(const CArray<SDefTypes>& types) {
             static const char16_t* signs[7] = {u" ?", u" -X", u" +X", u" -Y", u" +Y", u" -Z", u" +Z"};
             line(u"DIRECTIONS");
             for (int d = 0; d < 7; ++d) {
-                line(tvq::wnum(type.iDirections[kDirectionOfLine[d]]) + signs[d]);
+                line(btk::u16::number(type.iDirections[kDirectionOfLine[d]]) + signs[d]);
             }
         }
         line(u"PARAMETER");
         for (INT_PTR p = 0; p < type.Parameters.GetSize(); ++p) {
             const SParameter& param = type.Parameters[p];
-            std::u16string text(tvq::wview(param.szName));
+            std::u16string text(btk::u16::view(param.szName));
             if (param.szRequired[0]) {
                 text += u"=";
-                text += tvq::wview(param.szRequired);
+                text += btk::u16::view(param.szRequired);
             }
             line(text);
         }

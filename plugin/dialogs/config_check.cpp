@@ -1,7 +1,7 @@
 // The check before a command reads its configuration: the directory is found
 // and every configuration file exists, written from the defaults when missing.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/toolkit/ozme.h"
@@ -28,7 +28,7 @@ void show_missing(const char16_t* file, const std::u16string& dir) {
     char16_t text[256] = {};
     CKRZ_Text::MessageToBufferEx(text, u"msgtxt_g03.txt", u"The input configuration file %0w does not exist.",
                                  file);
-    std::u16string message = std::u16string(tvq::wview(text)) + u"\n" + dir;
+    std::u16string message = std::u16string(btk::u16::view(text)) + u"\n" + dir;
     CKRZ_OzmE::UI::MessageDialogDisplay(0, u"Tavolix", message.c_str(), nullptr, kButtonOk, kButtonOk, -1);
 }
 
@@ -79,8 +79,8 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
                                             kButtonOk, kButtonOk, -1);
         return OZM_TK_ABORT;
     }
-    std::u16string dir_shown = std::u16string(tvq::wview(dir_text)) + u"/";
-    std::filesystem::path dir(tvq::narrow(tvq::wview(dir_text)));
+    std::u16string dir_shown = std::u16string(btk::u16::view(dir_text)) + u"/";
+    std::filesystem::path dir(btk::u16::narrow(btk::u16::view(dir_text)));
 
     const ConfigFile files[4] = {
         {u"holechart_options.cfg", u"holechart.cfg", &WriteDefaultOptions},
@@ -90,16 +90,16 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
     };
     std::vector<std::filesystem::path> considered;
     for (const ConfigFile& f : files) {
-        std::filesystem::path path = dir / tvq::narrow(tvq::wview(f.name));
+        std::filesystem::path path = dir / btk::u16::narrow(btk::u16::view(f.name));
         if (file_exists(path)) {
             considered.push_back(path);
             continue;
         }
-        if (f.older && file_exists(dir / tvq::narrow(tvq::wview(f.older)))) {
-            considered.push_back(dir / tvq::narrow(tvq::wview(f.older)));
+        if (f.older && file_exists(dir / btk::u16::narrow(btk::u16::view(f.older)))) {
+            considered.push_back(dir / btk::u16::narrow(btk::u16::view(f.older)));
             continue;
         }
-        std::u16string wide_path = tvq::widen(path.string());
+        std::u16string wide_path = btk::u16::widen(path.string());
         if (f.write_default(wide_path.c_str()) != 0 || !file_exists(path)) {
             show_missing(f.name, dir_shown);
             return OZM_TK_ABORT;
@@ -110,16 +110,16 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
 
     if (read_only) {
         *read_only = 0;
-        std::u16string text(tvq::wview(u"cannot open the file to write"));
+        std::u16string text(btk::u16::view(u"cannot open the file to write"));
         char16_t looked_up[256] = {};
         if (CKRZ_Text::MessageToBufferEx(looked_up, u"msg_tkit.txt", u"cannot open the file to write",
                                          nullptr) == 0) {
-            text = tvq::wview(looked_up);
+            text = btk::u16::view(looked_up);
         }
         for (const auto& path : considered) {
             if (!writable(path)) {
                 *read_only = 1;
-                text += u"\n" + tvq::widen(path.string());
+                text += u"\n" + btk::u16::widen(path.string());
             }
         }
         if (*read_only) {

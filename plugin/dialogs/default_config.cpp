@@ -1,6 +1,6 @@
 // The built-in default configuration in its three sets (0 standard, 1 LNV,
 // 2 KRT): options, hole types, table formats and thread names.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
 #include "toolkit/api/ozm_types.h"
@@ -15,13 +15,13 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::string comment_line() {
-    return "!" + tvq::narrow(g_Options.VersionTexts[5].View()) + " " +
-           tvq::narrow(g_Options.VersionTexts[6].View()) + " - " +
-           tvq::narrow(g_Options.VersionTexts[2].View());
+    return "!" + btk::u16::narrow(g_Options.VersionTexts[5].View()) + " " +
+           btk::u16::narrow(g_Options.VersionTexts[6].View()) + " - " +
+           btk::u16::narrow(g_Options.VersionTexts[2].View());
 }
 
 int write_lines(const char16_t* path, const Lines& lines) {
-    std::FILE* file = std::fopen(tvq::narrow(tvq::wview(path)).c_str(), "w");
+    std::FILE* file = std::fopen(btk::u16::narrow(btk::u16::view(path)).c_str(), "w");
     if (!file) {
         return OZM_TK_CANT_OPEN;
     }

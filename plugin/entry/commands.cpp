@@ -1,7 +1,7 @@
 // Command registration with icons and menu texts, the access rules of the
 // commands and the frame every command callback runs in.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/dialogs/about.h"
@@ -85,7 +85,7 @@ const std::u16string kRule(66, u'-');
 std::u16string title_of(const char16_t* key) {
     char16_t title[256] = {};
     CKRZ_Text::MessageToBuffer(key, u"tvq100_mnu.txt", u"tvq100_MNU_", title, 256);
-    return std::u16string(tvq::wview(title));
+    return std::u16string(btk::u16::view(title));
 }
 
 bool busy() {
@@ -166,7 +166,7 @@ int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) 
     char narrow_prefix[64] = {};
     CKRZ_Text::ToNarrow(narrow_prefix, prefix, 32);
     char16_t menu[32] = {};
-    tvq::wcopy(menu, 32, tvq::wview(menu_file));
+    btk::u16::copy(menu, 32, btk::u16::view(menu_file));
 
     CString help_page;
     bool with_help = CKRZ_Tools::GetOnlineHelpFileName(u"index.html", help_page) == 0;

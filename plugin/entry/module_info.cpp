@@ -1,9 +1,9 @@
 // The plug-in module's own information: its handle and the texts of its
 // version block, which this platform keeps as a table in the library.
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/module/module.h"
-#include "plugin/base/wide.h"
 #include "plugin/entry/hc_main.h"
 
 #include <cstdio>
@@ -58,7 +58,7 @@ bool HCMain::ReadFileVersionInfo(void* module, CString (&texts)[12]) {
         char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        texts[11] = tvq::widen(stamp).c_str();
+        texts[11] = btk::u16::widen(stamp).c_str();
     }
     return true;
 }

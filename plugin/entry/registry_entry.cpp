@@ -2,9 +2,9 @@
 // running host process: the value CURRENT_APP_ID of the key named by the
 // process id under the maker's product key.
 #include "basictk/baselib/sysquery.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
-#include "plugin/base/wide.h"
 #include "plugin/entry/hc_main.h"
 #include "toolkit/api/ozm_calls.h"
 
@@ -21,7 +21,7 @@ std::u16string process_key(const std::u16string& id) {
 }
 
 std::u16string own_process_key() {
-    return process_key(tvq::wnum(sys_get_pid()));
+    return process_key(btk::u16::number(sys_get_pid()));
 }
 
 } // namespace
@@ -41,7 +41,7 @@ int HCMain::RegistryAppIdWrite() {
         return -1;
     }
     // The size counts the terminator, so readers get a terminated text.
-    uint32_t size = static_cast<uint32_t>((tvq::wlen(dll_id) + 1) * sizeof(char16_t));
+    uint32_t size = static_cast<uint32_t>((btk::u16::length(dll_id) + 1) * sizeof(char16_t));
     int32_t set = plat::reg::set_value_ex_w(key, u"CURRENT_APP_ID", 0, plat::reg::kSz, dll_id, size);
     plat::reg::close_key(key);
     return set == plat::reg::kSuccess ? 0 : -1;
@@ -60,7 +60,7 @@ int HCMain::RegistryAppIdDelete() {
 
 void HCMain::CollectHostProcessIds(std::vector<int32_t>& ids) {
     for (const plat::proc::ProcessEntry& p : plat::proc::snapshot()) {
-        if (tvq::wequal_nocase(tvq::widen(p.name), tvq::widen(kHostImage))) {
+        if (btk::u16::unicode_equal_nocase(btk::u16::widen(p.name), btk::u16::widen(kHostImage))) {
             ids.push_back(p.pid);
         }
     }
@@ -90,7 +90,7 @@ int HCMain::RegistryAppIdCleanup() {
     CollectHostProcessIds(pids);
     std::vector<std::u16string> running;
     for (int32_t pid : pids) {
-        running.push_back(tvq::wnum(pid));
+        running.push_back(btk::u16::number(pid));
     }
     for (const std::u16string& name : names) {
         if (std::find(running.begin(), running.end(), name) == running.end()) {

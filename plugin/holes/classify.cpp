@@ -1,7 +1,7 @@
 // Hole classification: every surface region becomes a found hole whose surfaces are cut into
 // elements along the axis (with the planar faces of steps and bottoms), matched against the hole
 // types, measured in chart coordinates and appended to the caller's hole list.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
@@ -23,16 +23,16 @@ constexpr double kElementTolerance = 0.0001;
 constexpr double kColorTolerance = 0.005;
 
 bool named(const SElement& e, std::u16string_view name) {
-    return tvq::wview(e.szKind) == name;
+    return btk::u16::view(e.szKind) == name;
 }
 
 // A type element's kind as the hole's elements are compared with it.
 std::u16string_view type_kind(const SElement& e) {
-    return named(e, u"RADIUS") ? std::u16string_view(u"CYLINDER") : tvq::wview(e.szKind);
+    return named(e, u"RADIUS") ? std::u16string_view(u"CYLINDER") : btk::u16::view(e.szKind);
 }
 
 bool kind_fits(const SDefTypes& type, int hole_kind) {
-    std::u16string_view kind = tvq::wview(type.szKind);
+    std::u16string_view kind = btk::u16::view(type.szKind);
     return (kind == u"THRU" && (hole_kind == HOLE_THRU || hole_kind == HOLE_BLIND_AS_THRU)) ||
            (kind == u"BLIND" && hole_kind == HOLE_BLIND);
 }
@@ -42,7 +42,7 @@ bool same_structure(const SDefTypes& type, const SHoleData& hole) {
         return false;
     }
     for (INT_PTR j = 0; j < type.Elements.GetSize(); ++j) {
-        if (type_kind(type.Elements[j]) != tvq::wview(hole.Elements[j].szKind)) {
+        if (type_kind(type.Elements[j]) != btk::u16::view(hole.Elements[j].szKind)) {
             return false;
         }
     }
@@ -153,7 +153,7 @@ int contour_search(const SInnenRotFl& plane, double radius, const double* center
 int CGeometrie::IsDirectionAllowed(const char16_t* direction, const int* flags) {
     static const char16_t* names[7] = {u"+X", u"-X", u"+Y", u"-Y", u"+Z", u"-Z", u"?"};
     for (int i = 0; i < 7; ++i) {
-        if (tvq::wview(direction) == names[i]) {
+        if (btk::u16::view(direction) == names[i]) {
             return flags[i] != 0 ? 1 : 0;
         }
     }
@@ -195,7 +195,7 @@ void SHoleData::ProjectToNull(const int* directions, OzmSelection csys) {
     if (!directions || limit <= 0 || Elements.GetSize() == 0) {
         return;
     }
-    std::u16string_view dir = tvq::wview(szDirection);
+    std::u16string_view dir = btk::u16::view(szDirection);
     double a = 0;
     int axis = -1;
     static const char16_t* names[6] = {u"+X", u"-X", u"+Y", u"-Y", u"+Z", u"-Z"};
@@ -259,7 +259,7 @@ void SHoleData::ProjectToNull(const int* directions, OzmSelection csys) {
 
 int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
     FileData::LogWrite(u"  CHECK HOLETYPE");
-    tvq::wcopy(hole->szTypeName, 256, u"?");
+    btk::u16::copy(hole->szTypeName, 256, u"?");
     bool final_type = false;
     bool params_ok = true, conditions_ok = true, direction_ok = true;
     INT_PTR count = types ? types->GetSize() : 0;
@@ -275,12 +275,12 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
         for (INT_PTR j = 0; j < type.Elements.GetSize() && conditions_ok; ++j) {
             const SElement& te = type.Elements[j];
             SElement& he = tried[j];
-            if (type_kind(te) != tvq::wview(he.szKind)) {
+            if (type_kind(te) != btk::u16::view(he.szKind)) {
                 names_differ = true;
                 break;
             }
             if (named(te, u"RADIUS")) {
-                tvq::wcopy(he.szKind, 32, u"RADIUS");
+                btk::u16::copy(he.szKind, 32, u"RADIUS");
                 he.dValue /= 2;
             }
             conditions_ok = conditions_met(te, he);
@@ -290,7 +290,7 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
         }
         hole->iMainElement = type.iMainElement;
         hole->iTypeInt = type.iTypeInt;
-        tvq::wcopy(hole->szTypeName, 256, tvq::wview(type.szName));
+        btk::u16::copy(hole->szTypeName, 256, btk::u16::view(type.szName));
         for (int i = 0; i < 3; ++i) {
             hole->NcTexts[i] = type.NcTexts[i];
         }
@@ -298,7 +298,7 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
         for (INT_PTR j = 0; j < type.Elements.GetSize(); ++j) {
             for (auto* target : {&tried[j], &hole->Elements[j]}) {
                 for (int n = 0; n < 6; ++n) {
-                    tvq::wcopy(target->szNames[n], 256, tvq::wview(type.Elements[j].szNames[n]));
+                    btk::u16::copy(target->szNames[n], 256, btk::u16::view(type.Elements[j].szNames[n]));
                 }
                 target->iColorState = type.Elements[j].iColorState;
                 std::copy(type.Elements[j].Color, type.Elements[j].Color + 3, target->Color);
@@ -331,11 +331,11 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
     }
     if (g_Options.TVQ_DEBUG_INFO) {
         int d = g_Options.DIGITS;
-        holes::log("    TYPE = %s", holes::narrow(hole->szTypeName).c_str());
+        holes::log("    TYPE = %s", btk::u16::narrow(hole->szTypeName).c_str());
         for (INT_PTR j = 0; j < hole->Elements.GetSize(); ++j) {
             const SElement& e = hole->Elements[j];
             holes::log("    %i) %s = %.*lf, T= %.*lf", static_cast<int>(j + 1),
-                       holes::narrow(e.szKind).c_str(), d, e.dValue, d, e.dDepth);
+                       btk::u16::narrow(e.szKind).c_str(), d, e.dValue, d, e.dDepth);
         }
         if (hole->Elements.GetSize() == 0) {
             holes::log("    NO ELEMENTS FOUND!");
@@ -403,7 +403,7 @@ int CGeometrie::GetHoleTypesFromAxes() {
         }
         const SInnenRotFl* first = region->Surface(0);
         hole.iSurfaceId = first->iSurfaceId;
-        tvq::wcopy(hole.szName, 81, tvq::wview(first->szIdPath));
+        btk::u16::copy(hole.szName, 81, btk::u16::view(first->szIdPath));
         OzmModelitem surface_item, feature;
         if (OzmModelitemInit(first->pMdl, first->iSurfaceId, OZM_TYPE_SURFACE, &surface_item) == 0 &&
             OzmGeomitemFeatureGet(&surface_item, &feature) == 0) {
@@ -499,7 +499,7 @@ int CGeometrie::GetHoleTypesFromAxes() {
                 e.dDepth += std::fabs(sf->dAxialEnd - sf->dAxialStart);
             } else {
                 SElement e;
-                tvq::wcopy(e.szKind, 32, kind);
+                btk::u16::copy(e.szKind, 32, kind);
                 e.dStart = start;
                 e.dEnd = end;
                 e.dDepth = end;

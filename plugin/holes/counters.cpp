@@ -1,7 +1,7 @@
 // Chart counters and drawing settings: the last hole number and table letter of a drawing, each
 // table's letter and row count, the external-data counters of created datum features, their groups,
 // and the drawing text height and sheet scale.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
@@ -35,14 +35,14 @@ int read_int(const OzmModelitem* item, const std::u16string& name, int* value) {
 
 int write_letter(const OzmModelitem* item, const std::u16string& name, char16_t letter) {
     char16_t text[2] = {letter, 0};
-    if (tvq::wlen(text) >= kLongTextFrom) {
+    if (btk::u16::length(text) >= kLongTextFrom) {
         return CKRZ_Parameter::ErzeugeLang(item, name.c_str(), text);
     }
     return CKRZ_Parameter::Erzeuge(item, OZM_PARAM_STRING, name.c_str(), text, 0, 0);
 }
 
 std::u16string per_table(const char16_t* prefix, int id) {
-    return std::u16string(prefix) + tvq::wnum(id);
+    return std::u16string(prefix) + btk::u16::number(id);
 }
 
 } // namespace
@@ -105,13 +105,13 @@ int CUtilities::GetMaxChar(OzmMdl drawing, char16_t* letter) {
         CKRZ_Parameter::LeseLang(&item, u"KRZ_HOLECHART_MAXCHAR", text) == 0) {
         *letter = text[0];
     }
-    holes::log("    MAXCHAR: %s\n", tvq::narrow(std::u16string(1, *letter)).c_str());
+    holes::log("    MAXCHAR: %s\n", btk::u16::narrow(std::u16string(1, *letter)).c_str());
     return 0;
 }
 
 int CUtilities::SetMaxChar(OzmMdl drawing, char16_t letter) {
     OzmModelitem item;
-    std::string shown = tvq::narrow(std::u16string(1, letter));
+    std::string shown = btk::u16::narrow(std::u16string(1, letter));
     if (drawing_item(drawing, &item) && write_letter(&item, u"KRZ_HOLECHART_MAXCHAR", letter) == 0) {
         holes::log("SET MAXCHAR %s\n", shown.c_str());
     } else {
@@ -172,9 +172,9 @@ void CUtilities::GetMaxIdValue(OzmMdl model, const char16_t* slot, int* number) 
     char16_t text[512] = u"0";
     CKRZ_OzmExtdata data;
     if (data.Init(model) == 0 && data.GetValue(kMaxIdClass, slot, text) != 0) {
-        tvq::wcopy(text, 512, u"0");
+        btk::u16::copy(text, 512, u"0");
     }
-    *number = std::atoi(tvq::narrow(tvq::wview(text)).c_str());
+    *number = std::atoi(btk::u16::narrow(btk::u16::view(text)).c_str());
 }
 
 void CUtilities::SetMaxIdValue(OzmMdl model, const char16_t* slot, int number) {
@@ -189,9 +189,9 @@ void CUtilities::SetMaxIdValue(OzmMdl model, const char16_t* slot, int number) {
     }
     if (created != 0) {
         handle = OzmExtdataSlot{&extdata_class, {}, -1};
-        tvq::wcopy(handle.slot_name, 32, tvq::wview(slot));
+        btk::u16::copy(handle.slot_name, 32, btk::u16::view(slot));
     }
-    CKRZ_OzmExtdata::COzmE::SlotWrite(&handle, tvq::wnum(number).c_str());
+    CKRZ_OzmExtdata::COzmE::SlotWrite(&handle, btk::u16::number(number).c_str());
 }
 
 int CUtilities::CreateAxesPointsGroup(OzmMdl model, CArray<int>& feature_ids, const char16_t* name_format,
@@ -203,10 +203,10 @@ int CUtilities::CreateAxesPointsGroup(OzmMdl model, CArray<int>& feature_ids, co
     int counter = 0;
     GetMaxIdValue(model, slot, &counter);
     char16_t name[256];
-    tvq::wcopy(name, 256, tvq::wview(name_format));
+    btk::u16::copy(name, 256, btk::u16::view(name_format));
     CKRZ_Tools::CText::ReplaceIdNum(name, counter + 1);
     CKRZ_Tools::CText::ReplaceIdChar(name, counter);
-    if (tvq::wlen(name) > 30) {
+    if (btk::u16::length(name) > 30) {
         feature_ids.RemoveAll();
         return OZM_TK_BAD_INPUTS;
     }

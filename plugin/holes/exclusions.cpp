@@ -1,6 +1,6 @@
 // The exclusion list: every item of the current model, or of the solids a drawing shows, that
 // carries the mark KRZ_HC_IGNORE, as selections with their component paths.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
@@ -14,7 +14,7 @@ namespace {
 CKRZ_Tools::SParamValue exclusion_mark() {
     CKRZ_Tools::SParamValue mark;
     mark.nParamType = OZM_PARAM_VOID;
-    tvq::wcopy(mark.tParamName, 32, u"KRZ_HC_IGNORE");
+    btk::u16::copy(mark.tParamName, 32, u"KRZ_HC_IGNORE");
     return mark;
 }
 

@@ -1,6 +1,6 @@
 // Tolerance templates, direction-set texts, view angles from a matrix, and the translation between
 // column placeholders and column titles.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/utilities.h"
 
@@ -11,9 +11,9 @@
 namespace {
 
 std::u16string ph(const char16_t* name, const char16_t* decimals) {
-    std::u16string text = u"<" + std::u16string(tvq::wview(name));
+    std::u16string text = u"<" + std::u16string(btk::u16::view(name));
     if (decimals) {
-        text += u";" + std::u16string(tvq::wview(decimals));
+        text += u";" + std::u16string(btk::u16::view(decimals));
     }
     return text + u">";
 }
@@ -39,12 +39,12 @@ std::u16string symlim_text(const char16_t* u, double upper, const char16_t* l, d
 // The two lists are parallel: entry k of one belongs to entry k of the other.
 int translate(const char16_t (*from)[81], const char16_t (*to)[81], const char16_t* text, char16_t* out) {
     for (int k = 0; k < 19; ++k) {
-        if (tvq::wview(from[k]) == tvq::wview(text)) {
-            tvq::wcopy(out, 256, tvq::wview(to[k]));
+        if (btk::u16::view(from[k]) == btk::u16::view(text)) {
+            btk::u16::copy(out, 256, btk::u16::view(to[k]));
             return 0;
         }
     }
-    tvq::wcopy(out, 256, tvq::wview(text));
+    btk::u16::copy(out, 256, btk::u16::view(text));
     return OZM_TK_E_NOT_FOUND;
 }
 
@@ -53,24 +53,25 @@ int translate(const char16_t (*from)[81], const char16_t (*to)[81], const char16
 int CUtilities::FormatTolerance(const char16_t* form, const char16_t* upper_text, double upper,
                                 const char16_t* lower_text, double lower, const char16_t* decimals,
                                 char16_t* out, std::size_t size) {
-    std::u16string_view f = tvq::wview(form);
+    std::u16string_view f = btk::u16::view(form);
     std::u16string text;
     if (f == u"LIM") {
         text = lim_text(upper_text, upper, lower_text, lower, decimals);
     } else if (f == u"(LIM)") {
         text = u"(" +
-               std::u16string(tvq::wcut(lim_text(upper_text, upper, lower_text, lower, decimals), 255)) +
+               std::u16string(btk::u16::cut(lim_text(upper_text, upper, lower_text, lower, decimals), 255)) +
                u")";
     } else if (f == u"SYMLIM") {
         text = symlim_text(upper_text, upper, lower_text, lower, decimals);
     } else if (f == u"(SYMLIM)") {
-        text = u"(" +
-               std::u16string(tvq::wcut(symlim_text(upper_text, upper, lower_text, lower, decimals), 255)) +
-               u")";
+        text =
+            u"(" +
+            std::u16string(btk::u16::cut(symlim_text(upper_text, upper, lower_text, lower, decimals), 255)) +
+            u")";
     } else {
         return OZM_TK_INVALID_TYPE;
     }
-    tvq::wcopy(out, size, text);
+    btk::u16::copy(out, size, text);
     return 0;
 }
 
@@ -84,7 +85,7 @@ int CUtilities::DirectionToText(const int* directions, char16_t* out, std::size_
             text += names[i];
         }
     }
-    tvq::wcopy(out, size, text);
+    btk::u16::copy(out, size, text);
     return 0;
 }
 

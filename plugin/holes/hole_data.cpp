@@ -1,6 +1,6 @@
 // The found-hole record, the surface region record and the recognizer's life: construction, copies
 // and release of what each owns.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/feat_create.h"
@@ -121,7 +121,7 @@ int SHoleData::GetDiameter(double* diameter) const {
             return OZM_TK_NOT_IMPLEMENTED;
         }
         for (INT_PTR i = 0; i < Parameters.GetSize(); ++i) {
-            if (tvq::wview(Parameters[i].szName) == tvq::wview(szUdfDiameter)) {
+            if (btk::u16::view(Parameters[i].szName) == btk::u16::view(szUdfDiameter)) {
                 *diameter = Parameters[i].iType == OZM_PARAM_DOUBLE ? Parameters[i].dValue : 0.0;
                 return 0;
             }

@@ -1,8 +1,8 @@
 // One hole collection's geometric half: the recognizer's set-up, the walk over the features of the
 // chart's model (components, the parent assembly, merge features) that gathers the inner surfaces
 // of revolution, the removal of surfaces that UDF holes already hold, and the surface listing.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
@@ -183,7 +183,7 @@ int collect_feature_surfaces(CGeometrie* g, OzmModelitem* feature, int type) {
                 OzmMdlNameGet(feature->owner, model_name);
             }
             holes::log("        !WARNING! FOR MERGE FEAT %i IN MDL %s REFERENCE MDL NOT FOUND", feature->id,
-                       holes::narrow(model_name).c_str());
+                       btk::u16::narrow(model_name).c_str());
             holes::log("        !WARNING! TOLERANCES, PARAMETERS AND THREADS FROM THE REFERENCE MDL CAN NOT "
                        "BE SHOWN");
         }
@@ -358,8 +358,8 @@ void CGeometrie::LogSurface() {
     OzmArraySizeGet(m_InnenRotFlListe, &m_nInnenRotFl);
     for (int i = 0; i < m_nInnenRotFl; ++i) {
         const SInnenRotFl* s = surface_at(m_InnenRotFlListe, i);
-        holes::log("  %4i. SURFACE %s in %s", i + 1, holes::narrow(s->szIdPath).c_str(),
-                   holes::narrow(s->szMdlName).c_str());
+        holes::log("  %4i. SURFACE %s in %s", i + 1, btk::u16::narrow(s->szIdPath).c_str(),
+                   btk::u16::narrow(s->szMdlName).c_str());
         const char* thread = s->iThread == 1 ? "THREAD (" : "";
         const char* close = s->iThread == 1 ? ")" : "";
         switch (s->iSurfaceType) {

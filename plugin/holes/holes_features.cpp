@@ -1,8 +1,8 @@
 // Holes that the model declares: user-defined features and the die-design holes recorded in the
 // drawing's external data; the check of every collected hole against the drawing's charts; and
 // the reversal of a through hole.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
@@ -28,14 +28,14 @@ using Compute = CKRZ_Tools::CCompute;
 std::u16string slot_name(const char* format, int a, int b, int c, int d = 0) {
     char text[96];
     std::snprintf(text, sizeof text, format, a, b, c, d);
-    return tvq::widen(text);
+    return btk::u16::widen(text);
 }
 
 // The number in a reference text such as "120" or "3_120": its last "_" part.
 int reference_number(const char16_t* text) {
-    std::u16string_view t = tvq::wview(text);
+    std::u16string_view t = btk::u16::view(text);
     std::size_t last = t.rfind(u'_');
-    std::string digits = tvq::narrow(last == std::u16string_view::npos ? t : t.substr(last + 1));
+    std::string digits = btk::u16::narrow(last == std::u16string_view::npos ? t : t.substr(last + 1));
     return digits.empty() ? -1 : std::atoi(digits.c_str());
 }
 
@@ -46,8 +46,8 @@ bool same_view(OzmSelection a, OzmSelection b) {
 
 // Whether the note slot's entry is this hole's; may take the entry's name and reference id.
 bool entry_belongs(SHoleData* hole, const SNoteSlot& entry, OzmSelection csys) {
-    std::u16string_view ref = tvq::wview(entry.szKey);
-    if (ref == tvq::wview(hole->szName)) {
+    std::u16string_view ref = btk::u16::view(entry.szKey);
+    if (ref == btk::u16::view(hole->szName)) {
         return true;
     }
     const int number = reference_number(entry.szKey);
@@ -55,10 +55,10 @@ bool entry_belongs(SHoleData* hole, const SNoteSlot& entry, OzmSelection csys) {
         for (INT_PTR e = 0; e < hole->Elements.GetSize(); ++e) {
             for (INT_PTR s = 0; s < hole->Elements[e].Surfaces.GetSize(); ++s) {
                 const SInnenRotFl& surface = hole->Elements[e].Surfaces[s];
-                if (tvq::wview(surface.szIdPath) == ref ||
+                if (btk::u16::view(surface.szIdPath) == ref ||
                     (entry.iRefId == number && entry.iRefId == hole->iSurfaceId) ||
                     (same_view(surface.pSelection, csys) && surface.iSurfaceId == number)) {
-                    tvq::wcopy(hole->szName, 81, ref);
+                    btk::u16::copy(hole->szName, 81, ref);
                     hole->iSurfaceId = entry.iRefId;
                     return true;
                 }
@@ -82,8 +82,8 @@ void set_direction_flags(SHoleData* hole, const int* directions) {
 void show_progress(int i, int n, const SHoleData* hole) {
     int d = g_Options.DIGITS;
     std::u16string line = holes::format("%03i|%03i - %s: X %.*lf Y %.*lf Z %.*lf", i, n,
-                                        holes::narrow(hole->szTypeName).c_str(), d, hole->CsysPosition[0], d,
-                                        hole->CsysPosition[1], d, hole->CsysPosition[2]);
+                                        btk::u16::narrow(hole->szTypeName).c_str(), d, hole->CsysPosition[0],
+                                        d, hole->CsysPosition[1], d, hole->CsysPosition[2]);
     char narrow[256] = {};
     CKRZ_Text::ToNarrowMessage(narrow, line.c_str());
     CKRZ_Text::MessageDisplayKey(u"tvq100_msg.txt", u"tvq100_MSG_", u"allg_Stringausgabe %0s", narrow,
@@ -98,16 +98,16 @@ bool parse_die_hole(std::u16string_view text, char16_t* type, int* feature, int*
     if (c == std::u16string_view::npos) {
         return false;
     }
-    tvq::wcopy(type, 32, tvq::wcut(text.substr(0, a), 31));
-    *feature = std::atoi(tvq::narrow(text.substr(a + 1, b - a - 1)).c_str());
-    *view = std::atoi(tvq::narrow(text.substr(b + 1, c - b - 1)).c_str());
+    btk::u16::copy(type, 32, btk::u16::cut(text.substr(0, a), 31));
+    *feature = std::atoi(btk::u16::narrow(text.substr(a + 1, b - a - 1)).c_str());
+    *view = std::atoi(btk::u16::narrow(text.substr(b + 1, c - b - 1)).c_str());
     return true;
 }
 
 } // namespace
 
 int CGeometrie::AlleUDFsErmittlen() {
-    if (tvq::wview(g_Options.UDF_RECOGNITION.GetString()) == u"NO") {
+    if (btk::u16::view(g_Options.UDF_RECOGNITION.GetString()) == u"NO") {
         return 0;
     }
     holes::log("%s", "");
@@ -169,8 +169,8 @@ int CGeometrie::AddHoleFeatures() {
         return 0;
     }
     for (int i = 0; i + 1 < count; ++i) {
-        std::u16string_view name = tvq::wview(names[i]);
-        std::u16string_view next = tvq::wview(names[i + 1]);
+        std::u16string_view name = btk::u16::view(names[i]);
+        std::u16string_view next = btk::u16::view(names[i + 1]);
         if (name.find(u"HOLE_") == std::u16string_view::npos ||
             next.find(name) == std::u16string_view::npos) {
             continue;
@@ -185,7 +185,7 @@ int CGeometrie::AddHoleFeatures() {
         int feature_id = -1;
         int hole_view = -1;
         double point[3];
-        if (!parse_die_hole(tvq::wview(first), type_name, &feature_id, &hole_view) ||
+        if (!parse_die_hole(btk::u16::view(first), type_name, &feature_id, &hole_view) ||
             CExtdata::SplitKey(second, point) != 0) {
             continue;
         }
@@ -204,7 +204,7 @@ int CGeometrie::AddHoleFeatures() {
                               &hole->Parameters) == 0) {
             bool dropped = false;
             for (INT_PTR p = 0; p < hole->Parameters.GetSize(); ++p) {
-                std::u16string_view pname = tvq::wview(hole->Parameters[p].szName);
+                std::u16string_view pname = btk::u16::view(hole->Parameters[p].szName);
                 dropped = dropped || pname == u"KRZ_HC_IGNORE";
                 if (pname == u"KRZ_NOCHART") {
                     hole->iIgnore = 1;
@@ -233,17 +233,17 @@ int CGeometrie::AddHoleFeatures() {
             OzmSelectionViewSet(view, &selection);
             hole->FeatureSelections.Add(selection);
         }
-        tvq::wcopy(hole->szTypeName, 256, tvq::wview(type_name));
+        btk::u16::copy(hole->szTypeName, 256, btk::u16::view(type_name));
         const SDefTypes* match = nullptr;
         for (INT_PTR t = 0; m_pDefTypes && t < m_pDefTypes->GetSize() && !match; ++t) {
             const SDefTypes& type = (*m_pDefTypes)[t];
-            std::u16string_view kind = tvq::wview(type.szKind);
+            std::u16string_view kind = btk::u16::view(type.szKind);
             if (kind.find(u"UDF#") != std::u16string_view::npos) {
-                if (kind.size() >= 4 && kind.substr(4) == tvq::wview(hole->szTypeName)) {
+                if (kind.size() >= 4 && kind.substr(4) == btk::u16::view(hole->szTypeName)) {
                     match = &type;
-                    tvq::wcopy(hole->szTypeName, 256, tvq::wview(type.szName));
+                    btk::u16::copy(hole->szTypeName, 256, btk::u16::view(type.szName));
                 }
-            } else if (tvq::wview(type.szName) == tvq::wview(hole->szTypeName)) {
+            } else if (btk::u16::view(type.szName) == btk::u16::view(hole->szTypeName)) {
                 match = &type;
             }
         }
@@ -257,8 +257,8 @@ int CGeometrie::AddHoleFeatures() {
             if (match) {
                 hole->iState |= HOLE_STATE_PARAMETERS_MISSING;
             }
-            std::u16string unknown = holes::format("? KRT-HOLE(%s)", holes::narrow(type_name).c_str());
-            tvq::wcopy(hole->szTypeName, 256, unknown);
+            std::u16string unknown = holes::format("? KRT-HOLE(%s)", btk::u16::narrow(type_name).c_str());
+            btk::u16::copy(hole->szTypeName, 256, unknown);
             if (g_Options.SUPPRESS_UNKNOWN == 1) {
                 hole->iState |= HOLE_STATE_UNKNOWN_SUPPRESSED;
             }
@@ -320,20 +320,20 @@ int CGeometrie::CheckAllHoles() {
             hole->iTableId = entry.iTableId;
             hole->iNoteId = entry.iNoteId;
             hole->iRefId = entry.iRefId;
-            tvq::wcopy(hole->szRefText, 81, tvq::wview(entry.szKey));
-            tvq::wcopy(hole->szTableName, 256, slot_name("tab_%i_%i", entry.iViewId, entry.iTableId, 0));
+            btk::u16::copy(hole->szRefText, 81, btk::u16::view(entry.szKey));
+            btk::u16::copy(hole->szTableName, 256, slot_name("tab_%i_%i", entry.iViewId, entry.iTableId, 0));
             status_text = holes::format(
                 hole->iKind == HOLE_FEATURE ? "UDF  EXISTS: VIEW(%i) TABLE(%i) NOTE(%i) REFID(%s)"
                                             : "HOLE EXISTS: VIEW(%i) TABLE(%i) NOTE(%i) SURFID(%s)",
-                entry.iViewId, entry.iTableId, entry.iNoteId, holes::narrow(entry.szKey).c_str());
+                entry.iViewId, entry.iTableId, entry.iNoteId, btk::u16::narrow(entry.szKey).c_str());
             char16_t note[256] = {};
             if (CExtdata::SlotRead(&link->m_Class, slot.c_str(), note, 256) == 0) {
-                std::u16string_view v = tvq::wview(note);
+                std::u16string_view v = btk::u16::view(note);
                 std::size_t blank = v.find(u' ');
                 if (entry.bOldForm && blank != std::u16string_view::npos) {
                     v = v.substr(blank + 1);
                 }
-                tvq::wcopy(hole->szNoteText, 256, v);
+                btk::u16::copy(hole->szNoteText, 256, v);
             }
             char16_t second[81] = {};
             if (CExtdata::SlotRead(
@@ -346,7 +346,8 @@ int CGeometrie::CheckAllHoles() {
                     slot_name("not50_%i_%i_%i", entry.iViewId, entry.iTableId, entry.iNoteId).c_str(), second,
                     81) == 0) {
                 int reversed = 0, note_int = 0;
-                if (std::sscanf(tvq::narrow(tvq::wview(second)).c_str(), "%i%i", &reversed, &note_int) == 2) {
+                if (std::sscanf(btk::u16::narrow(btk::u16::view(second)).c_str(), "%i%i", &reversed,
+                                &note_int) == 2) {
                     if (reversed == 1) {
                         hole->Reverse(m_pDefTypes, m_pDirections, m_CsysSel);
                     }
@@ -412,7 +413,7 @@ int SHoleData::Reverse(CArray<SDefTypes>* types, const int* directions, OzmSelec
     std::size_t free_slot = static_cast<std::size_t>(n);
     for (INT_PTR e = 0; e < n; ++e) {
         bool pair =
-            e + 1 < n && tvq::wview(Elements[e + 1].szKind).find(u"THREAD") != std::u16string_view::npos;
+            e + 1 < n && btk::u16::view(Elements[e + 1].szKind).find(u"THREAD") != std::u16string_view::npos;
         if (pair) {
             free_slot -= 2;
             reordered[free_slot] = Elements[e];

@@ -1,8 +1,8 @@
 // Intersection reports of hole recognition: a hole's surface selections and their look-up by hole
 // key, the collision block and the one-line hole listing of the plug-in log, and the points file
 // of a colliding hole.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
@@ -22,7 +22,7 @@ namespace {
 // id can name another folder.
 std::string file_name_part(const char16_t* text) {
     std::string out;
-    for (char16_t c : tvq::wview(text)) {
+    for (char16_t c : btk::u16::view(text)) {
         bool keep = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
                     c == u'_' || c == u'-';
         out += keep ? static_cast<char>(c) : '_';
@@ -35,7 +35,7 @@ std::string csys_name(OzmSelection csys) {
     if (!csys || CKRZ_Selection::NameGet(csys, name) != 0 || !name[0]) {
         return "OUTPUT_CSYS";
     }
-    return holes::narrow(name);
+    return btk::u16::narrow(name);
 }
 
 struct SExtremesSearch {
@@ -155,7 +155,7 @@ void CUtilities::LogCollision(const SHoleData* hole) {
         return;
     }
     FileData::LogWrite(
-        holes::format("\n\t%s: Kollision gefunden!", holes::narrow(hole->szNoteText).c_str()).c_str());
+        holes::format("\n\t%s: Kollision gefunden!", btk::u16::narrow(hole->szNoteText).c_str()).c_str());
     for (INT_PTR i = 0; i < hole->Intersections.GetSize(); ++i) {
         const SIntersection& x = hole->Intersections[i];
         FileData::LogWrite((u"\t" + x.Name).c_str());
@@ -179,18 +179,18 @@ void CUtilities::WriteIntersectionPoints(const SHoleData* hole, OzmSelection csy
         return;
     }
     std::string name = csys_name(csys);
-    std::string path = holes::narrow(directory) + file_name_part(tvq::widen(name).c_str()) + "_" +
+    std::string path = btk::u16::narrow(directory) + file_name_part(btk::u16::widen(name).c_str()) + "_" +
                        file_name_part(hole->szNoteText) + ".pts";
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
         return;
     }
     std::fprintf(file, "! %i intersections found for %s\n", static_cast<int>(hole->Intersections.GetSize()),
-                 holes::narrow(hole->szNoteText).c_str());
+                 btk::u16::narrow(hole->szNoteText).c_str());
     std::fprintf(file, "! Output CSYS: %s\n!\n", name.c_str());
     for (INT_PTR i = 0; i < hole->Intersections.GetSize(); ++i) {
         const SIntersection& x = hole->Intersections[i];
-        std::fprintf(file, "! Intersection with %s\n", tvq::narrow(x.Name).c_str());
+        std::fprintf(file, "! Intersection with %s\n", btk::u16::narrow(x.Name).c_str());
         std::fprintf(file, "%8.2lf %8.2lf %8.2lf\n", x.NearestPointCsys[0], x.NearestPointCsys[1],
                      x.NearestPointCsys[2]);
         std::fprintf(file, "%8.2lf %8.2lf %8.2lf\n", x.FarthestPointCsys[0], x.FarthestPointCsys[1],
@@ -205,7 +205,7 @@ void CUtilities::LogHoleLine(const SHoleData* hole, int number, const char16_t* 
         line += holes::format("  %03i.", number);
     }
     // " %-15s" of a wide format pads by characters; UTF-8 through printf would pad by bytes.
-    std::u16string_view type = tvq::wview(hole->szTypeName);
+    std::u16string_view type = btk::u16::view(hole->szTypeName);
     line += u" ";
     line += type;
     if (type.size() < 15) {
@@ -228,13 +228,13 @@ void CUtilities::LogHoleLine(const SHoleData* hole, int number, const char16_t* 
         line += u" (\?\?\?)      ";
         break;
     }
-    line += holes::format(" DIR: %2s (%8.2lf|%8.2lf|%8.2lf)", holes::narrow(hole->szDirection).c_str(),
+    line += holes::format(" DIR: %2s (%8.2lf|%8.2lf|%8.2lf)", btk::u16::narrow(hole->szDirection).c_str(),
                           hole->AxisAngles[0], hole->AxisAngles[1], hole->AxisAngles[2]);
     line += holes::format(" POS(%8.2lf|%8.2lf|%8.2lf)", hole->CsysPosition[0], hole->CsysPosition[1],
                           hole->CsysPosition[2]);
     if (extra) {
         line += u" ";
-        line += tvq::wview(extra);
+        line += btk::u16::view(extra);
     }
     FileData::LogWrite(line.c_str());
 }

@@ -1,7 +1,7 @@
 #include "plugin/holes/holes_log.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 
@@ -23,7 +23,7 @@ std::u16string vformat(const char* format, va_list args) {
     }
     std::vector<char> text(static_cast<std::size_t>(size) + 1);
     std::vsnprintf(text.data(), text.size(), format, args);
-    return tvq::widen(text.data());
+    return btk::u16::widen(text.data());
 }
 
 } // namespace
@@ -45,10 +45,6 @@ void log(const char* format, ...) {
     std::u16string text = vformat(format, args);
     va_end(args);
     FileData::LogWrite(text.c_str());
-}
-
-std::string narrow(const char16_t* text) {
-    return text ? tvq::narrow(tvq::wview(text)) : std::string();
 }
 
 } // namespace holes

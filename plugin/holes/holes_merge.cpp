@@ -1,7 +1,7 @@
 // Holes of user-defined features that stand in a model a merge feature brings in: found by a
 // second recognizer in the merged model, moved into the current model's coordinates, renamed, and
 // given the selections of the merge feature's matching surfaces.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
@@ -186,8 +186,9 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
         DirectionCosinesToAngles(hole->UdfCsysOrientation, hole->UdfAngles);
         char16_t key[81] = {};
         FormatComppathKey(&path, merge.id, key);
-        tvq::wcopy(hole->szName, 81,
-                   tvq::wcut(holes::format("%s_%i", holes::narrow(key).c_str(), hole->RefItem.id), 80));
+        btk::u16::copy(
+            hole->szName, 81,
+            btk::u16::cut(holes::format("%s_%i", btk::u16::narrow(key).c_str(), hole->RefItem.id), 80));
         hole->iSurfaceId = hole->RefItem.id;
         if (merge_surfaces.GetSize() == 0) {
             continue;

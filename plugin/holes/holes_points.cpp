@@ -1,7 +1,7 @@
 // The plug-in's datum axes and points (KRZ_HC_NR "TVQ_AXIS_SRF<id>", "TVQ_PNT_SRF<id>") handed back to
 // the holes they were made for; in runs that may change the model, the orphaned ones are deleted.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
@@ -41,7 +41,7 @@ int number_after(std::u16string_view text, std::size_t skip) {
     if (text.size() <= skip) {
         return 0;
     }
-    return std::atoi(tvq::narrow(text.substr(skip)).c_str());
+    return std::atoi(btk::u16::narrow(text.substr(skip)).c_str());
 }
 
 bool plugin_feature(const OzmModelitem& feature) {
@@ -50,8 +50,8 @@ bool plugin_feature(const OzmModelitem& feature) {
         return false;
     }
     int number = 0;
-    return own_number(tvq::wview(text), kAxisPrefix, &number) ||
-           own_number(tvq::wview(text), kPointPrefix, &number);
+    return own_number(btk::u16::view(text), kAxisPrefix, &number) ||
+           own_number(btk::u16::view(text), kPointPrefix, &number);
 }
 
 void remove_counter_class(OzmMdl model) {
@@ -74,8 +74,8 @@ int CGeometrie::GetPointsAndAxes() {
     filter.nExactMatch = 0;
     CKRZ_Tools::SParamValue wanted;
     wanted.nParamType = OZM_PARAM_STRING;
-    tvq::wcopy(wanted.tParamName, 32, u"KRZ_HC_NR");
-    tvq::wcopy(wanted.tParamValue, 81, u"TVQ_");
+    btk::u16::copy(wanted.tParamName, 32, u"KRZ_HC_NR");
+    btk::u16::copy(wanted.tParamValue, 81, u"TVQ_");
     filter.ParamValues.Add(wanted);
     OzmSolidFeatVisit(m_Model, CKRZ_Tools::CVisit::SolidFeatGetByParamValues, nullptr, &filter);
     CArray<OzmModelitem>& found = filter.ModelItems;
@@ -101,7 +101,7 @@ int CGeometrie::GetPointsAndAxes() {
                         ++f;
                         continue;
                     }
-                    std::u16string_view t = tvq::wview(text);
+                    std::u16string_view t = btk::u16::view(text);
                     OzmModelitem* slot = nullptr;
                     int number = 0;
                     if (t.find(kAxisPrefix) != std::u16string_view::npos && !hole->AxisFeature.owner) {

@@ -2,7 +2,7 @@
 // parameter on the hole's feature.
 #include "plugin/holes/variants.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
@@ -27,13 +27,13 @@ bool looks_like_tolerance(std::u16string_view t) {
 }
 
 void put_cell(char16_t* out, std::size_t size, const std::u16string& text) {
-    tvq::wcopy(out, size, tvq::wcut(text, size - 1));
+    btk::u16::copy(out, size, btk::u16::cut(text, size - 1));
 }
 
 } // namespace
 
 int CVjt::MaxDecimals(const char16_t* text) {
-    std::u16string_view t = tvq::wview(text);
+    std::u16string_view t = btk::u16::view(text);
     int best = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] != u'.') {
@@ -52,12 +52,12 @@ void CVjt::CellText(SHoleData hole, const char16_t* column, char16_t* out, std::
     if (g_Options.VJT == 0 || !out || size == 0) {
         return;
     }
-    std::u16string_view key = tvq::wview(column);
+    std::u16string_view key = btk::u16::view(column);
     bool fit = false;
     for (INT_PTR p = 0; p < hole.Parameters.GetSize(); ++p) {
         const SParameter& param = hole.Parameters[p];
-        std::u16string_view value = tvq::wview(param.szValueText);
-        if (tvq::wview(param.szName) == tvq::wview(g_Options.VJT_TOL_D) && !is_decimals(value) &&
+        std::u16string_view value = btk::u16::view(param.szValueText);
+        if (btk::u16::view(param.szName) == btk::u16::view(g_Options.VJT_TOL_D) && !is_decimals(value) &&
             !looks_like_tolerance(value)) {
             fit = true;
         }
@@ -67,20 +67,20 @@ void CVjt::CellText(SHoleData hole, const char16_t* column, char16_t* out, std::
     if (key == u"X" || key == u"Y" || key == u"Z") {
         int axis = key[0] - u'X';
         const char16_t* names[3] = {g_Options.VJT_TOL_X, g_Options.VJT_TOL_Y, g_Options.VJT_TOL_Z};
-        name = tvq::wview(names[axis]);
+        name = btk::u16::view(names[axis]);
         v = hole.CsysPosition[axis];
     } else if (key != u"DURCHMESSER" && key != u"TIEFE") {
         return;
     } else {
         for (INT_PTR e = 0; e < hole.Elements.GetSize(); ++e) {
             const SElement& element = hole.Elements[e];
-            if (tvq::wview(element.szNames[0]) == key) {
-                name = tvq::wview(g_Options.VJT_TOL_D);
+            if (btk::u16::view(element.szNames[0]) == key) {
+                name = btk::u16::view(g_Options.VJT_TOL_D);
                 v = element.dValue;
                 break;
             }
-            if (tvq::wview(element.szNames[3]) == key) {
-                name = tvq::wview(g_Options.VJT_TOL_T);
+            if (btk::u16::view(element.szNames[3]) == key) {
+                name = btk::u16::view(g_Options.VJT_TOL_T);
                 v = element.dDepth;
                 break;
             }
@@ -88,9 +88,9 @@ void CVjt::CellText(SHoleData hole, const char16_t* column, char16_t* out, std::
     }
     if (name == u"-") {
         for (INT_PTR p = 0; p < hole.Parameters.GetSize(); ++p) {
-            if (tvq::wview(hole.Parameters[p].szName) == key) {
-                name = tvq::wview(g_Options.VJT_TOL_D);
-                v = std::strtod(holes::narrow(hole.Parameters[p].szValueText).c_str(), nullptr);
+            if (btk::u16::view(hole.Parameters[p].szName) == key) {
+                name = btk::u16::view(g_Options.VJT_TOL_D);
+                v = std::strtod(btk::u16::narrow(hole.Parameters[p].szValueText).c_str(), nullptr);
                 put_cell(out, size, holes::format("%.1lf", v));
                 break;
             }
@@ -105,11 +105,11 @@ void CVjt::CellText(SHoleData hole, const char16_t* column, char16_t* out, std::
     }
     for (INT_PTR p = 0; p < hole.Parameters.GetSize(); ++p) {
         const SParameter& param = hole.Parameters[p];
-        if (param.iType != OZM_PARAM_STRING || tvq::wview(param.szName) != name) {
+        if (param.iType != OZM_PARAM_STRING || btk::u16::view(param.szName) != name) {
             continue;
         }
-        std::u16string_view t = tvq::wview(param.szValueText);
-        std::string text = holes::narrow(param.szValueText);
+        std::u16string_view t = btk::u16::view(param.szValueText);
+        std::string text = btk::u16::narrow(param.szValueText);
         if (is_decimals(t)) {
             put_cell(out, size, holes::format("%.*lf", t[0] - u'0', v));
         } else if (looks_like_tolerance(t)) {
@@ -137,7 +137,7 @@ void CUtilities::WriteHoleParameter(CTabelle* table, int index) {
     }
     const char16_t* name = g_Options.szColumnTitles[0];
     // The parameter's result is not needed: the note already shows the text.
-    if (tvq::wlen(hole->szNoteText) < 80) {
+    if (btk::u16::length(hole->szNoteText) < 80) {
         CKRZ_Parameter::Erzeuge(&feature, OZM_PARAM_STRING, name, hole->szNoteText, 0, 0);
     } else {
         CKRZ_Parameter::ErzeugeLang(&feature, name, hole->szNoteText);

@@ -1,7 +1,7 @@
 // The checks of a surface region before it is cut into elements: halves of one surface, the
 // diameter summary, diameter limits, partial surfaces, slots and radii, through or blind with the
 // entry side, and the direction against the chart axes.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
@@ -419,20 +419,20 @@ int CGeometrie::CheckDirection(SFlaechenbereich* region, SHoleData* hole, int si
                                double* reference) {
     holes::log("  CHECK DIRECTION");
     *reference = sign == 1 ? region->dAxialStart : region->dAxialEnd;
-    tvq::wcopy(hole->szDirection, 32, u"?");
+    btk::u16::copy(hole->szDirection, 32, u"?");
     static const char16_t* names[3][2] = {{u"+X", u"-X"}, {u"+Y", u"-Y"}, {u"+Z", u"-Z"}};
     const double* v = region->AxisDirection;
     for (int axis = 0; axis < 3; ++axis) {
         double p = sign * (v[0] * m[axis][0] + v[1] * m[axis][1] + v[2] * m[axis][2]);
         if (near(p, 1)) {
-            tvq::wcopy(hole->szDirection, 32, names[axis][0]);
+            btk::u16::copy(hole->szDirection, 32, names[axis][0]);
             break;
         }
         if (near(p, -1)) {
-            tvq::wcopy(hole->szDirection, 32, names[axis][1]);
+            btk::u16::copy(hole->szDirection, 32, names[axis][1]);
             break;
         }
     }
-    holes::log("    %s", holes::narrow(hole->szDirection).c_str());
+    holes::log("    %s", btk::u16::narrow(hole->szDirection).c_str());
     return 0;
 }

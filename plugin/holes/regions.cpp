@@ -1,7 +1,7 @@
 // Surface regions: the collected surfaces merged into axes, runs of touching surfaces along each
 // axis with thread surfaces placed after the core they are cut into, one region per run worth a
 // hole; and the parameters of a region's features.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
@@ -214,7 +214,8 @@ int CGeometrie::ErmittleFlaechenbereiche() {
                         } else {
                             int core = thread_core(run.Surfaces, all, s);
                             if (core < 0) {
-                                tvq::wcopy(m_szLine, 256, holes::format("  IGNORE THREAD %i!", s.iSurfaceId));
+                                btk::u16::copy(m_szLine, 256,
+                                               holes::format("  IGNORE THREAD %i!", s.iSurfaceId));
                                 FileData::LogWrite(m_szLine);
                                 continue;
                             }
@@ -302,8 +303,8 @@ int CGeometrie::ErmittleFlaechenbereiche() {
                 CKRZ_Text::SurfaceTypeName(s->iSurfaceType, type_name);
                 holes::log(s->iThread == 1 ? "           %s (THREAD) in %s.%s (ID=%s)"
                                            : "           %s in %s.%s (ID=%s)",
-                           holes::narrow(type_name).c_str(), holes::narrow(s->szMdlName).c_str(),
-                           model_type_text(s->pMdl), holes::narrow(s->szIdPath).c_str());
+                           btk::u16::narrow(type_name).c_str(), btk::u16::narrow(s->szMdlName).c_str(),
+                           model_type_text(s->pMdl), btk::u16::narrow(s->szIdPath).c_str());
             }
         }
         holes::log("    Number of axis-areas found = %i\n", m_nFlaechenbereiche);
@@ -357,13 +358,13 @@ int CGeometrie::CheckParameter(SFlaechenbereich* region, SHoleData* hole) {
     }
     for (INT_PTR i = 0; i < hole->Parameters.GetSize(); ++i) {
         const SParameter& p = hole->Parameters[i];
-        if (tvq::wview(p.szName) == u"KRZ_NOCHART") {
+        if (btk::u16::view(p.szName) == u"KRZ_NOCHART") {
             hole->iIgnore = 1;
         }
         if (g_Options.TVQ_DEBUG_INFO) {
-            tvq::wcopy(region->szLine, 256,
-                       holes::format("    %s=%s", holes::narrow(p.szName).c_str(),
-                                     holes::narrow(p.szValueText).c_str()));
+            btk::u16::copy(region->szLine, 256,
+                           holes::format("    %s=%s", btk::u16::narrow(p.szName).c_str(),
+                                         btk::u16::narrow(p.szValueText).c_str()));
             FileData::LogWrite(region->szLine);
         }
     }

@@ -1,6 +1,6 @@
 // Surfaces that hole recognition may use (exclusion marks, hidden layers, surface types, convex
 // faces), the exclusion list, and surface records filled from a selected surface.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/holes_log.h"
@@ -277,8 +277,8 @@ int CUtilities::GetDiameterRange(const CArray<SElement>& elements, double* large
 void FormatComppathKey(const OzmAsmcomppath* path, int id, char16_t* out) {
     std::u16string key;
     for (int i = 0; path && i < path->table_num; ++i) {
-        key += tvq::wnum(path->comp_id_table[i]) + u"_";
+        key += btk::u16::number(path->comp_id_table[i]) + u"_";
     }
-    key += tvq::wnum(id);
-    tvq::wcopy(out, 81, key);
+    key += btk::u16::number(id);
+    btk::u16::copy(out, 81, key);
 }

@@ -1,7 +1,7 @@
 // Tolerances of a hole element taken from the dimensions of the feature that made it: the dimension
 // that gives the element's value and the one that gives its length.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/holes/visit.h"
@@ -64,27 +64,27 @@ int CUtilities::GetGtolLimits(const OzmModelitem* feature, SElement* e) {
     if (with_gtols) {
         OzmMdlGtolVisit(feature->owner, CVisit::AppendModelitem, nullptr, &gtols);
     }
-    std::u16string_view kind = tvq::wview(e->szKind);
+    std::u16string_view kind = btk::u16::view(e->szKind);
     for (int i = 0; i < count; ++i) {
         const CKRZ_Dimension::SDimData& dim = static_cast<CKRZ_Dimension::SDimData*>(dims)[i];
         if (g_Options.TVQ_DEBUG_INFO == 2) {
             char line[256];
             std::snprintf(line, sizeof line, "FEAT: %i   DIM: %i|%s   VALUE: %.3lf", feature->id,
-                          dim.dimension.id, tvq::narrow(tvq::wview(dim.symbol)).c_str(), dim.value);
-            OzmTrailfileCommentWrite(tvq::widen(line).c_str());
+                          dim.dimension.id, btk::u16::narrow(btk::u16::view(dim.symbol)).c_str(), dim.value);
+            OzmTrailfileCommentWrite(btk::u16::widen(line).c_str());
             std::snprintf(line, sizeof line, "   LOWERLIMIT: %.3lf", dim.lower);
-            OzmTrailfileCommentWrite(tvq::widen(line).c_str());
+            OzmTrailfileCommentWrite(btk::u16::widen(line).c_str());
             std::snprintf(line, sizeof line, "   UPPERLIMIT: %.3lf", dim.upper);
-            OzmTrailfileCommentWrite(tvq::widen(line).c_str());
+            OzmTrailfileCommentWrite(btk::u16::widen(line).c_str());
         }
         if (gives_value(kind, dim, e->dValue)) {
             e->dValueTolUp = dim.upper;
             e->dValueTolLow = dim.lower;
             e->iValueTolLabel = dim.has_tollabel;
-            tvq::wcopy(e->szValueText, 256, tvq::wview(dim.tol_label));
+            btk::u16::copy(e->szValueText, 256, btk::u16::view(dim.tol_label));
             e->iValueDecimals = dim.decimals;
-            tvq::wcopy(e->szValuePrefix, 256, tvq::wview(dim.prefix));
-            tvq::wcopy(e->szValueSuffix, 256, tvq::wview(dim.suffix));
+            btk::u16::copy(e->szValuePrefix, 256, btk::u16::view(dim.prefix));
+            btk::u16::copy(e->szValueSuffix, 256, btk::u16::view(dim.suffix));
             if (with_gtols && gtols.GetSize() > 0) {
                 take_attached_gtol(gtols, dim.dimension, &e->ValueGtol);
             }
@@ -93,10 +93,10 @@ int CUtilities::GetGtolLimits(const OzmModelitem* feature, SElement* e) {
             e->dDepthTolUp = dim.upper;
             e->dDepthTolLow = dim.lower;
             e->iDepthTolLabel = dim.has_tollabel;
-            tvq::wcopy(e->szDepthText, 256, tvq::wview(dim.tol_label));
+            btk::u16::copy(e->szDepthText, 256, btk::u16::view(dim.tol_label));
             e->iDepthDecimals = dim.decimals;
-            tvq::wcopy(e->szDepthPrefix, 256, tvq::wview(dim.prefix));
-            tvq::wcopy(e->szDepthSuffix, 256, tvq::wview(dim.suffix));
+            btk::u16::copy(e->szDepthPrefix, 256, btk::u16::view(dim.prefix));
+            btk::u16::copy(e->szDepthSuffix, 256, btk::u16::view(dim.suffix));
             if (with_gtols && gtols.GetSize() > 0) {
                 take_attached_gtol(gtols, dim.dimension, &e->DepthGtol);
             }

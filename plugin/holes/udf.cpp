@@ -2,7 +2,7 @@
 // direction from the reference's axes, the UDF's name, number, dimensions and parameters, the
 // member features' selections and the hole type named after the UDF; and the parameter helpers and
 // chart transformation that this path shares with the hole features.
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
@@ -34,7 +34,7 @@ bool has_parameter(const OzmModelitem* item, const char16_t* name) {
 
 // The axis a text names ("X", "Y", "Z", the last letter in that order wins; a leading "-" negates).
 void axis_from_text(const char16_t* text, const CKRZ_Geomitemdata::SCsys& csys, double* axis) {
-    std::u16string_view t = tvq::wview(text);
+    std::u16string_view t = btk::u16::view(text);
     const double* chosen = nullptr;
     if (t.find_first_of(u"Xx") != std::u16string_view::npos) {
         chosen = csys.x;
@@ -55,7 +55,7 @@ void axis_of_parameter(const OzmModelitem* feature, const char16_t* name, const 
                        const CKRZ_Geomitemdata::SCsys& csys, double* axis) {
     char16_t text[81] = {};
     if (CKRZ_Parameter::Lese(feature, OZM_PARAM_STRING, name, text, nullptr, nullptr) != 0) {
-        tvq::wcopy(text, 81, tvq::wview(fallback));
+        btk::u16::copy(text, 81, btk::u16::view(fallback));
     }
     axis_from_text(text, csys, axis);
 }
@@ -93,21 +93,21 @@ void free_selections(CArray<OzmSelection>& selections) {
 bool find_udf_type(SHoleData& hole, CArray<SDefTypes>* types, bool named_by_parameter) {
     for (INT_PTR t = 0; types && t < types->GetSize(); ++t) {
         SDefTypes& type = (*types)[t];
-        std::u16string_view kind = tvq::wview(type.szKind);
+        std::u16string_view kind = btk::u16::view(type.szKind);
         if (kind.find(u"UDF#") == std::u16string_view::npos) {
             continue;
         }
         bool match = false;
-        if (named_by_parameter && kind.size() >= 4 && tvq::wview(hole.szTypeName) == kind.substr(4)) {
-            tvq::wcopy(hole.szTypeName, 256, tvq::wview(type.szName));
+        if (named_by_parameter && kind.size() >= 4 && btk::u16::view(hole.szTypeName) == kind.substr(4)) {
+            btk::u16::copy(hole.szTypeName, 256, btk::u16::view(type.szName));
             match = true;
-        } else if (tvq::wview(hole.szTypeName) == tvq::wview(type.szName)) {
+        } else if (btk::u16::view(hole.szTypeName) == btk::u16::view(type.szName)) {
             match = true;
         }
         if (!match) {
             continue;
         }
-        tvq::wcopy(hole.szUdfDiameter, 32, tvq::wview(type.szUdfDiameter));
+        btk::u16::copy(hole.szUdfDiameter, 32, btk::u16::view(type.szUdfDiameter));
         if (!CGeometrie::ParametersMatch(type.Parameters, hole.Parameters)) {
             hole.iState |= HOLE_STATE_PARAMETERS_MISSING;
             return false;
@@ -131,15 +131,15 @@ void CUtilities::VectorDirectionText(const double* v, char16_t* text) {
     static const char16_t* names[3][2] = {{u"+X", u"-X"}, {u"+Y", u"-Y"}, {u"+Z", u"-Z"}};
     for (int axis = 0; axis < 3; ++axis) {
         if (std::fabs(v[axis] - 1) <= kAxisTolerance) {
-            tvq::wcopy(text, 32, names[axis][0]);
+            btk::u16::copy(text, 32, names[axis][0]);
             return;
         }
         if (std::fabs(v[axis] + 1) <= kAxisTolerance) {
-            tvq::wcopy(text, 32, names[axis][1]);
+            btk::u16::copy(text, 32, names[axis][1]);
             return;
         }
     }
-    tvq::wcopy(text, 32, u"?");
+    btk::u16::copy(text, 32, u"?");
 }
 
 void CUtilities::TransformHoleToChartCsys(SHoleData* hole, OzmSelection csys) {
@@ -161,7 +161,7 @@ int CUtilities::GetUdfNameAndUdfNumberFromFeature(const OzmModelitem* feature, c
     *number = 0;
     char16_t text[256] = {};
     if (CKRZ_Parameter::LeseLang(feature, u"KRZ_UDF_NAME", text) == 0) {
-        tvq::wcopy(name, 256, tvq::wview(text));
+        btk::u16::copy(name, 256, btk::u16::view(text));
         char16_t scratch[81];
         if (CKRZ_Parameter::Lese(feature, OZM_PARAM_INTEGER, u"NUMMER", scratch, nullptr, number) != 0) {
             CKRZ_Parameter::Lese(feature, OZM_PARAM_INTEGER, u"NUMBER", scratch, nullptr, number);
@@ -176,7 +176,7 @@ int CUtilities::GetUdfNameAndUdfNumberFromFeature(const OzmModelitem* feature, c
     if (int status = OzmUdfNameGet(&group, udf_name)) {
         return status;
     }
-    tvq::wcopy(name, 256, tvq::wview(udf_name));
+    btk::u16::copy(name, 256, btk::u16::view(udf_name));
     return 0;
 }
 
@@ -196,19 +196,19 @@ void CUtilities::AddUdfVarDims(const OzmModelitem* group, CArray<SParameter>& pa
         }
         bool known = false;
         for (INT_PTR i = 0; i < parameters.GetSize() && !known; ++i) {
-            known = tvq::wview(parameters[i].szName) == tvq::wcut(tvq::wview(name), 31);
+            known = btk::u16::view(parameters[i].szName) == btk::u16::cut(btk::u16::view(name), 31);
         }
         // A name already listed keeps its first value; the other dimensions still count.
         if (known) {
             continue;
         }
         SParameter record;
-        tvq::wcopy(record.szName, 32, tvq::wview(name));
+        btk::u16::copy(record.szName, 32, btk::u16::view(name));
         record.iType = OZM_PARAM_DOUBLE;
         record.dValue = negative ? -value : value;
         char text[64];
         std::snprintf(text, sizeof text, "%lf", record.dValue);
-        tvq::wcopy(record.szValueText, 81, tvq::widen(text));
+        btk::u16::copy(record.szValueText, 81, btk::u16::widen(text));
         parameters.Add(record);
     }
 }
@@ -218,7 +218,7 @@ void CUtilities::MergeParameters(CArray<SParameter>& parameters, const CArray<SP
     for (INT_PTR m = 0; m < more.GetSize(); ++m) {
         bool found = false;
         for (INT_PTR i = 0; i < original && !found; ++i) {
-            if (tvq::wview(parameters[i].szName) == tvq::wview(more[m].szName)) {
+            if (btk::u16::view(parameters[i].szName) == btk::u16::view(more[m].szName)) {
                 found = true;
                 if (g_Options.CONSIDER_PARAMETERS_FROM_PARENT == 1) {
                     parameters[i] = more[m];
@@ -269,7 +269,7 @@ bool CUtilities::GetUseFlag(const OzmModelitem* feature) {
     CArray<SParameter> inherited;
     GetPatternParameters(feature, inherited);
     for (INT_PTR i = 0; i < inherited.GetSize(); ++i) {
-        if (tvq::wequal_nocase(tvq::wview(inherited[i].szName), u"KRZ_HC_USE")) {
+        if (btk::u16::unicode_equal_nocase(btk::u16::view(inherited[i].szName), u"KRZ_HC_USE")) {
             return true;
         }
     }
@@ -380,7 +380,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
 
     int result = 0;
     for (INT_PTR i = 0; i < hole.Parameters.GetSize(); ++i) {
-        std::u16string_view name = tvq::wview(hole.Parameters[i].szName);
+        std::u16string_view name = btk::u16::view(hole.Parameters[i].szName);
         if (name == u"KRZ_HC_IGNORE") {
             FileData::LogWrite(u"     !!IGNORE UDF!! (KRZ_HC_IGNORE FOUND)");
             result = OZM_TK_NOT_VALID;
@@ -391,8 +391,8 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
     if (result == 0) {
         bool named = has_parameter(&feature, u"KRZ_UDF_NAME");
         if (!find_udf_type(hole, types, named)) {
-            std::u16string unknown = u"? UDF(" + std::u16string(tvq::wview(hole.szTypeName)) + u")";
-            tvq::wcopy(hole.szTypeName, 256, unknown);
+            std::u16string unknown = u"? UDF(" + std::u16string(btk::u16::view(hole.szTypeName)) + u")";
+            btk::u16::copy(hole.szTypeName, 256, unknown);
             if (g_Options.SUPPRESS_UNKNOWN == 1) {
                 hole.iState |= HOLE_STATE_UNKNOWN_SUPPRESSED;
             }

@@ -1,8 +1,8 @@
 // Drawing views and coordinate systems of a chart: the coordinate-system key turned back into a
 // selection, the chart coordinate system of a view, the view of a selection, the matrices of a
 // coordinate system, the view pick filter, detail deletion and the Escape key's abort.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/host_binding.h"
-#include "plugin/base/wide.h"
 #include "plugin/holes/holes_log.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/compute.h"
@@ -57,7 +57,7 @@ CKRZ_OzmExtdata& ViewExtdataCache() {
 }
 
 OzmSelection CUtilities::CsysSelectionFromKey(char16_t* key) {
-    std::size_t length = tvq::wlen(key);
+    std::size_t length = btk::u16::length(key);
     if (length <= 3) {
         return nullptr;
     }
@@ -72,7 +72,7 @@ OzmSelection CUtilities::CsysSelectionFromKey(char16_t* key) {
         return nullptr;
     }
     auto number = [&](std::size_t i) {
-        return i < numbers.size() ? std::atoi(tvq::narrow(tvq::wview(numbers[i])).c_str()) : 0;
+        return i < numbers.size() ? std::atoi(btk::u16::narrow(btk::u16::view(numbers[i])).c_str()) : 0;
     };
     int count = number(0);
     // Counts read from the key are bounded by the deepest component path.
@@ -118,16 +118,16 @@ OzmSelection CUtilities::CsysSelectionFromKey(char16_t* key) {
 
 int CUtilities::GetViewCsysSelection(int view_id, OzmSelection* selection) {
     const CKRZ_OzmExtdata& cache = ViewExtdataCache();
-    std::u16string wanted = u"tab_" + tvq::wnum(view_id) + u"_";
+    std::u16string wanted = u"tab_" + btk::u16::number(view_id) + u"_";
     for (INT_PTR c = 0; c < cache.mClasses.GetSize(); ++c) {
         const CKRZ_OzmExtdata::SClass& cls = cache.mClasses[c];
         for (INT_PTR s = 0; s < cls.Slots.GetSize(); ++s) {
             const CKRZ_OzmExtdata::SSlot& slot = cls.Slots[s];
-            if (tvq::wview(slot.tSlotName).find(wanted) == std::u16string_view::npos) {
+            if (btk::u16::view(slot.tSlotName).find(wanted) == std::u16string_view::npos) {
                 continue;
             }
             char16_t key[512];
-            tvq::wcopy(key, 512, tvq::wview(slot.tValue));
+            btk::u16::copy(key, 512, btk::u16::view(slot.tValue));
             OzmSelection found = CsysSelectionFromKey(key);
             if (found) {
                 int status = OzmSelectionCopy(found, selection);

@@ -1,8 +1,8 @@
 // The visit callbacks of hole recognition and the small comparisons and conversions beside them.
 #include "plugin/holes/visit.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
@@ -48,7 +48,7 @@ int CVisit::CollectRotFlItems(OzmModelitem* item, int, void* data) {
 int CVisit::CollectParameters(OzmParameter* param, int, void* data) {
     auto& list = *static_cast<CArray<SParameter>*>(data);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        if (tvq::wview(list[i].szName) == tvq::wview(param->id)) {
+        if (btk::u16::view(list[i].szName) == btk::u16::view(param->id)) {
             return 0;
         }
     }
@@ -57,23 +57,23 @@ int CVisit::CollectParameters(OzmParameter* param, int, void* data) {
         return 0;
     }
     SParameter record;
-    tvq::wcopy(record.szName, 32, tvq::wview(param->id));
+    btk::u16::copy(record.szName, 32, btk::u16::view(param->id));
     char text[64];
     switch (value.type) {
     case OZM_PARAM_DOUBLE:
         record.iType = OZM_PARAM_DOUBLE;
         record.dValue = value.value.d_val;
         std::snprintf(text, sizeof text, "%lf", value.value.d_val);
-        tvq::wcopy(record.szValueText, 81, tvq::widen(text));
+        btk::u16::copy(record.szValueText, 81, btk::u16::widen(text));
         break;
     case OZM_PARAM_INTEGER:
         record.iType = OZM_PARAM_INTEGER;
         record.iValue = value.value.i_val;
-        tvq::wcopy(record.szValueText, 81, tvq::wnum(value.value.i_val));
+        btk::u16::copy(record.szValueText, 81, btk::u16::number(value.value.i_val));
         break;
     case OZM_PARAM_STRING:
         record.iType = OZM_PARAM_STRING;
-        tvq::wcopy(record.szValueText, 81, tvq::wview(value.value.s_val));
+        btk::u16::copy(record.szValueText, 81, btk::u16::view(value.value.s_val));
         break;
     default:
         return 0;
@@ -159,8 +159,8 @@ int CVisit::FeatureByNameOrRole(OzmModelitem* feature, int, void* data) {
     if (CKRZ_Parameter::LeseLang(feature, u"KRZ_OBJECT_ROLE", role) != 0) {
         role[0] = 0;
     }
-    std::u16string_view wanted = tvq::wview(search->szName);
-    if (wanted != tvq::wcut(tvq::wview(name), 31) && wanted != tvq::wview(role)) {
+    std::u16string_view wanted = btk::u16::view(search->szName);
+    if (wanted != btk::u16::cut(btk::u16::view(name), 31) && wanted != btk::u16::view(role)) {
         return 0;
     }
     OzmModelitem item = *feature;
@@ -209,11 +209,11 @@ bool CUtilities::CompareValue(int mode, double value, double limit, const char16
             return false;
         }
     }
-    return !text || !required || tvq::wview(text) == tvq::wview(required);
+    return !text || !required || btk::u16::view(text) == btk::u16::view(required);
 }
 
 int CUtilities::CompareOperator(const char16_t* text) {
-    std::u16string_view t = text ? tvq::wview(text) : std::u16string_view();
+    std::u16string_view t = text ? btk::u16::view(text) : std::u16string_view();
     auto has = [&](char16_t c) { return t.find(c) != std::u16string_view::npos; };
     if (has(u'=')) {
         return has(u'>') ? 4 : has(u'<') ? 5 : 1;
@@ -276,7 +276,7 @@ void CUtilities::SetConeElement(SElement* element, const SFlaechenbereich* regio
     if (first->iSurfaceType != OZM_SRF_CONE) {
         return;
     }
-    tvq::wcopy(element->szKind, 32, u"CONE");
+    btk::u16::copy(element->szKind, 32, u"CONE");
     element->dValue = std::min(first->dDiameter, first->dDiameter2);
     element->dDepth = first->dConeAngle;
 }
@@ -314,12 +314,13 @@ int CGeometrie::ParametersMatch(const CArray<SParameter>& type_params,
         bool present = false;
         for (INT_PTR h = 0; h < hole_params.GetSize(); ++h) {
             const SParameter& has = hole_params[h];
-            if (!tvq::wequal_nocase(tvq::wview(has.szName), tvq::wview(wanted.szName))) {
+            if (!btk::u16::unicode_equal_nocase(btk::u16::view(has.szName), btk::u16::view(wanted.szName))) {
                 continue;
             }
             present = true;
             if (wanted.szRequired[0] != 0 &&
-                !tvq::wequal_nocase(tvq::wview(has.szValueText), tvq::wview(wanted.szRequired))) {
+                !btk::u16::unicode_equal_nocase(btk::u16::view(has.szValueText),
+                                                btk::u16::view(wanted.szRequired))) {
                 return 0;
             }
         }
@@ -341,7 +342,7 @@ int CGeometrie::SolidFeatVisitUdfPosRef(OzmModelitem* feature, int, void* data) 
         OzmParameterInit(feature, u"KRZ_HC_IGNORE", &mark) == 0) {
         return 0;
     }
-    std::u16string_view recognition = tvq::wview(g_Options.UDF_RECOGNITION.GetString());
+    std::u16string_view recognition = btk::u16::view(g_Options.UDF_RECOGNITION.GetString());
     OzmModelitem reference = *feature;
     if (type == 1000) {
         OzmMdl component = nullptr;

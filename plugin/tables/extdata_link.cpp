@@ -1,7 +1,7 @@
 #include "plugin/tables/extdata_link.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/toolkit/ozme_tables.h"
 #include "plugin/toolkit/text.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr const char16_t* kChartClass = u"krz_hc";
 
 std::string utf8(const char16_t* text) {
-    return tvq::narrow(tvq::wview(text));
+    return btk::u16::narrow(btk::u16::view(text));
 }
 
 // The leading numbers of a slot name after its prefix, separated by "_"; false when a part is not
@@ -26,7 +26,7 @@ bool slot_numbers(std::u16string_view name, std::u16string_view prefix, std::siz
     if (name.substr(0, prefix.size()) != prefix) {
         return false;
     }
-    std::string text = tvq::narrow(name.substr(prefix.size()));
+    std::string text = btk::u16::narrow(name.substr(prefix.size()));
     const char* p = text.c_str();
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) {
@@ -56,7 +56,7 @@ int read_text(OzmExtdataClass* extdata_class, const std::u16string& slot, char16
 std::u16string name_of(const char* format, int a, int b, int c, int d = -1) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
-    return tvq::widen(buffer);
+    return btk::u16::widen(buffer);
 }
 
 // The model whose coordinate system a table key names: the view's solid, down the key's path.
@@ -144,7 +144,7 @@ int CExtdata::Init(CExtdata* link, OzmMdl model) {
     }
     link->m_bClassSet = true;
     for (int i = 0; i < count; ++i) {
-        link->m_SlotNames.emplace_back(tvq::wcut(tvq::wview(names[i]), 31));
+        link->m_SlotNames.emplace_back(btk::u16::cut(btk::u16::view(names[i]), 31));
     }
     OzmArrayFree(reinterpret_cast<OzmArray*>(&names));
     link->m_nSlots = static_cast<int>(link->m_SlotNames.size());
@@ -161,14 +161,14 @@ int CExtdata::ClassFind(OzmMdl model, const char16_t* name, OzmExtdataClass* ext
     }
     bool found = false;
     for (int i = 0; i < count && !found; ++i) {
-        found = tvq::wview(names[i]) == tvq::wview(name);
+        found = btk::u16::view(names[i]) == btk::u16::view(name);
     }
     OzmArrayFree(reinterpret_cast<OzmArray*>(&names));
     if (!found) {
         return OZM_TK_E_NOT_FOUND;
     }
     extdata_class->p_model = model;
-    tvq::wcopy(extdata_class->class_name, 32, tvq::wview(name));
+    btk::u16::copy(extdata_class->class_name, 32, btk::u16::view(name));
     return 0;
 }
 
@@ -180,10 +180,10 @@ int CExtdata::SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, cha
     // Slots are named, not created: reading one must not add it.
     OzmExtdataSlot handle{};
     handle.p_class = extdata_class;
-    tvq::wcopy(handle.slot_name, 32, tvq::wview(slot));
+    btk::u16::copy(handle.slot_name, 32, btk::u16::view(slot));
     handle.slot_id = -1;
-    const std::u16string where = u"CLASS: " + std::u16string(tvq::wview(extdata_class->class_name)) +
-                                 u"; ID: -1; SLOTNAME: " + std::u16string(tvq::wview(handle.slot_name));
+    const std::u16string where = u"CLASS: " + std::u16string(btk::u16::view(extdata_class->class_name)) +
+                                 u"; ID: -1; SLOTNAME: " + std::u16string(btk::u16::view(handle.slot_name));
     int type = OZM_EXTDATA_WIDE_STRING;
     int bytes = 0;
     void* data = nullptr;
@@ -192,14 +192,15 @@ int CExtdata::SlotRead(OzmExtdataClass* extdata_class, const char16_t* slot, cha
         char16_t error[64] = {};
         CKRZ_Text::ExtdataErrorName(status, error, 64);
         FileData::LogWrite(
-            (u"  Read Data failed (" + std::u16string(tvq::wview(error)) + u"): " + where).c_str());
+            (u"  Read Data failed (" + std::u16string(btk::u16::view(error)) + u"): " + where).c_str());
         return -1;
     }
     int result = 0;
     if (type == OZM_EXTDATA_WIDE_STRING) {
-        tvq::wcopy(text, static_cast<std::size_t>(size), tvq::wview(static_cast<const char16_t*>(data)));
+        btk::u16::copy(text, static_cast<std::size_t>(size),
+                       btk::u16::view(static_cast<const char16_t*>(data)));
         FileData::LogWrite(
-            (u"  Read Data: " + where + u"; DATA: " + std::u16string(tvq::wview(text))).c_str());
+            (u"  Read Data: " + where + u"; DATA: " + std::u16string(btk::u16::view(text))).c_str());
     } else {
         FileData::LogWrite((u"  Read Data failed (INVALID DATATYPE): " + where).c_str());
         result = -1;
@@ -212,7 +213,7 @@ int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class,
                            const char16_t* hole_id) {
     // A refused slot leaves no numbers of an earlier read behind.
     *record = SNoteSlot();
-    std::u16string_view name = tvq::wview(slot);
+    std::u16string_view name = btk::u16::view(slot);
     int n[4] = {-1, -1, -1, -1};
     bool consumed = false;
     char16_t value[256] = {};
@@ -222,7 +223,7 @@ int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class,
         if (SlotRead(extdata_class, slot, value, 256) != 0) {
             return -1;
         }
-        hole_text = tvq::wview(value);
+        hole_text = btk::u16::view(value);
     } else if (slot_numbers(name, u"not_", 3, n, &consumed) && consumed) {
         old_form = true;
         if (SlotRead(extdata_class, slot, value, 256) != 0) {
@@ -235,7 +236,7 @@ int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class,
             return -1;
         }
         n[3] = static_cast<int>(ref);
-        std::u16string_view v = tvq::wview(value);
+        std::u16string_view v = btk::u16::view(value);
         std::size_t blank = v.find(u' ');
         if (blank == std::u16string_view::npos) {
             return -1;
@@ -246,7 +247,7 @@ int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class,
     }
     if (hole_id) {
         std::u16string a = hole_text;
-        std::u16string b(tvq::wview(hole_id));
+        std::u16string b(btk::u16::view(hole_id));
         auto lower = [](std::u16string s) {
             for (char16_t& c : s) {
                 if (c >= u'A' && c <= u'Z') {
@@ -265,7 +266,7 @@ int CExtdata::ReadNoteSlot(const char16_t* slot, OzmExtdataClass* extdata_class,
     record->iRefId = n[3];
     record->bOldForm = old_form;
     if (read_text(extdata_class, name_of("not_%i_%i_%i_id", n[0], n[1], n[2]), record->szKey, 81) != 0) {
-        tvq::wcopy(record->szKey, 81, tvq::widen(std::to_string(n[3])));
+        btk::u16::copy(record->szKey, 81, btk::u16::widen(std::to_string(n[3])));
     }
     return 0;
 }

@@ -1,5 +1,5 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
@@ -15,24 +15,24 @@ namespace {
 void log_line(const char* format, int a = 0, int b = 0) {
     char buffer[160];
     std::snprintf(buffer, sizeof buffer, format, a, b);
-    FileData::LogWrite(tvq::widen(buffer).c_str());
+    FileData::LogWrite(btk::u16::widen(buffer).c_str());
 }
 
 void log_text(const char* format, const std::u16string& text, int number = 0) {
     char buffer[200];
-    std::snprintf(buffer, sizeof buffer, format, tvq::narrow(text).c_str(), number);
-    FileData::LogWrite(tvq::widen(buffer).c_str());
+    std::snprintf(buffer, sizeof buffer, format, btk::u16::narrow(text).c_str(), number);
+    FileData::LogWrite(btk::u16::widen(buffer).c_str());
 }
 
 std::u16string slot_name(const char* format, int a, int b, int c = 0, int d = 0) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
-    return tvq::widen(buffer);
+    return btk::u16::widen(buffer);
 }
 
 // "tab_%i_%i" as a whole name, both numbers 0 or more.
 bool table_slot(std::u16string_view name, int* view, int* table) {
-    std::string text = tvq::narrow(name);
+    std::string text = btk::u16::narrow(name);
     char rest = 0;
     return std::sscanf(text.c_str(), "tab_%i_%i%c", view, table, &rest) == 2 && *view >= 0 && *table >= 0;
 }
@@ -49,15 +49,15 @@ bool table_exists(OzmMdl drawing, int id) {
 int CExtdata::SlotDelete(OzmExtdataClass* extdata_class, const char16_t* slot) {
     OzmExtdataSlot handle{};
     handle.p_class = extdata_class;
-    tvq::wcopy(handle.slot_name, 32, tvq::wcut(tvq::wview(slot), 31));
+    btk::u16::copy(handle.slot_name, 32, btk::u16::cut(btk::u16::view(slot), 31));
     handle.slot_id = -1;
-    std::u16string name(tvq::wview(handle.slot_name));
-    std::u16string class_name(extdata_class ? tvq::wview(extdata_class->class_name) : u"");
+    std::u16string name(btk::u16::view(handle.slot_name));
+    std::u16string class_name(extdata_class ? btk::u16::view(extdata_class->class_name) : u"");
     int status = OzmExtdataSlotDelete(&handle, OZM_EXTDATA_KEY_BY_NAME);
     if (status != 0) {
         char16_t error[64] = {};
         CKRZ_Text::ExtdataErrorName(status, error, 64);
-        FileData::LogWrite((u"  Delete slot by NAME failed (" + std::u16string(tvq::wview(error)) +
+        FileData::LogWrite((u"  Delete slot by NAME failed (" + std::u16string(btk::u16::view(error)) +
                             u") - Class: " + class_name + u"; Name: " + name)
                                .c_str());
         return -1;
@@ -94,7 +94,7 @@ void CTabelle::DeleteTable(OzmMdl drawing, int table_id, OzmExtdataClass* extdat
     }
     CExtdata::SlotDelete(extdata_class, slot);
     int view = -1, id = -1;
-    if (table_slot(tvq::wview(slot), &view, &id)) {
+    if (table_slot(btk::u16::view(slot), &view, &id)) {
         CExtdata::SlotDelete(extdata_class, slot_name("tab50_%i_%i", view, id).c_str());
     }
     OzmModelitem owner;

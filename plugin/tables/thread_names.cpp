@@ -1,6 +1,6 @@
 // Thread names from holechart_threadnames.cfg, or "M" and the diameter.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/config_lines.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -20,7 +20,7 @@ int CTabelle::ThreadNameLookup(double diameter, char16_t* name, std::size_t size
     if (FileData::OpenConfigFile(u"holechart_threadnames.cfg", "r", &file) != 0 || !file) {
         return 0;
     }
-    bool by_hole = hole_diameter && tvq::wview(g_Options.DIAMETER_FOR_THREADNAMES) == u"HOLE";
+    bool by_hole = hole_diameter && btk::u16::view(g_Options.DIAMETER_FOR_THREADNAMES) == u"HOLE";
     double wanted = by_hole ? *hole_diameter : diameter;
     bool found = false;
     std::u16string line;
@@ -28,14 +28,14 @@ int CTabelle::ThreadNameLookup(double diameter, char16_t* name, std::size_t size
         if (line.empty() || line[0] == u'!') {
             continue;
         }
-        std::string narrow = tvq::narrow(line);
+        std::string narrow = btk::u16::narrow(line);
         char designation[256] = {};
         char number[256] = {};
         if (std::sscanf(narrow.c_str(), "%255s %255s", designation, number) != 2) {
             continue;
         }
         if (std::fabs(std::strtod(number, nullptr) - wanted) < 0.0001) {
-            tvq::wcopy(name, size, tvq::widen(designation));
+            btk::u16::copy(name, size, btk::u16::widen(designation));
             found = true;
         }
     }
@@ -47,7 +47,7 @@ int CTabelle::ThreadNameLookup(double diameter, char16_t* name, std::size_t size
         } else {
             std::snprintf(text, sizeof text, "M%g", diameter);
         }
-        tvq::wcopy(name, size, tvq::widen(text));
+        btk::u16::copy(name, size, btk::u16::widen(text));
     }
     return 0;
 }

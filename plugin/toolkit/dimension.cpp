@@ -1,6 +1,6 @@
 #include "plugin/toolkit/dimension.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
@@ -17,7 +17,7 @@ void log_call(const char16_t* callee, const std::u16string& log_name, int status
 
 // The text of segment "{k:...}", or false when the line has none.
 bool segment_text(std::u16string_view line, int k, std::u16string& text) {
-    std::u16string start = u"{" + tvq::wnum(k) + u":";
+    std::u16string start = u"{" + btk::u16::number(k) + u":";
     std::size_t at = line.find(start);
     if (at == std::u16string_view::npos) {
         return false;
@@ -26,7 +26,7 @@ bool segment_text(std::u16string_view line, int k, std::u16string& text) {
     std::size_t close = line.find(u'}', from);
     std::u16string_view body =
         line.substr(from, close == std::u16string_view::npos ? line.npos : close - from);
-    text = std::u16string(tvq::wcut(body, dimension_line_max));
+    text = std::u16string(btk::u16::cut(body, dimension_line_max));
     return true;
 }
 
@@ -55,14 +55,14 @@ void analyse_text(std::u16string_view line, CKRZ_Dimension::SDimData& record) {
     for (int k = value_index + 1; k <= 98 && segment_text(line, k, text); ++k) {
         suffix = text;
     }
-    tvq::wcopy(record.prefix, 256, prefix);
-    tvq::wcopy(record.suffix, 256, suffix);
+    btk::u16::copy(record.prefix, 256, prefix);
+    btk::u16::copy(record.suffix, 256, suffix);
 }
 
 } // namespace
 
 int CKRZ_Dimension::GetFeatureDimensions(const OzmModelitem* feature, OzmArray* array) {
-    std::u16string log_name = u"CKRZ_Dimension::GetFeatureDimensions(" + tvq::wnum(feature->id) + u")";
+    std::u16string log_name = u"CKRZ_Dimension::GetFeatureDimensions(" + btk::u16::number(feature->id) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
     int status = 0;
     if (*array) {
@@ -95,7 +95,7 @@ int CKRZ_Dimension::GetFeatureDimensions(const OzmModelitem* feature, OzmArray* 
 
 int CKRZ_Dimension::CVisit::FeatureDimensionGetDimensions(OzmDimension* dimension, int, void* array) {
     std::u16string log_name =
-        u"CKRZ_Dimension::CVisit::FeatureDimensionGetDimensions(" + tvq::wnum(dimension->id) + u")";
+        u"CKRZ_Dimension::CVisit::FeatureDimensionGetDimensions(" + btk::u16::number(dimension->id) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
     SDimData record;
     if (GetKRZ_DimensionFromOzmDimension(dimension, &record) == 0) {
@@ -108,7 +108,7 @@ int CKRZ_Dimension::CVisit::FeatureDimensionGetDimensions(OzmDimension* dimensio
 
 int CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(const OzmDimension* dimension, SDimData* record) {
     std::u16string log_name =
-        u"CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(" + tvq::wnum(dimension->id) + u")";
+        u"CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(" + btk::u16::number(dimension->id) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
     OzmBoolean driven = 0;
     int status = OzmDimensionIsReldriven(dimension, &driven);
@@ -123,7 +123,7 @@ int CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(const OzmDimension* dimensi
     status = OzmDimensionSymbolGet(dimension, symbol);
     log_call(u"OzmDimensionSymbolGet()", log_name, status);
     if (status == 0) {
-        tvq::wcopy(record->symbol, 32, tvq::wview(symbol));
+        btk::u16::copy(record->symbol, 32, btk::u16::view(symbol));
     }
     status = OzmDimensionValueGet(dimension, &record->value);
     log_call(u"OzmDimensionValueGet()", log_name, status);
@@ -150,23 +150,23 @@ int CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(const OzmDimension* dimensi
         record->has_tollabel = has_label;
         if (has_label) {
             record->tol_column = column;
-            tvq::wcopy(record->tol_table, 32, tvq::wview(table));
-            if (tvq::wview(record->tol_table) != u"NONE" && column != -1) {
-                tvq::wcopy(record->tol_label, 32,
-                           std::u16string(tvq::wview(record->tol_table)) + tvq::wnum(column));
+            btk::u16::copy(record->tol_table, 32, btk::u16::view(table));
+            if (btk::u16::view(record->tol_table) != u"NONE" && column != -1) {
+                btk::u16::copy(record->tol_label, 32,
+                               std::u16string(btk::u16::view(record->tol_table)) + btk::u16::number(column));
             }
         }
     }
     char value_text[400];
     std::snprintf(value_text, sizeof value_text, "%.*lf", record->decimals, record->value);
-    tvq::wcopy(record->value_text, 256, tvq::widen(value_text));
+    btk::u16::copy(record->value_text, 256, btk::u16::widen(value_text));
     OzmArray lines = nullptr;
     status = OzmDimensionTextGet(dimension, &lines);
     log_call(u"OzmDimensionTextGet()", log_name, status);
     int count = 0;
     if (status == 0 && OzmArraySizeGet(lines, &count) == 0 && count > 0) {
         const auto* first = static_cast<const OzmLine*>(lines);
-        analyse_text(tvq::wcut(tvq::wview(first[0]), dimension_line_max), *record);
+        analyse_text(btk::u16::cut(btk::u16::view(first[0]), dimension_line_max), *record);
     }
     if (lines) {
         OzmArrayFree(&lines);

@@ -1,6 +1,6 @@
 #include "plugin/toolkit/extdata.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
@@ -35,9 +35,9 @@ int fail_listing(int status, const char16_t* label, const std::u16string& log_na
 
 int CKRZ_OzmExtdata::COzmE::ClassRegister(OzmMdl model, const char16_t* name,
                                           OzmExtdataClass* extdata_class) {
-    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::COzmE::ClassRegister", tvq::wview(name));
+    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::COzmE::ClassRegister", btk::u16::view(name));
     CKRZ_Text::TrailEnter(log_name.c_str());
-    if (tvq::wlen(name) >= 32) {
+    if (btk::u16::length(name) >= 32) {
         CKRZ_Text::TrailFixedResult(u"_tcslen(ptClassName)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
         CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_LINE_TOO_LONG;
@@ -47,17 +47,18 @@ int CKRZ_OzmExtdata::COzmE::ClassRegister(OzmMdl model, const char16_t* name,
         return fail(u"OzmExtdataClassRegister()", log_name, -1);
     }
     extdata_class->p_model = model;
-    tvq::wcopy(extdata_class->class_name, 32, tvq::wview(name));
+    btk::u16::copy(extdata_class->class_name, 32, btk::u16::view(name));
     CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 
 int CKRZ_OzmExtdata::COzmE::SlotCreate(OzmExtdataClass* extdata_class, const char16_t* name,
                                        OzmExtdataSlot* slot) {
-    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::COzmE::SlotCreate",
-                                        tvq::wview(extdata_class->class_name), tvq::wview(name), true);
+    std::u16string log_name =
+        with_args(u"CKRZ_OzmExtdata::COzmE::SlotCreate", btk::u16::view(extdata_class->class_name),
+                  btk::u16::view(name), true);
     CKRZ_Text::TrailEnter(log_name.c_str());
-    if (tvq::wlen(name) >= 32) {
+    if (btk::u16::length(name) >= 32) {
         CKRZ_Text::TrailFixedResult(u"_tcslen(ptSlotName)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
         CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_LINE_TOO_LONG;
@@ -67,18 +68,19 @@ int CKRZ_OzmExtdata::COzmE::SlotCreate(OzmExtdataClass* extdata_class, const cha
         return fail(u"OzmExtdataSlotCreate()", log_name, -1);
     }
     slot->p_class = extdata_class;
-    tvq::wcopy(slot->slot_name, 32, tvq::wview(name));
+    btk::u16::copy(slot->slot_name, 32, btk::u16::view(name));
     slot->slot_id = -1;
     CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 
 int CKRZ_OzmExtdata::COzmE::SlotWrite(OzmExtdataSlot* slot, const char16_t* value) {
-    std::u16string log_name(tvq::wcut(
-        with_args(u"CKRZ_OzmExtdata::COzmE::SlotWrite", tvq::wview(slot->slot_name), tvq::wview(value), true),
-        511));
+    std::u16string log_name(
+        btk::u16::cut(with_args(u"CKRZ_OzmExtdata::COzmE::SlotWrite", btk::u16::view(slot->slot_name),
+                                btk::u16::view(value), true),
+                      511));
     CKRZ_Text::TrailEnter(log_name.c_str());
-    if (tvq::wlen(value) >= 512) {
+    if (btk::u16::length(value) >= 512) {
         CKRZ_Text::TrailFixedResult(u"_tcslen(ptValue)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
         CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_LINE_TOO_LONG;
@@ -107,7 +109,7 @@ int CKRZ_OzmExtdata::Init(OzmMdl model) {
         if (mLastStatus != 0) {
             continue;
         }
-        tvq::wcopy(cls.tClassName, 32, tvq::wview(class_names[c]));
+        btk::u16::copy(cls.tClassName, 32, btk::u16::view(class_names[c]));
         int slot_count = 0;
         OzmName* slot_names = nullptr;
         status = OzmExtdataSlotNamesList(&cls.Class, &slot_count, &slot_names);
@@ -131,8 +133,8 @@ int CKRZ_OzmExtdata::Init(OzmMdl model) {
                 return fail_listing(status, u"OzmExtdataSlotRead()", log_name);
             }
             if (type == OZM_EXTDATA_WIDE_STRING) {
-                tvq::wcopy(slot.tSlotName, 32, tvq::wview(slot_names[s]));
-                tvq::wcopy(slot.tValue, 512, tvq::wview(static_cast<const char16_t*>(data)));
+                btk::u16::copy(slot.tSlotName, 32, btk::u16::view(slot_names[s]));
+                btk::u16::copy(slot.tValue, 512, btk::u16::view(static_cast<const char16_t*>(data)));
                 cls.Slots.Add(slot);
             }
             OzmExtdataFree(&data);
@@ -155,18 +157,18 @@ int CKRZ_OzmExtdata::Init(OzmMdl model) {
 
 int CKRZ_OzmExtdata::GetValue(const char16_t* class_name, const char16_t* slot_name, char16_t* value) const {
     std::u16string log_name =
-        with_args(u"CKRZ_OzmExtdata::GetValue", tvq::wview(class_name), tvq::wview(slot_name), true);
+        with_args(u"CKRZ_OzmExtdata::GetValue", btk::u16::view(class_name), btk::u16::view(slot_name), true);
     CKRZ_Text::TrailEnter(log_name.c_str());
     if (mClassSize == 0) {
         return fail(u"mClassSize == 0", log_name, -1);
     }
     for (INT_PTR c = 0; c < mClasses.GetSize(); ++c) {
-        if (tvq::wview(mClasses[c].tClassName) != tvq::wview(class_name)) {
+        if (btk::u16::view(mClasses[c].tClassName) != btk::u16::view(class_name)) {
             continue;
         }
         for (INT_PTR s = 0; s < mClasses[c].Slots.GetSize(); ++s) {
-            if (tvq::wview(mClasses[c].Slots[s].tSlotName) == tvq::wview(slot_name)) {
-                tvq::wcopy(value, 512, tvq::wview(mClasses[c].Slots[s].tValue));
+            if (btk::u16::view(mClasses[c].Slots[s].tSlotName) == btk::u16::view(slot_name)) {
+                btk::u16::copy(value, 512, btk::u16::view(mClasses[c].Slots[s].tValue));
                 CKRZ_Text::TrailLeave(log_name.c_str());
                 return 0;
             }
@@ -177,13 +179,13 @@ int CKRZ_OzmExtdata::GetValue(const char16_t* class_name, const char16_t* slot_n
 }
 
 int CKRZ_OzmExtdata::ClassUnregister(const char16_t* class_name) {
-    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::ClassUnregister", tvq::wview(class_name));
+    std::u16string log_name = with_args(u"CKRZ_OzmExtdata::ClassUnregister", btk::u16::view(class_name));
     CKRZ_Text::TrailEnter(log_name.c_str());
     if (mClassSize == 0) {
         return fail(u"mClassSize == 0", log_name, -1);
     }
     for (INT_PTR c = 0; c < mClasses.GetSize(); ++c) {
-        if (tvq::wview(mClasses[c].tClassName) == tvq::wview(class_name)) {
+        if (btk::u16::view(mClasses[c].tClassName) == btk::u16::view(class_name)) {
             OzmExtdataClass handle = mClasses[c].Class;
             if (OzmExtdataClassUnregister(&handle) != 0) {
                 return fail(u"OzmExtdataClassUnregister()", log_name, -1);

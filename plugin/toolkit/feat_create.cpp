@@ -1,6 +1,6 @@
 #include "plugin/toolkit/feat_create.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/visit.h"
@@ -125,7 +125,7 @@ int code_value(char16_t c, std::u16string_view table) {
 
 // The three values an axis code gives: reference option, axis option, flip.
 void decode_axis(const char16_t* code, int values[3]) {
-    std::u16string_view text = code ? tvq::wview(code) : std::u16string_view();
+    std::u16string_view text = code ? btk::u16::view(code) : std::u16string_view();
     values[0] = text.size() > 0 ? code_value(text[0], u"OXYZ") : 0;
     values[1] = text.size() > 1 ? code_value(text[1], u"XYZ") : 0;
     values[2] = text.size() > 2 ? code_value(text[2], u"01") : 0;

@@ -1,7 +1,7 @@
 #include "plugin/toolkit/language.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/host_binding.h"
-#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
@@ -88,7 +88,7 @@ bool translation(const char* option) {
     if (OzmConfigoptGet(option, value) != 0) {
         return true;
     }
-    return !tvq::wequal_nocase(tvq::wview(value), u"NO");
+    return !btk::u16::unicode_equal_nocase(btk::u16::view(value), u"NO");
 }
 
 // Lines of a UTF-8 file, each at most 999 characters; the rest of a longer
@@ -124,7 +124,7 @@ private:
         if (raw.empty()) {
             return false;
         }
-        pending_ = tvq::widen(raw);
+        pending_ = btk::u16::widen(raw);
         return !pending_.empty();
     }
 
@@ -237,8 +237,8 @@ std::u16string CKRZ_Language::HelpLanguageDir() {
 }
 
 int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
-    std::u16string log_name = u"CKRZ_Language::Init(" + std::u16string(tvq::wview(file)) + u"|" +
-                              std::u16string(tvq::wview(prefix)) + u")";
+    std::u16string log_name = u"CKRZ_Language::Init(" + std::u16string(btk::u16::view(file)) + u"|" +
+                              std::u16string(btk::u16::view(prefix)) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
     if (mList) {
         mStatus = OzmArrayFree(&mList);
@@ -261,11 +261,11 @@ int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
         CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
-    std::u16string dir(tvq::wcut(tvq::wview(text_dir), 259));
+    std::u16string dir(btk::u16::cut(btk::u16::view(text_dir), 259));
     if (!dir.empty() && (dir.back() == u'\\' || dir.back() == u'/')) {
         dir.pop_back();
     }
-    std::u16string upper = tvq::wupper(tvq::wcut(tvq::wview(prefix), 80));
+    std::u16string upper = btk::u16::unicode_upper(btk::u16::cut(btk::u16::view(prefix), 80));
     std::u16string language;
     if (upper.find(u"MNU") != std::u16string::npos) {
         language = MenuLanguageDir();
@@ -278,14 +278,14 @@ int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
     } else {
         language = DetermineLanguage();
     }
-    tvq::wcopy(mFile, 40, tvq::wview(file));
-    tvq::wcopy(mPrefix, 81, tvq::wview(prefix));
+    btk::u16::copy(mFile, 40, btk::u16::view(file));
+    btk::u16::copy(mPrefix, 81, btk::u16::view(prefix));
 
-    std::u16string name(tvq::wview(file));
+    std::u16string name(btk::u16::view(file));
     std::FILE* in = nullptr;
     for (const std::u16string& candidate :
          {dir + u"/text/" + language + u"/" + name, dir + u"/text/" + name, dir + u"/text/usascii/" + name}) {
-        in = std::fopen(tvq::narrow(tvq::wcut(candidate, 259)).c_str(), "r");
+        in = std::fopen(btk::u16::narrow(btk::u16::cut(candidate, 259)).c_str(), "r");
         if (in) {
             break;
         }
@@ -313,9 +313,9 @@ int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
         for (int i = 0; i < 3; ++i) {
             trim_line_end(lines[i]);
         }
-        tvq::wcopy(entry.key, 256, lines[0]);
-        tvq::wcopy(entry.second, 256, lines[1]);
-        tvq::wcopy(entry.text, 256, lines[2]);
+        btk::u16::copy(entry.key, 256, lines[0]);
+        btk::u16::copy(entry.second, 256, lines[1]);
+        btk::u16::copy(entry.text, 256, lines[2]);
         OzmArrayObjectAdd(&mList, -1, 1, &entry);
     }
     std::fclose(in);
@@ -326,19 +326,19 @@ int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
 }
 
 int CKRZ_Language::GetText(const char16_t* key, char16_t* out) const {
-    std::u16string log_name = u"CKRZ_Language::GetText(" + std::u16string(tvq::wview(key)) + u")";
+    std::u16string log_name = u"CKRZ_Language::GetText(" + std::u16string(btk::u16::view(key)) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
-    tvq::wcopy(out, 256, tvq::wview(key));
+    btk::u16::copy(out, 256, btk::u16::view(key));
     if (!mList) {
         CKRZ_Text::TrailFixedResult(u"mList = NULL", log_name.c_str(), u"OZM_TK_GENERAL_ERROR");
         CKRZ_Text::TrailLeave(log_name.c_str());
         return -1;
     }
-    std::u16string full = std::u16string(tvq::wview(mPrefix)) + std::u16string(tvq::wview(key));
+    std::u16string full = std::u16string(btk::u16::view(mPrefix)) + std::u16string(btk::u16::view(key));
     const Entry* entries = static_cast<const Entry*>(mList);
     for (int i = 0; i < mSize; ++i) {
-        if (tvq::wequal_nocase(full, tvq::wview(entries[i].key))) {
-            tvq::wcopy(out, 256, tvq::wview(entries[i].text));
+        if (btk::u16::unicode_equal_nocase(full, btk::u16::view(entries[i].key))) {
+            btk::u16::copy(out, 256, btk::u16::view(entries[i].text));
             CKRZ_Text::TrailComment(entries[i].text);
             CKRZ_Text::TrailLeave(log_name.c_str());
             return 0;

@@ -1,9 +1,9 @@
 #include "plugin/toolkit/ozme.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include "plugin/base/host_binding.h"
-#include "plugin/base/wide.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
 #include "toolkit/api/ozm_calls.h"
@@ -52,7 +52,7 @@ CKRZ_OzmE::Release* CKRZ_OzmE::Release::Get(const char16_t* version_text) {
     if (!record) {
         record = new Release();
         Init(record, version_text);
-    } else if (version_text && tvq::wview(version_text) != record->version.View()) {
+    } else if (version_text && btk::u16::view(version_text) != record->version.View()) {
         Init(record, version_text);
     }
     return record;
@@ -78,14 +78,14 @@ void CKRZ_OzmE::Release::Init(Release* record, const char16_t* version_text) {
     if (record->number == 0) {
         std::u16string_view text = record->version.View();
         for (const ReleaseText& row : older_releases) {
-            if (tvq::wequal_nocase(text, row.text)) {
+            if (btk::u16::unicode_equal_nocase(text, row.text)) {
                 record->number = row.number;
                 break;
             }
         }
         if (record->number == 0 && text.find(u"Brennar") == std::u16string_view::npos) {
             for (const ReleaseText& row : newer_releases) {
-                if (tvq::wequal_nocase(text, row.text)) {
+                if (btk::u16::unicode_equal_nocase(text, row.text)) {
                     record->number = row.number;
                     break;
                 }
@@ -124,18 +124,19 @@ int CKRZ_OzmE::UI::MessageDialogDisplay(int type, const char16_t* title, const c
 }
 
 int CKRZ_OzmE::Extdata::ClassRegister(OzmMdl model, const char16_t* name, OzmExtdataClass* extdata_class) {
-    std::u16string log_name = u"CKRZ_OzmE::Extdata::ClassRegister(" + std::u16string(tvq::wview(name)) + u")";
+    std::u16string log_name =
+        u"CKRZ_OzmE::Extdata::ClassRegister(" + std::u16string(btk::u16::view(name)) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
-    if (tvq::wlen(name) >= 32) {
+    if (btk::u16::length(name) >= 32) {
         CKRZ_Text::TrailComment(u"NAME IS TOO LONG");
         return OZM_TK_INVALID_NAME;
     }
     OzmName copy;
-    tvq::wcopy(copy, 32, tvq::wview(name));
+    btk::u16::copy(copy, 32, btk::u16::view(name));
     int status = OzmExtdataClassRegister(model, copy, extdata_class);
     if (status == OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
         extdata_class->p_model = model;
-        tvq::wcopy(extdata_class->class_name, 32, tvq::wview(copy));
+        btk::u16::copy(extdata_class->class_name, 32, btk::u16::view(copy));
         status = 0;
     }
     CKRZ_Text::TrailLeave(log_name.c_str());
@@ -150,7 +151,7 @@ int CKRZ_OzmE::Directory::CurrentGet(CString& text) {
         if (!btk_getcwd(cwd, sizeof cwd)) {
             return status;
         }
-        tvq::wcopy(path, 260, tvq::widen(cwd));
+        btk::u16::copy(path, 260, btk::u16::widen(cwd));
     }
     text = path;
     CKRZ_Tools::StripTrailingSlashString(text);
@@ -165,7 +166,7 @@ int CKRZ_OzmE::Directory::CurrentPathGet(char16_t* buffer) {
     CString text;
     int status = CurrentGet(text);
     if (status == 0) {
-        tvq::wcopy(buffer, 260, text.View());
+        btk::u16::copy(buffer, 260, text.View());
     }
     return status;
 }

@@ -1,6 +1,6 @@
 #include "plugin/toolkit/ozme_tables.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/visit.h"
 #include "toolkit/api/ozm_calls.h"
@@ -58,7 +58,7 @@ int CKRZ_OzmE::Dwgtable::CelltextGet(const OzmDwgtable* table, int column, int r
     }
     int count = 0;
     if (OzmArraySizeGet(lines, &count) == 0 && count > 0) {
-        tvq::wcopy(text, 256, tvq::wview(static_cast<char16_t**>(lines)[0]));
+        btk::u16::copy(text, 256, btk::u16::view(static_cast<char16_t**>(lines)[0]));
     }
     OzmWstringArrayFree(&lines);
     return OZM_TK_NO_ERROR;
@@ -66,14 +66,14 @@ int CKRZ_OzmE::Dwgtable::CelltextGet(const OzmDwgtable* table, int column, int r
 
 int CKRZ_OzmE::Dwgtable::TextEnter(const OzmDwgtable* table, int column, int row, const char16_t* text) {
     const char16_t* log_name = u"CKRZ_OzmE::Dwgtable::TextEnter()";
-    std::u16string wanted(tvq::wview(text));
+    std::u16string wanted(btk::u16::view(text));
     OzmArray current = nullptr;
     if (OzmDwgtableCelltextGet(table, column, row, 1, &current) == 0) {
         int count = 0;
         std::u16string shown;
         bool has_line = OzmArraySizeGet(current, &count) == 0 && count > 0;
         if (has_line) {
-            shown = tvq::wview(static_cast<char16_t**>(current)[0]);
+            shown = btk::u16::view(static_cast<char16_t**>(current)[0]);
         }
         OzmWstringArrayFree(&current);
         if (has_line && (shown == wanted || (shown == u" " && wanted.empty()))) {
@@ -103,12 +103,12 @@ int CKRZ_OzmE::Dwgtable::Retrieve(OzmMdl drawing, const char16_t* name, const ch
                                   double* position, OzmDwgtable* table) {
     OzmName table_name = u"";
     OzmPath table_path = u"";
-    tvq::wcopy(table_name, 32, tvq::wview(name));
-    tvq::wcopy(table_path, 260, tvq::wview(path));
+    btk::u16::copy(table_name, 32, btk::u16::view(name));
+    btk::u16::copy(table_path, 260, btk::u16::view(path));
     char numbers[80];
     std::snprintf(numbers, sizeof numbers, ",X%.3lf|Y%.3lf)", position[0], position[1]);
-    std::u16string log_name = u"CKRZ_OzmE::Dwgtable::Retrieve(" + std::u16string(tvq::wview(table_name)) +
-                              u"," + std::u16string(tvq::wview(table_path)) + tvq::widen(numbers);
+    std::u16string log_name = u"CKRZ_OzmE::Dwgtable::Retrieve(" + std::u16string(btk::u16::view(table_name)) +
+                              u"," + std::u16string(btk::u16::view(table_path)) + btk::u16::widen(numbers);
     CKRZ_Text::TrailEnter(log_name.c_str());
     auto fail = [&](const char16_t* label, int status) {
         CKRZ_Text::TrailResult(label, log_name.c_str(), status, true);
@@ -149,9 +149,9 @@ int CKRZ_OzmE::Dwgtable::Retrieve(OzmMdl drawing, const char16_t* name, const ch
 }
 
 int CKRZ_OzmE::Dtlnotetext::StringSet(const OzmModelitem* note, const char16_t* text) {
-    std::u16string log_name = u"CKRZ_OzmE::Dtlnotetext::StringSet(" + tvq::wnum(note->id) + u"," +
-                              std::u16string(tvq::wview(text)) + u")";
-    log_name = std::u16string(tvq::wcut(log_name, 255));
+    std::u16string log_name = u"CKRZ_OzmE::Dtlnotetext::StringSet(" + btk::u16::number(note->id) + u"," +
+                              std::u16string(btk::u16::view(text)) + u")";
+    log_name = std::u16string(btk::u16::cut(log_name, 255));
     CKRZ_Text::TrailEnter(log_name.c_str());
     OzmDtlnotedata data = nullptr;
     OzmArray lines = nullptr;
@@ -184,7 +184,7 @@ int CKRZ_OzmE::Dtlnotetext::StringSet(const OzmModelitem* note, const char16_t* 
     }
     if (ok) {
         OzmLine line = u"";
-        tvq::wcopy(line, 81, tvq::wview(text));
+        btk::u16::copy(line, 81, btk::u16::view(text));
         OzmDtlnotetext first_text = static_cast<OzmDtlnotetext*>(texts)[0];
         ok = step(u"OzmDtlnotetextStringSet()", OzmDtlnotetextStringSet(first_text, line)) &&
              step(u"OzmDtlnotelineTextsSet()", OzmDtlnotelineTextsSet(first_line, texts)) &&
@@ -243,7 +243,7 @@ int CKRZ_OzmE::Mdl::VerstampChanged(OzmMdl model) {
 }
 
 int CKRZ_OzmE::Mdl::Retrieve(const char16_t* name, int type, OzmMdl* model) {
-    CKRZ_Text::TrailComment((u"MLD RETRIEVE: " + std::u16string(tvq::wview(name))).c_str());
+    CKRZ_Text::TrailComment((u"MLD RETRIEVE: " + std::u16string(btk::u16::view(name))).c_str());
     return OzmMdlRetrieve(name, type, model);
 }
 

@@ -1,6 +1,6 @@
 #include "plugin/toolkit/parameter.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/local_calls.h"
@@ -17,18 +17,18 @@ constexpr std::size_t value_max = 80;
 constexpr int max_pieces = 10;
 
 std::u16string cut(const char16_t* text, std::size_t max) {
-    return std::u16string(tvq::wcut(tvq::wview(text), max));
+    return std::u16string(btk::u16::cut(btk::u16::view(text), max));
 }
 
 std::u16string piece_name(std::u16string_view name, int k) {
-    std::u16string full = std::u16string(name) + u"_" + tvq::wnum(k);
-    return std::u16string(tvq::wcut(full, name_max));
+    std::u16string full = std::u16string(name) + u"_" + btk::u16::number(k);
+    return std::u16string(btk::u16::cut(full, name_max));
 }
 
 std::u16string format_double(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%lf", value);
-    return tvq::widen(text);
+    return btk::u16::widen(text);
 }
 
 void leave(const std::u16string& name) {
@@ -45,8 +45,8 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
     std::u16string pname = cut(name, name_max);
     std::u16string value = cut(text, value_max);
     std::u16string log_name = u"CKRZ_Parameter::Erzeuge(" + pname + u"=" +
-                              (type == OZM_PARAM_INTEGER ? tvq::wnum(ivalue) : value) + u")";
-    log_name = std::u16string(tvq::wcut(log_name, 255));
+                              (type == OZM_PARAM_INTEGER ? btk::u16::number(ivalue) : value) + u")";
+    log_name = std::u16string(btk::u16::cut(log_name, 255));
     CKRZ_Text::TrailEnter(log_name.c_str());
     OzmParameter param;
     int status = OzmParameterInit(item, pname.c_str(), &param);
@@ -54,7 +54,7 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
     OzmParamvalue pv = {};
     if (status == OZM_TK_E_NOT_FOUND) {
         std::u16string label = u"OzmParamvalueSet(" + pname + u"=" +
-                               (type == OZM_PARAM_INTEGER ? tvq::wnum(ivalue) : value) + u")";
+                               (type == OZM_PARAM_INTEGER ? btk::u16::number(ivalue) : value) + u")";
         int set = type == OZM_PARAM_INTEGER ? OzmParamvalueSet(&pv, &ivalue, type)
                                             : OzmParamvalueSet(&pv, value.c_str(), type);
         CKRZ_Text::TrailResult(label.c_str(), log_name.c_str(), set, set != 0);
@@ -85,7 +85,7 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
         unchanged = ivalue == pv.value.l_val;
         break;
     case OZM_PARAM_STRING:
-        unchanged = tvq::wcut(tvq::wview(pv.value.s_val), value_max) == std::u16string_view(value);
+        unchanged = btk::u16::cut(btk::u16::view(pv.value.s_val), value_max) == std::u16string_view(value);
         break;
     default:
         break;
@@ -102,13 +102,15 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
                                log_name.c_str(), set, set != 0);
     } else if (pv.type == OZM_PARAM_INTEGER) {
         set = OzmParamvalueSet(&pv, &ivalue, OZM_PARAM_INTEGER);
-        CKRZ_Text::TrailResult((u"OzmParamvalueSet(" + pname + u"=" + tvq::wnum(ivalue) + u")").c_str(),
-                               log_name.c_str(), set, set != 0);
+        CKRZ_Text::TrailResult(
+            (u"OzmParamvalueSet(" + pname + u"=" + btk::u16::number(ivalue) + u")").c_str(), log_name.c_str(),
+            set, set != 0);
     } else if (pv.type == OZM_PARAM_BOOLEAN) {
         short flag = static_cast<short>(ivalue);
         set = OzmParamvalueSet(&pv, &flag, OZM_PARAM_BOOLEAN);
-        CKRZ_Text::TrailResult((u"OzmParamvalueSet(" + pname + u"=" + tvq::wnum(ivalue) + u")").c_str(),
-                               log_name.c_str(), set, set != 0);
+        CKRZ_Text::TrailResult(
+            (u"OzmParamvalueSet(" + pname + u"=" + btk::u16::number(ivalue) + u")").c_str(), log_name.c_str(),
+            set, set != 0);
     } else if (pv.type == OZM_PARAM_STRING) {
         set = OzmParamvalueSet(&pv, value.c_str(), OZM_PARAM_STRING);
         CKRZ_Text::TrailResult((u"OzmParamvalueSet(" + pname + u"=" + value + u")").c_str(), log_name.c_str(),
@@ -121,18 +123,18 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
 }
 
 int CKRZ_Parameter::ErzeugeLang(const OzmModelitem* item, const char16_t* name, const char16_t* text) {
-    std::u16string_view all = tvq::wview(text);
+    std::u16string_view all = btk::u16::view(text);
     if (all.size() >= 800) {
         return OZM_TK_LINE_TOO_LONG;
     }
-    std::u16string base(tvq::wview(name));
+    std::u16string base(btk::u16::view(name));
     // The last continuation "_9" must fit the 31 characters of a name, or
     // pieces of two names could land in one parameter.
     if (base.size() + 2 > name_max) {
         return OZM_TK_INVALID_NAME;
     }
     std::u16string log_name = std::u16string(
-        tvq::wcut(u"CKRZ_Parameter::Erzeuge(" + base + u"=" + std::u16string(all) + u")", 255));
+        btk::u16::cut(u"CKRZ_Parameter::Erzeuge(" + base + u"=" + std::u16string(all) + u")", 255));
     const char16_t* leave_name = u"CKRZ_Parameter::ErzeugeLang()";
     CKRZ_Text::TrailEnter(log_name.c_str());
     int k = 0;
@@ -185,8 +187,8 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
         value_text = format_double(d);
         break;
     case OZM_PARAM_STRING: {
-        value_text = std::u16string(tvq::wcut(tvq::wview(pv.value.s_val), value_max));
-        std::string narrow = tvq::narrow(value_text);
+        value_text = std::u16string(btk::u16::cut(btk::u16::view(pv.value.s_val), value_max));
+        std::string narrow = btk::u16::narrow(value_text);
         d = std::strtod(narrow.c_str(), nullptr);
         i = static_cast<int>(std::strtol(narrow.c_str(), nullptr, 10));
         break;
@@ -194,12 +196,12 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
     case OZM_PARAM_INTEGER:
         i = pv.value.i_val;
         d = i;
-        value_text = tvq::wnum(i);
+        value_text = btk::u16::number(i);
         break;
     case OZM_PARAM_BOOLEAN:
         i = pv.value.l_val;
         d = i;
-        value_text = tvq::wnum(i);
+        value_text = btk::u16::number(i);
         break;
     default:
         status = OZM_TK_GENERAL_ERROR;
@@ -210,7 +212,7 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
         leave(log_name);
         return status;
     }
-    tvq::wcopy(text, 81, value_text);
+    btk::u16::copy(text, 81, value_text);
     if (dvalue) {
         *dvalue = d;
     }
@@ -226,7 +228,7 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
 }
 
 int CKRZ_Parameter::LeseLang(const OzmModelitem* item, const char16_t* name, char16_t* text) {
-    std::u16string base(tvq::wview(name));
+    std::u16string base(btk::u16::view(name));
     std::u16string log_name = u"CKRZ_Parameter::Lese(" + base + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
     if (base.size() >= 30) {
@@ -240,20 +242,20 @@ int CKRZ_Parameter::LeseLang(const OzmModelitem* item, const char16_t* name, cha
         leave(log_name);
         return status;
     }
-    std::u16string joined(tvq::wview(piece));
+    std::u16string joined(btk::u16::view(piece));
     for (int k = 1; k < max_pieces; ++k) {
         if (Lese(item, OZM_PARAM_STRING, piece_name(base, k).c_str(), piece, nullptr, nullptr) != 0) {
             break;
         }
-        joined += tvq::wview(piece);
+        joined += btk::u16::view(piece);
     }
-    tvq::wcopy(text, 256, joined);
+    btk::u16::copy(text, 256, joined);
     leave(log_name);
     return 0;
 }
 
 int CKRZ_Parameter::Loesche(const OzmModelitem* item, const char16_t* name) {
-    std::u16string base(tvq::wview(name));
+    std::u16string base(btk::u16::view(name));
     std::u16string log_name = u"CKRZ_Parameter::Delete(" + base + u")";
     const char16_t* result_name = u"CKRZ_Parameter::Loesche()";
     CKRZ_Text::TrailEnter(log_name.c_str());

@@ -1,6 +1,6 @@
 #include "plugin/toolkit/selection.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
@@ -35,7 +35,7 @@ bool read_int(const std::u16string& field, int& value) {
     if (field.empty() || field.size() > 10) {
         return false;
     }
-    std::string narrow = tvq::narrow(field);
+    std::string narrow = btk::u16::narrow(field);
     char* end = nullptr;
     long v = std::strtol(narrow.c_str(), &end, 10);
     if (*end || end == narrow.c_str()) {
@@ -154,16 +154,16 @@ int CKRZ_Selection::SelectionToString(OzmSelection selection, char16_t* text) {
     if (!word || path.table_num < 0 || path.table_num > OZM_MAX_ASSEMBLY_LEVEL) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::u16string out = tvq::wnum(path.table_num);
+    std::u16string out = btk::u16::number(path.table_num);
     for (int i = 0; i < path.table_num; ++i) {
-        out += u"_" + tvq::wnum(path.comp_id_table[i]);
+        out += u"_" + btk::u16::number(path.comp_id_table[i]);
     }
-    out += u"_" + std::u16string(word) + u"_" + tvq::wnum(item.id);
+    out += u"_" + std::u16string(word) + u"_" + btk::u16::number(item.id);
     // A text that an OzmLine cannot hold whole would be read back as another selection.
     if (out.size() > 80) {
         return OZM_TK_BAD_INPUTS;
     }
-    tvq::wcopy(text, 81, out);
+    btk::u16::copy(text, 81, out);
     CKRZ_Text::TrailComment(text);
     CKRZ_Text::TrailLeave(log_name);
     return 0;
@@ -175,7 +175,7 @@ int CKRZ_Selection::GetSelectionFromSelectionString(const OzmAsmcomppath* base, 
     CKRZ_Text::TrailEnter(log_name);
     CKRZ_Text::TrailComment(text);
     *out = nullptr;
-    std::u16string_view all = tvq::wview(text);
+    std::u16string_view all = btk::u16::view(text);
     if (all.size() < 8) {
         return refuse(u"_tcslen < 8", log_name);
     }

@@ -1,6 +1,6 @@
 #include "plugin/toolkit/text.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/local_calls.h"
 
@@ -117,12 +117,12 @@ template <std::size_t N> const char16_t* find_name(const Name (&table)[N], int c
 
 void write_trail(std::u16string_view text) {
     char16_t comment[trail_max + 1];
-    tvq::wcopy(comment, sizeof comment / sizeof comment[0], text);
+    btk::u16::copy(comment, sizeof comment / sizeof comment[0], text);
     OzmTrailfileCommentWrite(comment);
 }
 
 bool japanese() {
-    return tvq::wview(g_szLanguage) == u"japanese";
+    return btk::u16::view(g_szLanguage) == u"japanese";
 }
 
 // Text in code page 932 converted through ICU, whole, before any cut.
@@ -186,63 +186,63 @@ std::u16string status_name(int code) {
 
 void CKRZ_Text::TrailEnter(const char16_t* name) {
     if (g_iTrailLevel != 0) {
-        write_trail(u"-> " + std::u16string(tvq::wview(name)) + u" ->");
+        write_trail(u"-> " + std::u16string(btk::u16::view(name)) + u" ->");
     }
 }
 
 void CKRZ_Text::TrailLeave(const char16_t* name) {
     if (g_iTrailLevel != 0) {
-        write_trail(u"<- " + std::u16string(tvq::wview(name)) + u" <-");
+        write_trail(u"<- " + std::u16string(btk::u16::view(name)) + u" <-");
     }
 }
 
 void CKRZ_Text::TrailResult(const char16_t* callee, const char16_t* caller, int status, bool failed) {
     if (g_iTrailLevel == 2 || (g_iTrailLevel == 1 && (failed || status != 0))) {
-        write_trail(std::u16string(tvq::wview(callee)) + u" in " + std::u16string(tvq::wview(caller)) +
-                    u" returned " + status_name(status));
+        write_trail(std::u16string(btk::u16::view(callee)) + u" in " +
+                    std::u16string(btk::u16::view(caller)) + u" returned " + status_name(status));
     }
 }
 
 void CKRZ_Text::TrailComment(const char16_t* text) {
     if (g_iTrailLevel != 0) {
-        write_trail(tvq::wview(text));
+        write_trail(btk::u16::view(text));
     }
 }
 
 void CKRZ_Text::TrailFixedResult(const char16_t* label, const char16_t* caller, const char16_t* status_name) {
     if (g_iTrailLevel != 0) {
-        write_trail(std::u16string(tvq::wview(label)) + u" in " + std::u16string(tvq::wview(caller)) +
-                    u" returned " + std::u16string(tvq::wview(status_name)));
+        write_trail(std::u16string(btk::u16::view(label)) + u" in " + std::u16string(btk::u16::view(caller)) +
+                    u" returned " + std::u16string(btk::u16::view(status_name)));
     }
 }
 
 int CKRZ_Text::ErrorName(int code, char16_t* out) {
-    tvq::wcopy(out, 256, u"OZM_TK_ERROR NOT FOUND");
+    btk::u16::copy(out, 256, u"OZM_TK_ERROR NOT FOUND");
     const char16_t* name = find_name(host_status_names, code);
     if (!name) {
         return -2;
     }
-    tvq::wcopy(out, 256, name);
+    btk::u16::copy(out, 256, name);
     return 0;
 }
 
 int CKRZ_Text::ExtdataErrorName(int code, char16_t* out, std::size_t size) {
-    tvq::wcopy(out, size, u"OZMEXTDATA_TK_ERROR UNKNOWN");
+    btk::u16::copy(out, size, u"OZMEXTDATA_TK_ERROR UNKNOWN");
     const char16_t* name = find_name(extdata_status_names, code);
     if (!name) {
         return -2;
     }
-    tvq::wcopy(out, size, name);
+    btk::u16::copy(out, size, name);
     return 0;
 }
 
 int CKRZ_Text::SurfaceTypeName(int code, char16_t* out) {
-    tvq::wcopy(out, 32, u"OZM_SRF_???");
+    btk::u16::copy(out, 32, u"OZM_SRF_???");
     const char16_t* name = find_name(surface_type_names, code);
     if (!name) {
         return -4;
     }
-    tvq::wcopy(out, 32, name);
+    btk::u16::copy(out, 32, name);
     return 0;
 }
 
@@ -255,7 +255,7 @@ char16_t* CKRZ_Text::ToWide(char16_t* out, const char* in, std::size_t size) {
         return out;
     }
     if (japanese()) {
-        tvq::wcopy(out, size, from_cp932(in));
+        btk::u16::copy(out, size, from_cp932(in));
         return out;
     }
     // Whole text first, then cut, so no character is split.
@@ -263,7 +263,7 @@ char16_t* CKRZ_Text::ToWide(char16_t* out, const char* in, std::size_t size) {
     if (tk_multibyte_to_wide(whole.data(), static_cast<int>(whole.size()), in, -1) != 0) {
         whole[0] = 0;
     }
-    tvq::wcopy(out, size, tvq::wview(whole.data()));
+    btk::u16::copy(out, size, btk::u16::view(whole.data()));
     return out;
 }
 
@@ -272,7 +272,7 @@ char* CKRZ_Text::ToNarrow(char* out, const char16_t* in, std::size_t size) {
         return out;
     }
     bool cp932 = japanese();
-    std::string text = cp932 ? to_cp932(tvq::wview(in)) : tvq::narrow(tvq::wview(in));
+    std::string text = cp932 ? to_cp932(btk::u16::view(in)) : btk::u16::narrow(btk::u16::view(in));
     std::size_t n = narrow_cut(text, size - 1, cp932);
     std::memcpy(out, text.data(), n);
     out[n] = 0;

@@ -1,8 +1,8 @@
 #include "plugin/toolkit/tools.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "platform/shell/shell.h"
 #include "plugin/base/host_binding.h"
-#include "plugin/base/wide.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
@@ -45,14 +45,14 @@ int CKRZ_Tools::CText::GetPlaceholderData(const char16_t* text, const char16_t* 
     CKRZ_Text::TrailEnter(u"CKRZ_Tools::GetPlaceholderData()");
     if (g_iTrailLevel != 0) {
         std::u16string comment =
-            u"SEARCH " + std::u16string(tvq::wview(key)) + u" in " + std::u16string(tvq::wview(text));
+            u"SEARCH " + std::u16string(btk::u16::view(key)) + u" in " + std::u16string(btk::u16::view(text));
         CKRZ_Text::TrailComment(comment.c_str());
     }
-    std::u16string_view all = tvq::wview(text);
-    std::size_t at = all.find(tvq::wview(key));
+    std::u16string_view all = btk::u16::view(text);
+    std::size_t at = all.find(btk::u16::view(key));
     bool found = false;
-    if (at != std::u16string_view::npos && !tvq::wview(key).empty()) {
-        std::u16string whole(tvq::wcut(all.substr(at), 255));
+    if (at != std::u16string_view::npos && !btk::u16::view(key).empty()) {
+        std::u16string whole(btk::u16::cut(all.substr(at), 255));
         std::size_t close = whole.find(u'>');
         if (close != std::u16string::npos) {
             whole.resize(close + 1);
@@ -61,11 +61,12 @@ int CKRZ_Tools::CText::GetPlaceholderData(const char16_t* text, const char16_t* 
                 sep = whole.find(u';');
             }
             if (sep != std::u16string::npos) {
-                std::u16string rest(tvq::wcut(std::u16string_view(whole).substr(sep + 1), value_size - 1));
+                std::u16string rest(
+                    btk::u16::cut(std::u16string_view(whole).substr(sep + 1), value_size - 1));
                 std::size_t end = rest.find(u'>');
                 if (end != std::u16string::npos) {
-                    tvq::wcopy(placeholder, 256, whole);
-                    tvq::wcopy(value, value_size, std::u16string_view(rest).substr(0, end));
+                    btk::u16::copy(placeholder, 256, whole);
+                    btk::u16::copy(value, value_size, std::u16string_view(rest).substr(0, end));
                     found = true;
                 }
             }
@@ -80,14 +81,14 @@ int CKRZ_Tools::CText::GetPlaceholderData(const char16_t* text, const char16_t* 
 
 int CKRZ_Tools::CText::ReplaceAll(char16_t* text, std::size_t size, const char16_t* placeholder,
                                   const char16_t* replacement) {
-    std::u16string work(tvq::wview(text));
-    std::u16string p(tvq::wview(placeholder));
-    std::u16string r(tvq::wview(replacement));
+    std::u16string work(btk::u16::view(text));
+    std::u16string p(btk::u16::view(placeholder));
+    std::u16string r(btk::u16::view(replacement));
     if (p.empty()) {
         return 0;
     }
-    std::u16string lower = tvq::wlower(p);
-    std::u16string upper = tvq::wupper(p);
+    std::u16string lower = btk::u16::unicode_lower(p);
+    std::u16string upper = btk::u16::unicode_upper(p);
     std::size_t from = 0;
     while (true) {
         std::size_t at = work.find(p, from);
@@ -106,7 +107,7 @@ int CKRZ_Tools::CText::ReplaceAll(char16_t* text, std::size_t size, const char16
             work.resize(size - 1);
         }
     }
-    tvq::wcopy(text, size, work);
+    btk::u16::copy(text, size, work);
     return 0;
 }
 
@@ -133,7 +134,7 @@ int CKRZ_Tools::CText::NumberToCode(long long number, int min_digits, int base, 
         code.push_back(static_cast<char16_t>(first + v / p));
         v %= p;
     }
-    tvq::wcopy(out, 256, code);
+    btk::u16::copy(out, 256, code);
     return 0;
 }
 
@@ -146,7 +147,7 @@ void replace_id(char16_t* text, long long number, const char16_t* key, int base,
         return;
     }
     char16_t code[256];
-    int digits = std::atoi(tvq::narrow(tvq::wview(value)).c_str());
+    int digits = std::atoi(btk::u16::narrow(btk::u16::view(value)).c_str());
     if (CKRZ_Tools::CText::NumberToCode(number, digits, base, first, code) == 0) {
         CKRZ_Tools::CText::ReplaceAll(text, 256, placeholder, code);
     }
@@ -163,8 +164,8 @@ void CKRZ_Tools::CText::ReplaceIdNum(char16_t* text, long long number) {
 }
 
 int CKRZ_Tools::CText::StripLeadingZero(const char16_t* number_text, char16_t* buffer) {
-    std::u16string text(tvq::wview(number_text));
-    double value = std::atof(tvq::narrow(text).c_str());
+    std::u16string text(btk::u16::view(number_text));
+    double value = std::atof(btk::u16::narrow(text).c_str());
     if (value > -1.0 && value < 1.0) {
         if (text.rfind(u"0.", 0) == 0) {
             text.erase(0, 1);
@@ -172,20 +173,20 @@ int CKRZ_Tools::CText::StripLeadingZero(const char16_t* number_text, char16_t* b
             text.erase(1, 1);
         }
     }
-    tvq::wcopy(buffer, 256, text);
+    btk::u16::copy(buffer, 256, text);
     return 0;
 }
 
 int CKRZ_Tools::GetEnvironmentVariable(const char16_t* name, char16_t* out, std::size_t size) {
-    const char* value = std::getenv(tvq::narrow(tvq::wview(name)).c_str());
+    const char* value = std::getenv(btk::u16::narrow(btk::u16::view(name)).c_str());
     if (!value) {
         return -1;
     }
-    std::u16string wide = tvq::widen(value);
+    std::u16string wide = btk::u16::widen(value);
     if (size == 0 || wide.size() >= size - 1) {
         return -6;
     }
-    tvq::wcopy(out, size, wide);
+    btk::u16::copy(out, size, wide);
     return 0;
 }
 
@@ -214,7 +215,7 @@ int tvq::expand_variables(std::u16string_view path, std::u16string& out,
             out.append(path.substr(i));
             return replaced;
         }
-        out.append(tvq::wview(value));
+        out.append(btk::u16::view(value));
         ++replaced;
         i = end;
     }
@@ -223,9 +224,9 @@ int tvq::expand_variables(std::u16string_view path, std::u16string& out,
 
 int CKRZ_Tools::ExpandEnvironmentPath(const char16_t* path, char16_t* out) {
     std::u16string expanded;
-    int replaced =
-        tvq::expand_variables(tvq::wcut(tvq::wview(path), 259), expanded, report_missing_path_variable);
-    tvq::wcopy(out, 260, expanded);
+    int replaced = tvq::expand_variables(btk::u16::cut(btk::u16::view(path), 259), expanded,
+                                         report_missing_path_variable);
+    btk::u16::copy(out, 260, expanded);
     return replaced != 0 ? 0 : -12;
 }
 
@@ -237,14 +238,14 @@ void CKRZ_Tools::StripTrailingSlashString(CString& text) {
 }
 
 int CKRZ_Tools::CopyPathNoSlash(char16_t* buffer, const char16_t* path) {
-    CString text(tvq::wcut(tvq::wview(path), 259));
+    CString text(btk::u16::cut(btk::u16::view(path), 259));
     StripTrailingSlashString(text);
-    tvq::wcopy(buffer, 260, text.View());
+    btk::u16::copy(buffer, 260, text.View());
     return 0;
 }
 
 int CKRZ_Tools::GetOnlineHelpFileName(const char16_t* file_name, CString& path) {
-    std::u16string log_name = u"GetOnlineHelpFileName(" + std::u16string(tvq::wview(file_name)) + u")";
+    std::u16string log_name = u"GetOnlineHelpFileName(" + std::u16string(btk::u16::view(file_name)) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
     std::u16string language = CKRZ_Language::HelpLanguageDir();
     char16_t text_dir[260];
@@ -254,15 +255,15 @@ int CKRZ_Tools::GetOnlineHelpFileName(const char16_t* file_name, CString& path) 
         CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
-    CString dir(tvq::wcut(tvq::wview(text_dir), 259));
+    CString dir(btk::u16::cut(btk::u16::view(text_dir), 259));
     StripTrailingSlashString(dir);
-    std::string base = tvq::narrow(dir.View()) + "/docu/";
-    std::string lang = tvq::narrow(language);
-    std::string file = tvq::narrow(tvq::wview(file_name));
+    std::string base = btk::u16::narrow(dir.View()) + "/docu/";
+    std::string lang = btk::u16::narrow(language);
+    std::string file = btk::u16::narrow(btk::u16::view(file_name));
     for (const std::string& candidate : {base + lang + "/" + file, base + lang + "/start.htm",
                                          base + "usascii/" + file, base + "usascii/start.htm"}) {
         if (readable(candidate)) {
-            path = CString(tvq::widen(candidate));
+            path = CString(btk::u16::widen(candidate));
             CKRZ_Text::TrailLeave(log_name.c_str());
             return 0;
         }
@@ -272,7 +273,7 @@ int CKRZ_Tools::GetOnlineHelpFileName(const char16_t* file_name, CString& path) 
 }
 
 int CKRZ_Tools::OpenOnlineHelp(const char16_t* file_name, const char16_t* topic, bool activate) {
-    std::u16string log_name = u"OpenOnlineHelp(" + std::u16string(tvq::wview(file_name)) + u")";
+    std::u16string log_name = u"OpenOnlineHelp(" + std::u16string(btk::u16::view(file_name)) + u")";
     CKRZ_Text::TrailEnter(log_name.c_str());
     int window = 0;
     OzmWindowCurrentGet(&window);
@@ -283,13 +284,13 @@ int CKRZ_Tools::OpenOnlineHelp(const char16_t* file_name, const char16_t* topic,
         CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
-    bool chm = tvq::wlower(tvq::wview(file_name)).find(u".chm") != std::u16string::npos;
+    bool chm = btk::u16::unicode_lower(btk::u16::view(file_name)).find(u".chm") != std::u16string::npos;
     std::u16string address(page.View());
     replace_all(address, u"\\", u"/");
     replace_all(address, u"//", u"/");
     if (topic && *topic) {
         address += chm ? u"::/" : u"#";
-        address += tvq::wview(topic);
+        address += btk::u16::view(topic);
     }
     replace_all(address, u" ", u"%20");
     if (chm) {
@@ -298,7 +299,7 @@ int CKRZ_Tools::OpenOnlineHelp(const char16_t* file_name, const char16_t* topic,
         // The page path is absolute here, so its own "/" completes "file://".
         address = u"file://" + address;
     }
-    if (plat::shell::open_document(tvq::narrow(address)) != plat::shell::Opened::kRan) {
+    if (plat::shell::open_document(btk::u16::narrow(address)) != plat::shell::Opened::kRan) {
         CKRZ_Text::TrailLeave(log_name.c_str());
         return -24;
     }

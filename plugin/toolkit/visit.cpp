@@ -1,6 +1,6 @@
 #include "plugin/toolkit/visit.h"
 
-#include "plugin/base/wide.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/compute.h"
 #include "plugin/toolkit/ozme_tables.h"
 #include "plugin/toolkit/parameter.h"
@@ -18,8 +18,8 @@ constexpr int curve_type = 62;
 constexpr int trail_text_max = 255;
 
 void trail_numbers(const char16_t* label, int id, int type) {
-    std::u16string text = std::u16string(label) + tvq::wnum(id) + u" - TYPE " + tvq::wnum(type);
-    CKRZ_Text::TrailComment(std::u16string(tvq::wcut(text, trail_text_max)).c_str());
+    std::u16string text = std::u16string(label) + btk::u16::number(id) + u" - TYPE " + btk::u16::number(type);
+    CKRZ_Text::TrailComment(std::u16string(btk::u16::cut(text, trail_text_max)).c_str());
 }
 
 bool item_equal(const OzmModelitem& a, const OzmModelitem& b) {
@@ -52,9 +52,9 @@ bool matches(const OzmModelitem* item, const CKRZ_Tools::SVisitData& data, const
             }
             break;
         case OZM_PARAM_STRING: {
-            std::u16string_view value = tvq::wview(text);
-            std::u16string_view sought = tvq::wview(wanted.tParamValue);
-            bool ok = data.nExactMatch == 1 ? tvq::wequal_nocase(value, sought)
+            std::u16string_view value = btk::u16::view(text);
+            std::u16string_view sought = btk::u16::view(wanted.tParamValue);
+            bool ok = data.nExactMatch == 1 ? btk::u16::unicode_equal_nocase(value, sought)
                                             : value.find(sought) != std::u16string_view::npos;
             if (!ok) {
                 CKRZ_Text::TrailFixedResult(u"tValue != ParamValue.tParamValue", log_name,
@@ -187,15 +187,15 @@ int CKRZ_Tools::CVisit::SolidFeatGetByName(OzmModelitem* feature, int, void* dat
         return 0;
     }
     if (data.nMode == 1) {
-        if (tvq::wequal_nocase(tvq::wview(name), tvq::wview(data.tName))) {
+        if (btk::u16::unicode_equal_nocase(btk::u16::view(name), btk::u16::view(data.tName))) {
             data.Features.Add(*feature);
             return OZM_TK_E_FOUND;
         }
         return 0;
     }
-    std::u16string upper = tvq::wupper(tvq::wview(name));
-    tvq::wcopy(data.tName, 256, tvq::wupper(tvq::wview(data.tName)));
-    if (upper.find(tvq::wview(data.tName)) != std::u16string::npos) {
+    std::u16string upper = btk::u16::unicode_upper(btk::u16::view(name));
+    btk::u16::copy(data.tName, 256, btk::u16::unicode_upper(btk::u16::view(data.tName)));
+    if (upper.find(btk::u16::view(data.tName)) != std::u16string::npos) {
         data.Features.Add(*feature);
     }
     return 0;
@@ -296,7 +296,7 @@ int CKRZ_Tools::CElement::Update(OzmElement element, double value) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "CKRZ_Tools::CElement::Update(%i from %lf to %lf)", id, old_value,
                   value);
-    std::u16string log_name = tvq::widen(buffer);
+    std::u16string log_name = btk::u16::widen(buffer);
     CKRZ_Text::TrailEnter(log_name.c_str());
     if (status != 0) {
         CKRZ_Text::TrailLeave(log_name.c_str());
@@ -411,8 +411,8 @@ int CKRZ_Tools::CFeature::RetrieveToGenericMdl(const OzmModelitem* feature, OzmM
     }
     OzmMdl generic = nullptr;
     if (status == 0) {
-        status = tvq::wlen(name) < 66 ? CKRZ_OzmE::Mdl::Retrieve(name, model_type, &generic)
-                                      : OZM_TK_LINE_TOO_LONG;
+        status = btk::u16::length(name) < 66 ? CKRZ_OzmE::Mdl::Retrieve(name, model_type, &generic)
+                                             : OZM_TK_LINE_TOO_LONG;
     }
     if (status == 0 && generic != feature->owner) {
         status = OzmModelitemInit(generic, feature->id, feature->type, out);
@@ -423,18 +423,18 @@ int CKRZ_Tools::CFeature::RetrieveToGenericMdl(const OzmModelitem* feature, OzmM
 }
 
 int CKRZ_Tools::CLayer::PutItemOnLayer(OzmMdl model, int item_id, const char16_t* layer_name) {
-    std::u16string_view wanted = tvq::wview(layer_name);
-    std::u16string log_name =
-        u"CKRZ_Tools::CLayer::PutItemOnLayer(" + tvq::wnum(item_id) + u"," + std::u16string(wanted) + u")";
-    log_name = std::u16string(tvq::wcut(log_name, trail_text_max));
+    std::u16string_view wanted = btk::u16::view(layer_name);
+    std::u16string log_name = u"CKRZ_Tools::CLayer::PutItemOnLayer(" + btk::u16::number(item_id) + u"," +
+                              std::u16string(wanted) + u")";
+    log_name = std::u16string(btk::u16::cut(log_name, trail_text_max));
     CKRZ_Text::TrailEnter(log_name.c_str());
     if (wanted.empty() || wanted == u" " || wanted == u"-") {
         CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_NO_ERROR;
     }
     OzmName name = u"";
-    tvq::wcopy(name, 32, wanted);
-    std::u16string label = u"OzmLayerCreate(" + std::u16string(tvq::wview(name)) + u")";
+    btk::u16::copy(name, 32, wanted);
+    std::u16string label = u"OzmLayerCreate(" + std::u16string(btk::u16::view(name)) + u")";
     OzmLayer layer{};
     int status = OzmLayerCreate(model, name, &layer);
     CKRZ_Text::TrailResult(label.c_str(), log_name.c_str(), status, status != 0 && status != OZM_TK_E_FOUND);

@@ -1,8 +1,8 @@
 #include "plugin/entry/plugin_startup.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/config_lines.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -41,7 +41,7 @@ void remove_log() {
     }
     std::error_code ec;
     // A missing log is no error.
-    std::filesystem::remove(tvq::narrow(path), ec);
+    std::filesystem::remove(btk::u16::narrow(path), ec);
 }
 
 int register_commands(const char16_t* prefix, const char16_t* menu_file) {
@@ -65,20 +65,20 @@ extern "C" __attribute__((visibility("default"))) int user_initialize(int /*argc
     HCMain::RegistryAppIdCleanup();
     HCMain::RegistryAppIdWrite();
 
-    tvq::wcopy(g_szMsgFile, 260, u"tvq100_msg.txt");
-    tvq::wcopy(g_szMsgPrefix, 260, u"tvq100_MSG_");
+    btk::u16::copy(g_szMsgFile, 260, u"tvq100_msg.txt");
+    btk::u16::copy(g_szMsgPrefix, 260, u"tvq100_MSG_");
     // Missing dialog texts fall back to their keys.
     g_GuiLanguage.Init(u"tvq100_gui.txt", u"tvq100_GUI_");
     remove_log();
     tk_resource_path_store();
 
-    std::u16string version_text = tvq::widen(version ? version : "");
-    g_Options.pRelease = CKRZ_OzmE::Release::Get(std::u16string(tvq::wcut(version_text, 255)).c_str());
-    g_host_version = tvq::wcut(version_text, 80);
-    g_date_code = tvq::wcut(tvq::widen(build ? build : ""), 80);
+    std::u16string version_text = btk::u16::widen(version ? version : "");
+    g_Options.pRelease = CKRZ_OzmE::Release::Get(std::u16string(btk::u16::cut(version_text, 255)).c_str());
+    g_host_version = btk::u16::cut(version_text, 80);
+    g_date_code = btk::u16::cut(btk::u16::widen(build ? build : ""), 80);
     char* date_code = nullptr;
     if (OzmEngineerDisplaydatecodeGet(&date_code) == 0 && date_code) {
-        g_date_code = tvq::wcut(tvq::widen(date_code), 80);
+        g_date_code = btk::u16::cut(btk::u16::widen(date_code), 80);
         OzmStringFree(date_code);
     }
     HCMain::ReadFileVersionInfo(HCMain::GetModuleHandle(), g_Options.VersionTexts);
@@ -131,7 +131,7 @@ extern "C" __attribute__((visibility("default"))) int user_initialize(int /*argc
                           std::u16string(g_Options.VersionTexts[2].View()) + u"\nOzm/ENGINEER: " +
                           g_host_version + u" - " + g_date_code;
     g_Options.TVQ_DEBUG_INFO = 1;
-    FileData::LogWrite(std::u16string(tvq::wcut(line, 255)).c_str());
+    FileData::LogWrite(std::u16string(btk::u16::cut(line, 255)).c_str());
     g_Options.TVQ_DEBUG_INFO = 0;
     return 0;
 }

@@ -1,6 +1,6 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/fake_host.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/config/table_formats.h"
@@ -61,7 +61,7 @@ TEST_F(ConfigFiles, CheckWritesTheStandardSetIntoTheFirstDirectory) {
     int count = 0;
     ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
     EXPECT_EQ(count, 10);
-    EXPECT_EQ(tvq::narrow(tvq::wview(FileData::DefTypes()[0].szName)), "T_Cy");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(FileData::DefTypes()[0].szName)), "T_Cy");
     const SDefTypes& cocy = FileData::DefTypes()[2];
     EXPECT_EQ(cocy.iMainElement, 1);
     EXPECT_EQ(cocy.iTypeInt, 0);
@@ -74,8 +74,8 @@ TEST_F(ConfigFiles, CheckWritesTheStandardSetIntoTheFirstDirectory) {
     ASSERT_EQ(tables, 1);
     EXPECT_EQ(formats[0].iColumnCount, 16);
     EXPECT_EQ(formats[0].iTypeCount, 16);
-    EXPECT_EQ(tvq::narrow(tvq::wview(formats[0].szTitle)), "Std-Format");
-    EXPECT_EQ(tvq::narrow(tvq::wview(formats[0].Columns[12].szFormat)), "<X_ANG_UDF;1>");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(formats[0].szTitle)), "Std-Format");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(formats[0].Columns[12].szFormat)), "<X_ANG_UDF;1>");
 }
 
 TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
@@ -96,7 +96,7 @@ TEST_F(ConfigFiles, EachDefaultSetGivesItsTypes) {
         int count = 0;
         ASSERT_EQ(FileData::ReadDefTypes(&count), 0) << c.set;
         EXPECT_EQ(count, c.types) << c.set;
-        EXPECT_EQ(tvq::narrow(tvq::wview(FileData::DefTypes()[2].szName)), c.third_type) << c.set;
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(FileData::DefTypes()[2].szName)), c.third_type) << c.set;
         CArray<STabColumnList> formats;
         int tables = 0;
         ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
@@ -115,7 +115,7 @@ TEST_F(ConfigFiles, KrtTypesReadTheirSpacedMarksAsTheSetMeansThem) {
     int count = 0;
     ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
     const SDefTypes& wc = FileData::DefTypes()[1];
-    EXPECT_EQ(tvq::narrow(tvq::wview(wc.szKind)), "UDF#WC");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(wc.szKind)), "UDF#WC");
     EXPECT_EQ(wc.iMainElement, -1);
     // Only -Z and +Z: the file's lines ?, -X, +X, -Y, +Y, -Z, +Z become +X, -X, +Y, -Y, +Z, -Z, ?.
     const int only_along_z[7] = {0, 0, 0, 0, 1, 1, 0};
@@ -123,7 +123,7 @@ TEST_F(ConfigFiles, KrtTypesReadTheirSpacedMarksAsTheSetMeansThem) {
         EXPECT_EQ(wc.iDirections[d], only_along_z[d]) << d;
     }
     const SElement& cylinder = FileData::DefTypes()[0].Elements[0];
-    EXPECT_EQ(tvq::narrow(tvq::wview(cylinder.szNames[4])), "-");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(cylinder.szNames[4])), "-");
     EXPECT_EQ(cylinder.iOperator[4], 0);
 }
 
@@ -176,16 +176,16 @@ TEST_F(ConfigFiles, FurtherFormatsAreReplacedAndForeignNamesRefused) {
     int tables = 0;
     ASSERT_EQ(FileData::ReadDefTablesAll(formats, &tables), 0);
     ASSERT_EQ(tables, 2);
-    EXPECT_EQ(tvq::narrow(tvq::wview(formats[1].szTitle)), "Std-Format");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(formats[1].szTitle)), "Std-Format");
 
-    tvq::wcopy(formats[1].szTitle, 256, u"new.fmt");
+    btk::u16::copy(formats[1].szTitle, 256, u"new.fmt");
     ASSERT_EQ(FileData::WriteDefTablesAll(formats), 0);
     EXPECT_EQ(ulmar::test::read_file(first() / "holechart_formats" / "formate.txt"), "new.fmt\n");
     EXPECT_TRUE(fs::exists(first() / "holechart_formats" / "new.fmt"));
     EXPECT_FALSE(fs::exists(first() / "holechart_formats" / "old.fmt"));
     EXPECT_TRUE(fs::exists(first() / "keep.txt"));
 
-    tvq::wcopy(formats[1].szTitle, 256, u"../escape.fmt");
+    btk::u16::copy(formats[1].szTitle, 256, u"../escape.fmt");
     EXPECT_NE(FileData::WriteDefTablesAll(formats), 0);
     EXPECT_FALSE(fs::exists(first() / "escape.fmt"));
 }
@@ -215,11 +215,11 @@ TEST_F(ConfigFiles, OldTableReleasesBuildTheirFormats) {
     g_Options.TABLE_JUSTIFICATION = 2;
     STabColumnList format;
     ASSERT_EQ(FileData::ReadDefTable(u"holechart_tables.cfg", format), 0);
-    EXPECT_EQ(tvq::narrow(tvq::wview(format.szTitle)), "MAIN");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(format.szTitle)), "MAIN");
     ASSERT_EQ(format.iColumnCount, 2);
-    EXPECT_EQ(tvq::narrow(tvq::wview(format.Columns[0].szFormat)), "<NR>");
-    EXPECT_EQ(tvq::narrow(tvq::wview(format.Columns[1].szFormat)), "<X;3>");
-    EXPECT_EQ(tvq::narrow(tvq::wview(format.Columns[1].szJustification)), "2");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(format.Columns[0].szFormat)), "<NR>");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(format.Columns[1].szFormat)), "<X;3>");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(format.Columns[1].szJustification)), "2");
 }
 
 TEST_F(ConfigFiles, OptionLinesAreReadByTheirKinds) {
@@ -235,14 +235,15 @@ TEST_F(ConfigFiles, OptionLinesAreReadByTheirKinds) {
         {"ELBOW_LENGTH\t7.5", [](const SOptions& o) { return o.ELBOW_LENGTH == 7.5; }},
         {"EPSILON_BORETABLE\t0", [](const SOptions& o) { return o.EPSILON_BORETABLE == 0.0001; }},
         {"DRW_FILENAME\tmy file.txt",
-         [](const SOptions& o) { return tvq::wview(o.DRW_FILENAME) == u"my file.txt"; }},
+         [](const SOptions& o) { return btk::u16::view(o.DRW_FILENAME) == u"my file.txt"; }},
         {"DIAMETER_SYMBOL\t\u00D8 x",
-         [](const SOptions& o) { return tvq::wview(o.DIAMETER_SYMBOL) == u"\u00D8"; }},
+         [](const SOptions& o) { return btk::u16::view(o.DIAMETER_SYMBOL) == u"\u00D8"; }},
         {"CONE_VALUE1_FORMAT", [](const SOptions& o) { return o.CONE_VALUE1_FORMAT[0] == 0; }},
-        {"PRT_FILENAME\told.txt", [](const SOptions& o) { return tvq::wview(o.DRW_FILENAME) == u"old.txt"; }},
+        {"PRT_FILENAME\told.txt",
+         [](const SOptions& o) { return btk::u16::view(o.DRW_FILENAME) == u"old.txt"; }},
         {"NC_ADD_RUNNING_NUMBER\tN<4;5>",
          [](const SOptions& o) {
-             return tvq::wview(o.NC_LINENUMBER) == u"N<4;5>" && o.NC_ADD_LINENUMBER == 0;
+             return btk::u16::view(o.NC_LINENUMBER) == u"N<4;5>" && o.NC_ADD_LINENUMBER == 0;
          }},
         {"show_dialog\tNO", [](const SOptions& o) { return o.SHOW_DIALOG == 1; }},
         {"!SHOW_DIALOG\tNO", [](const SOptions& o) { return o.SHOW_DIALOG == 1; }},
@@ -263,7 +264,7 @@ TEST_F(ConfigFiles, LongNcTextsKeepTheirWholeField) {
     spill(first() / "holechart_options.cfg", "NC_HEADER\t" + header + "\n");
     SOptions o;
     ASSERT_EQ(FileData::ReadDefOptions(o), 0);
-    EXPECT_EQ(tvq::wlen(o.NC_HEADER), 2400u);
+    EXPECT_EQ(btk::u16::length(o.NC_HEADER), 2400u);
 }
 
 TEST_F(ConfigFiles, MissingOptionsFileGivesTheDefaultsButKeepsTheDialogSwitches) {
@@ -293,7 +294,8 @@ TEST_F(ConfigFiles, ReadOnlyFileSetsTheFlagAndNamesTheFile) {
     ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(&read_only), 0);
     EXPECT_EQ(read_only, 1);
     ASSERT_EQ(fake_host::record().dialogs.size(), 1u);
-    EXPECT_NE(tvq::narrow(fake_host::record().dialogs[0]).find("holechart_types.cfg"), std::string::npos);
+    EXPECT_NE(btk::u16::narrow(fake_host::record().dialogs[0]).find("holechart_types.cfg"),
+              std::string::npos);
 }
 
 } // namespace
@@ -308,7 +310,7 @@ int file_save(int, const char16_t*, const char16_t*, const char16_t* dir, OzmArr
               const char16_t* name, char16_t* chosen) {
     seen_dir = dir;
     seen_name = name;
-    tvq::wcopy(chosen, 260, offered_path);
+    btk::u16::copy(chosen, 260, offered_path);
     return offered_status;
 }
 

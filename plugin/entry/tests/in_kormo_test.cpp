@@ -1,9 +1,9 @@
 // The plug-in's wrappers attached to kormo's own host functions inside the test program: long-text
 // parameters, selection texts over component paths, the external-data cache, the current
 // directory and the release, all on models of kormo's session.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
-#include "host/text.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/tests/kormo_attach.h"
 #include "plugin/toolkit/extdata.h"
@@ -164,7 +164,7 @@ TEST_F(InKormo, ExtdataCacheSeesTheModelsTextSlots) {
 TEST_F(InKormo, CurrentDirectoryAndReleaseComeFromTheSession) {
     CString dir;
     ASSERT_EQ(CKRZ_OzmE::Directory::CurrentGet(dir), 0);
-    EXPECT_EQ(kormo::to_utf8(static_cast<const char16_t*>(dir)), std::filesystem::current_path().string());
+    EXPECT_EQ(btk::u16::to_utf8(static_cast<const char16_t*>(dir)), std::filesystem::current_path().string());
     // The numeric query decides before the version texts: 33 though the start said "31".
     session().settings.version = "33";
     EXPECT_EQ(CKRZ_OzmE::Release::Get(u"7.5")->number, 33);

@@ -4,9 +4,9 @@
 // run does, and a list of holes freed.
 #pragma once
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/records.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/holes/geometrie.h"
@@ -31,9 +31,9 @@ inline const std::filesystem::path start_folder = std::filesystem::current_path(
 // `count` (may be null) gets how many were read.
 inline void load_default_types(const std::filesystem::path& dir, int* count = nullptr) {
     setenv("TVQ_USER_CONFIG_PATH", dir.c_str(), 1);
-    ASSERT_EQ(
-        CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(tvq::widen((dir / "holechart_types.cfg").string()).c_str()),
-        0);
+    ASSERT_EQ(CDlg_Cfg_Main_OzmUi::WriteDefaultTypes(
+                  btk::u16::widen((dir / "holechart_types.cfg").string()).c_str()),
+              0);
     int read = 0;
     ASSERT_EQ(FileData::ReadDefTypes(&read), 0);
     if (count != nullptr) {
@@ -44,8 +44,8 @@ inline void load_default_types(const std::filesystem::path& dir, int* count = nu
 // A type the tests configure by name and kind only; its elements stay empty.
 inline void add_type(CArray<SDefTypes>& types, std::u16string_view name, std::u16string_view kind) {
     SDefTypes type;
-    tvq::wcopy(type.szName, 256, name);
-    tvq::wcopy(type.szKind, 256, kind);
+    btk::u16::copy(type.szName, 256, name);
+    btk::u16::copy(type.szKind, 256, kind);
     types.Add(type);
 }
 

@@ -2,12 +2,12 @@
 // drawing: geometric holes, a UDF hole and a die-design hole of the drawing's external data, the
 // check against existing chart entries, the plug-in's axes in read-only and changing runs, the
 // customer variants' cell texts, the hole listing and the points file.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/dump.h"
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/holes/geometrie.h"
@@ -41,7 +41,7 @@ constexpr int app_id = 7;
 constexpr int die_feature = 900;
 
 std::string u8(const char16_t* text) {
-    return tvq::narrow(tvq::wview(text));
+    return btk::u16::narrow(btk::u16::view(text));
 }
 
 std::vector<std::string> model_lines() {
@@ -277,7 +277,7 @@ TEST_F(Collection, DieDesignHoleTakesItsSlotsAndViewDirection) {
 TEST_F(Collection, DieDesignTypeNameIsCutToItsField) {
     g_Options.STAVOLEN = 1;
     const std::string long_name(40, 'W');
-    sheet->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_9", tvq::widen(long_name + "#900#1#0")});
+    sheet->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_9", btk::u16::widen(long_name + "#900#1#0")});
     sheet->extdata.push_back({"KRZ_KRT_TVQ", "HOLE_9_POS", std::u16string(u"1#2#3")});
     sheet->touch();
     CGeometrie g;
@@ -297,9 +297,9 @@ TEST_F(Collection, ChartEntryOfTheDrawingMakesTheHoleKnown) {
     free_holes();
     char key[128];
     std::snprintf(key, sizeof key, "0_0_%d_1|0", block->csys.at(0).id);
-    sheet->extdata.push_back({"krz_hc", "tab_1_2", tvq::widen(key)});
+    sheet->extdata.push_back({"krz_hc", "tab_1_2", btk::u16::widen(key)});
     sheet->extdata.push_back({"krz_hc", "not_1_2_3_4", std::u16string(u"A1")});
-    sheet->extdata.push_back({"krz_hc", "not_1_2_3_id", tvq::widen(name)});
+    sheet->extdata.push_back({"krz_hc", "not_1_2_3_id", btk::u16::widen(name)});
     sheet->extdata.push_back({"krz_hc", "not50_1_2_3_4", std::u16string(u"0 17")});
     sheet->touch();
     CGeometrie g;
@@ -363,7 +363,7 @@ TEST_F(Collection, AxisFeatureReturnsToItsHole) {
     axis.id = 960;
     axis.type = 926;
     axis.name = "TVQ_AXIS_2";
-    axis.parameters.push_back({"KRZ_HC_NR", 51, tvq::widen("TVQ_AXIS_SRF" + std::to_string(surface))});
+    axis.parameters.push_back({"KRZ_HC_NR", 51, btk::u16::widen("TVQ_AXIS_SRF" + std::to_string(surface))});
     block->features.push_back(axis);
     block->touch();
     CGeometrie g;
@@ -464,7 +464,7 @@ TEST_F(Collection, PointsFileStaysInTheWorkingFolder) {
                  {u"../x/y", nullptr, "OUTPUT_CSYS", "OUTPUT_CSYS____x_y.pts"},
                  {u"A 1.2", chart_csys(), "CS0", "CS0_A_1_2.pts"}};
     for (const Case& c : cases) {
-        tvq::wcopy(h.szNoteText, 256, tvq::wview(c.id));
+        btk::u16::copy(h.szNoteText, 256, btk::u16::view(c.id));
         CUtilities::WriteIntersectionPoints(&h, c.csys);
         std::filesystem::path file = dir / c.file;
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
@@ -478,7 +478,7 @@ TEST_F(Collection, PointsFileStaysInTheWorkingFolder) {
     }
     g_Options.TVQ_DEBUG_INFO = 0;
     std::filesystem::remove(dir / "OUTPUT_CSYS_Z.pts");
-    tvq::wcopy(h.szNoteText, 256, u"Z");
+    btk::u16::copy(h.szNoteText, 256, u"Z");
     CUtilities::WriteIntersectionPoints(&h, nullptr);
     EXPECT_FALSE(std::filesystem::exists(dir / "OUTPUT_CSYS_Z.pts"));
 }
@@ -525,7 +525,7 @@ TEST_F(Collection, CrossingHolesGiveOneReportAndAPointsFile) {
     h.Position[1] = 10;
     h.Position[2] = 20;
     h.Direction[2] = -1;
-    tvq::wcopy(h.szNoteText, 256, u"A1");
+    btk::u16::copy(h.szNoteText, 256, u"A1");
     OzmMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     SIntersection x;
     x.Name = u"B1";
@@ -556,9 +556,9 @@ TEST_F(Collection, HoleLineAndCollisionBlockInTheLog) {
     g_Options.TVQ_DEBUG_INFO = 1;
     SHoleData h;
     h.iKind = HOLE_THRU;
-    tvq::wcopy(h.szTypeName, 256, u"T_Cy");
-    tvq::wcopy(h.szDirection, 32, u"-Z");
-    tvq::wcopy(h.szNoteText, 256, u"A1");
+    btk::u16::copy(h.szTypeName, 256, u"T_Cy");
+    btk::u16::copy(h.szDirection, 32, u"-Z");
+    btk::u16::copy(h.szNoteText, 256, u"A1");
     h.CsysPosition[0] = 10;
     SIntersection x;
     x.Name = u"B2";
@@ -596,8 +596,8 @@ TEST_F(Collection, HoleLineFieldsCountCharacters) {
         std::filesystem::remove(dir / "holechart.log");
         SHoleData h;
         h.iKind = c.kind;
-        tvq::wcopy(h.szTypeName, 256, tvq::wview(c.type));
-        tvq::wcopy(h.szDirection, 32, u"-Z");
+        btk::u16::copy(h.szTypeName, 256, btk::u16::view(c.type));
+        btk::u16::copy(h.szDirection, 32, u"-Z");
         CUtilities::LogHoleLine(&h, c.number, c.extra);
         EXPECT_EQ(ulmar::test::read_file(dir / "holechart.log"), c.expected + "\n");
     }
@@ -607,10 +607,10 @@ TEST_F(Collection, VjtCellTexts) {
     SHoleData h;
     h.CsysPosition[0] = 12.3456;
     SParameter tol;
-    tvq::wcopy(tol.szName, 32, u"TOL_X");
+    btk::u16::copy(tol.szName, 32, u"TOL_X");
     tol.iType = OZM_PARAM_STRING;
     h.Parameters.Add(tol);
-    tvq::wcopy(g_Options.VJT_TOL_X, 256, u"TOL_X");
+    btk::u16::copy(g_Options.VJT_TOL_X, 256, u"TOL_X");
     struct Case {
         int vjt;
         const char16_t* value;
@@ -621,9 +621,9 @@ TEST_F(Collection, VjtCellTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(u8(c.value));
         g_Options.VJT = c.vjt;
-        tvq::wcopy(h.Parameters[0].szValueText, 81, tvq::wview(c.value));
+        btk::u16::copy(h.Parameters[0].szValueText, 81, btk::u16::view(c.value));
         char16_t out[64];
-        tvq::wcopy(out, 64, u"old");
+        btk::u16::copy(out, 64, u"old");
         CVjt::CellText(h, c.column, out, 64);
         EXPECT_EQ(u8(out), c.expected);
     }
@@ -666,8 +666,8 @@ TEST_F(Collection, PartWithoutHolesAndEscapeDuringTheWalk) {
     Model& m = session().models.add(std::move(part));
     static const std::string text_dir = std::string(HOLES_EXAMPLES) + "/../plugin/entry";
     ASSERT_EQ(set_app_context(app_id, text_dir.c_str()), 0);
-    tvq::wcopy(g_szMsgFile, 260, u"tvq100_msg.txt");
-    tvq::wcopy(g_szMsgPrefix, 260, u"tvq100_MSG_");
+    btk::u16::copy(g_szMsgFile, 260, u"tvq100_msg.txt");
+    btk::u16::copy(g_szMsgPrefix, 260, u"tvq100_MSG_");
     g_Options.TVQ_DEBUG_INFO = 1;
     struct Case {
         const char* script;

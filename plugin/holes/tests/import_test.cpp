@@ -1,10 +1,10 @@
 // Surfaces of an import feature that the host does not report as the feature's own come from its id
 // map: the imported counterbore is found as the same hole the builder's own feature gives, and a map
 // that is empty or names a missing surface adds nothing.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/holes/geometrie.h"
@@ -29,7 +29,7 @@ constexpr int app_id = 9;
 constexpr int cbore_feature = 39;
 
 std::string u8(const char16_t* text) {
-    return tvq::narrow(tvq::wview(text));
+    return btk::u16::narrow(btk::u16::view(text));
 }
 
 class ImportHoles : public ::testing::Test {

@@ -2,10 +2,10 @@
 // moved into the part, renamed after the merge feature and given the part's own surfaces; geometric
 // recognition reads tolerances from the merged model's features; and what is missing (the merged
 // model, its coordinate system, a single reference) keeps those holes out.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
@@ -34,7 +34,7 @@ constexpr int merge_csys_id = 8;
 constexpr int merged_point_id = 42;
 
 std::string u8(const char16_t* text) {
-    return tvq::narrow(tvq::wview(text));
+    return btk::u16::narrow(btk::u16::view(text));
 }
 
 kormo::Feature& feature_named(Model& m, const std::string& name) {
@@ -282,7 +282,7 @@ TEST_F(MergeHoles, ChartEntryOfAMergedHoleIsFoundByItsReferenceId) {
     // The entry's reference text is not the hole's name; its number and id are the merged point's.
     char key[64];
     std::snprintf(key, sizeof key, "0_0_%d_1|0", part->csys.at(0).id);
-    sheet->extdata.push_back({"krz_hc", "tab_1_2", tvq::widen(key)});
+    sheet->extdata.push_back({"krz_hc", "tab_1_2", btk::u16::widen(key)});
     sheet->extdata.push_back({"krz_hc", "not_1_2_3_42", std::u16string(u"A1")});
     sheet->extdata.push_back({"krz_hc", "not_1_2_3_id", std::u16string(u"OLD_42")});
     sheet->touch();

@@ -1,9 +1,9 @@
 // The plug-in's datum axes and points handed back to hand-made holes of a small part and assembly in
 // kormo's session, and the customer variants' cell texts and note parameter.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
@@ -27,7 +27,7 @@ using kormo::session;
 constexpr int app_id = 7;
 
 std::string u8(const char16_t* text) {
-    return tvq::narrow(tvq::wview(text));
+    return btk::u16::narrow(btk::u16::view(text));
 }
 
 kormo::Feature tagged(int id, const char16_t* hc_nr) {
@@ -175,9 +175,9 @@ TEST_F(PointsAndAxes, ComponentAxisIsMatchedButNeverDeleted) {
 TEST_F(Variants, VjtCellTexts) {
     auto param = [](const char16_t* name, int type, const char16_t* value) {
         SParameter p;
-        tvq::wcopy(p.szName, 32, tvq::wview(name));
+        btk::u16::copy(p.szName, 32, btk::u16::view(name));
         p.iType = type;
-        tvq::wcopy(p.szValueText, 81, tvq::wview(value));
+        btk::u16::copy(p.szValueText, 81, btk::u16::view(value));
         return p;
     };
     // Each row: the element's value and depth names, the hole's parameters, the column and out size.
@@ -208,8 +208,8 @@ TEST_F(Variants, VjtCellTexts) {
         h.CsysPosition[0] = 12.3456;
         h.CsysPosition[2] = 4;
         SElement e;
-        tvq::wcopy(e.szNames[0], 256, tvq::wview(c.value_name));
-        tvq::wcopy(e.szNames[3], 256, tvq::wview(c.depth_name));
+        btk::u16::copy(e.szNames[0], 256, btk::u16::view(c.value_name));
+        btk::u16::copy(e.szNames[3], 256, btk::u16::view(c.depth_name));
         e.dValue = 6.6;
         e.dDepth = 10.26;
         h.Elements.Add(e);
@@ -217,7 +217,7 @@ TEST_F(Variants, VjtCellTexts) {
             h.Parameters.Add(p);
         }
         char16_t out[64];
-        tvq::wcopy(out, 64, u"old");
+        btk::u16::copy(out, 64, u"old");
         CVjt::CellText(h, c.column, out, c.size);
         EXPECT_EQ(u8(out), c.expected);
     }
@@ -237,11 +237,11 @@ TEST_F(Variants, HaldringWritesTheNoteTextOnTheHolesFeature) {
         SCOPED_TRACE(c.length);
         part->features[0].parameters.resize(1);
         g_Options.HALDRING = c.haldring;
-        tvq::wcopy(g_Options.szColumnTitles[0], 81, u"NR");
+        btk::u16::copy(g_Options.szColumnTitles[0], 81, u"NR");
         SHoleData hole;
         hole.iKind = HOLE_THRU;
         hole.iFeatureId = c.feature_id;
-        tvq::wcopy(hole.szNoteText, 256, std::u16string(c.length, u'A'));
+        btk::u16::copy(hole.szNoteText, 256, std::u16string(c.length, u'A'));
         table.m_Holes.RemoveAll();
         table.m_Holes.Add(&hole);
         CUtilities::WriteHoleParameter(&table, 0);

@@ -1,11 +1,11 @@
 // Hole recognition on a part of kormo's session built by the part builder, with the plug-in's
 // wrappers attached to kormo's own host functions: surface records, regions, classification by the
 // built-in hole types, user-defined features, coordinate-system keys and chart counters.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
@@ -187,9 +187,9 @@ TEST_F(Recognition, HolesGetTheirTypesDirectionsAndChartPositions) {
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const SHoleData* h = hole(i);
-        EXPECT_EQ(tvq::narrow(tvq::wview(h->szTypeName)), cases[i].type);
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(h->szTypeName)), cases[i].type);
         EXPECT_EQ(h->iKind, cases[i].kind);
-        EXPECT_EQ(tvq::narrow(tvq::wview(h->szDirection)), cases[i].direction);
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(h->szDirection)), cases[i].direction);
         EXPECT_NEAR(h->CsysPosition[0], cases[i].x, 1e-6);
         EXPECT_NEAR(h->CsysPosition[1], cases[i].y, 1e-6);
         EXPECT_NEAR(h->CsysPosition[2], cases[i].z, 1e-6);
@@ -200,8 +200,8 @@ TEST_F(Recognition, HolesGetTheirTypesDirectionsAndChartPositions) {
     EXPECT_DOUBLE_EQ(cbore->Elements[0].dValue, 10);
     EXPECT_NEAR(cbore->Elements[0].dDepth, 5, 1e-9);
     EXPECT_DOUBLE_EQ(cbore->Elements[1].dValue, 6);
-    EXPECT_EQ(tvq::narrow(tvq::wview(hole(2)->Elements[1].szKind)), "CONE");
-    EXPECT_EQ(tvq::narrow(tvq::wview(hole(5)->Elements[1].szKind)), "THREAD");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(hole(2)->Elements[1].szKind)), "CONE");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(hole(5)->Elements[1].szKind)), "THREAD");
     EXPECT_DOUBLE_EQ(hole(5)->dThreadDiameter, 10);
 }
 
@@ -285,19 +285,19 @@ TEST_F(Recognition, RadiusTypeHalvesOnlyTheHoleItTakes) {
     SHoleData h = *hole(0);
     CArray<SDefTypes> types;
     SDefTypes radius;
-    tvq::wcopy(radius.szName, 256, u"T_R");
-    tvq::wcopy(radius.szKind, 256, u"THRU");
+    btk::u16::copy(radius.szName, 256, u"T_R");
+    btk::u16::copy(radius.szKind, 256, u"THRU");
     SElement element;
-    tvq::wcopy(element.szKind, 32, u"RADIUS");
+    btk::u16::copy(element.szKind, 32, u"RADIUS");
     element.iOperator[0] = 1;
     element.dLimit1 = 99; // a radius the hole does not have
     radius.Elements.Add(element);
     types.Add(radius);
     types.Add(FileData::DefTypes()[0]); // T_Cy: its diameter condition holds
-    tvq::wcopy(h.szTypeName, 256, u"");
+    btk::u16::copy(h.szTypeName, 256, u"");
     CGeometrie::CheckHoleType(&h, &types);
-    EXPECT_EQ(tvq::narrow(tvq::wview(h.szTypeName)), "T_Cy");
-    EXPECT_EQ(tvq::narrow(tvq::wview(h.Elements[0].szKind)), "CYLINDER");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.szTypeName)), "T_Cy");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.Elements[0].szKind)), "CYLINDER");
     EXPECT_DOUBLE_EQ(h.Elements[0].dValue, 6);
 }
 
@@ -533,8 +533,8 @@ TEST_F(Recognition, UdfDirectionFromItsCoordinateSystem) {
     ASSERT_EQ(hole_count(), 1);
     const SHoleData* h = hole(0);
     EXPECT_EQ(h->iKind, HOLE_FEATURE);
-    EXPECT_EQ(tvq::narrow(tvq::wview(h->szTypeName)), "UDF_M6");
-    EXPECT_EQ(tvq::narrow(tvq::wview(h->szDirection)), "-Y");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h->szTypeName)), "UDF_M6");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h->szDirection)), "-Y");
     EXPECT_NEAR(h->CsysDirection[1], -1, 1e-9);
     EXPECT_NEAR(h->CsysPosition[0], 5, 1e-9);
     // Without a matching UDF type and without KRZ_UDF_NAME there is no hole.

@@ -1,8 +1,8 @@
 // Comparisons, tolerance and direction texts, view angles, column names, path keys, parameter and
 // direction tests of hole types, and diameter ranges: the routines that need no host model.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/fake_host.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
@@ -28,7 +28,7 @@ protected:
 };
 
 std::string text(const char16_t* t) {
-    return tvq::narrow(tvq::wview(t));
+    return btk::u16::narrow(btk::u16::view(t));
 }
 
 TEST_F(Routines, CompareValueByMode) {
@@ -131,8 +131,8 @@ TEST_F(Routines, ViewAnglesOfAMatrix) {
 }
 
 TEST_F(Routines, ColumnNamesBothWays) {
-    tvq::wcopy(g_Options.szColumnPlaceholders[0], 81, u"NR");
-    tvq::wcopy(g_Options.szColumnTitles[0], 81, u"Nummer");
+    btk::u16::copy(g_Options.szColumnPlaceholders[0], 81, u"NR");
+    btk::u16::copy(g_Options.szColumnTitles[0], 81, u"Nummer");
     char16_t out[256];
     EXPECT_EQ(CUtilities::ColumnNameToIndex(u"NR", out), 0);
     EXPECT_EQ(text(out), "Nummer");
@@ -156,9 +156,9 @@ TEST_F(Routines, ComponentPathKeys) {
 
 SParameter parameter(const char16_t* name, const char16_t* value, const char16_t* required = u"") {
     SParameter p;
-    tvq::wcopy(p.szName, 32, name);
-    tvq::wcopy(p.szValueText, 81, value);
-    tvq::wcopy(p.szRequired, 256, required);
+    btk::u16::copy(p.szName, 32, name);
+    btk::u16::copy(p.szValueText, 81, value);
+    btk::u16::copy(p.szRequired, 256, required);
     return p;
 }
 
@@ -173,7 +173,7 @@ TEST_F(Routines, CollectedParameterSetsOnlyItsOwnValueField) {
         } else if (type == OZM_PARAM_INTEGER) {
             v.value.i_val = i;
         } else if (type == OZM_PARAM_STRING) {
-            tvq::wcopy(v.value.s_val, 81, s);
+            btk::u16::copy(v.value.s_val, 81, s);
         } else {
             v.value.l_val = 1;
         }
@@ -197,7 +197,7 @@ TEST_F(Routines, CollectedParameterSetsOnlyItsOwnValueField) {
     for (const Case& c : cases) {
         fake_host::record().parameters[c.name] = c.value;
         OzmParameter param{owner, {}};
-        tvq::wcopy(param.id, 32, c.name);
+        btk::u16::copy(param.id, 32, c.name);
         INT_PTR before = list.GetSize();
         EXPECT_EQ(CVisit::CollectParameters(&param, 0, &list), 0);
         ASSERT_EQ(list.GetSize(), before + (c.added ? 1 : 0)) << text(c.name);
@@ -275,7 +275,7 @@ TEST_F(Routines, HoleRecordDefaultsAndDiameter) {
     EXPECT_DOUBLE_EQ(h.Elements[1].dValue, 6.6);
     h.iKind = HOLE_FEATURE;
     EXPECT_EQ(h.GetDiameter(&d), OZM_TK_NOT_IMPLEMENTED);
-    tvq::wcopy(h.szUdfDiameter, 32, u"DM");
+    btk::u16::copy(h.szUdfDiameter, 32, u"DM");
     EXPECT_EQ(h.GetDiameter(&d), OZM_TK_E_NOT_FOUND);
     EXPECT_EQ(h.CreateOffsetPoint(nullptr), OZM_TK_NOT_EXIST);
     CGeometrie fresh;

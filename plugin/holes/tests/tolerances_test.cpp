@@ -1,10 +1,10 @@
 // Tolerances, fits and geometric tolerances that hole elements take from the dimensions of their
 // feature, on a builder part of kormo's session whose holes carry dimensions.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/dialogs/cfg_main.h"
@@ -54,7 +54,7 @@ protected:
 
     static SElement element(const char16_t* kind, double value, double depth) {
         SElement e;
-        tvq::wcopy(e.szKind, 32, kind);
+        btk::u16::copy(e.szKind, 32, kind);
         e.dValue = value;
         e.dDepth = depth;
         return e;
@@ -113,7 +113,8 @@ TEST_F(Tolerances, WhichDimensionGivesTheValueByElementKind) {
         OzmModelitem feature = hole(c.hole);
         SElement e = element(c.kind, c.value, 99);
         ASSERT_EQ(CUtilities::GetGtolLimits(&feature, &e), 0);
-        std::string what = std::string(c.hole) + " " + tvq::narrow(c.kind) + " " + std::to_string(c.value);
+        std::string what =
+            std::string(c.hole) + " " + btk::u16::narrow(c.kind) + " " + std::to_string(c.value);
         EXPECT_EQ(e.dValueTolUp, c.up) << what;
         EXPECT_EQ(e.dValueTolLow, c.low) << what;
         EXPECT_EQ(e.dDepthTolUp, 0) << what << ": no length dimension of 99";

@@ -1,8 +1,8 @@
 // The variable dimensions of a user-defined feature as hole parameters, against dimensions that the
 // host inside the test program answers.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/fake_host.h"
-#include "plugin/base/wide.h"
 #include "plugin/holes/utilities.h"
 #include "toolkit/api/ozm_calls.h"
 
@@ -29,7 +29,7 @@ int dimension_name(int, const OzmGroup*, const OzmDimension* dimension, char16_t
     if (dimension->id > 3) {
         return OZM_TK_E_NOT_FOUND;
     }
-    tvq::wcopy(name, 81, names[dimension->id - 1]);
+    btk::u16::copy(name, 81, names[dimension->id - 1]);
     return 0;
 }
 
@@ -57,11 +57,11 @@ TEST(UdfDimensions, DuplicateNameIsSkippedAndTheRestStillCount) {
     CArray<SParameter> parameters;
     CUtilities::AddUdfVarDims(&group, parameters);
     ASSERT_EQ(parameters.GetSize(), 2);
-    EXPECT_EQ(tvq::narrow(tvq::wview(parameters[0].szName)), "D");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(parameters[0].szName)), "D");
     EXPECT_DOUBLE_EQ(parameters[0].dValue, 10);
-    EXPECT_EQ(tvq::narrow(tvq::wview(parameters[1].szName)), "T");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(parameters[1].szName)), "T");
     EXPECT_DOUBLE_EQ(parameters[1].dValue, -5);
-    EXPECT_EQ(tvq::narrow(tvq::wview(parameters[1].szValueText)), "-5.000000");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(parameters[1].szValueText)), "-5.000000");
     EXPECT_EQ(parameters[1].iType, OZM_PARAM_DOUBLE);
 }
 

@@ -1,10 +1,10 @@
 // Holes of user-defined features whose position reference is a datum point, on a part of kormo's
 // session: no direction, the UDF's dimensions as parameters, and KRZ_NOCHART from a group feature.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
@@ -35,8 +35,8 @@ protected:
         saved = g_Options;
         session().current = part;
         ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &holes), 0);
-        tvq::wcopy(pin.szName, 256, u"UDF_PIN");
-        tvq::wcopy(pin.szKind, 256, u"UDF#UDF_PIN");
+        btk::u16::copy(pin.szName, 256, u"UDF_PIN");
+        btk::u16::copy(pin.szKind, 256, u"UDF#UDF_PIN");
         types.Add(pin);
     }
 
@@ -61,7 +61,7 @@ protected:
 
     static const SParameter* parameter(const SHoleData* h, std::u16string_view name) {
         for (INT_PTR i = 0; i < h->Parameters.GetSize(); ++i) {
-            if (tvq::wview(h->Parameters[i].szName) == name) {
+            if (btk::u16::view(h->Parameters[i].szName) == name) {
                 return &h->Parameters[i];
             }
         }
@@ -79,8 +79,8 @@ protected:
 TEST_F(UdfPoints, DatumPointGivesPositionWithoutDirection) {
     ASSERT_EQ(CUtilities::AddOzmEHolesFromSelUdfPosRef(point(112), nullptr, &types, &holes), 0);
     const SHoleData* h = added(0);
-    EXPECT_EQ(tvq::narrow(tvq::wview(h->szTypeName)), "UDF_PIN");
-    EXPECT_EQ(tvq::narrow(tvq::wview(h->szDirection)), "?");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h->szTypeName)), "UDF_PIN");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h->szDirection)), "?");
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(h->AxisAngles[i], 90, 1e-9) << i;
     }
@@ -99,7 +99,7 @@ TEST_F(UdfPoints, DimensionsAsParametersAndNoChartFromAGroupFeature) {
     const SParameter* dm = parameter(h, u"DM");
     ASSERT_NE(dm, nullptr);
     EXPECT_EQ(dm->dValue, -6) << "a dimension regenerated negative gives the negated value";
-    EXPECT_EQ(tvq::narrow(tvq::wview(dm->szValueText)), "-6.000000");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(dm->szValueText)), "-6.000000");
     const SParameter* depth = parameter(h, u"DEPTH");
     ASSERT_NE(depth, nullptr);
     EXPECT_EQ(depth->dValue, 10);

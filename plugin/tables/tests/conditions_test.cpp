@@ -1,6 +1,6 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/base/tests/fake_host.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/tables/tabelle.h"
 
@@ -37,11 +37,12 @@ TEST(Condition, LinesGiveNameOperatorLimitAndText) {
         double limit = 0;
         int op = -1;
         std::u16string text;
-        EXPECT_EQ(SElement::ReadCondition(c.line, name, &limit, &op, &text), c.result) << tvq::narrow(c.line);
-        EXPECT_EQ(tvq::narrow(tvq::wview(name)), c.name) << tvq::narrow(c.line);
-        EXPECT_EQ(op, c.op) << tvq::narrow(c.line);
-        EXPECT_DOUBLE_EQ(limit, c.limit) << tvq::narrow(c.line);
-        EXPECT_EQ(tvq::narrow(text), c.text) << tvq::narrow(c.line);
+        EXPECT_EQ(SElement::ReadCondition(c.line, name, &limit, &op, &text), c.result)
+            << btk::u16::narrow(c.line);
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(name)), c.name) << btk::u16::narrow(c.line);
+        EXPECT_EQ(op, c.op) << btk::u16::narrow(c.line);
+        EXPECT_DOUBLE_EQ(limit, c.limit) << btk::u16::narrow(c.line);
+        EXPECT_EQ(btk::u16::narrow(text), c.text) << btk::u16::narrow(c.line);
     }
 }
 
@@ -68,13 +69,13 @@ TEST(ThreadNames, FromTheFileOrMetricByDiameter) {
                           Case{10.5, "NG10"}, Case{9.99995, "M9.99995"}}) {
         char16_t name[64];
         EXPECT_EQ(CTabelle::ThreadNameLookup(c.diameter, name, 64), 0);
-        EXPECT_EQ(tvq::narrow(tvq::wview(name)), c.name) << c.diameter;
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(name)), c.name) << c.diameter;
     }
-    tvq::wcopy(g_Options.DIAMETER_FOR_THREADNAMES, 256, u"HOLE");
+    btk::u16::copy(g_Options.DIAMETER_FOR_THREADNAMES, 256, u"HOLE");
     double hole = 21;
     char16_t name[64];
     CTabelle::ThreadNameLookup(24, name, 64, &hole);
-    EXPECT_EQ(tvq::narrow(tvq::wview(name)), "G1/2");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(name)), "G1/2");
     fs::remove(dir / "holechart_threadnames.cfg");
     CTabelle::ThreadNameLookup(24, name, 64, &hole);
     EXPECT_EQ(name[0], 0);

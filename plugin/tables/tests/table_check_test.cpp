@@ -2,10 +2,10 @@
 // sheet that is gone, loses its slots, its notes and their slots; a table without notes is deleted
 // with its slots and parameters; a table with a note stays; slots that do not parse stay; a drawing
 // without the class stays as it is. Note slots and slot reads of the chart's link object.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/config/options.h"
 #include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
@@ -151,11 +151,12 @@ TEST_F(TableCheck, NoteSlotsReadOrAreRefused) {
         SNoteSlot note;
         note.iViewId = 99;
         note.iRefId = 99;
-        EXPECT_EQ(CExtdata::ReadNoteSlot(tvq::widen(c.slot).c_str(), &cls, &note, c.expected_text), c.status)
-            << c.slot << " = " << tvq::narrow(c.value);
-        EXPECT_EQ(note.iViewId, c.status == 0 ? 3 : -1) << c.slot << " = " << tvq::narrow(c.value);
-        EXPECT_EQ(note.iRefId, c.ref_id) << c.slot << " = " << tvq::narrow(c.value);
-        EXPECT_EQ(tvq::narrow(tvq::wview(note.szKey)), c.key) << c.slot;
+        EXPECT_EQ(CExtdata::ReadNoteSlot(btk::u16::widen(c.slot).c_str(), &cls, &note, c.expected_text),
+                  c.status)
+            << c.slot << " = " << btk::u16::narrow(c.value);
+        EXPECT_EQ(note.iViewId, c.status == 0 ? 3 : -1) << c.slot << " = " << btk::u16::narrow(c.value);
+        EXPECT_EQ(note.iRefId, c.ref_id) << c.slot << " = " << btk::u16::narrow(c.value);
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(note.szKey)), c.key) << c.slot;
     }
 }
 
@@ -192,8 +193,8 @@ TEST_F(TableCheck, SlotReadsCutTextAndLogEachRead) {
     };
     for (const Case& c : cases) {
         char16_t text[256] = u"stale";
-        EXPECT_EQ(CExtdata::SlotRead(&cls, c.slot, text, c.size), c.status) << tvq::narrow(c.slot);
-        EXPECT_EQ(tvq::narrow(tvq::wview(text)), c.text) << tvq::narrow(c.slot);
+        EXPECT_EQ(CExtdata::SlotRead(&cls, c.slot, text, c.size), c.status) << btk::u16::narrow(c.slot);
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(text)), c.text) << btk::u16::narrow(c.slot);
     }
     const std::string log = ulmar::test::read_file(dir / "holechart.log");
     for (const Case& c : cases) {

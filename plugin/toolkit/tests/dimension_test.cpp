@@ -1,8 +1,8 @@
 // Dimension records from host answers kept in the test (tolerances, decimals, the texts around the
 // value, tolerance labels, inactive features), the placement of a table that grows upward, and the
 // note text that needs a line and a text.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/tests/fake_host.h"
-#include "plugin/base/wide.h"
 #include "plugin/toolkit/dimension.h"
 #include "plugin/toolkit/ozme_tables.h"
 #include "toolkit/api/ozm_calls.h"
@@ -45,7 +45,7 @@ int type_get(int, const OzmDimension*, int* type) {
     return 0;
 }
 int symbol_get(int, const OzmDimension*, char16_t* symbol) {
-    tvq::wcopy(symbol, 32, u"d12");
+    btk::u16::copy(symbol, 32, u"d12");
     return 0;
 }
 int value_get(int, const OzmDimension*, double* value) {
@@ -63,14 +63,14 @@ int decimals_get(int, const OzmDimension*, int* decimals) {
 }
 int tollabel_get(int, const OzmDimension*, OzmBoolean* flag, char16_t* table, int* column) {
     *flag = dim.has_label;
-    tvq::wcopy(table, 32, dim.table);
+    btk::u16::copy(table, 32, dim.table);
     *column = dim.column;
     return 0;
 }
 int text_get(int, const OzmDimension*, OzmArray* lines) {
     OzmArrayAlloc(0, sizeof(OzmLine), 1, lines);
     OzmLine line = u"";
-    tvq::wcopy(line, 81, dim.text);
+    btk::u16::copy(line, 81, dim.text);
     return OzmArrayObjectAdd(lines, -1, 1, line);
 }
 
@@ -110,20 +110,20 @@ protected:
 TEST_F(Dimensions, RecordHoldsValueTextTolerancesAndLabel) {
     std::vector<CKRZ_Dimension::SDimData> d = dimensions();
     ASSERT_EQ(d.size(), 1u);
-    EXPECT_EQ(tvq::wview(d[0].value_text), u"10.00");
+    EXPECT_EQ(btk::u16::view(d[0].value_text), u"10.00");
     EXPECT_DOUBLE_EQ(d[0].upper, 0.1);
     EXPECT_DOUBLE_EQ(d[0].lower, -0.05);
-    EXPECT_EQ(tvq::wview(d[0].tol_label), u"H7");
-    EXPECT_EQ(tvq::wview(d[0].symbol), u"d12");
+    EXPECT_EQ(btk::u16::view(d[0].tol_label), u"H7");
+    EXPECT_EQ(btk::u16::view(d[0].symbol), u"d12");
     EXPECT_EQ(d[0].dimension.id, 40);
 
     dim.table = u"NONE";
     dim.decimals_status = OZM_TK_GENERAL_ERROR;
     dim.lower = 0;
     d = dimensions();
-    EXPECT_EQ(tvq::wview(d[0].tol_label), u"");
+    EXPECT_EQ(btk::u16::view(d[0].tol_label), u"");
     EXPECT_EQ(d[0].decimals, 3) << "without decimals from the host";
-    EXPECT_EQ(tvq::wview(d[0].value_text), u"10.000");
+    EXPECT_EQ(btk::u16::view(d[0].value_text), u"10.000");
     EXPECT_EQ(d[0].lower, 0) << "zero stays zero";
 }
 
@@ -144,8 +144,8 @@ TEST_F(Dimensions, TextsBeforeAndAfterTheValue) {
         dim.text = c.text;
         std::vector<CKRZ_Dimension::SDimData> d = dimensions();
         ASSERT_EQ(d.size(), 1u);
-        EXPECT_EQ(tvq::wview(d[0].prefix), c.prefix) << tvq::narrow(c.text);
-        EXPECT_EQ(tvq::wview(d[0].suffix), c.suffix) << tvq::narrow(c.text);
+        EXPECT_EQ(btk::u16::view(d[0].prefix), c.prefix) << btk::u16::narrow(c.text);
+        EXPECT_EQ(btk::u16::view(d[0].suffix), c.suffix) << btk::u16::narrow(c.text);
     }
 }
 

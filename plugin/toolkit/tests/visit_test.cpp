@@ -1,11 +1,11 @@
 // The parameter visitor (text, double and any-value matches, inactive features, a part used twice in
 // an assembly), the coordinate system of a selection, geometry item data and items put on layers,
 // against kormo's host functions and models of kormo's session.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/tests/kormo_attach.h"
-#include "plugin/base/wide.h"
 #include "plugin/toolkit/feat_create.h"
 #include "plugin/toolkit/geomitemdata.h"
 #include "plugin/toolkit/ozme_tables.h"
@@ -125,8 +125,8 @@ TEST_F(Visit, ParameterValuesMatchByTypeAndMode) {
         data.nActiveOnly = c.active_only;
         CKRZ_Tools::SParamValue wanted;
         wanted.nParamType = c.type;
-        tvq::wcopy(wanted.tParamName, 32, tvq::widen(c.name));
-        tvq::wcopy(wanted.tParamValue, 81, c.text);
+        btk::u16::copy(wanted.tParamName, 32, btk::u16::widen(c.name));
+        btk::u16::copy(wanted.tParamValue, 81, c.text);
         wanted.dParamValue = c.value;
         data.ParamValues.Add(wanted);
         EXPECT_EQ(found_ids(data, plate), c.ids) << c.what;
@@ -141,8 +141,8 @@ TEST_F(Visit, APartUsedTwiceGivesTwoSelections) {
     data.CompPath.owner = handle_of(assembly_model);
     CKRZ_Tools::SParamValue wanted;
     wanted.nParamType = OZM_PARAM_STRING;
-    tvq::wcopy(wanted.tParamName, 32, u"THREAD");
-    tvq::wcopy(wanted.tParamValue, 81, u"M6x1");
+    btk::u16::copy(wanted.tParamName, 32, u"THREAD");
+    btk::u16::copy(wanted.tParamValue, 81, u"M6x1");
     data.ParamValues.Add(wanted);
     OzmSolidFeatVisit(handle_of(assembly_model), CKRZ_Tools::CVisit::SolidFeatGetByParamValues, nullptr,
                       &data);
