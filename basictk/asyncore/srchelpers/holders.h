@@ -6,8 +6,7 @@
 #include "basictk/rtlcore/srcmtbase/locks.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
-
-#include <unistd.h>
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 // The common form: Release runs the policy on the word (when set) and clears it; Detach gives the word
 // up without releasing it.
@@ -62,7 +61,7 @@ struct btkCriticalSectionHolderPolicy {
 // The invalid handle is -1, as the system's own.
 struct btkHandleHolderPolicy {
     static int Empty() { return -1; }
-    static void Free(int fd) { close(fd); }
+    static void Free(int fd) { btk_close(fd); }
 };
 template <class T> struct btkObjectHolderPolicy {
     static T* Empty() { return nullptr; }
