@@ -1,5 +1,5 @@
 #include "coretools/notification.h"
-#include "modelfile/codec/product.h"
+#include "modelfile/format/product.h"
 #include "pfa/internal/wtext.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
