@@ -1,7 +1,7 @@
 #include "host/message_catalogue.h"
 
-#include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
+#include "coretools/msg/msg_source.h"
 #include "host/text.h"
 
 #include <fstream>
