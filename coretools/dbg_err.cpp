@@ -3,6 +3,7 @@
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/run_mode.h"
+#include "coretools/trail_input.h"
 
 #include <atomic>
 #include <csignal>
@@ -11,12 +12,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-
-extern "C" {
-// The trail-driven input flag of the file layer; read only when that layer is
-// part of the program (it sits above this library).
-int input_driven_get() __attribute__((weak));
-}
 
 namespace {
 
@@ -111,7 +106,7 @@ int dbg_err_crash_v(const char* name, const char* format, va_list arguments) {
         crash_mode = mode != 0 ? 1 : 0;
     }
     if (confirm_mode < 0) {
-        if (input_driven_get != nullptr && input_driven_get() != 0) {
+        if (input_driven_get() != 0) {
             confirm_mode = 0;
         } else if (mode == 9029 || mode == -151) {
             confirm_mode = std::getenv("DBG_ERR_SHOW_DIALOG") != nullptr ? 1 : 0;

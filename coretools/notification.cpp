@@ -1,9 +1,9 @@
 #include "coretools/notification.h"
 
 #include "coretools/dbg_err.h"
-#include "pfa/pfa_name.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,7 +86,8 @@ int remove_registration(const char* name, int32_t key, int32_t event, ozm_notify
 } // namespace
 
 extern "C" int32_t ozm_notification_add_application(const char* name) {
-    if (pfa_str_is_blank(name)) {
+    // Blanks only are no name (the file layer's pfa_str_is_blank; that layer stands above).
+    if (name == nullptr || name[std::strspn(name, " \t\n\r\v\f")] == 0) {
         dbg_info_msg("ozm_notification_add_application", "invalid app_name");
         return -1;
     }

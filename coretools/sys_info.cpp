@@ -3,11 +3,11 @@
 #include "basictk/baselib/win_wrappers.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_convert.h"
-#include "pfa/pfafs.h"
 #include "platform/volume/volume.h"
 
 #include <cpuid.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -244,9 +244,29 @@ extern "C" const char* sys_hypervisor_vendor() {
     return vendor;
 }
 
+std::string sys_drive_root(char16_t letter) {
+    const char* table = btk_getenv("PFA_DRIVES");
+    const bool ascii_letter = (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+    if (table == nullptr || !ascii_letter) {
+        return {};
+    }
+    const char wanted = char(letter & ~0x20);
+    const std::string text = table;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find(',', at), text.size());
+        const std::string entry = text.substr(at, end - at);
+        if (entry.size() >= 2 && entry[1] == '=' && (entry[0] & ~0x20) == wanted) {
+            return entry.substr(2);
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
 extern "C" int32_t get_win32_drive_info(char letter, win32_drive_info* record, int full) {
     std::memset(record, 0, sizeof *record);
-    const std::string root = pfafs_drive_root(static_cast<char16_t>(letter));
+    const std::string root = sys_drive_root(static_cast<char16_t>(letter));
     if (root.empty() || btk_is_directory(root.c_str()) != 1) {
         return 4;
     }

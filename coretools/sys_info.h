@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 
@@ -37,3 +38,8 @@ struct win32_drive_info {
 // 0, or 4 when the letter names no drive (PFA_DRIVES maps letters to folders).
 int32_t get_win32_drive_info(char letter, win32_drive_info* record, int full);
 }
+
+// The folder a drive letter stands for, from the drive table PFA_DRIVES
+// ("C=/,D=/mnt/data"); empty when the letter is not mapped. The file layer
+// resolves its drive letters through it too.
+std::string sys_drive_root(char16_t letter);

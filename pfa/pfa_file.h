@@ -56,6 +56,9 @@ int32_t pfa_dispose(pfa** file);
 int32_t pfa_read_file_low(pfa* file, int32_t maximum, int32_t* count, char* buffer, int32_t stop);
 int32_t pfa_read_file(pfa* file, int32_t maximum, int32_t* count, char* buffer);
 int32_t pfa_fgets(pfa* file, int32_t maximum, int32_t* count, char* buffer);
+// One line (newline kept) of at most capacity-1 units, in the running mode's wide form; null at end
+// of file and on failure.
+char16_t* pfa_fgetws(char16_t* buffer, int32_t capacity, pfa* stream);
 // Whole items read; 0 when the read failed.
 int32_t pfa_fread(void* buffer, int32_t item_size, int32_t item_count, pfa* file);
 // Scans one line of at most 260 bytes: the read's error other than 5, 1 when

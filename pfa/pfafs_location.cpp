@@ -2,6 +2,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
+#include "coretools/sys_info.h"
 #include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/internal/pfafs_methods.h"
 #include "pfa/internal/wtext.h"
@@ -175,22 +176,7 @@ template <typename Fn> void LocationReg(int32_t type, int32_t method, int32_t si
 } // namespace
 
 std::string pfafs_drive_root(char16_t letter) {
-    const char* table = btk_getenv("PFA_DRIVES");
-    if (table == nullptr || !AsciiLetter(letter)) {
-        return {};
-    }
-    const char wanted = char(btk::u16::upper(letter));
-    const std::string text = table;
-    size_t at = 0;
-    while (at <= text.size()) {
-        const size_t end = std::min(text.find(',', at), text.size());
-        const std::string entry = text.substr(at, end - at);
-        if (entry.size() >= 2 && entry[1] == '=' && (entry[0] & ~0x20) == wanted) {
-            return entry.substr(2);
-        }
-        at = end + 1;
-    }
-    return {};
+    return sys_drive_root(letter);
 }
 
 int32_t pfafs_system_name(pfa* file, std::string* out) {

@@ -9,7 +9,6 @@
 #include "coretools/run_mode.h"
 #include "coretools/unicode/charset.h"
 #include "coretools/unicode/entry_points.h"
-#include "pfa/pfa_file.h"
 
 #include <clocale>
 #include <cstdio>
@@ -243,16 +242,18 @@ int Tokens(char* line, char** first, char** second) {
     return n;
 }
 
-bool ReadLine(pfa* file, char* line) {
-    int32_t count = 0;
-    return pfa_read_file_low(file, kLineSize - 1, &count, line, '\n') == 0 && count > 0;
+// The file layer's reader; it stands above this library and registers itself.
+const lang_file_reader* g_reader = nullptr;
+
+bool ReadLine(void* file, char* line) {
+    return g_reader->read_line(file, kLineSize - 1, line) != 0;
 }
 
 void CutLineEnd(char* line) {
     line[std::strcspn(line, "\r\n")] = 0;
 }
 
-void ParseExtensions(pfa* file) {
+void ParseExtensions(void* file) {
     char line[kLineSize];
     bool in_section = false;
     while (!in_section && ReadLine(file, line)) {
@@ -298,8 +299,11 @@ void ParseExtensions(pfa* file) {
     }
 }
 
-pfa* OpenExtensions() {
-    pfa* file = pfa_fopen_name(kExtFile, "r", 0);
+void* OpenExtensions() {
+    if (g_reader == nullptr) {
+        return nullptr;
+    }
+    void* file = g_reader->open(kExtFile);
     if (file != nullptr) {
         return file;
     }
@@ -308,7 +312,7 @@ pfa* OpenExtensions() {
         return nullptr;
     }
     std::string path = std::string(dir) + "/text/" + kExtFile;
-    return pfa_fopen_name(path.c_str(), "r", 0);
+    return g_reader->open(path.c_str());
 }
 
 void PutLang(const char* value) {
@@ -558,7 +562,7 @@ extern "C" void lang_locale_init() {
 
 extern "C" int langLoadExtTbl(int keep) {
     ++g_ext_depth;
-    pfa* file = OpenExtensions();
+    void* file = OpenExtensions();
     if (file == nullptr) {
         if (run_mode_get() != 0 && g_ext_depth == 1) {
             ct_printf("\nlangLoadExtTbl: File \"%s\" could not be opened.\n", kExtFile);
@@ -577,10 +581,13 @@ extern "C" int langLoadExtTbl(int keep) {
         ParseExtensions(file);
     }
     g_row_count = static_cast<int>(g_table->size());
-    // Closing a file opened for reading loses nothing.
-    (void)pfa_dispose(&file);
+    g_reader->close(file);
     --g_ext_depth;
     return 0;
+}
+
+extern "C" void lang_set_file_reader(const lang_file_reader* reader) {
+    g_reader = reader;
 }
 
 extern "C" const char* lang_get_env_lang() {

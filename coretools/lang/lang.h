@@ -48,6 +48,18 @@ int lang_keyword_code(const char* keyword);
 void lang_locale_init();
 // Reads ozm_i18n.res into the table; 0 read, -1 not found.
 int langLoadExtTbl(int keep);
+
+// How the table reads ozm_i18n.res: through the file layer, which stands above
+// this library and registers its reader before main (pfa/lang_file.cpp). Until
+// a reader is registered the file is not found.
+struct lang_file_reader {
+    // The file opened for reading, or null.
+    void* (*open)(const char* name);
+    // 1 with at most `maximum` bytes read up to and with a newline; 0 at the end or on failure.
+    int (*read_line)(void* file, int32_t maximum, char* line);
+    void (*close)(void* file);
+};
+void lang_set_file_reader(const lang_file_reader* reader);
 // The locale name that decides the language in the legacy running mode, or null.
 const char* lang_get_env_lang();
 }

@@ -1,6 +1,7 @@
 # Tests of the language set-up, the conversion fronts, the override table and the formatters.
 add_executable(lang_probe tests/i18n/lang_probe.cpp)
-target_link_libraries(lang_probe PRIVATE coretools)
+# The probe reads ozm_i18n.res, which the language set-up reads through the file layer.
+target_link_libraries(lang_probe PRIVATE pfa)
 set_target_properties(lang_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 ulmar_test(NAME coretools_lang_test SOURCES tests/i18n/lang_test.cpp LIBS coretools)
 target_compile_definitions(coretools_lang_test PRIVATE LANG_PROBE="$<TARGET_FILE:lang_probe>"

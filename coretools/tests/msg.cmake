@@ -1,5 +1,5 @@
 # Tests of the message system: loading, lookup, formatting, display and the placeholder checker;
 # start-up outcomes that end the process run in their own processes.
-ulmar_test(NAME coretools_msg_test SOURCES tests/msg/msg_test.cpp tests/msg/catalogue_writer.cpp LIBS coretools)
+ulmar_test(NAME coretools_msg_test SOURCES tests/msg/msg_test.cpp tests/msg/catalogue_writer.cpp LIBS coretools_msg)
 ulmar_test(NAME coretools_msg_start_test SOURCES tests/msg/msg_start_test.cpp tests/msg/catalogue_writer.cpp
-  LIBS coretools)
+  LIBS coretools_msg)

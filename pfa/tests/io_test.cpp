@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -337,3 +338,27 @@ TEST_F(IoTest, RelativeAndDriveRelativeDirectories) {
 }
 
 } // namespace
+
+TEST(LineReading, LinesLongerThanTheBufferComeInPieces) {
+    const char* name = "lines.txt";
+    FILE* f = std::fopen(name, "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("abcdefghijklmnopqrst\nlast", f);
+    std::fclose(f);
+    pfa* file = pfa_fopen_name(name, "r", 0);
+    ASSERT_NE(file, nullptr);
+    char16_t buf[10];
+    const char16_t* expected[] = {u"abcdefghi", u"jklmnopqr", u"st\n", u"last"};
+    for (const char16_t* e : expected) {
+        ASSERT_NE(pfa_fgetws(buf, 10, file), nullptr);
+        EXPECT_EQ(std::u16string(buf), e);
+    }
+    EXPECT_EQ(pfa_fgetws(buf, 10, file), nullptr);
+    EXPECT_EQ(pfa_dispose(&file), 0);
+    f = std::fopen("empty.txt", "w");
+    std::fclose(f);
+    file = pfa_fopen_name("empty.txt", "r", 0);
+    EXPECT_EQ(pfa_fgetws(buf, 10, file), nullptr);
+    pfa_dispose(&file);
+    EXPECT_EQ(pfa_fopen_name("missing.txt", "r", 0), nullptr);
+}

@@ -2,6 +2,8 @@
 // the catalogue file access shared by the loaders, lookups and the source-catalogue reader.
 #pragma once
 
+#include "coretools/msg/msg_source.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -47,29 +49,10 @@ State& state();
 
 // Catalogue files are read whole through the file layer; the one place that touches files.
 bool read_file(const std::string& path, std::string& bytes);
-// Decodes a text file (UTF-8, or UTF-16 / UTF-8 by byte-order mark) into lines without their ends.
-std::vector<std::u16string> decode_lines(const std::string& bytes);
 // The first existing file of that name along a comma-separated list of named directories; empty
 // when none holds it.
 std::string search_file(const std::u16string& name, const char* list);
 
-// One source-catalogue record (key line number, key, text, translation or empty with its line).
-struct SourceRecord {
-    int key_line;
-    std::u16string key;
-    std::u16string text;
-    bool has_translation;
-    int translation_line;
-    std::u16string translation;
-};
-// Reads the records of a source catalogue; `missing` gets a key without text and the line that
-// should have held it; `long_line` the number of each line cut to 4,095 characters.
-void parse_source(const std::vector<std::u16string>& lines, const std::function<void(SourceRecord&)>& record,
-                  const std::function<void(const std::u16string& key, int line)>& missing,
-                  const std::function<void(int line)>& long_line);
-
-// The translation's placeholders are those of the original: same arguments, same letters.
-bool same_placeholders(const std::u16string& original, const std::u16string& translation);
 
 const char16_t* strip_class(const char16_t* key);
 uint32_t key_hash_sized(const char16_t* key, size_t size);

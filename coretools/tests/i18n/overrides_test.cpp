@@ -32,8 +32,6 @@ bool Listed(const char* name) {
     return found;
 }
 
-} // namespace
-
 TEST_F(OverrideTable, UnicodeNameLivesThroughTheFileCalls) {
     const char* name = "Größe_日本語.txt";
     const char* renamed = "Größe_日本語_2.txt";
@@ -89,3 +87,5 @@ TEST_F(OverrideTable, TextResultsHonourTheCallersBuffer) {
     EXPECT_STREQ(btk_getenv("I18N_TEST_VALUE"), "Größe");
     EXPECT_EQ(btk_getenv(""), nullptr);
 }
+
+} // namespace

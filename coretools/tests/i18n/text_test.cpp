@@ -6,7 +6,6 @@
 #include "coretools/unicode/entry_points.h"
 #include "coretools/unicode/euc_text.h"
 #include "coretools/unicode/uconverter.h"
-#include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
 
@@ -210,28 +209,4 @@ TEST(Conversion, EntryPointsChooseTheEncoding) {
     EXPECT_EQ(btk_language_code_row(99), -1);
     EXPECT_EQ(btk_wcs_casecmp(u"STRASSE", u"straße", 0, 0), 0);
     EXPECT_NE(btk_wcs_casecmp(u"STRASSE", u"straße", 1, 1), 0);
-}
-
-TEST(LineReading, LinesLongerThanTheBufferComeInPieces) {
-    const char* name = "lines.txt";
-    FILE* f = std::fopen(name, "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("abcdefghijklmnopqrst\nlast", f);
-    std::fclose(f);
-    pfa* file = pfa_fopen_name(name, "r", 0);
-    ASSERT_NE(file, nullptr);
-    char16_t buf[10];
-    const char16_t* expected[] = {u"abcdefghi", u"jklmnopqr", u"st\n", u"last"};
-    for (const char16_t* e : expected) {
-        ASSERT_NE(pfa_fgetws(buf, 10, file), nullptr);
-        EXPECT_EQ(std::u16string(buf), e);
-    }
-    EXPECT_EQ(pfa_fgetws(buf, 10, file), nullptr);
-    EXPECT_EQ(pfa_dispose(&file), 0);
-    f = std::fopen("empty.txt", "w");
-    std::fclose(f);
-    file = pfa_fopen_name("empty.txt", "r", 0);
-    EXPECT_EQ(pfa_fgetws(buf, 10, file), nullptr);
-    pfa_dispose(&file);
-    EXPECT_EQ(pfa_fopen_name("missing.txt", "r", 0), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "modelfile/codec/ug_file_cache.h"
+#include "modelfile/format/ug_file_cache.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "modelfile/codec/product.h"
+#include "modelfile/format/product.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "pfa/trail_input.h"
+#include "coretools/trail_input.h"
 
 #include <atomic>
 
