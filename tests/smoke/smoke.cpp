@@ -2,9 +2,8 @@
 // rely on, so a fresh set-up can be checked at a glance.
 #include "platform/paths/paths.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -12,9 +11,9 @@ int main(int argc, char** argv) {
     std::printf("home folder: %s\n", plat::home_dir().c_str());
     std::printf("temporary folder: %s\n", plat::temp_dir().c_str());
     for (const char* file : {"bin/runvane", "bin/kormo", "lib/tvq100.so"}) {
-        struct stat info {};
         const std::string path = build + "/" + file;
-        std::printf("%-16s %s\n", file, stat(path.c_str(), &info) == 0 ? "built" : "not built yet");
+        std::error_code error;
+        std::printf("%-16s %s\n", file, std::filesystem::exists(path, error) ? "built" : "not built yet");
     }
     return 0;
 }
