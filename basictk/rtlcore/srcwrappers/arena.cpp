@@ -7,8 +7,8 @@
 #include <mutex>
 #include <new>
 
+// Named, not anonymous: the handle type below holds these and has external linkage.
 namespace btk_arena_impl {
-namespace {
 
 constexpr int32_t kDefaultChunk = 65435;
 constexpr int32_t kArenaMark = 2004;
@@ -27,7 +27,6 @@ struct alignas(16) Chunk {
 };
 static_assert(sizeof(Chunk) == 32);
 
-} // namespace
 } // namespace btk_arena_impl
 
 struct btk_arena {

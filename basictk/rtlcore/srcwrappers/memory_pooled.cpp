@@ -15,7 +15,8 @@
 #include <mutex>
 #include <new>
 
-namespace {
+// Named, not anonymous: the manager record below holds these and has external linkage.
+namespace btk_pooled_detail {
 
 constexpr int32_t kMaxManagers = 64;
 constexpr int32_t kBatchSize = 64;
@@ -64,7 +65,9 @@ struct SlotHeader {
 };
 static_assert(sizeof(SlotHeader) == 8);
 
-} // namespace
+} // namespace btk_pooled_detail
+
+using namespace btk_pooled_detail;
 
 struct btk_pool;
 

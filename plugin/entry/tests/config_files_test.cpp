@@ -298,8 +298,6 @@ TEST_F(ConfigFiles, ReadOnlyFileSetsTheFlagAndNamesTheFile) {
               std::string::npos);
 }
 
-} // namespace
-
 namespace save_dialog {
 
 std::u16string offered_path;
@@ -339,3 +337,5 @@ TEST_F(ConfigFiles, OutputNameOfTheSaveDialogOrItsCancel) {
         EXPECT_EQ(save_dialog::seen_name, u"PLATE.txt");
     }
 }
+
+} // namespace
