@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "basictk/rtlcore/srcwrappers/star_match.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
@@ -233,51 +234,39 @@ private:
     }
 };
 
+// One element of a pattern other than '*' against the character at text: the pattern after it when
+// it takes the character, else nullptr.
+const char* match_element(const btkOBSFunc* f, const char* pat, const char* text) {
+    if (*pat == '?')
+        return pat + 1;
+    if (*pat == '[') {
+        const char* p = pat + 1;
+        bool hit = false;
+        while (*p && *p != ']') {
+            const int lo_len = f->CharByteLength(p);
+            const char* lo = p;
+            p += lo_len;
+            if (*p == '-' && p[1] && p[1] != ']') {
+                const char* hi = p + 1;
+                p = hi + f->CharByteLength(hi);
+                if (f->CompareChars(text, lo) >= 0 && f->CompareChars(text, hi) <= 0)
+                    hit = true;
+            } else if (f->CompareChars(text, lo) == 0) {
+                hit = true;
+            }
+        }
+        return *p == ']' && hit ? p + 1 : nullptr;
+    }
+    if (*pat == '\\' && pat[1])
+        ++pat;
+    return f->CompareChars(text, pat) == 0 ? pat + f->CharByteLength(pat) : nullptr;
+}
+
 bool match_pattern_at(const char* text, const char* pat) {
     const btkOBSFunc* f = btkMBStrFunc::mbsMode;
-    while (*pat) {
-        if (*pat == '*') {
-            ++pat;
-            for (const char* t = text;; t += f->CharByteLength(t)) {
-                if (match_pattern_at(t, pat))
-                    return true;
-                if (!*t)
-                    return false;
-            }
-        }
-        if (!*text)
-            return false;
-        if (*pat == '?') {
-            ++pat;
-        } else if (*pat == '[') {
-            const char* p = pat + 1;
-            bool hit = false;
-            while (*p && *p != ']') {
-                const int lo_len = f->CharByteLength(p);
-                const char* lo = p;
-                p += lo_len;
-                if (*p == '-' && p[1] && p[1] != ']') {
-                    const char* hi = p + 1;
-                    p = hi + f->CharByteLength(hi);
-                    if (f->CompareChars(text, lo) >= 0 && f->CompareChars(text, hi) <= 0)
-                        hit = true;
-                } else if (f->CompareChars(text, lo) == 0) {
-                    hit = true;
-                }
-            }
-            if (*p != ']' || !hit)
-                return false;
-            pat = p + 1;
-        } else {
-            if (*pat == '\\' && pat[1])
-                ++pat;
-            if (f->CompareChars(text, pat) != 0)
-                return false;
-            pat += f->CharByteLength(pat);
-        }
-        text += f->CharByteLength(text);
-    }
-    return *text == 0;
+    return btk::star_match(
+        pat, text, [f](const char* t) { return f->CharByteLength(t); },
+        [f](const char* p, const char* t) { return match_element(f, p, t); });
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // btkString and btkWString: sharing and copy-on-write, the uncounted empty text, UTF-8 characters,
 // narrow/wide round trips, searching and the field operations.
 #include "basictk/baselib/inc/btk_string.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +215,138 @@ TEST(StringCase, CaseMappingFollowsTheInstalledBaseLayer) {
     EXPECT_EQ(s(btkString("ab").ToUpper()), "A#");
     btk_rtl_reset_base();
     EXPECT_EQ(s(btkString("ab").ToUpper()), "AB");
+}
+
+// MatchPattern as it was before its '*' walk went linear, kept as the oracle.
+bool old_match_pattern(const btkOBSFunc* f, const char* text, const char* pat) {
+    while (*pat) {
+        if (*pat == '*') {
+            ++pat;
+            for (const char* t = text;; t += f->CharByteLength(t)) {
+                if (old_match_pattern(f, t, pat))
+                    return true;
+                if (!*t)
+                    return false;
+            }
+        }
+        if (!*text)
+            return false;
+        if (*pat == '?') {
+            ++pat;
+        } else if (*pat == '[') {
+            const char* p = pat + 1;
+            bool hit = false;
+            while (*p && *p != ']') {
+                const int lo_len = f->CharByteLength(p);
+                const char* lo = p;
+                p += lo_len;
+                if (*p == '-' && p[1] && p[1] != ']') {
+                    const char* hi = p + 1;
+                    p = hi + f->CharByteLength(hi);
+                    if (f->CompareChars(text, lo) >= 0 && f->CompareChars(text, hi) <= 0)
+                        hit = true;
+                } else if (f->CompareChars(text, lo) == 0) {
+                    hit = true;
+                }
+            }
+            if (*p != ']' || !hit)
+                return false;
+            pat = p + 1;
+        } else {
+            if (*pat == '\\' && pat[1])
+                ++pat;
+            if (f->CompareChars(text, pat) != 0)
+                return false;
+            pat += f->CharByteLength(pat);
+        }
+        text += f->CharByteLength(text);
+    }
+    return *text == 0;
+}
+
+// Elements drawn whole, so a random pattern can hold sets, escapes and two-byte characters.
+std::string random_pattern(std::mt19937& rng, const std::vector<std::string>& elements, size_t max_count) {
+    std::string out;
+    for (size_t n = rng() % (max_count + 1); n > 0; --n)
+        out += elements[rng() % elements.size()];
+    return out;
+}
+
+TEST(StringPattern, EdgeCases) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool want;
+    } cases[] = {
+        {"", "", true},
+        {"a", "", false},
+        {"", "**", true},
+        {"", "?", false},
+        {"", "*?", false},
+        {"ab", "?*?", true},
+        {"a", "?*?", false},
+        {"A", "a", false},
+        {"abxbxc", "a*b*c", true},
+        {"abxbx", "a*b*c", false},
+        {"aab", "*ab", true},
+        {"xaxb", "*ab*", false},
+        {"ab", "*a*a*b", false},
+        {"aaab", "*a*a*b", true},
+        {"b", "*[a-c]", true},
+        {"d", "*[a-c]", false},
+        {"ab", "*[ab", false},
+        {"a]", "*[a]]", true},
+        {"x*", "*\\*", true},
+        {"xy", "*\\*", false},
+        {"a\\", "a\\", true},
+        {"-", "[a-]", true},
+        {"\xc3\xa9", "?", true},
+        {"\xc3\xa9", "??", false},
+        {"x\xc3\xa9y", "*\xc3\xa9?", true},
+        {"\xc3\xa9", "[\xc3\xa0-\xc3\xaf]", true},
+    };
+    btkMBSFunc mbs;
+    for (const Case& c : cases) {
+        EXPECT_EQ(btkString(c.text).MatchPattern(c.pattern), c.want) << c.text << " ~ " << c.pattern;
+        EXPECT_EQ(old_match_pattern(&mbs, c.text, c.pattern), c.want)
+            << "oracle: " << c.text << " ~ " << c.pattern;
+    }
+}
+
+// Against the old matcher with sets, escapes and UTF-8 text; against the system's fnmatch on the
+// ASCII patterns whose sets both read alike (no negation, no leading ']', always closed).
+TEST(StringPattern, RandomPatternsAgreeWithTheOldMatcherAndFnmatch) {
+    const std::vector<std::string> common = {"a",    "b",     "-",     "*",   "*",  "?",
+                                             "[ab]", "[a-b]", "[b-a]", "\\*", "\\a"};
+    std::vector<std::string> wide = common;
+    for (const char* e : {"\xc3\xa9", "[\xc3\xa0-\xc3\xaf]", "[a", "]", "\\"})
+        wide.push_back(e);
+    const std::vector<std::string> ascii_text = {"a", "b", "-", "*"};
+    std::vector<std::string> wide_text = ascii_text;
+    wide_text.push_back("\xc3\xa9");
+    wide_text.push_back("]");
+    btkMBSFunc mbs;
+    std::mt19937 rng(7411);
+    for (int i = 0; i < 4000; ++i) {
+        const bool ascii = i % 2 == 0;
+        const std::string pattern = random_pattern(rng, ascii ? common : wide, 6);
+        const std::string text = random_pattern(rng, ascii ? ascii_text : wide_text, 9);
+        const bool got = btkString(text.c_str()).MatchPattern(pattern.c_str());
+        EXPECT_EQ(got, old_match_pattern(&mbs, text.c_str(), pattern.c_str())) << text << " ~ " << pattern;
+        if (ascii) {
+            EXPECT_EQ(got, btk_fnmatch(pattern.c_str(), text.c_str()) == 0) << text << " ~ " << pattern;
+        }
+    }
+}
+
+// Twelve stars against thirty characters took seconds; a long text must simply finish.
+TEST(StringPattern, WorstPatternOnALongTextFinishes) {
+    std::string pattern;
+    for (int i = 0; i < 12; ++i)
+        pattern += "*a";
+    const btkString text(std::string(100000, 'a').c_str());
+    EXPECT_FALSE(text.MatchPattern((pattern + "b").c_str()));
+    EXPECT_TRUE(text.MatchPattern((pattern + "*").c_str()));
 }
 
 } // namespace

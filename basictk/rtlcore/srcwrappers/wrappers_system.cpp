@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/star_match.h"
 #include "basictk/rtlcore/srcwrappers/wrappers_slots.h"
 #include "platform/clock/clock.h"
 #include "platform/process/process.h"
@@ -310,25 +311,6 @@ char ws_fold(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-bool ws_match(const char* p, const char* s) {
-    for (; *p; ++p, ++s) {
-        if (*p == '*') {
-            while (p[1] == '*')
-                ++p;
-            if (!p[1])
-                return true;
-            for (; *s; ++s) {
-                if (ws_match(p + 1, s))
-                    return true;
-            }
-            return false;
-        }
-        if (!*s || (*p != '?' && ws_fold(*p) != ws_fold(*s)))
-            return false;
-    }
-    return !*s;
-}
-
 struct WsFind {
     DIR* dir;
     std::string folder;
@@ -342,7 +324,7 @@ struct WsEntry {
 
 bool ws_next_entry(WsFind* f, WsEntry* out) {
     while (dirent* d = ::readdir(f->dir)) {
-        if (!ws_match(f->pattern.c_str(), d->d_name))
+        if (!btk::find_name_matches(f->pattern.c_str(), d->d_name))
             continue;
         const std::string path = f->folder + "/" + d->d_name;
         if (::stat(path.c_str(), &out->st) != 0 && ::lstat(path.c_str(), &out->st) != 0)
@@ -678,6 +660,18 @@ int ws_ftime(btk_timeb* out) {
 }
 
 } // namespace
+
+namespace btk {
+
+bool find_name_matches(const char* pattern, const char* name) {
+    return star_match(
+        pattern, name, [](const char*) { return 1; },
+        [](const char* p, const char* s) {
+            return *p == '?' || ws_fold(*p) == ws_fold(*s) ? p + 1 : nullptr;
+        });
+}
+
+} // namespace btk
 
 namespace btk::wrappers {
 

@@ -1,5 +1,7 @@
 // The wrapper table's registry, program, directory-scan, temporary-name, handle and time positions,
 // called through their entries.
+#include "basictk/rtlcore/srcwrappers/star_match.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/clock/clock.h"
 #include "platform/registry/registry.h"
@@ -14,6 +16,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -321,6 +324,102 @@ TEST(WrapperMisc, ComputerNameAndReadOnlyAttribute) {
     EXPECT_EQ(btk_GetFileAttributesA("ro.txt") & 0x01, ::geteuid() == 0 ? 0u : 0x01u);
     EXPECT_NE(btk_SetFileAttributesW(u"ro.txt", 0x80), 0);
     EXPECT_EQ(btk_GetFileAttributesA("ro.txt"), 0x80u);
+}
+
+// The directory-scan matcher as it was before the '*' walk went linear, kept as the oracle.
+char old_fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+bool old_find_match(const char* p, const char* s) {
+    for (; *p; ++p, ++s) {
+        if (*p == '*') {
+            while (p[1] == '*')
+                ++p;
+            if (!p[1])
+                return true;
+            for (; *s; ++s) {
+                if (old_find_match(p + 1, s))
+                    return true;
+            }
+            return false;
+        }
+        if (!*s || (*p != '?' && old_fold(*p) != old_fold(*s)))
+            return false;
+    }
+    return !*s;
+}
+
+std::string random_text(std::mt19937& rng, const char* alphabet, size_t max_length) {
+    const size_t n = std::strlen(alphabet);
+    std::string out(rng() % (max_length + 1), ' ');
+    for (char& c : out)
+        c = alphabet[rng() % n];
+    return out;
+}
+
+std::string folded(std::string text) {
+    for (char& c : text)
+        c = old_fold(c);
+    return text;
+}
+
+TEST(FindNameMatch, EdgeCases) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool want;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"", "a", false},
+        {"*", "", true},
+        {"**", "", true},
+        {"?", "", false},
+        {"?", "a", true},
+        {"??", "a", false},
+        {"*?", "", false},
+        {"*a", "A", true},
+        {"A*", "abc", true},
+        {"*.TXT", "a.txt", true},
+        {"a*b*c", "abxbxc", true},
+        {"a*b*c", "abxbx", false},
+        {"*ab", "aab", true},
+        {"*ab*", "xaxb", false},
+        {"a**b", "ab", true},
+        {"*a*a*b", "aaab", true},
+        {"*a*a*b", "ab", false},
+        {"?*?", "ab", true},
+        {"?*?", "a", false},
+        {"[a]", "[a]", true},
+        {"[a]", "a", false},
+        {"\\*", "\\x", true},
+        {"\xc3?", "\xc3\xa9", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(btk::find_name_matches(c.pattern, c.name), c.want) << c.pattern << " ~ " << c.name;
+        EXPECT_EQ(old_find_match(c.pattern, c.name), c.want) << "oracle: " << c.pattern << " ~ " << c.name;
+    }
+}
+
+// The patterns hold no '[' or '\', where the system's fnmatch follows the same rules on folded text.
+TEST(FindNameMatch, RandomPatternsAgreeWithTheOldMatcherAndFnmatch) {
+    std::mt19937 rng(20241);
+    for (int i = 0; i < 5000; ++i) {
+        const std::string pattern = random_text(rng, "aAb.**?", 8);
+        const std::string name = random_text(rng, "aAbB.", 10);
+        const bool got = btk::find_name_matches(pattern.c_str(), name.c_str());
+        EXPECT_EQ(got, old_find_match(pattern.c_str(), name.c_str())) << pattern << " ~ " << name;
+        EXPECT_EQ(got, btk_fnmatch(folded(pattern).c_str(), folded(name).c_str()) == 0)
+            << pattern << " ~ " << name;
+    }
+}
+
+// Many stars against a long name that almost matches took exponential time.
+TEST(FindNameMatch, WorstPatternOnALongNameFinishes) {
+    const std::string name(100000, 'a');
+    EXPECT_FALSE(btk::find_name_matches("*a*a*a*a*a*a*a*b", name.c_str()));
+    EXPECT_TRUE(btk::find_name_matches("*a*a*a*a*a*a*a*", name.c_str()));
+    EXPECT_TRUE(btk::find_name_matches("*a*a*a*a*a*a*a*A", name.c_str()));
 }
 
 } // namespace
