@@ -108,7 +108,7 @@ int32_t split_family_name(const char16_t* source, char16_t* generic, char16_t* i
     return 0;
 }
 
-int32_t split_family_name_mb(const char* source, char* generic, char* instance) {
+int32_t split_family_name_mb(const char* source, char* generic, char* instance, size_t size) {
     if (source == nullptr || generic == nullptr || instance == nullptr) {
         return 92;
     }
@@ -116,8 +116,16 @@ int32_t split_family_name_mb(const char* source, char* generic, char* instance) 
     std::u16string gen(wide.size() + 1, u'\0');
     std::u16string inst(wide.size() + 1, u'\0');
     split_family_name(wide.c_str(), gen.data(), inst.data());
-    std::strcpy(generic, btk::u16::narrow(gen.c_str()).c_str());
-    std::strcpy(instance, btk::u16::narrow(inst.c_str()).c_str());
+    const std::string g = btk::u16::narrow(gen.c_str()), i = btk::u16::narrow(inst.c_str());
+    if (g.size() >= size || i.size() >= size) {
+        if (size > 0) {
+            generic[0] = 0;
+            instance[0] = 0;
+        }
+        return 1;
+    }
+    std::memcpy(generic, g.c_str(), g.size() + 1);
+    std::memcpy(instance, i.c_str(), i.size() + 1);
     return 0;
 }
 

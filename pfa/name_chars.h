@@ -3,6 +3,7 @@
 // suffixes and joining a directory with a name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 int is_valid_wc_low(char16_t c, int allow_non_ascii);
@@ -12,7 +13,8 @@ int name_has_special_chars(const char16_t* name);
 
 // 92 for a null argument, else 0.
 int32_t split_family_name(const char16_t* source, char16_t* generic, char16_t* instance);
-int32_t split_family_name_mb(const char* source, char* generic, char* instance);
+// generic and instance hold `size` bytes each; 1 (both left empty) when a part does not fit.
+int32_t split_family_name_mb(const char* source, char* generic, char* instance, size_t size);
 int32_t build_family_path_name(const char16_t* dir, const char16_t* name, const char16_t* generic,
                                const char16_t* suffix1, const char16_t* suffix2, char16_t* out);
 int32_t build_family_name(const char16_t* name, const char16_t* generic, char16_t* out);

@@ -580,12 +580,12 @@ int32_t pfa_put_location_mb(pfa* file, const char* text, int32_t type) {
     return pfa_put_location(file, btk::u16::widen(text).c_str(), type);
 }
 
-int32_t pfa_split_instance(pfa* file, char* generic, char* instance) {
+int32_t pfa_split_instance(pfa* file, char* generic, char* instance, size_t size) {
     if (!Valid(file)) {
         return PFA_INVALID;
     }
     const std::string name = btk::u16::narrow(ComposeComp(file, PFA_C_NAME).c_str());
-    return split_family_name_mb(name.c_str(), generic, instance) == 0 ? PFA_OK : PFA_FAILED;
+    return split_family_name_mb(name.c_str(), generic, instance, size) == 0 ? PFA_OK : PFA_FAILED;
 }
 
 int32_t pfa_remove_inst(pfa* file, char* instance, int clear) {

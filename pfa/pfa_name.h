@@ -5,6 +5,7 @@
 
 #include "pfa/pfa.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Parse modes: 0 file, 1 directory, -1 file unless an existing folder.
@@ -93,7 +94,8 @@ int32_t pfa_put_string_version(pfa* file, const char16_t* text);
 int32_t pfa_put_location(pfa* file, const char16_t* text, int32_t type);
 int32_t pfa_put_location_mb(pfa* file, const char* text, int32_t type);
 
-int32_t pfa_split_instance(pfa* file, char* generic, char* instance);
+// generic and instance hold `size` bytes each; PFA_FAILED when a part does not fit.
+int32_t pfa_split_instance(pfa* file, char* generic, char* instance, size_t size);
 int32_t pfa_remove_inst(pfa* file, char* instance, int clear);
 int32_t pfa_put_instance(pfa* file, const char16_t* instance);
 int pfa_mark_instance(pfa* file);

@@ -419,7 +419,7 @@ int32_t pfa_scandir(pfa* dir, int32_t flags, const pfa_scan_filter* filter, void
         pfa_dir_settle_entry(dir, entry);
         if (!folder && (flags & PFA_SCAN_INSTANCES) && obj_type_has_instances(entry->obj_type)) {
             char generic[PFA_MB_SIZE] = {}, instance[PFA_MB_SIZE] = {};
-            if (pfa_split_instance(entry, generic, instance) == PFA_OK && instance[0]) {
+            if (pfa_split_instance(entry, generic, instance, sizeof generic) == PFA_OK && instance[0]) {
                 entry->flags |= PFA_F_INSTANCE;
             }
         }

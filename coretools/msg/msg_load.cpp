@@ -192,9 +192,11 @@ void load_hash_file(const std::string& name, const std::string& bytes, const Hea
         fatal_error("msg_load_hash_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
         return;
     }
+    // Each field is held against the bytes after the header before any product or sum is formed.
+    const long room = static_cast<long>(bytes.size()) - 92;
     long entries = strings / 2;
-    if (strings < 0 || units < 1 || index_size < 0 || index_size != entries * 12 || slots < 0 ||
-        static_cast<unsigned long>(92 + units * 2 + index_size) > bytes.size()) {
+    if (strings < 0 || units < 1 || units > room / 2 || index_size < 0 || index_size > room - units * 2 ||
+        index_size % 12 != 0 || entries != index_size / 12 || slots < 0) {
         refuse(name, "sizes do not match the file");
         return;
     }
@@ -257,7 +259,7 @@ void load_hash_file(const std::string& name, const std::string& bytes, const Hea
     }
 }
 
-void load_id_file(const std::string& name, const std::string& path, const Header& h) {
+void load_id_file(const std::string& name, const std::string& path, const Header& h, size_t file_size) {
     if (!msg_check_release(h.bytes + 70)) {
         fatal_error("msg_load_ID_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
         return;
@@ -265,6 +267,14 @@ void load_id_file(const std::string& name, const std::string& path, const Header
     long number = h.number(70);
     if (number < 0 || number > 4095) {
         refuse(name, "file number outside 0 - 4095");
+        return;
+    }
+    // Every index line takes at least its newline, and index and texts follow the header.
+    const long room = static_cast<long>(file_size) - 92;
+    const long highest = h.number(10), text_size = h.number(30), index_size = h.number(50);
+    if (highest < 0 || highest >= room || highest >= INT32_MAX || index_size < 0 || index_size > room ||
+        text_size > room - index_size) {
+        refuse(name, "sizes do not match the file");
         return;
     }
     State& s = state();
@@ -288,9 +298,9 @@ void load_id_file(const std::string& name, const std::string& path, const Header
     }
     entry = IdFile{};
     entry.path = path;
-    entry.highest = static_cast<int32_t>(h.number(10));
-    entry.base = h.number(50) + 91;
-    entry.text_size = h.number(30);
+    entry.highest = static_cast<int32_t>(highest);
+    entry.base = index_size + 91;
+    entry.text_size = text_size;
     if (!msg_read_ID_file(static_cast<int32_t>(number))) {
         entry = IdFile{};
     }
@@ -665,7 +675,11 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
             ct_printf("msg_addfile:: %s \n", path.c_str());
         }
         if (binary && h.tag() == "#compiled") {
-            s.compiled_strings += h.number(10);
+            // A count the file cannot hold is not added up: the file is refused when it loads.
+            const long strings = h.number(10);
+            if (strings >= 0 && static_cast<unsigned long>(strings) <= bytes.size()) {
+                s.compiled_strings += strings;
+            }
             s.counted_size += h.number(70);
             if (s.counted_size > h.number(70)) {
                 s.precomputed_usable = false;
@@ -680,7 +694,7 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     if (binary && h.tag() == "#compiled") {
         load_hash_file(narrow, bytes, h);
     } else if (binary && h.tag() == "#ID-based") {
-        load_id_file(narrow, path, h);
+        load_id_file(narrow, path, h, bytes.size());
     } else {
         load_source_file(narrow, bytes);
     }

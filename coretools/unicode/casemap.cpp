@@ -341,8 +341,10 @@ int32_t CompareWide(const char16_t* a, const char16_t* a_end, const char16_t* b,
                 ++x.p;
                 ++y.p;
             }
-            // Never stop between the halves of a pair.
-            if (x.p > x.start && btk_is_high_surrogate(x.p[-1]) && (x.p < x.e || y.p < y.e)) {
+            // Never stop between the halves of a pair. A high surrogate that neither text pairs is
+            // the same lone unit in both, so it stays passed (stepping back would never end).
+            if (x.p > x.start && btk_is_high_surrogate(x.p[-1]) &&
+                ((x.p < x.e && btk_is_low_surrogate(*x.p)) || (y.p < y.e && btk_is_low_surrogate(*y.p)))) {
                 --x.p;
                 --y.p;
             }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -206,6 +207,48 @@ TEST(PfaNames, NameCharactersAndFamilies) {
     char dir[8] = "a/b/";
     EXPECT_EQ(strip_dir_delim(dir, 1), 1);
     EXPECT_STREQ(dir, "a/b");
+}
+
+TEST(PfaNames, FamilySplitKeepsToTheCallersBuffers) {
+    const std::string long_part(40, 'g');
+    struct Case {
+        std::string source;
+        size_t size;
+        int32_t result;
+        const char* generic;
+        const char* instance;
+    } cases[] = {
+        {"bolt<screw>", 16, 0, "screw", "bolt"},
+        {"bolt<screw>", 6, 0, "screw", "bolt"},
+        {"bolt<screw>", 5, 1, "", ""},
+        {"longinstance<g>", 8, 1, "", ""},
+        {"plain", 6, 0, "plain", ""},
+        {"plain", 5, 1, "", ""},
+        {long_part, 16, 1, "", ""},
+        {"\xC3\xA9t\xC3\xA9<x>", 5, 1, "", ""}, // the instance takes 5 bytes and its NUL
+        {"\xC3\xA9t\xC3\xA9<x>", 6, 0, "x", "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        char generic[64], instance[64];
+        std::memset(generic, '#', sizeof generic);
+        std::memset(instance, '#', sizeof instance);
+        EXPECT_EQ(split_family_name_mb(c.source.c_str(), generic, instance, c.size), c.result) << c.source;
+        EXPECT_STREQ(generic, c.generic) << c.source;
+        EXPECT_STREQ(instance, c.instance) << c.source;
+        for (size_t i = c.size; i < sizeof generic; ++i) {
+            ASSERT_EQ(generic[i], '#') << c.source << " wrote past " << c.size << " bytes";
+            ASSERT_EQ(instance[i], '#') << c.source << " wrote past " << c.size << " bytes";
+        }
+    }
+    EXPECT_EQ(split_family_name_mb(nullptr, nullptr, nullptr, 0), 92);
+    pfa* file = pfa_new_file_from_name("/tmp/bolt<screw>.prt");
+    ASSERT_NE(file, nullptr);
+    char generic[8], instance[8];
+    EXPECT_EQ(pfa_split_instance(file, generic, instance, sizeof generic), PFA_OK);
+    EXPECT_STREQ(generic, "screw");
+    EXPECT_STREQ(instance, "bolt");
+    EXPECT_EQ(pfa_split_instance(file, generic, instance, 5), PFA_FAILED);
+    pfa_free_ozm_file(&file);
 }
 
 TEST(PfaNames, DirectoryTypeMovesTheNameIntoThePath) {

@@ -333,13 +333,15 @@ public:
             p = scan_literal(p);
             if (*p == 0)
                 break;
-            Record<C>& r = new_record(p);
-            if (!parse(r, p + 1)) {
+            // More waiting records or argument positions than the tables hold end the format
+            // like an invalid specification.
+            Record<C>* r = new_record(p);
+            if (!r || !parse(*r, p + 1)) {
                 report("invalid format specification");
                 write_ready();
                 return;
             }
-            p = r.end;
+            p = r->end;
             if (records_[0].highest <= fetched_) {
                 if (!write_ready())
                     return;
@@ -390,14 +392,16 @@ private:
         }
     }
 
-    Record<C>& new_record(const C* start) {
-        records_.ensure(waiting_ + 1);
+    // NULL when the waiting records fill the table.
+    Record<C>* new_record(const C* start) {
+        if (!records_.ensure(waiting_ + 1))
+            return nullptr;
         Record<C>& r = records_[waiting_];
         r = Record<C>{};
         r.start = start;
         r.arg = -1;
         r.prec = -1;
-        return r;
+        return &r;
     }
 
     bool ensure_slots(int count) {
@@ -586,10 +590,12 @@ private:
         return true;
     }
 
-    void bind(Record<C>& r) {
+    // False when the next position is beyond the slot table.
+    bool bind(Record<C>& r) {
         if (r.arg < 0 || r.arg == fetched_) {
             const int pos = fetched_;
-            ensure_slots(pos + 1);
+            if (!ensure_slots(pos + 1))
+                return false;
             Slot& s = slots_[pos];
             if (pos < named_ && s.type != 0 && (s.type & kClassMask) != (r.flags & kClassMask) && r.arg < 0)
                 report("redefinition of specifier");
@@ -602,6 +608,7 @@ private:
         } else if ((slots_[r.arg].type & kClassMask) != (r.flags & kClassMask)) {
             report("redefinition of specifier");
         }
+        return true;
     }
 
     // Parses the conversion after the '%' at r.start; false when it is invalid.
@@ -730,8 +737,7 @@ private:
             return false;
         if (r.arg >= 0 && r.highest < r.arg + 1)
             r.highest = r.arg + 1;
-        bind(r);
-        return true;
+        return bind(r);
     }
 
     // Writes the waiting records whose arguments are there; false when formatting must stop.

@@ -21,6 +21,7 @@ constexpr uint32_t kNoSkip = 0x40000;
 constexpr int kMaxArgs = 2048;
 constexpr int kIntChars = 31;
 constexpr int kFloatChars = 127;
+constexpr int kNoRoom = -3;
 
 enum Status { kAssigned = 1, kSuppressed = 0, kInputError = -1, kMatchFailure = -2 };
 
@@ -143,19 +144,26 @@ public:
                 return kInputError;
             return store ? kAssigned : kSuppressed;
         }
+        // The width counts UTF-16 units, the caller's buffer holds that many.
         char16_t* out = static_cast<char16_t*>(arg_);
         int n = 0;
-        for (int k = 0; k < width; ++k) {
+        while (n < width) {
             char16_t units[2];
-            const int u = wide_char(units);
+            const int u = wide_char(units, width - n);
             if (u == 0)
                 break;
+            if (u == kNoRoom) {
+                if (n == 0)
+                    return kMatchFailure;
+                break;
+            }
             if (u < 0)
                 return kInputError;
             if (store) {
                 for (int i = 0; i < u; ++i)
-                    out[n++] = units[i];
+                    out[n + i] = units[i];
             }
+            n += u;
         }
         if (n == 0 && store)
             return kInputError;
@@ -184,15 +192,21 @@ public:
                 out[n] = 0;
             return store ? kAssigned : kSuppressed;
         }
+        // The width counts UTF-16 units, the caller's buffer holds that many and the NUL.
         char16_t* out = static_cast<char16_t*>(arg_);
         int n = 0;
-        for (int k = 0; k < width; ++k) {
+        while (n < width) {
             char16_t units[2];
             unsigned char bytes[4];
             int len = 0;
-            const int u = wide_char(units, bytes, &len);
+            const int u = wide_char(units, width - n, bytes, &len);
             if (u == 0)
                 break;
+            if (u == kNoRoom) {
+                if (n == 0)
+                    return kMatchFailure;
+                break;
+            }
             if (u < 0)
                 return kInputError;
             if (u == 1 && btk_iswspace(units[0])) {
@@ -202,8 +216,9 @@ public:
             }
             if (store) {
                 for (int i = 0; i < u; ++i)
-                    out[n++] = units[i];
+                    out[n + i] = units[i];
             }
+            n += u;
         }
         if (store)
             out[n] = 0;
@@ -455,8 +470,9 @@ private:
         return kAssigned;
     }
 
-    // Reads one multibyte character as UTF-16 units; 0 at the end of input, -1 for an invalid one.
-    int wide_char(char16_t* units, unsigned char* bytes = nullptr, int* len = nullptr) {
+    // Reads one multibyte character as UTF-16 units; 0 at the end of input, -1 for an invalid one,
+    // kNoRoom (the character left unread) when it needs more than `room` units.
+    int wide_char(char16_t* units, int room, unsigned char* bytes = nullptr, int* len = nullptr) {
         unsigned char b[4];
         int c = in_.get();
         if (c < 0)
@@ -477,7 +493,13 @@ private:
         char32_t cp;
         if (btk::utf::decode_utf8(b, static_cast<size_t>(got), &cp) < 0)
             return -1;
-        return btk::utf::encode_utf16(cp, units);
+        const int u = btk::utf::encode_utf16(cp, units);
+        if (u > room) {
+            while (got > 0)
+                in_.unget(b[--got]);
+            return kNoRoom;
+        }
+        return u;
     }
 };
 

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,6 +192,39 @@ TEST(PrintfInvalid, ManyPositionsWithinTheLimit) {
     EXPECT_EQ(fmt(format.c_str(), 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57, 60,
                   63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 96, 99, 102, 105, 108, 111, 114, 117, 120),
               want);
+}
+
+// Formats with 1,025 'x' arguments (more than the tables hold).
+template <size_t... I>
+int format_many(char* buf, size_t size, const char* format, std::index_sequence<I...>) {
+    return btk_snprintf(buf, size, format, ((void)I, 'x')...);
+}
+
+TEST(PrintfInvalid, TooManyConversionsStopFormatting) {
+    auto repeat = [](const char* piece, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i)
+            s += piece;
+        return s;
+    };
+    struct Case {
+        std::string format;
+        std::string want;
+    } cases[] = {
+        {repeat("%c", 1024), std::string(1024, 'x')},
+        {repeat("%c", 1025), std::string(1024, 'x')},
+        {repeat("%c", 1030) + "tail", std::string(1024, 'x')},
+        {"%1024$c" + repeat("%%", 1023), "x" + std::string(1023, '%')},
+        {"%1024$c" + repeat("%%", 1024), ""}, // 1,025 records wait for the last argument
+        {"%1024$c" + repeat("%%", 1100), ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> buf(4096, '?');
+        const int n = format_many(buf.data(), buf.size(), c.format.c_str(), std::make_index_sequence<1025>{});
+        EXPECT_EQ(n, static_cast<int>(c.want.size()))
+            << c.format.substr(0, 16) << "... of " << c.format.size();
+        EXPECT_EQ(std::string(buf.data()), c.want) << c.format.substr(0, 16) << "... of " << c.format.size();
+    }
 }
 
 TEST(PrintfBuffer, TruncatesAndCountsOn) {

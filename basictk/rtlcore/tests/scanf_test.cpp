@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -164,6 +166,41 @@ TEST(ScanfWide, WideTextIsSeenThroughItsFirst511Bytes) {
     EXPECT_EQ(btk_swscanf(u"\u00e9l\u00e9 42", u"%s %d", word, &a), 2);
     EXPECT_EQ(std::string(word), "\u00e9l\u00e9");
     EXPECT_EQ(a, 42);
+}
+
+TEST(ScanfWide, WidthCountsTheUnitsOfTheCallersBuffer) {
+    // A character outside the BMP takes two units; one that does not fit stays unread.
+    const std::u16string grin = u"\U0001F600";
+    struct Case {
+        const char* input;
+        const char* format;
+        size_t units; // the caller's buffer, the terminating NUL of %ls included
+        int result;
+        std::u16string stored;
+        int consumed; // -1: %n not reached
+    } cases[] = {
+        {"\xF0\x9F\x98\x80", "%C%n", 1, 0, u"", -1},
+        {"\xF0\x9F\x98\x80", "%lc%n", 1, 0, u"", -1},
+        {"\xF0\x9F\x98\x80", "%2lc%n", 2, 1, grin, 4},
+        {"ab\xF0\x9F\x98\x80", "%3lc%n", 3, 1, u"ab", 2},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "%3lc%n", 3, 1, grin, 4},
+        {"\xC3\xA9xyz", "%3lc%n", 3, 1, u"\u00e9xy", 4},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "%5ls%n", 6, 1,
+         grin + grin + u'\0', 8},
+        {"\xF0\x9F\x98\x80 x", "%1ls%n", 2, 0, u"", -1},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80 x", "%4ls%n", 5, 1, grin + grin + u'\0', 8},
+        {"a\xF0\x9F\x98\x80 x", "%ls%n", 4, 1, u"a" + grin + u'\0', 5},
+    };
+    for (const Case& c : cases) {
+        char16_t buf[16];
+        std::fill(std::begin(buf), std::end(buf), u'?');
+        int consumed = -1;
+        EXPECT_EQ(btk_sscanf(c.input, c.format, buf, &consumed), c.result) << c.format;
+        EXPECT_EQ(std::u16string(buf, c.stored.size()), c.stored) << c.format;
+        EXPECT_EQ(consumed, c.consumed) << c.format;
+        for (size_t i = c.units; i < std::size(buf); ++i)
+            ASSERT_EQ(buf[i], u'?') << c.format << " wrote past the caller's " << c.units << " units";
+    }
 }
 
 TEST(ScanfCalls, StrtolAndStringHelpers) {

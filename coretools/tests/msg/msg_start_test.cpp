@@ -115,6 +115,61 @@ TEST_F(MessageStart, RefusesCorruptCompiledFilesAndGoesOn) {
         "refused(.|\n)*no_index.cmp refused");
 }
 
+// Header numbers far beyond the file (some chosen so that unchecked sums and products wrap) are
+// refused before they size or index anything; the good files beside them still load.
+TEST_F(MessageStart, RefusesHeadersThatDoNotFitTheFile) {
+    auto with_header = [](std::string file, const char* tag, long a, long b, long c, const std::string& d) {
+        return file.replace(0, 92, msgtest::Header(tag, a, b, c, d));
+    };
+    const std::string two = msgtest::Compiled({{u"first", u"One"}, {u"second", u"Two"}}, 7);
+    const long two_units = std::strtol(two.c_str() + 30, nullptr, 10);
+    const std::string id = msgtest::IdBased(3, 1, {{1, "One"}});
+    const long id_texts = std::strtol(id.c_str() + 30, nullptr, 10);
+    const long id_index = std::strtol(id.c_str() + 50, nullptr, 10);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        // 92 + units * 2 wraps to 0.
+        {"units_wrap.cmp", with_header(two, "#compiled", 4, 9223372036854775762L, 24, "7")},
+        // (strings / 2) * 12 wraps to the 28 bytes of index there are.
+        {"strings_wrap.cmp",
+         with_header(two + std::string(4, '\0'), "#compiled", 6148914691236517210L, two_units, 28, "7")},
+        {"strings_huge.cmp", with_header(two, "#compiled", 9223372036854775807L, two_units, 24, "7")},
+        {"index_huge.cmp", with_header(two, "#compiled", 4, two_units, 9223372036854775800L, "7")},
+        {"highest_negative.msg", with_header(id, "#ID-based", -2, id_texts, id_index, "4")},
+        {"highest_huge.msg", with_header(id, "#ID-based", 2000000000, id_texts, id_index, "5")},
+        // index size + 91 wraps, and with it the start of the texts.
+        {"index_wrap.msg", with_header(id, "#ID-based", 1, 9223372036854775807L, 9223372036854775757L, "6")},
+        {"texts_huge.msg", with_header(id, "#ID-based", 1, 9223372036854775807L, id_index, "8")},
+    };
+    std::map<std::string, std::string> files = {{"good.cmp", msgtest::Compiled({{u"kept", u"Kept text"}}, 7)},
+                                                {"good.msg", msgtest::IdBased(9, 1, {{1, "Kept by id"}})}};
+    std::string index = "good.cmp\ngood.msg\n", refusals;
+    for (const Case& c : cases) {
+        files[c.name] = c.bytes;
+        index += std::string(c.name) + "\n";
+        refusals += std::string(c.name) + " refused(.|\n)*";
+    }
+    files["app.ndx"] = index;
+    fs::path root = Installation("bad_headers", files);
+    EXPECT_EXIT(
+        {
+            Start(root, u"app");
+            char16_t buffer[64];
+            bool refused = msg_find_by_key(u"first", nullptr, 0) == nullptr;
+            for (int file : {4, 5, 6, 8}) {
+                refused = refused && msg_get_fmt_text(buffer, 64, (file << 20) | 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                      0) == nullptr;
+            }
+            const char16_t* kept = msg_find_by_key(u"kept", nullptr, 0);
+            const bool by_id = msg_get_fmt_text(buffer, 64, (9 << 20) | 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) &&
+                               std::u16string(buffer) == u"Kept by id";
+            std::_Exit(refused && by_id && kept != nullptr && std::u16string(kept) == u"Kept text" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), refusals);
+}
+
 TEST_F(MessageStart, ReportsCompiledTextsThatFailTheRoundTrip) {
     std::u16string lone = u"bad ";
     lone += static_cast<char16_t>(0xD800);

@@ -120,6 +120,20 @@ TEST(CaselessCompare, AgreesWithIcu) {
         {u"\uFB03", u"FFI"},
         {u"x\U00010400", u"X\U00010428"},
         {u"\uFFFD", u"\U0001F600"},
+        // Lone surrogates, the same in both texts up to where one ends or differs.
+        {u"\xD800", u"\xD800"
+                    u"a"},
+        {u"\xD800"
+         u"a",
+         u"\xD800"},
+        {u"a\xD800", u"A\xD800"},
+        {u"\xD800\xD800", u"\xD800"},
+        {u"\xDBFF"
+         u"x",
+         u"\xDBFF"
+         u"X"},
+        {u"\xD801", u"\xD801\xDC28"},
+        {u"\xD801\xDC00", u"\xD801\xDC28"},
     };
     auto sign = [](int32_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
     for (const Case& c : cases) {
