@@ -3,6 +3,7 @@
 #include "host/json_reader.h"
 #include "host/model.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -386,10 +387,12 @@ private:
     void read_solid(JsonObject& root, Model& m, const fs::path& dir, int depth);
     ExternalRef read_reference(JsonObject& r, const fs::path& dir, int depth);
     void read_assembly(JsonObject& root, Model& m, const fs::path& dir, int depth);
-    void read_drawing(JsonObject& root, Model& m, const fs::path& dir);
+    void read_drawing(JsonObject& root, Model& m, const fs::path& dir, int depth);
 
     ModelStore& store_;
     const std::vector<std::unique_ptr<Model>>& models_;
+    // Files whose reading has begun and not ended: one named again refers back to itself.
+    std::vector<std::string> loading_;
 };
 
 Model& ModelReader::load(const std::string& file, int depth) {
@@ -399,6 +402,9 @@ Model& ModelReader::load(const std::string& file, int depth) {
             return *m;
         }
     }
+    if (std::find(loading_.begin(), loading_.end(), canonical) != loading_.end()) {
+        throw LoadError(file + ": the model refers back to itself through the models it names");
+    }
     std::ifstream in(canonical);
     if (!in) {
         throw LoadError(file + ": cannot open");
@@ -406,9 +412,15 @@ Model& ModelReader::load(const std::string& file, int depth) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double comes as out_of_range, not as parse_error.
         throw LoadError(file + ": not JSON: " + e.what());
     }
+    loading_.push_back(canonical);
+    struct Done {
+        std::vector<std::string>& loading;
+        ~Done() { loading.pop_back(); }
+    } done{loading_};
     auto model = std::make_unique<Model>();
     Model& m = *model;
     m.file = canonical;
@@ -424,7 +436,7 @@ Model& ModelReader::load(const std::string& file, int depth) {
         read_assembly(root, m, dir, depth);
     }
     if (m.kind == ModelKind::drawing) {
-        read_drawing(root, m, dir);
+        read_drawing(root, m, dir, depth);
     }
     root.done();
     if (store_.find(m.name)) {
@@ -557,13 +569,16 @@ void ModelReader::read_assembly(JsonObject& root, Model& m, const fs::path& dir,
     });
 }
 
-void ModelReader::read_drawing(JsonObject& root, Model& m, const fs::path& dir) {
+void ModelReader::read_drawing(JsonObject& root, Model& m, const fs::path& dir, int depth) {
     if (root.has("models")) {
+        if (depth >= max_component_path) {
+            root.fail("drawings name models at most " + std::to_string(max_component_path) + " levels deep");
+        }
         for (const auto& file : root.at("models")) {
             if (!file.is_string()) {
                 json_fail(root.where("models"), "expected model file names");
             }
-            m.drawing_models.push_back(load((dir / file.get<std::string>()).string(), 0).name);
+            m.drawing_models.push_back(load((dir / file.get<std::string>()).string(), depth + 1).name);
         }
     }
     each(root, "sheets", [&](JsonObject& s) {
@@ -655,7 +670,12 @@ void ModelReader::read_drawing(JsonObject& root, Model& m, const fs::path& dir) 
 } // namespace
 
 Model& ModelStore::load(const std::string& file) {
-    return ModelReader(*this, models_).load(file, 0);
+    try {
+        return ModelReader(*this, models_).load(file, 0);
+    } catch (const nlohmann::json::exception& e) {
+        // The reader checks types before it reads a value; this keeps one it misses a load error.
+        throw LoadError(file + ": " + e.what());
+    }
 }
 
 } // namespace kormo

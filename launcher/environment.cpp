@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -17,10 +18,18 @@ bool is_os_path_list(const std::string& name) {
 // more rounds than this.
 const int kMaxExpansionRounds = 64;
 
+// Whether "{$" comes somewhere before a "}" (the pattern "*{$*}*"), in one pass: the pattern
+// matcher takes time that grows with the square of the text's length.
+bool has_brace_reference(const std::string& text) {
+    std::string_view t(text.c_str()); // as the matcher, the text ends at a zero byte
+    size_t open = t.find("{$");
+    return open != std::string_view::npos && t.find('}', open + 2) != std::string_view::npos;
+}
+
 bool needs_expansion(const std::string& text) {
     size_t percents = std::count(text.begin(), text.end(), '%');
     return percents > 1 || (text.size() >= 1 && text.front() == '%' && text.back() == '%') ||
-           rvn::sys::match_pattern(text, "*{$*}*");
+           has_brace_reference(text);
 }
 
 bool expand_references(std::string& text) {
@@ -32,7 +41,7 @@ bool expand_references(std::string& text) {
         int index = (text.compare(0, 1, "%") == 0 || text.compare(0, 2, "{$") == 0) ? 0 : 1;
         std::string variable;
         std::string reference;
-        if (rvn::sys::match_pattern(text, "*{$*}*")) {
+        if (has_brace_reference(text)) {
             variable = rvn::sys::token(text, index, "{$}");
             reference = "{$" + variable + "}";
         } else {

@@ -54,7 +54,7 @@ int OzmMdlSave_v(int, OzmMdl model) {
         }
         try {
             doc = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::parse_error&) {
+        } catch (const nlohmann::json::exception&) {
             return OZM_TK_INVALID_FILE;
         }
     }

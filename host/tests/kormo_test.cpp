@@ -92,6 +92,28 @@ TEST(Kormo, RefusesAWrongCommandLine) {
     }
 }
 
+TEST(Kormo, RefusesABrokenModelFileWithAMessage) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"x": 1e999})", "m.json: not JSON"},
+        {R"({"kind": "drawing", "name": "D", "models": ["m.json"]})",
+         "m.json: the model refers back to itself"},
+        {R"({"kind": "assembly", "name": "A", "components": [{"id": 1, "model": "m.json"}]})",
+         "m.json: the model refers back to itself"},
+    };
+    for (const Case& c : cases) {
+        write_file("m.json", c.json);
+        KormoRun r = kormo({"--open", "m.json"});
+        EXPECT_EQ(r.status, 2) << c.json;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        r = kormo({"--list", "m.json"});
+        EXPECT_EQ(r.status, 2) << c.json;
+    }
+}
+
 TEST(Kormo, RunsAPluginsCommandsAndDumpsTheSession) {
     write_file("hello.script",
                "# the test plug-in's commands\ncommand test_hello\ncommand test_ray\n"

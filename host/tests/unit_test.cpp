@@ -310,6 +310,9 @@ TEST(ModelFiles, ErrorsNameTheFileAndThePlace) {
         {R"({"kind": "drawing", "name": "D", "views": [{"id": 1, "model": "GHOST"}]})",
          "bad.json.views[0].model: no model GHOST is loaded"},
         {"{", "not JSON"},
+        {R"({"kind": "part", "name": "A", "x": 1e999})", "bad.json: not JSON"},
+        {R"({"kind": "drawing", "name": "D", "models": ["bad.json"]})",
+         "bad.json: the model refers back to itself"},
     };
     for (const Case& c : cases) {
         {

@@ -71,6 +71,40 @@ TEST_F(Environment, ExpandsAssignmentsAndReferences) {
     }
 }
 
+// A "{$" counts as a reference only when a "}" follows it somewhere; long lines of unclosed
+// openings are read in one pass and left as they are.
+TEST_F(Environment, FindsBraceReferencesOnlyWhenClosed) {
+    std::string openings;
+    for (int i = 0; i < 8000; ++i) {
+        openings += "{$";
+    }
+    struct Case {
+        std::string line;
+        bool ok;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"NN={$RVT_A}", true, "NN=one"},
+        {"NN=x}{$RVT_A", true, "NN=x}{$RVT_A"},
+        {"NN={$RVT_A", true, "NN={$RVT_A"},
+        {"NN=${RVT_A}", true, "NN=${RVT_A}"},
+        {"NN={RVT_A}$", true, "NN={RVT_A}$"},
+        {"NN={${$RVT_A}", true, "NN={$one"},
+        {"NN={$RVT_A}{$RVT_B}", true, "NN=onetwo"},
+        {"NN={$}", false, ""},
+        {"ENV=X=" + openings, true, "ENV=X=" + openings},
+        {"ENV=X=" + openings + "}", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        int operation = 0;
+        EXPECT_EQ(rvnExpandValue(c.line, out, operation, 0), c.ok) << c.line.substr(0, 40);
+        if (c.ok) {
+            EXPECT_EQ(out, c.out) << c.line.substr(0, 40);
+        }
+    }
+}
+
 TEST_F(Environment, LogsConditionsAndUndefinedReferences) {
     std::string out;
     int operation = 0;

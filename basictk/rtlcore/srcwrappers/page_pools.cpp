@@ -706,7 +706,9 @@ Pool* new_pool(int32_t index) {
     if (record == nullptr) {
         return nullptr;
     }
-    auto* pool = new (record) Pool{};
+    // Value-initialised: the plain fields start at zero and the locks use their explicit
+    // default constructors, which list-initialisation may not call.
+    auto* pool = new (record) Pool();
     pool->index = index;
     return pool;
 }
