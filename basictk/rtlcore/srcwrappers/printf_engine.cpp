@@ -334,7 +334,7 @@ public:
             if (*p == 0)
                 break;
             // More waiting records or argument positions than the tables hold end the format
-            // like an invalid specification.
+            // as a malformed conversion does.
             Record<C>* r = new_record(p);
             if (!r || !parse(*r, p + 1)) {
                 report("invalid format specification");
