@@ -12,6 +12,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/detail/attr_items.h"
 #include "ui/kernel/detail/dispatch_common.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
@@ -48,8 +49,9 @@ const char* Path(DBHandle component) {
     return _ui_msg_component_path(component);
 }
 
-// The text attribute that a message-id attribute stands for, else the id itself.
-int TextTarget(int id) {
+} // namespace
+
+int ui_krn_text_target(int id) {
     switch (id) {
     case uiattr::k_LabelMsgID:
         return uiattr::kLabel;
@@ -64,11 +66,12 @@ int TextTarget(int id) {
     }
 }
 
-// The display text of a message id, null when the catalogue has none.
-const char16_t* TranslateText(int32_t id) {
+const char16_t* ui_krn_translate_text(int32_t id) {
     char16_t* text = nullptr;
     return msg_translate(id, &text) ? text : nullptr;
 }
+
+namespace {
 
 ui_modify_fn ModifyMethod(DBHandle component) {
     const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
@@ -118,7 +121,7 @@ bool IsImageAttribute(int id) {
 // Message ids turned into texts: a single text, or every element of an array.
 int ModifyFromMessageIds(DBHandle component, int id, int target, intptr_t value, int count) {
     if (id == uiattr::k_LabelMsgID || id == uiattr::k_HelpTextMsgID) {
-        const char16_t* text = TranslateText(int32_t(value));
+        const char16_t* text = ui_krn_translate_text(int32_t(value));
         if (text == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s",
                           unsigned(value), Path(component));
@@ -134,7 +137,7 @@ int ModifyFromMessageIds(DBHandle component, int id, int target, intptr_t value,
     std::vector<char16_t*> texts;
     int status = 0;
     for (int i = 0; i < count && ids != nullptr; ++i) {
-        const char16_t* text = TranslateText(int32_t(ids[i]));
+        const char16_t* text = ui_krn_translate_text(int32_t(ids[i]));
         if (text == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s",
                           unsigned(ids[i]), Path(component));
@@ -156,8 +159,9 @@ int ModifyFromMessageIds(DBHandle component, int id, int target, intptr_t value,
     return status;
 }
 
-// Reads the value of one modify item: the integer, the pointer, or the count and the elements.
-intptr_t TakeValue(int data_type, ui_krn_args* list, int* count) {
+} // namespace
+
+intptr_t ui_krn_take_value(int data_type, ui_krn_args* list, int* count) {
     *count = 0;
     if (IsArray(data_type)) {
         *count = list->next_int();
@@ -179,6 +183,21 @@ intptr_t TakeValue(int data_type, ui_krn_args* list, int* count) {
         return 0;
     }
 }
+
+int ui_krn_take_action_item(DBHandle component, ui_krn_args* list) {
+    const int action = list->next_int();
+    void* function = list->next_pointer();
+    void* data1 = list->next_pointer();
+    void* data2 = list->next_pointer();
+    if (_ui_krn_add_action(component, action, function, data1, data2) == -1) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
+                      "Failed to set action on component: %s:", Path(component));
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
 
 // One frame of retrieved values: freed together when the frame is popped.
 struct RetrieveEntry {
@@ -214,7 +233,7 @@ int _ui_krn_attr_test(const char* caller, DBHandle component, int id) {
 int _ui_krn_appl_attr_allowed(DBHandle component, int id) {
     const int32_t* attributes = nullptr;
     const int count = _ui_krn_get_appl_attrs(component, &attributes);
-    const int target = TextTarget(id);
+    const int target = ui_krn_text_target(id);
     for (int i = 0; i < count; ++i) {
         if (attributes[i] == target) {
             return 1;
@@ -284,7 +303,7 @@ int _ui_krn_attr_vmodify(DBHandle component, int id, ui_krn_args* list, ui_modif
         return -1;
     }
     int count = 0;
-    const intptr_t value = TakeValue(DataType(id), list, &count);
+    const intptr_t value = ui_krn_take_value(DataType(id), list, &count);
     if (!_ui_krn_appl_attr_allowed(component, id) && _ui_krn_get_class_id(component) != UI_CLASS_PHOLDER) {
         _ui_msg_error(UI_MSG_APPLICATION,
                       "Attribute: %s, cannot be programmatically modified for component: %s",
@@ -297,7 +316,7 @@ int _ui_krn_attr_vmodify(DBHandle component, int id, ui_krn_args* list, ui_modif
 int _ui_krn_attr_modify(DBHandle component, int id, intptr_t value, int count, ui_modify_fn modify,
                         int ghost) {
     static const char* const kName = "_ui_krn_attr_modify";
-    const int target = TextTarget(id);
+    const int target = ui_krn_text_target(id);
     if (unsigned(id) > unsigned(UI_ATTR_MAX) || !TableReady()) {
         _ui_msg_error(UI_MSG_APPLICATION, "Attempt to modify unknown attribute: %d, for component: %s", id,
                       Path(component));
@@ -621,7 +640,7 @@ int _ui_krn_class_vmodify(DBHandle component, va_list list) {
             break;
         }
         int count = 0;
-        const intptr_t value = TakeValue(DataType(id), &args, &count);
+        const intptr_t value = ui_krn_take_value(DataType(id), &args, &count);
         if (modify(component, id, value, count) == -1) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify: %s, for component: %s",
                           "_ui_krn_class_vmodify", Name(component, id), Path(component));
@@ -718,7 +737,7 @@ int _ui_krn_res_vmodify(DBHandle component, const intptr_t* list) {
             return -1;
         }
         int count = 0;
-        const intptr_t value = TakeValue(DataType(id), &args, &count);
+        const intptr_t value = ui_krn_take_value(DataType(id), &args, &count);
         if (_ui_krn_attr_validate(id, value, count) != 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "Invalid value found modifying attribute: %s, of component: %s",
                           Name(component, id), Path(component));
@@ -751,7 +770,7 @@ int _ui_krn_vinquire_arg_list(const intptr_t* list, int id, void* out) {
         }
         const int type = DataType(item);
         int count = 0;
-        const intptr_t value = TakeValue(type, &args, &count);
+        const intptr_t value = ui_krn_take_value(type, &args, &count);
         if (item != id) {
             continue;
         }

@@ -42,6 +42,16 @@ int _ui_krn_class_inquire(DBHandle component, ...);
 // Validates and stores a list directly on the component's key.
 int _ui_krn_res_vmodify(DBHandle component, const intptr_t* list);
 
+// Applies a creation (copy 0), copy or reparent (copy 1) list; grid placement items place the
+// component in its parent's grid. 0 or -1.
+int _ui_krn_appl_vmodify(DBHandle component, int copy, va_list list);
+// A scratch key "__dummy" under the root holding the list's values (integers as Int32); with the
+// filter, only attributes the class stores a default for and whose names have no leading underscore.
+DBHandle _ui_krn_create_attr_node(DBHandle source, int class_id, int filter, va_list list);
+// A copy of the default a class stores for an attribute (or the neutral value of a computed one):
+// the element count (1 for a plain value, 0 for a computed one), -1 when there is none.
+int _ui_krn_inquire_class_default(int class_index, int id, void* out);
+
 // The count of an array item (out: its elements), 0 for a plain item (out: its value), -1 on error.
 int _ui_krn_vinquire_arg_list(const intptr_t* list, int id, void* out);
 // Enters the texts and arrays that a class returned into an inquire list in the current frame.

@@ -116,6 +116,8 @@ DBHandle _ui_krn_get_class_by_id(int class_id);
 DBHandle _ui_krn_get_class_by_comp(DBHandle component);
 int _ui_krn_get_class_id(DBHandle component);
 int _ui_krn_is_virtual(DBHandle component);
+// The nearest component at or above the key that is not virtual.
+DBHandle _ui_krn_get_real_component(DBHandle component);
 const char* _ui_krn_get_type_name(DBHandle component);
 // A value below the class count is an id, anything else a name (compared exactly).
 const char* _ui_krn_class_name(uintptr_t id_or_name);

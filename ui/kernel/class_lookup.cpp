@@ -45,6 +45,13 @@ int _ui_krn_is_virtual(DBHandle component) {
     return (raw & UI_CLASS_VIRTUAL) ? 1 : 0;
 }
 
+DBHandle _ui_krn_get_real_component(DBHandle component) {
+    while (component != DB_NULL_HANDLE && _ui_krn_is_virtual(component)) {
+        component = db_parent_key(component);
+    }
+    return component;
+}
+
 DBHandle _ui_krn_get_class_handle(const char* name) {
     const int id = name != nullptr ? _ui_krn_class_id_by_name(reinterpret_cast<uintptr_t>(name)) : -1;
     return _ui_krn_get_class_by_id(id);

@@ -499,13 +499,6 @@ bool TakesWheel(DBHandle x, bool upward) {
     return _ui_comp_can_get_input(x) != 0;
 }
 
-DBHandle NearestReal(DBHandle key) {
-    while (key != DB_NULL_HANDLE && _ui_krn_is_virtual(key)) {
-        key = db_parent_key(key);
-    }
-    return key;
-}
-
 } // namespace
 
 int _ui_krn_mousewheel(DBHandle component, intptr_t word1, intptr_t word2, intptr_t flags, intptr_t count,
@@ -541,7 +534,7 @@ int _ui_krn_mousewheel(DBHandle component, intptr_t word1, intptr_t word2, intpt
         if (focus != DB_NULL_HANDLE && TakesWheel(focus, false)) {
             found = focus;
         } else if (focus != DB_NULL_HANDLE) {
-            const DBHandle real = NearestReal(focus);
+            const DBHandle real = _ui_krn_get_real_component(focus);
             if (real != focus && real != DB_NULL_HANDLE && TakesWheel(real, false)) {
                 found = real;
             }

@@ -234,3 +234,91 @@ TEST_F(AttributeAccess, TraceOfALongArrayStopsAfter256Items) {
 }
 
 } // namespace
+
+namespace {
+
+int Apply(DBHandle component, int copy, ...) {
+    va_list list;
+    va_start(list, copy);
+    const int result = _ui_krn_appl_vmodify(component, copy, list);
+    va_end(list);
+    return result;
+}
+
+DBHandle Node(DBHandle source, int class_id, int filter, ...) {
+    va_list list;
+    va_start(list, filter);
+    const DBHandle node = _ui_krn_create_attr_node(source, class_id, filter, list);
+    va_end(list);
+    return node;
+}
+
+TEST_F(AttributeAccess, CreationListsPlaceInGridsOnlyWithRowAndColumn) {
+    struct Case {
+        const char* what;
+        std::function<int(DBHandle)> apply;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no grid items", [](DBHandle c) { return Apply(c, 1, uiattr::kHelpTimer, 12, 0); }, 0, nullptr},
+        {"row without column", [](DBHandle c) { return Apply(c, 0, uiattr::k_GridRow, 2, 0); }, -1,
+         "_ui_krn_appl_vmodify - Only single UI_grid_row_Attr or UI_grid_col_Attr given in arg list\n"},
+        {"row and column outside a layout",
+         [](DBHandle c) { return Apply(c, 0, uiattr::k_GridRow, 2, uiattr::k_GridCol, 1, 0); }, -1,
+         "_ui_krn_appl_vmodify - component 'counter@dlg' is not in a Layout or Dialog"},
+        {"an attribute the class does not list", [](DBHandle c) { return Apply(c, 1, uiattr::kRows, 3, 0); },
+         0, "Attribute: Rows is not valid for component: counter@dlg"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string errors = Errors([&] { result = c.apply(counter_); });
+        EXPECT_EQ(result, c.result) << c.what;
+        if (c.message != nullptr) {
+            EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
+        }
+    }
+    EXPECT_EQ(_ui_attr_retrieve_int(counter_, uiattr::kHelpTimer), 12);
+}
+
+TEST_F(AttributeAccess, CreationNodeKeepsWhatTheFilterLets) {
+    const int counter_class = _ui_krn_get_class_id(counter_);
+    const DBHandle all = Node(DB_NULL_HANDLE, counter_class, 0, uiattr::kHelpTimer, 3, uiattr::k_InstancePos,
+                              4, uiattr::kVisible, 1, 0);
+    ASSERT_NE(all, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(all), "__dummy");
+    EXPECT_EQ(_ui_attr_retrieve_int(all, uiattr::kVisible), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(all, uiattr::k_InstancePos), 4);
+    db_del_key(all);
+    // With the filter: no internal names, and only what the class stores a default for.
+    ASSERT_EQ(_ui_attr_modify(_ui_krn_get_class_by_id(counter_class), uiattr::kVisible, 0, 0), 0);
+    const DBHandle some = Node(DB_NULL_HANDLE, counter_class, 1, uiattr::kHelpTimer, 3, uiattr::k_InstancePos,
+                               4, uiattr::kVisible, 1, 0);
+    ASSERT_NE(some, DB_NULL_HANDLE);
+    EXPECT_EQ(db_num_values(some), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(some, uiattr::kVisible), 1);
+    db_del_key(some);
+    std::string errors =
+        Errors([&] { EXPECT_EQ(Node(DB_NULL_HANDLE, counter_class, 0, uiattr::k_X, 4, 0), DB_NULL_HANDLE); });
+    EXPECT_NE(errors.find("ui_do_operation: Found unknown attribute: (789)"), std::string::npos) << errors;
+    EXPECT_EQ(db_key_by_name("/__dummy"), DB_NULL_HANDLE);
+}
+
+TEST_F(AttributeAccess, ClassDefaultsAreCopiesOrNeutralValues) {
+    const int counter_class = _ui_krn_get_class_id(counter_);
+    int32_t x = 0;
+    EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::k_X, &x), 1);
+    EXPECT_EQ(x, -32768);
+    char* name = nullptr;
+    EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::k_ClassName, &name), 0);
+    EXPECT_STREQ(name, "Counter");
+    freemem(name);
+    int32_t selected = 0;
+    EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::k_SelectedItem, &selected), 0);
+    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::k_LabelMsgID, nullptr), -1);
+    EXPECT_EQ(_ui_krn_inquire_class_default(counter_class, uiattr::kRows, nullptr), -1);
+    EXPECT_EQ(_ui_krn_inquire_class_default(200, uiattr::k_X, nullptr), -1);
+}
+
+} // namespace
