@@ -124,6 +124,8 @@ const char* _ui_krn_class_name(uintptr_t id_or_name);
 int _ui_krn_class_id_by_name(uintptr_t id_or_name);
 int _ui_krn_class_count();
 DBHandle _ui_krn_first_class(const char** name);
+// The class key after the given one, in class-id order, with its name; the null handle after the last.
+DBHandle _ui_krn_next_class(DBHandle position, const char** name);
 int _ui_krn_is_container_class(DBHandle component);
 int _ui_krn_is_private_class(DBHandle component);
 int _ui_krn_class_accepts_child(int class_id, int child_class_id);

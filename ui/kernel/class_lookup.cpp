@@ -101,6 +101,18 @@ DBHandle _ui_krn_first_class(const char** name) {
     return key;
 }
 
+DBHandle _ui_krn_next_class(DBHandle position, const char** name) {
+    const DBHandle root = _ui_krn_class_root();
+    if (!db_key_is_valid(root) || !db_key_is_valid(position)) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle key = db_next_subkey(root, position);
+    if (name != nullptr && key != DB_NULL_HANDLE) {
+        *name = db_key_name(key);
+    }
+    return key;
+}
+
 int _ui_krn_is_container_class(DBHandle component) {
     const int kind = KindOf(component, "_ui_krn_is_container_class");
     return kind < 0 ? -1 : kind == UI_CLASS_CONTAINER;
