@@ -33,6 +33,9 @@ option(ULMAR_SHARED_TEST_PROGRAMS "Link the tests of one folder into shared prog
 # Test objects are compiled with ccache's precompiled-header support; the product's objects keep
 # ccache's strict checks (the launcher stamps its build time).
 set(ULMAR_TEST_COMPILER_LAUNCHER "")
+# Test code is compiled for debugging (-Og keeps full debug info usable and costs about half of -O2's
+# compile time); the libraries under test keep the build type's optimisation.
+set(ULMAR_TEST_OPTIMIZE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
 if(CCACHE_PROGRAM)
   set(ULMAR_TEST_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
@@ -55,6 +58,7 @@ function(ulmar_test_pch)
   add_executable(ulmar_test_pch_program ${holder})
   foreach(t ulmar_test_pch_objects ulmar_test_pch_program)
     target_link_libraries(${t} PRIVATE GTest::gtest)
+    target_compile_options(${t} PRIVATE ${ULMAR_TEST_OPTIMIZE})
     target_precompile_headers(${t} PRIVATE ${ULMAR_TEST_PCH_HEADERS})
     set_target_properties(${t} PROPERTIES CXX_COMPILER_LAUNCHER "${ULMAR_TEST_COMPILER_LAUNCHER}"
       UNITY_BUILD OFF)
@@ -206,6 +210,7 @@ function(ulmar_test)
     set(command ${program} --gtest_filter=${filter})
   endif()
   set_target_properties(${T_NAME} PROPERTIES CXX_COMPILER_LAUNCHER "${ULMAR_TEST_COMPILER_LAUNCHER}")
+  target_compile_options(${T_NAME} PRIVATE ${ULMAR_TEST_OPTIMIZE})
 
   ulmar_label_of(${CMAKE_CURRENT_SOURCE_DIR} label)
   set(work ${PROJECT_BINARY_DIR}/testwork/${T_NAME})
