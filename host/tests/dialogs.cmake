@@ -1,0 +1,3 @@
+# The headless dialog engine: resources loaded, modal runs driven by the script, table rules.
+ulmar_test(NAME host_dialogs_test SOURCES tests/dialogs_test.cpp LIBS kormo_host)
+target_compile_definitions(host_dialogs_test PRIVATE HOST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
