@@ -66,6 +66,10 @@ private:
     }
 
     std::unique_ptr<Node> object() {
+        // Grids nest deepest, at most 64 levels; a deeper text is no resource and must not exhaust the stack.
+        if (++depth_ > max_depth) {
+            fail("objects nested too deeply");
+        }
         auto node = std::make_unique<Node>();
         node->is_object = true;
         node->line = line_;
@@ -94,6 +98,7 @@ private:
             fail("Unexpected end of file found");
         }
         ++pos_; // ")"
+        --depth_;
         return node;
     }
 
@@ -135,6 +140,8 @@ private:
     std::string file_;
     std::size_t pos_ = 0;
     int line_ = 1;
+    int depth_ = 0;
+    static constexpr int max_depth = 200;
 };
 
 // A layout definition: its components in list order and the attribute lines of its Resources.

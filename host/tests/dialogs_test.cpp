@@ -3,6 +3,7 @@
 // exits with a status, a dialog opened from a callback of another), an undriven dialog failing the
 // script with its name, the table rules callers rely on, and what the dump records of a run.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/dialog_resources.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -441,6 +444,98 @@ TEST_F(DialogFixture, TheDumpRecordsWhatThePluginChangedAndTheStatus) {
     EXPECT_TRUE(has_event("dialog test_dialog component pb_remove enabled=0"));
     EXPECT_FALSE(has_event("dialog test_dialog component pb_add"));
     EXPECT_TRUE(has_event("dialog test_dialog ended status=1"));
+}
+
+TEST(DialogResources, BrokenTextIsRefusedWithTheFileAndLine) {
+    std::string deep;
+    for (int i = 0; i < 300; ++i) {
+        deep += "(a ";
+    }
+    deep += std::string(300, ')');
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"(Dialog d (Components (PushButton b))", "broken.res: line 1: Unexpected end of file found"},
+        {"\n\nDialog d", "broken.res: line 3: Expected '('"},
+        {"(Dialog d (Components (SubLayout missing)))", "no layout missing"},
+        {"(Dialog d (Components (Tab t p p)))\n(Layout p (Components))", "referenced twice"},
+        {"(Dialog d (Components) (Resources (nobody.Label \"x\")))", "No such component (nobody)"},
+        {"(Dialog d (Components (PushButton \"b))", "Unexpected end of file found"},
+        {"()", "Function name missing"},
+        {deep.c_str(), "nested too deeply"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("broken.res") << c.text;
+        try {
+            ui::read_dialog_resources("broken.res");
+            ADD_FAILURE() << "read: " << c.text;
+        } catch (const ui::ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Every cut of a good file either reads or is refused; none makes the reading fail otherwise.
+TEST(DialogResources, EveryCutOfAGoodFileReadsOrIsRefused) {
+    std::ifstream in(resource_dir + "/test_dialog.res");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string whole = text.str();
+    int refused = 0;
+    for (std::size_t n = 0; n < whole.size(); n += 7) {
+        std::ofstream("cut.res") << whole.substr(0, n);
+        try {
+            ui::read_dialog_resources("cut.res");
+        } catch (const ui::ResourceError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    std::vector<ui::ResourceDialog> read = ui::read_dialog_resources(resource_dir + "/test_dialog.res");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].title, u"Test dialog");
+}
+
+// The plug-in's dialogs load from its resource folder with the components its dialogs look up.
+TEST(DialogResources, ThePluginsDialogsLoadWithTheirComponents) {
+    struct Case {
+        const char* resource;
+        std::vector<std::pair<const char*, const char*>> components; // name, class
+    };
+    const Case cases[] = {
+        {"tvq_select_config", {{"info_lb", "Label"}, {"defconfig_li", "List"}, {"ok_btn", "PushButton"}}},
+        {"tvq_user_select", {{"check_others", "CheckButton"}, {"deftable_list_om", "OptionMenu"}}},
+        {"tvq_info_about",
+         {{"AppDeveloperMail", "PushButton"}, {"CmpCountry", "Label"}, {"OK", "PushButton"}}},
+        {"tvq_color", {{"r_edit", "InputPanel"}, {"g_slider", "Slider"}, {"preview_da", "DrawingArea"}}},
+        {"tvq_config_output",
+         {{"main_tab", "Tab"},
+          {"main_table", "Table"},
+          {"hc_message_list", "List"},
+          {"pb_univ_input", "PushButton"}}},
+        {"tvq_cfg_main",
+         {{"hc_config_list", "Table"},
+          {"wert_combo", "OptionMenu"},
+          {"holetype_radio", "RadioGroup"},
+          {"hole_elements_udf_tab", "Tab"},
+          {"udf_color_da", "DrawingArea"},
+          {"tree_column_values", "Tree"},
+          {"threadnames_edit", "TextArea"}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(api::OzmUIDialogCreate_v(0, c.resource, c.resource, HOST_PLUGIN_RESOURCES), OZM_TK_NO_ERROR)
+            << c.resource;
+        for (const auto& [name, kind] : c.components) {
+            char* found = nullptr;
+            ASSERT_EQ(api::OzmUIComponentClassnameGet_v(0, c.resource, name, &found), OZM_TK_NO_ERROR)
+                << name;
+            EXPECT_STREQ(found, kind) << name;
+            api::OzmStringFree_v(0, found);
+        }
+        api::OzmUIDialogDestroy_v(0, c.resource);
+    }
 }
 
 } // namespace
