@@ -158,6 +158,7 @@ const char* default_event(const std::string& kind) {
         {"RadioGroup", "select"}, {"Tab", "select"},
         {"Table", "select"},      {"Tree", "select"},
         {"Slider", "update"},     {"DrawingArea", "lbuttonactivate"},
+        {"Dialog", "close"},
     };
     for (const Default& d : defaults) {
         if (kind == d.kind) {
@@ -307,10 +308,7 @@ int Engine::activate(const std::string& name, int* status) {
     running_.push_back(name);
     // What a person's screen would do by itself once: the dialog shows, its drawing areas get
     // their size and their post-manage notification.
-    if (d->activate_action.function) {
-        std::string dn = name, cn;
-        d->activate_action.function(dn.data(), cn.data(), d->activate_action.data);
-    }
+    fire(*d, name, "activate");
     std::vector<std::string> areas;
     for (const auto& [n, c] : d->components) {
         if (c.kind == "DrawingArea") {

@@ -90,8 +90,8 @@ struct Dialog {
     std::string name;
     std::string resource;
     std::u16string title;
-    std::map<std::string, Component> components; // the dialog itself under its own name
-    Action activate_action, close_action;
+    std::map<std::string, Component> components; // the dialog itself under its own name, with its
+                                                 // "activate" (shown) and "close" actions
     int style = 0;
     bool above = false;
     int depth = 0; // > 0 while its modal loop runs

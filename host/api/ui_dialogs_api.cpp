@@ -156,21 +156,11 @@ int OzmUIDialogAboveactivewindowSet_v(int, const char* dialog, OzmBoolean above)
 }
 
 int OzmUIDialogActivateActionSet_v(int, const char* dialog, OzmUIAction action, OzmAppData data) {
-    ui::Dialog* d = dialog ? engine().dialog(dialog) : nullptr;
-    if (!d) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    d->activate_action = ui::Action{action, data};
-    return OZM_TK_NO_ERROR;
+    return set_action(dialog, dialog, "Dialog", "activate", action, data);
 }
 
 int OzmUIDialogCloseActionSet_v(int, const char* dialog, OzmUIAction action, OzmAppData data) {
-    ui::Dialog* d = dialog ? engine().dialog(dialog) : nullptr;
-    if (!d) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    d->close_action = ui::Action{action, data};
-    return OZM_TK_NO_ERROR;
+    return set_action(dialog, dialog, "Dialog", "close", action, data);
 }
 
 int OzmUIDialogChildnamesGet_v(int, const char* dialog, int* count, char*** names) {

@@ -104,6 +104,19 @@ void open_inner(char* d, char* component, OzmAppData) {
     api::OzmUIDialogDestroy_v(0, "test_inner");
 }
 
+// Asks the user a question while the dialog runs, as a selection filter of a dialog does.
+void ask_question(char* d, char* component, OzmAppData) {
+    OzmArray buttons = nullptr;
+    api::OzmArrayAlloc_v(0, 0, sizeof(int), 1, &buttons);
+    for (int code : {4, 7}) {
+        api::OzmArrayObjectAdd_v(0, &buttons, -1, 1, &code);
+    }
+    int pressed = 0;
+    api::OzmUIMessageDialogDisplay_v(0, 3, u"Tavolix", u"Remove?", buttons, 7, &pressed);
+    api::OzmArrayFree_v(0, &buttons);
+    seen.calls.push_back(std::string(d) + "." + component + " answered " + std::to_string(pressed));
+}
+
 void on_post_manage(char* d, char* component, OzmAppData) {
     seen.calls.push_back(std::string(d) + "." + component + " post-manage");
     OzmUIRectangle r{1, 2, 30, 40};
@@ -198,6 +211,7 @@ TEST_F(DialogFixture, AnEmptyTabPageAndLayoutHaveNoChildren) {
 TEST_F(DialogFixture, TheScriptSetsValuesFiresActionsAndExits) {
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, &seen);
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", on_cancel, nullptr);
+    api::OzmUIDialogCloseActionSet_v(0, dialog, on_cancel, nullptr);
     struct Case {
         const char* script;
         int status;
@@ -211,6 +225,8 @@ TEST_F(DialogFixture, TheScriptSetsValuesFiresActionsAndExits) {
         {"set test_dialog chk_ok 0\naction test_dialog pb_Cancel activate\n", 0, -1, u"",
          "test_dialog.pb_Cancel"},
         {"exit-dialog test_dialog -3\n", -3, -1, u"", nullptr},
+        // Closing the window is the dialog's own close action.
+        {"action test_dialog test_dialog\n", 0, -1, u"", "test_dialog.test_dialog"},
     };
     for (const Case& c : cases) {
         seen = Seen{};
@@ -242,6 +258,17 @@ TEST_F(DialogFixture, ADialogOpenedFromACallbackReturnsItsStatusToTheOuterLoop) 
     EXPECT_EQ(seen.inner_status, 7);
     const std::vector<std::string> expected = {"test_dialog.pb_add", "test_inner ok", "inner answered 42",
                                                "test_dialog.pb_OK"};
+    EXPECT_EQ(seen.calls, expected);
+}
+
+TEST_F(DialogFixture, AMessageDialogInsideACallbackTakesTheNextAnswer) {
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_remove", ask_question, nullptr);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, nullptr);
+    play("action test_dialog pb_remove\nanswer 4\naction test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    const std::vector<std::string> expected = {"test_dialog.pb_remove answered 4", "test_dialog.pb_OK"};
     EXPECT_EQ(seen.calls, expected);
 }
 
