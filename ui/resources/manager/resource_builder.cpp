@@ -76,17 +76,10 @@ DBHandle Put(DBHandle key, int32_t id, int32_t type, const void* source, int cou
     return db_add_value(key, id, type, source, count);
 }
 
-std::u16string Wide(const char* text) {
-    char16_t* wide = ct_mbs_to_wcs_dup(text ? text : "");
-    std::u16string out = wide ? wide : u"";
-    freemem(wide);
-    return out;
-}
-
 // The translation of a text under a key, else the text itself.
 std::u16string Translated(const char* key, const char* text, int32_t attribute) {
     const char16_t* translated = key ? _ui_trans_attr_text(key, text, attribute) : nullptr;
-    return translated ? std::u16string(translated) : Wide(text);
+    return translated ? std::u16string(translated) : _ui_trans_wide(text);
 }
 
 const char* AttrName(const char* class_name, int32_t id) {
@@ -184,15 +177,11 @@ bool BuildsChildren(const ui_parse_node_t* node) {
            Is(c, "Tree");
 }
 
-bool IsPholderClass(DBHandle key) {
-    return (_ui_krn_get_class_id(key) & UI_CLASS_ID_MASK) == UI_CLASS_PHOLDER;
-}
-
 DBHandle NewScratch() {
     return db_add_key("/", "__dummy", DB_DIRECT_KEY);
 }
 
-int CountOf(DBHandle key, int32_t id) {
+int ArrayCount(DBHandle key, int32_t id) {
     int count = -1;
     const DBHandle value = db_value_by_name(key, id);
     if (value == DB_NULL_HANDLE || !db_value_info_count(value, &count)) {
@@ -305,8 +294,8 @@ int _ui_parser_build_names(DBHandle scratch, ui_parse_node_t* children, int) {
             db_append_to_value_array(colours, &colour, 1);
         }
     }
-    const int counts[4] = {CountOf(scratch, kNames), CountOf(scratch, kLabels), CountOf(scratch, kItemImage),
-                           CountOf(scratch, kItemHelpText)};
+    const int counts[4] = {ArrayCount(scratch, kNames), ArrayCount(scratch, kLabels), ArrayCount(scratch, kItemImage),
+                           ArrayCount(scratch, kItemHelpText)};
     for (int count : counts) {
         if (count < 0) {
             _ui_msg_error(4, "%s - failed to inquire array info from tab group", "_ui_parser_build_names");
@@ -408,7 +397,7 @@ DBHandle _ui_mgr_create_resource(const char* device, const char* parent, const c
         _ui_mgr_descend_database(dialog, &same, _ui_krn_is_virtual, _ui_compare_comp_name,
                                  const_cast<char*>(name));
     }
-    if (same != DB_NULL_HANDLE && IsPholderClass(same) == Is(class_name, "PHolder")) {
+    if (same != DB_NULL_HANDLE && (_ui_mgr_is_pholder(same) != 0) == Is(class_name, "PHolder")) {
         _ui_msg_error(4, "%s: Component name <%s> in device <%s> not unique", kOperation, name, device);
         return DB_NULL_HANDLE;
     }

@@ -34,7 +34,7 @@ struct ManagerState {
     int build_after_parse = 1;
 };
 
-ManagerState& State() {
+ManagerState& Manager() {
     static ManagerState state;
     return state;
 }
@@ -74,13 +74,9 @@ Grid* GridOf(DBHandle key) {
     return grid;
 }
 
-bool IsPholder(DBHandle key) {
-    return (_ui_krn_get_class_id(key) & UI_CLASS_ID_MASK) == UI_CLASS_PHOLDER;
-}
-
 int PlaceholderVisitor(DBHandle key, void*) {
     const char* name = db_key_name(key);
-    if (_ui_mgr_is_root(key) || !name || !IsPholder(key)) {
+    if (_ui_mgr_is_root(key) || !name || !_ui_mgr_is_pholder(key)) {
         return 1;
     }
     // Filling a placeholder from its file is not offered here: every placeholder is left as it is.
@@ -104,7 +100,7 @@ bool IsDeviceKey(DBHandle key) {
 } // namespace
 
 int _ui_mgr_init(DBHandle parent) {
-    ManagerState& s = State();
+    ManagerState& s = Manager();
     s.resources = db_add_key_by_handle(parent, "_UI_RESOURCE_DB", DB_DIRECT_KEY);
     if (s.resources == DB_NULL_HANDLE) {
         _ui_msg_error(4, "%s - Failed to add resource DB node", "_ui_mgr_init");
@@ -126,40 +122,40 @@ int _ui_mgr_init(DBHandle parent) {
 }
 
 DBHandle _ui_mgr_resource_root() {
-    return State().resources;
+    return Manager().resources;
 }
 
 DBHandle _ui_mgr_instance_root() {
-    return State().instances;
+    return Manager().instances;
 }
 
 DBHandle _ui_mgr_pholder_root() {
-    return State().pholders;
+    return Manager().pholders;
 }
 
 int _ui_mgr_is_root(DBHandle key) {
-    const ManagerState& s = State();
+    const ManagerState& s = Manager();
     return key != DB_NULL_HANDLE && (key == s.resources || key == s.instances || key == s.pholders) ? 1 : 0;
 }
 
 void _ui_mgr_target_resources() {
-    State().target = State().resources;
+    Manager().target = Manager().resources;
 }
 
 void _ui_mgr_target_pholders() {
-    State().target = State().pholders;
+    Manager().target = Manager().pholders;
 }
 
 DBHandle _ui_mgr_build_target() {
-    return State().target;
+    return Manager().target;
 }
 
 int _ui_mgr_build_after_parse() {
-    return State().build_after_parse;
+    return Manager().build_after_parse;
 }
 
 void _ui_mgr_set_build_after_parse(int on) {
-    State().build_after_parse = on;
+    Manager().build_after_parse = on;
 }
 
 int _ui_mgr_compiled_version() {
@@ -465,6 +461,10 @@ int _ui_compare_comp_name(DBHandle key, void* name) {
         return -1;
     }
     return std::strcmp(key_name, static_cast<const char*>(name)) == 0 ? 0 : 1;
+}
+
+int _ui_mgr_is_pholder(DBHandle key) {
+    return (_ui_krn_get_class_id(key) & UI_CLASS_ID_MASK) == UI_CLASS_PHOLDER ? 1 : 0;
 }
 
 int _ui_mgr_is_internal_key(DBHandle key) {

@@ -48,6 +48,8 @@ DBHandle _ui_mgr_walk_destroy(DBHandle key, ui_mgr_filter_fn filter, ui_mgr_visi
                               int* status);
 int _ui_compare_comp_name(DBHandle key, void* name);
 int _ui_mgr_is_internal_key(DBHandle key);
+// 1 for a key of the PHolder class.
+int _ui_mgr_is_pholder(DBHandle key);
 
 // Finding.
 DBHandle _ui_mgr_find_component(const char* device, const char* component);

@@ -47,7 +47,7 @@ struct TransTable {
     std::vector<TransEntry> entries;
 };
 
-TransTable* g_table = nullptr;
+TransTable* g_trans = nullptr;
 std::u16string g_scratch;
 char g_info[1600];
 int32_t g_name_arrays[6] = {-1, -1, -1, -1, -1, -1};
@@ -67,13 +67,6 @@ bool TranslationWanted() {
 const char16_t* Scratch(const std::u16string& text) {
     g_scratch = text;
     return g_scratch.c_str();
-}
-
-std::u16string Wide(const char* text) {
-    char16_t* wide = ct_mbs_to_wcs_dup(text);
-    std::u16string out = wide ? wide : u"";
-    freemem(wide);
-    return out;
 }
 
 bool IsBlank(const std::string& line) {
@@ -173,12 +166,12 @@ int ReadEntries(TransFile& file, LineReader& reader) {
     const int32_t base = NumberBetween(id_line, '(', ')', 10);
     file.base = base == 0 ? 10 : base;
     for (;;) {
-        g_table->entries.emplace_back();
+        g_trans->entries.emplace_back();
         ++file.count;
-        TransEntry& entry = g_table->entries.back();
+        TransEntry& entry = g_trans->entries.back();
         auto fail = [&] {
             FreeEntry(entry);
-            g_table->entries.pop_back();
+            g_trans->entries.pop_back();
             --file.count;
             return -1;
         };
@@ -239,20 +232,20 @@ char* FindText(const std::string& name, int64_t* size) {
 }
 
 const TransFile* FileRecord(const char* key) {
-    if (!g_table) {
+    if (!g_trans) {
         return nullptr;
     }
-    if (g_table->files.size() == 1) {
-        return &g_table->files[0];
+    if (g_trans->files.size() == 1) {
+        return &g_trans->files[0];
     }
     int32_t entry = _ui_trans_entry_by_resid(key);
     if (entry < 0) {
         entry = _ui_trans_entry_by_source(key);
     }
     if (entry >= 0) {
-        return &g_table->files[_ui_trans_file_of_entry(entry)];
+        return &g_trans->files[_ui_trans_file_of_entry(entry)];
     }
-    return g_table->files.empty() ? nullptr : &g_table->files[0];
+    return g_trans->files.empty() ? nullptr : &g_trans->files[0];
 }
 
 std::string TrimmedRight(const char* text) {
@@ -278,12 +271,19 @@ constexpr int32_t kNameArrays[6] = {67, 77, 102, 109, 348, 349};
 
 } // namespace
 
+std::u16string _ui_trans_wide(const char* text) {
+    char16_t* wide = ct_mbs_to_wcs_dup(text ? text : "");
+    std::u16string out = wide ? wide : u"";
+    freemem(wide);
+    return out;
+}
+
 int _ui_trans_init(const char* file_name, const char* directory) {
-    if (g_table) {
+    if (g_trans) {
         free_trans();
     }
-    g_table = new (std::nothrow) TransTable;
-    if (!g_table) {
+    g_trans = new (std::nothrow) TransTable;
+    if (!g_trans) {
         _ui_msg_error(4, "%s - Failed to alloc trans table header", "_ui_trans_init");
         return -1;
     }
@@ -295,14 +295,14 @@ int _ui_trans_start(const char* file_name) {
 }
 
 int _ui_trans_add_file(const char* file_name) {
-    return g_table ? read_trans_file(file_name, nullptr) : -1;
+    return g_trans ? read_trans_file(file_name, nullptr) : -1;
 }
 
 int read_trans_file(const char* file_name, const char*) {
     if (!TranslationWanted() || !file_name) {
         return 0;
     }
-    if (!g_table) {
+    if (!g_trans) {
         _ui_msg_error(1, "Translation table structure not initialized. Loading %s field", file_name);
         return 0;
     }
@@ -320,7 +320,7 @@ int read_trans_file(const char* file_name, const char*) {
         }
     }
     if (!text) {
-        g_table->files.push_back(TransFile{file_name});
+        g_trans->files.push_back(TransFile{file_name});
         _ui_msg_error(1, "Did not find resource translation file \"%s.txt\"", file_name);
         return -1;
     }
@@ -330,27 +330,27 @@ int read_trans_file(const char* file_name, const char*) {
 }
 
 int _ui_trans_read_text(const char* file_name, const char* text, int64_t size) {
-    if (!g_table) {
-        g_table = new (std::nothrow) TransTable;
-        if (!g_table) {
+    if (!g_trans) {
+        g_trans = new (std::nothrow) TransTable;
+        if (!g_trans) {
             return -1;
         }
     }
-    g_table->files.push_back(TransFile{file_name ? file_name : ""});
+    g_trans->files.push_back(TransFile{file_name ? file_name : ""});
     LineReader reader{text, size};
-    return ReadEntries(g_table->files.back(), reader);
+    return ReadEntries(g_trans->files.back(), reader);
 }
 
 int free_trans() {
-    if (!g_table) {
+    if (!g_trans) {
         _ui_msg_error(4, "NULL ui_message_t array passed to free_trans");
         return -1;
     }
-    for (TransEntry& entry : g_table->entries) {
+    for (TransEntry& entry : g_trans->entries) {
         FreeEntry(entry);
     }
-    delete g_table;
-    g_table = nullptr;
+    delete g_trans;
+    g_trans = nullptr;
     return 0;
 }
 
@@ -363,11 +363,11 @@ int _ui_trans_close() {
 }
 
 int32_t _ui_trans_entry_by_resid(const char* resource_id) {
-    if (!g_table || !resource_id) {
+    if (!g_trans || !resource_id) {
         return -1;
     }
-    for (size_t i = 0; i < g_table->entries.size(); ++i) {
-        TransEntry& entry = g_table->entries[i];
+    for (size_t i = 0; i < g_trans->entries.size(); ++i) {
+        TransEntry& entry = g_trans->entries[i];
         if (entry.resource_id && std::strcmp(entry.resource_id, resource_id) == 0) {
             entry.used = true;
             return static_cast<int32_t>(i);
@@ -377,11 +377,11 @@ int32_t _ui_trans_entry_by_resid(const char* resource_id) {
 }
 
 int32_t _ui_trans_entry_by_source(const char* text) {
-    if (!g_table || !text) {
+    if (!g_trans || !text) {
         return -1;
     }
-    for (size_t i = 0; i < g_table->entries.size(); ++i) {
-        if (std::strcmp(g_table->entries[i].source, text) == 0) {
+    for (size_t i = 0; i < g_trans->entries.size(); ++i) {
+        if (std::strcmp(g_trans->entries[i].source, text) == 0) {
             return static_cast<int32_t>(i);
         }
     }
@@ -389,12 +389,12 @@ int32_t _ui_trans_entry_by_source(const char* text) {
 }
 
 int32_t _ui_trans_file_of_entry(int32_t entry) {
-    if (!g_table || entry < 0 || entry >= static_cast<int32_t>(g_table->entries.size())) {
+    if (!g_trans || entry < 0 || entry >= static_cast<int32_t>(g_trans->entries.size())) {
         return -1;
     }
     int32_t sum = 0;
-    for (size_t f = 0; f < g_table->files.size(); ++f) {
-        sum += g_table->files[f].count;
+    for (size_t f = 0; f < g_trans->files.size(); ++f) {
+        sum += g_trans->files[f].count;
         if (entry < sum) {
             return static_cast<int32_t>(f);
         }
@@ -419,13 +419,13 @@ const char16_t* _ui_trans_string(const char* resource_id, const char* source) {
         return Scratch(u"");
     }
     if (OnlyWhiteSpace(source)) {
-        return Scratch(Wide(source));
+        return Scratch(_ui_trans_wide(source));
     }
-    if (!g_table) {
+    if (!g_trans) {
         return nullptr;
     }
     int32_t found = _ui_trans_entry_by_resid(resource_id);
-    if (found >= 0 && _ui_trans_text_matches(g_table->entries[found].source, source) != 0) {
+    if (found >= 0 && _ui_trans_text_matches(g_trans->entries[found].source, source) != 0) {
         found = -1;
     }
     if (found < 0) {
@@ -434,9 +434,9 @@ const char16_t* _ui_trans_string(const char* resource_id, const char* source) {
     if (found < 0) {
         return nullptr;
     }
-    const TransEntry& entry = g_table->entries[found];
+    const TransEntry& entry = g_trans->entries[found];
     if (!entry.translation || !*entry.translation) {
-        return Scratch(Wide(entry.source));
+        return Scratch(_ui_trans_wide(entry.source));
     }
     return Scratch(entry.translation);
 }
@@ -465,7 +465,7 @@ const char16_t* _ui_trans_attr_text(const char* key, const char* text, int32_t a
 }
 
 const char* _ui_trans_file_info(const char* key) {
-    if (!g_table) {
+    if (!g_trans) {
         return "(empty trans. table)";
     }
     const TransFile* file = FileRecord(key);
@@ -480,28 +480,28 @@ const char* _ui_trans_file_info(const char* key) {
 }
 
 int32_t _ui_trans_file_count() {
-    return g_table ? static_cast<int32_t>(g_table->files.size()) : 0;
+    return g_trans ? static_cast<int32_t>(g_trans->files.size()) : 0;
 }
 
 const char* _ui_trans_file_name(int32_t file) {
-    return g_table && file >= 0 && file < _ui_trans_file_count() ? g_table->files[file].name.c_str()
+    return g_trans && file >= 0 && file < _ui_trans_file_count() ? g_trans->files[file].name.c_str()
                                                                  : nullptr;
 }
 
 int32_t _ui_trans_file_number(int32_t file) {
-    return g_table && file >= 0 && file < _ui_trans_file_count() ? g_table->files[file].number : -1;
+    return g_trans && file >= 0 && file < _ui_trans_file_count() ? g_trans->files[file].number : -1;
 }
 
 int32_t _ui_trans_file_base(int32_t file) {
-    return g_table && file >= 0 && file < _ui_trans_file_count() ? g_table->files[file].base : -1;
+    return g_trans && file >= 0 && file < _ui_trans_file_count() ? g_trans->files[file].base : -1;
 }
 
 int32_t _ui_trans_entry_count() {
-    return g_table ? static_cast<int32_t>(g_table->entries.size()) : 0;
+    return g_trans ? static_cast<int32_t>(g_trans->entries.size()) : 0;
 }
 
 int32_t _ui_trans_entry_number(int32_t entry) {
-    return g_table && entry >= 0 && entry < _ui_trans_entry_count() ? g_table->entries[entry].number : -1;
+    return g_trans && entry >= 0 && entry < _ui_trans_entry_count() ? g_trans->entries[entry].number : -1;
 }
 
 void _ui_trans_note_name_arrays(const ui_attr_record_t* records, int32_t count) {
@@ -565,7 +565,7 @@ int _ui_trans_load_for_resource(const ui_parse_context_t* context, const char* r
         pfa_free_ozm_file(&file);
     }
     _ui_trans_start(name);
-    for (int32_t i = 0; context && i < _ui_parse_include_count(context) && g_table; ++i) {
+    for (int32_t i = 0; context && i < _ui_parse_include_count(context) && g_trans; ++i) {
         read_trans_file(_ui_parse_include_name(context, i), nullptr);
     }
     return 0;

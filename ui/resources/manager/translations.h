@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ui_parse_context_t;
 struct ui_attr_record_t;
@@ -20,6 +21,9 @@ int read_trans_file(const char* file_name, const char* directory);
 int _ui_trans_read_text(const char* file_name, const char* text, int64_t size);
 int free_trans();
 int _ui_trans_close();
+
+// The wide form of a narrow (UTF-8) text; empty for null.
+std::u16string _ui_trans_wide(const char* text);
 
 // The translation in a shared wide buffer (valid until the next lookup), or null.
 const char16_t* _ui_trans_string(const char* resource_id, const char* source);

@@ -273,10 +273,7 @@ void FreeArguments(ui_parse_node_t* function, const ui_attr_record_t& record, ui
 
 ui_parse_node_t* _ui_AttrValuePF(ui_parse_node_t* function, int32_t, ui_parse_context_t* context) {
     const auto* row = static_cast<const ui_attr_row_t*>(function->payload);
-    std::vector<ui_parse_node_t*> args;
-    for (ui_parse_node_t* node = function->next; node; node = node->next) {
-        args.push_back(node);
-    }
+    const std::vector<ui_parse_node_t*> args = _ui_parse_arguments(function);
     Line line{context, row->row.templates, row->component, function->cluster};
     const bool kept = ReadValue(line, args);
     if (!kept) {

@@ -11,15 +11,7 @@ namespace {
 
 constexpr int32_t kMaxStrip = 128;
 
-std::vector<ui_parse_node_t*> Arguments(ui_parse_node_t* function) {
-    std::vector<ui_parse_node_t*> out;
-    for (ui_parse_node_t* node = function->next; node; node = node->next) {
-        out.push_back(node);
-    }
-    return out;
-}
-
-void Report(const char* message, const ui_parse_context_t* context) {
+void GridReport(const char* message, const ui_parse_context_t* context) {
     _ui_msg_error(1, message, ui_parse_path(context), context->line);
 }
 
@@ -37,18 +29,18 @@ GridStrip* TopRows(const ui_parse_context_t* context) {
 }
 
 ui_parse_node_t* Strip(ui_parse_node_t* function, ui_parse_context_t* context, int32_t kind) {
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     if (args.empty()) {
-        Report("%s Line %d: Invalid arguments number (must be > 0)", context);
+        GridReport("%s Line %d: Invalid arguments number (must be > 0)", context);
     }
     for (const ui_parse_node_t* arg : args) {
         if (!_ui_parse_is_word(arg)) {
-            Report("%s Line %d: Invalid argument type (must be a value)", context);
+            GridReport("%s Line %d: Invalid argument type (must be a value)", context);
             return nullptr;
         }
     }
     if (args.size() > kMaxStrip) {
-        Report("%s Line %d: Too many grid's rows/cols.", context);
+        GridReport("%s Line %d: Too many grid's rows/cols.", context);
         return nullptr;
     }
     const int32_t cluster = function->cluster;
@@ -69,7 +61,7 @@ ui_parse_node_t* Strip(ui_parse_node_t* function, ui_parse_context_t* context, i
     for (size_t i = 0; i < args.size(); ++i) {
         int value = 0;
         if (std::sscanf(args[i]->text, "%d", &value) != 1) {
-            Report("%s Line %d: Invalid resource format. Must be an integer", context);
+            GridReport("%s Line %d: Invalid resource format. Must be an integer", context);
             return nullptr;
         }
         strip->elements[i].value = static_cast<int16_t>(value);
@@ -96,19 +88,19 @@ ui_parse_node_t* Strip(ui_parse_node_t* function, ui_parse_context_t* context, i
 // Pos (zero-based row and column) and Size (rows and columns).
 ui_parse_node_t* Pair(ui_parse_node_t* function, ui_parse_context_t* context, int32_t kind,
                       const char* operation) {
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     if (args.size() != 2) {
-        Report("%s Line %d: Invalid number of arguments (must be 2)", context);
+        GridReport("%s Line %d: Invalid number of arguments (must be 2)", context);
         return nullptr;
     }
     int values[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         if (!_ui_parse_is_word(args[i])) {
-            Report("%s Line %d: Invalid argument type (must be a value)", context);
+            GridReport("%s Line %d: Invalid argument type (must be a value)", context);
             return nullptr;
         }
         if (std::sscanf(args[i]->text, "%d", &values[i]) != 1) {
-            Report("%s Line %d: Invalid value format. Must be an intger.", context);
+            GridReport("%s Line %d: Invalid value format. Must be an intger.", context);
             return nullptr;
         }
     }
@@ -122,11 +114,11 @@ ui_parse_node_t* Pair(ui_parse_node_t* function, ui_parse_context_t* context, in
         values[0] -= 1;
         values[1] -= 1;
         if (values[0] < 0 || values[0] >= rows || values[1] < 0 || values[1] >= cols) {
-            Report("%s Line %d: Row/Col number too big or too small (< 1)", context);
+            GridReport("%s Line %d: Row/Col number too big or too small (< 1)", context);
             return nullptr;
         }
     } else if (values[0] < 1 || values[0] > rows || values[1] < 1 || values[1] > cols) {
-        Report("%s Line %d: Rows/Cols number too big or too small (< 1)", context);
+        GridReport("%s Line %d: Rows/Cols number too big or too small (< 1)", context);
         return nullptr;
     }
     const int32_t cluster = function->cluster;
@@ -200,15 +192,15 @@ ui_parse_node_t* _ui_GridPF(ui_parse_node_t* function, int32_t, ui_parse_context
         return nullptr;
     }
     const auto* container = static_cast<const ui_parse_node_t*>(list->payload);
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     if (args.size() < 2) {
-        Report("%s Line %d: Invalid number of arguments (must be > 2)", context);
+        GridReport("%s Line %d: Invalid number of arguments (must be > 2)", context);
         return nullptr;
     }
     const size_t first = _ui_parse_is_quoted(args[0]) ? 1 : 0;
     if (args.size() < first + 2 || !IsStrip(args[first]) || !IsStrip(args[first + 1]) ||
         args[first]->kind == args[first + 1]->kind) {
-        Report("%s Line %d: Invalid argument type (must be an optional grid name and rows or cols)", context);
+        GridReport("%s Line %d: Invalid argument type (must be an optional grid name and rows or cols)", context);
         return nullptr;
     }
     if (!PairComplete(context)) {
@@ -251,7 +243,7 @@ ui_parse_node_t* _ui_GridPF(ui_parse_node_t* function, int32_t, ui_parse_context
     for (size_t a = first + 2; a < args.size(); ++a) {
         ui_parse_node_t* arg = args[a];
         if (fill >= cells) {
-            Report("%s Line %d: No cell for component. Position outside grid", context);
+            GridReport("%s Line %d: No cell for component. Position outside grid", context);
             return nullptr;
         }
         if (_ui_parse_is_word(arg) || arg->kind == UI_PN_GRID) {
@@ -266,7 +258,7 @@ ui_parse_node_t* _ui_GridPF(ui_parse_node_t* function, int32_t, ui_parse_context
             }
             if (fill >= cells || fill % cols + col_span > cols || fill / cols + row_span > rows ||
                 !SpanFree(grid, fill, row_span, col_span)) {
-                Report("%s Line %d: No empty cells.", context);
+                GridReport("%s Line %d: No empty cells.", context);
                 return nullptr;
             }
             const bool spanned = col_span * row_span > 1;

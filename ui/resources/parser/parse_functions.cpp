@@ -13,14 +13,6 @@
 
 namespace {
 
-std::vector<ui_parse_node_t*> Arguments(ui_parse_node_t* function) {
-    std::vector<ui_parse_node_t*> out;
-    for (ui_parse_node_t* node = function->next; node; node = node->next) {
-        out.push_back(node);
-    }
-    return out;
-}
-
 const ui_parser_entry_t* RowOf(const ui_parse_node_t* function) {
     return static_cast<const ui_parser_entry_t*>(function->payload);
 }
@@ -35,7 +27,7 @@ ui_parse_node_t* ParseLayout(ui_parse_node_t* function, ui_parse_context_t* cont
     if (context->list_top >= 0) {
         --context->list_top;
     }
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     if (args.size() != 3 || !_ui_parse_is_word(args[0]) || args[1]->kind != UI_PN_COMPONENT_LIST ||
         args[2]->kind != UI_PN_ATTRIBUTE_LIST) {
         Syntax(message, context);
@@ -63,7 +55,7 @@ ui_parse_node_t* ParseLayout(ui_parse_node_t* function, ui_parse_context_t* cont
 
 ui_parse_node_t* ParseReference(ui_parse_node_t* function, ui_parse_context_t* context, int32_t code,
                                 const char* class_name, const char* operation, const char* message) {
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     if (args.size() != 1 || !_ui_parse_is_word(args[0])) {
         Syntax(message, context);
         return nullptr;
@@ -84,7 +76,7 @@ ui_parse_node_t* ParseReference(ui_parse_node_t* function, ui_parse_context_t* c
 // Components with a name and a list of further names: Tab, MenuBar, CascadeButton, FlyOutButton.
 ui_parse_node_t* ParseNamed(ui_parse_node_t* function, ui_parse_context_t* context, size_t most,
                             const char* message) {
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     bool ok = !args.empty() && args.size() <= most;
     for (const ui_parse_node_t* arg : args) {
         ok = ok && _ui_parse_is_word(arg);
@@ -104,7 +96,7 @@ ui_parse_node_t* ParseNamed(ui_parse_node_t* function, ui_parse_context_t* conte
     return node;
 }
 
-bool IsPholder(const ui_parse_node_t* node) {
+bool IsPholderNode(const ui_parse_node_t* node) {
     return node->class_name && std::strcmp(node->class_name, "PHolder") == 0;
 }
 
@@ -137,6 +129,14 @@ ui_parse_node_t* _ui_parse_new_node(int32_t kind, int32_t type, int32_t cluster,
         node->cluster = cluster;
     }
     return node;
+}
+
+std::vector<ui_parse_node_t*> _ui_parse_arguments(ui_parse_node_t* function) {
+    std::vector<ui_parse_node_t*> out;
+    for (ui_parse_node_t* node = function->next; node; node = node->next) {
+        out.push_back(node);
+    }
+    return out;
 }
 
 bool _ui_parse_is_word(const ui_parse_node_t* node) {
@@ -255,7 +255,7 @@ ui_parse_node_t* _ui_ComponentPF(ui_parse_node_t* f, int32_t, ui_parse_context_t
 }
 
 ui_parse_node_t* _ui_ComponentsPF(ui_parse_node_t* function, int32_t, ui_parse_context_t* context) {
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     for (const ui_parse_node_t* arg : args) {
         if (arg->kind != UI_PN_COMPONENT) {
             Syntax("%s Line %d: Invalid argument type (must be component name)", context);
@@ -265,7 +265,7 @@ ui_parse_node_t* _ui_ComponentsPF(ui_parse_node_t* function, int32_t, ui_parse_c
     for (size_t i = 0; i < args.size(); ++i) {
         for (size_t j = i + 1; j < args.size(); ++j) {
             if (args[i]->text && args[j]->text && std::strcmp(args[i]->text, args[j]->text) == 0 &&
-                IsPholder(args[i]) == IsPholder(args[j])) {
+                IsPholderNode(args[i]) == IsPholderNode(args[j])) {
                 _ui_msg_error(1, "%s Line %d: Component with this name (%s) already exists.",
                               ui_parse_path(context), context->line, args[j]->text);
                 return nullptr;
@@ -308,7 +308,7 @@ ui_parse_node_t* _ui_ComponentsPF(ui_parse_node_t* function, int32_t, ui_parse_c
 }
 
 ui_parse_node_t* _ui_ResourcesPF(ui_parse_node_t* function, int32_t, ui_parse_context_t* context) {
-    const auto args = Arguments(function);
+    const auto args = _ui_parse_arguments(function);
     for (const ui_parse_node_t* arg : args) {
         if (arg->kind != UI_PN_ATTRIBUTE) {
             Syntax("%s Line %d: Invalid argument type (must be attribute name)", context);

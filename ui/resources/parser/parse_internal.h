@@ -3,6 +3,8 @@
 
 #include "ui/resources/parser/parse_tree.h"
 
+#include <vector>
+
 // Rebuilds the parser table when none exists or the number of registered classes changed.
 void _ui_parser_table_refresh();
 
@@ -30,6 +32,9 @@ ui_parse_node_t* _ui_parse_new_node(int32_t kind, int32_t type, int32_t cluster,
 inline const char* ui_parse_path(const ui_parse_context_t* context) {
     return context->path ? context->path : context->file_name;
 }
+
+// The argument nodes of a function node, in order.
+std::vector<ui_parse_node_t*> _ui_parse_arguments(ui_parse_node_t* function);
 
 bool _ui_parse_is_word(const ui_parse_node_t* node);
 bool _ui_parse_is_quoted(const ui_parse_node_t* node);

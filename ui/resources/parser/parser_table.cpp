@@ -55,7 +55,7 @@ static_assert(kFixedCount == 32);
 
 constexpr int32_t kLayoutAttribute = 792;
 
-ui_parser_entry_t* g_table = nullptr;
+ui_parser_entry_t* g_parser_table = nullptr;
 int32_t g_table_classes = -1;
 std::vector<std::string> g_scrolled_names;
 
@@ -216,7 +216,7 @@ bool BuildTemplates(ui_parser_entry_t& row) {
 }
 
 const ui_parser_entry_t* RowOfKeyword(const char* keyword) {
-    for (const ui_parser_entry_t* row = g_table; row && row->keyword; ++row) {
+    for (const ui_parser_entry_t* row = g_parser_table; row && row->keyword; ++row) {
         if (std::strcmp(row->keyword, keyword) == 0) {
             return row;
         }
@@ -224,7 +224,7 @@ const ui_parser_entry_t* RowOfKeyword(const char* keyword) {
     return nullptr;
 }
 
-void Report(const ui_parse_context_t* context, const char* message, const char* a, const char* b = nullptr) {
+void LookupReport(const ui_parse_context_t* context, const char* message, const char* a, const char* b = nullptr) {
     _ui_msg_error(1, message, ui_parse_path(context), context->line, a, b);
 }
 
@@ -271,16 +271,16 @@ void _ui_free_parser_table(ui_parser_entry_t** table) {
 
 void _ui_parser_table_refresh() {
     const int32_t classes = _ui_krn_class_count();
-    if (g_table && classes == g_table_classes) {
+    if (g_parser_table && classes == g_table_classes) {
         return;
     }
-    _ui_free_parser_table(&g_table);
-    g_table = _ui_build_parser_table();
+    _ui_free_parser_table(&g_parser_table);
+    g_parser_table = _ui_build_parser_table();
     g_table_classes = classes;
 }
 
 const ui_parser_entry_t* _ui_parser_table() {
-    return g_table;
+    return g_parser_table;
 }
 
 const char* _ui_parse_class_keyword(int32_t type) {
@@ -306,7 +306,7 @@ const char* _ui_parse_class_keyword(int32_t type) {
     default:
         break;
     }
-    for (const ui_parser_entry_t* row = g_table; row && row->keyword; ++row) {
+    for (const ui_parser_entry_t* row = g_parser_table; row && row->keyword; ++row) {
         if (row->type == type && type != 0) {
             return row->keyword;
         }
@@ -334,7 +334,7 @@ const ui_attr_record_t* _ui_parse_attr_template(const char* keyword, const char*
 
 const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t cluster, int32_t* type,
                                                    ui_parse_context_t* context) {
-    for (const ui_parser_entry_t* row = g_table; row && row->keyword; ++row) {
+    for (const ui_parser_entry_t* row = g_parser_table; row && row->keyword; ++row) {
         if (std::strcmp(row->keyword, name) == 0) {
             *type = 1;
             return row;
@@ -349,7 +349,7 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
     auto* container = static_cast<ui_parse_node_t*>(context->lists[context->list_top]->payload);
     const char* dot = std::strchr(name, '.');
     if (!dot) {
-        Report(context, "%s Line %d: Attribute name missing. Must be \"%s.<Attribute>\".", name);
+        LookupReport(context, "%s Line %d: Attribute name missing. Must be \"%s.<Attribute>\".", name);
         return nullptr;
     }
     const std::string component_name(name, dot);
@@ -360,7 +360,7 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
         component = container;
         record = _ui_parse_attr_template(component->class_name, attribute);
         if (!record) {
-            Report(context, "%s Line %d: No such attribute '%s' for component (%s).", attribute, "");
+            LookupReport(context, "%s Line %d: No such attribute '%s' for component (%s).", attribute, "");
             return nullptr;
         }
     } else {
@@ -369,7 +369,7 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
             child = child->next;
         }
         if (!child) {
-            Report(context, "%s Line %d: No such component (%s).", component_name.c_str());
+            LookupReport(context, "%s Line %d: No such component (%s).", component_name.c_str());
             return nullptr;
         }
         component = child;
@@ -380,14 +380,14 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
                 other = other->next;
             }
             if (!other) {
-                Report(context, "%s Line %d: No such attribute '%s' for component (%s).", attribute,
+                LookupReport(context, "%s Line %d: No such attribute '%s' for component (%s).", attribute,
                        component_name.c_str());
                 return nullptr;
             }
             component = other;
             record = _ui_parse_attr_template(other->class_name, attribute);
             if (!record) {
-                Report(context, "%s Line %d: No such attribute '%s' for this component (%s).", attribute,
+                LookupReport(context, "%s Line %d: No such attribute '%s' for this component (%s).", attribute,
                        component_name.c_str());
                 return nullptr;
             }
@@ -405,7 +405,7 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
         duplicate = used[i].id == record->id || (partner != -1 && used[i].id == partner);
     }
     if (duplicate) {
-        Report(context, "%s Line %d: Duplicate attribute (%s) on component (%s).", record->name,
+        LookupReport(context, "%s Line %d: Duplicate attribute (%s) on component (%s).", record->name,
                component->text ? component->text : "");
         return nullptr;
     }
