@@ -153,6 +153,12 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
         }
     }
     Reader reader{context, cluster, depth};
+    // An object that is dropped or fails takes back what its inner objects put on the stacks: their
+    // nodes go with its cluster.
+    const int32_t list_top = context->list_top;
+    const int32_t grid_top = context->grid_top;
+    GridStrip* const top_pair[2] = {grid_top >= 1 ? context->grids[grid_top - 1] : nullptr,
+                                    grid_top >= 1 ? context->grids[grid_top] : nullptr};
     const char* start = *cursor;
     const char* p = start;
     const char* counted = start;
@@ -398,6 +404,14 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
     }
     *cursor = p;
     *remaining = left;
+    if (failed || (result && result->kind == UI_PN_ATTRIBUTE && result->type == -1)) {
+        context->list_top = list_top;
+        context->grid_top = grid_top;
+        if (grid_top >= 1) {
+            context->grids[grid_top - 1] = top_pair[0];
+            context->grids[grid_top] = top_pair[1];
+        }
+    }
     if (failed) {
         context->layout_count = context->built_count;
         DeleteCluster(context->clusters, cluster);

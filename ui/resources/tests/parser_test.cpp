@@ -85,6 +85,20 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
         {"Label after LabelMsgID is read",
          "(Dialog d (Components (Label l1))\n (Resources (l1.LabelMsgID 42)\n  (l1.Label \"x\")))", true, "",
          3},
+        {"a dropped object inside a grid leaves the grid its own rows",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Xx (Rows 1 1) "
+         "(Cols 1 1)) "
+         "l1))))",
+         true, "demo.res Line 2: Attribute name missing. Must be \"Xx.<Attribute>\".", 2},
+        {"a dropped object does not give the grid its columns",
+         "(Dialog d (Components (Label l1) (Label l2))\n (Resources (.Layout (Grid (Rows 1) (Xx (Cols 1 1)) "
+         "(Cols 1) l1 "
+         "l2))))",
+         false, "demo.res Line 2: No cell for component. Position outside grid", 2},
+        {"a dropped line leaves no component list behind",
+         "(Dialog d (Components (Label l1))\n (Resources (zz.Label (Components (Label q)))\n  (q.Label "
+         "\"x\")))",
+         true, "demo.res Line 3: No such component (q).", 3},
         {"text at the top level", "\n\n  junk", false, "Line 3: Expected '('", 3},
         {"include without its word", "#inclde <common>", false, "Line 1: Expected `include`", 1},
         {"include name not opened", "#include common", false, "Line 1: Expected `<>`", 1},
