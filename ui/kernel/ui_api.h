@@ -3,6 +3,8 @@
 // Attribute lists are (attribute id, value) pairs ended by 0.
 #pragma once
 
+#include "ui/kernel/msg/msg.h"
+
 #include <cstdarg>
 
 extern "C" {
@@ -60,9 +62,6 @@ int ui_font_select_dialog(const char16_t* title, char** family, int* code, int* 
 int ui_appearance_dialog(const char16_t* title);
 
 int _ui_in_main_thread(void);
-void _ui_msg_reset(void);
-void _ui_msg_error(int level, const char* format, ...);
-void _ui_msg_info(int level, const char* format, ...);
 void _ui_end_callback_processing(void);
 void _ui_update(void);
 }

@@ -2,8 +2,6 @@
 // available, so callers take their "UI could not start" paths.
 #include "ui/kernel/ui_api.h"
 
-#include <cstdio>
-
 namespace {
 ui_instance_handles_fn handles_callback = nullptr;
 void* instance_handle = nullptr;
@@ -141,26 +139,6 @@ int ui_appearance_dialog(const char16_t*) {
     return 0;
 }
 
-int _ui_in_main_thread(void) {
-    return 1;
-}
-void _ui_msg_reset(void) {}
-void _ui_msg_error(int level, const char* format, ...) {
-    std::fprintf(stderr, "UI error (level %d): ", level);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-}
-void _ui_msg_info(int level, const char* format, ...) {
-    std::fprintf(stderr, "UI info (level %d): ", level);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-}
 void _ui_end_callback_processing(void) {}
 void _ui_update(void) {}
 }

@@ -132,3 +132,7 @@ int db_reparent_key(DBHandle key, DBHandle new_parent);
 
 // Statistics of the subtree at path, written to an open file.
 void db_print_statistics(pfa* stream, const char* path);
+// The statistics name each value name through this function (the kernel names its attributes);
+// null, or a namer answering null, prints the number alone.
+typedef const char* (*db_value_namer_fn)(int name);
+void db_set_value_namer(db_value_namer_fn namer);

@@ -1,6 +1,6 @@
 // Copying keys, subtrees and values, and moving keys to another parent.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/detail/store.h"
 
 #include <cstring>

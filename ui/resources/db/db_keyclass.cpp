@@ -1,6 +1,6 @@
 // Keyclasses: value layouts shared by classed keys, made from template keys.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/detail/store.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The handle table and the tree of keys.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/detail/store.h"
 
 #include <cstring>

@@ -2,7 +2,6 @@
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "pfa/pfa_file.h"
-#include "ui/kernel/krn.h"
 #include "ui/resources/db/detail/store.h"
 
 #include <vector>
@@ -86,7 +85,13 @@ void db_subtree_statistics(DBHandle handle, int32_t* keys, std::vector<NameStats
     }
 }
 
+db_value_namer_fn value_namer = nullptr;
+
 } // namespace
+
+void db_set_value_namer(db_value_namer_fn namer) {
+    value_namer = namer;
+}
 
 void db_print_statistics(pfa* stream, const char* path) {
     std::vector<NameStats> stats;
@@ -110,7 +115,7 @@ void db_print_statistics(pfa* stream, const char* path) {
             continue;
         }
         char label[128];
-        const char* attribute = _ui_krn_attr_name(DB_NULL_HANDLE, int(name));
+        const char* attribute = value_namer ? value_namer(int(name)) : nullptr;
         if (attribute) {
             btk_snprintf(label, sizeof label, "%s (%d)", attribute, int(name));
         } else {

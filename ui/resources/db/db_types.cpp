@@ -1,7 +1,7 @@
 // The fourteen value types and their create, add, get and put methods.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/detail/store.h"
 
 #include <cstring>

@@ -1,0 +1,58 @@
+// The kernel's entries to the instance methods of a component's class. Each finds the class from the
+// component's _ClassId, applies the slot's default when the slot is empty, calls the method and reports
+// a failure in one form.
+#pragma once
+
+#include "ui/kernel/methods.h"
+
+int _ui_krn_set_callback(DBHandle component, int action);
+int _ui_krn_pre_callback(DBHandle component, int action);
+int _ui_krn_post_callback(DBHandle component, int action, int result);
+int _ui_krn_undo_callback(DBHandle component, int action);
+// 1, or -1 when the method failed.
+int _ui_krn_destroy_notify(DBHandle component);
+int _ui_krn_allow_event(DBHandle component, void* event);
+int _ui_krn_modify_notify(DBHandle component, int attribute);
+int _ui_krn_inquire_notify(DBHandle component, int attribute);
+int _ui_krn_validate(DBHandle component, int attribute, intptr_t value, int count);
+int _ui_krn_allow_resize(DBHandle component, void* request);
+int _ui_krn_action_notify(DBHandle component);
+int _ui_krn_unrealize(DBHandle component);
+int _ui_krn_get_action_attrs(DBHandle component, int action, int32_t** attributes, int* count);
+int _ui_krn_dock_notify(DBHandle component, intptr_t word, int docked);
+int _ui_krn_draw_foreground(DBHandle component, void* target, void* paint);
+// 1, or 0 when the method failed.
+int _ui_krn_refresh_colors(DBHandle component, int flags);
+int _ui_krn_get_nursery(DBHandle component, DBHandle child, void** nursery);
+int _ui_krn_get_size(DBHandle component, ui_krn_size* size, ui_krn_size* second);
+int _ui_krn_compute_size(DBHandle component, const ui_inst_methods* methods, ui_krn_size* size,
+                         ui_krn_size* second);
+int _ui_krn_resize(DBHandle component, int x, int y, int width, int height);
+int _ui_krn_reposition(DBHandle component, int x, int y);
+// 1 resized, 0 not, -1 on failure.
+int _ui_krn_is_resized(DBHandle component);
+int _ui_krn_set_size(DBHandle component, int width, int height);
+int _ui_krn_set_min_size(DBHandle component, int width, int height);
+int _ui_krn_can_set_size_pos(DBHandle component);
+
+// The component's logical parent: its _Parent when set and it is not a device, else its enclosing key.
+DBHandle _ui_krn_logical_parent(DBHandle component);
+int _ui_krn_child_changed(DBHandle child);
+int _ui_krn_child_resized(DBHandle parent, DBHandle child);
+int _ui_krn_child_update(DBHandle child);
+int _ui_krn_child_min_resized(DBHandle child);
+int _ui_krn_child_reposition(DBHandle child, void* request);
+int _ui_krn_child_resize(DBHandle child, void* request);
+int _ui_krn_child_overlap_notify(DBHandle component, intptr_t word);
+int _ui_krn_parent_draw_background(DBHandle child, const ui_krn_rect* area, void* target,
+                                   const ui_krn_point* point, void* paint);
+
+int _ui_krn_pre_reparent(DBHandle component, DBHandle parent);
+int _ui_krn_post_reparent(DBHandle component, DBHandle parent);
+
+int _ui_krn_mousewheel(DBHandle component, intptr_t word1, intptr_t word2, intptr_t flags, intptr_t count,
+                       DBHandle* target);
+
+int _ui_krn_init_instance(DBHandle component);
+int _ui_krn_init_resource(DBHandle component, DBHandle resource);
+int _ui_krn_dock_notify_tree(DBHandle device, intptr_t word, int docked);

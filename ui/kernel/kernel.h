@@ -1,0 +1,53 @@
+// Toolkit start-up, options and shut-down, the kernel's root keys, and the services of the resource
+// layer that start-up reaches through hooks.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+// The resource layer stands above the kernel: it hands start-up its services through these hooks.
+// A missing hook skips its step.
+struct ui_krn_resource_hooks {
+    // Makes the resource, instance and place-holder databases under the component database key.
+    int (*manager_init)(DBHandle component_db);
+    // The root of the instance database.
+    DBHandle (*instance_root)();
+    // Sets up and releases the resource, compiled-resource and translation search paths.
+    int (*search_paths_init)();
+    void (*search_paths_release)();
+    // Adds directories to the resource search path.
+    int (*create_search_path)(int count, const char** directories);
+    // Unmanages and destroys every device.
+    void (*destroy_all_devices)();
+};
+void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks);
+
+// Start-up steps of ui_initialize, in order; 0 or -1.
+int _ui_parse_options(int* argc, char** argv);
+int _ui_initialize(int* argc, char** argv, const char* class_name, const char* application_name);
+int _ui_open_application(const char* class_name, const char* application_name);
+int _ui_shutdown();
+void _ui_shutdown_at_exit();
+
+int _ui_krn_initialize(DBHandle root);
+void _ui_krn_shutdown();
+int _ui_krn_init_classes();
+void _ui_load_extensions();
+
+// Levels: 0 no display, 2 the native window layer.
+void _ui_set_sysdep_level(int level);
+int _ui_sysdep_level();
+int _ui_sysdep_class_level();
+int _ui_set_thread_safe(int on);
+int _ui_thread_safe_enabled();
+int _ui_set_debug_functions(int on);
+int _ui_set_debug_apis(int on);
+int _ui_debug_functions_on();
+int _ui_debug_apis_on();
+// A number written with digits or telephone-keypad letters ("WAY" is 929).
+int _ui_keypad_number(const char* text);
+
+// The "UI Desktop" device, the null handle before start-up.
+DBHandle _ui_krn_get_desktop();
+
+// The text that names a component in messages (path@device); valid until the next call.
+const char* _ui_msg_component_path(DBHandle component);

@@ -1,0 +1,252 @@
+// The class registry: the built-in classes, user-defined classes and the declarations of set-ups.
+#include "ui/kernel/actions.h"
+#include "ui/kernel/detail/class_record.h"
+#include "ui/kernel/tests/kernel_fixture.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
+#include <vector>
+
+namespace {
+
+using kernel_test::Errors;
+using kernel_test::KernelTest;
+
+using ClassRegistry = KernelTest;
+
+// A user class that accepts two child classes and is accepted by Layout.
+int ContainerClass(const char*, int*, void**, int*, int32_t**, int* action_count, int32_t** actions,
+                   void** words, int* accepting_count, int32_t** accepting, int* child_count,
+                   int32_t** children) {
+    static int32_t kChildren[] = {UI_CLASS_PUSH_BUTTON, UI_CLASS_LABEL};
+    static int32_t kAccepting[] = {UI_CLASS_LAYOUT};
+    static int32_t kActions[] = {UI_ACTIVATE_ACTION, 0, 0, 0, 0, 0, UI_SELECT_ACTION, 0, 0, 0, 0, 0};
+    *child_count = 2;
+    *children = kChildren;
+    *accepting_count = 1;
+    *accepting = kAccepting;
+    *action_count = 2;
+    *actions = kActions;
+    words[0] = reinterpret_cast<void*>(0x1234);
+    return 0;
+}
+
+int SimpleClass(const char*, int*, void**, int*, int32_t**, int*, int32_t**, void**, int*, int32_t**, int*,
+                int32_t**) {
+    return 0;
+}
+
+TEST_F(ClassRegistry, BuiltInClassesHaveTheirIds) {
+    EXPECT_EQ(_ui_krn_class_count(), 39);
+    struct Case {
+        const char* name;
+        int id;
+        int kind;
+    };
+    const Case cases[] = {{"UI Desktop", 0, UI_CLASS_PRIVATE}, {"Dialog", 4, UI_CLASS_CONTAINER},
+                          {"PHolder", 18, UI_CLASS_SIMPLE},    {"PushButton", 20, UI_CLASS_SIMPLE},
+                          {"Tree", 36, UI_CLASS_CONTAINER},    {"SubGrid", 38, UI_CLASS_PRIVATE}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_class_id_by_name(reinterpret_cast<uintptr_t>(c.name)), c.id) << c.name;
+        const DBHandle key = _ui_krn_get_class_handle(c.name);
+        ASSERT_NE(key, DB_NULL_HANDLE) << c.name;
+        EXPECT_STREQ(db_key_name(key), c.name);
+        EXPECT_EQ(db_subkey_by_index(_ui_krn_class_root(), c.id), key) << c.name;
+        EXPECT_EQ(_ui_krn_get_class_id(key), c.id);
+        EXPECT_STREQ(_ui_krn_get_type_name(key), c.name);
+        EXPECT_EQ(_ui_krn_is_container_class(key), c.kind == UI_CLASS_CONTAINER) << c.name;
+        EXPECT_EQ(_ui_krn_is_private_class(key), c.kind == UI_CLASS_PRIVATE) << c.name;
+    }
+    const char* first = nullptr;
+    EXPECT_EQ(_ui_krn_first_class(&first), _ui_krn_get_class_by_id(0));
+    EXPECT_STREQ(first, "UI Desktop");
+    EXPECT_EQ(_ui_krn_class_id_by_name(reinterpret_cast<uintptr_t>("dialog")), -1);
+}
+
+TEST_F(ClassRegistry, ClassNameTakesIdsAndNames) {
+    static const char kDialog[] = "Dialog";
+    EXPECT_STREQ(_ui_krn_class_name(4), "Dialog");
+    EXPECT_EQ(_ui_krn_class_name(reinterpret_cast<uintptr_t>(kDialog)), kDialog);
+    EXPECT_EQ(_ui_krn_class_id_by_name(38), 38);
+}
+
+TEST_F(ClassRegistry, ChildClassesFollowTheTable) {
+    struct Case {
+        int parent;
+        int child;
+        int accepts;
+    };
+    const Case cases[] = {
+        {UI_CLASS_PUSH_BUTTON, -1, 0},
+        {UI_CLASS_TAB, UI_CLASS_LAYOUT, 1},
+        {UI_CLASS_TAB, UI_CLASS_PUSH_BUTTON, 0},
+        {UI_CLASS_DIALOG, UI_CLASS_DIALOG, 0},
+        {UI_CLASS_DIALOG, UI_CLASS_STD_BUTTON, 1},
+        {UI_CLASS_LAYOUT, UI_CLASS_STD_BUTTON, 0},
+        {UI_CLASS_LIST, UI_CLASS_SASH, 0},
+        {UI_CLASS_TOOL_BAR, UI_CLASS_PUSH_BUTTON, 1},
+        {UI_CLASS_TOOL_BAR, UI_CLASS_TREE, 0},
+        {UI_CLASS_DOCK, UI_CLASS_DIALOG, 1},
+        {UI_CLASS_DESKTOP, UI_CLASS_DIALOG, 1},
+        {UI_CLASS_LAYOUT, -1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_class_accepts_child(c.parent, c.child), c.accepts) << c.parent << " " << c.child;
+    }
+    const int32_t* children = nullptr;
+    EXPECT_EQ(_ui_krn_allowed_child_classes(UI_CLASS_DIALOG, &children), 35);
+    EXPECT_EQ(_ui_krn_allowed_child_classes(UI_CLASS_SUB_GRID, &children), 0);
+    EXPECT_EQ(_ui_krn_allowed_child_classes(39, &children), -1);
+}
+
+TEST_F(ClassRegistry, ActionsKeepTheClassOrder) {
+    int32_t* actions = nullptr;
+    ASSERT_EQ(_ui_krn_get_class_actions(UI_CLASS_DESKTOP, &actions), 7);
+    const std::vector<int32_t> desktop(actions, actions + 7);
+    freemem(actions);
+    EXPECT_EQ(desktop,
+              (std::vector<int32_t>{UI_MOVE_ACTION, UI_DELAY_ACTION, UI_POWER_ACTION, UI_DRAG_ENTER_ACTION,
+                                    UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION}));
+    EXPECT_EQ(_ui_krn_get_class_actions(UI_CLASS_EXTERNAL_FILE, &actions), 0);
+    EXPECT_EQ(_ui_krn_get_class_actions(200, &actions), -1);
+    EXPECT_EQ(actions, nullptr);
+    const DBHandle tree = _ui_krn_get_class_by_id(UI_CLASS_TREE);
+    EXPECT_EQ(_ui_krn_class_has_action(tree, UI_TREE_CELL_DELETE_ACTION), 1);
+    EXPECT_EQ(_ui_krn_class_has_action(tree, UI_MINIMIZE_ACTION), 0);
+}
+
+TEST_F(ClassRegistry, ActionTypeNames) {
+    struct Case {
+        int action;
+        const char* name;
+    };
+    const Case cases[] = {{1, "Arm"},
+                          {35, "CellSelect"},
+                          {46, ""},
+                          {95, "CommandInitialize"},
+                          {128, "UserDefined1"},
+                          {130, "UserDefined3"},
+                          {135, "UserDefined8"},
+                          {96, nullptr},
+                          {100, nullptr},
+                          {136, nullptr},
+                          {-1, nullptr}};
+    for (const Case& c : cases) {
+        const char* name = _ui_krn_action_type_name(c.action);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << c.action;
+        } else {
+            EXPECT_STREQ(name, c.name) << c.action;
+        }
+    }
+}
+
+TEST_F(ClassRegistry, UserClassesTakeTheNextIdsAndTheirKindFromTheirChildren) {
+    const int container = _ui_krn_register_component_class("Gauge", ContainerClass);
+    EXPECT_EQ(container, 39);
+    EXPECT_EQ(_ui_krn_register_component_class("Dial", SimpleClass), 40);
+    EXPECT_EQ(_ui_krn_register_component_class("Nothing", nullptr), 0);
+    EXPECT_EQ(_ui_krn_class_count(), 41);
+    const DBHandle gauge = _ui_krn_get_class_handle("Gauge");
+    const DBHandle dial = _ui_krn_get_class_handle("Dial");
+    EXPECT_EQ(_ui_krn_is_container_class(gauge), 1);
+    EXPECT_EQ(_ui_krn_is_container_class(dial), 0);
+    EXPECT_EQ(_ui_krn_class_accepts_child(39, UI_CLASS_LABEL), 1);
+    EXPECT_EQ(_ui_krn_class_accepts_child(UI_CLASS_LAYOUT, 39), 1);
+    EXPECT_EQ(_ui_krn_class_accepts_child(UI_CLASS_DIALOG, 39), 0);
+    EXPECT_EQ(_ui_krn_get_user_class_methods(39)[0], reinterpret_cast<void*>(0x1234));
+    EXPECT_EQ(_ui_krn_class_trail_bit(39, UI_SELECT_ACTION), 1);
+    EXPECT_EQ(_ui_krn_class_trail_bit(39, UI_ARM_ACTION), 255);
+    EXPECT_EQ(_ui_krn_get_inst_keyclass(gauge), UI_NO_KEYCLASS);
+    EXPECT_EQ(_ui_krn_get_shared_keyclass(gauge), UI_NO_KEYCLASS);
+    EXPECT_NE(_ui_krn_get_shared_keyclass(_ui_krn_get_class_by_id(UI_CLASS_DIALOG)), UI_NO_KEYCLASS);
+}
+
+TEST_F(ClassRegistry, RegistrationStopsAtTheLastId) {
+    static char names[UI_MAX_CLASSES][16];
+    for (int id = _ui_krn_class_count(); id < UI_MAX_CLASSES; ++id) {
+        std::snprintf(names[id], sizeof names[id], "User%d", id);
+        ASSERT_EQ(_ui_krn_register_component_class(names[id], SimpleClass), id);
+    }
+    int result = 0;
+    const std::string errors =
+        Errors([&] { result = _ui_krn_register_component_class("OneTooMany", SimpleClass); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(errors.find("_ui_krn_add_class: Max number of component classes exceeded"), std::string::npos);
+    EXPECT_EQ(_ui_krn_class_count(), UI_MAX_CLASSES);
+}
+
+TEST_F(ClassRegistry, AddingAClassOutOfTurnIsRefused) {
+    int result = 0;
+    const std::string errors =
+        Errors([&] { result = _ui_krn_add_class(_ui_krn_class_root(), "Skipped", 45, nullptr); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(errors.find("_ui_krn_add_class: kernel class id does not match index into class database"),
+              std::string::npos);
+}
+
+TEST_F(ClassRegistry, DeclarationsMergeSortedWithoutDuplicates) {
+    const DBHandle list = _ui_krn_get_class_by_id(UI_CLASS_LIST);
+    const int32_t attributes[] = {uiattr::kLabels, uiattr::kNames, uiattr::kLabels};
+    ASSERT_EQ(_ui_krn_add_appl_attrs(list, attributes, 3), 0);
+    const int32_t more[] = {uiattr::kBitmap};
+    ASSERT_EQ(_ui_krn_add_appl_attrs(list, more, 1), 0);
+    const int32_t* out = nullptr;
+    ASSERT_EQ(_ui_krn_get_appl_attrs(list, &out), 3);
+    EXPECT_EQ(std::vector<int32_t>(out, out + 3), (std::vector<int32_t>{1, 67, 68}));
+
+    const int32_t grid[] = {uiattr::k_GridRow, uiattr::k_GridCol};
+    const int32_t copy[] = {uiattr::k_CopyActions, uiattr::k_GridRow};
+    const ui_arg_attr_decl declarations[] = {{2087, grid, 2}, {2053, grid, 2}, {2087, copy, 2}};
+    ASSERT_EQ(_ui_krn_add_arg_attrs(list, declarations, 3), 0);
+    ASSERT_EQ(_ui_krn_get_arg_attrs(list, 2087, &out), 3);
+    EXPECT_EQ(std::vector<int32_t>(out, out + 3), (std::vector<int32_t>{353, 429, 430}));
+    EXPECT_EQ(_ui_krn_get_arg_attrs(list, 2053, &out), 2);
+    EXPECT_EQ(_ui_krn_get_arg_attrs(list, 2201, &out), 0);
+
+    const int32_t operations[] = {2201, 2010, 2201};
+    ASSERT_EQ(_ui_krn_add_available_operations(list, operations, 3), 0);
+    ASSERT_EQ(_ui_krn_get_available_operations(list, &out), 2);
+    EXPECT_EQ(std::vector<int32_t>(out, out + 2), (std::vector<int32_t>{2010, 2201}));
+}
+
+TEST_F(ClassRegistry, TextDependentsBringTheirMessageIds) {
+    const DBHandle list = _ui_krn_get_class_by_id(UI_CLASS_LIST);
+    ASSERT_EQ(_ui_krn_add_dependent_attr(list, uiattr::kNames, uiattr::kLabels, 1), 0);
+    ASSERT_EQ(_ui_krn_add_dependent_attr(list, uiattr::kNames, uiattr::kLabels, 1), 0);
+    const ui_dependent_decl more[] = {{uiattr::kNames, uiattr::kItemHelpText, 2}};
+    ASSERT_EQ(_ui_krn_add_dependent_attrs(list, more, 1), 0);
+    const ui_class_record* record = ui_krn_class_record(UI_CLASS_LIST);
+    ASSERT_EQ(record->dependents.size(), 1u);
+    EXPECT_EQ(record->dependents[0].attribute, uiattr::kNames);
+    EXPECT_EQ(record->dependents[0].dependents,
+              (std::vector<int32_t>{uiattr::kItemHelpText, uiattr::kLabels, uiattr::k_LabelsMsgIDs,
+                                    uiattr::k_ItemHelpTextMsgIDs}));
+    EXPECT_EQ(record->dependents[0].flags, (std::vector<int32_t>{2, 1, 0, 0}));
+    EXPECT_EQ(_ui_krn_attr_count_partner(list, uiattr::kLabels), uiattr::kNames);
+    EXPECT_EQ(_ui_krn_attr_count_partner(list, uiattr::kNames), UI_ATTR_NONE);
+}
+
+TEST_F(ClassRegistry, DeclarationsOnAKeyWithoutClassAreReported) {
+    const DBHandle stray = db_add_key_by_handle(root_, "stray", DB_DIRECT_KEY);
+    const int32_t attributes[] = {uiattr::kLabel};
+    int result = -1;
+    const std::string errors = Errors([&] { result = _ui_krn_add_appl_attrs(stray, attributes, 1); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(errors.find("_ui_krn_add_appl_attrs: Failed to get class id for class 'stray'"),
+              std::string::npos);
+    EXPECT_NE(Errors([&] {
+                  result = _ui_krn_register_component_attr(stray, 600, "X");
+              }).find("_ui_krn_register_component_attr: Failed to get class id for class 'stray'"),
+              std::string::npos);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(_ui_krn_is_container_class(stray), -1);
+}
+
+TEST_F(ClassRegistry, ShutDownEmptiesTheTable) {
+    _ui_krn_shutdown();
+    EXPECT_EQ(_ui_krn_class_count(), 0);
+    EXPECT_EQ(_ui_krn_get_class_handle("Dialog"), DB_NULL_HANDLE);
+}
+
+} // namespace

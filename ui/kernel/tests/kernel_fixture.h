@@ -1,0 +1,53 @@
+// A kernel started on a fresh DB store, without the resource layer, and the messages it writes.
+#pragma once
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/detail/msg_settings.h"
+#include "ui/resources/db/db.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace kernel_test {
+
+// Standard error written while the body runs.
+inline std::string Errors(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// Every message reaches standard error.
+inline void ShowAllMessages() {
+    setenv("UI_MSG_AUDIENCE", "QUORVANT", 1);
+    unsetenv("UI_MSG_LEVELS");
+    unsetenv("UI_MSG_FATAL");
+    unsetenv("UI_MSG_EXPECT");
+    ui_msg_forget_settings();
+}
+
+class KernelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShowAllMessages();
+        ASSERT_TRUE(db_initialize(29));
+        root_ = db_add_key("/", "UI", DB_DIRECT_KEY);
+        ASSERT_NE(root_, DB_NULL_HANDLE);
+        ASSERT_EQ(_ui_krn_initialize(root_), 0);
+    }
+    void TearDown() override {
+        _ui_krn_clear_classes();
+        _ui_krn_release_attr_db();
+        _ui_krn_set_class_root(DB_NULL_HANDLE);
+        db_terminate();
+    }
+
+    DBHandle root_ = DB_NULL_HANDLE;
+};
+
+} // namespace kernel_test

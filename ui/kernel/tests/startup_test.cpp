@@ -1,0 +1,209 @@
+// Toolkit start-up: options, levels, the order of its steps, shut-down and extension folders.
+#include "ui/events/startup_services.h"
+#include "ui/kernel/tests/kernel_fixture.h"
+#include "ui/kernel/ui_api.h"
+
+#include "coretools/run_mode.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kernel_test::Errors;
+
+// Keeps the run mode, the requested level and the thread-safe switch of the process as they were.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kernel_test::ShowAllMessages();
+        run_mode_ = run_mode_get();
+        setenv("T_DIRECTORY", ".", 1);
+        unsetenv("UI_THREAD_SAFE");
+    }
+    void TearDown() override {
+        _ui_shutdown();
+        _ui_set_sysdep_level(-1);
+        _ui_krn_set_resource_hooks(nullptr);
+        run_mode_set(run_mode_);
+    }
+
+    int run_mode_ = 0;
+};
+
+struct Argv {
+    explicit Argv(std::vector<std::string> words) : words_(std::move(words)) {
+        for (std::string& w : words_) {
+            pointers_.push_back(w.data());
+        }
+        pointers_.push_back(nullptr);
+        argc = int(words_.size());
+    }
+    std::vector<std::string> Left() const {
+        return std::vector<std::string>(pointers_.begin(), pointers_.begin() + argc);
+    }
+    char** argv() { return pointers_.data(); }
+
+    int argc = 0;
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+};
+
+TEST_F(StartUp, OptionsLeaveTheOtherArgumentsInOrder) {
+    struct Case {
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+        int level;
+        int run_mode; // -1: unchanged
+        int playback;
+    };
+    const Case cases[] = {
+        {{"t", "-nographics", "-uirunmode", "WAY", "-uitrail"}, {"t"}, 0, 929, 0},
+        {{"prog", "-uitrail"}, {"prog"}, -1, -1, 0},
+        {{"prog", "-uitrailout", "out.trl", "more"}, {"prog", "more"}, -1, -1, 0},
+        {{"prog", "-UITRAIL", "x", "-uinolog"}, {"prog", "-UITRAIL", "x"}, -1, -1, 0},
+        {{"-nographics", "-nographics", "a", "-uirunmode"}, {"a"}, 0, -1, 0},
+        {{"prog", "-uirunmode", "12Q4", "b"}, {"prog", "b"}, -1, 12, 0},
+        {{"prog", "-uitrail", "session.trl"}, {"prog"}, -1, -1, 1},
+    };
+    for (const Case& c : cases) {
+        _ui_set_sysdep_level(-1);
+        run_mode_set(0);
+        Argv args(c.in);
+        EXPECT_EQ(_ui_parse_options(&args.argc, args.argv()), 0) << c.in[1];
+        EXPECT_EQ(args.Left(), c.out) << c.in[1];
+        EXPECT_EQ(args.argv()[args.argc], nullptr);
+        EXPECT_EQ(_ui_sysdep_level(), c.level) << c.in[1];
+        EXPECT_EQ(run_mode_get(), c.run_mode == -1 ? 0 : c.run_mode) << c.in[1];
+        EXPECT_EQ(_ui_trail_playback_active(), c.playback) << c.in[1];
+    }
+}
+
+TEST(KeypadNumbers, DigitsAndTelephoneLetters) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {{"9029", 9029}, {"WAY", 929}, {"way", 929}, {"-12ab", -1222}, {"12Q4", 12},
+                          {"", 0},        {"7z1", 7},   {"pRs", 777}, {"1 2", 1},       {"-", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_keypad_number(c.text), c.value) << c.text;
+    }
+}
+
+TEST_F(StartUp, WithoutGraphicsTheToolkitStartsOpensOnceAndShutsDown) {
+    Argv args({"t", "-nographics"});
+    ASSERT_EQ(_ui_parse_options(&args.argc, args.argv()), 0);
+    ASSERT_EQ(_ui_initialize(&args.argc, args.argv(), "T", "t"), 0);
+    EXPECT_EQ(_ui_sysdep_level(), 0);
+    EXPECT_EQ(_ui_sysdep_class_level(), 0);
+    EXPECT_EQ(_ui_krn_class_count(), 39);
+    const DBHandle root = db_key_by_name("/UI");
+    for (const char* key : {"UI_CLASS", "UI_KERNEL", "UI_COMPONENT_DB"}) {
+        EXPECT_NE(db_subkey_by_name(root, key), DB_NULL_HANDLE) << key;
+    }
+    EXPECT_NE(db_key_by_name("/UI/UI_KERNEL/UI_KRN_ATTR_DB"), DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_open_application("T", "t"), 0);
+    EXPECT_EQ(_ui_open_application("T", "t"), 0);
+    EXPECT_EQ(_ui_shutdown(), 0);
+    EXPECT_EQ(_ui_krn_class_count(), 0);
+    EXPECT_EQ(_ui_shutdown(), 0);
+}
+
+TEST_F(StartUp, TheNativeLevelCannotOpenWithoutAWindowSystem) {
+    Argv args({"t"});
+    int result = 0;
+    const std::string errors = Errors([&] { result = _ui_initialize(&args.argc, args.argv(), "T", "t"); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(_ui_sysdep_level(), 2);
+    EXPECT_EQ(_ui_sysdep_class_level(), 4);
+    EXPECT_NE(errors.find("_uint_open - cannot open a display"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("%UIMSG-UI-INTERNAL-ERROR, Failed to open system dependent level\n"),
+              std::string::npos);
+}
+
+TEST_F(StartUp, ThreadSafeSwitchTurnsOffOnlyForFalse) {
+    struct Case {
+        const char* value;
+        int thread_safe;
+    };
+    const Case cases[] = {{"false", 0}, {nullptr, 1}, {"0", 1}, {"no", 1}, {"F", 0}};
+    for (const Case& c : cases) {
+        if (c.value == nullptr) {
+            unsetenv("UI_THREAD_SAFE");
+        } else {
+            setenv("UI_THREAD_SAFE", c.value, 1);
+        }
+        _ui_set_sysdep_level(0);
+        Argv args({"t"});
+        ASSERT_EQ(_ui_initialize(&args.argc, args.argv(), "T", "t"), 0);
+        ASSERT_EQ(_ui_open_application("T", "t"), 0);
+        EXPECT_EQ(_ui_thread_safe_enabled(), c.thread_safe) << (c.value ? c.value : "unset");
+        EXPECT_EQ(_ui_in_main_thread(), 1);
+        EXPECT_EQ(_ui_shutdown(), 0);
+    }
+}
+
+// Records the resource layer's steps in the order start-up and shut-down take them.
+std::vector<std::string> steps;
+DBHandle instance_db = DB_NULL_HANDLE;
+std::vector<std::string> search_dirs;
+
+const ui_krn_resource_hooks kRecordingHooks = {
+    [](DBHandle component_db) {
+        steps.push_back("manager");
+        instance_db = db_add_key_by_handle(component_db, "_UI_INSTANCE_DB", DB_DIRECT_KEY);
+        return instance_db != DB_NULL_HANDLE ? 0 : -1;
+    },
+    [] { return instance_db; },
+    [] {
+        steps.push_back("search paths");
+        return 0;
+    },
+    [] { steps.push_back("release search paths"); },
+    [](int count, const char** directories) {
+        for (int i = 0; i < count; ++i) {
+            search_dirs.push_back(directories[i]);
+        }
+        return 0;
+    },
+    [] { steps.push_back("destroy devices"); },
+};
+
+TEST_F(StartUp, ResourceLayerStepsRunThroughItsHooks) {
+    steps.clear();
+    _ui_krn_set_resource_hooks(&kRecordingHooks);
+    _ui_set_sysdep_level(0);
+    Argv args({"t"});
+    ASSERT_EQ(_ui_initialize(&args.argc, args.argv(), "T", "t"), 0);
+    const DBHandle desktop = _ui_krn_get_desktop();
+    ASSERT_NE(desktop, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(desktop), "UI Desktop");
+    EXPECT_EQ(db_parent_key(desktop), instance_db);
+    EXPECT_EQ(_ui_krn_get_class_id(desktop), UI_CLASS_DESKTOP);
+    ASSERT_EQ(_ui_open_application("T", "t"), 0);
+    EXPECT_EQ(_ui_shutdown(), 0);
+    EXPECT_EQ(_ui_krn_get_desktop(), DB_NULL_HANDLE);
+    EXPECT_EQ(steps, (std::vector<std::string>{"manager", "search paths", "destroy devices",
+                                               "release search paths"}));
+}
+
+TEST_F(StartUp, ExtensionFoldersWithCompiledResourcesJoinTheSearchPath) {
+    namespace fs = std::filesystem;
+    const fs::path extensions = fs::current_path() / "extensions";
+    fs::create_directories(extensions / "gauges" / "text" / "compiled_resource");
+    fs::create_directories(extensions / "plain" / "text");
+    setenv("UI_EXTENSIONS_DIR", extensions.c_str(), 1);
+    search_dirs.clear();
+    _ui_krn_set_resource_hooks(&kRecordingHooks);
+    _ui_set_sysdep_level(0);
+    Argv args({"t"});
+    ASSERT_EQ(_ui_initialize(&args.argc, args.argv(), "T", "t"), 0);
+    unsetenv("UI_EXTENSIONS_DIR");
+    EXPECT_EQ(search_dirs, (std::vector<std::string>{(extensions / "gauges").string()}));
+}
+
+} // namespace
