@@ -25,6 +25,15 @@ ui::Component* table(const char* dialog, const char* name) {
     return find(dialog, name, "Table");
 }
 
+// The table and the names a call hands in; a status other than 0 when either is wrong.
+int named(const char* dialog, const char* name, int count, char** names, ui::Component** t) {
+    *t = table(dialog, name);
+    if (!*t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    return count < 0 || (count > 0 && !names) ? OZM_TK_BAD_INPUTS : OZM_TK_NO_ERROR;
+}
+
 bool unique(const std::vector<std::string>& names) {
     std::set<std::string> seen(names.begin(), names.end());
     return seen.size() == names.size();
@@ -154,12 +163,9 @@ int OzmUITableColumnnamesSet_v(int, const char* dialog, const char* name, int co
 
 int OzmUITableRowsInsert_v(int, const char* dialog, const char* name, const char* after, int count,
                            char** names) {
-    ui::Component* t = table(dialog, name);
-    if (!t) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    if (count < 0 || (count > 0 && !names)) {
-        return OZM_TK_BAD_INPUTS;
+    ui::Component* t = nullptr;
+    if (int status = named(dialog, name, count, names, &t); status != OZM_TK_NO_ERROR) {
+        return status;
     }
     std::vector<std::string> existing = row_names(*t), added = ui_support::names_in(count, names);
     std::size_t at = 0;
@@ -177,12 +183,9 @@ int OzmUITableRowsInsert_v(int, const char* dialog, const char* name, const char
 
 int OzmUITableColumnsInsert_v(int, const char* dialog, const char* name, const char* after, int count,
                               char** names) {
-    ui::Component* t = table(dialog, name);
-    if (!t) {
-        return OZM_TK_E_NOT_FOUND;
-    }
-    if (count < 0 || (count > 0 && !names)) {
-        return OZM_TK_BAD_INPUTS;
+    ui::Component* t = nullptr;
+    if (int status = named(dialog, name, count, names, &t); status != OZM_TK_NO_ERROR) {
+        return status;
     }
     std::vector<std::string> added = ui_support::names_in(count, names);
     std::size_t at = 0;
@@ -201,9 +204,9 @@ int OzmUITableColumnsInsert_v(int, const char* dialog, const char* name, const c
 }
 
 int OzmUITableRowsDelete_v(int, const char* dialog, const char* name, int count, char** names) {
-    ui::Component* t = table(dialog, name);
-    if (!t) {
-        return OZM_TK_E_NOT_FOUND;
+    ui::Component* t = nullptr;
+    if (int status = named(dialog, name, count, names, &t); status != OZM_TK_NO_ERROR) {
+        return status;
     }
     std::vector<std::string> gone = ui_support::names_in(count, names);
     for (const auto& n : gone) {
@@ -219,9 +222,9 @@ int OzmUITableRowsDelete_v(int, const char* dialog, const char* name, int count,
 }
 
 int OzmUITableColumnsDelete_v(int, const char* dialog, const char* name, int count, char** names) {
-    ui::Component* t = table(dialog, name);
-    if (!t) {
-        return OZM_TK_E_NOT_FOUND;
+    ui::Component* t = nullptr;
+    if (int status = named(dialog, name, count, names, &t); status != OZM_TK_NO_ERROR) {
+        return status;
     }
     std::vector<std::string> gone = ui_support::names_in(count, names);
     for (const auto& n : gone) {
