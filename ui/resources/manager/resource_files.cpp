@@ -1,0 +1,296 @@
+// Resource files: finding a resource's text along the search paths, reading
+// it, parsing it and building it into the resource root.
+#include "ui/resources/manager/resource_files.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/ctwcfun/redir_printf.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_builder.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/parser/parse_tree.h"
+#include "ui/resources/parser/search_path.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int32_t kPiece = 4096;
+
+} // namespace
+
+char* _ui_mgr_read_open_file(pfa* file, int32_t* size) {
+    int32_t capacity = kPiece + 1;
+    int32_t length = 0;
+    auto* text = static_cast<char*>(getmem_null(capacity));
+    while (text) {
+        int32_t count = 0;
+        const int32_t status = pfa_read_file(file, kPiece, &count, text + length);
+        if (status != 0 && status != 5) {
+            freemem_and_clear(&text);
+            break;
+        }
+        length += count;
+        if (count < kPiece || status == 5) {
+            break;
+        }
+        char* grown = static_cast<char*>(relocmem(text, capacity + kPiece));
+        if (!grown) {
+            freemem_and_clear(&text);
+            break;
+        }
+        text = grown;
+        capacity += kPiece;
+    }
+    pfa_dispose(&file);
+    if (text) {
+        text[length] = '\0';
+        if (size) {
+            *size = length;
+        }
+    }
+    return text;
+}
+
+char* open_file(const char* path) {
+    pfa* file = path ? pfa_fopen_name(path, "r", 0) : nullptr;
+    if (!file) {
+        redir_fprintf(stderr, "Could not open file '%s'\n", path ? path : "");
+        return nullptr;
+    }
+    return _ui_mgr_read_open_file(file, nullptr);
+}
+
+char* _ui_mgr_read_res_text(const char* file_name, int32_t search_id, const char* search_path,
+                            ui_parse_context_t* context) {
+    const char* list = search_path ? search_path : _ui_resource_search_path(search_id);
+    char16_t found[UI_FIND_PATH_MAX + 1] = {};
+    pfa* file = _ui_find_file(list, file_name, ".res", "r", found);
+    if (!file) {
+        return nullptr;
+    }
+    char name[UI_FIND_PATH_MAX + 1] = {};
+    pfa_get_name_mb(file, name);
+    std::string shown = name;
+    if (shown.size() < 1555) {
+        shown += ".res";
+    }
+    _ui_parse_set_file_name(shown.c_str(), context);
+    return _ui_mgr_read_open_file(file, nullptr);
+}
+
+DBHandle mgr_parse_res_string(const char* name, const char* text, int load_translations,
+                              ui_parse_context_t* context) {
+    const bool build = _ui_mgr_build_after_parse() != 0;
+    DBHandle result = DB_NULL_HANDLE;
+    if (build) {
+        _ui_parse_context_reset(context);
+        ui_parse_node_t* tree = nullptr;
+        if (_ui_parse_resource_string(name, text, context, &tree) == 0 && tree) {
+            result = _ui_parser_build_device(name, nullptr, tree, load_translations, context);
+        }
+    } else {
+        _ui_parse_set_line(context);
+        result = _ui_parse_resource(name, text, context) == 0 ? 0 : DB_NULL_HANDLE;
+    }
+    _ui_parse_set_file_name(nullptr, context);
+    if (result == DB_NULL_HANDLE && run_mode_is_regression()) {
+        dbg_err_crash("mgr_parse_res_string", "Failed to parse resource '%s'", name);
+    }
+    return result;
+}
+
+DBHandle _ui_mgr_parse_res_file(const char* file_name, int32_t search_id, const char* search_path,
+                                ui_parse_context_t* context) {
+    context->search_id = search_id;
+    char* text = _ui_mgr_read_res_text(file_name, search_id, search_path, context);
+    if (!text) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle result = mgr_parse_res_string(file_name, text, 1, context);
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(2, "%s: Could not parse resource file '%s'", "_ui_mgr_parse_res_file", file_name);
+    }
+    freemem(text);
+    return result;
+}
+
+DBHandle _ui_mgr_parse_resource_file(const char* name, int32_t search_id, ui_parse_context_t* context) {
+    // Resource libraries hold no compiled resources in this build, so the text file is the one form.
+    const DBHandle result = _ui_mgr_parse_res_file(name, search_id, nullptr, context);
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(2, "Could not open resource file '%s'", name);
+    }
+    return result;
+}
+
+int _ui_mgr_resource_exists(const char* name, int32_t search_id) {
+    pfa* file = _ui_find_file(_ui_resource_search_path(search_id), name, ".res", "r", nullptr);
+    if (!file) {
+        return 0;
+    }
+    pfa_dispose(&file);
+    return 1;
+}
+
+namespace {
+
+struct ArrayGroup {
+    int32_t names;
+    const char* class_name; // null: any class
+    std::initializer_list<int32_t> members;
+};
+
+// Attributes whose element counts must equal that of a names attribute; the first row of a names
+// attribute whose class matches wins.
+const ArrayGroup kArrayGroups[] = {
+    {uiattr::kNames,
+     "RadioGroup",
+     {uiattr::kLabels, uiattr::kItemHelpText, uiattr::kItemImage, uiattr::k_ItemImageFG,
+      uiattr::k_ItemImageBG}},
+    {uiattr::kNames,
+     "Label",
+     {uiattr::kLabels, uiattr::kItemImage, uiattr::k_ItemImageFG, uiattr::k_ItemImageBG}},
+    {uiattr::kNames, "Layout", {}},
+    {uiattr::kNames, "ScrolledLayout", {}},
+    {uiattr::kNames, nullptr, {uiattr::kLabels, uiattr::kItemHelpText}},
+    {uiattr::kGroupNames,
+     nullptr,
+     {uiattr::kGroupLabels, uiattr::kGroupHelpText, uiattr::kGroupItems, uiattr::kGroupStates}},
+    {uiattr::kTreeColumnsNames,
+     nullptr,
+     {uiattr::kTreeColumnsTitles, uiattr::kTreeColumnsWidths, uiattr::kTreeColumnsJusts}},
+    {uiattr::kTreeNodeTypeNames,
+     nullptr,
+     {uiattr::kTreeNodeTypeHelpTexts, uiattr::kTreeNodeTypePrefixs, uiattr::kTreeNodeTypeAppends,
+      uiattr::kTreeNodeTypeExpandedImages, uiattr::kTreeNodeTypeCollapsedImages}},
+    {uiattr::kSymbolNames, nullptr, {uiattr::kSymbolImages}},
+    {uiattr::kRowNames, nullptr, {uiattr::kRowLabels}},
+    {uiattr::kColumnNames, nullptr, {uiattr::kColumnLabels, uiattr::kColumnWidths, uiattr::kColumnResizings}},
+};
+
+bool IsArray(const ui_attr_record_t& record) {
+    return record.kind >= UI_AK_INT_ARRAY && record.kind <= UI_AK_STRING_ARRAY;
+}
+
+// The element count of the node's array attribute (message-id arrays count for their texts), or -1.
+int32_t CountOf(const ui_parse_node_t* node, int32_t attribute) {
+    const auto* records = static_cast<const ui_attr_record_t*>(node->payload);
+    for (int32_t i = 0; records && i < node->count; ++i) {
+        const int32_t id = records[i].id == uiattr::k_LabelsMsgIDs         ? uiattr::kLabels
+                           : records[i].id == uiattr::k_ItemHelpTextMsgIDs ? uiattr::kItemHelpText
+                                                                           : records[i].id;
+        if (id == attribute && IsArray(records[i])) {
+            return records[i].count;
+        }
+    }
+    return -1;
+}
+
+const char* AttributeName(int32_t attribute) {
+    const char* name = _ui_krn_attr_name(DB_NULL_HANDLE, attribute);
+    return name ? name : "";
+}
+
+bool CheckNode(const ui_parse_node_t* node) {
+    bool ok = true;
+    if (node->kind != UI_PN_COMPONENT) {
+        return true;
+    }
+    for (const ArrayGroup& group : kArrayGroups) {
+        if (group.class_name && !(node->class_name && std::strcmp(group.class_name, node->class_name) == 0)) {
+            continue;
+        }
+        const int32_t names = CountOf(node, group.names);
+        if (names < 0) {
+            continue;
+        }
+        for (int32_t member : group.members) {
+            const int32_t count = CountOf(node, member);
+            if (count >= 0 && count != names) {
+                redir_fprintf(stderr, "Attribute array count mismatch on component %s.\n",
+                              node->text ? node->text : "<NULL>");
+                redir_fprintf(stderr, "Attribute %s has count of %d, Attribute %s has count of %d\n",
+                              AttributeName(group.names), names, AttributeName(member), count);
+                ok = false;
+            }
+        }
+        // Only the first matching row of a names attribute applies.
+        if (group.names == uiattr::kNames) {
+            break;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+int _ui_mgr_check_array_counts(ui_parse_node_t* first, ui_parse_node_t* end) {
+    int result = 0;
+    for (ui_parse_node_t* node = first; node && node != end; node = node->next) {
+        if (!CheckNode(node)) {
+            result = -1;
+        }
+        if (node->kind == UI_PN_COMPONENT &&
+            !(node->class_name && std::strcmp(node->class_name, "CascadeButton") == 0) &&
+            _ui_mgr_check_array_counts(node->second, nullptr) != 0) {
+            result = -1;
+        }
+    }
+    return result;
+}
+
+int _ui_mgr_check_resource_file(const char* path) {
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    bool ok = true;
+    char name[UI_FIND_PATH_MAX + 1] = {};
+    pfa* file = path ? pfa_new_file_from_name(path) : nullptr;
+    if (file) {
+        pfa_get_name_mb(file, name);
+    }
+    if (!name[0]) {
+        redir_fprintf(stderr, "File name/path error\n");
+        ok = false;
+    }
+    pfa_free_ozm_file(&file);
+    char* text = nullptr;
+    if (path) {
+        text = open_file(path);
+        if (!text) {
+            redir_fprintf(stderr, "Failed to open resource file: %s\n", path);
+            ok = false;
+        }
+    }
+    ui_parse_node_t* tree = nullptr;
+    if (ok) {
+        _ui_parse_set_file_name(path, context.get());
+        tree = _ui_parse_resource_tree(name, text, context.get());
+        if (!tree) {
+            redir_fprintf(stderr, "Failed to parse resource file: %s\n", path);
+            ok = false;
+        }
+    }
+    if (ok && context->layout_count > 0 && context->layouts[0].type == UI_PT_DIALOG &&
+        std::strcmp(context->layouts[0].name ? context->layouts[0].name : "", name) != 0) {
+        redir_fprintf(stderr, "The Dialog name doesn't match the resource file name: %s\n", path);
+        ok = false;
+    }
+    if (ok && _ui_mgr_check_array_counts(tree, nullptr) != 0) {
+        redir_fprintf(stderr, "Failed to parse resource file: %s\n", path);
+        ok = false;
+    }
+    freemem(text);
+    _ui_parse_context_reset(context.get());
+    return ok ? 1 : 0;
+}

@@ -1,0 +1,35 @@
+// The resource manager's file side: finding a resource's text file along the
+// search paths, parsing it and building it into the resource root.
+#pragma once
+
+#include <cstdint>
+
+struct pfa;
+struct ui_parse_context_t;
+struct ui_parse_node_t;
+using DBHandle = uint32_t;
+
+// The dialog resource key of the resource name, loaded from its file; null on failure.
+DBHandle _ui_mgr_parse_resource_file(const char* name, int32_t search_id, ui_parse_context_t* context);
+// Reads and builds a text resource file; the dialog resource key or null.
+DBHandle _ui_mgr_parse_res_file(const char* file_name, int32_t search_id, const char* search_path,
+                                ui_parse_context_t* context);
+// The text of a resource file (name without ".res") along the search path (null: the resource search
+// path of the id), owned by the caller (freemem); null when there is none. Sets the context's file name.
+char* _ui_mgr_read_res_text(const char* file_name, int32_t search_id, const char* search_path,
+                            ui_parse_context_t* context);
+// Parses resource text and builds it; the dialog resource key (0 while only collecting), or null.
+DBHandle mgr_parse_res_string(const char* name, const char* text, int load_translations,
+                              ui_parse_context_t* context);
+// 1 when a text resource file passes the checks before compiling (its Dialog named like the file, the
+// element counts of array attributes that belong together equal), else 0 with messages on standard error.
+int _ui_mgr_check_resource_file(const char* path);
+// Checks the array counts of the nodes from first up to end (null: the whole chain), recursively; 0 or -1.
+int _ui_mgr_check_array_counts(ui_parse_node_t* first, ui_parse_node_t* end);
+// 1 when a text file of that name lies along the search path of the id.
+int _ui_mgr_resource_exists(const char* name, int32_t search_id);
+// The whole text of a file in a new NUL-terminated block, or null with a message on standard error.
+char* open_file(const char* path);
+// Reads an open file to its end in 4,096-byte pieces, closes and disposes it; the NUL-terminated text
+// (freemem) and its size, or null.
+char* _ui_mgr_read_open_file(pfa* file, int32_t* size);

@@ -1,0 +1,572 @@
+// The translation table and its files: reading translation files, looking
+// texts up by resource id and source text, and the keys of array items.
+#include "ui/resources/manager/translations.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/lang/lang.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/manager/display_ids.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/parser/parse_tree.h"
+#include "ui/resources/parser/search_path.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMaxLine = 8191;
+constexpr const char* kTooLong = "** TRANSLATION TOO LONG **";
+
+struct TransFile {
+    std::string name;
+    int32_t number = 0;
+    int32_t base = 10;
+    int32_t count = 0;
+};
+
+struct TransEntry {
+    char* resource_id = nullptr;
+    int32_t number = 0;
+    char* source = nullptr;
+    char16_t* translation = nullptr;
+    bool used = false;
+};
+
+struct TransTable {
+    std::vector<TransFile> files;
+    std::vector<TransEntry> entries;
+};
+
+TransTable* g_trans = nullptr;
+std::u16string g_scratch;
+char g_info[1600];
+int32_t g_name_arrays[6] = {-1, -1, -1, -1, -1, -1};
+
+void FreeEntry(TransEntry& entry) {
+    freemem_and_clear(&entry.resource_id);
+    freemem_and_clear(&entry.source);
+    freemem_and_clear(&entry.translation);
+}
+
+bool TranslationWanted() {
+    // Every translation switch of the message catalogue is on in this system, so a session language
+    // (any code but 0) is what asks for translations.
+    return _ui_trans_display_ids() || lang_get_language() != 0;
+}
+
+const char16_t* Scratch(const std::u16string& text) {
+    g_scratch = text;
+    return g_scratch.c_str();
+}
+
+bool IsBlank(const std::string& line) {
+    for (char c : line) {
+        if (c != ' ' && c != '\t' && c != '\v' && c != '\f') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The decimal number between the first open and the next close character; def when absent or long.
+int32_t NumberBetween(const std::string& line, char open, char close, int32_t def) {
+    const size_t start = line.find(open);
+    if (start == std::string::npos) {
+        return def;
+    }
+    const size_t end = line.find(close, start + 1);
+    if (end == std::string::npos || end - start - 1 >= 32) {
+        return def;
+    }
+    return static_cast<int32_t>(std::strtol(line.substr(start + 1, end - start - 1).c_str(), nullptr, 10));
+}
+
+enum class LineStatus { kLine, kInvalid, kEnd };
+
+// Lines of a translation text: each must end with a line feed.
+struct LineReader {
+    const char* text;
+    int64_t size;
+    int64_t position = 0;
+    int32_t lines = 0;
+
+    LineStatus Next(std::string& out) {
+        out.clear();
+        if (position >= size || text[position] == '\0') {
+            return LineStatus::kEnd;
+        }
+        int64_t end = position;
+        while (end < size && text[end] != '\0' && text[end] != '\n') {
+            ++end;
+        }
+        if (end >= size || text[end] != '\n') {
+            return LineStatus::kInvalid;
+        }
+        if (end - position + 1 > kMaxLine) {
+            _ui_msg_error(1, "Line in translation file at line %d too long (Max = %d)", lines + 1, kMaxLine);
+            out = kTooLong;
+            return LineStatus::kInvalid;
+        }
+        for (int64_t i = position; i < end; ++i) {
+            const char c = text[i];
+            if (c == '\r') {
+                continue;
+            }
+            if (c == '\\' && i + 1 < end && text[i + 1] != '\r') {
+                const char n = text[i + 1];
+                if (n == 'n' || n == 't' || n == '\\') {
+                    out += n == 'n' ? '\n' : n == 't' ? '\t' : '\\';
+                    ++i;
+                    continue;
+                }
+            }
+            out += c;
+        }
+        position = end + 1;
+        ++lines;
+        return LineStatus::kLine;
+    }
+};
+
+void ParseIdLine(const std::string& line, TransEntry& entry) {
+    entry.number = NumberBetween(line, '[', ']', 0);
+    if (line.empty() || line[0] != '#') {
+        return;
+    }
+    const size_t mark = line.find("] ");
+    if (mark != std::string::npos) {
+        entry.resource_id = ct_strdup(line.c_str() + mark + 2);
+        return;
+    }
+    _ui_msg_error(4, "trans_extract_resid() - can not extract resid from '%s'", line.c_str());
+    size_t start = 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) {
+        ++start;
+    }
+    entry.resource_id = ct_strdup(line.c_str() + start);
+}
+
+int ReadEntries(TransFile& file, LineReader& reader) {
+    std::string id_line;
+    if (reader.Next(id_line) != LineStatus::kLine) {
+        _ui_msg_error(2, "translation file '%s' is empty", file.name.c_str());
+        return 0;
+    }
+    file.number = NumberBetween(id_line, '{', '}', 0);
+    const int32_t base = NumberBetween(id_line, '(', ')', 10);
+    file.base = base == 0 ? 10 : base;
+    for (;;) {
+        g_trans->entries.emplace_back();
+        ++file.count;
+        TransEntry& entry = g_trans->entries.back();
+        auto fail = [&] {
+            FreeEntry(entry);
+            g_trans->entries.pop_back();
+            --file.count;
+            return -1;
+        };
+        std::string source;
+        std::string translation;
+        const LineStatus source_status = reader.Next(source);
+        if (source_status != LineStatus::kLine) {
+            _ui_msg_error(2, "Premature end of translation file '%s' on line %d", file.name.c_str(),
+                          reader.lines);
+            return fail();
+        }
+        const LineStatus translation_status = reader.Next(translation);
+        if (translation_status == LineStatus::kEnd) {
+            _ui_msg_error(2, "Premature end of translation file '%s' on line %d", file.name.c_str(),
+                          reader.lines);
+            return fail();
+        }
+        if (source.empty()) {
+            _ui_msg_error(2, "Missing source string in '%s', line %d", file.name.c_str(), reader.lines - 1);
+            return fail();
+        }
+        if (translation_status == LineStatus::kInvalid) {
+            _ui_msg_error(2, "ui_merge ERROR: invalid char in %s", file.name.c_str());
+            _ui_msg_error(2, "Translation for '%s' is lost!", source.c_str());
+            return fail();
+        }
+        entry.source = ct_strdup(source.c_str());
+        entry.translation = ct_mbs_to_wcs_dup(_ui_trans_display_ids() ? source.c_str() : translation.c_str());
+        ParseIdLine(id_line, entry);
+        LineStatus status;
+        do {
+            status = reader.Next(id_line);
+        } while (status == LineStatus::kLine && IsBlank(id_line));
+        if (status != LineStatus::kLine) {
+            return 0;
+        }
+    }
+}
+
+// The text of a translation file, from the user folders, else the translation folders; owned by the caller.
+char* FindText(const std::string& name, int64_t* size) {
+    const char* lists[] = {_ui_search_path(-1, UI_SP_USER), _ui_translation_search_path(0)};
+    for (const char* list : lists) {
+        char16_t path[UI_FIND_PATH_MAX + 1] = {};
+        pfa* file = _ui_find_file(list, name.c_str(), ".txt", "r", path);
+        if (!file) {
+            continue;
+        }
+        char* narrow = ct_wcs_to_mbs_dup(path);
+        _ui_msg_info(2, "Found file %s", narrow ? narrow : "");
+        freemem(narrow);
+        int32_t length = 0;
+        char* text = _ui_mgr_read_open_file(file, &length);
+        *size = length;
+        return text;
+    }
+    return nullptr;
+}
+
+const TransFile* FileRecord(const char* key) {
+    if (!g_trans) {
+        return nullptr;
+    }
+    if (g_trans->files.size() == 1) {
+        return &g_trans->files[0];
+    }
+    int32_t entry = _ui_trans_entry_by_resid(key);
+    if (entry < 0) {
+        entry = _ui_trans_entry_by_source(key);
+    }
+    if (entry >= 0) {
+        return &g_trans->files[_ui_trans_file_of_entry(entry)];
+    }
+    return g_trans->files.empty() ? nullptr : &g_trans->files[0];
+}
+
+std::string TrimmedRight(const char* text) {
+    std::string out = text;
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\n' ||
+                            out.back() == '\r' || out.back() == '\v' || out.back() == '\f')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+bool OnlyWhiteSpace(const char* text) {
+    return TrimmedRight(text).empty();
+}
+
+struct NamesOf {
+    int32_t attribute;
+    int32_t names;
+};
+constexpr NamesOf kItemNames[] = {{41, 67},   {68, 67},   {457, 67},  {458, 67},  {80, 77},   {170, 77},
+                                  {103, 102}, {110, 109}, {111, 109}, {112, 109}, {350, 348}, {351, 349}};
+constexpr int32_t kNameArrays[6] = {67, 77, 102, 109, 348, 349};
+
+} // namespace
+
+std::u16string _ui_trans_wide(const char* text) {
+    char16_t* wide = ct_mbs_to_wcs_dup(text ? text : "");
+    std::u16string out = wide ? wide : u"";
+    freemem(wide);
+    return out;
+}
+
+int _ui_trans_init(const char* file_name, const char* directory) {
+    if (g_trans) {
+        free_trans();
+    }
+    g_trans = new (std::nothrow) TransTable;
+    if (!g_trans) {
+        _ui_msg_error(4, "%s - Failed to alloc trans table header", "_ui_trans_init");
+        return -1;
+    }
+    return read_trans_file(file_name, directory);
+}
+
+int _ui_trans_start(const char* file_name) {
+    return _ui_trans_init(file_name, nullptr);
+}
+
+int _ui_trans_add_file(const char* file_name) {
+    return g_trans ? read_trans_file(file_name, nullptr) : -1;
+}
+
+int read_trans_file(const char* file_name, const char*) {
+    if (!TranslationWanted() || !file_name) {
+        return 0;
+    }
+    if (!g_trans) {
+        _ui_msg_error(1, "Translation table structure not initialized. Loading %s field", file_name);
+        return 0;
+    }
+    _ui_msg_info(2, "Searching for translation file \"%s%s\"", file_name, ".txt");
+    std::string name = file_name;
+    int64_t size = 0;
+    char* text = FindText(name, &size);
+    if (!text) {
+        std::string lower = name;
+        for (char& c : lower) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        if (lower != name) {
+            text = FindText(lower, &size);
+        }
+    }
+    if (!text) {
+        g_trans->files.push_back(TransFile{file_name});
+        _ui_msg_error(1, "Did not find resource translation file \"%s.txt\"", file_name);
+        return -1;
+    }
+    const int result = _ui_trans_read_text(file_name, text, size);
+    freemem(text);
+    return result;
+}
+
+int _ui_trans_read_text(const char* file_name, const char* text, int64_t size) {
+    if (!g_trans) {
+        g_trans = new (std::nothrow) TransTable;
+        if (!g_trans) {
+            return -1;
+        }
+    }
+    g_trans->files.push_back(TransFile{file_name ? file_name : ""});
+    LineReader reader{text, size};
+    return ReadEntries(g_trans->files.back(), reader);
+}
+
+int free_trans() {
+    if (!g_trans) {
+        _ui_msg_error(4, "NULL ui_message_t array passed to free_trans");
+        return -1;
+    }
+    for (TransEntry& entry : g_trans->entries) {
+        FreeEntry(entry);
+    }
+    delete g_trans;
+    g_trans = nullptr;
+    return 0;
+}
+
+int _ui_trans_close() {
+    if (free_trans() != 0) {
+        _ui_msg_error(4, "%s - failed to free translation table", "_ui_trans_close");
+        return -1;
+    }
+    return 0;
+}
+
+int32_t _ui_trans_entry_by_resid(const char* resource_id) {
+    if (!g_trans || !resource_id) {
+        return -1;
+    }
+    for (size_t i = 0; i < g_trans->entries.size(); ++i) {
+        TransEntry& entry = g_trans->entries[i];
+        if (entry.resource_id && std::strcmp(entry.resource_id, resource_id) == 0) {
+            entry.used = true;
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t _ui_trans_entry_by_source(const char* text) {
+    if (!g_trans || !text) {
+        return -1;
+    }
+    for (size_t i = 0; i < g_trans->entries.size(); ++i) {
+        if (std::strcmp(g_trans->entries[i].source, text) == 0) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t _ui_trans_file_of_entry(int32_t entry) {
+    if (!g_trans || entry < 0 || entry >= static_cast<int32_t>(g_trans->entries.size())) {
+        return -1;
+    }
+    int32_t sum = 0;
+    for (size_t f = 0; f < g_trans->files.size(); ++f) {
+        sum += g_trans->files[f].count;
+        if (entry < sum) {
+            return static_cast<int32_t>(f);
+        }
+    }
+    return -1;
+}
+
+int _ui_trans_text_matches(const char* entry_source, const char* text) {
+    const std::string a = TrimmedRight(entry_source);
+    const std::string b = TrimmedRight(text);
+    const std::string& shorter = a.size() <= b.size() ? a : b;
+    const std::string& longer = a.size() <= b.size() ? b : a;
+    return longer.compare(longer.size() - shorter.size(), shorter.size(), shorter) == 0 ? 0 : 1;
+}
+
+const char16_t* _ui_trans_string(const char* resource_id, const char* source) {
+    if (!source) {
+        _ui_msg_error(4, "%s - NULL lookup string", "_ui_trans_string");
+        return nullptr;
+    }
+    if (!*source) {
+        return Scratch(u"");
+    }
+    if (OnlyWhiteSpace(source)) {
+        return Scratch(_ui_trans_wide(source));
+    }
+    if (!g_trans) {
+        return nullptr;
+    }
+    int32_t found = _ui_trans_entry_by_resid(resource_id);
+    if (found >= 0 && _ui_trans_text_matches(g_trans->entries[found].source, source) != 0) {
+        found = -1;
+    }
+    if (found < 0) {
+        found = _ui_trans_entry_by_source(source);
+    }
+    if (found < 0) {
+        return nullptr;
+    }
+    const TransEntry& entry = g_trans->entries[found];
+    if (!entry.translation || !*entry.translation) {
+        return Scratch(_ui_trans_wide(entry.source));
+    }
+    return Scratch(entry.translation);
+}
+
+const char16_t* _ui_trans_attr_text(const char* key, const char* text, int32_t attribute) {
+    switch (attribute) {
+    case 209: // Accelerator, Values and MacAccelerator are never translated.
+    case 407:
+    case 572:
+    // Message ids would be translated from the message catalogue, which the toolkit's resources do not
+    // reach here; their text stays as written.
+    case 455:
+    case 456:
+    case 457:
+    case 458:
+        return nullptr;
+    default:
+        break;
+    }
+    const char16_t* result = _ui_trans_string(key, text);
+    if (!result && lang_get_language() != 0) {
+        _ui_msg_info(2, "No translation for ' (%s) %s=%s'", _ui_trans_file_info(key), key ? key : "",
+                     text ? text : "");
+    }
+    return result;
+}
+
+const char* _ui_trans_file_info(const char* key) {
+    if (!g_trans) {
+        return "(empty trans. table)";
+    }
+    const TransFile* file = FileRecord(key);
+    if (!file) {
+        return "(info not found)";
+    }
+    if (file->name.empty()) {
+        return "(file name not specified)";
+    }
+    std::snprintf(g_info, sizeof g_info, "%s", file->name.c_str());
+    return g_info;
+}
+
+int32_t _ui_trans_file_count() {
+    return g_trans ? static_cast<int32_t>(g_trans->files.size()) : 0;
+}
+
+const char* _ui_trans_file_name(int32_t file) {
+    return g_trans && file >= 0 && file < _ui_trans_file_count() ? g_trans->files[file].name.c_str()
+                                                                 : nullptr;
+}
+
+int32_t _ui_trans_file_number(int32_t file) {
+    return g_trans && file >= 0 && file < _ui_trans_file_count() ? g_trans->files[file].number : -1;
+}
+
+int32_t _ui_trans_file_base(int32_t file) {
+    return g_trans && file >= 0 && file < _ui_trans_file_count() ? g_trans->files[file].base : -1;
+}
+
+int32_t _ui_trans_entry_count() {
+    return g_trans ? static_cast<int32_t>(g_trans->entries.size()) : 0;
+}
+
+int32_t _ui_trans_entry_number(int32_t entry) {
+    return g_trans && entry >= 0 && entry < _ui_trans_entry_count() ? g_trans->entries[entry].number : -1;
+}
+
+void _ui_trans_note_name_arrays(const ui_attr_record_t* records, int32_t count) {
+    for (int k = 0; k < 6; ++k) {
+        g_name_arrays[k] = -1;
+        for (int32_t i = 0; records && i < count; ++i) {
+            if (records[i].id == kNameArrays[k]) {
+                g_name_arrays[k] = i;
+                break;
+            }
+        }
+    }
+}
+
+const char* trans_get_array_item_name(const char* class_name, const ui_attr_record_t* records,
+                                      int32_t attribute, int32_t item) {
+    static char index_text[32];
+    int32_t names = -1;
+    for (const NamesOf& entry : kItemNames) {
+        if (entry.attribute == attribute) {
+            names = entry.names;
+        }
+    }
+    for (int k = 0; names != -1 && k < 6; ++k) {
+        const int32_t position = g_name_arrays[k];
+        if (kNameArrays[k] != names || position < 0 || !records) {
+            continue;
+        }
+        const ui_attr_record_t& array = records[position];
+        if (item >= 0 && item < array.count && array.string_array && array.string_array[item]) {
+            return array.string_array[item];
+        }
+    }
+    const char* name = _ui_krn_attr_name(_ui_krn_get_class_handle(class_name), attribute);
+    _ui_msg_error(4, "%s: %s (Attr = %s [%i])", "trans_get_array_item_name",
+                  "No name array found for this attribute. Using array index instead.", name ? name : "",
+                  attribute);
+    std::snprintf(index_text, sizeof index_text, "%i", item);
+    return index_text;
+}
+
+void _ui_trans_item_key(char* buffer, const char* component, const char* class_name, int32_t attribute,
+                        const ui_attr_record_t* records, int32_t item) {
+    if (!component) {
+        return;
+    }
+    const char* name = _ui_krn_attr_name(_ui_krn_get_class_handle(class_name), attribute);
+    if (records) {
+        std::snprintf(buffer, 1024, "%s.%s.%s", component, name ? name : "",
+                      trans_get_array_item_name(class_name, records, attribute, item));
+    } else {
+        std::snprintf(buffer, 1024, "%s.%s", component, name ? name : "");
+    }
+}
+
+int _ui_trans_load_for_resource(const ui_parse_context_t* context, const char* resource_path) {
+    pfa* file = pfa_new_file_from_name(resource_path ? resource_path : "");
+    char name[1600] = {};
+    if (file) {
+        pfa_get_name_mb(file, name);
+        pfa_free_ozm_file(&file);
+    }
+    _ui_trans_start(name);
+    for (int32_t i = 0; context && i < _ui_parse_include_count(context) && g_trans; ++i) {
+        read_trans_file(_ui_parse_include_name(context, i), nullptr);
+    }
+    return 0;
+}

@@ -1,0 +1,235 @@
+// Memory clusters of the resource parser: every block a parse allocates is
+// entered in one cluster, so that a failed object goes with its whole subtree.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/parser/parse_tree.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kInitialSlots = 256;
+constexpr int32_t kGrowSlots = 64;
+
+bool ClusterUsable(ui_cluster_t* pool, int32_t cluster, const char* operation) {
+    if (cluster < 0 || cluster >= UI_CLUSTER_COUNT || pool[cluster].capacity == 0) {
+        _ui_msg_error(4, "%s: Internal memory cluster error.", operation);
+        return false;
+    }
+    return true;
+}
+
+// Slot of the block, searched from the newest slots (the ones freed most often).
+int32_t SlotOf(const ui_cluster_t& cluster, const void* block) {
+    for (int32_t i = cluster.capacity - 1; i >= 0; --i) {
+        if (cluster.slots[i].block == block) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool Grow(ui_cluster_t& cluster) {
+    const int32_t capacity = cluster.capacity + kGrowSlots;
+    auto* slots = static_cast<ui_cluster_slot_t*>(
+        relocmem(cluster.slots, capacity * static_cast<int32_t>(sizeof(ui_cluster_slot_t))));
+    if (!slots) {
+        return false;
+    }
+    for (int32_t i = cluster.capacity; i < capacity; ++i) {
+        slots[i].block = nullptr;
+        slots[i].next_free = i + 1 < capacity ? i + 1 : -1;
+    }
+    cluster.free_head = cluster.capacity;
+    cluster.capacity = capacity;
+    cluster.slots = slots;
+    return true;
+}
+
+bool Enter(ui_cluster_t& cluster, void* block) {
+    if (cluster.free_head < 0 && !Grow(cluster)) {
+        return false;
+    }
+    const int32_t slot = cluster.free_head;
+    cluster.free_head = cluster.slots[slot].next_free;
+    cluster.slots[slot].block = block;
+    cluster.slots[slot].next_free = -1;
+    return true;
+}
+
+void Vacate(ui_cluster_t& cluster, int32_t slot) {
+    cluster.slots[slot].block = nullptr;
+    cluster.slots[slot].next_free = cluster.free_head;
+    cluster.free_head = slot;
+}
+
+void ReleaseBlock(ui_cluster_t* pool, void* block, int32_t cluster) {
+    if (block) {
+        ReleaseClusterBlock(pool, block, cluster);
+    }
+}
+
+void ReleaseStrip(ui_cluster_t* pool, GridStrip* strip, int32_t cluster) {
+    if (strip) {
+        ReleaseBlock(pool, strip->elements, cluster);
+        ReleaseBlock(pool, strip, cluster);
+    }
+}
+
+} // namespace
+
+int32_t CreateCluster(ui_cluster_t* pool) {
+    for (int32_t i = 0; i < UI_CLUSTER_COUNT; ++i) {
+        ui_cluster_t& cluster = pool[i];
+        if (cluster.capacity != 0) {
+            continue;
+        }
+        cluster.slots = static_cast<ui_cluster_slot_t*>(
+            getmem_null(kInitialSlots * static_cast<int32_t>(sizeof(ui_cluster_slot_t))));
+        if (!cluster.slots) {
+            return -1;
+        }
+        for (int32_t s = 0; s < kInitialSlots; ++s) {
+            cluster.slots[s].next_free = s + 1 < kInitialSlots ? s + 1 : -1;
+        }
+        cluster.capacity = kInitialSlots;
+        cluster.free_head = 0;
+        return i;
+    }
+    return -1;
+}
+
+void* ClusterAlloc(ui_cluster_t* pool, int32_t size, int32_t cluster) {
+    if (!ClusterUsable(pool, cluster, "ClusterAlloc")) {
+        return nullptr;
+    }
+    void* block = getmem_null(size > 0 ? size : 1);
+    if (!block) {
+        return nullptr;
+    }
+    if (!Enter(pool[cluster], block)) {
+        freemem(block);
+        return nullptr;
+    }
+    return block;
+}
+
+int ClusterAdd(ui_cluster_t* pool, void* block, int32_t cluster) {
+    if (!ClusterUsable(pool, cluster, "ClusterAdd")) {
+        return 0;
+    }
+    return Enter(pool[cluster], block) ? 1 : 0;
+}
+
+int ClusterFree(ui_cluster_t* pool, void* block, int32_t cluster) {
+    if (!ClusterUsable(pool, cluster, "ClusterFree")) {
+        return 0;
+    }
+    const int32_t slot = SlotOf(pool[cluster], block);
+    if (slot < 0 || !block) {
+        _ui_msg_error(4, "%s: Internal memory cluster error.", "ClusterFree");
+        return 0;
+    }
+    freemem(block);
+    Vacate(pool[cluster], slot);
+    return 1;
+}
+
+int ReleaseClusterBlock(ui_cluster_t* pool, void* block, int32_t cluster) {
+    if (!ClusterUsable(pool, cluster, "ReleaseClusterBlock")) {
+        return 0;
+    }
+    const int32_t slot = SlotOf(pool[cluster], block);
+    if (slot < 0 || !block) {
+        _ui_msg_error(4, "%s: Internal memory cluster error.", "ReleaseClusterBlock");
+        return 0;
+    }
+    Vacate(pool[cluster], slot);
+    return 1;
+}
+
+int32_t ClusterByAddress(ui_cluster_t* pool, const void* block) {
+    if (!block) {
+        return -1;
+    }
+    for (int32_t i = 0; i < UI_CLUSTER_COUNT; ++i) {
+        if (pool[i].capacity != 0 && SlotOf(pool[i], block) >= 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int ClusterMerge(ui_cluster_t* pool, int32_t from, int32_t to) {
+    if (from == to || !ClusterUsable(pool, from, "ClusterMerge") ||
+        !ClusterUsable(pool, to, "ClusterMerge")) {
+        return 0;
+    }
+    ui_cluster_t& source = pool[from];
+    for (int32_t i = 0; i < source.capacity; ++i) {
+        if (source.slots[i].block && !Enter(pool[to], source.slots[i].block)) {
+            return 0;
+        }
+        source.slots[i].block = nullptr;
+    }
+    ReleaseCluster(pool, from);
+    return 1;
+}
+
+void ReleaseCluster(ui_cluster_t* pool, int32_t cluster) {
+    if (!ClusterUsable(pool, cluster, "ReleaseCluster")) {
+        return;
+    }
+    freemem(pool[cluster].slots);
+    pool[cluster] = ui_cluster_t{};
+}
+
+void DeleteCluster(ui_cluster_t* pool, int32_t cluster) {
+    if (!ClusterUsable(pool, cluster, "DeleteCluster")) {
+        return;
+    }
+    ui_cluster_t& record = pool[cluster];
+    for (int32_t i = 0; i < record.capacity; ++i) {
+        freemem(record.slots[i].block);
+    }
+    freemem(record.slots);
+    record = ui_cluster_t{};
+}
+
+void _ui_delete_all_clusters(ui_cluster_t* pool) {
+    for (int32_t i = 0; i < UI_CLUSTER_COUNT; ++i) {
+        if (pool[i].capacity != 0) {
+            DeleteCluster(pool, i);
+        }
+    }
+}
+
+void _ui_release_grid(ui_cluster_t* pool, Grid* grid, int32_t cluster) {
+    if (!grid) {
+        return;
+    }
+    const int cells = (grid->cols ? grid->cols->count : 0) * (grid->rows ? grid->rows->count : 0);
+    if (grid->cells) {
+        for (int i = 0; i < cells; ++i) {
+            GridCell& cell = grid->cells[i];
+            if (cell.kind == UI_CELL_COMPONENT) {
+                ReleaseBlock(pool, cell.content, cluster);
+            } else if (cell.kind == UI_CELL_SUBGRID && (cell.flags & UI_CELL_FIRST)) {
+                _ui_release_grid(pool, static_cast<Grid*>(cell.content), cluster);
+            }
+        }
+        ReleaseBlock(pool, grid->cells, cluster);
+    }
+    ReleaseStrip(pool, grid->cols, cluster);
+    ReleaseStrip(pool, grid->rows, cluster);
+    if (grid->name >= 1024) {
+        ReleaseBlock(pool, reinterpret_cast<void*>(grid->name), cluster);
+    }
+    ReleaseBlock(pool, grid, cluster);
+}
+
+void _ui_release_grid_by_address(ui_cluster_t* pool, Grid* grid) {
+    if (grid) {
+        _ui_release_grid(pool, grid, ClusterByAddress(pool, grid));
+    }
+}

@@ -1,0 +1,109 @@
+// Devices made from the fixture resource file: the component DB against its
+// golden dump, one parse for two devices, and destruction that keeps the resource.
+#include "ui/kernel/instances.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/tests/resource_world.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMarker = 800;
+
+TEST(ResourceManager, DevicesShareOneParsedResource) {
+    const DBHandle component_db = restest::World();
+    ::testing::internal::CaptureStderr();
+    const DBHandle d1 = _ui_mgr_create_device_in_context("d1", "demo.res", 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(d1, DB_NULL_HANDLE) << messages;
+    EXPECT_EQ(restest::DumpKeys(component_db),
+              restest::ReadText(restest::Fixtures() + "/golden/demo_db.txt"));
+
+    // A mark on the resource shows in a second device only when that device is copied from it.
+    const DBHandle resource = db_subkey_by_name(_ui_mgr_resource_root(), "demo");
+    ASSERT_NE(resource, DB_NULL_HANDLE);
+    ASSERT_NE(db_add_value(resource, kMarker, DB_Int32, db_int(7), 1), DB_NULL_HANDLE);
+    const DBHandle d2 = _ui_mgr_create_device_in_context("d2", "demo", 0);
+    ASSERT_NE(d2, DB_NULL_HANDLE);
+    EXPECT_NE(db_value_by_name(d2, kMarker), DB_NULL_HANDLE);
+    EXPECT_EQ(db_num_subkeys(_ui_mgr_resource_root()), 1);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_create_device_in_context("d1", "demo", 0), DB_NULL_HANDLE);
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find("_ui_mgr_create_device: Non unique device name <d1>"),
+        std::string::npos);
+
+    EXPECT_EQ(_ui_mgr_find_component("d1", "ok"),
+              db_key_by_name("/UI/UI_COMPONENT_DB/_UI_INSTANCE_DB/d1/ok"));
+    EXPECT_EQ(_ui_mgr_get_device(_ui_mgr_find_component("d1", "ok")), d1);
+    EXPECT_EQ(_ui_mgr_get_resource(d1), resource);
+
+    const std::string resource_before = restest::DumpKeys(resource);
+    EXPECT_EQ(_ui_mgr_destroy(d1), 0);
+    EXPECT_EQ(db_subkey_by_name(_ui_mgr_instance_root(), "d1"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("d1"), DB_NULL_HANDLE);
+    EXPECT_EQ(restest::DumpKeys(resource), resource_before);
+    EXPECT_EQ(_ui_mgr_find_dialog_of_resource("demo"), d2);
+
+    EXPECT_EQ(_ui_mgr_destroy(d2), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("demo"), 0);
+    EXPECT_EQ(db_num_subkeys(_ui_mgr_resource_root()), 0);
+}
+
+TEST(ResourceManager, DeviceFromTextHasNoFileBehindIt) {
+    restest::World();
+    const DBHandle device = _ui_mgr_create_device_from_string(
+        "t1", "texted", "(Dialog texted (Components (PushButton go)) (Resources (go.Label \"Go\")))");
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    EXPECT_NE(db_key_by_name("/UI/UI_COMPONENT_DB/_UI_INSTANCE_DB/t1/go"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("texted"), 0);
+}
+
+} // namespace
+
+struct Check {
+    const char* what;
+    const char* text;
+    int passes;
+    std::vector<std::string> messages;
+};
+
+TEST(ResourceManager, ChecksFilesBeforeCompiling) {
+    restest::World();
+    const Check checks[] = {
+        {"radio group with three names and two labels",
+         "(Dialog check (Components (RadioGroup r)) (Resources (r.Names \"a\" \"b\" \"c\") (r.Labels \"A\" "
+         "\"B\")))",
+         0,
+         {"Attribute array count mismatch on component r.",
+          "Attribute Names has count of 3, Attribute Labels has count of 2",
+          "Failed to parse resource file: check.res"}},
+        {"the same counts on a layout",
+         "(Dialog check (Components (SubLayout l)) (Resources))\n"
+         "(Layout l (Components (Label x)) (Resources (.Names \"a\" \"b\" \"c\") (.Labels \"A\" \"B\")))",
+         1,
+         {}},
+        {"dialog named unlike its file",
+         "(Dialog other (Components (Label x)) (Resources))",
+         0,
+         {"The Dialog name doesn't match the resource file name: check.res"}},
+    };
+    for (const Check& check : checks) {
+        SCOPED_TRACE(check.what);
+        std::ofstream("check.res") << check.text;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_mgr_check_resource_file("check.res"), check.passes);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        for (const std::string& message : check.messages) {
+            EXPECT_NE(messages.find(message), std::string::npos) << messages;
+        }
+    }
+}

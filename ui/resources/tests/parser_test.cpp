@@ -1,0 +1,184 @@
+// The resource parser and tree builder: the fixture dialog against its golden
+// dump, and one-line faults with their messages and line numbers.
+#include "ui/resources/parser/parse_tree.h"
+#include "ui/resources/tests/resource_world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class Parser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        restest::World();
+        context = std::make_unique<ui_parse_context_t>();
+        _ui_parse_context_init(context.get());
+    }
+    void TearDown() override { _ui_parse_context_reset(context.get()); }
+
+    // Parses and builds the text as the file demo.res; the messages written go to *messages.
+    ui_parse_node_t* Parse(const std::string& text, std::string* messages) {
+        ::testing::internal::CaptureStderr();
+        ui_parse_node_t* root = _ui_parse_resource_tree("demo.res", text.c_str(), context.get());
+        *messages = ::testing::internal::GetCapturedStderr();
+        return root;
+    }
+
+    std::unique_ptr<ui_parse_context_t> context;
+};
+
+TEST_F(Parser, FixtureDialogBuildsItsGoldenTree) {
+    const std::string text = restest::ReadText(restest::Fixtures() + "/install/text/resource/demo.res");
+    ASSERT_FALSE(text.empty());
+    std::string messages;
+    ui_parse_node_t* root = Parse(text, &messages);
+    ASSERT_NE(root, nullptr) << messages;
+    EXPECT_EQ(restest::DumpTree(root), restest::ReadText(restest::Fixtures() + "/golden/demo_tree.txt"));
+    ASSERT_EQ(_ui_parse_include_count(context.get()), 1);
+    EXPECT_STREQ(_ui_parse_include_name(context.get(), 0), "common");
+}
+
+std::string Repeat(const std::string& item, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += item;
+    }
+    return out;
+}
+
+struct Fault {
+    const char* what;
+    std::string text;
+    bool builds; // attribute-line faults drop the line and the file still builds
+    std::string message;
+    int line; // the parser's line when it stopped
+};
+
+TEST_F(Parser, ReportsEachFaultWithItsLine) {
+    const std::string label = "(Dialog d (Components (Label l1)) (Resources))";
+    const Fault faults[] = {
+        {"function name of 256 characters", "\n(" + Repeat("F", 256) + " x)", false,
+         "Line 2: Function name too long", 2},
+        {"function name of 255 characters is read", "(" + Repeat("F", 255) + " x)\n" + label, true,
+         "Empty components lists stack.", 2},
+        {"end of file inside an object", "(Dialog d\n  (Components (Label l1)", false,
+         "Unexpected end of file found", 2},
+        {"end of file inside a quoted string",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.Label \"open", false,
+         "Unexpected end of file found", 2},
+        {"two dialogs", label + "\n(Dialog e (Components (Label l2)) (Resources))", false,
+         "More than 1 Dialog defined in resource file.", 2},
+        {"129 Rows values",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows" + Repeat(" 1", 129) +
+             ") (Cols 1) l1))))",
+         false, "demo.res Line 2: Too many grid's rows/cols.", 2},
+        {"128 Rows values are read",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows" + Repeat(" 1", 128) +
+             ") (Cols 1) l1))))",
+         true, "", 2},
+        {"LabelMsgID after Label",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.Label \"x\")\n  (l1.LabelMsgID 42)))", true,
+         "demo.res Line 3: Duplicate attribute (LabelMsgID) on component (l1).", 3},
+        {"Label after LabelMsgID is read",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.LabelMsgID 42)\n  (l1.Label \"x\")))", true, "",
+         3},
+        {"a dropped object inside a grid leaves the grid its own rows",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) (Xx (Rows 1 1) "
+         "(Cols 1 1)) "
+         "l1))))",
+         true, "demo.res Line 2: Attribute name missing. Must be \"Xx.<Attribute>\".", 2},
+        {"a dropped object does not give the grid its columns",
+         "(Dialog d (Components (Label l1) (Label l2))\n (Resources (.Layout (Grid (Rows 1) (Xx (Cols 1 1)) "
+         "(Cols 1) l1 "
+         "l2))))",
+         false, "demo.res Line 2: No cell for component. Position outside grid", 2},
+        {"a dropped line leaves no component list behind",
+         "(Dialog d (Components (Label l1))\n (Resources (zz.Label (Components (Label q)))\n  (q.Label "
+         "\"x\")))",
+         true, "demo.res Line 3: No such component (q).", 3},
+        {"text at the top level", "\n\n  junk", false, "Line 3: Expected '('", 3},
+        {"include without its word", "#inclde <common>", false, "Line 1: Expected `include`", 1},
+        {"include name not opened", "#include common", false, "Line 1: Expected `<>`", 1},
+        {"object without a function name", "( )", false, "Line 1: Unexpected ')' (Function name missing).",
+         1},
+        {"two components of one name", "(Dialog d (Components\n (Label ok) (PushButton ok)) (Resources))",
+         false, "demo.res Line 2: Component with this name (ok) already exists.", 2},
+        {"attribute line for no component",
+         "(Dialog d (Components (Label l1))\n (Resources (zz.Label \"x\")))", true,
+         "demo.res Line 2: No such component (zz).", 2},
+        {"value keywords keep their case",
+         "(Dialog d (Components (Label l1))\n (Resources (l1.Visible yes)))", true,
+         "demo.res Line 2: Invalid attribute format. Must be 'Yes', 'No', 'On', 'Off', 'True' or 'False'.",
+         2},
+        {"grid span over the edge",
+         "(Dialog d (Components (Label a) (Label b) (Label c) (Label e))\n (Resources (.Layout (Grid (Rows 1 "
+         "1) "
+         "(Cols 1 1) a b c\n (Size 2 2) e))))",
+         false, "demo.res Line 3: No empty cells.", 3},
+        {"grid filled past its last cell",
+         "(Dialog d (Components (Label a) (Label b))\n (Resources (.Layout (Grid (Rows 1) (Cols 1) a b))))",
+         false, "demo.res Line 2: No cell for component. Position outside grid", 2},
+        {"sub layout without definition", "(Dialog d (Components (SubLayout nowhere)) (Resources))", false,
+         "Missing definition for container 'nowhere'", 1},
+        {"placeholder after the reference",
+         "(Dialog d (Components (SubLayout later) (PHolder later)) (Resources))", true, "", 1},
+        {"second reference to a layout",
+         "(Dialog d (Components (SubLayout l) (SubLayout m)) (Resources))\n"
+         "(Layout m (Components (SubLayout l)) (Resources))\n(Layout l (Components (Label x)) (Resources))",
+         false, "More than one reference to layout 'l'", 3},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        _ui_parse_context_reset(context.get());
+        std::string messages;
+        ui_parse_node_t* root = Parse(fault.text, &messages);
+        EXPECT_EQ(root != nullptr, fault.builds) << messages;
+        EXPECT_NE(messages.find(fault.message), std::string::npos) << messages;
+        EXPECT_EQ(context->line, fault.line);
+    }
+}
+
+struct Value {
+    const char* line;
+    std::string dump; // the dumped attribute line of l1
+};
+
+TEST_F(Parser, ReadsAttributeValuesByTheirKind) {
+    const Value values[] = {
+        {"(l1.label \"case of the name\")", "  .Label(2) = \"case of the name\""},
+        {"(l1.Label \"say \\\"hi\\\" \\n\")", "  .Label(2) = \"say \\\"hi\\\" \\\\n\""},
+        {"(l1.Visible Off)", "  .Visible(3) = 0"},
+        {"(l1.Visible 1)", "  .Visible(3) = 1"},
+        {"(l1.Label \"one\nline two\")", "  .Label(2) = \"one\\nline two\""},
+        {"(l1.Bitmap \"open\")", "  .Bitmap(1) = \"open\""},
+    };
+    for (const Value& value : values) {
+        SCOPED_TRACE(value.line);
+        _ui_parse_context_reset(context.get());
+        std::string messages;
+        ui_parse_node_t* root = Parse(
+            std::string("(Dialog d (Components (Label l1)) (Resources ") + value.line + "))", &messages);
+        ASSERT_NE(root, nullptr) << messages;
+        EXPECT_NE(restest::DumpTree(root).find(value.dump + "\n"), std::string::npos)
+            << restest::DumpTree(root);
+    }
+}
+
+TEST_F(Parser, CommentsEndAtTheLineAndJoinAWord) {
+    std::string messages;
+    ui_parse_node_t* root =
+        Parse("! heading\n(Dialog d (Components (Label ab!note\ncd)) (Resources))", &messages);
+    ASSERT_NE(root, nullptr) << messages;
+    EXPECT_NE(restest::DumpTree(root).find("Label abcd"), std::string::npos) << restest::DumpTree(root);
+    EXPECT_EQ(context->line, 3);
+}
+
+TEST_F(Parser, TextOfCommentsOnlyHoldsNoLayout) {
+    EXPECT_EQ(_ui_parse_resource("demo.res", "! nothing\n\n   ! here either\n", context.get()), 0);
+    EXPECT_EQ(context->layout_count, 0);
+}
+
+} // namespace
