@@ -116,12 +116,16 @@ DBHandle _ui_krn_get_class_by_id(int class_id);
 DBHandle _ui_krn_get_class_by_comp(DBHandle component);
 int _ui_krn_get_class_id(DBHandle component);
 int _ui_krn_is_virtual(DBHandle component);
+// The nearest component at or above the key that is not virtual.
+DBHandle _ui_krn_get_real_component(DBHandle component);
 const char* _ui_krn_get_type_name(DBHandle component);
 // A value below the class count is an id, anything else a name (compared exactly).
 const char* _ui_krn_class_name(uintptr_t id_or_name);
 int _ui_krn_class_id_by_name(uintptr_t id_or_name);
 int _ui_krn_class_count();
 DBHandle _ui_krn_first_class(const char** name);
+// The class key after the given one, in class-id order, with its name; the null handle after the last.
+DBHandle _ui_krn_next_class(DBHandle position, const char** name);
 int _ui_krn_is_container_class(DBHandle component);
 int _ui_krn_is_private_class(DBHandle component);
 int _ui_krn_class_accepts_child(int class_id, int child_class_id);

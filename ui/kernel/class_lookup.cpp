@@ -45,6 +45,13 @@ int _ui_krn_is_virtual(DBHandle component) {
     return (raw & UI_CLASS_VIRTUAL) ? 1 : 0;
 }
 
+DBHandle _ui_krn_get_real_component(DBHandle component) {
+    while (component != DB_NULL_HANDLE && _ui_krn_is_virtual(component)) {
+        component = db_parent_key(component);
+    }
+    return component;
+}
+
 DBHandle _ui_krn_get_class_handle(const char* name) {
     const int id = name != nullptr ? _ui_krn_class_id_by_name(reinterpret_cast<uintptr_t>(name)) : -1;
     return _ui_krn_get_class_by_id(id);
@@ -88,6 +95,18 @@ int _ui_krn_class_id_by_name(uintptr_t id_or_name) {
 DBHandle _ui_krn_first_class(const char** name) {
     const DBHandle key =
         db_key_is_valid(_ui_krn_class_root()) ? db_first_subkey(_ui_krn_class_root()) : DB_NULL_HANDLE;
+    if (name != nullptr && key != DB_NULL_HANDLE) {
+        *name = db_key_name(key);
+    }
+    return key;
+}
+
+DBHandle _ui_krn_next_class(DBHandle position, const char** name) {
+    const DBHandle root = _ui_krn_class_root();
+    if (!db_key_is_valid(root) || !db_key_is_valid(position)) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle key = db_next_subkey(root, position);
     if (name != nullptr && key != DB_NULL_HANDLE) {
         *name = db_key_name(key);
     }

@@ -13,14 +13,6 @@ constexpr size_t kKeptCapacity = 1024;
 
 std::string path_buffer;
 
-// The nearest component at or above the key that is not virtual.
-DBHandle NearestReal(DBHandle key) {
-    while (key != DB_NULL_HANDLE && _ui_krn_is_virtual(key)) {
-        key = db_parent_key(key);
-    }
-    return key;
-}
-
 // A buffer grown far beyond the usual size gives its room back once a shorter text is built.
 void Reserve(size_t need) {
     if (path_buffer.capacity() > kKeptCapacity && need < kKeptCapacity) {
@@ -39,7 +31,7 @@ const char* _ui_msg_component_path(DBHandle component) {
     if (!db_key_is_valid(component)) {
         return "<invalid>";
     }
-    const DBHandle real = NearestReal(component);
+    const DBHandle real = _ui_krn_get_real_component(component);
     const char* name = real != DB_NULL_HANDLE ? db_key_name(real) : nullptr;
     if (name == nullptr) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - could not get name of component", "_ui_msg_component_path");

@@ -63,6 +63,19 @@ TEST_F(ClassRegistry, BuiltInClassesHaveTheirIds) {
     EXPECT_EQ(_ui_krn_class_id_by_name(reinterpret_cast<uintptr_t>("dialog")), -1);
 }
 
+TEST_F(ClassRegistry, ClassesEnumerateInIdOrder) {
+    std::vector<std::string> names;
+    const char* name = nullptr;
+    for (DBHandle key = _ui_krn_first_class(&name); key != DB_NULL_HANDLE;
+         key = _ui_krn_next_class(key, &name)) {
+        names.push_back(name);
+        EXPECT_EQ(_ui_krn_get_class_id(key), int(names.size()) - 1);
+    }
+    ASSERT_EQ(names.size(), 39u);
+    EXPECT_EQ(names[4], "Dialog");
+    EXPECT_EQ(names.back(), "SubGrid");
+}
+
 TEST_F(ClassRegistry, ClassNameTakesIdsAndNames) {
     static const char kDialog[] = "Dialog";
     EXPECT_STREQ(_ui_krn_class_name(4), "Dialog");

@@ -8,3 +8,5 @@ ulmar_test(NAME ui_kernel_startup_golden_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/
   LIBS ui_kernel)
 target_compile_definitions(ui_kernel_startup_golden_test PRIVATE
   UI_KERNEL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
+ulmar_test(NAME ui_kernel_attr_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/attr_access_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_dispatch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp LIBS ui_kernel)

@@ -1,0 +1,23 @@
+// A cursor over an argument list: the words of a variadic call, or a flat array of words. Ids, counts
+// and integer values are read as ints, pointers and handles as words, as the caller passed them.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+class ui_krn_args {
+public:
+    // The list stays owned by the caller and must outlive the cursor.
+    explicit ui_krn_args(va_list* list) : list_(list) {}
+    explicit ui_krn_args(const intptr_t* words) : words_(words) {}
+
+    int next_int() { return list_ != nullptr ? va_arg(*list_, int) : int(*words_++); }
+    intptr_t next_word() {
+        return list_ != nullptr ? reinterpret_cast<intptr_t>(va_arg(*list_, void*)) : *words_++;
+    }
+    void* next_pointer() { return reinterpret_cast<void*>(next_word()); }
+
+private:
+    va_list* list_ = nullptr;
+    const intptr_t* words_ = nullptr;
+};
