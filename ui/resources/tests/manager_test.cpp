@@ -1,5 +1,6 @@
 // Devices made from the fixture resource file: the component DB against its
 // golden dump, one parse for two devices, and destruction that keeps the resource.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/instances.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_files.h"
@@ -167,4 +168,21 @@ TEST(ResourceManager, BuilderGivesEachClassItsValues) {
         }
         EXPECT_EQ(_ui_msg_destroy_dialog_resource(built.resource), 0);
     }
+}
+
+TEST(ResourceManager, ImageFilesComeFromTheSearchPathWithEitherExtension) {
+    restest::World();
+    void* data = nullptr;
+    int32_t size = 0;
+    int owned = 0;
+    ASSERT_EQ(_ui_mgr_read_image_file("dot", ".png", ".gif", "rb", &data, &size, &owned, 0), 0);
+    const std::string expected = restest::ReadText(restest::Fixtures() + "/install/text/resource/dot.gif");
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size), expected);
+    EXPECT_EQ(owned, 1);
+    freemem(data);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(_ui_mgr_read_image_file("nowhere", ".png", nullptr, "rb", &data, &size, &owned, 0), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not open image file 'nowhere'"),
+              std::string::npos);
 }
