@@ -294,3 +294,37 @@ int _ui_mgr_check_resource_file(const char* path) {
     _ui_parse_context_reset(context.get());
     return ok ? 1 : 0;
 }
+
+int _ui_mgr_load_image_file(const char* name, const char* first_extension, const char* second_extension,
+                            const char* mode, void** data, int32_t* size, int* owned, int32_t search_id) {
+    for (const char* extension : {first_extension, second_extension}) {
+        if (!extension) {
+            continue;
+        }
+        pfa* file = _ui_find_file(_ui_image_search_path(search_id), name, extension, mode, nullptr);
+        if (!file) {
+            continue;
+        }
+        int32_t length = 0;
+        char* bytes = _ui_mgr_read_open_file(file, &length);
+        if (!bytes) {
+            return -1;
+        }
+        *data = bytes;
+        *size = length;
+        *owned = 1;
+        return 0;
+    }
+    return -1;
+}
+
+int _ui_mgr_read_image_file(const char* name, const char* first_extension, const char* second_extension,
+                            const char* mode, void** data, int32_t* size, int* owned, int32_t search_id) {
+    // Resource libraries hold no images in this build, so the image comes from the search paths.
+    const int result =
+        _ui_mgr_load_image_file(name, first_extension, second_extension, mode, data, size, owned, search_id);
+    if (result != 0 && search_id != -1) {
+        _ui_msg_error(4, "Could not open image file '%s'", name);
+    }
+    return result;
+}

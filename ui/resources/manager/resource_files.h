@@ -28,6 +28,12 @@ int _ui_mgr_check_resource_file(const char* path);
 int _ui_mgr_check_array_counts(ui_parse_node_t* first, ui_parse_node_t* end);
 // 1 when a text file of that name lies along the search path of the id.
 int _ui_mgr_resource_exists(const char* name, int32_t search_id);
+// The bytes of an image file (name with the first, else the second extension) along the image search
+// path of the id: 0 with the data (freemem when *owned is 1) and its size, else non-zero.
+int _ui_mgr_read_image_file(const char* name, const char* first_extension, const char* second_extension,
+                            const char* mode, void** data, int32_t* size, int* owned, int32_t search_id);
+int _ui_mgr_load_image_file(const char* name, const char* first_extension, const char* second_extension,
+                            const char* mode, void** data, int32_t* size, int* owned, int32_t search_id);
 // The whole text of a file in a new NUL-terminated block, or null with a message on standard error.
 char* open_file(const char* path);
 // Reads an open file to its end in 4,096-byte pieces, closes and disposes it; the NUL-terminated text

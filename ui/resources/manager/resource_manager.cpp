@@ -668,30 +668,33 @@ void _ui_mgr_reload_pholder_resource(const char* file_name) {
     }
 }
 
+namespace {
+
+// Destroys the components of a subtree, children first, then the key itself; 0 or -1.
+int DestroyTree(DBHandle key, ui_mgr_filter_fn filter) {
+    int status = 1;
+    _ui_mgr_walk_destroy(key, filter, ui_krn_destroy, nullptr, &status);
+    if (status == -1 || (db_key_is_valid(key) && !db_del_key(key))) {
+        _ui_msg_error(4, "Unable to completely destroy dialog <%s>", _ui_msg_component_path(key));
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int _ui_mgr_destroy(DBHandle device) {
     if (!db_key_is_valid(device)) {
         return -1;
     }
-    int status = 1;
-    _ui_mgr_walk_destroy(device, _ui_mgr_is_internal_key, ui_krn_destroy, nullptr, &status);
-    if (status == -1 || (db_key_is_valid(device) && !db_del_key(device))) {
-        _ui_msg_error(4, "Unable to completely destroy dialog <%s>", _ui_msg_component_path(device));
-        return -1;
-    }
-    return 0;
+    return DestroyTree(device, _ui_mgr_is_internal_key);
 }
 
 int _ui_mgr_destroy_sub_tree(DBHandle key) {
     if (key == DB_NULL_HANDLE) {
         return -1;
     }
-    int status = 1;
-    _ui_mgr_walk_destroy(key, nullptr, ui_krn_destroy, nullptr, &status);
-    if (status == -1 || (db_key_is_valid(key) && !db_del_key(key))) {
-        _ui_msg_error(4, "Unable to completely destroy dialog <%s>", _ui_msg_component_path(key));
-        return -1;
-    }
-    return 0;
+    return DestroyTree(key, nullptr);
 }
 
 int _ui_msg_destroy_dialog_resource(const char* resource) {

@@ -63,6 +63,20 @@ void Vacate(ui_cluster_t& cluster, int32_t slot) {
     cluster.free_head = slot;
 }
 
+// Takes the block's slot out of the cluster; false after the message when the block is not there.
+bool TakeOut(ui_cluster_t* pool, void* block, int32_t cluster, const char* operation) {
+    if (!ClusterUsable(pool, cluster, operation)) {
+        return false;
+    }
+    const int32_t slot = SlotOf(pool[cluster], block);
+    if (slot < 0 || !block) {
+        _ui_msg_error(4, "%s: Internal memory cluster error.", operation);
+        return false;
+    }
+    Vacate(pool[cluster], slot);
+    return true;
+}
+
 void ReleaseBlock(ui_cluster_t* pool, void* block, int32_t cluster) {
     if (block) {
         ReleaseClusterBlock(pool, block, cluster);
@@ -122,30 +136,15 @@ int ClusterAdd(ui_cluster_t* pool, void* block, int32_t cluster) {
 }
 
 int ClusterFree(ui_cluster_t* pool, void* block, int32_t cluster) {
-    if (!ClusterUsable(pool, cluster, "ClusterFree")) {
-        return 0;
-    }
-    const int32_t slot = SlotOf(pool[cluster], block);
-    if (slot < 0 || !block) {
-        _ui_msg_error(4, "%s: Internal memory cluster error.", "ClusterFree");
+    if (!TakeOut(pool, block, cluster, "ClusterFree")) {
         return 0;
     }
     freemem(block);
-    Vacate(pool[cluster], slot);
     return 1;
 }
 
 int ReleaseClusterBlock(ui_cluster_t* pool, void* block, int32_t cluster) {
-    if (!ClusterUsable(pool, cluster, "ReleaseClusterBlock")) {
-        return 0;
-    }
-    const int32_t slot = SlotOf(pool[cluster], block);
-    if (slot < 0 || !block) {
-        _ui_msg_error(4, "%s: Internal memory cluster error.", "ReleaseClusterBlock");
-        return 0;
-    }
-    Vacate(pool[cluster], slot);
-    return 1;
+    return TakeOut(pool, block, cluster, "ReleaseClusterBlock") ? 1 : 0;
 }
 
 int32_t ClusterByAddress(ui_cluster_t* pool, const void* block) {

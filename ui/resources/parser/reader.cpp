@@ -172,6 +172,17 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
         ++p;
         --left;
     };
+    // After a name or a word: ")" closes the object, white space leads to its arguments.
+    auto end_word = [&](char c) {
+        advance();
+        if (c == ')') {
+            result = reader.Close();
+            failed = !result;
+            done = true;
+        } else {
+            state = kArguments;
+        }
+    };
 
     while (left > 0 && !failed && !done) {
         if (p > counted) {
@@ -249,14 +260,7 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
                 failed = true;
                 break;
             }
-            advance();
-            if (c == ')') {
-                result = reader.Close();
-                failed = !result;
-                done = true;
-            } else {
-                state = kArguments;
-            }
+            end_word(c);
             break;
         case kArguments:
             if (IsSpace(c)) {
@@ -338,14 +342,7 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
                 failed = true;
                 break;
             }
-            advance();
-            if (c == ')') {
-                result = reader.Close();
-                failed = !result;
-                done = true;
-            } else {
-                state = kArguments;
-            }
+            end_word(c);
             break;
         case kInclude:
             if (IsSpace(c) && reader.include_position == 0) {

@@ -1,5 +1,6 @@
 // Devices made from the fixture resource file: the component DB against its
 // golden dump, one parse for two devices, and destruction that keeps the resource.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/instances.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_files.h"
@@ -106,4 +107,82 @@ TEST(ResourceManager, ChecksFilesBeforeCompiling) {
             EXPECT_NE(messages.find(message), std::string::npos) << messages;
         }
     }
+}
+
+struct Built {
+    const char* what;
+    const char* resource;
+    const char* text;
+    std::vector<std::string> lines; // lines of the resource's dump, in order
+};
+
+TEST(ResourceManager, BuilderGivesEachClassItsValues) {
+    restest::World();
+    const Built cases[] = {
+        {"tab pages give the item arrays, a missing label empty",
+         "tabs",
+         "(Dialog tabs (Components (Tab t a b c)) (Resources))\n"
+         "(Layout a (Components (Label x1)) (Resources (.Label \"A\")))\n"
+         "(Layout b (Components (Label x2)) (Resources))\n"
+         "(Layout c (Components (Label x3)) (Resources (.Label \"C\") (.Bitmap \"pic\")))",
+         {"\n  t\n", "ItemHelpText(41) WcharArray [\"\" \"\" \"\"]",
+          "Names(67) AsciiArray [\"a\" \"b\" \"c\"]", "Labels(68) WcharArray [\"A\" \"\" \"C\"]",
+          "ItemImage(87) AsciiArray [\"\" \"\" \"pic\"]", "\n    a\n", "\n    b\n", "\n    c\n"}},
+        {"a cascade button names its pane",
+         "casc1",
+         "(Dialog casc1 (Components (CascadeButton cb p)) (Resources))\n"
+         "(MenuPane p (Components (PushButton q)) (Resources))",
+         {"\n  cb\n", "PopupMenu(207) Ascii \"p\"", "\n  p\n", "\n    q\n"}},
+        {"a set PopupMenu keeps its value and the pane goes to _ChildMenu",
+         "casc2",
+         "(Dialog casc2 (Components (CascadeButton cb p)) (Resources (cb.PopupMenu \"other\")))\n"
+         "(MenuPane p (Components (PushButton q)) (Resources))",
+         {"\n  cb\n", "PopupMenu(207) Ascii \"other\"", "_ChildMenu(431) Ascii \"p\""}},
+        {"a table's layout wins over the component's values and adds its own",
+         "tables",
+         "(Dialog tables (Components (Table tt)) (Resources (tt.Label \"outer\") (tt.HelpText \"kept\")))\n"
+         "(TableLayout tt (Components (Label inside)) (Resources (.Label \"inner\")))",
+         {"\n  tt\n", "Label(2) Wchar \"inner\"", "HelpText(25) Wchar \"kept\"", "\n    inside\n"}},
+        {"a scrolled reference makes a scrolled layout",
+         "scrolled",
+         "(Dialog scrolled (Components (ScrolledLayout s)) (Resources))\n"
+         "(Layout s (Components (Label z)) (Resources))",
+         {"\n  s\n", "_ClassId(551) Int8 24", "\n    z\n"}},
+        {"a message id is kept as the label's text",
+         "ids",
+         "(Dialog ids (Components (Label l1)) (Resources (l1.LabelMsgID 42)))",
+         {"\n  l1\n", "Label(2) Wchar \"42\""}},
+    };
+    for (const Built& built : cases) {
+        SCOPED_TRACE(built.what);
+        ::testing::internal::CaptureStderr();
+        const DBHandle resource = _ui_mgr_preload_resource_from_string(built.resource, built.text, 0);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(resource, DB_NULL_HANDLE) << messages;
+        const std::string dump = restest::DumpKeys(resource);
+        size_t at = 0;
+        for (const std::string& line : built.lines) {
+            const size_t found = dump.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << "\n" << dump;
+            at = found == std::string::npos ? at : found;
+        }
+        EXPECT_EQ(_ui_msg_destroy_dialog_resource(built.resource), 0);
+    }
+}
+
+TEST(ResourceManager, ImageFilesComeFromTheSearchPathWithEitherExtension) {
+    restest::World();
+    void* data = nullptr;
+    int32_t size = 0;
+    int owned = 0;
+    ASSERT_EQ(_ui_mgr_read_image_file("dot", ".png", ".gif", "rb", &data, &size, &owned, 0), 0);
+    const std::string expected = restest::ReadText(restest::Fixtures() + "/install/text/resource/dot.gif");
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size), expected);
+    EXPECT_EQ(owned, 1);
+    freemem(data);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(_ui_mgr_read_image_file("nowhere", ".png", nullptr, "rb", &data, &size, &owned, 0), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not open image file 'nowhere'"),
+              std::string::npos);
 }

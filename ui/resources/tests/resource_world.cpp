@@ -54,15 +54,23 @@ int ListSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst
                : 0;
 }
 
+int CascadeSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return SimpleSetup(key, c, m, i) != 0 ||
+                   _ui_attr_modify(key, uiattr::kPopupMenu, reinterpret_cast<intptr_t>(""), 0) != 0
+               ? -1
+               : 0;
+}
+
 DBHandle Build() {
     const std::string install = Fixtures() + "/install";
     setenv("OZM_DIRECTORY", install.c_str(), 1);
     unsetenv("UI_SEARCH_CURRENT_DIR");
     lang_set_language(lang_code_from_name("german"));
     EXPECT_EQ(db_initialize(29), 1);
-    for (int id : {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON, UI_CLASS_PHOLDER, UI_CLASS_CASCADE_BUTTON}) {
+    for (int id : {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON, UI_CLASS_PHOLDER}) {
         _ui_krn_set_class_setup(id, SimpleSetup);
     }
+    _ui_krn_set_class_setup(UI_CLASS_CASCADE_BUTTON, CascadeSetup);
     for (int id : {UI_CLASS_DIALOG, UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_SCROLLED_LAYOUT,
                    UI_CLASS_TOOL_BAR, UI_CLASS_SASH, UI_CLASS_TABLE}) {
         _ui_krn_set_class_setup(id, ContainerSetup);
