@@ -459,19 +459,29 @@ const char16_t* strip_class(const char16_t* key) {
     return key[0] == u'%' && key[1] == u'C' && key[2] != 0 ? key + 3 : key;
 }
 
-uint32_t key_hash_sized(const char16_t* key, size_t size) {
-    uint32_t sum = 0, weight = 11;
-    const char16_t* p = strip_class(key);
+uint32_t key_sum_from(const char16_t* p, uint32_t sum, uint32_t weight) {
     while (char16_t c = next_key_unit(p)) {
         weight += 7;
         sum += weight * key_fold(c);
     }
-    return size == 0 ? 0 : sum % size;
+    return sum;
+}
+
+uint32_t key_hash_sized(const char16_t* key, size_t size) {
+    return size == 0 ? 0 : key_sum(strip_class(key)) % size;
 }
 
 } // namespace msg_detail
 
 extern "C" int msg_key_equal(const char16_t* a, const char16_t* b) {
+    // The same units are the same key either way; most hits are spelled as stored.
+    const char16_t *sa = a, *sb = b;
+    while (*sa != 0 && *sa == *sb) {
+        ++sa, ++sb;
+    }
+    if (*sa == *sb) {
+        return 1;
+    }
     const char16_t *pa = a, *pb = b;
     bool compared = false;
     for (;;) {

@@ -130,8 +130,7 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
         return nullptr;
     }
     const char16_t* bare = strip_class(key);
-    if (long slot = s.index.find(s.db, bare, msg_key_hash(bare)); slot >= 0) {
-        const Slot& found = s.db[static_cast<size_t>(slot)];
+    if (const Slot found = s.index.find(s.db, bare); found.key != nullptr) {
         if (s.db_trail && trail_comment != nullptr) {
             std::u16string key_line = u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245);
             std::u16string text_line = u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245);

@@ -55,7 +55,6 @@ bool read_file(const std::string& path, std::string& bytes);
 // when none holds it.
 std::string search_file(const std::u16string& name, const char* list);
 
-
 const char16_t* strip_class(const char16_t* key);
 uint32_t key_hash_sized(const char16_t* key, size_t size);
 
