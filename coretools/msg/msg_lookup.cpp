@@ -10,6 +10,7 @@
 #include "coretools/unicode/encoding.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 using namespace msg_detail;
@@ -67,18 +68,18 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
     if (known) {
         const IdFile& f = s.id_files[static_cast<size_t>(file)];
         if (number >= 1 && number <= f.highest && f.offsets[static_cast<size_t>(number)] >= 0) {
-            std::string narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
+            std::string_view narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
             if (narrow.size() >= 4096) {
                 dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut", number,
                               file);
-                narrow.resize(4095);
+                narrow = narrow.substr(0, 4095);
             }
             std::u16string wide;
             if (btk_unicode_mode()) {
                 wide = btk::u16::from_utf8(narrow);
             } else {
                 std::vector<char16_t> legacy(narrow.size() + 1);
-                wide = strtows(legacy.data(), narrow.c_str());
+                wide = strtows(legacy.data(), std::string(narrow).c_str());
             }
             if (run_mode_get() == 43) {
                 wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
