@@ -28,6 +28,11 @@ struct Installation {
         std::ofstream(probe) << "#!/bin/sh\necho first\n";
         fs::permissions(probe, fs::perms::owner_all);
         std::ofstream(root / "bin" / "bench.psf") << "! Ulmar - PSF: runvane\nRUN=" << probe << "\n";
+        // runvane stops at start-up without its message files.
+        fs::create_directories(root / "text/usascii");
+        for (const char* file : {"rvnmsg.ndx", "rvnmsg.msg"}) {
+            fs::copy_file(fs::path(LAUNCHER_TEXT_DIR) / file, root / "text/usascii" / file);
+        }
     }
     ~Installation() { fs::remove_all(root); }
 };
@@ -54,10 +59,19 @@ void run_to_first_line(benchmark::State& state, const std::vector<std::string>& 
             return;
         }
         close(fds[1]);
+        std::string line;
         char c = 0;
         while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            line += c;
         }
         state.PauseTiming();
+        // Only the probe's own line counts: anything else is runvane stopping before it started it.
+        if (line != "first") {
+            state.SkipWithError(("first line was \"" + line + "\"").c_str());
+            close(fds[0]);
+            process.wait(-1);
+            return;
+        }
         while (read(fds[0], &c, 1) == 1) {
         }
         close(fds[0]);

@@ -1,103 +1,106 @@
-// getmem/freemem against glibc malloc followed by memset (getmem gives zero-filled memory), and
-// against calloc, for 16 B to 4 KiB on one thread and eight.
+// getmem/freemem on the shipped default path against glibc malloc followed by memset (getmem gives
+// zero-filled memory) and against calloc, for 16 B to 4 KiB on one thread and eight, with the batch
+// freed in the order it was taken, in reverse and in a random order.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
 
 namespace {
 
 constexpr int kBatch = 64;
 
-void ours_getmem(benchmark::State& state) {
+enum class Order { kForward, kReverse, kRandom };
+
+// The positions of the batch in the order they are freed; the random one is fixed, so every run and
+// both sides free alike.
+std::array<int, kBatch> FreeOrder(Order order) {
+    std::array<int, kBatch> positions;
+    for (int i = 0; i < kBatch; ++i) {
+        positions[static_cast<size_t>(i)] = order == Order::kReverse ? kBatch - 1 - i : i;
+    }
+    if (order == Order::kRandom) {
+        std::shuffle(positions.begin(), positions.end(), std::mt19937(1958));
+    }
+    return positions;
+}
+
+template <typename Alloc, typename Free>
+void Batches(benchmark::State& state, Order order, Alloc alloc, Free release) {
     const auto size = static_cast<int32_t>(state.range(0));
+    const std::array<int, kBatch> positions = FreeOrder(order);
     void* blocks[kBatch];
     for (auto _ : state) {
         for (void*& b : blocks) {
-            b = getmem(size);
+            b = alloc(size);
         }
         benchmark::DoNotOptimize(blocks);
-        for (void* b : blocks) {
-            freemem(b);
+        for (int at : positions) {
+            release(blocks[at]);
         }
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-void ref_malloc_memset(benchmark::State& state) {
-    const auto size = static_cast<size_t>(state.range(0));
-    void* blocks[kBatch];
-    for (auto _ : state) {
-        for (void*& b : blocks) {
-            b = std::malloc(size);
-            std::memset(b, 0, size);
-        }
-        benchmark::DoNotOptimize(blocks);
-        for (void* b : blocks) {
-            std::free(b);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+void Ours(benchmark::State& state, Order order) {
+    Batches(
+        state, order, [](int32_t size) { return getmem(size); }, [](void* b) { freemem(b); });
 }
 
-void ref_calloc(benchmark::State& state) {
-    const auto size = static_cast<size_t>(state.range(0));
-    void* blocks[kBatch];
-    for (auto _ : state) {
-        for (void*& b : blocks) {
-            b = std::calloc(1, size);
-        }
-        benchmark::DoNotOptimize(blocks);
-        for (void* b : blocks) {
-            std::free(b);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+void MallocMemset(benchmark::State& state, Order order) {
+    Batches(
+        state, order,
+        [](int32_t size) {
+            void* b = std::malloc(static_cast<size_t>(size));
+            std::memset(b, 0, static_cast<size_t>(size));
+            return b;
+        },
+        [](void* b) { std::free(b); });
 }
 
-// The zero-filled case is measured against both references under its own names.
-void ours_getmem_zeroed(benchmark::State& state) {
-    ours_getmem(state);
+void Calloc(benchmark::State& state, Order order) {
+    Batches(
+        state, order, [](int32_t size) { return std::calloc(1, static_cast<size_t>(size)); },
+        [](void* b) { std::free(b); });
 }
 
 // The pooled style's small-block path: sizes up to 1 KiB with the small-block switch on.
-void ours_small_blocks(benchmark::State& state) {
+void OursSmallBlocks(benchmark::State& state) {
     if (state.thread_index() == 0) {
         memmgr_small_blocks(1, nullptr);
     }
-    ours_getmem(state);
+    Ours(state, Order::kForward);
     if (state.thread_index() == 0) {
         memmgr_small_blocks(0, nullptr);
     }
 }
 
-} // namespace
+void Sizes(benchmark::internal::Benchmark* b, int64_t largest) {
+    b->RangeMultiplier(4)->Range(16, largest)->Threads(1)->Threads(8);
+}
 
-BENCHMARK(ours_getmem)->Name("ours/getmem")->RangeMultiplier(4)->Range(16, 4096)->Threads(1)->Threads(8);
-BENCHMARK(ref_malloc_memset)->Name("ref/getmem")->RangeMultiplier(4)->Range(16, 4096)->Threads(1)->Threads(8);
-BENCHMARK(ours_getmem_zeroed)
-    ->Name("ours/getmem_vs_calloc")
-    ->RangeMultiplier(4)
-    ->Range(16, 4096)
-    ->Threads(1)
-    ->Threads(8);
-BENCHMARK(ref_calloc)
-    ->Name("ref/getmem_vs_calloc")
-    ->RangeMultiplier(4)
-    ->Range(16, 4096)
-    ->Threads(1)
-    ->Threads(8);
-BENCHMARK(ours_small_blocks)
-    ->Name("ours/small_blocks")
-    ->RangeMultiplier(4)
-    ->Range(16, 1024)
-    ->Threads(1)
-    ->Threads(8);
-BENCHMARK(ref_malloc_memset)
-    ->Name("ref/small_blocks")
-    ->RangeMultiplier(4)
-    ->Range(16, 1024)
-    ->Threads(1)
-    ->Threads(8);
+// Each case against malloc plus memset ("<order>") and against calloc ("<order>_vs_calloc").
+void Register(const char* order_name, Order order) {
+    const std::string name = std::string("getmem") + order_name;
+    Sizes(benchmark::RegisterBenchmark(("ours/" + name).c_str(), Ours, order), 4096);
+    Sizes(benchmark::RegisterBenchmark(("ref/" + name).c_str(), MallocMemset, order), 4096);
+    Sizes(benchmark::RegisterBenchmark(("ours/" + name + "_vs_calloc").c_str(), Ours, order), 4096);
+    Sizes(benchmark::RegisterBenchmark(("ref/" + name + "_vs_calloc").c_str(), Calloc, order), 4096);
+}
+
+const bool registered = [] {
+    Register("", Order::kForward);
+    Register("_reverse_free", Order::kReverse);
+    Register("_random_free", Order::kRandom);
+    Sizes(benchmark::RegisterBenchmark("ours/small_blocks", OursSmallBlocks), 1024);
+    Sizes(benchmark::RegisterBenchmark("ref/small_blocks", MallocMemset, Order::kForward), 1024);
+    return true;
+}();
+
+} // namespace

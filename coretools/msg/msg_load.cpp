@@ -7,6 +7,7 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
+#include "coretools/msg/internal/key_units.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
@@ -458,36 +459,33 @@ const char16_t* strip_class(const char16_t* key) {
     return key[0] == u'%' && key[1] == u'C' && key[2] != 0 ? key + 3 : key;
 }
 
-uint32_t key_hash_sized(const char16_t* key, size_t size) {
-    uint32_t sum = 0, weight = 11;
-    for (const char16_t* p = strip_class(key); *p; ++p) {
-        if (*p == u'%' && p[1] && btk_iswdigit(p[1])) {
-            ++p;
-        } else if (btk_iswalnum(*p)) {
-            weight += 7;
-            sum += weight * static_cast<uint32_t>(btk_towlower(*p));
-        }
+uint32_t key_sum_from(const char16_t* p, uint32_t sum, uint32_t weight) {
+    while (char16_t c = next_key_unit(p)) {
+        weight += 7;
+        sum += weight * key_fold(c);
     }
-    return size == 0 ? 0 : sum % size;
+    return sum;
+}
+
+uint32_t key_hash_sized(const char16_t* key, size_t size) {
+    return size == 0 ? 0 : key_sum(strip_class(key)) % size;
 }
 
 } // namespace msg_detail
 
 extern "C" int msg_key_equal(const char16_t* a, const char16_t* b) {
-    auto next = [](const char16_t*& p) -> char16_t {
-        for (; *p; ++p) {
-            if (*p == u'%' && p[1] && btk_iswdigit(p[1])) {
-                ++p;
-            } else if (btk_iswalnum(*p)) {
-                return *p++;
-            }
-        }
-        return 0;
-    };
+    // The same units are the same key either way; most hits are spelled as stored.
+    const char16_t *sa = a, *sb = b;
+    while (*sa != 0 && *sa == *sb) {
+        ++sa, ++sb;
+    }
+    if (*sa == *sb) {
+        return 1;
+    }
     const char16_t *pa = a, *pb = b;
     bool compared = false;
     for (;;) {
-        char16_t ca = next(pa), cb = next(pb);
+        char16_t ca = next_key_unit(pa), cb = next_key_unit(pb);
         if (ca == 0 || cb == 0) {
             if (ca != cb) {
                 return 0;
@@ -495,7 +493,7 @@ extern "C" int msg_key_equal(const char16_t* a, const char16_t* b) {
             break;
         }
         compared = true;
-        if (ca != cb && btk_towlower(ca) != btk_towlower(cb)) {
+        if (ca != cb && key_fold(ca) != key_fold(cb)) {
             return 0;
         }
     }
@@ -504,6 +502,7 @@ extern "C" int msg_key_equal(const char16_t* a, const char16_t* b) {
 
 extern "C" void msg_hash_resize(int new_size) {
     State& s = state();
+    s.index.drop();
     std::vector<Slot> old = std::move(s.db);
     s.db.assign(static_cast<size_t>(new_size > 0 ? new_size : 0), Slot{});
     for (const Slot& slot : old) {
@@ -690,6 +689,7 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
         }
         return 0;
     }
+    s.index.drop();
     s.loaded_names.push_back(name.substr(0, 259));
     if (binary && h.tag() == "#compiled") {
         load_hash_file(narrow, bytes, h);
@@ -742,6 +742,7 @@ extern "C" int OzmIDMsgInit(const char16_t* index_name) {
     for (const std::u16string& line : lines) {
         msg_addfile(line.c_str(), 0);
     }
+    s.index.build(s.db);
     if (s.errors_logged) {
         redir_printf("OzmIDMsgInit: errors have been written to file msgerror.txt\n");
         raise_noncontinuable();

@@ -10,6 +10,7 @@
 #include "coretools/unicode/encoding.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 using namespace msg_detail;
@@ -67,18 +68,18 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
     if (known) {
         const IdFile& f = s.id_files[static_cast<size_t>(file)];
         if (number >= 1 && number <= f.highest && f.offsets[static_cast<size_t>(number)] >= 0) {
-            std::string narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
+            std::string_view narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
             if (narrow.size() >= 4096) {
                 dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut", number,
                               file);
-                narrow.resize(4095);
+                narrow = narrow.substr(0, 4095);
             }
             std::u16string wide;
             if (btk_unicode_mode()) {
                 wide = btk::u16::from_utf8(narrow);
             } else {
                 std::vector<char16_t> legacy(narrow.size() + 1);
-                wide = strtows(legacy.data(), narrow.c_str());
+                wide = strtows(legacy.data(), std::string(narrow).c_str());
             }
             if (run_mode_get() == 43) {
                 wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
@@ -116,8 +117,8 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
     if (class_out != nullptr) {
         *class_out = -1;
     }
-    std::string narrow = btk::u16::to_utf8(key);
     if (s.db.empty()) {
+        std::string narrow = btk::u16::to_utf8(key);
         ct_printf("Message DB wasn't loaded.\nMessage not found : %s\n", narrow.c_str());
         std::printf("Please check text tree.\n");
         msg_append_error(
@@ -130,39 +131,35 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
         return nullptr;
     }
     const char16_t* bare = strip_class(key);
-    size_t slot = msg_key_hash(bare);
-    for (size_t probes = 0; s.db[slot].key != nullptr && probes < s.db.size(); ++probes) {
-        if (msg_key_equal(strip_class(s.db[slot].key), bare)) {
-            const Slot& found = s.db[slot];
-            if (s.db_trail && trail_comment != nullptr) {
-                std::u16string key_line = u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245);
-                std::u16string text_line = u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245);
-                trail_comment(key_line.c_str());
-                trail_comment(text_line.c_str());
-            }
-            int letter = found.key[0] == u'%' && found.key[1] == u'C' && found.key[2] ? found.key[2] : -1;
-            if (class_out != nullptr) {
-                *class_out = letter;
-            }
-            switch (run_mode_get()) {
-            case 43:
-                btk::u16::copy(result, 263, u"hash-based_" + std::u16string(found.text));
-                return result;
-            case 6742571: {
-                int n = msg_class_prefix(letter, result);
-                btk::u16::copy(result + n, 263 - static_cast<size_t>(n),
-                               std::u16string(found.text).substr(0, 260));
-                return result;
-            }
-            default:
-                return found.text;
-            }
+    if (const Slot found = s.index.find(s.db, bare); found.key != nullptr) {
+        if (s.db_trail && trail_comment != nullptr) {
+            std::u16string key_line = u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245);
+            std::u16string text_line = u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245);
+            trail_comment(key_line.c_str());
+            trail_comment(text_line.c_str());
         }
-        slot = (slot + 1) % s.db.size();
+        int letter = found.key[0] == u'%' && found.key[1] == u'C' && found.key[2] ? found.key[2] : -1;
+        if (class_out != nullptr) {
+            *class_out = letter;
+        }
+        switch (run_mode_get()) {
+        case 43:
+            btk::u16::copy(result, 263, u"hash-based_" + std::u16string(found.text));
+            return result;
+        case 6742571: {
+            int n = msg_class_prefix(letter, result);
+            btk::u16::copy(result + n, 263 - static_cast<size_t>(n),
+                           std::u16string(found.text).substr(0, 260));
+            return result;
+        }
+        default:
+            return found.text;
+        }
     }
     if (report && run_mode_get() != 0) {
         report_missing_trans_entry(key, u"hash-based message lookup");
-        msg_append_error(btk::u16::from_utf8("Message '" + narrow + "' not found.\n").c_str());
+        msg_append_error(
+            btk::u16::from_utf8("Message '" + btk::u16::to_utf8(key) + "' not found.\n").c_str());
         msg_close_error_log();
     }
     return nullptr;

@@ -3,3 +3,5 @@
 ulmar_test(NAME coretools_msg_test SOURCES tests/msg/msg_test.cpp tests/msg/catalogue_writer.cpp LIBS coretools_msg)
 ulmar_test(NAME coretools_msg_start_test SOURCES tests/msg/msg_start_test.cpp tests/msg/catalogue_writer.cpp
   LIBS coretools_msg)
+ulmar_test(NAME coretools_msg_lookup_test SOURCES tests/msg/msg_lookup_test.cpp tests/msg/catalogue_writer.cpp
+  LIBS coretools_msg)

@@ -730,6 +730,29 @@ btk_memmgr* p_memmgr_of_block(const void* block) {
     return h->manager;
 }
 
+// A plain block grows or shrinks where the heap lets it stand, and moves only when it must.
+void* resize_plain(btk_memmgr* mgr, void* block, int32_t n, int32_t old_usable) {
+    const int32_t usable = usable_size(n);
+    const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
+    auto* h = static_cast<BlockHeader*>(std::realloc(header_of(block), total));
+    if (h == nullptr) {
+        print_line(" Serious error - out of virtual memory.\n");
+        g_managers.out_of_memory.store(1, std::memory_order_relaxed);
+        return nullptr;
+    }
+    h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
+    if (usable > old_usable && (mgr->flags & kFlagNoZero) == 0) {
+        std::memset(reinterpret_cast<char*>(h + 1) + old_usable, 0, static_cast<size_t>(usable - old_usable));
+    }
+    std::unique_lock<std::mutex> hold(mgr->block_lock, std::defer_lock);
+    if (mgr->has_block_lock) {
+        hold.lock();
+    }
+    mgr->bytes.add(usable - old_usable);
+    mgr->bytes_with_headers.add(usable - old_usable);
+    return h + 1;
+}
+
 void* p_relocmem(void* block, int32_t n) {
     if (block == nullptr) {
         return p_getmem(n);
@@ -746,6 +769,12 @@ void* p_relocmem(void* block, int32_t n) {
         return block;
     }
     btk_memmgr* mgr = p_memmgr_of_block(block);
+    const bool plain = (header_of(block)->size_word & 0xFF) != kSlotKind;
+    const bool classed = n <= kSmallMax && g_managers.small_blocks.load(std::memory_order_relaxed);
+    if (plain && !classed && mgr != nullptr && usable_here(mgr) &&
+        n <= std::numeric_limits<int32_t>::max() - 64) {
+        return resize_plain(mgr, block, n, old_usable);
+    }
     btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
     void* moved = alloc_from(target, "relocmem", n, true);
     if (moved == nullptr) {

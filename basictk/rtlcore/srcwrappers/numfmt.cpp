@@ -457,10 +457,6 @@ template <class C> C* layout_f(C* o, const char* dg, int a, int n, bool alt) {
 
 } // namespace
 
-void init_number_tables() {
-    (void)tables();
-}
-
 int generate_digits(double v, int count, char* buf, char** first, bool* neg, char mode) {
     const uint64_t bits = std::bit_cast<uint64_t>(v);
     *neg = (bits >> 63) != 0;

@@ -69,7 +69,4 @@ template <class C> int format_float(NumConv& r, C** out);
 // buf + 1 after a carry. Returns INT32_MIN when the digits would not fit.
 int generate_digits(double v, int count, char* buf, char** first, bool* neg, char mode);
 
-// Builds the powers-of-five table once; the formatters call it themselves when needed.
-void init_number_tables();
-
 } // namespace btk::fmt

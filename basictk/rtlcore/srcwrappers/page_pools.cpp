@@ -74,6 +74,9 @@ struct RegionDesc {
     int32_t busy;
     RegionDesc* chain; // next region of the same registry chain
     std::mutex lock;   // the page list of a small region
+    // Pages from here on were never given out and are not on the free list; they are taken in order
+    // once the list is empty, so a fresh region touches only the pages it hands out.
+    int32_t untouched = 0;
 };
 
 struct Bucket {
@@ -263,11 +266,8 @@ RegionDesc* new_region(Pool* pool, bool large) {
         auto* header = reinterpret_cast<RegionHeader*>(base);
         header->owner = r;
         header->marker = kRegionMarker;
-        header->first_free_page = kHeaderPages;
-        for (int32_t page = kHeaderPages; page < kRegionPages; ++page) {
-            *reinterpret_cast<uint16_t*>(base + static_cast<size_t>(page) * kPage) =
-                static_cast<uint16_t>(page + 1 < kRegionPages ? page + 1 : 0);
-        }
+        header->first_free_page = 0;
+        r->untouched = kHeaderPages;
     }
     register_region(r);
     ++pool->region_count;
@@ -289,12 +289,21 @@ PageDesc* page_desc(RegionDesc* r, int32_t page) {
 // Takes a free page of the region (the region's lock held); 0 when it has none.
 int32_t take_page(RegionDesc* r) {
     auto* header = reinterpret_cast<RegionHeader*>(r->base);
-    const int32_t page = header->first_free_page;
+    int32_t page = header->first_free_page;
     if (page != 0) {
         header->first_free_page = *reinterpret_cast<uint16_t*>(r->base + static_cast<size_t>(page) * kPage);
-        ++header->pages_in_use;
+    } else if (r->untouched < kRegionPages) {
+        page = r->untouched++;
+    } else {
+        return 0;
     }
+    ++header->pages_in_use;
     return page;
+}
+
+bool has_free_page(const RegionDesc* r) {
+    return reinterpret_cast<const RegionHeader*>(r->base)->first_free_page != 0 ||
+           r->untouched < kRegionPages;
 }
 
 // A free page of one of the pool's regions, a new region when none has one.
@@ -315,7 +324,7 @@ char* pool_page(Pool* pool, RegionDesc** region, int32_t* page) {
     RegionDesc* found = nullptr;
     while (*link != nullptr) {
         RegionDesc* r = *link;
-        if (reinterpret_cast<RegionHeader*>(r->base)->first_free_page == 0) {
+        if (!has_free_page(r)) {
             r->in_list = false;
             *link = r->next;
             continue;

@@ -136,21 +136,26 @@ std::string narrow(const char16_t* text) {
 }
 
 std::u16string from_utf8(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // Every byte yields at most one unit (a four-byte sequence yields two), so the text's size is room.
+    std::u16string out(text.size(), u'\0');
+    char16_t* o = out.data();
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size();) {
+        if (s[i] < 0x80) {
+            *o++ = s[i++];
+            continue;
+        }
         char32_t cp;
         const int len = utf::decode_utf8(s + i, text.size() - i, &cp);
         if (len < 0) {
-            out.push_back(kReplacement);
+            *o++ = kReplacement;
             i += u16_invalid_utf8_part(s + i, text.size() - i);
             continue;
         }
-        char16_t units[2];
-        out.append(units, static_cast<std::size_t>(utf::encode_utf16(cp, units)));
+        o += utf::encode_utf16(cp, o);
         i += static_cast<std::size_t>(len);
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

@@ -4,7 +4,6 @@
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "basictk/rtlcore/srcwrappers/numfmt.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
@@ -1084,14 +1083,13 @@ int32_t fill_table() {
         btk_stdio_record{t_fread,   t_fwrite,  t_fflush,   t_fseek,  t_fseeki64, t_ftell,   t_ftelli64,
                          t_fgetpos, t_fsetpos, t_flushall, t_fgets,  t_fgetws,   t_fputs,   t_fputws,
                          t_fgetc,   t_fgetwc,  t_fputc,    t_fputwc, t_ungetc,   t_ungetwc, nullptr};
+    // Records start empty and take the template when first asked for (btk_stdio_record_of), so the
+    // start-up writes none of the 2,050 records; the number tables are built on first use too.
     if (!g_records) {
-        g_records = static_cast<btk_stdio_record*>(std::malloc(sizeof(btk_stdio_record) * kStdioRecords));
+        g_records = static_cast<btk_stdio_record*>(std::calloc(kStdioRecords, sizeof(btk_stdio_record)));
         if (!g_records)
             return BTK_E_NO_MEMORY;
     }
-    for (int i = 0; i < kStdioRecords; ++i)
-        g_records[i] = g_template;
-    btk::fmt::init_number_tables();
     g_std[0] = stdin;
     g_std[1] = stdout;
     g_std[2] = stderr;
@@ -1174,7 +1172,19 @@ btk_stdio_record* btk_stdio_record_of(FILE* stream) {
     const int fd = stream ? ::fileno(stream) : -2;
     if (fd < -2 || fd >= kStdioRecords - 2)
         return &g_template;
-    return &g_records[(fd < 0 ? -2 : fd) + 2];
+    btk_stdio_record* record = &g_records[(fd < 0 ? -2 : fd) + 2];
+    // The read function is written last, so a record that has one is whole.
+    std::atomic_ref<decltype(record->fread)> filled(record->fread);
+    if (filled.load(std::memory_order_acquire) == nullptr) {
+        std::lock_guard<std::mutex> guard(g_fill_lock);
+        if (filled.load(std::memory_order_relaxed) == nullptr) {
+            btk_stdio_record copy = g_template;
+            copy.fread = nullptr;
+            *record = copy;
+            filled.store(g_template.fread, std::memory_order_release);
+        }
+    }
+    return record;
 }
 
 FILE* btk_stdin() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,37 @@ TEST(PooledMemory, SizesRoundUpToEightBytes) {
         EXPECT_EQ(getmem_size(p), c.usable) << c.request;
         EXPECT_EQ(relocmem(p, c.usable), p);
         freemem(p);
+    }
+}
+
+// Each block is filled, then resized: the kept bytes survive, grown bytes read zero, the counted bytes
+// follow the new size, and a block whose heap chunk has the room keeps its address.
+TEST(PooledMemory, RelocmemResizesInPlaceAndZeroFillsTheGrownPart) {
+    struct Case {
+        int32_t from;
+        int32_t to;
+        bool keeps_address; // the heap's chunk behind a 2,000-byte block has 8 bytes to spare
+    };
+    const Case cases[] = {
+        {2000, 2008, true}, {2000, 100000, false}, {100000, 2000, false}, {64, 4096, false}};
+    for (const Case& c : cases) {
+        auto* p = static_cast<unsigned char*>(getmem(c.from));
+        std::memset(p, 0xAB, static_cast<size_t>(c.from));
+        int64_t before = 0, after = 0;
+        memmgr_statistics(nullptr, &before, nullptr, nullptr);
+        auto* q = static_cast<unsigned char*>(relocmem(p, c.to));
+        memmgr_statistics(nullptr, &after, nullptr, nullptr);
+        ASSERT_NE(q, nullptr) << c.from << " to " << c.to;
+        if (c.keeps_address) {
+            EXPECT_EQ(q, p) << c.from << " to " << c.to;
+        }
+        EXPECT_EQ(getmem_size(q), c.to);
+        EXPECT_EQ(after - before, c.to - c.from) << c.from << " to " << c.to;
+        const int32_t kept = std::min(c.from, c.to);
+        for (int32_t i = 0; i < c.to; ++i) {
+            ASSERT_EQ(q[i], i < kept ? 0xAB : 0) << c.from << " to " << c.to << " at " << i;
+        }
+        freemem(q);
     }
 }
 

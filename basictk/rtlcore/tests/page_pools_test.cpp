@@ -5,6 +5,8 @@
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -80,6 +82,47 @@ TEST_F(PagePools, RefusesWrongSizesAndForeignBlocks) {
     EXPECT_EQ(btk_pvtpgm_free(heap, 64, 0), 0);
     std::free(heap);
     EXPECT_EQ(btk_pvtpgm_free(nullptr, 64, 0), 1);
+}
+
+// Resident pages of the 2 MiB region that holds the block.
+int resident_pages_of_region(const void* block) {
+    constexpr uintptr_t kRegion = uintptr_t{1} << 21;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident(kRegion / static_cast<uintptr_t>(page));
+    void* base = reinterpret_cast<void*>(address(block) & ~(kRegion - 1));
+    if (mincore(base, kRegion, resident.data()) != 0) {
+        return -1;
+    }
+    return static_cast<int>(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+TEST_F(PagePools, AFreshRegionTouchesOnlyThePagesItGivesOut) {
+    constexpr uintptr_t kRegion = uintptr_t{1} << 21;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    // Whole pages until one is the first usable page of a new region (its header takes two pages).
+    std::vector<void*> pages;
+    void* first = nullptr;
+    while (first == nullptr && pages.size() < 2000) {
+        void* p = btk_pvtpgm_alloc(static_cast<int32_t>(page));
+        ASSERT_NE(p, nullptr);
+        pages.push_back(p);
+        if ((address(p) & (kRegion - 1)) == 2 * page) {
+            first = p;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 1, page);
+    for (int i = 0; i < 10; ++i) {
+        pages.push_back(btk_pvtpgm_alloc(static_cast<int32_t>(page)));
+        std::memset(pages.back(), 1, page);
+    }
+    const int resident = resident_pages_of_region(first);
+    EXPECT_GE(resident, 11);
+    EXPECT_LE(resident, 2 + 11) << "pages never given out were written";
+    for (void* p : pages) {
+        EXPECT_EQ(btk_pvtpgm_free(p, static_cast<int32_t>(page), 0), 1);
+    }
 }
 
 TEST_F(PagePools, ReusesBlocksThroughCachesQueuesAndOwners) {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -124,6 +127,31 @@ TEST(WrapperTable, StdioRecordRedirectsOneDescriptor) {
     EXPECT_EQ(btk_ftelli64(f), 1);
     EXPECT_EQ(btk_fflush(nullptr), 0);
     std::fclose(f);
+}
+
+// Records are filled on first use: threads asking for descriptors never used before all get whole
+// copies of the template.
+TEST(WrapperTable, StdioRecordsOfNewDescriptorsAreTheTemplate) {
+    const btk_stdio_record* tmpl = btk_rtlcore_published_record()->stdio_template;
+    std::vector<FILE*> files;
+    for (int i = 0; i < 16; ++i) {
+        files.push_back(std::tmpfile());
+        ASSERT_NE(files.back(), nullptr);
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> whole{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (FILE* f : files) {
+                whole += std::memcmp(btk_stdio_record_of(f), tmpl, sizeof *tmpl) == 0;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(whole.load(), 8 * 16);
+    for (FILE* f : files)
+        std::fclose(f);
 }
 
 TEST(WrapperTable, PublishedRecordCarriesTheInstallers) {

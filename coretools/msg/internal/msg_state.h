@@ -2,6 +2,7 @@
 // the catalogue file access shared by the loaders, lookups and the source-catalogue reader.
 #pragma once
 
+#include "coretools/msg/internal/key_index.h"
 #include "coretools/msg/msg_source.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct IdFile {
 
 struct State {
     std::vector<Slot> db;
+    KeyIndex index; // rebuilt after each loading
     int64_t compiled_strings = 0;
     int64_t source_lines = 0;
     int64_t counted_size = 0;
@@ -52,7 +54,6 @@ bool read_file(const std::string& path, std::string& bytes);
 // The first existing file of that name along a comma-separated list of named directories; empty
 // when none holds it.
 std::string search_file(const std::u16string& name, const char* list);
-
 
 const char16_t* strip_class(const char16_t* key);
 uint32_t key_hash_sized(const char16_t* key, size_t size);

@@ -1,0 +1,142 @@
+// Key lookups over catalogues whose keys differ only in trailing digits, so that most keys share a
+// few long runs of the message DB: every key, its spellings that compare equal, duplicates and misses,
+// from a source and from a compiled catalogue.
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/msg/msg.h"
+#include "coretools/tests/msg/catalogue_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDigitKeys = 3000;
+
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
+std::string DigitKey(int i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "tvq100_MSG_%04d", i);
+    return key;
+}
+
+std::string Text(int i) {
+    return "Text " + std::to_string(i);
+}
+
+// Source: the digit keys, a class-lettered key, a second text for key 7 and two keys of other letters.
+// Compiled: the digit keys at the slots the writer gives them, and key 5000 moved to a slot that no
+// probe from its home reaches.
+class CollidingKeys : public ::testing::Test {
+protected:
+    static constexpr int32_t kCompiledDb = 40000;
+
+    static void SetUpTestSuite() {
+        fs::path text = fs::current_path() / "colliding/text/usascii";
+        fs::create_directories(text);
+        std::ofstream source(text / "digits.txt", std::ios::binary);
+        std::vector<msgtest::Keyed> compiled;
+        for (int i = 1; i <= kDigitKeys; ++i) {
+            source << DigitKey(i) << "\n" << Text(i) << "\n\n";
+            compiled.push_back({Wide(DigitKey(i)), Wide(Text(i))});
+        }
+        source << "%CW" << DigitKey(kDigitKeys + 1) << "\n" << Text(kDigitKeys + 1) << "\n\n";
+        source << DigitKey(7) << "\nsecond\n\n";
+        source << "\xC3\x9Cnit 5\numlaut\n\nmenu\nMenu\n";
+        source.close();
+        compiled.push_back({u"%CW" + Wide(DigitKey(kDigitKeys + 1)), Wide(Text(kDigitKeys + 1))});
+        compiled.push_back({Wide(DigitKey(7)), u"second"});
+        compiled.push_back({u"menu", u"Menu"});
+        compiled.push_back({Wide(DigitKey(5000)), u"stray"});
+        std::string file = msgtest::Compiled(compiled, kCompiledDb);
+        size_t stray = msgtest::CompiledIndexField(file, static_cast<long>(compiled.size()) - 1, 2);
+        uint32_t home = msgtest::KeySlot(Wide(DigitKey(5000)), kCompiledDb);
+        msgtest::SetWord(file, stray, static_cast<int32_t>((home + kCompiledDb / 2) % kCompiledDb));
+        std::ofstream(text / "digits.cmp", std::ios::binary) << file;
+        std::ofstream(text / "source.ndx") << "digits.txt\n";
+        std::ofstream(text / "compiled.ndx") << "digits.cmp\n";
+        setenv("OZM_DIRECTORY", (fs::current_path() / "colliding").c_str(), 1);
+    }
+
+    struct Case {
+        const char16_t* key;
+        const char16_t* text; // nullptr: not found
+        int class_letter;
+    };
+
+    static void ExpectLookups(const std::vector<Case>& cases) {
+        // Key 7's second text lies further along its run, so the first is always found.
+        for (int i = 1; i <= kDigitKeys; ++i) {
+            const char16_t* found = msg_find_by_key(Wide(DigitKey(i)).c_str(), nullptr, 0);
+            ASSERT_NE(found, nullptr) << DigitKey(i);
+            EXPECT_EQ(Narrow(found), Text(i));
+        }
+        for (const Case& c : cases) {
+            int letter = 0;
+            const char16_t* found = msg_find_by_key(c.key, &letter, 0);
+            std::string key = Narrow(c.key);
+            if (c.text == nullptr) {
+                EXPECT_EQ(found, nullptr) << key;
+                EXPECT_EQ(letter, -1) << key;
+                continue;
+            }
+            ASSERT_NE(found, nullptr) << key;
+            EXPECT_EQ(std::u16string(found), c.text) << key;
+            EXPECT_EQ(letter, c.class_letter) << key;
+        }
+    }
+
+    // Spellings that compare equal to stored keys, and keys one letter or digit away from them.
+    static std::vector<Case> SharedCases() {
+        return {
+            {u"TVQ100-msg-0042", u"Text 42", -1},
+            {u"tvq100 MSG 2999", u"Text 2999", -1},
+            {u"tvq100_MSG_%10002", u"Text 2", -1},
+            {u"tvq100_MSG_3001", u"Text 3001", 'W'},
+            {u"%CEtvq100_MSG_3001", u"Text 3001", 'W'},
+            {u"MENU", u"Menu", -1},
+            {u"tvq100_MSG_00001", nullptr, -1},
+            {u"tvq100_MSG_3002", nullptr, -1},
+            {u"tvq100_MSG_0001x", nullptr, -1},
+            {u"tvq100_MSG_", nullptr, -1},
+            {u"tvq100_MSG_5001", nullptr, -1},
+            {u"menus", nullptr, -1},
+            {u"", nullptr, -1},
+        };
+    }
+};
+
+TEST_F(CollidingKeys, FindsEveryKeyOfASourceCatalogue) {
+    ASSERT_EQ(OzmIDMsgInit(u"source"), 0);
+    std::vector<Case> cases = SharedCases();
+    // Letters outside ASCII fold by the runtime's character table.
+    bool folds = btk_towlower(0xDC) == 0xFC;
+    cases.push_back({u"\u00DCnit 5", u"umlaut", -1});
+    cases.push_back({u"\u00FCNIT 5", folds ? u"umlaut" : nullptr, -1});
+    cases.push_back({u"tvq100_MSG_5000", nullptr, -1});
+    ExpectLookups(cases);
+}
+
+TEST_F(CollidingKeys, FindsKeysAtTheSlotsAProbeReachesInACompiledCatalogue) {
+    ASSERT_EQ(OzmIDMsgInit(u"compiled"), 0);
+    std::vector<Case> cases = SharedCases();
+    // Stored, but at a slot past an empty one: a probe from its home never gets there.
+    cases.push_back({u"tvq100_MSG_5000", nullptr, -1});
+    ExpectLookups(cases);
+}
+
+} // namespace
