@@ -183,6 +183,12 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
                 out.push_back(cp + "line " + pad(static_cast<int>(i) + 1) + " " +
                               quote_text(btk::u16::to_utf8(cell.lines[i])));
             }
+            if (!cell.raw.empty() && cell.raw != cell.lines) {
+                for (std::size_t i = 0; i < cell.raw.size(); ++i) {
+                    out.push_back(cp + "raw " + pad(static_cast<int>(i) + 1) + " " +
+                                  quote_text(btk::u16::to_utf8(cell.raw[i])));
+                }
+            }
             if (cell.note) {
                 out.push_back(cp + "note " + std::to_string(cell.note));
             }

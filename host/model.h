@@ -172,7 +172,8 @@ struct View {
 };
 
 struct Cell {
-    std::vector<std::u16string> lines;
+    std::vector<std::u16string> lines; // as displayed
+    std::vector<std::u16string> raw;   // as entered, with "{n:...}" segments; read in text mode 2
     int note = 0;
 };
 
