@@ -203,6 +203,11 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
     for (const Note& n : m.notes) {
         std::string np = p + "note " + std::to_string(n.id) + " ";
         out.push_back(np + "sheet=" + std::to_string(n.sheet) + " attach " + attachment_text(n.attachment));
+        if (n.justification[0] || n.justification[1] || n.elbow != -1 || n.text_height != 0) {
+            out.push_back(np + "justify=" + std::to_string(n.justification[0]) + "," +
+                          std::to_string(n.justification[1]) + " elbow=" + num(n.elbow) +
+                          " height=" + num(n.text_height));
+        }
         for (std::size_t i = 0; i < n.lines.size(); ++i) {
             std::string line;
             for (const auto& t : n.lines[i]) {

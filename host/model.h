@@ -206,6 +206,9 @@ struct Note {
     std::vector<std::vector<std::u16string>> lines; // each line is a list of texts
     std::vector<Attachment> leaders;
     Attachment attachment;
+    int justification[2] = {0, 0}; // horizontal, vertical
+    double elbow = -1;             // -1: the host's elbow
+    double text_height = 0;        // of the first text; 0: the drawing's
 };
 
 struct Symbol {

@@ -1,6 +1,7 @@
 // SOutputTable: one hole table of a chart run, existing or new, as the output dialog builds it and
 // the table, link and text operations read it; SChartContext: what those operations read of the
-// run itself (the running hole number, the current table, the chart view, model and system).
+// run itself (the running hole number, the current table, the chart view, model and system, where
+// notes go).
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
@@ -28,4 +29,12 @@ struct SChartContext {
     char16_t szViewName[81] = {};
     char16_t szModelName[81] = {};
     char16_t szCsysName[81] = {};
+    // Where the notes of the run go: the drawing, the chart view and system, the drawing's scale
+    // and the tables' text height; the last note made.
+    OzmMdl pDrawing = nullptr;
+    OzmView pView = nullptr;
+    OzmSelection Csys = nullptr;
+    double dDrawingScale = 1.0;
+    double dTextHeight = 3.5;
+    OzmModelitem Note = {-1, -1, nullptr};
 };

@@ -58,6 +58,18 @@ public:
     // its header text.
     static int WriteCell(const OzmDwgtable* table, int column, int row, const char16_t* text);
 
+    // Hole notes. The direction in the view plane and the note's justification for NOTE_POSITION.
+    static void NoteAlignment(double direction[2], int* horizontal, int* vertical);
+    // Sheet points of hole i's note and leader end; mode 1 a note with a leader, 0 beside the hole.
+    int NotePosition(int index, int mode, double* note_point, double* leader_point, int* horizontal,
+                     int* vertical, OzmMatrix view_transform) const;
+    // Creates, shows and links hole i's note; 0 or the failing host status.
+    int CreateNote(int index);
+    // Moves and refreshes hole i's note, or makes a new one when it is gone.
+    int UpdateNote(int index);
+
+    // The chart run the notes and texts read; the output dialog sets it.
+    SChartContext* m_pChart = nullptr;
     // The chart run's holes and the model whose features they belong to.
     CArray<SHoleData*> m_Holes;
     OzmMdl m_Model = nullptr;

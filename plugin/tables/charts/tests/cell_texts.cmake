@@ -6,3 +6,5 @@ ulmar_test(NAME plugin_charts_cell_texts_test SOURCES tests/cell_texts_test.cpp
 ulmar_test(NAME plugin_charts_links_test SOURCES tests/links_test.cpp LIBS plugin_charts kormo_host)
 # Reading, finding and writing cells of a drawing table in kormo's session.
 ulmar_test(NAME plugin_charts_cell_access_test SOURCES tests/cell_access_test.cpp LIBS plugin_charts kormo_host)
+# Hole notes placed, made, linked and updated in kormo's session.
+ulmar_test(NAME plugin_charts_notes_test SOURCES tests/notes_test.cpp LIBS plugin_charts kormo_host)
