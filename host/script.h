@@ -19,7 +19,7 @@ enum class StepKind {
     file,        // file <path>
     escape,      // escape
     set,         // set <dialog> <component> <value>
-    action,      // action <dialog> <component>
+    action,      // action <dialog> <component> [<event>]
     exit_dialog, // exit-dialog <dialog> <status>
 };
 

@@ -2,6 +2,7 @@
 
 #include "host/dump.h"
 #include "host/generated/api_functions.h"
+#include "host/svg.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -186,11 +187,23 @@ void Session::write_dump() {
     }
 }
 
+void Session::write_svg() {
+    if (svg_file.empty()) {
+        return;
+    }
+    std::ofstream out(svg_file);
+    out << drawings_svg(*this);
+    if (!out) {
+        std::cerr << "kormo: cannot write the picture " << svg_file << "\n";
+    }
+}
+
 void Session::fail_script(const std::string& message) {
     std::cerr << "kormo: " << message << "\n";
     record("failure", message);
     close_trail();
     write_dump();
+    write_svg();
     // The plug-in is still on the stack below this call: end at once, without running destructors.
     std::cout.flush();
     std::fflush(nullptr);

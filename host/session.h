@@ -3,6 +3,7 @@
 // host functions reach it through session().
 #pragma once
 
+#include "host/dialogs.h"
 #include "host/model.h"
 #include "host/script.h"
 #include "toolkit/api/host_table.h"
@@ -86,6 +87,7 @@ public:
     std::vector<std::string> argv;
     Script script;
     std::vector<std::unique_ptr<SelectionRecord>> selections;
+    ui::Engine dialogs;
     // Texts handed to plug-ins, which keep the pointers for the whole session.
     std::deque<std::string> kept_texts;
     std::deque<std::u16string> kept_wide_texts;
@@ -115,6 +117,9 @@ public:
     // Where the dump goes at the end (also on a failure); empty: no dump.
     std::string dump_file;
     void write_dump();
+    // Where the picture of the drawings goes at the end (also on a failure); empty: none.
+    std::string svg_file;
+    void write_svg();
 
 private:
     std::vector<std::string> events_;

@@ -29,6 +29,7 @@ Options:
   --script FILE         play the session script FILE; without one the user gives no input
   --dump FILE           write the sorted state dump to FILE at the end ("-": standard output)
   --trail FILE          write the trail file FILE (default: trail.txt)
+  --svg FILE            draw the sheets of the drawings into the SVG picture FILE at the end
   --option NAME=VALUE   a configuration option the plug-in can read
   --list FILE           print the features, surfaces, edges and axes of a model and exit
   -ppid PID             the launcher's process id (recorded)
@@ -83,6 +84,8 @@ Options parse(int argc, char** argv, Session& s) {
             o.script = value(i);
         } else if (a == "--dump") {
             s.dump_file = value(i);
+        } else if (a == "--svg") {
+            s.svg_file = value(i);
         } else if (a == "--trail") {
             s.settings.trail_file = value(i);
         } else if (a == "--option") {
@@ -191,5 +194,6 @@ int main(int argc, char** argv) {
     stop_plugins(s);
     s.close_trail();
     s.write_dump();
+    s.write_svg();
     return all_started ? exit_ok : exit_plugin_failed;
 }

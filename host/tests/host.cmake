@@ -12,7 +12,10 @@ set(host_test_defs
 ulmar_test(NAME host_unit_test SOURCES tests/unit_test.cpp tests/golden.cpp LIBS kormo_host)
 target_compile_definitions(host_unit_test PRIVATE ${host_test_defs})
 
-ulmar_test(NAME host_kormo_test SOURCES tests/kormo_test.cpp tests/golden.cpp LIBS kormo_host)
+# The picture test renders the sample drawing's SVG with a headless browser and reads the PNG back.
+find_package(PNG REQUIRED)
+ulmar_test(NAME host_kormo_test SOURCES tests/kormo_test.cpp tests/golden.cpp LIBS kormo_host PNG::PNG)
 target_compile_definitions(host_kormo_test PRIVATE ${host_test_defs}
-  HOST_KORMO="$<TARGET_FILE:kormo>" HOST_TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>")
+  HOST_KORMO="$<TARGET_FILE:kormo>" HOST_TEST_PLUGIN="$<TARGET_FILE:host_test_plugin>"
+  HOST_PICTURE_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 add_dependencies(host_kormo_test kormo host_test_plugin)

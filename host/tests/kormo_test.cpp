@@ -1,14 +1,19 @@
 // kormo as a process: the command line, a plug-in loaded from the command line or a registration
 // file, commands run by the script, clear failures when the script runs out, and the state dump.
+#include "host/session.h"
 #include "host/tests/golden.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 
 extern char** environ;
@@ -27,8 +32,10 @@ void write_file(const std::string& file, const std::string& text) {
     out << text;
 }
 
-KormoRun kormo(std::vector<std::string> args, std::vector<std::string> env = {}) {
-    args.insert(args.begin(), HOST_KORMO);
+// Runs a program with the arguments and this environment plus env; its output goes to kormo.out and
+// kormo.err in the working directory.
+KormoRun run(const std::string& program, std::vector<std::string> args, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());
@@ -50,7 +57,7 @@ KormoRun kormo(std::vector<std::string> args, std::vector<std::string> env = {})
     posix_spawn_file_actions_addopen(&actions, 2, "kormo.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     KormoRun r;
-    if (posix_spawn(&pid, HOST_KORMO, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int wstatus = 0;
         waitpid(pid, &wstatus, 0);
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
@@ -59,6 +66,10 @@ KormoRun kormo(std::vector<std::string> args, std::vector<std::string> env = {})
     r.out = ulmar::test::read_file("kormo.out");
     r.err = ulmar::test::read_file("kormo.err");
     return r;
+}
+
+KormoRun kormo(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    return run(HOST_KORMO, std::move(args), std::move(env));
 }
 
 const std::string sample_part = std::string(HOST_EXAMPLES) + "/sample_part.json";
@@ -223,6 +234,95 @@ TEST(Kormo, DumpOfTheUnchangedSampleDrawingEqualsItsGolden) {
     std::string diff = testing::compare_golden(std::string(HOST_GOLDEN) + "/sample_drawing.dump",
                                                testing::read_lines("drawing.dump"));
     EXPECT_TRUE(diff.empty()) << diff;
+}
+
+// The sample part's holes as the view TOP shows them: the view maps the part's x and y onto the
+// sheet 40 mm further on; the side hole's axis starts at (0, 35).
+struct HoleCircle {
+    double x, y;
+};
+const HoleCircle sample_holes[] = {{15, 15}, {35, 15}, {55, 15}, {75, 15}, {95, 15}, {15, 50},
+                                   {35, 50}, {60, 50}, {60, 50}, {90, 50}, {0, 35}};
+constexpr double view_offset = 40;
+constexpr double sheet_height = 210; // the picture's y runs down from the sheet's top
+constexpr double pixels_per_mm = 4;
+
+std::vector<HoleCircle> circles_in(const std::string& svg) {
+    std::vector<HoleCircle> found;
+    for (std::size_t at = svg.find("<circle class=\"hole\""); at != std::string::npos;
+         at = svg.find("<circle class=\"hole\"", at + 1)) {
+        auto value = [&](const char* key) {
+            std::size_t k = svg.find(key, at);
+            return std::stod(svg.substr(k + std::strlen(key)));
+        };
+        found.push_back({value("cx=\""), value("cy=\"")});
+    }
+    return found;
+}
+
+TEST(Kormo, DrawsTheSampleDrawingWithItsHoles) {
+    std::string drawing = std::string(HOST_EXAMPLES) + "/sample_drawing.json";
+    KormoRun r = kormo({"--open", drawing, "--svg", "sample.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string svg = ulmar::test::read_file("sample.svg");
+    std::vector<HoleCircle> circles = circles_in(svg);
+    ASSERT_EQ(circles.size(), std::size(sample_holes));
+    for (std::size_t i = 0; i < circles.size(); ++i) {
+        EXPECT_DOUBLE_EQ(circles[i].x, view_offset + sample_holes[i].x) << i;
+        EXPECT_DOUBLE_EQ(circles[i].y, sheet_height - (view_offset + sample_holes[i].y)) << i;
+    }
+    for (const char* shown : {">TOP<", ">SAMPLE BLOCK<", ">ALL DIMENSIONS IN MM<", "class=\"frame\""}) {
+        EXPECT_NE(svg.find(shown), std::string::npos) << shown;
+    }
+}
+
+TEST(Kormo, WritesThePictureAfterAScriptFailureToo) {
+    write_file("fails.script", "pick surface 7\n");
+    std::string drawing = std::string(HOST_EXAMPLES) + "/sample_drawing.json";
+    std::remove("failed.svg");
+    KormoRun r = kormo({"--open", drawing, "--script", "fails.script", "--svg", "failed.svg"});
+    EXPECT_EQ(r.status, exit_script_failed);
+    EXPECT_EQ(circles_in(ulmar::test::read_file("failed.svg")).size(), std::size(sample_holes));
+}
+
+// A browser renders the picture: each hole's circle shows in blue around its centre.
+TEST(Kormo, TheSamplePictureRendersInABrowser) {
+    if (run("chromium", {"--version"}).status != 0) {
+        GTEST_SKIP()
+            << "chromium is not installed (scripts/install-deps.sh installs it); the picture is not rendered";
+    }
+    std::string drawing = std::string(HOST_EXAMPLES) + "/sample_drawing.json";
+    std::string svg = std::string(HOST_PICTURE_DIR) + "/sample_drawing.svg";
+    std::string png = std::string(HOST_PICTURE_DIR) + "/sample_drawing.png";
+    ASSERT_EQ(kormo({"--open", drawing, "--svg", svg}).status, 0);
+    std::remove(png.c_str());
+    KormoRun shot = run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                     "--user-data-dir=chromium-profile", "--window-size=1188,920",
+                                     "--screenshot=" + png, "file://" + svg});
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << png;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    auto blue_near = [&](double cx, double cy) {
+        int x0 = static_cast<int>((cx - 8) * pixels_per_mm), x1 = static_cast<int>((cx + 8) * pixels_per_mm);
+        int y0 = static_cast<int>((cy - 8) * pixels_per_mm), y1 = static_cast<int>((cy + 8) * pixels_per_mm);
+        for (int y = std::max(0, y0); y < std::min<int>(image.height, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min<int>(image.width, x1); ++x) {
+                const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
+                if (p[2] > 150 && p[0] < 120) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (const HoleCircle& h : sample_holes) {
+        EXPECT_TRUE(blue_near(view_offset + h.x, sheet_height - (view_offset + h.y))) << h.x << " " << h.y;
+    }
+    EXPECT_FALSE(blue_near(250, 30)) << "a part of the sheet without holes";
 }
 
 } // namespace

@@ -138,3 +138,5 @@ enum { OZM_MESSAGE_ARG_MAX = 10 };
 // The feature and geometry visits, element-tree, dimension, layer, table-placement, note-text and
 // interactive-selection families.
 #include "toolkit/api/ozm_types_features.h"
+// The dialog family: action callbacks, placements and drawing-area records.
+#include "toolkit/api/ozm_types_ui.h"

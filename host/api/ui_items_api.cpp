@@ -1,0 +1,278 @@
+// The dialog calls for what components show and hold: texts, values, check states, images, the item
+// arrays of lists, option menus and radio groups (names, labels, help texts, images, selected
+// names) and tab pages.
+#include "host/api/ui_support.h"
+#include "host/generated/api_functions.h"
+
+#include <algorithm>
+
+namespace kormo::api {
+
+namespace {
+
+using ui_support::find;
+
+template <class T>
+int set_field(const char* dialog, const char* component, const char* kind, T ui::Component::*field, T value,
+              const char* what) {
+    ui::Component* c = find(dialog, component, kind);
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    c->*field = std::move(value);
+    c->changed.insert(what);
+    return OZM_TK_NO_ERROR;
+}
+
+int set_text(const char* dialog, const char* component, const char* kind,
+             std::u16string ui::Component::*field, const char16_t* text, const char* what) {
+    if (!text) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return set_field(dialog, component, kind, field, std::u16string(text), what);
+}
+
+int get_text(const char* dialog, const char* component, const char* kind,
+             std::u16string ui::Component::*field, char16_t** out) {
+    ui::Component* c = find(dialog, component, kind);
+    return c ? ui_support::text_out(c->*field, out) : OZM_TK_E_NOT_FOUND;
+}
+
+int set_names(const char* dialog, const char* component, const char* kind,
+              std::vector<std::string> ui::Component::*field, int count, char** names, const char* what) {
+    if (count < 0 || (count > 0 && !names)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return set_field(dialog, component, kind, field, ui_support::names_in(count, names), what);
+}
+
+int get_names(const char* dialog, const char* component, const char* kind,
+              std::vector<std::string> ui::Component::*field, int* count, char*** out) {
+    ui::Component* c = find(dialog, component, kind);
+    return c ? ui_support::names_out(c->*field, count, out) : OZM_TK_E_NOT_FOUND;
+}
+
+int set_texts(const char* dialog, const char* component, const char* kind,
+              std::vector<std::u16string> ui::Component::*field, int count, char16_t** texts,
+              const char* what) {
+    if (count < 0 || (count > 0 && !texts)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return set_field(dialog, component, kind, field, ui_support::texts_in(count, texts), what);
+}
+
+int get_texts(const char* dialog, const char* component, const char* kind,
+              std::vector<std::u16string> ui::Component::*field, int* count, char16_t*** out) {
+    ui::Component* c = find(dialog, component, kind);
+    return c ? ui_support::texts_out(c->*field, count, out) : OZM_TK_E_NOT_FOUND;
+}
+
+// Selected names must be items the component holds, as a person can select no other.
+int set_selected(const char* dialog, const char* component, const char* kind, int count, char** names) {
+    ui::Component* c = find(dialog, component, kind);
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (count < 0 || (count > 0 && !names)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::vector<std::string> chosen = ui_support::names_in(count, names);
+    for (const auto& n : chosen) {
+        if (std::find(c->names.begin(), c->names.end(), n) == c->names.end()) {
+            return OZM_TK_E_NOT_FOUND;
+        }
+    }
+    c->selected = chosen;
+    c->changed.insert("selected");
+    return OZM_TK_NO_ERROR;
+}
+
+// New item names drop the selected names they no longer hold.
+int set_item_names(const char* dialog, const char* component, const char* kind, int count, char** names) {
+    int status = set_names(dialog, component, kind, &ui::Component::names, count, names, "names");
+    if (status == OZM_TK_NO_ERROR) {
+        ui::Component* c = find(dialog, component, kind);
+        std::erase_if(c->selected, [&](const std::string& s) {
+            return std::find(c->names.begin(), c->names.end(), s) == c->names.end();
+        });
+    }
+    return status;
+}
+
+} // namespace
+
+#define KORMO_UI_TEXT(Word, Class)                                                                           \
+    int OzmUI##Word##TextSet_v(int, const char* d, const char* c, const char16_t* t) {                       \
+        return set_text(d, c, Class, &ui::Component::text, t, "text");                                       \
+    }                                                                                                        \
+    int OzmUI##Word##TextGet_v(int, const char* d, const char* c, char16_t** t) {                            \
+        return get_text(d, c, Class, &ui::Component::text, t);                                               \
+    }
+KORMO_UI_TEXT(Layout, "Layout")
+KORMO_UI_TEXT(Checkbutton, "CheckButton")
+KORMO_UI_TEXT(Pushbutton, "PushButton")
+KORMO_UI_TEXT(Label, "Label")
+
+#define KORMO_UI_VALUE(Word, Class)                                                                          \
+    int OzmUI##Word##ValueSet_v(int, const char* d, const char* c, const char16_t* v) {                      \
+        return set_text(d, c, Class, &ui::Component::value, v, "value");                                     \
+    }                                                                                                        \
+    int OzmUI##Word##ValueGet_v(int, const char* d, const char* c, char16_t** v) {                           \
+        return get_text(d, c, Class, &ui::Component::value, v);                                              \
+    }
+KORMO_UI_VALUE(Inputpanel, "InputPanel")
+KORMO_UI_VALUE(Optionmenu, "OptionMenu")
+KORMO_UI_VALUE(Textarea, "TextArea")
+
+int OzmUIInputpanelBackgroundcolorSet_v(int, const char* dialog, const char* component, int color) {
+    return set_field(dialog, component, "InputPanel", &ui::Component::color, color, "color");
+}
+
+int OzmUICheckbuttonSet_v(int, const char* dialog, const char* component) {
+    return set_field(dialog, component, "CheckButton", &ui::Component::checked, true, "checked");
+}
+
+int OzmUICheckbuttonUnset_v(int, const char* dialog, const char* component) {
+    return set_field(dialog, component, "CheckButton", &ui::Component::checked, false, "checked");
+}
+
+int OzmUICheckbuttonGetState_v(int, const char* dialog, const char* component, OzmBoolean* state) {
+    ui::Component* c = find(dialog, component, "CheckButton");
+    if (!c || !state) {
+        return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
+    }
+    *state = c->checked ? 1 : 0;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUISliderIntegerSet_v(int, const char* dialog, const char* component, int value) {
+    return set_field(dialog, component, "Slider", &ui::Component::integer, value, "integer");
+}
+
+int OzmUISliderIntegerGet_v(int, const char* dialog, const char* component, int* value) {
+    ui::Component* c = find(dialog, component, "Slider");
+    if (!c || !value) {
+        return c ? OZM_TK_BAD_INPUTS : OZM_TK_E_NOT_FOUND;
+    }
+    *value = c->integer;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUILabelBitmapSet_v(int, const char* dialog, const char* component, const char* image) {
+    return image ? set_field(dialog, component, "Label", &ui::Component::image, std::string(image), "image")
+                 : OZM_TK_BAD_INPUTS;
+}
+
+int OzmUIPushbuttonBitmapSet_v(int, const char* dialog, const char* component, const char* image) {
+    return image ? set_field(dialog, component, "PushButton", &ui::Component::image, std::string(image),
+                             "image")
+                 : OZM_TK_BAD_INPUTS;
+}
+
+int OzmUIPushbuttonButtonstyleSet_v(int, const char* dialog, const char* component, int style) {
+    return set_field(dialog, component, "PushButton", &ui::Component::style, style, "style");
+}
+
+#define KORMO_UI_ITEMS(Word, Class)                                                                          \
+    int OzmUI##Word##NamesSet_v(int, const char* d, const char* c, int n, char** v) {                        \
+        return set_item_names(d, c, Class, n, v);                                                            \
+    }                                                                                                        \
+    int OzmUI##Word##NamesGet_v(int, const char* d, const char* c, int* n, char*** v) {                      \
+        return get_names(d, c, Class, &ui::Component::names, n, v);                                          \
+    }                                                                                                        \
+    int OzmUI##Word##LabelsSet_v(int, const char* d, const char* c, int n, char16_t** v) {                   \
+        return set_texts(d, c, Class, &ui::Component::labels, n, v, "labels");                               \
+    }                                                                                                        \
+    int OzmUI##Word##LabelsGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {                 \
+        return get_texts(d, c, Class, &ui::Component::labels, n, v);                                         \
+    }                                                                                                        \
+    int OzmUI##Word##ItemhelptextSet_v(int, const char* d, const char* c, int n, char16_t** v) {             \
+        return set_texts(d, c, Class, &ui::Component::help_texts, n, v, "help_texts");                       \
+    }                                                                                                        \
+    int OzmUI##Word##ItemhelptextGet_v(int, const char* d, const char* c, int* n, char16_t*** v) {           \
+        return get_texts(d, c, Class, &ui::Component::help_texts, n, v);                                     \
+    }                                                                                                        \
+    int OzmUI##Word##ItemimageSet_v(int, const char* d, const char* c, int n, char** v) {                    \
+        return set_names(d, c, Class, &ui::Component::images, n, v, "images");                               \
+    }                                                                                                        \
+    int OzmUI##Word##ItemimageGet_v(int, const char* d, const char* c, int* n, char*** v) {                  \
+        return get_names(d, c, Class, &ui::Component::images, n, v);                                         \
+    }                                                                                                        \
+    int OzmUI##Word##SelectednamesSet_v(int, const char* d, const char* c, int n, char** v) {                \
+        return set_selected(d, c, Class, n, v);                                                              \
+    }                                                                                                        \
+    int OzmUI##Word##SelectednamesGet_v(int, const char* d, const char* c, int* n, char*** v) {              \
+        return get_names(d, c, Class, &ui::Component::selected, n, v);                                       \
+    }
+KORMO_UI_ITEMS(List, "List")
+KORMO_UI_ITEMS(Optionmenu, "OptionMenu")
+KORMO_UI_ITEMS(Radiogroup, "RadioGroup")
+
+int OzmUIListStateSet_v(int, const char* dialog, const char* component, const char* item, int state) {
+    ui::Component* c = find(dialog, component, "List");
+    if (!c || !item || std::find(c->names.begin(), c->names.end(), item) == c->names.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    c->item_states[item] = state;
+    c->changed.insert("states");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUIListStateGet_v(int, const char* dialog, const char* component, const char* item, int* state) {
+    ui::Component* c = find(dialog, component, "List");
+    if (!c || !item || std::find(c->names.begin(), c->names.end(), item) == c->names.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (!state) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto it = c->item_states.find(item);
+    *state = it == c->item_states.end() ? 0 : it->second;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUIOptionmenuEditable_v(int, const char* dialog, const char* component) {
+    return set_field(dialog, component, "OptionMenu", &ui::Component::editable, true, "editable");
+}
+
+int OzmUIOptionmenuReadOnly_v(int, const char* dialog, const char* component) {
+    return set_field(dialog, component, "OptionMenu", &ui::Component::editable, false, "editable");
+}
+
+int OzmUIOptionmenuVisiblerowsSet_v(int, const char* dialog, const char* component, int rows) {
+    return set_field(dialog, component, "OptionMenu", &ui::Component::visible_rows, rows, "visible_rows");
+}
+
+// A tab's pages are the layouts under it; their texts are the page labels.
+int OzmUITabLabelsGet_v(int, const char* dialog, const char* component, int* count, char16_t*** labels) {
+    ui::Component* tab = find(dialog, component, "Tab");
+    if (!tab) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::u16string> texts;
+    for (const auto& page : tab->children) {
+        texts.push_back(find(dialog, page.c_str())->text);
+    }
+    return ui_support::texts_out(texts, count, labels);
+}
+
+int OzmUITabSelectednamesSet_v(int, const char* dialog, const char* component, int count, char** names) {
+    ui::Component* tab = find(dialog, component, "Tab");
+    if (!tab) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen = ui_support::names_in(count, names);
+    if (chosen.size() != 1 ||
+        std::find(tab->children.begin(), tab->children.end(), chosen[0]) == tab->children.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    tab->selected = chosen;
+    tab->changed.insert("selected");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUITabSelectednamesGet_v(int, const char* dialog, const char* component, int* count, char*** names) {
+    return get_names(dialog, component, "Tab", &ui::Component::selected, count, names);
+}
+
+} // namespace kormo::api

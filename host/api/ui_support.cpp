@@ -1,0 +1,83 @@
+#include "host/api/ui_support.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+
+#include <cstdlib>
+
+namespace kormo::api::ui_support {
+
+ui::Component* find(const char* dialog, const char* component, const char* class_name) {
+    ui::Component* c = session().dialogs.component(dialog, component);
+    if (!c || (class_name && c->kind != class_name)) {
+        return nullptr;
+    }
+    return c;
+}
+
+std::vector<std::string> names_in(int count, char** names) {
+    std::vector<std::string> out;
+    for (int i = 0; names && i < count; ++i) {
+        out.emplace_back(names[i] ? names[i] : "");
+    }
+    return out;
+}
+
+std::vector<std::u16string> texts_in(int count, char16_t** texts) {
+    std::vector<std::u16string> out;
+    for (int i = 0; texts && i < count; ++i) {
+        out.emplace_back(texts[i] ? texts[i] : u"");
+    }
+    return out;
+}
+
+int names_out(const std::vector<std::string>& names, int* count, char*** out) {
+    if (!count || !out) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *count = static_cast<int>(names.size());
+    *out = static_cast<char**>(std::calloc(names.size() + 1, sizeof(char*)));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        (*out)[i] = btk::u16::malloc_copy(std::string_view(names[i]));
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int texts_out(const std::vector<std::u16string>& texts, int* count, char16_t*** out) {
+    if (!count || !out) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *count = static_cast<int>(texts.size());
+    *out = static_cast<char16_t**>(std::calloc(texts.size() + 1, sizeof(char16_t*)));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        (*out)[i] = btk::u16::malloc_copy(std::u16string_view(texts[i]));
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int text_out(const std::u16string& text, char16_t** out) {
+    if (!out) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *out = btk::u16::malloc_copy(std::u16string_view(text));
+    return OZM_TK_NO_ERROR;
+}
+
+int name_out(const std::string& name, char** out) {
+    if (!out) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *out = btk::u16::malloc_copy(std::string_view(name));
+    return OZM_TK_NO_ERROR;
+}
+
+int draw(const char* dialog, const char* area, const std::string& call) {
+    ui::Component* c = find(dialog, area, "DrawingArea");
+    if (!c) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    c->drawing.push_back(call);
+    c->changed.insert("drawing");
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace kormo::api::ui_support

@@ -1,0 +1,25 @@
+// What the dialog calls share: finding a component of a kind, and the name and text arrays the host
+// hands out (from malloc, back through OzmStringarrayFree and OzmWstringarrayFree) or takes in.
+#pragma once
+
+#include "host/session.h"
+
+#include <string>
+#include <vector>
+
+namespace kormo::api::ui_support {
+
+// The component, or null when the dialog lacks it or it is of another class; class_name null: any.
+ui::Component* find(const char* dialog, const char* component, const char* class_name = nullptr);
+
+std::vector<std::string> names_in(int count, char** names);
+std::vector<std::u16string> texts_in(int count, char16_t** texts);
+int names_out(const std::vector<std::string>& names, int* count, char*** out);
+int texts_out(const std::vector<std::u16string>& texts, int* count, char16_t*** out);
+int text_out(const std::u16string& text, char16_t** out);
+int name_out(const std::string& name, char** out);
+
+// Records a drawing call of a drawing area (-4 when there is none of that name).
+int draw(const char* dialog, const char* area, const std::string& call);
+
+} // namespace kormo::api::ui_support

@@ -1,0 +1,294 @@
+// The dialog calls of trees (nodes added, deleted with what is under them, expanded, collapsed,
+// selected) and of drawing areas, whose drawing calls are recorded in order with their arguments.
+#include "host/api/ui_support.h"
+#include "host/format.h"
+#include "host/generated/api_functions.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+
+#include <algorithm>
+
+namespace kormo::api {
+
+namespace {
+
+using ui_support::draw;
+using ui_support::find;
+
+ui::TreeNode* node(ui::Component& tree, const char* name) {
+    for (ui::TreeNode& n : tree.nodes) {
+        if (name && n.name == name) {
+            return &n;
+        }
+    }
+    return nullptr;
+}
+
+std::string point(const OzmUIPoint& p) {
+    return "(" + std::to_string(p.x) + " " + std::to_string(p.y) + ")";
+}
+
+std::string points(const OzmUIPoint* p, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += " " + point(p[i]);
+    }
+    return out;
+}
+
+std::string rect(const OzmUIRectangle& r) {
+    return "(" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+           std::to_string(r.height) + ")";
+}
+
+// Text of a headless drawing area: a fixed cell of 7 by 12 pixels a character.
+constexpr int char_width = 7;
+constexpr int char_height = 12;
+constexpr int area_width = 320;
+constexpr int area_height = 240;
+
+} // namespace
+
+int OzmUITreeNodeAdd_v(int, const char* dialog, const char* tree, const char* name, const char16_t* label,
+                       const char* parent, const char* type) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (!name || !*name || !label) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (node(*t, name)) {
+        return OZM_TK_E_FOUND;
+    }
+    std::string parent_name = parent ? parent : "";
+    if (!parent_name.empty() && !node(*t, parent_name.c_str())) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    t->nodes.push_back(ui::TreeNode{name, label, parent_name, type ? type : "", false});
+    t->changed.insert("nodes");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUITreeNodeDelete_v(int, const char* dialog, const char* tree, const char* name) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    if (!t || !node(*t, name)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> gone{name};
+    for (std::size_t i = 0; i < gone.size(); ++i) {
+        for (const ui::TreeNode& n : t->nodes) {
+            if (n.parent == gone[i]) {
+                gone.push_back(n.name);
+            }
+        }
+    }
+    auto is_gone = [&](const std::string& n) { return std::find(gone.begin(), gone.end(), n) != gone.end(); };
+    std::erase_if(t->nodes, [&](const ui::TreeNode& n) { return is_gone(n.name); });
+    std::erase_if(t->selected, is_gone);
+    t->changed.insert("nodes");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUITreeNodeExpand_v(int, const char* dialog, const char* tree, const char* name, OzmBoolean all) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    ui::TreeNode* n = t ? node(*t, name) : nullptr;
+    if (!n) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    n->expanded = true;
+    if (all) {
+        std::vector<std::string> below{n->name};
+        for (std::size_t i = 0; i < below.size(); ++i) {
+            for (ui::TreeNode& m : t->nodes) {
+                if (m.parent == below[i]) {
+                    m.expanded = true;
+                    below.push_back(m.name);
+                }
+            }
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUITreeNodeCollapse_v(int, const char* dialog, const char* tree, const char* name) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    ui::TreeNode* n = t ? node(*t, name) : nullptr;
+    if (!n) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    n->expanded = false;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUITreeNodeLabelGet_v(int, const char* dialog, const char* tree, const char* name, char16_t** label) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    ui::TreeNode* n = t ? node(*t, name) : nullptr;
+    return n ? ui_support::text_out(n->label, label) : OZM_TK_E_NOT_FOUND;
+}
+
+int OzmUITreeNodeTypeGet_v(int, const char* dialog, const char* tree, const char* name, char** type) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    ui::TreeNode* n = t ? node(*t, name) : nullptr;
+    return n ? ui_support::name_out(n->type, type) : OZM_TK_E_NOT_FOUND;
+}
+
+int OzmUITreeSelectednamesSet_v(int, const char* dialog, const char* tree, int count, char** names) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::vector<std::string> chosen = ui_support::names_in(count, names);
+    for (const auto& n : chosen) {
+        if (!node(*t, n.c_str())) {
+            return OZM_TK_E_NOT_FOUND;
+        }
+    }
+    t->selected = chosen;
+    t->changed.insert("selected");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUITreeSelectednamesGet_v(int, const char* dialog, const char* tree, int* count, char*** names) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    return t ? ui_support::names_out(t->selected, count, names) : OZM_TK_E_NOT_FOUND;
+}
+
+int OzmUITreeBackgroundcolorSet_v(int, const char* dialog, const char* tree, int color) {
+    ui::Component* t = find(dialog, tree, "Tree");
+    if (!t) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    t->color = color;
+    t->changed.insert("color");
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUIDrawingareaBgcolorSet_v(int, const char* dialog, const char* area, int color) {
+    return draw(dialog, area, "bgcolor " + std::to_string(color));
+}
+
+int OzmUIDrawingareaBackgroundcolorSet_v(int, const char* dialog, const char* area, int color) {
+    return draw(dialog, area, "background " + std::to_string(color));
+}
+
+int OzmUIDrawingareaFgcolorSet_v(int, const char* dialog, const char* area, int color) {
+    return draw(dialog, area, "fgcolor " + std::to_string(color));
+}
+
+int OzmUIDrawingareaLinestyleSet_v(int, const char* dialog, const char* area, int style) {
+    return draw(dialog, area, "linestyle " + std::to_string(style));
+}
+
+int OzmUIDrawingareaFontsizeSet_v(int, const char* dialog, const char* area, double size) {
+    return draw(dialog, area, "fontsize " + num(size));
+}
+
+int OzmUIDrawingareaClear_v(int, const char* dialog, const char* area) {
+    return draw(dialog, area, "clear");
+}
+
+int OzmUIDrawingareaLineDraw_v(int, const char* dialog, const char* area, OzmUIPoint* start,
+                               OzmUIPoint* end) {
+    if (!start || !end) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return draw(dialog, area, "line " + point(*start) + " " + point(*end));
+}
+
+int OzmUIDrawingareaPolygonDraw_v(int, const char* dialog, const char* area, OzmUIPoint* p, int count) {
+    if (!p || count < 1) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return draw(dialog, area, "polygon" + points(p, count));
+}
+
+int OzmUIDrawingareaPolygonFill_v(int, const char* dialog, const char* area, OzmUIPoint* p, int count) {
+    if (!p || count < 1) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return draw(dialog, area, "fill-polygon" + points(p, count));
+}
+
+int OzmUIDrawingareaRectDraw_v(int, const char* dialog, const char* area, OzmUIRectangle* r) {
+    return r ? draw(dialog, area, "rect " + rect(*r)) : OZM_TK_BAD_INPUTS;
+}
+
+int OzmUIDrawingareaRectFill_v(int, const char* dialog, const char* area, OzmUIRectangle* r) {
+    return r ? draw(dialog, area, "fill-rect " + rect(*r)) : OZM_TK_BAD_INPUTS;
+}
+
+int OzmUIDrawingareaStringDraw_v(int, const char* dialog, const char* area, const char16_t* text,
+                                 OzmUIPoint* at) {
+    if (!text || !at) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return draw(dialog, area, "string " + point(*at) + " " + quote_text(btk::u16::to_utf8(text)));
+}
+
+int OzmUIDrawingareaStringsizeGet_v(int, const char* dialog, const char* area, const char16_t* text,
+                                    OzmUISize* size) {
+    if (!find(dialog, area, "DrawingArea")) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (!text || !size) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    size->width = static_cast<int>(std::u16string_view(text).size()) * char_width;
+    size->height = char_height;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUIDrawingareaImagesSet_v(int, const char* dialog, const char* area, int count, char** images) {
+    std::string call = "images";
+    for (const auto& i : ui_support::names_in(count, images)) {
+        call += " " + quote_text(i);
+    }
+    return draw(dialog, area, call);
+}
+
+// Images are not read: every image is one size.
+int OzmUIDrawingareaImagesizeGet_v(int, const char* dialog, const char* area, const char* image,
+                                   OzmUISize* size) {
+    if (!find(dialog, area, "DrawingArea")) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (!image || !size) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    size->width = 100;
+    size->height = 100;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUIDrawingareaImageDraw_v(int, const char* dialog, const char* area, const char* image,
+                                OzmUIPoint* at) {
+    if (!image || !at) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return draw(dialog, area, "image " + point(*at) + " " + quote_text(image));
+}
+
+int OzmUIDrawingareaDrawingwidthGet_v(int, const char* dialog, const char* area, int* width) {
+    if (!find(dialog, area, "DrawingArea")) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (!width) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *width = area_width;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUIDrawingareaDrawingheightGet_v(int, const char* dialog, const char* area, int* height) {
+    if (!find(dialog, area, "DrawingArea")) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    if (!height) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *height = area_height;
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace kormo::api

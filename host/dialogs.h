@@ -1,0 +1,141 @@
+// The headless dialog engine behind the host's dialog calls (the OzmUI family): dialogs loaded from
+// the plug-in's resource files, the state of every component, the actions the plug-in registered,
+// and the modal loop that the session script drives. Nothing is drawn; nothing waits for a person.
+#pragma once
+
+#include "toolkit/api/ozm_types.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kormo {
+struct Step;
+}
+
+namespace kormo::ui {
+
+struct Action {
+    OzmUIAction function = nullptr;
+    OzmAppData data = nullptr;
+};
+
+struct Cell {
+    std::u16string label;
+    std::string component; // the component shown in the cell, empty for none
+    int color = -1;        // background colour word; -1 for none set
+};
+
+// A table row; its cells stay with the row's place when rows are renamed.
+struct Row {
+    std::string name;
+    std::u16string label;
+    std::map<std::string, Cell> cells; // by column name
+};
+
+struct TreeNode {
+    std::string name;
+    std::u16string label;
+    std::string parent; // empty for a top node
+    std::string type;
+    bool expanded = false;
+};
+
+struct Component {
+    std::string name;
+    std::string kind;   // the host class name
+    std::string parent; // the enclosing component's name; empty for the dialog itself
+    std::vector<std::string> children;
+    bool added = false; // added by the plug-in at run time
+    bool enabled = true;
+    bool visible = true;
+    std::u16string text;
+    std::u16string value;
+    bool checked = false;
+    int integer = 0;
+    std::string image;
+    int style = 0;
+    int color = -1;
+    // Items of lists, option menus and radio groups; a tab's page labels are in labels.
+    std::vector<std::string> names;
+    std::vector<std::u16string> labels, help_texts;
+    std::vector<std::string> images;
+    std::vector<std::string> selected;      // a table's as row and column pairs
+    std::map<std::string, int> item_states; // a list's check states, by item name
+    bool editable = false;
+    int visible_rows = 0;
+    // Tables.
+    std::vector<Row> rows;
+    std::vector<std::string> columns;
+    std::vector<std::u16string> column_labels;
+    std::map<std::string, int> widths;
+    std::vector<std::string> selected_columns;
+    std::string popup_menu;
+    int policy = 0;
+    bool autohighlight = false;
+    // Trees.
+    std::vector<TreeNode> nodes;
+    // Drawing areas: every call in order.
+    std::vector<std::string> drawing;
+    std::map<std::string, Action> actions; // by event word ("activate", "select", ...)
+    std::set<std::string> changed;         // what the plug-in changed, for the dump
+
+    Row* row(const std::string& name);
+    int column_index(const std::string& name) const;
+};
+
+struct Dialog {
+    std::string name;
+    std::string resource;
+    std::u16string title;
+    std::map<std::string, Component> components; // the dialog itself under its own name
+    Action activate_action, close_action;
+    int style = 0;
+    bool above = false;
+    int depth = 0; // > 0 while its modal loop runs
+    bool exited = false;
+    int exit_status = 0;
+
+    Component* find(const std::string& component);
+    Component& root() { return components.at(name); }
+};
+
+class Engine {
+public:
+    // Loads the dialog from resource_dir/<resource>.res; -4 when there is no such file or it holds no
+    // dialog of that name, -5 when a dialog of that name exists.
+    int create(const std::string& name, const std::string& resource, const std::string& resource_dir);
+    int destroy(const std::string& name);
+    Dialog* dialog(const std::string& name);
+    Component* component(const char* dialog, const char* component);
+
+    // Runs the dialog's modal loop on the script's dialog steps until it is exited; nested runs are
+    // those started from a callback of a running dialog.
+    int activate(const std::string& name, int* status);
+    int exit(const std::string& name, int status);
+
+    // A component the plug-in adds: -5 for a name the dialog holds, -4 for an unknown parent.
+    int add(const char* dialog, const char* parent, const char* component, const char* kind);
+    int remove(const char* dialog, const char* component);
+
+    // The components under a component (the dialog's own name for its top level), in order.
+    std::vector<std::string> children(const Dialog& d, const std::string& of) const;
+
+    // Calls the action of an event the plug-in registered; false when none is registered.
+    bool fire(Dialog& d, const std::string& component, const std::string& event);
+
+private:
+    void play(Dialog& d, const Step& step);
+    void set_value(Dialog& d, Component& c, const Step& step, const std::vector<std::string>& words);
+    void record_end(Dialog& d);
+
+    std::map<std::string, std::unique_ptr<Dialog>> dialogs_;
+    std::vector<std::string> running_; // innermost last
+};
+
+// Event words of the actions, as the script names them.
+const char* default_event(const std::string& kind);
+
+} // namespace kormo::ui

@@ -1,0 +1,541 @@
+// The headless dialog engine behind the host's dialog calls: a dialog loaded from a resource file
+// and its components listed, modal runs driven by the session script (values set, actions fired,
+// exits with a status, a dialog opened from a callback of another), an undriven dialog failing the
+// script with its name, the table rules callers rely on, and what the dump records of a run.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/dialog_resources.h"
+#include "host/generated/api_functions.h"
+#include "host/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kormo;
+
+const std::string resource_dir = std::string(HOST_FIXTURES) + "/resource";
+const char dialog[] = "test_dialog";
+
+std::vector<std::string> take_names(int count, char** names) {
+    std::vector<std::string> out(names, names + count);
+    api::OzmStringarrayFree_v(0, names, count);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) {
+        out += (out.empty() ? "" : ";") + n;
+    }
+    return out;
+}
+
+std::string rows_of(const char* table) {
+    int count = 0;
+    char** names = nullptr;
+    EXPECT_EQ(api::OzmUITableRownamesGet_v(0, dialog, table, &count, &names), OZM_TK_NO_ERROR);
+    return joined(take_names(count, names));
+}
+
+std::vector<char*> words(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (auto& t : texts) {
+        out.push_back(t.data());
+    }
+    return out;
+}
+
+std::u16string input_value(const char* d, const char* component) {
+    char16_t* value = nullptr;
+    if (api::OzmUIInputpanelValueGet_v(0, d, component, &value) != OZM_TK_NO_ERROR) {
+        return u"?";
+    }
+    std::u16string out = value;
+    api::OzmWstringFree_v(0, value);
+    return out;
+}
+
+bool has_event(const std::string& text) {
+    const auto& events = session().events();
+    return std::any_of(events.begin(), events.end(),
+                       [&](const std::string& e) { return e.find(text) != std::string::npos; });
+}
+
+// What the callbacks saw, for the tests to check.
+struct Seen {
+    std::vector<std::string> calls;
+    int inner_status = -99;
+    OzmBoolean checked = -1;
+    std::u16string name;
+};
+Seen seen;
+
+void on_ok(char* d, char* component, OzmAppData data) {
+    seen.calls.push_back(std::string(d) + "." + component + (data == &seen ? " data" : ""));
+    api::OzmUICheckbuttonGetState_v(0, d, "chk_ok", &seen.checked);
+    seen.name = input_value(d, "ip_name");
+    api::OzmUIDialogExit_v(0, d, 1);
+}
+
+void on_cancel(char* d, char* component, OzmAppData) {
+    seen.calls.push_back(std::string(d) + "." + component);
+    api::OzmUIDialogExit_v(0, d, 0);
+}
+
+void on_inner_ok(char* d, char*, OzmAppData) {
+    seen.calls.push_back(std::string(d) + " ok");
+    api::OzmUIDialogExit_v(0, d, 7);
+}
+
+// Opens the inner dialog from a callback of the outer one, as a plug-in's sub-dialog does.
+void open_inner(char* d, char* component, OzmAppData) {
+    seen.calls.push_back(std::string(d) + "." + component);
+    EXPECT_EQ(api::OzmUIDialogCreate_v(0, "test_inner", "test_inner", resource_dir.c_str()), OZM_TK_NO_ERROR);
+    api::OzmUIPushbuttonActivateActionSet_v(0, "test_inner", "pb_OK", on_inner_ok, nullptr);
+    api::OzmUIDialogActivate_v(0, "test_inner", &seen.inner_status);
+    seen.calls.push_back("inner answered " + btk::u16::to_utf8(input_value("test_inner", "ip_answer")));
+    api::OzmUIDialogDestroy_v(0, "test_inner");
+}
+
+void on_post_manage(char* d, char* component, OzmAppData) {
+    seen.calls.push_back(std::string(d) + "." + component + " post-manage");
+    OzmUIRectangle r{1, 2, 30, 40};
+    api::OzmUIDrawingareaRectFill_v(0, d, component, &r);
+}
+
+struct DialogFixture : ::testing::Test {
+    void SetUp() override {
+        seen = Seen{};
+        ASSERT_EQ(api::OzmUIDialogCreate_v(0, dialog, dialog, resource_dir.c_str()), OZM_TK_NO_ERROR);
+    }
+    void TearDown() override { api::OzmUIDialogDestroy_v(0, dialog); }
+
+    static void play(const std::string& text) { session().script = Script::parse(text, "dialog.script"); }
+};
+
+TEST_F(DialogFixture, LoadsTheResourceAndListsItsComponents) {
+    int count = 0;
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUIDialogChildnamesGet_v(0, dialog, &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "main_tab;preview_da;pb_OK;pb_Cancel");
+
+    struct Case {
+        const char* component;
+        const char* kind;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"main_tab", "Tab", dialog},
+        {"page_holes", "Layout", "main_tab"},
+        {"hole_table", "Table", "page_holes"},
+        {"hole_list", "List", "page_holes"},
+        {"pb_add", "PushButton", "page_holes"},
+        {"pb_remove", "PushButton", "page_holes"},
+        {"ip_name", "InputPanel", "page_values"},
+    };
+    for (const Case& c : cases) {
+        char* kind = nullptr;
+        ASSERT_EQ(api::OzmUIComponentClassnameGet_v(0, dialog, c.component, &kind), OZM_TK_NO_ERROR)
+            << c.component;
+        EXPECT_STREQ(kind, c.kind) << c.component;
+        api::OzmStringFree_v(0, kind);
+        if (std::string(c.kind) == "Layout") {
+            char* parent = nullptr;
+            ASSERT_EQ(api::OzmUILayoutParentnameGet_v(0, dialog, c.component, &parent), OZM_TK_NO_ERROR);
+            EXPECT_STREQ(parent, c.parent);
+            api::OzmStringFree_v(0, parent);
+        }
+    }
+    ASSERT_EQ(api::OzmUILayoutChildnamesGet_v(0, dialog, "page_holes", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "hole_table;hole_list;pb_add;pb_remove");
+
+    char16_t** labels = nullptr;
+    ASSERT_EQ(api::OzmUITabLabelsGet_v(0, dialog, "main_tab", &count, &labels), OZM_TK_NO_ERROR);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(std::u16string(labels[0]), u"Holes");
+    EXPECT_EQ(std::u16string(labels[2]), u"Empty");
+    api::OzmWstringarrayFree_v(0, labels, count);
+
+    ASSERT_EQ(api::OzmUIListNamesGet_v(0, dialog, "hole_list", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "h1;h2;h3");
+    ASSERT_EQ(api::OzmUIDialogComponentsCollect_v(0, dialog, "layout", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "page_holes;page_values;page_empty");
+}
+
+TEST_F(DialogFixture, RefusesWhatTheDialogDoesNotHold) {
+    char* kind = nullptr;
+    EXPECT_EQ(api::OzmUIComponentClassnameGet_v(0, dialog, "no_such", &kind), OZM_TK_E_NOT_FOUND);
+    // A call of one kind does not reach a component of another.
+    EXPECT_EQ(api::OzmUIInputpanelValueSet_v(0, dialog, "chk_ok", u"x"), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(api::OzmUIDialogCreate_v(0, dialog, dialog, resource_dir.c_str()), OZM_TK_E_FOUND);
+    EXPECT_EQ(api::OzmUIDialogCreate_v(0, "other", "no_such_resource", resource_dir.c_str()),
+              OZM_TK_E_NOT_FOUND);
+    char* selected[] = {const_cast<char*>("h9")};
+    EXPECT_EQ(api::OzmUIListSelectednamesSet_v(0, dialog, "hole_list", 1, selected), OZM_TK_E_NOT_FOUND);
+}
+
+TEST_F(DialogFixture, AnEmptyTabPageAndLayoutHaveNoChildren) {
+    int count = -1;
+    char** names = nullptr;
+    EXPECT_EQ(api::OzmUILayoutChildnamesGet_v(0, dialog, "page_empty", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(count, 0);
+    api::OzmStringarrayFree_v(0, names, count);
+    // A tab added at run time has no pages yet, so no labels.
+    ASSERT_EQ(api::OzmUILayoutTabAdd_v(0, dialog, "page_empty", "new_tab", nullptr), OZM_TK_NO_ERROR);
+    char16_t** labels = nullptr;
+    EXPECT_EQ(api::OzmUITabLabelsGet_v(0, dialog, "new_tab", &count, &labels), OZM_TK_NO_ERROR);
+    EXPECT_EQ(count, 0);
+    api::OzmWstringarrayFree_v(0, labels, count);
+}
+
+TEST_F(DialogFixture, TheScriptSetsValuesFiresActionsAndExits) {
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, &seen);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_Cancel", on_cancel, nullptr);
+    struct Case {
+        const char* script;
+        int status;
+        OzmBoolean checked;
+        std::u16string name;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"set test_dialog ip_name two  words\nset test_dialog chk_ok 1\naction test_dialog pb_OK\n", 1, 1,
+         u"two  words", "test_dialog.pb_OK data"},
+        {"set test_dialog chk_ok 0\naction test_dialog pb_Cancel activate\n", 0, -1, u"",
+         "test_dialog.pb_Cancel"},
+        {"exit-dialog test_dialog -3\n", -3, -1, u"", nullptr},
+    };
+    for (const Case& c : cases) {
+        seen = Seen{};
+        play(c.script);
+        int status = 99;
+        ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR) << c.script;
+        EXPECT_EQ(status, c.status) << c.script;
+        EXPECT_EQ(seen.checked, c.checked) << c.script;
+        EXPECT_EQ(seen.name, c.name) << c.script;
+        EXPECT_EQ(seen.calls.size(), c.call ? 1u : 0u) << c.script;
+        if (c.call && !seen.calls.empty()) {
+            EXPECT_EQ(seen.calls[0], c.call);
+        }
+        EXPECT_TRUE(session().script.at_end()) << c.script;
+        EXPECT_TRUE(has_event("dialog test_dialog ended status=" + std::to_string(c.status))) << c.script;
+    }
+}
+
+TEST_F(DialogFixture, ADialogOpenedFromACallbackReturnsItsStatusToTheOuterLoop) {
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_add", open_inner, nullptr);
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, nullptr);
+    play("action test_dialog pb_add\n"
+         "set test_inner ip_answer 42\n"
+         "action test_inner pb_OK\n"
+         "action test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(seen.inner_status, 7);
+    const std::vector<std::string> expected = {"test_dialog.pb_add", "test_inner ok", "inner answered 42",
+                                               "test_dialog.pb_OK"};
+    EXPECT_EQ(seen.calls, expected);
+}
+
+TEST_F(DialogFixture, ShowingFiresThePostManageNotificationOnce) {
+    api::OzmUIDrawingareaPostmanagenotifyActionSet_v(0, dialog, "preview_da", on_post_manage, nullptr);
+    play("exit-dialog test_dialog 0\n");
+    int status = -1;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    const std::vector<std::string> expected = {"test_dialog.preview_da post-manage"};
+    EXPECT_EQ(seen.calls, expected);
+    EXPECT_TRUE(has_event("dialog test_dialog component preview_da drawing=1"));
+}
+
+TEST_F(DialogFixture, AStepTheDialogCannotTakeFailsTheScript) {
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, nullptr);
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "OzmUIDialogActivate\\(\"test_dialog\"\\) asks for input .* has no more steps"},
+        {"text hello\n", "OzmUIDialogActivate\\(\"test_dialog\"\\) asks for input .* is \"text hello\""},
+        {"action test_inner pb_OK\n", "is for the dialog test_inner, but the dialog test_dialog"},
+        {"action test_dialog pb_Cancel\n", "pb_Cancel of the dialog test_dialog has no activate action"},
+        {"set test_dialog hole_list h9\n", "hole_list holds no item h9"},
+        {"set test_dialog no_such 1\n", "has no component no_such"},
+    };
+    for (const Case& c : cases) {
+        play(c.script);
+        int status = 0;
+        EXPECT_EXIT(api::OzmUIDialogActivate_v(0, dialog, &status),
+                    ::testing::ExitedWithCode(exit_script_failed), c.message)
+            << c.script;
+    }
+}
+
+TEST_F(DialogFixture, TableRowsFollowTheRulesCallersRelyOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing;
+        const char* after;
+        std::vector<std::string> inserted;
+        int status;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"the first rows, after a name the empty table lacks", {}, "no_row_yet", {"r1", "r2"}, 0, "r1;r2"},
+        {"after a name the table lacks: at the end", {"r1"}, "no_row_yet", {"r2"}, 0, "r1;r2"},
+        {"after none: at the top", {"r1"}, nullptr, {"r0"}, 0, "r0;r1"},
+        {"after a row: behind it", {"r1", "r3"}, "r1", {"r2"}, 0, "r1;r2;r3"},
+        {"a duplicate row name", {"r1", "r2"}, "r2", {"r1"}, OZM_TK_E_FOUND, "r1;r2"},
+        {"a name twice in one insert", {}, nullptr, {"a", "a"}, OZM_TK_E_FOUND, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(api::OzmUIDialogDestroy_v(0, dialog), OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIDialogCreate_v(0, dialog, dialog, resource_dir.c_str()), OZM_TK_NO_ERROR);
+        std::vector<std::string> existing = c.existing, inserted = c.inserted;
+        auto e = words(existing), i = words(inserted);
+        ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, static_cast<int>(e.size()),
+                                              e.data()),
+                  OZM_TK_NO_ERROR)
+            << c.what;
+        EXPECT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", c.after, static_cast<int>(i.size()),
+                                              i.data()),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(rows_of("hole_table"), c.rows) << c.what;
+    }
+}
+
+TEST_F(DialogFixture, RenamingRowsKeepsTheirCells) {
+    std::vector<std::string> rows = {"a", "b", "c"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 3, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellLabelSet_v(0, dialog, "hole_table", "a", "NR", u"first"), OZM_TK_NO_ERROR);
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        int status;
+        const char* rows;
+        const char* cell_row; // the row whose NR cell reads "first" afterwards
+    };
+    const Case cases[] = {
+        {"fewer names than rows rename the first rows", {"x", "y"}, 0, "x;y;c", "x"},
+        {"a rename that would hold a name twice", {"c"}, OZM_TK_E_FOUND, "x;y;c", "x"},
+        {"as many names as rows", {"y", "x", "z"}, 0, "y;x;z", "y"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names = c.names;
+        auto n = words(names);
+        EXPECT_EQ(api::OzmUITableRownamesSet_v(0, dialog, "hole_table", static_cast<int>(n.size()), n.data()),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(rows_of("hole_table"), c.rows) << c.what;
+        char16_t* label = nullptr;
+        ASSERT_EQ(api::OzmUITableCellLabelGet_v(0, dialog, "hole_table", c.cell_row, "NR", &label),
+                  OZM_TK_NO_ERROR)
+            << c.what;
+        EXPECT_EQ(std::u16string(label), u"first") << c.what;
+        api::OzmWstringFree_v(0, label);
+    }
+}
+
+TEST_F(DialogFixture, CellsShowOnlyComponentsOfTheirDialog) {
+    std::vector<std::string> rows = {"r1"}, columns = {"c1"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 1, cl.data()),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 1, r.data()), OZM_TK_NO_ERROR);
+    struct Case {
+        const char* what;
+        const char* row;
+        const char* component;
+        int status;
+        const char* shown; // the cell's component afterwards
+    };
+    const Case cases[] = {
+        {"a component the dialog lacks is refused", "r1", "no_such_pb", OZM_TK_E_NOT_FOUND, ""},
+        {"a component of the dialog", "r1", "pb_add", 0, "pb_add"},
+        {"a cell the table lacks", "r9", "pb_add", OZM_TK_E_NOT_FOUND, "pb_add"},
+        {"an empty name clears the cell", "r1", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(api::OzmUITableCellComponentNameSet_v(0, dialog, "hole_table", c.row, "c1", c.component),
+                  c.status)
+            << c.what;
+        char* name = nullptr;
+        ASSERT_EQ(api::OzmUITableCellComponentNameGet_v(0, dialog, "hole_table", "r1", "c1", &name),
+                  OZM_TK_NO_ERROR);
+        EXPECT_STREQ(name, c.shown) << c.what;
+        api::OzmStringFree_v(0, name);
+    }
+    // A copy of a template component lands in the cell under its new name, and only once.
+    EXPECT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c1", dialog, "pb_add",
+                                                 "r1check_pb"),
+              OZM_TK_NO_ERROR);
+    char16_t* text = nullptr;
+    ASSERT_EQ(api::OzmUIPushbuttonTextGet_v(0, dialog, "r1check_pb", &text), OZM_TK_NO_ERROR);
+    EXPECT_EQ(std::u16string(text), u"Add");
+    api::OzmWstringFree_v(0, text);
+    EXPECT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "r1", "c1", dialog, "pb_add",
+                                                 "r1check_pb"),
+              OZM_TK_E_FOUND);
+    EXPECT_EQ(api::OzmUITableCellComponentDelete_v(0, dialog, "hole_table", "r1", "c1"), OZM_TK_NO_ERROR);
+    EXPECT_EQ(api::OzmUIPushbuttonTextGet_v(0, dialog, "r1check_pb", &text), OZM_TK_E_NOT_FOUND);
+}
+
+TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    struct Case {
+        std::vector<std::string> pairs;
+        int status;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {{"r1", "c2", "r2", "c1"}, 0, "r1;c2;r2;c1"},
+        {{"r1"}, OZM_TK_BAD_INPUTS, "r1;c2;r2;c1"},
+        {{"r3", "c1"}, OZM_TK_E_NOT_FOUND, "r1;c2;r2;c1"},
+        {{}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> pairs = c.pairs;
+        auto p = words(pairs);
+        EXPECT_EQ(
+            api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", static_cast<int>(p.size()), p.data()),
+            c.status)
+            << joined(c.pairs);
+        int count = 0;
+        char** names = nullptr;
+        ASSERT_EQ(api::OzmUITableSelectednamesGet_v(0, dialog, "hole_table", &count, &names),
+                  OZM_TK_NO_ERROR);
+        EXPECT_EQ(joined(take_names(count, names)), c.selected) << joined(c.pairs);
+    }
+    // Deleting a row drops its cells from the selection.
+    std::vector<std::string> pairs = {"r1", "c1", "r2", "c2"};
+    auto p = words(pairs);
+    ASSERT_EQ(api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", 4, p.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsDelete_v(0, dialog, "hole_table", 1, r.data()), OZM_TK_NO_ERROR);
+    int count = 0;
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUITableSelectednamesGet_v(0, dialog, "hole_table", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "r2;c2");
+}
+
+TEST_F(DialogFixture, TheDumpRecordsWhatThePluginChangedAndTheStatus) {
+    api::OzmUILabelTextSet_v(0, dialog, "no_label_here", u"x"); // refused, records nothing
+    api::OzmUIInputpanelValueSet_v(0, dialog, "ip_name", u"M8");
+    api::OzmUIPushbuttonDisable_v(0, dialog, "pb_remove");
+    play("exit-dialog test_dialog 1\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_TRUE(has_event("dialog test_dialog shown"));
+    EXPECT_TRUE(has_event("dialog test_dialog component ip_name value=\"M8\""));
+    EXPECT_TRUE(has_event("dialog test_dialog component pb_remove enabled=0"));
+    EXPECT_FALSE(has_event("dialog test_dialog component pb_add"));
+    EXPECT_TRUE(has_event("dialog test_dialog ended status=1"));
+}
+
+TEST(DialogResources, BrokenTextIsRefusedWithTheFileAndLine) {
+    std::string deep;
+    for (int i = 0; i < 300; ++i) {
+        deep += "(a ";
+    }
+    deep += std::string(300, ')');
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"(Dialog d (Components (PushButton b))", "broken.res: line 1: Unexpected end of file found"},
+        {"\n\nDialog d", "broken.res: line 3: Expected '('"},
+        {"(Dialog d (Components (SubLayout missing)))", "no layout missing"},
+        {"(Dialog d (Components (Tab t p p)))\n(Layout p (Components))", "referenced twice"},
+        {"(Dialog d (Components) (Resources (nobody.Label \"x\")))", "No such component (nobody)"},
+        {"(Dialog d (Components (PushButton \"b))", "Unexpected end of file found"},
+        {"()", "Function name missing"},
+        {deep.c_str(), "nested too deeply"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("broken.res") << c.text;
+        try {
+            ui::read_dialog_resources("broken.res");
+            ADD_FAILURE() << "read: " << c.text;
+        } catch (const ui::ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Every cut of a good file either reads or is refused; none makes the reading fail otherwise.
+TEST(DialogResources, EveryCutOfAGoodFileReadsOrIsRefused) {
+    std::ifstream in(resource_dir + "/test_dialog.res");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string whole = text.str();
+    int refused = 0;
+    for (std::size_t n = 0; n < whole.size(); n += 7) {
+        std::ofstream("cut.res") << whole.substr(0, n);
+        try {
+            ui::read_dialog_resources("cut.res");
+        } catch (const ui::ResourceError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    std::vector<ui::ResourceDialog> read = ui::read_dialog_resources(resource_dir + "/test_dialog.res");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].title, u"Test dialog");
+}
+
+// The plug-in's dialogs load from its resource folder with the components its dialogs look up.
+TEST(DialogResources, ThePluginsDialogsLoadWithTheirComponents) {
+    struct Case {
+        const char* resource;
+        std::vector<std::pair<const char*, const char*>> components; // name, class
+    };
+    const Case cases[] = {
+        {"tvq_select_config", {{"info_lb", "Label"}, {"defconfig_li", "List"}, {"ok_btn", "PushButton"}}},
+        {"tvq_user_select", {{"check_others", "CheckButton"}, {"deftable_list_om", "OptionMenu"}}},
+        {"tvq_info_about",
+         {{"AppDeveloperMail", "PushButton"}, {"CmpCountry", "Label"}, {"OK", "PushButton"}}},
+        {"tvq_color", {{"r_edit", "InputPanel"}, {"g_slider", "Slider"}, {"preview_da", "DrawingArea"}}},
+        {"tvq_config_output",
+         {{"main_tab", "Tab"},
+          {"main_table", "Table"},
+          {"hc_message_list", "List"},
+          {"pb_univ_input", "PushButton"}}},
+        {"tvq_cfg_main",
+         {{"hc_config_list", "Table"},
+          {"wert_combo", "OptionMenu"},
+          {"holetype_radio", "RadioGroup"},
+          {"hole_elements_udf_tab", "Tab"},
+          {"udf_color_da", "DrawingArea"},
+          {"tree_column_values", "Tree"},
+          {"threadnames_edit", "TextArea"}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(api::OzmUIDialogCreate_v(0, c.resource, c.resource, HOST_PLUGIN_RESOURCES), OZM_TK_NO_ERROR)
+            << c.resource;
+        for (const auto& [name, kind] : c.components) {
+            char* found = nullptr;
+            ASSERT_EQ(api::OzmUIComponentClassnameGet_v(0, c.resource, name, &found), OZM_TK_NO_ERROR)
+                << name;
+            EXPECT_STREQ(found, kind) << name;
+            api::OzmStringFree_v(0, found);
+        }
+        api::OzmUIDialogDestroy_v(0, c.resource);
+    }
+}
+
+} // namespace
