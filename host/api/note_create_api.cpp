@@ -80,7 +80,8 @@ int OzmDtlnotedataAlloc_v(int, OzmMdl drawing, OzmDtlnotedata* data) {
     return OZM_TK_NO_ERROR;
 }
 
-int OzmDtlattachAlloc_v(int, int type, OzmView view, const double* point, OzmSelection, OzmDtlattach* attach) {
+int OzmDtlattachAlloc_v(int, int type, OzmView view, const double* point, OzmSelection,
+                        OzmDtlattach* attach) {
     const View* v = find_view(view);
     if (type != 1 || !v || !point || !attach) {
         return OZM_TK_BAD_INPUTS;

@@ -114,7 +114,8 @@ TEST_F(NoteCreate, RefusesDataThatMakesNoNote) {
     EXPECT_EQ(api::OzmDtlnoteCreate_v(1, handle_of(drawing), nullptr, empty, &note), OZM_TK_BAD_INPUTS);
     OzmDtlattach at = attach(1, 1);
     ASSERT_EQ(api::OzmDtlnotedataAttachmentSet_v(1, empty, at), 0);
-    EXPECT_EQ(api::OzmDtlnoteCreate_v(1, handle_of(drawing), nullptr, empty, &note), OZM_TK_BAD_INPUTS); // no text
+    EXPECT_EQ(api::OzmDtlnoteCreate_v(1, handle_of(drawing), nullptr, empty, &note),
+              OZM_TK_BAD_INPUTS); // no text
     EXPECT_EQ(api::OzmDtlnotedataJustifSet_v(1, empty, 3, 0), OZM_TK_BAD_INPUTS);
     const double point[3] = {0, 0, 0};
     OzmDtlattach none = nullptr;

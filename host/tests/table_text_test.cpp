@@ -42,8 +42,8 @@ TEST(TableText, EnteredAndDisplayedForms) {
         const char* shown;
     };
     const Case cases[] = {
-        {u"{0:12}", "12"},         {u"a{3:b}}c}d", "ab}cd"}, {u"{x:1}", "{x:1}"},
-        {u"{0:open", "{0:open"},   {u"{12:}", ""},           {u"plain", "plain"},
+        {u"{0:12}", "12"},       {u"a{3:b}}c}d", "ab}cd"}, {u"{x:1}", "{x:1}"},
+        {u"{0:open", "{0:open"}, {u"{12:}", ""},           {u"plain", "plain"},
     };
     for (const Case& c : cases) {
         OzmArray lines = nullptr;
@@ -56,7 +56,9 @@ TEST(TableText, EnteredAndDisplayedForms) {
         EXPECT_EQ(first_line(table, 2), btk::u16::to_utf8(c.entered));
     }
     std::vector<std::string> dumped = dump_lines(session());
-    auto has = [&](const std::string& line) { return std::find(dumped.begin(), dumped.end(), line) != dumped.end(); };
+    auto has = [&](const std::string& line) {
+        return std::find(dumped.begin(), dumped.end(), line) != dumped.end();
+    };
     EXPECT_TRUE(has("model TEXT_DRW table 5 cell 0001 0001 line 0001 \"plain\""));
     EXPECT_FALSE(has("model TEXT_DRW table 5 cell 0001 0001 raw 0001 \"plain\""));
 }

@@ -324,6 +324,13 @@ std::u16string number_text(int value) {
 
 } // namespace
 
+bool CExtdata::TableSlotNumbers(std::u16string_view name, int* view_id, int* table_id) {
+    std::string text = btk::u16::narrow(name);
+    char rest = 0;
+    return std::sscanf(text.c_str(), "tab_%i_%i%c", view_id, table_id, &rest) == 2 && *view_id >= 0 &&
+           *table_id >= 0;
+}
+
 int CExtdata::ClassInit(OzmMdl model, OzmExtdataClass* extdata_class, int* count,
                         std::vector<std::u16string>* names) {
     int status = OzmExtdataClassRegister(model, kChartClass, extdata_class);
@@ -377,13 +384,14 @@ int CExtdata::SlotWrite(OzmExtdataClass* extdata_class, const char16_t* slot, co
         }
     } else if (status != 0) {
         FileData::LogWrite((u"  Create slot failed (" + status_name(status) + u"): CLASS: " +
-                            std::u16string(btk::u16::view(extdata_class->class_name)) + u"; SLOTNAME: " + name +
-                            u"; DATA: " + data)
+                            std::u16string(btk::u16::view(extdata_class->class_name)) + u"; SLOTNAME: " +
+                            name + u"; DATA: " + data)
                                .c_str());
         return -1;
     }
     int bytes = static_cast<int>((data.size() + 1) * sizeof(char16_t));
-    status = OzmExtdataSlotWrite(&handle, OZM_EXTDATA_KEY_BY_NAME, OZM_EXTDATA_WIDE_STRING, bytes, data.c_str());
+    status =
+        OzmExtdataSlotWrite(&handle, OZM_EXTDATA_KEY_BY_NAME, OZM_EXTDATA_WIDE_STRING, bytes, data.c_str());
     std::u16string id = number_text(handle.slot_id);
     if (status != 0) {
         FileData::LogWrite((u"  Create slot failed (" + status_name(status) + u"): " + name + u"; ID: " + id +

@@ -68,6 +68,8 @@ public:
 
     // The drawing's note slots whose table slot shows the model.
     static int FindTableForHole(OzmMdl drawing, OzmMdl model, std::vector<std::u16string>& names);
+    // "tab_%i_%i" as a whole name, both numbers 0 or more.
+    static bool TableSlotNumbers(std::u16string_view name, int* view_id, int* table_id);
     // "x#y#z" as three numbers; 0, or -2 when a "#" is missing.
     static int SplitKey(const char16_t* text, double* point);
 

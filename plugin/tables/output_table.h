@@ -10,11 +10,11 @@ struct STabColumnList;
 
 struct SOutputTable {
     int iChangeIndex = 0;
-    int iNumber = 0;         // running row counter of the table
-    double dDiameter = -1.0; // -1: all diameters
+    int iNumber = 0;                 // running row counter of the table
+    double dDiameter = -1.0;         // -1: all diameters
     char16_t szHoleType[256] = u"-"; // "-": all types
     char16_t szDirection[32] = {};
-    int iTabChar = 64;       // the table letter's code; "@" before the first table
+    int iTabChar = 64; // the table letter's code; "@" before the first table
     OzmModelitem Table = {-1, -1, nullptr};
     int iDirections[7] = {}; // +X, -X, +Y, -Y, +Z, -Z, "?"
     int iViewId = -1;

@@ -46,7 +46,8 @@ public:
     // 0 when the cone format gave a text, -4 when nothing was replaced, -2 for no cone or no format.
     static int ConeCellText(const SElement* element, const char16_t* format, char16_t* out);
     // The customer variant STAVOLEN's rewrite of a cell text; only with that option.
-    static void StavolenCellText(SHoleData hole, const STabColumn* column, char16_t* out, std::size_t capacity);
+    static void StavolenCellText(SHoleData hole, const STabColumn* column, char16_t* out,
+                                 std::size_t capacity);
 
     // Cell access. ReadCell: the cell's first line (256 characters) in the host's mode; in mode 2
     // the row keys "{n:...}" unwrapped; one blank reads as empty.

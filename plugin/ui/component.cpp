@@ -22,22 +22,35 @@ struct StateCalls {
     NamedCall remove;
 };
 
-#define KRZ_STATE_CALLS(Word)                                                                               \
-    StateCalls {                                                                                            \
-        OzmUI##Word##Enable, OzmUI##Word##Disable, OzmUI##Word##Show, OzmUI##Word##Hide,                    \
-            OzmUI##Word##IsVisible, OzmUIDialog##Word##Remove                                               \
+#define KRZ_STATE_CALLS(Word)                                                                                \
+    StateCalls {                                                                                             \
+        OzmUI##Word##Enable, OzmUI##Word##Disable, OzmUI##Word##Show, OzmUI##Word##Hide,                     \
+            OzmUI##Word##IsVisible, OzmUIDialog##Word##Remove                                                \
     }
 
 const StateCalls* state_calls(int type) {
     static const StateCalls none{};
     static const StateCalls calls[20] = {
-        KRZ_STATE_CALLS(Tab),      KRZ_STATE_CALLS(Layout),      none,
-        KRZ_STATE_CALLS(Checkbutton), KRZ_STATE_CALLS(Drawingarea), KRZ_STATE_CALLS(Inputpanel),
-        KRZ_STATE_CALLS(Label),    KRZ_STATE_CALLS(List),        KRZ_STATE_CALLS(Optionmenu),
-        none,                      KRZ_STATE_CALLS(Pushbutton),  KRZ_STATE_CALLS(Radiogroup),
-        none,                      KRZ_STATE_CALLS(Slider),      none,
-        KRZ_STATE_CALLS(Table),    none,                         KRZ_STATE_CALLS(Textarea),
-        none,                      KRZ_STATE_CALLS(Tree),
+        KRZ_STATE_CALLS(Tab),
+        KRZ_STATE_CALLS(Layout),
+        none,
+        KRZ_STATE_CALLS(Checkbutton),
+        KRZ_STATE_CALLS(Drawingarea),
+        KRZ_STATE_CALLS(Inputpanel),
+        KRZ_STATE_CALLS(Label),
+        KRZ_STATE_CALLS(List),
+        KRZ_STATE_CALLS(Optionmenu),
+        none,
+        KRZ_STATE_CALLS(Pushbutton),
+        KRZ_STATE_CALLS(Radiogroup),
+        none,
+        KRZ_STATE_CALLS(Slider),
+        none,
+        KRZ_STATE_CALLS(Table),
+        none,
+        KRZ_STATE_CALLS(Textarea),
+        none,
+        KRZ_STATE_CALLS(Tree),
     };
     return type >= 0 && type < 20 ? &calls[type] : &none;
 }
@@ -49,38 +62,61 @@ ActionCall action_call(int type, int kind) {
     switch (kind) {
     case KRZ_EVENT_ACTIVATE:
         switch (type) {
-        case KRZ_TYPE_CHECKBUTTON: return OzmUICheckbuttonActivateActionSet;
-        case KRZ_TYPE_INPUTPANEL: return OzmUIInputpanelActivateActionSet;
-        case KRZ_TYPE_LIST: return OzmUIListActivateActionSet;
-        case KRZ_TYPE_OPTIONMENU: return OzmUIOptionmenuActivateActionSet;
-        case KRZ_TYPE_PUSHBUTTON: return OzmUIPushbuttonActivateActionSet;
-        case KRZ_TYPE_TABLE: return OzmUITableActivateActionSet;
-        case KRZ_TYPE_TEXTAREA: return OzmUITextareaActivateActionSet;
-        case KRZ_TYPE_TREE: return OzmUITreeActivateActionSet;
-        default: return nullptr;
+        case KRZ_TYPE_CHECKBUTTON:
+            return OzmUICheckbuttonActivateActionSet;
+        case KRZ_TYPE_INPUTPANEL:
+            return OzmUIInputpanelActivateActionSet;
+        case KRZ_TYPE_LIST:
+            return OzmUIListActivateActionSet;
+        case KRZ_TYPE_OPTIONMENU:
+            return OzmUIOptionmenuActivateActionSet;
+        case KRZ_TYPE_PUSHBUTTON:
+            return OzmUIPushbuttonActivateActionSet;
+        case KRZ_TYPE_TABLE:
+            return OzmUITableActivateActionSet;
+        case KRZ_TYPE_TEXTAREA:
+            return OzmUITextareaActivateActionSet;
+        case KRZ_TYPE_TREE:
+            return OzmUITreeActivateActionSet;
+        default:
+            return nullptr;
         }
     case KRZ_EVENT_FOCUS_IN:
     case KRZ_EVENT_FOCUS_OUT: {
         bool in = kind == KRZ_EVENT_FOCUS_IN;
         switch (type) {
-        case KRZ_TYPE_INPUTPANEL: return in ? OzmUIInputpanelFocusinActionSet : OzmUIInputpanelFocusoutActionSet;
-        case KRZ_TYPE_LIST: return in ? OzmUIListFocusinActionSet : OzmUIListFocusoutActionSet;
-        case KRZ_TYPE_OPTIONMENU: return in ? OzmUIOptionmenuFocusinActionSet : OzmUIOptionmenuFocusoutActionSet;
-        case KRZ_TYPE_TABLE: return in ? OzmUITableFocusinActionSet : OzmUITableFocusoutActionSet;
-        case KRZ_TYPE_TEXTAREA: return in ? OzmUITextareaFocusinActionSet : OzmUITextareaFocusoutActionSet;
-        case KRZ_TYPE_TREE: return in ? OzmUITreeFocusinActionSet : OzmUITreeFocusoutActionSet;
-        default: return nullptr;
+        case KRZ_TYPE_INPUTPANEL:
+            return in ? OzmUIInputpanelFocusinActionSet : OzmUIInputpanelFocusoutActionSet;
+        case KRZ_TYPE_LIST:
+            return in ? OzmUIListFocusinActionSet : OzmUIListFocusoutActionSet;
+        case KRZ_TYPE_OPTIONMENU:
+            return in ? OzmUIOptionmenuFocusinActionSet : OzmUIOptionmenuFocusoutActionSet;
+        case KRZ_TYPE_TABLE:
+            return in ? OzmUITableFocusinActionSet : OzmUITableFocusoutActionSet;
+        case KRZ_TYPE_TEXTAREA:
+            return in ? OzmUITextareaFocusinActionSet : OzmUITextareaFocusoutActionSet;
+        case KRZ_TYPE_TREE:
+            return in ? OzmUITreeFocusinActionSet : OzmUITreeFocusoutActionSet;
+        default:
+            return nullptr;
         }
     }
     case KRZ_EVENT_SELECT:
         switch (type) {
-        case KRZ_TYPE_TAB: return OzmUITabSelectActionSet;
-        case KRZ_TYPE_LIST: return OzmUIListSelectActionSet;
-        case KRZ_TYPE_OPTIONMENU: return OzmUIOptionmenuSelectActionSet;
-        case KRZ_TYPE_RADIOGROUP: return OzmUIRadiogroupSelectActionSet;
-        case KRZ_TYPE_TABLE: return OzmUITableSelectActionSet;
-        case KRZ_TYPE_TREE: return OzmUITreeSelectActionSet;
-        default: return nullptr;
+        case KRZ_TYPE_TAB:
+            return OzmUITabSelectActionSet;
+        case KRZ_TYPE_LIST:
+            return OzmUIListSelectActionSet;
+        case KRZ_TYPE_OPTIONMENU:
+            return OzmUIOptionmenuSelectActionSet;
+        case KRZ_TYPE_RADIOGROUP:
+            return OzmUIRadiogroupSelectActionSet;
+        case KRZ_TYPE_TABLE:
+            return OzmUITableSelectActionSet;
+        case KRZ_TYPE_TREE:
+            return OzmUITreeSelectActionSet;
+        default:
+            return nullptr;
         }
     case KRZ_EVENT_TRIGGER_HIGHLIGHT:
         return type == KRZ_TYPE_LIST         ? OzmUIListTriggerhighlightActionSet
@@ -88,10 +124,14 @@ ActionCall action_call(int type, int kind) {
                                              : nullptr;
     case KRZ_EVENT_INPUT:
         switch (type) {
-        case KRZ_TYPE_INPUTPANEL: return OzmUIInputpanelInputActionSet;
-        case KRZ_TYPE_OPTIONMENU: return OzmUIOptionmenuInputActionSet;
-        case KRZ_TYPE_TEXTAREA: return OzmUITextareaInputActionSet;
-        default: return nullptr;
+        case KRZ_TYPE_INPUTPANEL:
+            return OzmUIInputpanelInputActionSet;
+        case KRZ_TYPE_OPTIONMENU:
+            return OzmUIOptionmenuInputActionSet;
+        case KRZ_TYPE_TEXTAREA:
+            return OzmUITextareaInputActionSet;
+        default:
+            return nullptr;
         }
     case KRZ_EVENT_UPDATE:
         return type == KRZ_TYPE_DRAWINGAREA ? OzmUIDrawingareaUpdateActionSet
@@ -114,21 +154,31 @@ ActionCall action_call(int type, int kind) {
 
 TextGetCall text_get_call(int type) {
     switch (type) {
-    case KRZ_TYPE_LAYOUT: return OzmUILayoutTextGet;
-    case KRZ_TYPE_CHECKBUTTON: return OzmUICheckbuttonTextGet;
-    case KRZ_TYPE_LABEL: return OzmUILabelTextGet;
-    case KRZ_TYPE_PUSHBUTTON: return OzmUIPushbuttonTextGet;
-    default: return nullptr;
+    case KRZ_TYPE_LAYOUT:
+        return OzmUILayoutTextGet;
+    case KRZ_TYPE_CHECKBUTTON:
+        return OzmUICheckbuttonTextGet;
+    case KRZ_TYPE_LABEL:
+        return OzmUILabelTextGet;
+    case KRZ_TYPE_PUSHBUTTON:
+        return OzmUIPushbuttonTextGet;
+    default:
+        return nullptr;
     }
 }
 
 TextSetCall text_set_call(int type) {
     switch (type) {
-    case KRZ_TYPE_LAYOUT: return OzmUILayoutTextSet;
-    case KRZ_TYPE_CHECKBUTTON: return OzmUICheckbuttonTextSet;
-    case KRZ_TYPE_LABEL: return OzmUILabelTextSet;
-    case KRZ_TYPE_PUSHBUTTON: return OzmUIPushbuttonTextSet;
-    default: return nullptr;
+    case KRZ_TYPE_LAYOUT:
+        return OzmUILayoutTextSet;
+    case KRZ_TYPE_CHECKBUTTON:
+        return OzmUICheckbuttonTextSet;
+    case KRZ_TYPE_LABEL:
+        return OzmUILabelTextSet;
+    case KRZ_TYPE_PUSHBUTTON:
+        return OzmUIPushbuttonTextSet;
+    default:
+        return nullptr;
     }
 }
 
@@ -216,7 +266,9 @@ void CKRZ_TKUIComponent::DeleteChildren() {
 
 int CKRZ_TKUIComponent::SetAction(OzmUIAction callback, OzmAppData data, int kind) {
     if (m_iType == KRZ_TYPE_DIALOG) {
-        return kind == KRZ_EVENT_ACTIVATE ? OzmUIDialogActivateActionSet(m_DialogName.GetUtf8(), callback, data) : 0;
+        return kind == KRZ_EVENT_ACTIVATE
+                   ? OzmUIDialogActivateActionSet(m_DialogName.GetUtf8(), callback, data)
+                   : 0;
     }
     ActionCall call = action_call(m_iType, kind);
     if (!call) {
@@ -346,10 +398,12 @@ const char16_t* CKRZ_TKUIComponent::GetValue() {
         break;
     }
     case KRZ_TYPE_INPUTPANEL:
-        take_wide([&] { return OzmUIInputpanelValueGet(dialog.c_str(), name.c_str(), &text); }, text, m_Value);
+        take_wide([&] { return OzmUIInputpanelValueGet(dialog.c_str(), name.c_str(), &text); }, text,
+                  m_Value);
         break;
     case KRZ_TYPE_OPTIONMENU:
-        if (take_wide([&] { return OzmUIOptionmenuValueGet(dialog.c_str(), name.c_str(), &text); }, text, m_Value) &&
+        if (take_wide([&] { return OzmUIOptionmenuValueGet(dialog.c_str(), name.c_str(), &text); }, text,
+                      m_Value) &&
             m_Value.GetLength() == 0) {
             int status = OzmUIOptionmenuSelectednamesGet(dialog.c_str(), name.c_str(), &count, &names);
             m_Value.SetUtf8(first_name(status, count, names).c_str());
@@ -398,7 +452,8 @@ int CKRZ_TKUIComponent::SetText(const char16_t* text) {
         for (std::u16string& item : items) {
             labels.push_back(item.data());
         }
-        int status = OzmUIRadiogroupLabelsSet(dialog.c_str(), name.c_str(), int(labels.size()), labels.data());
+        int status =
+            OzmUIRadiogroupLabelsSet(dialog.c_str(), name.c_str(), int(labels.size()), labels.data());
         if (!items.empty()) {
             m_Text.SetWide(items[0].c_str());
         }
@@ -407,8 +462,8 @@ int CKRZ_TKUIComponent::SetText(const char16_t* text) {
     case KRZ_TYPE_TABLE:
     case KRZ_TYPE_TABLECELL: {
         std::string row = m_RowName.GetUtf8();
-        return OzmUITableCellLabelSet(dialog.c_str(), m_ParentName.GetUtf8(), row.c_str(), m_ColumnName.GetUtf8(),
-                                      shown);
+        return OzmUITableCellLabelSet(dialog.c_str(), m_ParentName.GetUtf8(), row.c_str(),
+                                      m_ColumnName.GetUtf8(), shown);
     }
     case KRZ_TYPE_DIALOG:
         return OzmUIDialogTitleSet(dialog.c_str(), shown);

@@ -19,19 +19,44 @@ public:
 
 // Component type ids; 16 is a table cell, 20 is unused.
 enum : int {
-    KRZ_TYPE_TAB = 0, KRZ_TYPE_LAYOUT = 1, KRZ_TYPE_CASCADEBUTTON = 2, KRZ_TYPE_CHECKBUTTON = 3,
-    KRZ_TYPE_DRAWINGAREA = 4, KRZ_TYPE_INPUTPANEL = 5, KRZ_TYPE_LABEL = 6, KRZ_TYPE_LIST = 7,
-    KRZ_TYPE_OPTIONMENU = 8, KRZ_TYPE_PROGRESSBAR = 9, KRZ_TYPE_PUSHBUTTON = 10, KRZ_TYPE_RADIOGROUP = 11,
-    KRZ_TYPE_SEPARATOR = 12, KRZ_TYPE_SLIDER = 13, KRZ_TYPE_SPINBOX = 14, KRZ_TYPE_TABLE = 15,
-    KRZ_TYPE_TABLECELL = 16, KRZ_TYPE_TEXTAREA = 17, KRZ_TYPE_THUMBWHEEL = 18, KRZ_TYPE_TREE = 19,
-    KRZ_TYPE_DIALOG = 21, KRZ_TYPE_MENUBAR = 22, KRZ_TYPE_MENUPANE = 23
+    KRZ_TYPE_TAB = 0,
+    KRZ_TYPE_LAYOUT = 1,
+    KRZ_TYPE_CASCADEBUTTON = 2,
+    KRZ_TYPE_CHECKBUTTON = 3,
+    KRZ_TYPE_DRAWINGAREA = 4,
+    KRZ_TYPE_INPUTPANEL = 5,
+    KRZ_TYPE_LABEL = 6,
+    KRZ_TYPE_LIST = 7,
+    KRZ_TYPE_OPTIONMENU = 8,
+    KRZ_TYPE_PROGRESSBAR = 9,
+    KRZ_TYPE_PUSHBUTTON = 10,
+    KRZ_TYPE_RADIOGROUP = 11,
+    KRZ_TYPE_SEPARATOR = 12,
+    KRZ_TYPE_SLIDER = 13,
+    KRZ_TYPE_SPINBOX = 14,
+    KRZ_TYPE_TABLE = 15,
+    KRZ_TYPE_TABLECELL = 16,
+    KRZ_TYPE_TEXTAREA = 17,
+    KRZ_TYPE_THUMBWHEEL = 18,
+    KRZ_TYPE_TREE = 19,
+    KRZ_TYPE_DIALOG = 21,
+    KRZ_TYPE_MENUBAR = 22,
+    KRZ_TYPE_MENUPANE = 23
 };
 
 // Event kinds of OnAction.
 enum : int {
-    KRZ_EVENT_ACTIVATE = 0, KRZ_EVENT_FOCUS_IN = 1, KRZ_EVENT_FOCUS_OUT = 2, KRZ_EVENT_SELECT = 3,
-    KRZ_EVENT_TRIGGER_HIGHLIGHT = 4, KRZ_EVENT_INPUT = 5, KRZ_EVENT_UPDATE = 6, KRZ_EVENT_MOVE = 7,
-    KRZ_EVENT_RESIZE = 8, KRZ_EVENT_COLUMN_SELECT = 16, KRZ_EVENT_LBUTTON_ACTIVATE = 19
+    KRZ_EVENT_ACTIVATE = 0,
+    KRZ_EVENT_FOCUS_IN = 1,
+    KRZ_EVENT_FOCUS_OUT = 2,
+    KRZ_EVENT_SELECT = 3,
+    KRZ_EVENT_TRIGGER_HIGHLIGHT = 4,
+    KRZ_EVENT_INPUT = 5,
+    KRZ_EVENT_UPDATE = 6,
+    KRZ_EVENT_MOVE = 7,
+    KRZ_EVENT_RESIZE = 8,
+    KRZ_EVENT_COLUMN_SELECT = 16,
+    KRZ_EVENT_LBUTTON_ACTIVATE = 19
 };
 
 // SetState's requests.
@@ -81,9 +106,9 @@ public:
     CKRZ_Value m_Value;
     CKRZ_Value m_RowName, m_ColumnName;
     SKRZ_Placement m_Placement;
-    int m_iType = -1;      // no type: values and texts stay in the object
+    int m_iType = -1; // no type: values and texts stay in the object
     int m_iContainer = 0;
-    int m_iListMode = -1;  // 0 row, 1 column, 2 cell, 3 cell of a row; -1 no element
+    int m_iListMode = -1; // 0 row, 1 column, 2 cell, 3 cell of a row; -1 no element
     CKRZ_Array<CKRZ_TKUIComponent*> m_Elements;
 };
 

@@ -29,22 +29,38 @@ struct AddCalls {
 // The add calls of a component type; null where the pair cannot be.
 AddCalls add_calls(int type) {
     switch (type) {
-    case KRZ_TYPE_TAB: return KRZ_ADD_CALLS(Tab);
-    case KRZ_TYPE_LAYOUT: return KRZ_ADD_CALLS(Layout);
-    case KRZ_TYPE_CHECKBUTTON: return KRZ_ADD_CALLS(Checkbutton);
-    case KRZ_TYPE_DRAWINGAREA: return KRZ_ADD_CALLS(Drawingarea);
-    case KRZ_TYPE_INPUTPANEL: return KRZ_ADD_CALLS(Inputpanel);
-    case KRZ_TYPE_LABEL: return KRZ_ADD_CALLS(Label);
-    case KRZ_TYPE_LIST: return KRZ_ADD_CALLS(List);
-    case KRZ_TYPE_OPTIONMENU: return KRZ_ADD_CALLS(Optionmenu);
-    case KRZ_TYPE_PUSHBUTTON: return KRZ_ADD_CALLS(Pushbutton);
-    case KRZ_TYPE_RADIOGROUP: return KRZ_ADD_CALLS(Radiogroup);
-    case KRZ_TYPE_SLIDER: return KRZ_ADD_CALLS(Slider);
-    case KRZ_TYPE_TABLE: return KRZ_ADD_CALLS(Table);
-    case KRZ_TYPE_TEXTAREA: return KRZ_ADD_CALLS(Textarea);
-    case KRZ_TYPE_TREE: return KRZ_ADD_CALLS(Tree);
-    case KRZ_TYPE_SEPARATOR: return AddCalls{OzmUIDialogSeparatorAdd, OzmUILayoutSeparatorAdd, nullptr, nullptr, nullptr};
-    default: return AddCalls{};
+    case KRZ_TYPE_TAB:
+        return KRZ_ADD_CALLS(Tab);
+    case KRZ_TYPE_LAYOUT:
+        return KRZ_ADD_CALLS(Layout);
+    case KRZ_TYPE_CHECKBUTTON:
+        return KRZ_ADD_CALLS(Checkbutton);
+    case KRZ_TYPE_DRAWINGAREA:
+        return KRZ_ADD_CALLS(Drawingarea);
+    case KRZ_TYPE_INPUTPANEL:
+        return KRZ_ADD_CALLS(Inputpanel);
+    case KRZ_TYPE_LABEL:
+        return KRZ_ADD_CALLS(Label);
+    case KRZ_TYPE_LIST:
+        return KRZ_ADD_CALLS(List);
+    case KRZ_TYPE_OPTIONMENU:
+        return KRZ_ADD_CALLS(Optionmenu);
+    case KRZ_TYPE_PUSHBUTTON:
+        return KRZ_ADD_CALLS(Pushbutton);
+    case KRZ_TYPE_RADIOGROUP:
+        return KRZ_ADD_CALLS(Radiogroup);
+    case KRZ_TYPE_SLIDER:
+        return KRZ_ADD_CALLS(Slider);
+    case KRZ_TYPE_TABLE:
+        return KRZ_ADD_CALLS(Table);
+    case KRZ_TYPE_TEXTAREA:
+        return KRZ_ADD_CALLS(Textarea);
+    case KRZ_TYPE_TREE:
+        return KRZ_ADD_CALLS(Tree);
+    case KRZ_TYPE_SEPARATOR:
+        return AddCalls{OzmUIDialogSeparatorAdd, OzmUILayoutSeparatorAdd, nullptr, nullptr, nullptr};
+    default:
+        return AddCalls{};
     }
 }
 
@@ -56,14 +72,29 @@ struct ClassType {
     int type;
 };
 constexpr ClassType kClasses[] = {
-    {"CascadeButton", KRZ_TYPE_CASCADEBUTTON}, {"CheckButton", KRZ_TYPE_CHECKBUTTON}, {"Dialog", KRZ_TYPE_DIALOG},
-    {"DrawingArea", KRZ_TYPE_DRAWINGAREA},     {"InputPanel", KRZ_TYPE_INPUTPANEL},   {"Label", KRZ_TYPE_LABEL},
-    {"Layout", KRZ_TYPE_LAYOUT},               {"List", KRZ_TYPE_LIST},               {"MenuBar", KRZ_TYPE_MENUBAR},
-    {"MenuPane", KRZ_TYPE_MENUPANE},           {"OptionMenu", KRZ_TYPE_OPTIONMENU},   {"ProgressBar", KRZ_TYPE_PROGRESSBAR},
-    {"PushButton", KRZ_TYPE_PUSHBUTTON},       {"RadioGroup", KRZ_TYPE_RADIOGROUP},   {"Separator", KRZ_TYPE_SEPARATOR},
-    {"Slider", KRZ_TYPE_SLIDER},               {"SpinBox", KRZ_TYPE_SPINBOX},         {"Tab", KRZ_TYPE_TAB},
-    {"Table", KRZ_TYPE_TABLE},                 {"TextArea", KRZ_TYPE_TEXTAREA},       {"ThumbWheel", KRZ_TYPE_THUMBWHEEL},
-    {"Tree", KRZ_TYPE_TREE},                   {"Sash", KRZ_TYPE_LAYOUT},
+    {"CascadeButton", KRZ_TYPE_CASCADEBUTTON},
+    {"CheckButton", KRZ_TYPE_CHECKBUTTON},
+    {"Dialog", KRZ_TYPE_DIALOG},
+    {"DrawingArea", KRZ_TYPE_DRAWINGAREA},
+    {"InputPanel", KRZ_TYPE_INPUTPANEL},
+    {"Label", KRZ_TYPE_LABEL},
+    {"Layout", KRZ_TYPE_LAYOUT},
+    {"List", KRZ_TYPE_LIST},
+    {"MenuBar", KRZ_TYPE_MENUBAR},
+    {"MenuPane", KRZ_TYPE_MENUPANE},
+    {"OptionMenu", KRZ_TYPE_OPTIONMENU},
+    {"ProgressBar", KRZ_TYPE_PROGRESSBAR},
+    {"PushButton", KRZ_TYPE_PUSHBUTTON},
+    {"RadioGroup", KRZ_TYPE_RADIOGROUP},
+    {"Separator", KRZ_TYPE_SEPARATOR},
+    {"Slider", KRZ_TYPE_SLIDER},
+    {"SpinBox", KRZ_TYPE_SPINBOX},
+    {"Tab", KRZ_TYPE_TAB},
+    {"Table", KRZ_TYPE_TABLE},
+    {"TextArea", KRZ_TYPE_TEXTAREA},
+    {"ThumbWheel", KRZ_TYPE_THUMBWHEEL},
+    {"Tree", KRZ_TYPE_TREE},
+    {"Sash", KRZ_TYPE_LAYOUT},
 };
 
 bool same_ascii(const char* a, const char* b) {
@@ -80,12 +111,18 @@ bool same_ascii(const char* a, const char* b) {
 // The container kind of the wrapper made for a type; 0 for a plain component.
 int container_kind_of(int type) {
     switch (type) {
-    case KRZ_TYPE_TAB: return KRZ_CONTAINER_TAB;
-    case KRZ_TYPE_LAYOUT: return KRZ_CONTAINER_LAYOUT;
-    case KRZ_TYPE_DRAWINGAREA: return KRZ_CONTAINER_DRAWINGAREA;
-    case KRZ_TYPE_TABLE: return KRZ_CONTAINER_TABLE;
-    case KRZ_TYPE_TREE: return KRZ_CONTAINER_TREE;
-    default: return 0;
+    case KRZ_TYPE_TAB:
+        return KRZ_CONTAINER_TAB;
+    case KRZ_TYPE_LAYOUT:
+        return KRZ_CONTAINER_LAYOUT;
+    case KRZ_TYPE_DRAWINGAREA:
+        return KRZ_CONTAINER_DRAWINGAREA;
+    case KRZ_TYPE_TABLE:
+        return KRZ_CONTAINER_TABLE;
+    case KRZ_TYPE_TREE:
+        return KRZ_CONTAINER_TREE;
+    default:
+        return 0;
     }
 }
 
@@ -165,8 +202,8 @@ CKRZ_TKUIComponent* CKRZ_UIComponentContainer::AddComponent(const char16_t* name
     SKRZ_Placement where = placement ? *placement : SKRZ_Placement();
     CKRZ_Value utf8_name;
     utf8_name.SetWide(name);
-    if (type == KRZ_TYPE_CASCADEBUTTON || type == KRZ_TYPE_TABLECELL || type == 20 || type > KRZ_TYPE_DIALOG ||
-        type < 0) {
+    if (type == KRZ_TYPE_CASCADEBUTTON || type == KRZ_TYPE_TABLECELL || type == 20 ||
+        type > KRZ_TYPE_DIALOG || type < 0) {
         return nullptr;
     }
     CKRZ_TKUIComponent* made = nullptr;

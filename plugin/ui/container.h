@@ -8,8 +8,13 @@
 
 // Container kinds; 0 is no container.
 enum : int {
-    KRZ_CONTAINER_DIALOG = 1, KRZ_CONTAINER_DRAWINGAREA = 2, KRZ_CONTAINER_LAYOUT = 3,
-    KRZ_CONTAINER_MENUPANE = 4, KRZ_CONTAINER_TABLE = 5, KRZ_CONTAINER_TREE = 6, KRZ_CONTAINER_TAB = 7
+    KRZ_CONTAINER_DIALOG = 1,
+    KRZ_CONTAINER_DRAWINGAREA = 2,
+    KRZ_CONTAINER_LAYOUT = 3,
+    KRZ_CONTAINER_MENUPANE = 4,
+    KRZ_CONTAINER_TABLE = 5,
+    KRZ_CONTAINER_TREE = 6,
+    KRZ_CONTAINER_TAB = 7
 };
 
 class CKRZ_UITempComponent {
@@ -24,7 +29,8 @@ public:
     ~CKRZ_UIComponentContainer() override;
 
     // The new child's wrapper, or null (no container, a type without wrapper, a refused or failed add).
-    CKRZ_TKUIComponent* AddComponent(const char16_t* name, int type, const SKRZ_Placement* placement, bool create);
+    CKRZ_TKUIComponent* AddComponent(const char16_t* name, int type, const SKRZ_Placement* placement,
+                                     bool create);
     // The host's add call for this kind and the type; -1 for a pair that cannot be, 0 when nothing is done.
     int CreateComponent(const char* name, int type, const SKRZ_Placement& placement);
     // The names of the host's children, which the caller frees (KRZ_FreeChildNames).

@@ -46,7 +46,8 @@ std::u16string unwrap_row_keys(std::u16string text) {
         for (std::size_t k = inner.find(u"}}"); k != std::u16string::npos; k = inner.find(u"}}", k + 1)) {
             inner.erase(k, 1);
         }
-        for (std::size_t k = text.find(segment); k != std::u16string::npos; k = text.find(segment, k + inner.size())) {
+        for (std::size_t k = text.find(segment); k != std::u16string::npos;
+             k = text.find(segment, k + inner.size())) {
             text.replace(k, segment.size(), inner);
         }
     }
@@ -98,7 +99,8 @@ int CTabelle::FindColumn(const OzmDwgtable* table, const char16_t* name, int* co
             }
         }
     }
-    log(u"  Column " + quoted(btk::u16::view(name)) + u" not found in table ID: " + btk::u16::number(table->id));
+    log(u"  Column " + quoted(btk::u16::view(name)) + u" not found in table ID: " +
+        btk::u16::number(table->id));
     return OZM_TK_E_NOT_FOUND;
 }
 

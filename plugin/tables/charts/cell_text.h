@@ -24,7 +24,7 @@ struct Placeholder {
 };
 
 struct Token {
-    std::u16string text; // literal text, or the placeholder's replacement once resolved
+    std::u16string text;                    // literal text, or the placeholder's replacement once resolved
     std::optional<Placeholder> placeholder; // unresolved placeholder
 };
 

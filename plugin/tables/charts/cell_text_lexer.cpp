@@ -51,7 +51,8 @@ Placeholder ParsePlaceholder(std::u16string_view raw) {
                 rest.remove_prefix(close + 2);
                 std::size_t semicolon = rest.find(u';');
                 p.other = std::u16string(rest.substr(0, semicolon));
-                rest = semicolon == std::u16string_view::npos ? std::u16string_view() : rest.substr(semicolon);
+                rest =
+                    semicolon == std::u16string_view::npos ? std::u16string_view() : rest.substr(semicolon);
             }
         } else {
             std::size_t semicolon = rest.find(u';');

@@ -28,8 +28,25 @@ namespace {
 constexpr std::size_t kCapacity = 256;
 
 enum Column : int {
-    kNr, kDir, kType, kX, kY, kZ, kXVec, kYVec, kZVec, kXAng, kYAng, kZAng, kXAngUdf, kYAngUdf, kZAngUdf,
-    kRadius, kAngle, kUser, kIndex
+    kNr,
+    kDir,
+    kType,
+    kX,
+    kY,
+    kZ,
+    kXVec,
+    kYVec,
+    kZVec,
+    kXAng,
+    kYAng,
+    kZAng,
+    kXAngUdf,
+    kYAngUdf,
+    kZAngUdf,
+    kRadius,
+    kAngle,
+    kUser,
+    kIndex
 };
 
 // Header text first, then the fixed name; the same name once.
@@ -122,15 +139,15 @@ struct Measure {
 };
 
 Measure first_measure(const SElement& e) {
-    return {e.szNames[0],    e.szNames[1],      e.szNames[2],    e.dValue,       e.dValueTolUp,
-            e.dValueTolLow,  e.iValueTolLabel,  e.szValueText,   e.iValueDecimals, e.ValueGtol.id,
-            e.szValuePrefix, e.szValueSuffix};
+    return {e.szNames[0],     e.szNames[1],   e.szNames[2],     e.dValue,
+            e.dValueTolUp,    e.dValueTolLow, e.iValueTolLabel, e.szValueText,
+            e.iValueDecimals, e.ValueGtol.id, e.szValuePrefix,  e.szValueSuffix};
 }
 
 Measure second_measure(const SElement& e) {
-    return {e.szNames[3],    e.szNames[4],      e.szNames[5],    e.dDepth,       e.dDepthTolUp,
-            e.dDepthTolLow,  e.iDepthTolLabel,  e.szDepthText,   e.iDepthDecimals, e.DepthGtol.id,
-            e.szDepthPrefix, e.szDepthSuffix};
+    return {e.szNames[3],     e.szNames[4],   e.szNames[5],     e.dDepth,
+            e.dDepthTolUp,    e.dDepthTolLow, e.iDepthTolLabel, e.szDepthText,
+            e.iDepthDecimals, e.DepthGtol.id, e.szDepthPrefix,  e.szDepthSuffix};
 }
 
 bool named(const char16_t* name) {
@@ -145,8 +162,8 @@ bool tolerances_shown(int kind) {
 // The LIM text of the mode, itself expanded for the hole.
 std::u16string lim_text(SHoleData* hole, const Measure& m, const char16_t* mode, const char16_t* arg) {
     char16_t format[kCapacity] = {};
-    if (CUtilities::FormatTolerance(mode, m.upper_name, m.upper, m.lower_name, m.lower, arg, format, kCapacity) !=
-        0) {
+    if (CUtilities::FormatTolerance(mode, m.upper_name, m.upper, m.lower_name, m.lower, arg, format,
+                                    kCapacity) != 0) {
         return u"";
     }
     return expand(hole, format);
@@ -178,11 +195,14 @@ void tolerance_keywords(Text& text, SHoleData* hole, const Measure& m) {
             return shown ? lim_text(hole, m, mode, arg) : u"";
         });
     }
-    keyword_forms(text, name, u"#SUFFIX", [&](const char16_t*) { return std::u16string(btk::u16::view(m.suffix)); });
-    keyword_forms(text, name, u"#PREFIX", [&](const char16_t*) { return std::u16string(btk::u16::view(m.prefix)); });
+    keyword_forms(text, name, u"#SUFFIX",
+                  [&](const char16_t*) { return std::u16string(btk::u16::view(m.suffix)); });
+    keyword_forms(text, name, u"#PREFIX",
+                  [&](const char16_t*) { return std::u16string(btk::u16::view(m.prefix)); });
     join_forms(text, hole, name);
     if (m.gtol != -1) {
-        keyword_forms(text, name, u"#GTOL", [&](const char16_t*) { return u"&G" + btk::u16::number(m.gtol); });
+        keyword_forms(text, name, u"#GTOL",
+                      [&](const char16_t*) { return u"&G" + btk::u16::number(m.gtol); });
     }
 }
 
@@ -235,8 +255,8 @@ void element_forms(Text& text, SHoleData* hole, int index) {
     }
     for (const Measure* m : {&first, &second}) {
         if (named(m->name)) {
-            number_forms(text, std::u16string(btk::u16::view(m->name)) + u"#ABS_DEPTH", std::fabs(e.dEnd - e.dStart),
-                         digits, -1);
+            number_forms(text, std::u16string(btk::u16::view(m->name)) + u"#ABS_DEPTH",
+                         std::fabs(e.dEnd - e.dStart), digits, -1);
         }
     }
     for (const Measure* m : {&first, &second}) {
@@ -303,9 +323,9 @@ void hole_values(Text& text, const SHoleData* hole) {
         {kZAng, hole->AxisAngles[2]},
     };
     if (hole->iKind == HOLE_FEATURE) {
-        values.insert(values.end(), {{kXAngUdf, hole->UdfAngles[0]},
-                                     {kYAngUdf, hole->UdfAngles[1]},
-                                     {kZAngUdf, hole->UdfAngles[2]}});
+        values.insert(
+            values.end(),
+            {{kXAngUdf, hole->UdfAngles[0]}, {kYAngUdf, hole->UdfAngles[1]}, {kZAngUdf, hole->UdfAngles[2]}});
     }
     values.insert(values.end(), {{kRadius, std::sqrt(x * x + y * y)}, {kAngle, polar_angle(x, y)}});
     for (const Value& v : values) {
@@ -319,7 +339,8 @@ void hole_values(Text& text, const SHoleData* hole) {
 // and "<BLOCKNUMBER>" stay.
 std::u16string remove_unreplaced(std::u16string all) {
     auto keep = [&](std::u16string_view from, std::u16string_view to) {
-        for (std::size_t at = all.find(from); at != std::u16string::npos; at = all.find(from, at + to.size())) {
+        for (std::size_t at = all.find(from); at != std::u16string::npos;
+             at = all.find(from, at + to.size())) {
             all.replace(at, from.size(), to);
         }
     };
@@ -527,7 +548,8 @@ int CTabelle::ReplaceIdPlaceholders(const SChartContext* chart, const SHoleData*
         char16_t code[kCapacity];
         if (CKRZ_Tools::CText::NumberToCode(table->iNumber, width, 10, u'0', code) == 0) {
             text.Resolve([&](const Placeholder& p) -> std::optional<std::u16string> {
-                if (!p.plus && (p.arg_mark == u'=' || p.arg_mark == 0) && celltext::NameMatches(p.name, u"TABNUM")) {
+                if (!p.plus && (p.arg_mark == u'=' || p.arg_mark == 0) &&
+                    celltext::NameMatches(p.name, u"TABNUM")) {
                     return std::u16string(code);
                 }
                 return std::nullopt;
@@ -580,8 +602,9 @@ int CTabelle::ReplaceFilePlaceholders(const SChartContext* chart, const SOutputT
         text.ReplacePlain(u"TABFORMAT", table->pFormat ? btk::u16::view(table->pFormat->szTitle) : u"");
         text.ReplacePlain(u"TABCHAR", table_letter(table));
         text.ReplacePlain(u"HOLETYPE", btk::u16::view(table->szHoleType));
-        text.ReplacePlain(u"DIAMETER",
-                          table->dDiameter > 0 ? celltext::PlainNumber(table->dDiameter, g_Options.DIGITS) : u"-");
+        text.ReplacePlain(u"DIAMETER", table->dDiameter > 0
+                                           ? celltext::PlainNumber(table->dDiameter, g_Options.DIGITS)
+                                           : u"-");
         text.ReplacePlain(u"DIR", btk::u16::view(table->szDirection));
     }
     text.ReplacePlain(u"DATE", today());
@@ -615,7 +638,8 @@ int CTabelle::ConeCellText(const SElement* element, const char16_t* format, char
             if (p.plus || !p.keyword.empty() || p.join || !celltext::NameMatches(p.name, v.name)) {
                 return std::nullopt;
             }
-            int decimals = p.arg_mark ? std::abs(std::atoi(btk::u16::narrow(p.arg).c_str())) : g_Options.DIGITS;
+            int decimals =
+                p.arg_mark ? std::abs(std::atoi(btk::u16::narrow(p.arg).c_str())) : g_Options.DIGITS;
             char number[512];
             std::snprintf(number, sizeof number, "%.*f", decimals, v.value);
             return btk::u16::widen(number);

@@ -9,22 +9,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-// The numbers of a "tab_%i_%i" name, both not negative.
-bool table_slot(const std::u16string& name, int* view_id, int* table_id) {
-    std::size_t at = name.find(u"tab_");
-    if (at == std::u16string::npos) {
-        return false;
-    }
-    std::string rest = btk::u16::narrow(std::u16string_view(name).substr(at + 4));
-    char tail = 0;
-    return std::sscanf(rest.c_str(), "%d_%d%c", view_id, table_id, &tail) == 2 && *view_id >= 0 &&
-           *table_id >= 0;
-}
-
-} // namespace
-
 int CExtdata::SelectionKey(OzmMdl drawing, OzmSelection csys, const int directions[7], char16_t* key) {
     OzmModelitem item{};
     OzmAsmcomppath path{};
@@ -56,7 +40,8 @@ int CExtdata::SelectionKey(OzmMdl drawing, OzmSelection csys, const int directio
     for (int i = 0; i < count; ++i) {
         text += "_" + std::to_string(path.comp_id_table[i]);
     }
-    text += "_" + std::to_string(solid_item.id) + "_" + std::to_string(item.id) + "_" + std::to_string(view_id);
+    text +=
+        "_" + std::to_string(solid_item.id) + "_" + std::to_string(item.id) + "_" + std::to_string(view_id);
     char16_t direction_text[32] = {};
     CUtilities::DirectionToText(directions, direction_text, 32);
     btk::u16::copy(key, 256, btk::u16::widen(text) + u"|" + direction_text);
@@ -100,7 +85,8 @@ int CExtdata::CollectChartSelections(OzmMdl drawing, bool all_sheets, std::vecto
     for (const std::u16string& name : link->m_SlotNames) {
         int view_id = -1, table_id = -1;
         char16_t key[256] = {};
-        if (!table_slot(name, &view_id, &table_id) || SlotRead(&link->m_Class, name.c_str(), key, 256) != 0) {
+        if (name.find(u"tab_") == std::u16string::npos || !TableSlotNumbers(name, &view_id, &table_id) ||
+            SlotRead(&link->m_Class, name.c_str(), key, 256) != 0) {
             continue;
         }
         OzmSelection selection = CUtilities::CsysSelectionFromKey(key);

@@ -48,13 +48,18 @@ OzmDtlattach free_attachment(OzmView view, const double* point) {
     return OzmDtlattachAlloc(1, view, point, nullptr, &attach) == 0 ? attach : nullptr;
 }
 
-// The note's text, framed when asked, with its height, as the one line of the data.
-void set_text(OzmDtlnotedata data, const SHoleData& hole, const SChartContext& chart) {
+// The hole's number text, framed when asked, at most 80 characters.
+std::u16string note_text(const SHoleData& hole) {
     std::u16string text(btk::u16::view(hole.szNoteText));
     if (g_Options.ADD_NOTE_FRAME == 1) {
         text = u"@[" + text + u"@]";
     }
-    text = std::u16string(btk::u16::cut(text, 80));
+    return std::u16string(btk::u16::cut(text, 80));
+}
+
+// The note's text with its height, as the one line of the data.
+void set_text(OzmDtlnotedata data, const SHoleData& hole, const SChartContext& chart) {
+    std::u16string text = note_text(hole);
     OzmDtlnoteline line = nullptr;
     OzmDtlnotetext piece = nullptr;
     // A failed step leaves the note without that part; the creation itself reports what is missing.
@@ -128,8 +133,8 @@ void CTabelle::NoteAlignment(double direction[2], int* horizontal, int* vertical
         double x, y;
         int h, v;
     };
-    static const Row rows[10] = {{1, 1, 0, 1},  {-1, 1, 2, 2}, {0, 1, 1, 2},   {1, 1, 0, 2},  {-1, 0, 2, 1},
-                                 {0, 0, 1, 1},  {1, 0, 0, 1},  {-1, -1, 2, 0}, {0, -1, 1, 0}, {1, -1, 0, 0}};
+    static const Row rows[10] = {{1, 1, 0, 1}, {-1, 1, 2, 2}, {0, 1, 1, 2},   {1, 1, 0, 2},  {-1, 0, 2, 1},
+                                 {0, 0, 1, 1}, {1, 0, 0, 1},  {-1, -1, 2, 0}, {0, -1, 1, 0}, {1, -1, 0, 0}};
     int position = g_Options.NOTE_POSITION;
     const Row& r = rows[position >= 1 && position <= 9 ? position : 0];
     direction[0] = r.x;
@@ -217,7 +222,8 @@ int CTabelle::CreateNote(int index) {
     int mode = g_Options.ADVANCED_NOTES < 0.005 ? 1 : 0;
     double note_point[3], leader_point[3];
     int horizontal = 0, vertical = 0;
-    if (int status = NotePosition(index, mode, note_point, leader_point, &horizontal, &vertical, view_transform)) {
+    if (int status =
+            NotePosition(index, mode, note_point, leader_point, &horizontal, &vertical, view_transform)) {
         return status;
     }
     OzmDtlnotedata data = nullptr;
@@ -331,8 +337,7 @@ int CTabelle::UpdateNote(int index) {
     }
     OzmDtlnoteShow(&made);
     if (g_Options.ADD_NOTE_FRAME == 1) {
-        std::u16string framed = u"@[" + std::u16string(btk::u16::view(hole->szNoteText)) + u"@]";
-        CKRZ_OzmE::Dtlnotetext::StringSet(&made, framed.c_str());
+        CKRZ_OzmE::Dtlnotetext::StringSet(&made, note_text(*hole).c_str());
     }
     link_note(this, index, made);
     return 0;

@@ -35,12 +35,8 @@ TEST(Lists, SplitsOnSeparatorRunsWithoutTrimming) {
         std::vector<std::u16string> items;
     };
     const Case cases[] = {
-        {u"", {u""}},
-        {u";;", {u""}},
-        {u"a;;b", {u"a", u"b"}},
-        {u" a ; b ", {u" a ", u" b "}},
-        {u";x;", {u"x"}},
-        {u"a; ", {u"a", u" "}},
+        {u"", {u""}},     {u";;", {u""}},         {u"a;;b", {u"a", u"b"}}, {u" a ; b ", {u" a ", u" b "}},
+        {u";x;", {u"x"}}, {u"a; ", {u"a", u" "}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(split(c.list), c.items) << std::string(c.list, c.list + std::u16string(c.list).size());
@@ -152,7 +148,7 @@ TEST(Values, GrowsToTheExactLengthAndKeepsItsCopies) {
     EXPECT_EQ(v.Capacity(), 303);
     EXPECT_EQ(std::u16string(v.GetWide()), long_text + u"yz");
     v.SetWide(u"short");
-    EXPECT_EQ(v.Capacity(), 303); // never shrinks
+    EXPECT_EQ(v.Capacity(), 303);        // never shrinks
     std::u16string wide(200, u'\u20ac'); // three UTF-8 bytes each
     v.SetWide(wide.c_str());
     std::string utf8 = v.GetUtf8();
@@ -195,8 +191,8 @@ TEST(Lists, NaturalOrder) {
         int result;
     };
     const Case cases[] = {
-        {u"Row9", u"Row10", 1}, {u"Row10", u"Row9", -1}, {u"-5", u"3", 1},   {u"1.5", u"1.25", -1},
-        {u"a-5", u"a3", 1},     {u"abc", u"ABC", 0},     {u"", u"", 0},      {u"x", u"", -1},
+        {u"Row9", u"Row10", 1}, {u"Row10", u"Row9", -1}, {u"-5", u"3", 1},     {u"1.5", u"1.25", -1},
+        {u"a-5", u"a3", 1},     {u"abc", u"ABC", 0},     {u"", u"", 0},        {u"x", u"", -1},
         {u"A2b", u"a2c", 1},    {u"B", u"a", -1},        {u"Row", u"Row1", 1},
     };
     for (const Case& c : cases) {

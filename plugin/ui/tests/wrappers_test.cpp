@@ -60,7 +60,8 @@ protected:
     static void walk(CKRZ_UIComponentContainer* c, std::vector<std::string>& out, int depth = 0) {
         for (int i = 0; i < c->ChildCount(); ++i) {
             CKRZ_TKUIComponent* child = c->Child(i);
-            out.push_back(std::string(depth * 2, ' ') + child->m_Name.GetUtf8() + " " + std::to_string(child->m_iType));
+            out.push_back(std::string(depth * 2, ' ') + child->m_Name.GetUtf8() + " " +
+                          std::to_string(child->m_iType));
             if (auto* inner = dynamic_cast<CKRZ_UIComponentContainer*>(child)) {
                 walk(inner, out, depth + 1);
             }
@@ -75,8 +76,8 @@ TEST_F(Wrappers, ReadComponentsBuildsTheTree) {
     std::vector<std::string> tree;
     walk(dialog.get(), tree);
     const std::vector<std::string> expected = {
-        "pages 0", "  page_b 1", "    name 5", "    ok 3", "    kind 8", "    depth 13", "  page_a 1",
-        "    Pb_Apply 10", "    holes 7", "preview 4", "caption 6",
+        "pages 0",    "  page_b 1",      "    name 5",  "    ok 3",  "    kind 8", "    depth 13",
+        "  page_a 1", "    Pb_Apply 10", "    holes 7", "preview 4", "caption 6",
     };
     EXPECT_EQ(tree, expected);
     CKRZ_TKUIComponent* button = dialog->FindChild(u"pb_apply");
@@ -93,9 +94,9 @@ TEST_F(Wrappers, ComponentTypesOfClassNames) {
         const char* name;
         int type;
     };
-    const Case cases[] = {{"sash", 1},         {"tab", 0},   {"Frame", 0},      {"CHECKBUTTON", 3},
-                          {"Table", 15},       {"Tree", 19}, {"MenuPane", 23},  {"CascadeButton", 2},
-                          {"ThumbWheel", 18},  {"Dialog", 21}, {"", 0}};
+    const Case cases[] = {{"sash", 1},        {"tab", 0},     {"Frame", 0},     {"CHECKBUTTON", 3},
+                          {"Table", 15},      {"Tree", 19},   {"MenuPane", 23}, {"CascadeButton", 2},
+                          {"ThumbWheel", 18}, {"Dialog", 21}, {"", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(KRZ_ComponentTypeOfClass(c.name), c.type) << c.name;
     }
@@ -113,8 +114,8 @@ TEST_F(Wrappers, ValuesAndStatesGoThroughTheHost) {
         const char16_t* read;
     };
     const Case cases[] = {
-        {ok, u"ja", u"YES"},     {ok, u"1", u"NO"},    {slider, u"12mm", u"12"}, {slider, u"deep", u"0"},
-        {kind, u"blind", u"blind"}, {name, u"M8", u"M8"},
+        {ok, u"ja", u"YES"},     {ok, u"1", u"NO"},          {slider, u"12mm", u"12"},
+        {slider, u"deep", u"0"}, {kind, u"blind", u"blind"}, {name, u"M8", u"M8"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.component->SetValue(c.set), 0);
@@ -165,7 +166,7 @@ TEST_F(Wrappers, CallbacksReachOnAction) {
         {"name", "input", {{"name", 5}}},
         {"name", "focusin", {{"name", 1}}},
         {"preview", "update", {{"preview", 6}, {"preview", 6}}}, // receiver, then the dialog as parent
-        {"depth", "update", {{"depth", 6}}},                   // the parent is a layout
+        {"depth", "update", {{"depth", 6}}},                     // the parent is a layout
         {"preview", "resize", {{"preview", 8}}},
     };
     for (const Case& c : cases) {
@@ -176,7 +177,7 @@ TEST_F(Wrappers, CallbacksReachOnAction) {
     CKRZ_TKUIComponent* ok = dialog->FindChild(u"ok");
     ASSERT_EQ(kormo::api::OzmUICheckbuttonSet_v(app_id, dialog_name, "ok"), 0);
     ASSERT_TRUE(fire("ok", "activate"));
-    EXPECT_TRUE(ok->m_Value.Equals(u"YES")); // the state is read before the dialog hears of it
+    EXPECT_TRUE(ok->m_Value.Equals(u"YES"));   // the state is read before the dialog hears of it
     EXPECT_FALSE(fire("caption", "activate")); // a label registers nothing
     KRZ_UpdateCallback(nullptr, nullptr, reinterpret_cast<OzmAppData>(0xCCCCCCCCCCCCCCCCull));
     KRZ_SelectCallback(nullptr, nullptr, nullptr);

@@ -115,11 +115,12 @@ TEST_F(CellAccess, WritesThatChangeNothingAreRefused) {
     EXPECT_EQ(CTabelle::WriteCell(&table, 1, 3, u"A1"), 0);
     EXPECT_EQ(CTabelle::WriteCell(&table, 1, 3, u"A1"), OZM_TK_NO_CHANGE);
     EXPECT_EQ(CTabelle::WriteCell(&table, 1, 2, u""), OZM_TK_NO_CHANGE); // the cell shows one blank
-    EXPECT_EQ(CTabelle::WriteCell(&table, 3, 1, u"NR"), 0);          // a fixed name goes in as its header
+    EXPECT_EQ(CTabelle::WriteCell(&table, 3, 1, u"NR"), 0);              // a fixed name goes in as its header
     EXPECT_EQ(read(3, 1, 1), "Nr.");
     EXPECT_NE(CTabelle::WriteCell(&table, 9, 1, u"x"), 0);
     std::string log = log_text();
-    EXPECT_NE(log.find("  Write \"A1\" in table (ID: 30; COL: 1; ROW: 3) Old Value: \"\""), std::string::npos);
+    EXPECT_NE(log.find("  Write \"A1\" in table (ID: 30; COL: 1; ROW: 3) Old Value: \"\""),
+              std::string::npos);
     EXPECT_EQ(log.find("Write \"A1\"", log.find("Write \"A1\"") + 1), std::string::npos); // logged once
     EXPECT_NE(log.find("  Write \"x\" in table failed (ID: 30; COL: 9; ROW: 1)"), std::string::npos);
 }

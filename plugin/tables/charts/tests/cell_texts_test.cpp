@@ -160,8 +160,7 @@ TEST_F(CellTexts, EdgeCases) {
         {"limits", u"<D#LIM;2>", none, "0.10/-0.10"},
         {"limits in parentheses", u"<D#(LIM);1>", none, "(0.1/-0.1)"},
         {"tolerance text", u"<D#TOL>", none, "H7"},
-        {"general tolerance hidden",
-         u"<D#LIM>x",
+        {"general tolerance hidden", u"<D#LIM>x",
          [](SHoleData& h) {
              g_Options.GEN_TOL_OUTPUT = 0;
              h.Elements[1].iValueTolLabel = 1;
@@ -178,18 +177,19 @@ TEST_F(CellTexts, EdgeCases) {
         {"joined with an empty other", u"<D_CB#'x'#NOTHING>", none, "D16.000"},
         {"stavolen switches elements off", u"<D;1>", [](SHoleData&) { g_Options.STAVOLEN = 1; }, ""},
         {"first of two forms", u"<X;1> <X;2>", none, "12.5"},
-        {"first of two forms kept", u"<X;1> <X;2>", [](SHoleData&) { g_Options.REMOVE_UNREPLACED_PLACEHOLDER = 0; },
-         "12.5 <X;2>"},
+        {"first of two forms kept", u"<X;1> <X;2>",
+         [](SHoleData&) { g_Options.REMOVE_UNREPLACED_PLACEHOLDER = 0; }, "12.5 <X;2>"},
         {"unsigned form first", u"<+X;1> <X;2>", none, " 12.50"},
         {"user text", u"<USER>", [](SHoleData& h) { h.UserFormat = CString(u"U<X;1>"); }, "U12.5"},
-        {"user text without placeholders", u"<USER>", [](SHoleData& h) { h.UserFormat = CString(u"u"); }, "u"},
+        {"user text without placeholders", u"<USER>", [](SHoleData& h) { h.UserFormat = CString(u"u"); },
+         "u"},
         {"direction signs", u"<DIR_SIGN>|<-DIR_SIGN>", [](SHoleData& h) { h.szDirection[0] = u'-'; }, "-|+"},
         {"feature", u"<KEID> <KENAME>", none, "7 FEAT_7"},
         {"line break", u"a<\\n>b", none, "a\nb"},
         {"block number alone", u"N<BLOCKNUMBER> <NOTHING>", none, "N<BLOCKNUMBER> <NOTHING>"},
         {"block number stays", u"N<BLOCKNUMBER> <Y;0> <NOTHING>", none, "N<BLOCKNUMBER> -3"},
-        {"line number when numbered", u"<LINENUMBER> <Y;0>", [](SHoleData&) { g_Options.NC_ADD_LINENUMBER = 1; },
-         "<LINENUMBER> -3"},
+        {"line number when numbered", u"<LINENUMBER> <Y;0>",
+         [](SHoleData&) { g_Options.NC_ADD_LINENUMBER = 1; }, "<LINENUMBER> -3"},
         {"line number otherwise", u"<LINENUMBER> <Y;0>", none, " -3"},
         {"real parameter", u"<P;1> <P>", [](SHoleData& h) { h.Parameters.Add(parameter(u"P", 50, 2.26)); },
          "2.3 2.3"},
@@ -300,11 +300,11 @@ TEST_F(CellTexts, BuiltInFormatForTwoHoles) {
     ASSERT_EQ(format.Columns.GetSize(), 16);
     // Per column: its heading, then the texts of the counterbored and of the threaded hole.
     const std::vector<std::vector<std::string>> expected = {
-        {"NR", "001", "002"},          {"TYPE", "T_CyCy", "T_CyTh"}, {"X", "12.500", "-20.000"},
-        {"Y", "-3.000", "0.000"},      {"D", "D10.000", "D8.500"},  {"T", "20.000", "25.000"},
-        {"D_CB", "D16.000", ""},       {"T_CB", "5.000", ""},       {"G", "", "M10"},
-        {"X_ANG", "90.0", "90.0"},     {"Y_ANG", "90.0", "90.0"},   {"Z_ANG", "0.0", "180.0"},
-        {"X_ORIENT", "", ""},          {"Y_ORIENT", "", ""},        {"Z_ORIENT", "", ""},
+        {"NR", "001", "002"},      {"TYPE", "T_CyCy", "T_CyTh"}, {"X", "12.500", "-20.000"},
+        {"Y", "-3.000", "0.000"},  {"D", "D10.000", "D8.500"},   {"T", "20.000", "25.000"},
+        {"D_CB", "D16.000", ""},   {"T_CB", "5.000", ""},        {"G", "", "M10"},
+        {"X_ANG", "90.0", "90.0"}, {"Y_ANG", "90.0", "90.0"},    {"Z_ANG", "0.0", "180.0"},
+        {"X_ORIENT", "", ""},      {"Y_ORIENT", "", ""},         {"Z_ORIENT", "", ""},
         {"TG", "", "15.000"},
     };
     SHoleData holes[2] = {counterbored(), threaded()};

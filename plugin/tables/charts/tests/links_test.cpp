@@ -158,8 +158,8 @@ TEST_F(Links, SlotsAreWrittenDumpedAndReadBack) {
 
     ASSERT_EQ(CExtdata::DeleteNoteSlots(d, link), 0);
     EXPECT_EQ(dumped_slots(), (std::vector<std::string>{"csys_3_40 text \"CHART\"",
-                                                         "tab50_3_7 text \"<Std-Format><-><-1><2>\"",
-                                                         "tab_3_7 text \"1_5_0_17_3|+Z-X\""}));
+                                                        "tab50_3_7 text \"<Std-Format><-><-1><2>\"",
+                                                        "tab_3_7 text \"1_5_0_17_3|+Z-X\""}));
     OzmSelectionFree(&csys);
 }
 
