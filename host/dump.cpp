@@ -177,6 +177,13 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         out.push_back(tp + "sheet=" + std::to_string(t.sheet) + " origin=(" + num(t.origin[0]) + " " +
                       num(t.origin[1]) + ") rows=" + std::to_string(t.heights.size()) +
                       " columns=" + std::to_string(t.widths.size()) + (t.from_format ? " from_format" : ""));
+        if (!t.justifications.empty()) {
+            std::string j;
+            for (int code : t.justifications) {
+                j += (j.empty() ? "" : ",") + std::to_string(code);
+            }
+            out.push_back(tp + "justify=" + j);
+        }
         for (const auto& [pos, cell] : t.cells) {
             std::string cp = tp + "cell " + pad(pos.first) + " " + pad(pos.second) + " ";
             for (std::size_t i = 0; i < cell.lines.size(); ++i) {

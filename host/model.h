@@ -191,6 +191,7 @@ struct Table {
     std::vector<double> heights;
     std::map<std::pair<int, int>, Cell> cells; // {row, column} from 1
     std::vector<TableSegment> segments;
+    std::vector<int> justifications; // per column: 0 left, 1 centre, 2 right; empty when not given
     bool from_format = false;
 };
 

@@ -57,6 +57,9 @@ typedef struct {
     double snap_length;
 } OzmDwgtableInfo;
 
+// The description of a new drawing table: its columns, rows and origin.
+typedef struct OzmDwgtabledataData* OzmDwgtabledata;
+
 // Detail-note data: the lines of a note, each a list of texts.
 typedef struct OzmDtlnotedataData* OzmDtlnotedata;
 typedef struct OzmDtlnotelineData* OzmDtlnoteline;
