@@ -177,11 +177,24 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         out.push_back(tp + "sheet=" + std::to_string(t.sheet) + " origin=(" + num(t.origin[0]) + " " +
                       num(t.origin[1]) + ") rows=" + std::to_string(t.heights.size()) +
                       " columns=" + std::to_string(t.widths.size()) + (t.from_format ? " from_format" : ""));
+        if (!t.justifications.empty()) {
+            std::string j;
+            for (int code : t.justifications) {
+                j += (j.empty() ? "" : ",") + std::to_string(code);
+            }
+            out.push_back(tp + "justify=" + j);
+        }
         for (const auto& [pos, cell] : t.cells) {
             std::string cp = tp + "cell " + pad(pos.first) + " " + pad(pos.second) + " ";
             for (std::size_t i = 0; i < cell.lines.size(); ++i) {
                 out.push_back(cp + "line " + pad(static_cast<int>(i) + 1) + " " +
                               quote_text(btk::u16::to_utf8(cell.lines[i])));
+            }
+            if (!cell.raw.empty() && cell.raw != cell.lines) {
+                for (std::size_t i = 0; i < cell.raw.size(); ++i) {
+                    out.push_back(cp + "raw " + pad(static_cast<int>(i) + 1) + " " +
+                                  quote_text(btk::u16::to_utf8(cell.raw[i])));
+                }
             }
             if (cell.note) {
                 out.push_back(cp + "note " + std::to_string(cell.note));
@@ -197,6 +210,11 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
     for (const Note& n : m.notes) {
         std::string np = p + "note " + std::to_string(n.id) + " ";
         out.push_back(np + "sheet=" + std::to_string(n.sheet) + " attach " + attachment_text(n.attachment));
+        if (n.justification[0] || n.justification[1] || n.elbow != -1 || n.text_height != 0) {
+            out.push_back(np + "justify=" + std::to_string(n.justification[0]) + "," +
+                          std::to_string(n.justification[1]) + " elbow=" + num(n.elbow) +
+                          " height=" + num(n.text_height));
+        }
         for (std::size_t i = 0; i < n.lines.size(); ++i) {
             std::string line;
             for (const auto& t : n.lines[i]) {

@@ -172,7 +172,8 @@ struct View {
 };
 
 struct Cell {
-    std::vector<std::u16string> lines;
+    std::vector<std::u16string> lines; // as displayed
+    std::vector<std::u16string> raw;   // as entered, with "{n:...}" segments; read in text mode 2
     int note = 0;
 };
 
@@ -190,6 +191,7 @@ struct Table {
     std::vector<double> heights;
     std::map<std::pair<int, int>, Cell> cells; // {row, column} from 1
     std::vector<TableSegment> segments;
+    std::vector<int> justifications; // per column: 0 left, 1 centre, 2 right; empty when not given
     bool from_format = false;
 };
 
@@ -205,6 +207,9 @@ struct Note {
     std::vector<std::vector<std::u16string>> lines; // each line is a list of texts
     std::vector<Attachment> leaders;
     Attachment attachment;
+    int justification[2] = {0, 0}; // horizontal, vertical
+    double elbow = -1;             // -1: the host's elbow
+    double text_height = 0;        // of the first text; 0: the drawing's
 };
 
 struct Symbol {

@@ -1,7 +1,8 @@
-// The texts of detail notes: a note's data is a copy of its lines, each a list of texts, that the
-// plug-in changes and writes back with OzmDtlnoteModify. Data lives until OzmDtlnotedataFree; its
-// lines and texts are handles into it. Erasing and showing a note change nothing in the model.
+// The texts of detail notes: a note's data (note_data.h) is a copy of its lines, each a list of
+// texts, and of its placement, that the plug-in changes and writes back with OzmDtlnoteModify.
+// Erasing and showing a note change nothing in the model.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/note_data.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
@@ -14,50 +15,6 @@
 namespace kormo::api {
 
 namespace {
-
-struct NoteText {
-    std::u16string text;
-};
-struct NoteLine {
-    std::vector<std::unique_ptr<NoteText>> texts;
-};
-struct NoteData {
-    std::vector<std::unique_ptr<NoteLine>> lines;
-};
-
-std::set<NoteData*>& all_data() {
-    static std::set<NoteData*> data;
-    return data;
-}
-
-NoteData* data_of(OzmDtlnotedata data) {
-    auto* d = reinterpret_cast<NoteData*>(data);
-    return all_data().count(d) ? d : nullptr;
-}
-
-NoteLine* line_of(OzmDtlnoteline line) {
-    for (NoteData* d : all_data()) {
-        for (auto& l : d->lines) {
-            if (reinterpret_cast<OzmDtlnoteline>(l.get()) == line) {
-                return l.get();
-            }
-        }
-    }
-    return nullptr;
-}
-
-NoteText* text_of(OzmDtlnotetext text) {
-    for (NoteData* d : all_data()) {
-        for (auto& l : d->lines) {
-            for (auto& t : l->texts) {
-                if (reinterpret_cast<OzmDtlnotetext>(t.get()) == text) {
-                    return t.get();
-                }
-            }
-        }
-    }
-    return nullptr;
-}
 
 Note* note_of(const OzmModelitem* note, Model** drawing) {
     Model* d = note ? model_of(note->owner) : nullptr;
@@ -114,6 +71,11 @@ int OzmDtlnoteDataGet_v(int, const OzmModelitem* note, OzmMdl, int, OzmDtlnoteda
         return note && model_of(note->owner) ? OZM_TK_E_NOT_FOUND : OZM_TK_BAD_INPUTS;
     }
     auto* d = new NoteData;
+    d->attachment = n->attachment;
+    d->leaders = n->leaders;
+    d->justification[0] = n->justification[0];
+    d->justification[1] = n->justification[1];
+    d->elbow = n->elbow;
     for (const auto& line : n->lines) {
         auto l = std::make_unique<NoteLine>();
         for (const std::u16string& t : line) {

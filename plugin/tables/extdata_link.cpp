@@ -3,6 +3,8 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/config/file_data.h"
+#include "plugin/config/table_formats.h"
+#include "plugin/tables/output_table.h"
 #include "plugin/toolkit/ozme_tables.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
@@ -306,4 +308,147 @@ int CExtdata::SplitKey(const char16_t* text, double* point) {
     point[1] = std::strtod(key.substr(first + 1, second - first - 1).c_str(), nullptr);
     point[2] = std::strtod(key.substr(second + 1).c_str(), nullptr);
     return 0;
+}
+
+namespace {
+
+std::u16string status_name(int status) {
+    char16_t name[64] = {};
+    CKRZ_Text::ExtdataErrorName(status, name, 64);
+    return name;
+}
+
+std::u16string number_text(int value) {
+    return btk::u16::widen(std::to_string(value));
+}
+
+} // namespace
+
+bool CExtdata::TableSlotNumbers(std::u16string_view name, int* view_id, int* table_id) {
+    std::string text = btk::u16::narrow(name);
+    char rest = 0;
+    return std::sscanf(text.c_str(), "tab_%i_%i%c", view_id, table_id, &rest) == 2 && *view_id >= 0 &&
+           *table_id >= 0;
+}
+
+int CExtdata::ClassInit(OzmMdl model, OzmExtdataClass* extdata_class, int* count,
+                        std::vector<std::u16string>* names) {
+    int status = OzmExtdataClassRegister(model, kChartClass, extdata_class);
+    if (status == OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS) {
+        extdata_class->p_model = model;
+        btk::u16::copy(extdata_class->class_name, 32, kChartClass);
+    } else if (status != 0) {
+        CKRZ_Text::MessageDisplay(u"extdata_fehler", g_szMsgFile);
+        FileData::LogWrite(u"ERROR CLASS REGISTER");
+        return -1;
+    }
+    int listed = 0;
+    if (names) {
+        OzmName* list = nullptr;
+        if (OzmExtdataSlotNamesList(extdata_class, &listed, &list) != 0) {
+            CKRZ_Text::MessageDisplay(u"extdata_fehler", g_szMsgFile);
+            FileData::LogWrite(u"ERROR SLOT NAMES LIST GET");
+            return -1;
+        }
+        names->clear();
+        for (int i = 0; i < listed; ++i) {
+            names->emplace_back(btk::u16::cut(btk::u16::view(list[i]), 31));
+        }
+        OzmArrayFree(reinterpret_cast<OzmArray*>(&list));
+    }
+    if (count) {
+        *count = listed;
+    }
+    return 0;
+}
+
+int CExtdata::SlotWrite(OzmExtdataClass* extdata_class, const char16_t* slot, const char16_t* value) {
+    std::u16string name(btk::u16::cut(btk::u16::view(slot), 31));
+    std::u16string data(btk::u16::cut(btk::u16::view(value), 255));
+    OzmExtdataSlot handle{};
+    int status = OzmExtdataSlotCreate(extdata_class, name.c_str(), &handle);
+    bool existed = status == OZMEXTDATA_TK_CLASS_OR_SLOT_EXISTS;
+    char16_t old_value[256] = {};
+    if (existed) {
+        handle.p_class = extdata_class;
+        btk::u16::copy(handle.slot_name, 32, name);
+        handle.slot_id = -1;
+        int type = OZM_EXTDATA_WIDE_STRING;
+        int bytes = 0;
+        void* old = nullptr;
+        if (OzmExtdataSlotRead(&handle, OZM_EXTDATA_KEY_BY_NAME, &type, &bytes, &old) == 0) {
+            if (type == OZM_EXTDATA_WIDE_STRING) {
+                btk::u16::copy(old_value, 256, btk::u16::view(static_cast<const char16_t*>(old)));
+            }
+            OzmExtdataFree(&old);
+        }
+    } else if (status != 0) {
+        FileData::LogWrite((u"  Create slot failed (" + status_name(status) + u"): CLASS: " +
+                            std::u16string(btk::u16::view(extdata_class->class_name)) + u"; SLOTNAME: " +
+                            name + u"; DATA: " + data)
+                               .c_str());
+        return -1;
+    }
+    int bytes = static_cast<int>((data.size() + 1) * sizeof(char16_t));
+    status =
+        OzmExtdataSlotWrite(&handle, OZM_EXTDATA_KEY_BY_NAME, OZM_EXTDATA_WIDE_STRING, bytes, data.c_str());
+    std::u16string id = number_text(handle.slot_id);
+    if (status != 0) {
+        FileData::LogWrite((u"  Create slot failed (" + status_name(status) + u"): " + name + u"; ID: " + id +
+                            u"; DATA: " + data)
+                               .c_str());
+        return -1;
+    }
+    if (existed) {
+        FileData::LogWrite((u"  Overwrite slot: " + name + u"; ID: " + id + u"; OLDDATA: " +
+                            std::u16string(btk::u16::view(old_value)) + u"; NEWDATA: " + data)
+                               .c_str());
+    } else {
+        FileData::LogWrite((u"  Create slot: " + name + u"; ID: " + id + u"; DATA: " + data).c_str());
+    }
+    return 0;
+}
+
+void CExtdata::WriteTab50Slot(OzmMdl drawing, int view_id, int table_id, const SOutputTable& table) {
+    OzmExtdataClass handle{};
+    if (ClassInit(drawing, &handle) != 0) {
+        return;
+    }
+    char diameter[64];
+    std::snprintf(diameter, sizeof diameter, "%g", table.dDiameter);
+    std::u16string format = table.pFormat ? std::u16string(btk::u16::view(table.pFormat->szTitle)) : u"";
+    std::u16string value = u"<" + format + u"><" + std::u16string(btk::u16::view(table.szHoleType)) + u"><" +
+                           btk::u16::widen(diameter) + u"><" + number_text(table.iChangeIndex) + u">";
+    SlotWrite(&handle, name_of("tab50_%i_%i", view_id, table_id, 0).c_str(), value.c_str());
+}
+
+void CExtdata::WriteNoteSlot(OzmMdl drawing, const SNoteSlot& link, const char16_t* note_text) {
+    OzmExtdataClass handle{};
+    if (ClassInit(drawing, &handle) != 0) {
+        return;
+    }
+    std::u16string value = number_text(link.iRefId) + u" " + std::u16string(btk::u16::view(note_text));
+    if (SlotWrite(&handle, name_of("not_%i_%i_%i", link.iViewId, link.iTableId, link.iNoteId).c_str(),
+                  value.c_str()) == 0) {
+        SlotWrite(&handle, name_of("not_%i_%i_%i_id", link.iViewId, link.iTableId, link.iNoteId).c_str(),
+                  link.szKey);
+    }
+}
+
+void CExtdata::WriteNote50Slot(OzmMdl drawing, const SNoteSlot& link, int reversed, int change_index) {
+    OzmExtdataClass handle{};
+    if (ClassInit(drawing, &handle) != 0) {
+        return;
+    }
+    std::u16string value = number_text(reversed) + u" " + number_text(change_index);
+    SlotWrite(&handle, name_of("not50_%i_%i_%i", link.iViewId, link.iTableId, link.iNoteId).c_str(),
+              value.c_str());
+}
+
+void CExtdata::WriteCsysSlot(OzmMdl drawing, int view_id, int feature_id, const char16_t* name) {
+    OzmExtdataClass handle{};
+    if (ClassInit(drawing, &handle) != 0) {
+        return;
+    }
+    SlotWrite(&handle, name_of("csys_%i_%i", view_id, feature_id, 0).c_str(), name);
 }

@@ -1,5 +1,5 @@
-// CTabelle: the table object of a chart run. This unit holds the thread-name look-up and the check
-// of a drawing's tables against their slots.
+// CTabelle: the table object of a chart run: thread names, the check of a drawing's tables against
+// their slots, and (in plugin/tables/charts) the chart's cell texts and cell access.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+struct SElement;
 struct SHoleData;
+struct SOutputTable;
+struct SChartContext;
+struct STabColumn;
 
 class CTabelle {
 public:
@@ -29,6 +33,44 @@ public:
     static void DeleteTable(OzmMdl drawing, int table_id, OzmExtdataClass* extdata_class,
                             const char16_t* slot);
 
+    // Cell texts: every placeholder of a format text expanded, edited in place and cut at its
+    // capacity (256 unless given).
+    static int ReplacePlaceholders(SHoleData* hole, char16_t* text, std::size_t capacity);
+    static int CellText(SHoleData* hole, const STabColumn* column, char16_t* out, std::size_t capacity);
+    // A new hole's identifiers; with the note format as text its number text.
+    static int ReplaceIdPlaceholders(const SChartContext* chart, const SHoleData* hole, char16_t* text);
+    // Identifier, date and model-parameter placeholders for the number (0: "-" and no date).
+    static int ReplaceNamePlaceholders(int number, char16_t* text);
+    // Drawing, view, table and date placeholders of header and end lines and file names.
+    static int ReplaceFilePlaceholders(const SChartContext* chart, const SOutputTable* table, char16_t* text);
+    // 0 when the cone format gave a text, -4 when nothing was replaced, -2 for no cone or no format.
+    static int ConeCellText(const SElement* element, const char16_t* format, char16_t* out);
+    // The customer variant STAVOLEN's rewrite of a cell text; only with that option.
+    static void StavolenCellText(SHoleData hole, const STabColumn* column, char16_t* out,
+                                 std::size_t capacity);
+
+    // Cell access. ReadCell: the cell's first line (256 characters) in the host's mode; in mode 2
+    // the row keys "{n:...}" unwrapped; one blank reads as empty.
+    static int ReadCell(const OzmDwgtable* table, int column, int row, char16_t* text, int mode);
+    // The first cell, row by row, whose text is the column name (a header reads under its fixed
+    // name); -4 when none is.
+    static int FindColumn(const OzmDwgtable* table, const char16_t* name, int* column, int* row, int columns);
+    // 0 when written, -12 when the cell shows that text already; a fixed column name is written as
+    // its header text.
+    static int WriteCell(const OzmDwgtable* table, int column, int row, const char16_t* text);
+
+    // Hole notes. The direction in the view plane and the note's justification for NOTE_POSITION.
+    static void NoteAlignment(double direction[2], int* horizontal, int* vertical);
+    // Sheet points of hole i's note and leader end; mode 1 a note with a leader, 0 beside the hole.
+    int NotePosition(int index, int mode, double* note_point, double* leader_point, int* horizontal,
+                     int* vertical, OzmMatrix view_transform) const;
+    // Creates, shows and links hole i's note; 0 or the failing host status.
+    int CreateNote(int index);
+    // Moves and refreshes hole i's note, or makes a new one when it is gone.
+    int UpdateNote(int index);
+
+    // The chart run the notes and texts read; the output dialog sets it.
+    SChartContext* m_pChart = nullptr;
     // The chart run's holes and the model whose features they belong to.
     CArray<SHoleData*> m_Holes;
     OzmMdl m_Model = nullptr;

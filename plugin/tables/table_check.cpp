@@ -30,13 +30,6 @@ std::u16string slot_name(const char* format, int a, int b, int c = 0, int d = 0)
     return btk::u16::widen(buffer);
 }
 
-// "tab_%i_%i" as a whole name, both numbers 0 or more.
-bool table_slot(std::u16string_view name, int* view, int* table) {
-    std::string text = btk::u16::narrow(name);
-    char rest = 0;
-    return std::sscanf(text.c_str(), "tab_%i_%i%c", view, table, &rest) == 2 && *view >= 0 && *table >= 0;
-}
-
 // A table left on a sheet that is gone is as lost as one deleted by hand.
 bool table_exists(OzmMdl drawing, int id) {
     OzmDwgtable table;
@@ -94,7 +87,7 @@ void CTabelle::DeleteTable(OzmMdl drawing, int table_id, OzmExtdataClass* extdat
     }
     CExtdata::SlotDelete(extdata_class, slot);
     int view = -1, id = -1;
-    if (table_slot(btk::u16::view(slot), &view, &id)) {
+    if (CExtdata::TableSlotNumbers(btk::u16::view(slot), &view, &id)) {
         CExtdata::SlotDelete(extdata_class, slot_name("tab50_%i_%i", view, id).c_str());
     }
     OzmModelitem owner;
@@ -128,7 +121,7 @@ void CTabelle::CheckTables(OzmMdl drawing) {
     };
     for (const std::u16string& name : names) {
         int view = -1, table = -1;
-        if (name.find(u"tab_") == std::u16string::npos || !table_slot(name, &view, &table)) {
+        if (name.find(u"tab_") == std::u16string::npos || !CExtdata::TableSlotNumbers(name, &view, &table)) {
             continue;
         }
         if (!table_exists(drawing, table)) {

@@ -57,10 +57,15 @@ typedef struct {
     double snap_length;
 } OzmDwgtableInfo;
 
+// The description of a new drawing table: its columns, rows and origin.
+typedef struct OzmDwgtabledataData* OzmDwgtabledata;
+
 // Detail-note data: the lines of a note, each a list of texts.
 typedef struct OzmDtlnotedataData* OzmDtlnotedata;
 typedef struct OzmDtlnotelineData* OzmDtlnoteline;
 typedef struct OzmDtlnotetextData* OzmDtlnotetext;
+// A note's attachment or one of its leaders: type 1 is a point of a drawing view.
+typedef struct OzmDtlattachData* OzmDtlattach;
 
 // Interactive selection: the filter functions of OzmSelect, each called with the data given beside
 // them; a result other than 0 refuses the candidate.

@@ -1,0 +1,21 @@
+// The drawing frame around tables and notes: which sheet a view lies on.
+#include "host/generated/api_functions.h"
+#include "host/session.h"
+
+namespace kormo::api {
+
+int OzmDrawingViewSheetGet_v(int, OzmMdl drawing, OzmView view, int* sheet) {
+    Model* d = model_of(drawing);
+    if (!d || d->kind != ModelKind::drawing || !sheet) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (const View& v : d->views) {
+        if (reinterpret_cast<OzmView>(const_cast<View*>(&v)) == view) {
+            *sheet = v.sheet;
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
+} // namespace kormo::api
