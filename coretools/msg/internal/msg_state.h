@@ -46,13 +46,16 @@ struct State {
 };
 
 State& state();
+// Empties the DB, the tables and the counts for a loading from scratch; and the DB size that the
+// counting pass of such a loading asks for.
+void start_loading(State& s);
+int counted_db_size(const State& s);
 
 // Catalogue files are read whole through the file layer; the one place that touches files.
 bool read_file(const std::string& path, std::string& bytes);
 // The first existing file of that name along a comma-separated list of named directories; empty
 // when none holds it.
 std::string search_file(const std::u16string& name, const char* list);
-
 
 const char16_t* strip_class(const char16_t* key);
 uint32_t key_hash_sized(const char16_t* key, size_t size);
