@@ -5,18 +5,10 @@
 #include "host/model.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        if (chdir(fuzz::scratch_dir().c_str()) != 0) {
-            std::abort();
-        }
-        return true;
-    }();
-    (void)ready;
+    fuzz::enter_scratch_dir();
     fuzz::write_scratch("fz.json", data, size);
     kormo::ModelStore store;
     try {

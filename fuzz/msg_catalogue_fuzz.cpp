@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,15 +18,9 @@ const char16_t* const kWideNames[] = {u"fz.cmp", u"fz.msg", u"fz.txt"};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        // Catalogues are searched in the current folder first; refusals are reported, never fatal.
-        if (chdir(fuzz::scratch_dir().c_str()) != 0) {
-            std::abort();
-        }
-        fatal_error_crash_set(0);
-        return true;
-    }();
-    (void)ready;
+    // Catalogues are searched in the current folder first; refusals are reported, never fatal.
+    fuzz::enter_scratch_dir();
+    fatal_error_crash_set(0);
     if (size < 1) {
         return 0;
     }

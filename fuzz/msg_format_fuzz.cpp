@@ -2,6 +2,7 @@
 // block that reads as an int32_t, a double and a short wide string, so each placeholder kind gets
 // an argument of its own kind. Byte 0 is the output room; the rest is the format, UTF-16LE.
 #include "coretools/msg/msg.h"
+#include "fuzz/support.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,8 @@ alignas(16) unsigned char block[32];
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Texts that name messages which are not there are logged to msgerror.txt in the current folder.
+    fuzz::enter_scratch_dir();
     if (size < 1) {
         return 0;
     }

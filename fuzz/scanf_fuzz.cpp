@@ -3,6 +3,7 @@
 // the terminator, an unbounded string the whole input), so a store past it is an overrun the
 // sanitizers see; a number gets room for the widest.
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
+#include "basictk/rtlcore/srcwrappers/numfmt.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "fuzz/support.h"
 
@@ -56,18 +57,18 @@ bool plan(const std::string& format, size_t input, std::vector<Need>& needs) {
         while (p < format.size() && is_digit(format[p])) {
             width = std::min(width * 10 + (format[p++] - '0'), 100000L);
         }
-        // The modifier as the engine reads it, with the parser it shares with the printf engine.
-        const size_t modifiers = p;
+        // The modifier as the engine reads it, with the parser it shares with the printf engine; its
+        // long bit makes c and s wide.
+        uint32_t flags = 0;
         if (p < format.size() && std::strchr("ILNPUhjltwz", format[p]) != nullptr) {
             const char* q = format.c_str() + p;
-            uint32_t flags = 0, allowed = 0;
+            uint32_t allowed = 0;
             btk_printf_parse_size(&q, &flags, &allowed);
             p = static_cast<size_t>(q - format.c_str());
         }
         if (p >= format.size()) {
             break;
         }
-        const std::string size = format.substr(modifiers, p - modifiers);
         const char conv = format[p];
         i = p;
         if (conv == '[') {
@@ -93,15 +94,15 @@ bool plan(const std::string& format, size_t input, std::vector<Need>& needs) {
             return false;
         }
         // Units a string or characters conversion may store, and bytes per unit: 1 for the narrow
-        // forms, 2 for the wide ones, 2 where the modifier leaves it open.
+        // forms, 2 for the wide ones (C and S always, c and s with a long modifier).
         size_t bytes = 16;
         if (conv == 'c' || conv == 'C' || conv == 's' || conv == 'S' || conv == '[') {
             const bool text = conv != 'c' && conv != 'C';
             const size_t units =
                 width > 0 ? static_cast<size_t>(width) + (text ? 1 : 0) : (text ? input + 1 : 1);
-            const bool upper = conv == 'C' || conv == 'S';
-            const bool narrow = conv == '[' || size == "h" || (size.empty() && !upper);
-            bytes = units * (narrow ? 1 : 2);
+            const bool wide =
+                conv == 'C' || conv == 'S' || (conv != '[' && (flags & btk::fmt::kSizeLong) != 0);
+            bytes = units * (wide ? 2 : 1);
         }
         Need& need = needs[static_cast<size_t>(n - 1)];
         need.bytes = std::max(need.bytes, bytes);

@@ -35,6 +35,17 @@ inline std::string write_scratch(const std::string& name, const uint8_t* data, s
     return file.string();
 }
 
+// Makes the private folder the current one, once, for parsers that read or write names relative to it.
+inline void enter_scratch_dir() {
+    static const bool entered = [] {
+        if (chdir(scratch_dir().c_str()) != 0) {
+            std::abort();
+        }
+        return true;
+    }();
+    (void)entered;
+}
+
 // The input up to its first NUL and the rest after it (empty when it holds none).
 inline std::pair<std::string, std::string> split_at_nul(const uint8_t* data, size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data);

@@ -56,8 +56,8 @@ for t in "${targets[@]}"; do
         -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$root/fuzz/corpus/$t") >"$log" 2>&1 ||
         status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-    ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    ft=$(grep -ao 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     summary+=("$(printf '%-16s %10s runs  cov %6s  ft %6s  %s' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
         "$( ((status == 0)) && echo ok || echo "FOUND (see $log)")")")
     if ((status != 0)); then
