@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Fresh machine to test results: installs the dependencies, builds, runs every test.
 # Extra arguments go to ctest (e.g. -L launcher).
+# With --sanitize first, builds into build-asan/ (or $BUILD_DIR) with the address and undefined-behaviour
+# sanitizers and runs the suite there; a report fails its test. Leaks of objects meant to live as long
+# as the process are suppressed by scripts/lsan.supp, each entry with its reason.
 # With --stress N first, runs the suite N times at once while one busy loop per core loads the machine,
 # then lists each test that failed in any round with its output; it fails when any test failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+build_args=()
+if [[ ${1:-} == --sanitize ]]; then
+    shift
+    export BUILD_DIR=${BUILD_DIR:-$root/build-asan}
+    build_args=(-DSANITIZE=address,undefined -DULMAR_BENCHMARKS=OFF)
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fi
 build=${BUILD_DIR:-$root/build}
 
 rounds=0
 if [[ ${1:-} == --stress ]]; then
     if [[ ! ${2:-} =~ ^[1-9][0-9]*$ ]]; then
-        echo "usage: $0 [--stress ROUNDS] [ctest arguments]" >&2
+        echo "usage: $0 [--sanitize] [--stress ROUNDS] [ctest arguments]" >&2
         exit 2
     fi
     rounds=$2
@@ -20,7 +32,7 @@ fi
 "$root/scripts/install-deps.sh"
 
 start=$(date +%s)
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" "${build_args[@]}"
 built=$(date +%s)
 echo "build took $((built - start)) s"
 

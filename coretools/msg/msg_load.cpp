@@ -43,6 +43,12 @@ struct Header {
     std::string tag() const { return std::string(bytes, 9); }
 };
 
+// A compiled file's DB size sizes the message DB before anything else is read; a DB of more slots
+// than the file has bytes is no size a compiler writes, and allocating it could exhaust memory.
+bool db_size_fits(long slots, size_t file_size) {
+    return slots >= 0 && static_cast<unsigned long>(slots) <= file_size;
+}
+
 bool read_header(const std::string& bytes, Header& h) {
     if (bytes.size() < 92) {
         return false;
@@ -197,7 +203,7 @@ void load_hash_file(const std::string& name, const std::string& bytes, const Hea
     const long room = static_cast<long>(bytes.size()) - 92;
     long entries = strings / 2;
     if (strings < 0 || units < 1 || units > room / 2 || index_size < 0 || index_size > room - units * 2 ||
-        index_size % 12 != 0 || entries != index_size / 12 || slots < 0) {
+        index_size % 12 != 0 || entries != index_size / 12 || !db_size_fits(slots, bytes.size())) {
         refuse(name, "sizes do not match the file");
         return;
     }
@@ -679,9 +685,12 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
             if (strings >= 0 && static_cast<unsigned long>(strings) <= bytes.size()) {
                 s.compiled_strings += strings;
             }
-            s.counted_size += h.number(70);
-            if (s.counted_size > h.number(70)) {
-                s.precomputed_usable = false;
+            const long slots = h.number(70);
+            if (db_size_fits(slots, bytes.size())) {
+                s.counted_size += slots;
+                if (s.counted_size > slots) {
+                    s.precomputed_usable = false;
+                }
             }
         } else if (!binary || h.tag() != "#ID-based") {
             size_t lines = decode_lines(bytes).size();
@@ -700,6 +709,25 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     }
     s.first_file = false;
     return 0;
+}
+
+void msg_detail::start_loading(State& s) {
+    s.loaded_names.clear();
+    s.id_files.clear();
+    s.db.clear();
+    s.strings.clear();
+    s.compiled_strings = 0;
+    s.source_lines = 0;
+    s.counted_size = 0;
+    s.precomputed_usable = true;
+    s.first_file = true;
+    s.probe_limit = 8;
+}
+
+int msg_detail::counted_db_size(const State& s) {
+    return s.counted_size < 1
+               ? static_cast<int>(static_cast<double>(s.compiled_strings + s.source_lines) * 2.0 / 1.5)
+               : static_cast<int>(s.counted_size);
 }
 
 extern "C" int OzmIDMsgInit(const char16_t* index_name) {
@@ -722,23 +750,11 @@ extern "C" int OzmIDMsgInit(const char16_t* index_name) {
     }
     std::vector<std::u16string> lines = decode_lines(bytes);
     // Loading starts from the empty state, so a second loading (benchmarks) sizes the DB afresh.
-    s.loaded_names.clear();
-    s.id_files.clear();
-    s.db.clear();
-    s.strings.clear();
-    s.compiled_strings = 0;
-    s.source_lines = 0;
-    s.counted_size = 0;
-    s.precomputed_usable = true;
-    s.first_file = true;
-    s.probe_limit = 8;
+    start_loading(s);
     for (const std::u16string& line : lines) {
         msg_addfile(line.c_str(), 1);
     }
-    int size = s.counted_size < 1
-                   ? static_cast<int>(static_cast<double>(s.compiled_strings + s.source_lines) * 2.0 / 1.5)
-                   : static_cast<int>(s.counted_size);
-    msg_hash_resize(size);
+    msg_hash_resize(counted_db_size(s));
     for (const std::u16string& line : lines) {
         msg_addfile(line.c_str(), 0);
     }

@@ -146,6 +146,8 @@ TEST(SeriousError, InternalErrorExitsWithTwoOrRaisesInSignalMode) {
     EXPECT_EQ(exits.output, "Serious internal error; cannot continue.\nkind 4\n");
 
     Outcome raises = in_child([] {
+        // A sanitizer's own SIGSEGV handler would turn the raise into a report and an exit code.
+        signal(SIGSEGV, SIG_DFL);
         serious_error_signal_mode_set(1);
         serious_internal_error();
         return 99;

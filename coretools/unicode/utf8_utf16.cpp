@@ -609,7 +609,7 @@ int32_t btk_cp_to_wide(char16_t* out, uint32_t cp, int32_t capacity) {
 }
 
 int32_t btk_utf8_to_cp(uint32_t* out, const char* in, int32_t length) {
-    if (in == nullptr || *in == 0)
+    if (in == nullptr || length == 0 || *in == 0)
         return 0;
     const auto* s = reinterpret_cast<const uint8_t*>(in);
     if (s[0] < 0x80) {

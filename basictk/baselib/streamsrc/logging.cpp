@@ -244,7 +244,8 @@ void log_init() {
     g_log_dummy_stream = new btkDummyLogStream;
     g_log_dummy_sub = new btkDummyLogSubStream;
     g_log_dummy_logger = new btkDummyLogger;
-    g_log_manager = new btkDummyLogManager;
+    auto* inactive_manager = new btkDummyLogManager;
+    g_log_manager = inactive_manager;
 
     const char* activate = std::getenv("ULMAR_LOG_ACTIVATE");
     const char* config_name = std::getenv("ULMAR_LOG_CONFIG");
@@ -282,7 +283,9 @@ void log_init() {
     state->streams[g_log_dummy_stream->GetName()] = g_log_dummy_stream;
 
     g_log_state = state;
+    // Active logging brings its own manager; the inactive one has not been handed out yet.
     g_log_manager = new btkImplLogManager;
+    delete inactive_manager;
     g_log_hook.store(&log_empty_hook, std::memory_order_release);
     std::atexit([] { btk_log_shutdown(); });
 

@@ -39,17 +39,17 @@ struct ClassTable {
     constexpr ClassTable() : cls() {
         for (int i = 0; i < 128; ++i)
             cls[i] = kOther;
-        cls['0'] = kZero;
+        cls[static_cast<int>('0')] = kZero;
         for (int i = '1'; i <= '9'; ++i)
             cls[i] = kDigit;
-        cls['$'] = kDollar;
+        cls[static_cast<int>('$')] = kDollar;
         for (char c : {'I', 'L', 'N', 'P', 'U', 'h', 'j', 'l', 't', 'w', 'z'})
             cls[static_cast<int>(c)] = kSize;
         for (char c : {'C', 'D', 'E', 'F', 'G', 'O', 'S', 'X', 'c', 'd',
                        'e', 'f', 'g', 'i', 'n', 'o', 'p', 's', 'u', 'x'})
             cls[static_cast<int>(c)] = kConv;
-        cls['.'] = kDot;
-        cls['*'] = kStar;
+        cls[static_cast<int>('.')] = kDot;
+        cls[static_cast<int>('*')] = kStar;
         for (char c : {' ', '#', '+', '-'})
             cls[static_cast<int>(c)] = kFlag;
     }

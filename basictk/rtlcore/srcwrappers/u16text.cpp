@@ -240,7 +240,10 @@ bool unicode_equal_nocase(std::u16string_view a, std::u16string_view b) {
 char16_t* malloc_copy(std::u16string_view text) {
     auto* block = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
     if (block) {
-        std::memcpy(block, text.data(), text.size() * sizeof(char16_t));
+        // An empty view may have no data pointer at all, which memcpy must not be given.
+        if (!text.empty()) {
+            std::memcpy(block, text.data(), text.size() * sizeof(char16_t));
+        }
         block[text.size()] = 0;
     }
     return block;

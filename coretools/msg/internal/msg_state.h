@@ -48,6 +48,10 @@ struct State {
 };
 
 State& state();
+// Empties the DB, the tables and the counts for a loading from scratch; and the DB size that the
+// counting pass of such a loading asks for.
+void start_loading(State& s);
+int counted_db_size(const State& s);
 
 // Catalogue files are read whole through the file layer; the one place that touches files.
 bool read_file(const std::string& path, std::string& bytes);

@@ -137,6 +137,10 @@ TEST_F(MessageStart, RefusesHeadersThatDoNotFitTheFile) {
          with_header(two + std::string(4, '\0'), "#compiled", 6148914691236517210L, two_units, 28, "7")},
         {"strings_huge.cmp", with_header(two, "#compiled", 9223372036854775807L, two_units, 24, "7")},
         {"index_huge.cmp", with_header(two, "#compiled", 4, two_units, 9223372036854775800L, "7")},
+        // A DB size that, added up in the counting pass, would size the DB at 32 GB or wrap the sum.
+        {"db_huge.cmp", with_header(two, "#compiled", 4, two_units, 24, "2000000000")},
+        {"db_wrap.cmp", with_header(two, "#compiled", 4, two_units, 24, "9223372036854775807")},
+        {"db_negative.cmp", with_header(two, "#compiled", 4, two_units, 24, "-9223372036854775807")},
         {"highest_negative.msg", with_header(id, "#ID-based", -2, id_texts, id_index, "4")},
         {"highest_huge.msg", with_header(id, "#ID-based", 2000000000, id_texts, id_index, "5")},
         // index size + 91 wraps, and with it the start of the texts.
