@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <mutex>
 #include <optional>
 
 namespace plat::win {
@@ -218,7 +220,9 @@ Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input) {
 
 // Blocks until a descriptor is readable, the queue holds what the mask asks for, or the time-out
 // passes. Sent messages are served meanwhile. Returns WAIT_OBJECT_0 + i, WAIT_OBJECT_0 + count for
-// the queue, WAIT_TIMEOUT or WAIT_FAILED.
+// the queue, WAIT_TIMEOUT or WAIT_FAILED. Without descriptors the thread sleeps on the queue's
+// condition variable, which wakes much faster than a poll; with them it polls them and the queue's
+// eventfd.
 Dword wait_for(Queue& q, Dword count, const WaitHandle* handles, Dword timeout_ms, Dword mask,
                bool any_input) {
     clock::tick_note_progress();
@@ -231,44 +235,54 @@ Dword wait_for(Queue& q, Dword count, const WaitHandle* handles, Dword timeout_m
     fds[count] = pollfd{q.wake_fd, POLLIN, 0};
     for (;;) {
         serve_sent(q);
-        Uint status = 0;
-        bool fresh = false;
-        std::optional<uint64_t> due;
-        {
-            std::lock_guard lock(user().mutex);
-            status = queue_status(q);
-            fresh = q.arrivals != q.seen || (status & QS_TIMER);
-            q.seen = q.arrivals;
-            if (mask & QS_TIMER)
-                due = earliest_due(q);
+        if (count) {
+            if (::poll(fds.data(), count, 0) < 0 && errno != EINTR)
+                return WAIT_FAILED;
+            for (Dword i = 0; i < count; ++i)
+                if (fds[i].revents & (POLLIN | POLLERR | POLLHUP))
+                    return WAIT_OBJECT_0 + i;
         }
-        if (::poll(fds.data(), count, 0) < 0 && errno != EINTR)
-            return WAIT_FAILED;
-        for (Dword i = 0; i < count; ++i)
-            if (fds[i].revents & (POLLIN | POLLERR | POLLHUP))
-                return WAIT_OBJECT_0 + i;
+        std::unique_lock lock(user().mutex);
+        if (!q.sent.empty())
+            continue;
+        const Uint status = queue_status(q);
+        const bool fresh = q.arrivals != q.seen || (status & QS_TIMER);
+        q.seen = q.arrivals;
         if ((status & mask & ~QS_SENDMESSAGE) && (any_input || fresh))
             return WAIT_OBJECT_0 + count;
         const uint64_t now = clock::tick_peek_ms();
         if (deadline && now >= *deadline)
             return WAIT_TIMEOUT;
         std::optional<uint64_t> until = deadline;
-        if (due && (!until || *due < *until))
+        if (const auto due = (mask & QS_TIMER) ? earliest_due(q) : std::nullopt;
+            due && (!until || *due < *until))
             until = due;
-        int poll_ms = -1;
-        if (until) {
-            if (is_virtual) {
-                // Nothing is ready, so time jumps to what the thread waits for next.
-                if (::poll(fds.data(), fds.size(), 0) == 0) {
-                    clock::tick_advance_to(*until);
-                    continue;
-                }
-                poll_ms = 0;
-            } else {
-                poll_ms = static_cast<int>(std::min<uint64_t>(*until - now, 1u << 30));
-            }
+        if (!count) {
+            if (until && is_virtual)
+                clock::tick_advance_to(*until); // nothing is ready, so time jumps to what the thread awaits
+            else if (until)
+                q.ready.wait_for(lock, std::chrono::milliseconds(*until - now));
+            else
+                q.ready.wait(lock);
+            clock::tick_note_progress();
+            continue;
         }
-        if (::poll(fds.data(), fds.size(), poll_ms) < 0 && errno != EINTR)
+        q.polling = true;
+        lock.unlock();
+        int poll_ms = -1;
+        if (until && is_virtual) {
+            if (::poll(fds.data(), fds.size(), 0) == 0) {
+                clock::tick_advance_to(*until);
+                poll_ms = 0;
+            }
+        } else if (until) {
+            poll_ms = static_cast<int>(std::min<uint64_t>(*until - now, 1u << 30));
+        }
+        const int polled = ::poll(fds.data(), fds.size(), poll_ms);
+        lock.lock();
+        q.polling = false;
+        lock.unlock();
+        if (polled < 0 && errno != EINTR)
             return WAIT_FAILED;
         clock::tick_note_progress();
         if (fds[count].revents & POLLIN)
@@ -295,6 +309,9 @@ std::shared_ptr<Queue> own_queue_ptr() {
 }
 
 void wake(Queue& q) {
+    q.ready.notify_all();
+    if (!q.polling)
+        return;
     const uint64_t one = 1;
     // A full counter already wakes the reader.
     [[maybe_unused]] ssize_t put = ::write(q.wake_fd, &one, sizeof one);
@@ -412,16 +429,13 @@ Lresult SendMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     if (!sent.sender)
         return deliver(hwnd, msg, wp, lp, 'S', current_depth());
     // Serves sends to this thread while waiting, so a receiver that sends back does not deadlock.
-    pollfd fd{self->wake_fd, POLLIN, 0};
     for (;;) {
         serve_sent(*self);
-        {
-            std::lock_guard lock(user().mutex);
-            if (sent.done)
-                break;
-        }
-        ::poll(&fd, 1, -1);
-        drain(self->wake_fd);
+        std::unique_lock lock(user().mutex);
+        if (sent.done)
+            break;
+        if (self->sent.empty())
+            self->ready.wait(lock);
     }
     clock::tick_note_progress();
     if (sent.failed) {

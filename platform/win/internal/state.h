@@ -5,6 +5,7 @@
 #include "platform/win/internal/handles.h"
 #include "platform/win/types.h"
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -66,6 +67,9 @@ struct Timer {
 struct Queue {
     Dword thread = 0;
     int wake_fd = -1;
+    // Wakes a thread waiting without descriptors; the eventfd is written only while it polls.
+    std::condition_variable ready;
+    bool polling = false;
     std::deque<SentMessage*> sent;
     std::deque<Msg> posted;
     std::deque<Msg> input;
@@ -95,7 +99,7 @@ UserState& user();
 // The calling thread's queue, created on first use (lock not held).
 Queue& own_queue();
 std::shared_ptr<Queue> own_queue_ptr();
-// Wakes a thread blocked on the queue (any lock state).
+// Wakes a thread blocked on the queue (lock held).
 void wake(Queue& q);
 
 Window* find_window(Hwnd hwnd);                 // lock held
