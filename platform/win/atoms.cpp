@@ -56,34 +56,39 @@ std::optional<Atom> integer_name(const std::u16string& name) {
     return static_cast<Atom>(value);
 }
 
-// The atom a name or integer atom stands for; 0 and nullopt mean "not an atom", found or not.
-std::optional<Atom> lookup(const char16_t* name, std::u16string* text, bool* invalid) {
-    *invalid = false;
-    if (is_int_atom(name)) {
+// What a name given to the atom calls means: an integer atom, or a name to look up. Nothing, with
+// ERROR_INVALID_PARAMETER, for a null, empty or overlong name or an integer atom out of range.
+struct AtomName {
+    std::optional<Atom> integer;
+    std::u16string text;
+};
+
+std::optional<AtomName> parse_atom_name(const char16_t* name) {
+    AtomName parsed;
+    bool valid = name != nullptr;
+    if (valid && is_int_atom(name)) {
         const Atom a = static_cast<Atom>(reinterpret_cast<uintptr_t>(name));
-        *invalid = a == 0 || a >= kFirstStringAtom;
-        return a;
+        valid = a != 0 && a < kFirstStringAtom;
+        parsed.integer = a;
+    } else if (valid) {
+        parsed.text = name;
+        valid = !parsed.text.empty() && parsed.text.size() <= kMaxAtomName;
+        parsed.integer = integer_name(parsed.text);
     }
-    *text = name;
-    if (text->empty() || text->size() > kMaxAtomName) {
-        *invalid = true;
+    if (!valid) {
+        detail::set_last_error(ERROR_INVALID_PARAMETER);
         return std::nullopt;
     }
-    return integer_name(*text);
+    return parsed;
 }
 
 } // namespace
 
 Atom AddAtomW(const char16_t* name) {
-    std::u16string text;
-    bool invalid = false;
-    const std::optional<Atom> integer = name ? lookup(name, &text, &invalid) : std::nullopt;
-    if (!name || invalid) {
-        detail::set_last_error(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (integer)
-        return *integer;
+    const std::optional<AtomName> parsed = parse_atom_name(name);
+    if (!parsed || parsed->integer)
+        return parsed ? *parsed->integer : 0;
+    const std::u16string& text = parsed->text;
     AtomTable& t = atoms();
     std::lock_guard lock(t.mutex);
     size_t free_slot = t.entries.size();
@@ -106,15 +111,10 @@ Atom AddAtomW(const char16_t* name) {
 }
 
 Atom FindAtomW(const char16_t* name) {
-    std::u16string text;
-    bool invalid = false;
-    const std::optional<Atom> integer = name ? lookup(name, &text, &invalid) : std::nullopt;
-    if (!name || invalid) {
-        detail::set_last_error(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (integer)
-        return *integer;
+    const std::optional<AtomName> parsed = parse_atom_name(name);
+    if (!parsed || parsed->integer)
+        return parsed ? *parsed->integer : 0;
+    const std::u16string& text = parsed->text;
     AtomTable& t = atoms();
     std::lock_guard lock(t.mutex);
     for (size_t i = 0; i < t.entries.size(); ++i)

@@ -197,26 +197,33 @@ std::optional<Queue*> queue_of_thread(Dword thread) {
     return it->second.get();
 }
 
-// Queues a message for a window's thread or, without a window, for the calling thread (lock not held).
-Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input) {
-    Queue* target = nullptr;
-    if (!hwnd && !as_input)
-        target = &own_queue();
-    std::lock_guard lock(user().mutex);
-    if (hwnd) {
-        const Window* w = find_window(hwnd);
-        auto q = w ? queue_of_thread(w->thread) : std::nullopt;
-        if (!q) {
-            set_last_error(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        target = *q;
+// The queue of a window's thread; none, with ERROR_INVALID_WINDOW_HANDLE, for a window that is gone
+// (lock held).
+Queue* queue_of_window(Hwnd hwnd) {
+    const Window* w = find_window(hwnd);
+    auto q = w ? queue_of_thread(w->thread) : std::nullopt;
+    if (!q) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
     }
+    return *q;
+}
+
+// Queues a message for a window's thread or, without a window, for the calling thread (lock not held).
+} // namespace
+
+Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input) {
+    Queue* target = hwnd ? nullptr : &own_queue();
+    std::lock_guard lock(user().mutex);
+    if (hwnd && !(target = queue_of_window(hwnd)))
+        return 0;
     (as_input ? target->input : target->posted).push_back(stamped(hwnd, msg, wp, lp));
     ++target->arrivals;
     wake(*target);
     return 1;
 }
+
+namespace {
 
 // Blocks until a descriptor is readable, the queue holds what the mask asks for, or the time-out
 // passes. Sent messages are served meanwhile. Returns WAIT_OBJECT_0 + i, WAIT_OBJECT_0 + count for
@@ -411,19 +418,16 @@ Lresult SendMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     SentMessage sent;
     {
         std::lock_guard lock(user().mutex);
-        const Window* w = find_window(hwnd);
-        auto target = w ? queue_of_thread(w->thread) : std::nullopt;
-        if (!target) {
-            set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        Queue* target = queue_of_window(hwnd);
+        if (!target)
             return 0;
-        }
-        if (*target != self.get()) {
+        if (target != self.get()) {
             sent.msg = stamped(hwnd, msg, wp, lp);
             sent.depth = current_depth();
             sent.sender = self;
-            (*target)->sent.push_back(&sent);
-            ++(*target)->arrivals;
-            wake(**target);
+            target->sent.push_back(&sent);
+            ++target->arrivals;
+            wake(*target);
         }
     }
     if (!sent.sender)
@@ -449,20 +453,17 @@ Bool SendNotifyMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     Queue& self = own_queue();
     {
         std::lock_guard lock(user().mutex);
-        const Window* w = find_window(hwnd);
-        auto target = w ? queue_of_thread(w->thread) : std::nullopt;
-        if (!target) {
-            set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        Queue* target = queue_of_window(hwnd);
+        if (!target)
             return 0;
-        }
-        if (*target != &self) {
+        if (target != &self) {
             auto* sent = new SentMessage;
             sent->msg = stamped(hwnd, msg, wp, lp);
             sent->notify = true;
             sent->depth = current_depth();
-            (*target)->sent.push_back(sent);
-            ++(*target)->arrivals;
-            wake(**target);
+            target->sent.push_back(sent);
+            ++target->arrivals;
+            wake(*target);
             return 1;
         }
     }

@@ -55,22 +55,7 @@ void advance(uint64_t ms) {
 }
 
 void queue_input(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
-    std::lock_guard lock(user().mutex);
-    const Window* w = find_window(hwnd);
-    if (!w)
-        return;
-    auto q = user().queues.find(w->thread);
-    if (q == user().queues.end())
-        return;
-    Msg m;
-    m.hwnd = hwnd;
-    m.message = msg;
-    m.wParam = wp;
-    m.lParam = lp;
-    m.time = static_cast<Dword>(clock::tick_peek_ms());
-    q->second->input.push_back(m);
-    ++q->second->arrivals;
-    wake(*q->second);
+    post(hwnd, msg, wp, lp, true);
 }
 
 std::vector<std::string> trace_take() {

@@ -102,7 +102,10 @@ std::shared_ptr<Queue> own_queue_ptr();
 // Wakes a thread blocked on the queue (lock held).
 void wake(Queue& q);
 
-Window* find_window(Hwnd hwnd);                 // lock held
+Window* find_window(Hwnd hwnd); // lock held
+// Queues a posted or input message for a window's thread, or without a window for the calling
+// thread (lock not held).
+Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input);
 void drop_window_messages(Queue& q, Hwnd hwnd); // lock held
 // Calls the window's procedure (lock not held), noting the delivery in the trace; `kind` is 'S' or 'D'.
 Lresult deliver(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, char kind, int depth);

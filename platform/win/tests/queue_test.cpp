@@ -189,6 +189,23 @@ TEST_F(MessageQueue, CrossThreadSendServesNestedSend) {
     DestroyWindow(mine);
 }
 
+TEST_F(MessageQueue, SendToThreadThatEndsGivesZero) {
+    answers[WM_USER] = [](Hwnd, Wparam, Lparam) -> Lresult { return 7; };
+    std::promise<Hwnd> made;
+    std::thread other([&] {
+        made.set_value(make_window());
+        // Ends without reading its queue, once the send is waiting in it.
+        while (!(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE))
+            std::this_thread::yield();
+    });
+    const Hwnd theirs = made.get_future().get();
+    SetLastError(0);
+    EXPECT_EQ(SendMessageW(theirs, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    other.join();
+    EXPECT_FALSE(IsWindow(theirs));
+}
+
 TEST_F(MessageQueue, SendNotifyDoesNotWaitForTheReceiver) {
     std::promise<std::pair<Hwnd, Dword>> made;
     std::promise<void> go;
