@@ -82,46 +82,53 @@ std::optional<AtomName> parse_atom_name(const char16_t* name) {
     return parsed;
 }
 
+// The index of a live entry of that name (lock held).
+std::optional<size_t> find_entry(const AtomTable& t, const std::u16string& text) {
+    for (size_t i = 0; i < t.entries.size(); ++i)
+        if (t.entries[i].refs && same_atom_name(t.entries[i].name, text))
+            return i;
+    return std::nullopt;
+}
+
+// An integer atom answers for itself; a name is handed to `on_text` with the table locked.
+template <class F> Atom with_atom_name(const char16_t* name, F on_text) {
+    const std::optional<AtomName> parsed = parse_atom_name(name);
+    if (!parsed || parsed->integer)
+        return parsed ? *parsed->integer : 0;
+    AtomTable& t = atoms();
+    std::lock_guard lock(t.mutex);
+    return on_text(t, parsed->text);
+}
+
 } // namespace
 
 Atom AddAtomW(const char16_t* name) {
-    const std::optional<AtomName> parsed = parse_atom_name(name);
-    if (!parsed || parsed->integer)
-        return parsed ? *parsed->integer : 0;
-    const std::u16string& text = parsed->text;
-    AtomTable& t = atoms();
-    std::lock_guard lock(t.mutex);
-    size_t free_slot = t.entries.size();
-    for (size_t i = 0; i < t.entries.size(); ++i) {
-        if (t.entries[i].refs && same_atom_name(t.entries[i].name, text)) {
-            ++t.entries[i].refs;
-            return static_cast<Atom>(kFirstStringAtom + i);
+    return with_atom_name(name, [](AtomTable& t, const std::u16string& text) -> Atom {
+        if (const std::optional<size_t> i = find_entry(t, text)) {
+            ++t.entries[*i].refs;
+            return static_cast<Atom>(kFirstStringAtom + *i);
         }
-        if (!t.entries[i].refs && free_slot == t.entries.size())
-            free_slot = i;
-    }
-    if (free_slot >= 0x10000u - kFirstStringAtom) {
-        detail::set_last_error(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
-    }
-    if (free_slot == t.entries.size())
-        t.entries.emplace_back();
-    t.entries[free_slot] = AtomEntry{text, 1};
-    return static_cast<Atom>(kFirstStringAtom + free_slot);
+        size_t free_slot = 0;
+        while (free_slot < t.entries.size() && t.entries[free_slot].refs)
+            ++free_slot;
+        if (free_slot >= 0x10000u - kFirstStringAtom) {
+            detail::set_last_error(ERROR_NOT_ENOUGH_MEMORY);
+            return 0;
+        }
+        if (free_slot == t.entries.size())
+            t.entries.emplace_back();
+        t.entries[free_slot] = AtomEntry{text, 1};
+        return static_cast<Atom>(kFirstStringAtom + free_slot);
+    });
 }
 
 Atom FindAtomW(const char16_t* name) {
-    const std::optional<AtomName> parsed = parse_atom_name(name);
-    if (!parsed || parsed->integer)
-        return parsed ? *parsed->integer : 0;
-    const std::u16string& text = parsed->text;
-    AtomTable& t = atoms();
-    std::lock_guard lock(t.mutex);
-    for (size_t i = 0; i < t.entries.size(); ++i)
-        if (t.entries[i].refs && same_atom_name(t.entries[i].name, text))
-            return static_cast<Atom>(kFirstStringAtom + i);
-    detail::set_last_error(ERROR_FILE_NOT_FOUND);
-    return 0;
+    return with_atom_name(name, [](AtomTable& t, const std::u16string& text) -> Atom {
+        if (const std::optional<size_t> i = find_entry(t, text))
+            return static_cast<Atom>(kFirstStringAtom + *i);
+        detail::set_last_error(ERROR_FILE_NOT_FOUND);
+        return 0;
+    });
 }
 
 Atom DeleteAtom(Atom atom) {

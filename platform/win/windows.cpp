@@ -42,6 +42,14 @@ Class* find_class(const char16_t* name) {
     return nullptr;
 }
 
+// The window's record; none, with ERROR_INVALID_WINDOW_HANDLE, for a window that is gone (lock held).
+Window* window_or_error(Hwnd hwnd) {
+    Window* w = find_window(hwnd);
+    if (!w)
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
 // Frees a window record and what hangs on it (lock held).
 void free_window(Window& w) {
     UserState& s = user();
@@ -224,11 +232,9 @@ Bool DestroyWindow(Hwnd hwnd) {
     std::vector<Hwnd> children;
     {
         std::lock_guard lock(user().mutex);
-        Window* w = find_window(hwnd);
-        if (!w) {
-            set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = window_or_error(hwnd);
+        if (!w)
             return 0;
-        }
         if (w->thread != GetCurrentThreadId()) {
             set_last_error(ERROR_ACCESS_DENIED);
             return 0;
@@ -281,11 +287,9 @@ intptr_t* window_word(Window& w, int index) {
 
 intptr_t GetWindowLongPtrW(Hwnd hwnd, int index) {
     std::lock_guard lock(user().mutex);
-    Window* w = find_window(hwnd);
-    if (!w) {
-        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = window_or_error(hwnd);
+    if (!w)
         return 0;
-    }
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<intptr_t>(w->proc);
@@ -304,11 +308,9 @@ intptr_t GetWindowLongPtrW(Hwnd hwnd, int index) {
 
 intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
     std::lock_guard lock(user().mutex);
-    Window* w = find_window(hwnd);
-    if (!w) {
-        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = window_or_error(hwnd);
+    if (!w)
         return 0;
-    }
     intptr_t old = 0;
     switch (index) {
     case GWLP_WNDPROC:
@@ -340,11 +342,9 @@ intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
 
 Dword GetWindowThreadProcessId(Hwnd hwnd, Dword* process_id) {
     std::lock_guard lock(user().mutex);
-    const Window* w = find_window(hwnd);
-    if (!w) {
-        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = window_or_error(hwnd);
+    if (!w)
         return 0;
-    }
     if (process_id)
         *process_id = current_process_id();
     return w->thread;
@@ -373,11 +373,9 @@ Bool InvalidateRect(Hwnd hwnd, const Rect*, Bool) {
     Dword thread = 0;
     {
         std::lock_guard lock(user().mutex);
-        Window* w = find_window(hwnd);
-        if (!w) {
-            set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = window_or_error(hwnd);
+        if (!w)
             return 0;
-        }
         w->needs_paint = true;
         thread = w->thread;
         auto q = user().queues.find(thread);
@@ -391,11 +389,9 @@ Bool InvalidateRect(Hwnd hwnd, const Rect*, Bool) {
 
 Bool ValidateRect(Hwnd hwnd, const Rect*) {
     std::lock_guard lock(user().mutex);
-    Window* w = find_window(hwnd);
-    if (!w) {
-        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = window_or_error(hwnd);
+    if (!w)
         return 0;
-    }
     w->needs_paint = false;
     return 1;
 }
