@@ -264,6 +264,22 @@ TEST_F(Timers, KillTimerDropsDueTick) {
     DestroyWindow(w);
 }
 
+TEST_F(Timers, TimerIdsCarryAddresses) {
+    // The toolkit passes its timer record's address as the id and reads it back from wParam.
+    const auto record = std::make_unique<int64_t>(0);
+    const uintptr_t id = reinterpret_cast<uintptr_t>(record.get());
+    const Hwnd w = make_window();
+    ASSERT_EQ(SetTimer(w, id, 25, nullptr), id);
+    test::advance(25);
+    Msg m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE));
+    EXPECT_EQ(m.message, WM_TIMER);
+    EXPECT_EQ(m.wParam, id);
+    EXPECT_EQ(KillTimer(w, id), 1);
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE));
+    DestroyWindow(w);
+}
+
 TEST_F(Timers, IdleGetMessageJumpsToEarliestTimer) {
     const Hwnd w = make_window();
     SetTimer(w, 1, 300, nullptr);
