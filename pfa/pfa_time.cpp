@@ -1,5 +1,7 @@
 #include "pfa/pfa_time.h"
 
+#include "platform/clock/tick.h"
+
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -9,6 +11,9 @@
 namespace {
 
 constexpr int64_t kEpochMs = 11644473600000LL;
+// Under the virtual clock the time of day is 2020-01-01 00:00 UTC plus the clock's reading, so time-outs
+// measured with it follow the window system's timers.
+constexpr int64_t kVirtualDayMs = 1577836800000LL;
 constexpr int kCommonDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kLeapDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -76,7 +81,9 @@ std::atomic<int64_t> start_ms{-1};
 
 int ct_gettimeofday(time_value* out) {
     if (out) {
-        const int64_t ms = NowMs();
+        const int64_t ms = plat::clock::tick_mode() == plat::clock::TickMode::virtual_
+                               ? kVirtualDayMs + static_cast<int64_t>(plat::clock::tick_ms())
+                               : NowMs();
         out->seconds = ms / 1000;
         out->microseconds = (ms % 1000) * 1000;
     }
@@ -109,7 +116,8 @@ double now_seconds_double() {
 }
 
 int64_t ct_elapsed_msec() {
-    const int64_t now = NowMs();
+    // The tick clock, not the time of day, so setting the system's clock does not move it.
+    const int64_t now = static_cast<int64_t>(plat::clock::tick_ms());
     int64_t expected = -1;
     if (start_ms.compare_exchange_strong(expected, now)) {
         return 0;

@@ -1,0 +1,121 @@
+// The window system's shared tables: classes, windows and thread queues, guarded by one mutex. No
+// window procedure or callback runs while it is held.
+#pragma once
+
+#include "platform/win/internal/handles.h"
+#include "platform/win/types.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat::win::detail {
+
+struct Queue;
+
+struct Class {
+    Atom atom = 0;
+    std::u16string name;
+    Uint style = 0;
+    WndProc proc = nullptr;
+    int32_t wnd_extra = 0;
+    Hinstance instance = nullptr;
+    Hbrush brush = nullptr;
+};
+
+struct Window {
+    Hwnd hwnd = nullptr;
+    int number = 0;
+    Atom class_atom = 0;
+    WndProc proc = nullptr;
+    Dword thread = 0;
+    Dword style = 0;
+    Dword ex_style = 0;
+    Hwnd parent = nullptr;
+    Hinstance instance = nullptr;
+    intptr_t id = 0;
+    intptr_t user_data = 0;
+    std::vector<intptr_t> extra;
+    bool needs_paint = false;
+    bool destroying = false;
+};
+
+// A message sent from another thread, waiting in the receiver's queue. The sender owns it, unless it
+// is a notification, which the receiver frees once served.
+struct SentMessage {
+    Msg msg;
+    Lresult result = 0;
+    bool done = false;
+    bool failed = false;
+    bool notify = false;
+    int depth = 0;
+    std::shared_ptr<Queue> sender;
+};
+
+struct Timer {
+    Hwnd hwnd = nullptr;
+    uintptr_t id = 0;
+    Uint interval = 0;
+    uint64_t due = 0;
+    TimerProc proc = nullptr;
+};
+
+struct Queue {
+    Dword thread = 0;
+    int wake_fd = -1;
+    // Wakes a thread waiting without descriptors; the eventfd is written only while it polls.
+    std::condition_variable ready;
+    bool polling = false;
+    std::deque<SentMessage*> sent;
+    std::deque<Msg> posted;
+    std::deque<Msg> input;
+    bool quit = false;
+    int quit_code = 0;
+    std::vector<Timer> timers;
+    std::vector<Hwnd> windows; // in creation order, which stands for z-order here
+    // Arrivals counted against what the last look at the queue saw, for waits without
+    // MWMO_INPUTAVAILABLE.
+    uint64_t arrivals = 0;
+    uint64_t seen = 0;
+    bool ended = false;
+};
+
+struct UserState {
+    std::mutex mutex;
+    std::vector<Class> classes;
+    Atom next_class_atom = 0xC000;
+    HandleTable<Window> windows{kKindWindow};
+    int window_count = 0;
+    std::map<Dword, std::shared_ptr<Queue>> queues;
+    uintptr_t next_thread_timer = 1;
+};
+
+UserState& user();
+
+// The calling thread's queue, created on first use (lock not held).
+Queue& own_queue();
+std::shared_ptr<Queue> own_queue_ptr();
+// Wakes a thread blocked on the queue (lock held).
+void wake(Queue& q);
+
+Window* find_window(Hwnd hwnd); // lock held
+// Queues a posted or input message for a window's thread, or without a window for the calling
+// thread (lock not held).
+Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input);
+void drop_window_messages(Queue& q, Hwnd hwnd); // lock held
+// Calls the window's procedure (lock not held), noting the delivery in the trace; `kind` is 'S' or 'D'.
+Lresult deliver(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, char kind, int depth);
+int current_depth();
+// Frees every window record of a thread without messages (lock held).
+void drop_thread_windows(Queue& q);
+
+void trace_delivery(int depth, char kind, int window_number, Uint msg, Wparam wp, Lparam lp);
+bool tracing();
+void set_last_error(Dword code);
+Dword current_process_id();
+
+} // namespace plat::win::detail
