@@ -3,6 +3,8 @@
 #include "host/model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 
@@ -186,18 +188,191 @@ void revolved_hits(const Surface& s, Vec3 o, Vec3 d, double aperture, std::vecto
 
 } // namespace
 
-std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, Vec3 origin, Vec3 direction,
-                                  double aperture) {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void include(Vec3& lo, Vec3& hi, Vec3 p) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+}
+
+double coordinate(Vec3 v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// The box of where a surface can be hit: none when a query never hits it (quilts, tori, planes
+// without a loop), unbounded when it has no finite box. A margin covers the rounding of hit points.
+enum class Bounds { none, box, unbounded };
+Bounds surface_box(const Surface& s, Vec3& lo, Vec3& hi, double& grow) {
+    lo = {inf, inf, inf};
+    hi = {-inf, -inf, -inf};
+    grow = 1;
+    double reach = 0; // around the points included
+    if (s.quilt || s.type == SurfaceType::torus) {
+        return Bounds::none;
+    }
+    if (s.type == SurfaceType::plane) {
+        if (s.outer.is_circle) {
+            include(lo, hi, s.outer.center);
+            reach = s.outer.radius;
+        } else if (s.outer.points.size() >= 3) {
+            for (Vec3 p : s.outer.points) {
+                include(lo, hi, p);
+            }
+        } else {
+            return Bounds::none;
+        }
+    } else {
+        Vec3 axis = normalized(s.axis);
+        include(lo, hi, s.origin + axis * s.v0);
+        include(lo, hi, s.origin + axis * s.v1);
+        if (s.type == SurfaceType::cylinder) {
+            reach = s.radius;
+        } else {
+            double k = std::abs(std::tan(s.half_angle * std::numbers::pi / 180.0));
+            reach = std::max(std::abs(s.v0), std::abs(s.v1)) * k;
+            grow = 1 + k; // the radius grows with the slack along the axis
+        }
+    }
+    if (!finite(lo) || !finite(hi) || !std::isfinite(reach) || !std::isfinite(grow)) {
+        return Bounds::unbounded;
+    }
+    double size = std::max({std::abs(lo.x), std::abs(lo.y), std::abs(lo.z), std::abs(hi.x), std::abs(hi.y),
+                            std::abs(hi.z), reach});
+    double margin = std::abs(reach) + 1e-9 * (1 + size);
+    lo = lo - Vec3{margin, margin, margin};
+    hi = hi + Vec3{margin, margin, margin};
+    return Bounds::box;
+}
+
+} // namespace
+
+RayIndex::RayIndex(const std::vector<Surface>& surfaces) {
+    boxes_.resize(surfaces.size());
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        const Surface& s = surfaces[i];
+        group_of_[s.id] = s.same_group;
+        switch (surface_box(s, boxes_[i].lo, boxes_[i].hi, boxes_[i].grow)) {
+        case Bounds::box:
+            order_.push_back(int(i));
+            break;
+        case Bounds::unbounded:
+            unbounded_.push_back(int(i));
+            break;
+        case Bounds::none:
+            break;
+        }
+    }
+    if (!order_.empty()) {
+        nodes_.reserve(2 * order_.size());
+        build(0, int(order_.size()));
+    }
+}
+
+// Splits at the median of the box centres along the widest spread; leaves hold a few surfaces.
+int RayIndex::build(int first, int count) {
+    int at = int(nodes_.size());
+    nodes_.push_back({});
+    Box box{{inf, inf, inf}, {-inf, -inf, -inf}, 1};
+    Vec3 clo{inf, inf, inf}, chi{-inf, -inf, -inf};
+    for (int i = first; i < first + count; ++i) {
+        const Box& b = boxes_[order_[i]];
+        include(box.lo, box.hi, b.lo);
+        include(box.lo, box.hi, b.hi);
+        box.grow = std::max(box.grow, b.grow);
+        include(clo, chi, (b.lo + b.hi) * 0.5);
+    }
+    nodes_[at].box = box;
+    constexpr int leaf_size = 4;
+    if (count <= leaf_size) {
+        nodes_[at].first = first;
+        nodes_[at].count = count;
+        return at;
+    }
+    Vec3 spread = chi - clo;
+    int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    auto begin = order_.begin() + first;
+    std::nth_element(begin, begin + count / 2, begin + count, [&](int a, int b) {
+        return coordinate(boxes_[a].lo + boxes_[a].hi, axis) < coordinate(boxes_[b].lo + boxes_[b].hi, axis);
+    });
+    int left = build(first, count / 2);
+    int right = build(first + count / 2, count - count / 2);
+    nodes_[at].left = left;
+    nodes_[at].right = right;
+    return at;
+}
+
+// Whether the whole line (both directions) meets the box grown by its slack: the slab test.
+bool RayIndex::meets(const Box& box, Vec3 o, Vec3 d, double slack) {
+    double g = box.grow * slack;
+    double tmin = -inf, tmax = inf;
+    for (int axis = 0; axis < 3; ++axis) {
+        double lo = coordinate(box.lo, axis) - g, hi = coordinate(box.hi, axis) + g;
+        double oc = coordinate(o, axis), dc = coordinate(d, axis);
+        if (dc == 0) {
+            if (oc < lo || oc > hi) {
+                return false;
+            }
+            continue;
+        }
+        double t1 = (lo - oc) / dc, t2 = (hi - oc) / dc;
+        tmin = std::max(tmin, std::min(t1, t2));
+        tmax = std::min(tmax, std::max(t1, t2));
+        if (tmin > tmax) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RayIndex::candidates(Vec3 origin, Vec3 direction, double slack, std::vector<int>& out) const {
+    out = unbounded_;
+    if (!nodes_.empty()) {
+        std::vector<int> stack{0};
+        while (!stack.empty()) {
+            const Node& n = nodes_[stack.back()];
+            stack.pop_back();
+            if (!meets(n.box, origin, direction, slack)) {
+                continue;
+            }
+            if (n.left < 0) {
+                for (int i = n.first; i < n.first + n.count; ++i) {
+                    if (n.count == 1 || meets(boxes_[order_[i]], origin, direction, slack)) {
+                        out.push_back(order_[i]);
+                    }
+                }
+            } else {
+                stack.push_back(n.right);
+                stack.push_back(n.left);
+            }
+        }
+    }
+    // In the surfaces' own order, so that hits at equal depths keep the order of a plain pass.
+    std::sort(out.begin(), out.end());
+}
+
+int RayIndex::group_of(int surface_id) const {
+    auto it = group_of_.find(surface_id);
+    return it == group_of_.end() ? 0 : it->second;
+}
+
+std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, const RayIndex& index, Vec3 origin,
+                                  Vec3 direction, double aperture) {
     std::vector<RayHit> hits;
     Vec3 d = normalized(direction);
     if (length(d) == 0) {
         return hits;
     }
     double slack = std::max(aperture, 1e-9);
-    for (const Surface& s : surfaces) {
-        if (s.quilt) {
-            continue; // quilt surfaces bound no material
-        }
+    std::vector<int> candidates;
+    index.candidates(origin, d, slack, candidates);
+    for (int i : candidates) {
+        const Surface& s = surfaces[i];
         switch (s.type) {
         case SurfaceType::plane:
             plane_hits(s, origin, d, slack, hits);
@@ -213,21 +388,22 @@ std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, Vec3 ori
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RayHit& a, const RayHit& b) { return a.depth < b.depth; });
     // Halves of one geometric surface meet on a seam: a hit there is one hit.
-    std::unordered_map<int, int> group_of;
-    for (const Surface& s : surfaces) {
-        group_of[s.id] = s.same_group;
-    }
     std::vector<RayHit> unique;
     for (const RayHit& h : hits) {
-        int group = group_of[h.surface];
+        int group = index.group_of(h.surface);
         bool seen = group != 0 && std::any_of(unique.begin(), unique.end(), [&](const RayHit& u) {
-                        return group_of[u.surface] == group && std::abs(u.depth - h.depth) <= slack;
+                        return index.group_of(u.surface) == group && std::abs(u.depth - h.depth) <= slack;
                     });
         if (!seen) {
             unique.push_back(h);
         }
     }
     return unique;
+}
+
+std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, Vec3 origin, Vec3 direction,
+                                  double aperture) {
+    return intersect_ray(surfaces, RayIndex(surfaces), origin, direction, aperture);
 }
 
 } // namespace kormo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace kormo {
@@ -50,10 +51,46 @@ struct RayHit {
     Vec3 point;
 };
 
+// A bounding-volume tree over the boxes of a part's surfaces, so that a ray query tests only the
+// surfaces whose boxes the line meets. It holds indices into the surface list it was built from and
+// answers for that list as it was.
+class RayIndex {
+public:
+    explicit RayIndex(const std::vector<Surface>& surfaces);
+
+    // Ascending indices of the surfaces that the line through origin along the unit direction may hit
+    // within slack.
+    void candidates(Vec3 origin, Vec3 direction, double slack, std::vector<int>& out) const;
+    // The seam group of a surface id (0: none).
+    int group_of(int surface_id) const;
+
+private:
+    struct Box {
+        Vec3 lo, hi;
+        double grow = 1; // the box grows by grow * slack in a query
+    };
+    struct Node {
+        Box box;
+        int first = 0, count = 0; // a leaf's range in order_
+        int left = -1, right = -1;
+    };
+    int build(int first, int count);
+    static bool meets(const Box& box, Vec3 origin, Vec3 direction, double slack);
+
+    std::vector<Box> boxes_;    // by surface index
+    std::vector<int> order_;    // surface indices, leaves' ranges
+    std::vector<Node> nodes_;   // nodes_[0] is the root
+    std::vector<int> unbounded_; // surfaces without a finite box: always candidates
+    std::unordered_map<int, int> group_of_;
+};
+
 // The hits of the line through origin along direction with the surfaces, nearest first. Depths are
 // signed distances along the unit direction, so hits behind the origin come back too. Points that
 // lie within aperture of a boundary count as on the surface. Quilt surfaces bound no material and
-// tori are not intersected.
+// tori are not intersected. The index must have been built from these surfaces.
+std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, const RayIndex& index, Vec3 origin,
+                                  Vec3 direction, double aperture);
+// The same with an index built for this one query.
 std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, Vec3 origin, Vec3 direction,
                                   double aperture);
 

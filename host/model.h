@@ -247,8 +247,18 @@ struct Model {
 
     std::vector<Feature> deleted_features; // deleted during this session
 
+    struct RayIndexCache {
+        std::shared_ptr<const RayIndex> index;
+        long version = 0;
+        const Surface* surfaces = nullptr;
+        std::size_t count = 0;
+    };
+    mutable RayIndexCache ray_index_cache;
+
     void touch() { ++version; }
     const Surface* surface(int id) const;
+    // The ray-query index of the surfaces, built on first use after each change of the model.
+    const RayIndex& ray_index() const;
     const Feature* feature(int id) const;
 
     // The changes the session makes to features go through these, so that the version stamp moves

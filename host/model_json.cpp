@@ -19,6 +19,14 @@ const Surface* Model::surface(int id) const {
     return nullptr;
 }
 
+const RayIndex& Model::ray_index() const {
+    RayIndexCache& c = ray_index_cache;
+    if (!c.index || c.version != version || c.surfaces != surfaces.data() || c.count != surfaces.size()) {
+        c = {std::make_shared<const RayIndex>(surfaces), version, surfaces.data(), surfaces.size()};
+    }
+    return *c.index;
+}
+
 const Feature* Model::feature(int id) const {
     for (const Feature& f : features) {
         if (f.id == id) {

@@ -135,18 +135,15 @@ Command* Session::command(const std::string& name) {
 }
 
 SelectionRecord* Session::selection(OzmSelection handle) {
-    auto* wanted = reinterpret_cast<SelectionRecord*>(handle);
-    for (auto& s : selections) {
-        if (s.get() == wanted) {
-            return wanted;
-        }
-    }
-    return nullptr;
+    auto it = selections.find(reinterpret_cast<const SelectionRecord*>(handle));
+    return it == selections.end() ? nullptr : it->second.get();
 }
 
 OzmSelection Session::add_selection(const SelectionRecord& record) {
-    selections.push_back(std::make_unique<SelectionRecord>(record));
-    return reinterpret_cast<OzmSelection>(selections.back().get());
+    auto made = std::make_unique<SelectionRecord>(record);
+    SelectionRecord* at = made.get();
+    selections.emplace(at, std::move(made));
+    return reinterpret_cast<OzmSelection>(at);
 }
 
 const Step& Session::input(const char* request, std::initializer_list<StepKind> accepted) {

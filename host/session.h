@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kormo {
@@ -86,7 +87,8 @@ public:
     std::vector<std::string> launcher_words; // "-ppid <pid>", "-restart"
     std::vector<std::string> argv;
     Script script;
-    std::vector<std::unique_ptr<SelectionRecord>> selections;
+    // Keyed by address, which is the handle the plug-in holds.
+    std::unordered_map<const SelectionRecord*, std::unique_ptr<SelectionRecord>> selections;
     ui::Engine dialogs;
     // Texts handed to plug-ins, which keep the pointers for the whole session.
     std::deque<std::string> kept_texts;

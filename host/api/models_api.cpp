@@ -37,7 +37,7 @@ int OzmSolidRayIntersectionCompute_v(int, OzmMdl solid, double aperture_radius, 
     if (length(direction) == 0) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::vector<RayHit> found = intersect_ray(m->surfaces, origin, direction, aperture_radius);
+    std::vector<RayHit> found = intersect_ray(m->surfaces, m->ray_index(), origin, direction, aperture_radius);
     *count = static_cast<int>(found.size());
     if (found.empty()) {
         *hits = nullptr;
@@ -93,15 +93,11 @@ int OzmSelectionFree_v(int, OzmSelection* selection) {
     if (!selection) {
         return OZM_TK_BAD_INPUTS;
     }
-    auto& all = session().selections;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (reinterpret_cast<OzmSelection>(it->get()) == *selection) {
-            all.erase(it);
-            *selection = nullptr;
-            return OZM_TK_NO_ERROR;
-        }
+    if (session().selections.erase(reinterpret_cast<const SelectionRecord*>(*selection)) == 0) {
+        return OZM_TK_BAD_INPUTS;
     }
-    return OZM_TK_BAD_INPUTS;
+    *selection = nullptr;
+    return OZM_TK_NO_ERROR;
 }
 
 } // namespace kormo::api
