@@ -1,6 +1,6 @@
-// Hole recognition (surface records, regions and classification) on synthetic parts of 100, 1,000
-// and 10,000 surfaces: through holes on a grid, each cylinder as two halves. The reference is the
-// plain pass that fills the surface records.
+// Hole recognition (surface records, regions and classification) on synthetic parts of 100 to
+// 100,000 surfaces: through holes on a grid, each cylinder as two halves. The reference is a plain
+// pass over the same surfaces' data, so the ratio per size shows how far recognition is from linear.
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "toolkit/api/ozm_calls.h"
@@ -143,18 +143,30 @@ void ours_recognition(benchmark::State& state) {
 }
 
 void ref_recognition(benchmark::State& state) {
-    attach();
     Model* m = part(int(state.range(0)));
     for (auto _ : state) {
-        CGeometrie g;
-        collect(m, g);
-        g.Clear();
-        OzmSelectionFree(&g.m_CsysSel);
+        double sum = 0;
+        for (const kormo::Surface& s : m->surfaces) {
+            sum += s.origin.x + s.origin.y + s.origin.z + s.radius + s.v1 - s.v0 + s.u1 - s.u0;
+        }
+        benchmark::DoNotOptimize(sum);
     }
     per_surface(state);
 }
 
-BENCHMARK(ours_recognition)->Name("ours/recognition")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ref_recognition)->Name("ref/recognition")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ours_recognition)
+    ->Name("ours/recognition")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ref_recognition)
+    ->Name("ref/recognition")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
