@@ -1,3 +1,9 @@
 ulmar_test(NAME modelfile_codec_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/model_file_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_read_buffer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/read_buffer_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_coded_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/coded_test.cpp
+  LIBS modelfile)
