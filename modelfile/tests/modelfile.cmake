@@ -7,3 +7,6 @@ ulmar_test(NAME modelfile_read_buffer_test
 ulmar_test(NAME modelfile_coded_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/coded_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_format_tables_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/format_tables_test.cpp
+  LIBS modelfile)
