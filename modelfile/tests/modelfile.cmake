@@ -10,3 +10,6 @@ ulmar_test(NAME modelfile_coded_test
 ulmar_test(NAME modelfile_format_tables_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/format_tables_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_record_lines_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_lines_test.cpp
+  LIBS modelfile)
