@@ -1,5 +1,7 @@
 #include "modelfile/codec/ugc_header.h"
 
+#include "modelfile/codec/internal/ugc_text.h"
+
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
@@ -20,61 +22,17 @@
 
 namespace {
 
+using ugc_text::listed;
+using ugc_text::narrow;
+using ugc_text::starts_with;
+using ugc_text::take_number;
+using ugc_text::take_word;
+
 constexpr const char* banner_prefixes[] = {
     "#Ozm/",         "#Morvel", "#Ulmar Morvel", "#GREVIK",
     "#ULMAR GREVIK", "#QV/",    "#VESTRAMOD",    "#DRAV Parametric Modeler"};
 constexpr char kHeaderEnd[] = "#-END_OF_UGC_HEADER";
 constexpr int32_t kKindTwoLineSize = 256;
-
-bool starts_with(const char* text, std::string_view prefix) {
-    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
-}
-
-bool listed(std::initializer_list<int32_t> values, int32_t value) {
-    for (const int32_t v : values) {
-        if (v == value) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Next blank-separated word, copied into `out` of `size` bytes; false when
-// there is none or it does not fit.
-bool take_word(const char*& text, char* out, size_t size) {
-    while (*text == ' ' || *text == '\t') {
-        ++text;
-    }
-    const char* start = text;
-    while (*text != '\0' && *text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') {
-        ++text;
-    }
-    const size_t length = size_t(text - start);
-    if (length == 0 || length >= size) {
-        return false;
-    }
-    std::memcpy(out, start, length);
-    out[length] = '\0';
-    return true;
-}
-
-bool take_number(const char*& text, int base, int32_t* out) {
-    char word[32];
-    const char* cursor = text;
-    if (!take_word(cursor, word, sizeof word)) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(word, &end, base);
-    if (errno != 0 || end == word || *end != '\0' ||
-        (base == 16 ? (value < 0 || value > 0xFFFFFFFFLL) : (value < INT32_MIN || value > INT32_MAX))) {
-        return false;
-    }
-    *out = static_cast<int32_t>(static_cast<uint32_t>(value));
-    text = cursor;
-    return true;
-}
 
 void widen(const char* text, char16_t* out, size_t units) {
     size_t i = 0;
@@ -82,14 +40,6 @@ void widen(const char* text, char16_t* out, size_t units) {
         out[i] = static_cast<unsigned char>(text[i]);
     }
     out[i] = u'\0';
-}
-
-std::string narrow(const std::u16string& text) {
-    std::string out;
-    for (const char16_t unit : text) {
-        out += unit < 0x80 ? static_cast<char>(unit) : '?';
-    }
-    return out;
 }
 
 // Repairs stop in the run modes that treat a damaged file as a finding.

@@ -1,5 +1,7 @@
 #include "modelfile/codec/ugc_record_lines.h"
 
+#include "modelfile/codec/internal/ugc_text.h"
+
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
@@ -19,6 +21,9 @@
 
 namespace {
 
+using ugc_text::narrow;
+using ugc_text::starts_with;
+
 constexpr std::string_view kEndOfUgc = "#END_OF_UGC";
 constexpr std::string_view kEndOfObject = "#END_OF_P_OBJECT";
 constexpr std::string_view kInstance = "#INST_P_OBJ";
@@ -27,10 +32,6 @@ constexpr std::string_view kUserData = "#UGC_USER_DATA";
 constexpr size_t kNameField = sizeof(ugc_field_name_entry::name);
 
 int32_t read_generation = 0;
-
-bool starts_with(const char* text, std::string_view prefix) {
-    return std::strncmp(text, prefix.data(), prefix.size()) == 0;
-}
 
 bool is_end_mark(const char* line) {
     return starts_with(line, kEndOfUgc) || starts_with(line, kEndOfObject) || starts_with(line, kInstance);
@@ -139,14 +140,6 @@ char* look_ahead(ugc_file* file, char* record) {
         (void)take_level(file); // a line without level has set the error and cleared the look-ahead
         return record;
     }
-}
-
-std::string narrow(const std::u16string& text) {
-    std::string out;
-    for (const char16_t unit : text) {
-        out += unit < 0x80 ? static_cast<char>(unit) : '?';
-    }
-    return out;
 }
 
 } // namespace

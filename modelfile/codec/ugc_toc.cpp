@@ -1,5 +1,7 @@
 #include "modelfile/codec/ugc_toc.h"
 
+#include "modelfile/codec/internal/ugc_text.h"
+
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -31,38 +33,13 @@ struct ugc_toc {
 
 namespace {
 
+using ugc_text::next_word;
+using ugc_text::parse_field;
+
 constexpr char16_t kReuseTag[] = u"EMPTY_SPACE_FOR_REUSE";
 // A chain of blocks longer than this is taken for a damaged file.
 constexpr size_t kMostBlocks = 4096;
 constexpr int32_t kHeaderLineLimit = 261;
-
-// Reads one blank-separated word; false at the end of the line.
-bool next_word(const char*& text, std::string& word) {
-    while (*text == ' ' || *text == '\t') {
-        ++text;
-    }
-    const char* start = text;
-    while (*text != '\0' && *text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') {
-        ++text;
-    }
-    word.assign(start, text);
-    return !word.empty();
-}
-
-// A 32-bit field in the given base; hexadecimal fields carry the unsigned bit pattern.
-bool parse_field(const std::string& word, int base, int32_t* out) {
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(word.c_str(), &end, base);
-    if (errno != 0 || end == word.c_str() || *end != '\0') {
-        return false;
-    }
-    if (base == 16 ? (value < 0 || value > 0xFFFFFFFFLL) : (value < INT32_MIN || value > INT32_MAX)) {
-        return false;
-    }
-    *out = static_cast<int32_t>(static_cast<uint32_t>(value));
-    return true;
-}
 
 bool is_reuse(const char16_t* tag) {
     return std::u16string_view(tag) == kReuseTag;
@@ -86,13 +63,12 @@ void remove_entry(ugc_toc* toc, const ugc_toc_entry* entry) {
 // "#UGC_TOC version slots width 17".
 bool read_block_header(const char* line, ugc_toc_block* block, int32_t* toc_version) {
     const char* cursor = line;
-    std::string word;
-    if (!next_word(cursor, word) || word != "#UGC_TOC") {
+    if (next_word(cursor) != "#UGC_TOC") {
         return false;
     }
     int32_t numbers[4] = {};
     for (int32_t& number : numbers) {
-        if (!next_word(cursor, word) || !parse_field(word, 10, &number)) {
+        if (!parse_field(next_word(cursor), 10, &number)) {
             dbg_err_crash("go_from_toc_start_to_entry", "invalid data");
             return false;
         }
@@ -160,12 +136,12 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
     entry->struct_count = 1;
 
     const char* cursor = line;
-    std::string word;
-    if (!next_word(cursor, word) || word.size() >= UGC_TOC_TAG_UNITS) {
+    const std::string_view tag = next_word(cursor);
+    if (tag.empty() || tag.size() >= UGC_TOC_TAG_UNITS) {
         return nullptr;
     }
-    for (size_t i = 0; i < word.size(); ++i) {
-        entry->tag[i] = static_cast<unsigned char>(word[i]);
+    for (size_t i = 0; i < tag.size(); ++i) {
+        entry->tag[i] = static_cast<unsigned char>(tag[i]);
     }
     // The two line formats differ in the fourth field and the base of the format field.
     const bool second = toc->version > 1;
@@ -184,7 +160,8 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
         {&entry->check2, 16},
     };
     for (const Field& field : fields) {
-        if (!next_word(cursor, word)) {
+        const std::string_view word = next_word(cursor);
+        if (word.empty()) {
             break; // missing trailing numbers keep their defaults
         }
         if (!parse_field(word, field.base, field.target)) {

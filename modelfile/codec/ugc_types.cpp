@@ -1,5 +1,7 @@
 #include "modelfile/codec/ugc_types.h"
 
+#include "modelfile/codec/internal/ugc_text.h"
+
 #include "coretools/dbg_err.h"
 #include "pfa/obj_type.h"
 
@@ -9,6 +11,8 @@
 #include <initializer_list>
 
 namespace {
+
+using ugc_text::listed;
 
 struct TypeRow {
     const char* word;
@@ -143,10 +147,6 @@ constexpr SubclassWord subclass_words[] = {
 
 constexpr int32_t full_toc_types[] = {1,  2,  3,  4,  5,  8,  9,  10, 11, 13, 14, 18, 19, 22, 23, 24, 26, 28,
                                       47, 49, 50, 51, 52, 54, 56, 58, 59, 60, 61, 62, 64, 65, 66, 67, 69};
-
-bool listed(std::initializer_list<int32_t> values, int32_t value) {
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
 
 bool in_range(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;

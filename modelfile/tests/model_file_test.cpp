@@ -21,10 +21,7 @@ namespace {
 
 using modelfile_test::Chapter;
 using modelfile_test::ModelFile;
-
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using modelfile_test::write;
 
 std::u16string wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());

@@ -3,6 +3,7 @@
 // lines too long for the line buffer are reported.
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "model_writer.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "pfa/pfa_file.h"
 
@@ -13,17 +14,15 @@
 
 namespace {
 
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using modelfile_test::write;
 
-struct Opened {
+struct Buffered {
     ugc_file* file = nullptr;
-    explicit Opened(const std::string& path, int32_t capacity = 4096) {
+    explicit Buffered(const std::string& path, int32_t capacity = 4096) {
         file = ugc_file_new(pfa_fopen_name(path.c_str(), "rb", 0), u"test");
         ugc_buffer_setup(file, capacity);
     }
-    ~Opened() { ugc_dispose(&file); }
+    ~Buffered() { ugc_dispose(&file); }
 };
 
 // Bytes that differ from piece to piece, so a piece out of order shows.
@@ -67,7 +66,7 @@ TEST(ReadBuffer, LongChapterReadsTheSameWithAndWithoutTheReaderThread) {
     for (const int32_t workers : {1, 4}) {
         SCOPED_TRACE(workers);
         Workers set(workers);
-        Opened opened("long.prt", 65536);
+        Buffered opened("long.prt", 65536);
         bool threaded = false;
         // Requests that do not divide the buffer size cross every piece boundary.
         const std::string read =
@@ -84,7 +83,7 @@ TEST(ReadBuffer, LongChapterReadsTheSameWithAndWithoutTheReaderThread) {
 
 TEST(ReadBuffer, ChapterEndsInTheEndLineOrInNothing) {
     write("ends.prt", "0123456789rest of the file\n");
-    Opened opened("ends.prt");
+    Buffered opened("ends.prt");
     char piece[32] = {};
     ASSERT_EQ(ugc_chapter_read_begin(opened.file, 0, 10, 0), 0);
     EXPECT_EQ(ugc_read_bytes(opened.file, piece, 10, 0), 10);
@@ -103,7 +102,7 @@ TEST(ReadBuffer, ChapterEndsInTheEndLineOrInNothing) {
 TEST(ReadBuffer, LinesAndPositions) {
     const std::string long_line(1023, 'L');
     write("lines.prt", "first\nsecond\r\n" + long_line + "\nlast");
-    Opened opened("lines.prt", 100);
+    Buffered opened("lines.prt", 100);
     struct Step {
         int result;
         std::string line;
