@@ -265,6 +265,76 @@ int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries
     return int32_t(file->toc->view.size());
 }
 
+int ugc_has_tag(ugc_file* file, const char16_t* tag) {
+    const int32_t read = ugc_toc_ensure_read(file);
+    return (read == 0 || read == UGC_NO_RIGHTS) && ugc_toc_find(file, tag) != nullptr;
+}
+
+const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag) {
+    const int32_t read = ugc_toc_ensure_read(file);
+    if (read != 0 && read != UGC_NO_RIGHTS) {
+        return nullptr;
+    }
+    const ugc_toc_entry* entry = ugc_toc_find(file, tag);
+    return entry != nullptr && entry->bytes > 0 ? entry : nullptr;
+}
+
+int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    if (entry == nullptr) {
+        dbg_err_crash("ugc_write_toc_entry", "no toc to write with!");
+        return UGC_BAD_ARGS;
+    }
+    if (file->toc == nullptr) {
+        dbg_err_crash("ugc_write_toc_entry", "no toc to write to!");
+        return UGC_BAD_ARGS;
+    }
+    if (!ugc_toc_format_valid(entry->format)) {
+        dbg_err_crash("ugc_write_toc_entry", "invalid format %d", entry->format);
+        return UGC_BAD_ARGS;
+    }
+    ugc_toc* toc = file->toc;
+    if (toc->entries.size() >= size_t(INT32_MAX / 4)) {
+        dbg_err_crash("ugc_write_toc_entry", "xarray is full");
+        return UGC_TABLE_FULL;
+    }
+    auto copy = std::make_unique<ugc_toc_entry>(*entry);
+    // A tag read from elsewhere may lack its terminator; the field keeps one.
+    copy->tag[UGC_TOC_TAG_UNITS - 1] = u'\0';
+    ugc_toc_entry* added = copy.get();
+    toc->entries.push_back(std::move(copy));
+    toc->view.push_back(added);
+    if (!is_reuse(added->tag)) {
+        toc->index.insert_or_assign(added->tag, added);
+    }
+    return 0;
+}
+
+int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {
+    if (!ugc_is_valid(file) || position == nullptr || file->toc == nullptr) {
+        return UGC_FAILURE;
+    }
+    const ugc_toc* toc = file->toc;
+    bool any = false;
+    int64_t end = 0;
+    for (const ugc_toc_entry* entry : toc->view) {
+        end = std::max(end, ugc_toc_absolute_offset(file, entry) + std::max<int32_t>(entry->bytes, 0));
+        any = true;
+    }
+    if (!toc->blocks.empty() && toc->blocks.back().start >= 0) {
+        const ugc_toc_block& block = toc->blocks.back();
+        end = std::max(end, block.start + block.header_length + int64_t(block.slots) * block.width);
+        any = true;
+    }
+    if (!any) {
+        return UGC_FAILURE;
+    }
+    *position = end;
+    return 0;
+}
+
 int64_t ugc_toc_absolute_offset(const ugc_file* file, const ugc_toc_entry* entry) {
     const bool relative = file->version >= 960 && file->banner_pos > 0;
     return int64_t(static_cast<uint32_t>(entry->offset)) + (relative ? file->banner_pos : 0);

@@ -42,6 +42,14 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop);
 const ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag);
 // Entry count and the entries in file order; -1 on failure.
 int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries);
+// Whether the file has a chapter of that tag, reading the TOC first.
+int ugc_has_tag(ugc_file* file, const char16_t* tag);
+// The entry of a tag when its chapter has stored bytes; null otherwise.
+const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag);
+// Stores a copy of a written chapter's entry: 0, 65 when the TOC is full, 92.
+int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry);
+// Where the model data ends: past the last chapter or the last TOC block; 100 when there is neither.
+int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position);
 int64_t ugc_toc_absolute_offset(const ugc_file* file, const ugc_toc_entry* entry);
 // Reads a chapter's stored bytes into `destination` (at least entry->bytes);
 // 0, 11 when its sums differ from the entry's, 5 for a short read.

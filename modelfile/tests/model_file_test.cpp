@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,54 @@ TEST(ModelFileToc, ListsEachChapterWithItsBytesAndSums) {
     EXPECT_EQ(tag_of(entries[0]), u"FIRST");
     EXPECT_EQ(entries[0]->check1, 294);
     EXPECT_EQ(entries[0]->check2, 586);
+}
+
+TEST(ModelFileToc, EntriesByTagAndTheEndOfData) {
+    ModelFile model = three_chapters();
+    const std::string tag34(34, 'T');
+    model.chapters.push_back({tag34, "34"});
+    model.chapters.push_back({"EMPTY", ""});
+    model.chapters.push_back({"EMPTY_SPACE_FOR_REUSE", "free"});
+    model.slots = 7;
+    const std::string text = model.text();
+    write("tags.prt", text);
+    Opened opened("tags.prt");
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 6);
+    EXPECT_TRUE(ugc_has_tag(opened.file, wide(tag34).c_str()));
+    EXPECT_FALSE(ugc_has_tag(opened.file, wide(tag34 + "T").c_str()));
+    // Indexed, but a chapter without bytes counts as absent.
+    EXPECT_TRUE(ugc_has_tag(opened.file, u"EMPTY"));
+    EXPECT_EQ(ugc_find_tag_entry(opened.file, u"EMPTY"), nullptr);
+    EXPECT_NE(ugc_find_tag_entry(opened.file, u"SECOND"), nullptr);
+    EXPECT_FALSE(ugc_has_tag(opened.file, u"EMPTY_SPACE_FOR_REUSE"));
+
+    int64_t end = 0;
+    ASSERT_EQ(ugc_toc_end_of_data(opened.file, &end), 0);
+    EXPECT_EQ(end + 12, int64_t(text.size())) << "the end line follows the last chapter";
+
+    ugc_toc_entry written{};
+    std::u16string name = u"WRITTEN";
+    std::copy(name.begin(), name.end(), written.tag);
+    written.format = 0x40; // kind 0 with a flag is no valid format
+    EXPECT_EQ(ugc_write_toc_entry(opened.file, &written), UGC_BAD_ARGS);
+    written.format = 0x11;
+    written.bytes = 5;
+    EXPECT_EQ(ugc_write_toc_entry(opened.file, &written), 0);
+    EXPECT_NE(ugc_find_tag_entry(opened.file, u"WRITTEN"), nullptr);
+    EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 7);
+}
+
+TEST(ModelFileToc, EntryFormats) {
+    struct Case {
+        int32_t format;
+        int valid;
+    };
+    const Case cases[] = {{0, 1},    {32, 1},   {1, 1},          {6, 1},    {7, 0},
+                          {0x11, 1}, {0x19, 0}, {0x1000 | 1, 0}, {0x901, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ugc_toc_format_valid(c.format), c.valid) << c.format;
+    }
 }
 
 TEST(ModelFileToc, ReportsSpoiledSumsAsCorruptChapter) {
