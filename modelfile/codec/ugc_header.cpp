@@ -12,10 +12,13 @@
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +144,177 @@ int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
         }
     }
     return 3 + fields->number_count;
+}
+
+namespace {
+
+enum KeywordKind { kNumbers, kWide, kCounted, kComment };
+
+struct Keyword {
+    const char* word;
+    KeywordKind kind;
+    int32_t values;
+};
+
+// In the order the lines are expected.
+constexpr Keyword keywords[] = {
+    {"PROD", kWide, 1}, {"VERS", kNumbers, 2}, {"HOST", kWide, 1},    {"LINK", kWide, 1},
+    {"DBID", kWide, 1}, {"REVS", kCounted, 1}, {"RELL", kCounted, 1}, {"UOBJ_ID", kNumbers, 3},
+    {"MACH", kWide, 1}, {"CMNM", kComment, 1},
+};
+constexpr int32_t keyword_count = int32_t(std::size(keywords));
+
+void widen_bytes(std::string_view text, char16_t* out, size_t units) {
+    size_t i = 0;
+    for (; i < text.size() && i + 1 < units; ++i) {
+        out[i] = static_cast<unsigned char>(text[i]);
+    }
+    out[i] = u'\0';
+}
+
+char16_t* wide_field(ugc_header_record* record, int32_t index) {
+    switch (index) {
+    case 0:
+        return record->product;
+    case 2:
+        return record->host;
+    case 3:
+        return record->link;
+    case 4:
+        return record->database_id;
+    case 5:
+        return record->revision;
+    case 6:
+        return record->release_level;
+    default:
+        return record->machine;
+    }
+}
+
+// One keyword's scan of the text after "#- WORD"; false when it does not give its values.
+bool scan_keyword(int32_t index, const char* rest, ugc_header_record* record) {
+    const Keyword& keyword = keywords[index];
+    const char* cursor = rest;
+    switch (keyword.kind) {
+    case kNumbers: {
+        int32_t values[3] = {};
+        for (int32_t i = 0; i < keyword.values; ++i) {
+            if (!take_number(cursor, 10, &values[i])) {
+                return false;
+            }
+        }
+        int32_t* target = index == 1 ? record->versions : record->object_id;
+        std::copy(values, values + keyword.values, target);
+        return true;
+    }
+    case kWide: {
+        const std::string_view word = ugc_text::next_word(cursor);
+        if (word.empty() || word.size() >= UGC_HEADER_WORD_UNITS) {
+            return false;
+        }
+        widen_bytes(word, wide_field(record, index), UGC_HEADER_WORD_UNITS);
+        return true;
+    }
+    case kCounted: {
+        // "%d," then that many characters right after the comma.
+        const char* comma = std::strchr(cursor, ',');
+        if (comma == nullptr) {
+            return false;
+        }
+        const std::string number(cursor, comma);
+        const char* digits = number.c_str();
+        int32_t count = 0;
+        if (!take_number(digits, 10, &count) || *digits != '\0' || count < 0 ||
+            count >= UGC_HEADER_COUNTED_UNITS) {
+            return false;
+        }
+        const std::string_view text(comma + 1, std::min(std::strlen(comma + 1), size_t(count)));
+        widen_bytes(text, wide_field(record, index), UGC_HEADER_COUNTED_UNITS);
+        return true;
+    }
+    case kComment: {
+        while (*cursor == ' ') {
+            ++cursor;
+        }
+        char digits[4] = {};
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(cursor[i]))) {
+                return false;
+            }
+            digits[i] = cursor[i];
+        }
+        const int32_t count = int32_t(std::strtol(digits, nullptr, 16));
+        const size_t present = std::min(std::strlen(cursor + 3), size_t(count));
+        const size_t room = size_t(UGC_HEADER_COMMENT_SIZE - record->comment_length);
+        const size_t take = std::min(present, room);
+        std::memcpy(record->comment_name + record->comment_length, cursor + 3, take);
+        record->comment_length += int32_t(take);
+        record->comment_name[record->comment_length] = '\0';
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+void ugc_header_record_init(ugc_header_record* record) {
+    std::memset(record, 0, sizeof *record);
+    record->versions[0] = record->versions[1] = -1;
+    record->object_id[0] = record->object_id[1] = record->object_id[2] = -1;
+}
+
+int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record) {
+    if (!starts_with(line, "#- ")) {
+        return 0;
+    }
+    const int32_t first = std::clamp<int32_t>(record->expected, 0, keyword_count - 1);
+    for (int32_t step = 0; step < keyword_count; ++step) {
+        const int32_t index = (first + step) % keyword_count;
+        const std::string_view word = keywords[index].word;
+        const char* after = line + 3;
+        if (!starts_with(after, word) || (after[word.size()] != ' ' && after[word.size()] != '\0')) {
+            continue;
+        }
+        if (!scan_keyword(index, after + word.size(), record)) {
+            continue;
+        }
+        const KeywordKind kind = keywords[index].kind;
+        record->expected = kind == kComment ? index : (index + 1) % keyword_count;
+        return kind == kNumbers ? 1 : kind == kComment ? 4 : 2;
+    }
+    return 0;
+}
+
+int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record) {
+    ugc_header_record_init(record);
+    std::vector<std::string> lines;
+    const char* cursor = text;
+    while (*cursor != '\0' && lines.size() < UGC_HEADER_MOST_LINES) {
+        const char* end = std::strchr(cursor, '\n');
+        const size_t length = end != nullptr ? size_t(end - cursor) : std::strlen(cursor);
+        std::string line(cursor, std::min<size_t>(length, UGC_FIRST_LINE_SIZE - 1));
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        // A backslash at the end of a line continues it; it reads as a blank.
+        if (!line.empty() && line.back() == '\\') {
+            line.back() = ' ';
+        }
+        lines.push_back(line);
+        cursor = end != nullptr ? end + 1 : cursor + length;
+    }
+    if (lines.empty()) {
+        std::memset(fields, 0, sizeof *fields);
+        return 0;
+    }
+    const int32_t count = ugc_parse_banner_line(lines[0].c_str(), fields);
+    if (fields->kind == 2) {
+        for (size_t i = 1; i < lines.size(); ++i) {
+            (void)ugc_parse_header_keyword(lines[i].c_str(), record); // lines without a keyword are skipped
+        }
+    }
+    return count;
 }
 
 int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* header_text, int32_t* kind,

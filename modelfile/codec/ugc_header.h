@@ -20,7 +20,31 @@ struct ugc_header_fields {
     uint32_t hex;
 };
 
-enum : int32_t { UGC_HEADER_TEXT_SIZE = 1024, UGC_FIRST_LINE_SIZE = 256 };
+enum : int32_t {
+    UGC_HEADER_TEXT_SIZE = 1024,
+    UGC_FIRST_LINE_SIZE = 256,
+    UGC_HEADER_WORD_UNITS = 65,
+    UGC_HEADER_COUNTED_UNITS = 256,
+    UGC_HEADER_COMMENT_SIZE = 1040,
+    UGC_HEADER_MOST_LINES = 48,
+};
+
+// What the keyword lines of a kind-2 header say; texts empty and numbers -1 at the start.
+struct ugc_header_record {
+    char16_t product[UGC_HEADER_WORD_UNITS];
+    int32_t versions[2];
+    char16_t host[UGC_HEADER_WORD_UNITS];
+    char16_t link[UGC_HEADER_WORD_UNITS];
+    char16_t database_id[UGC_HEADER_WORD_UNITS];
+    char16_t revision[UGC_HEADER_COUNTED_UNITS];
+    char16_t release_level[UGC_HEADER_COUNTED_UNITS];
+    int32_t object_id[3];
+    char16_t machine[UGC_HEADER_WORD_UNITS];
+    char comment_name[UGC_HEADER_COMMENT_SIZE + 1];
+    int32_t comment_length;
+    // The keyword tried first for the next line.
+    int32_t expected;
+};
 
 typedef int32_t (*ugc_post_fn)(ugc_file* file, void* metadata, int32_t version, void* user_text);
 
@@ -31,6 +55,13 @@ int ugc_is_banner_line(const char* line);
 
 // Parses one first line; the field count F (3 plus the decimal numbers read).
 int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields);
+
+void ugc_header_record_init(ugc_header_record* record);
+// Matches one line against the keywords; the keyword's class bit (1 numbers,
+// 2 texts, 4 comment name) or 0 for a line that matches none.
+int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record);
+// The first line and, for kind 2, up to 48 lines of keywords; the field count F.
+int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record);
 
 // Reads the header lines from the file's current position. The header text's
 // length, -1 for a header that names another file (in `linked_name`, 260

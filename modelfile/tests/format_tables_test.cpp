@@ -136,3 +136,82 @@ TEST(FormatTables, LongTermCompatibility) {
 }
 
 } // namespace
+
+namespace {
+
+std::u16string text16(const char16_t* text) {
+    return text;
+}
+
+TEST(FormatTables, HeaderKeywordLines) {
+    const std::string header = "#UGC:2 PART 1883 1260 5 0 0 1 2 3 1ab\n"
+                               "#- PROD Ozm\n"
+                               "#- VERS 40 2\n"
+                               "#- HOST node!x\n"
+                               "#- DBID db1\n"
+                               "#- REVS 5,A.1 extra\n"
+                               "#- UOBJ_ID 7 8 9\n"
+                               "#- MACH x86e_linux64\n"
+                               "#- CMNM 003abc\n"
+                               "#- CMNM 002de\n"
+                               "#-END_OF_UGC_HEADER\n";
+    ugc_header_fields fields;
+    ugc_header_record record;
+    EXPECT_EQ(ugc_parse_header_text(header.c_str(), &fields, &record), 10);
+    EXPECT_EQ(text16(record.product), u"Ozm");
+    EXPECT_EQ(record.versions[0], 40);
+    EXPECT_EQ(record.versions[1], 2);
+    EXPECT_EQ(text16(record.host), u"node!x");
+    EXPECT_EQ(text16(record.database_id), u"db1");
+    EXPECT_EQ(text16(record.revision), u"A.1 e") << "five characters after the comma";
+    EXPECT_EQ(text16(record.release_level), u"");
+    EXPECT_EQ(record.object_id[2], 9);
+    EXPECT_EQ(text16(record.machine), u"x86e_linux64");
+    EXPECT_EQ(std::string(record.comment_name), "abcde");
+}
+
+TEST(FormatTables, HeaderKeywordLimits) {
+    struct Case {
+        const char* what;
+        std::string line;
+        int32_t bit;
+    };
+    const Case cases[] = {
+        {"wide text of 64 characters", "#- MACH " + std::string(64, 'm'), 2},
+        {"wide text of 65 characters", "#- MACH " + std::string(65, 'm'), 0},
+        {"counted text longer than its field", "#- REVS 300," + std::string(300, 'r'), 0},
+        {"counted text shorter than its count", "#- RELL 9,abc", 2},
+        {"numbers missing", "#- VERS 1", 0},
+        {"comment name with a bad length", "#- CMNM 0xgabc", 0},
+        {"no keyword", "#- NONE x", 0},
+        {"not a keyword line", "# PROD x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ugc_header_record record;
+        ugc_header_record_init(&record);
+        EXPECT_EQ(ugc_parse_header_keyword(c.line.c_str(), &record), c.bit);
+    }
+    // Comment names grow only up to their field.
+    ugc_header_record record;
+    ugc_header_record_init(&record);
+    const std::string piece = "#- CMNM fff" + std::string(0xfff, 'c');
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ugc_parse_header_keyword(piece.c_str(), &record), 4);
+    }
+    EXPECT_EQ(record.comment_length, UGC_HEADER_COMMENT_SIZE);
+}
+
+TEST(FormatTables, HeaderTextStopsAfterFortyEightLines) {
+    std::string header = "#UGC:2 PART 1883 1260 5 0 0 1 2 3 1ab\n";
+    for (int line = 2; line <= 48; ++line) {
+        header += "# filler\n";
+    }
+    header += "#- PROD late\n#-END_OF_UGC_HEADER\n";
+    ugc_header_fields fields;
+    ugc_header_record record;
+    EXPECT_EQ(ugc_parse_header_text(header.c_str(), &fields, &record), 10);
+    EXPECT_EQ(text16(record.product), u"") << "the 49th line is not read";
+}
+
+} // namespace
