@@ -1,7 +1,9 @@
 // Coded chapter records through test hooks that XOR every byte: the prefix is
 // laid out byte for byte, records read back whole in small requests, and bad
 // prefixes or a missing encoder are refused.
+#include "model_writer.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "pfa/pfa_file.h"
 #include "testing/files.h"
@@ -186,6 +188,48 @@ TEST(CodedRecords, WritesPlainWithoutRightsButNeverARightsChapterInTheClear) {
     ugcd_chapter_end(file);
     ugc_dispose(&file);
     EXPECT_EQ(ulmar::test::read_file("clear.bin"), "");
+}
+
+std::string cookie_seen;
+
+int take_cookie(ugc_file*, void** context, const char* cookie, int32_t length) {
+    cookie_seen.assign(cookie, size_t(length));
+    *context = &cookie_seen;
+    return cookie_seen == "good cookie";
+}
+
+TEST(CodedRecords, RightsRecordComesFromTheAppendTocChapter) {
+    struct Case {
+        const char* cookie;
+        bool with_hook;
+        int32_t result;
+        bool record;
+    };
+    const Case cases[] = {
+        {"good cookie", true, 1, true},
+        {"bad cookie", true, 0, false},
+        {"good cookie", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cookie);
+        ugcd_hooks hooks{};
+        hooks.cookie = c.with_hook ? take_cookie : nullptr;
+        ugcd_set_hooks(&hooks);
+        modelfile_test::ModelFile model;
+        model.chapters = {{"FIRST", "abc"}, {"AppendTOC", c.cookie}};
+        modelfile_test::write("rights.prt", model.text());
+        ugc_file* file = open_file("rights.prt", "rb");
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        cookie_seen.clear();
+        EXPECT_EQ(ugcd_read(file), c.result);
+        EXPECT_EQ(file->rights != nullptr, c.record);
+        if (c.with_hook) {
+            EXPECT_EQ(cookie_seen, c.cookie);
+        }
+        EXPECT_EQ(ugcd_close_file(file), c.record ? 1 : 0);
+        ugc_dispose(&file);
+        ugcd_set_hooks(nullptr);
+    }
 }
 
 } // namespace
