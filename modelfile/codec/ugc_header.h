@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct pfa;
+
 struct ugc_header_fields {
     char format_word[16];
     int32_t kind;
@@ -52,6 +54,11 @@ extern "C" {
 
 // 1 when the line begins with one of the product banners.
 int ugc_is_banner_line(const char* line);
+
+// A quick look at a file's first line: the product tag (the ninth field, at
+// most 4 characters, into `tag` of 5 bytes) and 1 when the model's lines end
+// with "\r\n". The file is rewound; a failed read gives 0 with its status.
+int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag);
 
 // Parses one first line; the field count F (3 plus the decimal numbers read).
 int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields);

@@ -4,10 +4,12 @@
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_types.h"
 #include "modelfile/format/ug_file_cache.h"
+#include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -212,6 +214,40 @@ TEST(FormatTables, HeaderTextStopsAfterFortyEightLines) {
     ugc_header_record record;
     EXPECT_EQ(ugc_parse_header_text(header.c_str(), &fields, &record), 10);
     EXPECT_EQ(text16(record.product), u"") << "the 49th line is not read";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormatTables, FileKindFromTheFirstLines) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int kind;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"tag and CRLF on the first line", "#UGC:2 PART 1883 1 2 3 4 5 OZME9 more\r\nrest\n", 1, "OZME"},
+        {"CRLF only on the banner", "#UGC:2 PART 1883 1 2 3 4 5 UG\n#- x\n#Ozm/ENGINEER\r\n", 1, "UG"},
+        {"plain line ends", "#UGC:2 PART 1883 1 2 3 4 5 UG\n#Ozm/ENGINEER\n", 0, "UG"},
+        {"not a model file", "plain text\r\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("kind.prt", std::ios::binary) << c.text;
+        pfa* file = pfa_fopen_name("kind.prt", "rb", 0);
+        ASSERT_NE(file, nullptr);
+        int32_t status = -1;
+        char tag[5] = "????";
+        EXPECT_EQ(pfa_file_kind_from_header(file, &status, tag), c.kind);
+        EXPECT_EQ(status, 0);
+        EXPECT_STREQ(tag, c.tag);
+        int64_t position = -1;
+        pfa_get_file_position(file, &position);
+        EXPECT_EQ(position, 0) << "the file is rewound";
+        pfa_dispose(&file);
+    }
 }
 
 } // namespace

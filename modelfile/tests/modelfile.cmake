@@ -13,3 +13,6 @@ ulmar_test(NAME modelfile_format_tables_test
 ulmar_test(NAME modelfile_record_lines_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_lines_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_wcs_compare_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wcs_compare_test.cpp
+  LIBS modelfile)
