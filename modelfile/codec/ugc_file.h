@@ -98,6 +98,8 @@ struct ugc_file {
     int64_t buffer_pos = 0;
     // Bytes still to read of the current chapter's stored form; -1 for no limit.
     int64_t chapter_remaining = -1;
+    // Binary records: `offset` is their cursor; past the mark the reader refills.
+    int32_t refill_mark = 0;
     int32_t raw_data = 0;
 
     // Reader thread: 0 none, 1 allowed, 2 running; it fills `spare` while the

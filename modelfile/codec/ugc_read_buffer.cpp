@@ -15,6 +15,10 @@ constexpr char kEndLine[] = "#END_OF_UGC";
 constexpr int32_t kEndLineLength = 11;
 // Shorter chapters are not worth a second thread unless they must be decoded.
 constexpr int64_t kReadAheadMinimum = 655360;
+constexpr int32_t kPopWindow = 1600;
+constexpr int32_t kPopRoom = 12;
+// A pop of 128 levels: the pop code and 128 as a two-byte unsigned integer.
+constexpr unsigned char kPop128[] = {0xF4, 0x80, 0x80};
 
 bool coded(const ugc_file* file) {
     return file->rights != nullptr && file->rights->in_use;
@@ -71,13 +75,81 @@ int ugc_seek(ugc_file* file, int64_t position) {
     return pfa_set_file_position(file->stream, position) == 0 ? 1 : 0;
 }
 
+int ugc_seek_end(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    ugc_reader_thread_park(file);
+    int64_t end = 0;
+    if (pfa_seek_end(file->stream) != 0 || pfa_get_file_position(file->stream, &end) != 0) {
+        return 0;
+    }
+    ugc_buffer_reset(file);
+    file->buffer_pos = end;
+    return 1;
+}
+
+int ugc_sync_file_position(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    ugc_reader_thread_park(file);
+    return pfa_set_file_position(file->stream, file->buffer_pos + file->count) == 0 ? 1 : 0;
+}
+
+int ugc_is_readable(ugc_file* file) {
+    return ugc_is_valid(file) && file->stream != nullptr && pfa_access(file->stream, 4) > 0;
+}
+
+int32_t ugc22_fill_buffer(ugc_file* file) {
+    // The window is copied in place, which the thread's buffer swap cannot do.
+    ugc_reader_thread_park(file);
+    if (file->offset > file->count && file->chapter_remaining != 0) {
+        dbg_err_crash("ugc22_fill_buffer", "read past buffer end...");
+    }
+    const int32_t keep = std::min(file->count, kPopWindow);
+    const int64_t remaining = std::max<int64_t>(file->chapter_remaining, 0);
+    if (remaining + keep + kPopRoom > file->read_size &&
+        remaining + keep + kPopRoom <= file->read_size + 2 * kPopWindow) {
+        file->read_size = int32_t(remaining + keep + kPopRoom);
+    }
+    if (file->buffer.size() < size_t(file->read_size) + 1) {
+        file->buffer.resize(size_t(file->read_size) + 1);
+    }
+    std::memmove(file->buffer.data(), file->buffer.data() + (file->count - keep), size_t(keep));
+    const int32_t dropped = file->count - keep;
+    int64_t position = 0;
+    if (pfa_get_file_position(file->stream, &position) != 0) {
+        return -1;
+    }
+    const int32_t got = ugc_read_buffer_low(file->buffer.data() + keep, file->read_size - keep, file);
+    if (got < 0) {
+        return -1;
+    }
+    file->buffer_pos = position - keep;
+    file->count = keep + got;
+    file->offset = std::max(file->offset - dropped, 0);
+    file->refill_mark = std::max(file->count - kPopWindow, 0);
+    if (file->chapter_remaining == 0) {
+        const size_t room = file->buffer.size() - 1 - size_t(file->count);
+        if (room >= size_t(kPopRoom)) {
+            for (int i = 0; i < 4; ++i) {
+                std::memcpy(file->buffer.data() + file->count, kPop128, sizeof kPop128);
+                file->count += int32_t(sizeof kPop128);
+            }
+            file->refill_mark = file->count;
+        }
+    }
+    return file->count;
+}
+
 int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
     if (coded(file)) {
         if (file->rights->remaining <= 0 && file->rights->read_pos >= file->rights->read_end) {
             return 0;
         }
     } else if (file->chapter_remaining == 0) {
-        if (file->raw_data) {
+        if (file->raw_data || (file->flags & UGC_FLAG_BINARY) != 0) {
             return 0;
         }
         // Record readers see a chapter's end as the file's end line.

@@ -26,6 +26,18 @@ void ugc_reader_thread_park(ugc_file* file);
 // Ends the reader thread of a file for good.
 void ugc_reader_thread_stop(ugc_file* file);
 
+// Positions the stream at its end and empties the buffer there; 1 on success.
+int ugc_seek_end(ugc_file* file);
+// Positions the stream where the buffered bytes end.
+int ugc_sync_file_position(ugc_file* file);
+// Whether the file's stream can be read.
+int ugc_is_readable(ugc_file* file);
+// Binary records: keeps the last 1,600 bytes before the cursor's piece as a
+// window to step back into, reads the next piece behind them and, at the
+// chapter's end, appends pops that close every open structure. The bytes now
+// valid, or -1.
+int32_t ugc22_fill_buffer(ugc_file* file);
+
 // Bytes copied (fewer at the chapter's end), or the read step's negative code.
 int32_t ugc_read_bytes(ugc_file* file, char* destination, int32_t count, int peek);
 // One line with its line end, at most `limit` - 1 bytes (-1: 1,023; above 1,024 refused).

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -131,6 +132,45 @@ TEST(ReadBuffer, LinesAndPositions) {
         ugc_tell(opened.file, &told);
         EXPECT_EQ(told, at) << "a peek leaves the position";
     }
+}
+
+TEST(ReadBuffer, BinaryRefillKeepsAWindowAndEndsInPops) {
+    // Long enough that the read size is not simply raised to hold it all.
+    const std::string chapter = patterned(20000);
+    write("binary.prt", "head" + chapter + "tail");
+    Buffered opened("binary.prt", 2048);
+    opened.file->flags |= UGC_FLAG_BINARY;
+    ASSERT_EQ(ugc_chapter_read_begin(opened.file, 4, int64_t(chapter.size()), 0), 0);
+    std::string read;
+    int refills = 0;
+    while (opened.file->chapter_remaining != 0 || opened.file->offset < opened.file->count) {
+        if (opened.file->offset >= opened.file->count) {
+            ASSERT_GT(ugc22_fill_buffer(opened.file), 0);
+            ++refills;
+            if (!read.empty()) {
+                // The window before the cursor still holds the bytes just read.
+                const size_t back = std::min<size_t>(read.size(), 1600);
+                ASSERT_GE(opened.file->offset, int32_t(back));
+                EXPECT_EQ(std::string(opened.file->buffer.data() + opened.file->offset - back, back),
+                          read.substr(read.size() - back));
+                int64_t told = 0;
+                ugc_tell(opened.file, &told);
+                EXPECT_EQ(told, int64_t(4 + read.size()));
+            }
+            continue;
+        }
+        const int32_t pops = opened.file->chapter_remaining == 0 ? 12 : 0;
+        if (opened.file->offset >= opened.file->count - pops) {
+            break;
+        }
+        read += opened.file->buffer[size_t(opened.file->offset++)];
+    }
+    EXPECT_GE(refills, 3);
+    EXPECT_TRUE(read == chapter);
+    const std::string pops(opened.file->buffer.data() + opened.file->count - 12, 12);
+    EXPECT_EQ(pops, std::string("\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80", 12));
+    EXPECT_EQ(opened.file->refill_mark, opened.file->count);
+    ugc_chapter_read_end(opened.file);
 }
 
 } // namespace
