@@ -19,6 +19,7 @@ enum : int32_t {
     UGC_LINE_SIZE = 1024,
     UGC_FIELD_PAGES = 100,
     UGC_FIELD_PAGE_SLOTS = 4096,
+    UGC_INSTANCE_NAME_UNITS = 258,
 };
 
 // Result codes of model-file operations.
@@ -75,6 +76,7 @@ struct ugc_file {
     int32_t header_kind = 0;
     uint32_t identifier[4] = {};
     int64_t banner_pos = -1;
+    std::u16string instance_name;
     // Where the first block of the table of contents starts: right after the banner.
     int64_t toc_start = -1;
 

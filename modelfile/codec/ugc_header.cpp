@@ -37,9 +37,9 @@ constexpr const char* banner_prefixes[] = {
 constexpr char kHeaderEnd[] = "#-END_OF_UGC_HEADER";
 constexpr int32_t kKindTwoLineSize = 256;
 
-void widen(const char* text, char16_t* out, size_t units) {
+void widen_bytes(std::string_view text, char16_t* out, size_t units) {
     size_t i = 0;
-    for (; text[i] != '\0' && text[i] != '\r' && text[i] != '\n' && i + 1 < units; ++i) {
+    for (; i < text.size() && i + 1 < units; ++i) {
         out[i] = static_cast<unsigned char>(text[i]);
     }
     out[i] = u'\0';
@@ -202,14 +202,6 @@ constexpr Keyword keywords[] = {
     {"MACH", kWide, 1}, {"CMNM", kComment, 1},
 };
 constexpr int32_t keyword_count = int32_t(std::size(keywords));
-
-void widen_bytes(std::string_view text, char16_t* out, size_t units) {
-    size_t i = 0;
-    for (; i < text.size() && i + 1 < units; ++i) {
-        out[i] = static_cast<unsigned char>(text[i]);
-    }
-    out[i] = u'\0';
-}
 
 char16_t* wide_field(ugc_header_record* record, int32_t index) {
     switch (index) {
@@ -428,7 +420,7 @@ int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* heade
                 ugc_read_line(file, next, UGC_LINE_SIZE) != nullptr && take_word(cursor, name, sizeof name);
         }
         if (linked_name != nullptr) {
-            widen(named ? name : "", linked_name, 260);
+            widen_bytes(named ? std::string_view(name) : std::string_view(), linked_name, 260);
         }
         return -1;
     }
@@ -532,6 +524,44 @@ int32_t ugc_repair_dos_line_ends(ugc_file* file) {
     return 1;
 }
 
+int ugc_check_record_banner_dossed(ugc_file* file, const char* line) {
+    if ((file->flags & UGC_FLAG_DOS_TESTED) != 0) {
+        return (file->flags & UGC_FLAG_DOS) != 0;
+    }
+    const size_t length = std::strlen(line);
+    const bool dos = length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n';
+    if (ugc_is_banner_line(line)) {
+        file->flags |= UGC_FLAG_DOS_TESTED | (dos ? uint32_t(UGC_FLAG_DOS) : 0u);
+    } else {
+        dbg_info_msg("ugc_check_record_banner_dossed", "called with fishy banner line %s", line);
+    }
+    return dos;
+}
+
+void ugc_read_instance_name(ugc_file* file) {
+    file->instance_name = u"NULL";
+    if (!listed({1, 2, 50, 51}, file->object_type) || file->version < 165 || file->version > 707) {
+        return;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    char line[UGC_LINE_SIZE];
+    while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
+        if (line[0] == '#') {
+            continue;
+        }
+        size_t length = std::strcspn(line, "\n");
+        while (length > 0 && line[length - 1] == '\r') {
+            --length;
+        }
+        char16_t name[UGC_INSTANCE_NAME_UNITS];
+        widen_bytes(std::string_view(line, length), name, UGC_INSTANCE_NAME_UNITS);
+        file->instance_name = name;
+        break;
+    }
+    (void)ugc_seek(file, kept); // the table of contents is found from the banner again
+}
+
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
                     ugc_post_fn post, int32_t* header_kind, int32_t* subclass, uint32_t* identifier) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
@@ -559,11 +589,19 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         if (line_end == -1) {
             dbg_err_crash("ugc_get_header", "compressed %s", narrow(file->name).c_str());
         } else if (line_end != 0) {
-            file->flags |= UGC_FLAG_DOS;
+            file->flags |= UGC_FLAG_DOS | UGC_FLAG_DOS_TESTED;
         }
-        file->flags |= UGC_FLAG_DOS_TESTED;
         if (lines <= 0) {
             return fail();
+        }
+        ugc_tell(file, &file->banner_pos);
+        const bool banner =
+            ugc_read_line(file, file->line, UGC_LINE_SIZE) != nullptr && ugc_is_banner_line(file->line);
+        file->toc_start = -1;
+        if (banner) {
+            ugc_tell(file, &file->toc_start);
+            // A header written without "\r" may still sit on a model whose lines have them.
+            (void)ugc_check_record_banner_dossed(file, file->line); // the verdict lands in the flags
         }
         // After the repair the copy has no "\r" left; a second verdict of DOS means the repair failed.
         if ((file->flags & UGC_FLAG_DOS) != 0 && !listed({29, 68}, expected_type)) {
@@ -577,12 +615,6 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         file->header_kind = kind;
         if (header_kind != nullptr) {
             *header_kind = kind;
-        }
-        ugc_tell(file, &file->banner_pos);
-        if (ugc_read_line(file, file->line, UGC_LINE_SIZE) != nullptr && ugc_is_banner_line(file->line)) {
-            ugc_tell(file, &file->toc_start);
-        } else {
-            file->toc_start = -1;
         }
         ugc_header_fields fields;
         const int32_t count = ugc_parse_banner_line(first_line, &fields);
@@ -619,6 +651,7 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         if (count > 6) {
             file->data_format = fields.numbers[3];
         }
+        ugc_read_instance_name(file);
         const bool toc_wanted =
             file->version >= 1254 && file->data_format != 2 &&
             !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type);

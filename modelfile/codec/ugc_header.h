@@ -85,6 +85,12 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
 // only when "correctfile_main" is bound and agrees. 1 repaired, 0 not.
 int32_t ugc_repair_dos_line_ends(ugc_file* file);
 
+// The DOS verdict for a banner line, cached in the file once made.
+int ugc_check_record_banner_dossed(ugc_file* file, const char* line);
+// The legacy instance name of parts and assemblies of versions 165 to 707:
+// the first line after the banner that is no comment; "NULL" otherwise.
+void ugc_read_instance_name(ugc_file* file);
+
 // Reads and checks the header and banner and the table of contents. On
 // failure the stream is closed and false returned; the record keeps its
 // error code (13 too new, 99 corrupt) for the caller, who disposes of it.

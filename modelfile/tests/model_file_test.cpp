@@ -262,6 +262,27 @@ int repair_stub(int32_t* agreed) {
     return 0;
 }
 
+TEST(ModelFileHeader, InstanceNameOfOlderParts) {
+    struct Case {
+        const char* first_line;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {"#UGC:1 PART 300 1260 5 0 0", u"bracket_inst"},
+        {"#UGC:1 PART 800 1260 5 0 0", u"NULL"},
+        {"#UGC:1 DRAWING 300 1260 5 0 0", u"NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_line);
+        write("instance.prt",
+              std::string(c.first_line) + "\n#Ozm/ENGINEER\n# note\nbracket_inst\n1 record\n");
+        const bool drawing = std::string(c.first_line).find("DRAWING") != std::string::npos;
+        Opened opened("instance.prt", drawing ? 4 : 2);
+        ASSERT_TRUE(opened.ok);
+        EXPECT_EQ(opened.file->instance_name, c.name);
+    }
+}
+
 TEST(ModelFileHeader, DosLineEndsOpenThroughARepairedCopyOnlyWhenTheHostAgrees) {
     const ModelFile model = three_chapters();
     const std::string text = model.text();
@@ -290,6 +311,17 @@ TEST(ModelFileHeader, DosLineEndsOpenThroughARepairedCopyOnlyWhenTheHostAgrees) 
             EXPECT_EQ(read, model.chapters[i].bytes);
         }
         EXPECT_NE(ugc_get_first_pfa(opened.file), nullptr);
+    }
+    // Only the banner line tells: the header was written without "\r".
+    std::string banner_only = text;
+    const size_t banner_end = banner_only.find('\n', banner_only.find("#Ozm/"));
+    banner_only.insert(banner_end, "\r");
+    write("banner_only.prt", banner_only);
+    {
+        Opened opened("banner_only.prt");
+        ASSERT_TRUE(opened.ok);
+        EXPECT_FALSE(opened.file->temp_name.empty());
+        EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 3);
     }
     // The copy goes with the file; the original stays as it was.
     EXPECT_FALSE(std::filesystem::exists(temp_name));
