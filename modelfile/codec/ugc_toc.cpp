@@ -5,6 +5,7 @@
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "pfa/pfa_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -332,6 +333,49 @@ int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {
         return UGC_FAILURE;
     }
     *position = end;
+    return 0;
+}
+
+int32_t ugc_toc_go_to_end(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    if (ugc_toc_ensure_read(file) != 0 || file->toc->blocks.empty()) {
+        return UGC_FAILURE;
+    }
+    const ugc_toc_block& first = file->toc->blocks.front();
+    return ugc_seek(file, first.start + first.header_length + int64_t(first.slots) * first.width)
+               ? 0
+               : UGC_FAILURE;
+}
+
+int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, int64_t read_start,
+                            int64_t read_end) {
+    if (!ugc_is_valid(file)) {
+        return 1;
+    }
+    const std::string name = ugc_text::narrow(file->name);
+    if (tag != nullptr) {
+        dbg_info_msg("ugc_check_toc_error", "e_error %d for tag %s", error, ugc_text::narrow(tag).c_str());
+    }
+    int64_t length = 0;
+    if (file->stream == nullptr || pfa_get_file_size(file->stream, &length) != 0) {
+        dbg_info_msg("ugc_check_toc_error", "file %s has invalid pfa", name.c_str());
+        return 1;
+    }
+    int64_t end = 0;
+    // The end line follows the model data.
+    const int64_t expected = ugc_toc_end_of_data(file, &end) == 0 ? end + 12 : -1;
+    if (length < read_end) {
+        dbg_info_msg("ugc_check_toc_error", "file %s truncated at %lld of %lld, reading %lld to %lld",
+                     name.c_str(), static_cast<long long>(length), static_cast<long long>(expected),
+                     static_cast<long long>(read_start), static_cast<long long>(read_end));
+        return 1;
+    }
+    if (length != expected) {
+        dbg_info_msg("ugc_check_toc_error", "file %s actual length %lld != expected length %lld",
+                     name.c_str(), static_cast<long long>(length), static_cast<long long>(expected));
+    }
     return 0;
 }
 

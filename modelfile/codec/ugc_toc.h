@@ -50,6 +50,12 @@ const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag);
 int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry);
 // Where the model data ends: past the last chapter or the last TOC block; 100 when there is neither.
 int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position);
+// Positions the file after the first TOC block: 0, 92, or 100.
+int32_t ugc_toc_go_to_end(ugc_file* file);
+// Explains a failed chapter read by the file's length: 1 when the file is cut
+// short of the read's end (or has no stream), 0 otherwise.
+int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, int64_t read_start,
+                            int64_t read_end);
 int64_t ugc_toc_absolute_offset(const ugc_file* file, const ugc_toc_entry* entry);
 // Reads a chapter's stored bytes into `destination` (at least entry->bytes);
 // 0, 11 when its sums differ from the entry's, 5 for a short read.

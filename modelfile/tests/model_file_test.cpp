@@ -6,6 +6,7 @@
 #include "model_writer.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "pfa/pfa_file.h"
 #include "testing/files.h"
@@ -143,6 +144,47 @@ TEST(ModelFileToc, EntryFormats) {
     for (const Case& c : cases) {
         EXPECT_EQ(ugc_toc_format_valid(c.format), c.valid) << c.format;
     }
+}
+
+TEST(ModelFileToc, FailedReadsExplainedByTheFileLength) {
+    struct Case {
+        const char* what;
+        int cut;
+        const char* appended;
+        int32_t read_status;
+        int32_t truncated;
+    };
+    const Case cases[] = {
+        {"cut into the last chapter", 12 + 4, "", UGC_SHORT_READ, 1},
+        {"longer than expected", 0, "user data\n", 0, 0},
+        {"as expected", 0, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = three_chapters().text();
+        text.resize(text.size() - size_t(c.cut));
+        write("length.prt", text + c.appended);
+        Opened opened("length.prt");
+        ASSERT_TRUE(opened.ok);
+        const ugc_toc_entry* last = ugc_toc_find(opened.file, u"THIRD");
+        ASSERT_NE(last, nullptr);
+        std::string read(size_t(last->bytes), '\0');
+        EXPECT_EQ(ugc_toc_read_stored(opened.file, last, read.data()), c.read_status);
+        const int64_t start = ugc_toc_absolute_offset(opened.file, last);
+        EXPECT_EQ(ugc_check_toc_error(opened.file, u"THIRD", c.read_status, start, start + last->bytes),
+                  c.truncated);
+    }
+}
+
+TEST(ModelFileToc, GoesToTheEndOfTheFirstBlock) {
+    const std::string text = three_chapters().text();
+    write("end.prt", text);
+    Opened opened("end.prt");
+    ASSERT_TRUE(opened.ok);
+    ASSERT_EQ(ugc_toc_go_to_end(opened.file), 0);
+    char first[4] = {};
+    ASSERT_EQ(ugc_read_bytes(opened.file, first, 3, 0), 3);
+    EXPECT_EQ(std::string(first), "abc") << "the first chapter follows the block";
 }
 
 TEST(ModelFileToc, ReportsSpoiledSumsAsCorruptChapter) {
