@@ -51,6 +51,19 @@ int32_t ugc_free(ugc_file* file) {
     return 1;
 }
 
+namespace {
+
+// Frees a valid record and its file-access objects: 0, or 100 when ugc_free failed.
+int32_t release(ugc_file* file) {
+    const int32_t freed = ugc_free(file);
+    pfa_dispose(&file->stream);
+    pfa_dispose(&file->first_pfa);
+    delete file;
+    return freed == 1 ? 0 : UGC_FAILURE;
+}
+
+} // namespace
+
 int32_t ugc_dispose(ugc_file** file) {
     if (file == nullptr || *file == nullptr) {
         return 0;
@@ -59,12 +72,20 @@ int32_t ugc_dispose(ugc_file** file) {
         dbg_err_crash("ugc_dispose", "invalid file");
         return UGC_BAD_ARGS;
     }
-    const int32_t freed = ugc_free(*file);
-    pfa_dispose(&(*file)->stream);
-    pfa_dispose(&(*file)->first_pfa);
-    delete *file;
+    const int32_t result = release(*file);
     *file = nullptr;
-    return freed == 1 ? 0 : UGC_FAILURE;
+    return result;
+}
+
+int32_t ugc_close_input(ugc_file* file) {
+    if (file == nullptr) {
+        return 0;
+    }
+    if (!ugc_is_valid(file)) {
+        dbg_err_crash("ugc_close_input", "invalid file");
+        return 0;
+    }
+    return release(file);
 }
 
 int32_t ugc_set_string_truncated(ugc_file* file, int32_t value) {

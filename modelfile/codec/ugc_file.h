@@ -140,6 +140,9 @@ int32_t ugc_free(ugc_file* file);
 // ugc_free, then the file-access objects and the record; the pointer is
 // cleared. 0, 92 for an invalid record, 100 when ugc_free failed.
 int32_t ugc_dispose(ugc_file** file);
+// Like ugc_dispose for a file opened for reading, but an invalid record is
+// reported and answered with 0.
+int32_t ugc_close_input(ugc_file* file);
 // Previous value of the string-truncated flag (0 for an invalid file).
 int32_t ugc_set_string_truncated(ugc_file* file, int32_t value);
 pfa* ugc_get_first_pfa(ugc_file* file);

@@ -55,6 +55,27 @@ std::u16string tag_of(const ugc_toc_entry* entry) {
     return entry->tag;
 }
 
+TEST(ModelFileRecord, ReleaseAnswersByTheRecordsState) {
+    ugc_file* none = nullptr;
+    EXPECT_EQ(ugc_dispose(&none), 0);
+    EXPECT_EQ(ugc_close_input(nullptr), 0);
+
+    ugc_file* freed = ugc_file_new(nullptr, u"freed");
+    EXPECT_EQ(ugc_free(freed), 1);
+    EXPECT_EQ(ugc_free(freed), UGC_BAD_ARGS) << "the magic is gone";
+    EXPECT_EQ(ugc_dispose(&freed), UGC_BAD_ARGS);
+    ASSERT_NE(freed, nullptr) << "an invalid record is not touched";
+    EXPECT_EQ(ugc_close_input(freed), 0);
+    EXPECT_EQ(ugc_set_string_truncated(freed, 1), 0);
+    EXPECT_EQ(ugc_get_first_pfa(freed), nullptr);
+    delete freed;
+
+    ugc_file* file = ugc_file_new(nullptr, u"open");
+    EXPECT_EQ(ugc_set_string_truncated(file, 1), 0);
+    EXPECT_EQ(ugc_set_string_truncated(file, 0), 1);
+    EXPECT_EQ(ugc_close_input(file), 0);
+}
+
 TEST(ModelFileSums, AbcGivesKnownSums) {
     uint16_t check1 = 0;
     uint16_t check2 = 0;
