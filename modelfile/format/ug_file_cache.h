@@ -11,6 +11,8 @@ ug_file_cache* ug_file_cache_new();
 const char* ug_file_cache_find(ug_file_cache* cache, const char16_t* path);
 void ug_file_cache_add(ug_file_cache* cache, const char16_t* path, const char* answer);
 
-// The index of an author name in the format's author table; -1 for a name
-// the table does not hold.
+// The index of an author name in the format's author table (exact match);
+// 0 for an empty name or one the table does not hold.
 int32_t string_to_author(const char16_t* author);
+// The name of an index from 0 to 15, null for any other.
+const char* author_to_string(int32_t index);

@@ -1,0 +1,323 @@
+#include "modelfile/codec/ugc_coded.h"
+
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "pfa/pfa_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace {
+
+std::mutex hooks_lock;
+ugcd_hooks installed{};
+
+ugcd_hooks hooks() {
+    std::lock_guard<std::mutex> hold(hooks_lock);
+    return installed;
+}
+
+constexpr uint8_t kMarker = 0x91;
+constexpr uint8_t kLastBit = 0x08;
+
+void put_le32(uint8_t* out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+uint32_t get_le32(const uint8_t* in) {
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+int32_t write_counted(ugc_file* file, const void* data, int32_t length) {
+    if (length == 0) {
+        return 0;
+    }
+    if (file->stream == nullptr) {
+        dbg_err_crash("ugc_write_to_file_low", "nowhere to write");
+        return UGC_FAILURE;
+    }
+    const int32_t status = pfa_write_file(file->stream, length, data);
+    if (status != 0) {
+        return status;
+    }
+    (void)pfa_fflush(file->stream); // a failed flush shows in the next write
+    file->write_pos += length;
+    ugc_chapter_checksum(&file->check1, &file->check2, data, length);
+    return 0;
+}
+
+// Plain bytes of a coded chapter's stream, as they lie in the file.
+int32_t read_stored(ugc_file* file, char* destination, int32_t count, int32_t* read) {
+    *read = 0;
+    if (count == 0) {
+        return 0;
+    }
+    return pfa_read_file(file->stream, count, read, destination);
+}
+
+void release_plain(ugc_file* file, const ugcd_hooks& h) {
+    if (file->rights->plain != nullptr) {
+        if (h.free_buffer != nullptr) {
+            h.free_buffer(file, file->rights->context[0], file->rights->plain);
+        }
+        file->rights->plain = nullptr;
+    }
+    file->rights->read_pos = file->rights->read_end = 0;
+}
+
+} // namespace
+
+void ugcd_set_hooks(const ugcd_hooks* with) {
+    std::lock_guard<std::mutex> hold(hooks_lock);
+    installed = with != nullptr ? *with : ugcd_hooks{};
+}
+
+void ugc_chapter_checksum(uint16_t* check1, uint16_t* check2, const void* data, int64_t length) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    uint16_t a = *check1;
+    uint16_t b = *check2;
+    for (int64_t i = 0; i < length; ++i) {
+        a = static_cast<uint16_t>(a + bytes[i]);
+        b = static_cast<uint16_t>(b + a);
+    }
+    *check1 = a;
+    *check2 = b;
+}
+
+int32_t ugcd_to_file(ugc_file* file, const char* data, int32_t length, int last) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    if (length == 0) {
+        return 0;
+    }
+    const ugcd_hooks h = hooks();
+    const bool coded = file->rights != nullptr && file->rights->in_use;
+    if (!coded) {
+        if (length < 0 || data == nullptr) {
+            return UGC_FAILURE;
+        }
+        return write_counted(file, data, length);
+    }
+    if (h.encode == nullptr) {
+        // Writing a rights-managed chapter in the clear would defeat its protection.
+        dbg_err_crash("ugcd_to_file", "no encode function");
+        return UGC_FAILURE;
+    }
+    if (length < 0 || data == nullptr) {
+        dbg_err_crash("ugcd_to_file", "bad args");
+        return UGC_FAILURE;
+    }
+    char* stored = nullptr;
+    int32_t stored_length = length;
+    if (!h.encode(file, file->rights->context[0], data, length, &stored, &stored_length) ||
+        stored == nullptr || stored_length < 0) {
+        dbg_err_crash("ugcd_to_file", "func ptr failed");
+        return UGC_FAILURE;
+    }
+    uint8_t prefix[UGCD_PREFIX_SIZE];
+    prefix[0] = static_cast<uint8_t>(kMarker | (last ? kLastBit : 0));
+    put_le32(prefix + 1, static_cast<uint32_t>(length));
+    put_le32(prefix + 5, static_cast<uint32_t>(stored_length));
+    if (write_counted(file, prefix, UGCD_PREFIX_SIZE) != 0) {
+        dbg_err_crash("ugcd_to_file", "prefix write failed");
+        ugcd_free_coded(file, &stored);
+        return UGC_FAILURE;
+    }
+    file->rights->byte_count += UGCD_PREFIX_SIZE;
+    const int32_t status = write_counted(file, stored, stored_length);
+    ugcd_free_coded(file, &stored);
+    if (status != 0) {
+        dbg_err_crash("ugcd_to_file", "main write failed");
+        return UGC_FAILURE;
+    }
+    file->rights->byte_count += stored_length;
+    return 0;
+}
+
+int32_t ugcd_free_coded(ugc_file* file, char** buffer) {
+    const ugcd_hooks h = hooks();
+    if (buffer == nullptr || *buffer == nullptr || h.free_buffer == nullptr) {
+        return 0;
+    }
+    void* context = file != nullptr && file->rights != nullptr ? file->rights->context[0] : nullptr;
+    const int result = h.free_buffer(file, context, *buffer);
+    *buffer = nullptr;
+    return result;
+}
+
+int32_t ugcd_from_file(ugc_file* file, int* last) {
+    ugcd_info* info = file->rights;
+    if (info == nullptr) {
+        dbg_err_crash("ugcd_from_file", "no info");
+        return 1;
+    }
+    uint8_t prefix[UGCD_PREFIX_SIZE];
+    int32_t got = 0;
+    if (read_stored(file, reinterpret_cast<char*>(prefix), UGCD_PREFIX_SIZE, &got) != 0 ||
+        got != UGCD_PREFIX_SIZE) {
+        dbg_err_crash("ugcd_from_file", "couldn't read prefix");
+        return 1;
+    }
+    const uint32_t plain_length = get_le32(prefix + 1);
+    const uint32_t stored_length = get_le32(prefix + 5);
+    // The stored length must also fit in what is left of the chapter, so a hostile
+    // prefix cannot ask for an allocation the file does not back.
+    if ((prefix[0] & 0xF0) != 0x90 || (plain_length & 0x80000000u) != 0 ||
+        (stored_length & 0x80000000u) != 0 || int64_t(stored_length) + UGCD_PREFIX_SIZE > info->remaining) {
+        dbg_err_crash("ugcd_from_file", "invalid prefix");
+        return 1;
+    }
+    *last = (prefix[0] & kLastBit) != 0;
+    std::unique_ptr<char[]> stored(new (std::nothrow) char[stored_length + 1]);
+    if (!stored) {
+        dbg_err_crash("ugcd_from_file", "getmem failed");
+        return 1;
+    }
+    if (read_stored(file, stored.get(), int32_t(stored_length), &got) != 0 || got != int32_t(stored_length)) {
+        dbg_err_crash("ugcd_from_file", "couldn't read data");
+        return 1;
+    }
+    const ugcd_hooks h = hooks();
+    char* plain = nullptr;
+    if (h.decode == nullptr ||
+        h.decode(file, info->context[0], stored.get(), int32_t(stored_length), &plain,
+                 int32_t(plain_length)) != int32_t(plain_length) ||
+        (plain == nullptr && plain_length > 0)) {
+        dbg_err_crash("ugcd_from_file", "decrypt failed");
+        return 1;
+    }
+    info->plain = plain;
+    info->read_pos = 0;
+    info->read_end = int32_t(plain_length);
+    info->remaining -= int64_t(stored_length) + UGCD_PREFIX_SIZE;
+    return 0;
+}
+
+int32_t ugcd_read_bytes(ugc_file* file, int32_t count, char* destination, int32_t* read, int* last) {
+    *read = 0;
+    ugcd_info* info = file->rights;
+    if (info != nullptr && info->closed) {
+        return UGC_NO_RIGHTS;
+    }
+    const ugcd_hooks h = hooks();
+    if (h.decode == nullptr || info == nullptr || !info->in_use) {
+        const int32_t status = read_stored(file, destination, count, read);
+        return status == UGC_SHORT_READ ? 0 : status;
+    }
+    // Each record takes at least its prefix of the chapter's remaining bytes, so
+    // the loop ends however many records one request spans.
+    while (*read < count) {
+        if (info->read_pos >= info->read_end) {
+            release_plain(file, h);
+            if (info->remaining <= 0) {
+                *last = 1;
+                return 0;
+            }
+            int record_last = 0;
+            if (ugcd_from_file(file, &record_last) != 0) {
+                return 1;
+            }
+            if (record_last) {
+                // Nothing after the last record belongs to the chapter.
+                info->remaining = 0;
+            }
+        }
+        const int32_t take = std::min(count - *read, info->read_end - info->read_pos);
+        std::memcpy(destination + *read, info->plain + info->read_pos, size_t(take));
+        info->read_pos += take;
+        *read += take;
+    }
+    *last = info->read_pos >= info->read_end && info->remaining <= 0;
+    return 0;
+}
+
+int32_t ugcd_read(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return 1;
+    }
+    const ugc_toc_entry* entry = ugc_toc_find(file, u"AppendTOC");
+    if (entry == nullptr || entry->bytes == -1) {
+        return 1;
+    }
+    const ugcd_hooks h = hooks();
+    if (h.cookie == nullptr) {
+        dbg_info_msg("ugcd_read", "no function");
+        return 0;
+    }
+    if (file->rights != nullptr) {
+        // A half-known record is not reused; the cookie read below builds it anew.
+        dbg_err_crash("ugcd_read", "preexisting fields");
+        ugcd_close_file(file);
+    }
+    auto info = std::make_unique<ugcd_info>();
+    const int32_t length = std::max<int32_t>(entry->bytes, 0);
+    info->cookie = new char[size_t(length) + 1];
+    int32_t got = 0;
+    if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), length, 1) == 0) {
+        got = ugc_read_bytes(file, info->cookie, length, 0);
+    }
+    ugc_chapter_read_end(file);
+    if (got != length) {
+        dbg_err_crash("ugcd_read", "couldn't read");
+        delete[] info->cookie;
+        return 0;
+    }
+    info->cookie_length = length;
+    if ((file->flags & UGC_FLAG_COOKIE_UNDECODED) == 0 &&
+        !h.cookie(file, &info->context[0], info->cookie, info->cookie_length)) {
+        dbg_info_msg("ugcd_read", "couldn't decrypt");
+        delete[] info->cookie;
+        return 0;
+    }
+    file->rights = info.release();
+    return 1;
+}
+
+int32_t ugcd_close_file(ugc_file* file) {
+    if (file == nullptr || file->rights == nullptr) {
+        return 0;
+    }
+    ugcd_info* info = file->rights;
+    const ugcd_hooks h = hooks();
+    if (h.close != nullptr) {
+        h.close(file, info->context[0], info->context[1]);
+    } else {
+        dbg_info_msg("ugcd_close_file", "no free func");
+    }
+    if (info->plain != nullptr) {
+        dbg_err_crash("ugcd_close_file", "leftover read buffer");
+        release_plain(file, h);
+    }
+    delete[] info->cookie;
+    delete info;
+    file->rights = nullptr;
+    return 1;
+}
+
+int32_t ugcd_chapter_start(ugc_file* file, int64_t stored_bytes) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    if (file->rights == nullptr) {
+        file->rights = new ugcd_info;
+    }
+    file->rights->in_use = 1;
+    file->rights->remaining = stored_bytes;
+    file->rights->byte_count = 0;
+    return 0;
+}
+
+void ugcd_chapter_end(ugc_file* file) {
+    if (file != nullptr && file->rights != nullptr) {
+        release_plain(file, hooks());
+        file->rights->in_use = 0;
+        file->rights->remaining = 0;
+    }
+}

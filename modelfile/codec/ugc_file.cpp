@@ -1,0 +1,108 @@
+#include "modelfile/codec/ugc_file.h"
+
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+
+namespace {
+
+// Large enough for a typical chapter piece, small enough to keep per-file memory modest.
+constexpr int32_t kDefaultReadSize = 65536;
+
+} // namespace
+
+ugc_file* ugc_file_new(pfa* stream, const char16_t* name) {
+    auto* file = new ugc_file;
+    file->stream = stream;
+    file->name = name != nullptr ? name : u"";
+    ugc_buffer_setup(file, kDefaultReadSize);
+    return file;
+}
+
+int ugc_is_valid(const ugc_file* file) {
+    return file != nullptr && file->magic == UGC_MAGIC;
+}
+
+int32_t ugc_free(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    ugc_reader_thread_stop(file);
+    (void)ugcd_close_file(file); // 0 only says there was no rights record
+    ugc_toc_free(file);
+    if (file->stream != nullptr) {
+        (void)pfa_close(file->stream); // a stream that was never opened has nothing to close
+    }
+    if (!file->temp_name.empty()) {
+        pfa* copy = pfa_new_file_from_name(file->temp_name.c_str());
+        if (copy != nullptr) {
+            (void)pfa_delete_file(copy, 0); // a copy already gone needs no deleting
+            pfa_dispose(&copy);
+        }
+        file->temp_name.clear();
+    }
+    for (auto& page : file->field_pages) {
+        page.reset();
+    }
+    file->magic = 0;
+    return 1;
+}
+
+namespace {
+
+// Frees a valid record and its file-access objects: 0, or 100 when ugc_free failed.
+int32_t release(ugc_file* file) {
+    const int32_t freed = ugc_free(file);
+    pfa_dispose(&file->stream);
+    pfa_dispose(&file->first_pfa);
+    delete file;
+    return freed == 1 ? 0 : UGC_FAILURE;
+}
+
+} // namespace
+
+int32_t ugc_dispose(ugc_file** file) {
+    if (file == nullptr || *file == nullptr) {
+        return 0;
+    }
+    if (!ugc_is_valid(*file)) {
+        dbg_err_crash("ugc_dispose", "invalid file");
+        return UGC_BAD_ARGS;
+    }
+    const int32_t result = release(*file);
+    *file = nullptr;
+    return result;
+}
+
+int32_t ugc_close_input(ugc_file* file) {
+    if (file == nullptr) {
+        return 0;
+    }
+    if (!ugc_is_valid(file)) {
+        dbg_err_crash("ugc_close_input", "invalid file");
+        return 0;
+    }
+    return release(file);
+}
+
+int32_t ugc_set_string_truncated(ugc_file* file, int32_t value) {
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    const int32_t previous = file->string_truncated;
+    file->string_truncated = value;
+    return previous;
+}
+
+pfa* ugc_get_first_pfa(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return nullptr;
+    }
+    if (file->first_pfa != nullptr) {
+        return file->first_pfa;
+    }
+    return file->temp_name.empty() ? file->stream : nullptr;
+}

@@ -1,0 +1,149 @@
+// The open model-file record that every model-file operation takes first: the
+// data stream, the header's numbers, the record-line reader's state, the read
+// buffer and its reader thread, the rights record and the table of contents.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pfa;
+struct thrCThread;
+struct thrSemaphore;
+struct ugc_toc;
+struct ugcd_info;
+
+enum : int32_t {
+    UGC_MAGIC = 7381,
+    UGC_LINE_SIZE = 1024,
+    UGC_FIELD_PAGES = 100,
+    UGC_FIELD_PAGE_SLOTS = 4096,
+    UGC_INSTANCE_NAME_UNITS = 258,
+};
+
+// Result codes of model-file operations.
+enum : int32_t {
+    UGC_OK = 0,
+    UGC_NOT_FOUND = 4,
+    UGC_SHORT_READ = 5,
+    UGC_CORRUPT_CHAPTER = 11,
+    UGC_TOO_NEW = 13,
+    UGC_TABLE_FULL = 65,
+    UGC_BAD_ARGS = 92,
+    UGC_CORRUPT_FILE = 99,
+    UGC_FAILURE = 100,
+    UGC_NO_RIGHTS = 129,
+};
+
+// Bits of ugc_file::flags.
+enum : uint32_t {
+    UGC_FLAG_HEADER_READ = 0x10,
+    UGC_FLAG_DOS_TESTED = 0x20,
+    UGC_FLAG_TAG_CONTROL = 0x40,
+    UGC_FLAG_DOS = 0x80,
+    UGC_FLAG_BINARY = 0x200,
+    UGC_FLAG_COOKIE_UNDECODED = 0x40000,
+};
+
+struct ugc_field_name_entry {
+    char name[36];
+    char declarator[36];
+    const void* dd_entry;
+    const void* dd_parent;
+    const void* dd_table;
+};
+
+struct ugc_file {
+    int32_t magic = UGC_MAGIC;
+    pfa* stream = nullptr;
+    // The object first opened, kept while a repaired copy stands in for it.
+    pfa* first_pfa = nullptr;
+    std::u16string name;
+    // A repaired copy deleted when the file is freed.
+    std::string temp_name;
+    uint32_t flags = 0;
+
+    int32_t version = 0;
+    int32_t object_type = 0;
+    int32_t data_format = 0;
+    int32_t compat_num = -1;
+    int32_t language = -1;
+    int32_t utf8 = 0;
+    int32_t unformatted_doubles = 0;
+    int32_t further_count = 0;
+    int32_t header_lines = 0;
+    int32_t header_kind = 0;
+    uint32_t identifier[4] = {};
+    int64_t banner_pos = -1;
+    std::u16string instance_name;
+    // Where the first block of the table of contents starts: right after the banner.
+    int64_t toc_start = -1;
+
+    // Record-line reader.
+    int32_t lookahead_level = -1;
+    int32_t last_level = -1;
+    int32_t line_number = 0;
+    char line[UGC_LINE_SIZE] = {};
+    int32_t error = 0;
+    int32_t instance = 0;
+    int32_t line_too_long = 0;
+    int32_t string_truncated = 0;
+    std::unique_ptr<ugc_field_name_entry[]> field_pages[UGC_FIELD_PAGES];
+    int32_t highest_field_id = -1;
+
+    // Read buffer: `count` valid bytes from file position `buffer_pos`, read from `offset` on.
+    std::vector<char> buffer;
+    int32_t read_size = 0;
+    int32_t count = 0;
+    int32_t offset = 0;
+    int64_t buffer_pos = 0;
+    // Bytes still to read of the current chapter's stored form; -1 for no limit.
+    int64_t chapter_remaining = -1;
+    // Binary records: `offset` is their cursor; past the mark the reader refills.
+    int32_t refill_mark = 0;
+    int32_t raw_data = 0;
+
+    // Reader thread: 0 none, 1 allowed, 2 running; it fills `spare` while the
+    // file's own thread works on `buffer`.
+    int32_t thread_state = 0;
+    thrCThread* thread = nullptr;
+    thrSemaphore* ready = nullptr;
+    thrSemaphore* go = nullptr;
+    std::vector<char> spare;
+    int32_t spare_read_size = 0;
+    int32_t spare_count = 0;
+    int64_t spare_pos = 0;
+    int32_t spare_status = 0;
+
+    // Writing: bytes written so far and the running sums of the current chapter.
+    int64_t write_pos = 0;
+    uint16_t check1 = 0;
+    uint16_t check2 = 0;
+
+    ugcd_info* rights = nullptr;
+    int32_t rights_flag = 0;
+    int32_t exempt = 0;
+
+    ugc_toc* toc = nullptr;
+};
+
+extern "C" {
+
+// A record over an open stream (owned from then on); `name` is for messages.
+ugc_file* ugc_file_new(pfa* stream, const char16_t* name);
+// 1 for a record that is still valid.
+int ugc_is_valid(const ugc_file* file);
+// Releases what the record holds and clears its magic: 92 for an invalid
+// record, else the table of contents' release result (1).
+int32_t ugc_free(ugc_file* file);
+// ugc_free, then the file-access objects and the record; the pointer is
+// cleared. 0, 92 for an invalid record, 100 when ugc_free failed.
+int32_t ugc_dispose(ugc_file** file);
+// Like ugc_dispose for a file opened for reading, but an invalid record is
+// reported and answered with 0.
+int32_t ugc_close_input(ugc_file* file);
+// Previous value of the string-truncated flag (0 for an invalid file).
+int32_t ugc_set_string_truncated(ugc_file* file, int32_t value);
+pfa* ugc_get_first_pfa(ugc_file* file);
+}

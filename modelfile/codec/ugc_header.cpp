@@ -1,0 +1,671 @@
+#include "modelfile/codec/ugc_header.h"
+
+#include "modelfile/codec/internal/ugc_text.h"
+
+#include "coretools/bind.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "modelfile/codec/ugc_types.h"
+#include "pfa/obj_type.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using ugc_text::listed;
+using ugc_text::narrow;
+using ugc_text::starts_with;
+using ugc_text::take_number;
+using ugc_text::take_word;
+
+constexpr const char* banner_prefixes[] = {
+    "#Ozm/",         "#Morvel", "#Ulmar Morvel", "#GREVIK",
+    "#ULMAR GREVIK", "#QV/",    "#VESTRAMOD",    "#DRAV Parametric Modeler"};
+constexpr char kHeaderEnd[] = "#-END_OF_UGC_HEADER";
+constexpr int32_t kKindTwoLineSize = 256;
+
+void widen_bytes(std::string_view text, char16_t* out, size_t units) {
+    size_t i = 0;
+    for (; i < text.size() && i + 1 < units; ++i) {
+        out[i] = static_cast<unsigned char>(text[i]);
+    }
+    out[i] = u'\0';
+}
+
+// Repairs stop in the run modes that treat a damaged file as a finding.
+bool stripping_allowed() {
+    if (listed({9029, 9129, 9229, 9329}, run_mode_get())) {
+        dbg_err_crash("handle_errors_stripping", "corrupt UGC file (NT CR's)");
+        return false;
+    }
+    if (run_mode_get() == -151) {
+        dbg_info_msg("handle_errors_stripping", "corrupt UGC file (NT CR's)");
+    }
+    return true;
+}
+
+// Copies `from` into `to` without the "\r" directly before each "\n", also
+// where the pair falls across two reads.
+bool copy_without_cr(pfa* from, pfa* to) {
+    std::vector<char> chunk(65536);
+    std::string out;
+    bool pending_cr = false;
+    for (;;) {
+        int32_t got = 0;
+        const int32_t status = pfa_read_file(from, int32_t(chunk.size()), &got, chunk.data());
+        if (status != 0 && status != UGC_SHORT_READ) {
+            return false;
+        }
+        if (got <= 0) {
+            break;
+        }
+        out.clear();
+        for (int32_t i = 0; i < got; ++i) {
+            const char c = chunk[size_t(i)];
+            if (pending_cr && c != '\n') {
+                out += '\r';
+            }
+            pending_cr = c == '\r';
+            if (!pending_cr) {
+                out += c;
+            }
+        }
+        if (!out.empty() && pfa_write_file(to, int32_t(out.size()), out.data()) != 0) {
+            return false;
+        }
+    }
+    return !pending_cr || pfa_write_file(to, 1, "\r") == 0;
+}
+
+} // namespace
+
+int ugc_is_banner_line(const char* line) {
+    if (line == nullptr) {
+        return 0;
+    }
+    for (const char* prefix : banner_prefixes) {
+        if (starts_with(line, prefix)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag) {
+    tag[0] = '\0';
+    char line[UGC_FIRST_LINE_SIZE] = {};
+    int32_t count = 0;
+    *status = pfa_read_file_low(file, 80, &count, line, '\n');
+    if (*status != 0) {
+        return 0;
+    }
+    line[std::clamp<int32_t>(count, 0, 80)] = '\0';
+    auto dos = [](const char* text) {
+        const size_t length = std::strlen(text);
+        return length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n';
+    };
+    int kind = 0;
+    if (starts_with(line, "#UGC")) {
+        const char* cursor = line;
+        for (int field = 0; field < 8; ++field) {
+            (void)ugc_text::next_word(cursor); // fields before the tag are skipped whatever they hold
+        }
+        const std::string_view word = ugc_text::next_word(cursor).substr(0, 4);
+        std::memcpy(tag, word.data(), word.size());
+        tag[word.size()] = '\0';
+        if (dos(line)) {
+            kind = 1;
+        } else {
+            // The product banner tells when the first line does not.
+            while (pfa_read_file_low(file, 161, &count, line, '\n') == 0 && count > 0) {
+                line[std::clamp<int32_t>(count, 0, 161)] = '\0';
+                if (starts_with(line, "#Ozm/ENGINEER")) {
+                    kind = dos(line) ? 1 : 0;
+                    break;
+                }
+            }
+        }
+    }
+    (void)pfa_rewind(file); // a file that cannot be rewound fails its next read
+    return kind;
+}
+
+int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
+    std::memset(fields, 0, sizeof *fields);
+    const char* cursor = line;
+    char first[64];
+    if (!take_word(cursor, first, sizeof first)) {
+        return 0;
+    }
+    const char* colon = std::strchr(first, ':');
+    const size_t word_length = colon != nullptr ? size_t(colon - first) : std::strlen(first);
+    if (word_length >= sizeof fields->format_word) {
+        return 0;
+    }
+    std::memcpy(fields->format_word, first, word_length);
+    fields->kind = colon != nullptr ? std::atoi(colon + 1) : 0;
+    if (!take_word(cursor, fields->type_word, sizeof fields->type_word)) {
+        return 1;
+    }
+    if (!take_number(cursor, 10, &fields->version)) {
+        return 2;
+    }
+    if (fields->kind == 0) {
+        char skipped[64];
+        if (!take_word(cursor, skipped, sizeof skipped) || !take_word(cursor, skipped, sizeof skipped)) {
+            return 3;
+        }
+    }
+    const int32_t wanted = fields->kind == 2 ? 7 : 4;
+    while (fields->number_count < wanted && take_number(cursor, 10, &fields->numbers[fields->number_count])) {
+        ++fields->number_count;
+    }
+    if (fields->kind != 0 && fields->number_count == wanted && fields->version >= 960) {
+        int32_t hex = 0;
+        const char* before = cursor;
+        char word[32];
+        if (take_word(before, word, sizeof word) && std::strlen(word) <= 8 && take_number(cursor, 16, &hex)) {
+            fields->has_hex = 1;
+            fields->hex = static_cast<uint32_t>(hex);
+        }
+    }
+    return 3 + fields->number_count;
+}
+
+namespace {
+
+enum KeywordKind { kNumbers, kWide, kCounted, kComment };
+
+struct Keyword {
+    const char* word;
+    KeywordKind kind;
+    int32_t values;
+};
+
+// In the order the lines are expected.
+constexpr Keyword keywords[] = {
+    {"PROD", kWide, 1}, {"VERS", kNumbers, 2}, {"HOST", kWide, 1},    {"LINK", kWide, 1},
+    {"DBID", kWide, 1}, {"REVS", kCounted, 1}, {"RELL", kCounted, 1}, {"UOBJ_ID", kNumbers, 3},
+    {"MACH", kWide, 1}, {"CMNM", kComment, 1},
+};
+constexpr int32_t keyword_count = int32_t(std::size(keywords));
+
+char16_t* wide_field(ugc_header_record* record, int32_t index) {
+    switch (index) {
+    case 0:
+        return record->product;
+    case 2:
+        return record->host;
+    case 3:
+        return record->link;
+    case 4:
+        return record->database_id;
+    case 5:
+        return record->revision;
+    case 6:
+        return record->release_level;
+    default:
+        return record->machine;
+    }
+}
+
+// One keyword's scan of the text after "#- WORD"; false when it does not give its values.
+bool scan_keyword(int32_t index, const char* rest, ugc_header_record* record) {
+    const Keyword& keyword = keywords[index];
+    const char* cursor = rest;
+    switch (keyword.kind) {
+    case kNumbers: {
+        int32_t values[3] = {};
+        for (int32_t i = 0; i < keyword.values; ++i) {
+            if (!take_number(cursor, 10, &values[i])) {
+                return false;
+            }
+        }
+        int32_t* target = index == 1 ? record->versions : record->object_id;
+        std::copy(values, values + keyword.values, target);
+        return true;
+    }
+    case kWide: {
+        const std::string_view word = ugc_text::next_word(cursor);
+        if (word.empty() || word.size() >= UGC_HEADER_WORD_UNITS) {
+            return false;
+        }
+        widen_bytes(word, wide_field(record, index), UGC_HEADER_WORD_UNITS);
+        return true;
+    }
+    case kCounted: {
+        // "%d," then that many characters right after the comma.
+        const char* comma = std::strchr(cursor, ',');
+        if (comma == nullptr) {
+            return false;
+        }
+        const std::string number(cursor, comma);
+        const char* digits = number.c_str();
+        int32_t count = 0;
+        if (!take_number(digits, 10, &count) || *digits != '\0' || count < 0 ||
+            count >= UGC_HEADER_COUNTED_UNITS) {
+            return false;
+        }
+        const std::string_view text(comma + 1, std::min(std::strlen(comma + 1), size_t(count)));
+        widen_bytes(text, wide_field(record, index), UGC_HEADER_COUNTED_UNITS);
+        return true;
+    }
+    case kComment: {
+        while (*cursor == ' ') {
+            ++cursor;
+        }
+        char digits[4] = {};
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(cursor[i]))) {
+                return false;
+            }
+            digits[i] = cursor[i];
+        }
+        const int32_t count = int32_t(std::strtol(digits, nullptr, 16));
+        const size_t present = std::min(std::strlen(cursor + 3), size_t(count));
+        const size_t room = size_t(UGC_HEADER_COMMENT_SIZE - record->comment_length);
+        const size_t take = std::min(present, room);
+        std::memcpy(record->comment_name + record->comment_length, cursor + 3, take);
+        record->comment_length += int32_t(take);
+        record->comment_name[record->comment_length] = '\0';
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+void ugc_header_record_init(ugc_header_record* record) {
+    std::memset(record, 0, sizeof *record);
+    record->versions[0] = record->versions[1] = -1;
+    record->object_id[0] = record->object_id[1] = record->object_id[2] = -1;
+}
+
+int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record) {
+    if (!starts_with(line, "#- ")) {
+        return 0;
+    }
+    const int32_t first = std::clamp<int32_t>(record->expected, 0, keyword_count - 1);
+    for (int32_t step = 0; step < keyword_count; ++step) {
+        const int32_t index = (first + step) % keyword_count;
+        const std::string_view word = keywords[index].word;
+        const char* after = line + 3;
+        if (!starts_with(after, word) || (after[word.size()] != ' ' && after[word.size()] != '\0')) {
+            continue;
+        }
+        if (!scan_keyword(index, after + word.size(), record)) {
+            continue;
+        }
+        const KeywordKind kind = keywords[index].kind;
+        record->expected = kind == kComment ? index : (index + 1) % keyword_count;
+        return kind == kNumbers ? 1 : kind == kComment ? 4 : 2;
+    }
+    return 0;
+}
+
+int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record) {
+    ugc_header_record_init(record);
+    std::vector<std::string> lines;
+    const char* cursor = text;
+    while (*cursor != '\0' && lines.size() < UGC_HEADER_MOST_LINES) {
+        const char* end = std::strchr(cursor, '\n');
+        const size_t length = end != nullptr ? size_t(end - cursor) : std::strlen(cursor);
+        std::string line(cursor, std::min<size_t>(length, UGC_FIRST_LINE_SIZE - 1));
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        // A backslash at the end of a line continues it; it reads as a blank.
+        if (!line.empty() && line.back() == '\\') {
+            line.back() = ' ';
+        }
+        lines.push_back(line);
+        cursor = end != nullptr ? end + 1 : cursor + length;
+    }
+    if (lines.empty()) {
+        std::memset(fields, 0, sizeof *fields);
+        return 0;
+    }
+    const int32_t count = ugc_parse_banner_line(lines[0].c_str(), fields);
+    if (fields->kind == 2) {
+        for (size_t i = 1; i < lines.size(); ++i) {
+            (void)ugc_parse_header_keyword(lines[i].c_str(), record); // lines without a keyword are skipped
+        }
+    }
+    return count;
+}
+
+int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* header_text, int32_t* kind,
+                    char16_t* linked_name, int32_t* version, int32_t* line_end) {
+    header_text[0] = '\0';
+    first_line[0] = '\0';
+    const size_t most = size_t(std::min<int32_t>(std::max<int32_t>(limit, 1), UGC_HEADER_TEXT_SIZE));
+    if (ugc_read_line(file, first_line, UGC_FIRST_LINE_SIZE) == nullptr) {
+        dbg_info_msg("header_file", "%s  : can not open for reading", narrow(file->name).c_str());
+        return 0;
+    }
+    const size_t length = std::strlen(first_line);
+    if (line_end != nullptr) {
+        if (static_cast<unsigned char>(first_line[0]) == 0x1F &&
+            static_cast<unsigned char>(first_line[1]) == 0x9D) {
+            *line_end = -1;
+            return 0;
+        }
+        *line_end = length >= 2 && first_line[length - 2] == '\r' ? 1 : 0;
+    }
+    ugc_header_fields fields;
+    const int32_t found = ugc_parse_banner_line(first_line, &fields);
+    if (std::strcmp(fields.format_word, "#UGC") != 0) {
+        return 0;
+    }
+    if (found < 3) {
+        dbg_info_msg("header_file", "%s  : can not open for reading, bad magic number",
+                     narrow(file->name).c_str());
+        return 0;
+    }
+    *version = fields.version;
+    *kind = fields.kind;
+    if (length >= most) {
+        return 0;
+    }
+    std::memcpy(header_text, first_line, length + 1);
+    size_t collected = length;
+    if (fields.kind == 2) {
+        char line[kKindTwoLineSize + 1];
+        for (;;) {
+            if (ugc_read_line(file, line, kKindTwoLineSize) == nullptr || line[0] != '#') {
+                dbg_info_msg("header_file", "Error in header_file");
+                return 0;
+            }
+            if (starts_with(line, "#-")) {
+                const size_t add = std::strlen(line);
+                if (collected + add >= most) {
+                    dbg_info_msg("header_file", "Error in header_file");
+                    return 0;
+                }
+                std::memcpy(header_text + collected, line, add + 1);
+                collected += add;
+            }
+            if (starts_with(line, kHeaderEnd)) {
+                break;
+            }
+        }
+    }
+    if (fields.version == -1 || fields.version == -2) {
+        char name[260] = {};
+        const char* cursor = first_line;
+        char skipped[64];
+        bool named = false;
+        if (fields.version == -1) {
+            named = take_word(cursor, skipped, sizeof skipped) &&
+                    take_word(cursor, skipped, sizeof skipped) &&
+                    take_word(cursor, skipped, sizeof skipped) && take_word(cursor, name, sizeof name);
+        } else {
+            char next[UGC_LINE_SIZE];
+            cursor = next;
+            named =
+                ugc_read_line(file, next, UGC_LINE_SIZE) != nullptr && take_word(cursor, name, sizeof name);
+        }
+        if (linked_name != nullptr) {
+            widen_bytes(named ? std::string_view(name) : std::string_view(), linked_name, 260);
+        }
+        return -1;
+    }
+    return int32_t(collected);
+}
+
+int32_t get_long_term_comp_num_in(int32_t object_type) {
+    int32_t most = 0;
+    for (const obj_type_row& row : obj_type_table) {
+        most = std::max(most, row.type);
+    }
+    if (object_type < 0 || object_type > most) {
+        dbg_err_crash("get_long_term_comp_num_in", "no type %d", object_type);
+        return 0;
+    }
+    if (object_type != 35 && object_type != 39 && object_type != 7 &&
+        ugc_obj_type_to_type(object_type) <= 0) {
+        dbg_err_crash("get_long_term_comp_num_in", "bad type %d", object_type);
+        return 0;
+    }
+    switch (object_type) {
+    case 35:
+        return 1;
+    case 39:
+        return 260;
+    case 7:
+        return 1000;
+    default:
+        return 1269;
+    }
+}
+
+int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* type_text,
+                                 int32_t* object_type) {
+    if (listed({29, 35, 68}, expected)) {
+        *object_type = expected;
+        return 1;
+    }
+    int32_t found = expected;
+    if (type_text != nullptr && *type_text != '\0' && expected != 56) {
+        std::string word(type_text);
+        word = word.substr(0, word.find('/'));
+        found = ugc_type_to_obj_type(ugc_type_from_name(word.c_str()));
+        if (found != expected) {
+            dbg_info_msg("ugc_check_version_dbtype", "file %d != expected %d", found, expected);
+            return 0;
+        }
+    }
+    const int32_t long_term = get_long_term_comp_num_in(found);
+    if (file->compat_num == -1) {
+        file->compat_num = long_term;
+    }
+    if (file->compat_num > long_term) {
+        file->error = UGC_TOO_NEW;
+        dbg_info_msg("ugc_check_version_dbtype", "%s is too new (%d > %d)", narrow(file->name).c_str(),
+                     file->compat_num, long_term);
+        return 0;
+    }
+    *object_type = found;
+    return 1;
+}
+
+int32_t ugc_repair_dos_line_ends(ugc_file* file) {
+    if (!stripping_allowed()) {
+        return 0;
+    }
+    if (!ozm_is_bound("correctfile_main")) {
+        return 0;
+    }
+    int32_t agreed = 0;
+    if (ozm_call("correctfile_main")(&agreed) != 0 || !agreed) {
+        return 0;
+    }
+    char name[1024] = {};
+    if (pfa_get_name_mb(file->stream, name) != 0) {
+        return 0;
+    }
+    pfa* copy = pfa_new_file_from_name(name);
+    if (copy == nullptr || pfa_make_temp_name(copy, file->object_type) != 0 ||
+        pfa_fopen_mb(copy, PFA_VERS_AS_NAMED, "wb") != 0) {
+        pfa_dispose(&copy);
+        return 0;
+    }
+    ugc_reader_thread_park(file);
+    const bool copied = pfa_set_file_position(file->stream, 0) == 0 && copy_without_cr(file->stream, copy);
+    char copy_name[1024] = {};
+    (void)pfa_get_name_mb(copy, copy_name); // the copy was named just above
+    (void)pfa_close(copy);                  // the copy is reopened for reading below
+    if (!copied || pfa_fopen_mb(copy, PFA_VERS_AS_NAMED, "rb") != 0) {
+        (void)pfa_delete_file(copy, 0); // a failed copy is of no use to anyone
+        pfa_dispose(&copy);
+        return 0;
+    }
+    (void)pfa_close(file->stream); // the original is only kept as the first object
+    file->first_pfa = file->stream;
+    file->stream = copy;
+    file->temp_name = copy_name;
+    ugc_buffer_reset(file);
+    file->buffer_pos = 0;
+    file->flags = (file->flags & ~UGC_FLAG_DOS) | UGC_FLAG_DOS_TESTED;
+    return 1;
+}
+
+int ugc_check_record_banner_dossed(ugc_file* file, const char* line) {
+    if ((file->flags & UGC_FLAG_DOS_TESTED) != 0) {
+        return (file->flags & UGC_FLAG_DOS) != 0;
+    }
+    const size_t length = std::strlen(line);
+    const bool dos = length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n';
+    if (ugc_is_banner_line(line)) {
+        file->flags |= UGC_FLAG_DOS_TESTED | (dos ? uint32_t(UGC_FLAG_DOS) : 0u);
+    } else {
+        dbg_info_msg("ugc_check_record_banner_dossed", "called with fishy banner line %s", line);
+    }
+    return dos;
+}
+
+void ugc_read_instance_name(ugc_file* file) {
+    file->instance_name = u"NULL";
+    if (!listed({1, 2, 50, 51}, file->object_type) || file->version < 165 || file->version > 707) {
+        return;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    char line[UGC_LINE_SIZE];
+    while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
+        if (line[0] == '#') {
+            continue;
+        }
+        size_t length = std::strcspn(line, "\n");
+        while (length > 0 && line[length - 1] == '\r') {
+            --length;
+        }
+        char16_t name[UGC_INSTANCE_NAME_UNITS];
+        widen_bytes(std::string_view(line, length), name, UGC_INSTANCE_NAME_UNITS);
+        file->instance_name = name;
+        break;
+    }
+    (void)ugc_seek(file, kept); // the table of contents is found from the banner again
+}
+
+bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
+                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, uint32_t* identifier) {
+    if (!ugc_is_valid(file) || file->stream == nullptr) {
+        return false;
+    }
+    auto fail = [file] {
+        ugc_reader_thread_stop(file);
+        (void)pfa_close(file->stream); // the record stays for its error code
+        return false;
+    };
+    if (header_kind != nullptr) {
+        *header_kind = 0;
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (!ugc_seek(file, 0)) {
+            return fail();
+        }
+        char first_line[UGC_FIRST_LINE_SIZE];
+        char header_text[UGC_HEADER_TEXT_SIZE];
+        int32_t kind = 0;
+        int32_t version = 0;
+        int32_t line_end = 0;
+        const int32_t lines =
+            header_file(file, UGC_LINE_SIZE, first_line, header_text, &kind, nullptr, &version, &line_end);
+        if (line_end == -1) {
+            dbg_err_crash("ugc_get_header", "compressed %s", narrow(file->name).c_str());
+        } else if (line_end != 0) {
+            file->flags |= UGC_FLAG_DOS | UGC_FLAG_DOS_TESTED;
+        }
+        if (lines <= 0) {
+            return fail();
+        }
+        ugc_tell(file, &file->banner_pos);
+        const bool banner =
+            ugc_read_line(file, file->line, UGC_LINE_SIZE) != nullptr && ugc_is_banner_line(file->line);
+        file->toc_start = -1;
+        if (banner) {
+            ugc_tell(file, &file->toc_start);
+            // A header written without "\r" may still sit on a model whose lines have them.
+            (void)ugc_check_record_banner_dossed(file, file->line); // the verdict lands in the flags
+        }
+        // After the repair the copy has no "\r" left; a second verdict of DOS means the repair failed.
+        if ((file->flags & UGC_FLAG_DOS) != 0 && !listed({29, 68}, expected_type)) {
+            if (attempt > 0 || !ugc_repair_dos_line_ends(file)) {
+                return fail();
+            }
+            continue;
+        }
+        file->header_lines = lines;
+        file->version = version;
+        file->header_kind = kind;
+        if (header_kind != nullptr) {
+            *header_kind = kind;
+        }
+        ugc_header_fields fields;
+        const int32_t count = ugc_parse_banner_line(first_line, &fields);
+        file->flags |= UGC_FLAG_HEADER_READ;
+        if (kind == 2) {
+            for (int i = 0; i < 3; ++i) {
+                file->identifier[i] = static_cast<uint32_t>(fields.numbers[4 + i]);
+            }
+        }
+        if (identifier != nullptr) {
+            std::memcpy(identifier, file->identifier, sizeof file->identifier);
+        }
+        if (count >= 4) {
+            file->compat_num = fields.numbers[0];
+        }
+        if (subclass != nullptr) {
+            *subclass = find_sub_class_from_combo(fields.type_word);
+        }
+        int32_t object_type = 0;
+        if (!ugc_check_version_dbtype(file, expected_type, fields.type_word, &object_type)) {
+            return fail();
+        }
+        file->object_type = object_type;
+        int32_t code = count >= 5 ? fields.numbers[1] : -1;
+        if (code >= 800) {
+            file->utf8 = 1;
+            code -= 800;
+        }
+        file->language = code >= 0 ? code : -1;
+        if (language != nullptr) {
+            *language = file->language;
+        }
+        file->unformatted_doubles = count >= 6 ? fields.numbers[2] : 0;
+        if (count > 6) {
+            file->data_format = fields.numbers[3];
+        }
+        ugc_read_instance_name(file);
+        const bool toc_wanted =
+            file->version >= 1254 && file->data_format != 2 &&
+            !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type);
+        if (toc_wanted && ugc_toc_ensure_read(file) != 0) {
+            return fail();
+        }
+        if (post != nullptr) {
+            const int32_t before = file->error;
+            post(file, nullptr, file->version, user_text);
+            if (before == 0 && file->error != 0) {
+                dbg_info_msg("ugc_get_header", "error in post_func");
+                return fail();
+            }
+        }
+        return true;
+    }
+}

@@ -1,0 +1,376 @@
+#include "modelfile/codec/ugc_read_buffer.h"
+
+#include "basictk/baselib/sync.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_coded.h"
+#include "pfa/pfa_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kEndLine[] = "#END_OF_UGC";
+constexpr int32_t kEndLineLength = 11;
+// Shorter chapters are not worth a second thread unless they must be decoded.
+constexpr int64_t kReadAheadMinimum = 655360;
+constexpr int32_t kPopWindow = 1600;
+constexpr int32_t kPopRoom = 12;
+// A pop of 128 levels: the pop code and 128 as a two-byte unsigned integer.
+constexpr unsigned char kPop128[] = {0xF4, 0x80, 0x80};
+
+bool coded(const ugc_file* file) {
+    return file->rights != nullptr && file->rights->in_use;
+}
+
+void reader_thread_main(void* data) {
+    auto* file = static_cast<ugc_file*>(data);
+    while (file->thread != nullptr) {
+        int64_t position = 0;
+        if (pfa_get_file_position(file->stream, &position) != 0) {
+            file->spare_pos = -1;
+            file->spare_status = 0;
+        } else {
+            file->spare_pos = position;
+            file->spare_status = ugc_read_buffer_low(file->spare.data(), file->spare_read_size, file);
+        }
+        thr_semaphore_post(file->ready);
+        thr_semaphore_wait(file->go);
+    }
+}
+
+} // namespace
+
+void ugc_buffer_setup(ugc_file* file, int32_t capacity) {
+    file->buffer.assign(size_t(capacity) + 1, '\0');
+    file->read_size = capacity;
+    ugc_buffer_reset(file);
+}
+
+void ugc_buffer_reset(ugc_file* file) {
+    file->count = 0;
+    file->offset = 0;
+}
+
+int ugc_tell(ugc_file* file, int64_t* position) {
+    if (file == nullptr || position == nullptr) {
+        return 0;
+    }
+    *position = file->buffer_pos + file->offset;
+    return 1;
+}
+
+int ugc_seek(ugc_file* file, int64_t position) {
+    if (!ugc_is_valid(file) || position < 0) {
+        return 0;
+    }
+    if (position >= file->buffer_pos && position <= file->buffer_pos + file->count) {
+        file->offset = int32_t(position - file->buffer_pos);
+        return 1;
+    }
+    ugc_reader_thread_park(file);
+    ugc_buffer_reset(file);
+    file->buffer_pos = position;
+    return pfa_set_file_position(file->stream, position) == 0 ? 1 : 0;
+}
+
+int ugc_seek_end(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    ugc_reader_thread_park(file);
+    int64_t end = 0;
+    if (pfa_seek_end(file->stream) != 0 || pfa_get_file_position(file->stream, &end) != 0) {
+        return 0;
+    }
+    ugc_buffer_reset(file);
+    file->buffer_pos = end;
+    return 1;
+}
+
+int ugc_sync_file_position(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    ugc_reader_thread_park(file);
+    return pfa_set_file_position(file->stream, file->buffer_pos + file->count) == 0 ? 1 : 0;
+}
+
+int ugc_is_readable(ugc_file* file) {
+    return ugc_is_valid(file) && file->stream != nullptr && pfa_access(file->stream, 4) > 0;
+}
+
+int32_t ugc22_fill_buffer(ugc_file* file) {
+    // The window is copied in place, which the thread's buffer swap cannot do.
+    ugc_reader_thread_park(file);
+    if (file->offset > file->count && file->chapter_remaining != 0) {
+        dbg_err_crash("ugc22_fill_buffer", "read past buffer end...");
+    }
+    const int32_t keep = std::min(file->count, kPopWindow);
+    const int64_t remaining = std::max<int64_t>(file->chapter_remaining, 0);
+    if (remaining + keep + kPopRoom > file->read_size &&
+        remaining + keep + kPopRoom <= file->read_size + 2 * kPopWindow) {
+        file->read_size = int32_t(remaining + keep + kPopRoom);
+    }
+    if (file->buffer.size() < size_t(file->read_size) + 1) {
+        file->buffer.resize(size_t(file->read_size) + 1);
+    }
+    std::memmove(file->buffer.data(), file->buffer.data() + (file->count - keep), size_t(keep));
+    const int32_t dropped = file->count - keep;
+    int64_t position = 0;
+    if (pfa_get_file_position(file->stream, &position) != 0) {
+        return -1;
+    }
+    const int32_t got = ugc_read_buffer_low(file->buffer.data() + keep, file->read_size - keep, file);
+    if (got < 0) {
+        return -1;
+    }
+    file->buffer_pos = position - keep;
+    file->count = keep + got;
+    file->offset = std::max(file->offset - dropped, 0);
+    file->refill_mark = std::max(file->count - kPopWindow, 0);
+    if (file->chapter_remaining == 0) {
+        const size_t room = file->buffer.size() - 1 - size_t(file->count);
+        if (room >= size_t(kPopRoom)) {
+            for (int i = 0; i < 4; ++i) {
+                std::memcpy(file->buffer.data() + file->count, kPop128, sizeof kPop128);
+                file->count += int32_t(sizeof kPop128);
+            }
+            file->refill_mark = file->count;
+        }
+    }
+    return file->count;
+}
+
+int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
+    if (coded(file)) {
+        if (file->rights->remaining <= 0 && file->rights->read_pos >= file->rights->read_end) {
+            return 0;
+        }
+    } else if (file->chapter_remaining == 0) {
+        if (file->raw_data || (file->flags & UGC_FLAG_BINARY) != 0) {
+            return 0;
+        }
+        // Record readers see a chapter's end as the file's end line.
+        std::memcpy(buffer, kEndLine, kEndLineLength + 1);
+        return UGC_CORRUPT_CHAPTER;
+    }
+    int32_t amount = read_size;
+    if (!coded(file) && file->chapter_remaining > 0) {
+        amount = int32_t(std::min<int64_t>(amount, file->chapter_remaining));
+    }
+    int32_t got = 0;
+    if (coded(file)) {
+        int last = 0;
+        if (ugcd_read_bytes(file, amount, buffer, &got, &last) != 0) {
+            return -1;
+        }
+    } else {
+        const int32_t status = pfa_read_file(file->stream, amount, &got, buffer);
+        if (status != 0 && status != UGC_SHORT_READ) {
+            return -1;
+        }
+        if (file->chapter_remaining > 0) {
+            file->chapter_remaining -= got;
+        }
+    }
+    buffer[got] = '\0';
+    return got;
+}
+
+int32_t ugc_read_next_buffer(ugc_file* file) {
+    if (file->thread_state == 2) {
+        thr_semaphore_wait(file->ready);
+        std::swap(file->buffer, file->spare);
+        std::swap(file->read_size, file->spare_read_size);
+        file->buffer_pos = file->spare_pos;
+        const int32_t status = file->spare_status;
+        file->count = std::max(status, 0);
+        file->offset = 0;
+        const bool exhausted = coded(file) ? file->rights->remaining <= 0 : file->chapter_remaining < 1;
+        if (exhausted || status <= 0) {
+            file->thread_state = 0;
+            thr_active_count_add();
+        } else {
+            thr_semaphore_post(file->go);
+        }
+        return status;
+    }
+    int64_t position = 0;
+    if (pfa_get_file_position(file->stream, &position) != 0) {
+        return -1;
+    }
+    file->buffer_pos = position;
+    const int32_t status = ugc_read_buffer_low(file->buffer.data(), file->read_size, file);
+    file->count = std::max(status, 0);
+    file->offset = 0;
+    if (file->thread_state == 1) {
+        ugc_maybe_start_thread(file);
+    }
+    return status;
+}
+
+void ugc_maybe_start_thread(ugc_file* file) {
+    const int64_t remaining = coded(file) ? file->rights->remaining : file->chapter_remaining;
+    const bool worth = btk_worker_count() > 1 && (coded(file) || remaining >= kReadAheadMinimum) &&
+                       remaining > 0 && thr_threading_enabled();
+    if (!worth) {
+        file->thread_state = 0;
+        return;
+    }
+    file->spare.resize(file->buffer.size());
+    file->spare_read_size = file->read_size;
+    if (file->thread != nullptr) {
+        thr_active_count_sub();
+        file->thread_state = 2;
+        thr_semaphore_post(file->go);
+        return;
+    }
+    file->ready = thr_semaphore_new();
+    file->go = thr_semaphore_new();
+    thrCThread* thread = thr_cthread_new();
+    file->thread = thread;
+    thr_cthread_set_func(thread, reader_thread_main, file);
+    file->thread_state = 2;
+    if (thread == nullptr || file->ready == nullptr || file->go == nullptr || !thr_thread_start(thread)) {
+        dbg_info_msg("ugc_maybe_start_thread", "failed to start thread");
+        file->thread = nullptr;
+        file->thread_state = 0;
+        if (thread != nullptr) {
+            thr_obj_delete(thread);
+        }
+        thr_obj_delete(file->ready);
+        thr_obj_delete(file->go);
+        file->ready = file->go = nullptr;
+    }
+}
+
+void ugc_reader_thread_park(ugc_file* file) {
+    if (file->thread_state == 2) {
+        thr_semaphore_wait(file->ready);
+        file->thread_state = 0;
+        thr_active_count_add();
+    }
+}
+
+void ugc_reader_thread_stop(ugc_file* file) {
+    ugc_reader_thread_park(file);
+    thrCThread* thread = file->thread;
+    if (thread == nullptr) {
+        return;
+    }
+    file->thread = nullptr;
+    thr_semaphore_post(file->go);
+    thr_thread_wait(thread);
+    thr_obj_delete(thread);
+    thr_obj_delete(file->ready);
+    thr_obj_delete(file->go);
+    file->ready = file->go = nullptr;
+}
+
+int32_t ugc_read_bytes(ugc_file* file, char* destination, int32_t count, int peek) {
+    int64_t start = 0;
+    ugc_tell(file, &start);
+    int32_t copied = 0;
+    while (copied < count) {
+        if (file->offset >= file->count) {
+            const int32_t status = ugc_read_next_buffer(file);
+            if (status < 0) {
+                return status;
+            }
+            if (status == 0) {
+                break;
+            }
+        }
+        const int32_t take = std::min(count - copied, file->count - file->offset);
+        std::memcpy(destination + copied, file->buffer.data() + file->offset, size_t(take));
+        file->offset += take;
+        copied += take;
+    }
+    if (peek) {
+        ugc_seek(file, start);
+    }
+    return copied;
+}
+
+char* ugc_read_line(ugc_file* file, char* destination, int32_t limit) {
+    if (limit == -1) {
+        limit = UGC_LINE_SIZE - 1;
+    }
+    if (limit > UGC_LINE_SIZE || limit < 2) {
+        return nullptr;
+    }
+    int32_t length = 0;
+    while (length < limit - 1) {
+        if (file->offset >= file->count) {
+            if (ugc_read_next_buffer(file) <= 0 || file->count == 0) {
+                break;
+            }
+        }
+        const char c = file->buffer[size_t(file->offset++)];
+        destination[length++] = c;
+        if (c == '\n') {
+            break;
+        }
+    }
+    destination[length] = '\0';
+    return length > 0 ? destination : nullptr;
+}
+
+int ugc_bgets(int* at_end, ugc_file* file, int32_t* length) {
+    if (at_end != nullptr) {
+        *at_end = 0;
+    }
+    if ((file->flags & UGC_FLAG_BINARY) != 0) {
+        return 0;
+    }
+    char* line = ugc_read_line(file, file->line, UGC_LINE_SIZE);
+    const int32_t size = line == nullptr ? 0 : int32_t(std::strlen(file->line));
+    if (length != nullptr) {
+        *length = size;
+    }
+    if (line == nullptr) {
+        file->line[0] = '\0';
+        if (at_end != nullptr) {
+            *at_end = 1;
+        }
+        return 0;
+    }
+    if (file->line[size - 1] == '\n') {
+        return 1;
+    }
+    if (size == UGC_LINE_SIZE - 1) {
+        file->line_too_long = 1;
+        if (file->version > 1250) {
+            dbg_err_crash("ugc_bgets", "line too long at line %d", file->line_number);
+            file->error = UGC_CORRUPT_FILE;
+        } else {
+            dbg_info_msg("ugc_bgets", "line too long at line %d", file->line_number);
+        }
+    }
+    return 0;
+}
+
+int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_bytes, int raw) {
+    if (!ugc_is_valid(file) || position < 0 || stored_bytes < 0) {
+        return UGC_BAD_ARGS;
+    }
+    ugc_reader_thread_park(file);
+    ugc_buffer_reset(file);
+    file->buffer_pos = position;
+    if (pfa_set_file_position(file->stream, position) != 0) {
+        return UGC_CORRUPT_FILE;
+    }
+    file->chapter_remaining = stored_bytes;
+    file->raw_data = raw;
+    file->thread_state = 1;
+    return 0;
+}
+
+void ugc_chapter_read_end(ugc_file* file) {
+    ugc_reader_thread_park(file);
+    file->chapter_remaining = -1;
+    file->raw_data = 0;
+    file->thread_state = 0;
+}

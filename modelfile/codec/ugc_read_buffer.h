@@ -1,0 +1,53 @@
+// The read buffer of an open model file: positions, lines and bytes, the read
+// step that brings a chapter's next piece (plain or from coded records) and
+// the reader thread that reads the next piece ahead into a spare buffer.
+#pragma once
+
+#include "modelfile/codec/ugc_file.h"
+
+extern "C" {
+
+// Gives the file a read buffer of `capacity` bytes (reads bring at most that).
+void ugc_buffer_setup(ugc_file* file, int32_t capacity);
+void ugc_buffer_reset(ugc_file* file);
+int ugc_tell(ugc_file* file, int64_t* position);
+// 1 on success; a position inside the buffered bytes only moves the offset.
+int ugc_seek(ugc_file* file, int64_t position);
+
+// The read step: the next piece of the chapter into `buffer`. Bytes read, 0 at
+// the end of a raw chapter, 11 when the end line stands in for a record
+// chapter's end, -1 on failure.
+int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file);
+// The next buffer, from the reader thread when it runs; starts it when allowed.
+int32_t ugc_read_next_buffer(ugc_file* file);
+void ugc_maybe_start_thread(ugc_file* file);
+// Waits for a running reader thread and parks it, so the stream may be used.
+void ugc_reader_thread_park(ugc_file* file);
+// Ends the reader thread of a file for good.
+void ugc_reader_thread_stop(ugc_file* file);
+
+// Positions the stream at its end and empties the buffer there; 1 on success.
+int ugc_seek_end(ugc_file* file);
+// Positions the stream where the buffered bytes end.
+int ugc_sync_file_position(ugc_file* file);
+// Whether the file's stream can be read.
+int ugc_is_readable(ugc_file* file);
+// Binary records: keeps the last 1,600 bytes before the cursor's piece as a
+// window to step back into, reads the next piece behind them and, at the
+// chapter's end, appends pops that close every open structure. The bytes now
+// valid, or -1.
+int32_t ugc22_fill_buffer(ugc_file* file);
+
+// Bytes copied (fewer at the chapter's end), or the read step's negative code.
+int32_t ugc_read_bytes(ugc_file* file, char* destination, int32_t count, int peek);
+// One line with its line end, at most `limit` - 1 bytes (-1: 1,023; above 1,024 refused).
+char* ugc_read_line(ugc_file* file, char* destination, int32_t limit);
+// The next line into the file's line buffer: 1 for a whole line, 0 at the end
+// of data or for a line too long.
+int ugc_bgets(int* at_end, ugc_file* file, int32_t* length);
+
+// Starts reading a chapter of `stored_bytes` at absolute `position`; `raw`
+// ends it with count 0 instead of the end line. The reader thread may run.
+int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_bytes, int raw);
+void ugc_chapter_read_end(ugc_file* file);
+}

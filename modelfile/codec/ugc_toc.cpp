@@ -1,0 +1,406 @@
+#include "modelfile/codec/ugc_toc.h"
+
+#include "modelfile/codec/internal/ugc_text.h"
+
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "pfa/pfa_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ugc_toc_block {
+    int64_t start = -1;
+    int32_t header_length = -1;
+    int32_t width = 0;
+    int32_t slots = 0;
+};
+
+struct ugc_toc {
+    std::vector<std::unique_ptr<ugc_toc_entry>> entries;
+    std::vector<const ugc_toc_entry*> view;
+    std::map<std::u16string, ugc_toc_entry*> index;
+    std::vector<ugc_toc_block> blocks;
+    int32_t version = 0;
+};
+
+namespace {
+
+using ugc_text::next_word;
+using ugc_text::parse_field;
+
+constexpr char16_t kReuseTag[] = u"EMPTY_SPACE_FOR_REUSE";
+// A chain of blocks longer than this is taken for a damaged file.
+constexpr size_t kMostBlocks = 4096;
+constexpr int32_t kHeaderLineLimit = 261;
+
+bool is_reuse(const char16_t* tag) {
+    return std::u16string_view(tag) == kReuseTag;
+}
+
+void unindex(ugc_toc* toc, const ugc_toc_entry* entry) {
+    const auto it = toc->index.find(entry->tag);
+    if (it != toc->index.end() && it->second == entry) {
+        toc->index.erase(it);
+    }
+}
+
+void remove_entry(ugc_toc* toc, const ugc_toc_entry* entry) {
+    unindex(toc, entry);
+    toc->view.erase(std::remove(toc->view.begin(), toc->view.end(), entry), toc->view.end());
+    toc->entries.erase(std::remove_if(toc->entries.begin(), toc->entries.end(),
+                                      [entry](const auto& held) { return held.get() == entry; }),
+                       toc->entries.end());
+}
+
+// "#UGC_TOC version slots width 17".
+bool read_block_header(const char* line, ugc_toc_block* block, int32_t* toc_version) {
+    const char* cursor = line;
+    if (next_word(cursor) != "#UGC_TOC") {
+        return false;
+    }
+    int32_t numbers[4] = {};
+    for (int32_t& number : numbers) {
+        if (!parse_field(next_word(cursor), 10, &number)) {
+            dbg_err_crash("go_from_toc_start_to_entry", "invalid data");
+            return false;
+        }
+    }
+    if ((numbers[0] != 1 && numbers[0] != 2) || numbers[1] <= 1 || numbers[2] < 0 || numbers[3] != 17) {
+        dbg_err_crash("go_from_toc_start_to_entry", "invalid data");
+        return false;
+    }
+    *toc_version = numbers[0];
+    block->slots = numbers[1];
+    block->width = numbers[2];
+    block->header_length = int32_t(std::strlen(line));
+    return true;
+}
+
+} // namespace
+
+int ugc_toc_format_valid(int32_t format) {
+    if (format == 0 || format == 32) {
+        return 1;
+    }
+    const int32_t kind = format & 7;
+    return kind >= 1 && kind <= 6 && (format & ~0xFFF) == 0 && (format & 0x18) != 0x18;
+}
+
+int32_t ugc_toc_version_for(int32_t file_version) {
+    return file_version <= 1250 ? 0 : file_version <= 1413 ? 1 : 2;
+}
+
+int32_t ugc_init_toc_struct(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return UGC_FAILURE;
+    }
+    if (file->toc != nullptr) {
+        dbg_err_crash("ugc_init_toc_struct", "ugc_file->toc was not NULL");
+        ugc_toc_free(file);
+    }
+    file->toc = new ugc_toc;
+    file->toc->version = ugc_toc_version_for(file->version);
+    file->toc->blocks.push_back(ugc_toc_block{});
+    return 0;
+}
+
+void ugc_toc_free(ugc_file* file) {
+    if (file != nullptr) {
+        delete file->toc;
+        file->toc = nullptr;
+    }
+}
+
+ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
+    if (line == nullptr || line[0] == '#' || file->toc == nullptr) {
+        return nullptr;
+    }
+    ugc_toc* toc = file->toc;
+    if (toc->entries.size() >= size_t(INT32_MAX / 4)) {
+        dbg_err_crash("string_to_toc", "no room in xarray");
+        *stop = 1;
+        return nullptr;
+    }
+    auto entry = std::make_unique<ugc_toc_entry>();
+    std::memset(entry.get(), 0, sizeof(ugc_toc_entry));
+    entry->version = file->version;
+    entry->ratio = 3;
+    entry->struct_count = 1;
+
+    const char* cursor = line;
+    const std::string_view tag = next_word(cursor);
+    if (tag.empty() || tag.size() >= UGC_TOC_TAG_UNITS) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < tag.size(); ++i) {
+        entry->tag[i] = static_cast<unsigned char>(tag[i]);
+    }
+    // The two line formats differ in the fourth field and the base of the format field.
+    const bool second = toc->version > 1;
+    struct Field {
+        int32_t* target;
+        int base;
+    };
+    const Field fields[] = {
+        {&entry->offset, 16},
+        {&entry->bytes, 16},
+        {second ? &entry->datlen : &entry->struct_count, second ? 16 : 10},
+        {&entry->version, 10},
+        {&entry->format, second ? 16 : 10},
+        {&entry->ratio, 10},
+        {&entry->check1, 16},
+        {&entry->check2, 16},
+    };
+    for (const Field& field : fields) {
+        const std::string_view word = next_word(cursor);
+        if (word.empty()) {
+            break; // missing trailing numbers keep their defaults
+        }
+        if (!parse_field(word, field.base, field.target)) {
+            return nullptr;
+        }
+    }
+    ugc_toc_entry* added = entry.get();
+    toc->entries.push_back(std::move(entry));
+    toc->view.push_back(added);
+    if (!is_reuse(added->tag)) {
+        toc->index.emplace(added->tag, added);
+    }
+    return added;
+}
+
+int32_t read_R24_toc(ugc_file* file, int32_t block) {
+    ugc_toc* toc = file->toc;
+    std::set<int64_t> visited;
+    char line[UGC_LINE_SIZE];
+    for (;;) {
+        int64_t start = 0;
+        ugc_tell(file, &start);
+        if (!visited.insert(start).second || visited.size() > kMostBlocks) {
+            dbg_err_crash("read_R24_toc", "toc links loop at %lld", static_cast<long long>(start));
+            return UGC_CORRUPT_CHAPTER;
+        }
+        if (block > 0) {
+            toc->blocks.push_back(ugc_toc_block{});
+        }
+        ugc_toc_block& current = toc->blocks.back();
+        current.start = start;
+        if (ugc_read_line(file, line, kHeaderLineLimit) == nullptr ||
+            !read_block_header(line, &current, &toc->version)) {
+            return block == 0 ? UGC_NOT_FOUND : UGC_CORRUPT_CHAPTER;
+        }
+        const ugc_toc_entry* last = nullptr;
+        for (int32_t slot = 0; slot < current.slots; ++slot) {
+            if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
+                return UGC_NOT_FOUND;
+            }
+            int stop = 0;
+            last = toc->version >= 1 ? string_to_toc(file, line, &stop) : nullptr;
+            if (stop) {
+                return UGC_TABLE_FULL;
+            }
+        }
+        if (last == nullptr) {
+            return 0;
+        }
+        const int64_t next = int64_t(last->offset) + std::max<int64_t>(file->banner_pos, 0);
+        remove_entry(toc, last);
+        if (!ugc_seek(file, next)) {
+            return UGC_FAILURE;
+        }
+        ++block;
+    }
+}
+
+int32_t ugc_toc_ensure_read(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->stream == nullptr) {
+        return UGC_BAD_ARGS;
+    }
+    if (file->toc != nullptr) {
+        return 0;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    ugc_init_toc_struct(file);
+    int32_t result = UGC_NOT_FOUND;
+    // The first block stands right after the banner line.
+    if (file->toc_start >= 0 && ugc_seek(file, file->toc_start)) {
+        result = read_R24_toc(file, 0);
+    }
+    if (result != 0) {
+        dbg_info_msg("read_toc_from_file_low", "bad R24 TOC.");
+        file->error = UGC_CORRUPT_FILE;
+        ugc_toc_free(file);
+        ugc_seek(file, kept);
+    }
+    return result;
+}
+
+const ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag) {
+    if (!ugc_is_valid(file) || file->toc == nullptr || tag == nullptr) {
+        return nullptr;
+    }
+    const auto it = file->toc->index.find(tag);
+    return it == file->toc->index.end() ? nullptr : it->second;
+}
+
+int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries) {
+    if (!ugc_is_valid(file) || file->toc == nullptr) {
+        if (entries != nullptr) {
+            *entries = nullptr;
+        }
+        return -1;
+    }
+    if (entries != nullptr) {
+        *entries = file->toc->view.data();
+    }
+    return int32_t(file->toc->view.size());
+}
+
+int ugc_has_tag(ugc_file* file, const char16_t* tag) {
+    const int32_t read = ugc_toc_ensure_read(file);
+    return (read == 0 || read == UGC_NO_RIGHTS) && ugc_toc_find(file, tag) != nullptr;
+}
+
+const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag) {
+    const int32_t read = ugc_toc_ensure_read(file);
+    if (read != 0 && read != UGC_NO_RIGHTS) {
+        return nullptr;
+    }
+    const ugc_toc_entry* entry = ugc_toc_find(file, tag);
+    return entry != nullptr && entry->bytes > 0 ? entry : nullptr;
+}
+
+int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    if (entry == nullptr) {
+        dbg_err_crash("ugc_write_toc_entry", "no toc to write with!");
+        return UGC_BAD_ARGS;
+    }
+    if (file->toc == nullptr) {
+        dbg_err_crash("ugc_write_toc_entry", "no toc to write to!");
+        return UGC_BAD_ARGS;
+    }
+    if (!ugc_toc_format_valid(entry->format)) {
+        dbg_err_crash("ugc_write_toc_entry", "invalid format %d", entry->format);
+        return UGC_BAD_ARGS;
+    }
+    ugc_toc* toc = file->toc;
+    if (toc->entries.size() >= size_t(INT32_MAX / 4)) {
+        dbg_err_crash("ugc_write_toc_entry", "xarray is full");
+        return UGC_TABLE_FULL;
+    }
+    auto copy = std::make_unique<ugc_toc_entry>(*entry);
+    // A tag read from elsewhere may lack its terminator; the field keeps one.
+    copy->tag[UGC_TOC_TAG_UNITS - 1] = u'\0';
+    ugc_toc_entry* added = copy.get();
+    toc->entries.push_back(std::move(copy));
+    toc->view.push_back(added);
+    if (!is_reuse(added->tag)) {
+        toc->index.insert_or_assign(added->tag, added);
+    }
+    return 0;
+}
+
+int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {
+    if (!ugc_is_valid(file) || position == nullptr || file->toc == nullptr) {
+        return UGC_FAILURE;
+    }
+    const ugc_toc* toc = file->toc;
+    bool any = false;
+    int64_t end = 0;
+    for (const ugc_toc_entry* entry : toc->view) {
+        end = std::max(end, ugc_toc_absolute_offset(file, entry) + std::max<int32_t>(entry->bytes, 0));
+        any = true;
+    }
+    if (!toc->blocks.empty() && toc->blocks.back().start >= 0) {
+        const ugc_toc_block& block = toc->blocks.back();
+        end = std::max(end, block.start + block.header_length + int64_t(block.slots) * block.width);
+        any = true;
+    }
+    if (!any) {
+        return UGC_FAILURE;
+    }
+    *position = end;
+    return 0;
+}
+
+int32_t ugc_toc_go_to_end(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    if (ugc_toc_ensure_read(file) != 0 || file->toc->blocks.empty()) {
+        return UGC_FAILURE;
+    }
+    const ugc_toc_block& first = file->toc->blocks.front();
+    return ugc_seek(file, first.start + first.header_length + int64_t(first.slots) * first.width)
+               ? 0
+               : UGC_FAILURE;
+}
+
+int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, int64_t read_start,
+                            int64_t read_end) {
+    if (!ugc_is_valid(file)) {
+        return 1;
+    }
+    const std::string name = ugc_text::narrow(file->name);
+    if (tag != nullptr) {
+        dbg_info_msg("ugc_check_toc_error", "e_error %d for tag %s", error, ugc_text::narrow(tag).c_str());
+    }
+    int64_t length = 0;
+    if (file->stream == nullptr || pfa_get_file_size(file->stream, &length) != 0) {
+        dbg_info_msg("ugc_check_toc_error", "file %s has invalid pfa", name.c_str());
+        return 1;
+    }
+    int64_t end = 0;
+    // The end line follows the model data.
+    const int64_t expected = ugc_toc_end_of_data(file, &end) == 0 ? end + 12 : -1;
+    if (length < read_end) {
+        dbg_info_msg("ugc_check_toc_error", "file %s truncated at %lld of %lld, reading %lld to %lld",
+                     name.c_str(), static_cast<long long>(length), static_cast<long long>(expected),
+                     static_cast<long long>(read_start), static_cast<long long>(read_end));
+        return 1;
+    }
+    if (length != expected) {
+        dbg_info_msg("ugc_check_toc_error", "file %s actual length %lld != expected length %lld",
+                     name.c_str(), static_cast<long long>(length), static_cast<long long>(expected));
+    }
+    return 0;
+}
+
+int64_t ugc_toc_absolute_offset(const ugc_file* file, const ugc_toc_entry* entry) {
+    const bool relative = file->version >= 960 && file->banner_pos > 0;
+    return int64_t(static_cast<uint32_t>(entry->offset)) + (relative ? file->banner_pos : 0);
+}
+
+int32_t ugc_toc_read_stored(ugc_file* file, const ugc_toc_entry* entry, char* destination) {
+    if (!ugc_is_valid(file) || entry == nullptr || destination == nullptr || entry->bytes < 0) {
+        return UGC_BAD_ARGS;
+    }
+    int32_t status = ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), entry->bytes, 1);
+    if (status == 0) {
+        const int32_t got = ugc_read_bytes(file, destination, entry->bytes, 0);
+        uint16_t check1 = 0;
+        uint16_t check2 = 0;
+        ugc_chapter_checksum(&check1, &check2, destination, std::max(got, 0));
+        if (got != entry->bytes) {
+            status = UGC_SHORT_READ;
+        } else if (check1 != uint16_t(entry->check1) || check2 != uint16_t(entry->check2)) {
+            dbg_info_msg("ugc_toc_read_stored", "checksums differ");
+            status = UGC_CORRUPT_CHAPTER;
+        }
+    }
+    ugc_chapter_read_end(file);
+    return status;
+}

@@ -1,0 +1,63 @@
+// The table of contents of a model file: the "#UGC_TOC" blocks after the
+// banner, their entry lines, the entries found by tag, and the read of a
+// chapter's stored bytes checked against the entry's sums.
+#pragma once
+
+#include "modelfile/codec/ugc_file.h"
+
+#include <cstdint>
+
+enum : int32_t { UGC_TOC_TAG_UNITS = 35 };
+
+struct ugc_toc_entry {
+    char16_t tag[UGC_TOC_TAG_UNITS];
+    char id[40];
+    char filename[26];
+    int32_t offset;
+    int32_t bytes;
+    int32_t datlen;
+    int32_t struct_count;
+    int32_t version;
+    int32_t format;
+    int32_t ratio;
+    int32_t check1;
+    int32_t check2;
+    int32_t reserved;
+    int32_t rev_count;
+};
+
+extern "C" {
+
+int ugc_toc_format_valid(int32_t format);
+// The TOC version a new record takes for a file version.
+int32_t ugc_toc_version_for(int32_t file_version);
+int32_t ugc_init_toc_struct(ugc_file* file);
+void ugc_toc_free(ugc_file* file);
+// Reads the TOC of a flat file once: 0 (also when it exists), 92, or the read's code.
+int32_t ugc_toc_ensure_read(ugc_file* file);
+// Reads the line-form block at the current position and every block it links to.
+int32_t read_R24_toc(ugc_file* file, int32_t block);
+// Parses one entry line into a new entry of the TOC; null for "#" lines and bad lines.
+ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop);
+const ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag);
+// Entry count and the entries in file order; -1 on failure.
+int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries);
+// Whether the file has a chapter of that tag, reading the TOC first.
+int ugc_has_tag(ugc_file* file, const char16_t* tag);
+// The entry of a tag when its chapter has stored bytes; null otherwise.
+const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag);
+// Stores a copy of a written chapter's entry: 0, 65 when the TOC is full, 92.
+int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry);
+// Where the model data ends: past the last chapter or the last TOC block; 100 when there is neither.
+int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position);
+// Positions the file after the first TOC block: 0, 92, or 100.
+int32_t ugc_toc_go_to_end(ugc_file* file);
+// Explains a failed chapter read by the file's length: 1 when the file is cut
+// short of the read's end (or has no stream), 0 otherwise.
+int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, int64_t read_start,
+                            int64_t read_end);
+int64_t ugc_toc_absolute_offset(const ugc_file* file, const ugc_toc_entry* entry);
+// Reads a chapter's stored bytes into `destination` (at least entry->bytes);
+// 0, 11 when its sums differ from the entry's, 5 for a short read.
+int32_t ugc_toc_read_stored(ugc_file* file, const ugc_toc_entry* entry, char* destination);
+}

@@ -1,0 +1,45 @@
+// Fuzz target: a model file's header, banner and table of contents, then each
+// listed chapter's stored bytes (up to a size that keeps runs quick).
+#include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "pfa/pfa_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kLargestChapter = 1 << 20;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* path = "modelfile_fuzz_input.prt";
+    FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+    pfa* stream = pfa_fopen_name(path, "rb", 0);
+    if (stream == nullptr) {
+        return 0;
+    }
+    ugc_file* file = ugc_file_new(stream, u"fuzz");
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+        const ugc_toc_entry* const* entries = nullptr;
+        const int32_t count = ugc_toc_get_entries(file, &entries);
+        std::vector<char> bytes;
+        for (int32_t i = 0; i < count; ++i) {
+            if (entries[i]->bytes >= 0 && entries[i]->bytes <= kLargestChapter) {
+                bytes.resize(size_t(entries[i]->bytes) + 1);
+                (void)ugc_toc_read_stored(file, entries[i], bytes.data()); // any outcome is fine here
+            }
+        }
+    }
+    ugc_dispose(&file);
+    return 0;
+}

@@ -1,0 +1,394 @@
+// Opening model files written by the test's own writer: the header is read and
+// checked, the table of contents lists each chapter with the bytes and sums the
+// writer put there, "\r\n" files open through a repaired copy only when the host
+// agrees, and damaged tables of contents are refused.
+#include "coretools/bind.h"
+#include "model_writer.h"
+#include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "pfa/pfa_file.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using modelfile_test::Chapter;
+using modelfile_test::ModelFile;
+using modelfile_test::write;
+
+std::u16string wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// An opened file, disposed at the end of the test.
+struct Opened {
+    ugc_file* file = nullptr;
+    bool ok = false;
+
+    Opened(const std::string& path, int32_t expected = 2) {
+        pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
+        if (stream != nullptr) {
+            file = ugc_file_new(stream, wide(path).c_str());
+            ok = ugc_get_header(expected, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    ~Opened() { ugc_dispose(&file); }
+};
+
+ModelFile three_chapters() {
+    ModelFile model;
+    model.chapters = {
+        {"FIRST", "abc"}, {"SECOND", std::string(300, 'x') + "\n"}, {"THIRD", "line one\nline two\n"}};
+    return model;
+}
+
+std::u16string tag_of(const ugc_toc_entry* entry) {
+    return entry->tag;
+}
+
+TEST(ModelFileRecord, ReleaseAnswersByTheRecordsState) {
+    ugc_file* none = nullptr;
+    EXPECT_EQ(ugc_dispose(&none), 0);
+    EXPECT_EQ(ugc_close_input(nullptr), 0);
+
+    ugc_file* freed = ugc_file_new(nullptr, u"freed");
+    EXPECT_EQ(ugc_free(freed), 1);
+    EXPECT_EQ(ugc_free(freed), UGC_BAD_ARGS) << "the magic is gone";
+    EXPECT_EQ(ugc_dispose(&freed), UGC_BAD_ARGS);
+    ASSERT_NE(freed, nullptr) << "an invalid record is not touched";
+    EXPECT_EQ(ugc_close_input(freed), 0);
+    EXPECT_EQ(ugc_set_string_truncated(freed, 1), 0);
+    EXPECT_EQ(ugc_get_first_pfa(freed), nullptr);
+    delete freed;
+
+    ugc_file* file = ugc_file_new(nullptr, u"open");
+    EXPECT_EQ(ugc_set_string_truncated(file, 1), 0);
+    EXPECT_EQ(ugc_set_string_truncated(file, 0), 1);
+    EXPECT_EQ(ugc_close_input(file), 0);
+}
+
+TEST(ModelFileSums, AbcGivesKnownSums) {
+    uint16_t check1 = 0;
+    uint16_t check2 = 0;
+    ugc_chapter_checksum(&check1, &check2, "abc", 3);
+    EXPECT_EQ(check1, 294);
+    EXPECT_EQ(check2, 586);
+}
+
+TEST(ModelFileToc, ListsEachChapterWithItsBytesAndSums) {
+    const ModelFile model = three_chapters();
+    const std::string text = model.text();
+    write("three.prt", text);
+    Opened opened("three.prt");
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.file->version, 1883);
+    EXPECT_EQ(opened.file->compat_num, 1260);
+    EXPECT_EQ(opened.file->language, 5);
+    EXPECT_EQ(opened.file->object_type, 2);
+
+    const ugc_toc_entry* const* entries = nullptr;
+    ASSERT_EQ(ugc_toc_get_entries(opened.file, &entries), 3);
+    for (size_t i = 0; i < model.chapters.size(); ++i) {
+        const Chapter& chapter = model.chapters[i];
+        SCOPED_TRACE(chapter.tag);
+        EXPECT_EQ(tag_of(entries[i]), wide(chapter.tag));
+        EXPECT_EQ(ugc_toc_find(opened.file, wide(chapter.tag).c_str()), entries[i]);
+        // The entry's place in the file holds exactly the chapter's bytes.
+        const int64_t at = ugc_toc_absolute_offset(opened.file, entries[i]);
+        EXPECT_EQ(text.substr(size_t(at), chapter.bytes.size()), chapter.bytes);
+        int32_t check1 = 0;
+        int32_t check2 = 0;
+        modelfile_test::sums(chapter.bytes, &check1, &check2);
+        EXPECT_EQ(entries[i]->check1, check1);
+        EXPECT_EQ(entries[i]->check2, check2);
+        std::string read(chapter.bytes.size(), '\0');
+        EXPECT_EQ(ugc_toc_read_stored(opened.file, entries[i], read.data()), 0);
+        EXPECT_EQ(read, chapter.bytes);
+    }
+    EXPECT_EQ(tag_of(entries[0]), u"FIRST");
+    EXPECT_EQ(entries[0]->check1, 294);
+    EXPECT_EQ(entries[0]->check2, 586);
+}
+
+TEST(ModelFileToc, EntriesByTagAndTheEndOfData) {
+    ModelFile model = three_chapters();
+    const std::string tag34(34, 'T');
+    model.chapters.push_back({tag34, "34"});
+    model.chapters.push_back({"EMPTY", ""});
+    model.chapters.push_back({"EMPTY_SPACE_FOR_REUSE", "free"});
+    model.slots = 7;
+    const std::string text = model.text();
+    write("tags.prt", text);
+    Opened opened("tags.prt");
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 6);
+    EXPECT_TRUE(ugc_has_tag(opened.file, wide(tag34).c_str()));
+    EXPECT_FALSE(ugc_has_tag(opened.file, wide(tag34 + "T").c_str()));
+    // Indexed, but a chapter without bytes counts as absent.
+    EXPECT_TRUE(ugc_has_tag(opened.file, u"EMPTY"));
+    EXPECT_EQ(ugc_find_tag_entry(opened.file, u"EMPTY"), nullptr);
+    EXPECT_NE(ugc_find_tag_entry(opened.file, u"SECOND"), nullptr);
+    EXPECT_FALSE(ugc_has_tag(opened.file, u"EMPTY_SPACE_FOR_REUSE"));
+
+    int64_t end = 0;
+    ASSERT_EQ(ugc_toc_end_of_data(opened.file, &end), 0);
+    EXPECT_EQ(end + 12, int64_t(text.size())) << "the end line follows the last chapter";
+
+    ugc_toc_entry written{};
+    std::u16string name = u"WRITTEN";
+    std::copy(name.begin(), name.end(), written.tag);
+    written.format = 0x40; // kind 0 with a flag is no valid format
+    EXPECT_EQ(ugc_write_toc_entry(opened.file, &written), UGC_BAD_ARGS);
+    written.format = 0x11;
+    written.bytes = 5;
+    EXPECT_EQ(ugc_write_toc_entry(opened.file, &written), 0);
+    EXPECT_NE(ugc_find_tag_entry(opened.file, u"WRITTEN"), nullptr);
+    EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 7);
+}
+
+TEST(ModelFileToc, EntryFormats) {
+    struct Case {
+        int32_t format;
+        int valid;
+    };
+    const Case cases[] = {{0, 1},    {32, 1},   {1, 1},          {6, 1},    {7, 0},
+                          {0x11, 1}, {0x19, 0}, {0x1000 | 1, 0}, {0x901, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ugc_toc_format_valid(c.format), c.valid) << c.format;
+    }
+}
+
+TEST(ModelFileToc, FailedReadsExplainedByTheFileLength) {
+    struct Case {
+        const char* what;
+        int cut;
+        const char* appended;
+        int32_t read_status;
+        int32_t truncated;
+    };
+    const Case cases[] = {
+        {"cut into the last chapter", 12 + 4, "", UGC_SHORT_READ, 1},
+        {"longer than expected", 0, "user data\n", 0, 0},
+        {"as expected", 0, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = three_chapters().text();
+        text.resize(text.size() - size_t(c.cut));
+        write("length.prt", text + c.appended);
+        Opened opened("length.prt");
+        ASSERT_TRUE(opened.ok);
+        const ugc_toc_entry* last = ugc_toc_find(opened.file, u"THIRD");
+        ASSERT_NE(last, nullptr);
+        std::string read(size_t(last->bytes), '\0');
+        EXPECT_EQ(ugc_toc_read_stored(opened.file, last, read.data()), c.read_status);
+        const int64_t start = ugc_toc_absolute_offset(opened.file, last);
+        EXPECT_EQ(ugc_check_toc_error(opened.file, u"THIRD", c.read_status, start, start + last->bytes),
+                  c.truncated);
+    }
+}
+
+TEST(ModelFileToc, GoesToTheEndOfTheFirstBlock) {
+    const std::string text = three_chapters().text();
+    write("end.prt", text);
+    Opened opened("end.prt");
+    ASSERT_TRUE(opened.ok);
+    ASSERT_EQ(ugc_toc_go_to_end(opened.file), 0);
+    char first[4] = {};
+    ASSERT_EQ(ugc_read_bytes(opened.file, first, 3, 0), 3);
+    EXPECT_EQ(std::string(first), "abc") << "the first chapter follows the block";
+}
+
+TEST(ModelFileToc, ReportsSpoiledSumsAsCorruptChapter) {
+    ModelFile model = three_chapters();
+    model.spoiled = {1};
+    write("spoiled.prt", model.text());
+    Opened opened("spoiled.prt");
+    ASSERT_TRUE(opened.ok);
+    const ugc_toc_entry* const* entries = nullptr;
+    ASSERT_EQ(ugc_toc_get_entries(opened.file, &entries), 3);
+    std::string read(size_t(entries[1]->bytes), '\0');
+    EXPECT_EQ(ugc_toc_read_stored(opened.file, entries[1], read.data()), UGC_CORRUPT_CHAPTER);
+    std::string first(size_t(entries[0]->bytes), '\0');
+    EXPECT_EQ(ugc_toc_read_stored(opened.file, entries[0], first.data()), 0);
+}
+
+TEST(ModelFileToc, RefusesBadBlockHeaders) {
+    struct Case {
+        const char* what;
+        std::string from;
+        std::string to;
+    };
+    const Case cases[] = {
+        {"fourth number not 17", " 80 17\n", " 80 16\n"},
+        {"version 3", "#UGC_TOC 2 ", "#UGC_TOC 3 "},
+        {"one slot", "#UGC_TOC 2 4 ", "#UGC_TOC 2 1 "},
+        {"no number", " 80 17\n", " 80 x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = three_chapters().text();
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        write("bad_header.prt", text);
+        Opened opened("bad_header.prt");
+        EXPECT_FALSE(opened.ok);
+    }
+}
+
+// Blocks after the first are reached through the link in a block's last slot.
+std::string with_link(bool loop) {
+    const ModelFile model = three_chapters();
+    std::string text = model.text();
+    const size_t banner = text.find("#Ozm/");
+    // A second block after the end line; the first block's spare last slot links to it.
+    const size_t second = text.size();
+    std::string block = "#UGC_TOC 2 2 80 17\n";
+    block += ModelFile::slot("EXTRA 0 0 0 1883 11 -1 0 0");
+    char link[128];
+    std::snprintf(link, sizeof link, "LINK %x 0 0 1883 11 -1 0 0", unsigned(second - banner));
+    // In the loop the second block links back to itself.
+    block += loop ? ModelFile::slot(link) : ModelFile::slot("#");
+    const size_t last_slot = text.find("#UGC_TOC") + std::string("#UGC_TOC 2 4 80 17\n").size() + 3 * 80;
+    text.replace(last_slot, 80, ModelFile::slot(link));
+    return text + block;
+}
+
+TEST(ModelFileToc, FollowsLinksAndDropsTheLinkEntry) {
+    write("linked.prt", with_link(false));
+    Opened opened("linked.prt");
+    ASSERT_TRUE(opened.ok);
+    const ugc_toc_entry* const* entries = nullptr;
+    ASSERT_EQ(ugc_toc_get_entries(opened.file, &entries), 4);
+    EXPECT_EQ(tag_of(entries[3]), u"EXTRA");
+    EXPECT_EQ(ugc_toc_find(opened.file, u"LINK"), nullptr);
+}
+
+TEST(ModelFileToc, RefusesLinksThatFormALoop) {
+    write("loop.prt", with_link(true));
+    Opened opened("loop.prt");
+    EXPECT_FALSE(opened.ok);
+}
+
+TEST(ModelFileHeader, ChecksTypeAndCompatibility) {
+    struct Case {
+        const char* first_line;
+        int32_t expected_type;
+        bool opens;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"#UGC:2 PART 1883 1269 5 0 0 11 12 13 1ab", 2, true, 0},
+        {"#UGC:2 PART 1883 1270 5 0 0 11 12 13 1ab", 2, false, UGC_TOO_NEW},
+        {"#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", 1, false, 0},
+        {"#UGC:2 ASSEMBLY 1883 1260 5 0 0 11 12 13 1ab", 1, true, 0},
+        {"#UGC:2 PART 1883", 2, true, 0},
+        {"#UGD:2 PART 1883 1260 5 0 0 11 12 13 1ab", 2, false, 0},
+        {"#UGC:2 PART", 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_line);
+        ModelFile model = three_chapters();
+        model.first_line = c.first_line;
+        write("checked.prt", model.text());
+        Opened opened("checked.prt", c.expected_type);
+        EXPECT_EQ(opened.ok, c.opens);
+        ASSERT_NE(opened.file, nullptr);
+        EXPECT_EQ(opened.file->error, c.error);
+    }
+}
+
+TEST(ModelFileHeader, UtfEightLanguageCodes) {
+    ModelFile model = three_chapters();
+    model.first_line = "#UGC:2 PART 1883 1260 805 0 0 11 12 13 1ab";
+    write("utf8.prt", model.text());
+    Opened opened("utf8.prt");
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.file->utf8, 1);
+    EXPECT_EQ(opened.file->language, 5);
+    EXPECT_EQ(opened.file->identifier[0], 11u);
+    EXPECT_EQ(opened.file->identifier[2], 13u);
+}
+
+int repair_stub(int32_t* agreed) {
+    *agreed = 1;
+    return 0;
+}
+
+TEST(ModelFileHeader, InstanceNameOfOlderParts) {
+    struct Case {
+        const char* first_line;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {"#UGC:1 PART 300 1260 5 0 0", u"bracket_inst"},
+        {"#UGC:1 PART 800 1260 5 0 0", u"NULL"},
+        {"#UGC:1 DRAWING 300 1260 5 0 0", u"NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_line);
+        write("instance.prt",
+              std::string(c.first_line) + "\n#Ozm/ENGINEER\n# note\nbracket_inst\n1 record\n");
+        const bool drawing = std::string(c.first_line).find("DRAWING") != std::string::npos;
+        Opened opened("instance.prt", drawing ? 4 : 2);
+        ASSERT_TRUE(opened.ok);
+        EXPECT_EQ(opened.file->instance_name, c.name);
+    }
+}
+
+TEST(ModelFileHeader, DosLineEndsOpenThroughARepairedCopyOnlyWhenTheHostAgrees) {
+    const ModelFile model = three_chapters();
+    const std::string text = model.text();
+    std::string dossed;
+    for (const char c : text) {
+        dossed += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    write("dossed.prt", dossed);
+    {
+        Opened refused("dossed.prt");
+        EXPECT_FALSE(refused.ok);
+    }
+    ASSERT_EQ(ozm_bind("correctfile_main", reinterpret_cast<ozm_bound_fn>(repair_stub)), 1);
+    std::string temp_name;
+    {
+        Opened opened("dossed.prt");
+        ASSERT_TRUE(opened.ok);
+        temp_name = opened.file->temp_name;
+        EXPECT_FALSE(temp_name.empty());
+        EXPECT_EQ(ulmar::test::read_file(temp_name), text);
+        const ugc_toc_entry* const* entries = nullptr;
+        ASSERT_EQ(ugc_toc_get_entries(opened.file, &entries), 3);
+        for (size_t i = 0; i < 3; ++i) {
+            std::string read(size_t(entries[i]->bytes), '\0');
+            EXPECT_EQ(ugc_toc_read_stored(opened.file, entries[i], read.data()), 0);
+            EXPECT_EQ(read, model.chapters[i].bytes);
+        }
+        EXPECT_NE(ugc_get_first_pfa(opened.file), nullptr);
+    }
+    // Only the banner line tells: the header was written without "\r".
+    std::string banner_only = text;
+    const size_t banner_end = banner_only.find('\n', banner_only.find("#Ozm/"));
+    banner_only.insert(banner_end, "\r");
+    write("banner_only.prt", banner_only);
+    {
+        Opened opened("banner_only.prt");
+        ASSERT_TRUE(opened.ok);
+        EXPECT_FALSE(opened.file->temp_name.empty());
+        EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 3);
+    }
+    // The copy goes with the file; the original stays as it was.
+    EXPECT_FALSE(std::filesystem::exists(temp_name));
+    EXPECT_EQ(ulmar::test::read_file("dossed.prt"), dossed);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// A small writer of model files for tests: header, banner, a line-form table
+// of contents and raw chapters, with offsets and sums worked out here rather
+// than by the reader under test.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace modelfile_test {
+
+inline void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Chapter {
+    std::string tag;
+    std::string bytes;
+};
+
+// The two running sums over the bytes, written out independently of the library.
+inline void sums(const std::string& bytes, int32_t* check1, int32_t* check2) {
+    uint32_t a = 0;
+    uint32_t b = 0;
+    for (const unsigned char c : bytes) {
+        a = (a + c) % 65536;
+        b = (b + a) % 65536;
+    }
+    *check1 = int32_t(a);
+    *check2 = int32_t(b);
+}
+
+struct ModelFile {
+    std::string first_line = "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab";
+    std::vector<std::string> header_lines = {"#- PROD Ozm", "#-END_OF_UGC_HEADER"};
+    std::string banner = "#Ozm/ENGINEER Release 9.0";
+    std::vector<Chapter> chapters;
+    int32_t slots = 4;
+    // Entries whose sums are spoiled on purpose, by index.
+    std::vector<size_t> spoiled;
+
+    std::string header() const {
+        std::string text = first_line + "\n";
+        for (const std::string& line : header_lines) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
+    // Fixed-width entry lines: each is exactly `width` bytes with its "\n".
+    static constexpr int32_t width = 80;
+
+    static std::string slot(const std::string& text) {
+        std::string line = text;
+        line.resize(width - 1, ' ');
+        return line + "\n";
+    }
+
+    std::string text() const {
+        const std::string head = header();
+        const std::string toc_header =
+            "#UGC_TOC 2 " + std::to_string(slots) + " " + std::to_string(width) + " 17\n";
+        // Offsets count from the start of the banner line.
+        size_t at = banner.size() + 1 + toc_header.size() + size_t(slots) * width;
+        std::string entries;
+        for (size_t i = 0; i < chapters.size(); ++i) {
+            int32_t c1 = 0;
+            int32_t c2 = 0;
+            sums(chapters[i].bytes, &c1, &c2);
+            for (const size_t bad : spoiled) {
+                c1 += bad == i ? 1 : 0;
+            }
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", chapters[i].tag.c_str(),
+                          unsigned(at), unsigned(chapters[i].bytes.size()),
+                          unsigned(chapters[i].bytes.size()), 1883, 0x11, -1, unsigned(c1), unsigned(c2));
+            entries += slot(line);
+            at += chapters[i].bytes.size();
+        }
+        for (size_t i = chapters.size(); i < size_t(slots); ++i) {
+            entries += slot("#");
+        }
+        std::string out = head + banner + "\n" + toc_header + entries;
+        for (const Chapter& chapter : chapters) {
+            out += chapter.bytes;
+        }
+        return out + "#END_OF_UGC\n";
+    }
+};
+
+} // namespace modelfile_test

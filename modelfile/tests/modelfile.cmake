@@ -1,0 +1,18 @@
+ulmar_test(NAME modelfile_codec_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/model_file_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_read_buffer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/read_buffer_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_coded_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/coded_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_format_tables_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/format_tables_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_record_lines_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_lines_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_wcs_compare_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wcs_compare_test.cpp
+  LIBS modelfile)
