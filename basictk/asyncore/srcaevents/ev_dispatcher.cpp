@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 
+#include "basictk/asyncore/srcaevents/ev_bus.h"
+#include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/asyncore/srcaevents/ev_record.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 
@@ -46,6 +48,40 @@ void btkThrPool::Post(EvEventT* record) {
     posted_.notify_one();
 }
 
+void btkThrPool::PostNode(btkNtfNode* node, bool delivered) {
+    std::lock_guard<std::mutex> held(guard_);
+    nodes_.push_back({node, delivered});
+    woken_ = true;
+    posted_.notify_one();
+}
+
+void btkThrPool::RunNodes(std::unique_lock<std::mutex>& held) {
+    std::vector<PostedNode> nodes;
+    nodes.swap(nodes_);
+    taking_ += static_cast<int32_t>(nodes.size());
+    held.unlock();
+    for (const PostedNode& posted : nodes) {
+        btkNtfNode* node = posted.node;
+        if (auto* handler = static_cast<btkEvHandler*>(node->sideQueue)) {
+            node->sideQueue = nullptr;
+            handler->Deliver(node);
+            handler->Release();
+            continue;
+        }
+        if (!posted.delivered) {
+            btkEvListener listener = GetEventBus()->ListenerOf(node->code, node->value);
+            if (listener != nullptr) {
+                btk_ev_delivery()(node->code, node->value, node->userData,
+                                  node->flags.load(std::memory_order_relaxed) & btkBus::kDeliveryBits,
+                                  listener);
+            }
+        }
+        btkNtfFreeNode(node);
+    }
+    held.lock();
+    taking_ -= static_cast<int32_t>(nodes.size());
+}
+
 void btkThrPool::Wake() {
     std::lock_guard<std::mutex> held(guard_);
     woken_ = true;
@@ -71,7 +107,7 @@ void btkThrPool::Settle() {
     for (;;) {
         {
             std::lock_guard<std::mutex> held(guard_);
-            if (taking_ == 0 && running_ == 0 && !HasDueWork(btk_ev_now())) {
+            if (taking_ == 0 && running_ == 0 && nodes_.empty() && !HasDueWork(btk_ev_now())) {
                 return;
             }
             woken_ = true;
@@ -85,6 +121,10 @@ void btkThrPool::Loop() {
     std::vector<EvEventT*> due_now;
     std::unique_lock<std::mutex> held(guard_);
     for (;;) {
+        if (!nodes_.empty()) {
+            RunNodes(held);
+            continue;
+        }
         const int64_t now = btk_ev_now();
         int64_t next = INT64_MAX;
         for (size_t i = 0; i < records_.size();) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class EvEventT;
+struct btkNtfNode;
 
 class btkThrPool {
 public:
@@ -15,6 +16,9 @@ public:
     void Post(EvEventT* record);
     // A handler's record with no due time of its own.
     void PostRecord(EvEventT* record) { Post(record); }
+    // A node of the event bus: a handler request (the handler in the node's identifier word) goes to
+    // its handler, a published notification to its listener unless it was delivered already.
+    void PostNode(btkNtfNode* node, bool delivered);
     // Tells the loop that a due time changed.
     void Wake();
     // A run that the loop started has completed.
@@ -31,7 +35,13 @@ private:
 
     std::mutex guard_;
     std::condition_variable posted_;
+    void RunNodes(std::unique_lock<std::mutex>& held);
+    struct PostedNode {
+        btkNtfNode* node;
+        bool delivered;
+    };
     std::vector<EvEventT*> records_;
+    std::vector<PostedNode> nodes_;
     int32_t taking_ = 0;
     int32_t running_ = 0;
     bool woken_ = false;

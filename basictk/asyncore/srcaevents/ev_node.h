@@ -43,6 +43,7 @@ void btkNtfFreeNode(btkNtfNode* node);
 void btkNtfAddRef(btkNtfNode* node);
 // Frees the nodes parked in the calling thread's cache (the end of a dispatch run).
 void btkNtfEmptyNodeCache();
-// Nodes held by the calling thread's cache, and nodes allocated in the process and not yet freed (cached ones count).
+// Nodes held by the calling thread's cache, and nodes allocated in the process and not yet freed (cached ones
+// count).
 int32_t btkNtfCachedNodes();
 int64_t btkNtfLiveNodes();

@@ -13,3 +13,5 @@ endforeach()
 ulmar_test(NAME asyncore_dlext_test SOURCES tests/srcaevents/dlext_test.cpp LIBS asyncore
   ENV ASYNCORE_TEST_MODULE_DIR=${PROJECT_BINARY_DIR}/tests/modules ASYNCORE_DLEXT_UNLOAD_MS=100)
 add_dependencies(asyncore_dlext_test asyncore_dlext_unused asyncore_dlext_used asyncore_dlext_no_cleanup)
+# The event bus: registrations, publishing at once or through the dispatcher, handler requests.
+ulmar_test(NAME asyncore_bus_test SOURCES tests/srcaevents/bus_test.cpp LIBS asyncore)

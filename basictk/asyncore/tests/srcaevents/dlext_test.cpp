@@ -30,6 +30,8 @@ protected:
         ASSERT_EQ(asyncore_setup(), 0);
     }
     void TearDown() override { asyncore_teardown(); }
+    // Holds the unload timer back, so that only the test's own checks run.
+    plat::clock::VirtualClock clock_{{1800000000, 0}};
 };
 
 TEST_F(Extensions, OnlyAnUnusedLibraryWithACleanUpAndNoUsersIsUnloaded) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -158,7 +159,8 @@ struct Tally {
     static constexpr int kEach = 100000;
     std::mutex guard;
     std::condition_variable finished;
-    int64_t total = 0;
+    // Read by the waiting test while the handler counts.
+    std::atomic<int64_t> total{0};
     intptr_t last[kProducers];
     int outOfOrder = 0;
     Tally() {
@@ -211,7 +213,7 @@ TEST(ThreadedHandler, EightProducersKeepTheirOrderAndTheTotalWithFlatMemory) {
         btk_thr_pool()->Settle();
         {
             std::lock_guard<std::mutex> held(t.guard);
-            EXPECT_EQ(t.total, static_cast<int64_t>(Tally::kProducers) * Tally::kEach);
+            EXPECT_EQ(t.total.load(), static_cast<int64_t>(Tally::kProducers) * Tally::kEach);
             EXPECT_EQ(t.outOfOrder, 0);
             for (intptr_t last : t.last) {
                 EXPECT_EQ(last, Tally::kEach - 1);

@@ -123,6 +123,10 @@ TEST(ThreadJob, CancelAndDoneCallbacksAndRescheduling) {
     job->HelpUntilDone();
     EXPECT_TRUE(job->IsFinished());
     const int32_t final_state = job->State();
+    // The state is set before the callbacks are told.
+    while (told.load() == -1) {
+        std::this_thread::yield();
+    }
     EXPECT_EQ(told.load(), final_state);
     // Registered after the end, with callNow: told at once.
     std::atomic<int32_t> late{-1};
