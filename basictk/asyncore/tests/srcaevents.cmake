@@ -15,3 +15,5 @@ ulmar_test(NAME asyncore_dlext_test SOURCES tests/srcaevents/dlext_test.cpp LIBS
 add_dependencies(asyncore_dlext_test asyncore_dlext_unused asyncore_dlext_used asyncore_dlext_no_cleanup)
 # The event bus: registrations, publishing at once or through the dispatcher, handler requests.
 ulmar_test(NAME asyncore_bus_test SOURCES tests/srcaevents/bus_test.cpp LIBS asyncore)
+# Waiters of threaded and passive handlers, and the descriptor bookkeeping and waits of the pump.
+ulmar_test(NAME asyncore_waiter_test SOURCES tests/srcaevents/waiter_test.cpp LIBS asyncore)
