@@ -98,3 +98,21 @@ TEST(FrameworkStart, StatusWordFollowsTheCountedStartsAndStops) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameworkStart, LogStartMakesEveryCommapiLoggerOnce) {
+    ASSERT_EQ(btk_commapi_log_start(), 0);
+    EXPECT_EQ(btk_commapi_log_start(), 0) << "a later start answers the first one's status";
+    for (const char* name : {"Core", "CommApi", "Transport", "Connector", "Acceptor", "Connection", "MsgTransport",
+                             "MCConnector", "MCAcceptor", "MsgChannel", "MCMessager"}) {
+        EXPECT_NE(btk_commapi_logger(name), nullptr) << name;
+    }
+    EXPECT_EQ(btk_commapi_logger("Nobody"), nullptr);
+    EXPECT_EQ(btk_commapi_log_stop(), 0);
+    EXPECT_NE(btk_commapi_logger("Core"), nullptr) << "still started once";
+    EXPECT_EQ(btk_commapi_log_stop(), 0);
+    EXPECT_EQ(btk_commapi_logger("Core"), nullptr);
+}
+
+} // namespace
