@@ -1,6 +1,6 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/framework.h"
-#include "platform/clock/clock.h"
+#include "basictk/asyncore/tests/srcaevents/test_clock.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,12 @@ int cleanups() {
 class Extensions : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Holds the unload timer back, so that only the test's own checks run.
+        asyncore_test_clock();
         unsetenv("DLEXT_CLEANUPS");
         ASSERT_EQ(asyncore_setup(), 0);
     }
     void TearDown() override { asyncore_teardown(); }
-    // Holds the unload timer back, so that only the test's own checks run.
-    plat::clock::VirtualClock clock_{{1800000000, 0}};
 };
 
 TEST_F(Extensions, OnlyAnUnusedLibraryWithACleanUpAndNoUsersIsUnloaded) {
@@ -74,15 +74,12 @@ TEST_F(Extensions, MissingLibraryIsRefused) {
 
 TEST(ExtensionTimer, UnusedLibraryIsGoneWithinTheIntervalOfItsSetting) {
     ASSERT_EQ(btk_dlext_unload_interval_ms(), 100);
-    plat::clock::VirtualClock clock({1800000000, 0});
+    asyncore_test_clock();
     ASSERT_EQ(asyncore_setup(), 0);
     const std::string path = module_path("unused");
     ASSERT_EQ(btk_dlext_add(path.c_str(), nullptr), 0);
     ASSERT_TRUE(mapped(path));
-    for (int ms = 0; ms < btk_dlext_unload_interval_ms(); ++ms) {
-        clock.advance(1000000);
-        btk_thr_pool()->Settle();
-    }
+    asyncore_advance_ms(btk_dlext_unload_interval_ms());
     EXPECT_FALSE(mapped(path));
     asyncore_teardown();
 }
@@ -104,8 +101,8 @@ namespace {
 TEST(FrameworkStart, LogStartMakesEveryCommapiLoggerOnce) {
     ASSERT_EQ(btk_commapi_log_start(), 0);
     EXPECT_EQ(btk_commapi_log_start(), 0) << "a later start answers the first one's status";
-    for (const char* name : {"Core", "CommApi", "Transport", "Connector", "Acceptor", "Connection", "MsgTransport",
-                             "MCConnector", "MCAcceptor", "MsgChannel", "MCMessager"}) {
+    for (const char* name : {"Core", "CommApi", "Transport", "Connector", "Acceptor", "Connection",
+                             "MsgTransport", "MCConnector", "MCAcceptor", "MsgChannel", "MCMessager"}) {
         EXPECT_NE(btk_commapi_logger(name), nullptr) << name;
     }
     EXPECT_EQ(btk_commapi_logger("Nobody"), nullptr);

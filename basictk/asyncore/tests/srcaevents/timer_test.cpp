@@ -1,6 +1,6 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
-#include "platform/clock/clock.h"
+#include "basictk/asyncore/tests/srcaevents/test_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,10 @@
 
 namespace {
 
-constexpr int64_t kMillisecond = 1000000; // in nanoseconds
-
 class VirtualTime : public ::testing::Test {
 protected:
-    // Moves the clock on one millisecond at a time, letting every due run complete at each step.
-    void Advance(int milliseconds) {
-        for (int i = 0; i < milliseconds; ++i) {
-            clock_.advance(kMillisecond);
-            btk_thr_pool()->Settle();
-        }
-    }
-    plat::clock::VirtualClock clock_{{1800000000, 0}};
+    void SetUp() override { asyncore_test_clock(); }
+    static void Advance(int milliseconds) { asyncore_advance_ms(milliseconds); }
 };
 
 std::atomic<int> fired{0};
