@@ -7,6 +7,7 @@
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -349,9 +350,18 @@ int32_t btk_help_until_done(btkThrJobBase* awaited) {
     if (state.active.fetch_add(1) == 0) {
         state.wake.Set();
     }
+    int32_t idle = 0;
     while (!awaited->IsDone()) {
-        if (!run_pass(self, [awaited] { return awaited->IsDone(); })) {
+        if (run_pass(self, [awaited] { return awaited->IsDone(); })) {
+            idle = 0;
+            continue;
+        }
+        // The awaited job runs elsewhere: yield a while, then back off instead of spinning.
+        if (++idle < kIdlePassesBeforeSleep) {
             std::this_thread::yield();
+        } else {
+            const int32_t shift = std::min(idle - kIdlePassesBeforeSleep, 6);
+            std::this_thread::sleep_for(std::chrono::microseconds(16 << shift));
         }
     }
     if (state.active.fetch_sub(1) == 1) {
