@@ -7,6 +7,11 @@
 #include "platform/clock/clock.h"
 
 #include <chrono>
+#include <thread>
+
+namespace {
+constexpr int32_t kLingerPasses = 64;
+} // namespace
 
 int64_t btk_ev_now() {
     const plat::clock::WallTime now = plat::clock::wall_now();
@@ -294,6 +299,17 @@ void EvQueueEventT::RunQueue(EvEventT* base) {
         btkNtfNode* node = nullptr;
         while (record->NextNode(&node)) {
             delivered = record->DeliverNode(node, delivered);
+        }
+        // Linger a little before giving the thread back: the next notification of a busy handler then
+        // costs no new run.
+        bool more = false;
+        for (int32_t pass = 0; pass < kLingerPasses && !more; ++pass) {
+            std::this_thread::yield();
+            more = record->NextNode(&node);
+        }
+        if (more) {
+            delivered = record->DeliverNode(node, delivered);
+            continue;
         }
         std::unique_lock<std::mutex> held(record->lock);
         if ((record->dispatchWord & btkEv::kRequested) == 0 ||
