@@ -167,13 +167,20 @@ void unregister_context(const std::shared_ptr<SchedContext>& context) {
     state.version.fetch_add(1);
 }
 
-// The calling thread's context, announced to the workers on first use and withdrawn when the thread ends.
+void run_job(btkThrJob* job, SchedContext& self, bool local);
+
+// The calling thread's context, announced to the workers on first use and withdrawn when the thread
+// ends. Jobs still in its deque then run here first: once withdrawn, no worker would find them.
 struct ContextHolder {
     std::shared_ptr<SchedContext> context;
     ~ContextHolder() {
-        if (context != nullptr) {
-            unregister_context(context);
+        if (context == nullptr) {
+            return;
         }
+        while (btkThrJob* job = context->deque.Pop()) {
+            run_job(job, *context, true);
+        }
+        unregister_context(context);
     }
 };
 thread_local ContextHolder own_context;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -154,6 +155,49 @@ TEST(ThreadJob, SpawnAfterFinishedDependenciesSchedulesAtOnce) {
 
 TEST(JobScheduler, WorkerCountIsAtLeastTwo) {
     EXPECT_GE(btk_job_worker_count(), 2);
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> orphans_run{0};
+std::atomic<int> blockers_running{0};
+std::atomic<bool> release_blockers{false};
+void count_orphan(void*) {
+    ++orphans_run;
+}
+void block_a_worker(void*) {
+    ++blockers_running;
+    while (!release_blockers.load()) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(JobScheduler, JobsLeftByAThreadThatEndsStillRun) {
+    // Every worker is kept busy, so nobody steals the jobs that the ending thread leaves queued.
+    constexpr int kOrphans = 100;
+    const int workers = btk_job_worker_count() - 1;
+    std::vector<btkThrJob*> jobs;
+    std::thread([&jobs, workers] {
+        btkThrRootJob root;
+        for (int i = 0; i < workers; ++i) {
+            jobs.push_back(root.Spawn(&block_a_worker, nullptr, nullptr, nullptr, nullptr));
+        }
+        while (blockers_running.load() < workers) {
+            std::this_thread::yield();
+        }
+        for (int i = 0; i < kOrphans; ++i) {
+            jobs.push_back(root.Spawn(&count_orphan, nullptr, nullptr, nullptr, nullptr));
+        }
+    }).join();
+    EXPECT_EQ(orphans_run.load(), kOrphans) << "the ending thread ran what it left queued";
+    release_blockers = true;
+    for (btkThrJob* job : jobs) {
+        job->HelpUntilDone();
+        EXPECT_EQ(job->State(), btkJob::kDone);
+        job->Release();
+    }
 }
 
 } // namespace
