@@ -1,0 +1,126 @@
+// Event handlers: plain events, timers and queue handlers. Each owns one event record that decides
+// where and when it runs, and a function that the record's runs call.
+#pragma once
+
+#include "basictk/asyncore/srcaevents/ev_record.h"
+#include "basictk/baselib/timeval.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+class btkEvBaseEvent;
+class btkEvTimer;
+class btkEvHandler;
+
+using btkEvEventFn = void (*)(btkEvBaseEvent* handler, int32_t flags, int32_t id, void* node, void* arg);
+using btkEvTimerFn = void (*)(btkEvTimer* handler, int32_t flags, intptr_t zero, void* userData);
+using btkEvHandlerFn = void (*)(btkEvHandler* handler, int32_t flags, uintptr_t code, intptr_t value,
+                                void* nodeUserData, void* target, void* userData);
+using btkEvSubFree = void (*)(void* userData, void* target);
+
+class btkEvBaseHandler : public virtual btkRefCountable {
+public:
+    ~btkEvBaseHandler() override;
+
+    EvEventT* Record() const { return record_; }
+    virtual void* GetUserData();
+    virtual bool OnRearmed(bool flag);
+    virtual bool OnDispatchDone();
+    virtual bool Activate();
+
+    // time null: due at once; zero seconds and microseconds: the period from now.
+    bool ArmHandler(const btkTimeVal* time, bool absolute);
+    bool StartHandler();
+    // Withdraws a requested dispatch; with wait, waits for a run in progress on another thread.
+    void Stop(bool wait);
+    int32_t GetDispatchMode() const { return record_->DispatchMode(); }
+
+protected:
+    btkEvBaseHandler() = default;
+    EvEventT* record_ = nullptr;
+};
+
+class btkEvBaseEvent : public btkEvBaseHandler {
+public:
+    virtual void OnEvent(int32_t flags, int32_t id, void* node, void* arg);
+
+private:
+    friend bool CreateEvent(btkEvBaseEvent**, int32_t, btkEvEventFn, void*, EvUserDataFree, uint32_t,
+                            int32_t);
+    btkEvEventFn function_ = nullptr;
+};
+
+class btkEvTimer : public btkEvBaseHandler {
+public:
+    virtual void OnTimer(int32_t flags, intptr_t zero, void* userData);
+
+private:
+    friend bool CreateTimer(btkEvTimer**, const btkTimeVal*, btkEvTimerFn, void*, EvUserDataFree, int32_t);
+    btkEvTimerFn function_ = nullptr;
+};
+
+class btkEvHandler : public btkEvBaseHandler {
+public:
+    ~btkEvHandler() override;
+
+    // The user data of the subscription being served on this thread, else the record's.
+    void* GetUserData() override;
+    // Hands a node to the record: at once on a bound waiter's thread, else into the queue. False for null.
+    virtual bool Deliver(btkNtfNode* node);
+    // Makes a node when none is given (false when none can be had) and delivers it.
+    virtual bool Post(btkNtfNode* node, uintptr_t code, intptr_t value, void* userData,
+                      btkNtfReleaseFn releaseCb, uint32_t bits, void* target);
+    virtual void OnHandlerEvent(int32_t flags, uintptr_t code, intptr_t value, void* nodeUserData,
+                                void* target, void* userData);
+
+    // 35 for high < low or no function, 112 without memory, else 0.
+    int32_t AddSubscription(uint64_t low, uint64_t high, void* target, btkEvHandlerFn function,
+                            void* userData, btkEvSubFree userDataFree);
+    // 0, 35 for high < low, 43 when no entry has exactly these bounds and target.
+    int32_t RemoveSubscription(uint64_t low, uint64_t high, void* target);
+    // The next queued node when it belongs to the subscription served now: consumed and true.
+    bool TakeNextMatching(bool clearUserData);
+
+    // The record's callback.
+    static bool DeliverToHandler(btkEvBaseHandler* handler, int32_t flags, void* node, void* userData);
+    static uint64_t KeyOf(uintptr_t code, intptr_t value) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(value)) << 32) | static_cast<uint32_t>(code);
+    }
+
+private:
+    friend bool CreateHandler(btkEvHandler**, btkEvHandlerFn, void*, EvUserDataFree, uint32_t, int32_t);
+    struct Subscription {
+        Subscription* next;
+        uint64_t low;
+        uint64_t high;
+        void* target;
+        btkEvHandlerFn function;
+        void* userData;
+        btkEvSubFree userDataFree;
+    };
+    struct SubscriptionList {
+        std::mutex guard;
+        Subscription* first = nullptr;
+        Subscription* last = nullptr;
+    };
+    bool Serve(btkNtfNode* node, int32_t flags, void* userData);
+    bool matchesFrame(const btkNtfNode* node) const;
+
+    btkEvHandlerFn function_ = nullptr;
+    std::atomic<SubscriptionList*> subscriptions_{nullptr};
+};
+
+// Each returns false and does nothing when out is null or already holds a handler; the new handler comes
+// with one reference. mode: 0 pump-bound, 1 threaded.
+bool CreateEvent(btkEvBaseEvent** out, int32_t id, btkEvEventFn function, void* userData,
+                 EvUserDataFree userDataFree, uint32_t options, int32_t mode);
+// A period of zero (or none) makes a one-shot timer.
+bool CreateTimer(btkEvTimer** out, const btkTimeVal* period, btkEvTimerFn function, void* userData,
+                 EvUserDataFree userDataFree, int32_t mode);
+bool CreateHandler(btkEvHandler** out, btkEvHandlerFn function, void* userData, EvUserDataFree userDataFree,
+                   uint32_t options, int32_t mode);
+
+// The message with which a handler released while it still has a dispatch requested or queued is reported.
+const char* btkEvOverReleaseMessage();

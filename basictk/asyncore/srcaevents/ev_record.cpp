@@ -1,0 +1,324 @@
+#include "basictk/asyncore/srcaevents/ev_record.h"
+
+#include "basictk/asyncore/srcaevents/ev_dispatcher.h"
+#include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcthreads/thr_thread.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "platform/clock/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr int32_t kLingerPasses = 64;
+} // namespace
+
+int64_t btk_ev_now() {
+    const plat::clock::WallTime now = plat::clock::wall_now();
+    return now.seconds * 10000000 + now.nanoseconds / 100 + kBtkEvEpochOffset;
+}
+
+EvEventT::EvEventT(btkEvBaseHandler* handler_, int32_t id_, EvCallback callback_, void* userData_,
+                   EvUserDataFree userDataFree_, uint32_t creationFlags)
+    : id(id_), options(static_cast<uint16_t>(creationFlags & 0xFFFF)),
+      optionsHigh(static_cast<uint16_t>(((creationFlags >> 16) | 0x7) & ~0x8u)), callback(callback_),
+      userData(userData_), userDataFree(userDataFree_), handler(handler_) {}
+
+EvEventT::~EvEventT() {
+    if (userDataFree != nullptr && userData != nullptr) {
+        userDataFree(userData);
+    }
+}
+
+void EvEventT::SetUserData(void* data, EvUserDataFree free) {
+    void* old = nullptr;
+    EvUserDataFree old_free = nullptr;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        old = userData;
+        old_free = userDataFree;
+        userData = data;
+        userDataFree = free;
+    }
+    if (old_free != nullptr && old != nullptr) {
+        old_free(old);
+    }
+}
+
+bool EvEventT::IsBusy() const {
+    return (dispatchWord & (btkEv::kRequested | btkEv::kQueued | btkEv::kOnThread)) != 0;
+}
+
+bool EvEventT::onThreadNow() const {
+    return runThread_.load(std::memory_order_relaxed) == btk_thread_id();
+}
+
+bool EvEventT::Kick(int64_t due, bool noAdd) {
+    if ((options & btkEv::kPassive) != 0 || DispatchMode() != btkEv::kThreaded) {
+        // A pump-bound record waits for a pump of its thread; none is running here.
+        return false;
+    }
+    if ((dispatchWord & btkEv::kRequested) != 0) {
+        return false;
+    }
+    const bool was_busy = IsBusy();
+    if (!was_busy) {
+        // Held until the record is idle again, so the handler outlives its dispatch.
+        handler->AddRef();
+    }
+    dispatchWord = static_cast<uint16_t>((dispatchWord | btkEv::kRequested) & ~btkEv::kStopped);
+    if ((dispatchWord & btkEv::kOnThread) != 0) {
+        // The run in progress sees the request when it completes.
+        if (IsTimer()) {
+            Arm(due, noAdd);
+        }
+        return true;
+    }
+    return Arm(due, noAdd);
+}
+
+bool EvEventT::Arm(int64_t due, bool noAdd) {
+    if (due == -1) {
+        due = 0;
+    } else if (due == 0) {
+        due = period;
+    }
+    const int64_t forced = GetDueOverride();
+    if (forced == 0) {
+        due = 0;
+    } else if (forced != -1) {
+        due = forced;
+    } else if (due != 0 && !noAdd) {
+        due += btk_ev_now();
+    }
+    if (due != 0) {
+        // Whole milliseconds, to the nearest.
+        const int64_t rest = due % 10000;
+        due -= rest;
+        if (rest > 5000) {
+            due += 10000;
+        }
+    }
+    dueTime.store(due, std::memory_order_relaxed);
+    if ((dispatchWord & btkEv::kQueued) == 0 && (dispatchWord & btkEv::kOnThread) == 0) {
+        return Schedule();
+    }
+    btk_thr_pool()->Wake();
+    return true;
+}
+
+bool EvEventT::Schedule() {
+    if ((options & btkEv::kNoDispatcher) != 0) {
+        return true;
+    }
+    dispatchWord |= btkEv::kQueued;
+    btk_thr_pool()->Post(this);
+    return true;
+}
+
+bool EvEventT::TakeForRun() {
+    std::unique_lock<std::mutex> held(lock);
+    dispatchWord &= ~btkEv::kQueued;
+    if ((dispatchWord & btkEv::kRequested) == 0) {
+        btkEvBaseHandler* owner = handler;
+        const bool drop = Idle();
+        held.unlock();
+        if (drop) {
+            owner->Release();
+        }
+        return false;
+    }
+    dispatchWord = static_cast<uint16_t>((dispatchWord & ~btkEv::kRequested) | btkEv::kOnThread);
+    stateWord |= btkEv::kInProgress;
+    return true;
+}
+
+bool EvEventT::Idle() {
+    if (IsBusy()) {
+        return false;
+    }
+    if ((dispatchWord & btkEv::kWaiters) != 0) {
+        dispatchWord &= ~btkEv::kWaiters;
+        doneCond.notify_all();
+    }
+    return true;
+}
+
+void EvEventT::CompleteDispatch() {
+    std::unique_lock<std::mutex> held(lock);
+    runThread_.store(0, std::memory_order_relaxed);
+    stateWord &= ~(btkEv::kInProgress | btkEv::kWorkArrived);
+    dispatchWord &= ~btkEv::kOnThread;
+    const bool stopped = (dispatchWord & btkEv::kStopped) != 0;
+    if (IsTimer() && (options & btkEv::kRepeating) != 0 && !stopped && period != 0) {
+        handler->OnRearmed(true);
+        dispatchWord |= btkEv::kRequested;
+        Arm(0, false);
+    } else if ((dispatchWord & btkEv::kRequested) != 0) {
+        Schedule();
+    } else if ((dispatchWord & btkEv::kDoneOwed) != 0) {
+        dispatchWord &= ~btkEv::kDoneOwed;
+        handler->OnDispatchDone();
+    }
+    btkEvBaseHandler* owner = handler;
+    const bool drop = Idle();
+    held.unlock();
+    btk_thr_pool()->RunEnded();
+    // The handler may go with this reference, and the record with it: nothing of it is touched after.
+    if (drop) {
+        owner->Release();
+    }
+}
+
+void EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
+    dispatchWord |= btkEv::kStopped;
+    dispatchWord &= ~btkEv::kRequested;
+    if ((dispatchWord & btkEv::kQueued) != 0) {
+        // Due at once, so that the dispatcher drops the withdrawn record now, not at its old due time.
+        dueTime.store(0, std::memory_order_relaxed);
+        btk_thr_pool()->Wake();
+    }
+    if (!wait || onThreadNow()) {
+        return;
+    }
+    while ((dispatchWord & btkEv::kOnThread) != 0 || (stateWord & btkEv::kInProgress) != 0) {
+        dispatchWord |= btkEv::kWaiters;
+        doneCond.wait(held);
+    }
+}
+
+void EvEventT::WakeRecord() {
+    std::lock_guard<std::mutex> held(lock);
+    stateWord |= btkEv::kWorkArrived;
+    Kick(-1, true);
+}
+
+void EvEventT::RunPlain(EvEventT* record) {
+    record->runThread_.store(btk_thread_id(), std::memory_order_relaxed);
+    try {
+        record->callback(record->handler, btkEv::kDelivery, record->nodeQueue, record->userData);
+    } catch (...) {
+        // A handler's failure ends its run, not the framework thread.
+    }
+    record->CompleteDispatch();
+}
+
+void EvEventT::ThreadedKick(EvEventT* record) {
+    btkThread* thread = btkThread::NewThread();
+    if (thread == nullptr) {
+        record->dispatchFn(record);
+        return;
+    }
+    thread->SetRunner(
+        [](void* object, intptr_t) {
+            static_cast<EvEventT*>(object)->dispatchFn(static_cast<EvEventT*>(object));
+        },
+        record, 0);
+    if (thread->Start(record->threadOptions) != 0) {
+        // No framework thread: the run happens here rather than leaving the record marked as running.
+        record->dispatchFn(record);
+    }
+    thread->Release();
+}
+
+EvQueueEventT::EvQueueEventT(btkEvBaseHandler* handler_, bool async, uint32_t creationFlags,
+                             EvCallback callback_, void* userData_, EvUserDataFree userDataFree_)
+    : EvEventT(handler_, -1, callback_, userData_, userDataFree_, creationFlags), signalQueue(this),
+      syncFlag(!async) {
+    nodeQueue = &signalQueue;
+    dispatchFn = &EvQueueEventT::RunQueue;
+}
+
+EvQueueEventT::~EvQueueEventT() = default;
+
+void EvQueueEventT::WakeRecord() {
+    std::lock_guard<std::mutex> held(lock);
+    stateWord |= btkEv::kWorkArrived;
+    if (waitingFlag) {
+        workCond.notify_one();
+        return;
+    }
+    Kick(-1, true);
+}
+
+bool EvQueueEventT::WaitForWork() {
+    std::unique_lock<std::mutex> held(lock);
+    if (!waitingFlag) {
+        return false;
+    }
+    const auto arrived = [this] { return (stateWord & ~btkEv::kInProgress) != 0; };
+    bool got = true;
+    if (waitMs < 0) {
+        workCond.wait(held, arrived);
+    } else {
+        const int64_t deadline = btk_ev_now() + static_cast<int64_t>(waitMs) * 10000;
+        while (!arrived()) {
+            const int64_t left = deadline - btk_ev_now();
+            if (left <= 0) {
+                got = false;
+                break;
+            }
+            // The framework clock may be a test's: wake now and then to read it again.
+            const int64_t slice_us = left / 10 < 2000 ? left / 10 : 2000;
+            workCond.wait_for(held, std::chrono::microseconds(slice_us));
+        }
+    }
+    stateWord &= ~btkEv::kWorkArrived;
+    waitingFlag = false;
+    return got;
+}
+
+bool EvQueueEventT::PeekNode(btkNtfNode** out) {
+    if (!signalQueue.Take(out)) {
+        return false;
+    }
+    signalQueue.PutBack(*out);
+    return true;
+}
+
+bool EvQueueEventT::DeliverNode(btkNtfNode* node, bool deliveredBefore) {
+    void* data = node->handlerData != -1 ? reinterpret_cast<void*>(node->handlerData) : userData;
+    bool consumed = false;
+    try {
+        consumed = callback(handler, btkEv::kDelivery, node, data);
+    } catch (...) {
+        consumed = deliveredBefore;
+    }
+    if (consumed && (node->flags.load(std::memory_order_relaxed) & btkNtf::kClearOnConsume) != 0) {
+        node->userData = nullptr;
+    }
+    btkNtfReleaseNode(node);
+    return true;
+}
+
+void EvQueueEventT::RunQueue(EvEventT* base) {
+    auto* record = static_cast<EvQueueEventT*>(base);
+    record->runThread_.store(btk_thread_id(), std::memory_order_relaxed);
+    bool delivered = false;
+    for (;;) {
+        btkNtfNode* node = nullptr;
+        while (record->NextNode(&node)) {
+            delivered = record->DeliverNode(node, delivered);
+        }
+        // Linger a little before giving the thread back: the next notification of a busy handler then
+        // costs no new run.
+        bool more = false;
+        for (int32_t pass = 0; pass < kLingerPasses && !more; ++pass) {
+            std::this_thread::yield();
+            more = record->NextNode(&node);
+        }
+        if (more) {
+            delivered = record->DeliverNode(node, delivered);
+            continue;
+        }
+        std::unique_lock<std::mutex> held(record->lock);
+        if ((record->dispatchWord & btkEv::kRequested) == 0 ||
+            (record->dispatchWord & btkEv::kStopped) != 0) {
+            break;
+        }
+        // Work arrived after the queue looked empty: go on in this run.
+        record->dispatchWord &= ~btkEv::kRequested;
+    }
+    btkNtfEmptyNodeCache();
+    record->CompleteDispatch();
+}

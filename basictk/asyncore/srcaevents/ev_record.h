@@ -1,0 +1,132 @@
+// Event records: what an event handler needs to run (its callback, time-out, lock and the bookkeeping
+// of requested, queued and running dispatches), and the queue record that delivers one notification
+// node per callback. Threaded records run on framework threads handed out by the process dispatcher.
+#pragma once
+
+#include "basictk/asyncore/srcaevents/ev_queues.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+class btkEvBaseHandler;
+struct btkThreadOptions;
+
+// The framework clock: 100-ns units since 1601, read from the system's one clock (virtual in tests).
+int64_t btk_ev_now();
+// Seconds and microseconds as 100-ns units.
+constexpr int64_t btk_ev_units(int64_t seconds, int64_t microseconds) {
+    return (seconds * 1000000 + microseconds) * 10;
+}
+constexpr int64_t kBtkEvEpochOffset = 116444736000000000; // 1970 counted from 1601
+
+namespace btkEv {
+// Low option word.
+constexpr uint16_t kNoDispatcher = 0x3;
+constexpr uint16_t kQueueHandler = 0x4;
+constexpr uint16_t kTimer = 0x10;
+constexpr uint16_t kDirectDeliver = 0x100;
+constexpr uint16_t kRepeating = 0x200;
+constexpr uint16_t kPassive = 0x1000;
+// State word.
+constexpr uint16_t kWorkArrived = 0x4;
+constexpr uint16_t kInProgress = 0x100;
+// Dispatch word.
+constexpr uint16_t kRequested = 0x1;
+constexpr uint16_t kOnThread = 0x400;
+constexpr uint16_t kQueued = 0x1000;
+constexpr uint16_t kDoneOwed = 0x2000;
+constexpr uint16_t kWaiters = 0x4000;
+constexpr uint16_t kStopped = 0x8000;
+// Dispatch modes.
+constexpr int32_t kPumpBound = 0;
+constexpr int32_t kThreaded = 1;
+// Callback flags.
+constexpr int32_t kDelivery = 0x4;
+} // namespace btkEv
+
+using EvCallback = bool (*)(btkEvBaseHandler* handler, int32_t flags, void* node, void* userData);
+using EvUserDataFree = void (*)(void* userData);
+
+class EvEventT {
+public:
+    // creationFlags: low 16 bits the options, high 16 bits the high options (priority 7 is forced).
+    EvEventT(btkEvBaseHandler* handler, int32_t id, EvCallback callback, void* userData,
+             EvUserDataFree userDataFree, uint32_t creationFlags);
+    virtual ~EvEventT();
+    EvEventT(const EvEventT&) = delete;
+    EvEventT& operator=(const EvEventT&) = delete;
+
+    // -1: no override of the due time; 0 forces "at once"; any other value replaces it.
+    virtual int64_t GetDueOverride() { return -1; }
+
+    // All of these with the lock held. due -1: at once; 0: the period from now.
+    bool Kick(int64_t due, bool noAdd);
+    bool Arm(int64_t due, bool noAdd);
+    bool Schedule();
+    // Withdraws a request; with wait, also waits for a run in progress on another thread. The caller
+    // keeps the lock, which the wait releases meanwhile.
+    void StopDispatch(bool wait, std::unique_lock<std::mutex>& held);
+    // The queue's first push after its consumer went idle.
+    virtual void WakeRecord();
+
+    // The process dispatcher hands the record over for its run; false when the request was withdrawn.
+    bool TakeForRun();
+    void CompleteDispatch();
+    int32_t DispatchMode() const { return (optionsHigh >> 4) & 0x3; }
+    bool IsTimer() const { return (options & btkEv::kTimer) != 0; }
+    bool IsBusy() const;
+    void SetUserData(void* data, EvUserDataFree free);
+
+    static void RunPlain(EvEventT* record);
+    static void ThreadedKick(EvEventT* record);
+
+    std::mutex lock;
+    std::condition_variable doneCond;
+    int32_t id;
+    uint16_t options;
+    uint16_t optionsHigh;
+    uint16_t stateWord = 0;
+    uint16_t dispatchWord = 0;
+    int64_t period = 0;
+    std::atomic<int64_t> dueTime{0};
+    const btkThreadOptions* threadOptions = nullptr;
+    void (*kickFn)(EvEventT* record) = &EvEventT::ThreadedKick;
+    void (*dispatchFn)(EvEventT* record) = &EvEventT::RunPlain;
+    void* nodeQueue = nullptr;
+    EvCallback callback;
+    void* userData;
+    EvUserDataFree userDataFree;
+    btkEvBaseHandler* handler;
+
+protected:
+    // True when the record has nothing requested, queued or running: its handler reference is owed.
+    bool Idle();
+    bool onThreadNow() const;
+    // The system thread that runs the record now, 0 when none.
+    std::atomic<int32_t> runThread_{0};
+};
+
+class EvQueueEventT : public EvEventT {
+public:
+    EvQueueEventT(btkEvBaseHandler* handler, bool async, uint32_t creationFlags, EvCallback callback,
+                  void* userData, EvUserDataFree userDataFree);
+    ~EvQueueEventT() override;
+
+    void WakeRecord() override;
+    // Blocks a consumer in waiting mode until work arrives; false when the wait ran out.
+    bool WaitForWork();
+    bool NextNode(btkNtfNode** out) { return signalQueue.Take(out); }
+    bool PeekNode(btkNtfNode** out);
+    void PushBack(btkNtfNode* node) { signalQueue.PutBack(node); }
+    // Hands one node to the callback and releases it; the flag tells an earlier delivery of this pass.
+    bool DeliverNode(btkNtfNode* node, bool deliveredBefore);
+    static void RunQueue(EvEventT* record);
+
+    btkNtfSignalQueue signalQueue;
+    int32_t waitMs = 0;
+    bool syncFlag;
+    bool waitingFlag = false;
+    std::condition_variable workCond;
+};

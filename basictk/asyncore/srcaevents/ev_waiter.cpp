@@ -1,0 +1,346 @@
+#include "basictk/asyncore/srcaevents/ev_waiter.h"
+
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr uintptr_t kSignalCode = 5;
+constexpr int32_t kCancelled = 160;
+constexpr int32_t kTimedOut = 131;
+constexpr int32_t kInvalid = 35;
+
+intptr_t magnitude(intptr_t value) {
+    return value < 0 ? -value : value;
+}
+
+// The framework clock may be a test's: timed waits wake now and then to read it again.
+constexpr auto kClockSlice = std::chrono::milliseconds(2);
+
+// A waiter of a threaded handler that another thread signals through a condition.
+class EvWaiter_AsyncT : public EvWaiter_BaseT {
+public:
+    using EvWaiter_BaseT::EvWaiter_BaseT;
+
+    bool Signal(intptr_t value) override {
+        std::lock_guard<std::mutex> held(handler_->Record()->lock);
+        value_ = value;
+        signalled_.notify_one();
+        return true;
+    }
+    int32_t Wait(intptr_t* value) override { return TimedWait(-1, value); }
+    int32_t TimedWait(int32_t milliseconds, intptr_t* value) override {
+        std::unique_lock<std::mutex> held(handler_->Record()->lock);
+        const int64_t deadline = btk_ev_now() + static_cast<int64_t>(milliseconds) * 10000;
+        while (magnitude(value_) != kBtkEvWaitKey) {
+            value_ = 0;
+            if (milliseconds < 0) {
+                signalled_.wait(held);
+            } else {
+                if (btk_ev_now() >= deadline) {
+                    return kTimedOut;
+                }
+                signalled_.wait_for(held, kClockSlice);
+            }
+        }
+        const intptr_t got = value_;
+        value_ = 0;
+        if (got < 0) {
+            return kCancelled;
+        }
+        if (value != nullptr) {
+            *value = got;
+        }
+        return 0;
+    }
+
+private:
+    std::condition_variable signalled_;
+    intptr_t value_ = 0;
+};
+
+// A waiter of a passive handler: the waiting thread consumes the handler's queue itself until its
+// signal arrives through it.
+class EvWaiter_PassiveAsyncT : public EvWaiter_BaseT {
+public:
+    using EvWaiter_BaseT::EvWaiter_BaseT;
+
+    bool Subscribe() {
+        const uint64_t key = btkEvHandler::KeyOf(kSignalCode, 0);
+        return handler_->AddSubscription(key, key, this, &OnPassiveSignal, this, nullptr) == 0;
+    }
+    ~EvWaiter_PassiveAsyncT() override {
+        const uint64_t key = btkEvHandler::KeyOf(kSignalCode, 0);
+        // 43 when it was never added; nothing to undo then.
+        handler_->RemoveSubscription(key, key, this);
+    }
+
+    bool Signal(intptr_t value) override {
+        return handler_->Post(nullptr, kSignalCode, 0, reinterpret_cast<void*>(value), nullptr, 0, this);
+    }
+    int32_t Wait(intptr_t* value) override { return TimedWait(-1, value); }
+    int32_t TimedWait(int32_t milliseconds, intptr_t* value) override {
+        signalled_ = false;
+        result_ = false;
+        deadline_ = milliseconds < 0 ? -1 : btk_ev_now() + static_cast<int64_t>(milliseconds) * 10000;
+        auto* record = static_cast<EvQueueEventT*>(handler_->Record());
+        {
+            std::lock_guard<std::mutex> held(record->lock);
+            record->waitingFlag = true;
+            record->waitMs = milliseconds;
+        }
+        DispatchPassive(record);
+        if (result_) {
+            if (value != nullptr) {
+                *value = got_;
+            }
+            return 0;
+        }
+        return signalled_ ? kCancelled : kTimedOut;
+    }
+
+private:
+    static void OnPassiveSignal(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void* userData, void*,
+                                void* self) {
+        auto* waiter = static_cast<EvWaiter_PassiveAsyncT*>(self);
+        const auto signal = reinterpret_cast<intptr_t>(userData);
+        if (code == kSignalCode && value == 0 && magnitude(signal) == kBtkEvWaitKey) {
+            waiter->signalled_ = true;
+            waiter->result_ = signal > 0;
+            waiter->got_ = signal;
+        }
+    }
+
+    // True to stop: signalled, or the deadline has passed; otherwise waiting goes on.
+    bool PassiveStop(EvQueueEventT* record) {
+        if (signalled_) {
+            return true;
+        }
+        int32_t left = -1;
+        if (deadline_ != -1) {
+            const int64_t now = btk_ev_now();
+            if (now >= deadline_) {
+                return true;
+            }
+            left = static_cast<int32_t>((deadline_ - now) / 10000);
+        }
+        std::lock_guard<std::mutex> held(record->lock);
+        record->waitMs = left;
+        record->waitingFlag = true;
+        return false;
+    }
+
+    void DispatchPassive(EvQueueEventT* record) {
+        bool delivered = false;
+        btkNtfNode* node = nullptr;
+        while (record->NextNode(&node)) {
+            {
+                std::lock_guard<std::mutex> held(record->lock);
+                record->waitingFlag = false;
+                record->waitMs = -1;
+            }
+            delivered = record->DeliverNode(node, delivered);
+            if (PassiveStop(record)) {
+                break;
+            }
+        }
+        std::lock_guard<std::mutex> held(record->lock);
+        record->waitingFlag = false;
+        btkNtfEmptyNodeCache();
+    }
+
+    bool signalled_ = false;
+    bool result_ = false;
+    intptr_t got_ = 0;
+    int64_t deadline_ = -1;
+};
+
+} // namespace
+
+btkEvWaiterAPI_Base* btkEvWaiterAPI() {
+    static btkEvWaiterAPI_Base api;
+    return &api;
+}
+
+EvWaiter_BaseT* btkEvWaiterAPI_Base::CreateWaiter(btkEvHandler* handler) {
+    if (handler == nullptr || handler->GetDispatchMode() != btkEv::kThreaded) {
+        return nullptr;
+    }
+    if ((handler->Record()->options & btkEv::kPassive) != 0) {
+        auto* waiter = new (std::nothrow) EvWaiter_PassiveAsyncT(handler);
+        if (waiter != nullptr && !waiter->Subscribe()) {
+            delete waiter;
+            return nullptr;
+        }
+        return waiter;
+    }
+    return new (std::nothrow) EvWaiter_AsyncT(handler);
+}
+
+int32_t btkEvWaiterAPI_Base::WaitOn(EvWaiter_BaseT* waiter, intptr_t* value) {
+    return waiter != nullptr ? waiter->Wait(value) : kInvalid;
+}
+
+int32_t btkEvWaiterAPI_Base::TimedWaitOn(EvWaiter_BaseT* waiter, int32_t milliseconds, intptr_t* value) {
+    return waiter != nullptr ? waiter->TimedWait(milliseconds, value) : kInvalid;
+}
+
+bool btkEvWaiterAPI_Base::SignalWaiter(EvWaiter_BaseT* waiter, intptr_t value) {
+    return waiter != nullptr && waiter->Signal(value);
+}
+
+void btkEvWaiterAPI_Base::DestroyWaiter(EvWaiter_BaseT* waiter) {
+    delete waiter;
+}
+
+btkEvPumpAPI_Win32Wait* btkEvPumpAPI() {
+    static btkEvPumpAPI_Win32Wait api;
+    return &api;
+}
+
+btkEvPumpState* btkEvPumpAPI_Win32Wait::CreatePumpState() {
+    return new (std::nothrow) btkEvPumpState;
+}
+
+void btkEvPumpAPI_Win32Wait::DestroyPumpState(btkEvPumpState* state) {
+    if (state == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < state->count; ++i) {
+        delete state->items[i];
+    }
+    for (btkEvPumpItem* list : {state->freeList, state->parked}) {
+        while (list != nullptr) {
+            btkEvPumpItem* next = list->next;
+            delete list;
+            list = next;
+        }
+    }
+    delete state;
+}
+
+int32_t btkEvPumpAPI_Win32Wait::AddHandle(btkEvPumpState* state, int handle, uint16_t flags, void* argument,
+                                          btkEvPumpItem** item, int32_t* status) {
+    if (state == nullptr || item == nullptr || handle < 0) {
+        *status = kInvalid;
+        return -1;
+    }
+    if ((flags & btkPump::kWaitable) == 0) {
+        *status = 34;
+        return -1;
+    }
+    if (state->count >= btkPump::kMaxHandles) {
+        return 0;
+    }
+    btkEvPumpItem* made = state->freeList;
+    if (made != nullptr) {
+        state->freeList = made->next;
+    } else {
+        made = new (std::nothrow) btkEvPumpItem;
+        if (made == nullptr) {
+            *status = 112;
+            return -1;
+        }
+    }
+    *made = {nullptr, handle, argument, static_cast<int16_t>(state->count), flags};
+    state->handles[state->count] = handle;
+    state->items[state->count] = made;
+    ++state->count;
+    *item = made;
+    return 1;
+}
+
+void btkEvPumpAPI_Win32Wait::RemoveAt(btkEvPumpState* state, int32_t index) {
+    btkEvPumpItem* item = state->items[index];
+    for (int32_t i = index; i + 1 < state->count; ++i) {
+        state->handles[i] = state->handles[i + 1];
+        state->items[i] = state->items[i + 1];
+        state->items[i]->index = static_cast<int16_t>(i);
+    }
+    --state->count;
+    btkEvPumpItem** list = (item->flags & btkPump::kPersistent) != 0 ? &state->parked : &state->freeList;
+    item->index = -1;
+    item->next = *list;
+    *list = item;
+}
+
+void btkEvPumpAPI_Win32Wait::Reregister(btkEvPumpState* state) {
+    // The parked list is newest first; appending from its end keeps the order they fired in.
+    btkEvPumpItem* reversed = nullptr;
+    while (state->parked != nullptr) {
+        btkEvPumpItem* next = state->parked->next;
+        state->parked->next = reversed;
+        reversed = state->parked;
+        state->parked = next;
+    }
+    while (reversed != nullptr && state->count < btkPump::kMaxHandles) {
+        btkEvPumpItem* next = reversed->next;
+        reversed->next = nullptr;
+        reversed->index = static_cast<int16_t>(state->count);
+        state->handles[state->count] = reversed->handle;
+        state->items[state->count] = reversed;
+        ++state->count;
+        reversed = next;
+    }
+}
+
+bool btkEvPumpAPI_Win32Wait::RemoveHandle(btkEvPumpState* state, btkEvPumpItem* item) {
+    if (state == nullptr || item == nullptr || item->index < 0 || item->index >= state->count ||
+        state->items[item->index] != item) {
+        return false;
+    }
+    // Removed by the caller: not parked for another round.
+    item->flags &= static_cast<uint16_t>(~btkPump::kPersistent);
+    RemoveAt(state, item->index);
+    return true;
+}
+
+int32_t btkEvPumpAPI_Win32Wait::WaitHandles(btkEvPumpState* state, btkEvPumpResult* results, int32_t maximum,
+                                            int32_t* count, int32_t milliseconds, int32_t* status) {
+    *count = 0;
+    if (state == nullptr || results == nullptr || maximum < 1) {
+        *status = kInvalid;
+        return -1;
+    }
+    if (state->count == 0) {
+        *status = 166;
+        return -1;
+    }
+    btk_pollfd polled[btkPump::kMaxHandles];
+    int32_t timeout = milliseconds;
+    for (;;) {
+        for (int32_t i = 0; i < state->count; ++i) {
+            polled[i] = {state->handles[i], BTK_POLLIN, 0};
+        }
+        const int32_t registered = state->count;
+        const int ready = btk_poll(polled, static_cast<size_t>(registered), timeout);
+        if (ready == 0) {
+            break;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // A failing wait is not repeated at once: that would spin.
+            break;
+        }
+        // From the end, so that removals do not move the entries still to look at.
+        for (int32_t i = registered - 1; i >= 0 && *count < maximum; --i) {
+            if ((polled[i].revents & (BTK_POLLIN | BTK_POLLERR | BTK_POLLHUP)) != 0) {
+                results[*count] = {state->items[i]->handle, btkPump::kHandleSignalled,
+                                   state->items[i]->argument};
+                ++*count;
+                RemoveAt(state, i);
+            }
+        }
+        break;
+    }
+    if (*count > 0) {
+        Reregister(state);
+    }
+    return 1;
+}

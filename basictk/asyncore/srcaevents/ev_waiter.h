@@ -1,0 +1,90 @@
+// Waiters and the wait pump. A waiter lets a thread block until a threaded queue handler's waiter is
+// signalled; the pump keeps up to 64 waitable descriptors per pump state (eventfds, timerfds, pidfds)
+// and waits until some of them are ready.
+#pragma once
+
+#include "basictk/asyncore/srcaevents/ev_handler.h"
+
+#include <condition_variable>
+#include <cstdint>
+
+// A signal's absolute value must equal this for a waiter to accept it: positive ends the wait with
+// success, negative cancels it.
+constexpr intptr_t kBtkEvWaitKey = 1;
+
+class EvWaiter_BaseT {
+public:
+    explicit EvWaiter_BaseT(btkEvHandler* handler) : handler_(handler) {}
+    virtual ~EvWaiter_BaseT() = default;
+    EvWaiter_BaseT(const EvWaiter_BaseT&) = delete;
+    EvWaiter_BaseT& operator=(const EvWaiter_BaseT&) = delete;
+
+    // 0 with the value; 160 cancelled; 131 timed out (TimedWait).
+    virtual int32_t Wait(intptr_t* value) = 0;
+    // Negative milliseconds wait without limit.
+    virtual int32_t TimedWait(int32_t milliseconds, intptr_t* value) = 0;
+    virtual bool Signal(intptr_t value) = 0;
+
+protected:
+    btkEvHandler* handler_;
+};
+
+class btkEvWaiterAPI_Base {
+public:
+    // Null for a pump-bound handler (no pump runs here) or when the waiter cannot be made.
+    EvWaiter_BaseT* CreateWaiter(btkEvHandler* handler);
+    int32_t WaitOn(EvWaiter_BaseT* waiter, intptr_t* value);
+    int32_t TimedWaitOn(EvWaiter_BaseT* waiter, int32_t milliseconds, intptr_t* value);
+    bool SignalWaiter(EvWaiter_BaseT* waiter, intptr_t value);
+    void DestroyWaiter(EvWaiter_BaseT* waiter);
+};
+btkEvWaiterAPI_Base* btkEvWaiterAPI();
+
+// A pump state's registered descriptor.
+struct btkEvPumpItem {
+    btkEvPumpItem* next;
+    int handle;
+    void* argument;
+    int16_t index;
+    uint16_t flags;
+};
+namespace btkPump {
+constexpr uint16_t kWaitable = 0x4;
+constexpr uint16_t kPersistent = 0x200;
+constexpr int32_t kMaxHandles = 64;
+constexpr int32_t kHandleSignalled = 4;
+} // namespace btkPump
+
+struct btkEvPumpResult {
+    int handle;
+    int32_t kind;
+    void* argument;
+};
+
+struct btkEvPumpState {
+    int32_t count = 0;
+    int handles[btkPump::kMaxHandles] = {};
+    btkEvPumpItem* items[btkPump::kMaxHandles] = {};
+    btkEvPumpItem* freeList = nullptr;
+    btkEvPumpItem* parked = nullptr;
+};
+
+class btkEvPumpAPI_Win32Wait {
+public:
+    btkEvPumpState* CreatePumpState();
+    void DestroyPumpState(btkEvPumpState* state);
+    // 1 added; 0 when 64 are registered; -1 with status 35 (bad argument), 34 (not waitable) or 112.
+    int32_t AddHandle(btkEvPumpState* state, int handle, uint16_t flags, void* argument, btkEvPumpItem** item,
+                      int32_t* status);
+    // Waits until at least one descriptor is readable or the time-out (-1 none) has passed; each ready
+    // one is a result and leaves the state, persistent ones come back at the end. 1, or -1 with status
+    // 35 or 166 (nothing to wait for).
+    int32_t WaitHandles(btkEvPumpState* state, btkEvPumpResult* results, int32_t maximum, int32_t* count,
+                        int32_t milliseconds, int32_t* status);
+    bool RemoveHandle(btkEvPumpState* state, btkEvPumpItem* item);
+
+private:
+    void RemoveAt(btkEvPumpState* state, int32_t index);
+    void Reregister(btkEvPumpState* state);
+};
+btkEvPumpAPI_Win32Wait* btkEvPumpAPI();

@@ -1,0 +1,41 @@
+// Start and stop of the messaging framework in a module: the counted library start, the COMMAPI log
+// areas and loggers, and the framework set-up with its registry of extension libraries, which a
+// periodic timer unloads once they report themselves unused.
+#pragma once
+
+#include <cstdint>
+
+class btkLogArea;
+class btkLogger;
+
+// Counted start and stop: the status word reads 33 before the first start, 162 while it runs, then
+// the start's result, and 33 again after the last stop.
+int32_t btk_asyncore_start();
+void btk_asyncore_stop();
+int32_t btk_asyncore_status();
+
+int32_t btk_commapi_log_start();
+int32_t btk_commapi_log_stop();
+int32_t commapi_register_log_areas();
+// By key (CORE_COMMAPI_BASE ...); null while logging is inactive or the areas are not registered.
+btkLogArea* btk_commapi_log_area(const char* key);
+// By name (Core, CommApi, Transport ...); null before the log start.
+btkLogger* btk_commapi_logger(const char* name);
+
+// The set-up and tear-down of this module: library start, the framework context and the unload timer.
+int32_t asyncore_setup();
+void asyncore_teardown();
+// True when "ZAVUZIVU" was set and not empty at set-up.
+bool asyncore_debug_flag();
+
+// The unload timer's period: ASYNCORE_DLEXT_UNLOAD_MS when set to a positive number, else 2 seconds.
+// Applies from the next set-up.
+int32_t btk_dlext_unload_interval_ms();
+// Loads a library and enters it in the registry: 0; 43 when it cannot be loaded; 33 before set-up.
+int32_t btk_dlext_add(const char* path, void** handle);
+// The usage count of an entry keeps a library loaded after its clean-up.
+int32_t btk_dlext_use(void* handle, int32_t delta);
+// Entries still holding a loaded library.
+int32_t btk_dlext_loaded_count();
+// One pass of the unload check, as the timer runs it.
+void btk_dlext_check_now();

@@ -1,0 +1,19 @@
+# Notification nodes, queue handlers and their subscriptions, many producers into one handler.
+ulmar_test(NAME asyncore_notify_test SOURCES tests/srcaevents/notify_test.cpp LIBS asyncore)
+# Timers, plain events and due times on a virtual clock.
+ulmar_test(NAME asyncore_timer_test SOURCES tests/srcaevents/timer_test.cpp LIBS asyncore)
+# Extension libraries that report themselves unused are unloaded by the framework's timer. Each fixture
+# library is built from one source with its own answers.
+foreach(kind unused used no_cleanup)
+  add_library(asyncore_dlext_${kind} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures/dlext_lib.cpp)
+  string(TOUPPER ${kind} upper)
+  target_compile_definitions(asyncore_dlext_${kind} PRIVATE DLEXT_${upper})
+  set_target_properties(asyncore_dlext_${kind} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/modules)
+endforeach()
+ulmar_test(NAME asyncore_dlext_test SOURCES tests/srcaevents/dlext_test.cpp LIBS asyncore
+  ENV ASYNCORE_TEST_MODULE_DIR=${PROJECT_BINARY_DIR}/tests/modules ASYNCORE_DLEXT_UNLOAD_MS=100)
+add_dependencies(asyncore_dlext_test asyncore_dlext_unused asyncore_dlext_used asyncore_dlext_no_cleanup)
+# The event bus: registrations, publishing at once or through the dispatcher, handler requests.
+ulmar_test(NAME asyncore_bus_test SOURCES tests/srcaevents/bus_test.cpp LIBS asyncore)
+# Waiters of threaded and passive handlers, and the descriptor bookkeeping and waits of the pump.
+ulmar_test(NAME asyncore_waiter_test SOURCES tests/srcaevents/waiter_test.cpp LIBS asyncore)

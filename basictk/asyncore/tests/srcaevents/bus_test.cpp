@@ -1,0 +1,116 @@
+#include "basictk/asyncore/srcaevents/ev_bus.h"
+#include "basictk/asyncore/srcaevents/ev_dispatcher.h"
+#include "basictk/asyncore/srcaevents/ev_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Heard {
+    std::mutex guard;
+    std::vector<intptr_t> data;
+};
+Heard heard;
+std::atomic<int> releases{0};
+
+void listen(uintptr_t, intptr_t, void* data, uint32_t) {
+    std::lock_guard<std::mutex> held(heard.guard);
+    heard.data.push_back(reinterpret_cast<intptr_t>(data));
+}
+void release_data(void*, void*) {
+    ++releases;
+}
+// Converts a number into its double, as a tagged word.
+bool double_it(uintptr_t, intptr_t, void* data, void** out) {
+    const auto n = reinterpret_cast<intptr_t>(data);
+    if (n < 0) {
+        return false;
+    }
+    *out = reinterpret_cast<void*>(2 * n);
+    return true;
+}
+
+class Bus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        heard.data.clear();
+        releases = 0;
+    }
+    void TearDown() override {
+        btk_thr_pool()->Settle();
+        bus_->Unregister(kCode, 0);
+    }
+    std::vector<intptr_t> Heard() {
+        btk_thr_pool()->Settle();
+        std::lock_guard<std::mutex> held(heard.guard);
+        return heard.data;
+    }
+    static constexpr uintptr_t kCode = 4300;
+    btkEvBusImpl* bus_ = GetEventBus();
+};
+
+TEST_F(Bus, RegistrationsAreUniquePerKey) {
+    EXPECT_EQ(bus_->Register(kCode, 0, &listen, nullptr, nullptr), 0);
+    EXPECT_EQ(bus_->Register(kCode, 0, &listen, nullptr, nullptr), btkBus::kAlreadyRegistered);
+    EXPECT_EQ(bus_->Register(kCode, 1, &listen, nullptr, nullptr), 0);
+    EXPECT_TRUE(bus_->Unregister(kCode, 1));
+    EXPECT_FALSE(bus_->Unregister(kCode, 1));
+    EXPECT_FALSE(bus_->Unregister(kCode + 1, 0));
+}
+
+TEST_F(Bus, PublishedDataReachesTheListenerOnceAndIsReleasedOnce) {
+    ASSERT_EQ(bus_->Register(kCode, 0, &listen, &double_it, &release_data), 0);
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        intptr_t data;
+        std::vector<intptr_t> heard;
+        int releases;
+    };
+    const Case cases[] = {
+        {"request to a registered key: at once, not again from the queue", btkBus::kRequest, 5, {5}, 1},
+        {"plain publish: through the dispatcher", 0, 6, {6}, 1},
+        {"immediate only without a request: released, not delivered", btkBus::kImmediateOnly, 7, {}, 1},
+        {"immediate request: delivered, never queued", btkBus::kRequest | btkBus::kImmediateOnly, 8, {8}, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_TRUE(bus_->Publish(kCode, 0, reinterpret_cast<void*>(c.data), &release_data, nullptr, c.flags))
+            << c.what;
+        EXPECT_EQ(Heard(), c.heard) << c.what;
+        EXPECT_EQ(releases.load(), c.releases) << c.what;
+    }
+}
+
+TEST_F(Bus, ConvertedPublishing) {
+    EXPECT_EQ(bus_->PublishConverted(kCode, 0, reinterpret_cast<void*>(3), 0), 43) << "unregistered key";
+    EXPECT_EQ(releases.load(), 0);
+    ASSERT_EQ(bus_->Register(kCode, 0, &listen, &double_it, &release_data), 0);
+    EXPECT_EQ(bus_->PublishConverted(kCode, 0, reinterpret_cast<void*>(21), 0), 0);
+    EXPECT_EQ(Heard(), std::vector<intptr_t>{42});
+    EXPECT_EQ(releases.load(), 1);
+    EXPECT_EQ(bus_->PublishConverted(kCode, 0, reinterpret_cast<void*>(-1), 0), 1) << "converter refuses";
+}
+
+std::atomic<intptr_t> handler_data_seen{0};
+void note_request(btkEvHandler*, int32_t, uintptr_t code, intptr_t, void*, void*, void* userData) {
+    if (code == 4301) {
+        handler_data_seen = reinterpret_cast<intptr_t>(userData);
+    }
+}
+
+TEST_F(Bus, HandlerRequestArrivesWithItsHandlerData) {
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &note_request, nullptr, nullptr, 0, btkEv::kThreaded));
+    ASSERT_TRUE(bus_->PostHandlerRequest(handler, 4301, 0, nullptr, 77, nullptr));
+    btk_thr_pool()->Settle();
+    EXPECT_EQ(handler_data_seen.load(), 77);
+    handler->Stop(true);
+    handler->Release();
+}
+
+} // namespace

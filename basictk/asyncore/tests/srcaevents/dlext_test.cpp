@@ -1,0 +1,115 @@
+#include "basictk/asyncore/srcaevents/ev_dispatcher.h"
+#include "basictk/asyncore/srcaevents/framework.h"
+#include "basictk/asyncore/tests/srcaevents/test_clock.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string module_path(const char* kind) {
+    return std::string(std::getenv("ASYNCORE_TEST_MODULE_DIR")) + "/libasyncore_dlext_" + kind + ".so";
+}
+
+bool mapped(const std::string& path) {
+    return ulmar::test::read_file("/proc/self/maps").find(path) != std::string::npos;
+}
+
+int cleanups() {
+    const char* text = std::getenv("DLEXT_CLEANUPS");
+    return text != nullptr ? std::atoi(text) : 0;
+}
+
+class Extensions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Holds the unload timer back, so that only the test's own checks run.
+        asyncore_test_clock();
+        unsetenv("DLEXT_CLEANUPS");
+        ASSERT_EQ(asyncore_setup(), 0);
+    }
+    void TearDown() override { asyncore_teardown(); }
+};
+
+TEST_F(Extensions, OnlyAnUnusedLibraryWithACleanUpAndNoUsersIsUnloaded) {
+    struct Case {
+        const char* kind;
+        int32_t users;
+        bool unloaded;
+        int cleanups;
+    };
+    const Case cases[] = {
+        {"unused", 0, true, 1},
+        {"unused", 1, false, 1},
+        {"used", 0, false, 0},
+        {"no_cleanup", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        unsetenv("DLEXT_CLEANUPS");
+        const std::string path = module_path(c.kind);
+        void* handle = nullptr;
+        ASSERT_EQ(btk_dlext_add(path.c_str(), &handle), 0) << path;
+        if (c.users != 0) {
+            ASSERT_EQ(btk_dlext_use(handle, c.users), 0);
+        }
+        ASSERT_TRUE(mapped(path)) << c.kind;
+        btk_dlext_check_now();
+        EXPECT_EQ(!mapped(path), c.unloaded) << c.kind << " with " << c.users << " users";
+        EXPECT_EQ(cleanups(), c.cleanups) << c.kind << " with " << c.users << " users";
+        if (c.users != 0) {
+            // Once its users are gone the next check unloads it.
+            ASSERT_EQ(btk_dlext_use(handle, -c.users), 0);
+            btk_dlext_check_now();
+            EXPECT_FALSE(mapped(path)) << c.kind;
+        }
+    }
+}
+
+TEST_F(Extensions, MissingLibraryIsRefused) {
+    EXPECT_EQ(btk_dlext_add("/nonexistent/libnothing.so", nullptr), 43);
+}
+
+TEST(ExtensionTimer, UnusedLibraryIsGoneWithinTheIntervalOfItsSetting) {
+    ASSERT_EQ(btk_dlext_unload_interval_ms(), 100);
+    asyncore_test_clock();
+    ASSERT_EQ(asyncore_setup(), 0);
+    const std::string path = module_path("unused");
+    ASSERT_EQ(btk_dlext_add(path.c_str(), nullptr), 0);
+    ASSERT_TRUE(mapped(path));
+    asyncore_advance_ms(btk_dlext_unload_interval_ms());
+    EXPECT_FALSE(mapped(path));
+    asyncore_teardown();
+}
+
+TEST(FrameworkStart, StatusWordFollowsTheCountedStartsAndStops) {
+    EXPECT_EQ(btk_asyncore_status(), 33);
+    EXPECT_EQ(btk_asyncore_start(), 0);
+    EXPECT_EQ(btk_asyncore_start(), 0);
+    btk_asyncore_stop();
+    EXPECT_EQ(btk_asyncore_status(), 0);
+    btk_asyncore_stop();
+    EXPECT_EQ(btk_asyncore_status(), 33);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameworkStart, LogStartMakesEveryCommapiLoggerOnce) {
+    ASSERT_EQ(btk_commapi_log_start(), 0);
+    EXPECT_EQ(btk_commapi_log_start(), 0) << "a later start answers the first one's status";
+    for (const char* name : {"Core", "CommApi", "Transport", "Connector", "Acceptor", "Connection",
+                             "MsgTransport", "MCConnector", "MCAcceptor", "MsgChannel", "MCMessager"}) {
+        EXPECT_NE(btk_commapi_logger(name), nullptr) << name;
+    }
+    EXPECT_EQ(btk_commapi_logger("Nobody"), nullptr);
+    EXPECT_EQ(btk_commapi_log_stop(), 0);
+    EXPECT_NE(btk_commapi_logger("Core"), nullptr) << "still started once";
+    EXPECT_EQ(btk_commapi_log_stop(), 0);
+    EXPECT_EQ(btk_commapi_logger("Core"), nullptr);
+}
+
+} // namespace

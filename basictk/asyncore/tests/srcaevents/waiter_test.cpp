@@ -1,0 +1,162 @@
+#include "basictk/asyncore/srcaevents/ev_waiter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+class Waiters : public ::testing::TestWithParam<uint32_t> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateHandler(&handler_, nullptr, nullptr, nullptr, GetParam(), btkEv::kThreaded));
+        waiter_ = btkEvWaiterAPI()->CreateWaiter(handler_);
+        ASSERT_NE(waiter_, nullptr);
+    }
+    void TearDown() override {
+        btkEvWaiterAPI()->DestroyWaiter(waiter_);
+        handler_->Stop(true);
+        handler_->Release();
+    }
+    btkEvHandler* handler_ = nullptr;
+    EvWaiter_BaseT* waiter_ = nullptr;
+};
+
+TEST_P(Waiters, OnlyASignalOfTheWaitKeyEndsTheWait) {
+    struct Case {
+        const char* what;
+        intptr_t signal; // 0: none
+        int32_t status;
+        intptr_t value;
+    };
+    const Case cases[] = {
+        {"nobody signals", 0, 131, -7},
+        {"another key is ignored", 2, 131, -7},
+        {"the key ends it with success", kBtkEvWaitKey, 0, kBtkEvWaitKey},
+        {"the negative key cancels", -kBtkEvWaitKey, 160, -7},
+    };
+    btkEvWaiterAPI_Base* api = btkEvWaiterAPI();
+    for (const Case& c : cases) {
+        if (c.signal != 0) {
+            ASSERT_TRUE(api->SignalWaiter(waiter_, c.signal)) << c.what;
+        }
+        intptr_t value = -7;
+        EXPECT_EQ(api->TimedWaitOn(waiter_, 0, &value), c.status) << c.what;
+        EXPECT_EQ(value, c.value) << c.what;
+    }
+}
+
+TEST_P(Waiters, SignalFromAnotherThreadEndsAWaitWithoutLimit) {
+    std::thread signaller([this] { btkEvWaiterAPI()->SignalWaiter(waiter_, kBtkEvWaitKey); });
+    intptr_t value = 0;
+    EXPECT_EQ(btkEvWaiterAPI()->WaitOn(waiter_, &value), 0);
+    EXPECT_EQ(value, kBtkEvWaitKey);
+    signaller.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Waiters, ::testing::Values(0u, static_cast<uint32_t>(btkEv::kPassive)));
+
+TEST(WaiterApi, NullWaitersAndPumpBoundHandlers) {
+    btkEvWaiterAPI_Base* api = btkEvWaiterAPI();
+    intptr_t value = 0;
+    EXPECT_EQ(api->WaitOn(nullptr, &value), 35);
+    EXPECT_EQ(api->TimedWaitOn(nullptr, 0, &value), 35);
+    EXPECT_FALSE(api->SignalWaiter(nullptr, 1));
+    btkEvHandler* pumped = nullptr;
+    ASSERT_TRUE(CreateHandler(&pumped, nullptr, nullptr, nullptr, 0, btkEv::kPumpBound));
+    EXPECT_EQ(api->CreateWaiter(pumped), nullptr);
+    pumped->Release();
+}
+
+// Descriptors that a test makes ready by hand.
+class PumpState : public ::testing::Test {
+protected:
+    void SetUp() override { state_ = pump_->CreatePumpState(); }
+    void TearDown() override {
+        pump_->DestroyPumpState(state_);
+        for (int fd : fds_) {
+            close(fd);
+        }
+    }
+    int Event() {
+        fds_.push_back(eventfd(0, EFD_NONBLOCK));
+        return fds_.back();
+    }
+    static void Fire(int fd) {
+        const uint64_t one = 1;
+        ASSERT_EQ(write(fd, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    }
+    btkEvPumpAPI_Win32Wait* pump_ = btkEvPumpAPI();
+    btkEvPumpState* state_ = nullptr;
+    std::vector<int> fds_;
+};
+
+TEST_F(PumpState, AddingKeepsTheLimitAndRefusesBadArguments) {
+    btkEvPumpItem* item = nullptr;
+    int32_t status = 0;
+    const int fd = Event();
+    for (int i = 0; i < btkPump::kMaxHandles; ++i) {
+        ASSERT_EQ(pump_->AddHandle(state_, fd, btkPump::kWaitable, nullptr, &item, &status), 1);
+    }
+    status = -1;
+    EXPECT_EQ(pump_->AddHandle(state_, fd, btkPump::kWaitable, nullptr, &item, &status), 0);
+    EXPECT_EQ(status, -1) << "the 65th is not added and sets no status";
+    EXPECT_EQ(state_->count, btkPump::kMaxHandles);
+    struct Case {
+        int handle;
+        uint16_t flags;
+        int32_t status;
+    };
+    for (const Case& c : {Case{-1, btkPump::kWaitable, 35}, Case{fd, 0, 34}}) {
+        EXPECT_EQ(pump_->AddHandle(state_, c.handle, c.flags, nullptr, &item, &status), -1);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST_F(PumpState, RemovingTheFirstMovesTheOthersDown) {
+    btkEvPumpItem* items[3] = {};
+    int32_t status = 0;
+    for (btkEvPumpItem*& item : items) {
+        ASSERT_EQ(pump_->AddHandle(state_, Event(), btkPump::kWaitable, nullptr, &item, &status), 1);
+    }
+    ASSERT_TRUE(pump_->RemoveHandle(state_, items[0]));
+    EXPECT_FALSE(pump_->RemoveHandle(state_, items[0]));
+    EXPECT_EQ(state_->count, 2);
+    EXPECT_EQ(items[1]->index, 0);
+    EXPECT_EQ(items[2]->index, 1);
+    EXPECT_EQ(state_->handles[0], fds_[1]);
+}
+
+TEST_F(PumpState, ReadyDescriptorsAreResultsAndPersistentOnesComeBackAtTheEnd) {
+    const int once = Event();
+    const int kept = Event();
+    const int idle = Event();
+    int args[3] = {};
+    btkEvPumpItem* item = nullptr;
+    int32_t status = 0;
+    ASSERT_EQ(pump_->AddHandle(state_, once, btkPump::kWaitable, &args[0], &item, &status), 1);
+    ASSERT_EQ(
+        pump_->AddHandle(state_, kept, btkPump::kWaitable | btkPump::kPersistent, &args[1], &item, &status),
+        1);
+    ASSERT_EQ(pump_->AddHandle(state_, idle, btkPump::kWaitable, &args[2], &item, &status), 1);
+    Fire(once);
+    Fire(kept);
+    btkEvPumpResult results[4];
+    int32_t count = 0;
+    ASSERT_EQ(pump_->WaitHandles(state_, results, 4, &count, 0, &status), 1);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(results[0].kind, btkPump::kHandleSignalled);
+    EXPECT_EQ(state_->count, 2) << "the one-shot descriptor left, the persistent one came back";
+    EXPECT_EQ(state_->handles[0], idle);
+    EXPECT_EQ(state_->handles[1], kept);
+    EXPECT_EQ(state_->items[1]->index, 1);
+    pump_->RemoveHandle(state_, state_->items[1]);
+    pump_->RemoveHandle(state_, state_->items[0]);
+    EXPECT_EQ(pump_->WaitHandles(state_, results, 4, &count, 0, &status), -1);
+    EXPECT_EQ(status, 166);
+}
+
+} // namespace

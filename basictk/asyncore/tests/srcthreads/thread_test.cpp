@@ -1,0 +1,102 @@
+#include "basictk/asyncore/srcthreads/thr_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Holds a run until the test lets it go, so states can be looked at while it runs.
+struct Gate {
+    std::mutex guard;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+    void Wait() {
+        std::unique_lock<std::mutex> held(guard);
+        entered = true;
+        changed.notify_all();
+        changed.wait(held, [this] { return open; });
+    }
+    void AwaitEntered() {
+        std::unique_lock<std::mutex> held(guard);
+        changed.wait(held, [this] { return entered; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> held(guard);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+void pass_gate(void* gate, intptr_t) {
+    static_cast<Gate*>(gate)->Wait();
+}
+
+TEST(FrameworkThread, StatesAlongStartRunAndJoin) {
+    Gate gate;
+    btkThread* thread = btkThread::NewThread();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(thread->GetState(), btkThread::kIdle);
+    ASSERT_TRUE(thread->SetRunner(&pass_gate, &gate, 0));
+    const btkThreadOptions invalid{};
+    EXPECT_EQ(thread->Start(&invalid), 35);
+    ASSERT_EQ(thread->StartDefault(), 0);
+    gate.AwaitEntered();
+    EXPECT_EQ(thread->GetState(), btkThread::kRunning);
+    EXPECT_EQ(thread->StartDefault(), 45);
+    EXPECT_FALSE(thread->SetRunner(&pass_gate, nullptr, 0));
+    // The join must begin while the run is still held, or it would find the run finished.
+    int32_t joined = -1;
+    std::thread joiner([thread, &joined] { joined = thread->Join(); });
+    while (thread->GetState() != btkThread::kJoining) {
+        std::this_thread::yield();
+    }
+    gate.Open();
+    joiner.join();
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(thread->GetState(), btkThread::kIdle);
+    thread->Release();
+}
+
+std::atomic<bool> ran{false};
+void note_run(void*, intptr_t value) {
+    ran = value == 42;
+}
+
+TEST(FrameworkThread, JoinAfterTheRunHasFinishedAnswersWrongState) {
+    btkThread* thread = btkThread::NewThread();
+    ASSERT_TRUE(thread->SetRunner(&note_run, nullptr, 42));
+    ASSERT_EQ(thread->StartDefault(), 0);
+    while (thread->GetState() != btkThread::kFinished) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(thread->Join(), 45);
+    thread->Release();
+}
+
+void throw_from_run(void*, intptr_t) {
+    throw std::runtime_error("lost");
+}
+
+TEST(FrameworkThreadDeathTest, ProgramExceptionInARunEndsTheProcessWithCode3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            btkThread* thread = btkThread::NewThread();
+            thread->SetRunner(&throw_from_run, nullptr, 0);
+            thread->StartDefault();
+            thread->Release();
+            for (;;) {
+                std::this_thread::yield();
+            }
+        },
+        ::testing::ExitedWithCode(3), "program exception was not handled in a secondary thread");
+}
+
+} // namespace
