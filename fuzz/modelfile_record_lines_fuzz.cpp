@@ -1,6 +1,7 @@
 // Fuzz target: the record part of a model file read by level, with field-name
 // lines, end marks and user data; the first byte picks the data format.
 #include "modelfile/codec/ugc_record_lines.h"
+#include "fuzz/support.h"
 #include "pfa/pfa_file.h"
 
 #include <cstddef>
@@ -11,14 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    const char* path = "modelfile_fuzz_records.prt";
-    FILE* out = std::fopen(path, "wb");
-    if (out == nullptr) {
-        return 0;
-    }
-    std::fwrite(data + 1, 1, size - 1, out);
-    std::fclose(out);
-    pfa* stream = pfa_fopen_name(path, "rb", 0);
+    const std::string path = fuzz::write_scratch("modelfile_fuzz_records.prt", data, size);
+    pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
     if (stream == nullptr) {
         return 0;
     }

@@ -2,6 +2,7 @@
 // listed chapter's stored bytes (up to a size that keeps runs quick).
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "fuzz/support.h"
 #include "pfa/pfa_file.h"
 
 #include <cstddef>
@@ -17,14 +18,8 @@ constexpr int32_t kLargestChapter = 1 << 20;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* path = "modelfile_fuzz_input.prt";
-    FILE* out = std::fopen(path, "wb");
-    if (out == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-    pfa* stream = pfa_fopen_name(path, "rb", 0);
+    const std::string path = fuzz::write_scratch("modelfile_fuzz_input.prt", data, size);
+    pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
     if (stream == nullptr) {
         return 0;
     }
