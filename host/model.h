@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -254,11 +255,26 @@ struct Model {
         std::size_t count = 0;
     };
     mutable RayIndexCache ray_index_cache;
+    // Surfaces and features by id (the first of an id) and surfaces by seam group.
+    struct LookupCache {
+        long version = 0;
+        const Surface* surfaces = nullptr;
+        std::size_t surface_count = 0;
+        const Feature* features = nullptr;
+        std::size_t feature_count = 0;
+        std::unordered_map<int, std::size_t> surface_at, feature_at;
+        std::unordered_map<int, std::vector<std::size_t>> groups;
+    };
+    mutable LookupCache lookup_cache;
+    const LookupCache& lookups() const;
 
+    // Every change of the model goes with a touch: the lookups and the ray index follow the version.
     void touch() { ++version; }
     const Surface* surface(int id) const;
     // The ray-query index of the surfaces, built on first use after each change of the model.
     const RayIndex& ray_index() const;
+    // The positions in surfaces of a seam group's members, in order; null for no such group.
+    const std::vector<std::size_t>* seam_group(int group) const;
     const Feature* feature(int id) const;
 
     // The changes the session makes to features go through these, so that the version stamp moves

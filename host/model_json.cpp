@@ -10,13 +10,35 @@
 
 namespace kormo {
 
-const Surface* Model::surface(int id) const {
-    for (const Surface& s : surfaces) {
-        if (s.id == id) {
-            return &s;
+const Model::LookupCache& Model::lookups() const {
+    LookupCache& c = lookup_cache;
+    if (c.version == version && c.surfaces == surfaces.data() && c.surface_count == surfaces.size() &&
+        c.features == features.data() && c.feature_count == features.size()) {
+        return c;
+    }
+    c = {version, surfaces.data(), surfaces.size(), features.data(), features.size(), {}, {}, {}};
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        c.surface_at.emplace(surfaces[i].id, i); // the first of an id wins, as a search from the front
+        if (surfaces[i].same_group != 0) {
+            c.groups[surfaces[i].same_group].push_back(i);
         }
     }
-    return nullptr;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        c.feature_at.emplace(features[i].id, i);
+    }
+    return c;
+}
+
+const Surface* Model::surface(int id) const {
+    const LookupCache& c = lookups();
+    auto it = c.surface_at.find(id);
+    return it == c.surface_at.end() ? nullptr : &surfaces[it->second];
+}
+
+const std::vector<std::size_t>* Model::seam_group(int group) const {
+    const LookupCache& c = lookups();
+    auto it = c.groups.find(group);
+    return it == c.groups.end() ? nullptr : &it->second;
 }
 
 const RayIndex& Model::ray_index() const {
@@ -28,12 +50,9 @@ const RayIndex& Model::ray_index() const {
 }
 
 const Feature* Model::feature(int id) const {
-    for (const Feature& f : features) {
-        if (f.id == id) {
-            return &f;
-        }
-    }
-    return nullptr;
+    const LookupCache& c = lookups();
+    auto it = c.feature_at.find(id);
+    return it == c.feature_at.end() ? nullptr : &features[it->second];
 }
 
 Feature& Model::create_feature(Feature f) {

@@ -284,13 +284,15 @@ int OzmSurfaceSameSrfsFind_v(int, OzmMdl model, OzmSurface surface, OzmArray* su
     if (!m || !s || !surfaces || !*surfaces || surface_owner(surface) != m) {
         return OZM_TK_BAD_INPUTS;
     }
-    for (Surface& other : m->surfaces) {
-        bool same = &other == s || (s->same_group != 0 && other.same_group == s->same_group);
-        if (same) {
-            auto handle = reinterpret_cast<OzmSurface>(&other);
-            if (int status = arrays::add(surfaces, -1, 1, &handle)) {
-                return status;
-            }
+    const std::vector<std::size_t>* group = s->same_group != 0 ? m->seam_group(s->same_group) : nullptr;
+    if (!group) {
+        auto handle = reinterpret_cast<OzmSurface>(const_cast<Surface*>(s));
+        return arrays::add(surfaces, -1, 1, &handle);
+    }
+    for (std::size_t i : *group) {
+        auto handle = reinterpret_cast<OzmSurface>(&m->surfaces[i]);
+        if (int status = arrays::add(surfaces, -1, 1, &handle)) {
+            return status;
         }
     }
     return OZM_TK_NO_ERROR;

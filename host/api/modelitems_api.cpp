@@ -30,10 +30,10 @@ int find_item(const Model& m, int type, int id) {
         found = static_cast<int>(m.kind) == type;
         break;
     case OZM_TYPE_FEATURE:
-        found = by_id(m.features, id);
+        found = m.feature(id);
         break;
     case OZM_TYPE_SURFACE:
-        found = by_id(m.surfaces, id);
+        found = m.surface(id);
         break;
     case OZM_TYPE_EDGE:
         found = by_id(m.edges, id);
@@ -73,9 +73,9 @@ std::string own_name(const Model& m, const OzmModelitem& item) {
     case OZM_MDL_DRAWING:
         return m.name;
     case OZM_TYPE_FEATURE:
-        return named(by_id(m.features, item.id));
+        return named(m.feature(item.id));
     case OZM_TYPE_SURFACE:
-        return named(by_id(m.surfaces, item.id));
+        return named(m.surface(item.id));
     case OZM_TYPE_AXIS:
         return named(by_id(m.axes, item.id));
     case OZM_TYPE_CSYS:
