@@ -271,6 +271,7 @@ struct Model {
     // Every change of the model goes with a touch: the lookups and the ray index follow the version.
     void touch() { ++version; }
     const Surface* surface(int id) const;
+    Surface* surface(int id) { return const_cast<Surface*>(static_cast<const Model&>(*this).surface(id)); }
     // The ray-query index of the surfaces, built on first use after each change of the model.
     const RayIndex& ray_index() const;
     // The positions in surfaces of a seam group's members, in order; null for no such group.

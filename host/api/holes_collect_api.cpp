@@ -32,12 +32,7 @@ Model* edge_owner(OzmEdge edge, const Edge** found) {
 }
 
 OzmSurface surface_handle(Model& m, int id) {
-    for (Surface& s : m.surfaces) {
-        if (s.id == id) {
-            return reinterpret_cast<OzmSurface>(&s);
-        }
-    }
-    return nullptr;
+    return reinterpret_cast<OzmSurface>(m.surface(id));
 }
 
 } // namespace

@@ -182,13 +182,12 @@ int OzmGeomitemToSurface_v(int, const OzmModelitem* item, OzmSurface* surface) {
     if (!m || !surface || item->type != OZM_TYPE_SURFACE) {
         return OZM_TK_BAD_INPUTS;
     }
-    for (Surface& s : m->surfaces) {
-        if (s.id == item->id) {
-            *surface = reinterpret_cast<OzmSurface>(&s);
-            return OZM_TK_NO_ERROR;
-        }
+    Surface* s = m->surface(item->id);
+    if (!s) {
+        return OZM_TK_E_NOT_FOUND;
     }
-    return OZM_TK_E_NOT_FOUND;
+    *surface = reinterpret_cast<OzmSurface>(s);
+    return OZM_TK_NO_ERROR;
 }
 
 int OzmSurfaceTypeGet_v(int, OzmSurface surface, int* type) {

@@ -94,7 +94,7 @@ int owning_feature(const Model& m, const OzmModelitem& item) {
     auto owner = [](const auto* x) { return x ? x->feature : 0; };
     switch (item.type) {
     case OZM_TYPE_SURFACE:
-        return owner(by_id(m.surfaces, item.id));
+        return owner(m.surface(item.id));
     case OZM_TYPE_AXIS:
         return owner(by_id(m.axes, item.id));
     case OZM_TYPE_CSYS:
@@ -103,7 +103,7 @@ int owning_feature(const Model& m, const OzmModelitem& item) {
         return owner(by_id(m.points, item.id));
     case OZM_TYPE_EDGE: {
         const Edge* e = by_id(m.edges, item.id);
-        return e ? owner(by_id(m.surfaces, e->surfaces[0])) : 0;
+        return e ? owner(m.surface(e->surfaces[0])) : 0;
     }
     default:
         return 0;
