@@ -1,6 +1,7 @@
 #include "launcher/ui_interface.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/main_thread_task.h"
 #include "launcher/internal/sysdeps.h"
 
@@ -10,8 +11,9 @@
 int UiInterface::Initialize(int* argc, char** argv, const char* class_name, const char* application_name) {
     return ui_initialize(argc, argv, class_name, application_name);
 }
-int UiInterface::CreateSearchPath(const char* name, const char* directories) {
-    return ui_create_search_path(name, directories);
+int UiInterface::CreateSearchPath(const char* /*name*/, const char* directories) {
+    const char* list[] = {directories};
+    return ui_create_search_path(1, list);
 }
 int UiInterface::PreloadImage(const char* name) {
     return ui_preload_image(name);
@@ -49,7 +51,8 @@ int UiInterface::Inquire(const char* device, const char* component, ...) {
 int UiInterface::Free(void* ignored, ...) {
     va_list pairs;
     va_start(pairs, ignored);
-    int result = ui_vfree(pairs);
+    const int first = va_arg(pairs, int);
+    int result = ui_vfree(first, pairs);
     va_end(pairs);
     return result;
 }
@@ -141,10 +144,12 @@ int UiInterface::SetTrailAction(ui_action_fn callback, void* data1, void* data2)
     return ui_set_trail_action(callback, data1, data2);
 }
 int UiInterface::WriteTrail(const char* text) {
-    return ui_write_trail(text);
+    return ui_write_trail(btk::u16::from_utf8(text != nullptr ? text : "").c_str());
 }
-int UiInterface::ReadTrail(const char* file) {
-    return ui_read_trail(file);
+int UiInterface::ReadTrail(const char* /*file*/) {
+    // The toolkit hands out the next line of the trail it plays; the launcher only asks whether one came.
+    char* line = nullptr;
+    return ui_read_trail(&line);
 }
 int UiInterface::BeginPointHelp(const char* device, ui_action_fn help, void* data1, void* data2) {
     return ui_begin_point_help(device, help, data1, data2);

@@ -6,7 +6,7 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/dbg_err.h"
 #include "coretools/msg/msg.h"
-#include "ui/events/action_lists.h"
+#include "ui/kernel/action_list.h"
 #include "ui/events/ghost.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/attr.h"
@@ -189,7 +189,8 @@ int ui_krn_take_action_item(DBHandle component, ui_krn_args* list) {
     void* function = list->next_pointer();
     void* data1 = list->next_pointer();
     void* data2 = list->next_pointer();
-    if (_ui_krn_add_action(component, action, function, data1, data2) == -1) {
+    // An item without a function has nothing to add.
+    if (function != nullptr && _ui_krn_add_action(component, action, function, data1, data2) == -1) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
                       "Failed to set action on component: %s:", Path(component));
         return -1;
@@ -271,7 +272,9 @@ int _ui_krn_vmodify(DBHandle component, va_list list) {
             void* function = args.next_pointer();
             void* data1 = args.next_pointer();
             void* data2 = args.next_pointer();
-            status = _ui_krn_add_action(component, action, function, data1, data2) == -1 ? -1 : 0;
+            status = function != nullptr && _ui_krn_add_action(component, action, function, data1, data2) == -1
+                         ? -1
+                         : 0;
             if (status == -1) {
                 _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
                               "Failed to set action on component: %s:", Path(component));

@@ -8,12 +8,14 @@
 #include "coretools/run_mode.h"
 #include "pfa/pfa_intname.h"
 #include "pfa/pfa_time.h"
+#include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/ui_api.h"
@@ -247,6 +249,9 @@ int _ui_initialize(int* argc, char** argv, const char* class_name, const char* a
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to initialize timers");
         return -1;
     }
+    // Callbacks queued from other threads wake the event loop on this thread.
+    _ui_event_driver_init();
+    _main_thread_set_wake_hook(_ui_event_wake);
     // Always 1.
     set_product_prefix(application_name);
     const char* variable = get_install_dir_var_name();

@@ -1,0 +1,47 @@
+#include "ui/containers/blocking_dialogs.h"
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<DBHandle> blocking;
+
+int ManageDialog(DBHandle dialog) {
+    if (_ui_dialog_style_blocks(_ui_attr_retrieve_int(dialog, uiattr::kDialogStyle)) &&
+        !_ui_is_blocking_dialog(dialog)) {
+        blocking.push_back(dialog);
+    }
+    return 0;
+}
+
+int UnmanageDialog(DBHandle dialog) {
+    blocking.erase(std::remove(blocking.begin(), blocking.end(), dialog), blocking.end());
+    return 0;
+}
+
+} // namespace
+
+int _ui_dialog_style_blocks(int style) {
+    return style == UI_MENU_MODAL || style == UI_PARENT_MODAL || style == UI_APPLICATION_MODAL ||
+                   style == UI_WORKING
+               ? 1
+               : 0;
+}
+
+int _ui_blocking_dialog_count() {
+    return static_cast<int>(blocking.size());
+}
+
+int _ui_is_blocking_dialog(DBHandle dialog) {
+    return std::find(blocking.begin(), blocking.end(), dialog) != blocking.end() ? 1 : 0;
+}
+
+int _ui_dialog_get_methods(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    methods->manage = ManageDialog;
+    methods->unmanage = UnmanageDialog;
+    return 0;
+}

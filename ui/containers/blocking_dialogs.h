@@ -1,0 +1,27 @@
+// The stack of blocking dialogs: managed dialogs whose style blocks (menu-modal, parent-modal,
+// application-modal, working), innermost last. Main thread only.
+#pragma once
+
+#include "ui/kernel/methods.h"
+
+// Dialog styles (the DialogStyle attribute).
+enum ui_dialog_style {
+    UI_MENU_MODAL = 0,
+    UI_MODELESS = 1,
+    UI_PARENT_MODAL = 2,
+    UI_APPLICATION_MODAL = 3,
+    UI_MESSAGE_MODELESS = 4,
+    UI_MENU_MODELESS = 5,
+    UI_WORKING = 6,
+};
+
+// 1 for the styles that block: 0, 2, 3 and 6.
+int _ui_dialog_style_blocks(int style);
+int _ui_blocking_dialog_count();
+// 1 when the dialog (a DB handle) is on the stack.
+int _ui_is_blocking_dialog(DBHandle dialog);
+
+// The Dialog class's set-up: its manage and unmanage methods keep the stack. A program installs it
+// with _ui_krn_set_class_setup before start-up; a class set-up of its own may call it first.
+int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                           ui_creation_methods* creation_methods, ui_inst_methods* methods);

@@ -1,0 +1,339 @@
+// The attribute and operation calls on one component and on the toolkit's global attributes and
+// operations. A variadic call packs the address of its va_list, so it shares its twin's body.
+#include "ui/kernel/api/api_task.h"
+#include "ui/kernel/api/event_loops.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/manager/resource_manager.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kDeleteComponentOperation = 2085;
+
+using global_operation_fn = int (*)(int, va_list);
+
+// The names of a component call and the component they name, with the call's messages.
+struct ComponentTarget {
+    const char* device;
+    const char* component;
+    DBHandle key;
+};
+
+bool FindTarget(UiApiTask* task, const char* call, const char* purpose, ComponentTarget& target) {
+    target.device = ui_task_arg<const char*>(task, 1);
+    target.component = ui_task_arg<const char*>(task, 2);
+    if (target.device == nullptr) {
+        _ui_msg_error(UI_API_MISUSE, "No device name specified for %s", call);
+        ui_api_result(task, -1);
+        return false;
+    }
+    if (target.component == nullptr) {
+        _ui_msg_error(UI_API_MISUSE, "No component name specified for %s", call);
+        ui_api_result(task, -1);
+        return false;
+    }
+    target.key = _ui_mgr_find_component(target.device, target.component);
+    if (target.key == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_API_MISUSE, "Could not find component: %s, in device: %s, %s", target.component,
+                      target.device, purpose);
+        ui_api_result(task, -1);
+        return false;
+    }
+    return true;
+}
+
+using list_fn = int (*)(DBHandle, va_list);
+
+// modify, inquire and retrieve: checks, lookup, the kernel's list call and its failure message.
+void ListBody(UiApiTask* task, const char* call, const char* purpose, list_fn work, const char* failure) {
+    if (!ui_api_begin(task, call)) {
+        return;
+    }
+    ui_trap_hold hold;
+    ComponentTarget target{};
+    if (!FindTarget(task, call, purpose, target)) {
+        return;
+    }
+    va_list* pairs = ui_task_arg<va_list*>(task, 3);
+    if (work(target.key, *pairs) == -1) {
+        _ui_msg_error(UI_API_MISUSE, failure, target.component, target.device);
+        return ui_api_result(task, -1);
+    }
+    ui_api_result(task, 0);
+}
+
+void ModifyBody(UiApiTask* task) {
+    ListBody(task, "ui_modify", "for modify", _ui_krn_vmodify, "Failed to modify component: %s, in device: %s");
+}
+
+void RetrieveBody(UiApiTask* task) {
+    ListBody(task, "ui_retrieve", "for retrieve", _ui_krn_vretrieve,
+             "Failed to inquire of component: %s, in device: %s");
+}
+
+void InquireBody(UiApiTask* task) {
+    ListBody(task, "ui_inquire", "for inquire", _ui_krn_vinquire,
+             "Failed to inquire of component: %s, in device: %s");
+}
+
+void FreeBody(UiApiTask* task) {
+    if (!ui_api_begin(task, "ui_free")) {
+        return;
+    }
+    ui_trap_hold hold;
+    const int first = ui_task_arg<int>(task, 1);
+    if (first == 0) {
+        _ui_msg_error(UI_API_INTERNAL, "No attributes passed to ui_free");
+        return ui_api_result(task, -1);
+    }
+    va_list* rest = ui_task_arg<va_list*>(task, 2);
+    if (_ui_krn_vfree(first, *rest) == -1) {
+        _ui_msg_error(UI_API_MISUSE, "Failed to free attributes");
+        return ui_api_result(task, -1);
+    }
+    ui_api_result(task, 0);
+}
+
+int OperationWith(DBHandle key, int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    const int result = _ui_krn_do_operation(key, operation, &list);
+    va_end(list);
+    return result;
+}
+
+int DeleteComponent(DBHandle key, int operation, va_list* arguments) {
+    const char* name = va_arg(*arguments, const char*);
+    // The deletion may free the text it was given; it works on a copy.
+    char* copy = name != nullptr ? static_cast<char*>(getmem(int32_t(std::strlen(name) + 1))) : nullptr;
+    if (copy != nullptr) {
+        std::strcpy(copy, name);
+    }
+    const int result = OperationWith(key, operation, copy);
+    freemem(copy);
+    return result;
+}
+
+void DoOperationBody(UiApiTask* task) {
+    if (!ui_api_begin(task, "ui_do_operation")) {
+        return;
+    }
+    ui_trap_hold hold;
+    ComponentTarget target{};
+    if (!FindTarget(task, "ui_do_operation", "to do operation", target)) {
+        return;
+    }
+    const int operation = ui_task_arg<int>(task, 3);
+    va_list* arguments = ui_task_arg<va_list*>(task, 4);
+    const int result = operation == kDeleteComponentOperation
+                           ? DeleteComponent(target.key, operation, arguments)
+                           : _ui_krn_do_operation(target.key, operation, arguments);
+    if (result == -1) {
+        _ui_msg_error(UI_API_MISUSE, "Failed to do operation %d to component: %s, in device: %s", operation,
+                      target.component, target.device);
+    }
+    ui_api_result(task, result);
+}
+
+// The first pair is given apart from the rest.
+void GlobalFirstThenRest(UiApiTask* task, const char* call, int (*one)(int, va_list*), int (*rest)(va_list*),
+                         const char* failure) {
+    if (!ui_api_begin(task, call)) {
+        return;
+    }
+    ui_trap_hold hold;
+    const int first = ui_task_arg<int>(task, 1);
+    va_list* list = ui_task_arg<va_list*>(task, 2);
+    if (one(first, list) == -1 || rest(list) == -1) {
+        _ui_msg_error(UI_API_MISUSE, "%s", failure);
+        return ui_api_result(task, -1);
+    }
+    ui_api_result(task, 0);
+}
+
+void GlobalModifyBody(UiApiTask* task) {
+    GlobalFirstThenRest(task, "ui_global_modify", _ui_krn_global_vmodify, _ui_krn_global_vmodify_list,
+                        "Failed to modify global attributes");
+}
+
+void GlobalInquireBody(UiApiTask* task) {
+    GlobalFirstThenRest(task, "ui_global_inquire", _ui_krn_global_vinquire, _ui_krn_global_vinquire_list,
+                        "Failed to inquire global attributes");
+}
+
+void GlobalListBody(UiApiTask* task, const char* call, int (*all)(va_list*), const char* failure) {
+    if (!ui_api_begin(task, call)) {
+        return;
+    }
+    ui_trap_hold hold;
+    if (all(ui_task_arg<va_list*>(task, 1)) == -1) {
+        _ui_msg_error(UI_API_MISUSE, "%s", failure);
+        return ui_api_result(task, -1);
+    }
+    ui_api_result(task, 0);
+}
+
+void GlobalVmodifyBody(UiApiTask* task) {
+    GlobalListBody(task, "ui_global_vmodify", _ui_krn_global_vmodify_list, "Failed to modify global attributes");
+}
+
+void GlobalVinquireBody(UiApiTask* task) {
+    GlobalListBody(task, "ui_global_vinquire", _ui_krn_global_vinquire_list,
+                   "Failed to inquire global attributes");
+}
+
+void GlobalDoOperationBody(UiApiTask* task) {
+    if (!ui_api_begin(task, "ui_global_do_operation")) {
+        return;
+    }
+    ui_trap_hold hold;
+    static const global_operation_fn entry =
+        ui_bound_or<global_operation_fn>("_ui_global_do_voperation", _ui_global_do_voperation);
+    ui_api_result(task, entry(ui_task_arg<int>(task, 1), *ui_task_arg<va_list*>(task, 2)));
+}
+
+void GlobalDoVoperationBody(UiApiTask* task) {
+    if (!ui_api_begin(task, "ui_global_do_voperation")) {
+        return;
+    }
+    ui_trap_hold hold;
+    ui_api_result(task, _ui_krn_global_do_voperation(ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2)));
+}
+
+} // namespace
+
+extern "C" {
+
+int ui_vmodify(const char* device, const char* component, va_list pairs) {
+    va_list copy;
+    va_copy(copy, pairs);
+    const int result = ui_call("ui_vmodify", ModifyBody, device, component, &copy);
+    va_end(copy);
+    return result;
+}
+
+int ui_modify(const char* device, const char* component, ...) {
+    va_list pairs;
+    va_start(pairs, component);
+    const int result = ui_call("ui_vmodify", ModifyBody, device, component, &pairs);
+    va_end(pairs);
+    return result;
+}
+
+int ui_vinquire(const char* device, const char* component, va_list pairs) {
+    va_list copy;
+    va_copy(copy, pairs);
+    const int result = ui_call("ui_vinquire", InquireBody, device, component, &copy);
+    va_end(copy);
+    return result;
+}
+
+int ui_inquire(const char* device, const char* component, ...) {
+    va_list pairs;
+    va_start(pairs, component);
+    const int result = ui_call("ui_vinquire", InquireBody, device, component, &pairs);
+    va_end(pairs);
+    return result;
+}
+
+int ui_vretrieve(const char* device, const char* component, va_list pairs) {
+    va_list copy;
+    va_copy(copy, pairs);
+    const int result = ui_call("ui_vretrieve", RetrieveBody, device, component, &copy);
+    va_end(copy);
+    return result;
+}
+
+int ui_retrieve(const char* device, const char* component, ...) {
+    va_list pairs;
+    va_start(pairs, component);
+    const int result = ui_call("ui_vretrieve", RetrieveBody, device, component, &pairs);
+    va_end(pairs);
+    return result;
+}
+
+int ui_vfree(int first_attribute, va_list pairs) {
+    va_list copy;
+    va_copy(copy, pairs);
+    const int result = ui_call("ui_vfree", FreeBody, first_attribute, &copy);
+    va_end(copy);
+    return result;
+}
+
+int ui_free(int first_attribute, ...) {
+    va_list pairs;
+    va_start(pairs, first_attribute);
+    const int result = ui_call("ui_vfree", FreeBody, first_attribute, &pairs);
+    va_end(pairs);
+    return result;
+}
+
+int ui_do_voperation(const char* device, const char* component, int operation, va_list arguments) {
+    va_list copy;
+    va_copy(copy, arguments);
+    const int result = ui_call("ui_do_operation", DoOperationBody, device, component, operation, &copy);
+    va_end(copy);
+    return result;
+}
+
+int ui_do_operation(const char* device, const char* component, int operation, ...) {
+    va_list arguments;
+    va_start(arguments, operation);
+    const int result = ui_call("ui_do_operation", DoOperationBody, device, component, operation, &arguments);
+    va_end(arguments);
+    return result;
+}
+
+int ui_global_modify(int attribute, ...) {
+    va_list rest;
+    va_start(rest, attribute);
+    const int result = ui_call("ui_global_modify", GlobalModifyBody, attribute, &rest);
+    va_end(rest);
+    return result;
+}
+
+int ui_global_vmodify(va_list pairs) {
+    va_list copy;
+    va_copy(copy, pairs);
+    const int result = ui_call("ui_global_vmodify", GlobalVmodifyBody, &copy);
+    va_end(copy);
+    return result;
+}
+
+int ui_global_inquire(int attribute, ...) {
+    va_list rest;
+    va_start(rest, attribute);
+    const int result = ui_call("ui_global_inquire", GlobalInquireBody, attribute, &rest);
+    va_end(rest);
+    return result;
+}
+
+int ui_global_vinquire(va_list pairs) {
+    va_list copy;
+    va_copy(copy, pairs);
+    const int result = ui_call("ui_global_vinquire", GlobalVinquireBody, &copy);
+    va_end(copy);
+    return result;
+}
+
+int ui_global_do_operation(int operation, ...) {
+    va_list arguments;
+    va_start(arguments, operation);
+    const int result = ui_call("ui_global_do_operation", GlobalDoOperationBody, operation, &arguments);
+    va_end(arguments);
+    return result;
+}
+
+int ui_global_do_voperation(int operation, va_list arguments) {
+    va_list copy;
+    va_copy(copy, arguments);
+    const int result = ui_call("ui_global_do_voperation", GlobalDoVoperationBody, operation, &copy);
+    va_end(copy);
+    return result;
+}
+}

@@ -1,0 +1,169 @@
+// The frame of the public calls: the main-thread check, trap holding, the toolkit-wide words of the
+// frame, start-up with the replaceable entry points, and the main and sub loops.
+#include "ui/kernel/api/api_task.h"
+#include "ui/kernel/api/event_loops.h"
+
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "coretools/bind.h"
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/events/loop/loop.h"
+#include "ui/events/startup_services.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/parser/search_path.h"
+
+namespace {
+
+bool initialized = false;
+DBHandle innermost_device = DB_NULL_HANDLE;
+ui_pre_manage_fn pre_manage_hook = nullptr;
+// The top-level loop of ui_main_loop; blocking dialogs nest above it.
+int main_loop_level = 0;
+
+int CreateSearchPathHook(int count, const char** directories) {
+    return _ui_create_search_path(count, directories);
+}
+
+// The resource layer's steps of start-up.
+const ui_krn_resource_hooks kResourceHooks{
+    _ui_mgr_init, _ui_mgr_instance_root, _ui_search_path_init, nullptr, CreateSearchPathHook, nullptr,
+};
+
+int UiUpdateEntry(...) {
+    return ui_update();
+}
+
+// The binding stores functions untyped; callers cast back to the type of the name.
+template <typename F> ozm_bound_fn Untyped(F function) {
+    return reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(function));
+}
+
+void BindEntryPoints() {
+    struct Entry {
+        const char* name;
+        ozm_bound_fn function;
+    };
+    const Entry entries[] = {
+        {"_ui_activate_device", Untyped(_ui_activate_device)},
+        {"_ui_event_loop", Untyped(_ui_event_loop)},
+        {"ui_update", UiUpdateEntry},
+        {"_ui_global_do_voperation", Untyped(_ui_global_do_voperation)},
+        {"_ui_exit_device", Untyped(_ui_exit_device)},
+    };
+    for (const Entry& e : entries) {
+        if (!ozm_is_bound(e.name)) {
+            ozm_bind(e.name, e.function);
+        }
+    }
+}
+
+// The loops' own check, which has no record to write into.
+bool LoopMayRun(const char* call) {
+    if (!_ui_in_main_thread()) {
+        _ui_msg_error(UI_API_MISUSE, "Cannot call %s from outside the main thread", call);
+        return false;
+    }
+    _ui_msg_reset();
+    _ui_end_callback_processing();
+    return true;
+}
+
+} // namespace
+
+bool ui_api_on_main_thread(UiApiTask* task, const char* call, bool has_result) {
+    if (_ui_in_main_thread()) {
+        return true;
+    }
+    _ui_msg_error(UI_API_MISUSE, "Cannot call %s from outside the main thread", call);
+    if (has_result) {
+        ui_api_result(task, -1);
+    }
+    return false;
+}
+
+bool ui_api_begin(UiApiTask* task, const char* call, bool has_result) {
+    if (!ui_api_on_main_thread(task, call, has_result)) {
+        return false;
+    }
+    _ui_msg_reset();
+    return true;
+}
+
+ui_trap_hold::ui_trap_hold() : held_(thr_trap_is_enabled() != 0) {
+    if (held_) {
+        thr_trap_disable();
+    }
+}
+
+ui_trap_hold::~ui_trap_hold() {
+    if (held_) {
+        thr_trap_enable();
+    }
+}
+
+DBHandle ui_api_find_device(const char* name) {
+    return _ui_mgr_find_component(name, name);
+}
+
+DBHandle ui_api_innermost_device() {
+    return innermost_device;
+}
+
+DBHandle ui_api_set_innermost_device(DBHandle device) {
+    const DBHandle previous = innermost_device;
+    innermost_device = device;
+    return previous;
+}
+
+ui_pre_manage_fn ui_api_pre_manage_hook() {
+    return pre_manage_hook;
+}
+
+extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, const char* application_name) {
+    _ui_msg_reset();
+    if (initialized) {
+        return 0;
+    }
+    initialized = true;
+    pre_manage_hook = _ui_normalize_dialog_style;
+    BindEntryPoints();
+    if (class_name == nullptr) {
+        _ui_msg_error(UI_API_MISUSE, "No class name specified for ui_initialize");
+        return -1;
+    }
+    if (application_name == nullptr) {
+        _ui_msg_error(UI_API_MISUSE, "No application name specified for ui_initialize");
+        return -1;
+    }
+    if (_ui_parse_options(argc, argv) == -1) {
+        _ui_msg_error(UI_API_USER_FAILURE, "Error in command line arguments");
+        return -1;
+    }
+    _ui_krn_set_resource_hooks(&kResourceHooks);
+    if (_ui_initialize(argc, argv, class_name, application_name) == -1) {
+        _ui_msg_error(UI_API_USER_FAILURE, "Initialization failed");
+        return -1;
+    }
+    const int opened = _ui_open_application(class_name, application_name);
+    if (opened == -1) {
+        _ui_msg_error(UI_API_INTERNAL, "%s - failed to open application", "ui_initialize");
+        return -1;
+    }
+    return opened;
+}
+
+extern "C" void ui_main_loop(void) {
+    if (!LoopMayRun("ui_main_loop")) {
+        return;
+    }
+    _ui_run_event_loop(main_loop_level, &main_loop_level);
+}
+
+extern "C" void ui_sub_loop(void) {
+    if (!LoopMayRun("ui_sub_loop")) {
+        return;
+    }
+    _ui_update();
+}

@@ -1,0 +1,142 @@
+// The main-thread callback queue. Each pass calls, in order, the entries that were queued when it
+// began, each removed just before its call; serials tell whether the queue's head is still one of the
+// pass's entries, since other threads and the callbacks themselves change the queue meanwhile.
+#include "ui/kernel/main_thread.h"
+
+#include "basictk/baselib/sync.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "coretools/dbg_err.h"
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+struct CallbackEntry {
+    ui_main_thread_fn function;
+    void* data;
+    void* data2;
+    int32_t serial;
+};
+
+constexpr size_t kSnapshotEntries = 16;
+constexpr size_t kGrowStep = 3;
+
+std::vector<CallbackEntry> queue;
+int32_t serial_counter = 0;
+std::atomic<ui_main_thread_wake_fn> wake_hook{nullptr};
+bool running = false;
+CallbackEntry static_snapshot[kSnapshotEntries];
+
+btk_once_flag lock_once;
+thrMutex* queue_lock = nullptr;
+
+void* MakeLock(void* argument) {
+    queue_lock = new thrMutex;
+    return argument;
+}
+
+thrMutex& Lock() {
+    btk_call_once(&lock_once, nullptr, MakeLock, nullptr);
+    return *queue_lock;
+}
+
+// The queue lock for one scope.
+class QueueGuard {
+public:
+    QueueGuard() : lock_(Lock()) { lock_.Lock(); }
+    ~QueueGuard() { lock_.Unlock(); }
+    QueueGuard(const QueueGuard&) = delete;
+    QueueGuard& operator=(const QueueGuard&) = delete;
+
+private:
+    thrMutex& lock_;
+};
+
+void EraseFront() {
+    queue.erase(queue.begin());
+}
+
+} // namespace
+
+extern "C" int _main_thread_add_callback(ui_main_thread_fn function, void* data, void* data2) {
+    if (function == nullptr) {
+        return 0;
+    }
+    QueueGuard guard;
+    if (queue.size() == queue.capacity()) {
+        queue.reserve(queue.size() + kGrowStep);
+    }
+    queue.push_back({function, data, data2, ++serial_counter});
+    if (ui_main_thread_wake_fn wake = wake_hook.load(); wake != nullptr) {
+        wake();
+    }
+    return 1;
+}
+
+extern "C" int _main_thread_remove_callback(ui_main_thread_fn function, void* data, void* data2) {
+    QueueGuard guard;
+    for (auto at = queue.begin(); at != queue.end(); ++at) {
+        if (at->function == function && at->data == data && at->data2 == data2) {
+            queue.erase(at);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+extern "C" int _main_thread_callback_count(void) {
+    QueueGuard guard;
+    return static_cast<int>(queue.size());
+}
+
+extern "C" int _main_thread_call_callbacks(void) {
+    if (running) {
+        dbg_err_crash("_main_thread_call_callbacks", "Illegal event loop started from callback");
+        return 0;
+    }
+    running = true;
+    CallbackEntry* snapshot = static_snapshot;
+    std::vector<CallbackEntry> heap_snapshot;
+    size_t n = 0;
+    {
+        QueueGuard guard;
+        n = queue.size();
+        if (n > kSnapshotEntries) {
+            heap_snapshot.assign(queue.begin(), queue.end());
+            snapshot = heap_snapshot.data();
+        } else {
+            std::copy(queue.begin(), queue.end(), snapshot);
+        }
+        if (n > 0) {
+            EraseFront();
+        }
+    }
+    for (size_t j = 0; j < n;) {
+        snapshot[j].function(snapshot[j].data, snapshot[j].data2);
+        if (j + 1 == n) {
+            break;
+        }
+        QueueGuard guard;
+        if (queue.empty()) {
+            break;
+        }
+        const int32_t head = queue.front().serial;
+        size_t k = j + 1;
+        while (k < n && snapshot[k].serial != head) {
+            ++k;
+        }
+        if (k == n) {
+            break;
+        }
+        EraseFront();
+        j = k;
+    }
+    running = false;
+    return n > 0 ? 1 : 0;
+}
+
+extern "C" void _main_thread_set_wake_hook(ui_main_thread_wake_fn hook) {
+    ui_main_thread_wake_fn none = nullptr;
+    wake_hook.compare_exchange_strong(none, hook);
+}

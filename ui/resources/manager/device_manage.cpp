@@ -1,0 +1,68 @@
+// The least of managing: the device's class is told and the device is marked; realising windows and
+// managing the components below waits for the native layer.
+#include "ui/resources/manager/device_manage.h"
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/resources/manager/resource_manager.h"
+
+namespace {
+
+DBHandle Device(const char* name) {
+    return name != nullptr ? _ui_mgr_find_component(name, name) : DB_NULL_HANDLE;
+}
+
+int Mark(DBHandle device, int managed) {
+    return _ui_attr_modify(device, uiattr::k_Managed, managed, 0) == 0 ? 0 : -1;
+}
+
+int NotifyTree(DBHandle key) {
+    if (_ui_krn_destroy_notify(key) == -1) {
+        return -1;
+    }
+    for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_next_subkey(key, child)) {
+        if (NotifyTree(child) == -1) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int _ui_mgr_manage(const char* name) {
+    const DBHandle device = Device(name);
+    if (device == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (_ui_attr_retrieve_int(device, uiattr::k_Managed) != 0) {
+        return 0;
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
+    if (methods != nullptr && methods->manage != nullptr && methods->manage(device) == -1) {
+        return -1;
+    }
+    return Mark(device, 1);
+}
+
+int _ui_mgr_unmanage(const char* name) {
+    const DBHandle device = Device(name);
+    if (device == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (_ui_attr_retrieve_int(device, uiattr::k_Managed) == 0) {
+        return 0;
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
+    if (methods != nullptr && methods->unmanage != nullptr && methods->unmanage(device) == -1) {
+        return -1;
+    }
+    return Mark(device, 0);
+}
+
+int _ui_mgr_destroy_notify(const char* name) {
+    const DBHandle device = Device(name);
+    return device == DB_NULL_HANDLE ? -1 : NotifyTree(device);
+}
