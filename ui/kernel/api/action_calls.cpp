@@ -71,7 +71,8 @@ void ChangeActionBody(UiApiTask* task, const char* call, const char* purpose, co
         return ui_api_result(task, -1);
     }
     const int action = ui_task_arg<int>(task, 3);
-    if (change(target.key, action, function, ui_task_arg<void*>(task, 5), ui_task_arg<void*>(task, 6)) == -1) {
+    if (change(target.key, action, function, ui_task_arg<void*>(task, 5), ui_task_arg<void*>(task, 6)) ==
+        -1) {
         _ui_msg_error(UI_API_MISUSE, failure, target.component, target.device);
         return ui_api_result(task, -1);
     }
@@ -79,18 +80,19 @@ void ChangeActionBody(UiApiTask* task, const char* call, const char* purpose, co
 }
 
 void SetActionBody(UiApiTask* task) {
-    ChangeActionBody(task, "ui_set_action", "set action", "Failed to set action on component: %s, in device: %s",
-                     _ui_krn_set_action);
+    ChangeActionBody(task, "ui_set_action", "set action",
+                     "Failed to set action on component: %s, in device: %s", _ui_krn_set_action);
 }
 
 void AddActionBody(UiApiTask* task) {
-    ChangeActionBody(task, "ui_add_action", "add action", "Failed to add action on component: %s, in device: %s",
-                     _ui_krn_add_action);
+    ChangeActionBody(task, "ui_add_action", "add action",
+                     "Failed to add action on component: %s, in device: %s", _ui_krn_add_action);
 }
 
 void AddActionCallbackBody(UiApiTask* task) {
     ChangeActionBody(task, "ui_add_action_callback", "add action",
-                     "Failed to add action on component: %s, in device: %s", _ui_krn_class_add_action_callback);
+                     "Failed to add action on component: %s, in device: %s",
+                     _ui_krn_class_add_action_callback);
 }
 
 void RemoveActionBody(UiApiTask* task) {
@@ -103,8 +105,8 @@ void RemoveActionBody(UiApiTask* task) {
         return ui_api_result(task, -1);
     }
     if (_ui_krn_remove_action(target.key, ui_task_arg<int>(task, 3), ui_task_arg<void*>(task, 4)) == -1) {
-        _ui_msg_error(UI_API_MISUSE, "Failed to remove action from component: %s, in device: %s", target.component,
-                      target.device);
+        _ui_msg_error(UI_API_MISUSE, "Failed to remove action from component: %s, in device: %s",
+                      target.component, target.device);
         return ui_api_result(task, -1);
     }
     ui_api_result(task, 0);
@@ -121,8 +123,8 @@ void RemoveActionCallbackBody(UiApiTask* task) {
     }
     if (_ui_krn_class_remove_action(target.key, ui_task_arg<int>(task, 3), ui_task_arg<void*>(task, 4),
                                     ui_task_arg<void*>(task, 5), ui_task_arg<void*>(task, 6)) == -1) {
-        _ui_msg_error(UI_API_MISUSE, "Failed to remove action from component: %s, in device: %s", target.component,
-                      target.device);
+        _ui_msg_error(UI_API_MISUSE, "Failed to remove action from component: %s, in device: %s",
+                      target.component, target.device);
         return ui_api_result(task, -1);
     }
     ui_api_result(task, 0);
@@ -218,8 +220,8 @@ void SetTrailActionBody(UiApiTask* task) {
         _ui_msg_error(UI_API_MISUSE, "No function specified for ui_set_trail_action");
         return ui_api_result(task, -1);
     }
-    if (_ui_krn_global_set_action(kTrailAction, function, ui_task_arg<void*>(task, 2), ui_task_arg<void*>(task, 3)) ==
-        -1) {
+    if (_ui_krn_global_set_action(kTrailAction, function, ui_task_arg<void*>(task, 2),
+                                  ui_task_arg<void*>(task, 3)) == -1) {
         _ui_msg_error(UI_API_MISUSE, "Failed to set trail action");
         return ui_api_result(task, -1);
     }
@@ -227,12 +229,14 @@ void SetTrailActionBody(UiApiTask* task) {
 }
 
 void SetTimerBody(UiApiTask* task) {
-    if (!ui_api_begin(task, "ui_set_timer")) {
+    // A refused call leaves the handle null, as the record was filled.
+    if (!ui_api_begin(task, "ui_set_timer", false)) {
         return;
     }
     ui_trap_hold hold;
-    ui_api_result(task, ui_to_word(_ui_timer_add_ui(ui_task_arg<int>(task, 1), ui_task_arg<ui_timer_fn>(task, 2),
-                                                    ui_task_arg<void*>(task, 3), ui_task_arg<void*>(task, 4))));
+    ui_api_result(task,
+                  ui_to_word(_ui_timer_add_ui(ui_task_arg<int>(task, 1), ui_task_arg<ui_timer_fn>(task, 2),
+                                              ui_task_arg<void*>(task, 3), ui_task_arg<void*>(task, 4))));
 }
 
 void KillTimerBody(UiApiTask* task) {
@@ -329,8 +333,8 @@ int ui_action_is_set(const char* device, const char* component, int action) {
 
 int ui_add_action_callback(const char* device, const char* component, int action, ui_action_fn function,
                            void* data1, void* data2) {
-    return ui_call("ui_add_action_callback", AddActionCallbackBody, device, component, action, function, data1,
-                   data2);
+    return ui_call("ui_add_action_callback", AddActionCallbackBody, device, component, action, function,
+                   data1, data2);
 }
 
 int ui_remove_action_callback(const char* device, const char* component, int action, ui_action_fn function,

@@ -1,0 +1,8 @@
+# Each program starts the toolkit once; threading on and off need programs of their own.
+set(_api_world ${CMAKE_CURRENT_LIST_DIR}/api_world.cpp)
+ulmar_test(NAME ui_api_thread_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/thread_test.cpp ${_api_world}
+  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_api_frame_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp ${_api_world}
+  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_api_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/loop_test.cpp ${_api_world}
+  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)

@@ -1,0 +1,19 @@
+// The toolkit started once per test program through ui_initialize without graphics, with a Dialog
+// class whose modify slot records the thread it ran on, and the messages calls write.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace apitest {
+
+// Starts the toolkit on first use (on the calling thread); false when start-up failed.
+bool Started();
+// Standard error written while the body runs.
+std::string Errors(const std::function<void()>& body);
+// The thread id the Dialog modify slot last ran on, -1 before any modify.
+int LastModifyThread();
+// Creates a device of the Dialog class with the given style and a push button "go"; 0 or -1.
+int MakeDialog(const char* name, int style);
+
+} // namespace apitest

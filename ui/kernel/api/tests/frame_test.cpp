@@ -1,0 +1,142 @@
+// The frame with the base library's threading off: the dispatcher runs bodies on the calling thread,
+// so the toolkit's main-thread check refuses a second thread. On the main thread: call checks, the
+// variadic calls and their twins, start-up twice.
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/manager/resource_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using apitest::Errors;
+
+class ApiFrame : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(apitest::Started()); }
+};
+
+TEST_F(ApiFrame, SecondThreadIsRefusedWhenThreadingIsOff) {
+    ASSERT_EQ(apitest::MakeDialog("lonely", 1), 0);
+    int result = 99;
+    const std::string errors = Errors([&] {
+        std::thread caller([&] { result = ui_modify("lonely", "lonely", uiattr::kLabel, u"x", 0); });
+        caller.join();
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(errors.find("Cannot call ui_modify from outside the main thread"), std::string::npos) << errors;
+
+    void* timer = reinterpret_cast<void*>(1);
+    std::thread timer_caller([&] {
+        timer = ui_set_timer(
+            10, [](void*, void*) { return 0; }, nullptr, nullptr);
+    });
+    timer_caller.join();
+    EXPECT_EQ(timer, nullptr);
+}
+
+TEST_F(ApiFrame, CallsReportTheirFirstFailingCheck) {
+    ASSERT_EQ(apitest::MakeDialog("checked", 1), 0);
+    struct Case {
+        const char* what;
+        int (*call)();
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"create with both names null", [] { return ui_create_device(nullptr, nullptr); }, -1,
+         "No resource file specified for ui_create_device"},
+        {"create from text without text", [] { return ui_create_device_from_string("d", "r", nullptr); }, -1,
+         "No buffer given for ui_create_device_from_string"},
+        {"manage an unknown device", [] { return ui_manage_device("nobody"); }, -1,
+         "Could not find device: nobody, to manage"},
+        {"exit a device that is not managed", [] { return ui_exit_device("checked", 3); }, 0, nullptr},
+        {"preload an empty name", [] { return ui_preload_image(""); }, -1,
+         "No image file specified for ui_preload_image"},
+        {"inquire without names", [] { return ui_inquire(nullptr, nullptr, 0); }, -1,
+         "No device name specified for ui_inquire"},
+        {"inquire without component", [] { return ui_inquire("checked", nullptr, 0); }, -1,
+         "No component name specified for ui_inquire"},
+        {"modify an unknown component", [] { return ui_modify("checked", "none", 0); }, -1,
+         "Could not find component: none, in device: checked, for modify"},
+        {"modify with an empty list", [] { return ui_modify("checked", "go", 0); }, 0, nullptr},
+        {"free without attributes", [] { return ui_free(0); }, -1, "No attributes passed to ui_free"},
+        {"operation outside the codes", [] { return ui_do_operation("checked", "go", 2449, 0); }, -1,
+         "Failed to do operation 2449 to component: go, in device: checked"},
+        {"action without function",
+         [] { return ui_set_action("checked", "go", 4, nullptr, nullptr, nullptr); }, -1,
+         "No function specified for ui_set_action"},
+        {"push an action that is not set", [] { return ui_push_action("checked", "go", 4); }, -1,
+         "Failed to push action onto component: go, in device: checked"},
+        {"kill a null timer", [] { return ui_kill_timer(nullptr); }, -1, "timer_id must not be NULL"},
+        {"write a trail without output", [] { return ui_write_trail(u"x"); }, -1, nullptr},
+        {"beep", [] { return ui_beep(); }, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string errors = Errors([&] { result = c.call(); });
+        EXPECT_EQ(result, c.result) << c.what << ": " << errors;
+        if (c.message != nullptr) {
+            EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
+        }
+    }
+}
+
+int VariadicTwin(const char* device, const char* component, ...) {
+    va_list pairs;
+    va_start(pairs, component);
+    const int result = ui_vmodify(device, component, pairs);
+    va_end(pairs);
+    return result;
+}
+
+TEST_F(ApiFrame, VariadicCallAndTwinShareOneBody) {
+    ASSERT_EQ(apitest::MakeDialog("twins", 1), 0);
+    const DBHandle dialog = _ui_mgr_find_component("twins", "twins");
+    ASSERT_EQ(ui_modify("twins", "twins", uiattr::kDialogStyle, 4, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kDialogStyle), 4);
+    ASSERT_EQ(VariadicTwin("twins", "twins", uiattr::kDialogStyle, 5, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kDialogStyle), 5);
+    EXPECT_EQ(Errors([] {
+                  EXPECT_EQ(VariadicTwin("twins", "nothing", 0), -1);
+              }).find("Could not find component: nothing, in device: twins, for modify") != std::string::npos,
+              true);
+}
+
+TEST_F(ApiFrame, ActionsAddedTwiceMergeWhileCallbacksAccumulate) {
+    ASSERT_EQ(apitest::MakeDialog("acts", 1), 0);
+    static int fired = 0;
+    ui_action_fn count = [](void* step, void*) {
+        fired += int(reinterpret_cast<intptr_t>(step));
+        return 0;
+    };
+    ASSERT_EQ(ui_add_action("acts", "go", 4, count, reinterpret_cast<void*>(1), nullptr), 0);
+    ASSERT_EQ(ui_add_action("acts", "go", 4, count, reinterpret_cast<void*>(10), nullptr), 0);
+    ASSERT_EQ(ui_push_action("acts", "go", 4), 0);
+    ui_sub_loop();
+    EXPECT_EQ(fired, 10);
+    ASSERT_EQ(ui_set_action("acts", "go", 4, count, reinterpret_cast<void*>(100), nullptr), 0);
+    ASSERT_EQ(ui_push_action("acts", "go", 4), 0);
+    ui_sub_loop();
+    EXPECT_EQ(fired, 120);
+    ASSERT_EQ(ui_remove_action("acts", "go", 4, nullptr), 0);
+    ASSERT_EQ(ui_remove_action("acts", "go", 4, nullptr), 0);
+    EXPECT_EQ(ui_remove_action("acts", "go", 4, count), 0);
+    EXPECT_EQ(ui_push_action("acts", "go", 4), -1);
+}
+
+TEST_F(ApiFrame, SecondInitializeLeavesArgumentsAlone) {
+    char program[] = "again";
+    char option[] = "-nographics";
+    char* argv[] = {program, option, nullptr};
+    int argc = 2;
+    EXPECT_EQ(ui_initialize(&argc, argv, "ApiTest", "apitest"), 0);
+    EXPECT_EQ(argc, 2);
+}
+
+} // namespace
