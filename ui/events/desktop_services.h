@@ -5,7 +5,12 @@
 
 extern "C" {
 
-enum { UI_CLIPBOARD_TEXT = 0, UI_CLIPBOARD_IMAGE = 1, UI_CLIPBOARD_RICH_TEXT = 2, UI_CLIPBOARD_RICH_TEXT2 = 3 };
+enum {
+    UI_CLIPBOARD_TEXT = 0,
+    UI_CLIPBOARD_IMAGE = 1,
+    UI_CLIPBOARD_RICH_TEXT = 2,
+    UI_CLIPBOARD_RICH_TEXT2 = 3
+};
 
 // Reads the clipboard into the variable whose address is the first variable argument (for text a
 // copy the caller frees with freemem, empty when the clipboard holds no text); 0, or -1 for an

@@ -8,8 +8,8 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/startup_services.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 

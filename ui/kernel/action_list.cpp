@@ -34,8 +34,8 @@ bool ReadList(DBHandle component, std::vector<ActionEntry>& entries) {
     void** words = nullptr;
     const int count = _ui_attr_retrieve(component, uiattr::k_ActionList, &words);
     for (int i = 0; words != nullptr && i + kEntryWords <= count; i += kEntryWords) {
-        entries.push_back({int(reinterpret_cast<intptr_t>(words[i])), words[i + 1], words[i + 2], words[i + 3],
-                           int(reinterpret_cast<intptr_t>(words[i + 4]))});
+        entries.push_back({int(reinterpret_cast<intptr_t>(words[i])), words[i + 1], words[i + 2],
+                           words[i + 3], int(reinterpret_cast<intptr_t>(words[i + 4]))});
     }
     return true;
 }
@@ -142,8 +142,8 @@ int _ui_krn_remove_action(DBHandle component, int action, void* function) {
 int _ui_krn_class_remove_action(DBHandle component, int action, void* function, void* data1, void* data2) {
     return ChangeList(component, action, [&](std::vector<ActionEntry>& entries) {
         const auto at = std::find_if(entries.begin(), entries.end(), [&](const ActionEntry& e) {
-            return e.action == action && (function == nullptr || e.function == function) && e.data1 == data1 &&
-                   e.data2 == data2;
+            return e.action == action && (function == nullptr || e.function == function) &&
+                   e.data1 == data1 && e.data2 == data2;
         });
         if (at == entries.end()) {
             return 0;
@@ -158,7 +158,8 @@ int _ui_krn_action_is_set(DBHandle component, int action) {
     if (!ReadList(component, entries)) {
         return -1;
     }
-    return std::any_of(entries.begin(), entries.end(), [&](const ActionEntry& e) { return e.action == action; })
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const ActionEntry& e) { return e.action == action; })
                ? 1
                : 0;
 }

@@ -6,9 +6,9 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/dbg_err.h"
 #include "coretools/msg/msg.h"
-#include "ui/kernel/action_list.h"
 #include "ui/events/ghost.h"
 #include "ui/events/startup_services.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -272,9 +272,10 @@ int _ui_krn_vmodify(DBHandle component, va_list list) {
             void* function = args.next_pointer();
             void* data1 = args.next_pointer();
             void* data2 = args.next_pointer();
-            status = function != nullptr && _ui_krn_add_action(component, action, function, data1, data2) == -1
-                         ? -1
-                         : 0;
+            status =
+                function != nullptr && _ui_krn_add_action(component, action, function, data1, data2) == -1
+                    ? -1
+                    : 0;
             if (status == -1) {
                 _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
                               "Failed to set action on component: %s:", Path(component));

@@ -15,10 +15,11 @@ int _ui_krn_do_operation(DBHandle component, int operation, va_list* arguments) 
             const char* path = _ui_msg_component_path(component);
             _ui_msg_error(UI_MSG_APPLICATION, "%s: Found unknown operation: (%d), accessing component: %s",
                           "ui_do_operation", operation, path);
-            dbg_err_crash("ui_do_operation", "Found unknown operation: (%d), accessing component: %s", operation,
-                          path);
+            dbg_err_crash("ui_do_operation", "Found unknown operation: (%d), accessing component: %s",
+                          operation, path);
         } else {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: Found unknown operation: (%d)", "ui_do_operation", operation);
+            _ui_msg_error(UI_MSG_APPLICATION, "%s: Found unknown operation: (%d)", "ui_do_operation",
+                          operation);
             dbg_err_crash("ui_do_operation", "Found unknown operation: (%d)", operation);
         }
         return -1;

@@ -1,4 +1,4 @@
-// The built-in dialogs and point help need component operations that no class
+// The chooser dialogs and point help need component operations that no class
 // offers yet: they answer that nothing was chosen or shown.
 #include "ui/kernel/ui_api.h"
 
@@ -18,9 +18,6 @@ void ui_take_instance_handles(ui_instance_handles_fn callback) {
 }
 
 int ui_begin_point_help(const char*, ui_action_fn, void*, void*) {
-    return -1;
-}
-int ui_message_dialog(int, const char16_t*, const char16_t*, void*, int, int) {
     return -1;
 }
 char* ui_file_select_dialog(const char16_t*, int, const char**, const char16_t**, const char*, const char*,

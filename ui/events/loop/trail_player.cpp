@@ -60,9 +60,9 @@ void PlayActionLine(const char* line) {
         return;
     }
     const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
-    const DBHandle key = dialog == DB_NULL_HANDLE    ? DB_NULL_HANDLE
-                         : device == component       ? dialog
-                                                     : _ui_krn_find_instance(dialog, component.c_str());
+    const DBHandle key = dialog == DB_NULL_HANDLE ? DB_NULL_HANDLE
+                         : device == component    ? dialog
+                                                  : _ui_krn_find_instance(dialog, component.c_str());
     if (key == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_APPLICATION, "Trail file component %s of device %s not found", component.c_str(),
                       device.c_str());

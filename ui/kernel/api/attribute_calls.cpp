@@ -68,7 +68,8 @@ void ListBody(UiApiTask* task, const char* call, const char* purpose, list_fn wo
 }
 
 void ModifyBody(UiApiTask* task) {
-    ListBody(task, "ui_modify", "for modify", _ui_krn_vmodify, "Failed to modify component: %s, in device: %s");
+    ListBody(task, "ui_modify", "for modify", _ui_krn_vmodify,
+             "Failed to modify component: %s, in device: %s");
 }
 
 void RetrieveBody(UiApiTask* task) {
@@ -179,7 +180,8 @@ void GlobalListBody(UiApiTask* task, const char* call, int (*all)(va_list*), con
 }
 
 void GlobalVmodifyBody(UiApiTask* task) {
-    GlobalListBody(task, "ui_global_vmodify", _ui_krn_global_vmodify_list, "Failed to modify global attributes");
+    GlobalListBody(task, "ui_global_vmodify", _ui_krn_global_vmodify_list,
+                   "Failed to modify global attributes");
 }
 
 void GlobalVinquireBody(UiApiTask* task) {
@@ -202,7 +204,8 @@ void GlobalDoVoperationBody(UiApiTask* task) {
         return;
     }
     ui_trap_hold hold;
-    ui_api_result(task, _ui_krn_global_do_voperation(ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2)));
+    ui_api_result(task,
+                  _ui_krn_global_do_voperation(ui_task_arg<int>(task, 1), ui_task_arg<va_list*>(task, 2)));
 }
 
 } // namespace

@@ -60,7 +60,8 @@ void CreateDeviceBody(UiApiTask* task) {
         return ui_api_result(task, -1);
     }
     if (_ui_mgr_create_device_in_context(device, file, 0) == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_API_USER_FAILURE, "Failed to create device: %s, from resource file: %s", device, file);
+        _ui_msg_error(UI_API_USER_FAILURE, "Failed to create device: %s, from resource file: %s", device,
+                      file);
         return ui_api_result(task, -1);
     }
     _ui_ghost_event(kGhostCreateFromFile, device, file);

@@ -10,8 +10,8 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
-#include "ui/kernel/operations.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/manager/device_manage.h"
 
 namespace {
@@ -63,7 +63,8 @@ extern "C" int _ui_activate_device(DBHandle device) {
     _ui_normalize_dialog_style(device);
     const char* name = Name(device);
     if (name == nullptr) {
-        _ui_msg_error(UI_API_INTERNAL, "%s - failed to get name of device for activate", "_ui_activate_device");
+        _ui_msg_error(UI_API_INTERNAL, "%s - failed to get name of device for activate",
+                      "_ui_activate_device");
         return 0;
     }
     const int managed = _ui_mgr_manage(name);

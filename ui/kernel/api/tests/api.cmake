@@ -6,3 +6,5 @@ ulmar_test(NAME ui_api_frame_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_test.c
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/loop_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_api_message_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_test.cpp ${_api_world}
+  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)

@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace apitest {
 namespace {
@@ -24,42 +26,66 @@ int RecordingModify(DBHandle component, int attribute, intptr_t value, int count
     return _ui_attr_modify(component, attribute, value, count);
 }
 
+int StoredInquire(DBHandle component, int attribute, void* value, int*);
+
 int DialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
     if (_ui_dialog_get_methods(key, c, m, i) != 0) {
         return -1;
     }
     i->modify = RecordingModify;
-    static const int32_t kApplication[] = {uiattr::kDialogStyle, uiattr::kLabel};
-    return _ui_krn_add_appl_attrs(key, kApplication, 2) != 0 ||
+    i->inquire = StoredInquire;
+    static const int32_t kApplication[] = {uiattr::kDialogStyle, uiattr::kLabel,       uiattr::kDefaultButton,
+                                           uiattr::kFocus,       uiattr::kAlwaysOnTop, uiattr::kResizeable,
+                                           uiattr::kTrailOutput};
+    return _ui_krn_add_appl_attrs(key, kApplication, int(std::size(kApplication))) != 0 ||
                    _ui_attr_modify(key, uiattr::kDialogStyle, UI_MODELESS, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0
                ? -1
                : 0;
 }
 
-int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
-    static const int32_t kApplication[] = {uiattr::kLabel};
-    return _ui_krn_add_appl_attrs(key, kApplication, 1) != 0
-               ? -1
-               : _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0);
+// Integer attributes as the key stores them.
+int StoredInquire(DBHandle component, int attribute, void* value, int*) {
+    return _ui_attr_retrieve(component, attribute, value) < 0 ? -1 : 0;
 }
 
-bool Start() {
+int StoredModify(DBHandle component, int attribute, intptr_t value, int count) {
+    return _ui_attr_modify(component, attribute, value, count);
+}
+
+int ItemSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* i) {
+    i->modify = StoredModify;
+    i->inquire = StoredInquire;
+    static const int32_t kApplication[] = {uiattr::kLabel, uiattr::kVisible, uiattr::k_SelectedName};
+    return _ui_krn_add_appl_attrs(key, kApplication, int(std::size(kApplication))) != 0 ||
+                   _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0
+               ? -1
+               : 0;
+}
+
+bool Start(std::initializer_list<const char*> options) {
     setenv("UI_MSG_AUDIENCE", "QUORVANT", 1);
     ui_msg_forget_settings();
     _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
-    _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, ButtonSetup);
-    char program[] = "api_test";
-    char nographics[] = "-nographics";
-    char* argv[] = {program, nographics, nullptr};
-    int argc = 2;
-    return ui_initialize(&argc, argv, "ApiTest", "apitest") == 0;
+    for (int id : {UI_CLASS_PUSH_BUTTON, UI_CLASS_LABEL}) {
+        _ui_krn_set_class_setup(id, ItemSetup);
+    }
+    std::vector<std::string> words{"api_test", "-nographics"};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    return ui_initialize(&argc, argv.data(), "ApiTest", "apitest") == 0;
 }
 
 } // namespace
 
-bool Started() {
-    static const bool started = Start();
+bool Started(std::initializer_list<const char*> options) {
+    static const bool started = Start(options);
     return started;
 }
 

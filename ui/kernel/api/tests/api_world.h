@@ -3,12 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace apitest {
 
-// Starts the toolkit on first use (on the calling thread); false when start-up failed.
-bool Started();
+// Starts the toolkit on first use (on the calling thread), with the options after the program name;
+// false when start-up failed. Later calls keep the first start.
+bool Started(std::initializer_list<const char*> options = {});
 // Standard error written while the body runs.
 std::string Errors(const std::function<void()>& body);
 // The thread id the Dialog modify slot last ran on, -1 before any modify.
