@@ -8,3 +8,5 @@ ulmar_test(NAME ui_api_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/loop_test.cpp
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_message_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_api_binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp ${_api_world}
+  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)

@@ -1,0 +1,65 @@
+// A host that binds the replaceable entry points before start-up: its functions serve activation,
+// exit and global operations, and start-up keeps them.
+#include "coretools/bind.h"
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/ui_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+
+namespace {
+
+struct HostCalls {
+    int loops = 0;
+    int exit_value = -1;
+    int exit_inside_loop = 99;
+    int operation = 0;
+};
+HostCalls host;
+
+int HostExit(uint32_t, int value) {
+    host.exit_value = value;
+    return 0;
+}
+
+int HostLoop(uint32_t) {
+    ++host.loops;
+    host.exit_inside_loop = ui_exit_device("hosted", 3);
+    return 42;
+}
+
+int HostGlobalOperation(int operation, va_list) {
+    host.operation = operation;
+    return 17;
+}
+
+template <typename F> ozm_bound_fn Untyped(F function) {
+    return reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(function));
+}
+
+TEST(HostBindings, BoundFunctionsServeTheCallsThatUseThem) {
+    ASSERT_EQ(ozm_bind("_ui_event_loop", Untyped(HostLoop)), 1);
+    ASSERT_EQ(ozm_bind("_ui_exit_device", Untyped(HostExit)), 1);
+    ASSERT_EQ(ozm_bind("_ui_global_do_voperation", Untyped(HostGlobalOperation)), 1);
+    ASSERT_TRUE(apitest::Started());
+    ASSERT_EQ(apitest::MakeDialog("hosted", UI_APPLICATION_MODAL), 0);
+
+    EXPECT_EQ(ui_activate_device("hosted"), 42);
+    EXPECT_EQ(host.loops, 1);
+    EXPECT_EQ(host.exit_inside_loop, 0);
+    EXPECT_EQ(host.exit_value, 3);
+
+    EXPECT_EQ(ui_global_do_operation(6006, "hosted", "go", nullptr), 17);
+    EXPECT_EQ(host.operation, 6006);
+    host.operation = 0;
+    const std::string errors = apitest::Errors([] {
+        va_list none{};
+        EXPECT_EQ(ui_global_do_voperation(6999, none), -1);
+    });
+    EXPECT_EQ(host.operation, 0);
+    EXPECT_NE(errors.find("Found unknown global operation: (6999)"), std::string::npos) << errors;
+}
+
+} // namespace
