@@ -391,7 +391,7 @@ int ui_kill_timer(void* timer) {
 int ui_get_clipboard(int kind, ...) {
     va_list arguments;
     va_start(arguments, kind);
-    const int result = ui_call("ui_get_clipboard", GetClipboardBody, kind, &arguments);
+    const int result = ui_call_with_list("ui_get_clipboard", GetClipboardBody, arguments, kind);
     va_end(arguments);
     return result;
 }
@@ -399,7 +399,7 @@ int ui_get_clipboard(int kind, ...) {
 int ui_set_clipboard(int kind, ...) {
     va_list arguments;
     va_start(arguments, kind);
-    const int result = ui_call("ui_set_clipboard", SetClipboardBody, kind, &arguments);
+    const int result = ui_call_with_list("ui_set_clipboard", SetClipboardBody, arguments, kind);
     va_end(arguments);
     return result;
 }
@@ -430,7 +430,7 @@ int ui_trail_printf_comment(const char* format, ...) {
     }
     va_list arguments;
     va_start(arguments, format);
-    const int result = ui_call("ui_trail_printf_comment", TrailCommentBody, format, &arguments);
+    const int result = ui_call_with_list("ui_trail_printf_comment", TrailCommentBody, arguments, format);
     va_end(arguments);
     return result;
 }

@@ -6,6 +6,7 @@
 #include "coretools/main_thread_task.h"
 #include "ui/resources/db/db.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -66,6 +67,17 @@ ui_hand_over_result ui_hand_over(const char* name, ui_task_body body, int type, 
 
 template <typename... Args> int ui_call(const char* name, ui_task_body body, Args... args) {
     return static_cast<int>(ui_hand_over(name, body, UI_TASK_SYNC, args...).result);
+}
+
+// A call given a va_list packs the address of a copy: a va_list parameter is an array type here, so
+// its own address is not the address of a va_list.
+template <typename... Fixed>
+int ui_call_with_list(const char* name, ui_task_body body, va_list list, Fixed... fixed) {
+    va_list copy;
+    va_copy(copy, list);
+    const int result = ui_call(name, body, fixed..., &copy);
+    va_end(copy);
+    return result;
 }
 
 // The first steps of a body: the main-thread check ("Cannot call %s from outside the main thread",

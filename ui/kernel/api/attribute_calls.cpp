@@ -213,81 +213,61 @@ void GlobalDoVoperationBody(UiApiTask* task) {
 extern "C" {
 
 int ui_vmodify(const char* device, const char* component, va_list pairs) {
-    va_list copy;
-    va_copy(copy, pairs);
-    const int result = ui_call("ui_vmodify", ModifyBody, device, component, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_vmodify", ModifyBody, pairs, device, component);
 }
 
 int ui_modify(const char* device, const char* component, ...) {
     va_list pairs;
     va_start(pairs, component);
-    const int result = ui_call("ui_vmodify", ModifyBody, device, component, &pairs);
+    const int result = ui_vmodify(device, component, pairs);
     va_end(pairs);
     return result;
 }
 
 int ui_vinquire(const char* device, const char* component, va_list pairs) {
-    va_list copy;
-    va_copy(copy, pairs);
-    const int result = ui_call("ui_vinquire", InquireBody, device, component, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_vinquire", InquireBody, pairs, device, component);
 }
 
 int ui_inquire(const char* device, const char* component, ...) {
     va_list pairs;
     va_start(pairs, component);
-    const int result = ui_call("ui_vinquire", InquireBody, device, component, &pairs);
+    const int result = ui_vinquire(device, component, pairs);
     va_end(pairs);
     return result;
 }
 
 int ui_vretrieve(const char* device, const char* component, va_list pairs) {
-    va_list copy;
-    va_copy(copy, pairs);
-    const int result = ui_call("ui_vretrieve", RetrieveBody, device, component, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_vretrieve", RetrieveBody, pairs, device, component);
 }
 
 int ui_retrieve(const char* device, const char* component, ...) {
     va_list pairs;
     va_start(pairs, component);
-    const int result = ui_call("ui_vretrieve", RetrieveBody, device, component, &pairs);
+    const int result = ui_vretrieve(device, component, pairs);
     va_end(pairs);
     return result;
 }
 
 int ui_vfree(int first_attribute, va_list pairs) {
-    va_list copy;
-    va_copy(copy, pairs);
-    const int result = ui_call("ui_vfree", FreeBody, first_attribute, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_vfree", FreeBody, pairs, first_attribute);
 }
 
 int ui_free(int first_attribute, ...) {
     va_list pairs;
     va_start(pairs, first_attribute);
-    const int result = ui_call("ui_vfree", FreeBody, first_attribute, &pairs);
+    const int result = ui_vfree(first_attribute, pairs);
     va_end(pairs);
     return result;
 }
 
 int ui_do_voperation(const char* device, const char* component, int operation, va_list arguments) {
-    va_list copy;
-    va_copy(copy, arguments);
-    const int result = ui_call("ui_do_operation", DoOperationBody, device, component, operation, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_do_operation", DoOperationBody, arguments, device, component, operation);
 }
 
 int ui_do_operation(const char* device, const char* component, int operation, ...) {
     va_list arguments;
     va_start(arguments, operation);
-    const int result = ui_call("ui_do_operation", DoOperationBody, device, component, operation, &arguments);
+    const int result = ui_do_voperation(device, component, operation, arguments);
     va_end(arguments);
     return result;
 }
@@ -295,48 +275,37 @@ int ui_do_operation(const char* device, const char* component, int operation, ..
 int ui_global_modify(int attribute, ...) {
     va_list rest;
     va_start(rest, attribute);
-    const int result = ui_call("ui_global_modify", GlobalModifyBody, attribute, &rest);
+    const int result = ui_call_with_list("ui_global_modify", GlobalModifyBody, rest, attribute);
     va_end(rest);
     return result;
 }
 
 int ui_global_vmodify(va_list pairs) {
-    va_list copy;
-    va_copy(copy, pairs);
-    const int result = ui_call("ui_global_vmodify", GlobalVmodifyBody, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_global_vmodify", GlobalVmodifyBody, pairs);
 }
 
 int ui_global_inquire(int attribute, ...) {
     va_list rest;
     va_start(rest, attribute);
-    const int result = ui_call("ui_global_inquire", GlobalInquireBody, attribute, &rest);
+    const int result = ui_call_with_list("ui_global_inquire", GlobalInquireBody, rest, attribute);
     va_end(rest);
     return result;
 }
 
 int ui_global_vinquire(va_list pairs) {
-    va_list copy;
-    va_copy(copy, pairs);
-    const int result = ui_call("ui_global_vinquire", GlobalVinquireBody, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_global_vinquire", GlobalVinquireBody, pairs);
 }
 
 int ui_global_do_operation(int operation, ...) {
     va_list arguments;
     va_start(arguments, operation);
-    const int result = ui_call("ui_global_do_operation", GlobalDoOperationBody, operation, &arguments);
+    const int result =
+        ui_call_with_list("ui_global_do_operation", GlobalDoOperationBody, arguments, operation);
     va_end(arguments);
     return result;
 }
 
 int ui_global_do_voperation(int operation, va_list arguments) {
-    va_list copy;
-    va_copy(copy, arguments);
-    const int result = ui_call("ui_global_do_voperation", GlobalDoVoperationBody, operation, &copy);
-    va_end(copy);
-    return result;
+    return ui_call_with_list("ui_global_do_voperation", GlobalDoVoperationBody, arguments, operation);
 }
 }

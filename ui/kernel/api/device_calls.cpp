@@ -38,6 +38,22 @@ DBHandle FindOrReport(const char* name, const char* purpose) {
     return device;
 }
 
+// The device named by word 1 of a device call; the null handle after the call's report and -1 in its
+// result word.
+DBHandle NamedDevice(UiApiTask* task, const char* call, const char* purpose) {
+    const char* name = ui_task_arg<const char*>(task, 1);
+    if (name == nullptr) {
+        _ui_msg_error(UI_API_MISUSE, "No device name specified for %s", call);
+        ui_api_result(task, -1);
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle device = FindOrReport(name, purpose);
+    if (device == DB_NULL_HANDLE) {
+        ui_api_result(task, -1);
+    }
+    return device;
+}
+
 bool InBlockingLoop(DBHandle device) {
     return _ui_attr_retrieve_int(device, uiattr::k_InEventloop) != 0 &&
            _ui_dialog_style_blocks(_ui_attr_retrieve_int(device, uiattr::kDialogStyle));
@@ -120,13 +136,9 @@ void ManageDeviceBody(UiApiTask* task) {
     }
     ui_trap_hold hold;
     const char* name = ui_task_arg<const char*>(task, 1);
-    if (name == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No device name specified for ui_manage_device");
-        return ui_api_result(task, -1);
-    }
-    const DBHandle device = FindOrReport(name, "manage");
+    const DBHandle device = NamedDevice(task, "ui_manage_device", "manage");
     if (device == DB_NULL_HANDLE) {
-        return ui_api_result(task, -1);
+        return;
     }
     const ui_pre_manage_fn hook = ui_api_pre_manage_hook();
     if ((hook != nullptr && hook(device) == -1) || _ui_mgr_manage(name) == -1) {
@@ -143,13 +155,9 @@ void UnmanageDeviceBody(UiApiTask* task) {
     }
     ui_trap_hold hold;
     const char* name = ui_task_arg<const char*>(task, 1);
-    if (name == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No device name specified for ui_unmanage_device");
-        return ui_api_result(task, -1);
-    }
-    const DBHandle device = FindOrReport(name, "unmanage");
+    const DBHandle device = NamedDevice(task, "ui_unmanage_device", "unmanage");
     if (device == DB_NULL_HANDLE) {
-        return ui_api_result(task, -1);
+        return;
     }
     if (InBlockingLoop(device)) {
         _ui_msg_error(UI_API_MISUSE, "Tried to unmanage dialog inside event loop");
@@ -169,13 +177,9 @@ void DestroyDeviceBody(UiApiTask* task) {
     }
     ui_trap_hold hold;
     const char* name = ui_task_arg<const char*>(task, 1);
-    if (name == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No device name specified for ui_destroy_device");
-        return ui_api_result(task, -1);
-    }
-    const DBHandle device = FindOrReport(name, "destroy");
+    const DBHandle device = NamedDevice(task, "ui_destroy_device", "destroy");
     if (device == DB_NULL_HANDLE) {
-        return ui_api_result(task, -1);
+        return;
     }
     if (InBlockingLoop(device)) {
         _ui_msg_error(UI_API_MISUSE, "Tried to destroy dialog inside event loop");
@@ -202,13 +206,9 @@ void ActivateDeviceBody(UiApiTask* task) {
         return;
     }
     const char* name = ui_task_arg<const char*>(task, 1);
-    if (name == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No device name specified for ui_activate_device");
-        return ui_api_result(task, -1);
-    }
-    const DBHandle device = FindOrReport(name, "activate");
+    const DBHandle device = NamedDevice(task, "ui_activate_device", "activate");
     if (device == DB_NULL_HANDLE) {
-        return ui_api_result(task, -1);
+        return;
     }
     static const activate_fn activate = ui_bound_or<activate_fn>("_ui_activate_device", _ui_activate_device);
     _ui_ghost_event(kGhostActivate, name);
@@ -224,13 +224,9 @@ void ExitDeviceBody(UiApiTask* task) {
     }
     const char* name = ui_task_arg<const char*>(task, 1);
     const int value = ui_task_arg<int>(task, 2);
-    if (name == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No device name specified for ui_exit_device");
-        return ui_api_result(task, -1);
-    }
-    const DBHandle device = FindOrReport(name, "exit");
+    const DBHandle device = NamedDevice(task, "ui_exit_device", "exit");
     if (device == DB_NULL_HANDLE) {
-        return ui_api_result(task, -1);
+        return;
     }
     if (_ui_krn_is_managed(device) != 1 || !_ui_is_blocking_dialog(device)) {
         return ui_api_result(task, 0);

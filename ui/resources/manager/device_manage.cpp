@@ -30,36 +30,33 @@ int NotifyTree(DBHandle key) {
     return 0;
 }
 
+// Tells the class (its manage or unmanage method) and marks the device, unless it is marked already.
+int ChangeManaged(const char* name, int managed) {
+    const DBHandle device = Device(name);
+    if (device == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if ((_ui_attr_retrieve_int(device, uiattr::k_Managed) != 0) == (managed != 0)) {
+        return 0;
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
+    int (*method)(DBHandle) = methods == nullptr ? nullptr
+                              : managed != 0     ? methods->manage
+                                                 : methods->unmanage;
+    if (method != nullptr && method(device) == -1) {
+        return -1;
+    }
+    return Mark(device, managed);
+}
+
 } // namespace
 
 int _ui_mgr_manage(const char* name) {
-    const DBHandle device = Device(name);
-    if (device == DB_NULL_HANDLE) {
-        return -1;
-    }
-    if (_ui_attr_retrieve_int(device, uiattr::k_Managed) != 0) {
-        return 0;
-    }
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
-    if (methods != nullptr && methods->manage != nullptr && methods->manage(device) == -1) {
-        return -1;
-    }
-    return Mark(device, 1);
+    return ChangeManaged(name, 1);
 }
 
 int _ui_mgr_unmanage(const char* name) {
-    const DBHandle device = Device(name);
-    if (device == DB_NULL_HANDLE) {
-        return -1;
-    }
-    if (_ui_attr_retrieve_int(device, uiattr::k_Managed) == 0) {
-        return 0;
-    }
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(device);
-    if (methods != nullptr && methods->unmanage != nullptr && methods->unmanage(device) == -1) {
-        return -1;
-    }
-    return Mark(device, 0);
+    return ChangeManaged(name, 0);
 }
 
 int _ui_mgr_destroy_notify(const char* name) {

@@ -1,21 +1,14 @@
 // The message box played by a trail: the trail presses a button, the box returns its bit, and the
 // recording trail holds the box's kind and each line of its text as comments.
+#include "testing/files.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadFile(const char* name) {
-    std::ifstream in(name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(MessageDialogTrail, PressedButtonIsTheResultAndTheTextIsRecorded) {
     struct Case {
@@ -43,7 +36,7 @@ TEST(MessageDialogTrail, PressedButtonIsTheResultAndTheTextIsRecorded) {
             << c.trail_line;
     }
 
-    const std::string recorded = ReadFile("recorded.txt");
+    const std::string recorded = ulmar::test::read_file("recorded.txt");
     EXPECT_EQ(recorded.find("!UI trail file version 1\n"), 0u) << recorded;
     EXPECT_NE(recorded.find("! Message Dialog: Question\n"
                             "!               : l1\n"
