@@ -25,33 +25,6 @@ constexpr int kRunModeTrailDriven = 1111;
 
 using sound_enabled_fn = int (*)();
 
-struct ActionTarget {
-    const char* device;
-    const char* component;
-    DBHandle key;
-};
-
-// Device, component and the lookup of the action calls whose messages name the call.
-bool FindActionTarget(UiApiTask* task, const char* call, const char* purpose, ActionTarget& target) {
-    target.device = ui_task_arg<const char*>(task, 1);
-    target.component = ui_task_arg<const char*>(task, 2);
-    if (target.device == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No device name specified for %s", call);
-        return false;
-    }
-    if (target.component == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No component name specified for %s", call);
-        return false;
-    }
-    target.key = _ui_mgr_find_component(target.device, target.component);
-    if (target.key == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_API_MISUSE, "Could not find component: %s, in device: %s, for %s", target.component,
-                      target.device, purpose);
-        return false;
-    }
-    return true;
-}
-
 // set, add and add-callback: the function is checked between the names and the lookup.
 void ChangeActionBody(UiApiTask* task, const char* call, const char* purpose, const char* failure,
                       int (*change)(DBHandle, int, void*, void*, void*)) {
@@ -66,31 +39,31 @@ void ChangeActionBody(UiApiTask* task, const char* call, const char* purpose, co
         _ui_msg_error(UI_API_MISUSE, "No function specified for %s", call);
         return ui_api_result(task, -1);
     }
-    ActionTarget target{};
-    if (!FindActionTarget(task, call, purpose, target)) {
-        return ui_api_result(task, -1);
+    const DBHandle key = ui_api_find_component(task, call, purpose);
+    if (key == DB_NULL_HANDLE) {
+        return;
     }
     const int action = ui_task_arg<int>(task, 3);
-    if (change(target.key, action, function, ui_task_arg<void*>(task, 5), ui_task_arg<void*>(task, 6)) ==
-        -1) {
-        _ui_msg_error(UI_API_MISUSE, failure, target.component, target.device);
+    if (change(key, action, function, ui_task_arg<void*>(task, 5), ui_task_arg<void*>(task, 6)) == -1) {
+        _ui_msg_error(UI_API_MISUSE, failure, ui_task_arg<const char*>(task, 2),
+                      ui_task_arg<const char*>(task, 1));
         return ui_api_result(task, -1);
     }
     ui_api_result(task, 0);
 }
 
 void SetActionBody(UiApiTask* task) {
-    ChangeActionBody(task, "ui_set_action", "set action",
+    ChangeActionBody(task, "ui_set_action", "for set action",
                      "Failed to set action on component: %s, in device: %s", _ui_krn_set_action);
 }
 
 void AddActionBody(UiApiTask* task) {
-    ChangeActionBody(task, "ui_add_action", "add action",
+    ChangeActionBody(task, "ui_add_action", "for add action",
                      "Failed to add action on component: %s, in device: %s", _ui_krn_add_action);
 }
 
 void AddActionCallbackBody(UiApiTask* task) {
-    ChangeActionBody(task, "ui_add_action_callback", "add action",
+    ChangeActionBody(task, "ui_add_action_callback", "for add action",
                      "Failed to add action on component: %s, in device: %s",
                      _ui_krn_class_add_action_callback);
 }
@@ -100,13 +73,13 @@ void RemoveActionBody(UiApiTask* task) {
         return;
     }
     ui_trap_hold hold;
-    ActionTarget target{};
-    if (!FindActionTarget(task, "ui_remove_action", "remove action", target)) {
-        return ui_api_result(task, -1);
+    const DBHandle key = ui_api_find_component(task, "ui_remove_action", "for remove action");
+    if (key == DB_NULL_HANDLE) {
+        return;
     }
-    if (_ui_krn_remove_action(target.key, ui_task_arg<int>(task, 3), ui_task_arg<void*>(task, 4)) == -1) {
+    if (_ui_krn_remove_action(key, ui_task_arg<int>(task, 3), ui_task_arg<void*>(task, 4)) == -1) {
         _ui_msg_error(UI_API_MISUSE, "Failed to remove action from component: %s, in device: %s",
-                      target.component, target.device);
+                      ui_task_arg<const char*>(task, 2), ui_task_arg<const char*>(task, 1));
         return ui_api_result(task, -1);
     }
     ui_api_result(task, 0);
@@ -117,14 +90,14 @@ void RemoveActionCallbackBody(UiApiTask* task) {
         return;
     }
     ui_trap_hold hold;
-    ActionTarget target{};
-    if (!FindActionTarget(task, "ui_remove_action_callback", "remove action", target)) {
-        return ui_api_result(task, -1);
+    const DBHandle key = ui_api_find_component(task, "ui_remove_action_callback", "for remove action");
+    if (key == DB_NULL_HANDLE) {
+        return;
     }
-    if (_ui_krn_class_remove_action(target.key, ui_task_arg<int>(task, 3), ui_task_arg<void*>(task, 4),
+    if (_ui_krn_class_remove_action(key, ui_task_arg<int>(task, 3), ui_task_arg<void*>(task, 4),
                                     ui_task_arg<void*>(task, 5), ui_task_arg<void*>(task, 6)) == -1) {
         _ui_msg_error(UI_API_MISUSE, "Failed to remove action from component: %s, in device: %s",
-                      target.component, target.device);
+                      ui_task_arg<const char*>(task, 2), ui_task_arg<const char*>(task, 1));
         return ui_api_result(task, -1);
     }
     ui_api_result(task, 0);

@@ -101,6 +101,11 @@ private:
     bool held_;
 };
 
+// The component named by words 1 and 2 of a call (device, component), with the call's reports for a
+// missing name ("No device name specified for %s") and for a component not found ("Could not find
+// component: %s, in device: %s, <purpose>"); the null handle with -1 in the result word on failure.
+DBHandle ui_api_find_component(UiApiTask* task, const char* call, const char* purpose);
+
 // A device is the component whose device and component names are both its name.
 DBHandle ui_api_find_device(const char* name);
 

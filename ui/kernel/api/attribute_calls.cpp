@@ -17,36 +17,6 @@ constexpr int kDeleteComponentOperation = 2085;
 
 using global_operation_fn = int (*)(int, va_list);
 
-// The names of a component call and the component they name, with the call's messages.
-struct ComponentTarget {
-    const char* device;
-    const char* component;
-    DBHandle key;
-};
-
-bool FindTarget(UiApiTask* task, const char* call, const char* purpose, ComponentTarget& target) {
-    target.device = ui_task_arg<const char*>(task, 1);
-    target.component = ui_task_arg<const char*>(task, 2);
-    if (target.device == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No device name specified for %s", call);
-        ui_api_result(task, -1);
-        return false;
-    }
-    if (target.component == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No component name specified for %s", call);
-        ui_api_result(task, -1);
-        return false;
-    }
-    target.key = _ui_mgr_find_component(target.device, target.component);
-    if (target.key == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_API_MISUSE, "Could not find component: %s, in device: %s, %s", target.component,
-                      target.device, purpose);
-        ui_api_result(task, -1);
-        return false;
-    }
-    return true;
-}
-
 using list_fn = int (*)(DBHandle, va_list);
 
 // modify, inquire and retrieve: checks, lookup, the kernel's list call and its failure message.
@@ -55,13 +25,14 @@ void ListBody(UiApiTask* task, const char* call, const char* purpose, list_fn wo
         return;
     }
     ui_trap_hold hold;
-    ComponentTarget target{};
-    if (!FindTarget(task, call, purpose, target)) {
+    const DBHandle key = ui_api_find_component(task, call, purpose);
+    if (key == DB_NULL_HANDLE) {
         return;
     }
     va_list* pairs = ui_task_arg<va_list*>(task, 3);
-    if (work(target.key, *pairs) == -1) {
-        _ui_msg_error(UI_API_MISUSE, failure, target.component, target.device);
+    if (work(key, *pairs) == -1) {
+        _ui_msg_error(UI_API_MISUSE, failure, ui_task_arg<const char*>(task, 2),
+                      ui_task_arg<const char*>(task, 1));
         return ui_api_result(task, -1);
     }
     ui_api_result(task, 0);
@@ -125,18 +96,18 @@ void DoOperationBody(UiApiTask* task) {
         return;
     }
     ui_trap_hold hold;
-    ComponentTarget target{};
-    if (!FindTarget(task, "ui_do_operation", "to do operation", target)) {
+    const DBHandle key = ui_api_find_component(task, "ui_do_operation", "to do operation");
+    if (key == DB_NULL_HANDLE) {
         return;
     }
     const int operation = ui_task_arg<int>(task, 3);
     va_list* arguments = ui_task_arg<va_list*>(task, 4);
     const int result = operation == kDeleteComponentOperation
-                           ? DeleteComponent(target.key, operation, arguments)
-                           : _ui_krn_do_operation(target.key, operation, arguments);
+                           ? DeleteComponent(key, operation, arguments)
+                           : _ui_krn_do_operation(key, operation, arguments);
     if (result == -1) {
         _ui_msg_error(UI_API_MISUSE, "Failed to do operation %d to component: %s, in device: %s", operation,
-                      target.component, target.device);
+                      ui_task_arg<const char*>(task, 2), ui_task_arg<const char*>(task, 1));
     }
     ui_api_result(task, result);
 }

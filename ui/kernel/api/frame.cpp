@@ -103,6 +103,24 @@ ui_trap_hold::~ui_trap_hold() {
     }
 }
 
+DBHandle ui_api_find_component(UiApiTask* task, const char* call, const char* purpose) {
+    const char* device = ui_task_arg<const char*>(task, 1);
+    const char* component = ui_task_arg<const char*>(task, 2);
+    DBHandle key = DB_NULL_HANDLE;
+    if (device == nullptr) {
+        _ui_msg_error(UI_API_MISUSE, "No device name specified for %s", call);
+    } else if (component == nullptr) {
+        _ui_msg_error(UI_API_MISUSE, "No component name specified for %s", call);
+    } else if ((key = _ui_mgr_find_component(device, component)) == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_API_MISUSE, "Could not find component: %s, in device: %s, %s", component, device,
+                      purpose);
+    }
+    if (key == DB_NULL_HANDLE) {
+        ui_api_result(task, -1);
+    }
+    return key;
+}
+
 DBHandle ui_api_find_device(const char* name) {
     return _ui_mgr_find_component(name, name);
 }
