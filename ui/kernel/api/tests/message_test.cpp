@@ -1,8 +1,12 @@
 // The message box played by a trail: the trail presses a button, the box returns its bit, and the
 // recording trail holds the box's kind and each line of its text as comments.
 #include "testing/files.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/action_calls.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/ui_api.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,48 @@ TEST(MessageDialogTrail, PressedButtonIsTheResultAndTheTextIsRecorded) {
                             "!               : l2\n"),
               std::string::npos)
         << recorded;
+}
+
+struct Inner {
+    int result = 0;
+    bool device_during = false;
+    bool device_after = true;
+};
+Inner inner;
+
+int ExitInner(void*, void*) {
+    inner.device_during =
+        _ui_mgr_find_component("UI Message Dialog 1", "UI Message Dialog 1") != DB_NULL_HANDLE;
+    ui_exit_device("UI Message Dialog 1", 32);
+    return 0;
+}
+
+int OpenInner(void*, void*) {
+    ui_set_timer(10, ExitInner, nullptr, nullptr);
+    inner.result = ui_message_dialog(0, u"inner", u"inside", nullptr, 32, 32);
+    inner.device_after =
+        _ui_mgr_find_component("UI Message Dialog 1", "UI Message Dialog 1") != DB_NULL_HANDLE;
+    ui_exit_device("UI Message Dialog", 8);
+    return 0;
+}
+
+// Runs after the trail above has ended, so timers drive the boxes.
+TEST(MessageDialogTrail, BoxRaisedWhileOneIsUpGetsANumberedDialogOfItsOwn) {
+    ASSERT_TRUE(apitest::Started({"-uitrail", "press", "-uitrailout", "recorded.txt"}));
+    ASSERT_NE(ui_set_timer(10, OpenInner, nullptr, nullptr), nullptr);
+
+    EXPECT_EQ(ui_message_dialog(1, u"outer", u"first", nullptr, 8 | 16, 16), 8);
+    EXPECT_EQ(inner.result, 32);
+    EXPECT_TRUE(inner.device_during);
+    EXPECT_FALSE(inner.device_after);
+    // The shared box hid OK, which the call before showed, and took its exit action away.
+    EXPECT_EQ(ui_action_is_set("UI Message Dialog", "ok", UI_ACTIVATE_ACTION), 0);
+    EXPECT_EQ(ui_action_is_set("UI Message Dialog", "yes", UI_ACTIVATE_ACTION), 1);
+
+    const std::string recorded = ulmar::test::read_file("recorded.txt");
+    EXPECT_NE(recorded.find("! Message Dialog: Warning\n!               : first\n"), std::string::npos)
+        << recorded;
+    EXPECT_EQ(recorded.find("Message Dialog: Error"), std::string::npos) << recorded;
 }
 
 } // namespace
