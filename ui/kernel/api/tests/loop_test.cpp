@@ -3,6 +3,7 @@
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/kernel/api/event_loops.h"
 #include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/attr.h"
 #include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
@@ -49,6 +50,38 @@ TEST(BlockingLoops, NestedModalDialogsReturnTheirExitValues) {
         << nested.refusal;
     EXPECT_EQ(_ui_event_loop_level(), 0);
     EXPECT_EQ(ui_unmanage_device("outer"), 0);
+}
+
+struct Again {
+    int result = 0;
+    int level_before = 0;
+    int level_after = 0;
+    std::string errors;
+};
+Again again;
+
+int ActivateAgain(void*, void*) {
+    again.level_before = _ui_event_loop_level();
+    again.errors = Errors([] { again.result = ui_activate_device("twice"); });
+    again.level_after = _ui_event_loop_level();
+    ui_exit_device("twice", 4);
+    return 0;
+}
+
+TEST(BlockingLoops, MenuModalBlocksAsParentModalAndRefusesASecondLoop) {
+    ASSERT_TRUE(apitest::Started());
+    ASSERT_EQ(apitest::MakeDialog("twice", UI_MENU_MODAL), 0);
+    ASSERT_NE(ui_set_timer(10, ActivateAgain, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ui_activate_device("twice"), 4);
+    EXPECT_EQ(again.result, -1);
+    EXPECT_NE(again.errors.find("Dialog twice is already in an event loop"), std::string::npos)
+        << again.errors;
+    EXPECT_EQ(again.level_before, 1);
+    EXPECT_EQ(again.level_after, 1);
+    int style = -1;
+    EXPECT_EQ(ui_inquire("twice", "twice", uiattr::kDialogStyle, &style, 0), 0);
+    EXPECT_EQ(style, UI_PARENT_MODAL);
+    EXPECT_EQ(ui_unmanage_device("twice"), 0);
 }
 
 TEST(BlockingLoops, ModelessDialogsReturnAtOnceAndStayManaged) {
