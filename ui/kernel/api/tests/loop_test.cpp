@@ -1,6 +1,7 @@
 // Blocking loops on the test clock: timers open and leave nested modal dialogs, exits of dialogs
 // that are not innermost are refused, and modeless dialogs do not block.
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/api/event_loops.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/attr.h"
@@ -86,14 +87,25 @@ TEST(BlockingLoops, MenuModalBlocksAsParentModalAndRefusesASecondLoop) {
 
 TEST(BlockingLoops, ModelessDialogsReturnAtOnceAndStayManaged) {
     ASSERT_TRUE(apitest::Started());
-    for (const char* name : {"plain", "message", "menu"}) {
-        const int style = std::string(name) == "plain"     ? UI_MODELESS
-                          : std::string(name) == "message" ? UI_MESSAGE_MODELESS
-                                                           : UI_MENU_MODELESS;
-        ASSERT_EQ(apitest::MakeDialog(name, style), 0);
-        EXPECT_EQ(ui_activate_device(name), 0) << name;
-        EXPECT_EQ(_ui_event_loop_level(), 0) << name;
-        EXPECT_EQ(ui_destroy_device(name), 0) << name;
+    struct Case {
+        const char* name;
+        int style;
+        int style_after;
+    };
+    const Case cases[] = {
+        {"plain", UI_MODELESS, UI_MODELESS},
+        {"message", UI_MESSAGE_MODELESS, UI_MESSAGE_MODELESS},
+        {"menu", UI_MENU_MODELESS, UI_MODELESS},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(apitest::MakeDialog(c.name, c.style), 0);
+        EXPECT_EQ(ui_activate_device(c.name), 0) << c.name;
+        EXPECT_EQ(_ui_event_loop_level(), 0) << c.name;
+        int style = -1;
+        EXPECT_EQ(ui_inquire(c.name, c.name, uiattr::kDialogStyle, &style, 0), 0);
+        EXPECT_EQ(style, c.style_after) << c.name;
+        EXPECT_EQ(_ui_krn_is_managed(_ui_mgr_find_component(c.name, c.name)), 1) << c.name;
+        EXPECT_EQ(ui_destroy_device(c.name), 0) << c.name;
     }
 }
 
