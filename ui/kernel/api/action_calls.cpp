@@ -267,11 +267,9 @@ void UpdateBody(UiApiTask* task) {
     if (!ui_api_begin(task, "ui_update", false)) {
         return;
     }
-    // Only playback, a modal hook and remote displays need the display flushed at once; none of the
-    // last two exist yet.
-    if (_ui_trail_playback_active()) {
-        _ui_update();
-    }
+    // During playback, a modal state or on a remote display the graphics would be flushed and the
+    // native layer's paint and capture messages processed; neither layer exists yet, so nothing is
+    // pending.
 }
 
 void ReadTrailBody(UiApiTask* task) {
