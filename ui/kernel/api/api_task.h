@@ -109,6 +109,11 @@ DBHandle ui_api_find_component(UiApiTask* task, const char* call, const char* pu
 // A device is the component whose device and component names are both its name.
 DBHandle ui_api_find_device(const char* name);
 
+// The binding stores functions untyped; whoever calls one casts it back to the type of its name.
+template <typename F> ozm_bound_fn ui_untyped(F function) {
+    return reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(function));
+}
+
 // The function bound under the name as the caller's type, or the fallback when none is bound.
 template <typename F> F ui_bound_or(const char* name, F fallback) {
     if (!ozm_is_bound(name)) {

@@ -5,9 +5,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
-#include "ui/containers/blocking_dialogs.h"
 #include "ui/events/loop/loop.h"
-#include "ui/events/startup_services.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/ui_api.h"
@@ -35,22 +33,17 @@ int UiUpdateEntry(...) {
     return ui_update();
 }
 
-// The binding stores functions untyped; callers cast back to the type of the name.
-template <typename F> ozm_bound_fn Untyped(F function) {
-    return reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(function));
-}
-
 void BindEntryPoints() {
     struct Entry {
         const char* name;
         ozm_bound_fn function;
     };
     const Entry entries[] = {
-        {"_ui_activate_device", Untyped(_ui_activate_device)},
-        {"_ui_event_loop", Untyped(_ui_event_loop)},
+        {"_ui_activate_device", ui_untyped(_ui_activate_device)},
+        {"_ui_event_loop", ui_untyped(_ui_event_loop)},
         {"ui_update", UiUpdateEntry},
-        {"_ui_global_do_voperation", Untyped(_ui_global_do_voperation)},
-        {"_ui_exit_device", Untyped(_ui_exit_device)},
+        {"_ui_global_do_voperation", ui_untyped(_ui_global_do_voperation)},
+        {"_ui_exit_device", ui_untyped(_ui_exit_device)},
     };
     for (const Entry& e : entries) {
         if (!ozm_is_bound(e.name)) {

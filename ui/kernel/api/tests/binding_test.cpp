@@ -1,6 +1,7 @@
 // A host that binds the replaceable entry points before start-up: its functions serve activation,
 // exit and global operations, and start-up keeps them.
 #include "coretools/bind.h"
+#include "ui/kernel/api/api_task.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/ui_api.h"
@@ -35,14 +36,10 @@ int HostGlobalOperation(int operation, va_list) {
     return 17;
 }
 
-template <typename F> ozm_bound_fn Untyped(F function) {
-    return reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(function));
-}
-
 TEST(HostBindings, BoundFunctionsServeTheCallsThatUseThem) {
-    ASSERT_EQ(ozm_bind("_ui_event_loop", Untyped(HostLoop)), 1);
-    ASSERT_EQ(ozm_bind("_ui_exit_device", Untyped(HostExit)), 1);
-    ASSERT_EQ(ozm_bind("_ui_global_do_voperation", Untyped(HostGlobalOperation)), 1);
+    ASSERT_EQ(ozm_bind("_ui_event_loop", ui_untyped(HostLoop)), 1);
+    ASSERT_EQ(ozm_bind("_ui_exit_device", ui_untyped(HostExit)), 1);
+    ASSERT_EQ(ozm_bind("_ui_global_do_voperation", ui_untyped(HostGlobalOperation)), 1);
     ASSERT_TRUE(apitest::Started());
     ASSERT_EQ(apitest::MakeDialog("hosted", UI_APPLICATION_MODAL), 0);
 
