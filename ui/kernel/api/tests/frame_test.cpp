@@ -2,6 +2,7 @@
 // so the toolkit's main-thread check refuses a second thread. On the main thread: call checks, the
 // variadic calls and their twins, start-up twice.
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -76,6 +77,23 @@ TEST_F(ApiFrame, CallsReportTheirFirstFailingCheck) {
         {"kill a null timer", [] { return ui_kill_timer(nullptr); }, -1, "timer_id must not be NULL"},
         {"write a trail without output", [] { return ui_write_trail(u"x"); }, -1, nullptr},
         {"beep", [] { return ui_beep(); }, 1, nullptr},
+        {"create from a file that is not there",
+         [] { return ui_create_device("from_file", "no_such_resource"); }, -1,
+         "Failed to create device: from_file, from resource file: no_such_resource"},
+        {"destroy an unknown device", [] { return ui_destroy_device("nobody"); }, -1,
+         "Could not find device: nobody, to destroy"},
+        {"exit without a name", [] { return ui_exit_device(nullptr, 1); }, -1,
+         "No device name specified for ui_exit_device"},
+        {"search path without a list", [] { return ui_create_search_path(1, nullptr); }, -1,
+         "NULL directories list specified in ui_create_search_path"},
+        {"read a trail that is not played",
+         [] {
+             char* line = nullptr;
+             return ui_read_trail(&line);
+         },
+         -1, nullptr},
+        {"clipboard of an unknown kind", [] { return ui_set_clipboard(7, u"x"); }, -1, nullptr},
+        {"clipboard into a null variable", [] { return ui_get_clipboard(0, nullptr); }, -1, nullptr},
     };
     for (const Case& c : cases) {
         int result = 0;
@@ -128,6 +146,19 @@ TEST_F(ApiFrame, ActionsAddedTwiceMergeWhileCallbacksAccumulate) {
     ASSERT_EQ(ui_remove_action("acts", "go", 4, nullptr), 0);
     EXPECT_EQ(ui_remove_action("acts", "go", 4, count), 0);
     EXPECT_EQ(ui_push_action("acts", "go", 4), -1);
+}
+
+TEST_F(ApiFrame, ClipboardTextComesBackAsACopy) {
+    char16_t* empty = nullptr;
+    ASSERT_EQ(ui_get_clipboard(0, &empty), 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(std::u16string(empty), u"");
+    freemem(empty);
+    ASSERT_EQ(ui_set_clipboard(0, u"kept"), 0);
+    char16_t* text = nullptr;
+    ASSERT_EQ(ui_get_clipboard(0, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"kept");
+    freemem(text);
 }
 
 TEST_F(ApiFrame, SecondInitializeLeavesArgumentsAlone) {
