@@ -148,57 +148,48 @@ void PushActionBody(UiApiTask* task) {
     ui_api_result(task, 0);
 }
 
-void GlobalSetActionBody(UiApiTask* task) {
-    if (!ui_api_begin(task, "ui_global_set_action")) {
+// The toolkit-wide action calls: the function (at the given word) must be given; work answers -1 on
+// failure.
+template <typename Work>
+void GlobalActionBody(UiApiTask* task, const char* call, int function_word, const char* failure, Work work) {
+    if (!ui_api_begin(task, call)) {
         return;
     }
     ui_trap_hold hold;
-    auto function = ui_task_arg<ui_krn_global_action_fn>(task, 2);
+    const auto function = ui_task_arg<ui_krn_global_action_fn>(task, function_word);
     if (function == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No function specified for ui_global_set_action");
+        _ui_msg_error(UI_API_MISUSE, "No function specified for %s", call);
         return ui_api_result(task, -1);
     }
-    if (_ui_krn_global_set_action(ui_task_arg<int>(task, 1), function, ui_task_arg<void*>(task, 3),
-                                  ui_task_arg<void*>(task, 4)) == -1) {
-        _ui_msg_error(UI_API_MISUSE, "Failed to set global action");
+    if (work(function) == -1) {
+        _ui_msg_error(UI_API_MISUSE, "%s", failure);
         return ui_api_result(task, -1);
     }
     ui_api_result(task, 0);
+}
+
+void GlobalSetActionBody(UiApiTask* task) {
+    GlobalActionBody(task, "ui_global_set_action", 2, "Failed to set global action",
+                     [task](ui_krn_global_action_fn function) {
+                         return _ui_krn_global_set_action(ui_task_arg<int>(task, 1), function,
+                                                          ui_task_arg<void*>(task, 3),
+                                                          ui_task_arg<void*>(task, 4));
+                     });
 }
 
 void GlobalRemoveActionBody(UiApiTask* task) {
-    if (!ui_api_begin(task, "ui_global_remove_action")) {
-        return;
-    }
-    ui_trap_hold hold;
-    auto function = ui_task_arg<ui_krn_global_action_fn>(task, 2);
-    if (function == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No function specified for ui_global_remove_action");
-        return ui_api_result(task, -1);
-    }
-    if (_ui_krn_global_remove_action(ui_task_arg<int>(task, 1), function) == -1) {
-        _ui_msg_error(UI_API_MISUSE, "Failed to remove global action");
-        return ui_api_result(task, -1);
-    }
-    ui_api_result(task, 0);
+    GlobalActionBody(task, "ui_global_remove_action", 2, "Failed to remove global action",
+                     [task](ui_krn_global_action_fn function) {
+                         return _ui_krn_global_remove_action(ui_task_arg<int>(task, 1), function);
+                     });
 }
 
 void SetTrailActionBody(UiApiTask* task) {
-    if (!ui_api_begin(task, "ui_set_trail_action")) {
-        return;
-    }
-    ui_trap_hold hold;
-    auto function = ui_task_arg<ui_krn_global_action_fn>(task, 1);
-    if (function == nullptr) {
-        _ui_msg_error(UI_API_MISUSE, "No function specified for ui_set_trail_action");
-        return ui_api_result(task, -1);
-    }
-    if (_ui_krn_global_set_action(kTrailAction, function, ui_task_arg<void*>(task, 2),
-                                  ui_task_arg<void*>(task, 3)) == -1) {
-        _ui_msg_error(UI_API_MISUSE, "Failed to set trail action");
-        return ui_api_result(task, -1);
-    }
-    ui_api_result(task, 0);
+    GlobalActionBody(task, "ui_set_trail_action", 1, "Failed to set trail action",
+                     [task](ui_krn_global_action_fn function) {
+                         return _ui_krn_global_set_action(kTrailAction, function, ui_task_arg<void*>(task, 2),
+                                                          ui_task_arg<void*>(task, 3));
+                     });
 }
 
 void SetTimerBody(UiApiTask* task) {
