@@ -9,6 +9,7 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "coretools/msg/msg.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/api_task.h"
@@ -23,13 +24,16 @@ namespace {
 struct Button {
     int bit;
     const char* component;
+    int32_t label_id;
     const char16_t* label;
 };
 
 const Button kButtons[] = {
-    {1, "abort", u"&Abort"},     {2, "retry", u"&Retry"},    {4, "ignore", u"&Ignore"},
-    {8, "yes", u"&Yes"},         {16, "no", u"&No"},         {32, "ok", u"OK"},
-    {64, "confirm", u"Confirm"}, {128, "cancel", u"Cancel"}, {256, "close", u"Close"},
+    {1, "abort", 18104321, u"&Abort"},     {2, "retry", 18104322, u"&Retry"},
+    {4, "ignore", 18104323, u"&Ignore"},   {8, "yes", 18104324, u"&Yes"},
+    {16, "no", 18104325, u"&No"},          {32, "ok", 18104326, u"OK"},
+    {64, "confirm", 18104327, u"Confirm"}, {128, "cancel", 18104328, u"Cancel"},
+    {256, "close", 18104424, u"Close"},
 };
 
 constexpr int kCancelBit = 128;
@@ -44,9 +48,16 @@ constexpr int kApplicationModal = 3;
 const char* const kKindWords[] = {"Error", "Warning", "Info", "Question"};
 const char* const kKindItems[] = {"error", "warning", "info", "question"};
 constexpr const char* kSharedName = "UI Message Dialog";
+constexpr int32_t kDefaultTextId = 18104329;
 constexpr const char16_t* kDefaultText = u"Message";
 
 bool shared_built = false;
+
+// The catalogue's text of the message, else the built-in text.
+const char16_t* Text(int32_t id, const char16_t* built_in) {
+    char16_t* text = nullptr;
+    return msg_translate(id, &text) == 1 ? text : built_in;
+}
 int extra_dialogs = 0;
 
 // The device and component of the action being processed.
@@ -99,7 +110,7 @@ bool Build(const char* device, const std::string& resource) {
     }
     ui_modify(device, device, uiattr::kAlwaysOnTop, 1, uiattr::kResizeable, 0, 0);
     for (const Button& b : kButtons) {
-        ui_modify(device, b.component, uiattr::kVisible, 0, 0);
+        ui_modify(device, b.component, uiattr::kLabel, Text(b.label_id, b.label), uiattr::kVisible, 0, 0);
         ui_set_action(device, b.component, UI_FOCUSIN_ACTION, DefaultFollowsFocus, nullptr, nullptr);
     }
     return true;
@@ -139,7 +150,7 @@ const char* ApplyButtons(const char* device, int buttons, int default_button) {
                 found = b.component;
             }
         } else if (visible != 0) {
-            ui_modify(device, b.component, uiattr::kVisible, 0, 0);
+            ui_modify(device, b.component, uiattr::kLabel, Text(b.label_id, b.label), uiattr::kVisible, 0, 0);
             ui_remove_action(device, b.component, UI_ACTIVATE_ACTION, ExitDeviceAction);
         }
     }
@@ -164,13 +175,13 @@ int RunMessageDialog(int flags, const char16_t* title, const char16_t* message, 
         WriteTrailComments(kind, message != nullptr ? message : u"");
     }
     if (title == nullptr || *title == 0) {
-        title = kDefaultText;
+        title = Text(kDefaultTextId, kDefaultText);
     }
     ui_modify(device, "icon", uiattr::k_SelectedName, kKindItems[kind], 0);
     ui_modify(device, device, uiattr::kLabel, title, uiattr::kDialogStyle, Style(flags), 0);
     if (message == nullptr || *message == 0) {
         dbg_err_crash("ui_message_dialog", "No message");
-        message = kDefaultText;
+        message = Text(kDefaultTextId, kDefaultText);
     }
     ui_modify(device, "message", uiattr::kLabel, message, 0);
     const char* default_component = ApplyButtons(device, buttons, default_button);
