@@ -5,6 +5,7 @@
 #include "coretools/main_thread_task.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,22 @@ TEST(ApiFromOtherThread, ModifyRunsOnTheMainThread) {
     EXPECT_EQ(result, 0);
     EXPECT_NE(caller_thread, main_thread);
     EXPECT_EQ(apitest::LastModifyThread(), main_thread);
+}
+
+int ExitFromCallback(void* name, void* value) {
+    ui_exit_device(static_cast<const char*>(name), static_cast<int>(reinterpret_cast<intptr_t>(value)));
+    return 0;
+}
+
+TEST(ApiFromOtherThread, QueuedCallbackWakesTheLoopOfAModalDialog) {
+    ASSERT_TRUE(apitest::Started());
+    ASSERT_EQ(apitest::MakeDialog("waiting", 3), 0);
+    static char name[] = "waiting";
+    // Whenever it is queued, the callback runs inside the dialog's loop, the only caller of the queue.
+    std::thread other([] { _main_thread_add_callback(ExitFromCallback, name, reinterpret_cast<void*>(11)); });
+    EXPECT_EQ(ui_activate_device("waiting"), 11);
+    other.join();
+    EXPECT_EQ(ui_unmanage_device("waiting"), 0);
 }
 
 } // namespace
