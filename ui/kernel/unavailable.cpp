@@ -1,5 +1,5 @@
-// The chooser dialogs and point help need component operations that no class
-// offers yet: they answer that nothing was chosen or shown.
+// The chooser dialogs need component operations that no class offers yet: they
+// answer that nothing was chosen.
 #include "ui/kernel/ui_api.h"
 
 namespace {
@@ -17,9 +17,6 @@ void ui_take_instance_handles(ui_instance_handles_fn callback) {
     }
 }
 
-int ui_begin_point_help(const char*, ui_action_fn, void*, void*) {
-    return -1;
-}
 char* ui_file_select_dialog(const char16_t*, int, const char**, const char16_t**, const char*, const char*,
                             const char*, int) {
     return nullptr;

@@ -3,6 +3,7 @@
 // variadic calls and their twins, start-up twice.
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/button_switches.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -146,6 +147,39 @@ TEST_F(ApiFrame, ActionsAddedTwiceMergeWhileCallbacksAccumulate) {
     ASSERT_EQ(ui_remove_action("acts", "go", 4, nullptr), 0);
     EXPECT_EQ(ui_remove_action("acts", "go", 4, count), 0);
     EXPECT_EQ(ui_push_action("acts", "go", 4), -1);
+}
+
+TEST_F(ApiFrame, PointHelpChecksItsDialogFirst) {
+    ASSERT_EQ(ui_create_device_from_string("helped", "helped",
+                                           "(Dialog helped (Components (PushButton tb_context_help_shadow)) "
+                                           "(Resources (tb_context_help_shadow.Label \"x\")))"),
+              0);
+    ui_action_fn help = [](void*, void*) { return 0; };
+    struct Case {
+        const char* device;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, 0, nullptr},
+        {"", 0, nullptr},
+        {"nobody", -1, "Context help: error initiating - device 'nobody' does not exist"},
+        {"helped", -1, "Context help: error initiating - help already in progress"},
+    };
+    for (const Case& c : cases) {
+        int result = 99;
+        const std::string errors =
+            Errors([&] { result = ui_begin_point_help(c.device, help, nullptr, nullptr); });
+        EXPECT_EQ(result, c.result) << (c.device ? c.device : "null") << ": " << errors;
+        if (c.message != nullptr) {
+            EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        }
+    }
+    // No class adds the shadow yet: the pick does not start and the mouse conveniences stay on.
+    ASSERT_EQ(apitest::MakeDialog("pointed", 1), 0);
+    Errors([&] { EXPECT_EQ(ui_begin_point_help("pointed", help, nullptr, nullptr), -1); });
+    EXPECT_EQ(_ui_button2_enabled_get(), 1);
+    EXPECT_EQ(_ui_button3_enabled_get(), 1);
 }
 
 TEST_F(ApiFrame, ClipboardTextComesBackAsACopy) {

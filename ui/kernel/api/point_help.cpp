@@ -1,0 +1,96 @@
+// Point help: a pick over a dialog through a Shadow component that follows the pointer until a button
+// is released, with the mouse conveniences off meanwhile.
+#include "ui/kernel/api/api_task.h"
+
+#include "ui/events/button_switches.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/ui_api.h"
+#include "ui/resources/manager/resource_manager.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kShadow = "tb_context_help_shadow";
+constexpr const char* kHelpName = "Context help";
+constexpr int kAddComponentOperation = 2053;
+constexpr int kStartMoveOperation = 2079;
+constexpr int kDeleteComponentOperation = 2085;
+constexpr size_t kDeviceNameBytes = 256;
+constexpr int kEndActions[] = {UI_LBUTTON_DISARM_ACTION, UI_MBUTTON_DISARM_ACTION, UI_RBUTTON_DISARM_ACTION,
+                               UI_GRAB_REMOVED_ACTION};
+
+// The pick in progress.
+struct Pick {
+    ui_action_fn help;
+    void* data1;
+    void* data2;
+    char device[kDeviceNameBytes];
+};
+Pick pick{};
+
+void* Word(int value) {
+    return reinterpret_cast<void*>(intptr_t(value));
+}
+
+// The end of a pick, on the release of a button over the shadow: the conveniences that were on come
+// back and the shadow goes. Which component lay under the pointer is told by ending the shadow's move,
+// which no class offers yet, so the help function is not called.
+int EndPick(void* button2_was_on, void* button3_was_on) {
+    if (button2_was_on != nullptr) {
+        _ui_button2_enabled_set(1);
+    }
+    if (button3_was_on != nullptr) {
+        _ui_button3_enabled_set(1);
+    }
+    ui_do_operation(pick.device, pick.device, kDeleteComponentOperation, kShadow);
+    return 0;
+}
+
+void BeginPointHelpBody(UiApiTask* task) {
+    if (!ui_api_on_main_thread(task, "ui_begin_point_help")) {
+        return;
+    }
+    const char* device = ui_task_arg<const char*>(task, 1);
+    if (device == nullptr || *device == 0) {
+        return ui_api_result(task, 0);
+    }
+    if (ui_api_find_device(device) == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: error initiating - device '%s' does not exist", kHelpName,
+                      device);
+        return ui_api_result(task, -1);
+    }
+    if (_ui_mgr_find_component(device, kShadow) != DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: error initiating - help already in progress", kHelpName);
+        return ui_api_result(task, -1);
+    }
+    pick.help = ui_task_arg<ui_action_fn>(task, 2);
+    pick.data1 = ui_task_arg<void*>(task, 3);
+    pick.data2 = ui_task_arg<void*>(task, 4);
+    std::strncpy(pick.device, device, kDeviceNameBytes - 1);
+    pick.device[kDeviceNameBytes - 1] = 0;
+    const int added =
+        ui_do_operation(device, device, kAddComponentOperation, kShadow, "Shadow", uiattr::kComponent, device,
+                        uiattr::kDragCursor, "UI help cursor image", uiattr::kHelpText, u"",
+                        uiattr::kModalOverride, 1, uiattr::kTracking, 0, 0);
+    if (added == -1) {
+        // Without a shadow no release would end the pick and switch the conveniences back on.
+        return ui_api_result(task, -1);
+    }
+    const int button2 = _ui_button2_enabled_get();
+    const int button3 = _ui_button3_enabled_get();
+    _ui_button2_enabled_set(0);
+    _ui_button3_enabled_set(0);
+    for (int action : kEndActions) {
+        ui_set_action(device, kShadow, action, EndPick, Word(button2), Word(button3));
+    }
+    ui_do_operation(device, kShadow, kStartMoveOperation);
+    ui_api_result(task, added);
+}
+
+} // namespace
+
+extern "C" int ui_begin_point_help(const char* device, ui_action_fn help, void* data1, void* data2) {
+    return ui_call("ui_begin_point_help", BeginPointHelpBody, device, help, data1, data2);
+}
