@@ -15,6 +15,13 @@ enum {
     UI_LAST_GLOBAL_OPERATION = 6098,
 };
 
+// Operations that the public calls name.
+enum {
+    UI_ADD_COMPONENT_OP = 2053,
+    UI_START_MOVE_OP = 2079,
+    UI_DELETE_COMPONENT_OP = 2085,
+};
+
 // Runs the operation through the component's class: its result, -1 for an unknown code or a class
 // without operations.
 int _ui_krn_do_operation(DBHandle component, int operation, va_list* arguments);

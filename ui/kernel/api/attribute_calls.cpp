@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kDeleteComponentOperation = 2085;
-
 using global_operation_fn = int (*)(int, va_list);
 
 using list_fn = int (*)(DBHandle, va_list);
@@ -102,9 +100,8 @@ void DoOperationBody(UiApiTask* task) {
     }
     const int operation = ui_task_arg<int>(task, 3);
     va_list* arguments = ui_task_arg<va_list*>(task, 4);
-    const int result = operation == kDeleteComponentOperation
-                           ? DeleteComponent(key, operation, arguments)
-                           : _ui_krn_do_operation(key, operation, arguments);
+    const int result = operation == UI_DELETE_COMPONENT_OP ? DeleteComponent(key, operation, arguments)
+                                                           : _ui_krn_do_operation(key, operation, arguments);
     if (result == -1) {
         _ui_msg_error(UI_API_MISUSE, "Failed to do operation %d to component: %s, in device: %s", operation,
                       ui_task_arg<const char*>(task, 2), ui_task_arg<const char*>(task, 1));

@@ -5,6 +5,7 @@
 #include "ui/events/button_switches.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 constexpr const char* kShadow = "tb_context_help_shadow";
 constexpr const char* kHelpName = "Context help";
-constexpr int kAddComponentOperation = 2053;
-constexpr int kStartMoveOperation = 2079;
-constexpr int kDeleteComponentOperation = 2085;
 constexpr size_t kDeviceNameBytes = 256;
 constexpr int kEndActions[] = {UI_LBUTTON_DISARM_ACTION, UI_MBUTTON_DISARM_ACTION, UI_RBUTTON_DISARM_ACTION,
                                UI_GRAB_REMOVED_ACTION};
@@ -44,7 +42,7 @@ int EndPick(void* button2_was_on, void* button3_was_on) {
     if (button3_was_on != nullptr) {
         _ui_button3_enabled_set(1);
     }
-    ui_do_operation(pick.device, pick.device, kDeleteComponentOperation, kShadow);
+    ui_do_operation(pick.device, pick.device, UI_DELETE_COMPONENT_OP, kShadow);
     return 0;
 }
 
@@ -71,7 +69,7 @@ void BeginPointHelpBody(UiApiTask* task) {
     std::strncpy(pick.device, device, kDeviceNameBytes - 1);
     pick.device[kDeviceNameBytes - 1] = 0;
     const int added =
-        ui_do_operation(device, device, kAddComponentOperation, kShadow, "Shadow", uiattr::kComponent, device,
+        ui_do_operation(device, device, UI_ADD_COMPONENT_OP, kShadow, "Shadow", uiattr::kComponent, device,
                         uiattr::kDragCursor, "UI help cursor image", uiattr::kHelpText, u"",
                         uiattr::kModalOverride, 1, uiattr::kTracking, 0, 0);
     if (added == -1) {
@@ -85,7 +83,7 @@ void BeginPointHelpBody(UiApiTask* task) {
     for (int action : kEndActions) {
         ui_set_action(device, kShadow, action, EndPick, Word(button2), Word(button3));
     }
-    ui_do_operation(device, kShadow, kStartMoveOperation);
+    ui_do_operation(device, kShadow, UI_START_MOVE_OP);
     ui_api_result(task, added);
 }
 
