@@ -1,8 +1,10 @@
 // The message box played by a trail: the trail presses a button, the box returns its bit, and the
 // recording trail holds the box's kind and each line of its text as comments.
 #include "testing/files.h"
+#include "ui/containers/blocking_dialogs.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/action_calls.h"
+#include "ui/kernel/api/event_loops.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/ui_api.h"
 #include "ui/resources/db/db.h"
@@ -14,28 +16,43 @@
 
 namespace {
 
-TEST(MessageDialogTrail, PressedButtonIsTheResultAndTheTextIsRecorded) {
-    struct Case {
-        const char* trail_line;
-        int buttons;
-        int default_button;
-        int result;
-    };
-    const Case cases[] = {
-        {"~ Activate `UI Message Dialog` `no`", 8 | 16 | 128, 8, 16},
-        {"~ Close `UI Message Dialog` `UI Message Dialog`", 8 | 16 | 128, 8, 128},
-        {"~ Activate \"UI Message Dialog\" ok", 32, 32, 32},
-    };
-    {
+// One trail for the whole program: each message box below consumes the line that presses its button.
+struct Case {
+    const char* trail_line;
+    int buttons;
+    int default_button;
+    int result;
+};
+const Case kPresses[] = {
+    {"~ Activate `UI Message Dialog` `no`", 8 | 16 | 128, 8, 16},
+    {"~ Close `UI Message Dialog` `UI Message Dialog`", 8 | 16 | 128, 8, 128},
+    {"~ Activate \"UI Message Dialog\" ok", 32, 32, 32},
+};
+
+bool StartedWithTrail() {
+    static const bool written = [] {
         std::ofstream trail("press.txt");
         trail << "!UI trail file version 1\n";
-        for (const Case& c : cases) {
+        for (const Case& c : kPresses) {
             trail << c.trail_line << "\n";
         }
-    }
-    ASSERT_TRUE(apitest::Started({"-uitrail", "press", "-uitrailout", "recorded.txt"}));
+        return true;
+    }();
+    return written && apitest::Started({"-uitrail", "press", "-uitrailout", "recorded.txt"});
+}
 
-    for (const Case& c : cases) {
+TEST(MessageDialogTrail, WorkingDialogDoesNotBlockDuringPlayback) {
+    ASSERT_TRUE(StartedWithTrail());
+    ASSERT_EQ(apitest::MakeDialog("busy", UI_WORKING), 0);
+    EXPECT_EQ(ui_activate_device("busy"), 0);
+    EXPECT_EQ(_ui_event_loop_level(), 0);
+    EXPECT_EQ(ui_destroy_device("busy"), 0);
+}
+
+TEST(MessageDialogTrail, PressedButtonIsTheResultAndTheTextIsRecorded) {
+    ASSERT_TRUE(StartedWithTrail());
+
+    for (const Case& c : kPresses) {
         EXPECT_EQ(ui_message_dialog(3, u"T", u"l1\nl2", nullptr, c.buttons, c.default_button), c.result)
             << c.trail_line;
     }
@@ -74,7 +91,7 @@ int OpenInner(void*, void*) {
 
 // Runs after the trail above has ended, so timers drive the boxes.
 TEST(MessageDialogTrail, BoxRaisedWhileOneIsUpGetsANumberedDialogOfItsOwn) {
-    ASSERT_TRUE(apitest::Started({"-uitrail", "press", "-uitrailout", "recorded.txt"}));
+    ASSERT_TRUE(StartedWithTrail());
     ASSERT_NE(ui_set_timer(10, OpenInner, nullptr, nullptr), nullptr);
 
     EXPECT_EQ(ui_message_dialog(1, u"outer", u"first", nullptr, 8 | 16, 16), 8);
