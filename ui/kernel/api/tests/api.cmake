@@ -10,3 +10,5 @@ ulmar_test(NAME ui_api_message_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_te
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_api_start_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_test.cpp ${_api_world}
+  LIBS ui_api ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT OWN_PROGRAM)
