@@ -1,8 +1,8 @@
 // A host that binds the replaceable entry points before start-up: its functions serve activation,
 // exit and global operations, and start-up keeps them.
 #include "coretools/bind.h"
-#include "ui/kernel/api/api_task.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/kernel/api/api_task.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/ui_api.h"
 
