@@ -2,8 +2,11 @@
 // message queues, sent and posted messages, timers and atoms. Functions keep their Win32 names.
 #pragma once
 
+#include "platform/win/gdi.h"
 #include "platform/win/messages.h"
 #include "platform/win/types.h"
+
+#include <cstddef>
 
 namespace plat::win {
 
@@ -89,12 +92,6 @@ Uint GetAtomNameW(Atom atom, char16_t* buffer, int size);
 // Errors
 Dword GetLastError();
 void SetLastError(Dword code);
-
-} // namespace plat::win
-
-#include "platform/win/gdi.h"
-
-namespace plat::win {
 
 // System metrics, parameters and colours
 inline constexpr int SM_CXSCREEN = 0;
@@ -248,5 +245,18 @@ Hicon CreateIconIndirect(const IconInfo* info);
 Hicon CopyIcon(Hicon icon);
 Bool DestroyIcon(Hicon icon);
 Bool DestroyCursor(Hcursor cursor);
+
+struct PaintStruct {
+    Hdc hdc = nullptr;
+    Bool fErase = 0;
+    Rect rcPaint;
+    Bool fRestore = 0;
+    Bool fIncUpdate = 0;
+    uint8_t rgbReserved[32] = {};
+};
+
+// Painting: the window is validated and gets a context of its own until EndPaint.
+Hdc BeginPaint(Hwnd hwnd, PaintStruct* paint);
+Bool EndPaint(Hwnd hwnd, const PaintStruct* paint);
 
 } // namespace plat::win
