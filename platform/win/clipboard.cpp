@@ -36,7 +36,7 @@ Board& board() {
     return *b;
 }
 
-Block* find(Board& b, Hglobal h) {
+Block* find_block(Board& b, Hglobal h) {
     return b.blocks.get(detail::handle_value(h));
 }
 
@@ -53,7 +53,7 @@ Hglobal GlobalAlloc(Uint, size_t bytes) {
 void* GlobalLock(Hglobal memory) {
     Board& b = board();
     std::lock_guard lock(b.mutex);
-    Block* block = find(b, memory);
+    Block* block = find_block(b, memory);
     if (!block)
         return nullptr;
     ++block->locks;
@@ -63,7 +63,7 @@ void* GlobalLock(Hglobal memory) {
 Bool GlobalUnlock(Hglobal memory) {
     Board& b = board();
     std::lock_guard lock(b.mutex);
-    Block* block = find(b, memory);
+    Block* block = find_block(b, memory);
     if (block && block->locks > 0)
         --block->locks;
     return block && block->locks > 0 ? 1 : 0;
@@ -72,7 +72,7 @@ Bool GlobalUnlock(Hglobal memory) {
 size_t GlobalSize(Hglobal memory) {
     Board& b = board();
     std::lock_guard lock(b.mutex);
-    const Block* block = find(b, memory);
+    const Block* block = find_block(b, memory);
     return block ? block->bytes.size() : 0;
 }
 
@@ -118,7 +118,7 @@ Bool EmptyClipboard() {
 Hglobal SetClipboardData(Uint format, Hglobal memory) {
     Board& b = board();
     std::lock_guard lock(b.mutex);
-    if (!b.open || !find(b, memory))
+    if (!b.open || !find_block(b, memory))
         return nullptr;
     if (auto it = b.data.find(format); it != b.data.end() && it->second != memory)
         b.blocks.remove(detail::handle_value(it->second));

@@ -132,7 +132,7 @@ void set_bit(std::vector<uint8_t>& mask, int x, int y, bool on) {
     byte = on ? byte | bit : byte & static_cast<uint8_t>(~bit);
 }
 
-std::unique_ptr<Icon> draw(const SystemShape& s) {
+std::unique_ptr<Icon> draw_shape(const SystemShape& s) {
     auto icon = std::make_unique<Icon>();
     icon->is_icon = s.icon;
     icon->shared = true;
@@ -149,7 +149,7 @@ std::unique_ptr<Icon> draw(const SystemShape& s) {
     return icon;
 }
 
-Hicon load(Hinstance instance, const char16_t* name, bool want_icon) {
+Hicon load_shape(Hinstance instance, const char16_t* name, bool want_icon) {
     if (instance || !is_int_atom(name)) {
         detail::set_last_error(ERROR_FILE_NOT_FOUND);
         return nullptr;
@@ -163,7 +163,7 @@ Hicon load(Hinstance instance, const char16_t* name, bool want_icon) {
             return h;
     for (const SystemShape& s : shapes())
         if (s.id == id && s.icon == want_icon) {
-            const Hicon h = detail::to_handle<Hicon>(c.icons.add(draw(s)));
+            const Hicon h = detail::to_handle<Hicon>(c.icons.add(draw_shape(s)));
             c.system.push_back({key, h});
             return h;
         }
@@ -171,18 +171,18 @@ Hicon load(Hinstance instance, const char16_t* name, bool want_icon) {
     return nullptr;
 }
 
-Icon* find(Cursors& c, Hicon h) {
+Icon* find_icon(Cursors& c, Hicon h) {
     return c.icons.get(detail::handle_value(h));
 }
 
 } // namespace
 
 Hcursor LoadCursorW(Hinstance instance, const char16_t* name) {
-    return load(instance, name, false);
+    return load_shape(instance, name, false);
 }
 
 Hicon LoadIconW(Hinstance instance, const char16_t* name) {
-    return load(instance, name, true);
+    return load_shape(instance, name, true);
 }
 
 Hcursor SetCursor(Hcursor cursor) {
@@ -216,7 +216,7 @@ Bool GetIconInfo(Hicon handle, IconInfo* out) {
     {
         Cursors& c = cursors();
         std::lock_guard lock(c.mutex);
-        const Icon* icon = find(c, handle);
+        const Icon* icon = find_icon(c, handle);
         if (!icon || !out) {
             detail::set_last_error(ERROR_INVALID_HANDLE);
             return 0;
@@ -282,7 +282,7 @@ Hicon CreateIconIndirect(const IconInfo* info) {
 Hicon CopyIcon(Hicon handle) {
     Cursors& c = cursors();
     std::lock_guard lock(c.mutex);
-    const Icon* icon = find(c, handle);
+    const Icon* icon = find_icon(c, handle);
     if (!icon) {
         detail::set_last_error(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -295,7 +295,7 @@ Hicon CopyIcon(Hicon handle) {
 Bool DestroyIcon(Hicon handle) {
     Cursors& c = cursors();
     std::lock_guard lock(c.mutex);
-    const Icon* icon = find(c, handle);
+    const Icon* icon = find_icon(c, handle);
     if (!icon)
         return 0;
     if (!icon->shared) // the system's shapes stay for the whole run

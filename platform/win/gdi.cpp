@@ -225,18 +225,6 @@ void unselect_bitmap(GdiState& g, const DeviceContext& dc, Hdc hdc) {
         b->selected_in = nullptr;
 }
 
-// Runs `f` on the context under the lock; `fail` when the handle is not a context.
-template <class R, class F> R with_dc(Hdc hdc, R fail, F f) {
-    GdiState& g = gdi();
-    std::lock_guard lock(g.mutex);
-    DeviceContext* dc = find_dc(g, hdc);
-    if (!dc) {
-        set_last_error(ERROR_INVALID_HANDLE);
-        return fail;
-    }
-    return f(g, *dc);
-}
-
 } // namespace
 
 Hdc GetDC(Hwnd hwnd) {

@@ -146,16 +146,12 @@ void fill(GdiState& g, DeviceContext& dc, const Region& area) {
         paint_region(g, dc, area, *brush);
 }
 
-template <class F> Bool with_dc(Hdc hdc, F f) {
-    GdiState& g = gdi();
-    std::lock_guard lock(g.mutex);
-    DeviceContext* dc = find_dc(g, hdc);
-    if (!dc) {
-        set_last_error(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    f(g, *dc);
-    return 1;
+// Runs a drawing step on the context; 1, or 0 when the handle is no context.
+template <class F> Bool draw_step(Hdc hdc, F f) {
+    return detail::with_dc(hdc, Bool{0}, [&](GdiState& g, DeviceContext& dc) {
+        f(g, dc);
+        return Bool{1};
+    });
 }
 
 Rect device_box(const DcState& s, int left, int top, int right, int bottom) {
@@ -173,7 +169,7 @@ int pen_width(GdiState& g, const DeviceContext& dc) {
 enum class Curve { arc, chord, pie };
 
 void curve(Hdc hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2, Curve kind) {
-    with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Rect b = device_box(dc.state, left, top, right, bottom);
         const Point p1 = to_device(dc.state, x1, y1), p2 = to_device(dc.state, x2, y2);
         const bool ccw = dc.state.arc_direction == AD_COUNTERCLOCKWISE;
@@ -197,7 +193,7 @@ void curve(Hdc hdc, int left, int top, int right, int bottom, int x1, int y1, in
 } // namespace
 
 Bool MoveToEx(Hdc hdc, int x, int y, Point* previous) {
-    return with_dc(hdc, [&](GdiState&, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState&, DeviceContext& dc) {
         if (previous)
             *previous = dc.state.position;
         dc.state.position = {x, y};
@@ -205,7 +201,7 @@ Bool MoveToEx(Hdc hdc, int x, int y, Point* previous) {
 }
 
 Bool LineTo(Hdc hdc, int x, int y) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Point pts[2] = {to_device(dc.state, dc.state.position.x, dc.state.position.y),
                               to_device(dc.state, x, y)};
         stroke(g, dc, pts, 2, false);
@@ -214,7 +210,7 @@ Bool LineTo(Hdc hdc, int x, int y) {
 }
 
 Bool Polyline(Hdc hdc, const Point* points, int count) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         std::vector<Point> pts;
         for (int i = 0; i < count; ++i)
             pts.push_back(to_device(dc.state, points[i].x, points[i].y));
@@ -223,7 +219,7 @@ Bool Polyline(Hdc hdc, const Point* points, int count) {
 }
 
 Bool Polygon(Hdc hdc, const Point* points, int count) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         std::vector<Point> pts;
         for (int i = 0; i < count; ++i)
             pts.push_back(to_device(dc.state, points[i].x, points[i].y));
@@ -233,7 +229,7 @@ Bool Polygon(Hdc hdc, const Point* points, int count) {
 }
 
 Bool Rectangle(Hdc hdc, int left, int top, int right, int bottom) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Rect b = device_box(dc.state, left, top, right, bottom);
         if (!pen_width(g, dc)) {
             fill(g, dc, Region(Rect{b.left, b.top, b.right - 1, b.bottom - 1}));
@@ -247,7 +243,7 @@ Bool Rectangle(Hdc hdc, int left, int top, int right, int bottom) {
 }
 
 Bool Ellipse(Hdc hdc, int left, int top, int right, int bottom) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Rect b = device_box(dc.state, left, top, right, bottom);
         const int w = pen_width(g, dc);
         if (!w) {
@@ -284,7 +280,7 @@ int FillRect(Hdc hdc, const Rect* rect, Hbrush brush) {
     const uintptr_t v = detail::handle_value(brush);
     Brush system;
     system.colour = v && v <= 31 ? GetSysColor(static_cast<int>(v - 1)) : 0;
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Brush* b = v && v <= 31 ? &system : g.brushes.get(v);
         if (!b)
             return;
@@ -309,13 +305,13 @@ void invert(GdiState& g, DeviceContext& dc, const Region& area) {
 } // namespace
 
 Bool InvertRect(Hdc hdc, const Rect* rect) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         invert(g, dc, Region(device_box(dc.state, rect->left, rect->top, rect->right, rect->bottom)));
     });
 }
 
 Bool DrawFocusRect(Hdc hdc, const Rect* rect) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Rect b = device_box(dc.state, rect->left, rect->top, rect->right, rect->bottom);
         // A frame of every other pixel, inverted, so that drawing it twice takes it away.
         Rows dots;
@@ -330,7 +326,7 @@ Bool DrawFocusRect(Hdc hdc, const Rect* rect) {
 }
 
 Bool FillRgn(Hdc hdc, Hrgn region, Hbrush brush) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const RegionObject* r = g.regions.get(handle_value(region));
         const Brush* b = g.brushes.get(handle_value(brush));
         if (!r || !b)
@@ -346,7 +342,7 @@ Bool FillRgn(Hdc hdc, Hrgn region, Hbrush brush) {
 }
 
 Bool InvertRgn(Hdc hdc, Hrgn region) {
-    return with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    return draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const RegionObject* r = g.regions.get(handle_value(region));
         if (!r)
             return;
@@ -359,7 +355,7 @@ Bool InvertRgn(Hdc hdc, Hrgn region) {
 
 Colorref SetPixel(Hdc hdc, int x, int y, Colorref colour) {
     Colorref result = CLR_INVALID;
-    with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Point p = to_device(dc.state, x, y);
         Surface* s = target_surface(g, dc);
         if (!s || !drawable(g, dc).contains(p.x, p.y))
@@ -372,7 +368,7 @@ Colorref SetPixel(Hdc hdc, int x, int y, Colorref colour) {
 
 Colorref GetPixel(Hdc hdc, int x, int y) {
     Colorref result = CLR_INVALID;
-    with_dc(hdc, [&](GdiState& g, DeviceContext& dc) {
+    draw_step(hdc, [&](GdiState& g, DeviceContext& dc) {
         const Point p = to_device(dc.state, x, y);
         const Surface* s = target_surface(g, dc);
         if (!s || p.x < 0 || p.y < 0 || p.x >= s->width || p.y >= s->height)
@@ -384,14 +380,14 @@ Colorref GetPixel(Hdc hdc, int x, int y) {
 }
 
 Bool BeginPath(Hdc hdc) {
-    return with_dc(hdc, [](GdiState&, DeviceContext& dc) {
+    return draw_step(hdc, [](GdiState&, DeviceContext& dc) {
         dc.in_path = true;
         dc.path = Region();
     });
 }
 
 Bool EndPath(Hdc hdc) {
-    return with_dc(hdc, [](GdiState&, DeviceContext& dc) { dc.in_path = false; });
+    return draw_step(hdc, [](GdiState&, DeviceContext& dc) { dc.in_path = false; });
 }
 
 Hrgn PathToRegion(Hdc hdc) {

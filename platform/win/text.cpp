@@ -15,14 +15,8 @@ using namespace detail;
 namespace {
 
 template <class F> Bool with_font(Hdc hdc, F f) {
-    GdiState& g = gdi();
-    std::lock_guard lock(g.mutex);
-    DeviceContext* dc = find_dc(g, hdc);
-    if (!dc) {
-        set_last_error(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    return f(g, *dc, current_font(g, *dc));
+    return detail::with_dc(hdc, Bool{0},
+                           [&](GdiState& g, DeviceContext& dc) { return f(g, dc, current_font(g, dc)); });
 }
 
 int text_width(const Font& font, const char16_t* text, int length, bool is_index, const int32_t* dx) {

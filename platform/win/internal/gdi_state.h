@@ -5,6 +5,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/internal/handles.h"
 #include "platform/win/internal/region.h"
+#include "platform/win/internal/state.h"
 
 #include <memory>
 #include <mutex>
@@ -136,6 +137,18 @@ const Brush* current_brush(GdiState& g, const DeviceContext& dc, Brush& scratch)
 uint32_t colour_pixel(const Surface& s, Colorref colour);
 uint32_t brush_pixel(const Brush& b, const DcState& s, const Surface& surface, int x, int y);
 const Font& current_font(GdiState& g, const DeviceContext& dc);
+
+// Runs f(g, dc) under the lock (not held before); `fail`, with error 6, when the handle is no context.
+template <class R, class F> R with_dc(Hdc hdc, R fail, F f) {
+    GdiState& g = gdi();
+    std::lock_guard lock(g.mutex);
+    DeviceContext* dc = find_dc(g, hdc);
+    if (!dc) {
+        set_last_error(ERROR_INVALID_HANDLE);
+        return fail;
+    }
+    return f(g, *dc);
+}
 
 std::vector<std::string> gdi_leaks(); // lock not held
 void clear_gdi();                     // lock not held

@@ -37,48 +37,31 @@ Point window_origin(const uiGC* gc) {
     return {-gc->origin_x, -gc->origin_y};
 }
 
-// Selects the null pen and the brush (0: the dc brush in the text colour) until the end of a step.
-class BrushStep {
+// Selects the pen or brush of one drawing step, with the null object of the other kind, until the end
+// of the step. 0 stands for the dc pen or brush in the text colour.
+class DrawStep {
 public:
-    BrushStep(uiGC* gc, Hbrush brush) : dc_(gc->dc) {
-        old_pen_ = SelectObject(dc_, GetStockObject(NULL_PEN));
-        if (!brush) {
-            SetDCBrushColor(dc_, GetTextColor(dc_));
-            brush = GetStockObject(DC_BRUSH);
+    enum Kind { pen, brush };
+    DrawStep(uiGC* gc, Hgdiobj object, Kind kind) : dc_(gc->dc) {
+        old_other_ = SelectObject(dc_, GetStockObject(kind == brush ? NULL_PEN : NULL_BRUSH));
+        if (!object) {
+            if (kind == brush)
+                SetDCBrushColor(dc_, GetTextColor(dc_));
+            else
+                SetDCPenColor(dc_, GetTextColor(dc_));
+            object = GetStockObject(kind == brush ? DC_BRUSH : DC_PEN);
         }
-        old_brush_ = SelectObject(dc_, brush);
+        old_ = SelectObject(dc_, object);
     }
-    ~BrushStep() {
-        SelectObject(dc_, old_brush_);
-        SelectObject(dc_, old_pen_);
+    ~DrawStep() {
+        SelectObject(dc_, old_);
+        SelectObject(dc_, old_other_);
     }
 
 private:
     Hdc dc_;
-    Hgdiobj old_pen_;
-    Hgdiobj old_brush_;
-};
-
-// Selects the null brush and the pen (0: the dc pen in the text colour) until the end of a step.
-class PenStep {
-public:
-    PenStep(uiGC* gc, Hpen pen) : dc_(gc->dc) {
-        old_brush_ = SelectObject(dc_, GetStockObject(NULL_BRUSH));
-        if (!pen) {
-            SetDCPenColor(dc_, GetTextColor(dc_));
-            pen = GetStockObject(DC_PEN);
-        }
-        old_pen_ = SelectObject(dc_, pen);
-    }
-    ~PenStep() {
-        SelectObject(dc_, old_pen_);
-        SelectObject(dc_, old_brush_);
-    }
-
-private:
-    Hdc dc_;
-    Hgdiobj old_pen_;
-    Hgdiobj old_brush_;
+    Hgdiobj old_other_;
+    Hgdiobj old_;
 };
 
 struct SurfaceView {
@@ -724,7 +707,7 @@ int point(uiGC* gc, int32_t colour, int x, int y) {
 
 int line(uiGC* gc, Hpen pen, int x1, int y1, int x2, int y2) {
     if (!alpha_only(pen)) {
-        PenStep step(gc, pen);
+        DrawStep step(gc, pen, DrawStep::pen);
         MoveToEx(gc->dc, x1, y1, nullptr);
         LineTo(gc->dc, x2, y2);
     }
@@ -735,7 +718,7 @@ int line(uiGC* gc, Hpen pen, int x1, int y1, int x2, int y2) {
 
 int polyline(uiGC* gc, Hpen pen, const Point* p, int count) {
     if (!alpha_only(pen)) {
-        PenStep step(gc, pen);
+        DrawStep step(gc, pen, DrawStep::pen);
         Polyline(gc->dc, p, count);
     }
     if (depth32(gc))
@@ -748,7 +731,7 @@ int closed_outline(uiGC* gc, Hpen pen, const Point* p, int count) {
     if (count < 1)
         return 0;
     if (!alpha_only(pen)) {
-        PenStep step(gc, pen);
+        DrawStep step(gc, pen, DrawStep::pen);
         MoveToEx(gc->dc, p[count - 1].x, p[count - 1].y, nullptr);
         for (int i = 0; i < count; ++i)
             LineTo(gc->dc, p[i].x, p[i].y);
@@ -763,14 +746,14 @@ int closed_outline(uiGC* gc, Hpen pen, const Point* p, int count) {
 }
 
 int fill_polygon(uiGC* gc, Hbrush brush, const Point* p, int count) {
-    BrushStep step(gc, brush);
+    DrawStep step(gc, brush, DrawStep::brush);
     Polygon(gc->dc, p, count);
     return 0;
 }
 
 int rect_outline(uiGC* gc, Hpen pen, int x, int y, int w, int h) {
     if (!alpha_only(pen)) {
-        PenStep step(gc, pen);
+        DrawStep step(gc, pen, DrawStep::pen);
         Rectangle(gc->dc, x, y, x + w, y + h);
     }
     if (depth32(gc))
@@ -786,7 +769,7 @@ int rect_outlines(uiGC* gc, Hpen pen, const uiRect* r, int count) {
 
 int fill_rects(uiGC* gc, Hbrush brush, const uiRect* r, int count) {
     if (!alpha_only(brush)) {
-        BrushStep step(gc, brush);
+        DrawStep step(gc, brush, DrawStep::brush);
         for (int i = 0; i < count; ++i)
             Rectangle(gc->dc, r[i].x, r[i].y, r[i].x + r[i].width + 1, r[i].y + r[i].height + 1);
     }
@@ -809,7 +792,7 @@ int fill_rect(uiGC* gc, Hbrush brush, int x, int y, int w, int h) {
 }
 
 int ellipse_outline(uiGC* gc, Hpen pen, const uiRect* r) {
-    PenStep step(gc, pen);
+    DrawStep step(gc, pen, DrawStep::pen);
     const int ex = r->x + r->width, ey = r->y + r->height / 2;
     Arc(gc->dc, r->x, r->y, r->x + r->width, r->y + r->height, ex, ey, ex, ey);
     return 0;
@@ -823,7 +806,7 @@ int ellipse_outlines(uiGC* gc, Hpen pen, const uiRect* r, int count) {
 
 int fill_ellipses(uiGC* gc, Hbrush brush, const uiRect* r, int count) {
     if (!alpha_only(brush)) {
-        BrushStep step(gc, brush);
+        DrawStep step(gc, brush, DrawStep::brush);
         for (int i = 0; i < count; ++i)
             Ellipse(gc->dc, r[i].x, r[i].y, r[i].x + r[i].width, r[i].y + r[i].height);
     }
@@ -845,7 +828,7 @@ int fill_ellipse(uiGC* gc, Hbrush brush, const uiRect* r) {
 }
 
 int arcs(uiGC* gc, Hpen pen, const uiArc* a, int count) {
-    PenStep step(gc, pen);
+    DrawStep step(gc, pen, DrawStep::pen);
     for (int i = 0; i < count; ++i)
         Arc(gc->dc, a[i].x, a[i].y, a[i].x + a[i].width, a[i].y + a[i].height, a[i].x1, a[i].y1, a[i].x2,
             a[i].y2);
@@ -855,7 +838,7 @@ int arcs(uiGC* gc, Hpen pen, const uiArc* a, int count) {
 int fill_arcs(uiGC* gc, Hbrush brush, const uiArc* a, int count) {
     const bool pies = gc->flags & UI_GC_PIE_ARCS;
     if (!alpha_only(brush)) {
-        BrushStep step(gc, brush);
+        DrawStep step(gc, brush, DrawStep::brush);
         for (int i = 0; i < count; ++i) {
             auto figure = pies ? Pie : Chord;
             figure(gc->dc, a[i].x, a[i].y, a[i].x + a[i].width, a[i].y + a[i].height, a[i].x1, a[i].y1,
@@ -880,7 +863,7 @@ int fill_arcs(uiGC* gc, Hbrush brush, const uiArc* a, int count) {
 
 int thick_rect(uiGC* gc, Hpen pen, const uiRect* r, int n) {
     if (!alpha_only(pen)) {
-        PenStep step(gc, pen);
+        DrawStep step(gc, pen, DrawStep::pen);
         for (int i = 0; i < n; ++i)
             Rectangle(gc->dc, r->x + i, r->y + i, r->x + r->width - i, r->y + r->height - i);
     }
