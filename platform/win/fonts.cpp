@@ -207,6 +207,40 @@ int advance(const Font& font, uint32_t code, bool is_index) {
     return static_cast<int>((font.face->ft->glyph->linearHoriAdvance + 0x8000) >> 16);
 }
 
+uint32_t glyph_index(const Font& font, uint32_t code) {
+    std::lock_guard lock(engine_mutex());
+    return font.face ? FT_Get_Char_Index(font.face->ft, code) : 0;
+}
+
+Abc abc_widths(const Font& font, uint32_t code, bool is_index) {
+    Abc abc;
+    std::lock_guard lock(engine_mutex());
+    if (!load(font, code, is_index, FT_LOAD_DEFAULT))
+        return abc;
+    const FT_GlyphSlot slot = font.face->ft->glyph;
+    const int advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
+    abc.abcA = static_cast<int32_t>(std::lround(slot->metrics.horiBearingX / 64.0));
+    abc.abcB = static_cast<Uint>(std::lround(slot->metrics.width / 64.0));
+    abc.abcC = advance - abc.abcA - static_cast<int32_t>(abc.abcB);
+    return abc;
+}
+
+std::vector<uint8_t> font_table(const Font& font, uint32_t tag) {
+    std::lock_guard lock(engine_mutex());
+    if (!font.face)
+        return {};
+    // FreeType reads the tag's first letter from the high byte.
+    const FT_ULong ft_tag =
+        (tag & 0xFF) << 24 | ((tag >> 8) & 0xFF) << 16 | ((tag >> 16) & 0xFF) << 8 | tag >> 24;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, nullptr, &length) || !length)
+        return {};
+    std::vector<uint8_t> bytes(length);
+    if (FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, bytes.data(), &length))
+        return {};
+    return bytes;
+}
+
 bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
     std::lock_guard lock(engine_mutex());
     const bool mono = font.log.lfQuality == NONANTIALIASED_QUALITY;

@@ -268,6 +268,45 @@ inline constexpr Uint TA_BASELINE = 24;
 inline constexpr Uint ETO_OPAQUE = 0x0002;
 inline constexpr Uint ETO_CLIPPED = 0x0004;
 inline constexpr Uint ETO_GLYPH_INDEX = 0x0010;
+inline constexpr Uint DT_LEFT = 0x0000;
+inline constexpr Uint DT_CENTER = 0x0001;
+inline constexpr Uint DT_RIGHT = 0x0002;
+inline constexpr Uint DT_VCENTER = 0x0004;
+inline constexpr Uint DT_BOTTOM = 0x0008;
+inline constexpr Uint DT_WORDBREAK = 0x0010;
+inline constexpr Uint DT_SINGLELINE = 0x0020;
+inline constexpr Uint DT_EXPANDTABS = 0x0040;
+inline constexpr Uint DT_NOCLIP = 0x0100;
+inline constexpr Uint DT_CALCRECT = 0x0400;
+inline constexpr Uint DT_NOPREFIX = 0x0800;
+inline constexpr Uint DT_END_ELLIPSIS = 0x8000;
+inline constexpr Uint DT_RTLREADING = 0x20000;
+inline constexpr Uint DT_HIDEPREFIX = 0x100000;
+inline constexpr Uint DT_PREFIXONLY = 0x200000;
+
+struct Abc {
+    int32_t abcA = 0;
+    Uint abcB = 0;
+    int32_t abcC = 0;
+};
+
+struct KerningPair {
+    uint16_t wFirst = 0;
+    uint16_t wSecond = 0;
+    int32_t iKernAmount = 0;
+};
+
+struct GcpResultsW {
+    Dword lStructSize = sizeof(GcpResultsW);
+    char16_t* lpOutString = nullptr;
+    Uint* lpOrder = nullptr;
+    int32_t* lpDx = nullptr;
+    int32_t* lpCaretPos = nullptr;
+    char* lpClass = nullptr;
+    char16_t* lpGlyphs = nullptr;
+    Uint nGlyphs = 0;
+    int32_t nMaxFit = 0;
+};
 
 // Device contexts and objects
 Hdc GetDC(Hwnd hwnd);
@@ -378,7 +417,22 @@ Bool GetTextMetricsW(Hdc hdc, TextMetricW* out);
 int GetTextFaceW(Hdc hdc, int size, char16_t* out);
 Bool GetTextExtentPoint32W(Hdc hdc, const char16_t* text, int length, Size* out);
 Bool GetCharWidth32W(Hdc hdc, Uint first, Uint last, int32_t* widths);
+// Characters that fit in max_width (when `fit` is given) and the running widths.
+Bool GetTextExtentExPointW(Hdc hdc, const char16_t* text, int length, int max_width, int32_t* fit,
+                           int32_t* widths, Size* out);
+Bool GetCharABCWidthsW(Hdc hdc, Uint first, Uint last, Abc* out);
+// One glyph per character in logical order; returns the extent as MAKELONG(width, height).
+Dword GetCharacterPlacementW(Hdc hdc, const char16_t* text, int length, int max_extent, GcpResultsW* results,
+                             Dword flags);
+Dword GetFontLanguageInfo(Hdc hdc);
+// There are no kerning pairs: 0.
+Dword GetKerningPairsW(Hdc hdc, Dword count, KerningPair* pairs);
+// A raw sfnt table (0: the whole file) of the selected font; its size when `buffer` is null.
+Dword GetFontData(Hdc hdc, Dword table, Dword offset, void* buffer, Dword size);
+inline constexpr Dword GDI_ERROR = 0xFFFFFFFF;
 Bool TextOutW(Hdc hdc, int x, int y, const char16_t* text, int length);
+// Lays out and draws text in a rectangle; returns the text's height, 0 on failure.
+int DrawTextW(Hdc hdc, const char16_t* text, int length, Rect* rect, Uint format);
 Bool ExtTextOutW(Hdc hdc, int x, int y, Uint options, const Rect* rect, const char16_t* text, Uint length,
                  const int32_t* dx);
 

@@ -146,6 +146,91 @@ Bool GetCharWidth32W(Hdc hdc, Uint first, Uint last, int32_t* widths) {
     });
 }
 
+Bool GetTextExtentExPointW(Hdc hdc, const char16_t* text, int length, int max_width, int32_t* fit,
+                           int32_t* widths, Size* out) {
+    return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        int w = 0;
+        int fitting = 0;
+        for (int i = 0; i < length; ++i) {
+            w += advance(font, text[i], false);
+            if (widths)
+                widths[i] = w;
+            if (w <= max_width)
+                fitting = i + 1;
+        }
+        if (fit)
+            *fit = fitting;
+        if (out)
+            *out = {w, text_metrics(font).tmHeight};
+        return 1;
+    });
+}
+
+Bool GetCharABCWidthsW(Hdc hdc, Uint first, Uint last, Abc* out) {
+    return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        for (Uint c = first; c <= last; ++c)
+            out[c - first] = abc_widths(font, c, false);
+        return 1;
+    });
+}
+
+Dword GetCharacterPlacementW(Hdc hdc, const char16_t* text, int length, int, GcpResultsW* results, Dword) {
+    Dword extent = 0;
+    with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        int w = 0;
+        const int n = results ? std::min(length, static_cast<int>(results->nGlyphs)) : length;
+        for (int i = 0; i < length; ++i) {
+            const int a = advance(font, text[i], false);
+            if (results && i < n) {
+                if (results->lpOutString)
+                    results->lpOutString[i] = text[i];
+                if (results->lpOrder)
+                    results->lpOrder[i] = static_cast<Uint>(i);
+                if (results->lpDx)
+                    results->lpDx[i] = a;
+                if (results->lpCaretPos)
+                    results->lpCaretPos[i] = w;
+                if (results->lpGlyphs)
+                    results->lpGlyphs[i] = static_cast<char16_t>(glyph_index(font, text[i]));
+            }
+            w += a;
+        }
+        if (results) {
+            results->nGlyphs = static_cast<Uint>(n);
+            results->nMaxFit = n;
+        }
+        extent = static_cast<Dword>(w & 0xFFFF) | static_cast<Dword>(text_metrics(font).tmHeight) << 16;
+        return 1;
+    });
+    return extent;
+}
+
+Dword GetFontLanguageInfo(Hdc) {
+    return 0; // no reordering, diacritics, glyph classes or kerning
+}
+
+Dword GetKerningPairsW(Hdc, Dword, KerningPair*) {
+    return 0;
+}
+
+Dword GetFontData(Hdc hdc, Dword table, Dword offset, void* buffer, Dword size) {
+    Dword result = GDI_ERROR;
+    with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        const std::vector<uint8_t> bytes = font_table(font, table);
+        if (bytes.empty() || offset > bytes.size())
+            return 0;
+        const Dword available = static_cast<Dword>(bytes.size()) - offset;
+        if (!buffer) {
+            result = available;
+            return 1;
+        }
+        result = std::min(available, size);
+        std::copy(bytes.begin() + offset, bytes.begin() + offset + result, static_cast<uint8_t*>(buffer));
+        return 1;
+    });
+    return result;
+}
+
 Bool TextOutW(Hdc hdc, int x, int y, const char16_t* text, int length) {
     return ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<Uint>(length), nullptr);
 }

@@ -22,6 +22,14 @@ TextMetricW text_metrics(const Font& font);
 // Advance in whole pixels of a character, or of a glyph index when `is_index`.
 int advance(const Font& font, uint32_t code, bool is_index);
 
+// The cmap glyph of a character.
+uint32_t glyph_index(const Font& font, uint32_t code);
+// A's, B's and C's in whole pixels, with A + B + C the advance.
+Abc abc_widths(const Font& font, uint32_t code, bool is_index);
+// A raw sfnt table by its tag as GDI spells it (bytes in reading order, low byte first); 0 is the whole
+// file. Empty when the font has no such table.
+std::vector<uint8_t> font_table(const Font& font, uint32_t tag);
+
 struct Glyph {
     int left = 0; // from the pen position
     int top = 0;  // rows above the baseline
