@@ -199,6 +199,8 @@ TEST_F(TextTest, TextSampleMatchesGolden) {
     SelectObject(dc, prev);
     DeleteObject(sans);
     DeleteObject(bold);
+    for (int i = 0; i < kW * kH; ++i)
+        bits[i] |= 0xFF000000; // opaque, as a window shows it; text itself leaves alpha 0
     const std::string miss = compare_golden(test::snapshot_bitmap(bitmap), "text_sample");
     EXPECT_TRUE(miss.empty()) << miss;
 }
