@@ -251,3 +251,59 @@ TEST_F(DrawTest, WithoutDisplayEveryCallFails) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace plat::win;
+
+using ContextTest = GfxTest;
+
+TEST_F(ContextTest, BufferedContextReachesItsWindowOnlyOnRelease) {
+    uiGC target{};
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 16, 16, &target), 0);
+    uiGC window = target; // stands for a window context whose rectangle is known
+    window.region = nullptr;
+    window.flags = 0;
+    window.rect = {4, 2, 8, 6};
+    uiGC buffer{};
+    ASSERT_EQ(_ui_gfx_get_buffered_gc(nullptr, &window, &buffer), 0);
+    EXPECT_EQ(buffer.saved_dc, window.dc);
+    EXPECT_EQ(buffer.rect.x, 4);
+    _ui_gfx_set_foreground(&buffer, ui_rgb(255, 0, 0));
+    _ui_gfx_fill_rect(&buffer, nullptr, 4, 2, 8, 6); // window coordinates
+    const test::Image blank = test::snapshot_bitmap(target.bitmap);
+    EXPECT_EQ(at(blank, 5, 3) >> 8, 0u);
+    ASSERT_EQ(_ui_gfx_release_gc(&buffer), 0);
+    const test::Image shown = test::snapshot_bitmap(target.bitmap);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(at(shown, x, y) >> 8 == 0xFF0000, x >= 4 && x < 12 && y >= 2 && y < 8) << x << "," << y;
+    EXPECT_EQ(window.dc, target.dc) << "the window context stays open for its owner";
+    _ui_gfx_destroy_offscreen_gc(&target);
+}
+
+TEST_F(ContextTest, ExposeAndWindowContextsOpenAndClose) {
+    WndClassExW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"GfxProbe";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+    const Hwnd hwnd =
+        CreateWindowExW(0, u"GfxProbe", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    uiPaint paint;
+    uiGC expose{};
+    ASSERT_EQ(_ui_gfx_begin_paint(hwnd, &paint, &expose), 0);
+    EXPECT_NE(expose.dc, nullptr);
+    EXPECT_EQ(expose.depth, 24);
+    EXPECT_EQ(_ui_gfx_fill_rect(&expose, nullptr, 0, 0, 4, 4), 0);
+    EXPECT_EQ(_ui_gfx_end_paint(hwnd, &paint, &expose), 0);
+    EXPECT_EQ(expose.dc, nullptr);
+    uiGC window{};
+    ASSERT_EQ(_ui_gfx_get_gc(hwnd, 1, &window), 0);
+    EXPECT_EQ(window.flags, UI_GC_OVER_CHILDREN);
+    EXPECT_EQ(_ui_gfx_release_gc(&window), 0);
+    EXPECT_EQ(window.dc, nullptr);
+    DestroyWindow(hwnd);
+    UnregisterClassW(u"GfxProbe", nullptr);
+}
+
+} // namespace
