@@ -417,4 +417,42 @@ int SetDIBits(Hdc, Hbitmap bitmap, Uint start, Uint lines, const void* bits, con
     return dib_rows(bitmap, start, lines, const_cast<void*>(bits), info, false);
 }
 
+Hbitmap CreateDIBitmap(Hdc hdc, const BitmapInfoHeader* header, Dword init, const void* bits,
+                       const BitmapInfo* info, Uint usage) {
+    if (!header) {
+        set_last_error(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    const Hbitmap b = CreateCompatibleBitmap(hdc, header->biWidth, height);
+    if (b && (init & CBM_INIT) && bits && info)
+        SetDIBits(hdc, b, 0, static_cast<Uint>(height), bits, info, usage);
+    return b;
+}
+
+int StretchDIBits(Hdc hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
+                  const BitmapInfo* info, Uint usage, Dword rop) {
+    if (!bits || !info || (info->bmiHeader.biBitCount != 24 && info->bmiHeader.biBitCount != 32)) {
+        set_last_error(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // The rows go through a DIB section of their own, then a stretch from it.
+    BitmapInfo section = *info;
+    section.bmiHeader.biBitCount = 32;
+    const int height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+    const Hbitmap b = CreateDIBSection(hdc, &section, usage, nullptr, nullptr, 0);
+    if (!b)
+        return 0;
+    SetDIBits(hdc, b, 0, static_cast<Uint>(height), bits, info, usage);
+    const Hdc src = CreateCompatibleDC(hdc);
+    const Hgdiobj old = SelectObject(src, b);
+    // DIB source coordinates count from the bottom row of a bottom-up image.
+    const int top = info->bmiHeader.biHeight > 0 ? height - sy - sh : sy;
+    const Bool done = StretchBlt(hdc, x, y, w, h, src, sx, top, sw, sh, rop);
+    SelectObject(src, old);
+    DeleteDC(src);
+    DeleteObject(b);
+    return done ? height : 0;
+}
+
 } // namespace plat::win

@@ -237,6 +237,14 @@ Hdc GetDC(Hwnd hwnd) {
     return new_dc(g, false, hwnd);
 }
 
+Hdc GetDCEx(Hwnd hwnd, Hrgn, Dword) {
+    return GetDC(hwnd);
+}
+
+Hdc GetWindowDC(Hwnd hwnd) {
+    return GetDC(hwnd);
+}
+
 int ReleaseDC(Hwnd, Hdc hdc) {
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);

@@ -310,6 +310,9 @@ struct GcpResultsW {
 
 // Device contexts and objects
 Hdc GetDC(Hwnd hwnd);
+// Window contexts without stores: the same as GetDC.
+Hdc GetDCEx(Hwnd hwnd, Hrgn clip, Dword flags);
+Hdc GetWindowDC(Hwnd hwnd);
 int ReleaseDC(Hwnd hwnd, Hdc hdc);
 Hdc CreateCompatibleDC(Hdc reference);
 Bool DeleteDC(Hdc hdc);
@@ -401,6 +404,13 @@ Hbitmap CreateDIBSection(Hdc hdc, const BitmapInfo* info, Uint usage, void** bit
 int GetDIBits(Hdc hdc, Hbitmap bitmap, Uint start, Uint lines, void* bits, BitmapInfo* info, Uint usage);
 int SetDIBits(Hdc hdc, Hbitmap bitmap, Uint start, Uint lines, const void* bits, const BitmapInfo* info,
               Uint usage);
+inline constexpr Dword CBM_INIT = 4;
+// A bitmap compatible with the context, filled from 24- or 32-bit DIB rows when CBM_INIT is given.
+Hbitmap CreateDIBitmap(Hdc hdc, const BitmapInfoHeader* header, Dword init, const void* bits,
+                       const BitmapInfo* info, Uint usage);
+// Stretches 24- or 32-bit DIB rows onto the context; the number of rows, 0 on failure.
+int StretchDIBits(Hdc hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
+                  const BitmapInfo* info, Uint usage, Dword rop);
 Bool BitBlt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, Dword rop);
 Bool PatBlt(Hdc hdc, int x, int y, int w, int h, Dword rop);
 Bool StretchBlt(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, int sw, int sh, Dword rop);

@@ -157,3 +157,35 @@ TEST_F(BlitTest, HorizontalGradientRunsFromFirstToSecondColour) {
 
 } // namespace
 } // namespace plat::win::testing
+
+namespace plat::win::testing {
+namespace {
+
+TEST_F(BlitTest, DibRowsComeInBottomUpOrTopDown) {
+    // Two rows of one pixel: red then blue in memory order.
+    const uint8_t rows[2][4] = {{0, 0, 255, 0}, {255, 0, 0, 0}};
+    struct Case {
+        const char* name;
+        int32_t height;
+        uint32_t top, bottom;
+    };
+    const Case cases[] = {{"bottom-up: the first row is the lowest", 2, 0x0000FF, 0xFF0000},
+                          {"top-down: the first row is the highest", -2, 0xFF0000, 0x0000FF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapInfo info;
+        info.bmiHeader.biWidth = 1;
+        info.bmiHeader.biHeight = c.height;
+        info.bmiHeader.biBitCount = 32;
+        EXPECT_EQ(StretchDIBits(dc, 0, 0, 2, 2, 0, 0, 1, 2, rows, &info, DIB_RGB_COLORS, SRCCOPY), 2);
+        EXPECT_EQ(at(1, 0) & 0xFFFFFF, c.top);
+        EXPECT_EQ(at(1, 1) & 0xFFFFFF, c.bottom);
+        const Hbitmap made = CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, rows, &info, DIB_RGB_COLORS);
+        const test::Image img = test::snapshot_bitmap(made);
+        EXPECT_EQ(img.rgba[0], c.top == 0xFF0000 ? 255 : 0) << "red on top";
+        DeleteObject(made);
+    }
+}
+
+} // namespace
+} // namespace plat::win::testing
