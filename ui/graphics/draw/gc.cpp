@@ -228,20 +228,30 @@ int _ui_gfx_set_origin(uiGC* gc, int x, int y) {
     return drawable(gc) ? driver().set_origin(gc, x, y) : -1;
 }
 
-#define UI_GFX_ATTRIBUTE(name, slot, type)                                                                   \
-    int name(uiGC* gc, type value) {                                                                         \
-        return drawable(gc) ? driver().slot(gc, value) : -1;                                                 \
-    }
-
-UI_GFX_ATTRIBUTE(_ui_gfx_set_foreground, foreground, int32_t)
-UI_GFX_ATTRIBUTE(_ui_gfx_set_foreground_pixel, foreground_pixel, uint32_t)
-UI_GFX_ATTRIBUTE(_ui_gfx_set_background, background, int32_t)
-UI_GFX_ATTRIBUTE(_ui_gfx_set_background_pixel, background_pixel, uint32_t)
-UI_GFX_ATTRIBUTE(_ui_gfx_set_mode, raster_mode, int)
-UI_GFX_ATTRIBUTE(_ui_gfx_set_fill_rule, fill_rule, int)
-UI_GFX_ATTRIBUTE(_ui_gfx_set_arc_fill_mode, arc_fill, int)
-UI_GFX_ATTRIBUTE(_ui_gfx_set_arc_direction, arc_direction, int)
-#undef UI_GFX_ATTRIBUTE
+int _ui_gfx_set_foreground(uiGC* gc, int32_t value) {
+    return drawable(gc) ? driver().foreground(gc, value) : -1;
+}
+int _ui_gfx_set_foreground_pixel(uiGC* gc, uint32_t value) {
+    return drawable(gc) ? driver().foreground_pixel(gc, value) : -1;
+}
+int _ui_gfx_set_background(uiGC* gc, int32_t value) {
+    return drawable(gc) ? driver().background(gc, value) : -1;
+}
+int _ui_gfx_set_background_pixel(uiGC* gc, uint32_t value) {
+    return drawable(gc) ? driver().background_pixel(gc, value) : -1;
+}
+int _ui_gfx_set_mode(uiGC* gc, int value) {
+    return drawable(gc) ? driver().raster_mode(gc, value) : -1;
+}
+int _ui_gfx_set_fill_rule(uiGC* gc, int value) {
+    return drawable(gc) ? driver().fill_rule(gc, value) : -1;
+}
+int _ui_gfx_set_arc_fill_mode(uiGC* gc, int value) {
+    return drawable(gc) ? driver().arc_fill(gc, value) : -1;
+}
+int _ui_gfx_set_arc_direction(uiGC* gc, int value) {
+    return drawable(gc) ? driver().arc_direction(gc, value) : -1;
+}
 
 uint32_t _ui_gfx_get_foreground(uiGC* gc) {
     uint32_t pixel = 0;
