@@ -92,6 +92,7 @@ void ensure_stock(GdiState& g) {
     auto dc_pen = pen_of(PS_SOLID, 0);
     dc_pen->dc_pen = true;
     g.stock[DC_PEN] = add_stock(g.pens, std::move(dc_pen));
+    g.stock[DEFAULT_PALETTE] = add_stock(g.palettes, std::make_unique<Palette>());
     g.stock[SYSTEM_FONT] = make_stock_font(g, -12, FW_NORMAL, VARIABLE_PITCH, u"DejaVu Sans");
     g.stock[DEFAULT_GUI_FONT] = make_stock_font(g, -12, FW_NORMAL, VARIABLE_PITCH, u"DejaVu Sans");
     g.stock[SYSTEM_FIXED_FONT] = make_stock_font(g, -12, FW_NORMAL, FIXED_PITCH, u"DejaVu Sans Mono");
@@ -180,6 +181,7 @@ DcState fresh_state(GdiState& g) {
     s.pen = g.stock[BLACK_PEN];
     s.brush = g.stock[WHITE_BRUSH];
     s.font = g.stock[SYSTEM_FONT];
+    s.palette = g.stock[DEFAULT_PALETTE];
     return s;
 }
 
@@ -192,6 +194,8 @@ bool is_stock(GdiState& g, uintptr_t v) {
         return b->stock;
     if (const Font* f = g.fonts.get(v))
         return f->stock;
+    if (const Palette* p = g.palettes.get(v))
+        return p->stock;
     return false;
 }
 
@@ -200,7 +204,7 @@ bool in_use(GdiState& g, Hgdiobj object) {
     bool used = false;
     auto check = [&](const DeviceContext& dc) {
         auto uses = [&](const DcState& s) {
-            return s.pen == object || s.brush == object || s.font == object;
+            return s.pen == object || s.brush == object || s.font == object || s.palette == object;
         };
         if (uses(dc.state))
             used = true;
@@ -318,6 +322,8 @@ Hgdiobj SelectObject(Hdc hdc, Hgdiobj object) {
         return std::exchange(dc->state.brush, object);
     if (g.fonts.get(v))
         return std::exchange(dc->state.font, object);
+    if (g.palettes.get(v))
+        return nullptr; // palettes go through SelectPalette
     if (const RegionObject* r = g.regions.get(v)) {
         dc->state.clip = r->region;
         return to_handle<Hgdiobj>(static_cast<uint32_t>(r->region.kind()));
@@ -349,7 +355,10 @@ Bool DeleteObject(Hgdiobj object) {
     }
     if (in_use(g, object))
         return 0;
-    return g.pens.remove(v) || g.brushes.remove(v) || g.fonts.remove(v) || g.regions.remove(v) ? 1 : 0;
+    return g.pens.remove(v) || g.brushes.remove(v) || g.fonts.remove(v) || g.regions.remove(v) ||
+                   g.palettes.remove(v)
+               ? 1
+               : 0;
 }
 
 Dword GetObjectType(Hgdiobj object) {
@@ -370,6 +379,8 @@ Dword GetObjectType(Hgdiobj object) {
         return OBJ_FONT;
     if (g.regions.get(v))
         return OBJ_REGION;
+    if (g.palettes.get(v))
+        return OBJ_PAL;
     set_last_error(ERROR_INVALID_HANDLE);
     return 0;
 }
@@ -602,6 +613,50 @@ Bool GetViewportOrgEx(Hdc hdc, Point* out) {
     return get_point(hdc, out, &DcState::viewport_org);
 }
 
+Hpalette CreatePalette(const LogPalette* palette) {
+    if (!palette || palette->palVersion != 0x300) {
+        set_last_error(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    GdiState& g = gdi();
+    std::lock_guard lock(g.mutex);
+    ensure_stock(g);
+    auto p = std::make_unique<Palette>();
+    p->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    return to_handle<Hpalette>(g.palettes.add(std::move(p)));
+}
+
+Hpalette SelectPalette(Hdc hdc, Hpalette palette, Bool) {
+    return with_dc(hdc, Hpalette{}, [&](GdiState& g, DeviceContext& dc) -> Hpalette {
+        if (!g.palettes.get(handle_value(palette)))
+            return nullptr;
+        return std::exchange(dc.state.palette, palette);
+    });
+}
+
+Uint RealizePalette(Hdc hdc) {
+    return with_dc(hdc, GDI_ERROR, [](GdiState&, DeviceContext&) { return Uint{0}; });
+}
+
+Uint GetPaletteEntries(Hpalette palette, Uint start, Uint count, PaletteEntry* out) {
+    GdiState& g = gdi();
+    std::lock_guard lock(g.mutex);
+    const Palette* p = g.palettes.get(handle_value(palette));
+    if (!p)
+        return 0;
+    const Uint size = static_cast<Uint>(p->entries.size());
+    if (!out)
+        return size;
+    Uint n = 0;
+    for (; n < count && start + n < size; ++n)
+        out[n] = p->entries[start + n];
+    return n;
+}
+
+Colorref GetNearestColor(Hdc hdc, Colorref colour) {
+    return with_dc(hdc, CLR_INVALID, [&](GdiState&, DeviceContext&) { return colour & 0xFFFFFF; });
+}
+
 namespace detail {
 
 std::vector<std::string> gdi_leaks() {
@@ -621,7 +676,8 @@ std::vector<std::string> gdi_leaks() {
     const std::pair<const char*, int> objects[] = {{"bitmap(s)", count(g.bitmaps)},
                                                    {"pen(s)", count(g.pens)},
                                                    {"brush(es)", count(g.brushes)},
-                                                   {"font(s)", count(g.fonts)}};
+                                                   {"font(s)", count(g.fonts)},
+                                                   {"palette(s)", count(g.palettes)}};
     for (const auto& [name, n] : objects)
         if (n)
             lines.push_back(std::to_string(n) + " " + name);
@@ -642,6 +698,7 @@ void clear_gdi() {
     g.brushes.clear();
     g.fonts.clear();
     g.regions.clear();
+    g.palettes.clear();
     g.stock_bitmap = nullptr;
     for (Hgdiobj& s : g.stock)
         s = nullptr;

@@ -142,9 +142,26 @@ inline constexpr Colorref rgb(uint8_t r, uint8_t g, uint8_t b) {
 }
 inline constexpr Colorref CLR_INVALID = 0xFFFFFFFF;
 
+using Hpalette = Hgdiobj;
+
+struct PaletteEntry {
+    uint8_t peRed = 0;
+    uint8_t peGreen = 0;
+    uint8_t peBlue = 0;
+    uint8_t peFlags = 0;
+};
+
+// A palette's header and its first entry; callers allocate room for the rest behind it.
+struct LogPalette {
+    uint16_t palVersion = 0x300;
+    uint16_t palNumEntries = 0;
+    PaletteEntry palPalEntry[1];
+};
+
 // Object types
 inline constexpr Dword OBJ_PEN = 1;
 inline constexpr Dword OBJ_BRUSH = 2;
+inline constexpr Dword OBJ_PAL = 5;
 inline constexpr Dword OBJ_FONT = 6;
 inline constexpr Dword OBJ_REGION = 8;
 inline constexpr Dword OBJ_EXTPEN = 11;
@@ -160,6 +177,7 @@ inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
 inline constexpr int NULL_PEN = 8;
 inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_PALETTE = 15;
 inline constexpr int SYSTEM_FIXED_FONT = 16;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 inline constexpr int DC_BRUSH = 18;
@@ -352,6 +370,13 @@ Bool SetWindowOrgEx(Hdc hdc, int x, int y, Point* previous);
 Bool GetWindowOrgEx(Hdc hdc, Point* out);
 Bool SetViewportOrgEx(Hdc hdc, int x, int y, Point* previous);
 Bool GetViewportOrgEx(Hdc hdc, Point* out);
+
+// Palettes: the device is true-colour, so a palette only holds its entries and realizing maps none.
+Hpalette CreatePalette(const LogPalette* palette);
+Hpalette SelectPalette(Hdc hdc, Hpalette palette, Bool background);
+Uint RealizePalette(Hdc hdc);
+Uint GetPaletteEntries(Hpalette palette, Uint start, Uint count, PaletteEntry* out);
+Colorref GetNearestColor(Hdc hdc, Colorref colour);
 
 // Regions and clipping
 Hrgn CreateRectRgn(int left, int top, int right, int bottom);

@@ -63,6 +63,11 @@ struct Font {
     bool stock = false;
 };
 
+struct Palette {
+    std::vector<PaletteEntry> entries;
+    bool stock = false;
+};
+
 struct RegionObject {
     Region region;
 };
@@ -72,6 +77,7 @@ struct DcState {
     Hpen pen = nullptr;
     Hbrush brush = nullptr;
     Hfont font = nullptr;
+    Hpalette palette = nullptr;
     Colorref text = 0;
     Colorref bk = 0xFFFFFF;
     int bk_mode = OPAQUE;
@@ -108,6 +114,7 @@ struct GdiState {
     HandleTable<Brush> brushes{OBJ_BRUSH};
     HandleTable<Font> fonts{OBJ_FONT};
     HandleTable<RegionObject> regions{OBJ_REGION};
+    HandleTable<Palette> palettes{OBJ_PAL};
     Hbitmap stock_bitmap = nullptr;
     Hgdiobj stock[20] = {};
     std::unique_ptr<Surface> screen;

@@ -132,5 +132,28 @@ TEST_F(RasterTest, ClipAndWindowOriginApply) {
     EXPECT_EQ(at(2, 0) & 0xFFFFFF, 0u);
 }
 
+TEST_F(RasterTest, PalettesHoldEntriesOnATrueColourDevice) {
+    struct {
+        LogPalette header;
+        PaletteEntry more[1];
+    } two;
+    two.header.palNumEntries = 2;
+    two.header.palPalEntry[0] = {10, 20, 30, 0};
+    two.more[0] = {40, 50, 60, 0};
+    const Hpalette pal = CreatePalette(&two.header);
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(GetObjectType(pal), OBJ_PAL);
+    PaletteEntry out[3];
+    EXPECT_EQ(GetPaletteEntries(pal, 0, 3, out), 2u);
+    EXPECT_EQ(out[1].peGreen, 50);
+    const Hpalette old = SelectPalette(dc, pal, 1);
+    EXPECT_EQ(old, GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(RealizePalette(dc), 0u) << "nothing to map on a true-colour device";
+    EXPECT_EQ(GetNearestColor(dc, rgb(1, 2, 3)), rgb(1, 2, 3));
+    EXPECT_FALSE(DeleteObject(pal)) << "selected";
+    SelectPalette(dc, old, 1);
+    EXPECT_TRUE(DeleteObject(pal));
+}
+
 } // namespace
 } // namespace plat::win::testing
