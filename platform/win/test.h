@@ -27,4 +27,43 @@ std::vector<std::string> trace_take();
 // The number a window carries in traces.
 int window_number(Hwnd hwnd);
 
+// Calls that can be made to fail: the next n calls of the kind fail.
+enum class FailOp {
+    window,
+    dib_section,
+    bitmap,
+    font,
+    deferred_batch,
+    timer,
+    clipboard,
+    alpha_blend,
+    mask_blt,
+    gradient_fill
+};
+void fail_next(FailOp op, int n = 1);
+
+// System values for the rest of the test (until reset); a colour change sends WM_SYSCOLORCHANGE to
+// every top-level window.
+void set_metric(int index, int value);
+void set_spi(Uint action, int value);
+void set_sys_color(int index, Colorref colour);
+
+// Pixels as 8-bit R, G, B, A, row by row from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool operator==(const Image&) const = default;
+};
+// A bitmap's pixels; a monochrome bitmap reads as black and white, opaque.
+Image snapshot_bitmap(Hbitmap bitmap);
+Image snapshot_screen();
+// PNG files of 8-bit RGBA without time or gamma chunks; load gives an empty image on failure.
+bool save_png(const Image& image, const std::string& path);
+Image load_png(const std::string& path);
+
+// The FreeType version ("2.12.1") and the paths of the font files text is drawn with.
+std::string freetype_version();
+std::vector<std::string> font_files();
+
 } // namespace plat::win::test

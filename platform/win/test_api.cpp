@@ -1,8 +1,10 @@
 // The test interface: reset, clock control, queued input and the trace.
 #include "platform/clock/tick.h"
 #include "platform/win/internal/atoms.h"
+#include "platform/win/internal/failures.h"
 #include "platform/win/internal/gdi_state.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/sysvalues.h"
 #include "platform/win/internal/trace.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
@@ -45,6 +47,10 @@ std::vector<std::string> reset() {
     for (std::string& line : gdi_leaks())
         leaks.push_back(std::move(line));
     clear_gdi();
+    reset_cursors();
+    clear_clipboard();
+    reset_sysvalues();
+    clear_failures();
     clock::tick_reset();
     trace_start();
     return leaks;

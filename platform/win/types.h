@@ -32,6 +32,8 @@ using Hmodule = Hinstance;
 using Hicon = HgdiobjTag*;
 using Hcursor = HgdiobjTag*;
 using Hmenu = HgdiobjTag*;
+struct HglobalTag;
+using Hglobal = HglobalTag*;
 
 using WndProc = Lresult (*)(Hwnd, Uint, Wparam, Lparam);
 using TimerProc = void (*)(Hwnd, Uint, uintptr_t, Dword);

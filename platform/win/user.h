@@ -2,8 +2,11 @@
 // message queues, sent and posted messages, timers and atoms. Functions keep their Win32 names.
 #pragma once
 
+#include "platform/win/gdi.h"
 #include "platform/win/messages.h"
 #include "platform/win/types.h"
+
+#include <cstddef>
 
 namespace plat::win {
 
@@ -89,5 +92,171 @@ Uint GetAtomNameW(Atom atom, char16_t* buffer, int size);
 // Errors
 Dword GetLastError();
 void SetLastError(Dword code);
+
+// System metrics, parameters and colours
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYHSCROLL = 3;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXFIXEDFRAME = 7;
+inline constexpr int SM_CYFIXEDFRAME = 8;
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+inline constexpr int SM_CXCURSOR = 13;
+inline constexpr int SM_CYCURSOR = 14;
+inline constexpr int SM_CYMENU = 15;
+inline constexpr int SM_CYVSCROLL = 20;
+inline constexpr int SM_CXHSCROLL = 21;
+inline constexpr int SM_CXFRAME = 32;
+inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_CXDOUBLECLK = 36;
+inline constexpr int SM_CYDOUBLECLK = 37;
+inline constexpr int SM_CXEDGE = 45;
+inline constexpr int SM_CYEDGE = 46;
+inline constexpr int SM_CXSMICON = 49;
+inline constexpr int SM_CYSMICON = 50;
+inline constexpr int SM_CYSMCAPTION = 51;
+inline constexpr int SM_CXDRAG = 68;
+inline constexpr int SM_CYDRAG = 69;
+inline constexpr int SM_CXMENUCHECK = 71;
+inline constexpr int SM_CYMENUCHECK = 72;
+inline constexpr int SM_XVIRTUALSCREEN = 76;
+inline constexpr int SM_YVIRTUALSCREEN = 77;
+inline constexpr int SM_CXVIRTUALSCREEN = 78;
+inline constexpr int SM_CYVIRTUALSCREEN = 79;
+inline constexpr int SM_CMONITORS = 80;
+inline constexpr int SM_MAXIMUMTOUCHES = 95;
+
+inline constexpr Uint SPI_GETNONCLIENTMETRICS = 0x0029;
+inline constexpr Uint SPI_GETWORKAREA = 0x0030;
+inline constexpr Uint SPI_GETFONTSMOOTHING = 0x004A;
+inline constexpr Uint SPI_GETWHEELSCROLLLINES = 0x0068;
+inline constexpr Uint SPI_GETMENUANIMATION = 0x1002;
+inline constexpr Uint SPI_GETKEYBOARDCUES = 0x100A;
+inline constexpr Uint SPI_GETDROPSHADOW = 0x1024;
+inline constexpr Uint SPI_GETCLIENTAREAANIMATION = 0x1042;
+
+inline constexpr int COLOR_SCROLLBAR = 0;
+inline constexpr int COLOR_DESKTOP = 1;
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_GRAYTEXT = 17;
+inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
+inline constexpr int COLOR_MENUBAR = 30;
+inline constexpr Uint WM_SYSCOLORCHANGE = 0x0015;
+
+struct NonClientMetricsW {
+    Uint cbSize = sizeof(NonClientMetricsW);
+    int32_t iBorderWidth = 0;
+    int32_t iScrollWidth = 0;
+    int32_t iScrollHeight = 0;
+    int32_t iCaptionWidth = 0;
+    int32_t iCaptionHeight = 0;
+    LogFontW lfCaptionFont;
+    int32_t iSmCaptionWidth = 0;
+    int32_t iSmCaptionHeight = 0;
+    LogFontW lfSmCaptionFont;
+    int32_t iMenuWidth = 0;
+    int32_t iMenuHeight = 0;
+    LogFontW lfMenuFont;
+    LogFontW lfStatusFont;
+    LogFontW lfMessageFont;
+    int32_t iPaddedBorderWidth = 0;
+};
+static_assert(sizeof(NonClientMetricsW) == 504);
+
+int GetSystemMetrics(int index);
+Bool SystemParametersInfoW(Uint action, Uint param, void* out, Uint ini);
+Dword GetSysColor(int index);
+Hbrush GetSysColorBrush(int index);
+
+// Clipboard and global memory
+inline constexpr Uint CF_TEXT = 1;
+inline constexpr Uint CF_BITMAP = 2;
+inline constexpr Uint CF_DIB = 8;
+inline constexpr Uint CF_UNICODETEXT = 13;
+inline constexpr Uint GMEM_MOVEABLE = 0x0002;
+inline constexpr Uint GMEM_ZEROINIT = 0x0040;
+
+Hglobal GlobalAlloc(Uint flags, size_t bytes);
+void* GlobalLock(Hglobal memory);
+Bool GlobalUnlock(Hglobal memory);
+size_t GlobalSize(Hglobal memory);
+Hglobal GlobalFree(Hglobal memory);
+Bool OpenClipboard(Hwnd owner);
+Bool CloseClipboard();
+Bool EmptyClipboard();
+// The clipboard takes the memory over.
+Hglobal SetClipboardData(Uint format, Hglobal memory);
+Hglobal GetClipboardData(Uint format);
+Bool IsClipboardFormatAvailable(Uint format);
+Uint RegisterClipboardFormatW(const char16_t* name);
+
+// Cursors and icons
+struct IconInfo {
+    Bool fIcon = 0;
+    Dword xHotspot = 0;
+    Dword yHotspot = 0;
+    Hbitmap hbmMask = nullptr;
+    Hbitmap hbmColor = nullptr;
+};
+
+inline const char16_t* make_int_resource(uint16_t id) {
+    return reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(id));
+}
+inline constexpr uint16_t IDC_ARROW = 32512;
+inline constexpr uint16_t IDC_IBEAM = 32513;
+inline constexpr uint16_t IDC_WAIT = 32514;
+inline constexpr uint16_t IDC_CROSS = 32515;
+inline constexpr uint16_t IDC_UPARROW = 32516;
+inline constexpr uint16_t IDC_SIZENWSE = 32642;
+inline constexpr uint16_t IDC_SIZENESW = 32643;
+inline constexpr uint16_t IDC_SIZEWE = 32644;
+inline constexpr uint16_t IDC_SIZENS = 32645;
+inline constexpr uint16_t IDC_SIZEALL = 32646;
+inline constexpr uint16_t IDC_NO = 32648;
+inline constexpr uint16_t IDC_HAND = 32649;
+inline constexpr uint16_t IDC_APPSTARTING = 32650;
+inline constexpr uint16_t IDC_HELP = 32651;
+inline constexpr uint16_t IDI_APPLICATION = 32512;
+inline constexpr uint16_t IDI_ERROR = 32513;
+inline constexpr uint16_t IDI_QUESTION = 32514;
+inline constexpr uint16_t IDI_WARNING = 32515;
+inline constexpr uint16_t IDI_INFORMATION = 32516;
+
+// Only the system's shapes (a null instance) are found.
+Hcursor LoadCursorW(Hinstance instance, const char16_t* name);
+Hicon LoadIconW(Hinstance instance, const char16_t* name);
+Hcursor SetCursor(Hcursor cursor);
+Hcursor GetCursor();
+Bool SetCursorPos(int x, int y);
+Bool GetCursorPos(Point* out);
+// The bitmaps handed out are the caller's to delete.
+Bool GetIconInfo(Hicon icon, IconInfo* out);
+Hicon CreateIconIndirect(const IconInfo* info);
+Hicon CopyIcon(Hicon icon);
+Bool DestroyIcon(Hicon icon);
+Bool DestroyCursor(Hcursor cursor);
+
+struct PaintStruct {
+    Hdc hdc = nullptr;
+    Bool fErase = 0;
+    Rect rcPaint;
+    Bool fRestore = 0;
+    Bool fIncUpdate = 0;
+    uint8_t rgbReserved[32] = {};
+};
+
+// Painting: the window is validated and gets a context of its own until EndPaint.
+Hdc BeginPaint(Hwnd hwnd, PaintStruct* paint);
+Bool EndPaint(Hwnd hwnd, const PaintStruct* paint);
 
 } // namespace plat::win

@@ -1,13 +1,163 @@
-// The drawing side's handle tables, guarded by their own mutex.
+// The drawing side's records and handle tables, guarded by one mutex. Functions here expect the lock
+// held unless they say otherwise.
 #pragma once
 
+#include "platform/win/gdi.h"
+#include "platform/win/internal/handles.h"
+#include "platform/win/internal/region.h"
+#include "platform/win/internal/state.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace plat::win::detail {
 
-// One line for each device context or bitmap still alive (the stock bitmap aside).
-std::vector<std::string> gdi_leaks();
-void clear_gdi();
+struct Face;
+
+// Pixels of a bitmap: 32-bit B, G, R, A or 1 bit per pixel, most significant bit first.
+struct Surface {
+    int width = 1;
+    int height = 1;
+    int bits_per_pixel = 1;
+    int stride = 2;
+    bool bottom_up = false;
+    bool dib = false;
+    std::vector<uint8_t> own;
+    uint8_t* bits = nullptr;
+    Hdc selected_in = nullptr;
+    bool stock = false;
+
+    uint8_t* row(int y) const { return bits + static_cast<size_t>(bottom_up ? height - 1 - y : y) * stride; }
+    // Colour pixels as 0x00RRGGBB-style words with alpha on top (B, G, R, A in memory); monochrome
+    // pixels as 0 or 0x00FFFFFF.
+    uint32_t get(int x, int y) const;
+    void put(int x, int y, uint32_t value);
+};
+
+struct Pen {
+    Uint style = PS_SOLID;
+    int width = 1;
+    Colorref colour = 0;
+    bool stock = false;
+    bool dc_pen = false;
+};
+
+struct Brush {
+    Uint style = BS_SOLID;
+    Colorref colour = 0;
+    bool stock = false;
+    bool dc_brush = false;
+    // Pattern brushes: an 8 x 8 (or the bitmap's size) copy, monochrome or colour.
+    int pattern_w = 0;
+    int pattern_h = 0;
+    bool pattern_mono = false;
+    std::vector<uint32_t> pattern;
+};
+
+struct Font {
+    LogFontW log;
+    const Face* face = nullptr;
+    bool stock = false;
+};
+
+struct Palette {
+    std::vector<PaletteEntry> entries;
+    bool stock = false;
+};
+
+struct RegionObject {
+    Region region;
+};
+
+struct DcState {
+    Hbitmap bitmap = nullptr;
+    Hpen pen = nullptr;
+    Hbrush brush = nullptr;
+    Hfont font = nullptr;
+    Hpalette palette = nullptr;
+    Colorref text = 0;
+    Colorref bk = 0xFFFFFF;
+    int bk_mode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int fill_mode = ALTERNATE;
+    int arc_direction = AD_COUNTERCLOCKWISE;
+    int stretch_mode = BLACKONWHITE;
+    Uint text_align = 0;
+    Point window_org;
+    Point viewport_org;
+    Point brush_org;
+    Point position;
+    Colorref dc_pen = 0;
+    Colorref dc_brush = 0xFFFFFF;
+    std::optional<Region> clip; // device coordinates
+};
+
+struct DeviceContext {
+    bool memory = false;
+    bool screen = false;
+    Hwnd window = nullptr;
+    DcState state;
+    std::vector<DcState> saved;
+    bool in_path = false;
+    std::optional<Region> path; // device coordinates, the union of the figures traced
+};
+
+struct GdiState {
+    std::mutex mutex;
+    HandleTable<DeviceContext> window_dcs{OBJ_DC};
+    HandleTable<DeviceContext> memory_dcs{OBJ_MEMDC};
+    HandleTable<Surface> bitmaps{OBJ_BITMAP};
+    HandleTable<Pen> pens{OBJ_PEN};
+    HandleTable<Brush> brushes{OBJ_BRUSH};
+    HandleTable<Font> fonts{OBJ_FONT};
+    HandleTable<RegionObject> regions{OBJ_REGION};
+    HandleTable<Palette> palettes{OBJ_PAL};
+    Hbitmap stock_bitmap = nullptr;
+    Hgdiobj stock[20] = {};
+    std::unique_ptr<Surface> screen;
+};
+
+GdiState& gdi();
+// Creates the stock objects and the screen after a start or a reset.
+void ensure_stock(GdiState& g);
+DeviceContext* find_dc(GdiState& g, Hdc hdc);
+// The surface drawn into by a context: its bitmap, the screen, or null (a window without a store).
+Surface* target_surface(GdiState& g, const DeviceContext& dc);
+// Where drawing may reach, in device coordinates: the surface within the application clip.
+Region drawable(GdiState& g, const DeviceContext& dc);
+
+inline Point to_device(const DcState& s, int x, int y) {
+    return {x - s.window_org.x + s.viewport_org.x, y - s.window_org.y + s.viewport_org.y};
+}
+
+// Paints a device region with a brush under the context's ROP2, clipped to what is drawable. GDI
+// primitives leave alpha 0 where they draw.
+void paint_region(GdiState& g, DeviceContext& dc, const Region& area, const Brush& brush);
+void paint_region_colour(GdiState& g, DeviceContext& dc, const Region& area, Colorref colour);
+// The pen or brush a context draws with, with DC_PEN and DC_BRUSH resolved.
+const Pen* current_pen(GdiState& g, const DeviceContext& dc, Pen& scratch);
+const Brush* current_brush(GdiState& g, const DeviceContext& dc, Brush& scratch);
+// The colour's nearest monochrome value on a 1-bit surface, else its pixel word with alpha 0.
+uint32_t colour_pixel(const Surface& s, Colorref colour);
+uint32_t brush_pixel(const Brush& b, const DcState& s, const Surface& surface, int x, int y);
+const Font& current_font(GdiState& g, const DeviceContext& dc);
+
+// Runs f(g, dc) under the lock (not held before); `fail`, with error 6, when the handle is no context.
+template <class R, class F> R with_dc(Hdc hdc, R fail, F f) {
+    GdiState& g = gdi();
+    std::lock_guard lock(g.mutex);
+    DeviceContext* dc = find_dc(g, hdc);
+    if (!dc) {
+        set_last_error(ERROR_INVALID_HANDLE);
+        return fail;
+    }
+    return f(g, *dc);
+}
+
+std::vector<std::string> gdi_leaks(); // lock not held
+void clear_gdi();                     // lock not held
 
 } // namespace plat::win::detail

@@ -1,0 +1,316 @@
+// Fonts: exactly the six fonts-dejavu-core files, found through a private, empty fontconfig
+// configuration (never the system's), opened with FreeType and used without hinting.
+#include "platform/win/internal/fonts.h"
+#include "platform/win/internal/failures.h"
+#include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/state.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace plat::win::detail {
+
+struct Face {
+    std::u16string family;
+    std::string file;
+    bool bold = false;
+    bool mono = false;
+    bool serif = false;
+    FT_Face ft = nullptr;
+};
+
+namespace {
+
+constexpr const char* kFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
+
+struct Engine {
+    FT_Library library = nullptr;
+    std::vector<Face> faces;
+};
+
+std::string font_dir() {
+    const char* dir = std::getenv("ULMAR_WIN_FONT_DIR");
+    return dir && *dir ? dir : "/usr/share/fonts/truetype/dejavu";
+}
+
+std::u16string widen(const std::string& s) {
+    return std::u16string(s.begin(), s.end()); // family names are ASCII
+}
+
+Engine& engine() {
+    static Engine* e = [] {
+        auto* out = new Engine;
+        if (FT_Init_FreeType(&out->library))
+            return out;
+        FcConfig* config = FcConfigCreate();
+        for (const char* name : kFiles) {
+            const std::string path = font_dir() + "/" + name;
+            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+        }
+        FcPattern* all = FcPatternCreate();
+        FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SPACING, nullptr);
+        FcFontSet* set = FcFontList(config, all, fields);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            FcChar8* file = nullptr;
+            int weight = FC_WEIGHT_REGULAR;
+            int spacing = FC_PROPORTIONAL;
+            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch ||
+                FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+            FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+            Face f;
+            f.family = widen(reinterpret_cast<const char*>(family));
+            f.file = reinterpret_cast<const char*>(file);
+            f.bold = weight >= FC_WEIGHT_DEMIBOLD;
+            f.mono = spacing == FC_MONO;
+            f.serif = f.family.find(u"Serif") != std::u16string::npos;
+            if (FT_New_Face(out->library, f.file.c_str(), 0, &f.ft) == 0)
+                out->faces.push_back(std::move(f));
+        }
+        // The order of fontconfig's list is its own; sort so that matching never depends on it.
+        std::sort(out->faces.begin(), out->faces.end(),
+                  [](const Face& a, const Face& b) { return a.file < b.file; });
+        if (set)
+            FcFontSetDestroy(set);
+        FcObjectSetDestroy(fields);
+        FcPatternDestroy(all);
+        FcConfigDestroy(config);
+        return out;
+    }();
+    return *e;
+}
+
+std::mutex& engine_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+char16_t fold(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+bool same_name(const std::u16string& a, const char16_t* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+int em_pixels(const Font& font) {
+    const FT_Face ft = font.face->ft;
+    const int h = font.log.lfHeight;
+    if (h < 0)
+        return -h;
+    if (h == 0)
+        return 12;
+    // A positive height is the cell: ascent and descent together.
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const int cell = os2 ? os2->usWinAscent + os2->usWinDescent : ft->units_per_EM;
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * ft->units_per_EM / cell)));
+}
+
+bool oblique(const Font& font) {
+    return font.log.lfItalic != 0;
+}
+
+// Loads a glyph at the font's size (engine lock held).
+bool load(const Font& font, uint32_t code, bool is_index, FT_Int32 flags) {
+    if (!font.face)
+        return false;
+    const FT_Face ft = font.face->ft;
+    FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(em_pixels(font)) * 64, 72, 72);
+    FT_Matrix shear{0x10000, oblique(font) ? 0x3333 : 0, 0, 0x10000};
+    FT_Set_Transform(ft, &shear, nullptr);
+    const FT_UInt index = is_index ? code : FT_Get_Char_Index(ft, code);
+    return FT_Load_Glyph(ft, index, flags | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+}
+
+} // namespace
+
+const Face* match_face(const LogFontW& log) {
+    std::lock_guard lock(engine_mutex());
+    Engine& e = engine();
+    const bool bold = log.lfWeight >= 600;
+    auto pick = [&](auto want) -> const Face* {
+        const Face* any = nullptr;
+        for (const Face& f : e.faces)
+            if (want(f)) {
+                if (f.bold == bold)
+                    return &f;
+                any = any ? any : &f;
+            }
+        return any;
+    };
+    if (log.lfFaceName[0])
+        if (const Face* f = pick([&](const Face& f) { return same_name(f.family, log.lfFaceName); }))
+            return f;
+    const uint8_t family = log.lfPitchAndFamily & 0xF0;
+    if ((log.lfPitchAndFamily & 3) == FIXED_PITCH || family == FF_MODERN)
+        return pick([](const Face& f) { return f.mono; });
+    if (family == FF_ROMAN)
+        return pick([](const Face& f) { return f.serif; });
+    return pick([](const Face& f) { return !f.mono && !f.serif; });
+}
+
+std::u16string face_name(const Face* face) {
+    return face ? face->family : std::u16string();
+}
+
+TextMetricW text_metrics(const Font& font) {
+    TextMetricW tm;
+    if (!font.face)
+        return tm;
+    std::lock_guard lock(engine_mutex());
+    const FT_Face ft = font.face->ft;
+    const int em = em_pixels(font);
+    const double s = static_cast<double>(em) / ft->units_per_EM;
+    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    if (!os2 || !hhea)
+        return tm;
+    tm.tmAscent = static_cast<int32_t>(std::ceil(os2->usWinAscent * s));
+    tm.tmDescent = static_cast<int32_t>(std::ceil(os2->usWinDescent * s));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = tm.tmHeight - em;
+    tm.tmAveCharWidth = static_cast<int32_t>(std::lround(os2->xAvgCharWidth * s));
+    tm.tmMaxCharWidth = static_cast<int32_t>(std::lround(hhea->advance_Width_Max * s));
+    tm.tmWeight = font.face->bold ? FW_BOLD : FW_NORMAL;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFFFC;
+    tm.tmDefaultChar = 0x20;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = font.log.lfItalic ? 1 : 0;
+    tm.tmUnderlined = font.log.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = font.log.lfStrikeOut ? 1 : 0;
+    // Bit 0 set means a variable pitch; 6 says a TrueType outline font.
+    const uint8_t family = font.face->mono ? FF_MODERN : font.face->serif ? FF_ROMAN : FF_SWISS;
+    tm.tmPitchAndFamily = static_cast<uint8_t>(family | 6 | (font.face->mono ? 0 : 1));
+    tm.tmCharSet = ANSI_CHARSET;
+    return tm;
+}
+
+int advance(const Font& font, uint32_t code, bool is_index) {
+    std::lock_guard lock(engine_mutex());
+    if (!load(font, code, is_index, FT_LOAD_DEFAULT))
+        return 0;
+    return static_cast<int>((font.face->ft->glyph->linearHoriAdvance + 0x8000) >> 16);
+}
+
+uint32_t glyph_index(const Font& font, uint32_t code) {
+    std::lock_guard lock(engine_mutex());
+    return font.face ? FT_Get_Char_Index(font.face->ft, code) : 0;
+}
+
+Abc abc_widths(const Font& font, uint32_t code, bool is_index) {
+    Abc abc;
+    std::lock_guard lock(engine_mutex());
+    if (!load(font, code, is_index, FT_LOAD_DEFAULT))
+        return abc;
+    const FT_GlyphSlot slot = font.face->ft->glyph;
+    const int advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
+    abc.abcA = static_cast<int32_t>(std::lround(slot->metrics.horiBearingX / 64.0));
+    abc.abcB = static_cast<Uint>(std::lround(slot->metrics.width / 64.0));
+    abc.abcC = advance - abc.abcA - static_cast<int32_t>(abc.abcB);
+    return abc;
+}
+
+std::vector<uint8_t> font_table(const Font& font, uint32_t tag) {
+    std::lock_guard lock(engine_mutex());
+    if (!font.face)
+        return {};
+    // FreeType reads the tag's first letter from the high byte.
+    const FT_ULong ft_tag =
+        (tag & 0xFF) << 24 | ((tag >> 8) & 0xFF) << 16 | ((tag >> 16) & 0xFF) << 8 | tag >> 24;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, nullptr, &length) || !length)
+        return {};
+    std::vector<uint8_t> bytes(length);
+    if (FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, bytes.data(), &length))
+        return {};
+    return bytes;
+}
+
+bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
+    std::lock_guard lock(engine_mutex());
+    const bool mono = font.log.lfQuality == NONANTIALIASED_QUALITY;
+    if (!load(font, code, is_index, FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)))
+        return false;
+    const FT_GlyphSlot slot = font.face->ft->glyph;
+    const FT_Bitmap& b = slot->bitmap;
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.width = static_cast<int>(b.width);
+    out.height = static_cast<int>(b.rows);
+    out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
+    for (int y = 0; y < out.height; ++y) {
+        const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+        for (int x = 0; x < out.width; ++x) {
+            const uint8_t c =
+                b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
+            out.coverage[static_cast<size_t>(y) * out.width + x] = c;
+        }
+    }
+    return true;
+}
+
+std::string freetype_version() {
+    std::lock_guard lock(engine_mutex());
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(engine().library, &major, &minor, &patch);
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+std::vector<std::string> font_files() {
+    std::vector<std::string> files;
+    for (const char* name : kFiles)
+        files.push_back(font_dir() + "/" + name);
+    return files;
+}
+
+Hfont make_stock_font(GdiState& g, int height, int weight, uint8_t pitch, const char16_t* face) {
+    auto f = std::make_unique<Font>();
+    f->log.lfHeight = height;
+    f->log.lfWeight = weight;
+    f->log.lfPitchAndFamily = pitch;
+    std::char_traits<char16_t>::copy(f->log.lfFaceName, face, std::char_traits<char16_t>::length(face));
+    f->face = match_face(f->log);
+    f->stock = true;
+    return to_handle<Hfont>(g.fonts.add(std::move(f)));
+}
+
+const Font& current_font(GdiState& g, const DeviceContext& dc) {
+    if (const Font* f = g.fonts.get(handle_value(dc.state.font)))
+        return *f;
+    return *g.fonts.get(handle_value(g.stock[SYSTEM_FONT]));
+}
+
+} // namespace plat::win::detail
+
+namespace plat::win {
+
+Hfont CreateFontIndirectW(const LogFontW* log) {
+    if (!log || detail::fail_now(test::FailOp::font)) {
+        detail::set_last_error(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto f = std::make_unique<detail::Font>();
+    f->log = *log;
+    f->face = detail::match_face(*log);
+    detail::GdiState& g = detail::gdi();
+    std::lock_guard lock(g.mutex);
+    detail::ensure_stock(g);
+    return detail::to_handle<Hfont>(g.fonts.add(std::move(f)));
+}
+
+} // namespace plat::win

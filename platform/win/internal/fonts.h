@@ -1,0 +1,46 @@
+// The font engine: the pinned DejaVu faces through a private fontconfig set-up and FreeType, unhinted,
+// with whole-pixel advances so that widths add up the same way on every machine.
+#pragma once
+
+#include "platform/win/gdi.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat::win::detail {
+
+struct Face;
+struct Font;
+
+// The face a logical font maps to: by name ignoring case, else by pitch and family; null when the
+// fonts cannot be read.
+const Face* match_face(const LogFontW& log);
+std::u16string face_name(const Face* face);
+
+TextMetricW text_metrics(const Font& font);
+// Advance in whole pixels of a character, or of a glyph index when `is_index`.
+int advance(const Font& font, uint32_t code, bool is_index);
+
+// The cmap glyph of a character.
+uint32_t glyph_index(const Font& font, uint32_t code);
+// A's, B's and C's in whole pixels, with A + B + C the advance.
+Abc abc_widths(const Font& font, uint32_t code, bool is_index);
+// A raw sfnt table by its tag as GDI spells it (bytes in reading order, low byte first); 0 is the whole
+// file. Empty when the font has no such table.
+std::vector<uint8_t> font_table(const Font& font, uint32_t tag);
+
+struct Glyph {
+    int left = 0; // from the pen position
+    int top = 0;  // rows above the baseline
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage; // 0..255, row by row
+};
+bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out);
+
+// The FreeType version as "major.minor.patch", and the files of the six faces.
+std::string freetype_version();
+std::vector<std::string> font_files();
+
+} // namespace plat::win::detail

@@ -1,0 +1,14 @@
+// The system values' and stock objects' hooks into reset.
+#pragma once
+
+#include "platform/win/types.h"
+
+namespace plat::win::detail {
+
+void reset_sysvalues();
+void clear_clipboard();
+void reset_cursors();
+// Makes an object outlive DeleteObject, as the system colour brushes do.
+void mark_stock(Hgdiobj object);
+
+} // namespace plat::win::detail

@@ -1,0 +1,126 @@
+// Snapshots of bitmaps and the screen, and PNG files through libpng: 8-bit RGBA, no time or gamma
+// chunks, so the same pixels always give the same bytes.
+#include "platform/win/internal/fonts.h"
+#include "platform/win/internal/gdi_state.h"
+#include "platform/win/test.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace plat::win::test {
+
+using namespace detail;
+
+namespace {
+
+Image from_surface(const Surface& s) {
+    Image img;
+    img.width = s.width;
+    img.height = s.height;
+    img.rgba.reserve(static_cast<size_t>(s.width) * s.height * 4);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const uint32_t v = s.get(x, y);
+            img.rgba.push_back(static_cast<uint8_t>(v >> 16));
+            img.rgba.push_back(static_cast<uint8_t>(v >> 8));
+            img.rgba.push_back(static_cast<uint8_t>(v));
+            img.rgba.push_back(s.bits_per_pixel == 1 ? 255 : static_cast<uint8_t>(v >> 24));
+        }
+    return img;
+}
+
+struct File {
+    FILE* f;
+    ~File() {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+} // namespace
+
+Image snapshot_bitmap(Hbitmap bitmap) {
+    GdiState& g = gdi();
+    std::lock_guard lock(g.mutex);
+    const Surface* s = g.bitmaps.get(handle_value(bitmap));
+    return s ? from_surface(*s) : Image{};
+}
+
+Image snapshot_screen() {
+    GdiState& g = gdi();
+    std::lock_guard lock(g.mutex);
+    ensure_stock(g);
+    return from_surface(*g.screen);
+}
+
+bool save_png(const Image& image, const std::string& path) {
+    File out{std::fopen(path.c_str(), "wb")};
+    if (!out.f || image.width <= 0 || image.height <= 0)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out.f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgba.data() + static_cast<size_t>(y) * image.width * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+Image load_png(const std::string& path) {
+    File in{std::fopen(path.c_str(), "rb")};
+    if (!in.f)
+        return {};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return {};
+    }
+    Image img;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    png_init_io(png, in.f);
+    png_read_info(png, info);
+    // Whatever the file holds becomes 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    img.width = static_cast<int>(png_get_image_width(png, info));
+    img.height = static_cast<int>(png_get_image_height(png, info));
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < img.height; ++y)
+        rows.push_back(img.rgba.data() + static_cast<size_t>(y) * img.width * 4);
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return img;
+}
+
+std::string freetype_version() {
+    return detail::freetype_version();
+}
+
+std::vector<std::string> font_files() {
+    return detail::font_files();
+}
+
+} // namespace plat::win::test

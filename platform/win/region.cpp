@@ -1,0 +1,308 @@
+// Banded regions and the scan conversion of the figures they are made from.
+#include "platform/win/internal/region.h"
+#include "platform/win/gdi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace plat::win::detail {
+
+namespace {
+
+using Spans = std::vector<Span>;
+
+Spans normalized(Spans spans) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+    Spans out;
+    for (const Span& s : spans) {
+        if (s.x1 <= s.x0)
+            continue;
+        if (!out.empty() && s.x0 <= out.back().x1)
+            out.back().x1 = std::max(out.back().x1, s.x1);
+        else
+            out.push_back(s);
+    }
+    return out;
+}
+
+bool same_spans(const Spans& a, const Spans& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x0 != b[i].x0 || a[i].x1 != b[i].x1)
+            return false;
+    return true;
+}
+
+// Spans of a banded list over the band [y0, y1), which lies within one band of the list.
+Spans spans_at(const std::vector<Rect>& rects, int32_t y0, int32_t y1) {
+    Spans out;
+    for (const Rect& r : rects)
+        if (r.top <= y0 && r.bottom >= y1)
+            out.push_back({r.left, r.right});
+    return out;
+}
+
+Spans combine_spans(const Spans& a, const Spans& b, int mode) {
+    std::set<int32_t> xs;
+    for (const Span& s : a)
+        xs.insert({s.x0, s.x1});
+    for (const Span& s : b)
+        xs.insert({s.x0, s.x1});
+    auto inside = [](const Spans& spans, int32_t x) {
+        return std::any_of(spans.begin(), spans.end(), [x](const Span& s) { return s.x0 <= x && x < s.x1; });
+    };
+    Spans out;
+    for (auto it = xs.begin(); it != xs.end() && std::next(it) != xs.end(); ++it) {
+        const bool ia = inside(a, *it);
+        const bool ib = inside(b, *it);
+        bool keep = false;
+        switch (mode) {
+        case RGN_AND:
+            keep = ia && ib;
+            break;
+        case RGN_OR:
+            keep = ia || ib;
+            break;
+        case RGN_XOR:
+            keep = ia != ib;
+            break;
+        case RGN_DIFF:
+            keep = ia && !ib;
+            break;
+        default:
+            keep = ia;
+            break;
+        }
+        if (keep)
+            out.push_back({*it, *std::next(it)});
+    }
+    return normalized(out);
+}
+
+struct Band {
+    int32_t y0;
+    int32_t y1;
+    Spans spans;
+};
+
+std::vector<Rect> from_bands(std::vector<Band> bands) {
+    std::vector<Band> joined;
+    for (Band& b : bands) {
+        if (b.spans.empty() || b.y1 <= b.y0)
+            continue;
+        if (!joined.empty() && joined.back().y1 == b.y0 && same_spans(joined.back().spans, b.spans))
+            joined.back().y1 = b.y1;
+        else
+            joined.push_back(std::move(b));
+    }
+    std::vector<Rect> rects;
+    for (const Band& b : joined)
+        for (const Span& s : b.spans)
+            rects.push_back({s.x0, b.y0, s.x1, b.y1});
+    return rects;
+}
+
+} // namespace
+
+Region::Region(const Rect& r) {
+    if (r.right > r.left && r.bottom > r.top)
+        rects_.push_back(r);
+}
+
+Region Region::from_rows(int32_t top, const std::vector<std::vector<Span>>& rows) {
+    std::vector<Band> bands;
+    for (size_t i = 0; i < rows.size(); ++i)
+        bands.push_back(
+            {top + static_cast<int32_t>(i), top + static_cast<int32_t>(i) + 1, normalized(rows[i])});
+    Region r;
+    r.rects_ = from_bands(std::move(bands));
+    return r;
+}
+
+Rect Region::box() const {
+    if (rects_.empty())
+        return {};
+    Rect b = rects_.front();
+    for (const Rect& r : rects_) {
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    return b;
+}
+
+int Region::kind() const {
+    return rects_.empty() ? NULLREGION : rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+bool Region::contains(int32_t x, int32_t y) const {
+    return std::any_of(rects_.begin(), rects_.end(), [&](const Rect& r) {
+        return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+    });
+}
+
+bool Region::overlaps(const Rect& q) const {
+    return std::any_of(rects_.begin(), rects_.end(), [&](const Rect& r) {
+        return r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom;
+    });
+}
+
+void Region::offset(int32_t dx, int32_t dy) {
+    for (Rect& r : rects_) {
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
+    }
+}
+
+Region Region::combine(const Region& a, const Region& b, int mode) {
+    std::set<int32_t> ys;
+    for (const Rect& r : a.rects_)
+        ys.insert({r.top, r.bottom});
+    for (const Rect& r : b.rects_)
+        ys.insert({r.top, r.bottom});
+    std::vector<Band> bands;
+    for (auto it = ys.begin(); it != ys.end() && std::next(it) != ys.end(); ++it) {
+        const int32_t y0 = *it;
+        const int32_t y1 = *std::next(it);
+        bands.push_back(
+            {y0, y1, combine_spans(spans_at(a.rects_, y0, y1), spans_at(b.rects_, y0, y1), mode)});
+    }
+    Region out;
+    out.rects_ = from_bands(std::move(bands));
+    return out;
+}
+
+Region ellipse_region(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    // The ellipse inscribed in the box one pixel smaller, so that a region and a figure drawn
+    // without a pen cover the same pixels.
+    const double cx = (left + right - 1) / 2.0;
+    const double cy = (top + bottom - 1) / 2.0;
+    const double rx = (right - 1 - left) / 2.0;
+    const double ry = (bottom - 1 - top) / 2.0;
+    if (rx <= 0 || ry <= 0)
+        return {};
+    std::vector<Spans> rows;
+    for (int32_t y = top; y < bottom - 1; ++y) {
+        const double dy = (y + 0.5 - cy) / ry;
+        Spans row;
+        if (std::fabs(dy) <= 1.0) {
+            const double half = rx * std::sqrt(1.0 - dy * dy);
+            const int32_t x0 = static_cast<int32_t>(std::ceil(cx - half - 0.5 - 1e-9));
+            const int32_t x1 = static_cast<int32_t>(std::floor(cx + half - 0.5 + 1e-9)) + 1;
+            row.push_back({x0, x1});
+        }
+        rows.push_back(row);
+    }
+    return Region::from_rows(top, rows);
+}
+
+Region polygon_region(const Point* points, int count, int fill_mode) {
+    if (count < 3)
+        return {};
+    int32_t top = points[0].y;
+    int32_t bottom = points[0].y;
+    for (int i = 0; i < count; ++i) {
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    std::vector<Spans> rows;
+    for (int32_t y = top; y < bottom; ++y) {
+        const double yc = y + 0.5;
+        std::vector<std::pair<double, int>> hits;
+        for (int i = 0; i < count; ++i) {
+            const Point& a = points[i];
+            const Point& b = points[(i + 1) % count];
+            if (a.y == b.y)
+                continue;
+            const bool down = a.y < b.y;
+            const double ya = down ? a.y : b.y;
+            const double yb = down ? b.y : a.y;
+            if (yc < ya || yc >= yb)
+                continue;
+            const double x = a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+            hits.push_back({x, down ? 1 : -1});
+        }
+        std::sort(hits.begin(), hits.end());
+        Spans row;
+        int winding = 0;
+        for (size_t i = 0; i + 1 < hits.size(); ++i) {
+            winding += hits[i].second;
+            const bool inside = fill_mode == WINDING ? winding != 0 : (i % 2) == 0;
+            if (!inside)
+                continue;
+            const int32_t x0 = static_cast<int32_t>(std::ceil(hits[i].first - 0.5));
+            const int32_t x1 = static_cast<int32_t>(std::ceil(hits[i + 1].first - 0.5));
+            row.push_back({x0, x1});
+        }
+        rows.push_back(row);
+    }
+    return Region::from_rows(top, rows);
+}
+
+Region sector_region(const Region& ellipse, const Rect& box, Point p1, Point p2, bool ccw, bool chord) {
+    const double cx = (box.left + box.right) / 2.0;
+    const double cy = (box.top + box.bottom) / 2.0;
+    // Angles with y pointing up, so counter-clockwise on screen is increasing angle.
+    auto angle = [&](double x, double y) {
+        double a = std::atan2(cy - y, x - cx);
+        return a < 0 ? a + 2 * M_PI : a;
+    };
+    double a1 = angle(p1.x, p1.y);
+    double a2 = angle(p2.x, p2.y);
+    if (!ccw)
+        std::swap(a1, a2);
+    double sweep = a2 - a1;
+    if (sweep <= 0)
+        sweep += 2 * M_PI;
+    const double rx = std::max(1.0, (box.right - box.left) / 2.0);
+    const double ry = std::max(1.0, (box.bottom - box.top) / 2.0);
+    // Where a ray from the centre meets the ellipse.
+    auto on_ellipse = [&](double a, double& ex, double& ey) {
+        const double t = 1.0 / std::sqrt(std::pow(std::cos(a) / rx, 2) + std::pow(std::sin(a) / ry, 2));
+        ex = cx + t * std::cos(a);
+        ey = cy - t * std::sin(a);
+    };
+    double ex1, ey1, ex2, ey2;
+    on_ellipse(a1, ex1, ey1);
+    on_ellipse(a2, ex2, ey2);
+    const Rect b = ellipse.box();
+    std::vector<Spans> rows;
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+        Spans row;
+        for (int32_t x = b.left; x < b.right; ++x) {
+            if (!ellipse.contains(x, y))
+                continue;
+            const double px = x + 0.5, py = y + 0.5;
+            bool in;
+            if (chord) {
+                // The side of the chord's line that holds the arc's middle.
+                const double side = (ex2 - ex1) * (py - ey1) - (ey2 - ey1) * (px - ex1);
+                const double mid = a1 + sweep / 2;
+                double mx, my;
+                on_ellipse(mid, mx, my);
+                const double ref = (ex2 - ex1) * (my - ey1) - (ey2 - ey1) * (mx - ex1);
+                in = side * ref >= 0;
+            } else {
+                double a = angle(px, py) - a1;
+                if (a < 0)
+                    a += 2 * M_PI;
+                in = a <= sweep;
+            }
+            if (in)
+                row.push_back({x, x + 1});
+        }
+        rows.push_back(row);
+    }
+    return Region::from_rows(b.top, rows);
+}
+
+} // namespace plat::win::detail

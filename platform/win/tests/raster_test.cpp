@@ -1,0 +1,159 @@
+#include "platform/win/tests/surface_fixture.h"
+
+#include <functional>
+
+namespace plat::win::testing {
+namespace {
+
+using RasterTest = SurfaceTest;
+
+TEST_F(RasterTest, NullPenRectangleIsOneSmaller) {
+    struct Case {
+        const char* name;
+        int pen;
+        int expected_pixels;
+        Rect expected_box;
+    };
+    const Case cases[] = {
+        {"black pen covers the whole box", BLACK_PEN, 10 * 5, {10, 10, 20, 15}},
+        {"null pen leaves the right column and bottom row", NULL_PEN, 9 * 4, {10, 10, 19, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_all(0x00FFFFFF);
+        SelectObject(dc, GetStockObject(c.pen));
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 10, 10, 20, 15);
+        EXPECT_EQ(count_not(0xFFFFFF), c.expected_pixels);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool inside = x >= c.expected_box.left && x < c.expected_box.right &&
+                                    y >= c.expected_box.top && y < c.expected_box.bottom;
+                ASSERT_EQ((at(x, y) & 0xFFFFFF) == 0, inside) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(RasterTest, GdiFillZeroesAlpha) {
+    const Hbrush red = CreateSolidBrush(rgb(255, 0, 0));
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        int x, y; // a pixel the primitive covers
+    };
+    const Case cases[] = {
+        {"FillRect",
+         [&] {
+             const Rect r{2, 2, 12, 12};
+             FillRect(dc, &r, red);
+         },
+         5, 5},
+        {"Rectangle",
+         [&] {
+             SelectObject(dc, red);
+             Rectangle(dc, 2, 2, 12, 12);
+         },
+         2, 2},
+        {"Ellipse",
+         [&] {
+             SelectObject(dc, red);
+             Ellipse(dc, 0, 0, 30, 30);
+         },
+         15, 15},
+        {"LineTo",
+         [&] {
+             MoveToEx(dc, 0, 40, nullptr);
+             LineTo(dc, 30, 40);
+         },
+         10, 40},
+        {"PatBlt",
+         [&] {
+             SelectObject(dc, red);
+             PatBlt(dc, 0, 0, 8, 8, PATCOPY);
+         },
+         3, 3},
+        {"TextOut",
+         [&] {
+             SetBkMode(dc, OPAQUE);
+             TextOutW(dc, 0, 0, u"M", 1);
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_all(0xFF808080);
+        c.draw();
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        EXPECT_EQ(at(c.x, c.y) >> 24, 0u);
+        EXPECT_EQ(at(kW - 1, kH - 1), 0xFF808080u) << "pixels not drawn keep their alpha";
+    }
+    DeleteObject(red);
+}
+
+TEST_F(RasterTest, EllipticRegionFillEqualsNullPenEllipse) {
+    fill_all(0x00FFFFFF);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Ellipse(dc, 3, 5, 40, 30);
+    std::vector<uint32_t> figure(bits, bits + kW * kH);
+    fill_all(0x00FFFFFF);
+    const Hrgn r = CreateEllipticRgn(3, 5, 40, 30);
+    FillRgn(dc, r, static_cast<Hbrush>(GetStockObject(BLACK_BRUSH)));
+    DeleteObject(r);
+    EXPECT_EQ(std::vector<uint32_t>(bits, bits + kW * kH), figure);
+    EXPECT_GT(count_not(0xFFFFFF), 0);
+}
+
+TEST_F(RasterTest, LinesOmitTheirEndPoint) {
+    struct Case {
+        Point from, to;
+        int pixels;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, 0}, 10}, {{5, 5}, {5, 1}, 4}, {{0, 0}, {7, 7}, 7}, {{3, 3}, {3, 3}, 0}};
+    for (const Case& c : cases) {
+        fill_all(0x00FFFFFF);
+        MoveToEx(dc, c.from.x, c.from.y, nullptr);
+        LineTo(dc, c.to.x, c.to.y);
+        EXPECT_EQ(count_not(0xFFFFFF), c.pixels);
+        EXPECT_EQ(at(c.to.x, c.to.y) & 0xFFFFFF, 0xFFFFFFu);
+    }
+}
+
+TEST_F(RasterTest, ClipAndWindowOriginApply) {
+    fill_all(0x00FFFFFF);
+    const Hrgn clip = CreateRectRgn(0, 0, 5, 64);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+    SetWindowOrgEx(dc, -2, 0, nullptr); // logical 0 is device 2
+    const Rect r{0, 0, 10, 1};
+    FillRect(dc, &r, static_cast<Hbrush>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(count_not(0xFFFFFF), 3); // device columns 2, 3 and 4
+    EXPECT_EQ(at(2, 0) & 0xFFFFFF, 0u);
+}
+
+TEST_F(RasterTest, PalettesHoldEntriesOnATrueColourDevice) {
+    struct {
+        LogPalette header;
+        PaletteEntry more[1];
+    } two;
+    two.header.palNumEntries = 2;
+    two.header.palPalEntry[0] = {10, 20, 30, 0};
+    two.more[0] = {40, 50, 60, 0};
+    const Hpalette pal = CreatePalette(&two.header);
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(GetObjectType(pal), OBJ_PAL);
+    PaletteEntry out[3];
+    EXPECT_EQ(GetPaletteEntries(pal, 0, 3, out), 2u);
+    EXPECT_EQ(out[1].peGreen, 50);
+    const Hpalette old = SelectPalette(dc, pal, 1);
+    EXPECT_EQ(old, GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(RealizePalette(dc), 0u) << "nothing to map on a true-colour device";
+    EXPECT_EQ(GetNearestColor(dc, rgb(1, 2, 3)), rgb(1, 2, 3));
+    EXPECT_FALSE(DeleteObject(pal)) << "selected";
+    SelectPalette(dc, old, 1);
+    EXPECT_TRUE(DeleteObject(pal));
+}
+
+} // namespace
+} // namespace plat::win::testing

@@ -1,0 +1,85 @@
+#include "platform/win/gdi.h"
+#include "platform/win/test.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace plat::win {
+namespace {
+
+int area(Hrgn r) {
+    const Dword size = GetRegionData(r, 0, nullptr);
+    std::vector<uint8_t> data(size);
+    GetRegionData(r, size, data.data());
+    const auto* h = reinterpret_cast<const RgnDataHeader*>(data.data());
+    const auto* rects = reinterpret_cast<const Rect*>(data.data() + sizeof(RgnDataHeader));
+    int n = 0;
+    for (Dword i = 0; i < h->nCount; ++i)
+        n += (rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+    return n;
+}
+
+TEST(RegionTest, CombineRgnModes) {
+    test::reset();
+    struct Case {
+        const char* name;
+        int mode;
+        int kind;
+        int pixels;
+        Rect box;
+        Point in, out;
+    };
+    // A is (0,0)-(10,10), B is (5,5)-(15,15); they share a 5 x 5 square.
+    const Case cases[] = {
+        {"and", RGN_AND, SIMPLEREGION, 25, {5, 5, 10, 10}, {7, 7}, {2, 2}},
+        {"or", RGN_OR, COMPLEXREGION, 175, {0, 0, 15, 15}, {12, 12}, {12, 2}},
+        {"xor", RGN_XOR, COMPLEXREGION, 150, {0, 0, 15, 15}, {2, 2}, {7, 7}},
+        {"diff", RGN_DIFF, COMPLEXREGION, 75, {0, 0, 10, 10}, {2, 2}, {7, 7}},
+        {"copy", RGN_COPY, SIMPLEREGION, 100, {0, 0, 10, 10}, {7, 7}, {12, 12}},
+    };
+    const Hrgn a = CreateRectRgn(0, 0, 10, 10);
+    const Hrgn b = CreateRectRgn(5, 5, 15, 15);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hrgn t = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(t, a, b, c.mode), c.kind);
+        EXPECT_EQ(area(t), c.pixels);
+        Rect box;
+        GetRgnBox(t, &box);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+        EXPECT_TRUE(PtInRegion(t, c.in.x, c.in.y));
+        EXPECT_FALSE(PtInRegion(t, c.out.x, c.out.y));
+        DeleteObject(t);
+    }
+    const Hrgn empty = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(empty, a, a, RGN_DIFF), NULLREGION);
+    const Hrgn same = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(same, a, b, RGN_AND);
+    OffsetRgn(same, -5, -5);
+    const Hrgn expected = CreateRectRgn(0, 0, 5, 5);
+    EXPECT_TRUE(EqualRgn(same, expected));
+    for (Hrgn r : {a, b, empty, same, expected})
+        DeleteObject(r);
+    EXPECT_TRUE(test::reset().empty());
+}
+
+TEST(RegionTest, PolygonFillRules) {
+    test::reset();
+    // A pentagram: the centre is inside under WINDING only.
+    const Point star[] = {{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}};
+    const Hrgn winding = CreatePolygonRgn(star, 5, WINDING);
+    const Hrgn alternate = CreatePolygonRgn(star, 5, ALTERNATE);
+    EXPECT_TRUE(PtInRegion(winding, 20, 20));
+    EXPECT_FALSE(PtInRegion(alternate, 20, 20));
+    EXPECT_TRUE(PtInRegion(alternate, 20, 5));
+    DeleteObject(winding);
+    DeleteObject(alternate);
+    test::reset();
+}
+
+} // namespace
+} // namespace plat::win

@@ -1,0 +1,209 @@
+#include "platform/win/testing/golden.h"
+#include "platform/win/tests/surface_fixture.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace plat::win::testing {
+namespace {
+
+using TextTest = SurfaceTest;
+
+Hfont make_font(const char16_t* face, int height, int weight = FW_NORMAL) {
+    LogFontW lf;
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    std::memcpy(lf.lfFaceName, face, std::char_traits<char16_t>::length(face) * 2);
+    return CreateFontIndirectW(&lf);
+}
+
+// DejaVu Sans 2.37: 2048 units per em, usWinAscent 1901, usWinDescent 483, xAvgCharWidth 1038;
+// advances H 1540, a 1255, i 569, space 651. At 12 pixels: s = 12 / 2048.
+TEST_F(TextTest, DejaVuSans12MetricsArePinned) {
+    const Hfont font = make_font(u"dejavu sans", -12);
+    const Hgdiobj prev = SelectObject(dc, font);
+    TextMetricW tm;
+    ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_EQ(tm.tmAscent, 12); // ceil(11.14)
+    EXPECT_EQ(tm.tmDescent, 3); // ceil(2.83)
+    EXPECT_EQ(tm.tmHeight, 15);
+    EXPECT_EQ(tm.tmAveCharWidth, 6); // round(6.08)
+    struct Case {
+        const char16_t* text;
+        int width;
+    };
+    const Case cases[] = {{u"H", 9}, {u"a", 7}, {u"i", 3}, {u" ", 4}, {u"Hai ", 9 + 7 + 3 + 4}};
+    for (const Case& c : cases) {
+        Size size;
+        GetTextExtentPoint32W(dc, c.text, static_cast<int>(std::char_traits<char16_t>::length(c.text)),
+                              &size);
+        EXPECT_EQ(size.cx, c.width);
+        EXPECT_EQ(size.cy, 15);
+    }
+    char16_t face[32];
+    GetTextFaceW(dc, 32, face);
+    EXPECT_EQ(std::u16string(face), u"DejaVu Sans");
+    SelectObject(dc, prev);
+    DeleteObject(font);
+}
+
+TEST_F(TextTest, FacesMatchByNameElseByPitchAndFamily) {
+    struct Case {
+        const char16_t* name;
+        uint8_t pitch_and_family;
+        int weight;
+        const char16_t* face;
+    };
+    const Case cases[] = {
+        {u"DEJAVU SERIF", 0, FW_NORMAL, u"DejaVu Serif"},
+        {u"Courier New", FIXED_PITCH, FW_NORMAL, u"DejaVu Sans Mono"},
+        {u"", FF_MODERN, FW_BOLD, u"DejaVu Sans Mono"},
+        {u"Times", FF_ROMAN, FW_NORMAL, u"DejaVu Serif"},
+        {u"Tahoma", 0, 600, u"DejaVu Sans"},
+    };
+    for (const Case& c : cases) {
+        LogFontW lf;
+        lf.lfHeight = -12;
+        lf.lfWeight = c.weight;
+        lf.lfPitchAndFamily = c.pitch_and_family;
+        std::memcpy(lf.lfFaceName, c.name, std::char_traits<char16_t>::length(c.name) * 2);
+        const Hfont font = CreateFontIndirectW(&lf);
+        const Hgdiobj prev = SelectObject(dc, font);
+        char16_t face[32];
+        GetTextFaceW(dc, 32, face);
+        EXPECT_EQ(std::u16string(face), c.face);
+        TextMetricW tm;
+        GetTextMetricsW(dc, &tm);
+        EXPECT_EQ(tm.tmWeight, c.weight >= 600 ? FW_BOLD : FW_NORMAL);
+        SelectObject(dc, prev);
+        DeleteObject(font);
+    }
+}
+
+class SansTest : public TextTest {
+protected:
+    SansTest() : font(make_font(u"DejaVu Sans", -12)) { previous = SelectObject(dc, font); }
+    ~SansTest() override {
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    int width(const char16_t* text, Uint format = DT_SINGLELINE) {
+        Rect r{0, 0, 1000, 1000};
+        DrawTextW(dc, text, -1, &r, format | DT_CALCRECT);
+        return r.right;
+    }
+    Hfont font;
+    Hgdiobj previous = nullptr;
+};
+
+// Widths from the pinned advances: H 9, a 7, i 3, space 4; tabs every 8 x 6 pixels.
+TEST_F(SansTest, DrawTextCalculatesLinesBreaksTabsAndPrefixes) {
+    Size b;
+    GetTextExtentPoint32W(dc, u"b", 1, &b);
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        Uint format;
+        int rect_width;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"one line", u"Hai", DT_SINGLELINE, 1000, 19, 15},
+        {"CR LF, LF and the last line", u"Hai\r\nHai\nH", 0, 1000, 19, 45},
+        {"single line keeps breaks as text", u"Hai\nHai", DT_SINGLELINE, 1000, -1, 15},
+        {"a prefix takes no room", u"&Hai", DT_SINGLELINE, 1000, 19, 15},
+        {"word break at spaces", u"Hai Hai Hai", DT_WORDBREAK, 45, 42, 30},
+        {"a long word stands alone", u"HaiHaiHai Hai", DT_WORDBREAK, 30, 57, 30},
+        {"tab stops", u"a\tb", DT_SINGLELINE | DT_EXPANDTABS, 1000, 48 + b.cx, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect r{0, 0, c.rect_width, 1000};
+        EXPECT_EQ(DrawTextW(dc, c.text, -1, &r, c.format | DT_CALCRECT), c.height);
+        if (c.width >= 0) {
+            EXPECT_EQ(r.right, c.width);
+        }
+        EXPECT_EQ(r.bottom, c.height);
+    }
+    EXPECT_EQ(width(u"a&&b"), width(u"a&b", DT_SINGLELINE | DT_NOPREFIX));
+}
+
+TEST_F(SansTest, DrawTextUnderlinesThePrefixedCharacterBelowTheBaseline) {
+    fill_all(0x00FFFFFF);
+    SetBkMode(dc, TRANSPARENT);
+    Rect r{0, 0, 60, 20};
+    EXPECT_EQ(DrawTextW(dc, u"a&Hi", -1, &r, DT_SINGLELINE), 15);
+    const int row = 12 + 1; // ascent 12, one pixel below the baseline
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ((at(x, row) & 0xFFFFFF) == 0, x >= 7 && x < 16) << x;
+    fill_all(0x00FFFFFF);
+    DrawTextW(dc, u"a&Hi", -1, &r, DT_SINGLELINE | DT_HIDEPREFIX);
+    EXPECT_EQ(at(10, row) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(SansTest, MeasurementsAgreeWithAdvances) {
+    int32_t fit = 0;
+    int32_t running[3];
+    Size size;
+    ASSERT_TRUE(GetTextExtentExPointW(dc, u"Hai", 3, 16, &fit, running, &size));
+    EXPECT_EQ(fit, 2);
+    EXPECT_EQ(running[0], 9);
+    EXPECT_EQ(running[1], 16);
+    EXPECT_EQ(running[2], 19);
+    Abc abc[3];
+    ASSERT_TRUE(GetCharABCWidthsW(dc, u'a', u'c', abc));
+    int32_t advances[3];
+    GetCharWidth32W(dc, u'a', u'c', advances);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(abc[i].abcA + static_cast<int32_t>(abc[i].abcB) + abc[i].abcC, advances[i]);
+    char16_t glyphs[3] = {};
+    Uint order[3] = {};
+    GcpResultsW gcp;
+    gcp.lpGlyphs = glyphs;
+    gcp.lpOrder = order;
+    gcp.nGlyphs = 3;
+    EXPECT_EQ(GetCharacterPlacementW(dc, u"Hai", 3, 0, &gcp, 0) & 0xFFFF, 19u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(glyphs[i], 0);
+        EXPECT_EQ(order[i], static_cast<Uint>(i));
+    }
+    EXPECT_EQ(GetKerningPairsW(dc, 0, nullptr), 0u);
+    EXPECT_EQ(GetFontLanguageInfo(dc), 0u);
+}
+
+TEST_F(SansTest, FontDataGivesRawTables) {
+    const Dword head = 'h' | 'e' << 8 | 'a' << 16 | static_cast<Dword>('d') << 24;
+    EXPECT_EQ(GetFontData(dc, head, 0, nullptr, 0), 54u);
+    uint8_t version[4] = {};
+    EXPECT_EQ(GetFontData(dc, head, 0, version, 4), 4u);
+    EXPECT_EQ(version[1], 1) << "version 1.0, big-endian";
+    std::ifstream file(test::font_files()[0], std::ios::binary | std::ios::ate);
+    EXPECT_EQ(GetFontData(dc, 0, 0, nullptr, 0), static_cast<Dword>(file.tellg()));
+    EXPECT_EQ(GetFontData(dc, 'x' | 'x' << 8 | 'x' << 16 | static_cast<Dword>('x') << 24, 0, nullptr, 0),
+              GDI_ERROR);
+}
+
+TEST_F(TextTest, TextSampleMatchesGolden) {
+    if (const std::string why = text_stamp_mismatch(); !why.empty())
+        GTEST_SKIP() << why;
+    fill_all(0xFFFFFFFF);
+    const Hfont sans = make_font(u"DejaVu Sans", -12);
+    const Hfont bold = make_font(u"DejaVu Serif", -16, FW_BOLD);
+    SetBkMode(dc, TRANSPARENT);
+    const Hgdiobj prev = SelectObject(dc, sans);
+    TextOutW(dc, 2, 2, u"Quick fox", 9);
+    SetTextColor(dc, rgb(0, 0, 160));
+    SelectObject(dc, bold);
+    TextOutW(dc, 2, 20, u"Jumps", 5);
+    SelectObject(dc, prev);
+    DeleteObject(sans);
+    DeleteObject(bold);
+    for (int i = 0; i < kW * kH; ++i)
+        bits[i] |= 0xFF000000; // opaque, as a window shows it; text itself leaves alpha 0
+    const std::string miss = compare_golden(test::snapshot_bitmap(bitmap), "text_sample");
+    EXPECT_TRUE(miss.empty()) << miss;
+}
+
+} // namespace
+} // namespace plat::win::testing

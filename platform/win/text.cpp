@@ -1,0 +1,246 @@
+// Text output and measurement over the font engine: whole-pixel pens, 8-bit coverage blended as
+// dst += (colour - dst) x coverage / 255 with no gamma, and alpha 0 where glyphs land.
+#include "platform/win/gdi.h"
+#include "platform/win/internal/fonts.h"
+#include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/state.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace plat::win {
+
+using namespace detail;
+
+namespace {
+
+template <class F> Bool with_font(Hdc hdc, F f) {
+    return detail::with_dc(hdc, Bool{0},
+                           [&](GdiState& g, DeviceContext& dc) { return f(g, dc, current_font(g, dc)); });
+}
+
+int text_width(const Font& font, const char16_t* text, int length, bool is_index, const int32_t* dx) {
+    int w = 0;
+    for (int i = 0; i < length; ++i)
+        w += dx ? dx[i] : advance(font, text[i], is_index);
+    return w;
+}
+
+uint32_t blend(uint32_t dst, uint32_t colour, uint32_t coverage) {
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int d = static_cast<int>((dst >> (8 * c)) & 0xFF);
+        const int s = static_cast<int>((colour >> (8 * c)) & 0xFF);
+        out |= static_cast<uint32_t>(d + (s - d) * static_cast<int>(coverage) / 255) << (8 * c);
+    }
+    return out;
+}
+
+void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, Uint options, const Rect* rect,
+               const char16_t* text, int length, const int32_t* dx) {
+    const DcState& st = dc.state;
+    const TextMetricW tm = text_metrics(font);
+    const bool is_index = options & ETO_GLYPH_INDEX;
+    const int width = text_width(font, text, length, is_index, dx);
+    Point origin = to_device(st, x, y);
+    const Uint h_align = st.text_align & TA_CENTER;
+    if (h_align == TA_RIGHT)
+        origin.x -= width;
+    else if (h_align == TA_CENTER)
+        origin.x -= width / 2;
+    const Uint v_align = st.text_align & TA_BASELINE;
+    const int baseline = v_align == TA_BASELINE ? origin.y
+                         : v_align == TA_BOTTOM ? origin.y - tm.tmDescent
+                                                : origin.y + tm.tmAscent;
+    Region area = drawable(g, dc);
+    Rect device_rect{};
+    if (rect) {
+        const Point a = to_device(st, rect->left, rect->top), b = to_device(st, rect->right, rect->bottom);
+        device_rect = {a.x, a.y, b.x, b.y};
+    }
+    const int rop = std::exchange(dc.state.rop2, R2_COPYPEN);
+    if (rect && (options & ETO_OPAQUE))
+        paint_region_colour(g, dc, Region(device_rect), st.bk);
+    if (rect && (options & ETO_CLIPPED))
+        area = Region::combine(area, Region(device_rect), RGN_AND);
+    if (st.bk_mode == OPAQUE)
+        paint_region_colour(g, dc,
+                            Region::combine(Region(Rect{origin.x, baseline - tm.tmAscent, origin.x + width,
+                                                        baseline + tm.tmDescent}),
+                                            area, RGN_AND),
+                            st.bk);
+    dc.state.rop2 = rop;
+    Surface* s = target_surface(g, dc);
+    if (!s)
+        return;
+    const uint32_t colour = colour_pixel(*s, st.text);
+    int pen = origin.x;
+    for (int i = 0; i < length; ++i) {
+        Glyph glyph;
+        if (render_glyph(font, text[i], is_index, glyph)) {
+            const int gx = pen + glyph.left, gy = baseline - glyph.top;
+            for (int row = 0; row < glyph.height; ++row)
+                for (int col = 0; col < glyph.width; ++col) {
+                    const uint8_t cov = glyph.coverage[static_cast<size_t>(row) * glyph.width + col];
+                    const int px = gx + col, py = gy + row;
+                    if (!cov || !area.contains(px, py))
+                        continue;
+                    const uint32_t v = s->bits_per_pixel == 1 ? (cov >= 128 ? colour : s->get(px, py))
+                                                              : blend(s->get(px, py), colour, cov);
+                    s->put(px, py, v & 0x00FFFFFF);
+                }
+        }
+        pen += dx ? dx[i] : advance(font, text[i], is_index);
+    }
+    if (font.log.lfUnderline || font.log.lfStrikeOut) {
+        const int line_y = font.log.lfUnderline ? baseline + 1 : baseline - tm.tmAscent / 3;
+        const Region line =
+            Region::combine(Region(Rect{origin.x, line_y, origin.x + width, line_y + 1}), area, RGN_AND);
+        for (const Rect& r : line.rects())
+            for (int px = r.left; px < r.right; ++px)
+                s->put(px, r.top, colour);
+    }
+}
+
+} // namespace
+
+Bool GetTextMetricsW(Hdc hdc, TextMetricW* out) {
+    return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        *out = text_metrics(font);
+        return font.face ? 1 : 0;
+    });
+}
+
+int GetTextFaceW(Hdc hdc, int size, char16_t* out) {
+    int result = 0;
+    with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        const std::u16string name = face_name(font.face);
+        if (!out) {
+            result = static_cast<int>(name.size()) + 1;
+            return 1;
+        }
+        const int n = std::min(static_cast<int>(name.size()), size - 1);
+        if (n < 0)
+            return 0;
+        std::copy(name.begin(), name.begin() + n, out);
+        out[n] = 0;
+        result = n;
+        return 1;
+    });
+    return result;
+}
+
+Bool GetTextExtentPoint32W(Hdc hdc, const char16_t* text, int length, Size* out) {
+    return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        out->cx = text_width(font, text, length, false, nullptr);
+        out->cy = text_metrics(font).tmHeight;
+        return 1;
+    });
+}
+
+Bool GetCharWidth32W(Hdc hdc, Uint first, Uint last, int32_t* widths) {
+    return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        for (Uint c = first; c <= last; ++c)
+            widths[c - first] = advance(font, c, false);
+        return 1;
+    });
+}
+
+Bool GetTextExtentExPointW(Hdc hdc, const char16_t* text, int length, int max_width, int32_t* fit,
+                           int32_t* widths, Size* out) {
+    return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        int w = 0;
+        int fitting = 0;
+        for (int i = 0; i < length; ++i) {
+            w += advance(font, text[i], false);
+            if (widths)
+                widths[i] = w;
+            if (w <= max_width)
+                fitting = i + 1;
+        }
+        if (fit)
+            *fit = fitting;
+        if (out)
+            *out = {w, text_metrics(font).tmHeight};
+        return 1;
+    });
+}
+
+Bool GetCharABCWidthsW(Hdc hdc, Uint first, Uint last, Abc* out) {
+    return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        for (Uint c = first; c <= last; ++c)
+            out[c - first] = abc_widths(font, c, false);
+        return 1;
+    });
+}
+
+Dword GetCharacterPlacementW(Hdc hdc, const char16_t* text, int length, int, GcpResultsW* results, Dword) {
+    Dword extent = 0;
+    with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        int w = 0;
+        const int n = results ? std::min(length, static_cast<int>(results->nGlyphs)) : length;
+        for (int i = 0; i < length; ++i) {
+            const int a = advance(font, text[i], false);
+            if (results && i < n) {
+                if (results->lpOutString)
+                    results->lpOutString[i] = text[i];
+                if (results->lpOrder)
+                    results->lpOrder[i] = static_cast<Uint>(i);
+                if (results->lpDx)
+                    results->lpDx[i] = a;
+                if (results->lpCaretPos)
+                    results->lpCaretPos[i] = w;
+                if (results->lpGlyphs)
+                    results->lpGlyphs[i] = static_cast<char16_t>(glyph_index(font, text[i]));
+            }
+            w += a;
+        }
+        if (results) {
+            results->nGlyphs = static_cast<Uint>(n);
+            results->nMaxFit = n;
+        }
+        extent = static_cast<Dword>(w & 0xFFFF) | static_cast<Dword>(text_metrics(font).tmHeight) << 16;
+        return 1;
+    });
+    return extent;
+}
+
+Dword GetFontLanguageInfo(Hdc) {
+    return 0; // no reordering, diacritics, glyph classes or kerning
+}
+
+Dword GetKerningPairsW(Hdc, Dword, KerningPair*) {
+    return 0;
+}
+
+Dword GetFontData(Hdc hdc, Dword table, Dword offset, void* buffer, Dword size) {
+    Dword result = GDI_ERROR;
+    with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
+        const std::vector<uint8_t> bytes = font_table(font, table);
+        if (bytes.empty() || offset > bytes.size())
+            return 0;
+        const Dword available = static_cast<Dword>(bytes.size()) - offset;
+        if (!buffer) {
+            result = available;
+            return 1;
+        }
+        result = std::min(available, size);
+        std::copy(bytes.begin() + offset, bytes.begin() + offset + result, static_cast<uint8_t*>(buffer));
+        return 1;
+    });
+    return result;
+}
+
+Bool TextOutW(Hdc hdc, int x, int y, const char16_t* text, int length) {
+    return ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<Uint>(length), nullptr);
+}
+
+Bool ExtTextOutW(Hdc hdc, int x, int y, Uint options, const Rect* rect, const char16_t* text, Uint length,
+                 const int32_t* dx) {
+    return with_font(hdc, [&](GdiState& g, DeviceContext& dc, const Font& font) {
+        draw_text(g, dc, font, x, y, options, rect, text, static_cast<int>(length), dx);
+        return 1;
+    });
+}
+
+} // namespace plat::win
