@@ -11,9 +11,8 @@
 int UiInterface::Initialize(int* argc, char** argv, const char* class_name, const char* application_name) {
     return ui_initialize(argc, argv, class_name, application_name);
 }
-int UiInterface::CreateSearchPath(const char* /*name*/, const char* directories) {
-    const char* list[] = {directories};
-    return ui_create_search_path(1, list);
+int UiInterface::CreateSearchPath(int count, const char** directories) {
+    return ui_create_search_path(count, directories);
 }
 int UiInterface::PreloadImage(const char* name) {
     return ui_preload_image(name);
@@ -146,10 +145,8 @@ int UiInterface::SetTrailAction(ui_action_fn callback, void* data1, void* data2)
 int UiInterface::WriteTrail(const char* text) {
     return ui_write_trail(btk::u16::from_utf8(text != nullptr ? text : "").c_str());
 }
-int UiInterface::ReadTrail(const char* /*file*/) {
-    // The toolkit hands out the next line of the trail it plays; the launcher only asks whether one came.
-    char* line = nullptr;
-    return ui_read_trail(&line);
+int UiInterface::ReadTrail(char** line) {
+    return ui_read_trail(line);
 }
 int UiInterface::BeginPointHelp(const char* device, ui_action_fn help, void* data1, void* data2) {
     return ui_begin_point_help(device, help, data1, data2);

@@ -59,7 +59,7 @@ class UiInterface {
 public:
     virtual ~UiInterface() = default;
     virtual int Initialize(int* argc, char** argv, const char* class_name, const char* application_name);
-    virtual int CreateSearchPath(const char* name, const char* directories);
+    virtual int CreateSearchPath(int count, const char** directories);
     virtual int PreloadImage(const char* name);
     virtual int CreateDevice(const char* device, const char* resource);
     virtual int CreateDeviceFromString(const char* device, const char* resource, const char* text);
@@ -90,7 +90,7 @@ public:
     virtual int Beep();
     virtual int SetTrailAction(ui_action_fn callback, void* data1, void* data2);
     virtual int WriteTrail(const char* text);
-    virtual int ReadTrail(const char* file);
+    virtual int ReadTrail(char** line);
     virtual int BeginPointHelp(const char* device, ui_action_fn help, void* data1, void* data2);
     virtual int SubLoop();
     virtual int Update();
