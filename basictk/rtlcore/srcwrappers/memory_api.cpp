@@ -34,9 +34,12 @@ bool any_manager_usable(btk_memmgr*) {
     return true;
 }
 
+void no_managers(int (*)(btk_memmgr*, int32_t, void*, int), void*, int) {}
+
 } // namespace
 
 bool (*manager_usable)(btk_memmgr* mgr) = &any_manager_usable;
+void (*visit_managers)(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* user, int flag) = &no_managers;
 
 bool checks_on() {
     return g_checks.load(std::memory_order_relaxed);

@@ -1,0 +1,24 @@
+// Operations the plug-in's file-access layer has beyond the launcher's: renaming, deleting and copying
+// files with their versions, and a per-object extension slot for the wrapper location.
+#pragma once
+
+#include "pfa/pfa.h"
+
+#include <cstdint>
+
+extern "C" {
+
+// The value in the object's extension slot; 2 when the slot cannot be had.
+int32_t pfa_ext_slot_get(pfa* file, void** value);
+int32_t pfa_ext_slot_set(pfa* file, void* value);
+
+// Version modes: 0 the object as it is, 1 its highest version, 2 to a new version of the new name,
+// 3 every existing version to the same version of the new name. The new name is a file name with
+// its extension, in the object's folder.
+int32_t pfa_rename(pfa* file, const char16_t* new_name, int32_t version_mode);
+// Modes: 0 the object's version, 1 the highest, 3 every version.
+int32_t pfa_delete_versions(pfa* file, int32_t mode);
+// Source modes: 0 as named, 1 the highest version; destination modes 0 as named, 1 its highest, 2 a
+// new version. A destination folder receives the file under the source's name.
+int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode);
+}
