@@ -242,6 +242,27 @@ int summary_order(const void* a, const void* b) {
     return x->request_id > y->request_id ? -1 : (x->request_id < y->request_id ? 1 : 0);
 }
 
+// The report writers' own allocations come from the calling thread's manager: none is recorded.
+class PausedManager {
+public:
+    PausedManager() : mgr_(memmgr_current()), record_(record_of(mgr_)) {
+        if (record_ != nullptr) {
+            debugmem_pause(mgr_, record_, 1);
+        }
+    }
+    ~PausedManager() {
+        if (record_ != nullptr) {
+            debugmem_pause(mgr_, record_, 0);
+        }
+    }
+    PausedManager(const PausedManager&) = delete;
+    PausedManager& operator=(const PausedManager&) = delete;
+
+private:
+    btk_memmgr* mgr_;
+    debugmem_record* record_;
+};
+
 // Every used slot of the manager's record that the report files list, into the tree.
 void collect_slots(btk_memmgr* mgr, debugmem_record* record, rbtree* tree, bool duplicates_fatal,
                    rbtree_compare_fn order) {
@@ -269,7 +290,7 @@ int write_unreleased_of(btk_memmgr* mgr, int32_t, void*, int) {
     if (file == nullptr) {
         return 0;
     }
-    debugmem_pause_manager(memmgr_current(), 1);
+    const PausedManager paused;
     rbtree* tree = rbtree_create(0);
     collect_slots(mgr, record, tree, true, &file_order);
     for (rbtree_node* node = rbtree_successor(tree, nullptr); node != nullptr; node = rbtree_successor(tree, node)) {
@@ -279,7 +300,6 @@ int write_unreleased_of(btk_memmgr* mgr, int32_t, void*, int) {
     }
     btk_fclose(file);
     rbtree_destroy(tree);
-    debugmem_pause_manager(memmgr_current(), 0);
     return 0;
 }
 
@@ -337,15 +357,20 @@ extern "C" debugmem_slot* debugmem_slot_access(btk_memmgr* mgr, debugmem_record*
             return nullptr;
         }
         if (id % kChunkSlots == 0) {
+            // The chunk and the chunk list come from the tracked manager: not recorded.
+            debugmem_pause(mgr, record, 1);
             auto* chunk = static_cast<char*>(arena_getmem(record->arena, kChunkBytes));
+            if (chunk != nullptr) {
+                if (record->slot_chunks == nullptr) {
+                    record->slot_chunks = static_cast<char**>(memmgr_xar_alloc(mgr, 0, sizeof(char*), 16));
+                }
+                xar_append(&record->slot_chunks, 1, &chunk);
+            }
+            debugmem_pause(mgr, record, 0);
             if (chunk == nullptr) {
                 inconsistent("debugmem_slot_access", "no chunk for slot %u", id);
                 return nullptr;
             }
-            if (record->slot_chunks == nullptr) {
-                record->slot_chunks = static_cast<char**>(memmgr_xar_alloc(mgr, 0, sizeof(char*), 16));
-            }
-            xar_append(&record->slot_chunks, 1, &chunk);
         }
         ++record->slot_count;
     }
@@ -568,7 +593,7 @@ extern "C" void debugmem_write_owner_summary() {
     if (file == nullptr) {
         return;
     }
-    debugmem_pause_manager(memmgr_current(), 1);
+    const PausedManager paused;
     rbtree* tree = rbtree_create(0);
     memmgr_visit_all(&collect_for_summary, tree, 0);
     const debugmem_slot* last = nullptr;
@@ -590,7 +615,6 @@ extern "C" void debugmem_write_owner_summary() {
     }
     btk_fclose(file);
     rbtree_destroy(tree);
-    debugmem_pause_manager(memmgr_current(), 0);
 }
 
 extern "C" void debugmem_finish() {

@@ -1,3 +1,4 @@
 ulmar_test(NAME plugin_runtime_status_names_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/status_names_test.cpp
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_pqueue_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pqueue_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_debugmem_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/debugmem_test.cpp LIBS plugin_runtime)
