@@ -2,3 +2,5 @@ ulmar_test(NAME plugin_runtime_status_names_test SOURCES ${CMAKE_CURRENT_LIST_DI
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_pqueue_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pqueue_test.cpp LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_debugmem_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/debugmem_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_file_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_access_test.cpp
+           LIBS plugin_runtime)
