@@ -196,6 +196,38 @@ TEST_F(DebugmemRecord, ReleasingAMovedBlockReleasesTheSupersededSlot) {
     EXPECT_EQ(record_->free_head, old_id);
 }
 
+TEST(DebugmemKnownLeaks, LinesConvertOnlyWhenAllFourFieldsFitAndAreNumbers) {
+    struct Case {
+        std::string line;
+        int converted;
+        const char* name;
+        int32_t owner, request, size;
+    };
+    const Case cases[] = {
+        {"- 0 6 64\n", 1, "-", 0, 6, 64},
+        {"holes 3 0 8", 1, "holes", 3, 0, 8},
+        {"holes 3 0\n", 0, "", 0, 0, 0},
+        {"holes x 0 8\n", 0, "", 0, 0, 0},
+        {"\n", 0, "", 0, 0, 0},
+        // A name longer than the buffer stops at the buffer's width and the line does not convert.
+        {std::string(40, 'n') + " 0 1 8\n", 0, "", 0, 0, 0},
+        {std::string(15, 'n') + " 0 1 8\n", 1, "nnnnnnnnnnnnnnn", 0, 1, 8},
+    };
+    for (const Case& c : cases) {
+        char name[16] = "";
+        int32_t owner = 0, request = 0, size = 0;
+        ASSERT_EQ(debugmem_parse_known_leak(c.line.c_str(), name, sizeof name, &owner, &request, &size),
+                  c.converted)
+            << c.line;
+        if (c.converted != 0) {
+            EXPECT_STREQ(name, c.name);
+            EXPECT_EQ(owner, c.owner);
+            EXPECT_EQ(request, c.request);
+            EXPECT_EQ(size, c.size);
+        }
+    }
+}
+
 TEST(DebugmemTrackers, AFifthTrackerIsRefused) {
     static int calls = 0;
     auto on_alloc = [](void**, void*, void*, btk_memmgr*) { ++calls; };
