@@ -4,3 +4,7 @@ ulmar_test(NAME plugin_runtime_pqueue_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pqu
 ulmar_test(NAME plugin_runtime_debugmem_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/debugmem_test.cpp LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_file_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_access_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_partial_order_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/partial_order_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_sorted_merge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sorted_merge_test.cpp
+           LIBS plugin_runtime)
