@@ -8,3 +8,6 @@ ulmar_test(NAME plugin_runtime_partial_order_test SOURCES ${CMAKE_CURRENT_LIST_D
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_sorted_merge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sorted_merge_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_block_classes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/block_classes_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_memstat_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/memstat_test.cpp LIBS plugin_runtime)
