@@ -13,3 +13,5 @@ ulmar_test(NAME plugin_runtime_block_classes_test SOURCES ${CMAKE_CURRENT_LIST_D
 ulmar_test(NAME plugin_runtime_memstat_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/memstat_test.cpp LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_int_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/int_arrays_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_bit_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/bit_arrays_test.cpp
+           LIBS plugin_runtime)
