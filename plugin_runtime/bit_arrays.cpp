@@ -1,6 +1,7 @@
 #include "plugin_runtime/bit_arrays.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "plugin_runtime/detail/chunked.h"
 #include "coretools/dbg_err.h"
 #include "coretools/search_sort.h"
 #include "plugin_runtime/status_names.h"
@@ -627,7 +628,7 @@ extern "C" int32_t check_xar_access(const void* array, int32_t index) {
 
 extern "C" void har_free_ptrs(void* har, void (*free_function)(void*)) {
     for (int32_t i = 0; i < har_count(har); ++i) {
-        void* p = *static_cast<void**>(har_access(har, i, nullptr, nullptr));
+        void* p = *static_cast<void**>(plugin_runtime_detail::har_element(har, i));
         if (p != nullptr) {
             free_function(p);
         }
@@ -637,7 +638,7 @@ extern "C" void har_free_ptrs(void* har, void (*free_function)(void*)) {
 
 extern "C" void har_clear_ptrs(void* har, void (*free_function)(void*)) {
     for (int32_t i = 0; i < har_count(har); ++i) {
-        void* p = *static_cast<void**>(har_access(har, i, nullptr, nullptr));
+        void* p = *static_cast<void**>(plugin_runtime_detail::har_element(har, i));
         if (p != nullptr) {
             free_function(p);
         }
@@ -647,7 +648,7 @@ extern "C" void har_clear_ptrs(void* har, void (*free_function)(void*)) {
 
 extern "C" int32_t har_remove_ptr(void* har, const void* pointer) {
     for (int32_t i = 0; i < har_count(har); ++i) {
-        if (*static_cast<void**>(har_access(har, i, nullptr, nullptr)) == pointer) {
+        if (*static_cast<void**>(plugin_runtime_detail::har_element(har, i)) == pointer) {
             har_remove(har, i, 1);
             return 0;
         }
