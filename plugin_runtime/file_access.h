@@ -21,4 +21,20 @@ int32_t pfa_delete_versions(pfa* file, int32_t mode);
 // Source modes: 0 as named, 1 the highest version; destination modes 0 as named, 1 its highest, 2 a
 // new version. A destination folder receives the file under the source's name.
 int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode);
+
+// The target relative to the directory ("../c/d.txt", "./b/") in at most 260 bytes; 4 with the
+// target's full name when the two share no location, 6 when the text would be too long.
+int32_t pfa_generate_relative_path(pfa* directory, pfa* target, char* out);
+// Copies count bytes between two open objects in pieces of at most 4096 bytes, then flushes.
+int32_t pfa_copy_bytes(pfa* source, pfa* destination, int64_t count);
+// Writes one piece to the destination; a transform of the stream copy.
+typedef int32_t (*pfa_copy_transform_fn)(pfa* destination, const char* bytes, int32_t count);
+// Copies the rest of the open source into the open destination (through the transform when given)
+// and closes the source.
+int32_t pfa_copy_stream(pfa* source, pfa* destination, pfa_copy_transform_fn transform);
+int32_t pfa_copy_open_files(pfa* source, pfa* destination);
+// Renames within one location type, else copies and deletes the source.
+int32_t pfa_move_file(pfa* source, pfa* destination);
+int32_t pfa_get_properties_url(pfa* file, char16_t* url);
+int32_t pfa_loc_uses_inst_index(pfa* file);
 }

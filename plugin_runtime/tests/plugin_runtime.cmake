@@ -17,3 +17,5 @@ ulmar_test(NAME plugin_runtime_bit_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_record_order_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_order_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_file_ops_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_ops_test.cpp LIBS plugin_runtime
+           ENV PFA_DRIVES=C=/,D=/tmp)
