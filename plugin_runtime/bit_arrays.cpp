@@ -1,9 +1,9 @@
 #include "plugin_runtime/bit_arrays.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "plugin_runtime/detail/chunked.h"
 #include "coretools/dbg_err.h"
 #include "coretools/search_sort.h"
+#include "plugin_runtime/detail/chunked.h"
 #include "plugin_runtime/status_names.h"
 
 #include <cctype>
@@ -329,7 +329,8 @@ extern "C" int32_t cb_list_copy_matching(cb_entry** list, const cb_entry* source
 }
 
 extern "C" void cb_list_call(cb_entry** list) {
-    call_entries(list, false, [](const cb_entry& e) { return reinterpret_cast<Call0>(e.function)(e.arg1, e.arg2); });
+    call_entries(list, false,
+                 [](const cb_entry& e) { return reinterpret_cast<Call0>(e.function)(e.arg1, e.arg2); });
 }
 
 extern "C" void cb_list_call1(cb_entry** list, void* x) {
@@ -338,8 +339,9 @@ extern "C" void cb_list_call1(cb_entry** list, void* x) {
 }
 
 extern "C" void cb_list_call2(cb_entry** list, void* a, void* b) {
-    call_entries(list, true,
-                 [a, b](const cb_entry& e) { return reinterpret_cast<Call2>(e.function)(a, b, e.arg1, e.arg2); });
+    call_entries(list, true, [a, b](const cb_entry& e) {
+        return reinterpret_cast<Call2>(e.function)(a, b, e.arg1, e.arg2);
+    });
 }
 
 extern "C" void cb_global_add(void* function, void* arg1, void* arg2) {
@@ -408,7 +410,8 @@ extern "C" int ptr_contains(void* const* array, const void* pointer, int32_t n) 
     return ptr_find(array, pointer, n) >= 0 ? 1 : 0;
 }
 
-extern "C" int32_t xar_bsearch_op(void* array, const void* key, bsearch_compare_fn compare, int insert, int* found) {
+extern "C" int32_t xar_bsearch_op(void* array, const void* key, bsearch_compare_fn compare, int insert,
+                                  int* found) {
     int32_t size = 0;
     int32_t n = 0;
     int32_t max = 0;
@@ -656,8 +659,9 @@ extern "C" int32_t har_remove_ptr(void* har, const void* pointer) {
     return count_of(*static_cast<void**>(har));
 }
 
-extern "C" int32_t array_diff(const void* a, const void* b, int32_t elem_size, int (*equal)(const void*, const void*),
-                              int32_t count_a, int32_t count_b, int32_t** b_only, int32_t** a_only) {
+extern "C" int32_t array_diff(const void* a, const void* b, int32_t elem_size,
+                              int (*equal)(const void*, const void*), int32_t count_a, int32_t count_b,
+                              int32_t** b_only, int32_t** a_only) {
     const char* x = static_cast<const char*>(a);
     const char* y = static_cast<const char*>(b);
     int32_t* listed_b = nullptr;
@@ -667,7 +671,8 @@ extern "C" int32_t array_diff(const void* a, const void* b, int32_t elem_size, i
     for (int32_t i = 0; i < count_a; ++i) {
         int32_t match = -1;
         for (int32_t k = j; k < count_b; ++k) {
-            if (equal(x + static_cast<int64_t>(i) * elem_size, y + static_cast<int64_t>(k) * elem_size) != 0) {
+            if (equal(x + static_cast<int64_t>(i) * elem_size, y + static_cast<int64_t>(k) * elem_size) !=
+                0) {
                 match = k;
                 break;
             }
@@ -741,8 +746,8 @@ extern "C" void float_from_bytes(const unsigned char* buffer, double* value, int
     *value = f;
 }
 
-extern "C" void format_double_exp(double value, int32_t digits, char letter, int force_point, int leading_comma,
-                                  char* buffer) {
+extern "C" void format_double_exp(double value, int32_t digits, char letter, int force_point,
+                                  int leading_comma, char* buffer) {
     digits = digits < 7 ? 7 : (digits > 14 ? 14 : digits);
     if (std::fabs(value) < 1e-14) {
         value = 0;

@@ -48,7 +48,8 @@ struct cb_entry {
 };
 void cb_list_add(cb_entry** list, void* function, void* arg1, void* arg2);
 void cb_list_remove(cb_entry** list, void* function, void* arg1, void* arg2);
-int32_t cb_list_copy_matching(cb_entry** list, const cb_entry* source, void* function, void* arg1, void* arg2);
+int32_t cb_list_copy_matching(cb_entry** list, const cb_entry* source, void* function, void* arg1,
+                              void* arg2);
 void cb_list_call(cb_entry** list);
 void cb_list_call1(cb_entry** list, void* x);
 void cb_list_call2(cb_entry** list, void* a, void* b);

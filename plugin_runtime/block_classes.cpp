@@ -28,10 +28,10 @@ template <typename F> memmgr_interface_fn slot(F fn) {
 }
 
 memmgr_interface_fn g_table[kSlots] = {
-    slot(&block_class_create), slot(&block_class_alloc),   nullptr,
-    slot(&block_class_check),  slot(&block_class_destroy), nullptr,
-    slot(&block_class_create), slot(&alloc_forwarder),     slot(&block_class_free),
-    slot(&block_class_free_ref), slot(&block_class_check), slot(&block_class_destroy),
+    slot(&block_class_create),   slot(&block_class_alloc),   nullptr,
+    slot(&block_class_check),    slot(&block_class_destroy), nullptr,
+    slot(&block_class_create),   slot(&alloc_forwarder),     slot(&block_class_free),
+    slot(&block_class_free_ref), slot(&block_class_check),   slot(&block_class_destroy),
 };
 
 } // namespace

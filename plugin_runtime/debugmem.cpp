@@ -128,8 +128,9 @@ void check_for_known_leak(debugmem_owner* owner, const debugmem_slot* slot) {
     }
     const char* name = key_of(owner)->name;
     if (static_cast<uint32_t>(leak->size) != slot->size) {
-        memmgr_info("debugmem_check_for_known_leak", "Problem reproducing results: %s request id %d size doesn't match",
-                    name, leak->request_id);
+        memmgr_info("debugmem_check_for_known_leak",
+                    "Problem reproducing results: %s request id %d size doesn't match", name,
+                    leak->request_id);
     }
     char text[280];
     btk_snprintf(text, sizeof text, "(owner: %s)", name);
@@ -193,7 +194,8 @@ void load_known_leaks(debugmem_record* record) {
                 break;
             }
         }
-        auto* leak = static_cast<debugmem_known_leak*>(arena_getmem(record->arena, sizeof(debugmem_known_leak)));
+        auto* leak =
+            static_cast<debugmem_known_leak*>(arena_getmem(record->arena, sizeof(debugmem_known_leak)));
         *leak = {current->leaks, request_id, size};
         current->leaks = leak;
     }
@@ -224,8 +226,8 @@ int group_compare(const debugmem_slot* x, const debugmem_slot* y) {
         if (g_trackers[i].compare == nullptr) {
             continue;
         }
-        const int c = g_trackers[i].compare(const_cast<void**>(&x->tracker[i]), const_cast<void**>(&y->tracker[i]),
-                                            g_trackers[i].user);
+        const int c = g_trackers[i].compare(const_cast<void**>(&x->tracker[i]),
+                                            const_cast<void**>(&y->tracker[i]), g_trackers[i].user);
         if (c != 0) {
             return c;
         }
@@ -293,7 +295,8 @@ int write_unreleased_of(btk_memmgr* mgr, int32_t, void*, int) {
     const PausedManager paused;
     rbtree* tree = rbtree_create(0);
     collect_slots(mgr, record, tree, true, &file_order);
-    for (rbtree_node* node = rbtree_successor(tree, nullptr); node != nullptr; node = rbtree_successor(tree, node)) {
+    for (rbtree_node* node = rbtree_successor(tree, nullptr); node != nullptr;
+         node = rbtree_successor(tree, node)) {
         const auto* slot = static_cast<const debugmem_slot*>(node->data);
         btk_fprintf(file, "%s %d %d %d\n", owner_name(slot), key_of(slot->owner)->id,
                     static_cast<int32_t>(slot->request_id), static_cast<int32_t>(slot->size));
@@ -346,9 +349,11 @@ int discard_one(btk_memmgr* mgr, int32_t, void*, int) {
 
 } // namespace
 
-extern "C" debugmem_slot* debugmem_slot_access(btk_memmgr* mgr, debugmem_record* record, uint32_t id, int add) {
+extern "C" debugmem_slot* debugmem_slot_access(btk_memmgr* mgr, debugmem_record* record, uint32_t id,
+                                               int add) {
     if (id > record->slot_count) {
-        inconsistent("debugmem_slot_access", "tried to access slot %u before adding slot %u", id, record->slot_count);
+        inconsistent("debugmem_slot_access", "tried to access slot %u before adding slot %u", id,
+                     record->slot_count);
         return nullptr;
     }
     if (id == record->slot_count) {
@@ -398,9 +403,14 @@ extern "C" void memmgr_debug_tracking_start(btk_memmgr* mgr, int32_t tracking_id
     }
     record->tracking_id = tracking_id;
     record->default_id = 0;
-    record->hooks = {&memmgr_debug_tracking_start, &debugmem_alloc,   &debugmem_realloc,
-                     &debugmem_release,            &debugmem_check,   &debugmem_pause,
-                     &debugmem_slot_owner_text,    &debugmem_destroy_record};
+    record->hooks = {&memmgr_debug_tracking_start,
+                     &debugmem_alloc,
+                     &debugmem_realloc,
+                     &debugmem_release,
+                     &debugmem_check,
+                     &debugmem_pause,
+                     &debugmem_slot_owner_text,
+                     &debugmem_destroy_record};
     // Slots of an earlier start still point into its owner table, so that table stays.
     record->owners = tree_create_sized(0, kOwnerChunkLimit, kOwnerNodeSize, mgr);
     record->default_owner = insert_owner(record, arena_copy(record, "-"), 0);
@@ -447,7 +457,8 @@ extern "C" uint32_t debugmem_alloc(btk_memmgr* mgr, void* raw, void* block, cons
     return id;
 }
 
-extern "C" uint32_t debugmem_realloc(btk_memmgr* mgr, void* raw, uint32_t* slot_id, void* block, const char* owner) {
+extern "C" uint32_t debugmem_realloc(btk_memmgr* mgr, void* raw, uint32_t* slot_id, void* block,
+                                     const char* owner) {
     auto* record = static_cast<debugmem_record*>(raw);
     const uint32_t old_id = *slot_id;
     debugmem_slot* old = old_id != 0 ? debugmem_slot_access(mgr, record, old_id, 0) : nullptr;
@@ -599,7 +610,8 @@ extern "C" void debugmem_write_owner_summary() {
     const debugmem_slot* last = nullptr;
     int64_t bytes = 0;
     int32_t count = 0;
-    for (rbtree_node* node = rbtree_successor(tree, nullptr); node != nullptr; node = rbtree_successor(tree, node)) {
+    for (rbtree_node* node = rbtree_successor(tree, nullptr); node != nullptr;
+         node = rbtree_successor(tree, node)) {
         const auto* slot = static_cast<const debugmem_slot*>(node->data);
         if (last != nullptr && group_compare(last, slot) != 0) {
             write_group(file, last, bytes, count);

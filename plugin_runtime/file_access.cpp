@@ -234,7 +234,8 @@ extern "C" int32_t pfa_delete_versions(pfa* file, int32_t mode) {
     }
 }
 
-extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode) {
+extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination,
+                                 int32_t destination_mode) {
     if (!pfa_is_valid(source) || !pfa_is_valid(destination) || pfa_is_dir(source) || source_mode < 0 ||
         source_mode > 1 || destination_mode < 0 || destination_mode > 2) {
         return PFA_INVALID;
@@ -260,7 +261,8 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destinat
     if (destination_mode != 0) {
         pfa_set_version_from_location(destination_mode, destination, &version);
     }
-    if (!pfa_has_location_type(source, PFA_LOC_STD_FS) || !pfa_has_location_type(destination, PFA_LOC_STD_FS)) {
+    if (!pfa_has_location_type(source, PFA_LOC_STD_FS) ||
+        !pfa_has_location_type(destination, PFA_LOC_STD_FS)) {
         if (pfa_fopen_mb(source, PFA_VERS_AS_NAMED, "rb") != PFA_OK) {
             return PFA_REFUSED;
         }
@@ -309,7 +311,8 @@ extern "C" int32_t pfa_generate_relative_path(pfa* directory, pfa* target, char*
         return PFA_BAD_ARG;
     }
     const bool case_sensitive = pfa_loc_case_sensitive(directory) != 0;
-    if (directory->loc_type != target->loc_type || !same_part(directory, target, &pfa_get_device, case_sensitive) ||
+    if (directory->loc_type != target->loc_type ||
+        !same_part(directory, target, &pfa_get_device, case_sensitive) ||
         !same_part(directory, target, &pfa_get_host, case_sensitive)) {
         if (full_name_mb(target, out) != PFA_OK) {
             out[0] = '\0';
@@ -487,7 +490,8 @@ extern "C" int32_t pfa_get_properties_url(pfa* file, char16_t* url) {
     if (rc == PFA_OK && url != nullptr && url[0] != 0 && run_mode_is_active(kPropertiesTraceMode)) {
         char16_t name[PFA_NAME_SIZE] = u"";
         pfa_get_full_name(file, name);
-        dbg_err_crash("pfa_get_properties_url", "%s for %s", narrow_text(url).c_str(), narrow_text(name).c_str());
+        dbg_err_crash("pfa_get_properties_url", "%s for %s", narrow_text(url).c_str(),
+                      narrow_text(name).c_str());
     }
     return rc;
 }

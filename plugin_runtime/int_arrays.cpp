@@ -44,11 +44,13 @@ template <typename T> int three_way(T a, T b) {
 }
 
 int search_ints(const int32_t* values, int32_t n, int32_t key, int32_t* index) {
-    return search(n, [&](int32_t i) { return three_way(key, values[i]); }, index);
+    return search(
+        n, [&](int32_t i) { return three_way(key, values[i]); }, index);
 }
 
 int search_u64(const uint64_t* values, int32_t n, uint64_t key, int32_t* index) {
-    return search(n, [&](int32_t i) { return three_way(key, values[i]); }, index);
+    return search(
+        n, [&](int32_t i) { return three_way(key, values[i]); }, index);
 }
 
 void set_int_result(int32_t** result, const std::vector<int32_t>& values, int32_t growth) {
@@ -78,12 +80,12 @@ extern "C" int array_bsearch_data(int32_t n, array_compare_fn compare, int32_t e
         *index = 0;
         return 0;
     }
-    return search(n, [&](int32_t i) { return compare(key, bytes + static_cast<int64_t>(i) * elem_size, data); },
-                  index);
+    return search(
+        n, [&](int32_t i) { return compare(key, bytes + static_cast<int64_t>(i) * elem_size, data); }, index);
 }
 
-extern "C" int32_t array_bsearch_index(int32_t n, array_compare_fn compare, int32_t elem_size, const void* key,
-                                       const void* base) {
+extern "C" int32_t array_bsearch_index(int32_t n, array_compare_fn compare, int32_t elem_size,
+                                       const void* key, const void* base) {
     int32_t index = 0;
     return n > 0 && array_bsearch_data(n, compare, elem_size, key, base, &index, nullptr) != 0 ? index : -1;
 }
@@ -92,12 +94,13 @@ extern "C" int32_t array_bsearch_key(int32_t n, ptr_compare_fn compare, const vo
                                      int32_t elem_size) {
     const char* bytes = static_cast<const char*>(base);
     int32_t index = 0;
-    const int found =
-        search(n, [&](int32_t i) { return compare(user, bytes + static_cast<int64_t>(i) * elem_size); }, &index);
+    const int found = search(
+        n, [&](int32_t i) { return compare(user, bytes + static_cast<int64_t>(i) * elem_size); }, &index);
     return found != 0 ? index : -1;
 }
 
-extern "C" int double_bsearch_tol(int32_t n, const double* values, double x, double tolerance, int32_t* index) {
+extern "C" int double_bsearch_tol(int32_t n, const double* values, double x, double tolerance,
+                                  int32_t* index) {
     const double t = std::max(tolerance, kTightTolerance);
     return search(
         n, [&](int32_t i) { return std::fabs(x - values[i]) <= t ? 0 : (x < values[i] ? -1 : 1); }, index);
@@ -494,7 +497,8 @@ extern "C" int array_rotate(void* elements, int32_t elem_size, int32_t k, int32_
 extern "C" int array_reverse(void* elements, int32_t n, int32_t elem_size) {
     char* bytes = static_cast<char*>(elements);
     for (int32_t i = 0, j = n - 1; i < j; ++i, --j) {
-        std::swap_ranges(bytes + static_cast<int64_t>(i) * elem_size, bytes + static_cast<int64_t>(i + 1) * elem_size,
+        std::swap_ranges(bytes + static_cast<int64_t>(i) * elem_size,
+                         bytes + static_cast<int64_t>(i + 1) * elem_size,
                          bytes + static_cast<int64_t>(j) * elem_size);
     }
     return 1;

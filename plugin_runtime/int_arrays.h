@@ -10,11 +10,12 @@
 
 extern "C" {
 
-int array_bsearch_data(int32_t n, array_compare_fn compare, int32_t elem_size, const void* key, const void* base,
-                       int32_t* index, void* data);
+int array_bsearch_data(int32_t n, array_compare_fn compare, int32_t elem_size, const void* key,
+                       const void* base, int32_t* index, void* data);
 int32_t array_bsearch_index(int32_t n, array_compare_fn compare, int32_t elem_size, const void* key,
                             const void* base);
-int32_t array_bsearch_key(int32_t n, ptr_compare_fn compare, const void* user, const void* base, int32_t elem_size);
+int32_t array_bsearch_key(int32_t n, ptr_compare_fn compare, const void* user, const void* base,
+                          int32_t elem_size);
 int double_bsearch_tol(int32_t n, const double* values, double x, double tolerance, int32_t* index);
 int32_t u64_bsearch(const uint64_t* values, int32_t n, uint64_t key);
 int32_t double_interval_find(int32_t n, const double* values, double x);

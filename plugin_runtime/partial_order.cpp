@@ -108,7 +108,8 @@ void set_direct_refs(Sorter& s, sortpartl_relation_fn relation) {
             const int32_t ka = kind_of(a);
             const int32_t kb = kind_of(b);
             if (ka == SORTPARTL_U && kb == SORTPARTL_U) {
-                dbg_info_msg("sortpartl_set_direct_refs", "unbreakable loop found -- between %d and %d", i, j);
+                dbg_info_msg("sortpartl_set_direct_refs", "unbreakable loop found -- between %d and %d", i,
+                             j);
                 add_edge(s, i, j, a);
                 add_edge(s, j, i, b);
             } else if (ka == 0 || kb == 0) {
@@ -386,7 +387,9 @@ struct RankContext {
 
 int rank_compare(const void* a, const void* b, void* context) {
     const auto* c = static_cast<const RankContext*>(context);
-    const auto position = [c](const void* p) { return (static_cast<const char*>(p) - c->base) / c->record_size; };
+    const auto position = [c](const void* p) {
+        return (static_cast<const char*>(p) - c->base) / c->record_size;
+    };
     return (*c->rank)[position(a)] - (*c->rank)[position(b)];
 }
 
@@ -450,7 +453,8 @@ extern "C" void SPOC_free(spoc_circles** record) {
 }
 
 extern "C" int32_t SPOC_get_circle_count(const spoc_circles* record, int32_t circle) {
-    if (record == nullptr || record->circles == nullptr || circle < 0 || circle >= xar_count(&record->circles)) {
+    if (record == nullptr || record->circles == nullptr || circle < 0 ||
+        circle >= xar_count(&record->circles)) {
         dbg_err_crash("SPOC_get_circle_count", "Wrong Input");
         return 0;
     }
@@ -458,8 +462,9 @@ extern "C" int32_t SPOC_get_circle_count(const spoc_circles* record, int32_t cir
 }
 
 extern "C" int32_t SPOC_get_circle_item(const spoc_circles* record, int32_t circle, int32_t position) {
-    if (record == nullptr || record->circles == nullptr || circle < 0 || circle >= xar_count(&record->circles) ||
-        position < 0 || position >= xar_count(&record->circles[circle])) {
+    if (record == nullptr || record->circles == nullptr || circle < 0 ||
+        circle >= xar_count(&record->circles) || position < 0 ||
+        position >= xar_count(&record->circles[circle])) {
         dbg_err_crash("SPOC_get_circle_item", "Wrong Input");
         return -1;
     }
@@ -477,8 +482,8 @@ extern "C" int32_t SPOC_get_cut(const spoc_circles* record, int32_t circle, int3
     return E_NOT_FOUND;
 }
 
-extern "C" int32_t sort_partial_order(void* records, int32_t n, int32_t record_size, sort_partial_compare_fn compare,
-                                      void* user) {
+extern "C" int32_t sort_partial_order(void* records, int32_t n, int32_t record_size,
+                                      sort_partial_compare_fn compare, void* user) {
     if (n < 2) {
         return 0;
     }

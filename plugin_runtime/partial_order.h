@@ -32,9 +32,10 @@ struct spoc_circles {
     void* spare;
 };
 
-int32_t get_partial_order_with_circles(void* items, int32_t n, int32_t record_size, sortpartl_relation_fn relation,
-                                       sortpartl_order_fn order, sortpartl_tiebreak_fn tiebreak, void* user,
-                                       int32_t option, spoc_circles* circles, void*** out_order);
+int32_t get_partial_order_with_circles(void* items, int32_t n, int32_t record_size,
+                                       sortpartl_relation_fn relation, sortpartl_order_fn order,
+                                       sortpartl_tiebreak_fn tiebreak, void* user, int32_t option,
+                                       spoc_circles* circles, void*** out_order);
 void SPOC_init(spoc_circles** record);
 void SPOC_free(spoc_circles** record);
 int32_t SPOC_get_circle_count(const spoc_circles* record, int32_t circle);

@@ -12,8 +12,8 @@ template <typename Queue> int32_t compare_values(const Queue* q, uint32_t x, uin
     return static_cast<int32_t>(x - y);
 }
 
-template <typename Queue> Queue* create_queue(pqueue_compare_fn compare, void* user_data, int32_t capacity,
-                                              int32_t direction) {
+template <typename Queue>
+Queue* create_queue(pqueue_compare_fn compare, void* user_data, int32_t capacity, int32_t direction) {
     auto* q = static_cast<Queue*>(getmem(sizeof(Queue)));
     q->compare = compare;
     q->user_data = user_data;

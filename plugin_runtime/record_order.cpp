@@ -1,9 +1,9 @@
 #include "plugin_runtime/record_order.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "plugin_runtime/detail/chunked.h"
 #include "basictk/rtlcore/srcwrappers/memory_debug.h"
 #include "coretools/dbg_err.h"
+#include "plugin_runtime/detail/chunked.h"
 #include "plugin_runtime/int_arrays.h"
 
 #include <algorithm>
@@ -23,7 +23,9 @@ struct RankContext {
 
 int by_rank(const void* a, const void* b, void* context) {
     const auto* c = static_cast<const RankContext*>(context);
-    const auto position = [c](const void* p) { return (static_cast<const char*>(p) - c->base) / c->record_size; };
+    const auto position = [c](const void* p) {
+        return (static_cast<const char*>(p) - c->base) / c->record_size;
+    };
     return (*c->rank)[position(a)] - (*c->rank)[position(b)];
 }
 
@@ -162,7 +164,8 @@ extern "C" int32_t value_index_bsearch(int32_t n, ptr_compare_fn compare, const 
         const int32_t mid = low + (high - low) / 2;
         const int c = compare(user, sorted[mid]);
         if (c == 0) {
-            return static_cast<int32_t>((static_cast<const char*>(sorted[mid]) - static_cast<const char*>(base)) / 8);
+            return static_cast<int32_t>(
+                (static_cast<const char*>(sorted[mid]) - static_cast<const char*>(base)) / 8);
         }
         c < 0 ? high = mid : low = mid + 1;
     }
@@ -246,11 +249,12 @@ extern "C" int xar_sorted_find_w_start(void* array, array_compare_fn compare, co
     if (data != nullptr) {
         xar_params(array, &size, nullptr, nullptr, nullptr);
     }
-    return array_bsearch_data(n - start, compare, size, key, static_cast<char*>(data) + static_cast<int64_t>(start) * size,
-                              position, user);
+    return array_bsearch_data(n - start, compare, size, key,
+                              static_cast<char*>(data) + static_cast<int64_t>(start) * size, position, user);
 }
 
-extern "C" int xar_sorted_find(void* array, array_compare_fn compare, const void* key, void* user, int32_t* position) {
+extern "C" int xar_sorted_find(void* array, array_compare_fn compare, const void* key, void* user,
+                               int32_t* position) {
     return xar_sorted_find_w_start(array, compare, key, user, 0, position);
 }
 
@@ -314,7 +318,8 @@ extern "C" int32_t xar_compare(const void* a, const void* b, record_compare_fn c
         return std::memcmp(x, y, static_cast<size_t>(size_a) * n_a);
     }
     for (int32_t i = 0; i < n_a; ++i) {
-        const int c = compare(x + static_cast<int64_t>(i) * size_a, y + static_cast<int64_t>(i) * size_a, user);
+        const int c =
+            compare(x + static_cast<int64_t>(i) * size_a, y + static_cast<int64_t>(i) * size_a, user);
         if (c != 0) {
             return c;
         }
@@ -330,7 +335,8 @@ extern "C" int32_t merge_sorted_harrays(void* a, void* b, record_compare_fn comp
         memmgr_fatal("merge_sorted_harrays", "unequal size");
     }
     if (*static_cast<void**>(result) == nullptr) {
-        *static_cast<void**>(result) = har_alloc(sizeof(void*), static_cast<int32_t>(std::max<size_t>(x.size() + y.size(), 1)));
+        *static_cast<void**>(result) =
+            har_alloc(sizeof(void*), static_cast<int32_t>(std::max<size_t>(x.size() + y.size(), 1)));
     }
     har_resize(result, 0);
     if (outcomes != nullptr && *static_cast<void**>(outcomes) == nullptr) {
@@ -354,8 +360,8 @@ extern "C" int32_t merge_sorted_harrays(void* a, void* b, record_compare_fn comp
     return merged;
 }
 
-extern "C" void merge_sorted_harrays_copy(void* a, void* b, record_compare_fn compare, void* user, void* result,
-                                          void* outcomes) {
+extern "C" void merge_sorted_harrays_copy(void* a, void* b, record_compare_fn compare, void* user,
+                                          void* result, void* outcomes) {
     int32_t size = har_elem_size(a) != 0 ? har_elem_size(a) : har_elem_size(b);
     if (size == 0) {
         size = sizeof(void*);

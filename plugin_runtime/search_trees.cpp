@@ -1,8 +1,8 @@
 #include "plugin_runtime/search_trees.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "coretools/run_mode.h"
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 
 #include <atomic>
 #include <cstdio>
@@ -98,8 +98,10 @@ extern "C" rbtree* tree_create_sized(int32_t count, int32_t limit, int32_t node_
     tree->store.manager = mgr;
     tree->max_chunk = limit;
     tree->node_size = node_size;
-    const int32_t capacity = (count > 0 ? count : kDefaultChunk) < limit ? (count > 0 ? count : kDefaultChunk) : limit;
-    const node_pool_chunk chunk{capacity, 0, static_cast<char*>(memmgr_getmem(mgr, capacity * node_size)), -1};
+    const int32_t capacity =
+        (count > 0 ? count : kDefaultChunk) < limit ? (count > 0 ? count : kDefaultChunk) : limit;
+    const node_pool_chunk chunk{capacity, 0, static_cast<char*>(memmgr_getmem(mgr, capacity * node_size)),
+                                -1};
     tree->store.chunks = static_cast<node_pool_chunk*>(memmgr_xar_alloc(mgr, 0, sizeof(node_pool_chunk), 5));
     xar_append(&tree->store.chunks, 1, &chunk);
     return tree;
@@ -141,7 +143,8 @@ extern "C" int insert_into_btree(rbtree* tree, rbtree_node** node, void* data, b
     }
     rbtree_node* fresh = *node;
     if (fresh == nullptr) {
-        fresh = static_cast<rbtree_node*>(node_pool_alloc(&tree->store, tree->max_chunk, tree->node_size, nullptr));
+        fresh = static_cast<rbtree_node*>(
+            node_pool_alloc(&tree->store, tree->max_chunk, tree->node_size, nullptr));
         if (fresh == nullptr) {
             return 0;
         }
@@ -177,8 +180,8 @@ extern "C" rbtree_node* next_btree_node(rbtree* tree, rbtree_node* node, int32_t
     return up;
 }
 
-extern "C" int btree_find_neighbours(rbtree* tree, const void* key, btree_compare_fn compare, rbtree_node** found,
-                                     rbtree_node** smaller, rbtree_node** larger) {
+extern "C" int btree_find_neighbours(rbtree* tree, const void* key, btree_compare_fn compare,
+                                     rbtree_node** found, rbtree_node** smaller, rbtree_node** larger) {
     rbtree_node* below = nullptr;
     rbtree_node* above = nullptr;
     for (rbtree_node* at = tree->root; at != nullptr;) {
@@ -201,7 +204,8 @@ extern "C" int btree_find_neighbours(rbtree* tree, const void* key, btree_compar
     return 0;
 }
 
-extern "C" rbtree_node* rbtree_insert_sized(rbtree* tree, void* data, int32_t node_size, rbtree_compare_fn compare) {
+extern "C" rbtree_node* rbtree_insert_sized(rbtree* tree, void* data, int32_t node_size,
+                                            rbtree_compare_fn compare) {
     auto* node = static_cast<rbtree_node*>(node_pool_alloc(&tree->store, kSizedLimit, node_size, nullptr));
     if (node == nullptr) {
         return nullptr;

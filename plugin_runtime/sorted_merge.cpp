@@ -122,7 +122,8 @@ extern "C" int32_t xar_merge_sorted_into(void** a, void* b, merge_compare_user_f
     return xar_count(a);
 }
 
-extern "C" int32_t merge_sorted_doubles(double** target, const double* values, int32_t count, double tolerance) {
+extern "C" int32_t merge_sorted_doubles(double** target, const double* values, int32_t count,
+                                        double tolerance) {
     int32_t i = 0;
     int32_t j = 0;
     while (j < count) {

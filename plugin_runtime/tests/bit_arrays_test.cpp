@@ -89,8 +89,9 @@ TEST(GenericCallbackData, NineteenPointersFitTwentyDoNot) {
     EXPECT_EQ(second, &cells[1]);
     EXPECT_EQ(block[2], nullptr);
     EXPECT_EQ(set_to_gencb_data(block, 19, &cells[0], &cells[1], &cells[2], &cells[3], &cells[4], &cells[5],
-                                &cells[6], &cells[7], &cells[8], &cells[9], &cells[10], &cells[11], &cells[12],
-                                &cells[13], &cells[14], &cells[15], &cells[16], &cells[17], &cells[18]),
+                                &cells[6], &cells[7], &cells[8], &cells[9], &cells[10], &cells[11],
+                                &cells[12], &cells[13], &cells[14], &cells[15], &cells[16], &cells[17],
+                                &cells[18]),
               19);
     EXPECT_EQ(block[18], &cells[18]);
     EXPECT_NE(set_to_gencb_data(block, 20), 20);
@@ -274,12 +275,8 @@ TEST(NumberText, ExponentFormAndFloatBytes) {
         const char* text;
     };
     const Case cases[] = {
-        {1234.5, 7, 0, 0, "1.2345E3"},
-        {-0.00125, 7, 0, 0, "-1.25E-3"},
-        {0.0, 7, 0, 0, "0E0"},
-        {1e-20, 7, 1, 0, "0.E0"},
-        {5.0, 3, 1, 1, ",5.E0"},
-        {1.0000001, 7, 0, 0, "1.0000001E0"},
+        {1234.5, 7, 0, 0, "1.2345E3"}, {-0.00125, 7, 0, 0, "-1.25E-3"}, {0.0, 7, 0, 0, "0E0"},
+        {1e-20, 7, 1, 0, "0.E0"},      {5.0, 3, 1, 1, ",5.E0"},         {1.0000001, 7, 0, 0, "1.0000001E0"},
     };
     for (const Case& c : cases) {
         char text[64];

@@ -11,7 +11,7 @@
 namespace {
 
 // Fatal reports go to standard output before the process stops; death tests read standard error.
-#define EXPECT_FATAL(statement, regex)                                                                      \
+#define EXPECT_FATAL(statement, regex)                                                                       \
     EXPECT_DEATH(                                                                                            \
         {                                                                                                    \
             std::fflush(stdout);                                                                             \

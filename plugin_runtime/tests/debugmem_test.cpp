@@ -93,7 +93,8 @@ TEST(DebugmemRuns, ADifferentSizeAtAListedRequestIsReportedFirst) {
             std::exit(g_fired.size() == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0),
-        "Problem reproducing results: - request id 3 size doesn't match(.|\n)*48 bytes at [0-9a-f]+ won't get "
+        "Problem reproducing results: - request id 3 size doesn't match(.|\n)*48 bytes at [0-9a-f]+ won't "
+        "get "
         "released. \\(owner: -\\)");
 }
 

@@ -115,7 +115,8 @@ TEST(DoubleArrays, IntervalAndToleranceSearches) {
         double x;
         int32_t interval;
     };
-    for (const Case& c : {Case{2.5, 2}, Case{0.5, 0}, Case{4.0, 3}, Case{5.0, 4}, Case{-1.0, -1}, Case{3.0, 3}}) {
+    for (const Case& c :
+         {Case{2.5, 2}, Case{0.5, 0}, Case{4.0, 3}, Case{5.0, 4}, Case{-1.0, -1}, Case{3.0, 3}}) {
         EXPECT_EQ(double_interval_find(5, grid, c.x), c.interval) << c.x;
     }
     EXPECT_EQ(double_interval_find(0, grid, 1.0), -1);

@@ -91,7 +91,9 @@ TEST(PriorityQueue, MatchesStdPriorityQueueOnRandomInput) {
             }
             pqueue* q = pqueue_create(&by_rank, &rank, static_cast<int32_t>(random() % 4), direction);
             // Ranks repeat, so compare ranks, not values.
-            auto later = [&](uint32_t a, uint32_t b) { return direction == 0 ? rank[a] > rank[b] : rank[a] < rank[b]; };
+            auto later = [&](uint32_t a, uint32_t b) {
+                return direction == 0 ? rank[a] > rank[b] : rank[a] < rank[b];
+            };
             std::priority_queue<uint32_t, std::vector<uint32_t>, decltype(later)> reference(later);
             for (int step = 0; step < 400; ++step) {
                 if (reference.empty() || random() % 3 != 0) {

@@ -33,7 +33,8 @@ int compare_values_user(const void* a, const void* b, void*) {
     return compare_values(a, b);
 }
 
-void expect_merge(const std::vector<int64_t>& a, const std::vector<int64_t>& b, const std::vector<int64_t>& expected) {
+void expect_merge(const std::vector<int64_t>& a, const std::vector<int64_t>& b,
+                  const std::vector<int64_t>& expected) {
     int64_t* xa = array_of(a);
     int64_t* ya = array_of(b);
     void* words = nullptr;
@@ -82,7 +83,8 @@ TEST(SortedMerge, OutcomesAndAddressesFollowEachStep) {
     void** addresses = nullptr;
     int32_t* outcomes = nullptr;
     EXPECT_EQ(merge_sorted_xarrays_ptrs(a, b, &compare_values_user, nullptr, &addresses, &outcomes), 4);
-    EXPECT_EQ(std::vector<int32_t>(outcomes, outcomes + xar_count(&outcomes)), (std::vector<int32_t>{-1, 0, 1, -1}));
+    EXPECT_EQ(std::vector<int32_t>(outcomes, outcomes + xar_count(&outcomes)),
+              (std::vector<int32_t>{-1, 0, 1, -1}));
     const std::vector<void*> expected{&a[0], &a[1], &b[1], &a[2]};
     EXPECT_EQ(std::vector<void*>(addresses, addresses + xar_count(&addresses)), expected);
     for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(addresses),
@@ -135,7 +137,8 @@ TEST(SortedDoubles, InsertsValuesOutsideTheTolerance) {
         if (!c.target.empty()) {
             xar_append(&target, static_cast<int32_t>(c.target.size()), c.target.data());
         }
-        EXPECT_EQ(merge_sorted_doubles(&target, c.values.data(), static_cast<int32_t>(c.values.size()), c.tolerance),
+        EXPECT_EQ(merge_sorted_doubles(&target, c.values.data(), static_cast<int32_t>(c.values.size()),
+                                       c.tolerance),
                   static_cast<int32_t>(c.expected.size()));
         EXPECT_EQ(std::vector<double>(target, target + xar_count(&target)), c.expected);
         xar_free(&target);

@@ -39,9 +39,11 @@ TEST(StatusCodeNames, EveryCodeOfTheTableHasItsName) {
 }
 
 TEST(StatusCodeNames, NamedCodesAnswerTheirIdentifier) {
-    const Row cases[] = {{0, "E_NO_ERROR"},          {-1, "E_NOT_EXIST"},  {-2, "E_BAD_IDX_FLAG"},
-                         {106, "E_CIRCULAR_REFERENCE"}, {2048, "W_BAD_PARAM"}, {397, "ULMAR_E_NO_INTRCH_MAP_EXP_UPD"},
-                         {26, "ULMAR_E_ABORT"},       {4, "E_NOT_FOUND"},   {92, "E_INVALID_INPUT"}};
+    const Row cases[] = {{0, "E_NO_ERROR"},      {-1, "E_NOT_EXIST"},
+                         {-2, "E_BAD_IDX_FLAG"}, {106, "E_CIRCULAR_REFERENCE"},
+                         {2048, "W_BAD_PARAM"},  {397, "ULMAR_E_NO_INTRCH_MAP_EXP_UPD"},
+                         {26, "ULMAR_E_ABORT"},  {4, "E_NOT_FOUND"},
+                         {92, "E_INVALID_INPUT"}};
     for (const Row& c : cases) {
         EXPECT_STREQ(status_code_name(c.code), c.name) << c.code;
     }
@@ -49,7 +51,8 @@ TEST(StatusCodeNames, NamedCodesAnswerTheirIdentifier) {
 }
 
 TEST(StatusCodeNames, CodesWithoutARowAreUnknown) {
-    const int32_t gaps[] = {164, 166, 169, 191, 199, 300, 304, 313, 333, 340, 393, 398, 2047, 2049, -3, -1000};
+    const int32_t gaps[] = {164, 166, 169, 191, 199,  300,  304, 313,
+                            333, 340, 393, 398, 2047, 2049, -3,  -1000};
     for (int32_t code : gaps) {
         EXPECT_STREQ(status_code_name(code), "Unknown error macro.") << code;
     }

@@ -68,7 +68,8 @@ extern "C" void memmgr_fatal(const char* label, const char* message) {
 extern "C" void debug_memory_not_released(uint32_t size, const void* block, const char* text) {
     if (size > 0) {
         memmgr_info("debug_memory_not_released", "%u bytes at %lx won't get released. %s", size,
-                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(block)), text != nullptr ? text : "");
+                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(block)),
+                    text != nullptr ? text : "");
     }
     if (memmgr_plain_hook hook = g_not_released_hook.load(); hook != nullptr) {
         hook();
