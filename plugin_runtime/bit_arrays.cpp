@@ -64,6 +64,18 @@ template <typename Each> int each_bit(int32_t first, va_list args, Each each) {
     return 1;
 }
 
+int change_bits(uint32_t* array, int32_t words, int32_t first, va_list args, bool set) {
+    return each_bit(first, args, [&](int32_t b) {
+        int32_t word = 0;
+        uint32_t mask = 0;
+        if (bit_array_locate(b, words, &word, &mask) == 0) {
+            return false;
+        }
+        array[word] = set ? array[word] | mask : array[word] & ~mask;
+        return true;
+    });
+}
+
 void list_index(int32_t** out, int32_t value) {
     if (out != nullptr) {
         xar_alloc_or_append(out, 1, sizeof(int32_t), 3, &value);
@@ -129,15 +141,7 @@ extern "C" int bit_array_any(const uint32_t* array, int32_t words, int32_t bit, 
 extern "C" int bit_array_set_bits(uint32_t* array, int32_t words, int32_t bit, ...) {
     va_list args;
     va_start(args, bit);
-    const int ok = each_bit(bit, args, [&](int32_t b) {
-        int32_t word = 0;
-        uint32_t mask = 0;
-        if (bit_array_locate(b, words, &word, &mask) == 0) {
-            return false;
-        }
-        array[word] |= mask;
-        return true;
-    });
+    const int ok = change_bits(array, words, bit, args, true);
     va_end(args);
     return ok;
 }
@@ -145,15 +149,7 @@ extern "C" int bit_array_set_bits(uint32_t* array, int32_t words, int32_t bit, .
 extern "C" int bit_array_clear_bits(uint32_t* array, int32_t words, int32_t bit, ...) {
     va_list args;
     va_start(args, bit);
-    const int ok = each_bit(bit, args, [&](int32_t b) {
-        int32_t word = 0;
-        uint32_t mask = 0;
-        if (bit_array_locate(b, words, &word, &mask) == 0) {
-            return false;
-        }
-        array[word] &= ~mask;
-        return true;
-    });
+    const int ok = change_bits(array, words, bit, args, false);
     va_end(args);
     return ok;
 }

@@ -2,8 +2,8 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
-#include "coretools/search_sort.h"
 #include "plugin_runtime/pqueue.h"
+#include "plugin_runtime/record_order.h"
 #include "plugin_runtime/status_names.h"
 
 #include <algorithm>
@@ -379,20 +379,6 @@ int32_t order_items(Sorter& s, void** result) {
     return placed < s.n ? E_CIRCULAR_REFERENCE : 0;
 }
 
-struct RankContext {
-    const char* base;
-    int32_t record_size;
-    const std::vector<int32_t>* rank;
-};
-
-int rank_compare(const void* a, const void* b, void* context) {
-    const auto* c = static_cast<const RankContext*>(context);
-    const auto position = [c](const void* p) {
-        return (static_cast<const char*>(p) - c->base) / c->record_size;
-    };
-    return (*c->rank)[position(a)] - (*c->rank)[position(b)];
-}
-
 } // namespace
 
 extern "C" int32_t get_partial_order_with_circles(void* items, int32_t n, int32_t record_size,
@@ -521,11 +507,10 @@ extern "C" int32_t sort_partial_order(void* records, int32_t n, int32_t record_s
     if (static_cast<int32_t>(order.size()) < n) {
         return 1;
     }
-    std::vector<int32_t> rank(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) {
-        rank[order[k]] = k;
+    std::vector<void*> addresses;
+    for (int32_t k : order) {
+        addresses.push_back(record(k));
     }
-    RankContext context{base, record_size, &rank};
-    ORDER_ARRAY(n, &rank_compare, records, record_size, &context);
+    order_array_permute(n, records, addresses.data(), record_size);
     return 0;
 }

@@ -131,6 +131,33 @@ int32_t pqueued_sift_down(pqueued* q, int32_t start) {
     return p;
 }
 
+template <typename Queue> bool empty(const Queue* q) {
+    return q == nullptr || q->count == 0;
+}
+
+template <typename Queue> int32_t peek(const Queue* q, const char* label) {
+    if (empty(q)) {
+        dbg_order_msg(label, "queue is empty");
+        return -1;
+    }
+    return static_cast<int32_t>(q->heap[0]);
+}
+
+// Both queues report under one label.
+template <typename Queue, typename SiftDown> int32_t pop(Queue* q, SiftDown sift_down) {
+    if (empty(q)) {
+        dbg_err_crash("pqueue_pop", "queue is empty");
+        return -1;
+    }
+    const uint32_t front = q->heap[0];
+    --q->count;
+    if (q->count > 0) {
+        q->heap[0] = q->heap[q->count];
+        sift_down(q, 0);
+    }
+    return static_cast<int32_t>(front);
+}
+
 } // namespace
 
 extern "C" pqueue* pqueue_create(pqueue_compare_fn compare, void* user_data, int32_t capacity,
@@ -159,29 +186,15 @@ extern "C" int32_t pqueue_push(pqueue* q, uint32_t value) {
 }
 
 extern "C" int pqueue_is_empty(const pqueue* q) {
-    return q == nullptr || q->count == 0 ? 1 : 0;
+    return empty(q) ? 1 : 0;
 }
 
 extern "C" int32_t pqueue_inquire_smallest(const pqueue* q) {
-    if (pqueue_is_empty(q)) {
-        dbg_order_msg("pqueue_inquire_smallest", "queue is empty");
-        return -1;
-    }
-    return static_cast<int32_t>(q->heap[0]);
+    return peek(q, "pqueue_inquire_smallest");
 }
 
 extern "C" int32_t pqueue_pop(pqueue* q) {
-    if (pqueue_is_empty(q)) {
-        dbg_err_crash("pqueue_pop", "queue is empty");
-        return -1;
-    }
-    const uint32_t front = q->heap[0];
-    --q->count;
-    if (q->count > 0) {
-        q->heap[0] = q->heap[q->count];
-        pqueue_sift_down(q, 0);
-    }
-    return static_cast<int32_t>(front);
+    return pop(q, &pqueue_sift_down);
 }
 
 extern "C" void pqueue_free(pqueue** queue) {
@@ -203,29 +216,15 @@ extern "C" int32_t pqueued_push(pqueued* q, uint32_t value) {
 }
 
 extern "C" int pqueued_is_empty(const pqueued* q) {
-    return q == nullptr || q->count == 0 ? 1 : 0;
+    return empty(q) ? 1 : 0;
 }
 
 extern "C" int32_t pqueued_inquire_top(const pqueued* q) {
-    if (pqueued_is_empty(q)) {
-        dbg_order_msg("pqueued_inquire_top", "queue is empty");
-        return -1;
-    }
-    return static_cast<int32_t>(q->heap[0]);
+    return peek(q, "pqueued_inquire_top");
 }
 
 extern "C" int32_t pqueued_pop(pqueued* q) {
-    if (pqueued_is_empty(q)) {
-        dbg_err_crash("pqueue_pop", "queue is empty");
-        return -1;
-    }
-    const uint32_t front = q->heap[0];
-    --q->count;
-    if (q->count > 0) {
-        q->heap[0] = q->heap[q->count];
-        pqueued_sift_down(q, 0);
-    }
-    return static_cast<int32_t>(front);
+    return pop(q, &pqueued_sift_down);
 }
 
 extern "C" int32_t pqueued_del(pqueued* q, int32_t position) {

@@ -3,6 +3,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "plugin_runtime/status_names.h"
 
+#include "plugin_runtime/tests/arrays.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,9 +12,8 @@
 
 namespace {
 
-std::vector<int32_t> values(int32_t* a) {
-    return a == nullptr ? std::vector<int32_t>{} : std::vector<int32_t>(a, a + xar_count(&a));
-}
+using plugin_runtime_test::contents;
+using plugin_runtime_test::xar_of;
 
 TEST(BitArrays, TwoWordsHoldBitsZeroToSixtyThree) {
     uint32_t bits[2] = {};
@@ -174,14 +175,14 @@ TEST(SortedSearch, InsertFindAndRemoveKeepTheOrder) {
     for (int32_t v : {5, 1, 9, 5}) {
         xar_bsearch_insert_found(&a, &v, &compare_int_keys);
     }
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 5, 9}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 5, 9}));
     const int32_t nine = 9;
     const int32_t two = 2;
     EXPECT_EQ(xar_bsearch_index(&a, &nine, &compare_int_keys), 2);
     EXPECT_EQ(xar_bsearch_index(&a, &two, &compare_int_keys), -1);
     EXPECT_EQ(xar_bsearch_insert(&a, &two, &compare_int_keys), 1);
     EXPECT_EQ(xar_bsearch_remove(&a, &nine, &compare_int_keys), 1);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 2, 5}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 2, 5}));
     xar_free(&a);
 }
 
@@ -205,8 +206,8 @@ TEST(ArrayDiff, ListsIndicesOnlyInOneSide) {
         EXPECT_EQ(int_array_diff(c.a.data(), c.b.data(), static_cast<int32_t>(c.a.size()),
                                  static_cast<int32_t>(c.b.size()), &b_only, &a_only),
                   static_cast<int32_t>(c.a_only.size() + c.b_only.size()));
-        EXPECT_EQ(values(a_only), c.a_only);
-        EXPECT_EQ(values(b_only), c.b_only);
+        EXPECT_EQ(contents(a_only), c.a_only);
+        EXPECT_EQ(contents(b_only), c.b_only);
         for (int32_t** p : {&a_only, &b_only}) {
             if (*p != nullptr) {
                 xar_free(p);
@@ -217,7 +218,7 @@ TEST(ArrayDiff, ListsIndicesOnlyInOneSide) {
     const int32_t b[] = {2, 3, 4};
     int32_t* b_values = nullptr;
     int_array_diff_values(a, b, 3, 3, &b_values, nullptr);
-    EXPECT_EQ(values(b_values), (std::vector<int32_t>{4}));
+    EXPECT_EQ(contents(b_values), (std::vector<int32_t>{4}));
     xar_free(&b_values);
 }
 
@@ -227,13 +228,13 @@ TEST(IntAndPointerHelpers, UniqueSortUnionAndRemoval) {
         xar_append(&a, 1, &v);
     }
     int_xar_sort_unique(&a);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 4}));
     int32_t* b = static_cast<int32_t*>(xar_alloc(0, sizeof(int32_t), 2));
     for (int32_t v : {4, 6}) {
         xar_append(&b, 1, &v);
     }
     EXPECT_EQ(int_xar_union_into(&a, b), 2);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 4, 6}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 4, 6}));
     int32_t** list = static_cast<int32_t**>(xar_alloc(0, sizeof(int32_t*), 1));
     xar_append(&list, 1, &b);
     xar_append(&list, 1, &a);

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "pfa/pfa_name.h"
+#include "plugin_runtime/tests/scratch_folder.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileVersions : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::current_path() / "versions";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    void make(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-
-    std::set<std::string> listing() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    pfa* object(const std::string& name) const { return pfa_new_file_from_name((dir_ / name).c_str()); }
-
-    fs::path dir_;
-};
+using FileVersions = plugin_runtime_test::ScratchFolder;
 
 TEST_F(FileVersions, RenamingEveryVersionMovesExactlyThoseFiles) {
     make("a.prt.1", "one");

@@ -3,6 +3,7 @@
 
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "plugin_runtime/tests/scratch_folder.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -67,17 +68,7 @@ TEST(RelativePath, RefusesWhatIsNoDirectoryOrHasNoOutput) {
     pfa_free_ozm_file(&directory);
 }
 
-class Files : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::current_path() / "files";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void make(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-    pfa* object(const std::string& name) const { return pfa_new_file_from_name((dir_ / name).c_str()); }
-    fs::path dir_;
-};
+using Files = plugin_runtime_test::ScratchFolder;
 
 TEST_F(Files, CopyFromAnOpenFileAnswersBusyAndLeavesTheDestination) {
     make("from.txt", "abc");

@@ -3,6 +3,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "plugin_runtime/status_names.h"
 
+#include "plugin_runtime/tests/arrays.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +13,8 @@
 
 namespace {
 
-int32_t* ints(const std::vector<int32_t>& values) {
-    auto* a = static_cast<int32_t*>(xar_alloc(0, sizeof(int32_t), 2));
-    if (!values.empty()) {
-        xar_append(&a, static_cast<int32_t>(values.size()), values.data());
-    }
-    return a;
-}
-
-std::vector<int32_t> values(int32_t* a) {
-    return a == nullptr ? std::vector<int32_t>{} : std::vector<int32_t>(a, a + xar_count(&a));
-}
+using plugin_runtime_test::contents;
+using plugin_runtime_test::xar_of;
 
 void release(std::initializer_list<int32_t**> arrays) {
     for (int32_t** a : arrays) {
@@ -47,38 +40,38 @@ TEST(SortedIntArrays, AddFindsOrInsertsAtItsPlace) {
         {{}, 3, 1, 0, {3}},
     };
     for (const Case& c : cases) {
-        int32_t* a = c.start.empty() ? nullptr : ints(c.start);
+        int32_t* a = c.start.empty() ? nullptr : xar_of(c.start);
         int32_t position = -1;
         EXPECT_EQ(int_xar_sorted_add(&a, c.value, c.unique, &position), c.found);
-        EXPECT_EQ(values(a), c.after);
+        EXPECT_EQ(contents(a), c.after);
         EXPECT_EQ(a[position], c.value);
         release({&a});
     }
 }
 
 TEST(SortedIntArrays, SetOperations) {
-    int32_t* a = ints({1, 3});
-    int32_t* b = ints({2, 3});
+    int32_t* a = xar_of<int32_t>({1, 3});
+    int32_t* b = xar_of<int32_t>({2, 3});
     int32_t* out = nullptr;
     int_xar_sorted_union(a, b, &out);
-    EXPECT_EQ(values(out), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(contents(out), (std::vector<int32_t>{1, 2, 3}));
     int_xar_intersect(a, b, &out);
-    EXPECT_EQ(values(out), (std::vector<int32_t>{3}));
+    EXPECT_EQ(contents(out), (std::vector<int32_t>{3}));
     EXPECT_EQ(int_xar_sorted_intersects(a, b), 1);
     release({&a, &b, &out});
 
-    a = ints({1, 2, 3, 5});
-    b = ints({2, 3, 4});
+    a = xar_of<int32_t>({1, 2, 3, 5});
+    b = xar_of<int32_t>({2, 3, 4});
     int_xar_remove_common(&a, &b);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 5}));
-    EXPECT_EQ(values(b), (std::vector<int32_t>{4}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(contents(b), (std::vector<int32_t>{4}));
     EXPECT_EQ(int_xar_sorted_intersects(a, b), 0);
     release({&a, &b});
 
-    a = ints({1, 2, 2, 3, 4});
-    b = ints({2, 4, 5});
+    a = xar_of<int32_t>({1, 2, 2, 3, 4});
+    b = xar_of<int32_t>({2, 4, 5});
     int_xar_sorted_subtract(&a, b);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 2, 3}));
     release({&a, &b});
 }
 
@@ -96,15 +89,15 @@ TEST(SortedIntArrays, UnionMatchesStdOnRandomSets) {
         }
         std::vector<int32_t> expected;
         std::set_union(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(expected));
-        int32_t* a = ints(x);
-        int32_t* b = ints(y);
+        int32_t* a = xar_of(x);
+        int32_t* b = xar_of(y);
         int32_t* out = nullptr;
         int_xar_sorted_union(a, b, &out);
-        EXPECT_EQ(values(out), expected);
+        EXPECT_EQ(contents(out), expected);
         std::vector<int32_t> common;
         std::set_intersection(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(common));
         int_xar_intersect(a, b, &out);
-        EXPECT_EQ(values(out), common);
+        EXPECT_EQ(contents(out), common);
         release({&a, &b, &out});
     }
 }
@@ -162,15 +155,15 @@ TEST(ElementMoves, MoveRotateReverseAndSwap) {
         std::vector<int32_t> after;
     };
     for (const Case& c : {Case{0, 2, {2, 3, 1}}, Case{2, 0, {3, 1, 2}}, Case{1, 1, {1, 2, 3}}}) {
-        int32_t* a = ints({1, 2, 3});
+        int32_t* a = xar_of<int32_t>({1, 2, 3});
         EXPECT_EQ(xar_move(&a, c.from, c.to), 0);
-        EXPECT_EQ(values(a), c.after) << c.from << " to " << c.to;
+        EXPECT_EQ(contents(a), c.after) << c.from << " to " << c.to;
         release({&a});
     }
-    int32_t* a = ints({1, 2, 3});
+    int32_t* a = xar_of<int32_t>({1, 2, 3});
     EXPECT_EQ(xar_move(&a, 0, 3), E_INVALID_INPUT);
     xar_swap(&a, 0, 2);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{3, 2, 1}));
     release({&a});
 
     int32_t raw[] = {1, 2, 3};
@@ -197,19 +190,19 @@ TEST(UnsortedIntArrays, ComparisonsAndMembership) {
     EXPECT_EQ(int_array_lex_compare(x, 2, y, 2), 0);
     EXPECT_EQ(int_array_is_prefix(x, 2, y, 3), 1);
     EXPECT_EQ(int_array_is_prefix(x, 3, y, 3), 0);
-    int32_t* a = ints({3, 1, 2, 1});
-    int32_t* b = ints({1, 2});
+    int32_t* a = xar_of<int32_t>({3, 1, 2, 1});
+    int32_t* b = xar_of<int32_t>({1, 2});
     EXPECT_EQ(int_xar_subset(b, a), 1);
     EXPECT_EQ(int_xar_subset(a, b), 0);
     EXPECT_EQ(int_xar_compare(a, b), -2);
     EXPECT_EQ(int_xar_remove_listed(&a, b), 2);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{3, 1}));
     int_xar_sort(a);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 3}));
     release({&a, &b});
-    int32_t* dups = ints({4, -1, 2, 4, -1});
+    int32_t* dups = xar_of<int32_t>({4, -1, 2, 4, -1});
     EXPECT_EQ(int_xar_sort_unique_minus1(&dups), 2);
-    EXPECT_EQ(values(dups), (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(contents(dups), (std::vector<int32_t>{2, 4}));
     release({&dups});
 }
 

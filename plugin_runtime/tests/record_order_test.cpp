@@ -3,6 +3,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "plugin_runtime/detail/chunked.h"
 
+#include "plugin_runtime/tests/arrays.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+using plugin_runtime_test::contents;
+using plugin_runtime_test::xar_of;
 
 struct Item {
     int32_t key;
@@ -22,18 +27,6 @@ int by_key(const void* a, const void* b, void*) {
 
 int compare_ints(const void* key, const void* element, void*) {
     return *static_cast<const int32_t*>(key) - *static_cast<const int32_t*>(element);
-}
-
-int32_t* ints(const std::vector<int32_t>& values) {
-    auto* a = static_cast<int32_t*>(xar_alloc(0, sizeof(int32_t), 2));
-    if (!values.empty()) {
-        xar_append(&a, static_cast<int32_t>(values.size()), values.data());
-    }
-    return a;
-}
-
-std::vector<int32_t> values(int32_t* a) {
-    return std::vector<int32_t>(a, a + xar_count(&a));
 }
 
 TEST(RecordOrder, PermuteFollowsTheAddressArray) {
@@ -124,12 +117,12 @@ TEST(RecordOrder, PointersSortWithTheirFormerIndices) {
     int32_t* index = nullptr;
     sort_ptrs_with_index(3, &compare_pointed_ints, pointers, &index);
     EXPECT_EQ(pointers[0], &cells[1]);
-    EXPECT_EQ(values(index), (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_EQ(contents(index), (std::vector<int32_t>{1, 2, 0}));
     xar_free(&index);
 }
 
 TEST(SortedFind, StartPositionsAndInsertion) {
-    int32_t* a = ints({1, 3, 5, 7});
+    int32_t* a = xar_of<int32_t>({1, 3, 5, 7});
     int32_t position = -1;
     const int32_t five = 5;
     EXPECT_EQ(xar_sorted_find_w_start(&a, &compare_ints, &five, nullptr, 1, &position), 1);
@@ -140,9 +133,9 @@ TEST(SortedFind, StartPositionsAndInsertion) {
     EXPECT_EQ(xar_sorted_insert(&a, &compare_ints, &four, nullptr, 0, &position), 1);
     EXPECT_EQ(xar_sorted_insert(&a, &compare_ints, &four, nullptr, 0, &position), 0);
     EXPECT_EQ(xar_sorted_insert(&a, &compare_ints, &four, nullptr, 1, &position), 1);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 3, 4, 4, 5, 7}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 3, 4, 4, 5, 7}));
     xar_free(&a);
-    int32_t* three = ints({1, 2, 3});
+    int32_t* three = xar_of<int32_t>({1, 2, 3});
     // Start 3 on three elements is reported; the search then finds nothing after the end.
     EXPECT_EQ(xar_sorted_find_w_start(&three, &compare_ints, &five, nullptr, 3, &position), 0);
     xar_free(&three);
@@ -155,15 +148,15 @@ void note_removed(void* element, void*) {
 }
 
 TEST(SortedFind, SubtractAndCompare) {
-    int32_t* a = ints({1, 2, 3, 4});
-    int32_t* b = ints({2, 4, 5});
+    int32_t* a = xar_of<int32_t>({1, 2, 3, 4});
+    int32_t* b = xar_of<int32_t>({2, 4, 5});
     g_removed.clear();
     EXPECT_EQ(subtract_arrays(&a, b, &compare_ints, nullptr, &note_removed), 2);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(contents(a), (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(g_removed, (std::vector<int32_t>{2, 4}));
-    int32_t* c = ints({1, 3});
+    int32_t* c = xar_of<int32_t>({1, 3});
     EXPECT_EQ(xar_compare(a, c, nullptr, nullptr), 0);
-    int32_t* d = ints({1, 4});
+    int32_t* d = xar_of<int32_t>({1, 4});
     EXPECT_LT(xar_compare(a, d, &compare_ints, nullptr), 0);
     EXPECT_EQ(xar_compare(nullptr, d, nullptr, nullptr), -1);
     EXPECT_EQ(xar_compare(d, nullptr, nullptr, nullptr), 1);

@@ -2,6 +2,8 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include "plugin_runtime/tests/arrays.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +13,8 @@
 
 namespace {
 
-int64_t* array_of(const std::vector<int64_t>& values) {
-    auto* a = static_cast<int64_t*>(xar_alloc(0, sizeof(int64_t), 4));
-    if (!values.empty()) {
-        xar_append(&a, static_cast<int32_t>(values.size()), values.data());
-    }
-    return a;
-}
-
-std::vector<int64_t> values_of(int64_t* a) {
-    return a == nullptr ? std::vector<int64_t>{} : std::vector<int64_t>(a, a + xar_count(&a));
-}
+using plugin_runtime_test::contents;
+using plugin_runtime_test::xar_of;
 
 int compare_values(const void* a, const void* b) {
     const int64_t x = *static_cast<const int64_t*>(a);
@@ -35,14 +28,14 @@ int compare_values_user(const void* a, const void* b, void*) {
 
 void expect_merge(const std::vector<int64_t>& a, const std::vector<int64_t>& b,
                   const std::vector<int64_t>& expected) {
-    int64_t* xa = array_of(a);
-    int64_t* ya = array_of(b);
+    int64_t* xa = xar_of(a);
+    int64_t* ya = xar_of(b);
     void* words = nullptr;
     EXPECT_EQ(merge_sorted_xarrays(xa, ya, &compare_values, &words), static_cast<int32_t>(expected.size()));
-    EXPECT_EQ(values_of(static_cast<int64_t*>(words)), expected);
+    EXPECT_EQ(contents(static_cast<int64_t*>(words)), expected);
     void* copy = nullptr;
     merge_sorted_xarrays_copy(xa, ya, &compare_values_user, nullptr, &copy, nullptr);
-    EXPECT_EQ(values_of(static_cast<int64_t*>(copy)), expected);
+    EXPECT_EQ(contents(static_cast<int64_t*>(copy)), expected);
     for (void* p : {static_cast<void*>(xa), static_cast<void*>(ya), words, copy}) {
         xar_free(&p);
     }
@@ -78,8 +71,8 @@ TEST(SortedMerge, MatchesStdMergeOnRandomSortedInputs) {
 }
 
 TEST(SortedMerge, OutcomesAndAddressesFollowEachStep) {
-    int64_t* a = array_of({1, 3, 5});
-    int64_t* b = array_of({3, 4});
+    int64_t* a = xar_of<int64_t>({1, 3, 5});
+    int64_t* b = xar_of<int64_t>({3, 4});
     void** addresses = nullptr;
     int32_t* outcomes = nullptr;
     EXPECT_EQ(merge_sorted_xarrays_ptrs(a, b, &compare_values_user, nullptr, &addresses, &outcomes), 4);
@@ -94,13 +87,13 @@ TEST(SortedMerge, OutcomesAndAddressesFollowEachStep) {
 }
 
 TEST(SortedMerge, ANullInputGivesACopyOfTheOther) {
-    int64_t* a = array_of({2, 7});
+    int64_t* a = xar_of<int64_t>({2, 7});
     void* copy = nullptr;
     merge_sorted_xarrays_copy(nullptr, a, &compare_values_user, nullptr, &copy, nullptr);
-    EXPECT_EQ(values_of(static_cast<int64_t*>(copy)), (std::vector<int64_t>{2, 7}));
-    void* into = array_of({1, 7, 9});
+    EXPECT_EQ(contents(static_cast<int64_t*>(copy)), (std::vector<int64_t>{2, 7}));
+    void* into = xar_of<int64_t>({1, 7, 9});
     EXPECT_EQ(xar_merge_sorted_into(&into, a, &compare_values_user), 4);
-    EXPECT_EQ(values_of(static_cast<int64_t*>(into)), (std::vector<int64_t>{1, 2, 7, 9}));
+    EXPECT_EQ(contents(static_cast<int64_t*>(into)), (std::vector<int64_t>{1, 2, 7, 9}));
     for (void* p : {static_cast<void*>(a), copy, into}) {
         xar_free(&p);
     }
