@@ -108,7 +108,11 @@ protected:
         record_ = static_cast<debugmem_record*>(*field);
         ASSERT_NE(record_, nullptr);
     }
-    void TearDown() override { debugmem_discard_all(); }
+    void TearDown() override {
+        debugmem_discard_all();
+        // The next start with this id must not take this test's blocks for known leaks.
+        std::remove("memmgr5.dat");
+    }
 
     uint32_t track(void* block, const char* owner) { return debugmem_alloc(mgr_, record_, block, owner); }
 
@@ -174,6 +178,27 @@ TEST_F(DebugmemRecord, ManagerOwnedBlocksAreCheckedButNotWritten) {
     debugmem_release(mgr_, record_, internal_id);
     debugmem_release(mgr_, record_, named_id);
     for (void* block : {mine, internal, named}) {
+        freemem(block);
+    }
+}
+
+TEST_F(DebugmemRecord, TheSummaryGroupsByOwnerAndFinishCopiesIt) {
+    void* h1 = memmgr_getmem(mgr_, 8);
+    void* h2 = memmgr_getmem(mgr_, 16);
+    void* p1 = memmgr_getmem(mgr_, 24);
+    const uint32_t ids[] = {track(h1, "holes"), track(h2, "holes"), track(p1, "parts")};
+    debugmem_finish();
+    const std::string summary = ulmar::test::read_file("memowner.dat");
+    // Per group: the lowest request id, the bytes and the number of blocks.
+    EXPECT_NE(summary.find("\nholes 0 24 2\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nparts 0 24 1\n"), std::string::npos) << summary;
+    EXPECT_LT(summary.find("\nholes "), summary.find("\nparts "));
+    EXPECT_EQ(ulmar::test::read_file("unreleased.memory"), summary);
+    EXPECT_NE(ulmar::test::read_file("memmgr5.dat").find("holes 0 1 16\nholes 0 0 8\n"), std::string::npos);
+    for (uint32_t id : ids) {
+        debugmem_release(mgr_, record_, id);
+    }
+    for (void* block : {h1, h2, p1}) {
         freemem(block);
     }
 }
