@@ -3,7 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "coretools/search_sort.h"
-#include "plugin_runtime/detail/chunked.h"
+#include "plugin_runtime/detail/arrays.h"
 #include "plugin_runtime/status_names.h"
 
 #include <cctype>
@@ -17,14 +17,12 @@
 
 namespace {
 
+using plugin_runtime_detail::count_of;
+
 constexpr int32_t kGencbSlots = 20;
 constexpr int32_t kTrimStack = 80;
 
 cb_entry* g_global_list = nullptr;
-
-int32_t count_of(const void* data) {
-    return data != nullptr ? xar_count(&data) : 0;
-}
 
 bool field_matches(const void* pattern, const void* value) {
     return pattern == reinterpret_cast<const void*>(intptr_t{-1}) || pattern == value;

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
+#include "plugin_runtime/detail/arrays.h"
 #include "plugin_runtime/status_names.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using plugin_runtime_detail::count_of;
 
 constexpr double kTightTolerance = 1e-9;
 constexpr int32_t kRotateStack = 400;
@@ -33,10 +36,6 @@ template <typename Compare> int search(int32_t n, Compare compare, int32_t* inde
     }
     *index = low;
     return 0;
-}
-
-int32_t count_of(const void* data) {
-    return data != nullptr ? xar_count(&data) : 0;
 }
 
 template <typename T> int three_way(T a, T b) {

@@ -18,14 +18,14 @@ constexpr int32_t kNoUiInfo = 1;
 int32_t g_key = -1;
 int g_trace = -1;
 
-bool tracing() {
+bool wrap_tracing() {
     if (g_trace < 0) {
         g_trace = run_mode_is_active(kTraceMode) != 0 ? 1 : 0;
     }
     return g_trace != 0;
 }
 
-std::string narrow(const char16_t* text) {
+std::string wrap_narrow(const char16_t* text) {
     char out[PFA_MB_SIZE];
     // A text that does not convert is traced empty.
     if (pfa_wstrtos(text, out, sizeof out) != PFA_OK) {
@@ -34,22 +34,23 @@ std::string narrow(const char16_t* text) {
     return out;
 }
 
-void copy_appinfo(void* value, void** destination) {
+void wrap_copy_appinfo(void* value, void** destination) {
     *destination = value != nullptr ? pfa_dup(static_cast<const pfa*>(value)) : nullptr;
 }
 
-int32_t key() {
+int32_t wrap_key() {
     if (g_key < 0) {
-        objdata_key_register(&pfawrap_free_appinfo, &copy_appinfo, nullptr, &g_key);
+        objdata_key_register(&pfawrap_free_appinfo, &wrap_copy_appinfo, nullptr, &g_key);
     }
     return g_key;
 }
 
-void** slot_of(pfa* file, int create) {
-    return objdata_slot_get(reinterpret_cast<objdata_pair**>(&file->keyed_data), key(), create);
+void** wrap_slot_of(pfa* file, int create) {
+    return objdata_slot_get(reinterpret_cast<objdata_pair**>(&file->keyed_data), wrap_key(), create);
 }
 
-int32_t get_loc_string(pfa* file, char16_t* buffer, int16_t* position, int32_t capacity, bool with_host) {
+int32_t wrap_get_loc_string(pfa* file, char16_t* buffer, int16_t* position, int32_t capacity,
+                            bool with_host) {
     pfa* info = pfawrap_get_appinfo_pfa(file);
     if (info == nullptr || buffer == nullptr) {
         return PFA_FAILED;
@@ -68,49 +69,49 @@ int32_t get_loc_string(pfa* file, char16_t* buffer, int16_t* position, int32_t c
     if (position != nullptr) {
         *position = static_cast<int16_t>(text.size());
     }
-    if (tracing()) {
+    if (wrap_tracing()) {
         dbg_err_crash(with_host ? "pfawrap_get_loc_string" : "pfawrap_get_neutral_loc", "returning %s",
-                      narrow(buffer).c_str());
+                      wrap_narrow(buffer).c_str());
     }
     return PFA_OK;
 }
 
-int32_t loc_string(pfa* file, char16_t* buffer, int16_t* position, int32_t capacity) {
-    return get_loc_string(file, buffer, position, capacity, true);
+int32_t wrap_loc_string(pfa* file, char16_t* buffer, int16_t* position, int32_t capacity) {
+    return wrap_get_loc_string(file, buffer, position, capacity, true);
 }
 
-int32_t neutral_loc(pfa* file, char16_t* buffer, int16_t* position, int32_t capacity) {
-    return get_loc_string(file, buffer, position, capacity, false);
+int32_t wrap_neutral_loc(pfa* file, char16_t* buffer, int16_t* position, int32_t capacity) {
+    return wrap_get_loc_string(file, buffer, position, capacity, false);
 }
 
-int32_t access(pfa* file, int32_t mode, int32_t flags) {
+int32_t wrap_access(pfa* file, int32_t mode, int32_t flags) {
     pfa* info = pfawrap_get_appinfo_pfa(file);
     return info != nullptr ? pfaloc_call_FII(info, PfaAccess, mode, flags) : 0;
 }
 
-int32_t not_cached(pfa*, void*) {
+int32_t wrap_not_cached(pfa*, void*) {
     return 0;
 }
 
-int32_t virtual_folder(pfa*) {
+int32_t wrap_virtual_folder(pfa*) {
     return kVirtualFolder;
 }
 
-int32_t no_ui_info(pfa*, int32_t, void*) {
+int32_t wrap_no_ui_info(pfa*, int32_t, void*) {
     return kNoUiInfo;
 }
 
-int32_t top_parent(pfa* file, void* out) {
+int32_t wrap_top_parent(pfa* file, void* out) {
     pfa* info = pfawrap_get_appinfo_pfa(file);
     return info != nullptr ? pfaloc_call_FP(info, PfaTopParentName, out) : PFA_FAILED;
 }
 
-int32_t is_folder(pfa* file) {
+int32_t wrap_is_folder(pfa* file) {
     pfa* info = pfawrap_get_appinfo_pfa(file);
     return info != nullptr && pfa_is_dir(info) ? PFA_IS_FOLDER : PFA_OK;
 }
 
-int32_t forwarded_answer(pfa* file, int32_t method) {
+int32_t wrap_forwarded_answer(pfa* file, int32_t method) {
     pfa* info = pfawrap_get_appinfo_pfa(file);
     if (info == nullptr) {
         return 0;
@@ -119,27 +120,27 @@ int32_t forwarded_answer(pfa* file, int32_t method) {
     return answer < 0 ? 0 : answer;
 }
 
-int32_t transient(pfa* file) {
-    return forwarded_answer(file, PfaLocIsTransient);
+int32_t wrap_transient(pfa* file) {
+    return wrap_forwarded_answer(file, PfaLocIsTransient);
 }
 
-int32_t case_sensitive(pfa* file) {
-    return forwarded_answer(file, PfaCaseSensitiveLoc);
+int32_t wrap_case_sensitive(pfa* file) {
+    return wrap_forwarded_answer(file, PfaCaseSensitiveLoc);
 }
 
-int32_t file_size(pfa* file, void* size) {
+int32_t wrap_file_size(pfa* file, void* size) {
     pfa* info = pfawrap_get_appinfo_pfa(file);
     return info != nullptr ? pfaloc_call_FP(info, PfaGetFileSize, size) : PFA_FAILED;
 }
 
 // Wrapped objects keep their location parts where the standard file system keeps them.
-int32_t host_index(pfa*) {
+int32_t wrap_host_index(pfa*) {
     return PFA_C_LOC1;
 }
-int32_t device_index(pfa*) {
+int32_t wrap_device_index(pfa*) {
     return PFA_C_LOC2;
 }
-int32_t path_index(pfa*) {
+int32_t wrap_path_index(pfa*) {
     return PFA_C_LOC3;
 }
 
@@ -159,20 +160,20 @@ extern "C" int32_t pfawrap_register(int32_t type) {
         pfa_method_fn fn;
     };
     const Entry entries[] = {
-        {PfaDeviceIdx, PLM_CALL_F, method(&device_index)},
-        {PfaHostIdx, PLM_CALL_F, method(&host_index)},
-        {PfaPathIdx, PLM_CALL_F, method(&path_index)},
-        {PfaGetLocationString, PLM_CALL_FPPS, method(&loc_string)},
-        {PfaGetNeutralLocation, PLM_CALL_FPPS, method(&neutral_loc)},
-        {PfaAccess, PLM_CALL_FII, method(&access)},
-        {PfaDirCacheEligible, PLM_CALL_FP, method(&not_cached)},
-        {PfaIsVirtualFolder, PLM_CALL_F, method(&virtual_folder)},
-        {PfaTopParentName, PLM_CALL_FP, method(&top_parent)},
-        {PfaGetUIInfo, PLM_CALL_FIP, method(&no_ui_info)},
-        {PfaIsFolder, PLM_CALL_F, method(&is_folder)},
-        {PfaLocIsTransient, PLM_CALL_F, method(&transient)},
-        {PfaCaseSensitiveLoc, PLM_CALL_F, method(&case_sensitive)},
-        {PfaGetFileSize, PLM_CALL_FP, method(&file_size)},
+        {PfaDeviceIdx, PLM_CALL_F, method(&wrap_device_index)},
+        {PfaHostIdx, PLM_CALL_F, method(&wrap_host_index)},
+        {PfaPathIdx, PLM_CALL_F, method(&wrap_path_index)},
+        {PfaGetLocationString, PLM_CALL_FPPS, method(&wrap_loc_string)},
+        {PfaGetNeutralLocation, PLM_CALL_FPPS, method(&wrap_neutral_loc)},
+        {PfaAccess, PLM_CALL_FII, method(&wrap_access)},
+        {PfaDirCacheEligible, PLM_CALL_FP, method(&wrap_not_cached)},
+        {PfaIsVirtualFolder, PLM_CALL_F, method(&wrap_virtual_folder)},
+        {PfaTopParentName, PLM_CALL_FP, method(&wrap_top_parent)},
+        {PfaGetUIInfo, PLM_CALL_FIP, method(&wrap_no_ui_info)},
+        {PfaIsFolder, PLM_CALL_F, method(&wrap_is_folder)},
+        {PfaLocIsTransient, PLM_CALL_F, method(&wrap_transient)},
+        {PfaCaseSensitiveLoc, PLM_CALL_F, method(&wrap_case_sensitive)},
+        {PfaGetFileSize, PLM_CALL_FP, method(&wrap_file_size)},
     };
     int32_t result = PFA_OK;
     for (const Entry& e : entries) {
@@ -189,10 +190,10 @@ extern "C" pfa* pfawrap_get_appinfo_pfa(pfa* wrapped) {
     if (!pfa_is_valid(wrapped)) {
         return nullptr;
     }
-    if (void** slot = slot_of(wrapped, 0); slot != nullptr && *slot != nullptr) {
+    if (void** slot = wrap_slot_of(wrapped, 0); slot != nullptr && *slot != nullptr) {
         auto* info = static_cast<pfa*>(*slot);
         if (pfa_get_version(info) != pfa_get_version(wrapped)) {
-            if (tracing()) {
+            if (wrap_tracing()) {
                 dbg_err_crash("pfawrap_get_appinfo_pfa", "version %d != %d", pfa_get_version(info),
                               pfa_get_version(wrapped));
             }
@@ -202,8 +203,8 @@ extern "C" pfa* pfawrap_get_appinfo_pfa(pfa* wrapped) {
     }
     char16_t path[PFA_NAME_SIZE] = u"";
     pfa_get_dir_path(wrapped, path);
-    const std::string text = narrow(path);
-    if (tracing()) {
+    const std::string text = wrap_narrow(path);
+    if (wrap_tracing()) {
         dbg_err_crash("pfawrap_get_appinfo_pfa", "regenerating for %s", text.c_str());
     }
     int16_t count = 0;
@@ -211,14 +212,14 @@ extern "C" pfa* pfawrap_get_appinfo_pfa(pfa* wrapped) {
     const int32_t claimed = pfaloc_claim_location(&count, -1, own_type, wrapped, path);
     wrapped->loc_type = own_type;
     if (claimed != PFA_OK) {
-        if (tracing()) {
+        if (wrap_tracing()) {
             dbg_err_crash("pfawrap_get_appinfo_pfa", "no one claims %s", text.c_str());
         }
         return nullptr;
     }
-    void** slot = slot_of(wrapped, 0);
+    void** slot = wrap_slot_of(wrapped, 0);
     if (slot == nullptr || *slot == nullptr) {
-        if (tracing()) {
+        if (wrap_tracing()) {
             dbg_err_crash("pfawrap_get_appinfo_pfa", "no info for %s", text.c_str());
         }
         return nullptr;
@@ -227,7 +228,7 @@ extern "C" pfa* pfawrap_get_appinfo_pfa(pfa* wrapped) {
 }
 
 extern "C" int32_t pfawrap_set_appinfo_pfa(pfa* wrapped, pfa* appinfo) {
-    void** slot = pfa_is_valid(wrapped) ? slot_of(wrapped, 1) : nullptr;
+    void** slot = pfa_is_valid(wrapped) ? wrap_slot_of(wrapped, 1) : nullptr;
     if (slot == nullptr) {
         return PFA_NOT_FOUND;
     }

@@ -3,7 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/memory_debug.h"
 #include "coretools/dbg_err.h"
-#include "plugin_runtime/detail/chunked.h"
+#include "plugin_runtime/detail/arrays.h"
 #include "plugin_runtime/int_arrays.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using plugin_runtime_detail::count_of;
 
 constexpr int32_t kPointDoubles = 3;
 
@@ -61,10 +63,6 @@ int point_compare(const void* a, const void* b, void* tolerance) {
 
 int value_adapter(const void* a, const void* b, void* compare) {
     return reinterpret_cast<value_compare_fn>(compare)(a, b);
-}
-
-int32_t count_of(const void* data) {
-    return data != nullptr ? xar_count(&data) : 0;
 }
 
 // Every element address of a chunked array, in order.

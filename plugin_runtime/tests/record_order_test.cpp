@@ -1,7 +1,7 @@
 #include "plugin_runtime/record_order.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "plugin_runtime/detail/chunked.h"
+#include "plugin_runtime/detail/arrays.h"
 
 #include "plugin_runtime/tests/arrays.h"
 
