@@ -19,3 +19,5 @@ ulmar_test(NAME plugin_runtime_record_order_test SOURCES ${CMAKE_CURRENT_LIST_DI
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_file_ops_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_ops_test.cpp LIBS plugin_runtime
            ENV PFA_DRIVES=C=/,D=/tmp)
+ulmar_test(NAME plugin_runtime_search_trees_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/search_trees_test.cpp
+           LIBS plugin_runtime)
