@@ -128,6 +128,25 @@ int32_t full_name_mb(pfa* file, char* out) {
     return pfa_wstrtos(wide, out, kPathBytes) == PFA_OK ? PFA_OK : PFA_NO_MEMORY;
 }
 
+// The demonstration mode in which types and contents answer without their location.
+constexpr int32_t kSampleContentMode = 58467;
+constexpr int32_t kIgesType = 134;
+constexpr int32_t kStepType = 539;
+constexpr int32_t kKindModel = 1;
+constexpr int32_t kKindExport = 4;
+
+void append_text(char16_t*** list, const std::u16string& text) {
+    auto* copy = static_cast<char16_t*>(getmem(static_cast<int32_t>((text.size() + 1) * sizeof(char16_t))));
+    std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    xar_alloc_or_append(list, 1, sizeof(char16_t*), 4, &copy);
+}
+
+void append_content(const pfa_content_request& r, const std::u16string& name, int32_t kind) {
+    append_text(r.names, name);
+    xar_alloc_or_append(r.kinds, 1, sizeof(int32_t), 4, &kind);
+    ++*r.count;
+}
+
 int32_t write_piece(pfa* destination, pfa_copy_transform_fn transform, const char* bytes, int32_t n) {
     if (n == 0) {
         return PFA_OK;
@@ -498,4 +517,58 @@ extern "C" int32_t pfa_get_properties_url(pfa* file, char16_t* url) {
 
 extern "C" int32_t pfa_loc_uses_inst_index(pfa* file) {
     return pfaloc_call_F(file, PfaLocUsesInstIndex);
+}
+
+extern "C" int32_t pfa_type_category_labels(pfa* file, void* first, int32_t type, void* second,
+                                            char16_t*** labels, int32_t* default_index) {
+    if (run_mode_is_active(kSampleContentMode) && (type == kIgesType || type == kStepType)) {
+        if (type == kIgesType) {
+            append_text(labels, u"IGES Input");
+            append_text(labels, u"IGES Output");
+            *default_index = 1;
+        } else {
+            append_text(labels, u"STEP file");
+            *default_index = 0;
+        }
+        return PFA_OK;
+    }
+    pfa_category_request request{first, second, labels, default_index};
+    return pfaloc_call_FIP(file, PfaDirGetCategoriesForType, type, &request);
+}
+
+extern "C" int32_t pfa_get_content_names(pfa* file, char16_t*** names, int32_t** kinds, int32_t* count,
+                                         int32_t* default_index) {
+    const pfa_content_request request{names, kinds, count, default_index};
+    const int32_t rc =
+        pfaloc_call_FPP(file, PfaGetContentNames, const_cast<pfa_content_request*>(&request), nullptr);
+    if (rc == PFA_OK || !run_mode_is_active(kSampleContentMode)) {
+        return rc;
+    }
+    *count = 0;
+    *default_index = 0;
+    if (pfa_has_location_type(file, PFA_LOC_STD_FS)) {
+        append_content(request, u"bushing.igs", kKindExport);
+        append_content(request, u"bushing.drw", kKindModel);
+        append_content(request, u"bushing.dxf", kKindExport);
+        return PFA_OK;
+    }
+    char16_t name[PFA_NAME_SIZE] = u"";
+    char16_t ext[PFA_NAME_SIZE] = u"";
+    pfa_get_name(file, name);
+    pfa_get_ext(file, ext);
+    bool first = true;
+    for (const std::u16string& type : {std::u16string(ext), std::u16string(u"igs"), std::u16string(u"dxf")}) {
+        for (const std::u16string& suffix : {std::u16string(), std::u16string(u".zip")}) {
+            const std::u16string candidate = std::u16string(name) + u"." + type + suffix;
+            pfa* probe = pfa_dup(file);
+            const bool exists = probe != nullptr && pfa_put_name(probe, candidate.c_str()) == PFA_OK &&
+                                pfa_put_ext(probe, u"") == PFA_OK && pfa_access(probe, 0) > 0;
+            pfa_free_ozm_file(&probe);
+            if (exists) {
+                append_content(request, candidate, first ? kKindModel : kKindExport);
+            }
+            first = false;
+        }
+    }
+    return PFA_OK;
 }

@@ -37,4 +37,24 @@ int32_t pfa_copy_open_files(pfa* source, pfa* destination);
 int32_t pfa_move_file(pfa* source, pfa* destination);
 int32_t pfa_get_properties_url(pfa* file, char16_t* url);
 int32_t pfa_loc_uses_inst_index(pfa* file);
+
+// What the location methods below are handed: the caller's words and outs, unchanged.
+struct pfa_category_request {
+    void* first;
+    void* second;
+    char16_t*** labels; // growable array of wide texts (getmem)
+    int32_t* default_index;
+};
+struct pfa_content_request {
+    char16_t*** names; // growable array of wide texts (getmem)
+    int32_t** kinds;   // growable int array
+    int32_t* count;
+    int32_t* default_index;
+};
+// The category labels of a file type from the location.
+int32_t pfa_type_category_labels(pfa* file, void* first, int32_t type, void* second, char16_t*** labels,
+                                 int32_t* default_index);
+// The content names of a file (names, their kinds, count and default) from the location.
+int32_t pfa_get_content_names(pfa* file, char16_t*** names, int32_t** kinds, int32_t* count,
+                              int32_t* default_index);
 }

@@ -1,6 +1,8 @@
 #include "plugin_runtime/file_access.h"
 #include "plugin_runtime/pfa_wrapper.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/run_mode.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "plugin_runtime/tests/scratch_folder.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +158,54 @@ TEST_F(Files, WrapperForwardsToTheApplicationInfoObject) {
     EXPECT_EQ(std::u16string(text), std::u16string(folder.begin(), folder.end()));
     // The slot frees the application-info object with the wrapped one.
     pfa_free_ozm_file(&wrapped);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::u16string> texts_of(char16_t** list) {
+    std::vector<std::u16string> out;
+    for (int32_t i = 0; list != nullptr && i < xar_count(&list); ++i) {
+        out.emplace_back(list[i]);
+        freemem(list[i]);
+    }
+    if (list != nullptr) {
+        xar_free(&list);
+    }
+    return out;
+}
+
+TEST(SampleContents, TheDemonstrationModeAnswersWithoutTheLocation) {
+    pfa* file = pfa_new_file_from_name("/models/bushing.asm");
+    char16_t** labels = nullptr;
+    int32_t default_index = -1;
+    // The standard file system offers neither method.
+    EXPECT_EQ(pfa_type_category_labels(file, nullptr, 134, nullptr, &labels, &default_index), -1);
+    char16_t** names = nullptr;
+    int32_t* kinds = nullptr;
+    int32_t count = 0;
+    EXPECT_EQ(pfa_get_content_names(file, &names, &kinds, &count, &default_index), -1);
+
+    run_mode_add_active(58467);
+    struct Case {
+        int32_t type;
+        std::vector<std::u16string> labels;
+        int32_t default_index;
+    };
+    for (const Case& c : {Case{134, {u"IGES Input", u"IGES Output"}, 1}, Case{539, {u"STEP file"}, 0}}) {
+        labels = nullptr;
+        EXPECT_EQ(pfa_type_category_labels(file, nullptr, c.type, nullptr, &labels, &default_index), PFA_OK);
+        EXPECT_EQ(texts_of(labels), c.labels);
+        EXPECT_EQ(default_index, c.default_index);
+    }
+    EXPECT_EQ(pfa_get_content_names(file, &names, &kinds, &count, &default_index), PFA_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<int32_t>(kinds, kinds + xar_count(&kinds)), (std::vector<int32_t>{4, 1, 4}));
+    EXPECT_EQ(texts_of(names), (std::vector<std::u16string>{u"bushing.igs", u"bushing.drw", u"bushing.dxf"}));
+    EXPECT_EQ(default_index, 0);
+    xar_free(&kinds);
+    pfa_free_ozm_file(&file);
 }
 
 } // namespace
