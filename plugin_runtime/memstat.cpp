@@ -1,12 +1,14 @@
 #include "plugin_runtime/memstat.h"
 
-#include "basictk/rtlcore/srcwrappers/memory_debug.h"
-
 namespace {
 
-// The kind whose managers offer the block walk these reports read.
-constexpr int kWalkingKind = 0;
+// The reports print from the block walk of a kind-0 manager; the managers of this runtime are of kind 2
+// (memmgr_kind) and walk nothing, so each report answers this at once.
 constexpr int32_t kNoWalk = 2;
+
+int32_t without_walk() {
+    return kNoWalk;
+}
 
 } // namespace
 
@@ -16,15 +18,15 @@ extern "C" int32_t memstat_gather_sorted(memstat_record*) {
 }
 
 extern "C" int32_t memstat_report(pfa*) {
-    return memmgr_kind() == kWalkingKind ? 0 : kNoWalk;
+    return without_walk();
 }
 
 extern "C" int32_t memstat_increment_report(pfa*) {
-    return memmgr_kind() == kWalkingKind ? 0 : kNoWalk;
+    return without_walk();
 }
 
 extern "C" int32_t memstat_report_kept(pfa*) {
-    return memmgr_kind() == kWalkingKind ? 0 : kNoWalk;
+    return without_walk();
 }
 
 // The key lists are empty in this system.
