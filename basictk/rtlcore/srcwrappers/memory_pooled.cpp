@@ -458,11 +458,60 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
     return mgr->classes[k];
 }
 
+memmgr_debug_hooks* hooks_of(btk_memmgr* mgr) {
+    return static_cast<memmgr_debug_hooks*>(mgr->debug_record);
+}
+
+// While the shared manager carries a debug record, every plain block is offered to its manager's
+// record, which starts on demand; the slot id goes into the block's tag word.
+void track_block(btk_memmgr* mgr, BlockHeader* h) {
+    btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
+    if (t_untracked || shared == nullptr || shared->debug_record == nullptr) {
+        return;
+    }
+    if (mgr->debug_record == nullptr && hooks_of(shared)->start != nullptr) {
+        hooks_of(shared)->start(mgr, -1);
+    }
+    memmgr_debug_hooks* hooks = hooks_of(mgr);
+    if (hooks != nullptr && hooks->alloc != nullptr) {
+        h->tag = hooks->alloc(mgr, hooks, h + 1, "-");
+    }
+}
+
+// A tracked block that leaves: its record lets go of the slot.
+void untrack_block(BlockHeader* h) {
+    const uint32_t id = h->tag;
+    h->tag = 0;
+    memmgr_debug_hooks* hooks = id != 0 && h->manager != nullptr ? hooks_of(h->manager) : nullptr;
+    if (hooks != nullptr && hooks->release != nullptr) {
+        hooks->release(h->manager, hooks, id);
+    }
+}
+
+// A tracked block that moved: its record supersedes the slot with one for the new place.
+void retrack_block(btk_memmgr* mgr, BlockHeader* h) {
+    memmgr_debug_hooks* hooks = h->tag != 0 ? hooks_of(mgr) : nullptr;
+    if (hooks != nullptr && hooks->realloc != nullptr) {
+        hooks->realloc(mgr, hooks, &h->tag, h + 1, "-");
+    }
+}
+
+void pause_tracking(btk_memmgr* mgr, int on) {
+    memmgr_debug_hooks* hooks = hooks_of(mgr);
+    if (hooks != nullptr && hooks->pause != nullptr) {
+        hooks->pause(mgr, hooks, on);
+    }
+}
+
 void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
     if ((h->size_word & 0xFF) == kSlotKind) {
         SlotHeader* slot = slot_header(h + 1);
         slot_release(page_of_slot(slot)->pool, slot, shared_counters);
         return;
+    }
+    // Released where the block itself is: a block freed by another thread waits for its owner.
+    if (h->tag != 0) {
+        untrack_block(h);
     }
     const int32_t usable = usable_of(h);
     poison(h, usable);
@@ -510,51 +559,6 @@ void free_deferred(btk_memmgr* mgr) {
 // The same with the deferred lock held, for a manager that no thread owns any more.
 void free_deferred_locked(btk_memmgr* mgr) {
     release_chain(mgr, take_deferred(mgr), true);
-}
-
-memmgr_debug_hooks* hooks_of(btk_memmgr* mgr) {
-    return static_cast<memmgr_debug_hooks*>(mgr->debug_record);
-}
-
-// While the shared manager carries a debug record, every plain block is offered to its manager's
-// record, which starts on demand; the slot id goes into the block's tag word.
-void track_block(btk_memmgr* mgr, BlockHeader* h) {
-    btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
-    if (t_untracked || shared == nullptr || shared->debug_record == nullptr) {
-        return;
-    }
-    if (mgr->debug_record == nullptr && hooks_of(shared)->start != nullptr) {
-        hooks_of(shared)->start(mgr, -1);
-    }
-    memmgr_debug_hooks* hooks = hooks_of(mgr);
-    if (hooks != nullptr && hooks->alloc != nullptr) {
-        h->tag = hooks->alloc(mgr, hooks, h + 1, "-");
-    }
-}
-
-// A tracked block that leaves: its record lets go of the slot.
-void untrack_block(BlockHeader* h) {
-    const uint32_t id = h->tag;
-    h->tag = 0;
-    memmgr_debug_hooks* hooks = id != 0 && h->manager != nullptr ? hooks_of(h->manager) : nullptr;
-    if (hooks != nullptr && hooks->release != nullptr) {
-        hooks->release(h->manager, hooks, id);
-    }
-}
-
-// A tracked block that moved: its record supersedes the slot with one for the new place.
-void retrack_block(btk_memmgr* mgr, BlockHeader* h) {
-    memmgr_debug_hooks* hooks = h->tag != 0 ? hooks_of(mgr) : nullptr;
-    if (hooks != nullptr && hooks->realloc != nullptr) {
-        hooks->realloc(mgr, hooks, &h->tag, h + 1, "-");
-    }
-}
-
-void pause_tracking(btk_memmgr* mgr, int on) {
-    memmgr_debug_hooks* hooks = hooks_of(mgr);
-    if (hooks != nullptr && hooks->pause != nullptr) {
-        hooks->pause(mgr, hooks, on);
-    }
 }
 
 void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
@@ -690,9 +694,6 @@ void p_freemem(void* block) {
     // A slot's short header leaves the manager word to its neighbour: only a plain block's is read.
     if ((h->size_word & 0xFF) != kSlotKind) {
         mgr = h->manager;
-        if (h->tag != 0) {
-            untrack_block(h);
-        }
     } else {
         btk_pool* pool = page_of_slot(slot_header(block))->pool;
         mgr = pool->manager;
