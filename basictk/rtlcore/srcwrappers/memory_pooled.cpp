@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcmtbase/locks.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/arena.h"
+#include "basictk/rtlcore/srcwrappers/memory_debug.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/sys_heap.h"
@@ -154,6 +155,8 @@ struct Managers {
 constinit Managers g_managers;
 
 constinit thread_local btk_memmgr* t_manager = nullptr;
+// Set while relocmem moves a tracked block: the move hands the slot on instead of recording anew.
+constinit thread_local bool t_untracked = false;
 
 BlockHeader* header_of(const void* block) {
     return static_cast<BlockHeader*>(const_cast<void*>(block)) - 1;
@@ -455,11 +458,60 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
     return mgr->classes[k];
 }
 
+memmgr_debug_hooks* hooks_of(btk_memmgr* mgr) {
+    return static_cast<memmgr_debug_hooks*>(mgr->debug_record);
+}
+
+// While the shared manager carries a debug record, every plain block is offered to its manager's
+// record, which starts on demand; the slot id goes into the block's tag word.
+void track_block(btk_memmgr* mgr, BlockHeader* h) {
+    btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
+    if (t_untracked || shared == nullptr || shared->debug_record == nullptr) {
+        return;
+    }
+    if (mgr->debug_record == nullptr && hooks_of(shared)->start != nullptr) {
+        hooks_of(shared)->start(mgr, -1);
+    }
+    memmgr_debug_hooks* hooks = hooks_of(mgr);
+    if (hooks != nullptr && hooks->alloc != nullptr) {
+        h->tag = hooks->alloc(mgr, hooks, h + 1, "-");
+    }
+}
+
+// A tracked block that leaves: its record lets go of the slot.
+void untrack_block(BlockHeader* h) {
+    const uint32_t id = h->tag;
+    h->tag = 0;
+    memmgr_debug_hooks* hooks = id != 0 && h->manager != nullptr ? hooks_of(h->manager) : nullptr;
+    if (hooks != nullptr && hooks->release != nullptr) {
+        hooks->release(h->manager, hooks, id);
+    }
+}
+
+// A tracked block that moved: its record supersedes the slot with one for the new place.
+void retrack_block(btk_memmgr* mgr, BlockHeader* h) {
+    memmgr_debug_hooks* hooks = h->tag != 0 ? hooks_of(mgr) : nullptr;
+    if (hooks != nullptr && hooks->realloc != nullptr) {
+        hooks->realloc(mgr, hooks, &h->tag, h + 1, "-");
+    }
+}
+
+void pause_tracking(btk_memmgr* mgr, int on) {
+    memmgr_debug_hooks* hooks = hooks_of(mgr);
+    if (hooks != nullptr && hooks->pause != nullptr) {
+        hooks->pause(mgr, hooks, on);
+    }
+}
+
 void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
     if ((h->size_word & 0xFF) == kSlotKind) {
         SlotHeader* slot = slot_header(h + 1);
         slot_release(page_of_slot(slot)->pool, slot, shared_counters);
         return;
+    }
+    // Released where the block itself is: a block freed by another thread waits for its owner.
+    if (h->tag != 0) {
+        untrack_block(h);
     }
     const int32_t usable = usable_of(h);
     poison(h, usable);
@@ -559,6 +611,7 @@ void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
         mgr->bytes_with_headers.add(static_cast<int64_t>(total));
         mgr->blocks.add(1);
     }
+    track_block(mgr, h);
     return h + 1;
 }
 
@@ -740,6 +793,9 @@ void* resize_plain(btk_memmgr* mgr, void* block, int32_t n, int32_t old_usable) 
         g_managers.out_of_memory.store(1, std::memory_order_relaxed);
         return nullptr;
     }
+    if (h + 1 != block) {
+        retrack_block(mgr, h);
+    }
     h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
     if (usable > old_usable && (mgr->flags & kFlagNoZero) == 0) {
         std::memset(reinterpret_cast<char*>(h + 1) + old_usable, 0, static_cast<size_t>(usable - old_usable));
@@ -776,12 +832,20 @@ void* p_relocmem(void* block, int32_t n) {
         return resize_plain(mgr, block, n, old_usable);
     }
     btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
+    const uint32_t slot_id = plain ? header_of(block)->tag : 0;
+    t_untracked = slot_id != 0 && target == mgr;
     void* moved = alloc_from(target, "relocmem", n, true);
+    t_untracked = false;
     if (moved == nullptr) {
         return nullptr;
     }
     const int32_t keep = old_usable < p_getmem_size(moved) ? old_usable : p_getmem_size(moved);
     std::memcpy(moved, block, static_cast<size_t>(keep));
+    if (slot_id != 0 && target == mgr && (header_of(moved)->size_word & 0xFF) != kSlotKind) {
+        header_of(moved)->tag = slot_id;
+        header_of(block)->tag = 0;
+        retrack_block(mgr, header_of(moved));
+    }
     p_freemem(block);
     return moved;
 }
@@ -1098,16 +1162,35 @@ void p_gxar_begin(void* array, void* out) {
     }
     void** parked = reinterpret_cast<void**>(&mgr->parked);
     if (*parked == nullptr) {
+        pause_tracking(mgr, 1);
         *parked = memmgr_xar_alloc(mgr, 0, sizeof(void*), 1);
+        pause_tracking(mgr, 0);
     }
     xar_append(parked, 1, &data);
     *static_cast<void**>(array) = nullptr;
+}
+
+void p_visit_managers(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* user, int) {
+    btk_memmgr* found[kMaxManagers + 1] = {};
+    {
+        std::lock_guard<std::mutex> hold(g_managers.lock);
+        for (int32_t i = 1; i <= g_managers.created; ++i) {
+            found[i] = g_managers.table[i];
+        }
+        found[0] = g_managers.shared;
+    }
+    for (int32_t i = kMaxManagers; i >= 0; --i) {
+        if (found[i] != nullptr) {
+            visitor(found[i], i, user, 0);
+        }
+    }
 }
 
 } // namespace
 
 void fill_pooled() {
     manager_usable = &usable_here;
+    visit_managers = &p_visit_managers;
     Table& t = g_table;
     set(t.getmem, &p_getmem);
     set(t.memmgr_getmem, &p_memmgr_getmem);

@@ -104,6 +104,8 @@ void fill_arrays(bool slim);
 bool checks_on();
 // True when the calling thread may use the manager directly (pooled style; always for NULL).
 extern bool (*manager_usable)(btk_memmgr* mgr);
+// The style's walk over its managers for memmgr_visit_all; the slim style has none to visit.
+extern void (*visit_managers)(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* user, int flag);
 
 // Points the allocation hooks at btk_malloc, btk_realloc and freemem (runtime initialisation).
 void install_alloc_hooks();

@@ -1,0 +1,60 @@
+// Operations the plug-in's file-access layer has beyond the launcher's: renaming, deleting and copying
+// files with their versions, and a per-object extension slot for the wrapper location.
+#pragma once
+
+#include "pfa/pfa.h"
+
+#include <cstdint>
+
+extern "C" {
+
+// The value in the object's extension slot; 2 when the slot cannot be had.
+int32_t pfa_ext_slot_get(pfa* file, void** value);
+int32_t pfa_ext_slot_set(pfa* file, void* value);
+
+// Version modes: 0 the object as it is, 1 its highest version, 2 to a new version of the new name,
+// 3 every existing version to the same version of the new name. The new name is a file name with
+// its extension, in the object's folder.
+int32_t pfa_rename(pfa* file, const char16_t* new_name, int32_t version_mode);
+// Modes: 0 the object's version, 1 the highest, 3 every version.
+int32_t pfa_delete_versions(pfa* file, int32_t mode);
+// Source modes: 0 as named, 1 the highest version; destination modes 0 as named, 1 its highest, 2 a
+// new version. A destination folder receives the file under the source's name.
+int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode);
+
+// The target relative to the directory ("../c/d.txt", "./b/") in at most 260 bytes; 4 with the
+// target's full name when the two share no location, 6 when the text would be too long.
+int32_t pfa_generate_relative_path(pfa* directory, pfa* target, char* out);
+// Copies count bytes between two open objects in pieces of at most 4096 bytes, then flushes.
+int32_t pfa_copy_bytes(pfa* source, pfa* destination, int64_t count);
+// Writes one piece to the destination; a transform of the stream copy.
+typedef int32_t (*pfa_copy_transform_fn)(pfa* destination, const char* bytes, int32_t count);
+// Copies the rest of the open source into the open destination (through the transform when given)
+// and closes the source.
+int32_t pfa_copy_stream(pfa* source, pfa* destination, pfa_copy_transform_fn transform);
+int32_t pfa_copy_open_files(pfa* source, pfa* destination);
+// Renames within one location type, else copies and deletes the source.
+int32_t pfa_move_file(pfa* source, pfa* destination);
+int32_t pfa_get_properties_url(pfa* file, char16_t* url);
+int32_t pfa_loc_uses_inst_index(pfa* file);
+
+// What the location methods below are handed: the caller's words and outs, unchanged.
+struct pfa_category_request {
+    void* first;
+    void* second;
+    char16_t*** labels; // growable array of wide texts (getmem)
+    int32_t* default_index;
+};
+struct pfa_content_request {
+    char16_t*** names; // growable array of wide texts (getmem)
+    int32_t** kinds;   // growable int array
+    int32_t* count;
+    int32_t* default_index;
+};
+// The category labels of a file type from the location.
+int32_t pfa_type_category_labels(pfa* file, void* first, int32_t type, void* second, char16_t*** labels,
+                                 int32_t* default_index);
+// The content names of a file (names, their kinds, count and default) from the location.
+int32_t pfa_get_content_names(pfa* file, char16_t*** names, int32_t** kinds, int32_t* count,
+                              int32_t* default_index);
+}

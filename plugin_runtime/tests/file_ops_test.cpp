@@ -1,0 +1,211 @@
+#include "plugin_runtime/file_access.h"
+#include "plugin_runtime/pfa_wrapper.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/run_mode.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "plugin_runtime/tests/scratch_folder.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RelativePath, FromADirectoryToATarget) {
+    struct Case {
+        const char* directory;
+        const char* target;
+        bool target_is_dir;
+        int32_t status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"/a/b/", "/a/c/d.txt", false, PFA_OK, "../c/d.txt"},
+        {"/a/", "/a/b/", true, PFA_OK, "./b/"},
+        {"/a/b/c/", "/a/x.txt", false, PFA_OK, "../../x.txt"},
+        {"/a/b/", "/a/b/e.txt", false, PFA_OK, "./e.txt"},
+        {"/q/", "/r/s/", true, PFA_OK, "../r/s/"},
+    };
+    for (const Case& c : cases) {
+        pfa* directory = pfa_new_dir_from_name(c.directory);
+        pfa* target = c.target_is_dir ? pfa_new_dir_from_name(c.target) : pfa_new_file_from_name(c.target);
+        char out[260] = "unchanged";
+        EXPECT_EQ(pfa_generate_relative_path(directory, target, out), c.status) << c.target;
+        EXPECT_STREQ(out, c.text) << c.directory << " to " << c.target;
+        pfa_free_ozm_file(&directory);
+        pfa_free_ozm_file(&target);
+    }
+}
+
+TEST(RelativePath, ATargetOnAnotherDriveGivesItsFullName) {
+    pfa* directory = pfa_new_dir_from_name("C:/a/");
+    pfa* target = pfa_new_file_from_name("D:/b.txt");
+    ASSERT_NE(directory, nullptr);
+    ASSERT_NE(target, nullptr);
+    char16_t full[PFA_NAME_SIZE];
+    ASSERT_EQ(pfa_get_full_name(target, full), PFA_OK);
+    char out[260] = "";
+    EXPECT_EQ(pfa_generate_relative_path(directory, target, out), PFA_NO_NAME);
+    const std::u16string expected(full);
+    EXPECT_EQ(std::string(out), std::string(expected.begin(), expected.end()));
+    EXPECT_NE(std::string(out).find("b.txt"), std::string::npos) << out;
+    pfa_free_ozm_file(&directory);
+    pfa_free_ozm_file(&target);
+}
+
+TEST(RelativePath, RefusesWhatIsNoDirectoryOrHasNoOutput) {
+    pfa* file = pfa_new_file_from_name("/a/b.txt");
+    pfa* directory = pfa_new_dir_from_name("/a/");
+    char out[260];
+    EXPECT_EQ(pfa_generate_relative_path(file, directory, out), PFA_BAD_ARG);
+    EXPECT_EQ(pfa_generate_relative_path(directory, file, nullptr), PFA_BAD_ARG);
+    pfa_free_ozm_file(&file);
+    pfa_free_ozm_file(&directory);
+}
+
+using Files = plugin_runtime_test::ScratchFolder;
+
+TEST_F(Files, CopyFromAnOpenFileAnswersBusyAndLeavesTheDestination) {
+    make("from.txt", "abc");
+    pfa* from = object("from.txt");
+    pfa* to = object("to.txt");
+    ASSERT_EQ(pfa_fopen_mb(from, PFA_VERS_AS_NAMED, "rb"), PFA_OK);
+    EXPECT_EQ(pfa_copy_file(from, 0, to, 0), PFA_BUSY);
+    EXPECT_FALSE(fs::exists(dir_ / "to.txt"));
+    pfa_close(from);
+    EXPECT_EQ(pfa_copy_file(from, 0, to, 0), PFA_OK);
+    EXPECT_EQ(ulmar::test::read_file(dir_ / "to.txt"), "abc");
+    pfa_free_ozm_file(&from);
+    pfa_free_ozm_file(&to);
+}
+
+TEST_F(Files, StreamCopiesWholeFilesAndEmptyOnes) {
+    const std::string big(10000, 'x');
+    for (const std::string& text : {std::string(), std::string("short"), big}) {
+        make("in.bin", text);
+        pfa* in = object("in.bin");
+        pfa* out = object("out.bin");
+        ASSERT_EQ(pfa_fopen_mb(in, PFA_VERS_AS_NAMED, "rb"), PFA_OK);
+        ASSERT_EQ(pfa_fopen_mb(out, PFA_VERS_AS_NAMED, "wb"), PFA_OK);
+        EXPECT_EQ(pfa_copy_open_files(in, out), PFA_OK);
+        EXPECT_FALSE(pfa_is_open(in));
+        pfa_close(out);
+        EXPECT_EQ(ulmar::test::read_file(dir_ / "out.bin"), text);
+        pfa_free_ozm_file(&in);
+        pfa_free_ozm_file(&out);
+    }
+}
+
+TEST_F(Files, CopyBytesTakesTheAskedCount) {
+    make("in.bin", std::string(5000, 'y') + "tail");
+    pfa* in = object("in.bin");
+    pfa* out = object("out.bin");
+    ASSERT_EQ(pfa_fopen_mb(in, PFA_VERS_AS_NAMED, "rb"), PFA_OK);
+    ASSERT_EQ(pfa_fopen_mb(out, PFA_VERS_AS_NAMED, "wb"), PFA_OK);
+    EXPECT_EQ(pfa_copy_bytes(in, out, 5000), PFA_OK);
+    EXPECT_EQ(pfa_copy_bytes(in, out, 10), PFA_FAILED);
+    pfa_close(in);
+    pfa_close(out);
+    EXPECT_EQ(ulmar::test::read_file(dir_ / "out.bin").substr(0, 5000), std::string(5000, 'y'));
+    pfa_free_ozm_file(&in);
+    pfa_free_ozm_file(&out);
+}
+
+TEST_F(Files, MoveRenamesIntoAFolderAndRefusesMissingSources) {
+    make("m.txt", "moved");
+    fs::create_directories(dir_ / "sub");
+    pfa* source = object("m.txt");
+    pfa* folder = pfa_new_dir_from_name((dir_ / "sub").c_str());
+    EXPECT_EQ(pfa_move_file(source, folder), PFA_OK);
+    EXPECT_FALSE(fs::exists(dir_ / "m.txt"));
+    EXPECT_EQ(ulmar::test::read_file(dir_ / "sub" / "m.txt"), "moved");
+    EXPECT_EQ(pfa_move_file(source, folder), PFA_NOT_FOUND);
+    pfa_free_ozm_file(&source);
+    pfa_free_ozm_file(&folder);
+}
+
+TEST_F(Files, WrapperForwardsToTheApplicationInfoObject) {
+    constexpr int32_t kWrapperType = 13;
+    ASSERT_EQ(pfawrap_register(kWrapperType), PFA_OK);
+    make("real.txt", "12345");
+    pfa* wrapped = object("real.txt");
+    wrapped->loc_type = kWrapperType;
+    EXPECT_EQ(pfawrap_get_appinfo_pfa(wrapped), nullptr);
+    EXPECT_EQ(pfaloc_call_FII(wrapped, PfaAccess, 0, 0), 0);
+    pfa* info = object("real.txt");
+    ASSERT_EQ(pfawrap_set_appinfo_pfa(wrapped, info), PFA_OK);
+    EXPECT_EQ(pfawrap_get_appinfo_pfa(wrapped), info);
+    EXPECT_EQ(pfaloc_call_F(wrapped, PfaIsVirtualFolder), 1);
+    EXPECT_EQ(pfaloc_call_F(wrapped, PfaIsFolder), PFA_OK);
+    int64_t size = 0;
+    EXPECT_EQ(pfaloc_call_FP(wrapped, PfaGetFileSize, &size), PFA_OK);
+    EXPECT_EQ(size, 5);
+    // A version set on the wrapped object reaches the application-info object.
+    pfa_put_version(wrapped, 4);
+    EXPECT_EQ(pfa_get_version(pfawrap_get_appinfo_pfa(wrapped)), 4);
+    char16_t text[PFA_NAME_SIZE];
+    int16_t position = 0;
+    EXPECT_EQ(pfaloc_call_FPPS(wrapped, PfaGetNeutralLocation, text, &position), PFA_OK);
+    const std::string folder = dir_.string() + "/";
+    EXPECT_EQ(std::u16string(text), std::u16string(folder.begin(), folder.end()));
+    // The slot frees the application-info object with the wrapped one.
+    pfa_free_ozm_file(&wrapped);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::u16string> texts_of(char16_t** list) {
+    std::vector<std::u16string> out;
+    for (int32_t i = 0; list != nullptr && i < xar_count(&list); ++i) {
+        out.emplace_back(list[i]);
+        freemem(list[i]);
+    }
+    if (list != nullptr) {
+        xar_free(&list);
+    }
+    return out;
+}
+
+TEST(SampleContents, TheDemonstrationModeAnswersWithoutTheLocation) {
+    pfa* file = pfa_new_file_from_name("/models/bushing.asm");
+    char16_t** labels = nullptr;
+    int32_t default_index = -1;
+    // The standard file system offers neither method.
+    EXPECT_EQ(pfa_type_category_labels(file, nullptr, 134, nullptr, &labels, &default_index), -1);
+    char16_t** names = nullptr;
+    int32_t* kinds = nullptr;
+    int32_t count = 0;
+    EXPECT_EQ(pfa_get_content_names(file, &names, &kinds, &count, &default_index), -1);
+
+    run_mode_add_active(58467);
+    struct Case {
+        int32_t type;
+        std::vector<std::u16string> labels;
+        int32_t default_index;
+    };
+    for (const Case& c : {Case{134, {u"IGES Input", u"IGES Output"}, 1}, Case{539, {u"STEP file"}, 0}}) {
+        labels = nullptr;
+        EXPECT_EQ(pfa_type_category_labels(file, nullptr, c.type, nullptr, &labels, &default_index), PFA_OK);
+        EXPECT_EQ(texts_of(labels), c.labels);
+        EXPECT_EQ(default_index, c.default_index);
+    }
+    EXPECT_EQ(pfa_get_content_names(file, &names, &kinds, &count, &default_index), PFA_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<int32_t>(kinds, kinds + xar_count(&kinds)), (std::vector<int32_t>{4, 1, 4}));
+    EXPECT_EQ(texts_of(names), (std::vector<std::u16string>{u"bushing.igs", u"bushing.drw", u"bushing.dxf"}));
+    EXPECT_EQ(default_index, 0);
+    xar_free(&kinds);
+    pfa_free_ozm_file(&file);
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+ulmar_test(NAME plugin_runtime_status_names_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/status_names_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_pqueue_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pqueue_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_debugmem_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/debugmem_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_file_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_access_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_partial_order_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/partial_order_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_sorted_merge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sorted_merge_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_block_classes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/block_classes_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_memstat_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/memstat_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_int_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/int_arrays_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_bit_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/bit_arrays_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_record_order_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_order_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_file_ops_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_ops_test.cpp LIBS plugin_runtime
+           ENV PFA_DRIVES=C=/,D=/tmp)
+ulmar_test(NAME plugin_runtime_search_trees_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/search_trees_test.cpp
+           LIBS plugin_runtime)
