@@ -93,6 +93,22 @@ char* WideToUtf8(char* destination, const char16_t* source) {
     return destination;
 }
 
+char* KRZ_CopyName(char* destination, const char* source, int size) {
+    int n = 0;
+    if (source) {
+        n = int(std::strlen(source));
+        if (n > size - 1) {
+            n = size - 1;
+            while (n > 0 && (static_cast<unsigned char>(source[n]) & 0xC0) == 0x80) {
+                --n; // a continuation byte: the character it belongs to does not fit
+            }
+        }
+        std::memcpy(destination, source, std::size_t(n));
+    }
+    destination[n] = 0;
+    return destination;
+}
+
 void KRZ_SplitListWide(const char16_t* list, char16_t*** items, int* count) {
     std::u16string copy(btk::u16::view(list));
     std::vector<std::u16string_view> parts = tokens(copy, u";");

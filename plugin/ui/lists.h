@@ -7,6 +7,9 @@
 // destination as it was. The caller sizes the destination.
 char16_t* Utf8ToWide(char16_t* destination, const char* source);
 char* WideToUtf8(char* destination, const char16_t* source);
+// A UTF-8 name cut to a buffer of size bytes (32 unless told) at a character's start; a null
+// source gives the empty name. Returns the destination.
+char* KRZ_CopyName(char* destination, const char* source, int size = 32);
 
 // The ";"-items in arrays of their own; without any item, one empty item.
 void KRZ_SplitListWide(const char16_t* list, char16_t*** items, int* count);
