@@ -214,21 +214,6 @@ std::string first_name(int status, int count, char** names) {
     return first;
 }
 
-// The ";"-items of a text, empty items skipped.
-std::vector<std::u16string> items_of(const char16_t* text) {
-    char16_t** items = nullptr;
-    int count = 0;
-    KRZ_SplitListWide(text, &items, &count);
-    std::vector<std::u16string> out;
-    for (int i = 0; i < count; ++i) {
-        if (items[i][0]) {
-            out.emplace_back(items[i]);
-        }
-    }
-    KRZ_FreeStringArray(count, items);
-    return out;
-}
-
 // A host name list as names cut to the wrappers' name buffers; empty when the host refuses.
 std::vector<std::string> host_names(NamesGetCall call, const char* dialog, const char* component) {
     std::vector<std::string> out;
@@ -356,7 +341,7 @@ int CKRZ_TKUIComponent::SetValue(const char16_t* text) {
     case KRZ_TYPE_OPTIONMENU:
         return OzmUIOptionmenuValueSet(dialog.c_str(), name.c_str(), value);
     case KRZ_TYPE_RADIOGROUP: {
-        std::vector<std::u16string> items = items_of(value);
+        std::vector<std::u16string> items = KRZ_ListItems(value);
         std::vector<std::string> utf8;
         for (const std::u16string& item : items) {
             utf8.push_back(btk::u16::to_utf8(item));
@@ -458,7 +443,7 @@ int CKRZ_TKUIComponent::SetText(const char16_t* text) {
         return OzmUIDrawingareaStringDraw(dialog.c_str(), name.c_str(), shown, &origin);
     }
     case KRZ_TYPE_RADIOGROUP: {
-        std::vector<std::u16string> items = items_of(shown);
+        std::vector<std::u16string> items = KRZ_ListItems(shown);
         std::vector<char16_t*> labels;
         for (std::u16string& item : items) {
             labels.push_back(item.data());
@@ -683,26 +668,26 @@ void CKRZ_TKUIComponent::ReadTableRows() {
 }
 
 void CKRZ_TKUIComponent::BuildRowCells() {
-    std::string dialog = m_DialogName.GetUtf8();
-    std::string table = m_ParentName.GetUtf8();
-    std::string row = m_Name.GetUtf8();
-    for (const std::string& column : host_names(OzmUITableColumnnamesGet, dialog.c_str(), table.c_str())) {
-        auto* cell = new CKRZ_UITableCell;
-        cell->m_RowName.SetUtf8(row.c_str());
-        cell->m_ColumnName.SetUtf8(column.c_str());
-        AddElement(cell, KRZ_LIST_ROW_CELL, (column + ";" + row).c_str(), table.c_str());
-    }
+    BuildCells(KRZ_LIST_ROW_CELL);
 }
 
 void CKRZ_TKUIComponent::BuildColumnCells() {
+    BuildCells(KRZ_LIST_CELL);
+}
+
+void CKRZ_TKUIComponent::BuildCells(int list_mode) {
+    bool of_row = list_mode == KRZ_LIST_ROW_CELL; // a row's cells run across the columns
     std::string dialog = m_DialogName.GetUtf8();
     std::string table = m_ParentName.GetUtf8();
-    std::string column = m_Name.GetUtf8();
-    for (const std::string& row : host_names(OzmUITableRownamesGet, dialog.c_str(), table.c_str())) {
+    std::string own = m_Name.GetUtf8();
+    NamesGetCall across = of_row ? OzmUITableColumnnamesGet : OzmUITableRownamesGet;
+    for (const std::string& other : host_names(across, dialog.c_str(), table.c_str())) {
+        const std::string& row = of_row ? own : other;
+        const std::string& column = of_row ? other : own;
         auto* cell = new CKRZ_UITableCell;
         cell->m_RowName.SetUtf8(row.c_str());
         cell->m_ColumnName.SetUtf8(column.c_str());
-        AddElement(cell, KRZ_LIST_CELL, (column + ";" + row).c_str(), table.c_str());
+        AddElement(cell, list_mode, (column + ";" + row).c_str(), table.c_str());
     }
 }
 

@@ -141,6 +141,8 @@ public:
     CKRZ_Array<CKRZ_TKUIComponent*> m_Elements;
 
 private:
+    // The cells of this row (KRZ_LIST_ROW_CELL) or column (KRZ_LIST_CELL) element.
+    void BuildCells(int list_mode);
     // A new element of this wrapper with its names, label read from the host.
     void AddElement(CKRZ_TKUIComponent* element, int list_mode, const char* name, const char* parent_name);
 };

@@ -121,16 +121,10 @@ template <typename Char> std::vector<Char*> pointers(std::vector<std::basic_stri
 
 // The ";"-items of a UTF-8 list, empty ones left out.
 std::vector<std::string> utf8_items(const char* list) {
-    char** items = nullptr;
-    int count = 0;
-    KRZ_SplitListUtf8(list, &items, &count);
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) {
-        if (items[i][0]) {
-            out.emplace_back(items[i]);
-        }
+    for (const std::u16string& item : KRZ_ListItems(btk::u16::from_utf8(list ? list : "").c_str())) {
+        out.push_back(btk::u16::to_utf8(item));
     }
-    KRZ_FreeStringArray(count, items);
     return out;
 }
 
@@ -159,89 +153,79 @@ void CKRZ_UIItem::SItem::Init() {
     image[0] = 0;
 }
 
-#define KRZ_ITEM_CALL(call, ...)                                                                             \
-    const ItemCalls* calls = item_calls(m_iType);                                                            \
-    if (!calls) {                                                                                            \
-        return OZM_TK_NOT_IMPLEMENTED;                                                                       \
-    }                                                                                                        \
-    std::string dialog = m_DialogName.GetUtf8();                                                             \
-    int status = calls->call(dialog.c_str(), m_Name.GetUtf8(), __VA_ARGS__)
+namespace {
 
-int CKRZ_UIItem::GetNames(int* count, char*** names) {
-    KRZ_ITEM_CALL(names_get, count, names);
+// The item call of the wrapper's type with its dialog and component name first; -9 for another type.
+template <typename Call, typename... Args>
+int item_call(CKRZ_UIItem& w, Call ItemCalls::*call, Args... args) {
+    const ItemCalls* calls = item_calls(w.m_iType);
+    if (!calls) {
+        return OZM_TK_NOT_IMPLEMENTED;
+    }
+    std::string dialog = w.m_DialogName.GetUtf8();
+    return (calls->*call)(dialog.c_str(), w.m_Name.GetUtf8(), args...);
+}
+
+// A property read or set through the host, remembered as its list on success.
+template <typename Call, typename Text>
+int get_property(CKRZ_UIItem& w, Call ItemCalls::*call, CKRZ_Value& list, int* count, Text*** texts) {
+    int status = item_call(w, call, count, texts);
     if (status == 0) {
-        remember(m_NamesList, *count, *names);
+        remember(list, *count, *texts);
     }
     return status;
+}
+
+template <typename Call, typename Text>
+int set_property(CKRZ_UIItem& w, Call ItemCalls::*call, CKRZ_Value& list, int count, Text** texts) {
+    int status = item_call(w, call, count, texts);
+    if (status == 0) {
+        remember(list, count, texts);
+    }
+    return status;
+}
+
+} // namespace
+
+int CKRZ_UIItem::GetNames(int* count, char*** names) {
+    return get_property(*this, &ItemCalls::names_get, m_NamesList, count, names);
 }
 
 int CKRZ_UIItem::SetNames(int count, char** names) {
-    KRZ_ITEM_CALL(names_set, count, names);
-    if (status == 0) {
-        remember(m_NamesList, count, names);
-    }
-    return status;
+    return set_property(*this, &ItemCalls::names_set, m_NamesList, count, names);
 }
 
 int CKRZ_UIItem::GetLabels(int* count, char16_t*** labels) {
-    KRZ_ITEM_CALL(labels_get, count, labels);
-    if (status == 0) {
-        remember(m_LabelsList, *count, *labels);
-    }
-    return status;
+    return get_property(*this, &ItemCalls::labels_get, m_LabelsList, count, labels);
 }
 
 int CKRZ_UIItem::SetLabels(int count, char16_t** labels) {
-    KRZ_ITEM_CALL(labels_set, count, labels);
-    if (status == 0) {
-        remember(m_LabelsList, count, labels);
-    }
-    return status;
+    return set_property(*this, &ItemCalls::labels_set, m_LabelsList, count, labels);
 }
 
 int CKRZ_UIItem::GetHelpTexts(int* count, char16_t*** help_texts) {
-    KRZ_ITEM_CALL(help_get, count, help_texts);
-    if (status == 0) {
-        remember(m_HelpTextsList, *count, *help_texts);
-    }
-    return status;
+    return get_property(*this, &ItemCalls::help_get, m_HelpTextsList, count, help_texts);
 }
 
 int CKRZ_UIItem::SetHelpTexts(int count, char16_t** help_texts) {
-    KRZ_ITEM_CALL(help_set, count, help_texts);
-    if (status == 0) {
-        remember(m_HelpTextsList, count, help_texts);
-    }
-    return status;
+    return set_property(*this, &ItemCalls::help_set, m_HelpTextsList, count, help_texts);
 }
 
 int CKRZ_UIItem::GetImages(int* count, char*** images) {
-    KRZ_ITEM_CALL(images_get, count, images);
-    if (status == 0) {
-        remember(m_ImagesList, *count, *images);
-    }
-    return status;
+    return get_property(*this, &ItemCalls::images_get, m_ImagesList, count, images);
 }
 
 int CKRZ_UIItem::SetImages(int count, char** images) {
-    KRZ_ITEM_CALL(images_set, count, images);
-    if (status == 0) {
-        remember(m_ImagesList, count, images);
-    }
-    return status;
+    return set_property(*this, &ItemCalls::images_set, m_ImagesList, count, images);
 }
 
 int CKRZ_UIItem::GetSelectedNames(int* count, char*** names) {
-    KRZ_ITEM_CALL(selected_get, count, names);
-    return status;
+    return item_call(*this, &ItemCalls::selected_get, count, names);
 }
 
 int CKRZ_UIItem::SetSelectedNames(int count, char** names) {
-    KRZ_ITEM_CALL(selected_set, count, names);
-    return status;
+    return item_call(*this, &ItemCalls::selected_set, count, names);
 }
-
-#undef KRZ_ITEM_CALL
 
 int CKRZ_UIItem::PutItems(int count, char** names, char16_t** labels, char16_t** help_texts, char** images) {
     int status = SetNames(count, names);

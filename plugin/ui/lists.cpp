@@ -125,6 +125,14 @@ void KRZ_SplitListWide(const char16_t* list, char16_t*** items, int* count) {
     }
 }
 
+std::vector<std::u16string> KRZ_ListItems(const char16_t* list) {
+    std::vector<std::u16string> out;
+    for (std::u16string_view item : tokens(btk::u16::view(list ? list : u""), u";")) {
+        out.emplace_back(item);
+    }
+    return out;
+}
+
 void KRZ_SplitListUtf8(const char* list, char*** items, int* count) {
     std::u16string copy = btk::u16::from_utf8(list ? list : "");
     std::vector<std::u16string_view> parts = tokens(copy, u";");

@@ -19,21 +19,15 @@ constexpr int kLongNameSize = 256;
 
 // The ";"-entries of a list (empty ones left out) as UTF-8 names of at most 31 bytes.
 std::vector<std::string> entries_of(const char16_t* list) {
-    char16_t** items = nullptr;
-    int count = 0;
-    KRZ_SplitListWide(list, &items, &count);
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) {
-        if (items[i][0]) {
-            char name[KRZ_NAME_SIZE];
-            out.emplace_back(KRZ_CopyName(name, btk::u16::to_utf8(items[i]).c_str()));
-        }
+    for (const std::u16string& item : KRZ_ListItems(list)) {
+        char name[KRZ_NAME_SIZE];
+        out.emplace_back(KRZ_CopyName(name, btk::u16::to_utf8(item).c_str()));
     }
-    KRZ_FreeStringArray(count, items);
     return out;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& names) {
+std::vector<char*> name_pointers(std::vector<std::string>& names) {
     std::vector<char*> out;
     for (std::string& name : names) {
         out.push_back(name.data());
@@ -75,24 +69,22 @@ void CKRZ_UITable::DeleteChildren() {
     CKRZ_TKUIComponent::DeleteChildren();
 }
 
-std::vector<std::string> CKRZ_UITable::RowNames(int* status) {
+std::vector<std::string> CKRZ_UITable::Names(KRZ_NamesGetCall call, int* status) {
     std::string dialog = m_DialogName.GetUtf8();
     std::vector<std::string> names;
-    int s = KRZ_ReadHostNames(OzmUITableRownamesGet, dialog.c_str(), m_Name.GetUtf8(), names);
+    int s = KRZ_ReadHostNames(call, dialog.c_str(), m_Name.GetUtf8(), names);
     if (status) {
         *status = s;
     }
     return names;
 }
 
+std::vector<std::string> CKRZ_UITable::RowNames(int* status) {
+    return Names(OzmUITableRownamesGet, status);
+}
+
 std::vector<std::string> CKRZ_UITable::ColumnNames(int* status) {
-    std::string dialog = m_DialogName.GetUtf8();
-    std::vector<std::string> names;
-    int s = KRZ_ReadHostNames(OzmUITableColumnnamesGet, dialog.c_str(), m_Name.GetUtf8(), names);
-    if (status) {
-        *status = s;
-    }
-    return names;
+    return Names(OzmUITableColumnnamesGet, status);
 }
 
 bool CKRZ_UITable::CellLabel(const std::string& row, const std::string& column, std::u16string& label) {
@@ -172,7 +164,7 @@ void CKRZ_UITable::InsertColumns(const char16_t* list) {
     std::string dialog = m_DialogName.GetUtf8();
     std::string table = m_Name.GetUtf8();
     std::string after = m_LastColumn.Compare(kNoColumn) == 0 ? "" : m_LastColumn.GetUtf8();
-    std::vector<char*> pointers_to = pointers(names);
+    std::vector<char*> pointers_to = name_pointers(names);
     OzmUITableColumnsInsert(dialog.c_str(), table.c_str(), after.empty() ? nullptr : after.c_str(),
                             int(names.size()), pointers_to.data());
     // Each new column gets its label by name: a label list would name the table's first columns.
@@ -192,7 +184,7 @@ int CKRZ_UITable::InsertRow(const char16_t* list, const char* after) {
     // Until the wrapper inserted a row, the placeholder (a row no table holds) puts the rows last.
     std::string placeholder = btk::u16::to_utf8(kNoRow);
     const char* behind = m_LastRow.Compare(kNoRow) == 0 ? placeholder.c_str() : after;
-    std::vector<char*> pointers_to = pointers(names);
+    std::vector<char*> pointers_to = name_pointers(names);
     OzmUITableRowsInsert(dialog.c_str(), table.c_str(), behind, int(names.size()), pointers_to.data());
     int index = 0;
     if (OzmUITableRowIndexGet(dialog.c_str(), table.c_str(), names.back().c_str(), &index) != 0) {
@@ -235,7 +227,7 @@ void CKRZ_UITable::DeleteAllRows() {
     }
     DeleteCellComponents();
     std::string dialog = m_DialogName.GetUtf8();
-    std::vector<char*> names = pointers(rows);
+    std::vector<char*> names = name_pointers(rows);
     OzmUITableRowsDelete(dialog.c_str(), m_Name.GetUtf8(), int(names.size()), names.data());
 }
 
@@ -467,7 +459,7 @@ int CKRZ_UITable::SelectRows(int count, char** rows) {
             pairs.push_back(column);
         }
     }
-    std::vector<char*> names = pointers(pairs);
+    std::vector<char*> names = name_pointers(pairs);
     return OzmUITableSelectednamesSet(dialog.c_str(), table.c_str(), int(names.size()), names.data());
 }
 
@@ -513,7 +505,7 @@ void CKRZ_UITable::SortRows(const char* column) {
     }
     std::string dialog = m_DialogName.GetUtf8();
     std::string table = m_Name.GetUtf8();
-    std::vector<char*> names = pointers(order);
+    std::vector<char*> names = name_pointers(order);
     OzmUITableRownamesSet(dialog.c_str(), table.c_str(), int(names.size()), names.data());
     for (const SortRecord& record : records) {
         OzmUITableRowCellLabelsSet(dialog.c_str(), table.c_str(), record.row.c_str(), record.labels.c_str());

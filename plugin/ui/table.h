@@ -74,6 +74,7 @@ public:
     bool m_bDescending = false;
 
 private:
+    std::vector<std::string> Names(KRZ_NamesGetCall call, int* status);
     std::vector<std::string> RowNames(int* status = nullptr);
     std::vector<std::string> ColumnNames(int* status = nullptr);
     // The cell's label; false when the host has none.
