@@ -203,6 +203,28 @@ TEST_F(Components, SizesColoursAndSingleSelections) {
     }
 }
 
+TEST_F(Components, ValuesAndTextsOfItemComponents) {
+    // A radio group's value and text are ";"-lists of its names and labels; the first item stays.
+    auto* side = find<CKRZ_UIRadiogroup>(u"side");
+    ASSERT_EQ(side->SetValue(u"left;;right"), 0);
+    EXPECT_EQ(host("side")->names, (std::vector<std::string>{"left", "right"}));
+    EXPECT_TRUE(side->m_Value.Equals(u"left"));
+    ASSERT_EQ(side->SetText(u"Left;Right"), 0);
+    EXPECT_EQ(host("side")->labels, (std::vector<std::u16string>{u"Left", u"Right"}));
+    EXPECT_EQ(std::u16string(side->GetText()), u"Left");
+    // An option menu without a value text answers its one selected name.
+    auto* kind = find<CKRZ_UIOptionmenu>(u"kind");
+    struct Case {
+        std::vector<std::string> selected;
+        const char16_t* value;
+    };
+    for (const Case& c : {Case{{"cone"}, u"cone"}, Case{{}, u""}}) {
+        host("kind")->value.clear();
+        host("kind")->selected = c.selected;
+        EXPECT_EQ(std::u16string(kind->GetValue()), c.value);
+    }
+}
+
 TEST_F(Components, CheckButtonsAndTabs) {
     auto* deep = find<CKRZ_UICheckbutton>(u"deep");
     ASSERT_NE(deep, nullptr);
