@@ -283,12 +283,17 @@ bool Engine::fire(Dialog& d, const std::string& component, const std::string& ev
         return false;
     }
     auto it = c->actions.find(event);
-    if (it == c->actions.end() || !it->second.function) {
+    if (it == c->actions.end() || it->second.empty()) {
         return false;
     }
-    // The callback gets texts of its own; the plug-in may keep or change them while it runs.
-    std::string dialog_name = d.name, component_name = component;
-    it->second.function(dialog_name.data(), component_name.data(), it->second.data);
+    // A callback may set or clear actions, or end the dialog, while it runs: the ones set when the
+    // event came are called, each with texts of its own that the plug-in may keep or change.
+    std::vector<Action> called = it->second;
+    const std::string name = d.name;
+    for (const Action& action : called) {
+        std::string dialog_name = name, component_name = component;
+        action.function(dialog_name.data(), component_name.data(), action.data);
+    }
     return true;
 }
 

@@ -79,8 +79,10 @@ struct Component {
     std::vector<TreeNode> nodes;
     // Drawing areas: every call in order.
     std::vector<std::string> drawing;
-    std::map<std::string, Action> actions; // by event word ("activate", "select", ...)
-    std::set<std::string> changed;         // what the plug-in changed, for the dump
+    // By event word ("activate", "select", ...): every function set for the event, called in the order
+    // they were set.
+    std::map<std::string, std::vector<Action>> actions;
+    std::set<std::string> changed; // what the plug-in changed, for the dump
 
     Row* row(const std::string& name);
     int column_index(const std::string& name) const;
@@ -123,7 +125,7 @@ public:
     // The components under a component (the dialog's own name for its top level), in order.
     std::vector<std::string> children(const Dialog& d, const std::string& of) const;
 
-    // Calls the action of an event the plug-in registered; false when none is registered.
+    // Calls the actions of an event the plug-in registered; false when none is registered.
     bool fire(Dialog& d, const std::string& component, const std::string& event);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -73,7 +74,19 @@ int set_action(const char* dialog, const char* component, const char* kind, cons
     if (!c) {
         return OZM_TK_E_NOT_FOUND;
     }
-    c->actions[event] = ui::Action{action, data};
+    // A function set again keeps its place and takes the new data; a null function clears the event.
+    std::vector<ui::Action>& set = c->actions[event];
+    if (!action) {
+        set.clear();
+        return OZM_TK_NO_ERROR;
+    }
+    auto same =
+        std::find_if(set.begin(), set.end(), [&](const ui::Action& a) { return a.function == action; });
+    if (same != set.end()) {
+        same->data = data;
+    } else {
+        set.push_back(ui::Action{action, data});
+    }
     return OZM_TK_NO_ERROR;
 }
 

@@ -245,6 +245,22 @@ TEST_F(DialogFixture, TheScriptSetsValuesFiresActionsAndExits) {
     }
 }
 
+TEST_F(DialogFixture, EveryActionOfAnEventIsCalledInTheOrderItWasSet) {
+    // A dialog's own OK hook and the wrapper of its button both hear the press.
+    int other = 0;
+    ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_cancel, nullptr),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, &other), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, &seen), OZM_TK_NO_ERROR);
+    ui::Dialog* d = session().dialogs.dialog(dialog);
+    ASSERT_TRUE(session().dialogs.fire(*d, "pb_OK", "activate"));
+    // A function set again keeps its place and takes the new data.
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"test_dialog.pb_OK", "test_dialog.pb_OK data"}));
+    EXPECT_EQ(d->exit_status, 1);
+    ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", nullptr, nullptr), OZM_TK_NO_ERROR);
+    EXPECT_FALSE(session().dialogs.fire(*d, "pb_OK", "activate"));
+}
+
 TEST_F(DialogFixture, ADialogOpenedFromACallbackReturnsItsStatusToTheOuterLoop) {
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_add", open_inner, nullptr);
     api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", on_ok, nullptr);

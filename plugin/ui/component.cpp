@@ -1,6 +1,7 @@
 #include "plugin/ui/component.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "plugin/base/host_binding.h"
 #include "plugin/ui/lists.h"
 
 #include <cstdint>
@@ -14,18 +15,21 @@ using VisibleCall = int (*)(const char*, const char*, OzmBoolean*);
 using ActionCall = int (*)(const char*, const char*, OzmUIAction, OzmAppData);
 using TextGetCall = int (*)(const char*, const char*, char16_t**);
 using TextSetCall = int (*)(const char*, const char*, const char16_t*);
+using SizeCall = int (*)(const char*, const char*, int*, int*);
+using NamesGetCall = int (*)(const char*, const char*, int*, char***);
 
 // The state calls of a component type; null where the host has none for it.
 struct StateCalls {
     NamedCall enable, disable, show, hide;
     VisibleCall is_visible;
     NamedCall remove;
+    SizeCall size;
 };
 
 #define KRZ_STATE_CALLS(Word)                                                                                \
     StateCalls {                                                                                             \
         OzmUI##Word##Enable, OzmUI##Word##Disable, OzmUI##Word##Show, OzmUI##Word##Hide,                     \
-            OzmUI##Word##IsVisible, OzmUIDialog##Word##Remove                                                \
+            OzmUI##Word##IsVisible, OzmUIDialog##Word##Remove, OzmUI##Word##SizeGet                          \
     }
 
 const StateCalls* state_calls(int type) {
@@ -210,18 +214,10 @@ std::string first_name(int status, int count, char** names) {
     return first;
 }
 
-// The ";"-items of a text, empty items skipped.
-std::vector<std::u16string> items_of(const char16_t* text) {
-    char16_t** items = nullptr;
-    int count = 0;
-    KRZ_SplitListWide(text, &items, &count);
-    std::vector<std::u16string> out;
-    for (int i = 0; i < count; ++i) {
-        if (items[i][0]) {
-            out.emplace_back(items[i]);
-        }
-    }
-    KRZ_FreeStringArray(count, items);
+// A host name list as names cut to the wrappers' name buffers; empty when the host refuses.
+std::vector<std::string> host_names(NamesGetCall call, const char* dialog, const char* component) {
+    std::vector<std::string> out;
+    KRZ_ReadHostNames(call, dialog, component, out);
     return out;
 }
 
@@ -345,7 +341,7 @@ int CKRZ_TKUIComponent::SetValue(const char16_t* text) {
     case KRZ_TYPE_OPTIONMENU:
         return OzmUIOptionmenuValueSet(dialog.c_str(), name.c_str(), value);
     case KRZ_TYPE_RADIOGROUP: {
-        std::vector<std::u16string> items = items_of(value);
+        std::vector<std::u16string> items = KRZ_ListItems(value);
         std::vector<std::string> utf8;
         for (const std::u16string& item : items) {
             utf8.push_back(btk::u16::to_utf8(item));
@@ -447,7 +443,7 @@ int CKRZ_TKUIComponent::SetText(const char16_t* text) {
         return OzmUIDrawingareaStringDraw(dialog.c_str(), name.c_str(), shown, &origin);
     }
     case KRZ_TYPE_RADIOGROUP: {
-        std::vector<std::u16string> items = items_of(shown);
+        std::vector<std::u16string> items = KRZ_ListItems(shown);
         std::vector<char16_t*> labels;
         for (std::u16string& item : items) {
             labels.push_back(item.data());
@@ -504,6 +500,207 @@ int CKRZ_TKUIComponent::RemoveFromDialog() {
     }
     m_CreatedHere.SetWide(u"NO");
     return status;
+}
+
+int KRZ_ReadHostNames(KRZ_NamesGetCall call, const char* dialog, const char* component,
+                      std::vector<std::string>& names) {
+    int count = 0;
+    char** held = nullptr;
+    names.clear();
+    int status = call(dialog, component, &count, &held);
+    for (int i = 0; status == 0 && i < count; ++i) {
+        char name[KRZ_NAME_SIZE];
+        names.emplace_back(KRZ_CopyName(name, held[i]));
+    }
+    if (held) {
+        OzmStringarrayFree(held, count);
+    }
+    return status;
+}
+
+const char16_t* CKRZ_TKUIComponent::GetLabel() {
+    std::string dialog = m_DialogName.GetUtf8();
+    std::string table = m_ParentName.GetUtf8();
+    char16_t* label = nullptr;
+    switch (m_iListMode) {
+    case KRZ_LIST_ROW:
+        take_wide(
+            [&] { return OzmUITableRowLabelGet(dialog.c_str(), table.c_str(), m_Name.GetUtf8(), &label); },
+            label, m_Text);
+        break;
+    case KRZ_LIST_COLUMN:
+        take_wide(
+            [&] { return OzmUITableColumnLabelGet(dialog.c_str(), table.c_str(), m_Name.GetUtf8(), &label); },
+            label, m_Text);
+        break;
+    case KRZ_LIST_CELL:
+    case KRZ_LIST_ROW_CELL: {
+        std::string row = m_RowName.GetUtf8();
+        take_wide(
+            [&] {
+                return OzmUITableCellLabelGet(dialog.c_str(), table.c_str(), row.c_str(),
+                                              m_ColumnName.GetUtf8(), &label);
+            },
+            label, m_Text);
+        break;
+    }
+    default:
+        break;
+    }
+    return m_Text.GetWide();
+}
+
+int CKRZ_TKUIComponent::GetSize() {
+    std::string dialog = m_DialogName.GetUtf8();
+    std::string name = m_Name.GetUtf8();
+    int width = 0, height = 0, status = 0;
+    if (m_iType == KRZ_TYPE_DIALOG) {
+        status = OzmUIDialogSizeGet(dialog.c_str(), &width, &height);
+    } else if (SizeCall call = state_calls(m_iType)->size) {
+        status = call(dialog.c_str(), name.c_str(), &width, &height);
+        // A drawing area without a size of its own reports the size of its drawing.
+        if (status == 0 && m_iType == KRZ_TYPE_DRAWINGAREA && width == -1) {
+            status = OzmUIDrawingareaDrawingwidthGet(dialog.c_str(), name.c_str(), &width);
+        }
+        if (status == 0 && m_iType == KRZ_TYPE_DRAWINGAREA && height == -1) {
+            status = OzmUIDrawingareaDrawingheightGet(dialog.c_str(), name.c_str(), &height);
+        }
+    }
+    if (status == 0) {
+        m_Width.SetInt(width);
+        m_Height.SetInt(height);
+    }
+    return status;
+}
+
+int CKRZ_TKUIComponent::SetBackgroundColor(int color) {
+    std::string dialog = m_DialogName.GetUtf8();
+    std::string name = m_Name.GetUtf8();
+    switch (m_iType) {
+    case KRZ_TYPE_DRAWINGAREA: {
+        int status = OzmUIDrawingareaBgcolorSet(dialog.c_str(), name.c_str(), color);
+        int cleared = OzmUIDrawingareaClear(dialog.c_str(), name.c_str());
+        return status != 0 ? status : cleared;
+    }
+    case KRZ_TYPE_INPUTPANEL: {
+        // Older hosts lack the call; the panel then keeps its colour.
+        using ColorCall = int (*)(int, const char*, const char*, int);
+        static const auto call =
+            reinterpret_cast<ColorCall>(tk_host_function_lookup("OzmUIInputpanelBackgroundcolorSet_v"));
+        return call ? call(tk_application_id(), dialog.c_str(), name.c_str(), color) : 0;
+    }
+    case KRZ_TYPE_TREE:
+        return OzmUITreeBackgroundcolorSet(dialog.c_str(), name.c_str(), color);
+    default:
+        return 0;
+    }
+}
+
+int CKRZ_TKUIComponent::GetSelectedNames(char* selected, int type) {
+    NamesGetCall call = nullptr;
+    switch (type) {
+    case KRZ_TYPE_TAB:
+        call = OzmUITabSelectednamesGet;
+        break;
+    case KRZ_TYPE_LIST:
+        call = OzmUIListSelectednamesGet;
+        break;
+    case KRZ_TYPE_OPTIONMENU:
+        call = OzmUIOptionmenuSelectednamesGet;
+        break;
+    case KRZ_TYPE_RADIOGROUP:
+        call = OzmUIRadiogroupSelectednamesGet;
+        break;
+    case KRZ_TYPE_TABLE:
+        call = OzmUITableSelectednamesGet;
+        break;
+    case KRZ_TYPE_TREE:
+        call = OzmUITreeSelectednamesGet;
+        break;
+    default:
+        return OZM_TK_NOT_IMPLEMENTED;
+    }
+    std::string dialog = m_DialogName.GetUtf8();
+    int count = 0;
+    char** names = nullptr;
+    int status = call(dialog.c_str(), m_Name.GetUtf8(), &count, &names);
+    int wanted = type == KRZ_TYPE_TABLE ? 2 : 1; // a table's selection comes as row and column
+    if (status == 0 && count != wanted) {
+        status = OZM_TK_NOT_VALID;
+    }
+    if (status == 0) {
+        KRZ_CopyName(selected, names[0]);
+    }
+    if (names) {
+        OzmStringarrayFree(names, count);
+    }
+    return status;
+}
+
+void CKRZ_TKUIComponent::AddElement(CKRZ_TKUIComponent* element, int list_mode, const char* name,
+                                    const char* parent_name) {
+    element->m_pParent = this;
+    element->m_pReceiver = m_pReceiver;
+    element->m_iType = KRZ_TYPE_TABLE;
+    element->m_iListMode = list_mode;
+    element->m_DialogName.SetWide(m_DialogName.GetWide());
+    element->m_ParentName.SetUtf8(parent_name);
+    element->m_Name.SetUtf8(name);
+    element->m_Placement = SKRZ_Placement();
+    element->GetLabel();
+    m_Elements.Append(element);
+}
+
+void CKRZ_TKUIComponent::ReadTableColumns() {
+    std::string dialog = m_DialogName.GetUtf8();
+    std::string table = m_Name.GetUtf8();
+    for (const std::string& column : host_names(OzmUITableColumnnamesGet, dialog.c_str(), table.c_str())) {
+        AddElement(new CKRZ_TKUIComponent, KRZ_LIST_COLUMN, column.c_str(), table.c_str());
+    }
+}
+
+void CKRZ_TKUIComponent::ReadTableRows() {
+    std::string dialog = m_DialogName.GetUtf8();
+    std::string table = m_Name.GetUtf8();
+    for (const std::string& row : host_names(OzmUITableRownamesGet, dialog.c_str(), table.c_str())) {
+        AddElement(new CKRZ_TKUIComponent, KRZ_LIST_ROW, row.c_str(), table.c_str());
+    }
+}
+
+void CKRZ_TKUIComponent::BuildRowCells() {
+    BuildCells(KRZ_LIST_ROW_CELL);
+}
+
+void CKRZ_TKUIComponent::BuildColumnCells() {
+    BuildCells(KRZ_LIST_CELL);
+}
+
+void CKRZ_TKUIComponent::BuildCells(int list_mode) {
+    bool of_row = list_mode == KRZ_LIST_ROW_CELL; // a row's cells run across the columns
+    std::string dialog = m_DialogName.GetUtf8();
+    std::string table = m_ParentName.GetUtf8();
+    std::string own = m_Name.GetUtf8();
+    NamesGetCall across = of_row ? OzmUITableColumnnamesGet : OzmUITableRownamesGet;
+    for (const std::string& other : host_names(across, dialog.c_str(), table.c_str())) {
+        const std::string& row = of_row ? own : other;
+        const std::string& column = of_row ? other : own;
+        auto* cell = new CKRZ_UITableCell;
+        cell->m_RowName.SetUtf8(row.c_str());
+        cell->m_ColumnName.SetUtf8(column.c_str());
+        AddElement(cell, list_mode, (column + ";" + row).c_str(), table.c_str());
+    }
+}
+
+CKRZ_UITableCell::~CKRZ_UITableCell() {
+    CKRZ_UITableCell::DeleteChildren();
+}
+
+void CKRZ_UITableCell::DeleteChildren() {
+    std::string dialog = m_DialogName.GetUtf8();
+    std::string table = m_ParentName.GetUtf8();
+    std::string row = m_RowName.GetUtf8();
+    // A cell without a component refuses; there is nothing to take out then.
+    OzmUITableCellComponentDelete(dialog.c_str(), table.c_str(), row.c_str(), m_ColumnName.GetUtf8());
 }
 
 void KRZ_ActivateCallback(char* dialog, char* component, OzmAppData data) {

@@ -8,6 +8,7 @@
 #include "plugin/ui/value.h"
 
 #include <string>
+#include <vector>
 
 class CKRZ_TKUIComponent;
 
@@ -59,6 +60,18 @@ enum : int {
     KRZ_EVENT_LBUTTON_ACTIVATE = 19
 };
 
+// List modes of a table's elements; a wrapper that is no element has KRZ_LIST_NONE.
+enum : int {
+    KRZ_LIST_ROW = 0,
+    KRZ_LIST_COLUMN = 1,
+    KRZ_LIST_CELL = 2,
+    KRZ_LIST_ROW_CELL = 3,
+    KRZ_LIST_NONE = -1
+};
+
+// Row, column, item and selected names are held in buffers of this size, terminator included.
+constexpr int KRZ_NAME_SIZE = 32;
+
 // SetState's requests.
 enum : int { KRZ_STATE_ENABLE = 0, KRZ_STATE_DISABLE = 1, KRZ_STATE_HIDE = 2, KRZ_STATE_SHOW = 3 };
 
@@ -92,8 +105,24 @@ public:
     std::u16string GetValue() const { return m_Value.GetWide(); }
     int SetText(const char16_t* text);
     const char16_t* GetText();
+    // A table element's label from the host by its list mode; otherwise the stored text.
+    const char16_t* GetLabel();
     // Only for components the plug-in added: the dialog's remove call; -4 for the others.
     int RemoveFromDialog();
+    // Width and height from the host as decimal texts; 0 for a type without a size.
+    int GetSize();
+    // A colour word (bit 24 set, then red, green and blue bytes).
+    int SetBackgroundColor(int color);
+    // The one selected name of a component of that type (the row of a table's one cell) into a
+    // buffer of KRZ_NAME_SIZE bytes; -26 unless exactly one is selected, -9 for a type without selection.
+    int GetSelectedNames(char* name, int type);
+
+    // A table's columns and rows as elements of this wrapper, each with its label.
+    void ReadTableColumns();
+    void ReadTableRows();
+    // The cells of this row (or column) element across the columns (or rows) of its table.
+    void BuildRowCells();
+    void BuildColumnCells();
 
     CKRZ_Value m_ParentName;
     CKRZ_TKUIComponent* m_pParent = nullptr;
@@ -108,9 +137,37 @@ public:
     SKRZ_Placement m_Placement;
     int m_iType = -1; // no type: values and texts stay in the object
     int m_iContainer = 0;
-    int m_iListMode = -1; // 0 row, 1 column, 2 cell, 3 cell of a row; -1 no element
+    int m_iListMode = KRZ_LIST_NONE;
     CKRZ_Array<CKRZ_TKUIComponent*> m_Elements;
+
+private:
+    // The cells of this row (KRZ_LIST_ROW_CELL) or column (KRZ_LIST_CELL) element.
+    void BuildCells(int list_mode);
+    // A new element of this wrapper with its names, label read from the host.
+    void AddElement(CKRZ_TKUIComponent* element, int list_mode, const char* name, const char* parent_name);
 };
+
+// The second base several wrapper classes carry; a class with both bases gives one DeleteChildren for both.
+class CKRZ_UITempComponent {
+public:
+    virtual ~CKRZ_UITempComponent() = default;
+    virtual void DeleteChildren() {}
+};
+
+// One cell of a dialog table among a row's or column's elements.
+class CKRZ_UITableCell : public CKRZ_TKUIComponent, public CKRZ_UITempComponent {
+public:
+    CKRZ_UITableCell() { m_iType = KRZ_TYPE_TABLECELL; }
+    ~CKRZ_UITableCell() override;
+    // Takes the component out of the cell in the host; a failure is ignored.
+    void DeleteChildren() override;
+};
+
+// The names a host call of a component hands out, each cut to KRZ_NAME_SIZE - 1 bytes, and freed;
+// the call's status (no names when it fails).
+using KRZ_NamesGetCall = int (*)(const char* dialog, const char* component, int* count, char*** names);
+int KRZ_ReadHostNames(KRZ_NamesGetCall call, const char* dialog, const char* component,
+                      std::vector<std::string>& names);
 
 // The library's host callbacks: (dialog name, component name, the wrapper).
 void KRZ_ActivateCallback(char* dialog, char* component, OzmAppData data);

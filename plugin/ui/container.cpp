@@ -1,7 +1,12 @@
 #include "plugin/ui/container.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "plugin/ui/drawingarea.h"
+#include "plugin/ui/item.h"
 #include "plugin/ui/lists.h"
+#include "plugin/ui/simple.h"
+#include "plugin/ui/table.h"
+#include "plugin/ui/tree.h"
 
 #include <cstring>
 #include <string>
@@ -108,22 +113,68 @@ bool same_ascii(const char* a, const char* b) {
     return *a == *b;
 }
 
-// The container kind of the wrapper made for a type; 0 for a plain component.
-int container_kind_of(int type) {
+// The wrapper class of a component type; null for a type without one.
+CKRZ_TKUIComponent* make_wrapper(int type) {
     switch (type) {
     case KRZ_TYPE_TAB:
-        return KRZ_CONTAINER_TAB;
+        return new CKRZ_UITab;
     case KRZ_TYPE_LAYOUT:
-        return KRZ_CONTAINER_LAYOUT;
+        return new CKRZ_UILayout;
+    case KRZ_TYPE_CHECKBUTTON:
+        return new CKRZ_UICheckbutton;
     case KRZ_TYPE_DRAWINGAREA:
-        return KRZ_CONTAINER_DRAWINGAREA;
+        return new CKRZ_UIDrawingarea;
+    case KRZ_TYPE_INPUTPANEL:
+        return new CKRZ_UIInputpanel;
+    case KRZ_TYPE_LABEL:
+        return new CKRZ_UILabel;
+    case KRZ_TYPE_LIST:
+        return new CKRZ_UIList;
+    case KRZ_TYPE_OPTIONMENU:
+        return new CKRZ_UIOptionmenu;
+    case KRZ_TYPE_PROGRESSBAR:
+        return new CKRZ_UIProgressbar;
+    case KRZ_TYPE_PUSHBUTTON:
+        return new CKRZ_UIPushbutton;
+    case KRZ_TYPE_RADIOGROUP:
+        return new CKRZ_UIRadiogroup;
+    case KRZ_TYPE_SEPARATOR:
+        return new CKRZ_UISeparator;
+    case KRZ_TYPE_SLIDER:
+        return new CKRZ_UISlider;
+    case KRZ_TYPE_SPINBOX:
+        return new CKRZ_UISpinbox;
     case KRZ_TYPE_TABLE:
-        return KRZ_CONTAINER_TABLE;
+        return new CKRZ_UITable;
+    case KRZ_TYPE_TEXTAREA:
+        return new CKRZ_UITextarea;
+    case KRZ_TYPE_THUMBWHEEL:
+        return new CKRZ_UIThumbwheel;
     case KRZ_TYPE_TREE:
-        return KRZ_CONTAINER_TREE;
+        return new CKRZ_UITree;
+    case KRZ_TYPE_DIALOG:
+        return new CKRZ_TKUIComponent;
     default:
-        return 0;
+        return nullptr;
     }
+}
+
+// The first cell element of the column and row in the list, then in the elements' own lists.
+CKRZ_TKUIComponent* find_cell(const CKRZ_Array<CKRZ_TKUIComponent*>& elements, const char* column,
+                              const char* row) {
+    for (int i = 0; i < elements.GetCount(); ++i) {
+        CKRZ_TKUIComponent* e = elements.GetAt(i);
+        if ((e->m_iListMode == KRZ_LIST_CELL || e->m_iListMode == KRZ_LIST_ROW_CELL) &&
+            e->m_ColumnName.CompareUtf8(column) == 0 && e->m_RowName.CompareUtf8(row) == 0) {
+            return e;
+        }
+    }
+    for (int i = 0; i < elements.GetCount(); ++i) {
+        if (CKRZ_TKUIComponent* found = find_cell(elements.GetAt(i)->m_Elements, column, row)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 // A tab's pages: for each label, the first layout of the dialog whose parent is the tab and whose
@@ -202,17 +253,11 @@ CKRZ_TKUIComponent* CKRZ_UIComponentContainer::AddComponent(const char16_t* name
     SKRZ_Placement where = placement ? *placement : SKRZ_Placement();
     CKRZ_Value utf8_name;
     utf8_name.SetWide(name);
-    if (type == KRZ_TYPE_CASCADEBUTTON || type == KRZ_TYPE_TABLECELL || type == 20 ||
-        type > KRZ_TYPE_DIALOG || type < 0) {
+    CKRZ_TKUIComponent* made = make_wrapper(type);
+    if (!made) {
         return nullptr;
     }
-    CKRZ_TKUIComponent* made = nullptr;
     int status = 0;
-    if (int kind = container_kind_of(type)) {
-        made = new CKRZ_UIKindContainer(kind);
-    } else {
-        made = new CKRZ_TKUIComponent;
-    }
     if (type != KRZ_TYPE_DIALOG && create) {
         status = CreateComponent(utf8_name.GetUtf8(), type, where);
     }
@@ -227,6 +272,15 @@ CKRZ_TKUIComponent* CKRZ_UIComponentContainer::AddComponent(const char16_t* name
     made->m_Placement = where;
     made->GetText();
     made->GetValue();
+    if (type == KRZ_TYPE_TABLE) {
+        made->ReadTableColumns();
+        made->ReadTableRows();
+        if (made->m_iListMode == KRZ_LIST_ROW) {
+            made->BuildRowCells();
+        } else if (made->m_iListMode == KRZ_LIST_COLUMN) {
+            made->BuildColumnCells();
+        }
+    }
     if (status != 0) {
         made->m_CreatedHere.SetWide(u"NO");
         delete made;
@@ -339,6 +393,15 @@ void CKRZ_UIComponentContainer::ReadComponents() {
         }
     }
     FreeChildNames(count, names);
+}
+
+void CKRZ_UIComponentContainer::ClearChildren() {
+    m_Children.DeleteAll();
+    m_Children.Create();
+}
+
+CKRZ_TKUIComponent* CKRZ_UIComponentContainer::FindComponent(const char* column, const char* row) {
+    return find_cell(m_Elements, column, row);
 }
 
 CKRZ_TKUIComponent* CKRZ_UIComponentContainer::FindChild(const char16_t* name) {

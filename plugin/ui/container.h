@@ -1,7 +1,7 @@
 // CKRZ_UIComponentContainer: a wrapper that owns child wrappers. It builds the wrapper tree of a
-// dialog the host has loaded from its resource, adds components at run time through the host's add
-// call for its kind and the child's type, and finds wrappers by component name anywhere below it.
-// CKRZ_UITempComponent is the second base several wrapper classes carry.
+// dialog the host has loaded from its resource, making the wrapper class of each component's type,
+// adds components at run time through the host's add call for its kind and the child's type, and
+// finds wrappers by component name anywhere below it.
 #pragma once
 
 #include "plugin/ui/component.h"
@@ -15,12 +15,6 @@ enum : int {
     KRZ_CONTAINER_TABLE = 5,
     KRZ_CONTAINER_TREE = 6,
     KRZ_CONTAINER_TAB = 7
-};
-
-class CKRZ_UITempComponent {
-public:
-    virtual ~CKRZ_UITempComponent() = default;
-    virtual void DeleteChildren() {}
 };
 
 class CKRZ_UIComponentContainer : public CKRZ_TKUIComponent {
@@ -45,14 +39,15 @@ public:
     // Releases a name list of GetChildNames: the host's, or the plug-in's own for a tab.
     void FreeChildNames(int count, char** names) const;
 
+    // The cell element of that column and row (any ASCII letter case) among the elements, depth first.
+    CKRZ_TKUIComponent* FindComponent(const char* column, const char* row);
+
+protected:
+    // Deletes every child wrapper and starts an empty list.
+    void ClearChildren();
+
 private:
     CKRZ_Array<CKRZ_TKUIComponent*> m_Children;
-};
-
-// A container of one of the container kinds: a layout, tab, drawing area, table or tree.
-class CKRZ_UIKindContainer : public CKRZ_UIComponentContainer {
-public:
-    explicit CKRZ_UIKindContainer(int kind) { m_iContainer = kind; }
 };
 
 // The component type of a host class name (ASCII letter case ignored); 0 for a name not known.

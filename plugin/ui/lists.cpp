@@ -93,6 +93,22 @@ char* WideToUtf8(char* destination, const char16_t* source) {
     return destination;
 }
 
+char* KRZ_CopyName(char* destination, const char* source, int size) {
+    int n = 0;
+    if (source) {
+        n = int(std::strlen(source));
+        if (n > size - 1) {
+            n = size - 1;
+            while (n > 0 && (static_cast<unsigned char>(source[n]) & 0xC0) == 0x80) {
+                --n; // a continuation byte: the character it belongs to does not fit
+            }
+        }
+        std::memcpy(destination, source, std::size_t(n));
+    }
+    destination[n] = 0;
+    return destination;
+}
+
 void KRZ_SplitListWide(const char16_t* list, char16_t*** items, int* count) {
     std::u16string copy(btk::u16::view(list));
     std::vector<std::u16string_view> parts = tokens(copy, u";");
@@ -107,6 +123,14 @@ void KRZ_SplitListWide(const char16_t* list, char16_t*** items, int* count) {
         (*items)[i] = new char16_t[parts[i].size() + 3]();
         std::memcpy((*items)[i], parts[i].data(), parts[i].size() * sizeof(char16_t));
     }
+}
+
+std::vector<std::u16string> KRZ_ListItems(const char16_t* list) {
+    std::vector<std::u16string> out;
+    for (std::u16string_view item : tokens(btk::u16::view(list ? list : u""), u";")) {
+        out.emplace_back(item);
+    }
+    return out;
 }
 
 void KRZ_SplitListUtf8(const char* list, char*** items, int* count) {

@@ -3,15 +3,23 @@
 // and the natural order of texts with embedded numbers.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // The whole text with its terminator; invalid input becomes U+FFFD. A null source leaves the
 // destination as it was. The caller sizes the destination.
 char16_t* Utf8ToWide(char16_t* destination, const char* source);
 char* WideToUtf8(char* destination, const char16_t* source);
+// A UTF-8 name cut to a buffer of size bytes (32 unless told) at a character's start; a null
+// source gives the empty name. Returns the destination.
+char* KRZ_CopyName(char* destination, const char* source, int size = 32);
 
 // The ";"-items in arrays of their own; without any item, one empty item.
 void KRZ_SplitListWide(const char16_t* list, char16_t*** items, int* count);
 void KRZ_SplitListUtf8(const char* list, char*** items, int* count);
 void KRZ_FreeStringArray(int count, char16_t** items);
+// The ";"-items of a list, empty ones left out (none for an empty or null list).
+std::vector<std::u16string> KRZ_ListItems(const char16_t* list);
 void KRZ_FreeStringArray(int count, char** items);
 
 int KRZ_CountTokens(const char16_t* text, const char16_t* separators);

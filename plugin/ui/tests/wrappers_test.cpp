@@ -6,6 +6,8 @@
 #include "host/session.h"
 #include "plugin/base/tests/kormo_attach.h"
 #include "plugin/ui/container.h"
+#include "plugin/ui/simple.h"
+#include "plugin/ui/table.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +143,9 @@ TEST_F(Wrappers, ComponentsAddedAtRunTime) {
     EXPECT_EQ(page->FindChild(u"EXTRA"), added);
     EXPECT_EQ(page->AddComponent(u"extra", KRZ_TYPE_CHECKBUTTON, nullptr, true), nullptr); // the host refuses
     EXPECT_EQ(page->AddComponent(u"menu", KRZ_TYPE_CASCADEBUTTON, nullptr, true), nullptr);
-    CKRZ_UIKindContainer table(KRZ_CONTAINER_TABLE);
+    CKRZ_UITable table;
     EXPECT_EQ(table.CreateComponent("sep", KRZ_TYPE_SEPARATOR, SKRZ_Placement()), -1);
-    CKRZ_UIKindContainer tab(KRZ_CONTAINER_TAB);
+    CKRZ_UITab tab;
     EXPECT_EQ(tab.CreateComponent("chk", KRZ_TYPE_CHECKBUTTON, SKRZ_Placement()), 0);
     CKRZ_UIComponentContainer plain;
     EXPECT_EQ(plain.AddComponent(u"x", KRZ_TYPE_LABEL, nullptr, false), nullptr); // no container kind
