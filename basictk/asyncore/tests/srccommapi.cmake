@@ -1,0 +1,4 @@
+# Device and instance identity from the registry stand-in; the device id stays across runs.
+ulmar_test(NAME asyncore_identity_test SOURCES tests/srccommapi/identity_test.cpp LIBS asyncore platform_process)
+# Peers and their serialized form, endpoints and the transport registry.
+ulmar_test(NAME asyncore_peer_test SOURCES tests/srccommapi/peer_test.cpp LIBS asyncore)
