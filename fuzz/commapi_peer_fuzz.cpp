@@ -1,6 +1,8 @@
 // COMMAPI peers read from the bytes a remote side sent: byte 0 picks the little-endian or big-endian
-// form, the rest is the stream. A peer that reads is written out and must read back the same.
+// form, the rest is the stream; endpoints are the socket transport's. A peer that reads is written out
+// and must read back the same.
 #include "basictk/asyncore/srccommapi/msg_peer.h"
+#include "basictk/asyncore/srcsocktp/sock_transport.h"
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "basictk/baselib/streamsrc/serializers.h"
 
@@ -10,27 +12,6 @@
 
 namespace {
 
-class UrlEndpoint : public btkCommEndpoint {
-public:
-    explicit UrlEndpoint(const char* url) : url_(url) {}
-    btkString GetHostPort() override { return url_; }
-    btkCommEndpoint* Clone() override { return new UrlEndpoint(url_.c_str()); }
-    btkString GetURL() const override { return url_; }
-
-private:
-    btkString url_;
-};
-
-class UrlTransport : public btkCommTransport {
-public:
-    btkString NormalizeAddress(const char* url) override { return btkString(url); }
-    btkString MakeURL(const char* address) override { return btkString(address); }
-    int32_t MakeEndpoint(btkCommEndpoint** out, const char* text) override {
-        *out = new UrlEndpoint(text);
-        return 0;
-    }
-};
-
 btkIOSerializer* serializer_for(uint8_t choice) {
     return choice % 2 == 0 ? static_cast<btkIOSerializer*>(btkBinarySerializer::Instance())
                            : btkXDRSerializer::Instance();
@@ -39,9 +20,9 @@ btkIOSerializer* serializer_for(uint8_t choice) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static UrlTransport transport;
-    static const bool registered = RegisterTransport(nullptr, &transport, "tst", 0, 0, 0) == 0;
-    if (!registered || size < 1) {
+    // Endpoints of "net" URLs are the socket transport's.
+    static btkSockTransport transport;
+    if (size < 1) {
         return 0;
     }
     btkIOSerializer* serializer = serializer_for(data[0]);
@@ -61,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (peer->Write(&out) == 0) {
         out.SeekRead(0);
         btkMsgPeer* again = nullptr;
-        if (ReadPeer(&again, &out) != 0 || std::strcmp(again->Address().c_str(), peer->Address().c_str()) != 0 ||
+        if (ReadPeer(&again, &out) != 0 ||
+            std::strcmp(again->Address().c_str(), peer->Address().c_str()) != 0 ||
             again->EndpointCount() != peer->EndpointCount() || again->Data() != peer->Data()) {
             std::abort();
         }

@@ -30,9 +30,8 @@ void read_tunnel(const uint8_t* data, size_t size) {
         if (!btk_tunnel_read_header(stream, &sequence, &length) || !early.Admit(sequence)) {
             return;
         }
-        const bool whole = btk_tunnel_read_payload(stream, length, [&](const char*, int32_t piece) {
-            return early.Grow(sequence, piece);
-        });
+        const bool whole = btk_tunnel_read_payload(
+            stream, length, [&](const char*, int32_t piece) { return early.Grow(sequence, piece); });
         if (early.Bytes() > btkTunnel::kMaxEarlyBytes || early.Count() > btkTunnel::kMaxEarlyFrames) {
             std::abort();
         }

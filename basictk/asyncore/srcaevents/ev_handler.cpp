@@ -275,7 +275,8 @@ bool btkEvHandler::DeliverToHandler(btkEvBaseHandler* base, int32_t flags, void*
     auto* node = static_cast<btkNtfNode*>(raw);
     const uint32_t bits = node != nullptr ? node->flags.load(std::memory_order_relaxed) : 0;
     if ((bits & btkNtf::kMarkerNode) != 0) {
-        static_cast<btkNtfSideQueue*>(node->sideQueue)->DrainInto(static_cast<EvQueueEventT*>(handler->record_));
+        static_cast<btkNtfSideQueue*>(node->sideQueue)
+            ->DrainInto(static_cast<EvQueueEventT*>(handler->record_));
         return true;
     }
     if (node != nullptr && node->target != nullptr && (flags & btkEv::kDelivery) != 0 &&

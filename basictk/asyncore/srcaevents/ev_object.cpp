@@ -113,28 +113,24 @@ void btkEvObject::RequestFinish() {
     }
 }
 
-void btkEvObject::RequestExpire() {
+void btkEvObject::requestFault(uint32_t bit, bool (btkEvObject::*accept)(), void (btkEvObject::*post)(bool)) {
     const uint32_t before = flags_;
-    flags_ = (flags_ | kExpired) & ~kWaiting;
+    flags_ = (flags_ | bit) & ~kWaiting;
     if ((before & kRequestBits) != 0) {
         return;
     }
     const bool inlineOk = WaitForOtherDispatch();
-    if (AcceptExpire()) {
-        PostExpire(inlineOk);
+    if ((this->*accept)()) {
+        (this->*post)(inlineOk);
     }
 }
 
+void btkEvObject::RequestExpire() {
+    requestFault(kExpired, &btkEvObject::AcceptExpire, &btkEvObject::PostExpire);
+}
+
 void btkEvObject::RequestError() {
-    const uint32_t before = flags_;
-    flags_ = (flags_ | kError) & ~kWaiting;
-    if ((before & kRequestBits) != 0) {
-        return;
-    }
-    const bool inlineOk = WaitForOtherDispatch();
-    if (AcceptError()) {
-        PostError(inlineOk);
-    }
+    requestFault(kError, &btkEvObject::AcceptError, &btkEvObject::PostError);
 }
 
 void btkEvObject::RequestEnd() {
@@ -178,9 +174,8 @@ void btkEvObject::post(uintptr_t code, uint32_t bit, bool candidate, void (btkEv
         (this->*after)();
         return;
     }
-    btkNtfNode* node = sideQueue_ != nullptr
-                           ? btkNtfMakeNode(code, 0, this, this, &release_object, kNodeBits)
-                           : nullptr;
+    btkNtfNode* node =
+        sideQueue_ != nullptr ? btkNtfMakeNode(code, 0, this, this, &release_object, kNodeBits) : nullptr;
     if (node == nullptr) {
         // Without a node the request is handled here rather than lost.
         runAtOnce(hook, after);
@@ -207,7 +202,8 @@ void btkEvObject::PostError(bool) {
 }
 
 void btkEvObject::PostEnd(bool) {
-    post(kEnd, kEnding, handler_ == nullptr && signalCount_ == 1, &btkEvObject::OnEnd, &btkEvObject::AfterEnd);
+    post(kEnd, kEnding, handler_ == nullptr && signalCount_ == 1, &btkEvObject::OnEnd,
+         &btkEvObject::AfterEnd);
 }
 
 uint32_t btkEvObject::Signal(intptr_t value, void* userData, btkNtfReleaseFn releaseCb, bool allowInline) {
@@ -404,8 +400,8 @@ int32_t btkEvObject::Proceed(bool sync) {
 }
 
 bool btkEvObject::Subscribe(btkEvHandler* handler) {
-    return handler != nullptr &&
-           handler->AddSubscription(low_key(), high_key(), this, &btkEvObject::Dispatch, nullptr, nullptr) == 0;
+    return handler != nullptr && handler->AddSubscription(low_key(), high_key(), this, &btkEvObject::Dispatch,
+                                                          nullptr, nullptr) == 0;
 }
 
 int32_t btkEvObject::Unsubscribe(btkEvHandler* handler) {

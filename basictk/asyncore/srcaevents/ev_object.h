@@ -141,6 +141,7 @@ protected:
 private:
     void post(uintptr_t code, uint32_t bit, bool candidate, void (btkEvObject::*hook)(void*),
               void (btkEvObject::*after)());
+    void requestFault(uint32_t bit, bool (btkEvObject::*accept)(), void (btkEvObject::*post)(bool));
     void runAtOnce(void (btkEvObject::*hook)(void*), void (btkEvObject::*after)());
     void afterLocked(void (btkEvObject::*after)());
     void dispatchSignalInline(intptr_t value, void* userData);

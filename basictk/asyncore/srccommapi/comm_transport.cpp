@@ -82,7 +82,8 @@ btkCommTransport* FindTransport(const char* scheme, int32_t mask, int32_t level)
     const int32_t wanted_mask = mask == 0 ? 2 : mask;
     const int32_t wanted_level = level == 0 ? 1 : level;
     const TransportEntry& entry = it->second;
-    if ((mask != -1 && (entry.mask & wanted_mask) != wanted_mask) || (level != -1 && entry.level < wanted_level)) {
+    if ((mask != -1 && (entry.mask & wanted_mask) != wanted_mask) ||
+        (level != -1 && entry.level < wanted_level)) {
         return nullptr;
     }
     return entry.transport;

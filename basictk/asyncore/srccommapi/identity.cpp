@@ -12,11 +12,6 @@ std::mutex device_guard;
 unsigned char device_cache[16];
 bool device_cached = false;
 
-bool id_to_text(const unsigned char id[16], char out[kBtkIdTextSize]) {
-    int32_t length = 0;
-    return btkUuidToString(out, kBtkIdTextSize, &length, id, BTK_UUID_COMPACT, 0) == 0 && length == 32;
-}
-
 // Opens name under parent, creating it when it is missing; any other failure is reported.
 bool open_or_create(btkRegistryKey& key, btkRegistryKey& parent, const char* name) {
     if (key.OpenSubKey(parent, name)) {
@@ -26,6 +21,11 @@ bool open_or_create(btkRegistryKey& key, btkRegistryKey& parent, const char* nam
 }
 
 } // namespace
+
+bool btk_id_to_text(const unsigned char id[16], char out[kBtkIdTextSize]) {
+    int32_t length = 0;
+    return btkUuidToString(out, kBtkIdTextSize, &length, id, BTK_UUID_COMPACT, 0) == 0 && length == 32;
+}
 
 bool btk_id_from_text(const char* text, unsigned char out[16]) {
     if (text == nullptr || std::strlen(text) != 32) {
@@ -37,7 +37,7 @@ bool btk_id_from_text(const char* text, unsigned char out[16]) {
 
 bool btk_random_id_text(char out[kBtkIdTextSize]) {
     unsigned char id[16];
-    return btkUuidCreate(id, 4, 0) == 0 && id_to_text(id, out);
+    return btkUuidCreate(id, 4, 0) == 0 && btk_id_to_text(id, out);
 }
 
 bool btk_device_id_from_registry(char out[kBtkIdTextSize]) {
@@ -78,5 +78,5 @@ bool btk_device_id_get(char out[kBtkIdTextSize]) {
         }
         device_cached = true;
     }
-    return id_to_text(device_cache, out);
+    return btk_id_to_text(device_cache, out);
 }

@@ -13,5 +13,7 @@ bool btk_device_id_get(char out[kBtkIdTextSize]);
 bool btk_device_id_from_registry(char out[kBtkIdTextSize]);
 // A new random id.
 bool btk_random_id_text(char out[kBtkIdTextSize]);
+// The 32 lowercase hex digits of 16 bytes.
+bool btk_id_to_text(const unsigned char id[16], char out[kBtkIdTextSize]);
 // The 16 bytes of a 32-digit id text; false for any other text.
 bool btk_id_from_text(const char* text, unsigned char out[16]);

@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srcsocktp/tunnel_wire.h"
 
+#include "basictk/asyncore/srccommapi/identity.h"
+
 #include "basictk/baselib/streamsrc/streams.h"
 
 #include <algorithm>
@@ -8,19 +10,6 @@
 #include <cstring>
 
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // A decimal field up to the next "|" (or the end); false for anything else.
 bool parse_number(const char*& text, int32_t* out) {
@@ -37,11 +26,10 @@ bool parse_number(const char*& text, int32_t* out) {
 } // namespace
 
 std::string btk_sideband_id_text(const btkSidebandId& id) {
+    char token[kBtkIdTextSize] = {};
+    btk_id_to_text(id.token, token);
     char text[96];
-    int used = std::snprintf(text, sizeof text, "%d|%d|%d|", id.port, id.tunnel, id.sequence);
-    for (unsigned char byte : id.token) {
-        used += std::snprintf(text + used, sizeof text - static_cast<size_t>(used), "%02x", byte);
-    }
+    std::snprintf(text, sizeof text, "%d|%d|%d|%s", id.port, id.tunnel, id.sequence, token);
     return text;
 }
 
@@ -50,23 +38,16 @@ bool btk_sideband_id_parse(const char* text, btkSidebandId* out) {
         return false;
     }
     btkSidebandId id;
-    if (!parse_number(text, &id.port) || !parse_number(text, &id.tunnel) || !parse_number(text, &id.sequence) ||
-        std::strlen(text) != 2 * btkTunnel::kTokenSize) {
+    if (!parse_number(text, &id.port) || !parse_number(text, &id.tunnel) ||
+        !parse_number(text, &id.sequence) || !btk_id_from_text(text, id.token)) {
         return false;
-    }
-    for (int i = 0; i < btkTunnel::kTokenSize; ++i) {
-        const int high = hex_value(text[2 * i]);
-        const int low = hex_value(text[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        id.token[i] = static_cast<unsigned char>(high * 16 + low);
     }
     *out = id;
     return true;
 }
 
-bool btk_tunnel_write_hello(btkOStream& stream, int32_t tunnel, const unsigned char token[btkTunnel::kTokenSize]) {
+bool btk_tunnel_write_hello(btkOStream& stream, int32_t tunnel,
+                            const unsigned char token[btkTunnel::kTokenSize]) {
     stream.Write(tunnel).WriteBytes(token, btkTunnel::kTokenSize).Flush();
     return stream.IsGood();
 }
@@ -85,8 +66,8 @@ bool btk_tunnel_token_equal(const unsigned char a[btkTunnel::kTokenSize],
     return difference == 0;
 }
 
-bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* data, int32_t length, bool chunked,
-                            int32_t chunk) {
+bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* data, int32_t length,
+                            bool chunked, int32_t chunk) {
     if (length < 0 || (chunked && chunk <= 0)) {
         return false;
     }

@@ -36,7 +36,8 @@ std::string btk_sideband_id_text(const btkSidebandId& id);
 bool btk_sideband_id_parse(const char* text, btkSidebandId* out);
 
 // The reader's greeting: the tunnel id and its token. The writer answers with the id alone.
-bool btk_tunnel_write_hello(btkOStream& stream, int32_t tunnel, const unsigned char token[btkTunnel::kTokenSize]);
+bool btk_tunnel_write_hello(btkOStream& stream, int32_t tunnel,
+                            const unsigned char token[btkTunnel::kTokenSize]);
 bool btk_tunnel_read_hello(btkIStream& stream, int32_t* tunnel, unsigned char token[btkTunnel::kTokenSize]);
 // Compares in time independent of where the tokens differ.
 bool btk_tunnel_token_equal(const unsigned char a[btkTunnel::kTokenSize],
@@ -44,8 +45,8 @@ bool btk_tunnel_token_equal(const unsigned char a[btkTunnel::kTokenSize],
 
 // One frame: sequence, length and the payload; chunked frames send the payload in pieces of at most
 // chunk bytes. False when the stream failed.
-bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* data, int32_t length, bool chunked,
-                            int32_t chunk);
+bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* data, int32_t length,
+                            bool chunked, int32_t chunk);
 
 // Reads one frame header; false on a failed stream or a length that is neither chunked nor >= 0.
 bool btk_tunnel_read_header(btkIStream& stream, int32_t* sequence, int32_t* length);

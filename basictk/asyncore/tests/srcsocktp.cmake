@@ -1,2 +1,4 @@
 # Sideband identifiers, tunnel handshakes and frames, and the pipe that buffers received bytes.
 ulmar_test(NAME asyncore_tunnel_test SOURCES tests/srcsocktp/tunnel_test.cpp LIBS asyncore)
+# The socket transport's endpoints, its registration and where its listeners bind.
+ulmar_test(NAME asyncore_sock_transport_test SOURCES tests/srcsocktp/sock_transport_test.cpp LIBS asyncore)

@@ -33,7 +33,9 @@ public:
         return log_;
     }
 
-    bool MakeEventHandler(btkEvHandler** out) override { return BindOwnHandler(int32_t(DispatchMode()), out); }
+    bool MakeEventHandler(btkEvHandler** out) override {
+        return BindOwnHandler(int32_t(DispatchMode()), out);
+    }
     intptr_t GetContextWord() override { return 0; }
     bool CanDispatchInline() override { return inlineOk; }
     void OnFinished() override { note("finished"); }
@@ -89,9 +91,15 @@ TEST(EventObject, WaitStateNameAndStatusFollowTheFlags) {
         int32_t status;
     };
     const Case cases[] = {
-        {0x42, 3, "SIGNALED", kOk},   {0x06, -2, "FINISHED", kNotActive}, {0, -4, "BOGUS", kFailed},
-        {0x80, -4, "BOGUS", kFailed}, {0x01, -3, "NOT_STARTED", kNotActive}, {0x04, -1, "ERROR", kFailed},
-        {0x08, 0, "EXPIRED", kTimedOut}, {0x18, 1, "ENDING", kOk},          {0x20, 2, "WAITING", kOk},
+        {0x42, 3, "SIGNALED", kOk},
+        {0x06, -2, "FINISHED", kNotActive},
+        {0, -4, "BOGUS", kFailed},
+        {0x80, -4, "BOGUS", kFailed},
+        {0x01, -3, "NOT_STARTED", kNotActive},
+        {0x04, -1, "ERROR", kFailed},
+        {0x08, 0, "EXPIRED", kTimedOut},
+        {0x18, 1, "ENDING", kOk},
+        {0x20, 2, "WAITING", kOk},
     };
     bool destroyed = false;
     auto* probe = new Probe(kOk, &destroyed);
@@ -159,9 +167,11 @@ TEST(EventObject, RequestsWithoutAHandlerRunTheirStepsAtOnce) {
          },
          "162 0", "execute,pending+", kExpired | kEnding, kFinished},
         {"a failing synchronous end fails and finishes", kFailed, true,
-         [](Probe& p) { return std::to_string(p.End(true)); }, "1", "execute,finished", kError | kFinished, 0},
+         [](Probe& p) { return std::to_string(p.End(true)); }, "1", "execute,finished", kError | kFinished,
+         0},
         {"a failing asynchronous end is not posted again while ending", kFailed, true,
-         [](Probe& p) { return std::to_string(p.End(false)); }, "1", "execute,finished", kError | kFinished, 0},
+         [](Probe& p) { return std::to_string(p.End(false)); }, "1", "execute,finished", kError | kFinished,
+         0},
         {"a timed-out end expires", kTimedOut, true, [](Probe& p) { return std::to_string(p.End(true)); },
          "131", "execute,finished", kExpired | kFinished, 0},
         {"not started: end is refused and requests do nothing", kOk, false,

@@ -106,7 +106,8 @@ TEST(MessageAddress, EmptyPartsComeFromTheTransportsIdentityAndAFreshName) {
     for (const Case& c : cases) {
         btkMsgPeer* peer = nullptr;
         ASSERT_EQ(transport.MakeAddress(&peer, c.name, c.instance, c.device), 0) << c.pattern;
-        EXPECT_TRUE(std::regex_match(peer->Address().c_str(), std::regex(c.pattern))) << peer->Address().c_str();
+        EXPECT_TRUE(std::regex_match(peer->Address().c_str(), std::regex(c.pattern)))
+            << peer->Address().c_str();
         peer->Release();
     }
     btkMsgPeer* first = nullptr;

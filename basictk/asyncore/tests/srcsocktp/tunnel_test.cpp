@@ -13,7 +13,8 @@ namespace {
 
 std::string be32(int32_t value) {
     const auto v = static_cast<uint32_t>(value);
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 // A big-endian memory stream to write into, or one holding bytes to read.
