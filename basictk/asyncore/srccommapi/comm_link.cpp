@@ -1,0 +1,391 @@
+#include "basictk/asyncore/srccommapi/comm_link.h"
+
+#include "basictk/baselib/streamsrc/streams.h"
+
+namespace {
+
+using namespace btkEvObj;
+
+const char* name_of(int32_t code, const char* pending, bool link) {
+    switch (code) {
+    case btkComm::kLinkPending:
+        return pending != nullptr ? pending : "UNKNOWN";
+    case btkComm::kInputPending:
+        return link ? "INPUT_PENDING" : "UNKNOWN";
+    case btkComm::kOutputCompleted:
+        return link ? "OUTPUT_COMPLETED" : "UNKNOWN";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+btkCommLinkImpl::btkCommLinkImpl() {
+    flags_ = kWaiting;
+}
+
+void btkCommLinkImpl::NotifyInput(void* userData, intptr_t argument) {
+    Signal(btkComm::kInputPending, userData, nullptr, argument != 0);
+}
+
+void btkCommLinkImpl::NotifyOutputDone(void* userData) {
+    Signal(btkComm::kOutputCompleted, userData, nullptr, false);
+}
+
+int32_t btkCommLinkImpl::GetStatus() {
+    const int32_t status = btkEvObject::GetStatus();
+    return status == kNotActive ? btkComm::kNotConnected : status;
+}
+
+const char* btkCommLinkImpl::GetEventName(int32_t code) {
+    return name_of(code, nullptr, true);
+}
+
+bool btkCommLinkImpl::OnSignal(intptr_t value, void* userData, void* handlerData) {
+    if (value == btkComm::kInputPending) {
+        OnInputPending(userData, reinterpret_cast<intptr_t>(handlerData));
+        return true;
+    }
+    if (value == btkComm::kOutputCompleted) {
+        OnOutputCompleted(userData);
+        return true;
+    }
+    return false;
+}
+
+void btkCommLinkImpl::OnSignalDone(intptr_t value) {
+    if (value == btkComm::kInputPending && (Flags() & (kEnding | kWaiting | kSignaled)) != 0) {
+        BeginPending();
+    }
+}
+
+bool btkConnectionImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
+    std::lock_guard<std::mutex> held(Lock());
+    if (!SetEventSink(&sinkSlot_, sink, sink, mode, handlerInOut)) {
+        return false;
+    }
+    sink_ = sink;
+    return true;
+}
+
+int32_t btkConnectionImpl::OpenOutput(btkOStream** out, bool sideband, const char* name, btkString* outId,
+                                      bool notify, void* userValue) {
+    if (out == nullptr || *out != nullptr) {
+        return btkComm::kInvalidArg;
+    }
+    if (sideband && outId != nullptr) {
+        return DoOpenOutput(out, sideband, name, outId, notify, userValue);
+    }
+    std::lock_guard<std::mutex> held(Lock());
+    if (const int32_t status = GetStatus(); status != 0) {
+        return status;
+    }
+    if ((Flags() & kEnding) != 0) {
+        return btkComm::kEnding;
+    }
+    return DoOpenOutput(out, sideband, name, outId, notify, userValue);
+}
+
+int32_t btkConnectionImpl::Send(btkIStream* object, int64_t length, bool sideband, const char* name,
+                                const char* id, intptr_t a, intptr_t b) {
+    if (object == nullptr) {
+        return btkComm::kInvalidArg;
+    }
+    if (sideband && id != nullptr) {
+        return DoSend(object, length, sideband, name, id, a, b);
+    }
+    std::lock_guard<std::mutex> held(Lock());
+    if (const int32_t status = GetStatus(); status != 0) {
+        return status;
+    }
+    if ((Flags() & kEnding) != 0) {
+        return btkComm::kEnding;
+    }
+    return DoSend(object, length, sideband, name, id, a, b);
+}
+
+int32_t btkConnectionImpl::OpenInput(btkIStream** out, const char* name, const char* id) {
+    if (out == nullptr || *out != nullptr) {
+        return btkComm::kInvalidArg;
+    }
+    if (id != nullptr) {
+        return DoOpenInput(out, name, id);
+    }
+    btkIStream* stream = nullptr;
+    EventSink* sink = nullptr;
+    {
+        std::lock_guard<std::mutex> held(Lock());
+        if (const int32_t status = GetStatus(); status != 0) {
+            return status;
+        }
+        if (const int32_t status = DoOpenInput(&stream, name, nullptr); status != 0) {
+            return status;
+        }
+        const int32_t old = inputCountdown_--;
+        if (old != 0) {
+            *out = stream;
+            return 0;
+        }
+        if (const int32_t status = OnInputCountdownReached(); status != 0) {
+            stream->Release();
+            return status;
+        }
+        sink = sink_;
+    }
+    // Sinks are called without the lock.
+    if (sink != nullptr) {
+        sink->OnConnectionInputOpened(this, stream);
+    }
+    *out = stream;
+    return 0;
+}
+
+int32_t btkConnectionImpl::ResetInputCountdown() {
+    std::lock_guard<std::mutex> held(Lock());
+    inputCountdown_ = 0;
+    return 0;
+}
+
+int32_t btkConnectionImpl::SetInputCountdown(int32_t count) {
+    if (count == 0) {
+        return btkComm::kInvalidArg;
+    }
+    std::lock_guard<std::mutex> held(Lock());
+    inputCountdown_ = count;
+    return 0;
+}
+
+void btkConnectionImpl::OnInputPending(void*, intptr_t argument) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectionInputPending(this, argument);
+    }
+}
+
+void btkConnectionImpl::OnOutputCompleted(void* userData) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectionOutputCompleted(this, userData);
+    }
+}
+
+void btkConnectionImpl::OnEnd(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectionEnd(this);
+    }
+}
+
+void btkConnectionImpl::OnError(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectionError(this);
+    }
+}
+
+void btkConnectionImpl::OnFinish(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectionFinished(this);
+    }
+}
+
+btkCLInstantiatorImpl::btkCLInstantiatorImpl() = default;
+
+void btkCLInstantiatorImpl::NotifyPending() {
+    std::lock_guard<std::mutex> held(Lock());
+    NotifyPendingUnlocked();
+}
+
+void btkCLInstantiatorImpl::NotifyPendingUnlocked() {
+    Signal(btkComm::kLinkPending, nullptr, nullptr, false);
+}
+
+int32_t btkCLInstantiatorImpl::Start(intptr_t a, intptr_t b) {
+    std::lock_guard<std::mutex> held(Lock());
+    if ((Flags() & (kWaiting | kSignaled)) != 0) {
+        return btkComm::kAlreadyStarted;
+    }
+    if (Flags() != kNotStarted) {
+        return kFailed;
+    }
+    const int32_t status = DoStart(a, b);
+    if (status == 0) {
+        flags_ = kWaiting;
+        BeginPending();
+    }
+    return status;
+}
+
+int32_t btkCLInstantiatorImpl::TakePending(btkCommLinkImpl** out, btkEvHandler** handlerOut) {
+    if (out == nullptr || *out != nullptr || (handlerOut != nullptr && *handlerOut != nullptr)) {
+        return btkComm::kInvalidArg;
+    }
+    std::lock_guard<std::mutex> held(Lock());
+    btkCommLinkImpl* link = nullptr;
+    if (const int32_t status = PopPending(&link); status != 0) {
+        return status;
+    }
+    if (link == nullptr) {
+        return btkComm::kNotConnected;
+    }
+    btkEvHandler* handler = nullptr;
+    bool made = false;
+    {
+        std::lock_guard<std::mutex> linkHeld(link->Lock());
+        made = link->MakeEventHandler(&handler);
+        if (made) {
+            link->BeginPending();
+        }
+    }
+    if (!made) {
+        link->Release();
+        return btkComm::kNoMemory;
+    }
+    if (handlerOut != nullptr) {
+        *handlerOut = handler;
+    } else if (handler != nullptr) {
+        handler->Release();
+    }
+    OnNotify(btkComm::kLinkPending);
+    *out = link;
+    return 0;
+}
+
+const char* btkCLInstantiatorImpl::GetEventName(int32_t code) {
+    return name_of(code, "COMMLINK_PENDING", false);
+}
+
+bool btkCLInstantiatorImpl::OnSignal(intptr_t value, void*, void* handlerData) {
+    if (value == btkComm::kLinkPending) {
+        OnPending(reinterpret_cast<intptr_t>(handlerData));
+        return true;
+    }
+    return false;
+}
+
+bool btkConnectorImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
+    std::lock_guard<std::mutex> held(Lock());
+    if (!SetEventSink(&sinkSlot_, sink, sink, mode, handlerInOut)) {
+        return false;
+    }
+    sink_ = sink;
+    return true;
+}
+
+void btkConnectorImpl::OnPending(intptr_t) {
+    if (sink_ != nullptr) {
+        sink_->OnConnected(this);
+    }
+    std::lock_guard<std::mutex> held(Lock());
+    Complete();
+}
+
+const char* btkConnectorImpl::GetEventName(int32_t code) {
+    return name_of(code, "CONNECTION_PENDING", false);
+}
+
+void btkConnectorImpl::OnFinish(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectorFinished(this);
+    }
+}
+
+void btkConnectorImpl::OnExpire(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectorExpired(this);
+    }
+}
+
+void btkConnectorImpl::OnError(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectorError(this);
+    }
+}
+
+btkAcceptorImpl::~btkAcceptorImpl() {
+    for (btkCommLinkImpl* link : pending_) {
+        link->Release();
+    }
+    if (endpoint_ != nullptr) {
+        endpoint_->Release();
+    }
+}
+
+bool btkAcceptorImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
+    std::lock_guard<std::mutex> held(Lock());
+    if (!SetEventSink(&sinkSlot_, sink, sink, mode, handlerInOut)) {
+        return false;
+    }
+    sink_ = sink;
+    return true;
+}
+
+int32_t btkAcceptorImpl::GetEndpoint(btkCommEndpoint** out) {
+    if (out == nullptr || *out != nullptr) {
+        return btkComm::kInvalidArg;
+    }
+    std::lock_guard<std::mutex> held(Lock());
+    if (endpoint_ == nullptr) {
+        return btkComm::kNoEndpoint;
+    }
+    btkCommEndpoint* copy = endpoint_->Clone();
+    if (copy == nullptr) {
+        return btkComm::kNoMemory;
+    }
+    *out = copy;
+    return 0;
+}
+
+void btkAcceptorImpl::SetEndpoint(btkCommEndpoint* endpoint) {
+    std::lock_guard<std::mutex> held(Lock());
+    if (endpoint_ != nullptr) {
+        endpoint_->Release();
+    }
+    endpoint_ = endpoint;
+}
+
+void btkAcceptorImpl::AddPending(btkCommLinkImpl* link) {
+    pending_.push_back(link);
+}
+
+bool btkAcceptorImpl::MayAccept() {
+    return sink_ == nullptr || sink_->OnMayAccept(this);
+}
+
+void btkAcceptorImpl::OnPending(intptr_t) {
+    if (sink_ != nullptr) {
+        sink_->OnConnectionPending(this);
+    }
+}
+
+int32_t btkAcceptorImpl::PopPending(btkCommLinkImpl** out) {
+    if (out == nullptr) {
+        return btkComm::kNotConnected;
+    }
+    if (pending_.empty()) {
+        *out = nullptr;
+        return btkComm::kNotConnected;
+    }
+    *out = pending_.front();
+    pending_.pop_front();
+    return 0;
+}
+
+const char* btkAcceptorImpl::GetEventName(int32_t code) {
+    return name_of(code, "CONNECTION_PENDING", false);
+}
+
+void btkAcceptorImpl::OnFinish(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnAcceptorFinished(this);
+    }
+}
+
+void btkAcceptorImpl::OnExpire(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnAcceptorExpired(this);
+    }
+}
+
+void btkAcceptorImpl::OnError(void*) {
+    if (sink_ != nullptr) {
+        sink_->OnAcceptorError(this);
+    }
+}
