@@ -144,6 +144,14 @@ void btkEvObject::RequestEnd() {
     }
 }
 
+void btkEvObject::Abandon() {
+    std::lock_guard<std::mutex> held(lock_);
+    if (btkNtfSideQueue* queue = sideQueue_) {
+        sideQueue_ = nullptr;
+        queue->Release();
+    }
+}
+
 void btkEvObject::RequestErrorLocked() {
     std::lock_guard<std::mutex> held(lock_);
     RequestError();

@@ -108,6 +108,9 @@ public:
     virtual int32_t Execute() = 0;
     virtual const void* GetClassInfo() { return nullptr; }
 
+    // Gives up an object that its maker could not complete: the side queue's own reference goes, so
+    // the object goes with its last reference although it never finished.
+    void Abandon();
     void RequestErrorLocked();
     void RequestExpireLocked();
     void BeginPending();

@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srccommapi/comm_link.h"
 
+#include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/baselib/streamsrc/streams.h"
 
 namespace {
@@ -16,6 +17,41 @@ const char* name_of(int32_t code, const char* pending, bool link) {
         return link ? "OUTPUT_COMPLETED" : "UNKNOWN";
     default:
         return "UNKNOWN";
+    }
+}
+
+// Makes the link's handler; on failure the link is released and out cleared.
+template <typename Link> int32_t finish_creation(Link** out, Link* link, btkEvHandler** handlerOut) {
+    btkEvHandler* handler = nullptr;
+    bool made = false;
+    {
+        std::lock_guard<std::mutex> held(link->Lock());
+        made = link->MakeEventHandler(&handler);
+    }
+    if (!made) {
+        link->Abandon();
+        link->Release();
+        *out = nullptr;
+        return btkComm::kNoMemory;
+    }
+    if (handlerOut != nullptr) {
+        *handlerOut = handler;
+    } else if (handler != nullptr) {
+        handler->Release();
+    }
+    *out = link;
+    return 0;
+}
+
+// What out and the handler slot held before a creation.
+template <typename Link> void clear_slots(Link** out, btkEvHandler** handlerOut) {
+    if (*out != nullptr) {
+        (*out)->Release();
+        *out = nullptr;
+    }
+    if (handlerOut != nullptr && *handlerOut != nullptr) {
+        (*handlerOut)->Release();
+        *handlerOut = nullptr;
     }
 }
 
@@ -186,6 +222,10 @@ void btkConnectionImpl::OnFinish(void*) {
     }
 }
 
+const void* btkConnectionImpl::GetClassInfo() {
+    return btk_commapi_logger("Connection");
+}
+
 btkCLInstantiatorImpl::btkCLInstantiatorImpl() = default;
 
 void btkCLInstantiatorImpl::NotifyPending() {
@@ -235,6 +275,7 @@ int32_t btkCLInstantiatorImpl::TakePending(btkCommLinkImpl** out, btkEvHandler**
         }
     }
     if (!made) {
+        link->Abandon();
         link->Release();
         return btkComm::kNoMemory;
     }
@@ -281,6 +322,10 @@ const char* btkConnectorImpl::GetEventName(int32_t code) {
     return name_of(code, "CONNECTION_PENDING", false);
 }
 
+const void* btkConnectorImpl::GetClassInfo() {
+    return btk_commapi_logger("Connector");
+}
+
 void btkConnectorImpl::OnFinish(void*) {
     if (sink_ != nullptr) {
         sink_->OnConnectorFinished(this);
@@ -300,7 +345,9 @@ void btkConnectorImpl::OnError(void*) {
 }
 
 btkAcceptorImpl::~btkAcceptorImpl() {
+    // Links nobody took never got a handler to finish them on.
     for (btkCommLinkImpl* link : pending_) {
+        link->Abandon();
         link->Release();
     }
     if (endpoint_ != nullptr) {
@@ -372,6 +419,10 @@ const char* btkAcceptorImpl::GetEventName(int32_t code) {
     return name_of(code, "CONNECTION_PENDING", false);
 }
 
+const void* btkAcceptorImpl::GetClassInfo() {
+    return btk_commapi_logger("Acceptor");
+}
+
 void btkAcceptorImpl::OnFinish(void*) {
     if (sink_ != nullptr) {
         sink_->OnAcceptorFinished(this);
@@ -388,4 +439,36 @@ void btkAcceptorImpl::OnError(void*) {
     if (sink_ != nullptr) {
         sink_->OnAcceptorError(this);
     }
+}
+
+btkTransportImplBase::btkTransportImplBase() {
+    // The log start is counted and lasts for the process; a failure leaves logging off.
+    static const int32_t logs = btk_commapi_log_start();
+    (void)logs;
+}
+
+int32_t btkTransportImplBase::CreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context,
+                                             btkEvHandler** handlerOut) {
+    if (out == nullptr || (context == 0 && handlerOut == nullptr)) {
+        return btkComm::kInvalidArg;
+    }
+    clear_slots(out, handlerOut);
+    btkAcceptorImpl* acceptor = nullptr;
+    if (const int32_t status = DoCreateAcceptor(&acceptor, address, context); status != 0) {
+        return status;
+    }
+    return finish_creation(out, acceptor, handlerOut);
+}
+
+int32_t btkTransportImplBase::CreateConnector(btkConnectorImpl** out, const char* address, intptr_t context,
+                                              btkEvHandler** handlerOut) {
+    if (out == nullptr || address == nullptr || (context == 0 && handlerOut == nullptr)) {
+        return btkComm::kInvalidArg;
+    }
+    clear_slots(out, handlerOut);
+    btkConnectorImpl* connector = nullptr;
+    if (const int32_t status = DoCreateConnector(&connector, address, context); status != 0) {
+        return status;
+    }
+    return finish_creation(out, connector, handlerOut);
 }

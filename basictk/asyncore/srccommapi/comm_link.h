@@ -73,6 +73,8 @@ public:
 
     void OnInputPending(void* userData, intptr_t argument) override;
     void OnOutputCompleted(void* userData) override;
+    // The "Connection" logger.
+    const void* GetClassInfo() override;
     void OnEnd(void*) override;
     void OnError(void*) override;
     void OnFinish(void*) override;
@@ -122,6 +124,8 @@ public:
     // A connector completes after its one connection.
     void OnPending(intptr_t argument) override;
     const char* GetEventName(int32_t code) override;
+    // The "Connector" logger.
+    const void* GetClassInfo() override;
     void OnFinish(void*) override;
     void OnExpire(void*) override;
     void OnError(void*) override;
@@ -158,6 +162,8 @@ public:
     void OnPending(intptr_t argument) override;
     int32_t PopPending(btkCommLinkImpl** out) override;
     const char* GetEventName(int32_t code) override;
+    // The "Acceptor" logger.
+    const void* GetClassInfo() override;
     void OnFinish(void*) override;
     void OnExpire(void*) override;
     void OnError(void*) override;
@@ -167,4 +173,23 @@ private:
     EventSink* sink_ = nullptr;
     std::deque<btkCommLinkImpl*> pending_;
     btkCommEndpoint* endpoint_ = nullptr;
+};
+
+// A transport's creation of acceptors and connectors around the objects its subclass makes: the new
+// object's event handler is made at once, and a failure leaves nothing behind.
+class btkTransportImplBase : public btkCommTransport {
+public:
+    // The COMMAPI log areas are set up with the first transport.
+    btkTransportImplBase();
+
+    // 35 without out, or without both context and handler slot; what out and the slot held is
+    // released first.
+    int32_t CreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context,
+                           btkEvHandler** handlerOut);
+    // As CreateAcceptor; a null address is refused too.
+    int32_t CreateConnector(btkConnectorImpl** out, const char* address, intptr_t context,
+                            btkEvHandler** handlerOut);
+
+    virtual int32_t DoCreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context) = 0;
+    virtual int32_t DoCreateConnector(btkConnectorImpl** out, const char* address, intptr_t context) = 0;
 };

@@ -207,6 +207,21 @@ TEST(EventObject, RequestsWithoutAHandlerRunTheirStepsAtOnce) {
     }
 }
 
+TEST(EventObject, AnAbandonedObjectGoesWithItsLastReference) {
+    for (const bool started : {false, true}) {
+        bool destroyed = false;
+        auto* probe = new Probe(kOk, &destroyed);
+        if (started) {
+            probe->Start();
+        }
+        probe->Abandon();
+        probe->Abandon();
+        EXPECT_FALSE(destroyed) << started;
+        probe->Release();
+        EXPECT_TRUE(destroyed) << started;
+    }
+}
+
 TEST(EventObject, RequestsMadeBeforeTheBindingAreHandledInOrderOnceBound) {
     bool destroyed = false;
     auto* probe = new Probe(kOk, &destroyed);

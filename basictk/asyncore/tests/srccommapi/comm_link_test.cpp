@@ -10,6 +10,8 @@ namespace {
 
 using namespace btkEvObj;
 
+constexpr int32_t kPortInUse = 291;
+
 // Hands every node queued for a pump-bound handler to it, as its pump would.
 void drive(btkEvHandler* handler) {
     auto* record = static_cast<EvQueueEventT*>(handler->Record());
@@ -27,7 +29,8 @@ bool plain_handler(btkEvHandler** out) {
 // The most derived class starts the event object (a virtual base): pump-bound.
 template <typename Base> class Fake : public Base {
 public:
-    bool MakeEventHandler(btkEvHandler** out) override { return plain_handler(out); }
+    bool MakeEventHandler(btkEvHandler** out) override { return handlerOk && plain_handler(out); }
+    bool handlerOk = true;
     intptr_t GetContextWord() override { return 0; }
     void OnPendingBegin() override { ++armed; }
     void OnPendingEnd() override { ++disarmed; }
@@ -277,6 +280,70 @@ TEST(Connector, FinishesAfterItsOneConnection) {
     connector->Release();
     handler->Release();
     btkNtfEmptyNodeCache();
+}
+
+// Makes the objects its test case asks for.
+class FakeTransport : public btkTransportImplBase {
+public:
+    btkString NormalizeAddress(const char* url) override { return btkString(url); }
+    btkString MakeURL(const char* address) override { return btkString(address); }
+    int32_t MakeEndpoint(btkCommEndpoint**, const char*) override { return btkComm::kNoTransport; }
+    int32_t DoCreateAcceptor(btkAcceptorImpl** out, const char*, intptr_t) override {
+        if (makeStatus != 0) {
+            return makeStatus;
+        }
+        auto* acceptor = new FakeAcceptor;
+        acceptor->handlerOk = handlerOk;
+        made = acceptor;
+        *out = acceptor;
+        return 0;
+    }
+    int32_t DoCreateConnector(btkConnectorImpl**, const char*, intptr_t) override { return makeStatus; }
+    int32_t makeStatus = 0;
+    bool handlerOk = true;
+    FakeAcceptor* made = nullptr;
+};
+
+TEST(TransportBase, CreatesAcceptorsWithTheirHandlerOrLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        intptr_t context;
+        bool slot;
+        int32_t makeStatus;
+        bool handlerOk;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"with a handler slot", 0, true, 0, true, 0},
+        {"with a context and no slot", 5, false, 0, true, 0},
+        {"neither context nor slot", 0, false, 0, true, btkComm::kInvalidArg},
+        {"the subclass fails", 5, true, kPortInUse, true, kPortInUse},
+        {"no handler can be made", 5, true, 0, false, btkComm::kNoMemory},
+    };
+    for (const Case& c : cases) {
+        FakeTransport transport;
+        transport.makeStatus = c.makeStatus;
+        transport.handlerOk = c.handlerOk;
+        btkAcceptorImpl* acceptor = nullptr;
+        btkEvHandler* handler = nullptr;
+        EXPECT_EQ(transport.CreateAcceptor(&acceptor, "127.0.0.1:0", c.context, c.slot ? &handler : nullptr),
+                  c.status)
+            << c.what;
+        EXPECT_EQ(acceptor != nullptr, c.status == 0) << c.what;
+        EXPECT_EQ(handler != nullptr, c.status == 0 && c.slot) << c.what;
+        if (acceptor != nullptr) {
+            acceptor->Start(0, 0);
+            finish(acceptor);
+            acceptor->Release();
+        }
+        if (handler != nullptr) {
+            handler->Release();
+        }
+    }
+    FakeTransport transport;
+    btkConnectorImpl* connector = nullptr;
+    btkEvHandler* handler = nullptr;
+    EXPECT_EQ(transport.CreateConnector(&connector, nullptr, 5, &handler), btkComm::kInvalidArg);
 }
 
 TEST(CommLinks, NameTheirEventsByKind) {
