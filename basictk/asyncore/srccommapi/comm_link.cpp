@@ -20,6 +20,26 @@ const char* name_of(int32_t code, const char* pending, bool link) {
     }
 }
 
+// Binds a sink with the object's handler and remembers it typed.
+template <typename Sink>
+bool bind_sink(btkEvObject& object, btkRefCountable** slot, Sink** typed, Sink* sink, int32_t mode,
+               btkEvHandler** handlerInOut) {
+    std::lock_guard<std::mutex> held(object.Lock());
+    if (!object.SetEventSink(slot, sink, sink, mode, handlerInOut)) {
+        return false;
+    }
+    *typed = sink;
+    return true;
+}
+
+// Calls a sink operation when a sink is set.
+template <typename Sink, typename Self, typename... Args>
+void tell(Sink* sink, void (Sink::*operation)(Self*, Args...), Self* self, Args... args) {
+    if (sink != nullptr) {
+        (sink->*operation)(self, args...);
+    }
+}
+
 // Makes the link's handler; on failure the link is released and out cleared.
 template <typename Link> int32_t finish_creation(Link** out, Link* link, btkEvHandler** handlerOut) {
     btkEvHandler* handler = nullptr;
@@ -97,12 +117,7 @@ void btkCommLinkImpl::OnSignalDone(intptr_t value) {
 }
 
 bool btkConnectionImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
-    std::lock_guard<std::mutex> held(Lock());
-    if (!SetEventSink(&sinkSlot_, sink, sink, mode, handlerInOut)) {
-        return false;
-    }
-    sink_ = sink;
-    return true;
+    return bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
 }
 
 int32_t btkConnectionImpl::OpenOutput(btkOStream** out, bool sideband, const char* name, btkString* outId,
@@ -193,33 +208,23 @@ int32_t btkConnectionImpl::SetInputCountdown(int32_t count) {
 }
 
 void btkConnectionImpl::OnInputPending(void*, intptr_t argument) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectionInputPending(this, argument);
-    }
+    tell(sink_, &EventSink::OnConnectionInputPending, this, argument);
 }
 
 void btkConnectionImpl::OnOutputCompleted(void* userData) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectionOutputCompleted(this, userData);
-    }
+    tell(sink_, &EventSink::OnConnectionOutputCompleted, this, userData);
 }
 
 void btkConnectionImpl::OnEnd(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectionEnd(this);
-    }
+    tell(sink_, &EventSink::OnConnectionEnd, this);
 }
 
 void btkConnectionImpl::OnError(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectionError(this);
-    }
+    tell(sink_, &EventSink::OnConnectionError, this);
 }
 
 void btkConnectionImpl::OnFinish(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectionFinished(this);
-    }
+    tell(sink_, &EventSink::OnConnectionFinished, this);
 }
 
 const void* btkConnectionImpl::GetClassInfo() {
@@ -302,18 +307,11 @@ bool btkCLInstantiatorImpl::OnSignal(intptr_t value, void*, void* handlerData) {
 }
 
 bool btkConnectorImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
-    std::lock_guard<std::mutex> held(Lock());
-    if (!SetEventSink(&sinkSlot_, sink, sink, mode, handlerInOut)) {
-        return false;
-    }
-    sink_ = sink;
-    return true;
+    return bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
 }
 
 void btkConnectorImpl::OnPending(intptr_t) {
-    if (sink_ != nullptr) {
-        sink_->OnConnected(this);
-    }
+    tell(sink_, &EventSink::OnConnected, this);
     std::lock_guard<std::mutex> held(Lock());
     Complete();
 }
@@ -327,21 +325,15 @@ const void* btkConnectorImpl::GetClassInfo() {
 }
 
 void btkConnectorImpl::OnFinish(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectorFinished(this);
-    }
+    tell(sink_, &EventSink::OnConnectorFinished, this);
 }
 
 void btkConnectorImpl::OnExpire(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectorExpired(this);
-    }
+    tell(sink_, &EventSink::OnConnectorExpired, this);
 }
 
 void btkConnectorImpl::OnError(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectorError(this);
-    }
+    tell(sink_, &EventSink::OnConnectorError, this);
 }
 
 btkAcceptorImpl::~btkAcceptorImpl() {
@@ -356,12 +348,7 @@ btkAcceptorImpl::~btkAcceptorImpl() {
 }
 
 bool btkAcceptorImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
-    std::lock_guard<std::mutex> held(Lock());
-    if (!SetEventSink(&sinkSlot_, sink, sink, mode, handlerInOut)) {
-        return false;
-    }
-    sink_ = sink;
-    return true;
+    return bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
 }
 
 int32_t btkAcceptorImpl::GetEndpoint(btkCommEndpoint** out) {
@@ -397,9 +384,7 @@ bool btkAcceptorImpl::MayAccept() {
 }
 
 void btkAcceptorImpl::OnPending(intptr_t) {
-    if (sink_ != nullptr) {
-        sink_->OnConnectionPending(this);
-    }
+    tell(sink_, &EventSink::OnConnectionPending, this);
 }
 
 int32_t btkAcceptorImpl::PopPending(btkCommLinkImpl** out) {
@@ -424,21 +409,15 @@ const void* btkAcceptorImpl::GetClassInfo() {
 }
 
 void btkAcceptorImpl::OnFinish(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnAcceptorFinished(this);
-    }
+    tell(sink_, &EventSink::OnAcceptorFinished, this);
 }
 
 void btkAcceptorImpl::OnExpire(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnAcceptorExpired(this);
-    }
+    tell(sink_, &EventSink::OnAcceptorExpired, this);
 }
 
 void btkAcceptorImpl::OnError(void*) {
-    if (sink_ != nullptr) {
-        sink_->OnAcceptorError(this);
-    }
+    tell(sink_, &EventSink::OnAcceptorError, this);
 }
 
 btkTransportImplBase::btkTransportImplBase() {
