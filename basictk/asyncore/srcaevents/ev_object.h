@@ -45,7 +45,8 @@ public:
     ~btkEvObject() override;
 
     virtual int32_t Close();
-    virtual bool MakeEventHandler(btkEvHandler** out) = 0;
+    // The handler that runs the object (a queue handler, a timer, an event).
+    virtual bool MakeEventHandler(btkEvBaseHandler** out) = 0;
     virtual intptr_t GetContextWord() = 0;
     virtual void OnFinished() {}
     virtual int32_t GetStatus();

@@ -41,8 +41,8 @@ void tell(Sink* sink, void (Sink::*operation)(Self*, Args...), Self* self, Args.
 }
 
 // Makes the link's handler; on failure the link is released and out cleared.
-template <typename Link> int32_t finish_creation(Link** out, Link* link, btkEvHandler** handlerOut) {
-    btkEvHandler* handler = nullptr;
+template <typename Link> int32_t finish_creation(Link** out, Link* link, btkEvBaseHandler** handlerOut) {
+    btkEvBaseHandler* handler = nullptr;
     bool made = false;
     {
         std::lock_guard<std::mutex> held(link->Lock());
@@ -64,7 +64,7 @@ template <typename Link> int32_t finish_creation(Link** out, Link* link, btkEvHa
 }
 
 // What out and the handler slot held before a creation.
-template <typename Link> void clear_slots(Link** out, btkEvHandler** handlerOut) {
+template <typename Link> void clear_slots(Link** out, btkEvBaseHandler** handlerOut) {
     if (*out != nullptr) {
         (*out)->Release();
         *out = nullptr;
@@ -258,7 +258,7 @@ int32_t btkCLInstantiatorImpl::Start(intptr_t a, intptr_t b) {
     return status;
 }
 
-int32_t btkCLInstantiatorImpl::TakePending(btkCommLinkImpl** out, btkEvHandler** handlerOut) {
+int32_t btkCLInstantiatorImpl::TakePending(btkCommLinkImpl** out, btkEvBaseHandler** handlerOut) {
     if (out == nullptr || *out != nullptr || (handlerOut != nullptr && *handlerOut != nullptr)) {
         return btkComm::kInvalidArg;
     }
@@ -270,7 +270,7 @@ int32_t btkCLInstantiatorImpl::TakePending(btkCommLinkImpl** out, btkEvHandler**
     if (link == nullptr) {
         return btkComm::kNotConnected;
     }
-    btkEvHandler* handler = nullptr;
+    btkEvBaseHandler* handler = nullptr;
     bool made = false;
     {
         std::lock_guard<std::mutex> linkHeld(link->Lock());
@@ -427,7 +427,7 @@ btkTransportImplBase::btkTransportImplBase() {
 }
 
 int32_t btkTransportImplBase::CreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context,
-                                             btkEvHandler** handlerOut) {
+                                             btkEvBaseHandler** handlerOut) {
     if (out == nullptr || (context == 0 && handlerOut == nullptr)) {
         return btkComm::kInvalidArg;
     }
@@ -440,7 +440,7 @@ int32_t btkTransportImplBase::CreateAcceptor(btkAcceptorImpl** out, const char* 
 }
 
 int32_t btkTransportImplBase::CreateConnector(btkConnectorImpl** out, const char* address, intptr_t context,
-                                              btkEvHandler** handlerOut) {
+                                              btkEvBaseHandler** handlerOut) {
     if (out == nullptr || address == nullptr || (context == 0 && handlerOut == nullptr)) {
         return btkComm::kInvalidArg;
     }

@@ -104,7 +104,7 @@ public:
     int32_t Start(intptr_t a, intptr_t b);
     // The oldest pending link with its handler made: into handlerOut when given, else released (the
     // link keeps its own reference).
-    int32_t TakePending(btkCommLinkImpl** out, btkEvHandler** handlerOut);
+    int32_t TakePending(btkCommLinkImpl** out, btkEvBaseHandler** handlerOut);
 
     const char* GetEventName(int32_t code) override;
     bool OnSignal(intptr_t value, void* userData, void* handlerData) override;
@@ -185,10 +185,10 @@ public:
     // 35 without out, or without both context and handler slot; what out and the slot held is
     // released first.
     int32_t CreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context,
-                           btkEvHandler** handlerOut);
+                           btkEvBaseHandler** handlerOut);
     // As CreateAcceptor; a null address is refused too.
     int32_t CreateConnector(btkConnectorImpl** out, const char* address, intptr_t context,
-                            btkEvHandler** handlerOut);
+                            btkEvBaseHandler** handlerOut);
 
     virtual int32_t DoCreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context) = 0;
     virtual int32_t DoCreateConnector(btkConnectorImpl** out, const char* address, intptr_t context) = 0;

@@ -33,8 +33,13 @@ public:
         return log_;
     }
 
-    bool MakeEventHandler(btkEvHandler** out) override {
-        return BindOwnHandler(int32_t(DispatchMode()), out);
+    bool MakeEventHandler(btkEvBaseHandler** out) override {
+        btkEvHandler* handler = nullptr;
+        const bool made = BindOwnHandler(int32_t(DispatchMode()), out != nullptr ? &handler : nullptr);
+        if (out != nullptr) {
+            *out = handler;
+        }
+        return made;
     }
     intptr_t GetContextWord() override { return 0; }
     bool CanDispatchInline() override { return inlineOk; }

@@ -29,7 +29,14 @@ bool plain_handler(btkEvHandler** out) {
 // The most derived class starts the event object (a virtual base): pump-bound.
 template <typename Base> class Fake : public Base {
 public:
-    bool MakeEventHandler(btkEvHandler** out) override { return handlerOk && plain_handler(out); }
+    bool MakeEventHandler(btkEvBaseHandler** out) override {
+        btkEvHandler* handler = nullptr;
+        if (!handlerOk || !plain_handler(&handler)) {
+            return false;
+        }
+        *out = handler;
+        return true;
+    }
     bool handlerOk = true;
     intptr_t GetContextWord() override { return 0; }
     void OnPendingBegin() override { ++armed; }
@@ -240,7 +247,7 @@ TEST(Acceptor, StartsOnceAndHandsOverPendingConnectionsInOrder) {
     EXPECT_EQ(heard.log, "pending,");
     for (FakeConnection* expected : connections) {
         btkCommLinkImpl* taken = nullptr;
-        btkEvHandler* linkHandler = nullptr;
+        btkEvBaseHandler* linkHandler = nullptr;
         ASSERT_EQ(acceptor->TakePending(&taken, &linkHandler), 0);
         EXPECT_EQ(taken, static_cast<btkCommLinkImpl*>(expected));
         EXPECT_NE(linkHandler, nullptr);
@@ -325,7 +332,7 @@ TEST(TransportBase, CreatesAcceptorsWithTheirHandlerOrLeavesNothingBehind) {
         transport.makeStatus = c.makeStatus;
         transport.handlerOk = c.handlerOk;
         btkAcceptorImpl* acceptor = nullptr;
-        btkEvHandler* handler = nullptr;
+        btkEvBaseHandler* handler = nullptr;
         EXPECT_EQ(transport.CreateAcceptor(&acceptor, "127.0.0.1:0", c.context, c.slot ? &handler : nullptr),
                   c.status)
             << c.what;
@@ -342,7 +349,7 @@ TEST(TransportBase, CreatesAcceptorsWithTheirHandlerOrLeavesNothingBehind) {
     }
     FakeTransport transport;
     btkConnectorImpl* connector = nullptr;
-    btkEvHandler* handler = nullptr;
+    btkEvBaseHandler* handler = nullptr;
     EXPECT_EQ(transport.CreateConnector(&connector, nullptr, 5, &handler), btkComm::kInvalidArg);
 }
 
