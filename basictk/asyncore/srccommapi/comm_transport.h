@@ -15,6 +15,7 @@ constexpr int32_t kStreamFailed = 225;
 constexpr int32_t kNoTransport = 298;
 constexpr int32_t kNoMemory = 112;
 constexpr int32_t kInvalidArg = 35;
+constexpr int32_t kNotFound = 43;
 } // namespace btkComm
 
 // A place a transport can listen at or connect to, named by a URL.

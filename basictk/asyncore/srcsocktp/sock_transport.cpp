@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 
+#include "basictk/asyncore/srcsocktp/sock_links.h"
+
 #include "basictk/baselib/srcnet/url.h"
 
 #include <cstdlib>
@@ -133,5 +135,24 @@ int32_t btkSockTransport::Listen(btkServerSocket& server, const char* address,
     if (endpoint != nullptr) {
         *endpoint = new btkSockConnectionPoint(btkNetAddress(server.GetPort(), host.c_str()));
     }
+    return 0;
+}
+
+int32_t btkSockTransport::DoCreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context) {
+    auto* acceptor = new btkSockAcceptor(context);
+    if (const int32_t status = acceptor->Listen(address); status != 0) {
+        acceptor->Abandon();
+        acceptor->Release();
+        return status;
+    }
+    *out = acceptor;
+    return 0;
+}
+
+int32_t btkSockTransport::DoCreateConnector(btkConnectorImpl** out, const char* address, intptr_t context) {
+    btkString host;
+    int32_t port = 0;
+    ConnectAddress(address, &host, &port);
+    *out = new btkSockConnector(context, port);
     return 0;
 }

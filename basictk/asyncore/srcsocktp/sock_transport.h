@@ -2,6 +2,7 @@
 // port; what it listens on is the loopback host unless a setting names another address.
 #pragma once
 
+#include "basictk/asyncore/srccommapi/comm_link.h"
 #include "basictk/asyncore/srccommapi/comm_transport.h"
 #include "basictk/baselib/srcnet/socket.h"
 
@@ -31,7 +32,7 @@ private:
     btkNetAddress address_;
 };
 
-class btkSockTransport : public btkCommTransport {
+class btkSockTransport : public btkTransportImplBase {
 public:
     // Registers the transport under "net" (class 2, level 1) until it goes.
     btkSockTransport();
@@ -41,6 +42,10 @@ public:
     btkString MakeURL(const char* address) override;
     // text: "net://host:port" or "host:port".
     int32_t MakeEndpoint(btkCommEndpoint** out, const char* text) override;
+    // An acceptor listening where ListenAddress says (291 when it cannot), or a connector to the
+    // loopback host at the address's port.
+    int32_t DoCreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context) override;
+    int32_t DoCreateConnector(btkConnectorImpl** out, const char* address, intptr_t context) override;
 
     // Where a listener for address ("host:port", ":port", or null) binds: an empty or missing host is
     // ASYNCORE_LISTEN_HOST when set, else 127.0.0.1; a port that is not a number is 0 (any).
