@@ -66,6 +66,13 @@ struct Server : btkAcceptorImpl::EventSink, btkConnectionImpl::EventSink {
         ended = true;
         changed.notify_all();
     }
+    void OnConnectionFinished(btkConnectionImpl*) override { count_finish(); }
+    void OnAcceptorFinished(btkAcceptorImpl*) override { count_finish(); }
+    void count_finish() {
+        std::lock_guard<std::mutex> held(guard);
+        ++finished;
+        changed.notify_all();
+    }
     // A generous guard against a hang; not a timing check.
     template <typename Done> bool wait(Done done) {
         std::unique_lock<std::mutex> held(guard);
@@ -79,6 +86,7 @@ struct Server : btkAcceptorImpl::EventSink, btkConnectionImpl::EventSink {
     int wrong = 0;
     bool ended = false;
     int32_t endStatus = -1;
+    int finished = 0;
 };
 
 struct Client : btkConnectorImpl::EventSink {
@@ -90,10 +98,16 @@ struct Client : btkConnectorImpl::EventSink {
         done = true;
         changed.notify_all();
     }
+    void OnConnectorFinished(btkConnectorImpl*) override {
+        std::lock_guard<std::mutex> held(guard);
+        finished = true;
+        changed.notify_all();
+    }
     std::mutex guard;
     std::condition_variable changed;
     btkConnectionImpl* connection = nullptr;
     bool done = false;
+    bool finished = false;
 };
 
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
@@ -144,6 +158,12 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
     {
         std::lock_guard<std::mutex> held(acceptor->Lock());
         acceptor->RequestEnd();
+    }
+    // The sinks live on this stack: every notice to them has come before the test returns.
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
     }
     acceptor->Release();
     connector->Release();
