@@ -1,16 +1,21 @@
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 
 #include "basictk/baselib/srcnet/socket_stream.h"
+#include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +114,121 @@ struct Client : btkConnectorImpl::EventSink {
     bool done = false;
     bool finished = false;
 };
+
+// Connects to port, waits for the connection and sends the numbered messages.
+bool connect_and_send(btkSockTransport& transport, Client& client, const std::string& port,
+                      btkConnectorImpl** connector) {
+    if (transport.CreateConnector(connector, ("otherhost" + port).c_str(), btkEv::kThreaded, nullptr) != 0 ||
+        !(*connector)->SetSink(&client, btkEv::kThreaded, nullptr) || (*connector)->Start(0, 0) != 0) {
+        return false;
+    }
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        if (!client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.done; }) ||
+            client.connection == nullptr) {
+            return false;
+        }
+    }
+    for (int i = 0; i < kMessages; ++i) {
+        btkOStream* output = nullptr;
+        if (client.connection->OpenOutput(&output, false, nullptr, nullptr, false, nullptr) != 0) {
+            return false;
+        }
+        char message[kMessageSize + 1];
+        std::snprintf(message, sizeof message, "message %08d", i);
+        output->WriteBytes(message, kMessageSize);
+        output->Release(); // the message goes out now, in one piece
+    }
+    return true;
+}
+
+// An acceptor on a system-chosen loopback port; its port as ":port".
+std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl** acceptor) {
+    if (transport.CreateAcceptor(acceptor, nullptr, btkEv::kThreaded, nullptr) != 0 ||
+        !(*acceptor)->SetSink(&server, btkEv::kThreaded, nullptr) || (*acceptor)->Start(0, 0) != 0) {
+        return "";
+    }
+    btkCommEndpoint* endpoint = nullptr;
+    if ((*acceptor)->GetEndpoint(&endpoint) != 0) {
+        return "";
+    }
+    const std::string hostPort = endpoint->GetHostPort().c_str();
+    endpoint->Release();
+    return hostPort.substr(hostPort.rfind(':'));
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Run as a child by the test below: sends to the parent's port, then waits to be killed.
+TEST(SockLinks, SendsToAParentUntilKilled) {
+    const char* port = std::getenv("ASYNCORE_PEER_PORT");
+    if (port == nullptr) {
+        GTEST_SKIP() << "only run by SockLinks.AKilledPeerEndsTheConnectionWithPeerClosed";
+    }
+    btkSockTransport transport;
+    Client client;
+    client.AddRef();
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::_Exit(1); // not killed: the parent failed
+}
+
+TEST(SockLinks, AKilledPeerEndsTheConnectionWithPeerClosed) {
+    btkSockTransport transport;
+    Server server;
+    server.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
+    const std::string port = listen(transport, server, &acceptor);
+    ASSERT_FALSE(port.empty());
+
+    // Only the loopback address listens at the port.
+    plat::proc::SpawnRequest listing;
+    listing.argv = {"/bin/sh", "-c", "ss -ltn > listening.txt"};
+    plat::proc::Process ss;
+    ASSERT_EQ(plat::proc::spawn(listing, ss), plat::proc::Result::kOk);
+    ASSERT_EQ(ss.wait(-1), plat::proc::Result::kOk);
+    const std::string listening = read_file("listening.txt");
+    EXPECT_NE(listening.find("127.0.0.1" + port + " "), std::string::npos) << listening;
+    EXPECT_EQ(listening.find("0.0.0.0" + port + " "), std::string::npos) << listening;
+    EXPECT_EQ(listening.find("*" + port + " "), std::string::npos) << listening;
+
+    std::vector<std::string> environment;
+    for (const char* name : {"ULMAR_REGISTRY_DIR", "XDG_RUNTIME_DIR", "HOME", "PATH"}) {
+        if (const char* value = std::getenv(name)) {
+            environment.push_back(std::string(name) + "=" + value);
+        }
+    }
+    environment.push_back("ASYNCORE_PEER_PORT=" + port);
+    plat::proc::SpawnRequest request;
+    request.argv = {"/proc/self/exe", "--gtest_filter=SockLinks.SendsToAParentUntilKilled"};
+    request.environment = &environment;
+    plat::proc::Process peer;
+    ASSERT_EQ(plat::proc::spawn(request, peer), plat::proc::Result::kOk);
+    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+    EXPECT_EQ(server.wrong, 0);
+
+    ASSERT_EQ(peer.terminate(), plat::proc::Result::kOk);
+    int code = 0;
+    peer.wait(-1, &code);
+    EXPECT_EQ(code, 128 + 9);
+    ASSERT_TRUE(server.wait([&] { return server.ended; }));
+    EXPECT_EQ(server.endStatus, btkSock::kPeerClosed);
+
+    server.accepted->Release();
+    {
+        std::lock_guard<std::mutex> held(acceptor->Lock());
+        acceptor->RequestEnd();
+    }
+    // The sinks live on this stack: every notice to them has come before the test returns.
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    acceptor->Release();
+}
 
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
     btkSockTransport transport;
