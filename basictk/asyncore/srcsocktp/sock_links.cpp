@@ -38,6 +38,14 @@ void hand_out(btkEvTimer* timer, btkEvBaseHandler** out) {
     }
 }
 
+// The work step at the end: polling stops (the timer goes when the object finishes).
+int32_t stop_polling(btkEvTimer* timer) {
+    if (timer != nullptr) {
+        timer->Stop(false);
+    }
+    return 0;
+}
+
 void drop_timer(btkEvTimer*& timer) {
     if (timer != nullptr) {
         timer->Stop(false);
@@ -135,11 +143,8 @@ void btkSockConnection::NotifyInput(void* userData, intptr_t argument) {
 }
 
 int32_t btkSockConnection::Execute() {
-    if (timer_ != nullptr) {
-        timer_->Stop(false);
-    }
     stream_->Close();
-    return 0;
+    return stop_polling(timer_);
 }
 
 void btkSockConnection::OnFinished() {
@@ -253,10 +258,7 @@ void btkSockAcceptor::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
 }
 
 int32_t btkSockAcceptor::Execute() {
-    if (timer_ != nullptr) {
-        timer_->Stop(false);
-    }
-    return 0;
+    return stop_polling(timer_);
 }
 
 void btkSockAcceptor::OnFinished() {
@@ -313,10 +315,7 @@ int32_t btkSockConnector::PopPending(btkCommLinkImpl** out) {
 }
 
 int32_t btkSockConnector::Execute() {
-    if (timer_ != nullptr) {
-        timer_->Stop(false);
-    }
-    return 0;
+    return stop_polling(timer_);
 }
 
 void btkSockConnector::OnFinished() {
