@@ -5,6 +5,7 @@
 #include "basictk/baselib/streamsrc/serializers.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -75,6 +76,27 @@ private:
     btkSockConnection* connection_;
     bool notify_;
     void* userValue_;
+};
+
+// A sideband stream: its bytes go to the tunnel's reader once its last reference goes.
+class OSidebandStream : public btkMemStream {
+public:
+    OSidebandStream(btkSidebandTunnels& tunnels, int32_t tunnel) : tunnels_(tunnels), tunnel_(tunnel) {}
+    int32_t Release() override {
+        const int32_t left = DecRef();
+        if (left <= 0) {
+            SeekRead(0);
+            std::string payload(static_cast<size_t>(Size()), '\0');
+            ReadBytes(payload.data(), static_cast<int64_t>(payload.size()));
+            tunnels_.Queue(tunnel_, std::move(payload));
+            delete this;
+        }
+        return left;
+    }
+
+private:
+    btkSidebandTunnels& tunnels_;
+    int32_t tunnel_;
 };
 
 } // namespace
@@ -170,12 +192,20 @@ void btkSockConnection::WriteOut(btkMemStream& message, bool notify, void* userV
     }
 }
 
-int32_t btkSockConnection::DoOpenOutput(btkOStream** out, bool sideband, const char*, btkString*, bool notify,
-                                        void* userValue) {
+int32_t btkSockConnection::DoOpenOutput(btkOStream** out, bool sideband, const char*, btkString* outId,
+                                        bool notify, void* userValue) {
+    btkMemStream* message = nullptr;
     if (sideband) {
-        return btkComm::kNotFound;
+        std::string id;
+        int32_t tunnel = -1;
+        if (outId == nullptr || !sidebands_.Open(&id, &tunnel)) {
+            return btkComm::kNoMemory;
+        }
+        *outId = id.c_str();
+        message = new OSidebandStream(sidebands_, tunnel);
+    } else {
+        message = new OSubStream(this, notify, userValue);
     }
-    auto* message = new OSubStream(this, notify, userValue);
     message->AddRef();
     if (!message->Open(64 * 1024, btkBinarySerializer::Instance())) {
         message->Close();
@@ -197,7 +227,8 @@ int32_t btkSockConnection::DoSend(btkIStream* object, int64_t, bool sideband, co
 
 int32_t btkSockConnection::DoOpenInput(btkIStream** out, const char*, const char* id) {
     if (id != nullptr) {
-        return btkComm::kNotFound;
+        *out = btkSidebandTunnels::Connect(id);
+        return *out != nullptr ? 0 : btkComm::kNotFound;
     }
     bool closed = closed_;
     if (!closed && !inputReady(&closed) && !closed) {

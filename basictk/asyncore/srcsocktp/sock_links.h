@@ -5,6 +5,7 @@
 #pragma once
 
 #include "basictk/asyncore/srccommapi/comm_link.h"
+#include "basictk/asyncore/srcsocktp/sideband.h"
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 
 #include <cstdint>
@@ -53,6 +54,7 @@ private:
     btkSocketStream* stream_;
     btkEvTimer* timer_ = nullptr;
     bool closed_ = false;
+    btkSidebandTunnels sidebands_;
 };
 
 class btkSockAcceptor : public btkAcceptorImpl {

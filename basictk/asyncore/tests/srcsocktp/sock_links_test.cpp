@@ -230,6 +230,86 @@ TEST(SockLinks, AKilledPeerEndsTheConnectionWithPeerClosed) {
     acceptor->Release();
 }
 
+// The checksum that sha256sum gives for a file.
+std::string sha256_of(const std::string& path) {
+    plat::proc::SpawnRequest request;
+    request.argv = {"/bin/sh", "-c", "sha256sum \"$0\" > \"$0.sum\"", path};
+    plat::proc::Process sum;
+    if (plat::proc::spawn(request, sum) != plat::proc::Result::kOk ||
+        sum.wait(-1) != plat::proc::Result::kOk) {
+        return "";
+    }
+    const std::string line = read_file(path + ".sum");
+    return line.substr(0, line.find(' '));
+}
+
+TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
+    constexpr int64_t kSize = 50 << 20;
+    btkSockTransport transport;
+    Server server;
+    server.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
+    const std::string port = listen(transport, server, &acceptor);
+    ASSERT_FALSE(port.empty());
+    Client client;
+    client.AddRef();
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
+    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+
+    std::string source(static_cast<size_t>(kSize), '\0');
+    for (int64_t i = 0; i < kSize; ++i) {
+        source[static_cast<size_t>(i)] = static_cast<char>((i * 7919) >> 8);
+    }
+    std::ofstream("sideband_source.bin", std::ios::binary).write(source.data(), kSize);
+    btkOStream* output = nullptr;
+    btkString id;
+    ASSERT_EQ(client.connection->OpenOutput(&output, true, "big", &id, false, nullptr), 0);
+    output->WriteBytes(source.data(), kSize);
+    output->Release(); // queued for the tunnel's reader
+
+    // A peer that knows the tunnel's port and id but not its token is sent nothing.
+    btkSidebandId announced;
+    ASSERT_TRUE(btk_sideband_id_parse(id.c_str(), &announced));
+    btkSidebandId forged = announced;
+    forged.token[0] ^= 0x5A;
+    btkIStream* refused = btkSidebandTunnels::Connect(btk_sideband_id_text(forged).c_str());
+    EXPECT_EQ(refused, nullptr);
+
+    btkIStream* input = nullptr;
+    ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
+    std::string received;
+    received.reserve(static_cast<size_t>(kSize));
+    char piece[65536];
+    for (int64_t got = 0; (got = input->ReadBytes(piece, sizeof piece)) > 0;) {
+        received.append(piece, static_cast<size_t>(got));
+    }
+    input->Release();
+    ASSERT_EQ(static_cast<int64_t>(received.size()), kSize);
+    std::ofstream("sideband_received.bin", std::ios::binary).write(received.data(), kSize);
+    const std::string expected = sha256_of("sideband_source.bin");
+    EXPECT_EQ(expected.size(), 64u);
+    EXPECT_EQ(sha256_of("sideband_received.bin"), expected);
+    btkIStream* again = nullptr;
+    EXPECT_EQ(server.accepted->OpenInput(&again, nullptr, "1|2"), btkComm::kNotFound);
+
+    EXPECT_EQ(client.connection->Close(), 0);
+    ASSERT_TRUE(server.wait([&] { return server.ended; }));
+    client.connection->Release();
+    server.accepted->Release();
+    {
+        std::lock_guard<std::mutex> held(acceptor->Lock());
+        acceptor->RequestEnd();
+    }
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
+    }
+    acceptor->Release();
+    connector->Release();
+}
+
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
     btkSockTransport transport;
     Server server;
