@@ -164,22 +164,75 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
+// The checksum that sha256sum gives for a file.
+std::string sha256_of(const std::string& path) {
+    plat::proc::SpawnRequest request;
+    request.argv = {"/bin/sh", "-c", "sha256sum \"$0\" > \"$0.sum\"", path};
+    plat::proc::Process sum;
+    if (plat::proc::spawn(request, sum) != plat::proc::Result::kOk ||
+        sum.wait(-1) != plat::proc::Result::kOk) {
+        return "";
+    }
+    const std::string line = read_file(path + ".sum");
+    return line.substr(0, line.find(' '));
+}
+
+constexpr int64_t kSidebandSize = 50 << 20;
+
+// Bytes that repeat only after a long way.
+std::string pattern(int64_t size) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    for (int64_t i = 0; i < size; ++i) {
+        bytes[static_cast<size_t>(i)] = static_cast<char>((i * 7919) >> 8);
+    }
+    return bytes;
+}
+
+std::string read_all(btkIStream* input) {
+    std::string bytes;
+    char piece[65536];
+    for (int64_t got = 0; (got = input->ReadBytes(piece, sizeof piece)) > 0;) {
+        bytes.append(piece, static_cast<size_t>(got));
+    }
+    return bytes;
+}
+
+// Writes a sideband stream of bytes on connection; its identifier, or empty.
+std::string send_sideband(btkConnectionImpl* connection, const std::string& bytes) {
+    btkOStream* output = nullptr;
+    btkString id;
+    if (connection->OpenOutput(&output, true, "big", &id, false, nullptr) != 0) {
+        return "";
+    }
+    output->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+    output->Release(); // queued for the tunnel's reader
+    return id.c_str();
+}
+
 // Run as a child by the test below: sends to the parent's port, then waits to be killed.
 TEST(SockLinks, SendsToAParentUntilKilled) {
     const char* port = std::getenv("ASYNCORE_PEER_PORT");
     if (port == nullptr) {
-        GTEST_SKIP() << "only run by SockLinks.AKilledPeerEndsTheConnectionWithPeerClosed";
+        GTEST_SKIP() << "only run by "
+                        "SockLinks.AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheConnection";
     }
     btkSockTransport transport;
     Client client;
     client.AddRef();
     btkConnectorImpl* connector = nullptr;
     ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
+    const std::string bytes = pattern(kSidebandSize);
+    std::ofstream("peer_source.bin", std::ios::binary).write(bytes.data(), kSidebandSize);
+    const std::string id = send_sideband(client.connection, bytes);
+    ASSERT_FALSE(id.empty());
+    // Renamed into place, so the parent never reads half an identifier.
+    std::ofstream("peer_id.tmp") << id;
+    std::rename("peer_id.tmp", "peer_id.txt");
     std::this_thread::sleep_for(std::chrono::seconds(60));
     std::_Exit(1); // not killed: the parent failed
 }
 
-TEST(SockLinks, AKilledPeerEndsTheConnectionWithPeerClosed) {
+TEST(SockLinks, AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheConnection) {
     btkSockTransport transport;
     Server server;
     server.AddRef();
@@ -213,6 +266,28 @@ TEST(SockLinks, AKilledPeerEndsTheConnectionWithPeerClosed) {
     ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
     EXPECT_EQ(server.wrong, 0);
 
+    // The peer's sideband stream, by the identifier it announced.
+    std::string id;
+    for (int look = 0; look < 6000 && id.empty(); ++look) {
+        id = read_file("peer_id.txt");
+        if (id.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_FALSE(id.empty());
+    btkIStream* input = nullptr;
+    ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
+    const std::string received = read_all(input);
+    input->Release();
+    std::ofstream("peer_received.bin", std::ios::binary)
+        .write(received.data(), static_cast<int64_t>(received.size()));
+    const std::string expected = sha256_of("peer_source.bin");
+    EXPECT_EQ(expected.size(), 64u);
+    EXPECT_EQ(sha256_of("peer_received.bin"), expected);
+    for (const char* file : {"peer_source.bin", "peer_received.bin", "peer_id.txt"}) {
+        std::remove(file);
+    }
+
     ASSERT_EQ(peer.terminate(), plat::proc::Result::kOk);
     int code = 0;
     peer.wait(-1, &code);
@@ -230,21 +305,7 @@ TEST(SockLinks, AKilledPeerEndsTheConnectionWithPeerClosed) {
     acceptor->Release();
 }
 
-// The checksum that sha256sum gives for a file.
-std::string sha256_of(const std::string& path) {
-    plat::proc::SpawnRequest request;
-    request.argv = {"/bin/sh", "-c", "sha256sum \"$0\" > \"$0.sum\"", path};
-    plat::proc::Process sum;
-    if (plat::proc::spawn(request, sum) != plat::proc::Result::kOk ||
-        sum.wait(-1) != plat::proc::Result::kOk) {
-        return "";
-    }
-    const std::string line = read_file(path + ".sum");
-    return line.substr(0, line.find(' '));
-}
-
 TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
-    constexpr int64_t kSize = 50 << 20;
     btkSockTransport transport;
     Server server;
     server.AddRef();
@@ -257,16 +318,10 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
     ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
 
-    std::string source(static_cast<size_t>(kSize), '\0');
-    for (int64_t i = 0; i < kSize; ++i) {
-        source[static_cast<size_t>(i)] = static_cast<char>((i * 7919) >> 8);
-    }
-    std::ofstream("sideband_source.bin", std::ios::binary).write(source.data(), kSize);
-    btkOStream* output = nullptr;
-    btkString id;
-    ASSERT_EQ(client.connection->OpenOutput(&output, true, "big", &id, false, nullptr), 0);
-    output->WriteBytes(source.data(), kSize);
-    output->Release(); // queued for the tunnel's reader
+    const std::string source = pattern(kSidebandSize);
+    std::ofstream("sideband_source.bin", std::ios::binary).write(source.data(), kSidebandSize);
+    const btkString id = send_sideband(client.connection, source).c_str();
+    ASSERT_FALSE(id.IsEmpty());
 
     // A peer that knows the tunnel's port and id but not its token is sent nothing.
     btkSidebandId announced;
@@ -278,18 +333,15 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
 
     btkIStream* input = nullptr;
     ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
-    std::string received;
-    received.reserve(static_cast<size_t>(kSize));
-    char piece[65536];
-    for (int64_t got = 0; (got = input->ReadBytes(piece, sizeof piece)) > 0;) {
-        received.append(piece, static_cast<size_t>(got));
-    }
+    const std::string received = read_all(input);
     input->Release();
-    ASSERT_EQ(static_cast<int64_t>(received.size()), kSize);
-    std::ofstream("sideband_received.bin", std::ios::binary).write(received.data(), kSize);
+    ASSERT_EQ(static_cast<int64_t>(received.size()), kSidebandSize);
+    std::ofstream("sideband_received.bin", std::ios::binary).write(received.data(), kSidebandSize);
     const std::string expected = sha256_of("sideband_source.bin");
     EXPECT_EQ(expected.size(), 64u);
     EXPECT_EQ(sha256_of("sideband_received.bin"), expected);
+    std::remove("sideband_source.bin");
+    std::remove("sideband_received.bin");
     btkIStream* again = nullptr;
     EXPECT_EQ(server.accepted->OpenInput(&again, nullptr, "1|2"), btkComm::kNotFound);
 
