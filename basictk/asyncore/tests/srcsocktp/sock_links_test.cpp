@@ -261,8 +261,20 @@ TEST(SockLinks, AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheCo
     plat::proc::SpawnRequest request;
     request.argv = {"/proc/self/exe", "--gtest_filter=SockLinks.SendsToAParentUntilKilled"};
     request.environment = &environment;
+    // What an earlier run left must not pass for this peer's answer.
+    std::remove("peer_id.txt");
     plat::proc::Process peer;
     ASSERT_EQ(plat::proc::spawn(request, peer), plat::proc::Result::kOk);
+    // A failed check ends the test early: the peer goes with it rather than lingering.
+    struct KillAtEnd {
+        plat::proc::Process& process;
+        ~KillAtEnd() {
+            if (process.running()) {
+                process.terminate();
+                process.wait(-1);
+            }
+        }
+    } killAtEnd{peer};
     ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
     EXPECT_EQ(server.wrong, 0);
 
