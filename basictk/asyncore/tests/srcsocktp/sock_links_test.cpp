@@ -209,6 +209,27 @@ std::string send_sideband(btkConnectionImpl* connection, const std::string& byte
     return id.c_str();
 }
 
+// The client closes its connection, the server sees the peer close, and everything ends. The sinks
+// live on the caller's stack: every notice to them has come before this returns.
+void close_and_end(Server& server, Client& client, btkAcceptorImpl* acceptor, btkConnectorImpl* connector) {
+    EXPECT_EQ(client.connection->Close(), 0);
+    ASSERT_TRUE(server.wait([&] { return server.ended; }));
+    EXPECT_EQ(server.endStatus, btkSock::kPeerClosed);
+    client.connection->Release();
+    server.accepted->Release();
+    {
+        std::lock_guard<std::mutex> held(acceptor->Lock());
+        acceptor->RequestEnd();
+    }
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
+    }
+    acceptor->Release();
+    connector->Release();
+}
+
 // Run as a child by the test below: sends to the parent's port, then waits to be killed.
 TEST(SockLinks, SendsToAParentUntilKilled) {
     const char* port = std::getenv("ASYNCORE_PEER_PORT");
@@ -357,21 +378,7 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     btkIStream* again = nullptr;
     EXPECT_EQ(server.accepted->OpenInput(&again, nullptr, "1|2"), btkComm::kNotFound);
 
-    EXPECT_EQ(client.connection->Close(), 0);
-    ASSERT_TRUE(server.wait([&] { return server.ended; }));
-    client.connection->Release();
-    server.accepted->Release();
-    {
-        std::lock_guard<std::mutex> held(acceptor->Lock());
-        acceptor->RequestEnd();
-    }
-    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
-    {
-        std::unique_lock<std::mutex> held(client.guard);
-        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
-    }
-    acceptor->Release();
-    connector->Release();
+    close_and_end(server, client, acceptor, connector);
 }
 
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
@@ -413,24 +420,7 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
     ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
     EXPECT_EQ(server.wrong, 0);
 
-    EXPECT_EQ(client.connection->Close(), 0);
-    ASSERT_TRUE(server.wait([&] { return server.ended; }));
-    EXPECT_EQ(server.endStatus, btkSock::kPeerClosed);
-
-    client.connection->Release();
-    server.accepted->Release();
-    {
-        std::lock_guard<std::mutex> held(acceptor->Lock());
-        acceptor->RequestEnd();
-    }
-    // The sinks live on this stack: every notice to them has come before the test returns.
-    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
-    {
-        std::unique_lock<std::mutex> held(client.guard);
-        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
-    }
-    acceptor->Release();
-    connector->Release();
+    close_and_end(server, client, acceptor, connector);
 }
 
 } // namespace
