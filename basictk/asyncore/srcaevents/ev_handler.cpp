@@ -6,16 +6,7 @@
 
 namespace {
 
-// What the thread is delivering right now, innermost first.
-struct DispatchFrame {
-    DispatchFrame* previous;
-    btkEvHandler* handler;
-    bool hasBounds;
-    uint64_t low;
-    uint64_t high;
-    void* target;
-    void* userData;
-};
+using btkEvDetail::DispatchFrame;
 thread_local DispatchFrame* top_frame = nullptr;
 
 // Enter in the constructor, leave in the destructor, so no path forgets to pop.
@@ -49,6 +40,24 @@ bool plain_callback(btkEvBaseHandler* handler, int32_t flags, void* node, void* 
 }
 
 } // namespace
+
+btkEvInlineFrame::btkEvInlineFrame() : frame_{top_frame, nullptr, false, 0, 0, nullptr, nullptr} {
+    top_frame = &frame_;
+}
+
+btkEvInlineFrame::~btkEvInlineFrame() {
+    top_frame = frame_.previous;
+}
+
+bool btkEvDispatchingQueueNow(const btkNtfSideQueue* sideQueue) {
+    for (const DispatchFrame* frame = top_frame; frame != nullptr; frame = frame->previous) {
+        if (frame->handler == nullptr ||
+            (sideQueue != nullptr && sideQueue->DrainedHereBy(frame->handler->Record()))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 const char* btkEvOverReleaseMessage() {
     return "Detected incorrectly (over-)released event handler!";
@@ -265,6 +274,11 @@ bool btkEvHandler::DeliverToHandler(btkEvBaseHandler* base, int32_t flags, void*
     auto* handler = static_cast<btkEvHandler*>(base);
     auto* node = static_cast<btkNtfNode*>(raw);
     const uint32_t bits = node != nullptr ? node->flags.load(std::memory_order_relaxed) : 0;
+    if ((bits & btkNtf::kMarkerNode) != 0) {
+        static_cast<btkNtfSideQueue*>(node->sideQueue)
+            ->DrainInto(static_cast<EvQueueEventT*>(handler->record_));
+        return true;
+    }
     if (node != nullptr && node->target != nullptr && (flags & btkEv::kDelivery) != 0 &&
         (bits & btkNtf::kFunctionNode) == 0 && handler->Serve(node, flags, userData)) {
         return true;
@@ -316,7 +330,8 @@ bool btkEvHandler::TakeNextMatching(bool clearUserData) {
         btkNtfReleaseNode(node);
         return false;
     }
-    if (!matchesFrame(node)) {
+    // A marker stands for another object's queue: it stays for the record's own run.
+    if ((bits & btkNtf::kMarkerNode) != 0 || !matchesFrame(node)) {
         record->PushBack(node);
         return false;
     }

@@ -20,6 +20,20 @@ using btkEvHandlerFn = void (*)(btkEvHandler* handler, int32_t flags, uintptr_t 
                                 void* nodeUserData, void* target, void* userData);
 using btkEvSubFree = void (*)(void* userData, void* target);
 
+namespace btkEvDetail {
+// What a thread is delivering right now, innermost first; a frame without a handler stands for an
+// inline dispatch.
+struct DispatchFrame {
+    DispatchFrame* previous;
+    btkEvHandler* handler;
+    bool hasBounds;
+    uint64_t low;
+    uint64_t high;
+    void* target;
+    void* userData;
+};
+} // namespace btkEvDetail
+
 class btkEvBaseHandler : public virtual btkRefCountable {
 public:
     ~btkEvBaseHandler() override;
@@ -121,6 +135,22 @@ bool CreateTimer(btkEvTimer** out, const btkTimeVal* period, btkEvTimerFn functi
                  EvUserDataFree userDataFree, int32_t mode);
 bool CreateHandler(btkEvHandler** out, btkEvHandlerFn function, void* userData, EvUserDataFree userDataFree,
                    uint32_t options, int32_t mode);
+
+// Holds a frame without a handler on the calling thread's chain for its lifetime: an inline dispatch.
+class btkEvInlineFrame {
+public:
+    btkEvInlineFrame();
+    ~btkEvInlineFrame();
+    btkEvInlineFrame(const btkEvInlineFrame&) = delete;
+    btkEvInlineFrame& operator=(const btkEvInlineFrame&) = delete;
+
+private:
+    btkEvDetail::DispatchFrame frame_;
+};
+
+// True when the calling thread dispatches, right now, an inline dispatch or the record that drains
+// sideQueue: then a notification for that queue may be handled at once instead of queued.
+bool btkEvDispatchingQueueNow(const btkNtfSideQueue* sideQueue);
 
 // The message with which a handler released while it still has a dispatch requested or queued is reported.
 const char* btkEvOverReleaseMessage();

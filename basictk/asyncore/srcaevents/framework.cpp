@@ -238,15 +238,19 @@ btkLogger* btk_commapi_logger(const char* name) {
     return nullptr;
 }
 
-int32_t btk_dlext_unload_interval_ms() {
-    const char* text = std::getenv("ASYNCORE_DLEXT_UNLOAD_MS");
+int32_t btk_asyncore_setting_ms(const char* name, int32_t fallback) {
+    const char* text = std::getenv(name);
     if (text != nullptr) {
         const long value = std::strtol(text, nullptr, 10);
         if (value > 0 && value < 86400000) {
             return static_cast<int32_t>(value);
         }
     }
-    return kDefaultUnloadMs;
+    return fallback;
+}
+
+int32_t btk_dlext_unload_interval_ms() {
+    return btk_asyncore_setting_ms("ASYNCORE_DLEXT_UNLOAD_MS", kDefaultUnloadMs);
 }
 
 int32_t asyncore_setup() {

@@ -31,6 +31,8 @@ bool asyncore_debug_flag();
 // The unload timer's period: ASYNCORE_DLEXT_UNLOAD_MS when set to a positive number, else 2 seconds.
 // Applies from the next set-up.
 int32_t btk_dlext_unload_interval_ms();
+// A positive number of milliseconds below a day from the environment variable name, else fallback.
+int32_t btk_asyncore_setting_ms(const char* name, int32_t fallback);
 // Loads a library and enters it in the registry: 0; 43 when it cannot be loaded; 33 before set-up.
 int32_t btk_dlext_add(const char* path, void** handle);
 // The usage count of an entry keeps a library loaded after its clean-up.

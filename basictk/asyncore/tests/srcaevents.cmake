@@ -17,3 +17,7 @@ add_dependencies(asyncore_dlext_test asyncore_dlext_unused asyncore_dlext_used a
 ulmar_test(NAME asyncore_bus_test SOURCES tests/srcaevents/bus_test.cpp LIBS asyncore)
 # Waiters of threaded and passive handlers, and the descriptor bookkeeping and waits of the pump.
 ulmar_test(NAME asyncore_waiter_test SOURCES tests/srcaevents/waiter_test.cpp LIBS asyncore)
+# Event objects: requests, their notifications through the side queue, after-steps and bindings.
+ulmar_test(NAME asyncore_object_test SOURCES tests/srcaevents/object_test.cpp LIBS asyncore)
+# Side queues: markers that splice an object's queue into the record that dispatches it.
+ulmar_test(NAME asyncore_side_queue_test SOURCES tests/srcaevents/side_queue_test.cpp LIBS asyncore)

@@ -1,0 +1,127 @@
+#include "basictk/asyncore/srccommapi/comm_transport.h"
+
+#include "basictk/baselib/srcnet/url.h"
+#include "basictk/baselib/streamsrc/streams.h"
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+struct TransportEntry {
+    int32_t id;
+    int32_t mask;
+    int32_t level;
+    intptr_t word;
+    btkCommTransport* transport;
+};
+
+// Registration happens at start-up and shut-down while no lookup runs, as transports come and go with
+// the framework; lookups in between only read.
+std::map<std::string, TransportEntry>& entries() {
+    static auto* table = new std::map<std::string, TransportEntry>;
+    return *table;
+}
+std::atomic<int32_t> next_id{0};
+
+bool valid_scheme(const char* scheme) {
+    if (scheme == nullptr || std::strlen(scheme) < 2) {
+        return false;
+    }
+    for (const char* c = scheme; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) > 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t btkCommEndpoint::Write(btkOStream& stream) {
+    stream.Write(GetURL());
+    return stream.IsFailed() ? btkComm::kStreamFailed : 0;
+}
+
+int32_t RegisterTransport(int32_t* outId, btkCommTransport* transport, const char* scheme, int32_t mask,
+                          int32_t level, intptr_t word) {
+    if (!valid_scheme(scheme) || mask < 0 || mask >= 16 || level < 0 || level > 3) {
+        return btkComm::kInvalidArg;
+    }
+    const int32_t id = next_id.fetch_add(1, std::memory_order_relaxed);
+    entries()[scheme] = TransportEntry{id, mask == 0 ? 2 : mask, level == 0 ? 1 : level, word, transport};
+    if (outId != nullptr) {
+        *outId = id;
+    }
+    return 0;
+}
+
+btkCommTransport* UnregisterTransport(int32_t id) {
+    auto& table = entries();
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it->second.id == id) {
+            btkCommTransport* transport = it->second.transport;
+            table.erase(it);
+            return transport;
+        }
+    }
+    return nullptr;
+}
+
+btkCommTransport* FindTransport(const char* scheme, int32_t mask, int32_t level) {
+    if (!valid_scheme(scheme) || mask >= 16 || mask < -1 || level > 3 || level < -1) {
+        return nullptr;
+    }
+    const auto& table = entries();
+    const auto it = table.find(scheme);
+    if (it == table.end()) {
+        return nullptr;
+    }
+    const int32_t wanted_mask = mask == 0 ? 2 : mask;
+    const int32_t wanted_level = level == 0 ? 1 : level;
+    const TransportEntry& entry = it->second;
+    if ((mask != -1 && (entry.mask & wanted_mask) != wanted_mask) ||
+        (level != -1 && entry.level < wanted_level)) {
+        return nullptr;
+    }
+    return entry.transport;
+}
+
+btkCommTransport* FindTransportByURL(const char* url, int32_t mask, int32_t level, btkString* rest) {
+    if (url == nullptr) {
+        return nullptr;
+    }
+    btkString scheme;
+    btkString host;
+    btkString path;
+    int32_t port = -1;
+    if (!btk_url_split(btkString(url), &scheme, &host, &port, nullptr, nullptr, &path)) {
+        return nullptr;
+    }
+    btkCommTransport* transport = FindTransport(scheme.c_str(), mask, level);
+    if (transport != nullptr && rest != nullptr) {
+        *rest = transport->NormalizeAddress(url);
+    }
+    return transport;
+}
+
+int32_t ReadEndpoint(btkCommEndpoint** out, btkIStream* stream) {
+    if (out == nullptr || *out != nullptr || stream == nullptr) {
+        return btkComm::kInvalidArg;
+    }
+    if (stream->IsFailed()) {
+        return btkComm::kStreamFailed;
+    }
+    std::string url;
+    stream->Read(url);
+    if (stream->IsFailed()) {
+        return btkComm::kStreamFailed;
+    }
+    btkCommTransport* transport = FindTransportByURL(url.c_str(), -1, -1, nullptr);
+    if (transport == nullptr) {
+        return btkComm::kNoTransport;
+    }
+    return transport->MakeEndpoint(out, url.c_str());
+}

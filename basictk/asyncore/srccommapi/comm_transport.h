@@ -1,0 +1,52 @@
+// Transports and their endpoints as COMMAPI sees them, and the process-wide registry in which a
+// transport is found by the scheme of a URL.
+#pragma once
+
+#include "basictk/baselib/inc/btk_string.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
+
+#include <cstdint>
+
+class btkIStream;
+class btkOStream;
+
+namespace btkComm {
+constexpr int32_t kStreamFailed = 225;
+constexpr int32_t kNoTransport = 298;
+constexpr int32_t kNoMemory = 112;
+constexpr int32_t kInvalidArg = 35;
+constexpr int32_t kNotFound = 43;
+} // namespace btkComm
+
+// A place a transport can listen at or connect to, named by a URL.
+class btkCommEndpoint : public virtual btkRefCountable {
+public:
+    virtual btkString GetHostPort() = 0;
+    btkCommEndpoint* Duplicate() { return Clone(); }
+    // The URL as a string; 225 when the stream failed.
+    virtual int32_t Write(btkOStream& stream);
+    // Null when no copy can be made.
+    virtual btkCommEndpoint* Clone() = 0;
+    virtual btkString GetURL() const = 0;
+};
+
+class btkCommTransport : public virtual btkRefCountable {
+public:
+    // The transport's own form of the address part of a URL.
+    virtual btkString NormalizeAddress(const char* url) = 0;
+    virtual btkString MakeURL(const char* address) = 0;
+    // 0 with a new endpoint in out.
+    virtual int32_t MakeEndpoint(btkCommEndpoint** out, const char* text) = 0;
+};
+
+// mask: class bits 1 to 15 (0 counts as 2); level 1 to 3 (0 counts as 1). Registering a scheme again
+// replaces the older entry. The registry holds no reference: a transport unregisters before it goes.
+int32_t RegisterTransport(int32_t* outId, btkCommTransport* transport, const char* scheme, int32_t mask,
+                          int32_t level, intptr_t word);
+// The entry's transport, or null for an unknown id.
+btkCommTransport* UnregisterTransport(int32_t id);
+// mask and level -1 match any entry.
+btkCommTransport* FindTransport(const char* scheme, int32_t mask, int32_t level);
+btkCommTransport* FindTransportByURL(const char* url, int32_t mask, int32_t level, btkString* rest);
+// Reads a URL string and has the transport of its scheme make the endpoint; 298 for an unknown scheme.
+int32_t ReadEndpoint(btkCommEndpoint** out, btkIStream* stream);

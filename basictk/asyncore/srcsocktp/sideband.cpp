@@ -1,0 +1,177 @@
+#include "basictk/asyncore/srcsocktp/sideband.h"
+
+#include "basictk/asyncore/srcaevents/framework.h"
+#include "basictk/asyncore/srcsocktp/sock_transport.h"
+#include "basictk/baselib/srcnet/socket_stream.h"
+#include "basictk/baselib/streamsrc/serializers.h"
+#include "basictk/baselib/uuid.h"
+
+#include <algorithm>
+#include <streambuf>
+
+namespace {
+
+constexpr int32_t kDefaultWaitMs = 30000;
+constexpr int32_t kAcceptLookMs = 200;
+
+btkTimeVal wait_time() {
+    const int32_t ms = btk_asyncore_setting_ms("ASYNCORE_PIPE_WAIT_MS", kDefaultWaitMs);
+    return btkTimeVal{ms / 1000, (ms % 1000) * 1000};
+}
+
+// The payload of one frame of exactly known length, read from the tunnel's socket as it is asked for.
+class FrameBuf : public std::streambuf {
+public:
+    FrameBuf(btkSocketStream* socket, int64_t length) : socket_(socket), remaining_(length) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        if (remaining_ <= 0) {
+            return traits_type::eof();
+        }
+        const int64_t got = socket_->ReadBytes(piece_, std::min<int64_t>(remaining_, sizeof piece_));
+        if (got <= 0) {
+            remaining_ = 0;
+            return traits_type::eof();
+        }
+        remaining_ -= got;
+        setg(piece_, piece_, piece_ + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    btkSocketStream* socket_;
+    int64_t remaining_;
+    char piece_[65536];
+};
+
+class SidebandInput : public btkIOStream {
+public:
+    SidebandInput(btkSocketStream* socket, int64_t length) : socket_(socket), buffer_(socket, length) {
+        Attach(&buffer_, btkBinarySerializer::Instance());
+    }
+    ~SidebandInput() override {
+        Close();
+        socket_->Close();
+        socket_->Release();
+    }
+    bool DoClose() override { return true; }
+
+private:
+    btkSocketStream* socket_;
+    FrameBuf buffer_;
+};
+
+} // namespace
+
+btkSidebandTunnels::~btkSidebandTunnels() {
+    stop_ = true;
+    if (acceptor_.joinable()) {
+        acceptor_.join();
+    }
+    delete server_;
+}
+
+bool btkSidebandTunnels::Open(std::string* idText, int32_t* tunnel) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (server_ == nullptr) {
+        auto* server = new btkServerSocket;
+        if (btkSockTransport::Listen(*server, nullptr, nullptr) != 0) {
+            delete server;
+            return false;
+        }
+        server_ = server;
+    }
+    Tunnel entry;
+    entry.id.port = server_->GetPort();
+    entry.id.tunnel = nextTunnel_++;
+    if (btkUuidCreate(entry.id.token, 4, 0) != 0) {
+        return false;
+    }
+    *idText = btk_sideband_id_text(entry.id);
+    *tunnel = entry.id.tunnel;
+    waiting_[entry.id.tunnel] = entry;
+    return true;
+}
+
+void btkSidebandTunnels::Queue(int32_t tunnel, std::string payload) {
+    std::lock_guard<std::mutex> held(lock_);
+    const auto it = waiting_.find(tunnel);
+    if (it == waiting_.end()) {
+        return;
+    }
+    it->second.payload = std::move(payload);
+    it->second.queued = true;
+    if (!acceptor_.joinable()) {
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+}
+
+int32_t btkSidebandTunnels::Waiting() {
+    std::lock_guard<std::mutex> held(lock_);
+    return static_cast<int32_t>(waiting_.size());
+}
+
+void btkSidebandTunnels::acceptLoop() {
+    while (!stop_) {
+        if (!server_->WaitForClient(btkTimeVal{0, kAcceptLookMs * 1000})) {
+            continue;
+        }
+        auto* stream = new btkSocketStream;
+        stream->AddRef();
+        if (server_->AcceptInto(stream, btkTimeVal{0, 0})) {
+            stream->SetReadTimeout(wait_time());
+            int32_t tunnel = -1;
+            unsigned char token[btkTunnel::kTokenSize];
+            Tunnel found;
+            bool known = false;
+            if (btk_tunnel_read_hello(*stream, &tunnel, token)) {
+                std::lock_guard<std::mutex> held(lock_);
+                const auto it = waiting_.find(tunnel);
+                // The sequential id alone admits nobody: the token announced with it must come too.
+                if (it != waiting_.end() && it->second.queued &&
+                    btk_tunnel_token_equal(token, it->second.id.token)) {
+                    found = std::move(it->second);
+                    waiting_.erase(it);
+                    known = true;
+                }
+            }
+            if (known) {
+                stream->Write(tunnel).Flush();
+                btk_tunnel_write_frame(*stream, found.id.sequence, found.payload.data(),
+                                       static_cast<int32_t>(found.payload.size()), false, 0);
+            }
+            stream->Close();
+        }
+        stream->Release();
+    }
+}
+
+btkIStream* btkSidebandTunnels::Connect(const char* idText) {
+    btkSidebandId id;
+    if (!btk_sideband_id_parse(idText, &id)) {
+        return nullptr;
+    }
+    auto* stream = new btkSocketStream;
+    stream->AddRef();
+    btkNetAddress writer(id.port, "127.0.0.1");
+    int32_t answer = -1;
+    int32_t sequence = -1;
+    int32_t length = -1;
+    const bool joined =
+        stream->Connect(writer, btkTimeVal{10, 0}) &&
+        (stream->SetReadTimeout(wait_time()), btk_tunnel_write_hello(*stream, id.tunnel, id.token)) &&
+        stream->Read(answer).IsGood() && answer == id.tunnel &&
+        btk_tunnel_read_header(*stream, &sequence, &length) && sequence == id.sequence && length >= 0;
+    if (!joined) {
+        stream->Close();
+        stream->Release();
+        return nullptr;
+    }
+    auto* input = new SidebandInput(stream, length);
+    input->AddRef();
+    return input;
+}

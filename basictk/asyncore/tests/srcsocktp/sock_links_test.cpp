@@ -1,0 +1,426 @@
+#include "basictk/asyncore/srcsocktp/sock_links.h"
+
+#include "basictk/baselib/srcnet/socket_stream.h"
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kMessages = 1000;
+constexpr int kMessageSize = 16;
+
+// Bytes a read gets without waiting.
+int64_t buffered(btkIStream* input) {
+    auto* stream = dynamic_cast<btkSocketStream*>(input);
+    btkSocketStreamBuf* buffer = stream->EventBuffer()->Buffer();
+    return buffer->InputEnd() - buffer->InputBegin();
+}
+
+// The receiving side: takes each connection the acceptor announces and reads whole messages.
+struct Server : btkAcceptorImpl::EventSink, btkConnectionImpl::EventSink {
+    void OnConnectionPending(btkAcceptorImpl* acceptor) override {
+        btkCommLinkImpl* link = nullptr;
+        if (acceptor->TakePending(&link, nullptr) != 0) {
+            return;
+        }
+        auto* connection = static_cast<btkConnectionImpl*>(link);
+        connection->SetSink(this, btkEv::kThreaded, nullptr);
+        std::lock_guard<std::mutex> held(guard);
+        accepted = connection;
+        changed.notify_all();
+    }
+    void OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) override {
+        btkIStream* input = nullptr;
+        const int32_t status = connection->OpenInput(&input, nullptr, nullptr);
+        if (status != 0) {
+            return;
+        }
+        // Whole messages only: a message started is read to its end.
+        while (buffered(input) > 0) {
+            char message[kMessageSize + 1] = {};
+            if (input->ReadBytes(message, kMessageSize) != kMessageSize) {
+                break;
+            }
+            char expected[kMessageSize + 1];
+            std::snprintf(expected, sizeof expected, "message %08d", received);
+            std::lock_guard<std::mutex> held(guard);
+            wrong += std::strcmp(message, expected) != 0 ? 1 : 0;
+            ++received;
+            changed.notify_all();
+        }
+        input->Release();
+        connection->ResetInputCountdown();
+    }
+    void OnConnectionEnd(btkConnectionImpl* connection) override {
+        btkIStream* input = nullptr;
+        std::lock_guard<std::mutex> held(guard);
+        endStatus = connection->OpenInput(&input, nullptr, nullptr);
+        ended = true;
+        changed.notify_all();
+    }
+    void OnConnectionFinished(btkConnectionImpl*) override { count_finish(); }
+    void OnAcceptorFinished(btkAcceptorImpl*) override { count_finish(); }
+    void count_finish() {
+        std::lock_guard<std::mutex> held(guard);
+        ++finished;
+        changed.notify_all();
+    }
+    // A generous guard against a hang; not a timing check.
+    template <typename Done> bool wait(Done done) {
+        std::unique_lock<std::mutex> held(guard);
+        return changed.wait_for(held, std::chrono::seconds(60), done);
+    }
+
+    std::mutex guard;
+    std::condition_variable changed;
+    btkConnectionImpl* accepted = nullptr;
+    int received = 0;
+    int wrong = 0;
+    bool ended = false;
+    int32_t endStatus = -1;
+    int finished = 0;
+};
+
+struct Client : btkConnectorImpl::EventSink {
+    void OnConnected(btkConnectorImpl* connector) override {
+        btkCommLinkImpl* link = nullptr;
+        const int32_t status = connector->TakePending(&link, nullptr);
+        std::lock_guard<std::mutex> held(guard);
+        connection = status == 0 ? static_cast<btkConnectionImpl*>(link) : nullptr;
+        done = true;
+        changed.notify_all();
+    }
+    void OnConnectorFinished(btkConnectorImpl*) override {
+        std::lock_guard<std::mutex> held(guard);
+        finished = true;
+        changed.notify_all();
+    }
+    std::mutex guard;
+    std::condition_variable changed;
+    btkConnectionImpl* connection = nullptr;
+    bool done = false;
+    bool finished = false;
+};
+
+// Connects to port, waits for the connection and sends the numbered messages.
+bool connect_and_send(btkSockTransport& transport, Client& client, const std::string& port,
+                      btkConnectorImpl** connector) {
+    if (transport.CreateConnector(connector, ("otherhost" + port).c_str(), btkEv::kThreaded, nullptr) != 0 ||
+        !(*connector)->SetSink(&client, btkEv::kThreaded, nullptr) || (*connector)->Start(0, 0) != 0) {
+        return false;
+    }
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        if (!client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.done; }) ||
+            client.connection == nullptr) {
+            return false;
+        }
+    }
+    for (int i = 0; i < kMessages; ++i) {
+        btkOStream* output = nullptr;
+        if (client.connection->OpenOutput(&output, false, nullptr, nullptr, false, nullptr) != 0) {
+            return false;
+        }
+        char message[kMessageSize + 1];
+        std::snprintf(message, sizeof message, "message %08d", i);
+        output->WriteBytes(message, kMessageSize);
+        output->Release(); // the message goes out now, in one piece
+    }
+    return true;
+}
+
+// An acceptor on a system-chosen loopback port; its port as ":port".
+std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl** acceptor) {
+    if (transport.CreateAcceptor(acceptor, nullptr, btkEv::kThreaded, nullptr) != 0 ||
+        !(*acceptor)->SetSink(&server, btkEv::kThreaded, nullptr) || (*acceptor)->Start(0, 0) != 0) {
+        return "";
+    }
+    btkCommEndpoint* endpoint = nullptr;
+    if ((*acceptor)->GetEndpoint(&endpoint) != 0) {
+        return "";
+    }
+    const std::string hostPort = endpoint->GetHostPort().c_str();
+    endpoint->Release();
+    return hostPort.substr(hostPort.rfind(':'));
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The checksum that sha256sum gives for a file.
+std::string sha256_of(const std::string& path) {
+    plat::proc::SpawnRequest request;
+    request.argv = {"/bin/sh", "-c", "sha256sum \"$0\" > \"$0.sum\"", path};
+    plat::proc::Process sum;
+    if (plat::proc::spawn(request, sum) != plat::proc::Result::kOk ||
+        sum.wait(-1) != plat::proc::Result::kOk) {
+        return "";
+    }
+    const std::string line = read_file(path + ".sum");
+    return line.substr(0, line.find(' '));
+}
+
+constexpr int64_t kSidebandSize = 50 << 20;
+
+// Bytes that repeat only after a long way.
+std::string pattern(int64_t size) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    for (int64_t i = 0; i < size; ++i) {
+        bytes[static_cast<size_t>(i)] = static_cast<char>((i * 7919) >> 8);
+    }
+    return bytes;
+}
+
+std::string read_all(btkIStream* input) {
+    std::string bytes;
+    char piece[65536];
+    for (int64_t got = 0; (got = input->ReadBytes(piece, sizeof piece)) > 0;) {
+        bytes.append(piece, static_cast<size_t>(got));
+    }
+    return bytes;
+}
+
+// Writes a sideband stream of bytes on connection; its identifier, or empty.
+std::string send_sideband(btkConnectionImpl* connection, const std::string& bytes) {
+    btkOStream* output = nullptr;
+    btkString id;
+    if (connection->OpenOutput(&output, true, "big", &id, false, nullptr) != 0) {
+        return "";
+    }
+    output->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+    output->Release(); // queued for the tunnel's reader
+    return id.c_str();
+}
+
+// The client closes its connection, the server sees the peer close, and everything ends. The sinks
+// live on the caller's stack: every notice to them has come before this returns.
+void close_and_end(Server& server, Client& client, btkAcceptorImpl* acceptor, btkConnectorImpl* connector) {
+    EXPECT_EQ(client.connection->Close(), 0);
+    ASSERT_TRUE(server.wait([&] { return server.ended; }));
+    EXPECT_EQ(server.endStatus, btkSock::kPeerClosed);
+    client.connection->Release();
+    server.accepted->Release();
+    {
+        std::lock_guard<std::mutex> held(acceptor->Lock());
+        acceptor->RequestEnd();
+    }
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
+    }
+    acceptor->Release();
+    connector->Release();
+}
+
+// Run as a child by the test below: sends to the parent's port, then waits to be killed.
+TEST(SockLinks, SendsToAParentUntilKilled) {
+    const char* port = std::getenv("ASYNCORE_PEER_PORT");
+    if (port == nullptr) {
+        GTEST_SKIP() << "only run by "
+                        "SockLinks.AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheConnection";
+    }
+    btkSockTransport transport;
+    Client client;
+    client.AddRef();
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
+    const std::string bytes = pattern(kSidebandSize);
+    std::ofstream("peer_source.bin", std::ios::binary).write(bytes.data(), kSidebandSize);
+    const std::string id = send_sideband(client.connection, bytes);
+    ASSERT_FALSE(id.empty());
+    // Renamed into place, so the parent never reads half an identifier.
+    std::ofstream("peer_id.tmp") << id;
+    std::rename("peer_id.tmp", "peer_id.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::_Exit(1); // not killed: the parent failed
+}
+
+TEST(SockLinks, AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheConnection) {
+    btkSockTransport transport;
+    Server server;
+    server.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
+    const std::string port = listen(transport, server, &acceptor);
+    ASSERT_FALSE(port.empty());
+
+    // Only the loopback address listens at the port.
+    plat::proc::SpawnRequest listing;
+    listing.argv = {"/bin/sh", "-c", "ss -ltn > listening.txt"};
+    plat::proc::Process ss;
+    ASSERT_EQ(plat::proc::spawn(listing, ss), plat::proc::Result::kOk);
+    ASSERT_EQ(ss.wait(-1), plat::proc::Result::kOk);
+    const std::string listening = read_file("listening.txt");
+    EXPECT_NE(listening.find("127.0.0.1" + port + " "), std::string::npos) << listening;
+    EXPECT_EQ(listening.find("0.0.0.0" + port + " "), std::string::npos) << listening;
+    EXPECT_EQ(listening.find("*" + port + " "), std::string::npos) << listening;
+
+    std::vector<std::string> environment;
+    for (const char* name : {"ULMAR_REGISTRY_DIR", "XDG_RUNTIME_DIR", "HOME", "PATH"}) {
+        if (const char* value = std::getenv(name)) {
+            environment.push_back(std::string(name) + "=" + value);
+        }
+    }
+    environment.push_back("ASYNCORE_PEER_PORT=" + port);
+    plat::proc::SpawnRequest request;
+    request.argv = {"/proc/self/exe", "--gtest_filter=SockLinks.SendsToAParentUntilKilled"};
+    request.environment = &environment;
+    // What an earlier run left must not pass for this peer's answer.
+    std::remove("peer_id.txt");
+    plat::proc::Process peer;
+    ASSERT_EQ(plat::proc::spawn(request, peer), plat::proc::Result::kOk);
+    // A failed check ends the test early: the peer goes with it rather than lingering.
+    struct KillAtEnd {
+        plat::proc::Process& process;
+        ~KillAtEnd() {
+            if (process.running()) {
+                process.terminate();
+                process.wait(-1);
+            }
+        }
+    } killAtEnd{peer};
+    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+    EXPECT_EQ(server.wrong, 0);
+
+    // The peer's sideband stream, by the identifier it announced.
+    std::string id;
+    for (int look = 0; look < 6000 && id.empty(); ++look) {
+        id = read_file("peer_id.txt");
+        if (id.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_FALSE(id.empty());
+    btkIStream* input = nullptr;
+    ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
+    const std::string received = read_all(input);
+    input->Release();
+    std::ofstream("peer_received.bin", std::ios::binary)
+        .write(received.data(), static_cast<int64_t>(received.size()));
+    const std::string expected = sha256_of("peer_source.bin");
+    EXPECT_EQ(expected.size(), 64u);
+    EXPECT_EQ(sha256_of("peer_received.bin"), expected);
+    for (const char* file : {"peer_source.bin", "peer_received.bin", "peer_id.txt"}) {
+        std::remove(file);
+    }
+
+    ASSERT_EQ(peer.terminate(), plat::proc::Result::kOk);
+    int code = 0;
+    peer.wait(-1, &code);
+    EXPECT_EQ(code, 128 + 9);
+    ASSERT_TRUE(server.wait([&] { return server.ended; }));
+    EXPECT_EQ(server.endStatus, btkSock::kPeerClosed);
+
+    server.accepted->Release();
+    {
+        std::lock_guard<std::mutex> held(acceptor->Lock());
+        acceptor->RequestEnd();
+    }
+    // The sinks live on this stack: every notice to them has come before the test returns.
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    acceptor->Release();
+}
+
+TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
+    btkSockTransport transport;
+    Server server;
+    server.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
+    const std::string port = listen(transport, server, &acceptor);
+    ASSERT_FALSE(port.empty());
+    Client client;
+    client.AddRef();
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
+    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+
+    const std::string source = pattern(kSidebandSize);
+    std::ofstream("sideband_source.bin", std::ios::binary).write(source.data(), kSidebandSize);
+    const btkString id = send_sideband(client.connection, source).c_str();
+    ASSERT_FALSE(id.IsEmpty());
+
+    // A peer that knows the tunnel's port and id but not its token is sent nothing.
+    btkSidebandId announced;
+    ASSERT_TRUE(btk_sideband_id_parse(id.c_str(), &announced));
+    btkSidebandId forged = announced;
+    forged.token[0] ^= 0x5A;
+    btkIStream* refused = btkSidebandTunnels::Connect(btk_sideband_id_text(forged).c_str());
+    EXPECT_EQ(refused, nullptr);
+
+    btkIStream* input = nullptr;
+    ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
+    const std::string received = read_all(input);
+    input->Release();
+    ASSERT_EQ(static_cast<int64_t>(received.size()), kSidebandSize);
+    std::ofstream("sideband_received.bin", std::ios::binary).write(received.data(), kSidebandSize);
+    const std::string expected = sha256_of("sideband_source.bin");
+    EXPECT_EQ(expected.size(), 64u);
+    EXPECT_EQ(sha256_of("sideband_received.bin"), expected);
+    std::remove("sideband_source.bin");
+    std::remove("sideband_received.bin");
+    btkIStream* again = nullptr;
+    EXPECT_EQ(server.accepted->OpenInput(&again, nullptr, "1|2"), btkComm::kNotFound);
+
+    close_and_end(server, client, acceptor, connector);
+}
+
+TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
+    btkSockTransport transport;
+    Server server;
+    server.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
+    ASSERT_EQ(transport.CreateAcceptor(&acceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr), 0);
+    ASSERT_TRUE(acceptor->SetSink(&server, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(acceptor->Start(0, 0), 0);
+    btkCommEndpoint* endpoint = nullptr;
+    ASSERT_EQ(acceptor->GetEndpoint(&endpoint), 0);
+    const std::string hostPort = endpoint->GetHostPort().c_str();
+    endpoint->Release();
+    const std::string port = hostPort.substr(hostPort.rfind(':'));
+
+    Client client;
+    client.AddRef();
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_EQ(transport.CreateConnector(&connector, ("otherhost" + port).c_str(), btkEv::kThreaded, nullptr),
+              0);
+    ASSERT_TRUE(connector->SetSink(&client, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(connector->Start(0, 0), 0);
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        ASSERT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.done; }));
+    }
+    ASSERT_NE(client.connection, nullptr);
+    ASSERT_TRUE(server.wait([&] { return server.accepted != nullptr; }));
+
+    for (int i = 0; i < kMessages; ++i) {
+        btkOStream* output = nullptr;
+        ASSERT_EQ(client.connection->OpenOutput(&output, false, nullptr, nullptr, false, nullptr), 0);
+        char message[kMessageSize + 1];
+        std::snprintf(message, sizeof message, "message %08d", i);
+        output->WriteBytes(message, kMessageSize);
+        output->Release(); // the message goes out now, in one piece
+    }
+    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+    EXPECT_EQ(server.wrong, 0);
+
+    close_and_end(server, client, acceptor, connector);
+}
+
+} // namespace
