@@ -11,8 +11,9 @@
 #include "platform/registry/registry.h"
 #include "toolkit/async/net_log.h"
 
-#include <rpc/pmap_prot.h>
 #include <rpc/rpc.h>
+// After rpc.h, which declares the types it uses.
+#include <rpc/pmap_prot.h>
 
 #include <cerrno>
 #include <cstring>
