@@ -427,7 +427,8 @@ int rpc_pmap_accepts_reregistration() {
 
 int rpc_is_local_address(const sockaddr_in* address) {
     if (address->sin_family == AF_INET) {
-        if (ntohl(address->sin_addr.s_addr) == INADDR_LOOPBACK) {
+        // The whole of 127/8 is this computer's loopback here.
+        if ((ntohl(address->sin_addr.s_addr) >> 24) == IN_LOOPBACKNET) {
             return 1;
         }
     } else if (address->sin_family == AF_INET6) {

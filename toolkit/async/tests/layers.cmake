@@ -1,0 +1,5 @@
+# Session packets, the peer table and the net log, each in memory.
+ulmar_test(NAME toolkit_async_session_test SOURCES tests/session_packet_test.cpp tests/peer_db_test.cpp
+  tests/module_version.cpp LIBS toolkit_async)
+ulmar_test(NAME toolkit_async_net_log_test SOURCES tests/net_log_test.cpp tests/module_version.cpp LIBS toolkit_async
+  OWN_PROGRAM)
