@@ -562,7 +562,8 @@ bool_t xdr_ozm_string_inplace(XDR* xdrs, char* buffer, u_int buffer_size) {
 
 bool_t xdr_ozm_chararray_string(XDR* xdrs, char** text, ozm_xdr_coder count_coder, ozm_xdr_coder char_coder) {
     u_int count = 0;
-    if (xdrs->x_op != XDR_DECODE && *text != nullptr) {
+    // Freeing needs no count: a decoded array need not hold a terminator to stop strlen.
+    if (xdrs->x_op == XDR_ENCODE && *text != nullptr) {
         count = static_cast<u_int>(std::strlen(*text)) + 1;
     }
     if (xdrs->x_op != XDR_FREE) {
@@ -571,9 +572,20 @@ bool_t xdr_ozm_chararray_string(XDR* xdrs, char** text, ozm_xdr_coder count_code
         }
     }
     u_int array_count = count;
-    return xdr_array(xdrs, text, &array_count, kOzmXdrMaxCharArray, 1,
-                     reinterpret_cast<xdrproc_t>(char_coder)) &&
-           (xdrs->x_op != XDR_DECODE || array_count == count);
+    if (!xdr_array(xdrs, text, &array_count, kOzmXdrMaxCharArray, 1,
+                   reinterpret_cast<xdrproc_t>(char_coder))) {
+        return 0;
+    }
+    if (xdrs->x_op == XDR_DECODE && *text != nullptr) {
+        if (array_count != count || array_count == 0) {
+            std::free(*text);
+            *text = nullptr;
+            return 0;
+        }
+        // The peer's last character becomes the terminator it should have been.
+        (*text)[array_count - 1] = '\0';
+    }
+    return 1;
 }
 
 bool_t xdr_ozm_wstring(XDR* xdrs, char16_t** text) {

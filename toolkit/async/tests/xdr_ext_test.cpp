@@ -315,6 +315,25 @@ TEST(CharArrayString, LimitOfOneHundredThousand) {
     }
 }
 
+// A peer's character array without its terminator still ends inside its block, and frees.
+TEST(CharArrayString, UnterminatedArrayFromAPeer) {
+    char wire[20] = {};
+    const uint32_t words[5] = {__builtin_bswap32(2), __builtin_bswap32(2), __builtin_bswap32('a'),
+                               __builtin_bswap32('b'), 0};
+    std::memcpy(wire, words, sizeof wire);
+    XDR in;
+    xdrmem_create(&in, wire, 16, XDR_DECODE);
+    char* got = nullptr;
+    ASSERT_TRUE(xdr_ozm_chararray_string(&in, &got, reinterpret_cast<ozm_xdr_coder>(xdr_u_int),
+                                         reinterpret_cast<ozm_xdr_coder>(xdr_char)));
+    EXPECT_STREQ(got, "a");
+    XDR freer;
+    xdrmem_create(&freer, nullptr, 0, XDR_FREE);
+    EXPECT_TRUE(xdr_ozm_chararray_string(&freer, &got, reinterpret_cast<ozm_xdr_coder>(xdr_u_int),
+                                         reinterpret_cast<ozm_xdr_coder>(xdr_char)));
+    EXPECT_EQ(got, nullptr);
+}
+
 TEST(DoubleOrder, SwitchChoosesTheFirstWord) {
     double value = 1.5; // 0x3FF80000 00000000
     for (int order : {1, 0}) {
