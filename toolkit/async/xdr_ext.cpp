@@ -9,6 +9,7 @@
 #include "coretools/unicode/encode.h"
 #include "coretools/unicode/entry_points.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -468,6 +469,80 @@ bool_t xdr_array_ulmar(XDR* xdrs, void** array, u_int* count, u_int element_size
         freemem_and_clear(array);
     }
     return ok;
+}
+
+bool_t xdr_ozm_pointer_xarray(XDR* xdrs, void** array, u_int size, ozm_xdr_coder element,
+                              ozm_xdr_coder count_coder, int count) {
+    int32_t n =
+        xdrs->x_op == XDR_DECODE ? 0 : (*array != nullptr ? (count >= 0 ? count : xar_count(array)) : 0);
+    if (xdrs->x_op != XDR_FREE && !count_coder(xdrs, &n)) {
+        return 0;
+    }
+    if (xdrs->x_op == XDR_DECODE) {
+        if (n < 0 || n > static_cast<int32_t>(kOzmXdrMaxArrayCount) ||
+            !wire_holds(xdrs, static_cast<uint64_t>(n) * 4)) {
+            return 0;
+        }
+        *array = n > 0 ? xar_alloc(n, static_cast<int32_t>(sizeof(void*)), kArrayGrowth) : nullptr;
+        if (n > 0 && *array == nullptr) {
+            return 0;
+        }
+    }
+    void** slots = static_cast<void**>(*array);
+    for (int32_t i = 0; i < n && slots != nullptr; ++i) {
+        if (!xdr_ozm_pointer(xdrs, &slots[i], size, element)) {
+            return 0;
+        }
+    }
+    if (xdrs->x_op == XDR_FREE && *array != nullptr) {
+        xar_free(array);
+    }
+    return 1;
+}
+
+bool_t xdr_ozm_har(XDR* xdrs, void** har, int element_size, ozm_xdr_coder element, int count) {
+    if (element_size <= 0 || element_size > 65535) {
+        return 0;
+    }
+    if (xdrs->x_op == XDR_FREE) {
+        if (*har != nullptr) {
+            har_free(har);
+        }
+        return 1;
+    }
+    int32_t n = 0;
+    if (xdrs->x_op == XDR_ENCODE) {
+        n = *har == nullptr ? 0 : (count >= 0 ? count : har_count(har));
+    }
+    if (!xdr_int(xdrs, &n)) {
+        return 0;
+    }
+    if (xdrs->x_op == XDR_ENCODE) {
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t chunk = 0, offset = 0;
+            if (!element(xdrs, har_access(har, i, &chunk, &offset))) {
+                return 0;
+            }
+        }
+        return 1;
+    }
+    if (n < 0 || n > static_cast<int32_t>(kOzmXdrMaxArrayCount) ||
+        !wire_holds(xdrs, static_cast<uint64_t>(n) * 4)) {
+        return 0;
+    }
+    *har = har_alloc(element_size, kArrayGrowth);
+    if (*har == nullptr) {
+        return 0;
+    }
+    std::string element_bytes(static_cast<size_t>(element_size), '\0');
+    for (int32_t i = 0; i < n; ++i) {
+        std::fill(element_bytes.begin(), element_bytes.end(), '\0');
+        if (!element(xdrs, element_bytes.data())) {
+            return 0;
+        }
+        har_append(har, 1, element_bytes.data());
+    }
+    return 1;
 }
 
 bool_t xdr_ozm_string(XDR* xdrs, char** text, u_int max_length) {

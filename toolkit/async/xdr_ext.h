@@ -37,6 +37,14 @@ bool_t xdr_ozm_pointer2vector(XDR* xdrs, void** object, u_int count, u_int size,
 // A block of *count elements; the count goes first.
 bool_t xdr_array_ulmar(XDR* xdrs, void** array, u_int* count, u_int element_size, ozm_xdr_coder element);
 
+// A growable array of `count` pointers (count through the count coder), each element as
+// xdr_ozm_pointer.
+bool_t xdr_ozm_pointer_xarray(XDR* xdrs, void** array, u_int size, ozm_xdr_coder element,
+                              ozm_xdr_coder count_coder, int count);
+// A chunked array (the runtime's har family, `har` the address of its directory pointer): the count
+// (the array's own when `count` is negative), then the elements.
+bool_t xdr_ozm_har(XDR* xdrs, void** har, int element_size, ozm_xdr_coder element, int count);
+
 // Narrow text: ONC string form (length, bytes); the limit -1 means none.
 bool_t xdr_ozm_string(XDR* xdrs, char** text, u_int max_length);
 bool_t xdr_ozm_wrapstring(XDR* xdrs, char** text);

@@ -259,6 +259,53 @@ TEST(GrowableArray, CountsAndEmptyArraysByPeer) {
     peer_version = 0;
 }
 
+TEST(ChunkedArray, RoundTripThroughTheWire) {
+    void* har = har_alloc(sizeof(int), 16);
+    for (int i = 0; i < 5; ++i) {
+        const int value = i * i;
+        har_append(&har, 1, &value);
+    }
+    Buffer out(XDR_ENCODE);
+    ASSERT_TRUE(xdr_ozm_har(&out.xdrs, &har, sizeof(int), code_int, -1));
+    EXPECT_EQ(out.used(), 4u + 5 * 4);
+    XDR in = decoder_of(out, out.used());
+    void* back = nullptr;
+    ASSERT_TRUE(xdr_ozm_har(&in, &back, sizeof(int), code_int, -1));
+    ASSERT_EQ(har_count(&back), 5);
+    for (int i = 0; i < 5; ++i) {
+        int32_t chunk = 0, offset = 0;
+        EXPECT_EQ(*static_cast<int*>(har_access(&back, i, &chunk, &offset)), i * i);
+    }
+    XDR freer;
+    xdrmem_create(&freer, nullptr, 0, XDR_FREE);
+    EXPECT_TRUE(xdr_ozm_har(&freer, &back, sizeof(int), code_int, -1));
+    EXPECT_EQ(back, nullptr);
+    har_free(&har);
+}
+
+TEST(PointerArray, PresentAndMissingElements) {
+    int first = 3;
+    void** slots = static_cast<void**>(xar_alloc(2, sizeof(void*), 16));
+    slots[0] = &first;
+    slots[1] = nullptr;
+    Buffer out(XDR_ENCODE);
+    void* array = slots;
+    ASSERT_TRUE(xdr_ozm_pointer_xarray(&out.xdrs, &array, sizeof(int), code_int, code_int, -1));
+    XDR in = decoder_of(out, out.used());
+    void* back = nullptr;
+    ASSERT_TRUE(xdr_ozm_pointer_xarray(&in, &back, sizeof(int), code_int, code_int, -1));
+    ASSERT_EQ(xar_count(&back), 2);
+    void** got = static_cast<void**>(back);
+    ASSERT_NE(got[0], nullptr);
+    EXPECT_EQ(*static_cast<int*>(got[0]), 3);
+    EXPECT_EQ(got[1], nullptr);
+    XDR freer;
+    xdrmem_create(&freer, nullptr, 0, XDR_FREE);
+    EXPECT_TRUE(xdr_ozm_pointer_xarray(&freer, &back, sizeof(int), code_int, code_int, 2));
+    EXPECT_EQ(back, nullptr);
+    xar_free(&slots);
+}
+
 TEST(WireCounts, RefusedBeforeAllocation) {
     // A count that the rest of the buffer cannot hold fails each coder at once.
     const uint32_t huge = __builtin_bswap32(0x7ffffff0u);
