@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XDR in;
     xdrmem_create(&in, wire.data(), static_cast<u_int>(wire.size()), XDR_DECODE);
     peer_version = (data[0] & 0x80) != 0 ? 400000000 : 0;
-    switch ((data[0] & 0x7f) % 9) {
+    switch ((data[0] & 0x7f) % 11) {
     case 0: {
         char* text = nullptr;
         decode_and_free(&in, &text, [](XDR* x, char** t) { return xdr_ozm_string(x, t, 1000); });
@@ -87,6 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         void* array = nullptr;
         decode_and_free(&in, &array,
                         [](XDR* x, void** a) { return xdr_ozm_xarray_opt(x, a, 4, code_int, -1); });
+        break;
+    }
+    case 9: {
+        void* har = nullptr;
+        decode_and_free(&in, &har, [](XDR* x, void** h) { return xdr_ozm_har(x, h, 4, code_int, -1); });
+        break;
+    }
+    case 10: {
+        void* array = nullptr;
+        decode_and_free(&in, &array, [](XDR* x, void** a) {
+            return xdr_ozm_pointer_xarray(x, a, 4, code_int, code_int, -1);
+        });
         break;
     }
     default: {
