@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -175,6 +176,42 @@ TEST_F(TcpClient, SessionPacketThroughClntCall) {
     clnt_freeres(client, reinterpret_cast<xdrproc_t>(xdr_comm17_packet), reinterpret_cast<char*>(&answer));
     EXPECT_EQ(reply, nullptr);
     clnt_destroy(client);
+    invalidate_peer(peer);
+}
+
+// The peer's client handle is made on first use from its request address (port from the port map)
+// and kept while the address stays; another address drops it.
+TEST_F(TcpClient, PeerKeepsItsClientWhileTheAddressStays) {
+    if (pm_use_real_portmapper()) {
+        GTEST_SKIP() << "a real portmapper answers here; the test server registers in the registry map";
+    }
+    unsigned char server_host[4] = {127, 0, 0, 2};
+    PeerChannelAddress address = {};
+    make_sunrpc_add(&address, static_cast<int32_t>(kTestProgram), server_host, 4);
+    address.version = static_cast<int32_t>(kTestVersion);
+    peer_handle peer = {};
+    ASSERT_EQ(add_peer("Ozm/Develop", kCommTypeRpc, 2, 0, 0, nullptr, 4, &peer), 1);
+    unsigned char channel[kPeerChannelSize] = {};
+    EXPECT_EQ(get_peer_out_channel(peer, channel), 0) << "no request address yet";
+    ASSERT_EQ(set_peer_out_request_channel(peer, &address), 1);
+    ASSERT_EQ(get_peer_out_channel(peer, channel), 1);
+    CLIENT* first = nullptr;
+    std::memcpy(&first, channel, sizeof first);
+    ASSERT_NE(first, nullptr);
+    int result = 0;
+    EXPECT_EQ(increment(first, kProcIncrement, 9, &result, 10), RPC_SUCCESS);
+    EXPECT_EQ(result, 10);
+
+    ASSERT_EQ(set_peer_out_request_channel(peer, &address), 1);
+    ASSERT_EQ(get_peer_out_channel(peer, channel), 1);
+    CLIENT* same = nullptr;
+    std::memcpy(&same, channel, sizeof same);
+    EXPECT_EQ(same, first);
+
+    PeerChannelAddress other = address;
+    other.version = static_cast<int32_t>(kTestVersion) + 1;
+    ASSERT_EQ(set_peer_out_request_channel(peer, &other), 1);
+    EXPECT_EQ(get_peer_out_channel(peer, channel), 0) << "no server of that version is registered";
     invalidate_peer(peer);
 }
 
