@@ -72,7 +72,7 @@ TEST(PipeStream, CarriesRecordsLongerThanItsBuffer) {
 }
 
 TEST(NamedFileStream, WritesANewFileAndReadsItBack) {
-    const std::string name = "records.xdr";
+    const std::string name = "records-" + std::to_string(getpid()) + ".xdr";
     int handle = -1;
     int flag = 0;
     XDR* stream = nullptr;
@@ -91,6 +91,7 @@ TEST(NamedFileStream, WritesANewFileAndReadsItBack) {
     EXPECT_FALSE(xdr_double(stream, &back));
     ASSERT_EQ(xdrfile_close(handle, stream), 1);
     EXPECT_EQ(xdrfile_open_read("missing.xdr", &handle, &stream, &flag), 0);
+    unlink(name.c_str());
 }
 
 TEST(FileStream, PositionsMoveTheFilePointer) {
