@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 extern char** environ;
@@ -22,9 +23,10 @@ constexpr uint32_t kProgram = 0x40000123;
 class PortRegistry : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static char folder[] = "/tmp/portmap-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
+        // In the test's own scratch folder, so nothing is left in /tmp.
+        static std::string folder = std::filesystem::current_path().string() + "/portmap-runtime-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     }
 };
 
@@ -114,8 +116,8 @@ public:
             skip_ = "port 111 is taken already";
             return;
         }
-        char folder[] = "/tmp/rpcbind-state-XXXXXX";
-        if (mkdtemp(folder) == nullptr || system("mkdir -p /run/rpcbind") != 0) {
+        std::string folder = std::filesystem::current_path().string() + "/rpcbind-state-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr || system("mkdir -p /run/rpcbind") != 0) {
             skip_ = "no state folder for rpcbind";
             return;
         }

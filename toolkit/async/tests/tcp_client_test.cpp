@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -20,9 +22,10 @@ const Session_Id kSession = {8, 4242, 0x0100007f, 99};
 class TcpClient : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static char folder[] = "/tmp/tcp-client-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
+        // In the test's own scratch folder, so nothing is left in /tmp.
+        static std::string folder = std::filesystem::current_path().string() + "/tcp-client-runtime-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         register_packet_coders();
         ozm_session_id_set_current(kSession.sequence, kSession.process_id, kSession.address,
                                    kSession.microseconds);
