@@ -121,9 +121,9 @@ public:
             skip_ = "no state folder for rpcbind";
             return;
         }
-        const std::string script =
-            std::string("mount --bind ") + folder + " /run/rpcbind && exec rpcbind -f -i -w";
-        const char* argv[] = {"unshare", "-m", "sh", "-c", script.c_str(), nullptr};
+        // The folder goes to the shell as an argument, never inside its text.
+        const char* script = "mount --bind \"$1\" /run/rpcbind && exec rpcbind -f -i -w";
+        const char* argv[] = {"unshare", "-m", "sh", "-c", script, "sh", folder.c_str(), nullptr};
         if (posix_spawn(&pid_, "/usr/bin/unshare", nullptr, nullptr, const_cast<char**>(argv), environ) !=
             0) {
             skip_ = "rpcbind could not be started";
