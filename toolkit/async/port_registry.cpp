@@ -144,6 +144,23 @@ addrinfo* resolve_portmapper(int type, int protocol) {
     return result;
 }
 
+// Binds the socket to a port the system chooses; the port, or -1.
+int bound_port(int socket, const sockaddr* family_address, unsigned length) {
+    sockaddr_storage address = {};
+    std::memcpy(&address, family_address, length);
+    if (address.ss_family == AF_INET6) {
+        reinterpret_cast<sockaddr_in6*>(&address)->sin6_port = 0;
+    } else {
+        reinterpret_cast<sockaddr_in*>(&address)->sin_port = 0;
+    }
+    if (btk_bind(socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        btk_getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return -1;
+    }
+    return ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                                               : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
 } // namespace
 
 extern "C" {
@@ -340,7 +357,8 @@ int pm_is_portmapper_port_busy() {
     } else {
         if (btk_bind(socket, resolved->ai_addr, resolved->ai_addrlen) != 0) {
             busy = 1;
-            if (errno != EADDRINUSE) {
+            // An ordinary user may not bind port 111 at all: the portmapper test that follows decides.
+            if (errno != EADDRINUSE && errno != EACCES) {
                 redir_fprintf(btk_stderr(), "pm_is_portmapper_port_busy: bind failed, error = %d\n", errno);
             }
         }
@@ -365,7 +383,11 @@ int pm_is_portmapper_a_portmapper() {
         btk_freeaddrinfo(resolved);
         return 0;
     }
-    const int our_port = ulmar_rpc::bind_reserved_port(socket, resolved->ai_family);
+    int our_port = ulmar_rpc::bind_reserved_port(socket, resolved->ai_family);
+    if (our_port < 0 && (errno == EACCES || errno == EPERM)) {
+        // Reserved ports are refused to an ordinary user: any port serves the test as well.
+        our_port = bound_port(socket, resolved->ai_addr, resolved->ai_addrlen);
+    }
     btk_freeaddrinfo(resolved);
     if (our_port < 0) {
         redir_fprintf(btk_stderr(), "pm_is_portmapper_a_portmapper: bind() failed\n");
