@@ -8,6 +8,7 @@ packages=(
   libicu-dev icu-devtools
   zlib1g-dev libpng-dev libjpeg-dev
   libtirpc-dev libossp-uuid-dev
+  rpcbind
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libfmt-dev
