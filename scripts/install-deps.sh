@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev libfmt-dev
   python3 util-linux procps locales
   chromium
+  ncompress nettle-dev
 )
 
 missing=()

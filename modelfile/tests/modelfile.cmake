@@ -16,3 +16,15 @@ ulmar_test(NAME modelfile_record_lines_test
 ulmar_test(NAME modelfile_wcs_compare_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wcs_compare_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_lzw_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/lzw_test.cpp
+  LIBS modelfile)
+# The cipher test compares with nettle's Twofish (nettle-dev).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+ulmar_test(NAME modelfile_twofish_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/twofish_test.cpp
+  LIBS modelfile PkgConfig::NETTLE)
+ulmar_test(NAME modelfile_field_codec_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_codec_test.cpp
+  LIBS modelfile)
