@@ -126,6 +126,12 @@ struct ugc_file {
     int32_t exempt = 0;
 
     ugc_toc* toc = nullptr;
+
+    // Data-definition searches: the table searched last and where the next search starts.
+    const void* dd_search_table = nullptr;
+    int32_t dd_search_next = 0;
+    // Fields at absolute addresses are read only when the caller allows it.
+    int32_t allow_globals = 0;
 };
 
 extern "C" {

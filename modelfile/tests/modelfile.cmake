@@ -28,3 +28,6 @@ ulmar_test(NAME modelfile_twofish_test
 ulmar_test(NAME modelfile_field_codec_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_codec_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_struct_walk_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/struct_walk_test.cpp
+  LIBS modelfile)
