@@ -44,15 +44,20 @@ std::vector<ugc_lzw_pool*>& pool_list() {
 
 struct Output {
     char** buffer;
-    size_t at = 0;
+    size_t at;
     ugc_lzw_capacity_fn capacity;
     ugc_lzw_grow_fn grow;
     void* context;
     void* memory;
+    size_t have;
+
+    Output(char** out, ugc_lzw_capacity_fn capacity_fn, ugc_lzw_grow_fn grow_fn, void* context_word,
+           void* memory_word)
+        : buffer(out), at(0), capacity(capacity_fn), grow(grow_fn), context(context_word),
+          memory(memory_word), have(*out != nullptr ? capacity_fn(*out, context_word) : 0) {}
 
     bool room(size_t length) {
-        const size_t have = capacity(*buffer, context);
-        if (*buffer != nullptr && at + length < have) {
+        if (at + length < have) {
             return true;
         }
         const double wanted = std::max((double(have) + 4.0) * 1.25, 10.0 * double(length));
@@ -61,7 +66,8 @@ struct Output {
             return false;
         }
         *buffer = grown;
-        return at + length < capacity(*buffer, context);
+        have = capacity(*buffer, context);
+        return at + length < have;
     }
 };
 
@@ -134,7 +140,8 @@ uint32_t code_at(const uint8_t* group, int32_t index, int32_t width) {
     const int32_t bit = index * width;
     uint32_t bits = 0;
     const int32_t first = bit >> 3;
-    for (int32_t i = 0; i < 4 && first + i < 16; ++i) {
+    // The code's bits lie within the group's `width` bytes; nothing past them is read.
+    for (int32_t i = 0; i < 4 && first + i < width; ++i) {
         bits |= uint32_t(group[first + i]) << (8 * i);
     }
     return (bits >> (bit & 7)) & ((1u << width) - 1);
@@ -303,7 +310,7 @@ int32_t uncompress_buffer(const uint8_t* data, int32_t length, char** out, ugc_l
     if (d->header_left > 0) {
         return 0;
     }
-    Output sink{out, 0, capacity, grow, context, memory};
+    Output sink(out, capacity, grow, context, memory);
     return decode(data, length, false, *state, *string_table, *pool, sink);
 }
 
@@ -316,7 +323,7 @@ int32_t uncompress_buffer_finish(char** out, ugc_lzw_decoder** state, uint32_t**
     }
     int32_t result = 0;
     if (d->ok != 0 && d->header_left == 0 && d->partial_count > 0) {
-        Output sink{out, 0, capacity, grow, context, nullptr};
+        Output sink(out, capacity, grow, context, nullptr);
         result = decode(nullptr, 0, true, d, *string_table, *pool, sink);
     }
     std::free(d->lengths);
