@@ -31,3 +31,8 @@ ulmar_test(NAME modelfile_field_codec_test
 ulmar_test(NAME modelfile_struct_walk_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/struct_walk_test.cpp
   LIBS modelfile)
+# The pipeline test binds zlib under the names the library calls, as the host does.
+find_package(ZLIB REQUIRED)
+ulmar_test(NAME modelfile_chapter_pipeline_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/chapter_pipeline_test.cpp
+  LIBS modelfile ZLIB::ZLIB)
