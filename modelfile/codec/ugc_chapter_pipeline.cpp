@@ -1,6 +1,7 @@
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 
 #include "coretools/dbg_err.h"
+#include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_file.h"
 
@@ -14,54 +15,17 @@ namespace {
 
 // The format's one-byte scrambling mask.
 constexpr uint8_t kXorMask = 0xA5;
-constexpr uint8_t kMarker = 0x91;
-constexpr uint8_t kLastMarker = 0x99;
 constexpr double kGiveUpRatio = 0.9;
 
-bool compressed_kind(int32_t kind) {
-    return kind == 2 || kind == 4 || kind == 5 || kind == 6;
-}
-
-bool enciphered_kind(int32_t kind) {
-    return kind == 3 || kind == 4 || kind == 6;
-}
-
-void put_le32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
-uint32_t get_le32(const uint8_t* in) {
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
-
-bool append(ugc_out_area* out, const uint8_t* bytes, int32_t length) {
-    if (length <= 0) {
-        return true;
-    }
-    if (int64_t(out->length) + length + 1 > out->capacity) {
-        const int64_t capacity =
-            std::max<int64_t>(int64_t(out->length) + length + 1, int64_t(out->capacity) * 2);
-        if (capacity > INT32_MAX) {
-            return false;
-        }
-        auto* grown = static_cast<uint8_t*>(std::realloc(out->bytes, size_t(capacity)));
-        if (grown == nullptr) {
-            return false;
-        }
-        out->bytes = grown;
-        out->capacity = int32_t(capacity);
-    }
-    std::memcpy(out->bytes + out->length, bytes, size_t(length));
-    out->length += length;
-    return true;
-}
+using ugc_records::compressed_kind;
+using ugc_records::enciphered_kind;
+using ugc_records::get_le32;
+using ugc_records::put_le32;
 
 int32_t store_record(const uint8_t* bytes, int32_t length, int32_t plain, int last, ugc_store_fn store,
                      void* context) {
     std::vector<uint8_t> record(size_t(length) + UGCD_PREFIX_SIZE);
-    record[0] = last ? kLastMarker : kMarker;
+    record[0] = static_cast<uint8_t>(ugc_records::kMarker | (last ? ugc_records::kLastBit : 0));
     put_le32(record.data() + 1, uint32_t(plain));
     put_le32(record.data() + 5, uint32_t(length));
     std::memcpy(record.data() + UGCD_PREFIX_SIZE, bytes, size_t(length));
@@ -149,7 +113,9 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
     ugc_out_area& out = p->output;
     out.length = 0;
     if (p->carry_count > 0) {
-        append(&out, p->carry, p->carry_count);
+        if (!ugc_out_area_append(&out, p->carry, p->carry_count)) {
+            return UGC_FAILURE;
+        }
         p->carry_count = 0;
     }
     if (p->compressing) {
@@ -180,7 +146,9 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
     }
     if (!p->compressing) {
         const int32_t at = out.length;
-        append(&out, data, length);
+        if (!ugc_out_area_append(&out, data, length)) {
+            return UGC_FAILURE;
+        }
         if (!p->coding.continuous) {
             ugc_xor_scramble(out.bytes + at, out.length, p->skip4 && at == 0 ? 4 : 0);
         }
@@ -191,7 +159,9 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
         p->skip4 = 0;
         return result;
     }
-    append(&p->pending, out.bytes, out.length);
+    if (!ugc_out_area_append(&p->pending, out.bytes, out.length)) {
+        return UGC_FAILURE;
+    }
     p->pending_plain += length;
     if (p->pending.length < UGC_CIPHER_CHUNK && !last) {
         return 0;
@@ -227,7 +197,7 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
 int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* stored, int64_t length,
                           ugc_out_area* plain) {
     if (!compressed_kind(coding->kind) && !enciphered_kind(coding->kind)) {
-        return append(plain, stored, int32_t(length)) ? UGC_OK : UGC_FAILURE;
+        return ugc_out_area_append(plain, stored, int32_t(length)) ? UGC_OK : UGC_FAILURE;
     }
     ugc_pipeline p;
     if (!ugc_pipeline_start(&p, coding, 1)) {
@@ -243,7 +213,7 @@ int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* store
         }
         const uint8_t* prefix = stored + at;
         const uint32_t count = get_le32(prefix + 5);
-        const bool last = (prefix[0] & 0x08) != 0;
+        const bool last = (prefix[0] & ugc_records::kLastBit) != 0;
         if ((prefix[0] & 0xF0) != 0x90 || int64_t(count) > length - at - UGCD_PREFIX_SIZE) {
             result = UGC_CORRUPT_CHAPTER;
             break;
@@ -281,7 +251,7 @@ int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* store
             if (!coding->continuous) {
                 ugc_xor_scramble(data.data(), usable, p.skip4 ? 4 : 0);
             }
-            if (!append(plain, data.data(), usable)) {
+            if (!ugc_out_area_append(plain, data.data(), usable)) {
                 result = UGC_FAILURE;
             }
         } else if (ugc_zlib_uncompress(deflate, final, data.data(), usable, plain, &p.coder) < 0) {

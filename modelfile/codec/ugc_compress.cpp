@@ -31,18 +31,6 @@ bool reserve(ugc_out_area* out, int64_t more) {
     return true;
 }
 
-bool append(ugc_out_area* out, const void* bytes, int32_t length) {
-    if (length <= 0) {
-        return true;
-    }
-    if (!reserve(out, length)) {
-        return false;
-    }
-    std::memcpy(out->bytes + out->length, bytes, size_t(length));
-    out->length += length;
-    return true;
-}
-
 // The bound zlib functions, looked up once.
 struct ZlibHooks {
     ozm_bound_fn compress = nullptr;
@@ -65,7 +53,7 @@ int32_t copy_decoded(char** block, int32_t produced, ugc_out_area* out) {
     if (produced < 0) {
         return -1;
     }
-    return append(out, *block, produced) ? produced : -1;
+    return ugc_out_area_append(out, *block, produced) ? produced : -1;
 }
 
 } // namespace
@@ -85,7 +73,7 @@ int32_t ugc_compress(int32_t binary, int32_t zlib, const uint8_t* data, int32_t 
         coder->zlib_kind = 1;
         if (zlib_hooks().compress(data, length, &coder->zlib, UGC_CHUNK_SIZE, &produced, &output, nullptr) !=
                 0 ||
-            produced < 0 || !append(out, output, produced)) {
+            produced < 0 || !ugc_out_area_append(out, output, produced)) {
             return -1;
         }
         return produced;
@@ -108,7 +96,7 @@ int32_t zcfcc_compress_finish(int32_t zlib, ugc_out_area* out, ugc_coder* coder)
         int32_t produced = 0;
         char* output = nullptr;
         const bool failed = zlib_hooks().finish(&coder->zlib, UGC_CHUNK_SIZE, &produced, &output) != 0 ||
-                            produced < 0 || !append(out, output, produced);
+                            produced < 0 || !ugc_out_area_append(out, output, produced);
         coder->zlib_kind = 0;
         return failed ? -1 : produced;
     }
@@ -212,6 +200,18 @@ void ugc_coder_release(ugc_coder* coder) {
     std::free(coder->strings);
     ugc_lzw_pool_put(&coder->pool);
     *coder = ugc_coder{};
+}
+
+int ugc_out_area_append(ugc_out_area* out, const void* bytes, int32_t length) {
+    if (length <= 0) {
+        return 1;
+    }
+    if (!reserve(out, length)) {
+        return 0;
+    }
+    std::memcpy(out->bytes + out->length, bytes, size_t(length));
+    out->length += length;
+    return 1;
 }
 
 void ugc_out_area_free(ugc_out_area* out) {

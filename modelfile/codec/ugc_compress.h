@@ -46,6 +46,8 @@ int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, in
                             ugc_out_area* out, ugc_coder* coder);
 // Frees what a coder holds (also when a stream is given up); the coder is cleared.
 void ugc_coder_release(ugc_coder* coder);
+// 1 when the bytes were appended, 0 when the area could not grow.
+int ugc_out_area_append(ugc_out_area* out, const void* bytes, int32_t length);
 void ugc_out_area_free(ugc_out_area* out);
 // The read size of a coded chapter by its compression ratio and plain length.
 int32_t ugc_coded_read_size(int32_t ratio, int64_t plain_length);

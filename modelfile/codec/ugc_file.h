@@ -11,6 +11,7 @@
 struct pfa;
 struct thrCThread;
 struct thrSemaphore;
+struct ugc_sbox;
 struct ugc_toc;
 struct ugcd_info;
 
@@ -132,6 +133,14 @@ struct ugc_file {
     int32_t dd_search_next = 0;
     // Fields at absolute addresses are read only when the caller allows it.
     int32_t allow_globals = 0;
+
+    // The keys of the file's enciphered chapters.
+    ugc_sbox* sbox = nullptr;
+    // Raw chapters read in portions: the portion state and the tag it belongs to.
+    int32_t portion = -1;
+    std::u16string portion_tag;
+    int64_t portion_read = 0;
+    std::vector<uint8_t> portion_data;
 };
 
 extern "C" {

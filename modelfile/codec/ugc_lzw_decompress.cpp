@@ -33,7 +33,7 @@ struct ugc_lzw_decoder {
 namespace {
 
 constexpr uint32_t kPoolStart = 0x100000;
-constexpr int32_t kClear = 256;
+constexpr int32_t kClearCode = 256;
 constexpr uint32_t kPoolMargin = 65536;
 
 std::mutex pool_list_lock;
@@ -156,7 +156,7 @@ Group decode_group(ugc_lzw_decoder* d, uint32_t* table, ugc_lzw_pool* pool, Outp
     const int32_t width = d->width;
     for (int32_t i = 0; i < codes; ++i) {
         const uint32_t code = code_at(group, i, width);
-        if (d->block_mode != 0 && code == kClear) {
+        if (d->block_mode != 0 && code == kClearCode) {
             reset_dictionary(d, table);
             return Group::Ended;
         }

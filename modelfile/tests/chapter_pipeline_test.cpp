@@ -3,6 +3,7 @@
 // written into a model file with the test's own writer, read back through the
 // file's table of contents and decoded to the very bytes written. The deflate
 // chapter is checked once more with Python's zlib.
+#include "chapter_coding.h"
 #include "coretools/bind.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
@@ -23,7 +24,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using modelfile_test::Bytes;
+using modelfile_test::payload_of;
+using modelfile_test::write_chapter;
+using modelfile_test::Written;
 
 // zlib behind the three functions the library calls by name.
 struct Deflating {
@@ -126,54 +130,6 @@ Bytes random_of(size_t size, uint32_t seed) {
         x = static_cast<uint8_t>(random());
     }
     return b;
-}
-
-int32_t collect(void* context, const uint8_t* bytes, int32_t length) {
-    auto* stored = static_cast<Bytes*>(context);
-    stored->insert(stored->end(), bytes, bytes + length);
-    return 0;
-}
-
-// The record bytes of coded chapter data, without the 9-byte prefixes.
-Bytes payload_of(const uint8_t* data, size_t size) {
-    Bytes payload;
-    for (size_t at = 0; at + 9 <= size;) {
-        const uint32_t count =
-            data[at + 5] | data[at + 6] << 8 | data[at + 7] << 16 | uint32_t(data[at + 8]) << 24;
-        payload.insert(payload.end(), data + at + 9, data + at + 9 + count);
-        at += 9 + count;
-    }
-    return payload;
-}
-
-struct Written {
-    Bytes stored;
-    int32_t kind;
-};
-
-// The chapter handed to the pipeline in writer buffers of 0x20000 bytes, with
-// the buffer handed in again when the pipeline asks for it.
-Written write_chapter(const ugc_chapter_coding& coding, const Bytes& plain) {
-    ugc_pipeline pipeline;
-    EXPECT_EQ(ugc_pipeline_start(&pipeline, &coding, 0), 1);
-    Written w;
-    for (size_t at = 0;;) {
-        const size_t n = std::min<size_t>(0x20000, plain.size() - at);
-        const int last = at + n >= plain.size() ? 1 : 0;
-        const int32_t result =
-            ugc_write_pipeline(&pipeline, plain.data() + at, int32_t(n), last, collect, &w.stored);
-        if (result == UGC_WRITE_AGAIN_PLAIN) {
-            continue;
-        }
-        EXPECT_EQ(result, 0);
-        at += n;
-        if (last) {
-            break;
-        }
-    }
-    w.kind = ugc_pipeline_kind(&pipeline);
-    ugc_pipeline_end(&pipeline);
-    return w;
 }
 
 Bytes read_chapter(const ugc_chapter_coding& coding, const Bytes& stored) {

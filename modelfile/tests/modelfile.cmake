@@ -36,3 +36,6 @@ find_package(ZLIB REQUIRED)
 ulmar_test(NAME modelfile_chapter_pipeline_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/chapter_pipeline_test.cpp
   LIBS modelfile ZLIB::ZLIB)
+ulmar_test(NAME modelfile_tagged_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tagged_test.cpp
+  LIBS modelfile)
