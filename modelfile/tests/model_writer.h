@@ -40,6 +40,8 @@ struct ModelFile {
     std::string banner = "#Ozm/ENGINEER Release 9.0";
     std::vector<Chapter> chapters;
     int32_t slots = 4;
+    // Files before version 960 count chapter offsets from the file's start, not from the banner.
+    bool absolute_offsets = false;
     // Entries whose sums are spoiled on purpose, by index.
     std::vector<size_t> spoiled;
 
@@ -65,7 +67,8 @@ struct ModelFile {
         const std::string toc_header =
             "#UGC_TOC 2 " + std::to_string(slots) + " " + std::to_string(width) + " 17\n";
         // Offsets count from the start of the banner line.
-        size_t at = banner.size() + 1 + toc_header.size() + size_t(slots) * width;
+        size_t at = banner.size() + 1 + toc_header.size() + size_t(slots) * width +
+                    (absolute_offsets ? head.size() : 0);
         std::string entries;
         for (size_t i = 0; i < chapters.size(); ++i) {
             int32_t c1 = 0;

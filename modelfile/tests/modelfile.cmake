@@ -39,3 +39,6 @@ ulmar_test(NAME modelfile_chapter_pipeline_test
 ulmar_test(NAME modelfile_tagged_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tagged_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_landmarks_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/landmarks_test.cpp
+  LIBS modelfile)
