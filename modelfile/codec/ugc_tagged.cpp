@@ -5,8 +5,11 @@
 #include "modelfile/codec/internal/ugc_text.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_struct_walk.h"
+#include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/format/wcs_compare.h"
 
@@ -32,6 +35,33 @@ bool old_compressed(const std::vector<char>& stored, size_t from) {
 
 bool is(const char16_t* a, const char16_t* b) {
     return ugc_wcs_compare(a, b) == 0;
+}
+
+// A plain text chapter read line by line where it lies in the file.
+int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                          const ugc_toc_entry* toc, void* structure) {
+    if ((toc->format & UGC_FORMAT_KIND) != 1) {
+        dbg_err_crash("ugc_read_tagstruct", "coded text records");
+        return UGC_FAILURE;
+    }
+    if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, toc), toc->bytes, 0) != 0) {
+        return UGC_CORRUPT_FILE;
+    }
+    char line[UGC_LINE_SIZE];
+    const std::string expected = "#" + narrow(std::u16string(tag)) + "\n";
+    int32_t result = UGC_CORRUPT_FILE;
+    const char* got = ugc_read_line(file, line, sizeof line);
+    if (got != nullptr && expected == line) {
+        file->error = 0;
+        ugc_read_next_level(file);
+        result = ugc_read_text_struct(file, 1, entry, structure);
+        // The record lines meet the chapter's end as data that stops without an end mark.
+        if (result == UGC_CORRUPT_FILE && file->chapter_remaining == 0) {
+            result = file->error = UGC_OK;
+        }
+    }
+    ugc_chapter_read_end(file);
+    return result;
 }
 
 } // namespace
@@ -187,8 +217,7 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
     }
     const ugc_toc_entry* toc = ugc_find_tag_entry(file, tag);
     if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
-        dbg_err_crash("ugc_read_tagstruct", "text records");
-        return UGC_FAILURE;
+        return read_text_chapter(entry, file, tag, toc, structure);
     }
     ugc_out_area plain{};
     int32_t result = ugc_read_chapter_data(file, tag, &plain);

@@ -45,3 +45,6 @@ ulmar_test(NAME modelfile_landmarks_test
 ulmar_test(NAME modelfile_text_values_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_values_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_text_struct_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_struct_test.cpp
+  LIBS modelfile)

@@ -206,6 +206,7 @@ protected:
             {"Imposter", chapter("Other", raw_), 1 | UGC_FORMAT_RAW},
             {"Managed", chapter("Managed", raw_), 2 | UGC_FORMAT_RIGHTS},
             {"Old", chapter("Old", old), 1 | UGC_FORMAT_RAW},
+            {"Lines", "#Lines\n1 id 23\n1 depth 40290000\n1 name M8\n", 1},
         };
         modelfile_test::write("tagged.prt", model.text());
         pfa* stream = pfa_fopen_name("tagged.prt", "rb", 0);
@@ -229,6 +230,15 @@ TEST_F(TaggedFile, BinaryRecordsReadThroughTheWalk) {
         EXPECT_EQ(hole.depth, 12.5);
         EXPECT_STREQ(hole.name, "M6x1");
     }
+}
+
+TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
+    file_->unformatted_doubles = 1;
+    Hole hole{};
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0);
+    EXPECT_EQ(hole.id, 23);
+    EXPECT_EQ(hole.depth, 12.5);
+    EXPECT_STREQ(hole.name, "M8");
 }
 
 TEST_F(TaggedFile, RefusalsByTheirCodes) {
