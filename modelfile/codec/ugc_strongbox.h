@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+struct ugc_dd_entry;
+struct ugc_file;
+
 enum : int32_t {
     UGC_SBOX_TAG_UNITS = 35,
     UGC_SBOX_KEY_REPLACED = 101,
@@ -50,4 +53,10 @@ int32_t ugc_random_key_fill(int32_t bits, uint32_t* words);
 void ugc_make_sbox_key(int32_t version, int32_t flags, uint8_t key[32]);
 // 17 when the strongbox says its data may have been modified, else 0.
 int32_t ugc_sbox_tamper_state(const ugc_sbox* sbox);
+// The data definition of the strongbox chapter "FeatRefData".
+const ugc_dd_entry* ugc_sbox_dd_entry();
+// Reads the file's strongbox once (mode 2: not at all): 1 when read, absent
+// or not due (files before version 1062); 17 when it was read and says its
+// data may have been modified; 0 when reading failed.
+int32_t ugc_read_sbox(ugc_file* file, int32_t mode);
 }

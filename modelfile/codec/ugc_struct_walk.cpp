@@ -16,6 +16,9 @@ namespace {
 constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
+// Array kinds whose storage is made at read time (rows of their own aside).
+constexpr uint32_t kAllocatedKinds = UGC_DD_ALLOCATED & ~UGC_DD_DUAL;
+constexpr int64_t kLargestAllocation = int64_t(64) << 20;
 
 struct FieldInfo {
     uint32_t type = 0;
@@ -354,22 +357,35 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     const int32_t data_type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const bool text = data_type == UGC_DD_STRING || data_type == UGC_DD_WSTRING;
     // Arrays allocated at read time, rows of their own or strings in rows are not held in place.
-    if (array && ((field->type & (UGC_DD_ALLOCATED | UGC_DD_DUAL)) != 0 || text)) {
+    // Rows of their own and arrays of strings are not read here.
+    if (array && ((field->type & UGC_DD_DUAL) != 0 || text)) {
         if (w.file != nullptr) {
             (void)ugc_debug_trace(field->name, w.file, "-not read in place"); // a trace that is off is fine
         }
         return skip_item(w, id, level);
     }
+    const bool allocated = array && (field->type & kAllocatedKinds) != 0;
     int64_t count = 1;
     if (array) {
-        count = ugc_get_effective_length(field);
         const FieldInfo& f = w.info[size_t(id)];
-        if (f.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
-            const int64_t stored = stored_elements(f);
-            if (stored < 0 || stored > count) {
+        const int64_t stored = f.dim_count > 0 ? stored_elements(f) : -1;
+        if (allocated) {
+            // The data says how many; the block is made for exactly those.
+            if (f.dim_count == 0) {
+                return skip_item(w, id, level);
+            }
+            if (stored < 0 || stored * ugc_dd_element_size(field) > kLargestAllocation) {
                 return corrupt(w, "thought this was an array...");
             }
             count = stored;
+        } else {
+            count = ugc_get_effective_length(field);
+            if (f.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
+                if (stored < 0 || stored > count) {
+                    return corrupt(w, "thought this was an array...");
+                }
+                count = stored;
+            }
         }
         if ((field->type & UGC_DD_UPDATES_LENGTH) != 0) {
             (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, w.file,
@@ -377,6 +393,17 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
         }
     }
     auto* base = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
+    if (allocated) {
+        void* block =
+            field->allocator != nullptr
+                ? field->allocator(int32_t(count * ugc_dd_element_size(field)), field, w.file)
+                : std::calloc(size_t(std::max<int64_t>(count, 1)), size_t(ugc_dd_element_size(field)));
+        if (block == nullptr) {
+            return corrupt(w, "ugc_dd_alloc_array");
+        }
+        std::memcpy(base, &block, sizeof(void*));
+        base = static_cast<char*>(block);
+    }
     if (data_type == UGC_DD_STRUCT) {
         if ((field->type & UGC_DD_POINTER) == 0 && field->size <= 0) {
             return corrupt(w, "ugc22_read_struct");

@@ -183,7 +183,7 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     }
     if (enciphered_kind(kind)) {
         if (is(tag, kStrongboxTag)) {
-            ugc_make_sbox_key(file->version, int32_t(file->flags), coding.key);
+            ugc_make_sbox_key(file->version, -1, coding.key);
             coding.key_bytes = 32;
         } else if (ugc_sbox_get_key(file->sbox, tag, coding.key)) {
             coding.key_bytes = 16;

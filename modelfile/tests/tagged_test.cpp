@@ -170,6 +170,54 @@ Bytes hole_items() {
     return items;
 }
 
+// The strongbox chapter's items: one member per tag, with its key.
+Bytes strongbox_items(const std::vector<std::pair<const char*, const uint8_t*>>& members, int32_t stud) {
+    Bytes items;
+    uint8_t area[256];
+    const auto put = [&](const uint8_t* end) {
+        items.insert(items.end(), static_cast<const uint8_t*>(area), end);
+    };
+    const auto declare = [&](uint32_t type, const char* name) {
+        items.push_back(UGC22C_DECLARATOR);
+        put(ugc22_write_unsigned_int(area, &type));
+        put(ugc22_write_string(area, name));
+    };
+    // Ids: FeatRefData 1, spin 2, rnum 3, stud 4, members 5, tag 6, memb 7.
+    declare(UGC_DD_STRUCT, "FeatRefData");
+    items.push_back(UGC22C_STRUCT);
+    const int32_t numbers[3] = {5, 9, stud};
+    const char* names[3] = {"spin", "rnum", "stud"};
+    for (int i = 0; i < 3; ++i) {
+        declare(UGC_DD_INT, names[i]);
+        put(ugc22_write_signed_int(area, &numbers[i]));
+    }
+    declare(0x50 | UGC_DD_STRUCT, "members");
+    items.insert(items.end(), {UGC22C_SHAPE_1, uint8_t(members.size())});
+    for (size_t m = 0; m < members.size(); ++m) {
+        if (m > 0) {
+            items.insert(items.end(), {UGC22C_POP_0 + 1, UGC22C_NEXT_ID, 5});
+        }
+        items.push_back(UGC22C_STRUCT);
+        std::u16string wide(members[m].first, members[m].first + std::strlen(members[m].first));
+        if (m == 0) {
+            declare(UGC_DD_WSTRING, "tag");
+        } else {
+            items.insert(items.end(), {UGC22C_NEXT_ID, 6});
+        }
+        put(ugc22_write_wstring(area, wide.c_str()));
+        if (m == 0) {
+            declare(0x20 | UGC_DD_UINT, "memb");
+        }
+        items.insert(items.end(), {UGC22C_SHAPE_1, 4});
+        for (int w = 0; w < 4; ++w) {
+            uint32_t word;
+            std::memcpy(&word, members[m].second + 4 * w, 4);
+            put(ugc22_write_unsigned_int(area, &word));
+        }
+    }
+    return items;
+}
+
 std::string chapter(const std::string& tag, const Bytes& body) {
     return "#" + tag + "\n" + std::string(body.begin(), body.end());
 }
@@ -196,8 +244,15 @@ protected:
         const modelfile_test::Written sealed = write_chapter(coded, holes);
         ASSERT_EQ(packed.kind, 2);
         ASSERT_EQ(sealed.kind, 4);
+        ugc_chapter_coding box{};
+        box.kind = 3;
+        box.key_bytes = 32;
+        ugc_make_sbox_key(1883, -1, box.key);
+        const uint8_t other[16] = {9, 9, 9};
+        const modelfile_test::Written strongbox =
+            write_chapter(box, strongbox_items({{"Alpha", other}, {"Secret", key_}}, 0));
         modelfile_test::ModelFile model;
-        model.slots = 10;
+        model.slots = 12;
         model.chapters = {
             {"Holes", chapter("Holes", packed.stored), packed.kind | UGC_FORMAT_BINARY},
             {"Secret", chapter("Secret", sealed.stored), sealed.kind | UGC_FORMAT_BINARY},
@@ -207,13 +262,17 @@ protected:
             {"Managed", chapter("Managed", raw_), 2 | UGC_FORMAT_RIGHTS},
             {"Old", chapter("Old", old), 1 | UGC_FORMAT_RAW},
             {"Lines", "#Lines\n1 id 23\n1 depth 40290000\n1 name M8\n", 1},
+            {"FeatRefData", chapter("FeatRefData", strongbox.stored), strongbox.kind | UGC_FORMAT_BINARY},
         };
         modelfile_test::write("tagged.prt", model.text());
         pfa* stream = pfa_fopen_name("tagged.prt", "rb", 0);
         ASSERT_NE(stream, nullptr);
         file_ = ugc_file_new(stream, u"tagged.prt");
         ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(ugc_sbox_set_key(&file_->sbox, u"Secret", key_), 0);
+        // The chapter keys come from the file's own strongbox.
+        ASSERT_EQ(ugc_read_sbox(file_, 1), 1);
+        ASSERT_NE(file_->sbox, nullptr);
+        ASSERT_EQ(file_->sbox->count, 2);
     }
     void TearDown() override { ugc_dispose(&file_); }
 
@@ -286,6 +345,33 @@ TEST_F(TaggedFile, RawChapterInPortions) {
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Old", piece, 7, UGC_PORTION_MIDDLE), -1)
         << "tag mismatch";
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_LAST), 7);
+}
+
+TEST(Strongbox, ATamperedStrongboxIsReportedToTheCaller) {
+    struct Case {
+        int32_t stud;
+        int32_t result;
+    };
+    for (const Case c : {Case{0, 1}, Case{17, UGC_SBOX_TAMPERED}}) {
+        ugc_chapter_coding box{};
+        box.kind = 3;
+        box.key_bytes = 32;
+        ugc_make_sbox_key(1883, -1, box.key);
+        const uint8_t key[16] = {1, 2, 3};
+        modelfile_test::ModelFile model;
+        model.chapters = {
+            {"FeatRefData",
+             chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, c.stud)).stored),
+             3 | UGC_FORMAT_BINARY}};
+        modelfile_test::write("tampered.prt", model.text());
+        ugc_file* file = ugc_file_new(pfa_fopen_name("tampered.prt", "rb", 0), u"tampered.prt");
+        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(ugc_read_sbox(file, 1), c.result);
+        uint8_t found[16] = {};
+        EXPECT_EQ(ugc_sbox_get_key(file->sbox, u"Part", found), 1);
+        EXPECT_EQ(found[2], 3);
+        ugc_dispose(&file);
+    }
 }
 
 } // namespace
