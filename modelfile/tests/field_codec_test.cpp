@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -266,7 +267,7 @@ TEST(FieldCodec, IllegalOrCutInputStopsWith26) {
     for (const Case& c : cases) {
         // Exactly the bytes given, so a read past them shows under the address sanitizer.
         auto* heap = new uint8_t[c.bytes.size() + 1];
-        std::memcpy(heap, c.bytes.data(), c.bytes.size());
+        std::copy(c.bytes.begin(), c.bytes.end(), heap);
         ugc22_cursor cursor{heap, heap + c.bytes.size(), 0, 0, nullptr};
         alignas(8) uint8_t destination[16];
         std::memset(destination, 0x55, sizeof destination);
