@@ -48,3 +48,6 @@ ulmar_test(NAME modelfile_text_values_test
 ulmar_test(NAME modelfile_text_struct_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_struct_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_buffer_size_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/buffer_size_test.cpp
+  LIBS modelfile)
