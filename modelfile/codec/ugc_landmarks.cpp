@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kEndLine[] = "#END_OF_UGC";
+constexpr char kEndLineText[] = "#END_OF_UGC";
 constexpr int64_t kEndLineBytes = 12;
 constexpr char kUserDataStart[] = "#UGC_USER_DATA";
 constexpr char kUserDataEnd[] = "#END_OF_USER_DATA";
@@ -96,12 +96,12 @@ int32_t ugc_go_to_end_line(ugc_file* file) {
     }
     char line[UGC_BANNER_LINE_SIZE];
     if (length >= kEndLineBytes && line_at(file, length - kEndLineBytes, line, sizeof line) &&
-        starts_with(line, kEndLine)) {
+        starts_with(line, kEndLineText)) {
         return ugc_seek(file, length - kEndLineBytes) ? UGC_OK : UGC_FAILURE;
     }
     if (ugc_toc_end_of_data(file, &data_end) == 0 && ugc_seek(file, data_end)) {
         for (int64_t at = data_end; ugc_read_line(file, line, sizeof line) != nullptr;) {
-            if (starts_with(line, kEndLine)) {
+            if (starts_with(line, kEndLineText)) {
                 return ugc_seek(file, at) ? UGC_OK : UGC_FAILURE;
             }
             if (!ugc_tell(file, &at)) {
