@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libbenchmark-dev libfmt-dev
   python3 util-linux procps locales
   chromium
+  ncompress nettle-dev
 )
 
 missing=()

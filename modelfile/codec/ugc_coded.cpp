@@ -1,6 +1,7 @@
 #include "modelfile/codec/ugc_coded.h"
 
 #include "coretools/dbg_err.h"
+#include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "pfa/pfa_file.h"
@@ -21,18 +22,10 @@ ugcd_hooks hooks() {
     return installed;
 }
 
-constexpr uint8_t kMarker = 0x91;
-constexpr uint8_t kLastBit = 0x08;
-
-void put_le32(uint8_t* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
-uint32_t get_le32(const uint8_t* in) {
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
+using ugc_records::get_le32;
+using ugc_records::kLastBit;
+using ugc_records::kMarker;
+using ugc_records::put_le32;
 
 int32_t write_counted(ugc_file* file, const void* data, int32_t length) {
     if (length == 0) {

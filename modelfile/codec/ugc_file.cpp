@@ -3,6 +3,7 @@
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -33,6 +34,7 @@ int32_t ugc_free(ugc_file* file) {
     ugc_reader_thread_stop(file);
     (void)ugcd_close_file(file); // 0 only says there was no rights record
     ugc_toc_free(file);
+    ugc_sbox_free(&file->sbox);
     if (file->stream != nullptr) {
         (void)pfa_close(file->stream); // a stream that was never opened has nothing to close
     }

@@ -11,6 +11,7 @@
 struct pfa;
 struct thrCThread;
 struct thrSemaphore;
+struct ugc_sbox;
 struct ugc_toc;
 struct ugcd_info;
 
@@ -42,6 +43,7 @@ enum : uint32_t {
     UGC_FLAG_DOS_TESTED = 0x20,
     UGC_FLAG_TAG_CONTROL = 0x40,
     UGC_FLAG_DOS = 0x80,
+    UGC_FLAG_BANNER_FOUND = 0x100,
     UGC_FLAG_BINARY = 0x200,
     UGC_FLAG_COOKIE_UNDECODED = 0x40000,
 };
@@ -126,6 +128,20 @@ struct ugc_file {
     int32_t exempt = 0;
 
     ugc_toc* toc = nullptr;
+
+    // Data-definition searches: the table searched last and where the next search starts.
+    const void* dd_search_table = nullptr;
+    int32_t dd_search_next = 0;
+    // Fields at absolute addresses are read only when the caller allows it.
+    int32_t allow_globals = 0;
+
+    // The keys of the file's enciphered chapters.
+    ugc_sbox* sbox = nullptr;
+    // Raw chapters read in portions: the portion state and the tag it belongs to.
+    int32_t portion = -1;
+    std::u16string portion_tag;
+    int64_t portion_read = 0;
+    std::vector<uint8_t> portion_data;
 };
 
 extern "C" {

@@ -18,6 +18,8 @@ inline void write(const std::string& path, const std::string& bytes) {
 struct Chapter {
     std::string tag;
     std::string bytes;
+    // The entry's format word: raw, plain data unless a test says otherwise.
+    int32_t format = 0x11;
 };
 
 // The two running sums over the bytes, written out independently of the library.
@@ -38,6 +40,8 @@ struct ModelFile {
     std::string banner = "#Ozm/ENGINEER Release 9.0";
     std::vector<Chapter> chapters;
     int32_t slots = 4;
+    // Files before version 960 count chapter offsets from the file's start, not from the banner.
+    bool absolute_offsets = false;
     // Entries whose sums are spoiled on purpose, by index.
     std::vector<size_t> spoiled;
 
@@ -63,7 +67,8 @@ struct ModelFile {
         const std::string toc_header =
             "#UGC_TOC 2 " + std::to_string(slots) + " " + std::to_string(width) + " 17\n";
         // Offsets count from the start of the banner line.
-        size_t at = banner.size() + 1 + toc_header.size() + size_t(slots) * width;
+        size_t at = banner.size() + 1 + toc_header.size() + size_t(slots) * width +
+                    (absolute_offsets ? head.size() : 0);
         std::string entries;
         for (size_t i = 0; i < chapters.size(); ++i) {
             int32_t c1 = 0;
@@ -75,7 +80,8 @@ struct ModelFile {
             char line[128];
             std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", chapters[i].tag.c_str(),
                           unsigned(at), unsigned(chapters[i].bytes.size()),
-                          unsigned(chapters[i].bytes.size()), 1883, 0x11, -1, unsigned(c1), unsigned(c2));
+                          unsigned(chapters[i].bytes.size()), 1883, unsigned(chapters[i].format), -1,
+                          unsigned(c1), unsigned(c2));
             entries += slot(line);
             at += chapters[i].bytes.size();
         }

@@ -16,3 +16,38 @@ ulmar_test(NAME modelfile_record_lines_test
 ulmar_test(NAME modelfile_wcs_compare_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wcs_compare_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_lzw_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/lzw_test.cpp
+  LIBS modelfile)
+# The cipher test compares with nettle's Twofish (nettle-dev).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+ulmar_test(NAME modelfile_twofish_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/twofish_test.cpp
+  LIBS modelfile PkgConfig::NETTLE)
+ulmar_test(NAME modelfile_field_codec_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_codec_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_struct_walk_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/struct_walk_test.cpp
+  LIBS modelfile)
+# The pipeline test binds zlib under the names the library calls, as the host does.
+find_package(ZLIB REQUIRED)
+ulmar_test(NAME modelfile_chapter_pipeline_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/chapter_pipeline_test.cpp
+  LIBS modelfile ZLIB::ZLIB)
+ulmar_test(NAME modelfile_tagged_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tagged_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_landmarks_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/landmarks_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_text_values_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_values_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_text_struct_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_struct_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_buffer_size_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/buffer_size_test.cpp
+  LIBS modelfile)

@@ -1,0 +1,42 @@
+// Fuzz target: the binary field codec's readers over any bytes. Each step
+// takes a type from the input, reads one value of it and, when that worked,
+// writes the value again and reads it back, which must give the same bits.
+#include "modelfile/codec/ugc_field_codec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The readers may only look at the input's own bytes.
+    std::vector<uint8_t> input(data, data + size);
+    ugc22_cursor cursor{input.data(), input.data() + input.size(), 0, 0, nullptr};
+    const ugc_type_row* rows = ugc_type_table(0);
+    while (cursor.error == 0 && cursor.at < cursor.end) {
+        const int32_t type = 1 + *cursor.at++ % (UGC_DD_TYPES - 1);
+        const ugc_type_row& row = rows[type];
+        alignas(8) uint8_t value[64] = {};
+        const int32_t room = type == UGC_DD_STRING || type == UGC_DD_WSTRING ? int32_t(sizeof value) - 2 : 8;
+        if (row.reader(&cursor, value, room) == 0) {
+            break;
+        }
+        // A string read back whole writes and reads the same again; cut ones need not.
+        if (cursor.truncated != 0) {
+            cursor.truncated = 0;
+            continue;
+        }
+        std::vector<uint8_t> again(sizeof value * 4 + 16);
+        const uint8_t* end = row.writer(again.data(), value);
+        ugc22_cursor back{again.data(), end, 0, 0, nullptr};
+        alignas(8) uint8_t second[64] = {};
+        if (row.reader(&back, second, room) != 1 || back.at != end) {
+            std::abort();
+        }
+        if (row.equal != nullptr && row.equal(value, second) == 0) {
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "modelfile/codec/ugc_buffer_size.h"
+
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_compress.h"
+#include "modelfile/codec/ugc_landmarks.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+
+namespace {
+
+constexpr uint8_t kOldMagic[2] = {0x1F, 0x9D};
+
+bool has_buffer(const ugc_file* file) {
+    return ugc_is_valid(file) && !file->buffer.empty();
+}
+
+// The next two bytes, not consumed.
+bool next_is_old_compressed(ugc_file* file) {
+    char two[2];
+    return ugc_read_bytes(file, two, 2, 1) == 2 && uint8_t(two[0]) == kOldMagic[0] &&
+           uint8_t(two[1]) == kOldMagic[1];
+}
+
+} // namespace
+
+int32_t ugc_set_read_size(ugc_file* file, int32_t size) {
+    if (!has_buffer(file) || size <= 0) {
+        return 0;
+    }
+    file->read_size = size;
+    file->refill_mark = size < UGC_REFILL_MARGIN ? 0 : size - UGC_REFILL_MARGIN;
+    if (file->buffer.size() < size_t(size) + 1) {
+        file->buffer.resize(size_t(size) + 1);
+    }
+    file->buffer.back() = '\0';
+    return 1;
+}
+
+void ugc_limit_read_size(ugc_file* file, int32_t size, int32_t* lowered, int32_t* old_size) {
+    *lowered = 0;
+    *old_size = file->read_size;
+    if (size < file->read_size) {
+        file->read_size = size;
+        *lowered = 1;
+    }
+}
+
+void ugc_temp_restore_buffer_size(int32_t lowered, ugc_file* file, int32_t old_size) {
+    if (lowered == 0) {
+        return;
+    }
+    const auto capacity = int32_t(file->buffer.size()) - 1;
+    if (old_size > capacity) {
+        dbg_err_crash("ugc_temp_restore_buffer_size", "incoming size too big");
+        old_size = capacity;
+    }
+    if (old_size < file->read_size) {
+        dbg_err_crash("ugc_temp_restore_buffer_size", "incoming size strangely small");
+        ugc_buffer_reset(file);
+    }
+    file->read_size = old_size;
+}
+
+int32_t reset_ugc_buffer_size(ugc_file* file) {
+    if (!has_buffer(file)) {
+        return 0;
+    }
+    if (file->raw_data == 0) {
+        (void)ugc_sync_file_position(file); // a stream that cannot be positioned fails its next read
+    }
+    file->read_size = UGC_CHUNK_SIZE;
+    return 1;
+}
+
+int ugc_is_old_compressed(ugc_file* file, int64_t* position, int32_t kind) {
+    if (kind > 5) {
+        dbg_err_crash("ugc_is_old_compressed", "forget something?");
+        return 0;
+    }
+    if (kind == 3 || !ugc_is_valid(file)) {
+        return 0;
+    }
+    if (kind == 2) {
+        if (go_to_ugc_banner_low(nullptr, file, 1) != 0) {
+            return 0;
+        }
+        ugc_tell(file, position);
+        return next_is_old_compressed(file) ? 1 : 0;
+    }
+    const bool compressed = next_is_old_compressed(file);
+    if (kind == 4 && compressed) {
+        ugc_tell(file, position);
+    } else if ((kind == 1 || kind == 4) && !compressed) {
+        *position = -1;
+    }
+    return compressed ? 1 : 0;
+}

@@ -1,0 +1,24 @@
+// Sizing of a model file's read buffer (the read size, its temporary
+// lowering and restoring, the reset at a chapter's end) and the test for data
+// compressed the old way, as one .Z stream.
+#pragma once
+
+#include "modelfile/codec/ugc_file.h"
+
+#include <cstdint>
+
+extern "C" {
+
+// 1, or 0 without a buffer or for a size of 0 or less.
+int32_t ugc_set_read_size(ugc_file* file, int32_t size);
+// Hands back the current read size and lowers it to `size` when that is smaller.
+void ugc_limit_read_size(ugc_file* file, int32_t size, int32_t* lowered, int32_t* old_size);
+// Puts a lowered read size back.
+void ugc_temp_restore_buffer_size(int32_t lowered, ugc_file* file, int32_t old_size);
+// The read size of a chapter's end (0x20000); 1, or 0 without a buffer.
+int32_t reset_ugc_buffer_size(ugc_file* file);
+// Whether the data at the place chosen by `kind` begins with 0x1F 0x9D: 2 the
+// model after the banner, 0, 1, 4 and 5 the current position. The position of
+// that data goes to `position` (kinds 1 and 4: -1 when not compressed).
+int ugc_is_old_compressed(ugc_file* file, int64_t* position, int32_t kind);
+}

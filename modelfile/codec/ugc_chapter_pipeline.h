@@ -1,0 +1,76 @@
+// The chapter pipeline: a written chapter's buffers compressed, scrambled and
+// enciphered as its kind asks and framed as prefixed records, and the same
+// chain undone when the chapter's stored records are read; also the array of
+// open model files.
+#pragma once
+
+#include "modelfile/codec/ugc_compress.h"
+#include "modelfile/codec/ugc_twofish.h"
+
+#include <cstdint>
+
+struct ugc_file;
+
+enum : int32_t {
+    UGC_WRITE_AGAIN_PLAIN = 137,
+    UGC_CIPHER_CHUNK = 131072,
+};
+
+// How a chapter is stored: the format kinds 1 (plain), 2 (compressed),
+// 3 (enciphered), 4 (both), 5 (deflate), 6 (deflate and enciphered).
+struct ugc_chapter_coding {
+    int32_t kind;
+    int32_t binary;
+    int32_t continuous;
+    // 16 bytes for a chapter key, 32 for the strongbox chapter's.
+    uint8_t key[32];
+    int32_t key_bytes;
+};
+
+struct ugc_pipeline {
+    ugc_chapter_coding coding;
+    int32_t compressing;
+    int32_t first_buffer;
+    int32_t skip4;
+    int32_t best_ratio;
+    int32_t cipher_active;
+    // Set when compression was given up on the first buffer.
+    int32_t gave_up;
+    ugc_twofish_key key;
+    ugc_twofish_cipher cipher;
+    ugc_coder coder;
+    ugc_out_area output;
+    ugc_out_area pending;
+    int32_t pending_plain;
+    uint8_t carry[16];
+    int32_t carry_count;
+    int64_t plain_bytes;
+};
+
+// Receives what the pipeline stores: plain bytes (record 0) or one prefixed record.
+using ugc_store_fn = int32_t (*)(void* context, const uint8_t* bytes, int32_t length);
+
+extern "C" {
+
+// XORs bytes `skip` to `length` with the format's mask; the length.
+int32_t ugc_xor_scramble(uint8_t* buffer, int32_t length, int32_t skip);
+// Sets up a chapter's pipeline; 1, or 0 when the cipher cannot be keyed.
+int32_t ugc_pipeline_start(ugc_pipeline* pipeline, const ugc_chapter_coding* coding, int decrypting);
+void ugc_pipeline_end(ugc_pipeline* pipeline);
+// One buffer of a chapter being written: 0, 100 for a cipher failure, 137
+// when the buffer must be handed in again (compression was given up), or the
+// store's result.
+int32_t ugc_write_pipeline(ugc_pipeline* pipeline, const uint8_t* data, int32_t length, int last,
+                           ugc_store_fn store, void* context);
+// The kind the chapter ended up with (compression given up drops it).
+int32_t ugc_pipeline_kind(const ugc_pipeline* pipeline);
+// The plain bytes of a chapter's stored data (after its header line): 0, 11
+// for records that do not parse, 100 when decoding failed.
+int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* stored, int64_t length,
+                          ugc_out_area* plain);
+
+// The process's open model files: an added file takes the first free slot.
+int32_t ugc_file_arr_add(ugc_file* file);
+// Clears the file's slot: 0, or 4 when the file has none.
+int32_t ugc_file_arr_remove(ugc_file* file);
+}

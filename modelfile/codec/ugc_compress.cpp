@@ -1,0 +1,234 @@
+#include "modelfile/codec/ugc_compress.h"
+
+#include "coretools/bind.h"
+#include "coretools/dbg_err.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kWholeChapterFrom = 129472;
+constexpr int64_t kWholeChapterUpTo = 2147482047;
+
+bool reserve(ugc_out_area* out, int64_t more) {
+    const int64_t wanted = int64_t(out->length) + more + 1;
+    if (wanted > INT32_MAX) {
+        return false;
+    }
+    if (wanted <= out->capacity) {
+        return true;
+    }
+    const int64_t capacity =
+        std::max<int64_t>(wanted, std::min<int64_t>(int64_t(out->capacity) * 2, INT32_MAX));
+    auto* grown = static_cast<uint8_t*>(std::realloc(out->bytes, size_t(capacity)));
+    if (grown == nullptr) {
+        return false;
+    }
+    out->bytes = grown;
+    out->capacity = int32_t(capacity);
+    return true;
+}
+
+// The bound zlib functions, looked up once.
+struct ZlibHooks {
+    ozm_bound_fn compress = nullptr;
+    ozm_bound_fn finish = nullptr;
+    ozm_bound_fn uncompress = nullptr;
+};
+
+ozm_bound_fn bound(const char* name) {
+    return ozm_is_bound(name) ? ozm_call(name) : nullptr;
+}
+
+const ZlibHooks& zlib_hooks() {
+    static const ZlibHooks hooks{bound("ozm_zlib_compress"), bound("ozm_zlib_compress_finish"),
+                                 bound("ozm_zlib_uncompress")};
+    return hooks;
+}
+
+// The decoder's output lands in a block of ugc_lzw_block_grow, kept by the area's caller only briefly.
+int32_t copy_decoded(char** block, int32_t produced, ugc_out_area* out) {
+    if (produced < 0) {
+        return -1;
+    }
+    return ugc_out_area_append(out, *block, produced) ? produced : -1;
+}
+
+} // namespace
+
+int32_t ugc_compress(int32_t binary, int32_t zlib, const uint8_t* data, int32_t length, ugc_out_area* out,
+                     ugc_coder* coder) {
+    if (length <= 0) {
+        return 0;
+    }
+    if (zlib != 0) {
+        if (zlib_hooks().compress == nullptr) {
+            dbg_err_crash("ugc_compress", "not implemented");
+            return -1;
+        }
+        int32_t produced = 0;
+        char* output = nullptr;
+        coder->zlib_kind = 1;
+        if (zlib_hooks().compress(data, length, &coder->zlib, UGC_CHUNK_SIZE, &produced, &output, nullptr) !=
+                0 ||
+            produced < 0 || !ugc_out_area_append(out, output, produced)) {
+            return -1;
+        }
+        return produced;
+    }
+    if (!reserve(out, 2 * int64_t(length) + 256)) {
+        return -1;
+    }
+    uint8_t* at = out->bytes + out->length;
+    const int32_t produced = ugc_lzw_compress_block(&coder->lzw, data, length, &at, binary != 0 ? 1 : 0);
+    out->length += produced;
+    return produced;
+}
+
+int32_t zcfcc_compress_finish(int32_t zlib, ugc_out_area* out, ugc_coder* coder) {
+    if (zlib != 0) {
+        if (zlib_hooks().finish == nullptr) {
+            dbg_err_crash("zcfcc_compress_finish", "not implemented");
+            return -1;
+        }
+        int32_t produced = 0;
+        char* output = nullptr;
+        const bool failed = zlib_hooks().finish(&coder->zlib, UGC_CHUNK_SIZE, &produced, &output) != 0 ||
+                            produced < 0 || !ugc_out_area_append(out, output, produced);
+        coder->zlib_kind = 0;
+        return failed ? -1 : produced;
+    }
+    if (!reserve(out, 64)) {
+        return -1;
+    }
+    const int32_t produced = ugc_lzw_compress_finish(&coder->lzw, out->bytes + out->length);
+    out->length += produced;
+    return produced;
+}
+
+int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, int32_t length,
+                            ugc_out_area* out, ugc_coder* coder) {
+    if (zlib != 0) {
+        if (zlib_hooks().uncompress == nullptr) {
+            dbg_err_crash("ugc_zlib_uncompress", "not implemented");
+            return -1;
+        }
+        int32_t total = 0;
+        coder->zlib_kind = 2;
+        for (int32_t consumed_all = 0;;) {
+            if (!reserve(out, UGC_CHUNK_SIZE)) {
+                return -1;
+            }
+            int32_t produced = 0;
+            int32_t consumed = 0;
+            const int32_t room = out->capacity - out->length - 1;
+            if (zlib_hooks().uncompress(data + consumed_all, length - consumed_all, out->bytes + out->length,
+                                        room, &produced, &consumed, final, 0, &coder->zlib, nullptr) != 0 ||
+                produced < 0 || consumed < 0 || consumed > length - consumed_all) {
+                return -1;
+            }
+            out->length += produced;
+            total += produced;
+            consumed_all += consumed;
+            // More output waits while the area filled; otherwise the piece is used up.
+            if (produced < room && consumed_all >= length) {
+                break;
+            }
+            if (produced == 0 && consumed == 0) {
+                break;
+            }
+        }
+        if (final != 0) {
+            int32_t produced = 0;
+            int32_t consumed = 0;
+            (void)zlib_hooks().uncompress(nullptr, 0, nullptr, 0, &produced, &consumed, 1, 1, &coder->zlib,
+                                          nullptr); // the finishing call only releases the state
+            coder->zlib_kind = 0;
+        }
+        return total;
+    }
+    if (coder->strings == nullptr) {
+        coder->strings = static_cast<uint32_t*>(std::calloc(UGC_LZW_STRING_TABLE_ENTRIES, sizeof(uint32_t)));
+        if (coder->strings == nullptr) {
+            return -1;
+        }
+    }
+    char* block = nullptr;
+    int32_t total = 0;
+    if (length > 0) {
+        total = copy_decoded(&block,
+                             uncompress_buffer(data, length, &block, &coder->decoder, &coder->strings,
+                                               &coder->pool, ugc_lzw_block_size, ugc_lzw_block_grow, nullptr,
+                                               nullptr),
+                             out);
+    }
+    if (final != 0 && total >= 0) {
+        const int32_t last =
+            copy_decoded(&block,
+                         uncompress_buffer_finish(&block, &coder->decoder, &coder->strings, &coder->pool,
+                                                  ugc_lzw_block_size, ugc_lzw_block_grow, nullptr),
+                         out);
+        total = last < 0 ? -1 : total + last;
+    }
+    ugc_lzw_output_free(&block);
+    return total;
+}
+
+void ugc_coder_release(ugc_coder* coder) {
+    if (coder->lzw != nullptr) {
+        uint8_t scratch[64];
+        (void)ugc_lzw_compress_finish(&coder->lzw, scratch); // frees the state; the last codes are not wanted
+    }
+    if (coder->decoder != nullptr) {
+        char* block = nullptr;
+        (void)uncompress_buffer_finish(&block, &coder->decoder, &coder->strings, &coder->pool,
+                                       ugc_lzw_block_size, ugc_lzw_block_grow, nullptr); // as above
+        ugc_lzw_output_free(&block);
+    }
+    // A zlib stream given up is ended through the hook that made it; its output is not wanted.
+    int32_t produced = 0;
+    if (coder->zlib_kind == 1 && zlib_hooks().finish != nullptr) {
+        char* output = nullptr;
+        (void)zlib_hooks().finish(&coder->zlib, UGC_CHUNK_SIZE, &produced, &output);
+    } else if (coder->zlib_kind == 2 && zlib_hooks().uncompress != nullptr) {
+        int32_t consumed = 0;
+        (void)zlib_hooks().uncompress(nullptr, 0, nullptr, 0, &produced, &consumed, 1, 1, &coder->zlib,
+                                      nullptr);
+    }
+    std::free(coder->strings);
+    ugc_lzw_pool_put(&coder->pool);
+    *coder = ugc_coder{};
+}
+
+int ugc_out_area_append(ugc_out_area* out, const void* bytes, int32_t length) {
+    if (length <= 0) {
+        return 1;
+    }
+    if (!reserve(out, length)) {
+        return 0;
+    }
+    std::memcpy(out->bytes + out->length, bytes, size_t(length));
+    out->length += length;
+    return 1;
+}
+
+void ugc_out_area_free(ugc_out_area* out) {
+    std::free(out->bytes);
+    *out = ugc_out_area{};
+}
+
+int32_t ugc_coded_read_size(int32_t ratio, int64_t plain_length) {
+    if (plain_length > 0) {
+        if (plain_length < kWholeChapterFrom) {
+            return UGC_CHUNK_SIZE;
+        }
+        if (plain_length <= kWholeChapterUpTo && plain_length + UGC_REFILL_MARGIN < UGC_LARGEST_READ_SIZE) {
+            return int32_t(plain_length + UGC_REFILL_MARGIN);
+        }
+        dbg_info_msg("ugc_start_uncompress_and_crypto", "big tag");
+        return UGC_LARGEST_READ_SIZE;
+    }
+    return std::clamp(ratio, 1, 99) * UGC_CHUNK_SIZE;
+}

@@ -1,0 +1,54 @@
+// Chapter compression: the entry points through which the chapter pipeline
+// reaches either coder (zlib through the functions the host binds by name, or
+// the dictionary coder), and the read size a coded chapter's reading takes.
+#pragma once
+
+#include "modelfile/codec/ugc_lzw.h"
+
+#include <cstdint>
+
+// What a chapter's coder keeps between blocks; all null before the first.
+struct ugc_coder {
+    ugc_lzw_state* lzw;
+    void* zlib;
+    // 1 while `zlib` is a compressing state, 2 while it is a decompressing one.
+    int32_t zlib_kind;
+    ugc_lzw_decoder* decoder;
+    uint32_t* strings;
+    ugc_lzw_pool* pool;
+};
+
+// A growable output area.
+struct ugc_out_area {
+    uint8_t* bytes;
+    int32_t capacity;
+    int32_t length;
+};
+
+enum : int32_t {
+    UGC_CHUNK_SIZE = 0x20000,
+    UGC_LARGEST_READ_SIZE = 12976128,
+    UGC_REFILL_MARGIN = 1600,
+};
+
+extern "C" {
+
+// Appends the compressed form of one block to `out`: bytes produced (zlib may
+// hold back a whole block's output), or -1 on failure (an unbound zlib
+// function is "not implemented").
+int32_t ugc_compress(int32_t binary, int32_t zlib, const uint8_t* data, int32_t length, ugc_out_area* out,
+                     ugc_coder* coder);
+// Appends the stream's last bytes and ends it: bytes produced, or -1.
+int32_t zcfcc_compress_finish(int32_t zlib, ugc_out_area* out, ugc_coder* coder);
+// Appends the plain bytes of one piece; `final` ends the stream (the piece may
+// be empty). Bytes produced, or -1.
+int32_t ugc_zlib_uncompress(int32_t zlib, int32_t final, const uint8_t* data, int32_t length,
+                            ugc_out_area* out, ugc_coder* coder);
+// Frees what a coder holds (also when a stream is given up); the coder is cleared.
+void ugc_coder_release(ugc_coder* coder);
+// 1 when the bytes were appended, 0 when the area could not grow.
+int ugc_out_area_append(ugc_out_area* out, const void* bytes, int32_t length);
+void ugc_out_area_free(ugc_out_area* out);
+// The read size of a coded chapter by its compression ratio and plain length.
+int32_t ugc_coded_read_size(int32_t ratio, int64_t plain_length);
+}

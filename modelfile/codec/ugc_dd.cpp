@@ -1,0 +1,245 @@
+#include "modelfile/codec/ugc_dd.h"
+
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_field_codec.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kElementSizes[16] = {0, 4, 8, 1, 1, 2, 4, 1, 2, 4, 2, 4, 16, 11, 1, 11};
+
+const ugc_dd_entry* length_entry(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count,
+                                 ugc_file* file) {
+    if (array->length_field == nullptr) {
+        return nullptr;
+    }
+    return ugc_find_dd_entry(array->length_field, table, count, file);
+}
+
+} // namespace
+
+int ugc_dd_is_array(const ugc_dd_entry* entry) {
+    return (entry->type & (UGC_DD_ARRAY_KINDS | UGC_DD_DUAL)) != 0 ? 1 : 0;
+}
+
+const ugc_dd_entry* ugc_find_dd_entry(const char* name, const ugc_dd_entry* table, int32_t count,
+                                      ugc_file* file) {
+    if (name == nullptr || table == nullptr || count <= 0) {
+        return nullptr;
+    }
+    bool cached = file != nullptr;
+    if (cached && !ugc_is_valid(file)) {
+        dbg_err_crash("ugc_find_dd_entry", "invalid input");
+        cached = false;
+    }
+    int32_t start = 0;
+    if (cached) {
+        if (std::strcmp(name, "merged_srfs") == 0) {
+            file->dd_search_table = table;
+            file->dd_search_next = 0;
+        } else if (file->dd_search_table == table && file->dd_search_next < count) {
+            start = file->dd_search_next;
+        } else {
+            file->dd_search_table = table;
+            file->dd_search_next = 0;
+        }
+    }
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t i = (start + n) % count;
+        if (table[i].name != nullptr && std::strcmp(table[i].name, name) == 0) {
+            if (cached) {
+                file->dd_search_next = (i + 1) % count;
+            }
+            return &table[i];
+        }
+    }
+    return nullptr;
+}
+
+int32_t ugc_dd_element_size(const ugc_dd_entry* entry) {
+    if ((entry->type & UGC_DD_POINTER) != 0) {
+        return int32_t(sizeof(void*));
+    }
+    const int32_t type = int32_t(entry->type & UGC_DD_TYPE_MASK);
+    return type == UGC_DD_STRUCT ? entry->size : kElementSizes[type];
+}
+
+void* ugc_dd_element_address(ugc_file* file, const ugc_dd_entry* entry, void* structure, int32_t index) {
+    char* base = nullptr;
+    if (entry->address_hook != nullptr) {
+        base = static_cast<char*>(entry->address_hook(entry, file, structure));
+    } else if ((entry->type & UGC_DD_GLOBAL) != 0) {
+        base = static_cast<char*>(entry->absolute_address);
+    } else {
+        base = static_cast<char*>(structure) + entry->offset;
+    }
+    if (index < 0 || base == nullptr) {
+        return base;
+    }
+    int32_t step = ugc_dd_element_size(entry);
+    const int32_t type = int32_t(entry->type & UGC_DD_TYPE_MASK);
+    // A string held in place is one element of its declared length.
+    if ((type == UGC_DD_STRING || type == UGC_DD_WSTRING) && (entry->type & UGC_DD_POINTER) == 0) {
+        step *= entry->declared_length > 0 ? entry->declared_length : 1;
+    }
+    return base + int64_t(step) * index;
+}
+
+int32_t ugc_get_effective_length(const ugc_dd_entry* array) {
+    if (!ugc_dd_is_array(array) || (array->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA) {
+        dbg_err_crash("ugc_get_effective_length", "Called with non-array type.");
+        return -1;
+    }
+    int32_t count = array->declared_length > 0 ? array->declared_length : 1;
+    for (const int32_t d : array->dims) {
+        if (d <= 0) {
+            break;
+        }
+        count *= d;
+    }
+    return count;
+}
+
+int32_t ugc_get_virtual_length(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count,
+                               const void* structure, ugc_file* file) {
+    if (!ugc_dd_is_array(array) || (array->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA) {
+        dbg_err_crash("ugc_get_virtual_length", "Called with wrong array type.");
+        return -1;
+    }
+    const ugc_dd_entry* field = length_entry(array, table, count, file);
+    if (field == nullptr) {
+        return array->declared_length;
+    }
+    const auto* at = static_cast<const char*>(structure) + field->offset;
+    switch (field->type & UGC_DD_TYPE_MASK) {
+    case UGC_DD_INT:
+    case UGC_DD_UINT: {
+        int32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
+    case UGC_DD_CHAR:
+        return static_cast<signed char>(*at);
+    case UGC_DD_SHORT: {
+        int16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case UGC_DD_UCHAR:
+        return static_cast<unsigned char>(*at);
+    case UGC_DD_USHORT: {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    default:
+        dbg_err_crash("ugc_get_virtual_length", "DD_TABLE has illegal array index.");
+        return -1;
+    }
+}
+
+int32_t ugc_upd_arrl_dd(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count, void* structure,
+                        ugc_file* file, int32_t value) {
+    const ugc_dd_entry* field = length_entry(array, table, count, file);
+    if (field == nullptr) {
+        return 0;
+    }
+    char* at = static_cast<char*>(structure) + field->offset;
+    switch (field->type & UGC_DD_TYPE_MASK) {
+    case UGC_DD_INT:
+    case UGC_DD_UINT:
+        std::memcpy(at, &value, 4);
+        return 1;
+    case UGC_DD_CHAR:
+    case UGC_DD_UCHAR:
+        *at = static_cast<char>(value);
+        return 1;
+    case UGC_DD_SHORT:
+    case UGC_DD_USHORT: {
+        const auto v = static_cast<int16_t>(value);
+        std::memcpy(at, &v, 2);
+        return 1;
+    }
+    default:
+        dbg_err_crash("ugc_upd_arrl_dd", "DD_TABLE has illegal array index.");
+        return 0;
+    }
+}
+
+int32_t ugc_dd_parse_decimal(int32_t type, const char* text, void* destination) {
+    if (text == nullptr) {
+        return 0;
+    }
+    char* end = nullptr;
+    switch (type) {
+    case UGC_DD_INT:
+    case UGC_DD_UINT:
+    case UGC_DD_INT_B: {
+        const auto v = static_cast<int32_t>(std::strtol(text, &end, 10));
+        std::memcpy(destination, &v, 4);
+        break;
+    }
+    case UGC_DD_SHORT:
+    case UGC_DD_USHORT: {
+        const auto v = static_cast<int16_t>(std::strtol(text, &end, 10));
+        std::memcpy(destination, &v, 2);
+        break;
+    }
+    case UGC_DD_UCHAR:
+        *static_cast<char*>(destination) = static_cast<char>(std::strtol(text, &end, 10));
+        break;
+    case UGC_DD_CHAR:
+        *static_cast<char*>(destination) = text[0];
+        return 1;
+    case UGC_DD_DOUBLE: {
+        const double v = std::strtod(text, &end);
+        std::memcpy(destination, &v, 8);
+        break;
+    }
+    case UGC_DD_FLOAT: {
+        const float v = std::strtof(text, &end);
+        std::memcpy(destination, &v, 4);
+        break;
+    }
+    default:
+        return 0;
+    }
+    return end != text ? 1 : 0;
+}
+
+void ugc_dd_set_defaults(ugc_file* file, const ugc_dd_entry* table, int32_t count, void* structure) {
+    for (int32_t i = 0; i < count; ++i) {
+        const ugc_dd_entry& e = table[i];
+        const int32_t type = int32_t(e.type & UGC_DD_TYPE_MASK);
+        const bool pointer = (e.type & UGC_DD_POINTER) != 0;
+        if (e.default_text == nullptr || e.address_hook != nullptr || (e.type & UGC_DD_GLOBAL) != 0 ||
+            (e.type & UGC_DD_ALLOCATED) != 0 || (type == UGC_DD_STRUCT && !pointer)) {
+            continue;
+        }
+        const bool none = std::strcmp(e.default_text, "NULL") == 0;
+        if (pointer) {
+            if (none) {
+                std::memset(ugc_dd_element_address(file, &e, structure, -1), 0, sizeof(void*));
+            }
+            continue;
+        }
+        const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+        const int32_t elements = text ? 1 : ugc_dd_is_array(&e) ? ugc_get_effective_length(&e) : 1;
+        for (int32_t n = 0; n < elements; ++n) {
+            void* at = ugc_dd_element_address(file, &e, structure, n);
+            if (none) {
+                if (type == UGC_DD_CHAR || type == UGC_DD_UCHAR || type == UGC_DD_STRING) {
+                    *static_cast<char*>(at) = '\0';
+                } else if (type == UGC_DD_WSTRING) {
+                    std::memset(at, 0, 2);
+                }
+            } else if (!text) {
+                (void)ugc_dd_parse_decimal(type, e.default_text,
+                                           at); // a default that does not parse stays unset
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+// Data-definition entries, by which structures are read from model files, and
+// the helpers that work on their tables: finding a field by name, array
+// lengths and element addresses, and a structure's default values.
+#pragma once
+
+#include "modelfile/codec/ugc_file.h"
+
+#include <cstdint>
+
+struct ugc_dd_entry;
+
+using ugc_dd_hook = int32_t (*)(void* data, const ugc_dd_entry* entry, ugc_file* file, int32_t level);
+
+// Bits of a type word above the data-definition type (bits 0 to 3).
+constexpr uint32_t UGC_DD_TYPE_MASK = 0xF;
+constexpr uint32_t UGC_DD_ARRAY_KINDS = 0x3F0;
+constexpr uint32_t UGC_DD_LENGTH_FROM_DATA = 0x10010;
+constexpr uint32_t UGC_DD_ALLOCATED = 0x101D0;
+constexpr uint32_t UGC_DD_UPDATES_LENGTH = 0x340;
+constexpr uint32_t UGC_DD_FIXED_LENGTH = 0x180;
+constexpr uint32_t UGC_DD_POINTER = 0x400;
+constexpr uint32_t UGC_DD_GLOBAL = 0x1000;
+constexpr uint32_t UGC_DD_NESTED = 0x2000;
+constexpr uint32_t UGC_DD_ELEMENT_HOOK = 0x4000;
+constexpr uint32_t UGC_DD_LIST_LINK = 0x8000;
+constexpr uint32_t UGC_DD_DUAL = 0x10000;
+constexpr uint32_t UGC_DD_ALIAS = 0x80000;
+constexpr uint32_t UGC_DD_IGNORED = 0x10000000;
+
+struct ugc_dd_entry {
+    const char* name;
+    uint32_t type;
+    // The field's default as decimal text; "NULL" or none for no value.
+    const char* default_text;
+    // Characters of a string buffer; for fixed arrays the element count.
+    int32_t declared_length;
+    int32_t dims[3];
+    // The field of the same structure that holds a variable array's length.
+    const char* length_field;
+    ugc_dd_hook pre_read;
+    ugc_dd_hook post_read;
+    int32_t size;
+    const ugc_dd_entry* sub_table;
+    int32_t sub_count;
+    int32_t (*prepare)(const ugc_dd_entry* entry, ugc_file* file);
+    void* absolute_address;
+    int32_t offset;
+    void* (*allocator)(int32_t size, const ugc_dd_entry* entry, ugc_file* file);
+    void* (*address_hook)(const ugc_dd_entry* entry, ugc_file* file, void* structure);
+};
+
+extern "C" {
+
+int ugc_dd_is_array(const ugc_dd_entry* entry);
+// The entry of that name (exact comparison) in a table of `count` entries, or
+// null. With a file the search starts where the last one in the same table ended.
+const ugc_dd_entry* ugc_find_dd_entry(const char* name, const ugc_dd_entry* table, int32_t count,
+                                      ugc_file* file);
+// Bytes of one element: by the data type, the entry's size for structures.
+int32_t ugc_dd_element_size(const ugc_dd_entry* entry);
+// Where element `index` of the field lies in `structure` (-1: the field itself).
+void* ugc_dd_element_address(ugc_file* file, const ugc_dd_entry* entry, void* structure, int32_t index);
+// A variable array's length from its length field; -1 for a bad length field.
+int32_t ugc_get_virtual_length(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count,
+                               const void* structure, ugc_file* file);
+// Stores a new length into the array's length field; 1, or 0 for a bad length field.
+int32_t ugc_upd_arrl_dd(const ugc_dd_entry* array, const ugc_dd_entry* table, int32_t count, void* structure,
+                        ugc_file* file, int32_t value);
+// The element count of a fixed array: the declared length times the fixed dimensions.
+int32_t ugc_get_effective_length(const ugc_dd_entry* array);
+// Fills the typed fields of a structure from their default texts.
+void ugc_dd_set_defaults(ugc_file* file, const ugc_dd_entry* table, int32_t count, void* structure);
+// Parses decimal text into one value of a data type; 1 when stored.
+int32_t ugc_dd_parse_decimal(int32_t type, const char* text, void* destination);
+}

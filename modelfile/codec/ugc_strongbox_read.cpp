@@ -1,0 +1,170 @@
+#include "modelfile/codec/ugc_dd.h"
+#include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/format/wcs_compare.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr int32_t kFirstStrongboxVersion = 1062;
+constexpr uint32_t kFixedArray = 0x20;
+// Members: made at read time for as many as the data holds, their count kept in "count".
+constexpr uint32_t kMemberArray = 0x10 | 0x40;
+
+const ugc_dd_entry kMemberFields[] = {
+    {"tag",
+     UGC_DD_WSTRING,
+     nullptr,
+     UGC_SBOX_TAG_UNITS + 1,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     2,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(ugc_sbox_member, tag),
+     nullptr,
+     nullptr},
+    {"memb",
+     kFixedArray | UGC_DD_UINT,
+     nullptr,
+     4,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(ugc_sbox_member, memb),
+     nullptr,
+     nullptr},
+};
+
+const ugc_dd_entry kSboxFields[] = {
+    {"spin",
+     UGC_DD_INT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(ugc_sbox, spin),
+     nullptr,
+     nullptr},
+    {"rnum",
+     UGC_DD_INT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(ugc_sbox, rnum),
+     nullptr,
+     nullptr},
+    {"stud",
+     UGC_DD_INT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(ugc_sbox, stud),
+     nullptr,
+     nullptr},
+    // Set from the members read, never from the data, so it cannot claim more than were made.
+    {"count",
+     UGC_DD_INT | UGC_DD_IGNORED,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(ugc_sbox, count),
+     nullptr,
+     nullptr},
+    {"members",
+     kMemberArray | UGC_DD_STRUCT,
+     nullptr,
+     0,
+     {},
+     "count",
+     nullptr,
+     nullptr,
+     sizeof(ugc_sbox_member),
+     kMemberFields,
+     2,
+     nullptr,
+     nullptr,
+     offsetof(ugc_sbox, members),
+     nullptr,
+     nullptr},
+};
+
+const ugc_dd_entry kSbox = {"FeatRefData", UGC_DD_STRUCT,    nullptr,     0, {},      nullptr, nullptr,
+                            nullptr,       sizeof(ugc_sbox), kSboxFields, 5, nullptr, nullptr, 0,
+                            nullptr,       nullptr};
+
+} // namespace
+
+const ugc_dd_entry* ugc_sbox_dd_entry() {
+    return &kSbox;
+}
+
+int32_t ugc_read_sbox(ugc_file* file, int32_t mode) {
+    if (file == nullptr || mode == 2 || file->version < kFirstStrongboxVersion || file->sbox != nullptr) {
+        return 1;
+    }
+    ugc_sbox* sbox = ugc_sbox_new();
+    if (sbox == nullptr) {
+        return 0;
+    }
+    const int32_t result = ugc_read_tagstruct(&kSbox, file, u"FeatRefData", sbox);
+    if (result != 0) {
+        ugc_sbox_free(&sbox);
+        return result == UGC_NOT_FOUND ? 1 : 0;
+    }
+    // Members of a file written elsewhere are kept in the order the lookups need.
+    sbox->capacity = sbox->count;
+    if (sbox->members == nullptr) {
+        sbox->count = sbox->capacity = 0;
+    }
+    std::sort(
+        sbox->members, sbox->members + sbox->count,
+        [](const ugc_sbox_member& a, const ugc_sbox_member& b) { return ugc_wcs_compare(a.tag, b.tag) < 0; });
+    file->sbox = sbox;
+    file->string_truncated = 0;
+    return ugc_sbox_tamper_state(sbox) == UGC_SBOX_TAMPERED ? UGC_SBOX_TAMPERED : 1;
+}

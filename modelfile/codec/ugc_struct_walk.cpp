@@ -1,0 +1,557 @@
+#include "modelfile/codec/ugc_struct_walk.h"
+
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_record_lines.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The chapter's end closes every structure still open.
+constexpr int32_t kEndPop = 128;
+constexpr int32_t kDeepest = 64;
+constexpr int32_t kScratch = 4096;
+// Array kinds whose storage is made at read time (rows of their own aside).
+constexpr uint32_t kAllocatedKinds = UGC_DD_ALLOCATED & ~UGC_DD_DUAL;
+constexpr int64_t kLargestAllocation = int64_t(64) << 20;
+
+struct FieldInfo {
+    uint32_t type = 0;
+    int32_t successor = 0;
+    int32_t pop = 0;
+    uint32_t dims[4] = {};
+    int32_t dim_count = 0;
+    char name[UGC22_NAME_SIZE] = {};
+};
+
+struct Walk {
+    ugc_file* file;
+    ugc22_cursor cur;
+    bool from_file = false;
+    std::vector<FieldInfo> info = std::vector<FieldInfo>(1, FieldInfo{0, 1, 0, {}, 0, {}});
+    int32_t current = 0;
+    int32_t depth = 1;
+    bool ahead = false;
+    int32_t ahead_id = 0;
+    int32_t ahead_pop = 0;
+    int32_t nesting = 0;
+    int32_t failed = 0;
+    const char* reason = nullptr;
+};
+
+bool corrupt(Walk& w, const char* reason) {
+    if (w.failed == 0) {
+        w.failed = UGC_STRUCT_ABANDONED;
+        w.reason = reason;
+    }
+    w.cur.at = w.cur.end;
+    return false;
+}
+
+bool broken(const Walk& w) {
+    return w.failed != 0 || w.cur.error != 0;
+}
+
+int peek(const Walk& w) {
+    return w.cur.at < w.cur.end ? *w.cur.at : -1;
+}
+
+// Reading from the file, the buffer is refilled once the cursor passed the
+// mark, so that the next item lies whole in it.
+void refill(Walk& w) {
+    ugc_file* f = w.file;
+    if (!w.from_file || f->chapter_remaining == 0) {
+        return;
+    }
+    const auto* start = reinterpret_cast<const uint8_t*>(f->buffer.data());
+    if (w.cur.at - start <= f->refill_mark) {
+        return;
+    }
+    f->offset = int32_t(w.cur.at - start);
+    if (ugc22_fill_buffer(f) < 0) {
+        corrupt(w, "ugc22_fill_buffer");
+        return;
+    }
+    start = reinterpret_cast<const uint8_t*>(f->buffer.data());
+    w.cur.at = start + f->offset;
+    w.cur.end = start + f->count;
+}
+
+bool read_uint(Walk& w, uint32_t* value) {
+    return ugc22_read_unsigned_int(&w.cur, value, 0) == 1;
+}
+
+bool read_declarator(Walk& w) {
+    uint32_t type = 0;
+    char name[kScratch];
+    if (!read_uint(w, &type) || ugc22_read_string_buf(&w.cur, name, sizeof name) != 1) {
+        return corrupt(w, "ugc22_read_declarator");
+    }
+    if (w.cur.truncated != 0 || std::strlen(name) >= size_t(UGC22_NAME_SIZE) ||
+        w.info.size() >= size_t(UGC_FIELD_IDS)) {
+        return corrupt(w, "ugc22_read_declarator");
+    }
+    FieldInfo field;
+    field.type = type;
+    std::strcpy(field.name, name);
+    w.info.push_back(field);
+    w.info[size_t(w.current)].successor = int32_t(w.info.size() - 1);
+    return true;
+}
+
+// The next item's field id and pop count; the end of the data pops everything.
+bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
+    if (w.ahead) {
+        w.ahead = false;
+        *id = w.ahead_id;
+        *pop = w.ahead_pop;
+        return true;
+    }
+    refill(w);
+    if (broken(w)) {
+        return false;
+    }
+    if (w.cur.at >= w.cur.end) {
+        *id = 0;
+        *pop = kEndPop;
+        return true;
+    }
+    for (;;) {
+        const int code = peek(w);
+        FieldInfo& previous = w.info[size_t(w.current)];
+        uint32_t n = 0;
+        if (code == UGC22C_DECLARATOR) {
+            ++w.cur.at;
+            if (!read_declarator(w)) {
+                return false;
+            }
+        } else if (code >= UGC22C_POP_0 && code < UGC22C_POP_N) {
+            ++w.cur.at;
+            previous.pop = code - UGC22C_POP_0;
+        } else if (code == UGC22C_POP_N) {
+            ++w.cur.at;
+            if (!read_uint(w, &n) || n > uint32_t(kEndPop)) {
+                return corrupt(w, "ugc22_read_field_ref");
+            }
+            previous.pop = int32_t(n);
+        } else if (code == UGC22C_NEXT_ID) {
+            ++w.cur.at;
+            if (!read_uint(w, &n) || n == 0 || n >= w.info.size()) {
+                return corrupt(w, "ugc22_read_field_ref");
+            }
+            previous.successor = int32_t(n);
+        } else {
+            break;
+        }
+    }
+    const FieldInfo& previous = w.info[size_t(w.current)];
+    *id = previous.successor;
+    *pop = previous.pop;
+    if (*id <= 0 || size_t(*id) >= w.info.size()) {
+        return corrupt(w, "ugc22_read_field_ref");
+    }
+    w.current = *id;
+    return true;
+}
+
+bool read_shape(Walk& w, int32_t id) {
+    FieldInfo& f = w.info[size_t(id)];
+    for (int code = peek(w); code >= UGC22C_SHAPE_1 && code <= UGC22C_SHAPE_FIRST; code = peek(w)) {
+        ++w.cur.at;
+        uint32_t count = 0;
+        switch (code) {
+        case UGC22C_SHAPE_1:
+        case UGC22C_SHAPE_2:
+            count = code == UGC22C_SHAPE_1 ? 1 : 2;
+            break;
+        case UGC22C_SHAPE_N:
+            if (!read_uint(w, &count) || (count != 3 && count != 4)) {
+                return corrupt(w, "too long");
+            }
+            break;
+        case UGC22C_SHAPE_NONE:
+            f.dim_count = 0;
+            continue;
+        default:
+            if (!read_uint(w, &f.dims[0])) {
+                return false;
+            }
+            continue;
+        }
+        f.dim_count = int32_t(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!read_uint(w, &f.dims[i])) {
+                return false;
+            }
+        }
+    }
+    return !broken(w);
+}
+
+// Elements the stored shape names, -1 when it holds more than fit the item limit.
+int64_t stored_elements(const FieldInfo& f) {
+    int64_t n = 1;
+    for (int32_t i = 0; i < f.dim_count; ++i) {
+        n *= f.dims[i];
+        if (n > (int64_t(1) << 31)) {
+            return -1;
+        }
+    }
+    return n;
+}
+
+// Values of one row with their repeat codes, each into `step` bytes at `base`.
+bool read_values(Walk& w, const ugc_type_row& row, char* base, int64_t count, int32_t step, int32_t size) {
+    for (int64_t n = 0; n < count;) {
+        refill(w);
+        if (row.reader(&w.cur, base + n * step, size) != 1) {
+            return false;
+        }
+        ++n;
+        const int code = peek(w);
+        uint32_t repeat = 0;
+        if (code >= UGC22C_REPEAT_1 && code < UGC22C_REPEAT_N) {
+            ++w.cur.at;
+            repeat = uint32_t(code - UGC22C_REPEAT_1 + 1);
+        } else if (code == UGC22C_REPEAT_N) {
+            ++w.cur.at;
+            if (!read_uint(w, &repeat)) {
+                return false;
+            }
+        }
+        // A repeat past the last element is read and not applied.
+        const int64_t copies = std::min<int64_t>(repeat, count - n);
+        for (int64_t k = 0; k < copies; ++k, ++n) {
+            std::memcpy(base + n * step, base + (n - 1) * step, size_t(step));
+        }
+    }
+    return true;
+}
+
+bool skip_items(Walk& w, int32_t level);
+
+bool skip_item(Walk& w, int32_t id, int32_t level) {
+    const uint32_t type = w.info[size_t(id)].type;
+    const bool array = (type & (UGC_DD_ARRAY_KINDS | UGC_DD_DUAL)) != 0;
+    if (array && !read_shape(w, id)) {
+        return false;
+    }
+    const int64_t count = array ? stored_elements(w.info[size_t(id)]) : 1;
+    if (count < 0) {
+        return corrupt(w, "ugc22_skip_items");
+    }
+    const int32_t data_type = int32_t(type & UGC_DD_TYPE_MASK);
+    if (data_type == UGC_DD_STRUCT) {
+        for (int64_t n = 0; n < count && !broken(w); ++n) {
+            const int code = peek(w);
+            if (code == UGC22C_NULL_PTR) {
+                ++w.cur.at;
+            } else if (code == UGC22C_STRUCT || code == UGC22C_POINTER) {
+                ++w.cur.at;
+                w.depth = level + 1;
+                if (!skip_items(w, level + 1)) {
+                    return false;
+                }
+            } else {
+                return corrupt(w, "unexpected struct/ptr type");
+            }
+        }
+        return !broken(w);
+    }
+    if (data_type >= UGC_DD_TYPES) {
+        return corrupt(w, "ugc22_skip_data");
+    }
+    const ugc_type_row& row = ugc_type_table(0)[data_type];
+    std::vector<char> scratch(kScratch);
+    for (int64_t n = 0; n < count; ++n) {
+        if (!read_values(w, row, scratch.data(), 1, 0, kScratch)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool skip_items(Walk& w, int32_t level) {
+    if (++w.nesting > kDeepest) {
+        return corrupt(w, "ugc22_skip_items");
+    }
+    for (;;) {
+        int32_t id = 0;
+        int32_t pop = 0;
+        if (!read_ref(w, &id, &pop)) {
+            return false;
+        }
+        if (w.depth - pop < level) {
+            w.ahead = true;
+            w.ahead_id = id;
+            w.ahead_pop = pop;
+            break;
+        }
+        w.depth -= pop;
+        if (!skip_item(w, id, level)) {
+            return false;
+        }
+    }
+    --w.nesting;
+    return true;
+}
+
+void* allocate(Walk& w, const ugc_dd_entry* entry) {
+    if (entry->allocator != nullptr) {
+        return entry->allocator(entry->size, entry, w.file);
+    }
+    return std::calloc(1, size_t(std::max(entry->size, 1)));
+}
+
+bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level);
+
+// A structure value (or one element of a structure array) after its field reference.
+bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t level) {
+    const bool pointer = (field->type & UGC_DD_POINTER) != 0;
+    const int code = peek(w);
+    if (code == UGC22C_NULL_PTR) {
+        ++w.cur.at;
+        if (!pointer) {
+            return corrupt(w, "unexpected UGC22C_NULL_PTR");
+        }
+        std::memset(slot, 0, sizeof(void*));
+        return true;
+    }
+    if (code != UGC22C_STRUCT && code != UGC22C_POINTER) {
+        return corrupt(w, "unexpected struct/ptr type");
+    }
+    ++w.cur.at;
+    if (pointer && code == UGC22C_STRUCT) {
+        // Stored in place but held through a pointer here: not this field's data.
+        w.depth = level + 1;
+        return skip_items(w, level + 1);
+    }
+    void* target = slot;
+    if (pointer) {
+        target = allocate(w, field);
+        if (target == nullptr) {
+            return corrupt(w, "ugc22_read_struct");
+        }
+        std::memcpy(slot, &target, sizeof(void*));
+    }
+    w.depth = level + 1;
+    return read_struct(w, field, target, level + 1);
+}
+
+bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure, int32_t id,
+                int32_t level) {
+    if ((field->type & UGC_DD_GLOBAL) != 0 && (w.file == nullptr || w.file->allow_globals == 0)) {
+        // A file must not choose where in the program's memory its data goes.
+        dbg_err_crash("ugc22_read_struct", "unauthorized UGC_GLOBAL %s", field->name);
+        return corrupt(w, "ugc_report_unauthorized_global");
+    }
+    const bool array = ugc_dd_is_array(field) != 0;
+    if (array && !read_shape(w, id)) {
+        return false;
+    }
+    const int32_t data_type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    const bool text = data_type == UGC_DD_STRING || data_type == UGC_DD_WSTRING;
+    // Arrays allocated at read time, rows of their own or strings in rows are not held in place.
+    // Rows of their own and arrays of strings are not read here.
+    if (array && ((field->type & UGC_DD_DUAL) != 0 || text)) {
+        if (w.file != nullptr) {
+            (void)ugc_debug_trace(field->name, w.file, "-not read in place"); // a trace that is off is fine
+        }
+        return skip_item(w, id, level);
+    }
+    const bool allocated = array && (field->type & kAllocatedKinds) != 0;
+    int64_t count = 1;
+    if (array) {
+        const FieldInfo& f = w.info[size_t(id)];
+        const int64_t stored = f.dim_count > 0 ? stored_elements(f) : -1;
+        if (allocated) {
+            // The data says how many; the block is made for exactly those.
+            if (f.dim_count == 0) {
+                return skip_item(w, id, level);
+            }
+            if (stored < 0 || stored * ugc_dd_element_size(field) > kLargestAllocation) {
+                return corrupt(w, "thought this was an array...");
+            }
+            count = stored;
+        } else {
+            count = ugc_get_effective_length(field);
+            if (f.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
+                if (stored < 0 || stored > count) {
+                    return corrupt(w, "thought this was an array...");
+                }
+                count = stored;
+            }
+        }
+        if ((field->type & UGC_DD_UPDATES_LENGTH) != 0) {
+            (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, w.file,
+                                  int32_t(count)); // a table without a length field keeps its fixed length
+        }
+    }
+    auto* base = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
+    if (allocated) {
+        void* block =
+            field->allocator != nullptr
+                ? field->allocator(int32_t(count * ugc_dd_element_size(field)), field, w.file)
+                : std::calloc(size_t(std::max<int64_t>(count, 1)), size_t(ugc_dd_element_size(field)));
+        if (block == nullptr) {
+            return corrupt(w, "ugc_dd_alloc_array");
+        }
+        std::memcpy(base, &block, sizeof(void*));
+        base = static_cast<char*>(block);
+    }
+    if (data_type == UGC_DD_STRUCT) {
+        if ((field->type & UGC_DD_POINTER) == 0 && field->size <= 0) {
+            return corrupt(w, "ugc22_read_struct");
+        }
+        const int32_t step = ugc_dd_element_size(field);
+        for (int64_t n = 0; n < count; ++n) {
+            if (n > 0) {
+                int32_t element = 0;
+                int32_t pop = 0;
+                if (!read_ref(w, &element, &pop)) {
+                    return false;
+                }
+                if (w.depth - pop < level) {
+                    w.ahead = true;
+                    w.ahead_id = element;
+                    w.ahead_pop = pop;
+                    return true;
+                }
+                w.depth -= pop;
+            }
+            if (!read_struct_value(w, field, base + n * step, level)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if ((field->type & UGC_DD_POINTER) != 0 || data_type >= UGC_DD_TYPES) {
+        return corrupt(w, "eggplant");
+    }
+    const ugc_type_row& row = ugc_type_table(0)[data_type];
+    int32_t size = row.size;
+    if (text) {
+        if (field->declared_length <= 0) {
+            dbg_err_crash("ugc22_read_data", "string buffer length unspecified");
+            return corrupt(w, "ugc22_read_data");
+        }
+        size = row.size * field->declared_length;
+    }
+    const int32_t truncated = w.cur.truncated;
+    if (!read_values(w, row, base, count, size, size)) {
+        return false;
+    }
+    if (w.cur.truncated != truncated && w.file != nullptr) {
+        w.file->string_truncated = 1;
+    }
+    if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
+        field->post_read(base, field, w.file, level);
+    }
+    return true;
+}
+
+bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level) {
+    if (++w.nesting > kDeepest) {
+        return corrupt(w, "ugc22_read_struct");
+    }
+    if (entry->prepare != nullptr) {
+        entry->prepare(entry, w.file);
+    }
+    ugc_dd_set_defaults(w.file, entry->sub_table, entry->sub_count, address);
+    if (entry->pre_read != nullptr) {
+        entry->pre_read(address, entry, w.file, level);
+    }
+    bool quiet = w.file == nullptr;
+    while (!broken(w)) {
+        int32_t id = 0;
+        int32_t pop = 0;
+        if (!read_ref(w, &id, &pop)) {
+            break;
+        }
+        if (w.depth - pop < level) {
+            w.ahead = true;
+            w.ahead_id = id;
+            w.ahead_pop = pop;
+            break;
+        }
+        w.depth -= pop;
+        const FieldInfo& info = w.info[size_t(id)];
+        const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
+        if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0 || field->type != info.type) {
+            // Once the trace turns out to be off, the structure's later fields are not offered.
+            if (!quiet) {
+                quiet = ugc_debug_trace(info.name, w.file, "-does not exist") == 0;
+            }
+            skip_item(w, id, level); // a failure shows in broken()
+            continue;
+        }
+        read_field(w, entry, field, address, id, level); // a failure shows in broken()
+    }
+    if (!broken(w) && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
+        entry->post_read(address, entry, w.file, level);
+    }
+    --w.nesting;
+    return !broken(w);
+}
+
+int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
+    if (w.file != nullptr) {
+        (void)ugc_next_read_generation(); // the generation only tells templates apart
+    }
+    int32_t id = 0;
+    int32_t pop = 0;
+    const bool pointer = (entry->type & UGC_DD_POINTER) != 0;
+    if (!read_ref(w, &id, &pop) || peek(w) != (pointer ? UGC22C_POINTER : UGC22C_STRUCT)) {
+        if (w.failed == 0) {
+            dbg_err_crash("ugc_readstruct", "no UGC22C_POINTER");
+            return UGC_FAILURE;
+        }
+    } else {
+        ++w.cur.at;
+        void* target = address;
+        if (pointer) {
+            target = allocate(w, entry);
+            std::memcpy(address, &target, sizeof(void*));
+        }
+        w.depth = 1;
+        if (target == nullptr) {
+            corrupt(w, "ugc22_read_struct");
+        } else {
+            read_struct(w, entry, target, 1);
+        }
+    }
+    if (broken(w)) {
+        dbg_info_msg(w.reason != nullptr ? w.reason : w.cur.fault, "Illegal UGC22C");
+        return UGC_STRUCT_ABANDONED;
+    }
+    return w.file != nullptr ? w.file->error : UGC_OK;
+}
+
+} // namespace
+
+int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void* address,
+                                const uint8_t* bytes, int32_t length) {
+    if (entry == nullptr || address == nullptr || (bytes == nullptr && length > 0) || length < 0) {
+        return UGC_BAD_ARGS;
+    }
+    Walk w{file, ugc22_cursor{bytes, bytes + length, 0, 0, nullptr}};
+    return walk(w, entry, address);
+}
+
+int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
+    if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
+        return UGC_BAD_ARGS;
+    }
+    const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
+    Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};
+    w.from_file = true;
+    const int32_t result = walk(w, entry, address);
+    file->offset =
+        int32_t(std::min(w.cur.at, w.cur.end) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
+    return result;
+}

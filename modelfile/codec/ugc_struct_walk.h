@@ -1,0 +1,27 @@
+// The binary structure walk: structures read from the item stream of a binary
+// chapter by their data-definition tables. Field references are predicted
+// from the previous field (declarators, pop counts and successor ids change
+// the prediction), unknown fields are skipped whole, values repeat by the
+// repeat codes. Corrupt data ends the read with 26; nothing is read or
+// written outside the item data and the fields the table names.
+#pragma once
+
+#include "modelfile/codec/ugc_dd.h"
+
+#include <cstdint>
+
+enum : int32_t { UGC22_NAME_SIZE = 36 };
+
+extern "C" {
+
+// One structure of `entry` from the items in `bytes` (the chapter's end closes
+// every structure still open). 0, 26 after corrupt data or a field at an
+// absolute address the file does not allow, 100 when the structure does not
+// open with 0xE2 (0xE3 for a pointer entry). Structures reached through
+// pointers are allocated with the entry's allocator hook, else with calloc.
+int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void* address,
+                                const uint8_t* bytes, int32_t length);
+// The same from the file's read buffer at its cursor, refilled as the walk
+// passes the refill mark.
+int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address);
+}

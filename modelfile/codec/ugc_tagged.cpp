@@ -1,0 +1,283 @@
+#include "modelfile/codec/ugc_tagged.h"
+
+#include "coretools/dbg_err.h"
+#include "modelfile/codec/internal/ugc_records.h"
+#include "modelfile/codec/internal/ugc_text.h"
+#include "modelfile/codec/ugc_chapter_pipeline.h"
+#include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_struct_walk.h"
+#include "modelfile/codec/ugc_text_struct.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "modelfile/format/wcs_compare.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char16_t* kSpecialTags[] = {u"UGC_HEADER",  u"LEGACY_INST",   u"P_Object", u"UGC_BANNER",
+                                            u"LEGACY_BODY", u"ZCF_FLAT_FILE", u"LEGACY_UD"};
+constexpr char16_t kRightsTag[] = u"AppendTOC";
+constexpr char16_t kStrongboxTag[] = u"FeatRefData";
+constexpr int32_t kFirstEncryptingVersion = 1062;
+
+using ugc_records::enciphered_kind;
+using ugc_text::narrow;
+
+bool old_compressed(const std::vector<char>& stored, size_t from) {
+    return stored.size() >= from + 2 && uint8_t(stored[from]) == 0x1F && uint8_t(stored[from + 1]) == 0x9D;
+}
+
+bool is(const char16_t* a, const char16_t* b) {
+    return ugc_wcs_compare(a, b) == 0;
+}
+
+// A plain text chapter read line by line where it lies in the file.
+int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                          const ugc_toc_entry* toc, void* structure) {
+    if ((toc->format & UGC_FORMAT_KIND) != 1) {
+        dbg_err_crash("ugc_read_tagstruct", "coded text records");
+        return UGC_FAILURE;
+    }
+    if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, toc), toc->bytes, 0) != 0) {
+        return UGC_CORRUPT_FILE;
+    }
+    char line[UGC_LINE_SIZE];
+    const std::string expected = "#" + narrow(std::u16string(tag)) + "\n";
+    int32_t result = UGC_CORRUPT_FILE;
+    const char* got = ugc_read_line(file, line, sizeof line);
+    if (got != nullptr && expected == line) {
+        file->error = 0;
+        ugc_read_next_level(file);
+        result = ugc_read_text_struct(file, 1, entry, structure);
+        // The record lines meet the chapter's end as data that stops without an end mark.
+        if (result == UGC_CORRUPT_FILE && file->chapter_remaining == 0) {
+            result = file->error = UGC_OK;
+        }
+    }
+    ugc_chapter_read_end(file);
+    return result;
+}
+
+} // namespace
+
+int ugc_is_special_tag(const char16_t* tag) {
+    return std::any_of(std::begin(kSpecialTags), std::end(kSpecialTags),
+                       [tag](const char16_t* special) { return is(tag, special); })
+               ? 1
+               : 0;
+}
+
+void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char16_t* tag,
+                             int32_t compression_mode, int32_t text_override, ugc_tag_decision* d) {
+    *d = ugc_tag_decision{};
+    d->rights = file->rights_flag != 0 && !is(tag, kRightsTag) && !ugc_is_special_tag(tag) ? 1 : 0;
+    d->raw = (tag_flags & UGC_TAG_RAW) != 0 ? 1 : 0;
+    if (d->rights == 0 && (tag_flags & UGC_TAG_ENCRYPT) != 0 && file->version >= kFirstEncryptingVersion) {
+        d->encrypt = 1;
+        d->continuous = (tag_flags & UGC_TAG_CONTINUOUS) != 0 ? 1 : 0;
+    }
+    if ((tag_flags & UGC_TAG_COMPRESS) != 0 || d->rights != 0) {
+        d->compress = 1;
+    } else if ((tag_flags & UGC_TAG_NO_COMPRESS) != 0) {
+        d->compress = 0;
+    } else if (compression_mode == 2) {
+        d->compress = d->encrypt;
+    } else {
+        d->compress = compression_mode != 0 ? 1 : 0;
+    }
+    d->deflate = d->compress != 0 && (tag_flags & UGC_TAG_DEFLATE) != 0 ? 1 : 0;
+    if (d->raw == 0) {
+        d->binary =
+            (tag_flags & UGC_TAG_TEXT_RECORDS) == 0 || (text_override == 0 && d->compress != 0) ? 1 : 0;
+    }
+}
+
+int32_t select_ugc_format(const ugc_tag_decision* d, int32_t tag_flags, const char16_t* tag) {
+    int32_t kind = 1;
+    if (d->compress != 0 && d->deflate != 0) {
+        kind = d->encrypt != 0 ? 6 : 5;
+    } else if (d->compress != 0) {
+        kind = d->encrypt != 0 ? 4 : 2;
+    } else if (d->encrypt != 0) {
+        kind = 3;
+    }
+    int32_t format = kind;
+    if (d->encrypt != 0 && (tag_flags & UGC_TAG_CONTINUOUS) != 0) {
+        format += UGC_FORMAT_CONTINUOUS;
+    }
+    if (d->binary != 0) {
+        format += UGC_FORMAT_BINARY;
+    }
+    if (d->raw != 0) {
+        format += UGC_FORMAT_RAW;
+    }
+    if (d->rights != 0) {
+        format += UGC_FORMAT_RIGHTS;
+    }
+    if ((tag_flags & UGC_TAG_SECONDARY) != 0) {
+        dbg_err_crash("select_ugc_format", "no secondary");
+    }
+    if (tag != nullptr && ugc_is_special_tag(tag)) {
+        format += UGC_FORMAT_SPECIAL;
+    }
+    return format;
+}
+
+int32_t ugc_chapter_ratio(int64_t plain_bytes, int64_t stored_bytes, int32_t best_ratio) {
+    if (plain_bytes <= 0) {
+        return best_ratio;
+    }
+    if (plain_bytes < stored_bytes || stored_bytes <= 0) {
+        return 1;
+    }
+    if (stored_bytes < plain_bytes / 99) {
+        return 99;
+    }
+    return std::max<int32_t>(int32_t(plain_bytes / stored_bytes), 1);
+}
+
+int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain) {
+    if (!ugc_is_valid(file) || tag == nullptr || plain == nullptr) {
+        return UGC_CORRUPT_FILE;
+    }
+    const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag);
+    if (entry == nullptr) {
+        return UGC_NOT_FOUND;
+    }
+    if (!ugc_toc_format_valid(entry->format)) {
+        dbg_info_msg("ugc_tagstruct_begin_read", "invalid TOC format");
+        return UGC_CORRUPT_FILE;
+    }
+    if ((entry->format & UGC_FORMAT_RIGHTS) != 0 && (file->rights == nullptr || file->rights->closed != 0)) {
+        return UGC_NO_RIGHTS;
+    }
+    std::vector<char> stored(size_t(entry->bytes) + 1);
+    const int32_t status = ugc_toc_read_stored(file, entry, stored.data());
+    if (status != 0) {
+        return status == UGC_SHORT_READ ? UGC_CORRUPT_FILE : status;
+    }
+    stored.resize(size_t(entry->bytes));
+    size_t from = 0;
+    const int32_t kind = entry->format & UGC_FORMAT_KIND;
+    if ((entry->format & UGC_FORMAT_SPECIAL) == 0 && !ugc_is_special_tag(tag)) {
+        const std::string line = "#" + narrow(std::u16string(tag)) + "\n";
+        if (stored.size() < line.size() || std::memcmp(stored.data(), line.data(), line.size()) != 0) {
+            // A chapter that answers for another tag is refused, not read as this one.
+            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
+                         narrow(std::u16string(tag)).c_str(), entry->offset);
+            return UGC_CORRUPT_FILE;
+        }
+        from = line.size();
+    }
+    ugc_chapter_coding coding{};
+    coding.kind = kind;
+    coding.continuous = (entry->format & UGC_FORMAT_CONTINUOUS) != 0 ? 1 : 0;
+    if (kind <= 1 && old_compressed(stored, from)) {
+        coding.kind = 2;
+    }
+    if (enciphered_kind(kind)) {
+        if (is(tag, kStrongboxTag)) {
+            ugc_make_sbox_key(file->version, -1, coding.key);
+            coding.key_bytes = 32;
+        } else if (ugc_sbox_get_key(file->sbox, tag, coding.key)) {
+            coding.key_bytes = 16;
+        } else {
+            dbg_info_msg("ugc_tagstruct_begin_read", "%s missing", narrow(std::u16string(tag)).c_str());
+            return UGC_CORRUPT_CHAPTER;
+        }
+    }
+    const auto* body = reinterpret_cast<const uint8_t*>(stored.data()) + from;
+    const int64_t length = int64_t(stored.size() - from);
+    int32_t result = UGC_OK;
+    if (coding.kind == 2 && kind <= 1) {
+        // The old whole-stream compression has no records around it.
+        ugc_coder coder{};
+        result = ugc_zlib_uncompress(0, 1, body, int32_t(length), plain, &coder) < 0 ? UGC_FAILURE : UGC_OK;
+        ugc_coder_release(&coder);
+    } else {
+        result = ugc_read_pipeline(&coding, body, length, plain);
+    }
+    std::memset(coding.key, 0, sizeof coding.key);
+    return result;
+}
+
+int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure) {
+    if (!ugc_is_valid(file)) {
+        return UGC_CORRUPT_FILE;
+    }
+    if (tag == nullptr || tag[0] == u'\0' || ugc_is_special_tag(tag)) {
+        dbg_err_crash("ugc_read_tagstruct", "bad tag");
+        return UGC_FAILURE;
+    }
+    const ugc_toc_entry* toc = ugc_find_tag_entry(file, tag);
+    if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
+        return read_text_chapter(entry, file, tag, toc, structure);
+    }
+    ugc_out_area plain{};
+    int32_t result = ugc_read_chapter_data(file, tag, &plain);
+    if (result == UGC_OK) {
+        result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
+    }
+    ugc_out_area_free(&plain);
+    return result;
+}
+
+int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char* buffer, int32_t length,
+                                      int32_t portion) {
+    if (!ugc_is_valid(file) || tag == nullptr || tag[0] == u'\0' || length < 0 ||
+        portion < UGC_PORTION_WHOLE || portion > UGC_PORTION_LAST) {
+        return -1;
+    }
+    const bool starting = portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_FIRST;
+    if (starting) {
+        if (file->portion == UGC_PORTION_FIRST || file->portion == UGC_PORTION_MIDDLE) {
+            dbg_err_crash("ugc_set_cur_portion", "supposed to be working");
+            return -1;
+        }
+        const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag);
+        if (entry == nullptr) {
+            return -1;
+        }
+        if ((entry->format & UGC_FORMAT_RAW) == 0) {
+            dbg_err_crash("ugc_read_binary_tagstruct_low", "%s has no nonugc flag",
+                          narrow(std::u16string(tag)).c_str());
+            return -1;
+        }
+        ugc_out_area plain{};
+        const int32_t status = ugc_read_chapter_data(file, tag, &plain);
+        file->portion_data.assign(plain.bytes, plain.bytes + plain.length);
+        ugc_out_area_free(&plain);
+        if (status != UGC_OK) {
+            file->portion_data.clear();
+            return -1;
+        }
+        file->portion_tag = tag;
+        file->portion_read = 0;
+    } else if (file->portion != UGC_PORTION_FIRST && file->portion != UGC_PORTION_MIDDLE) {
+        dbg_err_crash("ugc_set_cur_portion", "can't start in the middle");
+        return -1;
+    } else if (file->portion_tag != tag) {
+        dbg_err_crash("ugc_set_cur_portion", "tag mismatch");
+        return -1;
+    }
+    file->portion = portion;
+    const int64_t left = int64_t(file->portion_data.size()) - file->portion_read;
+    const int32_t count = buffer != nullptr ? int32_t(std::min<int64_t>(length, left)) : 0;
+    if (count > 0) {
+        std::memcpy(buffer, file->portion_data.data() + file->portion_read, size_t(count));
+        file->portion_read += count;
+    }
+    if (portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_LAST) {
+        file->portion = -1;
+        file->portion_tag.clear();
+        file->portion_data.clear();
+        file->portion_read = 0;
+    }
+    return count;
+}

@@ -1,0 +1,74 @@
+// Tagged chapters: how a new chapter is to be stored (its flags and the format
+// word of its table-of-contents entry, its compression ratio), and reading a
+// chapter by tag: its header line, its coding and key, its records, and raw
+// chapters in portions.
+#pragma once
+
+#include "modelfile/codec/ugc_compress.h"
+#include "modelfile/codec/ugc_dd.h"
+#include "modelfile/codec/ugc_file.h"
+
+#include <cstdint>
+
+// Tag flags a writer passes, and bits of an entry's format word above its kind.
+enum : int32_t {
+    UGC_TAG_COMPRESS = 0x1,
+    UGC_TAG_NO_COMPRESS = 0x2,
+    UGC_TAG_TEXT_RECORDS = 0x8,
+    UGC_TAG_ENCRYPT = 0x10,
+    UGC_TAG_RAW = 0x20,
+    UGC_TAG_SECONDARY = 0x80,
+    UGC_TAG_CONTINUOUS = 0x200,
+    UGC_TAG_DEFLATE = 0x400,
+
+    UGC_FORMAT_KIND = 0x7,
+    UGC_FORMAT_BINARY = 0x8,
+    UGC_FORMAT_RAW = 0x10,
+    UGC_FORMAT_STORED = 0x20,
+    UGC_FORMAT_CONTINUOUS = 0x80,
+    UGC_FORMAT_RIGHTS = 0x100,
+    UGC_FORMAT_SPECIAL = 0x200,
+    UGC_FORMAT_DEFERRED_COMPRESS = 0x400,
+    UGC_FORMAT_DEFERRED_ENCRYPT = 0x800,
+
+    UGC_PORTION_WHOLE = 0,
+    UGC_PORTION_FIRST = 1,
+    UGC_PORTION_MIDDLE = 2,
+    UGC_PORTION_LAST = 3,
+};
+
+struct ugc_tag_decision {
+    int32_t rights;
+    int32_t raw;
+    int32_t encrypt;
+    int32_t continuous;
+    int32_t compress;
+    int32_t deflate;
+    int32_t binary;
+};
+
+extern "C" {
+
+// 1 for the chapters without a header line ("UGC_HEADER", "LEGACY_BODY", ...).
+int ugc_is_special_tag(const char16_t* tag);
+// How a new chapter of `tag` is stored, by the tag flags and the file. The
+// process's compression mode: 0 none unless asked, 2 the enciphered chapters,
+// other values every chapter.
+void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char16_t* tag,
+                             int32_t compression_mode, int32_t text_override, ugc_tag_decision* decision);
+// The format word of the chapter's entry.
+int32_t select_ugc_format(const ugc_tag_decision* decision, int32_t tag_flags, const char16_t* tag);
+// The entry's ratio: plain bytes per stored byte, 1 when nothing was gained, at most 99.
+int32_t ugc_chapter_ratio(int64_t plain_bytes, int64_t stored_bytes, int32_t best_ratio);
+
+// A chapter's plain data by tag: 0; 4 no such chapter; 11 its sums differ or
+// its key is missing; 99 an invalid format or a header line naming another
+// tag; 129 rights-managed data without a rights record; 100 decoding failed.
+int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
+// One structure from a chapter of binary records: the codes above and the walk's.
+int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure);
+// Raw chapters in portions (0 whole, 1 first, 2 middle, 3 last): bytes read,
+// or -1 for bad arguments, a chapter that is not raw or a portion out of turn.
+int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char* buffer, int32_t length,
+                                      int32_t portion);
+}

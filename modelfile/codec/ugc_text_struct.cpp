@@ -1,0 +1,271 @@
+#include "modelfile/codec/ugc_text_struct.h"
+
+#include "coretools/dbg_err.h"
+#include "coretools/unicode/utf8_utf16.h"
+#include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/codec/ugc_text_values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kDecimalText = 0x20000;
+constexpr uint32_t kCutWide = 0x800000;
+constexpr int32_t kDeepestText = 64;
+
+struct FieldLine {
+    std::string name;
+    int32_t dims[UGC_MOST_DIMENSIONS] = {};
+    int32_t dim_count = 0;
+    // The value text after the first blank; empty when the line has none.
+    std::string value;
+};
+
+// Name (format 1: id), declarator and bracket dimensions, then the value.
+bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
+    const char* blank = std::strchr(record, ' ');
+    const std::string head(record, blank != nullptr ? size_t(blank - record) : std::strlen(record));
+    line->value = blank != nullptr ? std::string(blank + 1) : std::string();
+    while (!line->value.empty() && (line->value.back() == '\n' || line->value.back() == '\r')) {
+        line->value.pop_back();
+    }
+    std::string name = head.substr(0, head.find_first_of("(["));
+    if (file->data_format == 1 && !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) {
+        const ugc_field_name_entry* slot =
+            ugc_field_name(file, int32_t(std::strtol(name.c_str(), nullptr, 10)));
+        if (slot == nullptr) {
+            (void)ugc_debug_trace("W- did not find id line :", file, record); // a trace that is off is fine
+            return false;
+        }
+        name = slot->name;
+    }
+    // Names longer than the field-name slots hold are not this table's fields.
+    if (name.empty() || name.size() >= sizeof(ugc_field_name_entry::name)) {
+        return false;
+    }
+    line->name = name;
+    line->dim_count = ugc_parse_index_brackets(line->dims, head.c_str());
+    return true;
+}
+
+int32_t unformatted_of(const ugc_file* file, const ugc_dd_entry* field) {
+    return (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
+}
+
+void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& text) {
+    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    const int32_t room = std::max(field->declared_length, 1);
+    if (type == UGC_DD_STRING) {
+        const size_t n = std::min(text.size(), size_t(room - 1));
+        std::memcpy(at, text.data(), n);
+        static_cast<char*>(at)[n] = '\0';
+        if (n < text.size()) {
+            file->string_truncated = 1;
+        }
+        return;
+    }
+    auto* wide = static_cast<char16_t*>(at);
+    int32_t written = 0;
+    const bool fits = btkStrMultibyteToWideLow(wide, room, &written, text.c_str(), int32_t(text.size())) == 0;
+    wide[std::clamp(written, 0, room - 1)] = u'\0';
+    if (!fits && (field->type & kCutWide) != 0) {
+        file->string_truncated = 1;
+    }
+}
+
+// The typed values of an array from the value lines one level deeper.
+void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count, int32_t level) {
+    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    const int32_t step = ugc_dd_element_size(field);
+    char buffer[UGC_LINE_SIZE];
+    bool continues = false;
+    for (int64_t n = 0; n < count;) {
+        const char* record = ugc_get_level_record(file, buffer, level + 1);
+        if (record == nullptr) {
+            break;
+        }
+        if (!continues) {
+            const char* blank = std::strchr(record, ' ');
+            record = blank != nullptr ? blank + 1 : "";
+        }
+        const std::string line(record, std::strcspn(record, "\r\n"));
+        continues = !line.empty() && line.back() == ',';
+        std::vector<ugc_array_value> values(size_t(ugc_split_array_values(line.c_str(), nullptr, 0)));
+        ugc_split_array_values(line.c_str(), values.data(), int32_t(values.size()));
+        for (const ugc_array_value& v : values) {
+            if (v.length == 0 && &v == &values.back()) {
+                break;
+            }
+            std::string text = line.substr(size_t(v.start), size_t(v.length));
+            if (text.size() > size_t(UGC_STR_LEN)) {
+                dbg_info_msg("ugc_get_arr_svalue", " ugc file line %d :str value is more then STR_LEN char\n",
+                             file->line_number);
+                text.resize(size_t(UGC_STR_LEN));
+            }
+            int64_t repeat = 1;
+            if (v.repeat_mark >= 0) {
+                repeat = std::max<int64_t>(std::strtol(text.c_str(), nullptr, 10), 0);
+                text = text.substr(size_t(v.repeat_mark - v.start + 1));
+            }
+            for (int64_t k = 0; k < repeat && n < count; ++k, ++n) {
+                (void)ugc_parse_text_value(type, text.c_str(), unformatted_of(file, field),
+                                           base + n * step); // a value that does not parse leaves the default
+            }
+        }
+    }
+}
+
+int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth);
+
+void* allocate(ugc_file* file, const ugc_dd_entry* field) {
+    return field->allocator != nullptr ? field->allocator(field->size, field, file)
+                                       : std::calloc(1, size_t(std::max(field->size, 1)));
+}
+
+// A structure field or element: "NULL", or its fields on the lines one level deeper.
+int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value,
+                    int32_t level, int32_t depth) {
+    const bool pointer = (field->type & UGC_DD_POINTER) != 0;
+    if (value == "NULL") {
+        if (pointer) {
+            std::memset(slot, 0, sizeof(void*));
+        }
+        return 0;
+    }
+    void* target = slot;
+    if (pointer) {
+        target = allocate(file, field);
+        if (target == nullptr) {
+            return UGC_FAILURE;
+        }
+        std::memcpy(slot, &target, sizeof(void*));
+    }
+    const int32_t result = read_struct(file, level + 1, field, target, depth + 1);
+    if (result == 0 && (field->type & UGC_DD_NESTED) != 0 && field->post_read != nullptr) {
+        field->post_read(target, field, file, level + 1);
+    }
+    return result;
+}
+
+int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
+                   int32_t level, int32_t depth) {
+    if ((field->type & UGC_DD_GLOBAL) != 0 && file->allow_globals == 0) {
+        dbg_err_crash("ugc_read_text_struct", "unauthorized UGC_GLOBAL %s", field->name);
+        return UGC_STRUCT_ABANDONED;
+    }
+    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    auto* base = static_cast<char*>(ugc_dd_element_address(file, field, structure, -1));
+    if (!ugc_dd_is_array(field)) {
+        if (type == UGC_DD_STRUCT) {
+            return read_nested(file, field, base, line.value, level, depth);
+        }
+        if (line.value == "NULL" || (field->type & UGC_DD_POINTER) != 0) {
+            return 0;
+        }
+        if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
+            if (field->declared_length <= 0) {
+                dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
+                return 0;
+            }
+            store_text(file, field, base, line.value);
+        } else {
+            (void)ugc_parse_text_value(type, line.value.c_str(), unformatted_of(file, field),
+                                       base); // a value that does not parse leaves the default
+        }
+        if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
+            field->post_read(base, field, file, level);
+        }
+        return 0;
+    }
+    // Only arrays held in place are read; their declared shape bounds what the lines may fill.
+    if ((field->type & (UGC_DD_ALLOCATED | UGC_DD_DUAL)) != 0 || type == UGC_DD_STRING ||
+        type == UGC_DD_WSTRING || (field->type & UGC_DD_POINTER) != 0) {
+        (void)ugc_debug_trace(field->name, file, "-not read in place"); // the lines below are skipped
+        return 0;
+    }
+    int64_t count = ugc_get_effective_length(field);
+    if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
+        int64_t stated = 1;
+        for (int32_t i = 0; i < line.dim_count; ++i) {
+            stated *= line.dims[i];
+        }
+        count = std::min(count, stated);
+    }
+    if (type != UGC_DD_STRUCT) {
+        read_array_values(file, field, base, count, level);
+        return 0;
+    }
+    const int32_t step = ugc_dd_element_size(field);
+    char buffer[UGC_LINE_SIZE];
+    for (int64_t n = 0; n < count; ++n) {
+        const char* record = ugc_get_level_record(file, buffer, level + 1);
+        if (record == nullptr) {
+            break;
+        }
+        const char* blank = std::strchr(record, ' ');
+        std::string value = blank != nullptr ? std::string(blank + 1) : std::string();
+        value = value.substr(0, value.find_first_of("\r\n"));
+        const int32_t result = read_nested(file, field, base + n * step, value, level + 1, depth);
+        if (result != 0) {
+            return result;
+        }
+    }
+    return 0;
+}
+
+int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth) {
+    if (depth > kDeepestText) {
+        file->error = UGC_CORRUPT_FILE;
+        return file->error;
+    }
+    if (entry->prepare != nullptr) {
+        entry->prepare(entry, file);
+    }
+    ugc_dd_set_defaults(file, entry->sub_table, entry->sub_count, address);
+    if (entry->pre_read != nullptr) {
+        entry->pre_read(address, entry, file, level);
+    }
+    bool quiet = false;
+    char buffer[UGC_LINE_SIZE];
+    for (const char* record = ugc_get_level_record(file, buffer, level); record != nullptr;
+         record = ugc_get_level_record(file, buffer, level)) {
+        FieldLine line;
+        const ugc_dd_entry* field =
+            parse_field_line(file, record, &line)
+                ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file)
+                : nullptr;
+        if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
+            // Once the trace turns out to be off, the structure's later fields are not offered.
+            if (!quiet) {
+                quiet = ugc_debug_trace(line.name.c_str(), file, "-does not exist") == 0;
+            }
+            continue;
+        }
+        const int32_t result = read_field(file, field, address, line, level, depth);
+        if (result != 0) {
+            return result;
+        }
+    }
+    if (file->error == 0 && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
+        entry->post_read(address, entry, file, level);
+    }
+    return file->error;
+}
+
+} // namespace
+
+int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
+    if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
+        return UGC_BAD_ARGS;
+    }
+    if (level <= 1) {
+        (void)ugc_next_read_generation(); // the generation only tells templates apart
+    }
+    return read_struct(file, level, entry, address, 0);
+}

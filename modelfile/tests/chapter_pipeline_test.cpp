@@ -1,0 +1,343 @@
+// The chapter pipeline for the six chapter kinds: chapters are coded as a
+// writer would store them (zlib bound by name here, as the host binds it),
+// written into a model file with the test's own writer, read back through the
+// file's table of contents and decoded to the very bytes written. The deflate
+// chapter is checked once more with Python's zlib.
+#include "chapter_coding.h"
+#include "coretools/bind.h"
+#include "model_writer.h"
+#include "modelfile/codec/ugc_chapter_pipeline.h"
+#include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "pfa/pfa_file.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using modelfile_test::Bytes;
+using modelfile_test::payload_of;
+using modelfile_test::write_chapter;
+using modelfile_test::Written;
+
+// zlib behind the three functions the library calls by name.
+struct Deflating {
+    z_stream stream{};
+    Bytes out;
+};
+
+int zlib_compress(const uint8_t* data, int32_t length, void** state, int32_t, int32_t* produced,
+                  char** output, void*) {
+    if (*state == nullptr) {
+        auto* made = new Deflating;
+        deflateInit(&made->stream, 1);
+        *state = made;
+    }
+    auto* d = static_cast<Deflating*>(*state);
+    d->out.resize(deflateBound(&d->stream, uLong(length)) + 64);
+    d->stream.next_in = const_cast<Bytef*>(data);
+    d->stream.avail_in = uInt(length);
+    d->stream.next_out = d->out.data();
+    d->stream.avail_out = uInt(d->out.size());
+    // Each block's output comes out whole, so the first block shows whether compressing pays.
+    if (deflate(&d->stream, Z_SYNC_FLUSH) != Z_OK) {
+        return 1;
+    }
+    *produced = int32_t(d->out.size() - d->stream.avail_out);
+    *output = reinterpret_cast<char*>(d->out.data());
+    return 0;
+}
+
+int zlib_compress_finish(void** state, int32_t, int32_t* produced, char** output) {
+    auto* d = static_cast<Deflating*>(*state);
+    static Bytes last;
+    last.clear();
+    int status = Z_OK;
+    while (status == Z_OK) {
+        d->out.resize(1 << 16);
+        d->stream.avail_in = 0;
+        d->stream.next_out = d->out.data();
+        d->stream.avail_out = uInt(d->out.size());
+        status = deflate(&d->stream, Z_FINISH);
+        last.insert(last.end(), d->out.begin(), d->out.end() - long(d->stream.avail_out));
+    }
+    *produced = int32_t(last.size());
+    *output = reinterpret_cast<char*>(last.data());
+    deflateEnd(&d->stream);
+    delete d;
+    *state = nullptr;
+    return status == Z_STREAM_END ? 0 : 1;
+}
+
+int zlib_uncompress(const uint8_t* data, int32_t length, uint8_t* output, int32_t size, int32_t* produced,
+                    int32_t* consumed, int, int finishing, void** state, void*) {
+    auto* stream = static_cast<z_stream*>(*state);
+    if (finishing != 0) {
+        if (stream != nullptr) {
+            inflateEnd(stream);
+            delete stream;
+            *state = nullptr;
+        }
+        return 0;
+    }
+    if (stream == nullptr) {
+        stream = new z_stream{};
+        inflateInit(stream);
+        *state = stream;
+    }
+    stream->next_in = const_cast<Bytef*>(data);
+    stream->avail_in = uInt(length);
+    stream->next_out = output;
+    stream->avail_out = uInt(size);
+    const int status = inflate(stream, Z_NO_FLUSH);
+    *produced = int32_t(uInt(size) - stream->avail_out);
+    *consumed = int32_t(uInt(length) - stream->avail_in);
+    return status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR ? 0 : 1;
+}
+
+class ChapterPipeline : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ozm_bind("ozm_zlib_compress", reinterpret_cast<ozm_bound_fn>(zlib_compress));
+        ozm_bind("ozm_zlib_compress_finish", reinterpret_cast<ozm_bound_fn>(zlib_compress_finish));
+        ozm_bind("ozm_zlib_uncompress", reinterpret_cast<ozm_bound_fn>(zlib_uncompress));
+    }
+};
+
+Bytes text_of(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string t;
+    while (t.size() < size) {
+        t += std::to_string(random() % 9) + " hole_" + std::to_string(random() % 40) + " 12.5,NULL\n";
+    }
+    t.resize(size);
+    return Bytes(t.begin(), t.end());
+}
+
+Bytes random_of(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    Bytes b(size);
+    for (uint8_t& x : b) {
+        x = static_cast<uint8_t>(random());
+    }
+    return b;
+}
+
+Bytes read_chapter(const ugc_chapter_coding& coding, const Bytes& stored) {
+    ugc_out_area plain{};
+    EXPECT_EQ(ugc_read_pipeline(&coding, stored.data(), int64_t(stored.size()), &plain), 0);
+    Bytes bytes(plain.bytes, plain.bytes + plain.length);
+    ugc_out_area_free(&plain);
+    return bytes;
+}
+
+ugc_chapter_coding coding_for(int32_t kind, int32_t continuous, ugc_sbox** sbox, const char16_t* tag) {
+    ugc_chapter_coding coding{};
+    coding.kind = kind;
+    coding.continuous = continuous;
+    if (kind == 3 || kind == 4 || kind == 6) {
+        uint32_t words[4];
+        EXPECT_EQ(ugc_random_key_fill(128, words), 1);
+        std::memcpy(coding.key, words, 16);
+        coding.key_bytes = 16;
+        EXPECT_NE(ugc_sbox_set_key(sbox, tag, coding.key), UGC_BAD_ARGS);
+    }
+    return coding;
+}
+
+TEST_F(ChapterPipeline, SixKindsThroughAModelFileReadBackIdentical) {
+    struct Case {
+        const char* tag;
+        int32_t kind;
+        int32_t continuous;
+        Bytes plain;
+    };
+    const Case cases[] = {
+        {"RawPlain", 1, 0, text_of(70000, 1)},    {"RawLzw", 2, 0, text_of(600000, 2)},
+        {"RawCipher", 3, 0, text_of(300000, 3)},  {"RawLzwCipher", 4, 1, text_of(400000, 4)},
+        {"RawDeflate", 5, 0, text_of(500000, 5)}, {"RawDeflateCipher", 6, 1, text_of(131080, 6)},
+    };
+    ugc_sbox* sbox = nullptr;
+    modelfile_test::ModelFile model;
+    model.slots = 8;
+    std::vector<ugc_chapter_coding> codings;
+    for (const Case& c : cases) {
+        const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
+        codings.push_back(coding_for(c.kind, c.continuous, &sbox, tag.c_str()));
+        const Written w = write_chapter(codings.back(), c.plain);
+        EXPECT_EQ(w.kind, c.kind) << c.tag;
+        model.chapters.push_back(
+            {c.tag, "#" + std::string(c.tag) + "\n" + std::string(w.stored.begin(), w.stored.end())});
+    }
+    modelfile_test::write("kinds.prt", model.text());
+
+    // The kind-5 chapter without its header line and record prefixes is one zlib stream.
+    const std::string& deflated = model.chapters[4].bytes;
+    const size_t body = deflated.find('\n') + 1;
+    const Bytes records =
+        payload_of(reinterpret_cast<const uint8_t*>(deflated.data()) + body, deflated.size() - body);
+    const std::string payload(records.begin(), records.end());
+    modelfile_test::write("kind5.z", payload);
+    ASSERT_EQ(
+        std::system("python3 -c \"import sys,zlib; "
+                    "sys.stdout.buffer.write(zlib.decompress(open('kind5.z','rb').read()))\" > kind5.out"),
+        0);
+    EXPECT_EQ(ulmar::test::read_file("kind5.out"), std::string(cases[4].plain.begin(), cases[4].plain.end()));
+
+    pfa* stream = pfa_fopen_name("kinds.prt", "rb", 0);
+    ASSERT_NE(stream, nullptr);
+    ugc_file* file = ugc_file_new(stream, u"kinds.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::u16string tag(cases[i].tag, cases[i].tag + std::strlen(cases[i].tag));
+        const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag.c_str());
+        ASSERT_NE(entry, nullptr) << cases[i].tag;
+        std::vector<char> stored(size_t(entry->bytes) + 1);
+        ASSERT_EQ(ugc_toc_read_stored(file, entry, stored.data()), 0) << cases[i].tag;
+        const size_t header = tag.size() + 2;
+        ASSERT_EQ(std::string(stored.data(), header), "#" + std::string(cases[i].tag) + "\n");
+        ugc_chapter_coding reading = codings[i];
+        // The reader takes the key from the strongbox, not from the writer's record.
+        std::memset(reading.key, 0, sizeof reading.key);
+        if (reading.key_bytes != 0) {
+            ASSERT_EQ(ugc_sbox_get_key(sbox, tag.c_str(), reading.key), 1);
+        }
+        const Bytes body(stored.begin() + long(header), stored.begin() + entry->bytes);
+        EXPECT_TRUE(read_chapter(reading, body) == cases[i].plain) << cases[i].tag;
+    }
+    ugc_dispose(&file);
+    ugc_sbox_free(&sbox);
+}
+
+TEST_F(ChapterPipeline, EncipheredSpansAndTails) {
+    const Bytes plain = random_of(300000, 9);
+    struct Case {
+        const char* name;
+        int32_t continuous;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"continuous, an 8-byte tail past whole blocks", 1, 131080},
+        {"only the first 131,072 bytes enciphered", 0, 300000},
+        {"continuous, 20 bytes", 1, 20},
+    };
+    ugc_sbox* sbox = nullptr;
+    for (const Case& c : cases) {
+        const Bytes data(plain.begin(), plain.begin() + long(c.length));
+        const ugc_chapter_coding coding = coding_for(3, c.continuous, &sbox, u"Tail");
+        const Written w = write_chapter(coding, data);
+        ASSERT_GT(w.stored.size(), size_t(9)) << c.name;
+        const Bytes body = payload_of(w.stored.data(), w.stored.size());
+        Bytes scrambled = data;
+        ugc_xor_scramble(scrambled.data(), int32_t(scrambled.size()), 4);
+        // The first 4 bytes stay plain; the tail after the last whole block is scrambled.
+        EXPECT_TRUE(std::equal(body.begin(), body.begin() + 4, data.begin())) << c.name;
+        if (c.continuous != 0) {
+            const size_t tail = (c.length - 4) % 16;
+            EXPECT_TRUE(std::equal(body.end() - long(tail), body.end(), scrambled.end() - long(tail)))
+                << c.name;
+        } else {
+            EXPECT_TRUE(std::equal(body.begin() + 131072, body.end(), scrambled.begin() + 131072)) << c.name;
+            EXPECT_FALSE(std::equal(body.begin() + 4, body.begin() + 131072, scrambled.begin() + 4))
+                << c.name;
+        }
+        EXPECT_TRUE(read_chapter(coding, w.stored) == data) << c.name;
+    }
+    ugc_sbox_free(&sbox);
+}
+
+TEST_F(ChapterPipeline, IncompressibleFirstBufferIsStoredUncompressed) {
+    const Bytes noise = random_of(200000, 12);
+    ugc_sbox* sbox = nullptr;
+    struct Case {
+        int32_t kind;
+        int32_t stored_kind;
+    };
+    for (const Case c : {Case{2, 1}, Case{5, 1}, Case{4, 3}, Case{6, 3}}) {
+        ugc_chapter_coding coding = coding_for(c.kind, 0, &sbox, u"Noise");
+        const Written w = write_chapter(coding, noise);
+        EXPECT_EQ(w.kind, c.stored_kind) << c.kind;
+        coding.kind = w.kind;
+        EXPECT_TRUE(read_chapter(coding, w.stored) == noise) << c.kind;
+    }
+    ugc_sbox_free(&sbox);
+}
+
+TEST(Strongbox, KeysByTagAsTheTableOfContentsComparesThem) {
+    ugc_sbox* sbox = nullptr;
+    const uint8_t first[16] = {1};
+    const uint8_t second[16] = {2};
+    const uint8_t third[16] = {3};
+    EXPECT_EQ(ugc_sbox_set_key(&sbox, u"Foo", first), 0);
+    EXPECT_EQ(ugc_sbox_set_key(&sbox, u"FOO", second), 0) << "another tag, another key";
+    EXPECT_EQ(ugc_sbox_set_key(&sbox, u"Foo", third), UGC_SBOX_KEY_REPLACED);
+    EXPECT_EQ(ugc_sbox_set_key(&sbox, std::u16string(35, u'x').c_str(), first), UGC_BAD_ARGS);
+    EXPECT_EQ(ugc_sbox_set_key(&sbox, std::u16string(34, u'x').c_str(), first), 0);
+    for (const char16_t* tag : {u"Zeta", u"Alpha", u"Mid", u"Beta", u"Omega"}) {
+        EXPECT_EQ(ugc_sbox_set_key(&sbox, tag, first), 0);
+    }
+    uint8_t key[16];
+    ASSERT_EQ(ugc_sbox_get_key(sbox, u"Foo", key), 1);
+    EXPECT_EQ(key[0], 3);
+    ASSERT_EQ(ugc_sbox_get_key(sbox, u"FOO", key), 1);
+    EXPECT_EQ(key[0], 2);
+    EXPECT_EQ(ugc_sbox_get_key(sbox, u"foo", key), 0);
+    ASSERT_EQ(sbox->count, 8);
+    for (int32_t i = 1; i < sbox->count; ++i) {
+        EXPECT_LT(std::u16string(sbox->members[i - 1].tag), std::u16string(sbox->members[i].tag));
+    }
+    EXPECT_EQ(ugc_sbox_tamper_state(sbox), 0);
+    sbox->stud = UGC_SBOX_TAMPERED;
+    EXPECT_EQ(ugc_sbox_tamper_state(sbox), UGC_SBOX_TAMPERED);
+    ugc_sbox_free(&sbox);
+    EXPECT_EQ(sbox, nullptr);
+}
+
+TEST(Strongbox, FreshKeysDifferAndTheStrongboxKeyIsStable) {
+    uint32_t a[4] = {};
+    uint32_t b[4] = {};
+    ASSERT_EQ(ugc_random_key_fill(128, a), 1);
+    ASSERT_EQ(ugc_random_key_fill(128, b), 1);
+    EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
+    uint8_t k1[32];
+    uint8_t k2[32];
+    uint8_t k3[32];
+    ugc_make_sbox_key(1883, 0, k1);
+    ugc_make_sbox_key(1883, 0, k2);
+    ugc_make_sbox_key(1884, 0, k3);
+    EXPECT_EQ(std::memcmp(k1, k2, 32), 0);
+    EXPECT_NE(std::memcmp(k1, k3, 32), 0);
+}
+
+TEST(OpenFiles, RemovingTwiceReportsNotFound) {
+    ugc_file file;
+    ASSERT_EQ(ugc_file_arr_add(&file), 0);
+    EXPECT_EQ(ugc_file_arr_remove(&file), 0);
+    EXPECT_EQ(ugc_file_arr_remove(&file), UGC_NOT_FOUND);
+}
+
+TEST(CodedReadSize, ByPlainLengthAndRatio) {
+    struct Case {
+        int32_t ratio;
+        int64_t plain;
+        int32_t size;
+    };
+    const Case cases[] = {
+        {5, 129471, 0x20000}, {5, 129472, 131072},    {5, 1000000, 1001600}, {5, 20000000, 12976128},
+        {0, 0, 131072},       {150, -1, 99 * 131072}, {3, 0, 3 * 131072},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ugc_coded_read_size(c.ratio, c.plain), c.size) << c.ratio << " " << c.plain;
+    }
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// The landmarks of a flat model file: the banner found again when its stored
+// position is wrong, the end line with and without user data behind it, and
+// the user data of files older than version 960.
+#include "model_writer.h"
+#include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_landmarks.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "pfa/pfa_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Opened {
+    ugc_file* file = nullptr;
+
+    // Object types: 2 a part, 20 a project.
+    explicit Opened(const std::string& path, int32_t object_type = 20) {
+        pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
+        EXPECT_NE(stream, nullptr);
+        file = ugc_file_new(stream, u"landmarks");
+        EXPECT_NE(ugc_get_header(object_type, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    }
+    ~Opened() { ugc_dispose(&file); }
+    int64_t position() const {
+        int64_t at = -1;
+        ugc_tell(file, &at);
+        return at;
+    }
+};
+
+// PROJECT files are not wholly covered by their table of contents, so their end line is looked for.
+modelfile_test::ModelFile model_of(const std::string& version, const std::string& type = "PROJECT") {
+    modelfile_test::ModelFile model;
+    model.first_line = "#UGC:2 " + type + " " + version + " 1260 5 0 0 11 12 13 1ab";
+    model.absolute_offsets = std::stoi(version) < 960;
+    model.chapters = {{"First", "#First\nsome bytes\n"}, {"Second", "#Second\nmore bytes\n"}};
+    return model;
+}
+
+const std::string kUserData = "#UGC_USER_DATA\nkept by the host\n#END_OF_USER_DATA\n";
+
+TEST(Landmarks, EndLineAtTheEndOrBeforeUserData) {
+    struct Case {
+        const char* name;
+        std::string version;
+        std::string appended;
+        int32_t user_data;
+    };
+    const Case cases[] = {
+        {"end line last", "1883", "", UGC_CORRUPT_FILE},
+        {"end line where the table of contents says data ends", "1883", kUserData, UGC_CORRUPT_FILE},
+        {"old file without user data", "959", "", -1},
+        {"old file with user data", "959", kUserData, UGC_HAS_USER_DATA},
+        {"user data of a newer file does not count", "960", kUserData, UGC_CORRUPT_FILE},
+    };
+    for (const Case& c : cases) {
+        const bool part = c.version == "1883" && !c.appended.empty();
+        const std::string text = model_of(c.version, part ? "PART" : "PROJECT").text();
+        modelfile_test::write("landmarks.prt", text + c.appended);
+        Opened opened("landmarks.prt", part ? 2 : 20);
+        ASSERT_EQ(ugc_go_to_end_line(opened.file), 0) << c.name;
+        EXPECT_EQ(opened.position(), int64_t(text.size()) - 12) << c.name;
+        EXPECT_EQ(ugc_has_user_data(opened.file), c.user_data) << c.name;
+    }
+}
+
+TEST(Landmarks, MissingEndLineKeepsThePosition) {
+    std::string text = model_of("1883").text();
+    text.resize(text.size() - 12);
+    modelfile_test::write("no_end.prt", text);
+    Opened opened("no_end.prt");
+    const int64_t before = opened.position();
+    EXPECT_EQ(ugc_go_to_end_line(opened.file), UGC_FAILURE);
+    EXPECT_EQ(opened.position(), before);
+}
+
+TEST(Landmarks, WrongBannerPositionIsFoundAgain) {
+    const modelfile_test::ModelFile model = model_of("1883");
+    modelfile_test::write("banner.prt", model.text());
+    Opened opened("banner.prt");
+    const int64_t banner = int64_t(model.header().size());
+    ASSERT_EQ(opened.file->banner_pos, banner);
+    char line[UGC_BANNER_LINE_SIZE] = {};
+    ASSERT_EQ(go_to_ugc_banner_low(line, opened.file, 0), 0);
+    EXPECT_EQ(std::string(line), model.banner + "\n");
+    EXPECT_EQ(opened.position(), banner);
+
+    opened.file->banner_pos = int64_t(model.text().find("some bytes"));
+    ASSERT_EQ(go_to_ugc_banner_low(line, opened.file, 1), 0);
+    EXPECT_EQ(opened.file->banner_pos, banner);
+    EXPECT_EQ(opened.position(), banner + int64_t(model.banner.size()) + 1) << "left after the line";
+}
+
+TEST(Landmarks, FileWithoutBannerFails) {
+    modelfile_test::write("plain.txt", std::string(100, 'x') + "\n");
+    pfa* stream = pfa_fopen_name("plain.txt", "rb", 0);
+    ASSERT_NE(stream, nullptr);
+    ugc_file* file = ugc_file_new(stream, u"plain");
+    ugc_buffer_setup(file, 4096);
+    EXPECT_EQ(go_to_ugc_banner_low(nullptr, file, 0), UGC_FAILURE);
+    ugc_dispose(&file);
+}
+
+} // namespace

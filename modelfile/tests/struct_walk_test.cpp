@@ -1,0 +1,439 @@
+// The binary structure walk over a test data-definition table: items built
+// with the field codec's writers are read into a structure with nested and
+// pointed-to parts, unknown fields are skipped, and corrupt or hostile items
+// end the read with 26 (or 100 for a wrong opening) without a crash.
+#include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_struct_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Inner {
+    int32_t id;
+    double weight;
+};
+
+struct Record {
+    int32_t ints[14];
+    double doubles[4];
+    float ratio;
+    char letter;
+    char name[8];
+    int16_t small;
+    Inner inner;
+    Inner* link;
+};
+
+int32_t global_target = 0;
+
+const ugc_dd_entry kInner[] = {
+    {"id",
+     UGC_DD_INT,
+     "-7",
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Inner, id),
+     nullptr,
+     nullptr},
+    {"weight",
+     UGC_DD_DOUBLE,
+     "2.5",
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     8,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Inner, weight),
+     nullptr,
+     nullptr},
+};
+
+constexpr uint32_t kFixedArray = 0x20;
+
+const ugc_dd_entry kRecord[] = {
+    {"ints",
+     kFixedArray | UGC_DD_INT,
+     nullptr,
+     14,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Record, ints),
+     nullptr,
+     nullptr},
+    {"doubles",
+     kFixedArray | UGC_DD_DOUBLE,
+     nullptr,
+     4,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     8,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Record, doubles),
+     nullptr,
+     nullptr},
+    {"ratio",
+     UGC_DD_FLOAT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Record, ratio),
+     nullptr,
+     nullptr},
+    {"letter",
+     UGC_DD_CHAR,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     1,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Record, letter),
+     nullptr,
+     nullptr},
+    {"name",
+     UGC_DD_STRING,
+     nullptr,
+     8,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     1,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Record, name),
+     nullptr,
+     nullptr},
+    {"small",
+     UGC_DD_SHORT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     2,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Record, small),
+     nullptr,
+     nullptr},
+    {"inner",
+     UGC_DD_STRUCT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     sizeof(Inner),
+     kInner,
+     2,
+     nullptr,
+     nullptr,
+     offsetof(Record, inner),
+     nullptr,
+     nullptr},
+    {"link",
+     UGC_DD_STRUCT | UGC_DD_POINTER,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     sizeof(Inner),
+     kInner,
+     2,
+     nullptr,
+     nullptr,
+     offsetof(Record, link),
+     nullptr,
+     nullptr},
+    {"secret",
+     UGC_DD_INT | UGC_DD_GLOBAL,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     &global_target,
+     0,
+     nullptr,
+     nullptr},
+};
+
+const ugc_dd_entry kRecordEntry = {"Record", UGC_DD_STRUCT,  nullptr, 0, {},      nullptr, nullptr,
+                                   nullptr,  sizeof(Record), kRecord, 9, nullptr, nullptr, 0,
+                                   nullptr,  nullptr};
+
+const int32_t kInts[14] = {0,
+                           127,
+                           128,
+                           16383,
+                           16384,
+                           2097151,
+                           2097152,
+                           16777216,
+                           -1,
+                           -5,
+                           std::numeric_limits<int32_t>::min(),
+                           std::numeric_limits<int32_t>::max(),
+                           7,
+                           7};
+const double kDoubles[4] = {0.1, 1e-31, 1e-16, 1.0};
+
+// Items of a structure, written with the codec's own writers.
+struct Items {
+    Bytes bytes;
+
+    Items& raw(std::initializer_list<uint8_t> codes) {
+        bytes.insert(bytes.end(), codes);
+        return *this;
+    }
+    template <typename T> Items& value(ugc22_writer writer, const T& v) {
+        uint8_t area[64];
+        const uint8_t* end = writer(area, &v);
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(area), end);
+        return *this;
+    }
+    Items& text(const char* t) {
+        uint8_t area[64];
+        const uint8_t* end = ugc22_write_string(area, t);
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(area), end);
+        return *this;
+    }
+    Items& declare(uint32_t type, const char* name) {
+        raw({UGC22C_DECLARATOR});
+        value(ugc22_write_unsigned_int, type);
+        return text(name);
+    }
+};
+
+// Field ids follow declaration order: Record 1, ints 2, doubles 3, unknown 4,
+// deep 5, ratio 6, letter 7, name 8, small 9, inner 10, id 11, weight 12, link 13.
+Items record_items() {
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Record").raw({UGC22C_STRUCT});
+    items.declare(kFixedArray | UGC_DD_INT, "ints").raw({UGC22C_SHAPE_1, 14});
+    for (int i = 0; i < 13; ++i) {
+        items.value(ugc22_write_signed_int, kInts[i]);
+    }
+    items.raw({UGC22C_REPEAT_1});
+    items.declare(kFixedArray | UGC_DD_DOUBLE, "doubles").raw({UGC22C_SHAPE_1, 4});
+    for (const double d : kDoubles) {
+        items.value(ugc22_write_double, d);
+    }
+    // A field the table does not know, with a nested structure of its own, is skipped whole.
+    items.declare(UGC_DD_STRUCT, "unknown").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_INT, "deep").value(ugc22_write_signed_int, 99);
+    items.raw({UGC22C_POP_0 + 1});
+    items.declare(UGC_DD_FLOAT, "ratio").value(ugc22_write_float, 1e-16f);
+    items.declare(UGC_DD_CHAR, "letter").value(ugc22_write_char, uint8_t(0xE9));
+    items.declare(UGC_DD_STRING, "name").text("bore");
+    items.declare(UGC_DD_SHORT, "small").value(ugc22_write_short, int16_t(-300));
+    items.declare(UGC_DD_STRUCT, "inner").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_INT, "id").value(ugc22_write_signed_int, 41);
+    items.declare(UGC_DD_DOUBLE, "weight").value(ugc22_write_double, 0.25);
+    items.raw({UGC22C_POP_0 + 1}).declare(UGC_DD_STRUCT | UGC_DD_POINTER, "link").raw({UGC22C_POINTER});
+    // The pointed-to structure names its first field by id; the second follows as before.
+    items.raw({UGC22C_NEXT_ID, 11}).value(ugc22_write_signed_int, 42).value(ugc22_write_double, 1e-31);
+    return items;
+}
+
+struct Read {
+    int32_t result;
+    Record record;
+};
+
+Read read(const Bytes& bytes, ugc_file* file = nullptr) {
+    Read r{};
+    std::memset(&r.record, 0x5A, sizeof r.record);
+    r.record.link = nullptr;
+    r.result = ugc22_read_struct_bytes(file, &kRecordEntry, &r.record, bytes.data(), int32_t(bytes.size()));
+    return r;
+}
+
+uint64_t bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    return b;
+}
+
+TEST(StructWalk, ReadsEveryFieldOfTheTable) {
+    Read r = read(record_items().bytes);
+    ASSERT_EQ(r.result, 0);
+    std::unique_ptr<Inner, decltype(&std::free)> link(r.record.link, &std::free);
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(r.record.ints[i], kInts[i]) << i;
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(bits(r.record.doubles[i]), bits(kDoubles[i])) << i;
+    }
+    EXPECT_EQ(r.record.ratio, 1e-16f);
+    EXPECT_EQ(uint8_t(r.record.letter), 0xE9);
+    EXPECT_STREQ(r.record.name, "bore");
+    EXPECT_EQ(r.record.small, -300);
+    EXPECT_EQ(r.record.inner.id, 41);
+    EXPECT_EQ(r.record.inner.weight, 0.25);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->id, 42);
+    EXPECT_EQ(bits(link->weight), bits(1e-31));
+}
+
+TEST(StructWalk, DefaultsFillFieldsTheItemsLeaveOut) {
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Record").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_STRUCT, "inner").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_INT, "id").value(ugc22_write_signed_int, 5);
+    Read r = read(items.bytes);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.record.inner.id, 5);
+    EXPECT_EQ(r.record.inner.weight, 2.5);
+}
+
+TEST(StructWalk, CorruptItemsEndTheReadWith26) {
+    const Bytes good = record_items().bytes;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int32_t result;
+    };
+    // The first value of "ints" follows its two-byte shape code.
+    const uint8_t shape[] = {UGC22C_SHAPE_1, 14};
+    const size_t first_value =
+        size_t(std::search(good.begin(), good.end(), std::begin(shape), std::end(shape)) - good.begin()) + 2;
+    Bytes stray = good;
+    stray[first_value] = 0xFD;
+    Bytes oversized = good;
+    oversized[first_value - 1] = 15;
+    Bytes pointer_as_embedded = good;
+    pointer_as_embedded[size_t(std::find(good.begin(), good.end(), uint8_t(UGC22C_POINTER)) - good.begin())] =
+        UGC22C_STRUCT;
+    const Case cases[] = {
+        {"stray 0xFD as a value", stray, UGC_STRUCT_ABANDONED},
+        {"array shape larger than the field", oversized, UGC_STRUCT_ABANDONED},
+        {"pointer field met with an embedded structure, skipped", pointer_as_embedded, 0},
+        {"field at an absolute address",
+         Items(record_items())
+             .declare(UGC_DD_INT | UGC_DD_GLOBAL, "secret")
+             .value(ugc22_write_signed_int, 1)
+             .bytes,
+         UGC_STRUCT_ABANDONED},
+        {"successor id beyond the declared fields", Items(record_items()).raw({UGC22C_NEXT_ID, 90, 1}).bytes,
+         UGC_STRUCT_ABANDONED},
+        {"declarator name of 36 characters",
+         Items()
+             .declare(UGC_DD_STRUCT, "Record")
+             .raw({UGC22C_STRUCT})
+             .declare(UGC_DD_INT, std::string(36, 'n').c_str())
+             .bytes,
+         UGC_STRUCT_ABANDONED},
+        {"no opening byte", Items().declare(UGC_DD_STRUCT, "Record").raw({0x05}).bytes, UGC_FAILURE},
+        {"nothing", Bytes{}, UGC_FAILURE},
+    };
+    for (const Case& c : cases) {
+        global_target = 0;
+        Read r = read(c.bytes);
+        EXPECT_EQ(r.result, c.result) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(r.record.link, nullptr) << c.name;
+        }
+        std::free(r.record.link);
+        EXPECT_EQ(global_target, 0) << c.name;
+    }
+}
+
+TEST(StructWalk, EveryCutOfTheItemsEndsCleanly) {
+    const Bytes good = record_items().bytes;
+    for (size_t length = 0; length < good.size(); ++length) {
+        // Exactly the cut bytes on the heap, so a read past them shows under the address sanitizer.
+        std::unique_ptr<uint8_t[]> cut(new uint8_t[length + 1]);
+        std::memcpy(cut.get(), good.data(), length);
+        Record record{};
+        const int32_t result =
+            ugc22_read_struct_bytes(nullptr, &kRecordEntry, &record, cut.get(), int32_t(length));
+        std::free(record.link);
+        EXPECT_TRUE(result == 0 || result == UGC_STRUCT_ABANDONED || result == UGC_FAILURE) << length;
+    }
+}
+
+TEST(StructWalk, AbsoluteAddressesOnlyWhenAllowed) {
+    const Bytes items = Items(record_items())
+                            .raw({UGC22C_POP_0 + 1})
+                            .declare(UGC_DD_INT | UGC_DD_GLOBAL, "secret")
+                            .value(ugc22_write_signed_int, 77)
+                            .bytes;
+    ugc_file file;
+    global_target = 0;
+    Read refused = read(items, &file);
+    std::free(refused.record.link);
+    EXPECT_EQ(refused.result, UGC_STRUCT_ABANDONED);
+    EXPECT_EQ(global_target, 0);
+    file.allow_globals = 1;
+    Read allowed = read(items, &file);
+    std::free(allowed.record.link);
+    EXPECT_EQ(allowed.result, 0);
+    EXPECT_EQ(global_target, 77);
+}
+
+} // namespace

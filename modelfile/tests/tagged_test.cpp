@@ -1,0 +1,377 @@
+// Tagged chapters: the flags and format word a new chapter gets, its ratio,
+// and chapters read by tag from a model file written by the test: binary
+// records through the structure walk, enciphered chapters keyed from the
+// strongbox, raw chapters in portions, and the refusals.
+#include "chapter_coding.h"
+#include "model_writer.h"
+#include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_tagged.h"
+#include "pfa/pfa_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using modelfile_test::Bytes;
+using modelfile_test::write_chapter;
+
+TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
+    struct Case {
+        const char* name;
+        int32_t tag_flags;
+        int32_t version;
+        int32_t mode;
+        const char16_t* tag;
+        int32_t format;
+    };
+    const Case cases[] = {
+        {"plain text records", UGC_TAG_TEXT_RECORDS, 1883, 0, u"Feat", 1},
+        {"binary records by default", 0, 1883, 0, u"Feat", 1 | UGC_FORMAT_BINARY},
+        {"compressed when asked", UGC_TAG_COMPRESS, 1883, 0, u"Feat", 2 | UGC_FORMAT_BINARY},
+        {"compressed and enciphered", UGC_TAG_COMPRESS | UGC_TAG_ENCRYPT, 1883, 0, u"Feat",
+         4 | UGC_FORMAT_BINARY},
+        {"continuous encryption", UGC_TAG_ENCRYPT | UGC_TAG_CONTINUOUS | UGC_TAG_TEXT_RECORDS, 1883, 0,
+         u"Feat", 3 | UGC_FORMAT_CONTINUOUS},
+        {"no encryption before 1062", UGC_TAG_ENCRYPT | UGC_TAG_TEXT_RECORDS, 1061, 0, u"Feat", 1},
+        {"deflate", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE | UGC_TAG_RAW, 1883, 0, u"Blob", 5 | UGC_FORMAT_RAW},
+        {"deflate enciphered", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE | UGC_TAG_ENCRYPT | UGC_TAG_RAW, 1883, 0,
+         u"Blob", 6 | UGC_FORMAT_RAW},
+        {"mode 2 compresses the enciphered only", UGC_TAG_ENCRYPT | UGC_TAG_RAW, 1883, 2, u"Blob",
+         4 | UGC_FORMAT_RAW},
+        {"mode 2 leaves others", UGC_TAG_RAW, 1883, 2, u"Blob", 1 | UGC_FORMAT_RAW},
+        {"no compression wins over the mode", UGC_TAG_NO_COMPRESS | UGC_TAG_RAW, 1883, 1, u"Blob",
+         1 | UGC_FORMAT_RAW},
+        {"special chapter", UGC_TAG_RAW, 1883, 0, u"LEGACY_BODY", 1 | UGC_FORMAT_RAW | UGC_FORMAT_SPECIAL},
+    };
+    for (const Case& c : cases) {
+        ugc_file file;
+        file.version = c.version;
+        ugc_tag_decision decision;
+        ugc_determine_tag_flags(c.tag_flags, &file, c.tag, c.mode, 1, &decision);
+        EXPECT_EQ(select_ugc_format(&decision, c.tag_flags, c.tag), c.format) << c.name;
+    }
+    ugc_file rights;
+    rights.rights_flag = 1;
+    ugc_tag_decision decision;
+    ugc_determine_tag_flags(UGC_TAG_ENCRYPT | UGC_TAG_RAW, &rights, u"Feat", 0, 1, &decision);
+    EXPECT_EQ(select_ugc_format(&decision, UGC_TAG_ENCRYPT | UGC_TAG_RAW, u"Feat"),
+              2 | UGC_FORMAT_RAW | UGC_FORMAT_RIGHTS)
+        << "rights-managed chapters are compressed and left to the rights module";
+    ugc_determine_tag_flags(UGC_TAG_RAW, &rights, u"AppendTOC", 0, 1, &decision);
+    EXPECT_EQ(decision.rights, 0);
+}
+
+TEST(TaggedChapters, RatioOfAWrittenChapter) {
+    struct Case {
+        int64_t plain;
+        int64_t stored;
+        int32_t ratio;
+    };
+    const Case cases[] = {{1000, 1100, 1},    {1000, 1000, 1},     {1000, 250, 4},
+                          {100000, 1000, 99}, {990000, 10000, 99}, {0, 10, 7}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ugc_chapter_ratio(c.plain, c.stored, 7), c.ratio) << c.plain << "/" << c.stored;
+    }
+}
+
+struct Hole {
+    int32_t id;
+    double depth;
+    char name[12];
+};
+
+const ugc_dd_entry kHoleFields[] = {
+    {"id",
+     UGC_DD_INT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Hole, id),
+     nullptr,
+     nullptr},
+    {"depth",
+     UGC_DD_DOUBLE,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     8,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Hole, depth),
+     nullptr,
+     nullptr},
+    {"name",
+     UGC_DD_STRING,
+     nullptr,
+     12,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     1,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Hole, name),
+     nullptr,
+     nullptr},
+};
+const ugc_dd_entry kHole = {"Hole",  UGC_DD_STRUCT, nullptr,     0, {},      nullptr, nullptr,
+                            nullptr, sizeof(Hole),  kHoleFields, 3, nullptr, nullptr, 0,
+                            nullptr, nullptr};
+
+Bytes hole_items() {
+    Bytes items;
+    uint8_t area[64];
+    const auto put = [&](const uint8_t* end) {
+        items.insert(items.end(), static_cast<const uint8_t*>(area), end);
+    };
+    const auto declare = [&](uint32_t type, const char* name) {
+        items.push_back(UGC22C_DECLARATOR);
+        put(ugc22_write_unsigned_int(area, &type));
+        put(ugc22_write_string(area, name));
+    };
+    declare(UGC_DD_STRUCT, "Hole");
+    items.push_back(UGC22C_STRUCT);
+    const int32_t id = 17;
+    declare(UGC_DD_INT, "id");
+    put(ugc22_write_signed_int(area, &id));
+    const double depth = 12.5;
+    declare(UGC_DD_DOUBLE, "depth");
+    put(ugc22_write_double(area, &depth));
+    declare(UGC_DD_STRING, "name");
+    put(ugc22_write_string(area, "M6x1"));
+    // A field the table does not know, repeated by its id (5): skipped, and enough to be worth compressing.
+    declare(UGC_DD_INT, "pad");
+    for (int i = 0; i < 3000; ++i) {
+        items.insert(items.end(), {UGC22C_NEXT_ID, 5, 1});
+    }
+    return items;
+}
+
+// The strongbox chapter's items: one member per tag, with its key.
+Bytes strongbox_items(const std::vector<std::pair<const char*, const uint8_t*>>& members, int32_t stud) {
+    Bytes items;
+    uint8_t area[256];
+    const auto put = [&](const uint8_t* end) {
+        items.insert(items.end(), static_cast<const uint8_t*>(area), end);
+    };
+    const auto declare = [&](uint32_t type, const char* name) {
+        items.push_back(UGC22C_DECLARATOR);
+        put(ugc22_write_unsigned_int(area, &type));
+        put(ugc22_write_string(area, name));
+    };
+    // Ids: FeatRefData 1, spin 2, rnum 3, stud 4, members 5, tag 6, memb 7.
+    declare(UGC_DD_STRUCT, "FeatRefData");
+    items.push_back(UGC22C_STRUCT);
+    const int32_t numbers[3] = {5, 9, stud};
+    const char* names[3] = {"spin", "rnum", "stud"};
+    for (int i = 0; i < 3; ++i) {
+        declare(UGC_DD_INT, names[i]);
+        put(ugc22_write_signed_int(area, &numbers[i]));
+    }
+    declare(0x50 | UGC_DD_STRUCT, "members");
+    items.insert(items.end(), {UGC22C_SHAPE_1, uint8_t(members.size())});
+    for (size_t m = 0; m < members.size(); ++m) {
+        if (m > 0) {
+            items.insert(items.end(), {UGC22C_POP_0 + 1, UGC22C_NEXT_ID, 5});
+        }
+        items.push_back(UGC22C_STRUCT);
+        std::u16string wide(members[m].first, members[m].first + std::strlen(members[m].first));
+        if (m == 0) {
+            declare(UGC_DD_WSTRING, "tag");
+        } else {
+            items.insert(items.end(), {UGC22C_NEXT_ID, 6});
+        }
+        put(ugc22_write_wstring(area, wide.c_str()));
+        if (m == 0) {
+            declare(0x20 | UGC_DD_UINT, "memb");
+        }
+        items.insert(items.end(), {UGC22C_SHAPE_1, 4});
+        for (int w = 0; w < 4; ++w) {
+            uint32_t word;
+            std::memcpy(&word, members[m].second + 4 * w, 4);
+            put(ugc22_write_unsigned_int(area, &word));
+        }
+    }
+    return items;
+}
+
+std::string chapter(const std::string& tag, const Bytes& body) {
+    return "#" + tag + "\n" + std::string(body.begin(), body.end());
+}
+
+class TaggedFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ugc_chapter_coding coded{};
+        coded.kind = 4;
+        coded.key_bytes = 16;
+        uint32_t words[4];
+        ASSERT_EQ(ugc_random_key_fill(128, words), 1);
+        std::memcpy(key_, words, 16);
+        std::memcpy(coded.key, key_, 16);
+        const Bytes holes = hole_items();
+        ugc_chapter_coding lzw{};
+        lzw.kind = 2;
+        raw_ = Bytes(5000);
+        for (size_t i = 0; i < raw_.size(); ++i) {
+            raw_[i] = static_cast<uint8_t>(i * 13);
+        }
+        Bytes old = {0x1F, 0x9D, 0x10, 0x61, 0xC4, 0x8C, 0x01};
+        const modelfile_test::Written packed = write_chapter(lzw, holes);
+        const modelfile_test::Written sealed = write_chapter(coded, holes);
+        ASSERT_EQ(packed.kind, 2);
+        ASSERT_EQ(sealed.kind, 4);
+        ugc_chapter_coding box{};
+        box.kind = 3;
+        box.key_bytes = 32;
+        ugc_make_sbox_key(1883, -1, box.key);
+        const uint8_t other[16] = {9, 9, 9};
+        const modelfile_test::Written strongbox =
+            write_chapter(box, strongbox_items({{"Alpha", other}, {"Secret", key_}}, 0));
+        modelfile_test::ModelFile model;
+        model.slots = 12;
+        model.chapters = {
+            {"Holes", chapter("Holes", packed.stored), packed.kind | UGC_FORMAT_BINARY},
+            {"Secret", chapter("Secret", sealed.stored), sealed.kind | UGC_FORMAT_BINARY},
+            {"Keyless", chapter("Keyless", sealed.stored), sealed.kind | UGC_FORMAT_BINARY},
+            {"Blob", chapter("Blob", raw_), 1 | UGC_FORMAT_RAW},
+            {"Imposter", chapter("Other", raw_), 1 | UGC_FORMAT_RAW},
+            {"Managed", chapter("Managed", raw_), 2 | UGC_FORMAT_RIGHTS},
+            {"Old", chapter("Old", old), 1 | UGC_FORMAT_RAW},
+            {"Lines", "#Lines\n1 id 23\n1 depth 40290000\n1 name M8\n", 1},
+            {"FeatRefData", chapter("FeatRefData", strongbox.stored), strongbox.kind | UGC_FORMAT_BINARY},
+        };
+        modelfile_test::write("tagged.prt", model.text());
+        pfa* stream = pfa_fopen_name("tagged.prt", "rb", 0);
+        ASSERT_NE(stream, nullptr);
+        file_ = ugc_file_new(stream, u"tagged.prt");
+        ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        // The chapter keys come from the file's own strongbox.
+        ASSERT_EQ(ugc_read_sbox(file_, 1), 1);
+        ASSERT_NE(file_->sbox, nullptr);
+        ASSERT_EQ(file_->sbox->count, 2);
+    }
+    void TearDown() override { ugc_dispose(&file_); }
+
+    ugc_file* file_ = nullptr;
+    uint8_t key_[16] = {};
+    Bytes raw_;
+};
+
+TEST_F(TaggedFile, BinaryRecordsReadThroughTheWalk) {
+    for (const char16_t* tag : {u"Holes", u"Secret"}) {
+        Hole hole{};
+        ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, tag, &hole), 0);
+        EXPECT_EQ(hole.id, 17);
+        EXPECT_EQ(hole.depth, 12.5);
+        EXPECT_STREQ(hole.name, "M6x1");
+    }
+}
+
+TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
+    file_->unformatted_doubles = 1;
+    Hole hole{};
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0);
+    EXPECT_EQ(hole.id, 23);
+    EXPECT_EQ(hole.depth, 12.5);
+    EXPECT_STREQ(hole.name, "M8");
+}
+
+TEST_F(TaggedFile, RefusalsByTheirCodes) {
+    struct Case {
+        const char16_t* tag;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {u"Keyless", UGC_CORRUPT_CHAPTER},
+        {u"Imposter", UGC_CORRUPT_FILE},
+        {u"Managed", UGC_NO_RIGHTS},
+        {u"Nowhere", UGC_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        ugc_out_area plain{};
+        EXPECT_EQ(ugc_read_chapter_data(file_, c.tag, &plain), c.result);
+        ugc_out_area_free(&plain);
+    }
+    Hole hole{};
+    EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"LEGACY_BODY", &hole), UGC_FAILURE);
+}
+
+TEST_F(TaggedFile, OldCompressedChapterIsDecoded) {
+    ugc_out_area plain{};
+    ASSERT_EQ(ugc_read_chapter_data(file_, u"Old", &plain), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(plain.bytes), size_t(plain.length)), "abc");
+    ugc_out_area_free(&plain);
+}
+
+TEST_F(TaggedFile, RawChapterInPortions) {
+    Bytes read;
+    char piece[7];
+    int32_t n = ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_FIRST);
+    while (n > 0) {
+        read.insert(read.end(), piece, piece + n);
+        n = ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_MIDDLE);
+    }
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_LAST), 0);
+    EXPECT_TRUE(read == raw_);
+
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_MIDDLE), -1)
+        << "can't start in the middle";
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Holes", piece, 7, UGC_PORTION_WHOLE), -1) << "not raw";
+    ASSERT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_FIRST), 7);
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Old", piece, 7, UGC_PORTION_MIDDLE), -1)
+        << "tag mismatch";
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_LAST), 7);
+}
+
+TEST(Strongbox, ATamperedStrongboxIsReportedToTheCaller) {
+    struct Case {
+        int32_t stud;
+        int32_t result;
+    };
+    for (const Case c : {Case{0, 1}, Case{17, UGC_SBOX_TAMPERED}}) {
+        ugc_chapter_coding box{};
+        box.kind = 3;
+        box.key_bytes = 32;
+        ugc_make_sbox_key(1883, -1, box.key);
+        const uint8_t key[16] = {1, 2, 3};
+        modelfile_test::ModelFile model;
+        model.chapters = {
+            {"FeatRefData",
+             chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, c.stud)).stored),
+             3 | UGC_FORMAT_BINARY}};
+        modelfile_test::write("tampered.prt", model.text());
+        ugc_file* file = ugc_file_new(pfa_fopen_name("tampered.prt", "rb", 0), u"tampered.prt");
+        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(ugc_read_sbox(file, 1), c.result);
+        uint8_t found[16] = {};
+        EXPECT_EQ(ugc_sbox_get_key(file->sbox, u"Part", found), 1);
+        EXPECT_EQ(found[2], 3);
+        ugc_dispose(&file);
+    }
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+// The text structure reader over record lines: scalar fields (hexadecimal
+// doubles in files that ask for them), arrays from value lines with repeats
+// and continuation lines, nested and pointed-to structures, unknown fields
+// skipped with their deeper lines, and a field at an absolute address refused.
+#include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/codec/ugc_text_struct.h"
+#include "pfa/pfa_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Part {
+    int32_t id;
+    double weight;
+};
+
+struct Sample {
+    int32_t id;
+    double depth;
+    float ratio;
+    char name[8];
+    int32_t ints[5];
+    int32_t more[4];
+    Part inner;
+    Part* link;
+    Part* none;
+    int16_t small;
+};
+
+int32_t guarded = 0;
+constexpr uint32_t kFixed = 0x20;
+
+const ugc_dd_entry kPart[] = {
+    {"id",
+     UGC_DD_INT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Part, id),
+     nullptr,
+     nullptr},
+    {"weight",
+     UGC_DD_DOUBLE,
+     "2.5",
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     8,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Part, weight),
+     nullptr,
+     nullptr},
+};
+
+const ugc_dd_entry kSampleFields[] = {
+    {"id",
+     UGC_DD_INT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, id),
+     nullptr,
+     nullptr},
+    {"depth",
+     UGC_DD_DOUBLE,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     8,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, depth),
+     nullptr,
+     nullptr},
+    {"ratio",
+     UGC_DD_FLOAT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, ratio),
+     nullptr,
+     nullptr},
+    {"name",
+     UGC_DD_STRING,
+     nullptr,
+     8,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     1,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, name),
+     nullptr,
+     nullptr},
+    {"ints",
+     kFixed | UGC_DD_INT,
+     nullptr,
+     5,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, ints),
+     nullptr,
+     nullptr},
+    {"more",
+     kFixed | UGC_DD_INT,
+     "-1",
+     4,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, more),
+     nullptr,
+     nullptr},
+    {"inner",
+     UGC_DD_STRUCT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     sizeof(Part),
+     kPart,
+     2,
+     nullptr,
+     nullptr,
+     offsetof(Sample, inner),
+     nullptr,
+     nullptr},
+    {"link",
+     UGC_DD_STRUCT | UGC_DD_POINTER,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     sizeof(Part),
+     kPart,
+     2,
+     nullptr,
+     nullptr,
+     offsetof(Sample, link),
+     nullptr,
+     nullptr},
+    {"none",
+     UGC_DD_STRUCT | UGC_DD_POINTER,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     sizeof(Part),
+     kPart,
+     2,
+     nullptr,
+     nullptr,
+     offsetof(Sample, none),
+     nullptr,
+     nullptr},
+    {"small",
+     UGC_DD_SHORT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     2,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, small),
+     nullptr,
+     nullptr},
+    {"guarded",
+     UGC_DD_INT | UGC_DD_GLOBAL,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     &guarded,
+     0,
+     nullptr,
+     nullptr},
+};
+
+const ugc_dd_entry kSample = {"Sample", UGC_DD_STRUCT,  nullptr,       0,  {},      nullptr, nullptr,
+                              nullptr,  sizeof(Sample), kSampleFields, 11, nullptr, nullptr, 0,
+                              nullptr,  nullptr};
+
+struct Read {
+    ugc_file* file;
+    Sample sample{};
+    int32_t result;
+
+    explicit Read(const std::string& text) {
+        std::ofstream("text_struct.prt", std::ios::binary) << text << "#END_OF_UGC\n";
+        file = ugc_file_new(pfa_fopen_name("text_struct.prt", "rb", 0), u"text");
+        file->version = 1883;
+        file->unformatted_doubles = 1;
+        ugc_read_next_level(file);
+        sample.none = reinterpret_cast<Part*>(&sample);
+        result = ugc_read_text_struct(file, 1, &kSample, &sample);
+    }
+    ~Read() {
+        std::free(sample.link);
+        ugc_dispose(&file);
+    }
+};
+
+TEST(TextStruct, ReadsFieldsArraysAndNestedStructures) {
+    Read r("1 id 17\n"
+           "1 depth 3FF0\n"
+           "1 ratio 1.5\n"
+           "1 name M6x1-cut-here\n"
+           "1 ints[5] x\n"
+           "2 ints 1,2,3*7\n"
+           "1 more x\n"
+           "2 more 9,\n"
+           "2 8,7\n"
+           "1 unknown 5\n"
+           "2 deep 3\n"
+           "1 inner x\n"
+           "2 id 41\n"
+           "1 link x\n"
+           "2 id 42\n"
+           "2 weight 3FB999R\n"
+           "1 none NULL\n"
+           "1 small -300\n");
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.sample.id, 17);
+    EXPECT_EQ(r.sample.depth, 1.0);
+    EXPECT_EQ(r.sample.ratio, 1.5f);
+    EXPECT_STREQ(r.sample.name, "M6x1-cu");
+    EXPECT_EQ(r.file->string_truncated, 1);
+    const int32_t ints[5] = {1, 2, 7, 7, 7};
+    const int32_t more[4] = {9, 8, 7, -1};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.sample.ints[i], ints[i]) << i;
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.sample.more[i], more[i]) << i;
+    }
+    EXPECT_EQ(r.sample.inner.id, 41);
+    EXPECT_EQ(r.sample.inner.weight, 2.5) << "the default of a field the lines leave out";
+    ASSERT_NE(r.sample.link, nullptr);
+    EXPECT_EQ(r.sample.link->id, 42);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &r.sample.link->weight, 8);
+    EXPECT_EQ(bits, 0x3FB9999999999999u);
+    EXPECT_EQ(r.sample.none, nullptr);
+    EXPECT_EQ(r.sample.small, -300);
+}
+
+TEST(TextStruct, ArraysTakeNoMoreThanTheirFieldHolds) {
+    Read r("1 ints[9] x\n2 ints 1,2,3,4,5,6,7,8,9\n1 id 3\n");
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.sample.ints[4], 5);
+    EXPECT_EQ(r.sample.id, 3);
+}
+
+TEST(TextStruct, AbsoluteAddressIsRefused) {
+    guarded = 0;
+    Read r("1 guarded 77\n");
+    EXPECT_EQ(r.result, UGC_STRUCT_ABANDONED);
+    EXPECT_EQ(guarded, 0);
+}
+
+} // namespace
