@@ -153,7 +153,7 @@ int OzmMdlToModelitem_v(int, OzmMdl model, OzmModelitem* item) {
     if (!m || !item) {
         return OZM_TK_BAD_INPUTS;
     }
-    *item = OzmModelitem{static_cast<int>(m->kind), 0, model};
+    *item = OzmModelitem{static_cast<int>(m->kind), m->id, model};
     return OZM_TK_NO_ERROR;
 }
 

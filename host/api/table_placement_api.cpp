@@ -161,6 +161,11 @@ int OzmDwgtableRowAdd_v(int, const OzmDwgtable* table, int after_row, int segmen
     }
     shift_rows(*t, after_row + 1, 1);
     t->heights.insert(t->heights.begin() + after_row, height);
+    // A merged range grows by a row added inside it and moves down with rows added above it.
+    for (CellRange& r : t->merges) {
+        r.first_row += r.first_row > after_row ? 1 : 0;
+        r.last_row += r.last_row > after_row ? 1 : 0;
+    }
     d->touch();
     return OZM_TK_NO_ERROR;
 }
@@ -176,6 +181,14 @@ int OzmDwgtableRowDelete_v(int, const OzmDwgtable* table, int row, int) {
     }
     shift_rows(*t, row + 1, -1);
     t->heights.erase(t->heights.begin() + (row - 1));
+    // A merged range loses a deleted row of its own and goes when nothing is left of it.
+    for (CellRange& r : t->merges) {
+        r.first_row -= r.first_row > row ? 1 : 0;
+        r.last_row -= r.last_row >= row ? 1 : 0;
+    }
+    t->merges.erase(std::remove_if(t->merges.begin(), t->merges.end(),
+                                   [](const CellRange& r) { return r.last_row < r.first_row; }),
+                    t->merges.end());
     d->touch();
     return OZM_TK_NO_ERROR;
 }

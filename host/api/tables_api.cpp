@@ -1,5 +1,5 @@
 // Drawing-table cells: read as a host array of wide lines, written from one. Rows and columns count
-// from 1; a cell without text reads as no lines. A cell keeps its lines as entered (text mode 2) and
+// from 1; a cell without text reads as no lines, a cell hidden under a merged range as not found. A cell keeps its lines as entered (text mode 2) and
 // as displayed, where each segment "{n:TEXT}" shows as TEXT. Writes are recorded and move the
 // drawing's stamp.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
@@ -7,6 +7,7 @@
 #include "host/host_array.h"
 #include "host/session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +31,13 @@ Table* table_of(const OzmDwgtable* table, Model** drawing) {
 
 bool in_table(const Table& t, int column, int row) {
     return column >= 1 && row >= 1 && column <= int(t.widths.size()) && row <= int(t.heights.size());
+}
+
+// A cell under a merged range, other than the range's first, has no text of its own.
+bool hidden(const Table& t, int column, int row) {
+    return std::any_of(t.merges.begin(), t.merges.end(), [&](const CellRange& r) {
+        return r.covers(column, row) && (column != r.first_column || row != r.first_row);
+    });
 }
 
 // The displayed form of an entered line: each segment "{n:TEXT}" shows as TEXT, "}}" in it as "}".
@@ -75,6 +83,9 @@ int OzmDwgtableCelltextGet_v(int, const OzmDwgtable* table, int column, int row,
     if (!t || !lines || !in_table(*t, column, row)) {
         return OZM_TK_BAD_INPUTS;
     }
+    if (hidden(*t, column, row)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
     if (int status = arrays::alloc(0, sizeof(char16_t*), 1, lines)) {
         return status;
     }
@@ -99,6 +110,9 @@ int OzmDwgtableTextEnter_v(int, const OzmDwgtable* table, int column, int row, O
     int count = 0;
     if (!t || !in_table(*t, column, row) || arrays::size(lines, &count) != OZM_TK_NO_ERROR) {
         return OZM_TK_BAD_INPUTS;
+    }
+    if (hidden(*t, column, row)) {
+        return OZM_TK_E_NOT_FOUND;
     }
     std::vector<std::u16string> text;
     for (int i = 0; i < count; ++i) {
