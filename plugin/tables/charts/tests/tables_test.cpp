@@ -1,0 +1,446 @@
+// Chart tables in kormo's session: a 30-hole page placed as tables of 12, 12 and 6 rows at scripted
+// picks, the TAB, NC and DRW exports of that chart, the update after one hole went and two came, the
+// check that finds a table deleted by hand, and the intersection table. Dumps and exports are
+// compared with golden files (ULMAR_UPDATE_GOLDEN=1 rewrites them).
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/dump.h"
+#include "host/script.h"
+#include "host/session.h"
+#include "host/tests/golden.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/config/options.h"
+#include "plugin/config/table_formats.h"
+#include "plugin/holes/geometrie.h"
+#include "plugin/tables/hole_list_page.h"
+#include "plugin/tables/output_table.h"
+#include "plugin/tables/tabelle.h"
+#include "toolkit/api/ozm_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kormo::handle_of;
+using kormo::Model;
+using kormo::session;
+
+constexpr int app_id = 7;
+const std::string golden_dir = CHART_GOLDEN;
+
+std::string u8(std::u16string_view text) {
+    return btk::u16::to_utf8(text);
+}
+
+// The page as the output dialog fills it: row names and the cell texts of each row.
+class Page : public CHoleListPage {
+public:
+    struct Row {
+        std::u16string name;
+        std::vector<std::u16string> cells;
+    };
+    explicit Page(int columns) : columns_(columns) {}
+    int GetRowCount() const override { return static_cast<int>(rows.size()); }
+    int GetColumnCount() const override { return columns_; }
+    std::u16string GetRowName(int row) const override { return rows[row].name; }
+    std::u16string GetCellText(int row, int column) const override {
+        return column < static_cast<int>(rows[row].cells.size()) ? rows[row].cells[column] : u"";
+    }
+    void DeleteRow(int row) override { rows.erase(rows.begin() + row); }
+    std::vector<Row> rows;
+
+private:
+    int columns_;
+};
+
+STabColumn column(const char16_t* name, const char16_t* width, const char16_t* format, const char16_t* justify) {
+    STabColumn c;
+    btk::u16::copy(c.szName, 32, btk::u16::view(name));
+    btk::u16::copy(c.szWidth, 32, btk::u16::view(width));
+    btk::u16::copy(c.szFormat, 81, btk::u16::view(format));
+    btk::u16::copy(c.szJustification, 32, btk::u16::view(justify));
+    return c;
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');) {
+        cells.push_back(cell);
+    }
+    if (!line.empty() && line.back() == '\t') {
+        cells.emplace_back();
+    }
+    return cells;
+}
+
+// The part BLOCK with coordinate system CS0 (17), shown in view 3 of the drawing BLOCK_DRW at
+// sheet point (0, 0); holes of diameter 6, 8 and 10 (ten each) numbered 1 to 30.
+class Tables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tvq::testing::register_with_kormo(app_id); }
+    void SetUp() override {
+        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
+        saved = g_Options;
+        g_Options = SOptions();
+        // Column titles are plug-in state that an assignment keeps: set them here, NR shown as "Nr.".
+        std::copy(&g_Options.szColumnTitles[0][0], &g_Options.szColumnTitles[0][0] + 19 * 81, &titles[0][0]);
+        for (int i = 0; i < 19; ++i) {
+            std::u16string_view word = btk::u16::view(g_Options.szColumnPlaceholders[i]);
+            btk::u16::copy(g_Options.szColumnTitles[i], 81, word == u"NR" ? u"Nr." : word);
+        }
+        g_Options.TABLES_AUTO_ARRANGE = 1;
+        g_Options.ONE_PICK_PLACEMENT = 0;
+        btk::u16::copy(g_Options.ENDLINE_FORMAT, 256, u"END (DIR: <DIR>)");
+        btk::u16::copy(g_Options.INDEX_FORMAT, 256, u"-");
+        btk::u16::copy(g_Options.NC_BLOCKNUMBER, 256, u"<3;10>");
+        btk::u16::copy(g_Options.NC_ENDLINE, 2500, u"TVQ 10.0 NC END <BLOCKNUMBER>");
+        btk::u16::copy(g_Options.DRW_FILENAME, 260, u"<MDLNAME>_DRW.txt");
+        g_Options.CREATE_TAB_FILE = g_Options.CREATE_NC_FILE = g_Options.CREATE_DRW_FILE = 3;
+        g_Options.NOTE_TEXT_HEIGHT = -1;
+        g_Options.NOTE_LAYER[0] = 0;
+        work = std::filesystem::current_path() / ("chart_tables_" + std::to_string(++runs));
+        std::filesystem::create_directories(work);
+        setenv("TVQ_USER_CONFIG_PATH", work.c_str(), 1); // no table files: generated tables
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(work);
+
+        auto p = std::make_unique<Model>();
+        p->name = "CHART_PRT_" + std::to_string(runs);
+        kormo::Feature datum;
+        datum.id = 16;
+        datum.type = 979;
+        datum.name = "CS0";
+        p->features = {datum};
+        kormo::Csys cs;
+        cs.id = 17;
+        cs.feature = 16;
+        cs.name = "CS0";
+        p->csys.push_back(cs);
+        part = &session().models.add(std::move(p));
+        auto d = std::make_unique<Model>();
+        d->kind = kormo::ModelKind::drawing;
+        d->name = "CHART_DRW_" + std::to_string(runs);
+        d->sheets = {{1, 1}};
+        d->views.resize(1);
+        d->views[0].id = 3;
+        d->views[0].name = "FRONT";
+        d->views[0].model = part->name;
+        d->drawing_models = {part->name};
+        drawing = &session().models.add(std::move(d));
+        session().current = drawing;
+
+        OzmAsmcomppath path;
+        ASSERT_EQ(OzmAsmcomppathInit(handle_of(part), nullptr, 0, &path), 0);
+        OzmModelitem item;
+        ASSERT_EQ(OzmModelitemInit(handle_of(part), 17, OZM_TYPE_CSYS, &item), 0);
+        ASSERT_EQ(OzmSelectionAlloc(&path, &item, &csys), 0);
+        ASSERT_EQ(OzmSelectionViewSet(reinterpret_cast<OzmView>(&drawing->views[0]), &csys), 0);
+
+        format.Columns.Add(column(u"NR", u"4", u"<NR>", u"0"));
+        format.Columns.Add(column(u"D", u"6", u"<D;1>", u"2"));
+        format.Columns.Add(column(u"X", u"8", u"<X;2>", u"2"));
+        format.Columns.Add(column(u"Y", u"8", u"<Y;2>", u"2"));
+        format.iColumnCount = 4;
+        btk::u16::copy(format.szTitle, 256, u"Chart");
+        formats.Add(format);
+
+        for (int i = 0; i < 30; ++i) {
+            holes.push_back(hole(i + 1, i < 10 ? 6 : i < 20 ? 8 : 10, 10 + 2 * i, 5 + 3 * (i % 5)));
+        }
+        record.pFormat = &formats[0];
+        btk::u16::copy(record.szDescription, 256, u"T_Cy");
+        record.iTabChar = u'A';
+        chart.pDrawing = handle_of(drawing);
+        chart.pView = reinterpret_cast<OzmView>(&drawing->views[0]);
+        chart.Csys = csys;
+        chart.iViewId = 3;
+        btk::u16::copy(chart.szModelName, 81, u"BLOCK");
+        btk::u16::copy(chart.szCsysName, 81, u"CS0");
+        btk::u16::copy(chart.szViewName, 81, u"FRONT");
+        chart.iDirections[4] = 1; // +Z
+        chart.pModel = handle_of(part);
+        tab.m_pChart = &chart;
+        tab.m_Model = handle_of(part);
+        attach_holes();
+    }
+    void TearDown() override {
+        for (SHoleData* h : holes) {
+            delete h;
+        }
+        OzmSelectionFree(&csys);
+        std::filesystem::current_path(old_dir);
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+        unsetenv("TVQ_USER_CONFIG_PATH");
+        session().current = nullptr;
+        g_Options = saved;
+        std::copy(&titles[0][0], &titles[0][0] + 19 * 81, &g_Options.szColumnTitles[0][0]);
+        tvq::detach_from_host();
+    }
+
+    static SHoleData* hole(int number, double d, double x, double y) {
+        auto* h = new SHoleData;
+        btk::u16::copy(h->szNoteText, 256, btk::u16::number(number));
+        btk::u16::copy(h->szTypeName, 256, u"T_Cy");
+        btk::u16::copy(h->szDirection, 32, u"+Z");
+        h->CsysPosition[0] = x;
+        h->CsysPosition[1] = y;
+        h->CsysDirection[2] = 1;
+        SElement e;
+        btk::u16::copy(e.szKind, 32, u"CYLINDER");
+        btk::u16::copy(e.szNames[0], 256, u"D");
+        e.dValue = d;
+        h->Elements.Add(e);
+        h->iMainElement = 0;
+        h->iOutput = 1;
+        h->iNew = 1;
+        h->iRefId = 100 + number;
+        btk::u16::copy(h->szRefText, 81, u"SRF_" + btk::u16::number(100 + number));
+        h->NcTexts[0] = CString(u"T<BLOCKNUMBER> <D;1>");
+        h->NcTexts[1] = CString(u"G81 X<X;2> Y<Y;2>");
+        return h;
+    }
+
+    void attach_holes() {
+        tab.m_Holes.RemoveAll();
+        for (SHoleData* h : holes) {
+            tab.m_Holes.Add(h);
+        }
+    }
+
+    // One row per hole in the given order; "x" rows for numbers given as negative.
+    Page page_of(const std::vector<int>& order) {
+        Page page(5);
+        for (int index : order) {
+            Page::Row row;
+            if (index < 0) {
+                row.name = u"x" + btk::u16::number(-index);
+                row.cells = {u"", btk::u16::number(-index), u"", u"", u""};
+            } else {
+                row.name = btk::u16::number(index);
+                row.cells.push_back(u"");
+                for (INT_PTR c = 0; c < format.Columns.GetSize(); ++c) {
+                    char16_t text[256];
+                    CTabelle::CellText(holes[index], &format.Columns[c], text, 256);
+                    row.cells.push_back(text);
+                }
+            }
+            page.rows.push_back(row);
+        }
+        return page;
+    }
+
+    void picks(const std::string& steps) { session().script = kormo::Script::parse(steps, "picks.script"); }
+
+    std::vector<std::string> drawing_dump() const {
+        std::vector<std::string> out;
+        for (const std::string& line : kormo::dump_lines(session())) {
+            for (const Model* m : {drawing, part}) {
+                std::string prefix = "model " + m->name + " ";
+                // The version stamp counts every change and says nothing of the chart.
+                if (line.rfind(prefix, 0) == 0 && line.find(" version=") == std::string::npos) {
+                    out.push_back("model " + std::string(m == drawing ? "DRW" : "PRT") + " " +
+                                  line.substr(prefix.size()));
+                }
+            }
+        }
+        return out;
+    }
+
+    void expect_golden(const std::string& name, const std::vector<std::string>& lines) {
+        EXPECT_EQ(kormo::testing::compare_golden(golden_dir + "/" + name, lines), "") << name;
+    }
+
+    // The data rows of the drawing's tables (between the column names and the end line), as shown.
+    std::vector<std::vector<std::string>> table_rows(std::size_t tables = 3) const {
+        std::vector<std::vector<std::string>> rows;
+        for (std::size_t i = 0; i < tables && i < drawing->tables.size(); ++i) {
+            const kormo::Table& t = drawing->tables[i];
+            OzmDwgtable table{OZM_TYPE_DRAWING_TABLE, t.id, handle_of(drawing)};
+            for (int r = 3; r < static_cast<int>(t.heights.size()); ++r) {
+                std::vector<std::string> cells;
+                for (int c = 1; c <= 4; ++c) {
+                    char16_t text[256] = {};
+                    CTabelle::ReadCell(&table, c, r, text, 1);
+                    cells.push_back(u8(text));
+                }
+                rows.push_back(cells);
+            }
+        }
+        return rows;
+    }
+
+    // The TAB file's rows of cells, without its header, heading and end lines.
+    static std::vector<std::vector<std::string>> tab_rows(const std::vector<std::string>& lines) {
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& line : lines) {
+            std::vector<std::string> cells = split_tabs(line);
+            if (cells.size() == 4 && cells[0] != "NR") {
+                rows.push_back(cells);
+            }
+        }
+        return rows;
+    }
+
+    void create_all(Page& page) {
+        // Each table's start and end are picked; 15 rows of 7 fit between 400 and 290.
+        picks("mouse 1 200 400\nmouse 1 200 290\nmouse 1 260 400\nmouse 1 260 290\n"
+              "mouse 1 320 400\nmouse 1 320 290\n");
+        chart.Tables = {{&record, &page}};
+        ASSERT_EQ(tab.CreateTable(&page, &record, &chart, 0), 0);
+        EXPECT_TRUE(session().script.at_end());
+    }
+
+    void export_all(const std::string& stage) {
+        ASSERT_EQ(tab.WriteTabFile(&chart), 0);
+        ASSERT_EQ(tab.WriteNcFile(&chart), 0);
+        ASSERT_EQ(CTabelle::WriteDrwFile(handle_of(drawing), &formats), 0);
+        expect_golden(stage + "_TAB.txt", file_lines("BLOCK_CS0_TAB.txt"));
+        expect_golden(stage + "_NC.txt", file_lines("BLOCK_CS0_NC.txt"));
+        expect_golden(stage + "_DRW.txt", file_lines(drawing->name + "_DRW.txt"));
+        EXPECT_FALSE(std::filesystem::exists("BLOCK_CS0_NC.txt_")); // the numbering copy is gone
+    }
+
+    SOptions saved;
+    char16_t titles[19][81] = {};
+    std::filesystem::path work, old_dir;
+    Model* part = nullptr;
+    Model* drawing = nullptr;
+    OzmSelection csys = nullptr;
+    STabColumnList format;
+    CArray<STabColumnList> formats;
+    std::vector<SHoleData*> holes;
+    SOutputTable record;
+    SChartContext chart;
+    CTabelle tab;
+    static int runs;
+};
+
+int Tables::runs = 0;
+
+TEST_F(Tables, ThirtyHolesMakeThreeTablesExportedThenUpdated) {
+    std::vector<int> order;
+    for (int i = 0; i < 30; ++i) {
+        order.push_back(i);
+    }
+    Page page = page_of(order);
+    create_all(page);
+    ASSERT_EQ(drawing->tables.size(), 3u);
+    const int data_rows[3] = {12, 12, 6};
+    for (int t = 0; t < 3; ++t) {
+        // header, column names, the data rows and the end line
+        EXPECT_EQ(drawing->tables[t].heights.size(), static_cast<std::size_t>(data_rows[t] + 3)) << t;
+    }
+    expect_golden("created.dump", drawing_dump());
+    export_all("created");
+    // The TAB file's cells are the drawing tables' cells.
+    EXPECT_EQ(tab_rows(file_lines("BLOCK_CS0_TAB.txt")), table_rows());
+
+    // Hole 5 goes; holes 31 and 32 come, one after hole 3 and one at the end of the first table.
+    for (SHoleData* h : holes) {
+        h->iNew = 0;
+    }
+    delete holes[4];
+    holes.erase(holes.begin() + 4);
+    holes.push_back(hole(31, 6, 100, 50));
+    holes.push_back(hole(32, 6, 110, 50));
+    holes[1]->CsysPosition[0] = 14.5; // hole 2 moved
+    holes[1]->iState |= HOLE_STATE_VALUE_CHANGED;
+    attach_holes();
+    Page first = page_of({0, 1, 2, 29, 3, -5, 4, 5, 6, 7, 8, 9, 10, 30});
+    SOutputTable existing = record;
+    existing.iTableId = drawing->tables[0].id;
+    existing.iViewId = 3;
+    existing.iChangeIndex = 1;
+    chart.Tables = {{&existing, &first}};
+    ASSERT_EQ(tab.UpdateTables(&first, &existing, &chart), 0);
+    EXPECT_EQ(drawing->tables[0].heights.size(), 17u);
+    expect_golden("updated.dump", drawing_dump());
+    export_all("updated");
+    EXPECT_EQ(tab_rows(file_lines("BLOCK_CS0_TAB.txt")), table_rows(1));
+}
+
+TEST_F(Tables, CheckFindsATableDeletedByHand) {
+    std::vector<int> order;
+    for (int i = 0; i < 30; ++i) {
+        order.push_back(i);
+    }
+    Page page = page_of(order);
+    create_all(page);
+    ASSERT_EQ(drawing->tables.size(), 3u);
+    const int gone = drawing->tables[1].id;
+    auto slots = [&](int table) {
+        int count = 0;
+        for (const kormo::ExtSlot& s : drawing->extdata) {
+            std::string tail = "_3_" + std::to_string(table);
+            if (s.class_name == "krz_hc" && (s.slot.find(tail + "_") != std::string::npos || s.slot.ends_with(tail))) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    const std::size_t notes_before = drawing->notes.size();
+    EXPECT_EQ(slots(gone), 2 + 12 * 3); // tab_, tab50_ and three slots per note
+    drawing->tables.erase(drawing->tables.begin() + 1);
+    CTabelle::CheckTables(handle_of(drawing));
+    EXPECT_EQ(slots(gone), 0);
+    EXPECT_EQ(drawing->notes.size(), notes_before - 12);
+    EXPECT_EQ(drawing->tables.size(), 2u); // the others keep their notes and stay
+    EXPECT_GT(slots(drawing->tables[0].id), 2);
+}
+
+TEST_F(Tables, IntersectionTable) {
+    holes[0]->Intersections.Add(SIntersection{u"2", 2.5, {}, {}, 7.25, {}, {}});
+    holes[1]->Intersections.Add(SIntersection{u"1", 0, {}, {}, 4, {}, {}});
+    holes[1]->Intersections.Add(SIntersection{u"3", 1.125, {}, {}, 3, {}, {}});
+    OzmArray list = nullptr;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &list), 0);
+    for (int i = 0; i < 3; ++i) { // hole 3 cuts nothing itself
+        OzmArrayObjectAdd(&list, -1, 1, &holes[i]);
+    }
+    struct Case {
+        const char* script;
+        int tables;
+    };
+    const Case cases[] = {{"mouse 3 10 10\n", 0}, {"mouse 1 10 200\n", 1}};
+    for (const Case& c : cases) {
+        picks(c.script);
+        ASSERT_EQ(CTabelle::CreateIntersectionTable(handle_of(drawing), list), 0);
+        ASSERT_EQ(drawing->tables.size(), static_cast<std::size_t>(c.tables)) << c.script;
+        double height = 0;
+        ozm_get_drawing_text_height(handle_of(drawing), &height);
+        EXPECT_DOUBLE_EQ(height, 3.5) << "restored";
+    }
+    std::vector<std::string> lines;
+    for (const std::string& line : drawing_dump()) {
+        if (line.rfind("model DRW table", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    expect_golden("intersections.dump", lines);
+    OzmArray empty = nullptr;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(SHoleData*), 1, &empty), 0);
+    OzmArrayObjectAdd(&empty, -1, 1, &holes[2]);
+    EXPECT_EQ(CTabelle::CreateIntersectionTable(handle_of(drawing), empty), -2);
+    OzmArrayFree(&empty);
+    OzmArrayFree(&list);
+}
+
+} // namespace
