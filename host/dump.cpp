@@ -200,8 +200,8 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
                 out.push_back(cp + "note " + std::to_string(cell.note));
             }
             if (cell.note_height > 0 || cell.note_justification[0] >= 0) {
-                out.push_back(cp + "note height=" + num(cell.note_height) + " justify=" +
-                              std::to_string(cell.note_justification[0]) + "," +
+                out.push_back(cp + "note height=" + num(cell.note_height) +
+                              " justify=" + std::to_string(cell.note_justification[0]) + "," +
                               std::to_string(cell.note_justification[1]));
             }
         }

@@ -133,7 +133,7 @@ struct Feature {
     std::vector<Dimension> dimensions;
     std::vector<std::array<int, 3>> import_ids; // an import's id map: {item type, file's id, item id}
     std::vector<ExternalRef> references;
-    bool created = false;                       // made during this session
+    bool created = false; // made during this session
 };
 
 struct Layer {

@@ -3,6 +3,7 @@
 // brought up to date, and a table erased from the screen. Merged ranges never overlap; a merged range
 // shows its first cell, and the other cells it covers hold no text of their own.
 #include "host/format.h"
+#include "host/api/table_lookup.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
@@ -13,20 +14,6 @@
 namespace kormo::api {
 
 namespace {
-
-Table* table_in(const OzmDwgtable* table, Model** drawing) {
-    Model* d = table ? model_of(table->owner) : nullptr;
-    if (!d || d->kind != ModelKind::drawing || table->type != OZM_TYPE_DRAWING_TABLE) {
-        return nullptr;
-    }
-    for (Table& t : d->tables) {
-        if (t.id == table->id) {
-            *drawing = d;
-            return &t;
-        }
-    }
-    return nullptr;
-}
 
 // A range inside the table, first corner before the last.
 bool valid_range(const Table& t, const CellRange& r) {
@@ -69,7 +56,7 @@ Cell* own_cell(Table& t, int column, int row) {
 }
 
 Cell* cell_in(const OzmDwgtable* table, int column, int row, Model** drawing) {
-    Table* t = table_in(table, drawing);
+    Table* t = drawing_table(table, drawing);
     if (!t || column < 1 || row < 1 || column > static_cast<int>(t->widths.size()) ||
         row > static_cast<int>(t->heights.size())) {
         return nullptr;
@@ -81,7 +68,7 @@ Cell* cell_in(const OzmDwgtable* table, int column, int row, Model** drawing) {
 
 int OzmDwgtableColumnsCount_v(int, const OzmDwgtable* table, int* count) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || !count) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -94,12 +81,13 @@ int OzmDwgtableColumnsCount_v(int, const OzmDwgtable* table, int* count) {
 int OzmDwgtableCellsMerge_v(int, const OzmDwgtable* table, int first_column, int first_row, int last_column,
                             int last_row, int) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     CellRange range{first_column, first_row, last_column, last_row};
     if (!t || !valid_range(*t, range)) {
         return OZM_TK_BAD_INPUTS;
     }
-    if (std::any_of(t->merges.begin(), t->merges.end(), [&](const CellRange& r) { return overlap(r, range); })) {
+    if (std::any_of(t->merges.begin(), t->merges.end(),
+                    [&](const CellRange& r) { return overlap(r, range); })) {
         return OZM_TK_BAD_INPUTS;
     }
     for (auto it = t->cells.begin(); it != t->cells.end();) {
@@ -117,7 +105,7 @@ int OzmDwgtableCellsMerge_v(int, const OzmDwgtable* table, int first_column, int
 int OzmDwgtableCellsRemesh_v(int, const OzmDwgtable* table, int first_column, int first_row, int last_column,
                              int last_row, int) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     CellRange range{first_column, first_row, last_column, last_row};
     if (!t || !valid_range(*t, range)) {
         return OZM_TK_BAD_INPUTS;
@@ -138,7 +126,7 @@ int OzmDwgtableCellsRemesh_v(int, const OzmDwgtable* table, int first_column, in
 // when first asked for.
 int OzmDwgtableCellNoteGet_v(int, const OzmDwgtable* table, int column, int row, OzmModelitem* note) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || !note || column < 1 || row < 1 || column > static_cast<int>(t->widths.size()) ||
         row > static_cast<int>(t->heights.size())) {
         return OZM_TK_BAD_INPUTS;
@@ -182,7 +170,7 @@ int OzmDwgtableCellNoteJustifSet_v(int, const OzmDwgtable* table, int column, in
 // Segment -1 (the whole table) and 0 lie on the table's sheet; a further segment on its own.
 int OzmDwgtableSegSheetGet_v(int, const OzmDwgtable* table, int segment, int* sheet) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || !sheet) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -201,7 +189,7 @@ int OzmDwgtableSegSheetGet_v(int, const OzmDwgtable* table, int segment, int* sh
 // moves.
 int OzmDwgtableSegMove_v(int, const OzmDwgtable* table, int segment, const double* position, int) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || !position) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -228,7 +216,7 @@ int OzmDwgtableSegMove_v(int, const OzmDwgtable* table, int segment, const doubl
 
 int OzmDwgtableIsFromFormat_v(int, const OzmDwgtable* table, OzmBoolean* from_format) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || !from_format) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -268,7 +256,7 @@ int OzmDrawingTablesUpdate_v(int, OzmMdl drawing) {
 
 int OzmDwgtableErase_v(int, const OzmDwgtable* table) {
     Model* d = nullptr;
-    Table* t = table_in(table, &d);
+    Table* t = drawing_table(table, &d);
     return t ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
 }
 

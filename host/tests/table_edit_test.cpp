@@ -96,8 +96,8 @@ TEST_F(TableEdit, MergedCellsShowTheirFirstCellAndFollowRows) {
     struct Refused {
         int c0, r0, c1, r1;
     };
-    for (const Refused& r : {Refused{2, 1, 2, 2}, Refused{0, 1, 1, 1}, Refused{2, 2, 1, 3}, Refused{1, 2, 4, 2},
-                             Refused{1, 4, 1, 5}}) {
+    for (const Refused& r : {Refused{2, 1, 2, 2}, Refused{0, 1, 1, 1}, Refused{2, 2, 1, 3},
+                             Refused{1, 2, 4, 2}, Refused{1, 4, 1, 5}}) {
         EXPECT_EQ(api::OzmDwgtableCellsMerge_v(1, &table, r.c0, r.r0, r.c1, r.r1, 0), OZM_TK_BAD_INPUTS)
             << r.c0 << "," << r.r0 << ".." << r.c1 << "," << r.r1;
     }

@@ -54,7 +54,8 @@ int CKRZ_Dwgtable::SnapToSheetTables(double* position, double gap, double width,
     if (!current_drawing(&drawing) || OzmDrawingTablesCollect(drawing, &tables) != 0) {
         return OZM_TK_NO_CHANGE;
     }
-    if (OzmArraySizeGet(tables, &count) != 0 || count == 0 || OzmDrawingCurrentSheetGet(drawing, &sheet) != 0) {
+    if (OzmArraySizeGet(tables, &count) != 0 || count == 0 ||
+        OzmDrawingCurrentSheetGet(drawing, &sheet) != 0) {
         OzmArrayFree(&tables);
         return OZM_TK_NO_CHANGE;
     }
@@ -65,8 +66,8 @@ int CKRZ_Dwgtable::SnapToSheetTables(double* position, double gap, double width,
         const OzmDwgtable* table = &static_cast<OzmDwgtable*>(tables)[i];
         OzmDwgtableInfo info{};
         int table_sheet = 0;
-        if (OzmDwgtableInfoGet(table, 0, &info) != 0 || OzmDwgtableSegSheetGet(table, -1, &table_sheet) != 0 ||
-            table_sheet != sheet) {
+        if (OzmDwgtableInfoGet(table, 0, &info) != 0 ||
+            OzmDwgtableSegSheetGet(table, -1, &table_sheet) != 0 || table_sheet != sheet) {
             continue;
         }
         Box b = box_of(info);
@@ -117,8 +118,8 @@ int CKRZ_Dwgtable::SnapToSheetTables(double* position, double gap, double width,
     return snapped ? 0 : OZM_TK_NO_CHANGE;
 }
 
-int CKRZ_Dwgtable::DrawOutline(const double* corner, double row_height, double width, int rows, int header_rows,
-                               int mark_last, int color, int marked_rows, int first_marked) {
+int CKRZ_Dwgtable::DrawOutline(const double* corner, double row_height, double width, int rows,
+                               int header_rows, int mark_last, int color, int marked_rows, int first_marked) {
     int saved = 0;
     OzmGraphicsColorSet(color, &saved);
     double x = corner[0], y = corner[1];
@@ -129,7 +130,8 @@ int CKRZ_Dwgtable::DrawOutline(const double* corner, double row_height, double w
     }
     if (marked_rows > 0) {
         OzmGraphicsColorSet(kMarked, nullptr);
-        band(x, y - first_marked * row_height, width, y - (first_marked + marked_rows) * row_height, kMarkedFill);
+        band(x, y - first_marked * row_height, width, y - (first_marked + marked_rows) * row_height,
+             kMarkedFill);
     }
     return OzmGraphicsColorSet(saved, nullptr);
 }
@@ -239,7 +241,8 @@ int CKRZ_Dwgtable::MoveTables(double distance) {
         OzmDrawingCurrentSheetGet(drawing, &sheet);
         double F = sheet == sheet0 ? 1.0 : scale0 / sheet_scale(drawing, sheet);
         bool column = mode == 0 || mode == 1 || mode == 4;
-        bool snapped = SnapToSheetTables(position, F * d, F * (column ? Wmax : W), F * (column ? H : Hmax), mode) == 0;
+        bool snapped =
+            SnapToSheetTables(position, F * d, F * (column ? Wmax : W), F * (column ? H : Hmax), mode) == 0;
         double x0 = position[0], y0 = position[1];
         double P[3] = {x0, y0, 0};
         for (const Moved& m : moved) {

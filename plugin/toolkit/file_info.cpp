@@ -54,7 +54,7 @@ int CKRZ_File::KindOfExtension(const char16_t* extension) {
         const char16_t* extension;
         int kind;
     };
-    static const Kind kinds[] = {{u"folder", 0}, {u"asm", 1},  {u"prt", 2},    {u"drw", 4},    {u"sec", 11},
+    static const Kind kinds[] = {{u"folder", 0}, {u"asm", 1},   {u"prt", 2},    {u"drw", 4},   {u"sec", 11},
                                  {u"tbl", 84},   {u"sym", 628}, {u"gph", 1002}, {u"hol", 2000}};
     std::u16string folded;
     for (char16_t c : btk::u16::view(extension)) {
@@ -140,8 +140,9 @@ int CKRZ_File::GetFileInfo(const char16_t* path, SFileInfo* info) {
     CKRZ_Text::TrailComment((u"  FILETITLE: " + std::u16string(btk::u16::view(info->szTitle))).c_str());
     CKRZ_Text::TrailComment((u"  EXTENSION: " + std::u16string(btk::u16::view(info->szExtension))).c_str());
     bool versions = info->iKind != 0 && info->iKind != 9999;
-    info->bExists = versions ? any_version_exists(btk::u16::view(info->szFolder), btk::u16::view(info->szFileName))
-                             : path_exists(p);
+    info->bExists = versions
+                        ? any_version_exists(btk::u16::view(info->szFolder), btk::u16::view(info->szFileName))
+                        : path_exists(p);
     CKRZ_Text::TrailComment(info->bExists ? u"  FILEEXIST: YES" : u"  FILEEXIST: NO");
     CKRZ_Text::TrailLeave(log_name);
     return info->bExists ? 0 : OZM_TK_E_NOT_FOUND;

@@ -146,8 +146,8 @@ TEST(CopyFile, ReplacesTheTargetOnlyWhenAskedAndNeedsTheSource) {
     std::string from = plat::join_path(dir, "from"), to = plat::join_path(dir, "to");
     std::string big(40000, 'x'); // more than one read
     struct Case {
-        std::string source;  // "<none>": no source file
-        std::string target;  // "<none>": no target before
+        std::string source; // "<none>": no source file
+        std::string target; // "<none>": no target before
         bool overwrite;
         bool copied;
         std::string after;

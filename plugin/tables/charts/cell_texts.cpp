@@ -518,7 +518,8 @@ int CTabelle::CellText(SHoleData* hole, const STabColumn* column, char16_t* out,
     return 0;
 }
 
-void CTabelle::StavolenCellText(SHoleData hole, const STabColumn* column, char16_t* out, std::size_t capacity) {
+void CTabelle::StavolenCellText(SHoleData hole, const STabColumn* column, char16_t* out,
+                                std::size_t capacity) {
     if (!g_Options.STAVOLEN || hole.Elements.GetSize() == 0) {
         return;
     }
@@ -529,12 +530,14 @@ void CTabelle::StavolenCellText(SHoleData hole, const STabColumn* column, char16
         if (hole.dThreadDiameter > 0.0001) {
             ThreadNameLookup(hole.dThreadDiameter, out, capacity);
         } else {
-            std::u16string symbol = g_Options.DM_OUTPUT == 1 ? std::u16string(btk::u16::view(g_Options.DIAMETER_SYMBOL)) : u"";
+            std::u16string symbol =
+                g_Options.DM_OUTPUT == 1 ? std::u16string(btk::u16::view(g_Options.DIAMETER_SYMBOL)) : u"";
             celltext::Store(symbol + g(first.dValue), out, capacity);
         }
     } else if (!name.empty() && name == btk::u16::view(first.szNames[3])) {
         bool thread = hole.dThreadDiameter > 0.0001 && hole.dThreadDepth > 0.0001;
-        celltext::Store(thread ? g(hole.dThreadDepth) + u"/" + g(first.dDepth) : g(first.dDepth), out, capacity);
+        celltext::Store(thread ? g(hole.dThreadDepth) + u"/" + g(first.dDepth) : g(first.dDepth), out,
+                        capacity);
     }
 }
 

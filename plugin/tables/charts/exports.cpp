@@ -276,7 +276,8 @@ int CTabelle::WriteNcFile(SChartContext* chart) {
             out.Write(u"\n");
         }
     };
-    put(with_model_parameters(chart, nc_frame(chart, std::u16string(btk::u16::view(g_Options.NC_HEADER)), name)));
+    put(with_model_parameters(chart,
+                              nc_frame(chart, std::u16string(btk::u16::view(g_Options.NC_HEADER)), name)));
 
     const int step = block_format.step;
     long c = 1, v = 0;
@@ -299,7 +300,8 @@ int CTabelle::WriteNcFile(SChartContext* chart) {
                     std::vector<char16_t> buffer(kNcText + 1, 0);
                     btk::u16::copy(buffer.data(), buffer.size(), hole->NcTexts[i].View());
                     ReplacePlaceholders(hole, buffer.data(), buffer.size());
-                    texts[i] = replaced(std::u16string(btk::u16::view(buffer.data())), u"<BLOCKNUMBER>", block);
+                    texts[i] =
+                        replaced(std::u16string(btk::u16::view(buffer.data())), u"<BLOCKNUMBER>", block);
                 }
             };
             std::u16string texts[3];
@@ -429,7 +431,8 @@ int CTabelle::WriteDrwFile(OzmMdl drawing, const CArray<STabColumnList>* formats
             for (INT_PTR k = 0; k < format->Columns.GetSize(); ++k) {
                 std::u16string_view n = btk::u16::view(format->Columns[k].szName);
                 if (n == btk::u16::view(heading) || n == btk::u16::view(fixed)) {
-                    widths[c] = std::atoi(btk::u16::narrow(btk::u16::view(format->Columns[k].szWidth)).c_str());
+                    widths[c] =
+                        std::atoi(btk::u16::narrow(btk::u16::view(format->Columns[k].szWidth)).c_str());
                     break;
                 }
             }
@@ -447,7 +450,8 @@ int CTabelle::WriteDrwFile(OzmMdl drawing, const CArray<STabColumnList>* formats
                 ReadCell(&table, 1, r, text, 1);
                 std::u16string cell(btk::u16::view(text));
                 std::size_t width = rule.size() - 3;
-                line += u" " + cell + std::u16string(cell.size() < width ? width - cell.size() : 0, u' ') + u"|";
+                line +=
+                    u" " + cell + std::u16string(cell.size() < width ? width - cell.size() : 0, u' ') + u"|";
             } else {
                 for (int c = 1; c <= columns; ++c) {
                     char16_t text[256] = {};
@@ -457,11 +461,12 @@ int CTabelle::WriteDrwFile(OzmMdl drawing, const CArray<STabColumnList>* formats
                     std::size_t field = w >= 0 ? static_cast<std::size_t>(w + 1) : 13;
                     if (w >= 0 && cell.size() > field) {
                         line += u" " + cell + u" |";
-                        Log(u"  WARNING: " + cell + u" has more than " + btk::u16::number(w + 1) + u" characters");
+                        Log(u"  WARNING: " + cell + u" has more than " + btk::u16::number(w + 1) +
+                            u" characters");
                         warned = true;
                     } else {
-                        line += u" " + std::u16string(field > cell.size() ? field - cell.size() : 0, u' ') + cell +
-                                u" |";
+                        line += u" " + std::u16string(field > cell.size() ? field - cell.size() : 0, u' ') +
+                                cell + u" |";
                     }
                 }
             }

@@ -46,7 +46,7 @@ int CTabelle::CreateIntersectionTable(OzmMdl drawing, OzmArray holes) {
         old_height = 3.5;
     }
     double height = g_Options.TABLE_TEXT_HEIGHT < 0 ? -g_Options.TABLE_TEXT_HEIGHT * old_height
-                                                     : g_Options.TABLE_TEXT_HEIGHT;
+                                                    : g_Options.TABLE_TEXT_HEIGHT;
     ozm_set_drawing_text_height(drawing, height);
     tables::Log(u"  SET TEXTHEIGHT TO " + height_text(height) + u"; OLD VALUE: " + height_text(old_height));
     auto restore = [&] { ozm_set_drawing_text_height(drawing, old_height); };

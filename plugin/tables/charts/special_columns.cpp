@@ -44,7 +44,8 @@ int CTabelle::UpdateSpecialColumns(int index, const OzmDwgtable* table, int row,
     int dm = column_named(table, g_Options.STAVOLEN_DM, columns);
     int depth = column_named(table, g_Options.STAVOLEN_TIEFE, columns);
     const SHoleData& hole = *m_Holes[index];
-    std::u16string symbol = g_Options.DM_OUTPUT == 1 ? std::u16string(btk::u16::view(g_Options.DIAMETER_SYMBOL)) : u"";
+    std::u16string symbol =
+        g_Options.DM_OUTPUT == 1 ? std::u16string(btk::u16::view(g_Options.DIAMETER_SYMBOL)) : u"";
     int next = row + 1;
     for (INT_PTR e = 1; e < hole.Elements.GetSize(); ++e) {
         const SElement& element = hole.Elements[e];
@@ -54,7 +55,8 @@ int CTabelle::UpdateSpecialColumns(int index, const OzmDwgtable* table, int row,
         if (next > rows || !number_empty(table, nr_column, next)) {
             break;
         }
-        if (dm && WriteCell(table, dm, next, (symbol + celltext::PlainNumber(element.dValue, -1)).c_str()) == 0) {
+        if (dm &&
+            WriteCell(table, dm, next, (symbol + celltext::PlainNumber(element.dValue, -1)).c_str()) == 0) {
             *changed = 1;
         }
         if (depth && WriteCell(table, depth, next, celltext::PlainNumber(element.dDepth, -1).c_str()) == 0) {

@@ -39,8 +39,8 @@ double RowHeight(double text_height, double drawing_scale, OzmMdl drawing) {
     int sheet = 0;
     OzmMatrix m;
     double scale = 1.0;
-    if (drawing && OzmDrawingCurrentSheetGet(drawing, &sheet) == 0 && OzmDrawingSheetTrfGet(drawing, sheet, m) == 0 &&
-        m[0][0] > 0) {
+    if (drawing && OzmDrawingCurrentSheetGet(drawing, &sheet) == 0 &&
+        OzmDrawingSheetTrfGet(drawing, sheet, m) == 0 && m[0][0] > 0) {
         scale = m[0][0];
     }
     return height / scale;
@@ -166,7 +166,8 @@ void write_headings(const SChartContext* chart, const SOutputTable* record, cons
             OzmDwgtableRowAdd(&table, 0, 0, g_Options.TABLE_ROW_HEIGHT);
             OzmDwgtableCellsRemesh(&table, 1, 1, columns, 1, 0);
             OzmDwgtableCellsMerge(&table, 1, 1, columns, 1, 0);
-            CTabelle::WriteCell(&table, 1, 1, tables::FileLine(chart, record, g_Options.HEADER_FORMAT).c_str());
+            CTabelle::WriteCell(&table, 1, 1,
+                                tables::FileLine(chart, record, g_Options.HEADER_FORMAT).c_str());
         }
         return;
     }
@@ -244,8 +245,8 @@ int CTabelle::CreateTable(CHoleListPage* page, SOutputTable* table, SChartContex
         btk::u16::copy(label, 300, described(*table) + u" (" + btk::u16::number(d - next) + u")");
         int fit = 0;
         if (SelectTablePosition(label, chart->dTextHeight, chart->dDrawingScale, chart->StartPoint,
-                                chart->bPickStart, chart->bPickEnd, chart->EndPoint, width, d - next, header_rows,
-                                &fit) != 0) {
+                                chart->bPickStart, chart->bPickEnd, chart->EndPoint, width, d - next,
+                                header_rows, &fit) != 0) {
             return OZM_TK_CONTINUE;
         }
         OzmDwgtable made_table{};
@@ -327,9 +328,9 @@ int CTabelle::CreateTable(CHoleListPage* page, SOutputTable* table, SChartContex
     return 0;
 }
 
-int CTabelle::SelectTablePosition(const char16_t* label, double text_height, double drawing_scale, double* start,
-                                  int pick_start, int pick_end, double* end, double width, int rows_left,
-                                  int header_rows, int* rows_fit) {
+int CTabelle::SelectTablePosition(const char16_t* label, double text_height, double drawing_scale,
+                                  double* start, int pick_start, int pick_end, double* end, double width,
+                                  int rows_left, int header_rows, int* rows_fit) {
     int end_line = g_Options.WRITE_ENDLINE ? 1 : 0;
     int smallest = header_rows + 1 + end_line;
     int full = rows_left + header_rows + end_line;
@@ -349,8 +350,9 @@ int CTabelle::SelectTablePosition(const char16_t* label, double text_height, dou
                 mode = mode == 0 ? 1 : 0;
                 continue;
             }
-            CKRZ_Dwgtable::SnapToSheetTables(at, g_Options.ARRANGE_TABLES / (drawing_scale > 0 ? drawing_scale : 1),
-                                             width, full * row, mode);
+            CKRZ_Dwgtable::SnapToSheetTables(
+                at, g_Options.ARRANGE_TABLES / (drawing_scale > 0 ? drawing_scale : 1), width, full * row,
+                mode);
             CKRZ_Dwgtable::DrawOutline(at, row, width, full, header_rows, end_line, 0, 0, 0);
             if (button == 1) {
                 std::copy(at, at + 3, start);

@@ -138,7 +138,8 @@ int CTabelle::UpdateTables(CHoleListPage* page, SOutputTable* table, SChartConte
             text_of(dt, c, 1, 1, &any);
         }
         if (!any) {
-            changed |= WriteCell(&dt, 1, 1, tables::FileLine(chart, table, g_Options.HEADER_FORMAT).c_str()) == 0;
+            changed |=
+                WriteCell(&dt, 1, 1, tables::FileLine(chart, table, g_Options.HEADER_FORMAT).c_str()) == 0;
         }
     }
     int last_header = header_row;
@@ -153,7 +154,8 @@ int CTabelle::UpdateTables(CHoleListPage* page, SOutputTable* table, SChartConte
         bool readable = false;
         text_of(dt, 2, rows, 1, &readable);
         if (!readable) {
-            changed |= WriteCell(&dt, 1, rows, tables::FileLine(chart, table, g_Options.ENDLINE_FORMAT).c_str()) == 0;
+            changed |= WriteCell(&dt, 1, rows,
+                                 tables::FileLine(chart, table, g_Options.ENDLINE_FORMAT).c_str()) == 0;
             last_data = rows - 1;
         }
     }
@@ -270,7 +272,8 @@ int CTabelle::UpdateTables(CHoleListPage* page, SOutputTable* table, SChartConte
     OzmDwgtableRowsCount(&dt, &rows);
     OzmDwgtableInfo after{};
     if (rows != rows_before && outline_of(dt, &after)) {
-        double growth = (after.outline[1][1] - after.outline[0][1]) - (before.outline[1][1] - before.outline[0][1]);
+        double growth =
+            (after.outline[1][1] - after.outline[0][1]) - (before.outline[1][1] - before.outline[0][1]);
         move_tables_below(drawing, dt, before, growth, chart->dDrawingScale);
     }
     Log(u"<- UPDATE TABLE: " + description + u"\n");

@@ -60,7 +60,8 @@ private:
     int columns_;
 };
 
-STabColumn column(const char16_t* name, const char16_t* width, const char16_t* format, const char16_t* justify) {
+STabColumn column(const char16_t* name, const char16_t* width, const char16_t* format,
+                  const char16_t* justify) {
     STabColumn c;
     btk::u16::copy(c.szName, 32, btk::u16::view(name));
     btk::u16::copy(c.szWidth, 32, btk::u16::view(width));
@@ -138,11 +139,21 @@ protected:
         d->kind = kormo::ModelKind::drawing;
         d->name = "CHART_DRW_" + std::to_string(runs);
         d->sheets = {{1, 1}};
-        d->views.resize(1);
+        auto other = std::make_unique<Model>();
+        other->name = "VIEW_PRT_" + std::to_string(runs);
+        kormo::Csys own;
+        own.id = 5;
+        other->csys.push_back(own);
+        Model& side = session().models.add(std::move(other));
+        side_name = side.name;
+        d->views.resize(2);
         d->views[0].id = 3;
         d->views[0].name = "FRONT";
         d->views[0].model = part->name;
-        d->drawing_models = {part->name};
+        d->views[1].id = 12; // shows only the other part
+        d->views[1].name = "SIDE";
+        d->views[1].model = side.name;
+        d->drawing_models = {part->name, side.name};
         drawing = &session().models.add(std::move(d));
         session().current = drawing;
 
@@ -256,8 +267,14 @@ protected:
                 std::string prefix = "model " + m->name + " ";
                 // The version stamp counts every change and says nothing of the chart.
                 if (line.rfind(prefix, 0) == 0 && line.find(" version=") == std::string::npos) {
-                    out.push_back("model " + std::string(m == drawing ? "DRW" : "PRT") + " " +
-                                  line.substr(prefix.size()));
+                    std::string rest = line.substr(prefix.size());
+                    for (auto [name, shown] : {std::pair{part->name, "PRT"}, std::pair{side_name, "SIDE"}}) {
+                        for (std::size_t at = rest.find(name); at != std::string::npos;
+                             at = rest.find(name)) {
+                            rest.replace(at, name.size(), shown);
+                        }
+                    }
+                    out.push_back("model " + std::string(m == drawing ? "DRW" : "PRT") + " " + rest);
                 }
             }
         }
@@ -323,6 +340,7 @@ protected:
     std::filesystem::path work, old_dir;
     Model* part = nullptr;
     Model* drawing = nullptr;
+    std::string side_name;
     OzmSelection csys = nullptr;
     STabColumnList format;
     CArray<STabColumnList> formats;
@@ -390,7 +408,8 @@ TEST_F(Tables, CheckFindsATableDeletedByHand) {
         int count = 0;
         for (const kormo::ExtSlot& s : drawing->extdata) {
             std::string tail = "_3_" + std::to_string(table);
-            if (s.class_name == "krz_hc" && (s.slot.find(tail + "_") != std::string::npos || s.slot.ends_with(tail))) {
+            if (s.class_name == "krz_hc" &&
+                (s.slot.find(tail + "_") != std::string::npos || s.slot.ends_with(tail))) {
                 ++count;
             }
         }
@@ -404,6 +423,30 @@ TEST_F(Tables, CheckFindsATableDeletedByHand) {
     EXPECT_EQ(drawing->notes.size(), notes_before - 12);
     EXPECT_EQ(drawing->tables.size(), 2u); // the others keep their notes and stay
     EXPECT_GT(slots(drawing->tables[0].id), 2);
+}
+
+TEST_F(Tables, ViewNumbersArePickedAndReadBack) {
+    const std::string side = side_name;
+    const std::string front = part->name;
+    struct Case {
+        std::string script;
+        int view3, view12, view1;
+    };
+    const Case cases[] = {
+        {"pick csys 5 " + side + "\npick csys 17 " + front + "\nescape\n", 2, 1, 1},
+        {"pick csys 17 " + front + "\nescape\n", 1, 12, 1}, // numbering again starts afresh
+        {"escape\n", 3, 12, 1},
+    };
+    for (const Case& c : cases) {
+        picks(c.script);
+        CTabelle::DefineViewNumber();
+        EXPECT_TRUE(session().script.at_end()) << c.script;
+        EXPECT_EQ(CTabelle::GetViewNumber(3), c.view3) << c.script;
+        EXPECT_EQ(CTabelle::GetViewNumber(12), c.view12) << c.script;
+        EXPECT_EQ(CTabelle::GetViewNumber(1), c.view1) << c.script;
+    }
+    session().current = part;
+    EXPECT_EQ(CTabelle::GetViewNumber(3), -1); // outside a drawing
 }
 
 TEST_F(Tables, IntersectionTable) {
