@@ -12,9 +12,12 @@
 #include "plugin/tables/hole_list_page.h"
 #include "plugin/tables/output_table.h"
 #include "plugin/tables/tabelle.h"
+#include "plugin/toolkit/dwgtable.h"
+#include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,6 +91,125 @@ void move_tables_below(OzmMdl drawing, const OzmDwgtable& grown, const OzmDwgtab
         }
     }
     OzmArrayFree(&list);
+}
+
+// Some rows of a page, in their order.
+class PageRows : public CHoleListPage {
+public:
+    PageRows(const CHoleListPage& page, std::vector<int> rows) : page_(page), rows_(std::move(rows)) {}
+    int GetRowCount() const override { return static_cast<int>(rows_.size()); }
+    int GetColumnCount() const override { return page_.GetColumnCount(); }
+    std::u16string GetRowName(int row) const override { return page_.GetRowName(rows_[row]); }
+    std::u16string GetCellText(int row, int column) const override {
+        return page_.GetCellText(rows_[row], column);
+    }
+    void DeleteRow(int row) override { rows_.erase(rows_.begin() + row); }
+
+private:
+    const CHoleListPage& page_;
+    std::vector<int> rows_;
+};
+
+// Where the user puts the new rows of an update.
+struct Placement {
+    enum Kind { none, inside, outside } kind = none;
+    int after = 0; // inside: the row to insert after
+    int count = 0; // inside: how many new rows go in
+    double at[3] = {0, 0, 0};
+};
+
+int sheet_of(const OzmDwgtable& table) {
+    int sheet = 0;
+    return OzmDwgtableSegSheetGet(&table, -1, &sheet) == 0 ? sheet : -1;
+}
+
+Placement pick_placement(const SChartContext& chart, const SOutputTable& record, const OzmDwgtable& table,
+                         int header_rows, int last_data, int fresh) {
+    Log(u"  SELECT POSITION IN UPDATE:");
+    std::u16string label =
+        std::u16string(btk::u16::view(record.szDescription)) + u" (" + btk::u16::number(fresh) + u")";
+    CKRZ_Text::MessageDisplayKey(g_szMsgFile, g_szMsgPrefix, u"30seltabpos %0s", label.c_str(), nullptr);
+    OzmSelection selection = nullptr;
+    if (OzmSelectionAlloc(nullptr, &table, &selection) == 0) {
+        OzmSelectionHighlight(selection, 19);
+    }
+    OzmMdl drawing = chart.pDrawing;
+    double row = tables::RowHeight(chart.dTextHeight, chart.dDrawingScale, drawing);
+    int rows = tables::LastRow(table);
+    OzmDwgtableInfo info{};
+    outline_of(table, &info);
+    double width = info.outline[1][0] - info.outline[0][0];
+    // Inside the table its own rows count; a new table's outline takes the chart's row height.
+    double table_row = rows > 0 ? (info.outline[1][1] - info.outline[0][1]) / rows : row;
+    int snapping = 0;
+    Placement placement;
+    for (;;) {
+        int button = 0;
+        double at[3] = {0, 0, 0};
+        if (OzmMouseTrack(2, &button, at) != 0) {
+            break;
+        }
+        if (button == 4) {
+            snapping = snapping == 0 ? 1 : 0;
+            continue;
+        }
+        int sheet = 0;
+        OzmDrawingCurrentSheetGet(drawing, &sheet);
+        bool inside = sheet == sheet_of(table) && at[0] >= info.outline[0][0] &&
+                      at[0] <= info.outline[1][0] && at[1] >= info.outline[0][1] &&
+                      at[1] <= info.outline[1][1];
+        if (inside) {
+            int under = static_cast<int>(std::floor((info.outline[1][1] - at[1]) / table_row)) + 1;
+            int after = std::clamp(under, header_rows, last_data);
+            if (selection) {
+                OzmSelectionHighlight(selection, 6);
+            }
+            double from[3] = {info.outline[0][0], info.outline[1][1] - after * table_row, 0};
+            double to[3] = {info.outline[1][0], from[1], 0};
+            OzmGraphicsPenPosition(from);
+            OzmGraphicsLineDraw(to);
+            if (button == 1) {
+                placement.kind = Placement::inside;
+                placement.after = after;
+                placement.count = fresh;
+                break;
+            }
+        } else {
+            CKRZ_Dwgtable::SnapToSheetTables(
+                at, g_Options.ARRANGE_TABLES / (chart.dDrawingScale > 0 ? chart.dDrawingScale : 1), width,
+                (fresh + header_rows) * row, snapping);
+            CKRZ_Dwgtable::DrawOutline(at, row, width, fresh + header_rows, header_rows, 0, 0, 0, 0);
+            if (button == 1) {
+                Log(u"  -> USER SEL LEFT BUTTON");
+                placement.kind = Placement::outside;
+                std::copy(at, at + 3, placement.at);
+                break;
+            }
+        }
+    }
+    if (placement.kind == Placement::inside && fresh > 1) {
+        // The second pick: the rows between the insertion line and the pointer go in, 1 to all.
+        double line = info.outline[1][1] - placement.after * table_row;
+        for (;;) {
+            int button = 0;
+            double at[3] = {0, 0, 0};
+            if (OzmMouseTrack(2, &button, at) != 0) {
+                break;
+            }
+            int count = std::clamp(static_cast<int>(std::floor((line - at[1]) / row + 1e-9)), 1, fresh);
+            CKRZ_Dwgtable::DrawOutline(std::array<double, 3>{info.outline[0][0], line, 0}.data(), row, width,
+                                       count, 0, 0, 0, count, 0);
+            if (button == 1) {
+                placement.count = count;
+                break;
+            }
+        }
+    }
+    if (selection) {
+        OzmSelectionUnhighlight(selection);
+        OzmSelectionFree(&selection);
+    }
+    return placement;
 }
 
 } // namespace
@@ -245,22 +367,44 @@ int CTabelle::UpdateTables(CHoleListPage* page, SOutputTable* table, SChartConte
         }
     }
 
-    // New holes go in where they stand in the hole list, counted from the last header row.
+    // New holes: without a pick each goes in where it stands in the hole list, counted from the last
+    // header row; with one, the user picks the row to insert after and how many go in, or a place
+    // outside for a new table.
+    std::vector<int> fresh;
     for (int p = 0; p < page->GetRowCount(); ++p) {
         int index = page->HoleIndex(p);
-        if (index < 0 || index >= m_Holes.GetSize() || !m_Holes[index]->iNew) {
-            continue;
+        if (index >= 0 && index < m_Holes.GetSize() && m_Holes[index]->iNew) {
+            fresh.push_back(p);
         }
-        int after = std::min(last_header + p, tables::LastRow(dt));
-        if (OzmDwgtableRowAdd(&dt, after, 0, g_Options.TABLE_ROW_HEIGHT) != 0) {
-            continue;
+    }
+    Placement placement;
+    if (!fresh.empty() && g_Options.SEL_POS_IN_UPDATE) {
+        placement =
+            pick_placement(*chart, *table, dt, last_header, last_data, static_cast<int>(fresh.size()));
+    }
+    std::vector<int> left;
+    if (placement.kind == Placement::outside) {
+        left = fresh;
+    } else {
+        for (std::size_t k = 0; k < fresh.size(); ++k) {
+            int p = fresh[k];
+            if (placement.kind == Placement::inside && static_cast<int>(k) >= placement.count) {
+                left.push_back(p);
+                continue;
+            }
+            int after = placement.kind == Placement::inside ? placement.after + static_cast<int>(k)
+                                                            : std::min(last_header + p, tables::LastRow(dt));
+            if (OzmDwgtableRowAdd(&dt, after, 0, g_Options.TABLE_ROW_HEIGHT) != 0) {
+                continue;
+            }
+            int index = page->HoleIndex(p);
+            SHoleData* hole = m_Holes[index];
+            hole->iViewId = table->iViewId;
+            hole->iTableId = table->iTableId;
+            CreateNote(index);
+            tables::FillRow(*this, *page, p, dt, after + 1, *format, columns, false);
+            changed = true;
         }
-        SHoleData* hole = m_Holes[index];
-        hole->iViewId = table->iViewId;
-        hole->iTableId = table->iTableId;
-        CreateNote(index);
-        tables::FillRow(*this, *page, p, dt, after + 1, *format, columns, false);
-        changed = true;
     }
 
     if (changed) {
@@ -275,6 +419,20 @@ int CTabelle::UpdateTables(CHoleListPage* page, SOutputTable* table, SChartConte
         double growth =
             (after.outline[1][1] - after.outline[0][1]) - (before.outline[1][1] - before.outline[0][1]);
         move_tables_below(drawing, dt, before, growth, chart->dDrawingScale);
+    }
+    if (!left.empty()) {
+        // The rows that did not go in make a new table of the same format.
+        PageRows rest(*page, left);
+        SOutputTable added = *table;
+        added.iTableId = -1;
+        added.Table = OzmModelitem{-1, -1, nullptr};
+        chart->bPickStart = placement.kind == Placement::outside ? 0 : 1;
+        chart->bPickEnd = 1;
+        if (placement.kind == Placement::outside) {
+            std::copy(placement.at, placement.at + 3, chart->StartPoint);
+        }
+        CreateTable(&rest, &added, chart, 0);
+        chart->pTable = table;
     }
     Log(u"<- UPDATE TABLE: " + description + u"\n");
     return 0;

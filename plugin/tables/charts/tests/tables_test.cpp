@@ -395,6 +395,68 @@ TEST_F(Tables, ThirtyHolesMakeThreeTablesExportedThenUpdated) {
     EXPECT_EQ(tab_rows(file_lines("BLOCK_CS0_TAB.txt")), table_rows(1));
 }
 
+TEST_F(Tables, NewRowsOfAnUpdateGoWhereTheUserPicks) {
+    std::vector<int> order;
+    for (int i = 0; i < 30; ++i) {
+        order.push_back(i);
+    }
+    Page page = page_of(order);
+    create_all(page);
+    for (SHoleData* h : holes) {
+        h->iNew = 0;
+    }
+    g_Options.SEL_POS_IN_UPDATE = 1;
+    struct Case {
+        const char* what;
+        int table; // the table updated, its first hole and the new holes' numbers
+        int first, number;
+        const char* script;
+        int rows;            // of the updated table afterwards
+        int inserted_row;    // where the first new hole went, 0 for none
+        double new_origin_x; // of the table made for the rest
+        int new_rows;
+    };
+    const Case cases[] = {
+        // Row 6 (hole 4) is under the pointer; the second pick lets one of the two in; the other
+        // goes into a new table at two more picks.
+        {"inside", 0, 0, 31, "mouse 1 210 394.5\nmouse 1 210 393.5\nmouse 1 400 400\nmouse 1 400 290\n", 16,
+         7, 400, 1 + 3},
+        // Outside every table: a new table for both at that point, only its end picked.
+        {"outside", 1, 12, 41, "mouse 4 500 400\nmouse 1 500 400\nmouse 1 500 290\n", 15, 0, 500, 2 + 3},
+    };
+    for (const Case& c : cases) {
+        holes.push_back(hole(c.number, 6, 100, 50));
+        holes.push_back(hole(c.number + 1, 6, 110, 50));
+        attach_holes();
+        std::vector<int> rows;
+        for (int i = c.first; i < c.first + 12; ++i) {
+            rows.push_back(i);
+        }
+        rows.push_back(static_cast<int>(holes.size()) - 2);
+        rows.push_back(static_cast<int>(holes.size()) - 1);
+        Page changed = page_of(rows);
+        SOutputTable existing = record;
+        existing.iTableId = drawing->tables[c.table].id;
+        existing.iViewId = 3;
+        picks(c.script);
+        const std::size_t tables_before = drawing->tables.size();
+        ASSERT_EQ(tab.UpdateTables(&changed, &existing, &chart), 0) << c.what;
+        EXPECT_TRUE(session().script.at_end()) << c.what;
+        const kormo::Table& updated = drawing->tables[c.table];
+        EXPECT_EQ(updated.heights.size(), static_cast<std::size_t>(c.rows)) << c.what;
+        if (c.inserted_row) {
+            OzmDwgtable t{OZM_TYPE_DRAWING_TABLE, updated.id, handle_of(drawing)};
+            char16_t text[256] = {};
+            ASSERT_EQ(CTabelle::ReadCell(&t, 1, c.inserted_row, text, 1), 0);
+            EXPECT_EQ(u8(text), std::to_string(c.number)) << c.what;
+        }
+        ASSERT_EQ(drawing->tables.size(), tables_before + 1) << c.what;
+        const kormo::Table& made = drawing->tables.back();
+        EXPECT_DOUBLE_EQ(made.origin[0], c.new_origin_x) << c.what;
+        EXPECT_EQ(made.heights.size(), static_cast<std::size_t>(c.new_rows)) << c.what;
+    }
+}
+
 TEST_F(Tables, CheckFindsATableDeletedByHand) {
     std::vector<int> order;
     for (int i = 0; i < 30; ++i) {
