@@ -457,6 +457,126 @@ TEST_F(Tables, NewRowsOfAnUpdateGoWhereTheUserPicks) {
     }
 }
 
+TEST_F(Tables, HeadersEndLinesTableFilesAndEmptyCells) {
+    struct Case {
+        const char* what;
+        int header, endline;
+        const char* table_file; // JSON of holechart_tables/Chart.tbl, none when null
+        int rows, columns;
+        std::vector<std::string> cells; // "row,column=text"
+    };
+    const Case cases[] = {
+        {"no header and no end line: names in row 1",
+         0,
+         0,
+         nullptr,
+         4,
+         4,
+         {"1,1=Nr.", "2,1=1", "2,2=D6.0", "2,3=", "4,1=3"}},
+        {"header and end line",
+         1,
+         1,
+         nullptr,
+         6,
+         4,
+         {"1,1=BLOCK CS0 3", "2,1=Nr.", "3,1=1", "3,3=", "6,1=END (DIR: +Z)"}},
+        {"a table file of three columns fills three",
+         1,
+         0,
+         R"({"columns": [4, 6, 8], "rows": [1], "cells": [{"row": 1, "column": 1, "text": "Nr."},
+            {"row": 1, "column": 2, "text": "D"}, {"row": 1, "column": 3, "text": "X"}]})",
+         5,
+         3,
+         {"1,1=BLOCK CS0 3", "2,1=Nr.", "3,1=1", "3,2=D6.0", "3,3=", "5,3=14.00"}},
+    };
+    for (const Case& c : cases) {
+        g_Options.WRITE_HEADER = c.header;
+        g_Options.WRITE_ENDLINE = c.endline;
+        std::filesystem::create_directories("holechart_tables");
+        std::filesystem::remove("holechart_tables/Chart.tbl");
+        if (c.table_file) {
+            std::ofstream(work / "holechart_tables" / "Chart.tbl") << c.table_file;
+        }
+        Page page = page_of({0, 1, 2});
+        page.rows[0].cells[3] = u"n/a"; // the first hole's X: left empty
+        page.rows[1].cells[3] = u"";    // the second hole's X: built from the hole
+        picks("mouse 1 200 400\nmouse 1 200 290\n");
+        ASSERT_EQ(tab.CreateTable(&page, &record, &chart, 0), 0) << c.what;
+        const kormo::Table& t = drawing->tables.back();
+        EXPECT_EQ(t.heights.size(), static_cast<std::size_t>(c.rows)) << c.what;
+        EXPECT_EQ(t.widths.size(), static_cast<std::size_t>(c.columns)) << c.what;
+        OzmDwgtable table{OZM_TYPE_DRAWING_TABLE, t.id, handle_of(drawing)};
+        for (const std::string& cell : c.cells) {
+            int row = std::stoi(cell), column = std::stoi(cell.substr(cell.find(',') + 1));
+            char16_t text[256] = {};
+            CTabelle::ReadCell(&table, column, row, text, 1);
+            EXPECT_EQ(std::to_string(row) + "," + std::to_string(column) + "=" + u8(text), cell) << c.what;
+        }
+        char16_t x[256] = {};
+        CTabelle::ReadCell(&table, 3, c.rows - c.endline - 1, x, 1);
+        EXPECT_EQ(u8(x), "12.00") << c.what << ": the empty page cell is built from the hole";
+    }
+}
+
+TEST_F(Tables, NcBlocksAndLineNumbers) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<const char16_t*>> texts; // A, B, C per hole, in page order
+        const char16_t* block_format;
+        const char16_t* line_format;
+        int add_line_number;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a hole without texts neither writes nor breaks its block",
+         {{u"T<BLOCKNUMBER>", u"G81 X<X;0>", u""}, {u"", u"", u""}, {u"T<BLOCKNUMBER>", u"G81 X<X;0>", u""}},
+         u"<1;1>",
+         u"N<3;10>",
+         0,
+         {"N010 TVQ 10.0 NC START", "N020 T1", "N030 G81 X10", "N040 G81 X14", "N050 BLOCKEND",
+          "N060 TVQ 10.0 NC END 2"}},
+        {"the third text ends its block",
+         {{u"A<BLOCKNUMBER>", u"", u"END<BLOCKNUMBER>"}, {u"B<BLOCKNUMBER>", u"", u""}},
+         u"B<2;5>",
+         u"N",
+         0,
+         {"TVQ 10.0 NC START", "AB05", "ENDB05", "BB10", "BLOCKEND", "TVQ 10.0 NC END B15"}},
+        {"numbers in place of <LINENUMBER>",
+         {{u"<LINENUMBER> T<BLOCKNUMBER>", u"", u""}},
+         u"<2;1>",
+         u"<4;5>",
+         1,
+         {"TVQ 10.0 NC START", "0010 T01", "BLOCKEND", "TVQ 10.0 NC END 02"}},
+        {"a literal block format",
+         {{u"T<BLOCKNUMBER>", u"", u""}, {u"U<BLOCKNUMBER>", u"", u""}},
+         u"BLK",
+         u"",
+         0,
+         {"TVQ 10.0 NC START", "TBLK", "BLOCKEND", "UBLK", "BLOCKEND", "TVQ 10.0 NC END BLK"}},
+    };
+    for (const Case& c : cases) {
+        btk::u16::copy(g_Options.NC_BLOCKNUMBER, 256, btk::u16::view(c.block_format));
+        btk::u16::copy(g_Options.NC_LINENUMBER, 256, btk::u16::view(c.line_format));
+        g_Options.NC_ADD_LINENUMBER = c.add_line_number;
+        std::vector<int> order;
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            for (int k = 0; k < 3; ++k) {
+                holes[i]->NcTexts[k] = CString(c.texts[i][k]);
+            }
+            btk::u16::copy(holes[i]->szTypeName, 256, u"T" + btk::u16::number(static_cast<int>(i)));
+            order.push_back(static_cast<int>(i));
+        }
+        Page page = page_of(order);
+        page.rows.insert(page.rows.begin() + 1, Page::Row{u"x99", {}}); // no hole: skipped
+        chart.Tables = {{&record, &page}};
+        ASSERT_EQ(tab.WriteNcFile(&chart), 0) << c.what;
+        EXPECT_EQ(file_lines("BLOCK_CS0_NC.txt"), c.lines) << c.what;
+        EXPECT_FALSE(std::filesystem::exists("BLOCK_CS0_NC.txt_")) << c.what;
+    }
+    g_Options.CREATE_NC_FILE = 0;
+    EXPECT_EQ(tab.WriteNcFile(&chart), -1); // mode 0 is refused by the name choice
+}
+
 TEST_F(Tables, CheckFindsATableDeletedByHand) {
     std::vector<int> order;
     for (int i = 0; i < 30; ++i) {
