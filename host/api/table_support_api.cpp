@@ -1,5 +1,6 @@
 // What the table commands use around the tables: the host's file-name parser, the window refresh
-// that removes preview graphics, and the selection buffer (kormo keeps no preselection).
+// that removes preview graphics, the selection buffer (kormo keeps no preselection), and the row of
+// a table selection.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
@@ -78,6 +79,25 @@ int OzmSelbufferSelectionsGet_v(int, OzmSelection** selections) {
     }
     *selections = nullptr;
     return OZM_TK_E_NOT_FOUND;
+}
+
+// The row (from 0) of a row selection of a drawing table, -1 for the whole table.
+int OzmSelectionTablerowGet_v(int, OzmSelection selection, int* row) {
+    SelectionRecord* s = session().selection(selection);
+    if (!s || !row || s->item.type != OZM_TYPE_DRAWING_TABLE) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *row = s->table_row;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSelectionTablerowSet_v(int, OzmSelection selection, int row) {
+    SelectionRecord* s = session().selection(selection);
+    if (!s || s->item.type != OZM_TYPE_DRAWING_TABLE || row < -1) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    s->table_row = row;
+    return OZM_TK_NO_ERROR;
 }
 
 } // namespace kormo::api

@@ -1,10 +1,12 @@
 #include "plugin/toolkit/dwgtable.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 int CKRZ_Dwgtable::s_iMode = 0;
@@ -275,5 +277,69 @@ int CKRZ_Dwgtable::MoveTables(double distance) {
     OzmDrawingTablesUpdate(drawing);
     OzmWindowRepaint(window);
     CKRZ_Text::TrailLeave(log_name);
+    return 0;
+}
+
+int CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow(OzmSelection selection, OzmModelitem* table,
+                                                          int* row) {
+    const char16_t* log_name = u"CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow()";
+    CKRZ_Text::TrailEnter(log_name);
+    int index = -1;
+    if (OzmSelectionTablerowGet(selection, &index) != 0 || index < 0) {
+        CKRZ_Text::TrailFixedResult(u"sel_type != row", log_name, u"OZM_TK_BAD_INPUTS");
+        CKRZ_Text::TrailLeave(log_name);
+        return OZM_TK_BAD_INPUTS;
+    }
+    OzmSelection copy = nullptr;
+    int status = OzmSelectionCopy(selection, &copy);
+    if (status == 0) {
+        OzmSelectionTablerowSet(copy, -1);
+        OzmModelitem item{};
+        status = OzmSelectionModelitemGet(copy, &item);
+        if (status == 0) {
+            if (table) {
+                *table = item;
+            }
+            if (row) {
+                *row = index + 1;
+            }
+        }
+        OzmSelectionFree(&copy);
+    }
+    CKRZ_Text::TrailLeave(log_name);
+    return status;
+}
+
+int CKRZ_Dwgtable::TableRowSelectFilter(OzmSelection selection, void* table_id) {
+    OzmModelitem table{};
+    if (int status = CSelection::TableRowGetModelitemAndRow(selection, &table, nullptr)) {
+        return status;
+    }
+    return table.id == *static_cast<const int*>(table_id) ? 0 : OZM_TK_NOT_VALID;
+}
+
+int CKRZ_Tools::CDwgTable::HighlightRow(const OzmModelitem* table, int row) {
+    std::u16string log_name = u"CKRZ_Tools::CDwgTable::HighlightRow(" + btk::u16::number(table->id) + u"," +
+                              btk::u16::number(row) + u")";
+    CKRZ_Text::TrailEnter(log_name.c_str());
+    int columns = 0;
+    if (int status = OzmDwgtableColumnsCount(table, &columns)) {
+        CKRZ_Text::TrailLeave(log_name.c_str());
+        return status;
+    }
+    OzmSelection selection = nullptr;
+    if (OzmSelectionAlloc(nullptr, table, &selection) == 0 &&
+        OzmSelectionTablerowSet(selection, row - 1) == 0) {
+        OzmSelectionHighlight(selection, kMarked);
+    }
+    for (int column = 1; column <= columns; ++column) {
+        OzmModelitem note{};
+        OzmSelection cell = nullptr;
+        if (OzmDwgtableCellNoteGet(table, column, row, &note) == 0 &&
+            OzmSelectionAlloc(nullptr, &note, &cell) == 0) {
+            OzmSelectionHighlight(cell, kMarked);
+        }
+    }
+    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }

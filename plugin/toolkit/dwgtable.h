@@ -3,6 +3,7 @@
 // drawn as a preview.
 #pragma once
 
+#include "plugin/toolkit/tools.h"
 #include "toolkit/api/ozm_types.h"
 
 class CKRZ_Dwgtable {
@@ -21,6 +22,18 @@ public:
     // Post-selection filter: a table of the sheet (the filter data) that is not the format's.
     static int TableSelectFilter(OzmSelection selection, void* sheet);
 
+    struct CSelection {
+        // The table and its row (from 1) of a row selection; -2 for any other selection.
+        static int TableRowGetModelitemAndRow(OzmSelection selection, OzmModelitem* table, int* row);
+    };
+    // Post-selection filter: a row of the table whose id is the filter data; -26 for another table's.
+    static int TableRowSelectFilter(OzmSelection selection, void* table_id);
+
     // The arrangement of MoveTables, kept for the process: 0-3 columns and rows, 4 one table.
     static int s_iMode;
+};
+
+struct CKRZ_Tools::CDwgTable {
+    // The row (from 1) highlighted, and the notes of its cells.
+    static int HighlightRow(const OzmModelitem* table, int row);
 };
