@@ -518,6 +518,50 @@ TEST_F(Tables, HeadersEndLinesTableFilesAndEmptyCells) {
     }
 }
 
+TEST_F(Tables, DrwWritesOnlyChartTablesAndWarnsOfLongTexts) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    Page page = page_of({0, 1});
+    picks("mouse 1 200 400\nmouse 1 200 290\n");
+    ASSERT_EQ(tab.CreateTable(&page, &record, &chart, 0), 0);
+    OzmDwgtable chart_table{OZM_TYPE_DRAWING_TABLE, drawing->tables.back().id, handle_of(drawing)};
+    ASSERT_EQ(CTabelle::WriteCell(&chart_table, 3, 3, u"ABCDEFGHIJKL"), 0); // 12 characters in a width of 8
+    OzmDwgtabledata data = nullptr; // a table of the drawing that is no chart: it has no slots
+    ASSERT_EQ(OzmDwgtabledataAlloc(&data), 0);
+    const double widths[] = {5};
+    const int justify[] = {0};
+    const double heights[] = {1};
+    const double origin[] = {10, 10};
+    OzmDwgtabledataColumnsSet(data, 1, widths, justify);
+    OzmDwgtabledataRowsSet(data, 1, heights);
+    OzmDwgtabledataOriginSet(data, origin);
+    OzmDwgtable other{};
+    ASSERT_EQ(OzmDrawingTableCreate(handle_of(drawing), data, 0, &other), 0);
+    OzmDwgtabledataFree(data);
+    ASSERT_EQ(CTabelle::WriteCell(&other, 1, 1, u"Nr."), 0);
+
+    ASSERT_EQ(CTabelle::WriteDrwFile(handle_of(drawing), &formats), 0);
+    const std::vector<std::string> expected = {
+        "+-------+---------+-----------+-----------+",
+        "| BLOCK CS0 3                             |",
+        "+-------+---------+-----------+-----------+",
+        "|   Nr. |       D |         X |         Y |",
+        "+-------+---------+-----------+-----------+",
+        "|     1 |    D6.0 | ABCDEFGHIJKL |      5.00 |",
+        "|     2 |    D6.0 |     12.00 |      8.00 |",
+        "+-------+---------+-----------+-----------+",
+        "| END (DIR: +Z)                           |",
+        "+-------+---------+-----------+-----------+",
+        "",
+    };
+    EXPECT_EQ(file_lines(drawing->name + "_DRW.txt"), expected);
+    std::vector<std::string> log = file_lines("holechart.log");
+    EXPECT_NE(std::find(log.begin(), log.end(), "  WARNING: ABCDEFGHIJKL has more than 9 characters"),
+              log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "  Number of tables = 1"), log.end());
+    CArray<STabColumnList> none;
+    EXPECT_EQ(CTabelle::WriteDrwFile(handle_of(drawing), &none), -1);
+}
+
 TEST_F(Tables, NcBlocksAndLineNumbers) {
     struct Case {
         const char* what;
