@@ -86,7 +86,7 @@ void not_saved(const std::u16string& name) {
     OzmMessageClear();
 }
 
-std::u16string today() {
+std::u16string date_text() {
     char16_t date[256] = {};
     CUtilities::FormatDate(g_Options.DATE_FORMAT, date);
     return date;
@@ -152,7 +152,7 @@ std::u16string nc_frame(const SChartContext* chart, std::u16string text, const s
     text = replaced(text, u"<FILENAME>", file);
     text = replaced(text, u"<MDLNAME>", btk::u16::view(chart->szModelName));
     text = replaced(text, u"<CSYS>", btk::u16::view(chart->szCsysName));
-    text = replaced(text, u"<DATE>", today());
+    text = replaced(text, u"<DATE>", date_text());
     return text;
 }
 

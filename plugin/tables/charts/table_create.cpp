@@ -106,7 +106,7 @@ std::u16string table_file_of(const STabColumnList& format) {
            std::u16string(btk::u16::view(format.szTitle)) + u".tbl";
 }
 
-double width_of(const STabColumn& column) {
+double column_width(const STabColumn& column) {
     std::u16string_view w = btk::u16::view(column.szWidth);
     double width = w.empty() ? 8.0 : std::atof(btk::u16::narrow(w).c_str());
     return width > 0 ? width : 8.0;
@@ -126,7 +126,7 @@ int prepare(Prepared& prepared, const STabColumnList& format, int columns) {
     std::vector<int> justifications;
     for (int c = 0; c < columns; ++c) {
         const STabColumn& column = format.Columns[c];
-        widths.push_back(width_of(column));
+        widths.push_back(column_width(column));
         int j = std::atoi(btk::u16::narrow(btk::u16::view(column.szJustification)).c_str());
         justifications.push_back(j == 1 || j == 2 ? j : 0);
     }
