@@ -258,6 +258,14 @@ protected:
         return page;
     }
 
+    static std::vector<int> all_holes() {
+        std::vector<int> order;
+        for (int i = 0; i < 30; ++i) {
+            order.push_back(i);
+        }
+        return order;
+    }
+
     void picks(const std::string& steps) { session().script = kormo::Script::parse(steps, "picks.script"); }
 
     std::vector<std::string> drawing_dump() const {
@@ -354,11 +362,7 @@ protected:
 int Tables::runs = 0;
 
 TEST_F(Tables, ThirtyHolesMakeThreeTablesExportedThenUpdated) {
-    std::vector<int> order;
-    for (int i = 0; i < 30; ++i) {
-        order.push_back(i);
-    }
-    Page page = page_of(order);
+    Page page = page_of(all_holes());
     create_all(page);
     ASSERT_EQ(drawing->tables.size(), 3u);
     const int data_rows[3] = {12, 12, 6};
@@ -396,11 +400,7 @@ TEST_F(Tables, ThirtyHolesMakeThreeTablesExportedThenUpdated) {
 }
 
 TEST_F(Tables, NewRowsOfAnUpdateGoWhereTheUserPicks) {
-    std::vector<int> order;
-    for (int i = 0; i < 30; ++i) {
-        order.push_back(i);
-    }
-    Page page = page_of(order);
+    Page page = page_of(all_holes());
     create_all(page);
     for (SHoleData* h : holes) {
         h->iNew = 0;
@@ -622,11 +622,7 @@ TEST_F(Tables, NcBlocksAndLineNumbers) {
 }
 
 TEST_F(Tables, CheckFindsATableDeletedByHand) {
-    std::vector<int> order;
-    for (int i = 0; i < 30; ++i) {
-        order.push_back(i);
-    }
-    Page page = page_of(order);
+    Page page = page_of(all_holes());
     create_all(page);
     ASSERT_EQ(drawing->tables.size(), 3u);
     const int gone = drawing->tables[1].id;
