@@ -161,7 +161,10 @@ enum : int {
     e_axis2_ref_opt = 3168,
     e_axis2_opt = 2145,
     e_axis2_flip = 3053,
+    e_axis_constraint_type = 2017,
+    e_axis_constraint_ref = 2018,
 };
+constexpr int feat_datum_axis = 926;
 
 // What a created datum point was made of, for its tree read back and set again.
 struct PointDefinition {
@@ -215,6 +218,35 @@ int refuse(OzmErrorlist* errors, int element, int status) {
         errors->element_ids[errors->error_count++] = element;
     }
     return status;
+}
+
+// A datum axis through a cylinder or cone of the model (constraint type 1): the surface's axis.
+int create_axis(Model& m, ElementNode* tree, OzmModelitem* feature, OzmErrorlist* errors) {
+    int type = 0;
+    if (!int_of(tree, e_axis_constraint_type, type) || type != 1) {
+        return refuse(errors, e_axis_constraint_type, OZM_TK_BAD_INPUTS);
+    }
+    SelectionRecord* ref = selection_of(tree, e_axis_constraint_ref);
+    const Surface* surface = ref && ref->item.type == OZM_TYPE_SURFACE && model_of(ref->item.owner) == &m
+                                 ? m.surface(ref->item.id)
+                                 : nullptr;
+    if (!surface || (surface->type != SurfaceType::cylinder && surface->type != SurfaceType::cone)) {
+        return refuse(errors, e_axis_constraint_ref, OZM_TK_BAD_INPUTS);
+    }
+    Feature f;
+    f.id = next_id(m);
+    f.type = feat_datum_axis;
+    f.name = "A_" + std::to_string(f.id);
+    Axis a;
+    a.id = f.id + 1;
+    a.name = f.name;
+    a.feature = f.id;
+    a.origin = surface->origin;
+    a.direction = surface->axis;
+    m.axes.push_back(a);
+    m.create_feature(f);
+    *feature = OzmModelitem{OZM_TYPE_FEATURE, f.id, handle_of(&m)};
+    return OZM_TK_NO_ERROR;
 }
 
 int create_point(Model& m, ElementNode* tree, OzmModelitem* feature, OzmErrorlist* errors) {
@@ -514,6 +546,8 @@ int OzmFeatureCreate_v(int, OzmSelection model, OzmElement tree, const int*, int
         return create_point(*m, t, feature, errors);
     case OZM_FEAT_CSYS:
         return create_csys(*m, t, feature, errors);
+    case feat_datum_axis:
+        return create_axis(*m, t, feature, errors);
     default:
         return refuse(errors, e_feature_type, OZM_TK_NOT_IMPLEMENTED);
     }

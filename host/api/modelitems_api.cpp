@@ -51,6 +51,12 @@ int find_item(const Model& m, int type, int id) {
         break; // models hold no curves
     case OZM_TYPE_DETAIL_NOTE:
         found = by_id(m.notes, id);
+        // A table cell's note is an item of its drawing too.
+        for (const Table& t : m.tables) {
+            for (const auto& [at, cell] : t.cells) {
+                found = found || (cell.note != 0 && cell.note == id);
+            }
+        }
         break;
     case OZM_TYPE_SYMBOL_INSTANCE:
         found = by_id(m.symbols, id);
@@ -148,12 +154,59 @@ int OzmModelitemNameGet_v(int, const OzmModelitem* item, char16_t* name) {
     return OZM_TK_NO_ERROR;
 }
 
+// Features, axes, points and coordinate systems take a name of at most 31 characters; a feature's
+// axis is named with it.
+int OzmModelitemNameSet_v(int, const OzmModelitem* item, const char16_t* name) {
+    Model* m = item ? model_of(item->owner) : nullptr;
+    if (!m || !name || btk::u16::view(name).empty() || btk::u16::view(name).size() > 31) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::string text = btk::u16::to_utf8(name);
+    bool named = false;
+    auto rename = [&](auto& items, int id) {
+        for (auto& x : items) {
+            if (x.id == id) {
+                x.name = text;
+                named = true;
+            }
+        }
+    };
+    switch (item->type) {
+    case OZM_TYPE_FEATURE:
+        rename(m->features, item->id);
+        for (Axis& a : m->axes) {
+            if (a.feature == item->id) {
+                a.name = text;
+            }
+        }
+        break;
+    case OZM_TYPE_AXIS:
+        rename(m->axes, item->id);
+        break;
+    case OZM_TYPE_POINT:
+        rename(m->points, item->id);
+        break;
+    case OZM_TYPE_CSYS:
+        rename(m->csys, item->id);
+        break;
+    default:
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!named) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    m->touch();
+    session().record("name", m->name + " " + std::to_string(item->type) + " " + std::to_string(item->id) +
+                                 " " + text);
+    return OZM_TK_NO_ERROR;
+}
+
 int OzmMdlToModelitem_v(int, OzmMdl model, OzmModelitem* item) {
     Model* m = model_of(model);
     if (!m || !item) {
         return OZM_TK_BAD_INPUTS;
     }
-    *item = OzmModelitem{static_cast<int>(m->kind), 0, model};
+    *item = OzmModelitem{static_cast<int>(m->kind), m->id, model};
     return OZM_TK_NO_ERROR;
 }
 
