@@ -1,0 +1,211 @@
+#include "ui/kernel/devices.h"
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/name_hash.h"
+
+#include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int32_t kDeviceBuckets = 509;
+
+std::map<std::string, DBHandle>& Devices() {
+    static std::map<std::string, DBHandle> devices;
+    return devices;
+}
+
+// The hashes of the devices, by device. They stay out of the device's values, which dumps and copies
+// of the store read as plain data.
+std::map<DBHandle, ui_name_hash_t*>& Hashes() {
+    static std::map<DBHandle, ui_name_hash_t*> hashes;
+    return hashes;
+}
+
+ui_name_hash_t* HashOf(DBHandle device) {
+    const auto found = Hashes().find(device);
+    return found != Hashes().end() && db_key_is_valid(device) ? found->second : nullptr;
+}
+
+// The real device a virtual device took its sub-tree from, or the null handle.
+DBHandle VirtualParent(DBHandle device) {
+    if (_ui_attr_retrieve_int(device, uiattr::k_Virtual) == 0) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle parent = DBHandle(_ui_attr_retrieve_int(device, uiattr::k_Parent));
+    return parent != device && db_key_is_valid(parent) ? parent : DB_NULL_HANDLE;
+}
+
+bool Knows(DBHandle device, const char* name) {
+    ui_name_hash_t* table = HashOf(device);
+    return table != nullptr && _ui_name_hash_find_entry(table, name, INT_MAX) != nullptr;
+}
+
+} // namespace
+
+int _ui_krn_init_device_hash(DBHandle device) {
+    ui_name_hash_t* table = _ui_name_hash_create(kDeviceBuckets);
+    int result = 0;
+    if (table == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create hash table for device <%s>",
+                      "_ui_krn_init_device_hash", _ui_msg_component_path(device));
+        result = -1;
+    } else {
+        ui_name_hash_t*& slot = Hashes()[device];
+        _ui_name_hash_delete(&slot, 1);
+        slot = table;
+    }
+    _add_dialog_to_global_hash(device);
+    return result;
+}
+
+int _ui_krn_device_hash_add(DBHandle device, DBHandle component) {
+    if (device == DB_NULL_HANDLE) {
+        return 0;
+    }
+    if (HashOf(device) == nullptr && _ui_krn_init_device_hash(device) != 0) {
+        return -1;
+    }
+    const char* name = db_key_name(component);
+    if (name == nullptr || _ui_name_hash_insert(HashOf(device), name, component) != 0) {
+        return -1;
+    }
+    const DBHandle parent = VirtualParent(device);
+    if (parent != DB_NULL_HANDLE && !Knows(parent, name)) {
+        return _ui_krn_device_hash_add(parent, component);
+    }
+    return 0;
+}
+
+int _ui_krn_add_to_device_hash(DBHandle component) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device handle for %s",
+                      "_ui_krn_add_to_device_hash", _ui_msg_component_path(component));
+        return -1;
+    }
+    return _ui_krn_device_hash_add(device, component);
+}
+
+int _ui_krn_remove_from_device_hash(DBHandle device, DBHandle component) {
+    ui_name_hash_t* table = HashOf(device);
+    if (table == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get hash table for device <%s>",
+                      "_ui_krn_remove_from_device_hash", _ui_msg_component_path(device));
+        return -1;
+    }
+    const char* name = db_key_name(component);
+    int result = name != nullptr ? _ui_name_hash_remove(table, name, component) : -1;
+    const DBHandle parent = VirtualParent(device);
+    if (name != nullptr && parent != DB_NULL_HANDLE && Knows(parent, name)) {
+        result = _ui_krn_remove_from_device_hash(parent, component);
+    }
+    return result;
+}
+
+int _ui_krn_remove_comp_from_device_hash(DBHandle component) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device handle for %s",
+                      "_ui_krn_remove_from_device_hash", _ui_msg_component_path(component));
+        return -1;
+    }
+    return _ui_krn_remove_from_device_hash(device, component);
+}
+
+int _ui_krn_has_device_hash(DBHandle device) {
+    return HashOf(device) != nullptr ? 1 : 0;
+}
+
+void _ui_krn_delete_device_hash(DBHandle device) {
+    const auto found = Hashes().find(device);
+    if (found != Hashes().end()) {
+        _ui_name_hash_delete(&found->second, 1);
+        Hashes().erase(found);
+    }
+    _remove_dialog_from_global_hash(device);
+}
+
+int _add_dialog_to_global_hash(DBHandle device) {
+    const char* name = db_key_name(device);
+    if (name == nullptr) {
+        return -1;
+    }
+    Devices()[name] = device;
+    return 0;
+}
+
+int _remove_dialog_from_global_hash(DBHandle device) {
+    const char* name = db_key_name(device);
+    if (name == nullptr) {
+        return -1;
+    }
+    const auto found = Devices().find(name);
+    if (found == Devices().end() || found->second != device) {
+        return -1;
+    }
+    Devices().erase(found);
+    return 0;
+}
+
+DBHandle _ui_krn_global_device_hash_find(const char* name) {
+    if (!name) {
+        return DB_NULL_HANDLE;
+    }
+    const auto found = Devices().find(name);
+    return found == Devices().end() ? DB_NULL_HANDLE : found->second;
+}
+
+DBHandle _ui_krn_find_instance(DBHandle device, const char* name) {
+    ui_name_hash_t* table = HashOf(device);
+    if (table == nullptr || name == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    return DBHandle(_ui_name_hash_get(table, name, INT_MAX));
+}
+
+DBHandle _ui_krn_device_by_name(const char* name) {
+    const DBHandle device = _ui_krn_global_device_hash_find(name);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error finding device: %s", "_ui_krn_device_by_name",
+                      name ? name : "");
+    }
+    return device;
+}
+
+DBHandle _ui_krn_get_device_value(DBHandle component) {
+    if (!db_key_is_valid(component)) {
+        return DB_NULL_HANDLE;
+    }
+    if (component == _ui_krn_get_desktop()) {
+        return component;
+    }
+    int32_t device = int32_t(DB_NULL_HANDLE);
+    if (_ui_attr_retrieve(component, uiattr::k_DeviceValue, &device) < 0 ||
+        !db_key_is_valid(DBHandle(device))) {
+        return DB_NULL_HANDLE;
+    }
+    return DBHandle(device);
+}
+
+DBHandle _ui_krn_get_real_device(DBHandle component) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    const DBHandle parent = device != DB_NULL_HANDLE ? VirtualParent(device) : DB_NULL_HANDLE;
+    return parent != DB_NULL_HANDLE ? parent : device;
+}
+
+DBHandle _ui_krn_get_sub_component(DBHandle component, int index) {
+    int32_t* slots = nullptr;
+    const int count = _ui_attr_retrieve(component, uiattr::k_SubComponents, &slots);
+    if (index < 0 || slots == nullptr || index >= count) {
+        return DB_NULL_HANDLE;
+    }
+    return DBHandle(slots[index]);
+}

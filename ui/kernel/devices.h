@@ -1,0 +1,25 @@
+// Devices and their name hashes: every device (top-level dialog, the desktop, a virtual dialog) has a
+// 509-bucket hash of the names of its non-virtual components; the global table finds devices by name.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+// Per-device hashes; 0, or -1 after a report.
+int _ui_krn_init_device_hash(DBHandle device);
+int _ui_krn_device_hash_add(DBHandle device, DBHandle component);
+int _ui_krn_add_to_device_hash(DBHandle component);
+int _ui_krn_remove_from_device_hash(DBHandle device, DBHandle component);
+int _ui_krn_remove_comp_from_device_hash(DBHandle component);
+// 1 when the device has its name hash.
+int _ui_krn_has_device_hash(DBHandle device);
+// Deletes the device's hash, reporting each name still in it, and takes the device out of the
+// global table.
+void _ui_krn_delete_device_hash(DBHandle device);
+int _add_dialog_to_global_hash(DBHandle device);
+int _remove_dialog_from_global_hash(DBHandle device);
+
+// Lookups; the null handle when nothing is found.
+DBHandle _ui_krn_get_device_value(DBHandle component);
+DBHandle _ui_krn_get_real_device(DBHandle component);
+DBHandle _ui_krn_device_by_name(const char* name);
+DBHandle _ui_krn_get_sub_component(DBHandle component, int index);

@@ -1,0 +1,169 @@
+// Component instances in a kernel started over the resource layer's databases: creation, size groups
+// through managing, unique names, renaming, destruction and virtual dialogs.
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/tests/kernel_fixture.h"
+#include "ui/resources/manager/resource_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+
+namespace {
+
+using kernel_test::Errors;
+
+// Test components are as wide as their MaxLen and 20 high.
+int TestSize(DBHandle component, ui_krn_size* size, ui_krn_size*) {
+    size->width = _ui_attr_retrieve_int(component, uiattr::kMaxLen);
+    size->height = 20;
+    return 0;
+}
+
+// Without a create_instance method nothing is realized, so sizes meet their groups only when managed.
+int SizedSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    methods->get_size = TestSize;
+    return _ui_attr_modify(key, uiattr::kMaxLen, 10, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kWidthGroup, 0, 0) != 0
+               ? -1
+               : 0;
+}
+
+int DialogSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return 0;
+}
+
+const ui_krn_resource_hooks kHooks{_ui_mgr_init, _ui_mgr_instance_root, nullptr, nullptr, nullptr, nullptr};
+
+DBHandle CreateDialog(const char* name, ...) {
+    va_list list;
+    va_start(list, name);
+    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
+    va_end(list);
+    return dialog;
+}
+
+int Operation(DBHandle component, int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    const int result = _ui_krn_do_operation(component, operation, &list);
+    va_end(list);
+    return result;
+}
+
+int WidthOf(DBHandle component) {
+    int width = -1;
+    EXPECT_EQ(Operation(component, 2003, &width, nullptr), 0);
+    return width;
+}
+
+class InstancesTest : public kernel_test::KernelTest {
+protected:
+    void SetUp() override {
+        for (int id : {UI_CLASS_LABEL, UI_CLASS_LAYOUT}) {
+            _ui_krn_set_class_setup(id, SizedSetup);
+        }
+        _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+        _ui_krn_set_resource_hooks(&kHooks);
+        KernelTest::SetUp();
+        dialog_ = CreateDialog("dlg", 0);
+        ASSERT_NE(dialog_, DB_NULL_HANDLE);
+        a_ = _ui_krn_create_component(dialog_, "a", UI_CLASS_LABEL, uiattr::kWidthGroup, 1, uiattr::kMaxLen,
+                                      60, 0);
+        b_ = _ui_krn_create_component(dialog_, "b", UI_CLASS_LAYOUT, uiattr::kWidthGroup, 1, uiattr::kMaxLen,
+                                      80, 0);
+        ASSERT_NE(a_, DB_NULL_HANDLE);
+        ASSERT_NE(b_, DB_NULL_HANDLE);
+        grandchild_ = _ui_krn_create_component(b_, "g", UI_CLASS_LABEL, 0);
+        ASSERT_NE(grandchild_, DB_NULL_HANDLE);
+    }
+    void TearDown() override {
+        if (db_key_is_valid(dialog_)) {
+            _ui_krn_destroy_sub_tree(dialog_);
+        }
+        _ui_krn_set_resource_hooks(nullptr);
+        for (int id : {UI_CLASS_DIALOG, UI_CLASS_LABEL, UI_CLASS_LAYOUT}) {
+            _ui_krn_set_class_setup(id, nullptr);
+        }
+        KernelTest::TearDown();
+    }
+
+    DBHandle dialog_ = DB_NULL_HANDLE;
+    DBHandle a_ = DB_NULL_HANDLE;
+    DBHandle b_ = DB_NULL_HANDLE;
+    DBHandle grandchild_ = DB_NULL_HANDLE;
+};
+
+TEST_F(InstancesTest, WidthGroupTakesLargestMemberAfterSizesAreReset) {
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    EXPECT_EQ(WidthOf(a_), 60);
+    EXPECT_EQ(WidthOf(b_), 80);
+    ASSERT_EQ(_ui_krn_reset_sub_tree_sizes(dialog_), 0);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    EXPECT_EQ(WidthOf(a_), 80);
+    EXPECT_EQ(WidthOf(b_), 80);
+}
+
+TEST_F(InstancesTest, NameMustBeUniqueInTheWholeDevice) {
+    struct Case {
+        const char* label;
+        DBHandle parent;
+    };
+    const Case cases[] = {{"same parent", dialog_}, {"other parent", b_}};
+    for (const Case& c : cases) {
+        DBHandle made = 0;
+        const std::string errors =
+            Errors([&] { made = _ui_krn_create_component(c.parent, "a", UI_CLASS_LABEL, 0); });
+        EXPECT_EQ(made, DB_NULL_HANDLE) << c.label;
+        EXPECT_NE(errors.find("AddComponent: a is not a unique name"), std::string::npos)
+            << c.label << errors;
+    }
+    const std::string errors = Errors([&] { EXPECT_EQ(CreateDialog("dlg", 0), DB_NULL_HANDLE); });
+    EXPECT_NE(errors.find("UI_create_dialog_component_Op: Non unique device name <dlg>"), std::string::npos);
+}
+
+TEST_F(InstancesTest, RenamedComponentIsFoundOnlyByItsNewName) {
+    ASSERT_EQ(_ui_krn_rename_component(b_, "c"), 0);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "c"), b_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "b"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "dlg"), dialog_);
+}
+
+TEST_F(InstancesTest, DestroyedDialogLeavesNoDeviceAndNoNames) {
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    int result = -1;
+    const std::string errors = Errors([&] { result = _ui_krn_destroy_sub_tree(dialog_); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("dlg"), DB_NULL_HANDLE);
+    EXPECT_FALSE(db_key_is_valid(a_));
+    EXPECT_EQ(errors.find("still on hash queue"), std::string::npos) << errors;
+}
+
+TEST_F(InstancesTest, VirtualDialogHoldsSubTreeUntilDestroyed) {
+    const DBHandle virtual_dialog = _ui_krn_create_virtual_dialog_component("v", b_, 0);
+    ASSERT_NE(virtual_dialog, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(virtual_dialog, "g"), grandchild_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), grandchild_);
+    EXPECT_EQ(_ui_krn_get_device_value(grandchild_), virtual_dialog);
+    EXPECT_EQ(_ui_krn_get_real_device(grandchild_), dialog_);
+
+    std::string errors = Errors([&] {
+        _ui_krn_destroy_notify(virtual_dialog);
+        EXPECT_EQ(_ui_krn_destroy_sub_tree(virtual_dialog), 0);
+    });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(_ui_krn_global_device_hash_find("v"), DB_NULL_HANDLE);
+    for (DBHandle component : {b_, grandchild_}) {
+        EXPECT_EQ(_ui_krn_get_device_value(component), dialog_);
+    }
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), grandchild_);
+}
+
+} // namespace
