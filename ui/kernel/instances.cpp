@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -319,6 +320,68 @@ DBHandle _ui_krn_create_virtual_dialog_component(const char* name, DBHandle comp
         return DB_NULL_HANDLE;
     }
     return dialog;
+}
+
+DBHandle _ui_krn_create_sub_component(DBHandle owner, const char* name, int class_id, int32_t keyclass,
+                                      int index, const intptr_t* pairs) {
+    static const char* const kName = "_ui_krn_create_sub_component";
+    const DBHandle klass = _ui_krn_get_class_by_id(class_id);
+    if (klass == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get class record for class id %d", kName, class_id);
+        return DB_NULL_HANDLE;
+    }
+    const ui_class_methods* methods = _ui_krn_get_class_methods(klass);
+    const DBHandle sub = methods != nullptr && methods->create_sub_component != nullptr
+                             ? methods->create_sub_component(owner, name, klass,
+                                                             keyclass == -1 ? _ui_krn_instance_keyclass(klass)
+                                                                            : keyclass)
+                             : DB_NULL_HANDLE;
+    if (sub == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to create sub-component '%s'", kName, name);
+        return DB_NULL_HANDLE;
+    }
+    const char* failure = nullptr;
+    if (_ui_attr_modify(sub, uiattr::k_ClassId, class_id | UI_CLASS_VIRTUAL, 0) != 0) {
+        failure = "%s - failed to modify the class id for %s";
+    } else if (methods->init_resource != nullptr && methods->init_resource(sub, DB_NULL_HANDLE) != 0) {
+        db_del_key(sub);
+        return DB_NULL_HANDLE;
+    }
+    if (failure == nullptr) {
+        int32_t* slots = nullptr;
+        const int count = _ui_attr_retrieve(owner, uiattr::k_SubComponents, &slots);
+        std::vector<int32_t> kept(slots != nullptr && count > 0 ? slots : nullptr,
+                                  slots != nullptr && count > 0 ? slots + count : nullptr);
+        if (count < 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get the array of sub-components for %s", kName,
+                          _ui_msg_component_path(owner));
+        }
+        if (index < int(kept.size())) {
+            kept[size_t(index)] = int32_t(sub);
+        } else {
+            kept.resize(size_t(index), int32_t(DB_NULL_HANDLE));
+            kept.push_back(int32_t(sub));
+        }
+        _ui_attr_modify(owner, uiattr::k_SubComponents, intptr_t(kept.data()), int(kept.size()));
+        if (db_value_by_name(sub, uiattr::kModalOverride) != DB_NULL_HANDLE) {
+            _ui_attr_modify(sub, uiattr::kModalOverride, 1, 0);
+        }
+        const DBHandle device = _ui_krn_get_device_value(owner);
+        if (device == DB_NULL_HANDLE) {
+            failure = "%s - failed to get device handle for %s";
+        } else if (pairs != nullptr && _ui_krn_res_vmodify(sub, pairs) != 0) {
+            failure = "%s - failed to setup the attributes of %s";
+        } else if (_ui_krn_setup_instance(sub, DB_NULL_HANDLE, device) != 0) {
+            failure = "%s - failed to setup the new instance %s";
+        }
+    }
+    if (failure != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, failure, kName, _ui_msg_component_path(sub));
+        ui_krn_destroy(sub, nullptr);
+        db_del_key(sub);
+        return DB_NULL_HANDLE;
+    }
+    return sub;
 }
 
 int _ui_krn_create_instance(DBHandle component) {

@@ -27,6 +27,11 @@ DBHandle _ui_krn_class_vcreate_component(DBHandle parent, const char* name, uint
 DBHandle _ui_krn_create_dialog_component(const char* name, va_list list);
 // A dialog that takes over the component's sub-tree as a device of its own; attribute pairs end in 0.
 DBHandle _ui_krn_create_virtual_dialog_component(const char* name, DBHandle component, ...);
+// A virtual component owned by another, entered in the owner's _SubComponents at the index (null
+// handles fill a gap); keyclass -1 takes the class's own; pairs is a flat {id, value} list ending in 0,
+// or null. Sub-components stay out of the name hashes.
+DBHandle _ui_krn_create_sub_component(DBHandle owner, const char* name, int class_id, int32_t keyclass,
+                                      int index, const intptr_t* pairs);
 DBHandle _ui_krn_create_new_instance(DBHandle parent, const char* name, int class_id, DBHandle node);
 // Realizes the component through its class: 1, or -1.
 int _ui_krn_create_instance(DBHandle component);
@@ -44,6 +49,11 @@ int _ui_krn_is_realized(DBHandle component);
 // Destroys the sub-tree, children first, and deletes its key; 0 or -1.
 int _ui_krn_destroy_sub_tree(DBHandle component);
 int _ui_krn_rename_component(DBHandle component, const char* name);
+// Deletes a direct child (by its name in the parent's device, or by handle) with its sub-tree; 0 or -1.
+int _ui_krn_delete_component(DBHandle parent, const char* name);
+int _ui_krn_delete_component_handle(DBHandle parent, DBHandle child);
+// Moves the component before (0) or after (1) a sibling; 0 or -1.
+int _ui_krn_move_component(DBHandle reference, int position, DBHandle component);
 // "UniqName" and the first counter not used in the device; overwritten by the next call.
 const char* _ui_krn_unique_name(DBHandle device, char* buffer);
 

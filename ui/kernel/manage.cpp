@@ -327,3 +327,83 @@ const char* _ui_krn_unique_name(DBHandle device, char* buffer) {
     _ui_msg_debug(16, "_ui_krn_unique_name - no unique name for device: %s", device_name ? device_name : "");
     return nullptr;
 }
+
+namespace {
+
+// Pre-order destroy notification over the sub-tree, parts included; false when one failed.
+bool NotifyDestroy(DBHandle component) {
+    if (_ui_krn_destroy_notify(component) == -1) {
+        return false;
+    }
+    for (int i = 0; i < db_num_subkeys(component); ++i) {
+        if (!NotifyDestroy(db_subkey_by_index(component, i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int _ui_krn_delete_component(DBHandle parent, const char* name) {
+    const DBHandle device = _ui_krn_get_device_value(parent);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to get device from parent", "_ui_krn_delete_component");
+        return -1;
+    }
+    const DBHandle child = _ui_krn_find_instance(device, name);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Failed to find component named '%s' in component '%s'",
+                      "DeleteComponent", name, db_key_name(device));
+        return -1;
+    }
+    return _ui_krn_delete_component_handle(parent, child);
+}
+
+int _ui_krn_delete_component_handle(DBHandle parent, DBHandle child) {
+    static const char* const kName = "_ui_krn_delete_component";
+    if (db_parent_key(child) != parent) {
+        const std::string parent_path = PathOf(parent);
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: component named '%s' is not a child of component '%s'",
+                      "DeleteComponent", _ui_msg_component_path(child), parent_path.c_str());
+        return -1;
+    }
+    if (!NotifyDestroy(child)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Destroy notify on component '%s' failed", kName,
+                      _ui_msg_component_path(child));
+        return -1;
+    }
+    if (_ui_krn_is_managed(child) == 1 && _ui_krn_unmanage_sub_tree(child) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to unmanage component %s", kName, _ui_msg_component_path(child));
+        return -1;
+    }
+    if (_ui_krn_destroy_sub_tree(child) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to destroy component '%s'", kName, _ui_msg_component_path(child));
+        return -1;
+    }
+    return 0;
+}
+
+int _ui_krn_move_component(DBHandle reference, int position, DBHandle component) {
+    static const char* const kName = "_ui_krn_move_component";
+    if (!db_key_is_valid(reference) || !db_key_is_valid(component)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Invalid component handle", kName);
+        return -1;
+    }
+    const DBHandle parent = db_parent_key(component);
+    if (db_parent_key(reference) != parent) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - components don't have the same parent", kName);
+        return -1;
+    }
+    const char* reference_name = db_key_name(reference);
+    const char* name = db_key_name(component);
+    if (reference_name == nullptr || name == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Error getting name of component", kName);
+        return -1;
+    }
+    if (!db_move_key(parent, position == 0 ? DB_BEFORE : DB_AFTER, reference_name, name)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to move component %s", kName, _ui_msg_component_path(component));
+        return -1;
+    }
+    return 0;
+}

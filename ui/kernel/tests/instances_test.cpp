@@ -9,7 +9,6 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/tests/kernel_fixture.h"
-#include "ui/resources/manager/resource_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +39,19 @@ int DialogSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_metho
     return 0;
 }
 
-const ui_krn_resource_hooks kHooks{_ui_mgr_init, _ui_mgr_instance_root, nullptr, nullptr, nullptr, nullptr};
+// The instance database that the resource layer would make under the component database.
+DBHandle instance_root = DB_NULL_HANDLE;
+
+int MakeInstanceRoot(DBHandle component_db) {
+    instance_root = db_add_key_by_handle(component_db, "UI_INSTANCE_DB", DB_DIRECT_KEY);
+    return instance_root != DB_NULL_HANDLE ? 0 : -1;
+}
+
+DBHandle InstanceRoot() {
+    return instance_root;
+}
+
+const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr, nullptr, nullptr};
 
 DBHandle CreateDialog(const char* name, ...) {
     va_list list;

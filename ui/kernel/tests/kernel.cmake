@@ -11,4 +11,4 @@ target_compile_definitions(ui_kernel_startup_golden_test PRIVATE
 ulmar_test(NAME ui_kernel_attr_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/attr_access_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_dispatch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_instances_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/instances_test.cpp
-  LIBS ui_resources ui_kernel)
+  LIBS ui_kernel)
