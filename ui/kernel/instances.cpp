@@ -331,11 +331,11 @@ DBHandle _ui_krn_create_sub_component(DBHandle owner, const char* name, int clas
         return DB_NULL_HANDLE;
     }
     const ui_class_methods* methods = _ui_krn_get_class_methods(klass);
-    const DBHandle sub = methods != nullptr && methods->create_sub_component != nullptr
-                             ? methods->create_sub_component(owner, name, klass,
-                                                             keyclass == -1 ? _ui_krn_instance_keyclass(klass)
-                                                                            : keyclass)
-                             : DB_NULL_HANDLE;
+    const DBHandle sub =
+        methods != nullptr && methods->create_sub_component != nullptr
+            ? methods->create_sub_component(owner, name, klass,
+                                            keyclass == -1 ? _ui_krn_instance_keyclass(klass) : keyclass)
+            : DB_NULL_HANDLE;
     if (sub == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to create sub-component '%s'", kName, name);
         return DB_NULL_HANDLE;

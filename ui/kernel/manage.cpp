@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,12 +125,16 @@ void LeaveSubComponentSlot(DBHandle component) {
     const DBHandle owner = db_parent_key(component);
     int32_t* slots = nullptr;
     const int count = _ui_attr_retrieve(owner, uiattr::k_SubComponents, &slots);
-    for (int i = 0; slots != nullptr && i < count; ++i) {
-        if (DBHandle(slots[i]) == component) {
-            const int32_t none = int32_t(DB_NULL_HANDLE);
-            db_modify_value_by_name(owner, uiattr::k_SubComponents, &none, i);
+    if (slots == nullptr || count <= 0) {
+        return;
+    }
+    std::vector<int32_t> kept(slots, slots + count);
+    for (int32_t& slot : kept) {
+        if (DBHandle(slot) == component) {
+            slot = int32_t(DB_NULL_HANDLE);
         }
     }
+    _ui_attr_modify(owner, uiattr::k_SubComponents, intptr_t(kept.data()), count);
 }
 
 } // namespace
@@ -374,11 +379,13 @@ int _ui_krn_delete_component_handle(DBHandle parent, DBHandle child) {
         return -1;
     }
     if (_ui_krn_is_managed(child) == 1 && _ui_krn_unmanage_sub_tree(child) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to unmanage component %s", kName, _ui_msg_component_path(child));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to unmanage component %s", kName,
+                      _ui_msg_component_path(child));
         return -1;
     }
     if (_ui_krn_destroy_sub_tree(child) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to destroy component '%s'", kName, _ui_msg_component_path(child));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to destroy component '%s'", kName,
+                      _ui_msg_component_path(child));
         return -1;
     }
     return 0;
@@ -402,7 +409,8 @@ int _ui_krn_move_component(DBHandle reference, int position, DBHandle component)
         return -1;
     }
     if (!db_move_key(parent, position == 0 ? DB_BEFORE : DB_AFTER, reference_name, name)) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to move component %s", kName, _ui_msg_component_path(component));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to move component %s", kName,
+                      _ui_msg_component_path(component));
         return -1;
     }
     return 0;

@@ -177,4 +177,84 @@ TEST_F(InstancesTest, VirtualDialogHoldsSubTreeUntilDestroyed) {
     EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), grandchild_);
 }
 
+TEST_F(InstancesTest, SubComponentsFillGapsWithNullAndStayOutOfTheHash) {
+    const DBHandle first = _ui_krn_create_sub_component(a_, "part0", UI_CLASS_LABEL, -1, 0, nullptr);
+    const DBHandle second = _ui_krn_create_sub_component(a_, "part1", UI_CLASS_LABEL, -1, 1, nullptr);
+    const DBHandle far = _ui_krn_create_sub_component(a_, "part5", UI_CLASS_LABEL, -1, 5, nullptr);
+    ASSERT_NE(far, DB_NULL_HANDLE);
+    struct Case {
+        int index;
+        DBHandle expected;
+    };
+    const Case cases[] = {{-1, DB_NULL_HANDLE}, {0, first}, {1, second},        {2, DB_NULL_HANDLE},
+                          {4, DB_NULL_HANDLE},  {5, far},   {6, DB_NULL_HANDLE}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_get_sub_component(a_, c.index), c.expected) << c.index;
+    }
+    EXPECT_EQ(_ui_krn_is_virtual(far), 1);
+    EXPECT_EQ(_ui_krn_get_device_value(far), dialog_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "part5"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_rename_component(far, "renamed"), 0);
+    EXPECT_STREQ(db_key_name(far), "part5");
+
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(second), 0);
+    EXPECT_EQ(_ui_krn_get_sub_component(a_, 1), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_sub_component(a_, 5), far);
+}
+
+TEST_F(InstancesTest, DeletingFindsTheNameInTheDeviceButTakesOnlyDirectChildren) {
+    std::string errors = Errors([&] { EXPECT_EQ(_ui_krn_delete_component(dialog_, "g"), -1); });
+    EXPECT_NE(errors.find("DeleteComponent: component named 'g@dlg' is not a child of component 'dlg@dlg'"),
+              std::string::npos)
+        << errors;
+    errors = Errors([&] { EXPECT_EQ(_ui_krn_delete_component(dialog_, "none"), -1); });
+    EXPECT_NE(errors.find("DeleteComponent: Failed to find component named 'none' in component 'dlg'"),
+              std::string::npos)
+        << errors;
+    ASSERT_EQ(_ui_krn_delete_component(dialog_, "b"), 0);
+    EXPECT_FALSE(db_key_is_valid(grandchild_));
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "b"), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, MovingNeedsSiblingsOfOneParent) {
+    ASSERT_EQ(_ui_krn_move_component(a_, 0, b_), 0);
+    EXPECT_EQ(db_subkey_by_index(dialog_, 0), b_);
+    const std::string errors = Errors([&] { EXPECT_EQ(_ui_krn_move_component(a_, 1, grandchild_), -1); });
+    EXPECT_NE(errors.find("_ui_krn_move_component - components don't have the same parent"),
+              std::string::npos);
+    EXPECT_EQ(db_parent_key(grandchild_), b_);
+}
+
+TEST_F(InstancesTest, UniqueNamesCountPastTakenOnes) {
+    EXPECT_STREQ(_ui_krn_unique_name(dialog_, nullptr), "UniqName0");
+    ASSERT_NE(_ui_krn_create_component(dialog_, "UniqName0", UI_CLASS_LABEL, 0), DB_NULL_HANDLE);
+    char buffer[32] = {};
+    EXPECT_STREQ(_ui_krn_unique_name(dialog_, buffer), "UniqName1");
+    EXPECT_STREQ(buffer, "UniqName1");
+}
+
+TEST_F(InstancesTest, ClassArgumentMustNameAClassThatTheParentTakes) {
+    std::string errors = Errors([&] {
+        EXPECT_EQ(_ui_krn_create_component(dialog_, "n", reinterpret_cast<uintptr_t>("NoSuchClass"), 0),
+                  DB_NULL_HANDLE);
+    });
+    EXPECT_NE(errors.find("AddComponent: NoSuchClass is not a valid child type for component dlg@dlg"),
+              std::string::npos)
+        << errors;
+    const DBHandle by_name = _ui_krn_create_component(dialog_, "n", reinterpret_cast<uintptr_t>("Label"), 0);
+    ASSERT_NE(by_name, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(by_name), UI_CLASS_LABEL);
+}
+
+TEST_F(InstancesTest, VirtualDialogNeedsANameAndAComponent) {
+    const std::string errors = Errors([&] {
+        EXPECT_EQ(_ui_krn_create_virtual_dialog_component("", b_, 0), DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_krn_create_virtual_dialog_component(nullptr, b_, 0), DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_krn_create_virtual_dialog_component("v", DB_NULL_HANDLE, 0), DB_NULL_HANDLE);
+    });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(_ui_krn_global_device_hash_find("v"), DB_NULL_HANDLE);
+}
+
 } // namespace
