@@ -3,6 +3,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/detail/registries.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -208,4 +209,44 @@ DBHandle _ui_krn_get_sub_component(DBHandle component, int index) {
         return DB_NULL_HANDLE;
     }
     return DBHandle(slots[index]);
+}
+
+DBHandle _ui_krn_in_instance_db(DBHandle key) {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    const DBHandle instances = hooks.instance_root != nullptr ? hooks.instance_root() : DB_NULL_HANDLE;
+    for (DBHandle at = key; at != DB_NULL_HANDLE && db_key_is_valid(at); at = db_parent_key(at)) {
+        if (at == instances) {
+            return 1;
+        }
+        // The other keys straight under the component database are the resource and place-holder roots.
+        const DBHandle above = db_parent_key(at);
+        const char* above_name = above != DB_NULL_HANDLE ? db_key_name(above) : nullptr;
+        if (above_name != nullptr && std::strcmp(above_name, "UI_COMPONENT_DB") == 0) {
+            return 0;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+const char* _ui_krn_get_cursor(DBHandle component) {
+    static const char* const kArrow = "UI arrow cursor image";
+    for (DBHandle at = component; db_key_is_valid(at);) {
+        const bool sensitive = db_value_by_name(at, uiattr::kSensitive) == DB_NULL_HANDLE ||
+                               _ui_attr_retrieve_int(at, uiattr::kSensitive) != 0;
+        if (sensitive) {
+            const char* cursor = nullptr;
+            if (_ui_attr_retrieve(at, uiattr::kCursor, &cursor) < 0) {
+                break;
+            }
+            if (cursor != nullptr && cursor[0] != '\0') {
+                return cursor;
+            }
+        }
+        const DBHandle above = db_parent_key(at);
+        if (above == DB_NULL_HANDLE || _ui_krn_get_class_id(above) < 0) {
+            break;
+        }
+        at = above;
+    }
+    return kArrow;
 }

@@ -23,3 +23,9 @@ DBHandle _ui_krn_get_device_value(DBHandle component);
 DBHandle _ui_krn_get_real_device(DBHandle component);
 DBHandle _ui_krn_device_by_name(const char* name);
 DBHandle _ui_krn_get_sub_component(DBHandle component, int index);
+// 1 for a key of the instance database, 0 for one of the resource or place-holder databases, the null
+// handle for a key outside them.
+DBHandle _ui_krn_in_instance_db(DBHandle key);
+// The cursor image the component shows: its own or the nearest sensitive ancestor's Cursor, else the
+// arrow.
+const char* _ui_krn_get_cursor(DBHandle component);

@@ -18,10 +18,6 @@
 
 namespace {
 
-std::string PathOf(DBHandle component) {
-    return _ui_msg_component_path(component);
-}
-
 // The instance root that top-level dialogs hang under: the desktop's parent.
 DBHandle InstanceRoot() {
     const DBHandle desktop = _ui_krn_get_desktop();
@@ -88,7 +84,7 @@ int DestroyVirtualDevice(void* dialog_word, void* component_word) {
     DBHandle real = DBHandle(_ui_attr_retrieve_int(dialog, uiattr::k_Parent));
     const DBHandle stopped = WalkReal(component, ReturnToRealDevice, &real);
     if (stopped != DB_NULL_HANDLE) {
-        const std::string at = PathOf(stopped);
+        const std::string at = _ui_msg_component_path(stopped);
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to reset original device, failed at '%s'",
                       "destroy_virtual_device", at.c_str());
     }
@@ -213,7 +209,7 @@ DBHandle _ui_krn_vcreate_component(DBHandle parent, const char* name, uintptr_t 
     const int parent_class = _ui_krn_get_class_id(parent);
     if (class_id < 0 ||
         (check_child && !_ui_krn_class_accepts_child(parent_class < 0 ? 255 : parent_class, class_id))) {
-        const std::string path = PathOf(parent);
+        const std::string path = _ui_msg_component_path(parent);
         _ui_msg_error(UI_MSG_APPLICATION, "AddComponent: %s is not a valid child type for component %s",
                       ClassText(class_arg), path.c_str());
         return DB_NULL_HANDLE;
@@ -242,7 +238,7 @@ DBHandle _ui_krn_vcreate_component(DBHandle parent, const char* name, uintptr_t 
     const DBHandle component = _ui_krn_create_new_instance(parent, name, class_id, node);
     const bool node_deleted = db_del_key(node) != 0;
     if (component == DB_NULL_HANDLE) {
-        const std::string path = PathOf(parent);
+        const std::string path = _ui_msg_component_path(parent);
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", kName,
                       _ui_krn_class_name(uintptr_t(class_id)), path.c_str(), name);
         return DB_NULL_HANDLE;

@@ -20,10 +20,6 @@ namespace {
 
 constexpr int32_t kUnset = -32768;
 
-std::string PathOf(DBHandle component) {
-    return _ui_msg_component_path(component);
-}
-
 // Runs a notify action when the class has it and the component carries it; -1 when it failed.
 int RunNotify(DBHandle component, int action) {
     if (_ui_krn_class_has_action(component, action) != 1 || _ui_krn_action_is_set(component, action) != 1) {
@@ -194,7 +190,7 @@ int _ui_krn_manage_sub_tree(DBHandle component) {
     if (_ui_krn_is_realized(component) == 0) {
         const DBHandle stopped = Realize(component);
         if (stopped != DB_NULL_HANDLE) {
-            const std::string path = PathOf(component);
+            const std::string path = _ui_msg_component_path(component);
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create device: %s. Stopped at: %s", kName,
                           path.c_str(), _ui_msg_component_path(stopped));
             status = -1;
@@ -203,7 +199,7 @@ int _ui_krn_manage_sub_tree(DBHandle component) {
     int result = 1;
     const DBHandle stopped = ManageWalk(component, &result);
     if (stopped != DB_NULL_HANDLE && result == -1) {
-        const std::string path = PathOf(component);
+        const std::string path = _ui_msg_component_path(component);
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage sub tree: %s. Stopped at: %s", kName,
                       path.c_str(), _ui_msg_component_path(stopped));
         return -1;
@@ -368,7 +364,7 @@ int _ui_krn_delete_component(DBHandle parent, const char* name) {
 int _ui_krn_delete_component_handle(DBHandle parent, DBHandle child) {
     static const char* const kName = "_ui_krn_delete_component";
     if (db_parent_key(child) != parent) {
-        const std::string parent_path = PathOf(parent);
+        const std::string parent_path = _ui_msg_component_path(parent);
         _ui_msg_error(UI_MSG_APPLICATION, "%s: component named '%s' is not a child of component '%s'",
                       "DeleteComponent", _ui_msg_component_path(child), parent_path.c_str());
         return -1;

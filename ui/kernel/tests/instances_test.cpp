@@ -43,7 +43,7 @@ int DialogSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_metho
 DBHandle instance_root = DB_NULL_HANDLE;
 
 int MakeInstanceRoot(DBHandle component_db) {
-    instance_root = db_add_key_by_handle(component_db, "UI_INSTANCE_DB", DB_DIRECT_KEY);
+    instance_root = db_add_key_by_handle(component_db, "_UI_INSTANCE_DB", DB_DIRECT_KEY);
     return instance_root != DB_NULL_HANDLE ? 0 : -1;
 }
 
@@ -255,6 +255,36 @@ TEST_F(InstancesTest, VirtualDialogNeedsANameAndAComponent) {
     });
     EXPECT_EQ(errors, "");
     EXPECT_EQ(_ui_krn_global_device_hash_find("v"), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, InstanceDatabaseIsToldFromTheOtherDatabases) {
+    const DBHandle component_db = db_parent_key(instance_root);
+    const DBHandle resources = db_add_key_by_handle(component_db, "_UI_RESOURCE_DB", DB_DIRECT_KEY);
+    const DBHandle resource_key = db_add_key_by_handle(resources, "res", DB_DIRECT_KEY);
+    struct Case {
+        const char* label;
+        DBHandle key;
+        DBHandle expected;
+    };
+    const Case cases[] = {{"instance root", instance_root, 1},
+                          {"grandchild", grandchild_, 1},
+                          {"resource key", resource_key, 0},
+                          {"class key", _ui_krn_get_class_by_id(UI_CLASS_LABEL), DB_NULL_HANDLE},
+                          {"null", DB_NULL_HANDLE, DB_NULL_HANDLE}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_in_instance_db(c.key), c.expected) << c.label;
+    }
+}
+
+TEST_F(InstancesTest, CursorComesFromTheNearestSensitiveHolder) {
+    EXPECT_STREQ(_ui_krn_get_cursor(DB_NULL_HANDLE), "UI arrow cursor image");
+    ASSERT_NE(db_add_value(b_, uiattr::kCursor, DB_Ascii, "hand", 0), DB_NULL_HANDLE);
+    // A sensitive component without a Cursor value ends the walk; an empty one defers to its parent.
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
+    ASSERT_NE(db_add_value(grandchild_, uiattr::kCursor, DB_Ascii, "", 0), DB_NULL_HANDLE);
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "hand");
+    ASSERT_NE(db_add_value(b_, uiattr::kSensitive, DB_Int1, db_int(0), 0), DB_NULL_HANDLE);
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
 }
 
 } // namespace
