@@ -250,3 +250,103 @@ const char* _ui_krn_get_cursor(DBHandle component) {
     }
     return kArrow;
 }
+
+namespace {
+
+enum { kModeless = 1, kParentModal = 2, kApplicationModal = 3 };
+constexpr int32_t kParentModalInput = 2;
+
+DBHandle default_parent = DB_NULL_HANDLE;
+
+// Sets or clears the parent-modal bit of a device's input word through the modify path; false on failure.
+bool SetParentModalInput(DBHandle device, bool on, const char* reporter) {
+    const int32_t input = _ui_attr_retrieve_int(device, uiattr::k_UserInput);
+    const int32_t changed = on ? (input | kParentModalInput) : (input & ~kParentModalInput);
+    if (_ui_attr_modify(device, uiattr::k_UserInput, changed, 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify UI_user_input_Attr of device: %s", reporter,
+                      _ui_msg_component_path(device));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int _ui_krn_set_default_parent(DBHandle component) {
+    if (component == DB_NULL_HANDLE || _ui_krn_is_container_class(component) == 1) {
+        default_parent = component;
+    }
+    return 0;
+}
+
+DBHandle _ui_krn_default_parent() {
+    return default_parent;
+}
+
+int _ui_krn_parent_device(DBHandle device) {
+    static const char* const kName = "_ui_krn_parent_device";
+    const DBHandle parent = default_parent;
+    if (parent == DB_NULL_HANDLE || parent == device) {
+        return 0;
+    }
+    int result = 0;
+    const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);
+    if (_ui_attr_modify(device, uiattr::k_Parent, intptr_t(parent), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify UI_parent_Attr of: %s", kName,
+                      _ui_msg_component_path(device));
+        result = -1;
+    }
+    if (style == kApplicationModal) {
+        default_parent = device;
+    } else if (style == kParentModal) {
+        if (!SetParentModalInput(parent, true, kName)) {
+            result = -1;
+        }
+        default_parent = device;
+    }
+    return result;
+}
+
+int _ui_krn_reset_device_parent(DBHandle device) {
+    static const char* const kName = "_ui_krn_reset_device_parent";
+    const DBHandle stored = DBHandle(_ui_attr_retrieve_int(device, uiattr::k_Parent));
+    // Set-up leaves the instance root in a device's _Parent until the device is shown over another.
+    const DBHandle parent =
+        db_key_is_valid(stored) && _ui_krn_get_class_id(stored) >= 0 ? stored : DB_NULL_HANDLE;
+    int result = 0;
+    if ((_ui_attr_retrieve_int(device, uiattr::k_UserInput) & kParentModalInput) != 0 &&
+        !SetParentModalInput(device, false, kName)) {
+        result = -1;
+    }
+    const int style = db_value_by_name(device, uiattr::kDialogStyle) != DB_NULL_HANDLE
+                          ? _ui_attr_retrieve_int(device, uiattr::kDialogStyle)
+                          : kModeless;
+    if (style == kParentModal) {
+        if (stored != DB_NULL_HANDLE && stored != 0 && !db_key_is_valid(stored)) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - parent is missing for UI_PARENT_MODAL device: %s", kName,
+                          _ui_msg_component_path(device));
+            result = -1;
+        } else if (parent != DB_NULL_HANDLE && !SetParentModalInput(parent, false, kName)) {
+            result = -1;
+        }
+        if (default_parent == device) {
+            default_parent = parent;
+        }
+    } else if (style == kApplicationModal) {
+        if (default_parent == device) {
+            default_parent = parent != DB_NULL_HANDLE &&
+                                     _ui_attr_retrieve_int(parent, uiattr::kDialogStyle) == kApplicationModal
+                                 ? parent
+                                 : DB_NULL_HANDLE;
+        }
+    } else if (default_parent == device) {
+        default_parent = DB_NULL_HANDLE;
+    }
+    // Devices shown over this one move to its parent.
+    for (const auto& [name, other] : Devices()) {
+        if (other != device && DBHandle(_ui_attr_retrieve_int(other, uiattr::k_Parent)) == device) {
+            _ui_attr_modify(other, uiattr::k_Parent, intptr_t(parent), 0);
+        }
+    }
+    return result;
+}

@@ -29,3 +29,12 @@ DBHandle _ui_krn_in_instance_db(DBHandle key);
 // The cursor image the component shows: its own or the nearest sensitive ancestor's Cursor, else the
 // arrow.
 const char* _ui_krn_get_cursor(DBHandle component);
+
+// The dialog newly shown devices are parented to: null, or a component of a container class. Always 0.
+int _ui_krn_set_default_parent(DBHandle component);
+DBHandle _ui_krn_default_parent();
+// Parents a device being shown to the default parent; a parent-modal or application-modal one becomes
+// the default parent in turn. 0 or -1.
+int _ui_krn_parent_device(DBHandle device);
+// Undoes the parenting of a device being hidden; 0 or -1.
+int _ui_krn_reset_device_parent(DBHandle device);

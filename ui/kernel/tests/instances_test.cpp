@@ -14,6 +14,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -285,6 +286,58 @@ TEST_F(InstancesTest, CursorComesFromTheNearestSensitiveHolder) {
     EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "hand");
     ASSERT_NE(db_add_value(b_, uiattr::kSensitive, DB_Int1, db_int(0), 0), DB_NULL_HANDLE);
     EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
+}
+
+// Three top-level dialogs shown in turn over a default parent.
+class DeviceParentTest : public InstancesTest {
+protected:
+    void SetUp() override {
+        InstancesTest::SetUp();
+        for (const char* name : {"modal", "app"}) {
+            shown_.push_back(CreateDialog(name, 0));
+            ASSERT_NE(shown_.back(), DB_NULL_HANDLE);
+        }
+        ASSERT_EQ(_ui_attr_modify(shown_[0], uiattr::kDialogStyle, 2, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(shown_[1], uiattr::kDialogStyle, 3, 0), 0);
+    }
+    void TearDown() override {
+        _ui_krn_set_default_parent(DB_NULL_HANDLE);
+        for (DBHandle device : shown_) {
+            _ui_krn_destroy_sub_tree(device);
+        }
+        InstancesTest::TearDown();
+    }
+    std::vector<DBHandle> shown_;
+};
+
+TEST_F(DeviceParentTest, ModalDialogsTakeAndGiveBackTheDefaultParent) {
+    const DBHandle modal = shown_[0];
+    const DBHandle app = shown_[1];
+    ASSERT_EQ(_ui_krn_parent_device(modal), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "nothing to parent to";
+
+    ASSERT_EQ(_ui_krn_set_default_parent(dialog_), 0);
+    ASSERT_EQ(_ui_krn_parent_device(modal), 0);
+    EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(modal, uiattr::k_Parent)), dialog_);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog_, uiattr::k_UserInput) & 2, 2);
+    EXPECT_EQ(_ui_krn_default_parent(), modal);
+    ASSERT_EQ(_ui_krn_parent_device(app), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), app);
+
+    ASSERT_EQ(_ui_krn_reset_device_parent(app), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "its parent is not application-modal";
+    ASSERT_EQ(_ui_krn_set_default_parent(modal), 0);
+    ASSERT_EQ(_ui_krn_reset_device_parent(modal), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog_, uiattr::k_UserInput) & 2, 0);
+    EXPECT_EQ(_ui_krn_default_parent(), dialog_);
+    ASSERT_EQ(_ui_krn_reset_device_parent(dialog_), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "a modeless default parent leaves no default";
+}
+
+TEST_F(DeviceParentTest, OnlyContainersBecomeTheDefaultParent) {
+    ASSERT_EQ(_ui_krn_set_default_parent(dialog_), 0);
+    EXPECT_EQ(_ui_krn_set_default_parent(a_), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), dialog_);
 }
 
 } // namespace
