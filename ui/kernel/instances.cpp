@@ -380,6 +380,61 @@ DBHandle _ui_krn_create_sub_component(DBHandle owner, const char* name, int clas
     return sub;
 }
 
+DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle source) {
+    static const char* const kName = "_ui_krn_copy_instance";
+    const int class_id = _ui_krn_get_class_id(source);
+    if (class_id < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Cannot get type of source component", kName);
+        return DB_NULL_HANDLE;
+    }
+    const char* class_name = _ui_krn_class_name(uintptr_t(class_id));
+    const DBHandle instance = _ui_krn_create_new_instance(parent, name, class_id, DB_NULL_HANDLE);
+    if (instance == DB_NULL_HANDLE) {
+        const std::string path = _ui_msg_component_path(parent);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", kName,
+                      class_name, path.c_str(), name);
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle device = _ui_krn_get_device_value(parent);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device handle for %s", kName,
+                      _ui_msg_component_path(parent));
+        return instance;
+    }
+    const int32_t* application = nullptr;
+    const int application_count = _ui_krn_get_appl_attrs(source, &application);
+    for (int i = 0; i < db_num_values(instance); ++i) {
+        const DBHandle target = db_value_by_index(instance, i);
+        int attribute = 0;
+        if (!db_value_info_name(target, &attribute) || attribute >= UI_ATTR_NONE) {
+            continue;
+        }
+        const char* attribute_name = _ui_krn_attr_name(instance, attribute);
+        bool copied = attribute_name != nullptr && attribute_name[0] != '_' &&
+                      db_value_on_parent(instance, attribute) == 0;
+        for (int k = 0; !copied && k < application_count; ++k) {
+            copied = application[k] == attribute;
+        }
+        const DBHandle from = copied ? db_value_by_name(source, attribute) : DB_NULL_HANDLE;
+        if (from != DB_NULL_HANDLE) {
+            db_copy_value(target, from);
+        }
+    }
+    const ui_creation_methods* creation = _ui_krn_get_creation_methods(instance);
+    if (creation != nullptr && creation->copy_instance != nullptr &&
+        creation->copy_instance(source, instance, name) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to copy the new %s instance %s", kName, class_name, name);
+        return instance;
+    }
+    const DBHandle resource = DBHandle(_ui_attr_retrieve_int(source, uiattr::k_ResourceId));
+    if (_ui_krn_setup_instance(instance, db_key_is_valid(resource) ? resource : DB_NULL_HANDLE, device) ==
+        -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to setup the new %s instance %s", kName, class_name,
+                      name);
+    }
+    return instance;
+}
+
 int _ui_krn_create_instance(DBHandle component) {
     const char* name = db_key_name(component);
     const DBHandle enclosing = db_parent_key(component);

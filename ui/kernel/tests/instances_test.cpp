@@ -288,6 +288,18 @@ TEST_F(InstancesTest, CursorComesFromTheNearestSensitiveHolder) {
     EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
 }
 
+TEST_F(InstancesTest, CopyTakesPublicValuesAndJoinsTheDevice) {
+    ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_Width, 33, 0), 0);
+    const DBHandle copy = _ui_krn_copy_instance(b_, "copy", a_);
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(copy), UI_CLASS_LABEL);
+    EXPECT_EQ(_ui_attr_retrieve_int(copy, uiattr::kMaxLen), 60);
+    EXPECT_EQ(_ui_attr_retrieve_int(copy, uiattr::kWidthGroup), 1);
+    EXPECT_NE(_ui_attr_retrieve_int(copy, uiattr::k_Width), 33) << "kernel values are not copied";
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "copy"), copy);
+    EXPECT_EQ(_ui_krn_get_device_value(copy), dialog_);
+}
+
 // Three top-level dialogs shown in turn over a default parent.
 class DeviceParentTest : public InstancesTest {
 protected:
