@@ -1,5 +1,6 @@
 #include "ui/kernel/devices.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -9,10 +10,12 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/name_hash.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -349,4 +352,63 @@ int _ui_krn_reset_device_parent(DBHandle device) {
         }
     }
     return result;
+}
+
+namespace {
+
+DBHandle InstanceDatabase() {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    return hooks.instance_root != nullptr ? hooks.instance_root() : DB_NULL_HANDLE;
+}
+
+bool IsListedDevice(DBHandle key) {
+    return key != _ui_krn_get_desktop() && _ui_krn_get_class_id(key) == UI_CLASS_DIALOG;
+}
+
+} // namespace
+
+int _ui_krn_get_device_list(DBHandle** devices) {
+    const DBHandle root = InstanceDatabase();
+    std::vector<DBHandle> found;
+    for (int i = 0; root != DB_NULL_HANDLE && i < db_num_subkeys(root); ++i) {
+        const DBHandle key = db_subkey_by_index(root, i);
+        if (IsListedDevice(key)) {
+            found.push_back(key);
+        }
+    }
+    if (devices != nullptr) {
+        *devices = nullptr;
+        if (!found.empty()) {
+            *devices = static_cast<DBHandle*>(getmem(int32_t(sizeof(DBHandle) * found.size())));
+            std::copy(found.begin(), found.end(), *devices);
+        }
+    }
+    return int(found.size());
+}
+
+DBHandle _ui_krn_first_device() {
+    const DBHandle root = InstanceDatabase();
+    for (int i = 0; root != DB_NULL_HANDLE && i < db_num_subkeys(root); ++i) {
+        const DBHandle key = db_subkey_by_index(root, i);
+        if (IsListedDevice(key)) {
+            return key;
+        }
+    }
+    _ui_msg_info(UI_MSG_INTERNAL, "_ui_krn_first_device - could not find any UI devices");
+    return DB_NULL_HANDLE;
+}
+
+const char* _ui_krn_get_device_name(DBHandle component, char* buffer) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    const char* name = device != DB_NULL_HANDLE ? db_key_name(device) : nullptr;
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device for component: %s",
+                      "_ui_krn_get_device_name", _ui_msg_component_path(component));
+        return nullptr;
+    }
+    if (buffer != nullptr) {
+        std::strcpy(buffer, name);
+        return buffer;
+    }
+    return name;
 }

@@ -23,6 +23,11 @@ DBHandle _ui_krn_get_device_value(DBHandle component);
 DBHandle _ui_krn_get_real_device(DBHandle component);
 DBHandle _ui_krn_device_by_name(const char* name);
 DBHandle _ui_krn_get_sub_component(DBHandle component, int index);
+// The number of top-level dialogs in instance order; the array (getmem, the caller's) when asked for.
+int _ui_krn_get_device_list(DBHandle** devices);
+DBHandle _ui_krn_first_device();
+// The name of the component's device, copied into the buffer when one is given.
+const char* _ui_krn_get_device_name(DBHandle component, char* buffer);
 // 1 for a key of the instance database, 0 for one of the resource or place-holder databases, the null
 // handle for a key outside them.
 DBHandle _ui_krn_in_instance_db(DBHandle key);

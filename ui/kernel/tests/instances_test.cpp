@@ -1,5 +1,6 @@
 // Component instances in a kernel started over the resource layer's databases: creation, size groups
 // through managing, unique names, renaming, destruction and virtual dialogs.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -350,6 +351,20 @@ TEST_F(DeviceParentTest, OnlyContainersBecomeTheDefaultParent) {
     ASSERT_EQ(_ui_krn_set_default_parent(dialog_), 0);
     EXPECT_EQ(_ui_krn_set_default_parent(a_), 0);
     EXPECT_EQ(_ui_krn_default_parent(), dialog_);
+}
+
+TEST_F(DeviceParentTest, DevicesAreListedInInstanceOrder) {
+    DBHandle* devices = nullptr;
+    ASSERT_EQ(_ui_krn_get_device_list(&devices), 3);
+    const DBHandle expected[] = {dialog_, shown_[0], shown_[1]};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(devices[i], expected[i]) << i;
+    }
+    freemem(devices);
+    EXPECT_EQ(_ui_krn_first_device(), dialog_);
+    char buffer[16] = {};
+    EXPECT_STREQ(_ui_krn_get_device_name(grandchild_, buffer), "dlg");
+    EXPECT_STREQ(buffer, "dlg");
 }
 
 } // namespace
