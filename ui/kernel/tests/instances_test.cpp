@@ -37,8 +37,17 @@ int SizedSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_me
                : 0;
 }
 
-int DialogSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+std::vector<std::string> managed;
+
+int CountManage(DBHandle component) {
+    managed.push_back(db_key_name(component));
     return 0;
+}
+
+// Dialogs and menu panes keep a _Managed flag and count their manage calls.
+int DialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    methods->manage = CountManage;
+    return _ui_attr_modify(key, uiattr::k_Managed, 0, 0);
 }
 
 // The instance database that the resource layer would make under the component database.
@@ -84,6 +93,8 @@ protected:
             _ui_krn_set_class_setup(id, SizedSetup);
         }
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+        _ui_krn_set_class_setup(UI_CLASS_MENU_PANE, DialogSetup);
+        managed.clear();
         _ui_krn_set_resource_hooks(&kHooks);
         KernelTest::SetUp();
         dialog_ = CreateDialog("dlg", 0);
@@ -102,7 +113,7 @@ protected:
             _ui_krn_destroy_sub_tree(dialog_);
         }
         _ui_krn_set_resource_hooks(nullptr);
-        for (int id : {UI_CLASS_DIALOG, UI_CLASS_LABEL, UI_CLASS_LAYOUT}) {
+        for (int id : {UI_CLASS_DIALOG, UI_CLASS_MENU_PANE, UI_CLASS_LABEL, UI_CLASS_LAYOUT}) {
             _ui_krn_set_class_setup(id, nullptr);
         }
         KernelTest::TearDown();
@@ -122,6 +133,25 @@ TEST_F(InstancesTest, WidthGroupTakesLargestMemberAfterSizesAreReset) {
     ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
     EXPECT_EQ(WidthOf(a_), 80);
     EXPECT_EQ(WidthOf(b_), 80);
+}
+
+TEST_F(InstancesTest, ManagingSizesSizedClassesAndPassesOverMenuPanes) {
+    const DBHandle menu = _ui_krn_create_component(dialog_, "menu", UI_CLASS_MENU_PANE, 0);
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_NE(_ui_krn_create_component(menu, "item", UI_CLASS_LABEL, uiattr::kMaxLen, 44, 0), DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    // Sized classes are measured instead of managed; the menu pane and its items are left alone.
+    EXPECT_EQ(managed, std::vector<std::string>{"dlg"});
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog_, uiattr::k_Managed), 0) << "a dialog root stays unmanaged";
+    EXPECT_EQ(WidthOf(grandchild_), 10);
+    int width = -1;
+    EXPECT_EQ(Operation(_ui_krn_find_instance(dialog_, "item"), 2003, &width, nullptr), 0);
+    EXPECT_EQ(width, 0) << "never sized";
+
+    managed.clear();
+    ASSERT_EQ(_ui_krn_manage_sub_tree(menu), 0);
+    EXPECT_EQ(managed, std::vector<std::string>{"menu"});
+    EXPECT_EQ(WidthOf(_ui_krn_find_instance(dialog_, "item")), 44);
 }
 
 TEST_F(InstancesTest, NameMustBeUniqueInTheWholeDevice) {
