@@ -435,6 +435,49 @@ DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle sourc
     return instance;
 }
 
+DBHandle _ui_krn_create_sub_component_copy(DBHandle source, DBHandle owner, int index) {
+    static const char* const kName = "_ui_krn_create_sub_component_copy";
+    const int class_id = _ui_krn_get_class_id(source);
+    const DBHandle klass = _ui_krn_get_class_by_id(class_id);
+    if (klass == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get class record for component '%s'", kName,
+                      _ui_msg_component_path(source));
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle copy =
+        _ui_krn_create_sub_component(owner, db_key_name(source), class_id, -1, index, nullptr);
+    if (copy == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
+    }
+    const int32_t* application = nullptr;
+    const int application_count = _ui_krn_get_appl_attrs(source, &application);
+    for (int i = 0; i < db_num_values(copy); ++i) {
+        const DBHandle target = db_value_by_index(copy, i);
+        int attribute = 0;
+        if (!db_value_info_name(target, &attribute) || attribute >= UI_ATTR_NONE ||
+            attribute == uiattr::k_ClassId) {
+            continue;
+        }
+        const char* attribute_name = _ui_krn_attr_name(copy, attribute);
+        bool copied = attribute_name != nullptr && attribute_name[0] != '_';
+        for (int k = 0; !copied && k < application_count; ++k) {
+            copied = application[k] == attribute;
+        }
+        const DBHandle from = copied ? db_value_by_name(source, attribute) : DB_NULL_HANDLE;
+        if (from != DB_NULL_HANDLE) {
+            db_copy_value(target, from);
+        }
+    }
+    if (_ui_attr_modify(copy, uiattr::k_SubCompCopy, intptr_t(source), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify the original component for %s", kName,
+                      _ui_msg_component_path(copy));
+        ui_krn_destroy(copy, nullptr);
+        db_del_key(copy);
+        return DB_NULL_HANDLE;
+    }
+    return copy;
+}
+
 int _ui_krn_create_instance(DBHandle component) {
     const char* name = db_key_name(component);
     const DBHandle enclosing = db_parent_key(component);

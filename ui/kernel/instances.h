@@ -32,6 +32,9 @@ DBHandle _ui_krn_create_virtual_dialog_component(const char* name, DBHandle comp
 // or null. Sub-components stay out of the name hashes.
 DBHandle _ui_krn_create_sub_component(DBHandle owner, const char* name, int class_id, int32_t keyclass,
                                       int index, const intptr_t* pairs);
+// A sub-component of the owner at the index with the source's name, class and public values; its
+// _SubCompCopy names the source.
+DBHandle _ui_krn_create_sub_component_copy(DBHandle source, DBHandle owner, int index);
 // A copy of the source under parent with the source's public and application values; returned also
 // when the class's copy or the set-up failed (after a report).
 DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle source);

@@ -234,6 +234,21 @@ TEST_F(InstancesTest, SubComponentsFillGapsWithNullAndStayOutOfTheHash) {
     EXPECT_EQ(_ui_krn_get_sub_component(a_, 5), far);
 }
 
+TEST_F(InstancesTest, SubComponentCopyKeepsNameClassAndPublicValues) {
+    const intptr_t pairs[] = {uiattr::kMaxLen, 70, 0};
+    const DBHandle part = _ui_krn_create_sub_component(a_, "part", UI_CLASS_LABEL, -1, 0, pairs);
+    ASSERT_NE(part, DB_NULL_HANDLE);
+    const DBHandle copy = _ui_krn_create_sub_component_copy(part, b_, 2);
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(copy), "part");
+    EXPECT_EQ(_ui_krn_get_class_id(copy), UI_CLASS_LABEL);
+    EXPECT_EQ(_ui_krn_is_virtual(copy), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(copy, uiattr::kMaxLen), 70);
+    EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(copy, uiattr::k_SubCompCopy)), part);
+    EXPECT_EQ(_ui_krn_get_sub_component(b_, 2), copy);
+    EXPECT_EQ(_ui_krn_get_sub_component(b_, 0), DB_NULL_HANDLE);
+}
+
 TEST_F(InstancesTest, DeletingFindsTheNameInTheDeviceButTakesOnlyDirectChildren) {
     std::string errors = Errors([&] { EXPECT_EQ(_ui_krn_delete_component(dialog_, "g"), -1); });
     EXPECT_NE(errors.find("DeleteComponent: component named 'g@dlg' is not a child of component 'dlg@dlg'"),
