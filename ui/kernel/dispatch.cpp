@@ -4,6 +4,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/dispatch_common.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -262,6 +263,9 @@ int _ui_krn_init_instance(DBHandle component) {
     const DBHandle enclosing = db_parent_key(component);
     const char* name = db_key_name(component);
     if (enclosing == DB_NULL_HANDLE || name == nullptr) {
+        return -1;
+    }
+    if (_ui_krn_is_virtual(component) != 1 && _ui_krn_add_to_device_hash(component) != 0) {
         return -1;
     }
     const ui_creation_methods* creation = _ui_krn_get_creation_methods(component);

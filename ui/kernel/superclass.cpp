@@ -1,11 +1,83 @@
 #include "ui/kernel/superclass.h"
 
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+
+#include <cstdint>
+
+namespace {
+
+// The read operations that answer a pair of values: {operation, first, second, name for the report}.
+struct PairOperation {
+    int operation;
+    int first;
+    int second;
+    const char* name;
+};
+constexpr PairOperation kPairOperations[] = {
+    {2003, uiattr::k_Width, uiattr::k_Height, "GetComponentSize"},
+    {2155, uiattr::k_X, uiattr::k_Y, "GetComponentPos"},
+    {2218, uiattr::k_MinWidth, uiattr::k_MinHeight, "GetComponentMinSize"},
+};
+
+int superclass_do_operation(DBHandle component, int operation, ui_krn_args* arguments) {
+    for (const PairOperation& row : kPairOperations) {
+        if (row.operation != operation) {
+            continue;
+        }
+        auto* first = static_cast<int*>(arguments->next_pointer());
+        auto* second = static_cast<int*>(arguments->next_pointer());
+        if (first == nullptr && second == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "%s: Arguments are NULL for %s", row.name,
+                          _ui_msg_component_path(component));
+            return -1;
+        }
+        if (first != nullptr) {
+            *first = _ui_attr_retrieve_int(component, row.first);
+        }
+        if (second != nullptr) {
+            *second = _ui_attr_retrieve_int(component, row.second);
+        }
+        return 0;
+    }
+    _ui_msg_error(UI_MSG_APPLICATION, "Unsupported operation %d, for component: %s", operation,
+                  _ui_msg_component_path(component));
+    return -1;
+}
+
+int superclass_destroy_notify(DBHandle component) {
+    if (_ui_krn_action_is_set(component, UI_DESTROY_NOTIFY_ACTION) == 1) {
+        _ui_krn_call_action(component, UI_DESTROY_NOTIFY_ACTION);
+    }
+    return 0;
+}
+
+DBHandle superclass_create_sub_component(DBHandle owner, const char* name, DBHandle class_key,
+                                         int32_t keyclass) {
+    const DBHandle key = db_copy_node(owner, name, keyclass, class_key);
+    if (key == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      "%s - failed to copy class_rec for class: %s, creating sub component: %s",
+                      "superclass_create_sub_component", db_key_name(class_key), name);
+    }
+    return key;
+}
+
+} // namespace
+
 int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
                                ui_creation_methods* creation_methods, ui_inst_methods* methods) {
-    // The superclass methods are not in the kernel yet: a class starts with every slot empty, so the
-    // kernel's empty-slot defaults apply until its own set-up fills them.
+    // Slots the superclass leaves empty take the kernel's defaults.
     *class_methods = ui_class_methods{};
     *creation_methods = ui_creation_methods{};
     *methods = ui_inst_methods{};
+    class_methods->create_sub_component = superclass_create_sub_component;
+    methods->do_operation = superclass_do_operation;
+    methods->destroy_notify = superclass_destroy_notify;
     return 0;
 }

@@ -10,3 +10,5 @@ target_compile_definitions(ui_kernel_startup_golden_test PRIVATE
   UI_KERNEL_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
 ulmar_test(NAME ui_kernel_attr_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/attr_access_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_dispatch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_instances_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/instances_test.cpp
+  LIBS ui_kernel)

@@ -1,9 +1,11 @@
 // Toolkit start-up: options, levels, the order of its steps, shut-down and extension folders.
 #include "ui/events/startup_services.h"
+#include "ui/kernel/native.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 #include "ui/kernel/ui_api.h"
 
 #include "coretools/run_mode.h"
+#include "platform/win/user.h"
 
 #include <filesystem>
 #include <string>
@@ -113,16 +115,45 @@ TEST_F(StartUp, WithoutGraphicsTheToolkitStartsOpensOnceAndShutsDown) {
     EXPECT_EQ(_ui_shutdown(), 0);
 }
 
-TEST_F(StartUp, TheNativeLevelCannotOpenWithoutAWindowSystem) {
+std::u16string AtomName(plat::win::Atom atom) {
+    char16_t name[256] = {};
+    plat::win::GetAtomNameW(atom, name, 256);
+    return name;
+}
+
+TEST_F(StartUp, TheNativeLevelOpensOnTheHeadlessWindowSystem) {
     Argv args({"t"});
-    int result = 0;
-    const std::string errors = Errors([&] { result = _ui_initialize(&args.argc, args.argv(), "T", "t"); });
-    EXPECT_EQ(result, -1);
+    int result = -1;
+    const std::string errors = Errors([&] {
+        result = _ui_initialize(&args.argc, args.argv(), "T", "t");
+        ASSERT_EQ(_ui_open_application("T", "t"), 0);
+    });
+    ASSERT_EQ(result, 0) << errors;
     EXPECT_EQ(_ui_sysdep_level(), 2);
     EXPECT_EQ(_ui_sysdep_class_level(), 4);
-    EXPECT_NE(errors.find("_uint_open - cannot open a display"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("%UIMSG-UI-INTERNAL-ERROR, Failed to open system dependent level\n"),
-              std::string::npos);
+    EXPECT_NE(errors.find("%UIMSG-UI-INTERNAL-INFO, Using "), std::string::npos) << errors;
+    EXPECT_EQ(_uint_os_version(), 0x602);
+    ASSERT_NE(_uint_app_window(), nullptr);
+    EXPECT_TRUE(plat::win::IsWindow(_uint_app_window()));
+
+    const std::u16string names[] = {u"x", u"x:1", u"x:2"};
+    for (const std::u16string& name : names) {
+        EXPECT_EQ(AtomName(_uint_add_atom(u"x")), name);
+    }
+
+    const plat::win::Hdc first = _uint_get_compatible_dc(nullptr);
+    const plat::win::Hdc second = _uint_get_compatible_dc(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(_uint_release_compatible_dc(first), 1);
+    EXPECT_EQ(_uint_get_compatible_dc(nullptr), first);
+    EXPECT_EQ(_uint_release_compatible_dc(first), 1);
+    EXPECT_EQ(_uint_release_compatible_dc(second), 1);
+
+    const plat::win::Hwnd window = _uint_app_window();
+    EXPECT_EQ(_ui_shutdown(), 0);
+    EXPECT_FALSE(plat::win::IsWindow(window));
+    EXPECT_EQ(plat::win::FindAtomW(u"x:1"), 0);
 }
 
 TEST_F(StartUp, ThreadSafeSwitchTurnsOffOnlyForFalse) {

@@ -1,5 +1,5 @@
 // Name hash tables and their shared entry pool.
-#include "ui/resources/manager/name_hash.h"
+#include "ui/kernel/name_hash.h"
 
 #include <gtest/gtest.h>
 

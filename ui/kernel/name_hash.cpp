@@ -1,4 +1,4 @@
-#include "ui/resources/manager/name_hash.h"
+#include "ui/kernel/name_hash.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"

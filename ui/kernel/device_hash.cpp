@@ -1,0 +1,414 @@
+#include "ui/kernel/devices.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/detail/registries.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/name_hash.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kDeviceBuckets = 509;
+
+std::map<std::string, DBHandle>& Devices() {
+    static std::map<std::string, DBHandle> devices;
+    return devices;
+}
+
+// The hashes of the devices, by device. They stay out of the device's values, which dumps and copies
+// of the store read as plain data.
+std::map<DBHandle, ui_name_hash_t*>& Hashes() {
+    static std::map<DBHandle, ui_name_hash_t*> hashes;
+    return hashes;
+}
+
+ui_name_hash_t* HashOf(DBHandle device) {
+    const auto found = Hashes().find(device);
+    return found != Hashes().end() && db_key_is_valid(device) ? found->second : nullptr;
+}
+
+// The real device a virtual device took its sub-tree from, or the null handle.
+DBHandle VirtualParent(DBHandle device) {
+    if (_ui_attr_retrieve_int(device, uiattr::k_Virtual) == 0) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle parent = DBHandle(_ui_attr_retrieve_int(device, uiattr::k_Parent));
+    return parent != device && db_key_is_valid(parent) ? parent : DB_NULL_HANDLE;
+}
+
+bool Knows(DBHandle device, const char* name) {
+    ui_name_hash_t* table = HashOf(device);
+    return table != nullptr && _ui_name_hash_find_entry(table, name, INT_MAX) != nullptr;
+}
+
+} // namespace
+
+int _ui_krn_init_device_hash(DBHandle device) {
+    ui_name_hash_t* table = _ui_name_hash_create(kDeviceBuckets);
+    int result = 0;
+    if (table == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create hash table for device <%s>",
+                      "_ui_krn_init_device_hash", _ui_msg_component_path(device));
+        result = -1;
+    } else {
+        ui_name_hash_t*& slot = Hashes()[device];
+        _ui_name_hash_delete(&slot, 1);
+        slot = table;
+    }
+    _add_dialog_to_global_hash(device);
+    return result;
+}
+
+int _ui_krn_device_hash_add(DBHandle device, DBHandle component) {
+    if (device == DB_NULL_HANDLE) {
+        return 0;
+    }
+    if (HashOf(device) == nullptr && _ui_krn_init_device_hash(device) != 0) {
+        return -1;
+    }
+    const char* name = db_key_name(component);
+    if (name == nullptr || _ui_name_hash_insert(HashOf(device), name, component) != 0) {
+        return -1;
+    }
+    const DBHandle parent = VirtualParent(device);
+    if (parent != DB_NULL_HANDLE && !Knows(parent, name)) {
+        return _ui_krn_device_hash_add(parent, component);
+    }
+    return 0;
+}
+
+int _ui_krn_add_to_device_hash(DBHandle component) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device handle for %s",
+                      "_ui_krn_add_to_device_hash", _ui_msg_component_path(component));
+        return -1;
+    }
+    return _ui_krn_device_hash_add(device, component);
+}
+
+int _ui_krn_remove_from_device_hash(DBHandle device, DBHandle component) {
+    ui_name_hash_t* table = HashOf(device);
+    if (table == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get hash table for device <%s>",
+                      "_ui_krn_remove_from_device_hash", _ui_msg_component_path(device));
+        return -1;
+    }
+    const char* name = db_key_name(component);
+    int result = name != nullptr ? _ui_name_hash_remove(table, name, component) : -1;
+    const DBHandle parent = VirtualParent(device);
+    if (name != nullptr && parent != DB_NULL_HANDLE && Knows(parent, name)) {
+        result = _ui_krn_remove_from_device_hash(parent, component);
+    }
+    return result;
+}
+
+int _ui_krn_remove_comp_from_device_hash(DBHandle component) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device handle for %s",
+                      "_ui_krn_remove_from_device_hash", _ui_msg_component_path(component));
+        return -1;
+    }
+    return _ui_krn_remove_from_device_hash(device, component);
+}
+
+int _ui_krn_has_device_hash(DBHandle device) {
+    return HashOf(device) != nullptr ? 1 : 0;
+}
+
+void _ui_krn_delete_device_hash(DBHandle device) {
+    const auto found = Hashes().find(device);
+    if (found != Hashes().end()) {
+        _ui_name_hash_delete(&found->second, 1);
+        Hashes().erase(found);
+    }
+    _remove_dialog_from_global_hash(device);
+}
+
+int _add_dialog_to_global_hash(DBHandle device) {
+    const char* name = db_key_name(device);
+    if (name == nullptr) {
+        return -1;
+    }
+    Devices()[name] = device;
+    return 0;
+}
+
+int _remove_dialog_from_global_hash(DBHandle device) {
+    const char* name = db_key_name(device);
+    if (name == nullptr) {
+        return -1;
+    }
+    const auto found = Devices().find(name);
+    if (found == Devices().end() || found->second != device) {
+        return -1;
+    }
+    Devices().erase(found);
+    return 0;
+}
+
+DBHandle _ui_krn_global_device_hash_find(const char* name) {
+    if (!name) {
+        return DB_NULL_HANDLE;
+    }
+    const auto found = Devices().find(name);
+    return found == Devices().end() ? DB_NULL_HANDLE : found->second;
+}
+
+DBHandle _ui_krn_find_instance(DBHandle device, const char* name) {
+    ui_name_hash_t* table = HashOf(device);
+    if (table == nullptr || name == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    return DBHandle(_ui_name_hash_get(table, name, INT_MAX));
+}
+
+DBHandle _ui_krn_device_by_name(const char* name) {
+    const DBHandle device = _ui_krn_global_device_hash_find(name);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error finding device: %s", "_ui_krn_device_by_name",
+                      name ? name : "");
+    }
+    return device;
+}
+
+DBHandle _ui_krn_get_device_value(DBHandle component) {
+    if (!db_key_is_valid(component)) {
+        return DB_NULL_HANDLE;
+    }
+    if (component == _ui_krn_get_desktop()) {
+        return component;
+    }
+    int32_t device = int32_t(DB_NULL_HANDLE);
+    if (_ui_attr_retrieve(component, uiattr::k_DeviceValue, &device) < 0 ||
+        !db_key_is_valid(DBHandle(device))) {
+        return DB_NULL_HANDLE;
+    }
+    return DBHandle(device);
+}
+
+DBHandle _ui_krn_get_real_device(DBHandle component) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    const DBHandle parent = device != DB_NULL_HANDLE ? VirtualParent(device) : DB_NULL_HANDLE;
+    return parent != DB_NULL_HANDLE ? parent : device;
+}
+
+DBHandle _ui_krn_get_sub_component(DBHandle component, int index) {
+    int32_t* slots = nullptr;
+    const int count = _ui_attr_retrieve(component, uiattr::k_SubComponents, &slots);
+    if (index < 0 || slots == nullptr || index >= count) {
+        return DB_NULL_HANDLE;
+    }
+    return DBHandle(slots[index]);
+}
+
+DBHandle _ui_krn_in_instance_db(DBHandle key) {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    const DBHandle instances = hooks.instance_root != nullptr ? hooks.instance_root() : DB_NULL_HANDLE;
+    for (DBHandle at = key; at != DB_NULL_HANDLE && db_key_is_valid(at); at = db_parent_key(at)) {
+        if (at == instances) {
+            return 1;
+        }
+        // The other keys straight under the component database are the resource and place-holder roots.
+        const DBHandle above = db_parent_key(at);
+        const char* above_name = above != DB_NULL_HANDLE ? db_key_name(above) : nullptr;
+        if (above_name != nullptr && std::strcmp(above_name, "UI_COMPONENT_DB") == 0) {
+            return 0;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+const char* _ui_krn_get_cursor(DBHandle component) {
+    static const char* const kArrow = "UI arrow cursor image";
+    for (DBHandle at = component; db_key_is_valid(at);) {
+        const bool sensitive = db_value_by_name(at, uiattr::kSensitive) == DB_NULL_HANDLE ||
+                               _ui_attr_retrieve_int(at, uiattr::kSensitive) != 0;
+        if (sensitive) {
+            const char* cursor = nullptr;
+            if (_ui_attr_retrieve(at, uiattr::kCursor, &cursor) < 0) {
+                break;
+            }
+            if (cursor != nullptr && cursor[0] != '\0') {
+                return cursor;
+            }
+        }
+        const DBHandle above = db_parent_key(at);
+        if (above == DB_NULL_HANDLE || _ui_krn_get_class_id(above) < 0) {
+            break;
+        }
+        at = above;
+    }
+    return kArrow;
+}
+
+namespace {
+
+enum { kModeless = 1, kParentModal = 2, kApplicationModal = 3 };
+constexpr int32_t kParentModalInput = 2;
+
+DBHandle default_parent = DB_NULL_HANDLE;
+
+// Sets or clears the parent-modal bit of a device's input word through the modify path; false on failure.
+bool SetParentModalInput(DBHandle device, bool on, const char* reporter) {
+    const int32_t input = _ui_attr_retrieve_int(device, uiattr::k_UserInput);
+    const int32_t changed = on ? (input | kParentModalInput) : (input & ~kParentModalInput);
+    if (_ui_attr_modify(device, uiattr::k_UserInput, changed, 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify UI_user_input_Attr of device: %s", reporter,
+                      _ui_msg_component_path(device));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int _ui_krn_set_default_parent(DBHandle component) {
+    if (component == DB_NULL_HANDLE || _ui_krn_is_container_class(component) == 1) {
+        default_parent = component;
+    }
+    return 0;
+}
+
+DBHandle _ui_krn_default_parent() {
+    return default_parent;
+}
+
+int _ui_krn_parent_device(DBHandle device) {
+    static const char* const kName = "_ui_krn_parent_device";
+    const DBHandle parent = default_parent;
+    if (parent == DB_NULL_HANDLE || parent == device) {
+        return 0;
+    }
+    int result = 0;
+    const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);
+    if (_ui_attr_modify(device, uiattr::k_Parent, intptr_t(parent), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify UI_parent_Attr of: %s", kName,
+                      _ui_msg_component_path(device));
+        result = -1;
+    }
+    if (style == kApplicationModal) {
+        default_parent = device;
+    } else if (style == kParentModal) {
+        if (!SetParentModalInput(parent, true, kName)) {
+            result = -1;
+        }
+        default_parent = device;
+    }
+    return result;
+}
+
+int _ui_krn_reset_device_parent(DBHandle device) {
+    static const char* const kName = "_ui_krn_reset_device_parent";
+    const DBHandle stored = DBHandle(_ui_attr_retrieve_int(device, uiattr::k_Parent));
+    // Set-up leaves the instance root in a device's _Parent until the device is shown over another.
+    const DBHandle parent =
+        db_key_is_valid(stored) && _ui_krn_get_class_id(stored) >= 0 ? stored : DB_NULL_HANDLE;
+    int result = 0;
+    if ((_ui_attr_retrieve_int(device, uiattr::k_UserInput) & kParentModalInput) != 0 &&
+        !SetParentModalInput(device, false, kName)) {
+        result = -1;
+    }
+    const int style = db_value_by_name(device, uiattr::kDialogStyle) != DB_NULL_HANDLE
+                          ? _ui_attr_retrieve_int(device, uiattr::kDialogStyle)
+                          : kModeless;
+    if (style == kParentModal) {
+        if (stored != DB_NULL_HANDLE && stored != 0 && !db_key_is_valid(stored)) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - parent is missing for UI_PARENT_MODAL device: %s", kName,
+                          _ui_msg_component_path(device));
+            result = -1;
+        } else if (parent != DB_NULL_HANDLE && !SetParentModalInput(parent, false, kName)) {
+            result = -1;
+        }
+        if (default_parent == device) {
+            default_parent = parent;
+        }
+    } else if (style == kApplicationModal) {
+        if (default_parent == device) {
+            default_parent = parent != DB_NULL_HANDLE &&
+                                     _ui_attr_retrieve_int(parent, uiattr::kDialogStyle) == kApplicationModal
+                                 ? parent
+                                 : DB_NULL_HANDLE;
+        }
+    } else if (default_parent == device) {
+        default_parent = DB_NULL_HANDLE;
+    }
+    // Devices shown over this one move to its parent.
+    for (const auto& [name, other] : Devices()) {
+        if (other != device && DBHandle(_ui_attr_retrieve_int(other, uiattr::k_Parent)) == device) {
+            _ui_attr_modify(other, uiattr::k_Parent, intptr_t(parent), 0);
+        }
+    }
+    return result;
+}
+
+namespace {
+
+DBHandle InstanceDatabase() {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    return hooks.instance_root != nullptr ? hooks.instance_root() : DB_NULL_HANDLE;
+}
+
+bool IsListedDevice(DBHandle key) {
+    return key != _ui_krn_get_desktop() && _ui_krn_get_class_id(key) == UI_CLASS_DIALOG;
+}
+
+} // namespace
+
+int _ui_krn_get_device_list(DBHandle** devices) {
+    const DBHandle root = InstanceDatabase();
+    std::vector<DBHandle> found;
+    for (int i = 0; root != DB_NULL_HANDLE && i < db_num_subkeys(root); ++i) {
+        const DBHandle key = db_subkey_by_index(root, i);
+        if (IsListedDevice(key)) {
+            found.push_back(key);
+        }
+    }
+    if (devices != nullptr) {
+        *devices = nullptr;
+        if (!found.empty()) {
+            *devices = static_cast<DBHandle*>(getmem(int32_t(sizeof(DBHandle) * found.size())));
+            std::copy(found.begin(), found.end(), *devices);
+        }
+    }
+    return int(found.size());
+}
+
+DBHandle _ui_krn_first_device() {
+    const DBHandle root = InstanceDatabase();
+    for (int i = 0; root != DB_NULL_HANDLE && i < db_num_subkeys(root); ++i) {
+        const DBHandle key = db_subkey_by_index(root, i);
+        if (IsListedDevice(key)) {
+            return key;
+        }
+    }
+    _ui_msg_info(UI_MSG_INTERNAL, "_ui_krn_first_device - could not find any UI devices");
+    return DB_NULL_HANDLE;
+}
+
+const char* _ui_krn_get_device_name(DBHandle component, char* buffer) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    const char* name = device != DB_NULL_HANDLE ? db_key_name(device) : nullptr;
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device for component: %s",
+                      "_ui_krn_get_device_name", _ui_msg_component_path(component));
+        return nullptr;
+    }
+    if (buffer != nullptr) {
+        std::strcpy(buffer, name);
+        return buffer;
+    }
+    return name;
+}

@@ -1,0 +1,45 @@
+// Devices and their name hashes: every device (top-level dialog, the desktop, a virtual dialog) has a
+// 509-bucket hash of the names of its non-virtual components; the global table finds devices by name.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+// Per-device hashes; 0, or -1 after a report.
+int _ui_krn_init_device_hash(DBHandle device);
+int _ui_krn_device_hash_add(DBHandle device, DBHandle component);
+int _ui_krn_add_to_device_hash(DBHandle component);
+int _ui_krn_remove_from_device_hash(DBHandle device, DBHandle component);
+int _ui_krn_remove_comp_from_device_hash(DBHandle component);
+// 1 when the device has its name hash.
+int _ui_krn_has_device_hash(DBHandle device);
+// Deletes the device's hash, reporting each name still in it, and takes the device out of the
+// global table.
+void _ui_krn_delete_device_hash(DBHandle device);
+int _add_dialog_to_global_hash(DBHandle device);
+int _remove_dialog_from_global_hash(DBHandle device);
+
+// Lookups; the null handle when nothing is found.
+DBHandle _ui_krn_get_device_value(DBHandle component);
+DBHandle _ui_krn_get_real_device(DBHandle component);
+DBHandle _ui_krn_device_by_name(const char* name);
+DBHandle _ui_krn_get_sub_component(DBHandle component, int index);
+// The number of top-level dialogs in instance order; the array (getmem, the caller's) when asked for.
+int _ui_krn_get_device_list(DBHandle** devices);
+DBHandle _ui_krn_first_device();
+// The name of the component's device, copied into the buffer when one is given.
+const char* _ui_krn_get_device_name(DBHandle component, char* buffer);
+// 1 for a key of the instance database, 0 for one of the resource or place-holder databases, the null
+// handle for a key outside them.
+DBHandle _ui_krn_in_instance_db(DBHandle key);
+// The cursor image the component shows: its own or the nearest sensitive ancestor's Cursor, else the
+// arrow.
+const char* _ui_krn_get_cursor(DBHandle component);
+
+// The dialog newly shown devices are parented to: null, or a component of a container class. Always 0.
+int _ui_krn_set_default_parent(DBHandle component);
+DBHandle _ui_krn_default_parent();
+// Parents a device being shown to the default parent; a parent-modal or application-modal one becomes
+// the default parent in turn. 0 or -1.
+int _ui_krn_parent_device(DBHandle device);
+// Undoes the parenting of a device being hidden; 0 or -1.
+int _ui_krn_reset_device_parent(DBHandle device);

@@ -1,0 +1,266 @@
+// The native level's start-up: the application window and its handlers, atoms, the device-context
+// cache and the system's version code. Main thread only.
+#include "basictk/baselib/win_wrappers.h"
+#include "coretools/sys_info.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
+#include "ui/events/hidden_env.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/native.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace plat::win;
+
+namespace {
+
+constexpr char16_t kClassName[] = u"Application";
+constexpr Uint kInputLangChangeRequest = 0x50;
+constexpr Uint kInputLangChange = 0x51;
+// Room for the suffix ":%d" in the 240-character buffer of a unique atom name.
+constexpr size_t kAtomNameRoom = 224;
+constexpr ui_hidden_name kDcCacheSwitch = ui_hide("UI_DC_CACHING");
+
+struct Handler {
+    Uint message;
+    WndProc procedure;
+};
+
+struct CachedDc {
+    Hdc dc;
+    Hgdiobj default_bitmap;
+    int in_use;
+};
+
+struct NativeState {
+    Hwnd window = nullptr;
+    Atom class_atom = 0;
+    Hinstance instance = nullptr;
+    std::vector<Handler> handlers;
+    std::vector<Atom> atoms;
+    std::vector<CachedDc> dcs;
+    int dc_caching = -1;
+    int os_version = 0;
+};
+
+NativeState& State() {
+    static NativeState state;
+    return state;
+}
+
+// The input-language messages reach default processing; the keyboard layouts are not modelled here.
+Lresult LanguageProc(Hwnd hwnd, Uint message, Wparam wp, Lparam lp) {
+    return DefWindowProcW(hwnd, message, wp, lp);
+}
+
+int VersionCode(int major, int minor) {
+    return ((major * 16 + minor / 10) * 16) + minor % 10;
+}
+
+} // namespace
+
+int _uint_open(int*, char**, const char*) {
+    if (State().os_version == 0) {
+        _uint_get_os_version();
+    }
+    _uint_create_app_window();
+    _uint_app_window_add_handler(kInputLangChangeRequest, LanguageProc);
+    _uint_app_window_add_handler(kInputLangChange, LanguageProc);
+    return 0;
+}
+
+int _uint_close() {
+    return _uint_destroy_app_window();
+}
+
+int _uint_create_app_window() {
+    static const char* const kName = "_uint_create_app_window";
+    NativeState& s = State();
+    if (s.class_atom == 0) {
+        WndClassExW wc;
+        wc.style = CS_PARENTDC;
+        wc.lpfnWndProc = _uint_app_window_proc;
+        wc.hInstance = s.instance;
+        wc.lpszClassName = kClassName;
+        s.class_atom = RegisterClassExW(&wc);
+        if (s.class_atom == 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to register Application class", kName);
+            return -1;
+        }
+    }
+    if (s.window == nullptr) {
+        s.window = CreateWindowExW(0, kClassName, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, s.instance,
+                                   nullptr);
+        if (s.window == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create application window", kName);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int _uint_destroy_app_window() {
+    NativeState& s = State();
+    if (s.window != nullptr) {
+        DestroyWindow(s.window);
+        s.window = nullptr;
+    }
+    for (auto atom = s.atoms.rbegin(); atom != s.atoms.rend(); ++atom) {
+        DeleteAtom(*atom);
+    }
+    s.atoms.clear();
+    s.handlers.clear();
+    return 0;
+}
+
+Hwnd _uint_app_window() {
+    return State().window;
+}
+
+Hinstance _uint_instance() {
+    return State().instance;
+}
+
+void _uint_set_instance(Hinstance instance) {
+    if (State().instance == nullptr) {
+        State().instance = instance;
+    }
+}
+
+void _uint_with_instance(void (*fill)(Hinstance* instance, void* unused)) {
+    if (State().instance == nullptr && fill != nullptr) {
+        void* unused = nullptr;
+        fill(&State().instance, &unused);
+    }
+}
+
+int _uint_app_window_add_handler(Uint message, WndProc procedure) {
+    State().handlers.push_back({message, procedure});
+    return 0;
+}
+
+Lresult _uint_app_window_proc(Hwnd hwnd, Uint message, Wparam wp, Lparam lp) {
+    for (const Handler& handler : State().handlers) {
+        if (handler.message == message) {
+            return CallWindowProcW(handler.procedure, hwnd, message, wp, lp);
+        }
+    }
+    return DefWindowProcW(hwnd, message, wp, lp);
+}
+
+Atom _uint_add_atom(const char16_t* name) {
+    Atom atom = 0;
+    if (FindAtomW(name) == 0) {
+        atom = AddAtomW(name);
+    } else {
+        const std::u16string base = std::u16string(name).substr(0, kAtomNameRoom);
+        std::u16string unique;
+        for (int n = 1;; ++n) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, ":%d", n);
+            unique = base + std::u16string(suffix, suffix + std::char_traits<char>::length(suffix));
+            if (FindAtomW(unique.c_str()) == 0) {
+                break;
+            }
+        }
+        atom = AddAtomW(unique.c_str());
+    }
+    State().atoms.push_back(atom);
+    return atom;
+}
+
+int _uint_dc_caching() {
+    NativeState& s = State();
+    if (s.dc_caching == -1) {
+        const char* value = _ui_getenv_hidden(kDcCacheSwitch);
+        s.dc_caching = value != nullptr && (value[0] == 'f' || value[0] == 'F') ? 0 : 1;
+        if (s.dc_caching == 1) {
+            _ui_msg_info(UI_MSG_INTERNAL, "Using DC caching for compatible contexts");
+        }
+    }
+    return s.dc_caching;
+}
+
+Hdc _uint_get_compatible_dc(Hdc reference) {
+    if (_uint_dc_caching() == 0) {
+        return CreateCompatibleDC(reference);
+    }
+    std::vector<CachedDc>& cache = State().dcs;
+    for (auto record = cache.rbegin(); record != cache.rend(); ++record) {
+        if (record->in_use == 0) {
+            record->in_use = 1;
+            return record->dc;
+        }
+    }
+    const Hdc dc = CreateCompatibleDC(reference);
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    // The context's own first bitmap is what a released context gets back.
+    const Hbitmap probe = CreateCompatibleBitmap(reference != nullptr ? reference : dc, 16, 16);
+    const Hgdiobj default_bitmap = probe != nullptr ? SelectObject(dc, probe) : nullptr;
+    if (default_bitmap != nullptr) {
+        SelectObject(dc, default_bitmap);
+    }
+    if (probe != nullptr) {
+        DeleteObject(probe);
+    }
+    if (cache.capacity() == cache.size()) {
+        cache.reserve(cache.size() + 16);
+    }
+    cache.push_back({dc, default_bitmap, 1});
+    return dc;
+}
+
+int _uint_release_compatible_dc(Hdc dc) {
+    if (_uint_dc_caching() == 1) {
+        std::vector<CachedDc>& cache = State().dcs;
+        for (auto record = cache.rbegin(); record != cache.rend(); ++record) {
+            if (record->dc == dc) {
+                if (record->default_bitmap != nullptr) {
+                    SelectObject(dc, record->default_bitmap);
+                }
+                record->in_use = 0;
+                return 1;
+            }
+        }
+    }
+    return DeleteDC(dc);
+}
+
+int _uint_os_version() {
+    return State().os_version != 0 ? State().os_version : _uint_get_os_version();
+}
+
+int _uint_get_os_version() {
+    btk_os_version record{};
+    record.size = int32_t(sizeof record);
+    sys_os_version_get(&record);
+    const int code = VersionCode(record.major, record.minor);
+    State().os_version = code;
+    std::string a;
+    std::string b;
+    std::string d;
+    char text[64];
+    if (record.platform_id == 2) {
+        a = sys_os_description();
+        if (code >= 0xA00) {
+            std::snprintf(text, sizeof text, " (Version %s)", sys_os_release_text());
+            d = text;
+        }
+        if (code < 0x500) {
+            a = "Windows NT";
+            std::snprintf(text, sizeof text, " Version %.2f", (record.major * 100 + record.minor) / 100.0);
+            b = text;
+        } else if (code < 0x600 && record.product_type == 1) {
+            b = " Professional";
+        }
+    } else {
+        a = "Windows ";
+        b = code < 0x410 ? "95" : code < 0x490 ? "98" : "Millennium Edition";
+    }
+    _ui_msg_info(UI_MSG_INTERNAL, "Using %s%s%s%s", a.c_str(), b.c_str(), "", d.c_str());
+    return code;
+}

@@ -1,0 +1,415 @@
+// Component instances in a kernel started over the resource layer's databases: creation, size groups
+// through managing, unique names, renaming, destruction and virtual dialogs.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/tests/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kernel_test::Errors;
+
+// Test components are as wide as their MaxLen and 20 high.
+int TestSize(DBHandle component, ui_krn_size* size, ui_krn_size*) {
+    size->width = _ui_attr_retrieve_int(component, uiattr::kMaxLen);
+    size->height = 20;
+    return 0;
+}
+
+// Without a create_instance method nothing is realized, so sizes meet their groups only when managed.
+int SizedSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    methods->get_size = TestSize;
+    return _ui_attr_modify(key, uiattr::kMaxLen, 10, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kWidthGroup, 0, 0) != 0
+               ? -1
+               : 0;
+}
+
+std::vector<std::string> managed;
+
+int CountManage(DBHandle component) {
+    managed.push_back(db_key_name(component));
+    return 0;
+}
+
+// Dialogs and menu panes keep a _Managed flag and count their manage calls.
+int DialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    methods->manage = CountManage;
+    return _ui_attr_modify(key, uiattr::k_Managed, 0, 0);
+}
+
+// The instance database that the resource layer would make under the component database.
+DBHandle instance_root = DB_NULL_HANDLE;
+
+int MakeInstanceRoot(DBHandle component_db) {
+    instance_root = db_add_key_by_handle(component_db, "_UI_INSTANCE_DB", DB_DIRECT_KEY);
+    return instance_root != DB_NULL_HANDLE ? 0 : -1;
+}
+
+DBHandle InstanceRoot() {
+    return instance_root;
+}
+
+const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr, nullptr, nullptr};
+
+DBHandle CreateDialog(const char* name, ...) {
+    va_list list;
+    va_start(list, name);
+    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
+    va_end(list);
+    return dialog;
+}
+
+int Operation(DBHandle component, int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    const int result = _ui_krn_do_operation(component, operation, &list);
+    va_end(list);
+    return result;
+}
+
+int WidthOf(DBHandle component) {
+    int width = -1;
+    EXPECT_EQ(Operation(component, 2003, &width, nullptr), 0);
+    return width;
+}
+
+class InstancesTest : public kernel_test::KernelTest {
+protected:
+    void SetUp() override {
+        for (int id : {UI_CLASS_LABEL, UI_CLASS_LAYOUT}) {
+            _ui_krn_set_class_setup(id, SizedSetup);
+        }
+        _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+        _ui_krn_set_class_setup(UI_CLASS_MENU_PANE, DialogSetup);
+        managed.clear();
+        _ui_krn_set_resource_hooks(&kHooks);
+        KernelTest::SetUp();
+        dialog_ = CreateDialog("dlg", 0);
+        ASSERT_NE(dialog_, DB_NULL_HANDLE);
+        a_ = _ui_krn_create_component(dialog_, "a", UI_CLASS_LABEL, uiattr::kWidthGroup, 1, uiattr::kMaxLen,
+                                      60, 0);
+        b_ = _ui_krn_create_component(dialog_, "b", UI_CLASS_LAYOUT, uiattr::kWidthGroup, 1, uiattr::kMaxLen,
+                                      80, 0);
+        ASSERT_NE(a_, DB_NULL_HANDLE);
+        ASSERT_NE(b_, DB_NULL_HANDLE);
+        grandchild_ = _ui_krn_create_component(b_, "g", UI_CLASS_LABEL, 0);
+        ASSERT_NE(grandchild_, DB_NULL_HANDLE);
+    }
+    void TearDown() override {
+        if (db_key_is_valid(dialog_)) {
+            _ui_krn_destroy_sub_tree(dialog_);
+        }
+        _ui_krn_set_resource_hooks(nullptr);
+        for (int id : {UI_CLASS_DIALOG, UI_CLASS_MENU_PANE, UI_CLASS_LABEL, UI_CLASS_LAYOUT}) {
+            _ui_krn_set_class_setup(id, nullptr);
+        }
+        KernelTest::TearDown();
+    }
+
+    DBHandle dialog_ = DB_NULL_HANDLE;
+    DBHandle a_ = DB_NULL_HANDLE;
+    DBHandle b_ = DB_NULL_HANDLE;
+    DBHandle grandchild_ = DB_NULL_HANDLE;
+};
+
+TEST_F(InstancesTest, WidthGroupTakesLargestMemberAfterSizesAreReset) {
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    EXPECT_EQ(WidthOf(a_), 60);
+    EXPECT_EQ(WidthOf(b_), 80);
+    ASSERT_EQ(_ui_krn_reset_sub_tree_sizes(dialog_), 0);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    EXPECT_EQ(WidthOf(a_), 80);
+    EXPECT_EQ(WidthOf(b_), 80);
+}
+
+TEST_F(InstancesTest, ManagingSizesSizedClassesAndPassesOverMenuPanes) {
+    const DBHandle menu = _ui_krn_create_component(dialog_, "menu", UI_CLASS_MENU_PANE, 0);
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_NE(_ui_krn_create_component(menu, "item", UI_CLASS_LABEL, uiattr::kMaxLen, 44, 0), DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    // Sized classes are measured instead of managed; the menu pane and its items are left alone.
+    EXPECT_EQ(managed, std::vector<std::string>{"dlg"});
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog_, uiattr::k_Managed), 0) << "a dialog root stays unmanaged";
+    EXPECT_EQ(WidthOf(grandchild_), 10);
+    int width = -1;
+    EXPECT_EQ(Operation(_ui_krn_find_instance(dialog_, "item"), 2003, &width, nullptr), 0);
+    EXPECT_EQ(width, 0) << "never sized";
+
+    managed.clear();
+    ASSERT_EQ(_ui_krn_manage_sub_tree(menu), 0);
+    EXPECT_EQ(managed, std::vector<std::string>{"menu"});
+    EXPECT_EQ(WidthOf(_ui_krn_find_instance(dialog_, "item")), 44);
+}
+
+TEST_F(InstancesTest, NameMustBeUniqueInTheWholeDevice) {
+    struct Case {
+        const char* label;
+        DBHandle parent;
+    };
+    const Case cases[] = {{"same parent", dialog_}, {"other parent", b_}};
+    for (const Case& c : cases) {
+        DBHandle made = 0;
+        const std::string errors =
+            Errors([&] { made = _ui_krn_create_component(c.parent, "a", UI_CLASS_LABEL, 0); });
+        EXPECT_EQ(made, DB_NULL_HANDLE) << c.label;
+        EXPECT_NE(errors.find("AddComponent: a is not a unique name"), std::string::npos)
+            << c.label << errors;
+    }
+    const std::string errors = Errors([&] { EXPECT_EQ(CreateDialog("dlg", 0), DB_NULL_HANDLE); });
+    EXPECT_NE(errors.find("UI_create_dialog_component_Op: Non unique device name <dlg>"), std::string::npos);
+}
+
+TEST_F(InstancesTest, RenamedComponentIsFoundOnlyByItsNewName) {
+    ASSERT_EQ(_ui_krn_rename_component(b_, "c"), 0);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "c"), b_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "b"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "dlg"), dialog_);
+}
+
+TEST_F(InstancesTest, DestroyedDialogLeavesNoDeviceAndNoNames) {
+    ASSERT_EQ(_ui_krn_manage_sub_tree(dialog_), 0);
+    int result = -1;
+    const std::string errors = Errors([&] { result = _ui_krn_destroy_sub_tree(dialog_); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(_ui_krn_global_device_hash_find("dlg"), DB_NULL_HANDLE);
+    EXPECT_FALSE(db_key_is_valid(a_));
+    EXPECT_EQ(errors.find("still on hash queue"), std::string::npos) << errors;
+}
+
+TEST_F(InstancesTest, VirtualDialogHoldsSubTreeUntilDestroyed) {
+    const DBHandle virtual_dialog = _ui_krn_create_virtual_dialog_component("v", b_, 0);
+    ASSERT_NE(virtual_dialog, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(virtual_dialog, "g"), grandchild_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), grandchild_);
+    EXPECT_EQ(_ui_krn_get_device_value(grandchild_), virtual_dialog);
+    EXPECT_EQ(_ui_krn_get_real_device(grandchild_), dialog_);
+
+    std::string errors = Errors([&] {
+        _ui_krn_destroy_notify(virtual_dialog);
+        EXPECT_EQ(_ui_krn_destroy_sub_tree(virtual_dialog), 0);
+    });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(_ui_krn_global_device_hash_find("v"), DB_NULL_HANDLE);
+    for (DBHandle component : {b_, grandchild_}) {
+        EXPECT_EQ(_ui_krn_get_device_value(component), dialog_);
+    }
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), grandchild_);
+}
+
+TEST_F(InstancesTest, SubComponentsFillGapsWithNullAndStayOutOfTheHash) {
+    const DBHandle first = _ui_krn_create_sub_component(a_, "part0", UI_CLASS_LABEL, -1, 0, nullptr);
+    const DBHandle second = _ui_krn_create_sub_component(a_, "part1", UI_CLASS_LABEL, -1, 1, nullptr);
+    const DBHandle far = _ui_krn_create_sub_component(a_, "part5", UI_CLASS_LABEL, -1, 5, nullptr);
+    ASSERT_NE(far, DB_NULL_HANDLE);
+    struct Case {
+        int index;
+        DBHandle expected;
+    };
+    const Case cases[] = {{-1, DB_NULL_HANDLE}, {0, first}, {1, second},        {2, DB_NULL_HANDLE},
+                          {4, DB_NULL_HANDLE},  {5, far},   {6, DB_NULL_HANDLE}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_get_sub_component(a_, c.index), c.expected) << c.index;
+    }
+    EXPECT_EQ(_ui_krn_is_virtual(far), 1);
+    EXPECT_EQ(_ui_krn_get_device_value(far), dialog_);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "part5"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_rename_component(far, "renamed"), 0);
+    EXPECT_STREQ(db_key_name(far), "part5");
+
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(second), 0);
+    EXPECT_EQ(_ui_krn_get_sub_component(a_, 1), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_sub_component(a_, 5), far);
+}
+
+TEST_F(InstancesTest, SubComponentCopyKeepsNameClassAndPublicValues) {
+    const intptr_t pairs[] = {uiattr::kMaxLen, 70, 0};
+    const DBHandle part = _ui_krn_create_sub_component(a_, "part", UI_CLASS_LABEL, -1, 0, pairs);
+    ASSERT_NE(part, DB_NULL_HANDLE);
+    const DBHandle copy = _ui_krn_create_sub_component_copy(part, b_, 2);
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(copy), "part");
+    EXPECT_EQ(_ui_krn_get_class_id(copy), UI_CLASS_LABEL);
+    EXPECT_EQ(_ui_krn_is_virtual(copy), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(copy, uiattr::kMaxLen), 70);
+    EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(copy, uiattr::k_SubCompCopy)), part);
+    EXPECT_EQ(_ui_krn_get_sub_component(b_, 2), copy);
+    EXPECT_EQ(_ui_krn_get_sub_component(b_, 0), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, DeletingFindsTheNameInTheDeviceButTakesOnlyDirectChildren) {
+    std::string errors = Errors([&] { EXPECT_EQ(_ui_krn_delete_component(dialog_, "g"), -1); });
+    EXPECT_NE(errors.find("DeleteComponent: component named 'g@dlg' is not a child of component 'dlg@dlg'"),
+              std::string::npos)
+        << errors;
+    errors = Errors([&] { EXPECT_EQ(_ui_krn_delete_component(dialog_, "none"), -1); });
+    EXPECT_NE(errors.find("DeleteComponent: Failed to find component named 'none' in component 'dlg'"),
+              std::string::npos)
+        << errors;
+    ASSERT_EQ(_ui_krn_delete_component(dialog_, "b"), 0);
+    EXPECT_FALSE(db_key_is_valid(grandchild_));
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "g"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "b"), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, MovingNeedsSiblingsOfOneParent) {
+    ASSERT_EQ(_ui_krn_move_component(a_, 0, b_), 0);
+    EXPECT_EQ(db_subkey_by_index(dialog_, 0), b_);
+    const std::string errors = Errors([&] { EXPECT_EQ(_ui_krn_move_component(a_, 1, grandchild_), -1); });
+    EXPECT_NE(errors.find("_ui_krn_move_component - components don't have the same parent"),
+              std::string::npos);
+    EXPECT_EQ(db_parent_key(grandchild_), b_);
+}
+
+TEST_F(InstancesTest, UniqueNamesCountPastTakenOnes) {
+    EXPECT_STREQ(_ui_krn_unique_name(dialog_, nullptr), "UniqName0");
+    ASSERT_NE(_ui_krn_create_component(dialog_, "UniqName0", UI_CLASS_LABEL, 0), DB_NULL_HANDLE);
+    char buffer[32] = {};
+    EXPECT_STREQ(_ui_krn_unique_name(dialog_, buffer), "UniqName1");
+    EXPECT_STREQ(buffer, "UniqName1");
+}
+
+TEST_F(InstancesTest, ClassArgumentMustNameAClassThatTheParentTakes) {
+    std::string errors = Errors([&] {
+        EXPECT_EQ(_ui_krn_create_component(dialog_, "n", reinterpret_cast<uintptr_t>("NoSuchClass"), 0),
+                  DB_NULL_HANDLE);
+    });
+    EXPECT_NE(errors.find("AddComponent: NoSuchClass is not a valid child type for component dlg@dlg"),
+              std::string::npos)
+        << errors;
+    const DBHandle by_name = _ui_krn_create_component(dialog_, "n", reinterpret_cast<uintptr_t>("Label"), 0);
+    ASSERT_NE(by_name, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(by_name), UI_CLASS_LABEL);
+}
+
+TEST_F(InstancesTest, VirtualDialogNeedsANameAndAComponent) {
+    const std::string errors = Errors([&] {
+        EXPECT_EQ(_ui_krn_create_virtual_dialog_component("", b_, 0), DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_krn_create_virtual_dialog_component(nullptr, b_, 0), DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_krn_create_virtual_dialog_component("v", DB_NULL_HANDLE, 0), DB_NULL_HANDLE);
+    });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(_ui_krn_global_device_hash_find("v"), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, InstanceDatabaseIsToldFromTheOtherDatabases) {
+    const DBHandle component_db = db_parent_key(instance_root);
+    const DBHandle resources = db_add_key_by_handle(component_db, "_UI_RESOURCE_DB", DB_DIRECT_KEY);
+    const DBHandle resource_key = db_add_key_by_handle(resources, "res", DB_DIRECT_KEY);
+    struct Case {
+        const char* label;
+        DBHandle key;
+        DBHandle expected;
+    };
+    const Case cases[] = {{"instance root", instance_root, 1},
+                          {"grandchild", grandchild_, 1},
+                          {"resource key", resource_key, 0},
+                          {"class key", _ui_krn_get_class_by_id(UI_CLASS_LABEL), DB_NULL_HANDLE},
+                          {"null", DB_NULL_HANDLE, DB_NULL_HANDLE}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_in_instance_db(c.key), c.expected) << c.label;
+    }
+}
+
+TEST_F(InstancesTest, CursorComesFromTheNearestSensitiveHolder) {
+    EXPECT_STREQ(_ui_krn_get_cursor(DB_NULL_HANDLE), "UI arrow cursor image");
+    ASSERT_NE(db_add_value(b_, uiattr::kCursor, DB_Ascii, "hand", 0), DB_NULL_HANDLE);
+    // A sensitive component without a Cursor value ends the walk; an empty one defers to its parent.
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
+    ASSERT_NE(db_add_value(grandchild_, uiattr::kCursor, DB_Ascii, "", 0), DB_NULL_HANDLE);
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "hand");
+    ASSERT_NE(db_add_value(b_, uiattr::kSensitive, DB_Int1, db_int(0), 0), DB_NULL_HANDLE);
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
+}
+
+TEST_F(InstancesTest, CopyTakesPublicValuesAndJoinsTheDevice) {
+    ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_Width, 33, 0), 0);
+    const DBHandle copy = _ui_krn_copy_instance(b_, "copy", a_);
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(copy), UI_CLASS_LABEL);
+    EXPECT_EQ(_ui_attr_retrieve_int(copy, uiattr::kMaxLen), 60);
+    EXPECT_EQ(_ui_attr_retrieve_int(copy, uiattr::kWidthGroup), 1);
+    EXPECT_NE(_ui_attr_retrieve_int(copy, uiattr::k_Width), 33) << "kernel values are not copied";
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "copy"), copy);
+    EXPECT_EQ(_ui_krn_get_device_value(copy), dialog_);
+}
+
+// Three top-level dialogs shown in turn over a default parent.
+class DeviceParentTest : public InstancesTest {
+protected:
+    void SetUp() override {
+        InstancesTest::SetUp();
+        for (const char* name : {"modal", "app"}) {
+            shown_.push_back(CreateDialog(name, 0));
+            ASSERT_NE(shown_.back(), DB_NULL_HANDLE);
+        }
+        ASSERT_EQ(_ui_attr_modify(shown_[0], uiattr::kDialogStyle, 2, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(shown_[1], uiattr::kDialogStyle, 3, 0), 0);
+    }
+    void TearDown() override {
+        _ui_krn_set_default_parent(DB_NULL_HANDLE);
+        for (DBHandle device : shown_) {
+            _ui_krn_destroy_sub_tree(device);
+        }
+        InstancesTest::TearDown();
+    }
+    std::vector<DBHandle> shown_;
+};
+
+TEST_F(DeviceParentTest, ModalDialogsTakeAndGiveBackTheDefaultParent) {
+    const DBHandle modal = shown_[0];
+    const DBHandle app = shown_[1];
+    ASSERT_EQ(_ui_krn_parent_device(modal), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "nothing to parent to";
+
+    ASSERT_EQ(_ui_krn_set_default_parent(dialog_), 0);
+    ASSERT_EQ(_ui_krn_parent_device(modal), 0);
+    EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(modal, uiattr::k_Parent)), dialog_);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog_, uiattr::k_UserInput) & 2, 2);
+    EXPECT_EQ(_ui_krn_default_parent(), modal);
+    ASSERT_EQ(_ui_krn_parent_device(app), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), app);
+
+    ASSERT_EQ(_ui_krn_reset_device_parent(app), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "its parent is not application-modal";
+    ASSERT_EQ(_ui_krn_set_default_parent(modal), 0);
+    ASSERT_EQ(_ui_krn_reset_device_parent(modal), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog_, uiattr::k_UserInput) & 2, 0);
+    EXPECT_EQ(_ui_krn_default_parent(), dialog_);
+    ASSERT_EQ(_ui_krn_reset_device_parent(dialog_), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "a modeless default parent leaves no default";
+}
+
+TEST_F(DeviceParentTest, OnlyContainersBecomeTheDefaultParent) {
+    ASSERT_EQ(_ui_krn_set_default_parent(dialog_), 0);
+    EXPECT_EQ(_ui_krn_set_default_parent(a_), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), dialog_);
+}
+
+TEST_F(DeviceParentTest, DevicesAreListedInInstanceOrder) {
+    DBHandle* devices = nullptr;
+    ASSERT_EQ(_ui_krn_get_device_list(&devices), 3);
+    const DBHandle expected[] = {dialog_, shown_[0], shown_[1]};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(devices[i], expected[i]) << i;
+    }
+    freemem(devices);
+    EXPECT_EQ(_ui_krn_first_device(), dialog_);
+    char buffer[16] = {};
+    EXPECT_STREQ(_ui_krn_get_device_name(grandchild_, buffer), "dlg");
+    EXPECT_STREQ(buffer, "dlg");
+}
+
+} // namespace
