@@ -2,6 +2,7 @@
 // which binds the runtime and then calls through the same slot again.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
@@ -71,7 +72,8 @@ void fill_table() {
 void print_line(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stdout, format, args);
+    // Through the runtime's own printf engine, which needs no heap for these lines.
+    btk_vprintf(format, args);
     va_end(args);
     std::fflush(stdout);
 }
