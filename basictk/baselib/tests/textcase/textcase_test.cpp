@@ -170,7 +170,10 @@ int32_t refusing_lower(char*, int32_t, int32_t*, const char*, int32_t, int32_t*,
 }
 
 TEST(TextCase, TableStartsTheBaseLibraryAndCanBeReplaced) {
-    btk_text_case_table_unbind();
+    // Stopped to the end, the base library leaves the stubs in the table.
+    while (btk_baselib_state() != 33) {
+        btk_baselib_stop();
+    }
     char out[8];
     int32_t count = 0;
     // The first call through a stub starts the base library and binds the built-in operations.
@@ -188,6 +191,11 @@ TEST(TextCase, TableStartsTheBaseLibraryAndCanBeReplaced) {
 
     btk_baselib_stop();
     EXPECT_EQ(33, btk_baselib_state());
+    // And the next call binds again.
+    EXPECT_EQ(0, btk_mbs_lower(out, 8, &count, "CD", -1, nullptr, 0));
+    EXPECT_EQ(std::string("cd"), out);
+    EXPECT_EQ(0, btk_baselib_state());
+    btk_baselib_stop();
 }
 
 TEST(TextCase, EmptyStringAlloc) {
