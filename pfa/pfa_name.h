@@ -39,8 +39,8 @@ int32_t pfa_resolve_relative(pfa* base, pfa* file);
 int32_t pfa_append_rel_path(pfa* base, pfa* file, const char16_t* rel);
 int32_t pfa_resolve_relative_copy(pfa* base, pfa* dir, pfa* result);
 int32_t pfa_settle_obj_type(pfa* file, int32_t mode, int32_t hint);
-// Drops a numeric version that the object's location does not use.
-void pfa_clean_up_version(pfa* file);
+// Drops a version or revision that the object's location does not use; 1 when one was dropped.
+int pfa_clean_up_version(pfa* file);
 
 // Part selection of composition.
 enum : uint32_t {

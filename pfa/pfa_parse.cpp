@@ -747,12 +747,28 @@ int32_t pfa_resolve_relative_copy(pfa* base, pfa* dir, pfa* result) {
     return pfa_resolve_relative(base, result);
 }
 
-void pfa_clean_up_version(pfa* file) {
-    if (!ParseValid(file) || file->version == 0) {
-        return;
+int pfa_clean_up_version(pfa* file) {
+    if (!ParseValid(file)) {
+        return 0;
     }
     const int32_t versioning = pfaloc_call_F(file, PfaLocGetVersioning);
-    if (versioning != -1 && !(versioning & 0x2)) {
-        file->version = 0;
+    if (versioning == -1) {
+        return 0;
     }
+    char full[PFA_NAME_SIZE * 4] = {};
+    if (file->version != 0 && !(versioning & 0x2)) {
+        pfa_get_full_name_mb(file, full);
+        dbg_info_msg("pfa_clean_up_version", "clearing version %d %s", int(file->version), full);
+        file->version = 0;
+        return 1;
+    }
+    if (pfa_comp_len(file, PFA_C_ITER) > 0 && !(versioning & 0x4)) {
+        pfa_get_full_name_mb(file, full);
+        const std::string revision = btk::u16::narrow(
+            std::u16string_view(pfa_comp_ptr(file, PFA_C_ITER), size_t(pfa_comp_len(file, PFA_C_ITER))));
+        dbg_info_msg("pfa_clean_up_version", "clearing version %s %s", revision.c_str(), full);
+        pfa_comp_set(file, PFA_C_ITER, u"", 0, 1);
+        return 1;
+    }
+    return 0;
 }

@@ -79,6 +79,7 @@ pfa* Scratch() {
 struct FilterCall {
     const pfa_scan_filter* filter;
     int32_t flags;
+    pfa* entry; // parsed into with PFA_SCAN_ENTRY_PARSE, else the thread's scratch record is
 };
 
 std::u16string LowerCopy(const char16_t* s) {
@@ -102,7 +103,7 @@ int FilterEntry(const char16_t* name, int is_dir, void* argument) {
     if (f == nullptr) {
         return 0;
     }
-    pfa* scratch = Scratch();
+    pfa* scratch = (call->flags & PFA_SCAN_ENTRY_PARSE) && call->entry != nullptr ? call->entry : Scratch();
     if (pfa_parse_components(name, 1, (call->flags & PFA_SCAN_CASELESS) ? 0 : 1, -1, scratch, PFA_LOC_NONE) !=
         PFA_OK) {
         return 1;
@@ -408,9 +409,10 @@ int32_t pfa_scandir(pfa* dir, int32_t flags, const pfa_scan_filter* filter, void
     // on the entry already kept, whatever order the index compares in.
     const bool merging = compare == pfautl_merge_versions;
     std::set<pfa*, Less> index{Less{merging ? pfautl_comp_entry_names : compare}};
-    FilterCall call{filter, flags};
+    FilterCall call{filter, flags, nullptr};
     pfa* entry = NextEntry(t, owned);
     while (entry) {
+        call.entry = entry;
         if (pfaloc_call_FLPPPI(dir, PfaDirReadNext, entry, reinterpret_cast<void*>(FilterEntry), &call,
                                flags) != PFA_OK) {
             break;
@@ -563,7 +565,7 @@ int32_t pfa_get_file_vers_low(pfa* dir, const char16_t* name, int32_t request, i
     } else {
         result = request == 2 ? (numeric ? 2 : 0) : 0;
     }
-    if (request == 2 && !numeric) {
+    if (request == 2 && !numeric && v <= 0) {
         dbg_info_msg("pfa_get_file_vers_low", "omitting next version for %s", btk::u16::narrow(name).c_str());
     }
     if (out) {

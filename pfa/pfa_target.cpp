@@ -327,6 +327,14 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
     t->active = true;
     char16_t location[PFA_NAME_SIZE] = {}, instance[PFA_NAME_SIZE] = {}, generic[PFA_NAME_SIZE] = {},
              ext[PFA_NAME_SIZE] = {}, version[PFA_NAME_SIZE] = {};
+    // A string revision follows the name after '|'.
+    std::u16string revision;
+    std::u16string plain_name = name;
+    if (const size_t bar = plain_name.find(u'|'); bar != std::u16string::npos) {
+        revision = plain_name.substr(bar + 1);
+        plain_name.resize(bar);
+        name = plain_name.c_str();
+    }
     if (is_morvel_internal_name(name)) {
         // The host product's internal name stands for a real file, named
         // by its components.
@@ -390,7 +398,12 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
             extension = LowerW(own);
         } else {
             ver.clear();
+            revision.clear();
         }
+    }
+    if (!ver.empty() && ver != u"0" && !revision.empty()) {
+        dbg_err_crash(kName, "bad versions");
+        revision.clear();
     }
     t->name = base;
     std::u16string text = dir_part;
@@ -404,6 +417,12 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
     if (text.size() >= size_t(PFA_NAME_SIZE)) {
         t->active = false;
         return 0;
+    }
+    if (!revision.empty() && text.size() + 1 + revision.size() < size_t(PFA_NAME_SIZE)) {
+        text += u"|" + revision;
+        if (run_mode_get() == 1958) {
+            dbg_info_msg(kName, "adding %s", btk::u16::narrow(text.c_str()).c_str());
+        }
     }
     t->text = text;
     t->generic = LowerW(base);
@@ -423,7 +442,7 @@ int32_t ozm_search_set_target(ozm_search* search, ozm_search_target* t, const ch
         const bool plain = where && !LocationSupports(where, PfaDirReadNext, PLM_CALL_FLPPPI) &&
                            !LocationSupports(where, PfaGetFileVersion, PLM_CALL_FIIPP);
         pfa_free_ozm_file(&where);
-        if ((!ver.empty() && ver != u"0") || plain) {
+        if ((!ver.empty() && ver != u"0") || !revision.empty() || plain) {
             ozm_search_record_match(text.c_str(), t);
         } else {
             pfa* file = pfa_new_file_from_wname(text.c_str());

@@ -1,5 +1,6 @@
 #include "basictk/baselib/sync.h"
 
+#include "basictk/baselib/streamsrc/textcase.h"
 #include "basictk/baselib/threadlibsrc/thr_cores.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/baselib/timeval.h"
@@ -251,6 +252,7 @@ int32_t baselib_startup() {
     if (status != BTK_E_OK) {
         return status;
     }
+    btk_text_case_table_set(nullptr);
     int32_t error = 0;
     i18n_registration =
         btk_ntf_add_callback(kBtkNtfCodeComponents, "i18n", follow_i18n, nullptr, nullptr, 0, &error);
@@ -263,6 +265,7 @@ void baselib_shutdown() {
         i18n_registration = -1;
     }
     conversion_hook.store(nullptr);
+    btk_text_case_table_unbind();
     btk_rtl_unbind();
 }
 

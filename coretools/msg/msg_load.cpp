@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/build_code.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/ctwcfun/redir_printf.h"
@@ -31,8 +32,6 @@ constexpr const char* kCmpList =
 constexpr const char* kTextList =
     "CURRENT_DIR,PROJ_LANG_TEXT_DIR,PROJ_TEXT_DIR,USER_TEXT_DIR,CUSTOM_LOCALE_FONT_DIR,"
     "OZM_LANG_TEXT_DIR,OZM_TEXT_DIR,MACHINE_LANG_TEXT_DIR,OZM_FONT_DIR";
-// The release text of this build's programs, which binary catalogues may carry.
-constexpr const char* kReleaseText = "3502019292";
 
 std::mutex log_mutex;
 FILE* log_file = nullptr;
@@ -448,7 +447,8 @@ extern "C" int msg_check_release(const char* field) {
     if (*p == 0 || *p == '\n' || *p == '\r') {
         return 1;
     }
-    return std::strstr(p, kReleaseText) != nullptr ? 2 : 0;
+    // The release text of this build's programs, which binary catalogues may carry.
+    return std::strstr(p, release_string()) != nullptr ? 2 : 0;
 }
 
 extern "C" uint32_t msg_key_hash(const char16_t* key) {

@@ -5,3 +5,4 @@ ulmar_test(NAME unicode_casemap_test SOURCES tests/unicode/casemap_test.cpp LIBS
 ulmar_test(NAME unicode_stream_test SOURCES tests/unicode/stream_test.cpp LIBS coretools)
 ulmar_test(NAME unicode_utf8_crt_test SOURCES tests/unicode/utf8_crt_test.cpp LIBS coretools)
 ulmar_test(NAME unicode_breakiter_test SOURCES tests/unicode/breakiter_test.cpp LIBS coretools)
+ulmar_test(NAME unicode_layer_end_test SOURCES tests/unicode/layer_end_test.cpp LIBS coretools)

@@ -156,6 +156,8 @@ struct SetupState {
 SetupState g_state;
 
 btkI18nRecord g_i18n;
+int64_t g_i18n_publication = -1;
+bool g_layer_started = false;
 
 void Copy(char* dst, size_t size, const char* src) {
     std::snprintf(dst, size, "%s", src ? src : "");
@@ -594,6 +596,7 @@ int32_t btk_locale_setup(const char* ozm_lang) {
 int32_t btk_unicode_layer_start() {
     // The layer's status stays 0 whatever the runtime reports: conversions need only its allocator.
     btk_rtl_ensure_init();
+    g_layer_started = true;
     btk_unicode_register_overrides();
     RowIndexes();
     btk_unicode_pool_mutex();
@@ -611,11 +614,21 @@ int32_t btk_unicode_layer_start() {
                           reinterpret_cast<void*>(&btkStrMultibyteToWideLow),
                           reinterpret_cast<void*>(&btkStrMultibyteToWideDup)};
     std::memcpy(g_i18n.routines, routines, sizeof(routines));
-    (void)btk_ntf_publish("i18n", &g_i18n, &g_i18n, nullptr, nullptr); // listeners are optional
+    g_i18n_publication =
+        btk_ntf_publish("i18n", &g_i18n, &g_i18n, nullptr, nullptr); // listeners are optional
     return btk_locale_setup(std::getenv("OZM_LANG"));
 }
 
 void btk_unicode_layer_end() {
+    if (!g_layer_started) {
+        return;
+    }
+    g_layer_started = false;
+    if (g_i18n_publication >= 0) {
+        btk_ntf_unpublish(g_i18n_publication);
+        g_i18n_publication = -1;
+    }
+    btk_unicode_unregister_overrides();
     if (btk_session_language.casemap) {
         ucasemap_close(btk_session_language.casemap);
         btk_session_language.casemap = nullptr;
@@ -624,5 +637,6 @@ void btk_unicode_layer_end() {
     btk_converter_pool_release();
     btk_legacy_tables_free();
     u_cleanup();
-    btk_rtl_shutdown();
+    // The runtime ends with its last user and then reads as not initialised.
+    btk_rtl_unbind();
 }

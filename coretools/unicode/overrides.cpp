@@ -202,6 +202,9 @@ template <class F> void* Fn(F f) {
     return reinterpret_cast<void*>(f);
 }
 
+int64_t g_rtlcore_registration = -1;
+const btk_rtlcore_record* g_installed_on = nullptr;
+
 void OnRuntimeReady(const char*, void*, void* data, void*) {
     btk_unicode_install_overrides(static_cast<const btk_rtlcore_record*>(data));
 }
@@ -283,6 +286,7 @@ void btk_unicode_install_overrides(const btk_rtlcore_record* record) {
     btk_op_record table{};
     btk_unicode_fill_overrides(&table);
     record->install_base(&table);
+    g_installed_on = record;
     g_template = record->stdio_template;
     for (FILE* s : {record->std_in, record->std_out, record->std_err}) {
         if (s != nullptr && btk_sys_fileno(s) >= 0) {
@@ -293,5 +297,18 @@ void btk_unicode_install_overrides(const btk_rtlcore_record* record) {
 
 int btk_unicode_register_overrides() {
     int32_t error = 0;
-    return btk_ntf_register("rtlcore", OnRuntimeReady, nullptr, nullptr, &error) < 0 ? error : 0;
+    g_rtlcore_registration = btk_ntf_register("rtlcore", OnRuntimeReady, nullptr, nullptr, &error);
+    return g_rtlcore_registration < 0 ? error : 0;
+}
+
+void btk_unicode_unregister_overrides() {
+    if (g_rtlcore_registration >= 0) {
+        // A registration that already ran is gone; removing it again changes nothing.
+        (void)btk_ntf_remove_callback(g_rtlcore_registration);
+        g_rtlcore_registration = -1;
+    }
+    if (g_installed_on != nullptr && g_installed_on->reset_base != nullptr) {
+        g_installed_on->reset_base();
+    }
+    g_installed_on = nullptr;
 }

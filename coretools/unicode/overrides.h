@@ -13,3 +13,5 @@ void btk_unicode_fill_overrides(btk_op_record* table);
 void btk_unicode_install_overrides(const btk_rtlcore_record* record);
 // Registers the installation for the runtime's "rtlcore" component; 0 or the status.
 int btk_unicode_register_overrides();
+// Withdraws that registration and sets the runtime's built-in entries back.
+void btk_unicode_unregister_overrides();

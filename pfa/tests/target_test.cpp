@@ -322,6 +322,34 @@ TEST(PfaTarget, LongPartNamesMustBeNxFiles) {
     }
 }
 
+TEST(PfaTarget, RevisionsFollowTheTargetText) {
+    const std::string dir = Folder("revisions", {"box.prt"});
+    struct Case {
+        std::u16string name;
+        std::u16string text;
+        size_t matches;
+    };
+    const Case cases[] = {
+        {u"box.prt|A.1", u"box.prt|A.1", 0},
+        // A version and a revision together: the revision is dropped.
+        {u"box.prt.3|A.1", u"box.prt.3", 0},
+        // With its folder the target is settled at once, the revision as it stands.
+        {W(dir) + u"/box.prt|B", W(dir) + u"/box.prt|B", 1},
+        {u"box.prt", u"box.prt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Mb(c.name));
+        ozm_search* s = nullptr;
+        const ozm_search_target t = TargetFor(&s, c.name.c_str(), 0);
+        EXPECT_EQ(Mb(t.text), Mb(c.text));
+        EXPECT_EQ(t.matches.size(), c.matches);
+        if (c.matches > 0) {
+            EXPECT_EQ(Mb(t.matches.at(0)), Mb(c.text));
+        }
+        search_op_end(&s);
+    }
+}
+
 TEST(PfaTarget, InternalNamesSearchTheirRealFile) {
     ASSERT_TRUE(bound);
     const std::string dir = Folder("real", {"box.prt.1", "box.prt.2"});

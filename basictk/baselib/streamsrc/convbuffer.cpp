@@ -41,7 +41,7 @@ char* btkConvBuffer::TakeString(int32_t* length, const char* pos, const char* en
     if (pos == nullptr || pos < cur || pos > cur + capacity_) {
         if (failed)
             *failed = true;
-        return btk_alloc_empty_string();
+        return btk_empty_string_alloc();
     }
     int64_t before = int64_t(kFirstCapacity) * ((int64_t(1) << current_) - 1);
     int64_t tail = pos - cur;
@@ -71,7 +71,7 @@ char* btkConvBuffer::TakeString(int32_t* length, const char* pos, const char* en
             *failed = true;
         current_ = 0;
         capacity_ = kFirstCapacity;
-        return btk_alloc_empty_string();
+        return btk_empty_string_alloc();
     }
     char* out = result + leading;
     int64_t at = 0;
@@ -98,7 +98,7 @@ void btkConvBuffer::Reset() {
     capacity_ = kFirstCapacity;
 }
 
-char* btk_alloc_empty_string() {
+char* btk_empty_string_alloc() {
     auto* s = static_cast<char*>(btk_malloc(1));
     if (s != nullptr)
         *s = 0;

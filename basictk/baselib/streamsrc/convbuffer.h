@@ -38,7 +38,7 @@ private:
 };
 
 // An allocated string holding only the NUL byte (freed with freemem()), or null.
-char* btk_alloc_empty_string();
+char* btk_empty_string_alloc();
 
 // Copies n units into a chunked buffer at pos (up to end), moving to further chunks as needed. False
 // when a chunk could not be had; pos and end then stand where the copy stopped.

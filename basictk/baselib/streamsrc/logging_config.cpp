@@ -76,10 +76,6 @@ constexpr const char* kLogMergedKeys[] = {
     "suppress_mute_loggers", "report_areas",
 };
 
-bool log_is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // The first blank-separated token of `text` and the text from the second token to the end of the last.
 void log_split_first(const std::string& text, const char* separators, std::string* first, std::string* rest) {
     const size_t start = text.find_first_not_of(separators);
@@ -161,33 +157,14 @@ int32_t btk_log_level_of_name(const std::string& word) {
 }
 
 std::string btk_log_replace_level_names(const std::string& line) {
-    std::string out;
-    size_t i = 0;
-    while (i < line.size()) {
-        if (log_is_blank(line[i])) {
-            out += line[i++];
-            continue;
+    // Plain substrings, in keys and values and inside longer words alike.
+    std::string out = line;
+    for (const auto& row : kLogLevelNames) {
+        const std::string name = row.name;
+        const std::string number = std::to_string(row.level);
+        for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + number.size())) {
+            out.replace(at, name.size(), number);
         }
-        size_t end = i;
-        while (end < line.size() && !log_is_blank(line[end])) {
-            ++end;
-        }
-        // A word is what stands between blanks, quotes around it aside.
-        std::string word = line.substr(i, end - i);
-        size_t lead = 0;
-        while (lead < word.size() && (word[lead] == '"' || word[lead] == '\'')) {
-            ++lead;
-        }
-        size_t tail = word.size();
-        while (tail > lead && (word[tail - 1] == '"' || word[tail - 1] == '\'')) {
-            --tail;
-        }
-        const int32_t level = btk_log_level_of_name(word.substr(lead, tail - lead));
-        if (level != -2) {
-            word = word.substr(0, lead) + std::to_string(level) + word.substr(tail);
-        }
-        out += word;
-        i = end;
     }
     return out;
 }
@@ -463,9 +440,11 @@ int32_t btkLogFileConfig::Load(const char* path) {
         if (comment != std::string::npos) {
             line.resize(comment);
         }
+        if (line.empty()) {
+            continue;
+        }
         line = btk_log_replace_level_names(line);
-        // A line of blanks holds no key; it is skipped like an empty one.
-        if (line.find_first_not_of(" \t") == std::string::npos) {
+        if (line.empty()) {
             continue;
         }
         std::string key, value;

@@ -77,5 +77,5 @@ int32_t btk_log_apply_config(btkLogConfig* config);
 std::vector<btkLogConfig*> btk_log_applied_configs();
 // The level number of a whole word that names a level, or -2.
 int32_t btk_log_level_of_name(const std::string& word);
-// Level names standing as whole words in `line` become their numbers.
+// Every level name in `line`, inside longer words too, becomes its number.
 std::string btk_log_replace_level_names(const std::string& line);

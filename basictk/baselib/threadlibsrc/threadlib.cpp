@@ -1,5 +1,6 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 
+#include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/baselib/threadlibsrc/thr_cores.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
@@ -360,6 +361,12 @@ bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
     if (!thr_threading_enabled()) {
         return false;
     }
+    // Under the sandbox a replay gives the recorded outcome instead of waiting.
+    btkSbController* sandbox = btk_sb_get_controller();
+    const int sandbox_mode = sandbox != nullptr ? btk_sb_get_mode() : 0;
+    if (sandbox_mode & 2) {
+        return btk_sb_replay_call(sandbox, "SemDecrement", "", nullptr, 0) != 0;
+    }
     ++waiters_;
     std::unique_lock<std::mutex> lock(mutex_);
     auto available = [this] { return count_ > 0; };
@@ -374,15 +381,28 @@ bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
         --count_;
     }
     --waiters_;
+    if (sandbox_mode & 1) {
+        btk_sb_record_call(sandbox, "SemDecrement", "", nullptr, 0, got ? 1 : 0);
+    }
     return got;
 }
 
 void thrSemaphore::Increment() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (count_ < 65535) {
-        ++count_;
+    btkSbController* sandbox = btk_sb_get_controller();
+    const int sandbox_mode = sandbox != nullptr ? btk_sb_get_mode() : 0;
+    if (sandbox_mode & 2) {
+        btk_sb_replay_call(sandbox, "SemIncrement", "", nullptr, 0);
     }
-    posted_.notify_one();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (count_ < 65535) {
+            ++count_;
+        }
+        posted_.notify_one();
+    }
+    if (sandbox_mode & 1) {
+        btk_sb_record_call(sandbox, "SemIncrement", "", nullptr, 0, 1);
+    }
 }
 
 thrLocalObject::thrLocalObject() {

@@ -421,25 +421,81 @@ struct LockModule {
 };
 constinit LockModule g_lock_module;
 
-void lock_module_init() {
+// Module-wide set-up run once before a first use, undone by the module's clean-up.
+struct ModuleOnce {
+    int32_t (*initialiser)();
+    btk_cleanup_fn finaliser;
+    std::atomic<int32_t> value{BTK_E_NOT_INITIALIZED};
+    // Locks made before the runtime exists cannot register the finaliser yet; a later use does.
+    std::atomic<bool> registered{false};
+};
+
+int32_t lock_module_start() {
+    if (btk_atomic_increment(&g_lock_module.users) == 1) {
+        g_lock_module.state.store(BTK_E_IN_PROGRESS, std::memory_order_release);
+        g_lock_module.custom_api = new (std::nothrow) SRWLockCustomAPI();
+        const char* value = std::getenv("BTK_USE_NATIVE_SRWLCK");
+        g_lock_module.native = !(value != nullptr && std::strcmp(value, "f") == 0);
+        g_lock_module.state.store(0, std::memory_order_release);
+    }
+    return 0;
+}
+
+void lock_module_finish(void* argument);
+
+constinit ModuleOnce g_lock_once{lock_module_start, lock_module_finish};
+
+void lock_module_finish(void*) {
+    if (btk_atomic_decrement(&g_lock_module.users) == 0) {
+        g_lock_module.state.store(BTK_E_NOT_INITIALIZED, std::memory_order_release);
+    }
+    // Armed again, so that a use after the clean-up starts the module afresh instead of counting the
+    // users below zero.
+    g_lock_once.initialiser = lock_module_start;
+    g_lock_once.registered.store(false, std::memory_order_release);
+    g_lock_once.value.store(BTK_E_NOT_INITIALIZED, std::memory_order_release);
+}
+
+void run_lock_module_cleanups() {
+    btk_run_module_cleanups(reinterpret_cast<const void*>(&lock_module_start));
+}
+
+void module_once_register(ModuleOnce* once) {
+    bool expected = false;
+    if (!once->registered.compare_exchange_strong(expected, true)) {
+        return;
+    }
+    const int rc = btk_register_module_cleanup(reinterpret_cast<const void*>(&lock_module_start),
+                                               once->finaliser, nullptr);
+    if (rc < 0) {
+        once->registered.store(false);
+    } else if (rc == 1) {
+        std::atexit(run_lock_module_cleanups);
+    }
+}
+
+void module_once_run(ModuleOnce* once) {
     int32_t expected = BTK_E_NOT_INITIALIZED;
-    if (g_lock_module.state.load(std::memory_order_acquire) != BTK_E_NOT_INITIALIZED) {
-        while (g_lock_module.state.load(std::memory_order_acquire) == BTK_E_IN_PROGRESS) {
+    if (once->value.load(std::memory_order_acquire) == BTK_E_NOT_INITIALIZED &&
+        once->value.compare_exchange_strong(expected, BTK_E_IN_PROGRESS)) {
+        int32_t result = 0;
+        if (once->initialiser != nullptr) {
+            result = once->initialiser();
+            once->initialiser = nullptr;
+        }
+        once->value.store(result, std::memory_order_release);
+    } else {
+        while (once->value.load(std::memory_order_acquire) == BTK_E_IN_PROGRESS) {
             sched_yield();
         }
-        return;
     }
-    if (!g_lock_module.state.compare_exchange_strong(expected, BTK_E_IN_PROGRESS)) {
-        while (g_lock_module.state.load(std::memory_order_acquire) == BTK_E_IN_PROGRESS) {
-            sched_yield();
-        }
-        return;
+    if (!once->registered.load(std::memory_order_acquire) && btk_rtl_context() != nullptr) {
+        module_once_register(once);
     }
-    btk_atomic_increment(&g_lock_module.users);
-    g_lock_module.custom_api = new (std::nothrow) SRWLockCustomAPI();
-    const char* value = std::getenv("BTK_USE_NATIVE_SRWLCK");
-    g_lock_module.native = !(value != nullptr && std::strcmp(value, "f") == 0);
-    g_lock_module.state.store(0, std::memory_order_release);
+}
+
+void lock_module_init() {
+    module_once_run(&g_lock_once);
 }
 
 btk_rwlock_record* own_record_new(RWLockAPI* iface, int32_t* error) {
@@ -856,6 +912,10 @@ int32_t rtl_own_rwlock_write_holds(const btk_rwlock_record* record) {
 
 bool rtl_own_rwlock_no_readers(btk_rwlock_record* record) {
     return btk_event_wait(&record->no_readers, 0);
+}
+
+int32_t rtl_lock_module_state() {
+    return g_lock_module.state.load(std::memory_order_acquire);
 }
 
 bool rtl_native_srwlock() {

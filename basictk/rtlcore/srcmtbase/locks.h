@@ -183,5 +183,7 @@ public:
 int32_t rtl_own_rwlock_read_holds(const btk_rwlock_record* record);
 int32_t rtl_own_rwlock_write_holds(const btk_rwlock_record* record);
 bool rtl_own_rwlock_no_readers(btk_rwlock_record* record);
+// The lock module's state: 33 before the first btkSRWLock and after the module's clean-up, else 0.
+int32_t rtl_lock_module_state();
 // The module's native switch: off only when BTK_USE_NATIVE_SRWLCK is exactly "f".
 bool rtl_native_srwlock();

@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "basictk/rtlcore/srcwrappers/memory_debug.h"
+#include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
@@ -75,7 +76,8 @@ void fill_table() {
 void print_line(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stdout, format, args);
+    // Through the runtime's own printf engine, which needs no heap for these lines.
+    btk_vprintf(format, args);
     va_end(args);
     std::fflush(stdout);
 }

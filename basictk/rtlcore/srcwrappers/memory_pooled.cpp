@@ -118,6 +118,7 @@ struct btk_memmgr {
     void* page_cache[kPageCache];
     int32_t cached_pages;
     bool default_chunk;
+    bool registering = false; // a size class is being made
     Counter bytes;
     Counter bytes_with_headers;
     Counter blocks;
@@ -436,6 +437,14 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
     if (mgr->has_block_lock) {
         hold.lock();
     }
+    if (mgr->registering) {
+        // Making a pool asked for another one of the same manager.
+        memmgr_info("memmgr_register_clump", "auto registration when pools busy");
+        if (checks_on()) {
+            std::abort();
+        }
+        return nullptr;
+    }
     if (mgr->classes == nullptr) {
         mgr->classes = static_cast<btk_pool**>(btk_sys_alloc(sizeof(btk_pool*) * kClassCount));
         if (mgr->classes == nullptr) {
@@ -448,7 +457,9 @@ btk_pool* class_pool(btk_memmgr* mgr, int32_t n) {
         const int32_t chunk = g_managers.default_chunk.load(std::memory_order_relaxed)
                                   ? 0
                                   : std::min(kClassSlots * stride, kClassChunkCap - kClassChunkCap % stride);
+        mgr->registering = true;
         btk_pool* pool = make_pool(mgr, (k + 1) * 8, chunk, 0);
+        mgr->registering = false;
         if (pool != nullptr) {
             // The manager's block lock, when it has one, covers its size classes.
             pool->no_zero = (mgr->flags & kFlagNoZero) != 0;

@@ -6,3 +6,4 @@ ulmar_test(NAME rtlcore_mpsc SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/mpsc_test
 ulmar_test(NAME rtlcore_stress_pooled SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/stress_test.cpp LIBS rtlcore)
 ulmar_test(NAME rtlcore_stress_slim SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/stress_test.cpp LIBS rtlcore
   ENV ULMAR_MEMMGR_STYLE=slim)
+ulmar_test(NAME rtlcore_lock_module SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/lock_module_test.cpp LIBS rtlcore)

@@ -41,7 +41,7 @@ TEST(ConvBuffer, EscapeCopyClosesACutEscape) {
         EXPECT_EQ(c.whole, btk_escape_chunk_copy(out, c.room, &written, esc.data(), int32_t(esc.size())));
         EXPECT_EQ(c.out, std::string(out, size_t(written))) << c.room;
     }
-    char* empty = btk_alloc_empty_string();
+    char* empty = btk_empty_string_alloc();
     EXPECT_STREQ("", empty);
     freemem(empty);
 }

@@ -69,26 +69,29 @@ std::string dump_of(btkLogConfig& config, const char* key, int32_t* status) {
     return text.c_str();
 }
 
-TEST(LogConfigTest, ReplacesLevelNamesOnlyAsWholeWords) {
+TEST(LogConfigTest, ReplacesLevelNamesAsPlainSubstrings) {
     btkLogFileConfig config;
     const int32_t status = load_config(config, "enable Core DEBUG\n"
                                                "enable DEBUGGER INFO\n"
                                                "enable Quoted \"TRACE\"\n"
                                                "enable LevelsInside xDEBUGx\n"
+                                               "enable Both ERRORTRACE\n"
                                                "log_dir_path \"/data/INFO/logs\"\n"
                                                "log_base_name DEBUG_run\n"
                                                "tie Core.* /var/WARNING/core.log\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(entry_of(config, "enable", "Core"), "3");
-    EXPECT_EQ(entry_of(config, "enable", "DEBUGGER"), "2");
+    EXPECT_EQ(entry_of(config, "enable", "DEBUGGER"), "<none>");
+    EXPECT_EQ(entry_of(config, "enable", "3GER"), "2");
     EXPECT_EQ(entry_of(config, "enable", "Quoted"), "4");
-    EXPECT_EQ(entry_of(config, "enable", "LevelsInside"), "xDEBUGx");
-    EXPECT_EQ(entry_of(config, "tie", "Core.*"), "/var/WARNING/core.log");
+    EXPECT_EQ(entry_of(config, "enable", "LevelsInside"), "x3x");
+    EXPECT_EQ(entry_of(config, "enable", "Both"), "04");
+    EXPECT_EQ(entry_of(config, "tie", "Core.*"), "/var/1/core.log");
     std::string text;
     EXPECT_EQ(config.GetText("log_dir_path", &text), 0);
-    EXPECT_EQ(text, "/data/INFO/logs");
+    EXPECT_EQ(text, "/data/2/logs");
     EXPECT_EQ(config.GetText("log_base_name", &text), 0);
-    EXPECT_EQ(text, "DEBUG_run");
+    EXPECT_EQ(text, "3_run");
 }
 
 TEST(LogConfigTest, ReadsValuesByTheirKeyType) {
@@ -111,7 +114,8 @@ TEST(LogConfigTest, ReadsValuesByTheirKeyType) {
         {"log_dir_path logs // a comment", 0, "log_dir_path \"logs\""},
         {"log_dir_path http://host/x", 0, "log_dir_path \"http:\""},
         {"no_such_key 1", 34, nullptr},
-        {"   // only a comment", 0, nullptr},
+        {"   // blanks before a comment leave an empty key", 35, nullptr},
+        {"// a whole-line comment", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -391,7 +395,7 @@ const char* const kHeader[] = {
     "columns_sep \": \"",
     "date_format \"%Y-%m-%d\"",
     "log_base_name \"baselib_logging_child\"",
-    "log_dir_path \"logs/INFO\"",
+    "log_dir_path \"logs/2\"", // level names are replaced inside values too
     "time_format \"%T\"",
     "time_precision 2",
     "tm_comp_sep 'T'",
@@ -413,7 +417,7 @@ TEST(LogChildTest, ChildLogsFromFourThreadsIntoNumberedFiles) {
     write_config(folder, kChildConfig);
     ASSERT_EQ(run_child(folder, {"ULMAR_LOG_ACTIVATE=t"}), 0);
 
-    const fs::path logs = folder / "logs" / "INFO";
+    const fs::path logs = folder / "logs" / "2";
     std::vector<std::string> bad;
     const std::vector<Record> main_records = parse_records(logs / "baselib_logging_child.log.1", &bad);
     const std::vector<Record> core_records = parse_records(logs / "core.log.1", &bad);
@@ -429,7 +433,8 @@ TEST(LogChildTest, ChildLogsFromFourThreadsIntoNumberedFiles) {
         main_texts.push_back(r.type + " " + r.rest);
     }
     const std::vector<std::string> expected_main = {
-        "X event log created", "D Core.Comm: main starts", "T DEBUGGER: debugger trace", "E line one",
+        // "enable DEBUGGER TRACE" reads as "enable 3GER 4", so the DEBUGGER area stays quiet.
+        "X event log created", "D Core.Comm: main starts", "E line one",
         "E line two",          "I Core.Comm: main ends",   "Y event log destroyed",
     };
     EXPECT_EQ(main_texts, expected_main);
@@ -468,11 +473,11 @@ TEST(LogChildTest, ChildLogsFromFourThreadsIntoNumberedFiles) {
 TEST(LogChildTest, NextFileNumberFollowsTheLargestNumberedFile) {
     const fs::path folder = fresh_folder("numbers");
     write_config(folder, kChildConfig);
-    write_file(folder / "logs/INFO/baselib_logging_child.log.7", "old\n");
-    write_file(folder / "logs/INFO/baselib_logging_child.log.x", "other\n");
+    write_file(folder / "logs/2/baselib_logging_child.log.7", "old\n");
+    write_file(folder / "logs/2/baselib_logging_child.log.x", "other\n");
     ASSERT_EQ(run_child(folder, {"ULMAR_LOG_ACTIVATE=t"}), 0);
-    EXPECT_TRUE(fs::exists(folder / "logs/INFO/baselib_logging_child.log.8"));
-    EXPECT_EQ(ulmar::test::read_file(folder / "logs/INFO/baselib_logging_child.log.7"), "old\n");
+    EXPECT_TRUE(fs::exists(folder / "logs/2/baselib_logging_child.log.8"));
+    EXPECT_EQ(ulmar::test::read_file(folder / "logs/2/baselib_logging_child.log.7"), "old\n");
 }
 
 TEST(LogChildTest, ActivationNeedsTheExactSwitchAndAFoundConfiguration) {
