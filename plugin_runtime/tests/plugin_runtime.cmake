@@ -21,3 +21,4 @@ ulmar_test(NAME plugin_runtime_file_ops_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/f
            ENV PFA_DRIVES=C=/,D=/tmp)
 ulmar_test(NAME plugin_runtime_search_trees_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/search_trees_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_scrambler_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scrambler_test.cpp LIBS plugin_runtime)
