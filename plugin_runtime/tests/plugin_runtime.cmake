@@ -22,3 +22,5 @@ ulmar_test(NAME plugin_runtime_file_ops_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/f
 ulmar_test(NAME plugin_runtime_search_trees_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/search_trees_test.cpp
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_scrambler_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scrambler_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_string_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_arrays_test.cpp
+           LIBS plugin_runtime)
