@@ -24,3 +24,7 @@ ulmar_test(NAME plugin_runtime_search_trees_test SOURCES ${CMAKE_CURRENT_LIST_DI
 ulmar_test(NAME plugin_runtime_scrambler_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scrambler_test.cpp LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_string_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_arrays_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_name_syntax_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/name_syntax_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_date_time_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/date_time_test.cpp
+           LIBS plugin_runtime)
