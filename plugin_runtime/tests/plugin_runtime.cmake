@@ -28,3 +28,5 @@ ulmar_test(NAME plugin_runtime_name_syntax_test SOURCES ${CMAKE_CURRENT_LIST_DIR
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_date_time_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/date_time_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_command_exec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_exec_test.cpp
+           LIBS plugin_runtime)
