@@ -30,3 +30,5 @@ ulmar_test(NAME plugin_runtime_date_time_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_command_exec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_exec_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_tree_moves_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_moves_test.cpp
+           LIBS plugin_runtime)
