@@ -35,3 +35,5 @@ ulmar_test(NAME plugin_runtime_tree_moves_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
 ulmar_test(NAME plugin_runtime_bidi_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/bidi_test.cpp LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_codepage_chars_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/codepage_chars_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_sys_services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sys_services_test.cpp
+           LIBS plugin_runtime)
