@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libfmt-dev
   python3 util-linux procps locales
+  openssl
   chromium
   ncompress nettle-dev
 )

@@ -21,3 +21,19 @@ ulmar_test(NAME plugin_runtime_file_ops_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/f
            ENV PFA_DRIVES=C=/,D=/tmp)
 ulmar_test(NAME plugin_runtime_search_trees_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/search_trees_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_scrambler_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scrambler_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_string_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_arrays_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_name_syntax_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/name_syntax_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_date_time_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/date_time_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_command_exec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_exec_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_tree_moves_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_moves_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_bidi_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/bidi_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_codepage_chars_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/codepage_chars_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_sys_services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sys_services_test.cpp
+           LIBS plugin_runtime)

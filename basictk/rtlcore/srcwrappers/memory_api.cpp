@@ -2,8 +2,8 @@
 // which binds the runtime and then calls through the same slot again.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
-#include "basictk/rtlcore/srcwrappers/memory_debug.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
+#include "basictk/rtlcore/srcwrappers/memory_debug.h"
 #include "basictk/rtlcore/srcwrappers/memory_table.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 

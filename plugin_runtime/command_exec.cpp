@@ -1,0 +1,241 @@
+#include "plugin_runtime/command_exec.h"
+
+#include "basictk/rtlcore/srcwrappers/printf.h"
+#include "coretools/dbg_err.h"
+#include "platform/process/process.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kCommandBuffer = 2048;
+constexpr size_t kNewCommandBuffer = 512;
+
+enum class Formatted { kOk, kBadFormat, kTooLong };
+
+// Formats into `out` (of `size` bytes); a text that does not leave one spare byte is too long, as
+// the guard byte at the buffer's end would have shown.
+Formatted format_command(char* out, size_t size, const char* format, va_list arguments) {
+    const int n = btk_vsnprintf(out, size, format, arguments);
+    if (n < 0)
+        return Formatted::kBadFormat;
+    return static_cast<size_t>(n) + 1 >= size ? Formatted::kTooLong : Formatted::kOk;
+}
+
+std::string tmp_folder() {
+    const char* tmp = std::getenv("TMP");
+    return tmp != nullptr ? tmp : "";
+}
+
+// Starts argv; with `wait` the exit code goes to `exit_code`. The errno of a failed start goes to
+// `error`.
+bool start(std::vector<std::string> argv, bool wait, bool start_in_tmp, int* exit_code, int* error) {
+    plat::proc::SpawnRequest request;
+    request.argv = std::move(argv);
+    if (start_in_tmp)
+        request.working_dir = tmp_folder();
+    plat::proc::Process process;
+    int failure = 0;
+    if (plat::proc::spawn(request, process, &failure) != plat::proc::Result::kOk) {
+        if (error != nullptr)
+            *error = failure;
+        return false;
+    }
+    if (wait) {
+        int code = -1;
+        process.wait(-1, &code);
+        if (exit_code != nullptr)
+            *exit_code = code;
+    }
+    return true;
+}
+
+std::vector<std::string> shell(const char* command) {
+    return {"/bin/sh", "-c", command};
+}
+
+std::string shell_quoted(const char* word) {
+    std::string out = "'";
+    for (const char* p = word; *p != '\0'; ++p)
+        out += *p == '\'' ? std::string("'\\''") : std::string(1, *p);
+    return out + "'";
+}
+
+} // namespace
+
+extern "C" {
+
+int exec_command_run(const char* command, int mode, int* status) {
+    int result = -1;
+    if (mode == EXEC_MODE_BACKGROUND) {
+        result = start(shell(command), false, false, nullptr, nullptr) ? 0 : -1;
+        return result;
+    }
+    int code = -1;
+    if (start(shell(command), true, false, &code, nullptr))
+        result = code;
+    if (status != nullptr)
+        *status = result < 0 ? -1 : result;
+    return result;
+}
+
+int ozm_exec_command(int mode, const char* format, ...) {
+    char command[kCommandBuffer];
+    va_list arguments;
+    va_start(arguments, format);
+    const Formatted f = format_command(command, sizeof command, format, arguments);
+    va_end(arguments);
+    if (f == Formatted::kBadFormat) {
+        fatal_error("ozm_exec_command", "bad format %s", format);
+        return -1;
+    }
+    if (f == Formatted::kTooLong) {
+        fatal_error("ozm_exec_command", "resulting command string too long");
+        return -1;
+    }
+    return exec_command_run(command, mode, nullptr);
+}
+
+int ozm_system_call(int* status, int mode, const char* format, ...) {
+    char command[kCommandBuffer];
+    va_list arguments;
+    va_start(arguments, format);
+    const Formatted f = format_command(command, sizeof command, format, arguments);
+    va_end(arguments);
+    if (f != Formatted::kOk) {
+        if (f == Formatted::kBadFormat)
+            fatal_error("ozm_system_call", "bad format %s", format);
+        else
+            fatal_error("ozm_system_call", "resulting command string too long");
+        if (status != nullptr)
+            *status = -1;
+        return 100;
+    }
+    int run_status = -1;
+    const int result = exec_command_run(command, mode, &run_status);
+    if (status != nullptr)
+        *status = mode == EXEC_MODE_BACKGROUND ? result : run_status;
+    return result >= 0 ? 0 : 100;
+}
+
+int exec_command_new_run(const char* command, int wait, int shell_flag, int start_in_tmp,
+                         uint32_t* exit_code) {
+    int error = 0;
+    std::vector<std::string> argv;
+    if (shell_flag != 0) {
+        argv = shell(command);
+    } else {
+        char words[kCommandBuffer];
+        char* slots[32];
+        if (command_split_argv(command, words, sizeof words, slots, 32) != 0 || slots[0] == nullptr)
+            return 0;
+        for (char** p = slots; *p != nullptr; ++p)
+            argv.emplace_back(*p);
+    }
+    int code = -1;
+    const bool started = start(argv, wait != 0, start_in_tmp != 0 && !tmp_folder().empty(), &code, &error);
+    if (exit_code != nullptr)
+        *exit_code = static_cast<uint32_t>(!started ? 0 : wait != 0 ? code : 1);
+    return started ? 1 : 0;
+}
+
+int ozm_exec_command_new(int wait, const char* format, ...) {
+    char command[kNewCommandBuffer];
+    va_list arguments;
+    va_start(arguments, format);
+    const Formatted f = format_command(command, sizeof command, format, arguments);
+    va_end(arguments);
+    if (f != Formatted::kOk) {
+        fatal_error("ozm_exec_command_new", f == Formatted::kBadFormat ? "bad format %s" : "%s too long",
+                    format);
+        return -1;
+    }
+    uint32_t code = 0;
+    return exec_command_new_run(command, wait, 1, 0, &code);
+}
+
+int exec_program_with_args(const char* program, const char* arguments, int wait, int launch_mode,
+                           int keep_windows, int start_in_tmp, int hidden, int* code) {
+    (void)keep_windows; // no console windows here to keep or hide
+    (void)hidden;
+    if (program == nullptr || *program == '\0') {
+        if (code != nullptr)
+            *code = -2;
+        return 0;
+    }
+    std::vector<std::string> argv;
+    if (launch_mode == 0) {
+        char words[kCommandBuffer];
+        char* slots[32];
+        if (command_split_argv(arguments != nullptr ? arguments : "", words, sizeof words, slots, 32) != 0)
+            return 0;
+        argv.emplace_back(program);
+        for (char** p = slots; *p != nullptr; ++p)
+            argv.emplace_back(*p);
+    } else {
+        const std::string line = shell_quoted(program) + " " + (arguments != nullptr ? arguments : "");
+        argv = shell(line.c_str());
+    }
+    int error = 0;
+    int exit_code = -1;
+    const bool started =
+        start(argv, wait != 0, start_in_tmp != 0 && !tmp_folder().empty(), &exit_code, &error);
+    if (code != nullptr)
+        *code = !started ? error : wait != 0 ? exit_code : 1;
+    return started ? 1 : 0;
+}
+
+int command_split_argv(const char* line, char* buffer, int32_t buffer_size, char** argv, int32_t slots) {
+    int32_t used = 0;
+    int32_t words = 0;
+    while (true) {
+        while (*line == ' ')
+            ++line;
+        if (*line == '\0') {
+            argv[words] = nullptr;
+            return 0;
+        }
+        if (words >= slots - 1)
+            return -1;
+        argv[words++] = buffer + used;
+        while (*line != '\0' && *line != ' ') {
+            if (used + 1 >= buffer_size)
+                return -1;
+            buffer[used++] = *line++;
+        }
+        buffer[used++] = '\0';
+    }
+}
+
+void env_expand_percent_refs(const char* input, char* output) {
+    std::string out;
+    const char* p = input;
+    while (*p != '\0') {
+        const char* open = std::strchr(p, '%');
+        if (open == nullptr) {
+            out += p;
+            break;
+        }
+        out.append(p, open);
+        const char* close = std::strchr(open + 1, '%');
+        if (close == nullptr) {
+            out += open;
+            break;
+        }
+        const std::string name(open + 1, close);
+        const char* value = std::getenv(name.c_str());
+        out += value != nullptr ? std::string(value) : "%" + name + "%";
+        p = close + 1;
+    }
+    std::memcpy(output, out.c_str(), out.size() + 1);
+}
+
+int exec_stub_zero() {
+    return 0;
+}
+
+} // extern "C"

@@ -1,0 +1,70 @@
+// Growable arrays whose elements own memory: narrow and wide (UTF-16) strings, blocks behind pointers
+// and structures with offspring of their own; their searches, sorted insertion and printing, and a few
+// single-string helpers used with them. Array arguments are the address of the caller's data pointer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+extern "C" {
+
+typedef void (*ptr_release_fn)(void* element);
+typedef void* (*ptr_copy_fn)(const void* element);
+typedef void (*str_release_fn)(void* structure);
+typedef void (*str_copy_fn)(const void* from, void* to);
+
+// Strings: NULL elements are allowed and skipped.
+int32_t resize_string_xarray(char*** array, int32_t n);
+void str_xar_copy(char* const* source, char*** target);
+void str_xar_free(char*** array);
+void wstr_xar_free(char16_t*** array);
+void wstr_xar_add(char16_t*** array, const char16_t* text, int duplicate);
+char16_t** wstr_xar_copy(char16_t* const* const* array, char16_t*** result, int32_t growth);
+void wstr_xar_append_from_mbs(const char* const* texts, int32_t n, char16_t*** array);
+void str_xar_append_from_wcs(const char16_t* const* texts, int32_t n, char*** array);
+void wstr_xar_set(const char16_t* const* texts, int32_t n, char16_t*** target);
+int32_t str_xar_find(char* const* array, const char* text);
+int32_t wstr_xar_find(char16_t* const* array, const char16_t* text);
+int str_xar_bsearch(char* const* array, const char* text, int32_t* position);
+int wstr_xar_bsearch(char16_t* const* array, const char16_t* text, int32_t* position);
+void str_xar_insert(char*** array, int32_t position, const char* text);
+void wstr_xar_insert(char16_t*** array, int32_t position, const char16_t* text);
+int str_xar_sorted_add(char*** array, const char* text);
+int wstr_xar_sorted_add(char16_t*** array, const char16_t* text);
+char** str_xar_split_words(const char* text);
+char16_t** wstr_xar_split_words(const char* text);
+void str_xar_print(char* const* array);
+void wstr_xar_print(char16_t* const* array, FILE* stream);
+
+// Integer arrays.
+int32_t int_xar_sort_dedup(int32_t** array);
+int int_xar_to_wtext(char16_t* buffer, const int32_t* array);
+
+// Pointer arrays: each non-NULL element is a block released by `release` (when given), then freed.
+void xar_clear_ptrs(void*** array);
+void** ptr_xar_copy_with(void* const* array, ptr_copy_fn copy);
+void** ptr_xar_deep_copy(void* const* array, int32_t block_size);
+void xar_ptr_alloc_or_resize(void*** array, int32_t n, int32_t growth, void* (*create)(int),
+                             ptr_release_fn release);
+void xar_ptr_free_offsprings(void*** array, ptr_release_fn release);
+void xar_ptr_free(void*** array, ptr_release_fn release);
+
+// Structure arrays: the array owns the structure bytes, `release` frees a structure's offspring.
+void* str_alloc_or_copy(const void* source, void* target, int32_t size);
+void* xar_str_alloc_or_resize(void* array, int32_t n, int32_t size, int32_t growth, str_release_fn release);
+void xar_str_free(void* array, str_release_fn release);
+void xar_str_delete(void* array, int32_t index, int32_t n, str_release_fn release);
+void* xar_str_copy(const void* source, void* target, str_release_fn release, str_copy_fn copy);
+
+// Single strings.
+int str_wild_match(const char* text, const char* pattern);
+int str_has_wildcard(const char* text);
+// Flag bit 0: compare after lower-casing.
+int wcs_wild_match(const char16_t* pattern, const char16_t* text, int flags);
+char* str_trim_line(char* text);
+char* str_cut_newline(char* text);
+char16_t* wcs_cut_newline(char16_t* text);
+char* str_dup_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+char16_t* wcs_dup_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void wcs_append_bounded(char16_t* buffer, const char16_t* text, int32_t size);
+}

@@ -1,0 +1,153 @@
+#include "plugin_runtime/command_exec.h"
+
+#include "coretools/dbg_err.h"
+#include "plugin_runtime/tests/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CommandExec : public plugin_runtime_test::ScratchFolder {
+protected:
+    void SetUp() override {
+        ScratchFolder::SetUp();
+        fatal_error_crash_set(0);
+        fatal_error_log_set(0, nullptr);
+    }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+};
+
+TEST_F(CommandExec, SystemCallRunsThroughTheShellWithTheInheritedEnvironment) {
+    int status = 99;
+    EXPECT_EQ(ozm_system_call(&status, 0, "echo $HOME > %s", path("f").c_str()), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_all(dir_ / "f"), std::string(std::getenv("HOME")) + "\n");
+
+    setenv("RT_SECRET_VALUE", "a b;$(no)", 1);
+    EXPECT_EQ(ozm_system_call(&status, 0, "printf '%%s' \"$RT_SECRET_VALUE\" > %s", path("g").c_str()), 0);
+    EXPECT_EQ(read_all(dir_ / "g"), "a b;$(no)");
+    unsetenv("RT_SECRET_VALUE");
+}
+
+TEST_F(CommandExec, StatusesOfTheCommandAndRefusals) {
+    struct Case {
+        std::string command;
+        int result;
+        int status;
+    };
+    const Case cases[] = {
+        {"exit 3", 0, 3},
+        {"true", 0, 0},
+        {"printf 'a\\nb\\n' | grep -q b", 0, 0},
+        {"echo one\nexit 5", 0, 5},
+        {std::string(2046, ' ') + "", 0, 0},
+        {std::string(2047, ' '), 100, -1},
+    };
+    for (const Case& c : cases) {
+        int status = 99;
+        EXPECT_EQ(ozm_system_call(&status, 0, "%s", c.command.c_str()), c.result) << c.command.size();
+        EXPECT_EQ(status, c.status) << c.command.substr(0, 30);
+    }
+    EXPECT_EQ(ozm_exec_command(0, "%s", std::string(3000, 'x').c_str()), -1);
+    EXPECT_EQ(ozm_exec_command(0, "exit 4"), 4);
+    EXPECT_EQ(ozm_exec_command_new(1, "%s", std::string(600, 'x').c_str()), -1);
+}
+
+TEST_F(CommandExec, BackgroundRunDoesNotWait) {
+    EXPECT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "sleep 0.2; echo done > %s", path("bg").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "bg"));
+    for (int i = 0; i < 200 && read_all(dir_ / "bg") != "done\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(read_all(dir_ / "bg"), "done\n");
+}
+
+TEST_F(CommandExec, ProgramsAreNamedExplicitly) {
+    int code = 0;
+    // Each word is one argument: the shell gets "exit" as its command and "7" as its name.
+    EXPECT_EQ(exec_program_with_args("/bin/sh", "-c exit 7", 1, 0, 0, 0, 0, &code), 1);
+    EXPECT_EQ(code, 0);
+    make("a b", "x");
+    EXPECT_EQ(exec_program_with_args("/bin/rm", path("a b").c_str(), 1, 0, 0, 0, 0, &code), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "a b")); // two words, neither a file
+    EXPECT_EQ(exec_program_with_args("/bin/sh", "-c 'exit 6'", 1, 1, 0, 0, 0, &code), 1);
+    EXPECT_EQ(code, 6);
+    EXPECT_EQ(exec_program_with_args(nullptr, "/bin/true", 1, 0, 0, 0, 0, &code), 0);
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(exec_program_with_args("/no/such/program", "", 1, 0, 0, 0, 0, &code), 0);
+    EXPECT_NE(code, 0);
+
+    uint32_t exit_code = 0;
+    setenv("TMP", dir_.c_str(), 1);
+    EXPECT_EQ(exec_command_new_run("pwd > here", 1, 1, 1, &exit_code), 1);
+    EXPECT_EQ(exit_code, 0u);
+    EXPECT_EQ(read_all(dir_ / "here"), std::filesystem::canonical(dir_).string() + "\n");
+    unsetenv("TMP");
+}
+
+TEST(CommandSplit, WordsFitOrTheSplitFails) {
+    struct Case {
+        const char* line;
+        int32_t buffer;
+        int32_t slots;
+        int result;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"  prog  a b ", 64, 8, 0, {"prog", "a", "b"}},
+        {"", 64, 8, 0, {}},
+        {"a b c", 64, 3, -1, {}},
+        {"a b", 64, 3, 0, {"a", "b"}},
+        {"abcdef", 6, 8, -1, {}},
+        {"abcde", 6, 8, 0, {"abcde"}},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        char* argv[8];
+        ASSERT_EQ(command_split_argv(c.line, buffer, c.buffer, argv, c.slots), c.result) << c.line;
+        if (c.result != 0)
+            continue;
+        std::vector<std::string> got;
+        for (char** p = argv; *p != nullptr; ++p)
+            got.emplace_back(*p);
+        EXPECT_EQ(got, c.words) << c.line;
+    }
+}
+
+TEST(PercentRefs, SetNamesExpandAndOthersStay) {
+    setenv("RT_PCT", "value", 1);
+    unsetenv("RT_PCT_UNSET");
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a%RT_PCT%b", "avalueb"},
+        {"%RT_PCT_UNSET%", "%RT_PCT_UNSET%"},
+        {"x %RT_PCT% %RT_PCT%", "x value value"},
+        {"open %RT_PCT", "open %RT_PCT"},
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        char out[128];
+        env_expand_percent_refs(c.in, out);
+        EXPECT_STREQ(out, c.out) << c.in;
+    }
+    unsetenv("RT_PCT");
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "plugin_runtime/string_arrays.h"
+
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/dbg_err.h"
+#include "plugin_runtime/tests/arrays.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plugin_runtime_test::contents;
+using plugin_runtime_test::xar_of;
+
+std::vector<std::string> texts(char** a) {
+    std::vector<std::string> out;
+    for (char* s : contents(a))
+        out.push_back(s != nullptr ? s : "<null>");
+    return out;
+}
+
+char** strings(const std::vector<const char*>& words) {
+    char** a = nullptr;
+    for (const char* w : words)
+        str_xar_insert(&a, -1, w);
+    return a;
+}
+
+TEST(StringArrays, ResizeFreesTheCutStringsAndAddsNulls) {
+    char** a = strings({"a", "b", "c", "d", "e"});
+    EXPECT_EQ(resize_string_xarray(&a, 2), 1);
+    EXPECT_EQ(texts(a), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(resize_string_xarray(&a, 5), 1);
+    EXPECT_EQ(texts(a), (std::vector<std::string>{"a", "b", "<null>", "<null>", "<null>"}));
+    str_xar_free(&a);
+    EXPECT_EQ(a, nullptr);
+    dbg_err_reporting_set(0);
+    EXPECT_EQ(resize_string_xarray(nullptr, 1), 0);
+    EXPECT_EQ(resize_string_xarray(&a, -1), 0);
+    dbg_err_reporting_set(1);
+}
+
+TEST(StringArrays, SortedAddKeepsOrderAndRefusesAnExistingString) {
+    struct Case {
+        const char* word;
+        int added;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"m", 1, {"m"}},           {"c", 1, {"c", "m"}},           {"x", 1, {"c", "m", "x"}},
+        {"m", 0, {"c", "m", "x"}}, {"d", 1, {"c", "d", "m", "x"}},
+    };
+    char** a = nullptr;
+    for (const Case& c : cases) {
+        EXPECT_EQ(str_xar_sorted_add(&a, c.word), c.added) << c.word;
+        EXPECT_EQ(texts(a), c.after) << c.word;
+    }
+    int32_t at = -1;
+    EXPECT_EQ(str_xar_bsearch(a, "e", &at), 0);
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(str_xar_find(a, "x"), 3);
+    EXPECT_EQ(str_xar_find(a, "y"), -1);
+    str_xar_free(&a);
+
+    char16_t** w = nullptr;
+    EXPECT_EQ(wstr_xar_sorted_add(&w, u"b"), 1);
+    EXPECT_EQ(wstr_xar_sorted_add(&w, u"a"), 1);
+    EXPECT_EQ(wstr_xar_sorted_add(&w, u"b"), 0);
+    EXPECT_EQ(wstr_xar_find(w, u"b"), 1);
+    wstr_xar_free(&w);
+}
+
+TEST(StringArrays, CopiesOwnTheirStringsAndKeepNulls) {
+    char** a = strings({"one", "two"});
+    char** b = strings({"old"});
+    str_xar_copy(a, &b);
+    ASSERT_EQ(texts(b), texts(a));
+    EXPECT_NE(a[0], b[0]);
+    str_xar_free(&a);
+    EXPECT_EQ(texts(b), (std::vector<std::string>{"one", "two"}));
+
+    const char* mixed[] = {"x", nullptr, "z"};
+    char16_t** w = nullptr;
+    wstr_xar_append_from_mbs(mixed, 3, &w);
+    ASSERT_EQ(xar_count(&w), 3);
+    EXPECT_EQ(w[1], nullptr);
+    EXPECT_EQ(ct_wcscmp(w[2], u"z"), 0);
+    char** back = nullptr;
+    str_xar_append_from_wcs(w, 3, &back);
+    EXPECT_EQ(texts(back), (std::vector<std::string>{"x", "<null>", "z"}));
+    str_xar_free(&back);
+    str_xar_free(&b);
+    wstr_xar_free(&w);
+}
+
+TEST(IntArraySortDedup, SortsOnlyWhenNeededAndCountsTheRemoved) {
+    struct Case {
+        std::vector<int32_t> in;
+        int32_t removed;
+        std::vector<int32_t> out;
+    };
+    const Case cases[] = {
+        {{3, 3, 1}, 1, {1, 3}}, {{1, 2, 3}, 0, {1, 2, 3}},          {{5}, 0, {5}},
+        {{2, 2, 2, 2}, 3, {2}}, {{4, -1, 4, -1, 0}, 2, {-1, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        int32_t* a = xar_of(c.in);
+        EXPECT_EQ(int_xar_sort_dedup(&a), c.removed);
+        EXPECT_EQ(contents(a), c.out);
+        xar_free(&a);
+    }
+    EXPECT_EQ(int_xar_sort_dedup(nullptr), 0);
+}
+
+TEST(IntArrayText, ListsTheValuesAndCutsALongList) {
+    int32_t* a = xar_of(std::vector<int32_t>{1, 2, 3});
+    char16_t text[256];
+    EXPECT_EQ(int_xar_to_wtext(text, a), 1);
+    EXPECT_EQ(ct_wcscmp(text, u"1, 2, 3"), 0);
+    xar_free(&a);
+
+    EXPECT_EQ(int_xar_to_wtext(text, nullptr), 0);
+    EXPECT_EQ(text[0], 0);
+
+    int32_t* many = xar_of(std::vector<int32_t>(100, 123456));
+    EXPECT_EQ(int_xar_to_wtext(text, many), 1);
+    const std::u16string got(text);
+    EXPECT_LE(got.size(), 171u + 5u);
+    EXPECT_EQ(got.substr(got.size() - 5), u", ...");
+    xar_free(&many);
+}
+
+TEST(WildMatch, StarTakesAnyRunAndQuestionMarkOneCharacter) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        int match;
+    };
+    const Case cases[] = {
+        {"abc", "a?c", 1}, {"abc", "a*", 1},      {"abc", "a?", 0},   {"abc", "*c", 1},
+        {"abc", "*", 1},   {"", "*", 1},          {"", "?", 0},       {"abcbc", "a*bc", 1},
+        {"abd", "a*c", 0}, {"aXbXc", "a*b*c", 1}, {"abc", "abcd", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(str_wild_match(c.text, c.pattern), c.match) << c.text << " " << c.pattern;
+    EXPECT_EQ(str_has_wildcard("a?"), 1);
+    EXPECT_EQ(str_has_wildcard("a*"), 1);
+    EXPECT_EQ(str_has_wildcard("abc"), 0);
+
+    EXPECT_EQ(wcs_wild_match(u"A*C", u"abc", 1), 1);
+    EXPECT_EQ(wcs_wild_match(u"A*C", u"abc", 0), 0);
+    EXPECT_EQ(wcs_wild_match(u"a*b*", u"aXXbYY", 0), 1);
+}
+
+TEST(SingleStrings, TrimCutAndBoundedAppend) {
+    char line[] = "  \t value with space \t\nrest";
+    EXPECT_STREQ(str_trim_line(line), "value with space");
+    char16_t buffer[8] = u"abc";
+    wcs_append_bounded(buffer, u"defghij", 6);
+    EXPECT_EQ(ct_wcscmp(buffer, u"abcde"), 0);
+    wcs_append_bounded(buffer, u"x", 5);
+    EXPECT_EQ(ct_wcscmp(buffer, u"abcde"), 0);
+    char* formatted = str_dup_format("%d-%s", 7, "x");
+    EXPECT_STREQ(formatted, "7-x");
+    freemem(formatted);
+    char** words = str_xar_split_words("  one two\tthree\n");
+    EXPECT_EQ(texts(words), (std::vector<std::string>{"one", "two", "three"}));
+    str_xar_free(&words);
+}
+
+struct Holder {
+    char* name;
+    int32_t value;
+};
+
+void release_holder(void* p) {
+    freemem_and_clear(&static_cast<Holder*>(p)->name);
+}
+
+void copy_holder(const void* from, void* to) {
+    const auto* f = static_cast<const Holder*>(from);
+    auto* t = static_cast<Holder*>(to);
+    t->name = ct_strdup(f->name);
+    t->value = f->value;
+}
+
+TEST(StructureArrays, CopyDeleteAndSizeChecks) {
+    Holder* a = nullptr;
+    xar_str_alloc_or_resize(&a, 3, sizeof(Holder), 2, release_holder);
+    ASSERT_EQ(xar_count(&a), 3);
+    for (int i = 0; i < 3; ++i)
+        a[i] = {ct_strdup(std::to_string(i).c_str()), i};
+    Holder* b = nullptr;
+    ASSERT_NE(xar_str_copy(&a, &b, release_holder, copy_holder), nullptr);
+    ASSERT_EQ(xar_count(&b), 3);
+    EXPECT_STREQ(b[2].name, "2");
+    EXPECT_NE(b[2].name, a[2].name);
+    xar_str_delete(&b, 0, 2, release_holder);
+    ASSERT_EQ(xar_count(&b), 1);
+    EXPECT_EQ(b[0].value, 2);
+
+    fatal_error_crash_set(0);
+    fatal_error_log_set(0, nullptr);
+    xar_str_delete(&b, 0, 2, release_holder);
+    EXPECT_EQ(xar_count(&b), 1);
+    EXPECT_EQ(xar_str_copy(&a, &a, release_holder, copy_holder), nullptr);
+    int32_t* ints = xar_of(std::vector<int32_t>{1});
+    EXPECT_EQ(xar_str_alloc_or_resize(&ints, 4, sizeof(Holder), 2, nullptr), ints);
+    EXPECT_EQ(xar_count(&ints), 1);
+    xar_free(&ints);
+
+    char small[16] = "abc";
+    void* big = str_alloc_or_copy(nullptr, nullptr, 20480);
+    EXPECT_NE(big, nullptr);
+    freemem(big);
+    EXPECT_EQ(str_alloc_or_copy(nullptr, nullptr, 20481), nullptr);
+    EXPECT_EQ(str_alloc_or_copy(small, small, 16), nullptr);
+    void* copy = str_alloc_or_copy(small, nullptr, 16);
+    EXPECT_STREQ(static_cast<char*>(copy), "abc");
+    freemem(copy);
+
+    xar_str_free(&a, release_holder);
+    xar_str_free(&b, release_holder);
+    EXPECT_EQ(a, nullptr);
+}
+
+int g_released = 0;
+void count_release(void*) {
+    ++g_released;
+}
+void* make_block(int) {
+    return getmem(4);
+}
+
+TEST(OwningPointerArrays, ResizeReleasesTheCutAndKeptElementsAndCreatesNewOnes) {
+    void** a = nullptr;
+    g_released = 0;
+    xar_ptr_alloc_or_resize(&a, 3, 2, make_block, count_release);
+    ASSERT_EQ(xar_count(&a), 3);
+    EXPECT_NE(a[2], nullptr);
+    EXPECT_EQ(g_released, 0);
+    xar_ptr_alloc_or_resize(&a, 1, 2, make_block, count_release);
+    EXPECT_EQ(xar_count(&a), 1);
+    EXPECT_EQ(g_released, 3); // two cut, one kept
+    void** deep = ptr_xar_deep_copy(a, 4);
+    EXPECT_NE(deep[0], a[0]);
+    xar_ptr_free(&deep, nullptr);
+    xar_ptr_free(&a, count_release);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(g_released, 4);
+}
+
+} // namespace

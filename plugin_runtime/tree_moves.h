@@ -1,0 +1,15 @@
+// Moving files and folder trees by name. A folder move that would replace an existing target first
+// renames the target aside and drops it only once the source is in place, so a failed move loses
+// nothing.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The file layer's status of the move; 9 when a name cannot be parsed.
+int32_t file_move_by_name(const char* old_name, const char* new_name);
+int32_t dir_move_by_name(const char* old_name, const char* new_name);
+// 1 when the folder was removed (recursively with `recursive`).
+int dir_delete_by_name(const char* name, int recursive);
+}
