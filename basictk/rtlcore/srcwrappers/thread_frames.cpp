@@ -153,7 +153,8 @@ void btk_thread_altstack_install() {
 int btk_thread_capture(int32_t thread_id, btk_thread_frames* out) {
     out->thread_id = thread_id;
     out->count = 0;
-    if (thread_id == current_thread_id()) {
+    if (thread_id == 0 || thread_id == current_thread_id()) {
+        out->thread_id = current_thread_id();
         void* frames[kBtkMaxFrames + 1];
         const int count = backtrace(frames, kBtkMaxFrames + 1);
         copy_frames(out, frames + 1, count - 1, nullptr); // not this function itself
@@ -225,8 +226,11 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
     // Functions local to a unit are in the symbol table only.
     backtrace_syminfo(
         state, lookup,
-        [](void* data, uintptr_t, const char* name, uintptr_t, uintptr_t) {
-            if (name != nullptr) demangled_into(static_cast<SymbolQuery*>(data)->out->name, name);
+        [](void* data, uintptr_t pc, const char* name, uintptr_t start, uintptr_t) {
+            if (name == nullptr) return;
+            btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
+            demangled_into(symbol->name, name);
+            symbol->displacement = pc >= start ? pc - start : 0;
         },
         [](void*, const char*, int) {}, &query);
 }

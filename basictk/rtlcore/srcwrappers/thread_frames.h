@@ -20,7 +20,8 @@ int btk_thread_list(int32_t* ids, int max);
 // can still be handled and captured.
 void btk_thread_altstack_install();
 
-// Captures the frames of thread `thread_id` of this process (the caller's own without a signal).
+// Captures the frames of thread `thread_id` of this process (the caller's own, without a signal, for
+// its own id or 0; the list then starts at the caller of this function).
 // 0, or -1 when the thread is gone or did not answer in time.
 int btk_thread_capture(int32_t thread_id, btk_thread_frames* out);
 
