@@ -1,0 +1,157 @@
+// Tracebacks written by children that fault: the faulting function and its file lead the
+// faulting thread's section, every thread gets its section, the file is made only in the
+// private folder and never through a planted link, and the first traceback of a process wins.
+#include "basictk/baselib/traceback.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+volatile int* g_nowhere = nullptr;
+
+__attribute__((noinline)) void fault_in_named_function() {
+    *g_nowhere = 42;
+    asm volatile("" ::: "memory");
+}
+
+__attribute__((noinline)) void call_the_faulting_function() {
+    fault_in_named_function();
+    asm volatile("" ::: "memory");
+}
+
+sys_crash_header test_header() {
+    sys_crash_header header{};
+    header.traceback_type = "test";
+    return header;
+}
+
+// The main thread faults.
+void fault_alone() {
+    btk_traceback_install(test_header());
+    call_the_faulting_function();
+}
+
+// Three threads wait while a fourth, not the main thread, faults.
+void fault_among_threads() {
+    btk_traceback_install(test_header());
+    std::atomic<int> waiting{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&waiting] {
+            waiting.fetch_add(1);
+            for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    }
+    while (waiting.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread([] { call_the_faulting_function(); }).join();
+}
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// The first frame line of the section that starts with `title`.
+std::string first_frame(const std::string& text, const std::string& title) {
+    const size_t at = text.find("\n" + title + "\n");
+    if (at == std::string::npos) return {};
+    const size_t rule = text.find("=====================\n", at);
+    const size_t begin = rule + 22;
+    return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+TEST(Traceback, FaultingChildWritesEveryThreadAndTheFaultingFunctionFirst) {
+    struct Case {
+        const char* what;
+        void (*body)();
+        size_t sections;
+        bool main_faults;
+    };
+    const Case cases[] = {
+        {"alone", fault_alone, 1, true},
+        {"among_threads", fault_among_threads, 4, false},
+    };
+    for (const Case& c : cases) {
+        const auto folder = std::filesystem::current_path() / (std::string("tracebacks_") + c.what);
+        std::filesystem::remove_all(folder);
+        btk_sys_setenv("ULMAR_TRACEBACK_DIR", folder.c_str());
+        EXPECT_EXIT(c.body(), testing::KilledBySignal(SIGSEGV), "") << c.what;
+
+        const auto files = files_in(folder);
+        ASSERT_EQ(files.size(), 1u) << c.what;
+        EXPECT_EQ((std::filesystem::status(folder).permissions() & std::filesystem::perms::all),
+                  std::filesystem::perms::owner_all)
+            << c.what;
+        const std::string text = read_all(files[0]);
+        EXPECT_NE(text.find("Exception EXCEPTION_ACCESS_VIOLATION has occurred in the thread "), std::string::npos)
+            << text;
+        EXPECT_EQ(count_of(text, "=====================\n"), c.sections) << text;
+        EXPECT_EQ(count_of(text, "\nMain Thread "), 1u) << text;
+        // The faulting thread's section comes first.
+        const size_t first = text.find("=====================\n");
+        const size_t title = text.rfind("\n", text.rfind("\n", first) - 1);
+        const std::string heading = text.substr(title + 1, text.find('\n', title + 1) - title - 1);
+        EXPECT_EQ(heading.rfind(c.main_faults ? "Main Thread " : "Thread ", 0), 0u) << text;
+        const std::string frame = first_frame(text, heading);
+        EXPECT_NE(frame.find("fault_in_named_function"), std::string::npos) << text;
+        EXPECT_NE(frame.find("(traceback_test.cpp:"), std::string::npos) << text;
+        EXPECT_NE(text.find("call_the_faulting_function"), std::string::npos) << text;
+    }
+}
+
+TEST(Traceback, OnlyTheFirstTracebackIsWrittenAndLinksAreNotFollowed) {
+    const auto folder = std::filesystem::current_path() / "tracebacks_written";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    const auto victim = std::filesystem::current_path() / "victim.txt";
+    std::ofstream(victim) << "untouched";
+    std::filesystem::create_symlink(victim, folder / "traceback.log");
+    btk_sys_setenv("ULMAR_TRACEBACK_DIR", folder.c_str());
+
+    EXPECT_EXIT(
+        {
+            btk_fault_record fault;
+            fault.signal = 31; // no exception name of its own
+            const int first = btk_traceback_write(&fault, 7, "/anywhere/traceback.log", test_header());
+            const int second = btk_traceback_write(nullptr, 8, "/anywhere/traceback.log", test_header());
+            std::exit(first == 1 && second == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(read_all(victim), "untouched");
+    ASSERT_TRUE(std::filesystem::exists(folder / "traceback.log.1"));
+    const std::string text = read_all(folder / "traceback.log.1");
+    EXPECT_NE(text.find("Exception 0000001f (unknown) has occurred in the thread 7.\n"), std::string::npos) << text;
+    EXPECT_EQ(count_of(text, "\nMain Thread "), 1u) << text;
+    EXPECT_EQ(files_in(folder).size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
+
+#include <backtrace.h>
+#include <cxxabi.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// The private signal a capture request is sent with.
+int capture_signal() {
+    return SIGRTMIN + 7;
+}
+
+// One request at a time: the requester fills the slot, the target thread answers into it.
+std::mutex g_capture_mutex;
+btk_thread_frames* g_capture_slot = nullptr;
+std::atomic<int> g_capture_done{0};
+
+thread_local bool t_altstack = false;
+
+// Read afresh each time: a cached id would be the parent's in a forked child.
+int32_t current_thread_id() {
+    return static_cast<int32_t>(syscall(SYS_gettid));
+}
+
+void copy_frames(btk_thread_frames* out, void* const* frames, int count, const void* first) {
+    int start = 0;
+    if (first != nullptr) {
+        // Drop the handler's own frames: the list starts at the interrupted instruction.
+        for (int i = 0; i < count; ++i) {
+            if (frames[i] == first) {
+                start = i;
+                break;
+            }
+        }
+    }
+    out->count = 0;
+    if (first != nullptr && (start == 0 && frames[0] != first)) out->frames[out->count++] = const_cast<void*>(first);
+    for (int i = start; i < count && out->count < kBtkMaxFrames; ++i) out->frames[out->count++] = frames[i];
+}
+
+const void* interrupted_pc(void* context) {
+    if (context == nullptr) return nullptr;
+    const auto* uc = static_cast<const ucontext_t*>(context);
+    return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
+}
+
+void on_capture(int, siginfo_t*, void* context) {
+    btk_thread_frames* slot = g_capture_slot;
+    if (slot == nullptr) return;
+    void* frames[kBtkMaxFrames + 8];
+    const int count = backtrace(frames, kBtkMaxFrames + 8);
+    copy_frames(slot, frames, count, interrupted_pc(context));
+    slot->thread_id = current_thread_id();
+    g_capture_done.store(1, std::memory_order_release);
+}
+
+void install_capture_handler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* warm[4];
+        backtrace(warm, 4); // loads the unwinder now, not inside a handler
+        struct sigaction action = {};
+        action.sa_sigaction = on_capture;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(capture_signal(), &action, nullptr);
+    });
+}
+
+std::atomic<btk_fault_handler> g_fault_handler{nullptr};
+const int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void on_fault(int signal, siginfo_t* info, void* context) {
+    static btk_fault_record record; // the handler may run on a small alternate stack
+    record.signal = signal;
+    record.code = info != nullptr ? info->si_code : 0;
+    record.address = info != nullptr ? info->si_addr : nullptr;
+    void* frames[kBtkMaxFrames + 8];
+    const int count = backtrace(frames, kBtkMaxFrames + 8);
+    copy_frames(&record.frames, frames, count, interrupted_pc(context));
+    record.frames.thread_id = current_thread_id();
+    const btk_fault_handler handler = g_fault_handler.load();
+    if (handler != nullptr) handler(&record);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+struct SymbolQuery {
+    btk_frame_symbol* out;
+};
+
+backtrace_state* symbol_state() {
+    static backtrace_state* state = backtrace_create_state(nullptr, 1, nullptr, nullptr);
+    return state;
+}
+
+void copy_text(char* to, const char* from) {
+    if (from == nullptr) {
+        to[0] = '\0';
+        return;
+    }
+    std::strncpy(to, from, 1023);
+    to[1023] = '\0';
+}
+
+void demangled_into(char* to, const char* name) {
+    int status = 0;
+    char* plain = name != nullptr ? abi::__cxa_demangle(name, nullptr, nullptr, &status) : nullptr;
+    copy_text(to, plain != nullptr ? plain : name);
+    std::free(plain);
+}
+
+} // namespace
+
+int btk_thread_list(int32_t* ids, int max) {
+    DIR* folder = opendir("/proc/self/task");
+    if (folder == nullptr) return 0;
+    int count = 0;
+    while (dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || count >= max) continue;
+        ids[count++] = static_cast<int32_t>(std::atoi(entry->d_name));
+    }
+    closedir(folder);
+    std::sort(ids, ids + count);
+    // The main thread's id is the process id, the smallest of them.
+    return count;
+}
+
+void btk_thread_altstack_install() {
+    if (t_altstack) return;
+    t_altstack = true;
+    const size_t size = 64 * 1024;
+    stack_t stack = {};
+    stack.ss_sp = std::malloc(size); // kept for the thread's life
+    stack.ss_size = size;
+    if (stack.ss_sp != nullptr) sigaltstack(&stack, nullptr);
+}
+
+int btk_thread_capture(int32_t thread_id, btk_thread_frames* out) {
+    out->thread_id = thread_id;
+    out->count = 0;
+    if (thread_id == 0 || thread_id == current_thread_id()) {
+        out->thread_id = current_thread_id();
+        void* frames[kBtkMaxFrames + 1];
+        const int count = backtrace(frames, kBtkMaxFrames + 1);
+        copy_frames(out, frames + 1, count - 1, nullptr); // not this function itself
+        return 0;
+    }
+    install_capture_handler();
+    std::lock_guard<std::mutex> lock(g_capture_mutex);
+    g_capture_done.store(0);
+    g_capture_slot = out;
+    int result = -1;
+    if (syscall(SYS_tgkill, getpid(), thread_id, capture_signal()) == 0) {
+        // A thread that is blocked with the signal masked never answers: give it up to 2 s.
+        for (int waited = 0; waited < 2000; ++waited) {
+            if (g_capture_done.load(std::memory_order_acquire) != 0) {
+                result = 0;
+                break;
+            }
+            timespec pause = {0, 1000000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    g_capture_slot = nullptr;
+    return result;
+}
+
+void btk_fault_handler_install(btk_fault_handler handler) {
+    install_capture_handler();
+    btk_thread_altstack_install();
+    symbol_state();
+    g_fault_handler.store(handler);
+    for (int signal : kFaultSignals) {
+        struct sigaction action = {};
+        action.sa_sigaction = on_fault;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out) {
+    std::memset(out, 0, sizeof *out);
+    Dl_info info = {};
+    if (dladdr(address, &info) != 0) {
+        copy_text(out->module, info.dli_fname);
+        out->module_base = reinterpret_cast<uintptr_t>(info.dli_fbase);
+        if (info.dli_sname != nullptr) {
+            demangled_into(out->name, info.dli_sname);
+            out->displacement = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_saddr);
+        }
+    }
+    backtrace_state* state = symbol_state();
+    if (state == nullptr) return;
+    SymbolQuery query{out};
+    // A return address points after its call: look up the byte before it.
+    const uintptr_t pc = reinterpret_cast<uintptr_t>(address);
+    const uintptr_t lookup = exact || pc == 0 ? pc : pc - 1;
+    backtrace_pcinfo(
+        state, lookup,
+        [](void* data, uintptr_t, const char* file, int line, const char* function) -> int {
+            btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
+            if (file == nullptr && function == nullptr) return 0;
+            copy_text(symbol->file, file);
+            symbol->line = line;
+            if (function != nullptr) demangled_into(symbol->name, function);
+            return 1; // the innermost (inlined) frame is enough
+        },
+        [](void*, const char*, int) {}, &query);
+    if (out->name[0] != '\0') return;
+    // Functions local to a unit are in the symbol table only.
+    backtrace_syminfo(
+        state, lookup,
+        [](void* data, uintptr_t pc, const char* name, uintptr_t start, uintptr_t) {
+            if (name == nullptr) return;
+            btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
+            demangled_into(symbol->name, name);
+            symbol->displacement = pc >= start ? pc - start : 0;
+        },
+        [](void*, const char*, int) {}, &query);
+}

@@ -1,0 +1,52 @@
+// The call stacks of this process's threads. Another thread cannot be suspended and read here, so
+// each thread captures its own return addresses in the handler of a private signal, on its
+// alternate signal stack; the addresses are turned into names, files and lines afterwards.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kBtkMaxFrames = 200;
+
+struct btk_thread_frames {
+    int32_t thread_id = 0;
+    int32_t count = 0;
+    void* frames[kBtkMaxFrames];
+};
+
+// The ids of the process's threads, the main thread first; their number, at most `max`.
+int btk_thread_list(int32_t* ids, int max);
+
+// Gives the calling thread an alternate signal stack, once, so that a fault on an exhausted stack
+// can still be handled and captured.
+void btk_thread_altstack_install();
+
+// Captures the frames of thread `thread_id` of this process (the caller's own, without a signal, for
+// its own id or 0; the list then starts at the caller of this function).
+// 0, or -1 when the thread is gone or did not answer in time.
+int btk_thread_capture(int32_t thread_id, btk_thread_frames* out);
+
+// What a fault handler is told: the signal, its code, the faulting data address, and the frames of
+// the faulting thread from the faulting instruction on.
+struct btk_fault_record {
+    int32_t signal = 0;
+    int32_t code = 0;
+    const void* address = nullptr;
+    btk_thread_frames frames;
+};
+using btk_fault_handler = void (*)(const btk_fault_record* fault);
+
+// Installs `handler` for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, run on the alternate stack of
+// the faulting thread; after it returns the signal takes its default action.
+void btk_fault_handler_install(btk_fault_handler handler);
+
+// A frame's module, symbol and source position; texts are empty when unknown.
+struct btk_frame_symbol {
+    char module[1024];
+    uintptr_t module_base;
+    char name[1024]; // demangled
+    uintptr_t displacement;
+    char file[1024];
+    int32_t line;
+};
+// `exact` for an instruction's own address (a fault's), else it is taken as a return address.
+void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out);
