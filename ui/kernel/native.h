@@ -32,6 +32,9 @@ plat::win::Hdc _uint_get_compatible_dc(plat::win::Hdc reference);
 // 1 when the context went back to the cache, else the result of deleting it.
 int _uint_release_compatible_dc(plat::win::Hdc dc);
 int _uint_dc_caching();
+// Deletes every cached context. The cache lives for the process; tests that reset the window system
+// empty it first, since handle values repeat after a reset.
+void _uint_free_dc_cache();
 
 // ((major * 16 + minor / 10) * 16) + minor % 10 of the system's version, e.g. 0x602 for 6.2.
 int _uint_os_version();

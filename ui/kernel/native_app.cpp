@@ -230,6 +230,14 @@ int _uint_release_compatible_dc(Hdc dc) {
     return DeleteDC(dc);
 }
 
+void _uint_free_dc_cache() {
+    std::vector<CachedDc>& cache = State().dcs;
+    for (const CachedDc& record : cache) {
+        DeleteDC(record.dc);
+    }
+    cache.clear();
+}
+
 int _uint_os_version() {
     return State().os_version != 0 ? State().os_version : _uint_get_os_version();
 }

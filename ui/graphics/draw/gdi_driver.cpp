@@ -2,8 +2,8 @@
 // 32-bit surfaces at 0 where it draws, so after each drawing step on such a surface the driver writes
 // the covered pixels' alpha itself.
 #include "ui/graphics/draw/driver.h"
-#include "ui/kernel/dc_cache.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/native.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include "platform/win/test.h"
 #include "ui/graphics/draw/gc.h"
-#include "ui/kernel/dc_cache.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/native.h"
 
 #include <gtest/gtest.h>
 
