@@ -70,17 +70,22 @@ TEST(PfaNameCoder, RoundTripThroughMemory) {
         const char* type;
         int version;
         const char* sent_dir;
+        int32_t obj_type; // stored on the sent record when not 0, else what its extension gave
     } cases[] = {
-        {"", "", "/home/ann/parts/", "bracket", "prt", 3, " home ann parts "},
-        {"srv", "C:", "/proj/", "plate", "drw", 0, " proj "},
-        {"", "", "/home/my parts/", "bracket", "prt", 1, "/home/my parts/"},
-        {"", "", "/home/ann/", long_name.c_str(), "prt", 2, long_sent.c_str()},
-        {"", "", "/data/", "model", "step", 0, " data model.step"},
-        {"", "", "", "", "", 0, ""},
+        {"", "", "/home/ann/parts/", "bracket", "prt", 3, " home ann parts ", 0},
+        {"srv", "C:", "/proj/", "plate", "drw", 0, " proj ", 0},
+        {"", "", "/proj/", "plate", "drw", 0, " proj ", PFA_TYPE_FILE},
+        {"", "", "/home/my parts/", "bracket", "prt", 1, "/home/my parts/", 0},
+        {"", "", "/home/ann/", long_name.c_str(), "prt", 2, long_sent.c_str(), 0},
+        {"", "", "/data/", "model", "step", 0, " data model.step", 0},
+        {"", "", "", "", "", 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dir) + c.name);
         pfa* sent = make(c.node, c.device, c.dir, c.name, c.type, c.version);
+        if (c.obj_type != 0) {
+            ASSERT_EQ(pfa_store_obj_type(sent, c.obj_type), PFA_OK);
+        }
         std::vector<char> wire = encode(sent);
         ASSERT_EQ(wire.size(), kWireBytes);
         EXPECT_EQ(wire_dir(wire), std::string(c.sent_dir));
