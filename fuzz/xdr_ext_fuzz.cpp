@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "toolkit/async/xdr_ext.h"
+#include "toolkit/async/xdr_pfa_name.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XDR in;
     xdrmem_create(&in, wire.data(), static_cast<u_int>(wire.size()), XDR_DECODE);
     peer_version = (data[0] & 0x80) != 0 ? 400000000 : 0;
-    switch ((data[0] & 0x7f) % 11) {
+    switch ((data[0] & 0x7f) % 12) {
     case 0: {
         char* text = nullptr;
         decode_and_free(&in, &text, [](XDR* x, char** t) { return xdr_ozm_string(x, t, 1000); });
@@ -99,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decode_and_free(&in, &array, [](XDR* x, void** a) {
             return xdr_ozm_pointer_xarray(x, a, 4, code_int, code_int, -1);
         });
+        break;
+    }
+    case 11: {
+        pfa* file = nullptr;
+        decode_and_free(&in, &file, xdr_pfa_name);
         break;
     }
     default: {

@@ -121,6 +121,9 @@ int32_t pfa_make_temp_name(pfa* file, int32_t type);
 int32_t pfa_to_fixed_fields(pfa* file, char* node, char* device, char* dir, char* name, char* type);
 int32_t pfa_from_fixed_fields(pfa* file, const char* node, const char* device, const char* dir,
                               const char* name, const char* type);
+// Stores a type as it stands, for a record whose name parts came from a
+// peer that already settled its type; nothing is recomputed.
+int32_t pfa_store_obj_type(pfa* file, int32_t type);
 int32_t pfa_absolute_wname(const char16_t* name, char16_t* out);
 int pfa_wname_is_relative(const char16_t* name);
 int pfa_wstr_is_blank(const char16_t* text);
