@@ -199,6 +199,15 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
             if (cell.note) {
                 out.push_back(cp + "note " + std::to_string(cell.note));
             }
+            if (cell.note_height > 0 || cell.note_justification[0] >= 0) {
+                out.push_back(cp + "note height=" + num(cell.note_height) +
+                              " justify=" + std::to_string(cell.note_justification[0]) + "," +
+                              std::to_string(cell.note_justification[1]));
+            }
+        }
+        for (const CellRange& r : t.merges) {
+            out.push_back(tp + "merge " + std::to_string(r.first_column) + "," + std::to_string(r.first_row) +
+                          ".." + std::to_string(r.last_column) + "," + std::to_string(r.last_row));
         }
         for (std::size_t i = 0; i < t.segments.size(); ++i) {
             const TableSegment& s = t.segments[i];

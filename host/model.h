@@ -133,7 +133,7 @@ struct Feature {
     std::vector<Dimension> dimensions;
     std::vector<std::array<int, 3>> import_ids; // an import's id map: {item type, file's id, item id}
     std::vector<ExternalRef> references;
-    bool created = false;                       // made during this session
+    bool created = false; // made during this session
 };
 
 struct Layer {
@@ -176,6 +176,17 @@ struct Cell {
     std::vector<std::u16string> lines; // as displayed
     std::vector<std::u16string> raw;   // as entered, with "{n:...}" segments; read in text mode 2
     int note = 0;
+    // The cell note's own text height (0: the table's) and justification, once set.
+    double note_height = 0;
+    int note_justification[2] = {-1, -1};
+};
+
+// Cells merged into one: first column, first row, last column, last row.
+struct CellRange {
+    int first_column = 1, first_row = 1, last_column = 1, last_row = 1;
+    bool covers(int column, int row) const {
+        return column >= first_column && column <= last_column && row >= first_row && row <= last_row;
+    }
 };
 
 struct TableSegment {
@@ -194,6 +205,7 @@ struct Table {
     std::vector<TableSegment> segments;
     std::vector<int> justifications; // per column: 0 left, 1 centre, 2 right; empty when not given
     bool from_format = false;
+    std::vector<CellRange> merges;
 };
 
 struct Attachment {
@@ -226,6 +238,8 @@ struct Model {
     std::string name;
     std::string file;
     std::string units = "mm";
+    int id = 1;       // the model's own item id
+    int sheet = 0;    // drawing: the current sheet, 0 for the first
     long version = 1; // changes with every change of the model
     std::vector<Feature> features;
     std::vector<Surface> surfaces;

@@ -70,6 +70,7 @@ struct SelectionRecord {
     Vec3 point;
     OzmAsmcomppath path{};  // no owner: the item's own model, no component ids
     OzmView view = nullptr; // the drawing view the selection was made in
+    int table_row = -1;     // a drawing table's row (from 0) for a row selection, -1 for the whole table
 };
 
 class Session {

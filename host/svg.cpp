@@ -235,13 +235,33 @@ private:
             ys.push_back(ys.back() - h);
         }
         out << "  <g class=\"table\" data-table=\"" << t.id << "\">\n";
-        for (double y : ys) {
-            out << "  <line x1=\"" << num(sx(xs.front())) << "\" y1=\"" << num(sy(y)) << "\" x2=\""
-                << num(sx(xs.back())) << "\" y2=\"" << num(sy(y)) << "\"/>\n";
+        // Grid lines run cell edge by cell edge, leaving out the edges inside a merged range.
+        auto inside = [&](int column, int row, int column2, int row2) {
+            for (const CellRange& r : t.merges) {
+                if (r.covers(column, row) && r.covers(column2, row2)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const int rows = static_cast<int>(ys.size()) - 1, columns = static_cast<int>(xs.size()) - 1;
+        for (int i = 0; i <= rows; ++i) {
+            for (int c = 1; c <= columns; ++c) {
+                if (i > 0 && i < rows && inside(c, i, c, i + 1)) {
+                    continue;
+                }
+                out << "  <line x1=\"" << num(sx(xs[c - 1])) << "\" y1=\"" << num(sy(ys[i])) << "\" x2=\""
+                    << num(sx(xs[c])) << "\" y2=\"" << num(sy(ys[i])) << "\"/>\n";
+            }
         }
-        for (double cx : xs) {
-            out << "  <line x1=\"" << num(sx(cx)) << "\" y1=\"" << num(sy(ys.front())) << "\" x2=\""
-                << num(sx(cx)) << "\" y2=\"" << num(sy(ys.back())) << "\"/>\n";
+        for (int j = 0; j <= columns; ++j) {
+            for (int r = 1; r <= rows; ++r) {
+                if (j > 0 && j < columns && inside(j, r, j + 1, r)) {
+                    continue;
+                }
+                out << "  <line x1=\"" << num(sx(xs[j])) << "\" y1=\"" << num(sy(ys[r - 1])) << "\" x2=\""
+                    << num(sx(xs[j])) << "\" y2=\"" << num(sy(ys[r])) << "\"/>\n";
+            }
         }
         for (const auto& [at, cell] : t.cells) {
             auto [row, column] = at;

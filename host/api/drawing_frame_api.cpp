@@ -1,4 +1,5 @@
-// The drawing frame around tables and notes: which sheet a view lies on.
+// The drawing frame around tables and notes: which sheet a view lies on, and the drawing's current
+// sheet.
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 
@@ -12,6 +13,21 @@ int OzmDrawingViewSheetGet_v(int, OzmMdl drawing, OzmView view, int* sheet) {
     for (const View& v : d->views) {
         if (reinterpret_cast<OzmView>(const_cast<View*>(&v)) == view) {
             *sheet = v.sheet;
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
+int OzmDrawingCurrentSheetSet_v(int, OzmMdl drawing, int sheet) {
+    Model* d = model_of(drawing);
+    if (!d || d->kind != ModelKind::drawing) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (const Sheet& s : d->sheets) {
+        if (s.number == sheet) {
+            d->sheet = sheet;
+            session().record("sheet", d->name + " " + std::to_string(sheet));
             return OZM_TK_NO_ERROR;
         }
     }

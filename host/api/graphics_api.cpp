@@ -28,7 +28,8 @@ int OzmSelectionHighlight_v(int, OzmSelection selection, int color) {
     if (!s) {
         return OZM_TK_BAD_INPUTS;
     }
-    session().record("highlight", item_text(s->item) + " color=" + std::to_string(color));
+    std::string row = s->table_row >= 0 ? " row=" + std::to_string(s->table_row) : "";
+    session().record("highlight", item_text(s->item) + row + " color=" + std::to_string(color));
     return OZM_TK_NO_ERROR;
 }
 

@@ -348,7 +348,7 @@ int OzmDrawingCurrentSheetGet_v(int, OzmMdl drawing, int* sheet) {
     if (d->sheets.empty()) {
         return OZM_TK_E_NOT_FOUND;
     }
-    *sheet = d->sheets.front().number;
+    *sheet = d->sheet ? d->sheet : d->sheets.front().number;
     return OZM_TK_NO_ERROR;
 }
 

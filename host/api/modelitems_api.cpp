@@ -51,6 +51,12 @@ int find_item(const Model& m, int type, int id) {
         break; // models hold no curves
     case OZM_TYPE_DETAIL_NOTE:
         found = by_id(m.notes, id);
+        // A table cell's note is an item of its drawing too.
+        for (const Table& t : m.tables) {
+            for (const auto& [at, cell] : t.cells) {
+                found = found || (cell.note != 0 && cell.note == id);
+            }
+        }
         break;
     case OZM_TYPE_SYMBOL_INSTANCE:
         found = by_id(m.symbols, id);
@@ -153,7 +159,7 @@ int OzmMdlToModelitem_v(int, OzmMdl model, OzmModelitem* item) {
     if (!m || !item) {
         return OZM_TK_BAD_INPUTS;
     }
-    *item = OzmModelitem{static_cast<int>(m->kind), 0, model};
+    *item = OzmModelitem{static_cast<int>(m->kind), m->id, model};
     return OZM_TK_NO_ERROR;
 }
 

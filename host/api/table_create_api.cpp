@@ -115,7 +115,7 @@ int OzmDrawingTableCreate_v(int, OzmMdl drawing, OzmDwgtabledata data, int, OzmD
         made.id = std::max(made.id, t.id);
     }
     made.id += 1;
-    made.sheet = m->sheets.front().number;
+    made.sheet = m->sheet ? m->sheet : m->sheets.front().number;
     made.origin[0] = d->origin[0];
     made.origin[1] = d->origin[1];
     made.widths = d->widths;

@@ -5,6 +5,7 @@
 // grows up; only segment 0 is offered.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/format.h"
+#include "host/api/table_lookup.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 
@@ -27,20 +28,6 @@ constexpr double table_snap_length = 5;
 std::set<std::pair<const Model*, int>>& growing_up() {
     static std::set<std::pair<const Model*, int>> tables;
     return tables;
-}
-
-Table* placed_table(const OzmDwgtable* table, Model** drawing) {
-    Model* d = table ? model_of(table->owner) : nullptr;
-    if (!d || d->kind != ModelKind::drawing || table->type != OZM_TYPE_DRAWING_TABLE) {
-        return nullptr;
-    }
-    for (Table& t : d->tables) {
-        if (t.id == table->id) {
-            *drawing = d;
-            return &t;
-        }
-    }
-    return nullptr;
 }
 
 bool read_table_file(const std::string& path, Table& table, bool& up) {
@@ -120,7 +107,7 @@ int OzmDwgtableRetrieve_v(int, OzmMdl drawing, const char16_t* name, const char1
 
 int OzmDwgtableRowsCount_v(int, const OzmDwgtable* table, int* count) {
     Model* d = nullptr;
-    Table* t = placed_table(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || !count) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -130,7 +117,7 @@ int OzmDwgtableRowsCount_v(int, const OzmDwgtable* table, int* count) {
 
 int OzmDwgtableInfoGet_v(int, const OzmDwgtable* table, int segment, OzmDwgtableInfo* info) {
     Model* d = nullptr;
-    Table* t = placed_table(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || !info) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -154,20 +141,25 @@ int OzmDwgtableInfoGet_v(int, const OzmDwgtable* table, int segment, OzmDwgtable
 // after_row 0 adds a first row.
 int OzmDwgtableRowAdd_v(int, const OzmDwgtable* table, int after_row, int segment, double height) {
     Model* d = nullptr;
-    Table* t = placed_table(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || segment != 0 || height <= 0 || after_row < 0 ||
         after_row > static_cast<int>(t->heights.size())) {
         return OZM_TK_BAD_INPUTS;
     }
     shift_rows(*t, after_row + 1, 1);
     t->heights.insert(t->heights.begin() + after_row, height);
+    // A merged range grows by a row added inside it and moves down with rows added above it.
+    for (CellRange& r : t->merges) {
+        r.first_row += r.first_row > after_row ? 1 : 0;
+        r.last_row += r.last_row > after_row ? 1 : 0;
+    }
     d->touch();
     return OZM_TK_NO_ERROR;
 }
 
 int OzmDwgtableRowDelete_v(int, const OzmDwgtable* table, int row, int) {
     Model* d = nullptr;
-    Table* t = placed_table(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t || row < 1 || row > static_cast<int>(t->heights.size())) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -176,13 +168,21 @@ int OzmDwgtableRowDelete_v(int, const OzmDwgtable* table, int row, int) {
     }
     shift_rows(*t, row + 1, -1);
     t->heights.erase(t->heights.begin() + (row - 1));
+    // A merged range loses a deleted row of its own and goes when nothing is left of it.
+    for (CellRange& r : t->merges) {
+        r.first_row -= r.first_row > row ? 1 : 0;
+        r.last_row -= r.last_row >= row ? 1 : 0;
+    }
+    t->merges.erase(std::remove_if(t->merges.begin(), t->merges.end(),
+                                   [](const CellRange& r) { return r.last_row < r.first_row; }),
+                    t->merges.end());
     d->touch();
     return OZM_TK_NO_ERROR;
 }
 
 int OzmDwgtableDelete_v(int, const OzmDwgtable* table, int) {
     Model* d = nullptr;
-    Table* t = placed_table(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -200,7 +200,7 @@ int OzmDwgtableDisplay_v(int, const OzmDwgtable* table) {
     if (!d || d->kind != ModelKind::drawing || table->type != OZM_TYPE_DRAWING_TABLE) {
         return OZM_TK_BAD_INPUTS;
     }
-    Table* t = placed_table(table, &d);
+    Table* t = drawing_table(table, &d);
     if (!t) {
         return OZM_TK_E_NOT_FOUND;
     }

@@ -1,12 +1,14 @@
 // Drawing-table cells: read as a host array of wide lines, written from one. Rows and columns count
-// from 1; a cell without text reads as no lines. A cell keeps its lines as entered (text mode 2) and
-// as displayed, where each segment "{n:TEXT}" shows as TEXT. Writes are recorded and move the
-// drawing's stamp.
+// from 1; a cell without text reads as no lines, a cell hidden under a merged range as not found. A cell
+// keeps its lines as entered (text mode 2) and as displayed, where each segment "{n:TEXT}" shows as TEXT.
+// Writes are recorded and move the drawing's stamp.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/table_lookup.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -14,22 +16,15 @@ namespace kormo::api {
 
 namespace {
 
-Table* table_of(const OzmDwgtable* table, Model** drawing) {
-    Model* m = table ? model_of(table->owner) : nullptr;
-    if (!m || m->kind != ModelKind::drawing || table->type != OZM_TYPE_DRAWING_TABLE) {
-        return nullptr;
-    }
-    for (Table& t : m->tables) {
-        if (t.id == table->id) {
-            *drawing = m;
-            return &t;
-        }
-    }
-    return nullptr;
-}
-
 bool in_table(const Table& t, int column, int row) {
     return column >= 1 && row >= 1 && column <= int(t.widths.size()) && row <= int(t.heights.size());
+}
+
+// A cell under a merged range, other than the range's first, has no text of its own.
+bool hidden(const Table& t, int column, int row) {
+    return std::any_of(t.merges.begin(), t.merges.end(), [&](const CellRange& r) {
+        return r.covers(column, row) && (column != r.first_column || row != r.first_row);
+    });
 }
 
 // The displayed form of an entered line: each segment "{n:TEXT}" shows as TEXT, "}}" in it as "}".
@@ -71,9 +66,12 @@ std::u16string displayed(const std::u16string& line) {
 
 int OzmDwgtableCelltextGet_v(int, const OzmDwgtable* table, int column, int row, int mode, OzmArray* lines) {
     Model* drawing = nullptr;
-    Table* t = table_of(table, &drawing);
+    Table* t = drawing_table(table, &drawing);
     if (!t || !lines || !in_table(*t, column, row)) {
         return OZM_TK_BAD_INPUTS;
+    }
+    if (hidden(*t, column, row)) {
+        return OZM_TK_E_NOT_FOUND;
     }
     if (int status = arrays::alloc(0, sizeof(char16_t*), 1, lines)) {
         return status;
@@ -95,10 +93,13 @@ int OzmDwgtableCelltextGet_v(int, const OzmDwgtable* table, int column, int row,
 
 int OzmDwgtableTextEnter_v(int, const OzmDwgtable* table, int column, int row, OzmArray lines) {
     Model* drawing = nullptr;
-    Table* t = table_of(table, &drawing);
+    Table* t = drawing_table(table, &drawing);
     int count = 0;
     if (!t || !in_table(*t, column, row) || arrays::size(lines, &count) != OZM_TK_NO_ERROR) {
         return OZM_TK_BAD_INPUTS;
+    }
+    if (hidden(*t, column, row)) {
+        return OZM_TK_E_NOT_FOUND;
     }
     std::vector<std::u16string> text;
     for (int i = 0; i < count; ++i) {

@@ -1,7 +1,12 @@
 #include "platform/paths/paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <cstdlib>
 #include <vector>
@@ -68,6 +73,56 @@ std::string expand_home(const std::string& path) {
         return (home == "/" ? std::string() : home) + path.substr(1);
     }
     return path;
+}
+
+bool copy_file(const std::string& from, const std::string& to, bool overwrite) {
+    struct stat target {};
+    if (!overwrite && ::lstat(to.c_str(), &target) == 0) {
+        return false;
+    }
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return false;
+    }
+    std::string part = to + ".part" + std::to_string(::getpid());
+    int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    char buffer[16384];
+    while (ok) {
+        ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = put > 0;
+            done += put > 0 ? put : 0;
+        }
+    }
+    ::close(in);
+    if (out >= 0) {
+        ok = ::close(out) == 0 && ok;
+    }
+    if (ok && !overwrite) {
+        // Without overwrite a file that appeared meanwhile stays: link fails where rename would replace.
+        ok = ::link(part.c_str(), to.c_str()) == 0;
+        ::unlink(part.c_str());
+        return ok;
+    }
+    if (ok) {
+        ok = std::rename(part.c_str(), to.c_str()) == 0;
+    }
+    if (!ok && out >= 0) {
+        ::unlink(part.c_str());
+    }
+    return ok;
 }
 
 } // namespace plat

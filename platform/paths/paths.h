@@ -23,4 +23,8 @@ std::string join_path(const std::string& dir, const std::string& name);
 // "~" or "~/rest" with the home folder put in; any other text unchanged.
 std::string expand_home(const std::string& path);
 
+// Copies the file's bytes to `to` (CopyFileW): an existing `to` is replaced only when `overwrite` is
+// set. The copy is written beside `to` and renamed over it, so a failed copy leaves `to` as it was.
+bool copy_file(const std::string& from, const std::string& to, bool overwrite);
+
 } // namespace plat

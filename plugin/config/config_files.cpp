@@ -187,6 +187,9 @@ int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, i
         btk::u16::copy(name, size, btk::u16::view(chosen));
         return 0;
     }
+    if (mode == 3) {
+        return 0; // the name as it stands; a relative one resolves against the current directory
+    }
     return -1;
 }
 

@@ -1,5 +1,7 @@
-// The user columns of a hole: its parameters U_DM1..U_DM5 (diameters) and U_T1..U_T5 (depths) become
-// the values and depths of its elements 1 to 5, in the customer variant STAVOLEN only.
+// The user columns of a hole, in the customer variant STAVOLEN only: each step i (1 to 5) given by
+// the type parameters U_DM<i> (diameter) and U_T<i> (depth) becomes a cylinder element whose
+// measures are named by STAVOLEN_DM and STAVOLEN_TIEFE; U_DG1 and U_TG1 give the thread diameter and
+// depth.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
@@ -7,26 +9,42 @@
 
 #include <string>
 
+namespace {
+
+const SParameter* parameter(const SHoleData& hole, std::u16string_view name) {
+    for (INT_PTR i = 0; i < hole.Parameters.GetSize(); ++i) {
+        if (btk::u16::view(hole.Parameters[i].szName) == name) {
+            return &hole.Parameters[i];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void CUtilities::UserColumns(SHoleData* hole) {
     if (!g_Options.STAVOLEN || !hole) {
         return;
     }
-    for (INT_PTR i = 0; i < hole->Parameters.GetSize(); ++i) {
-        const SParameter& p = hole->Parameters[i];
-        std::u16string_view name = btk::u16::view(p.szName);
-        bool diameter = name.size() == 5 && name.substr(0, 4) == u"U_DM";
-        bool depth = name.size() == 4 && name.substr(0, 3) == u"U_T";
-        if (!diameter && !depth) {
+    for (int step = 1; step <= 5; ++step) {
+        const SParameter* diameter = parameter(*hole, u"U_DM" + btk::u16::number(step));
+        if (!diameter) {
             continue;
         }
-        int column = name.back() - u'0';
-        if (column < 1 || column > 5) {
-            continue;
+        SElement element;
+        btk::u16::copy(element.szKind, 32, u"CYLINDER");
+        btk::u16::copy(element.szNames[0], 256, btk::u16::view(g_Options.STAVOLEN_DM));
+        element.dValue = diameter->dValue;
+        if (const SParameter* depth = parameter(*hole, u"U_T" + btk::u16::number(step))) {
+            btk::u16::copy(element.szNames[3], 256, btk::u16::view(g_Options.STAVOLEN_TIEFE));
+            element.dDepth = depth->dValue;
         }
-        while (hole->Elements.GetSize() < column) {
-            hole->Elements.Add(SElement());
-        }
-        SElement& element = hole->Elements[column - 1];
-        (diameter ? element.dValue : element.dDepth) = p.dValue;
+        hole->Elements.Add(element);
+    }
+    if (const SParameter* thread = parameter(*hole, u"U_DG1")) {
+        hole->dThreadDiameter = thread->dValue;
+    }
+    if (const SParameter* thread = parameter(*hole, u"U_TG1")) {
+        hole->dThreadDepth = thread->dValue;
     }
 }

@@ -6,9 +6,13 @@
 
 #include "toolkit/api/ozm_types.h"
 
+#include <vector>
+
 struct STabColumnList;
+class CHoleListPage;
 
 struct SOutputTable {
+    char16_t szDescription[256] = {};
     int iChangeIndex = 0;
     int iNumber = 0;                 // running row counter of the table
     double dDiameter = -1.0;         // -1: all diameters
@@ -37,4 +41,21 @@ struct SChartContext {
     double dDrawingScale = 1.0;
     double dTextHeight = 3.5;
     OzmModelitem Note = {-1, -1, nullptr};
+    // Where new tables go: the start point (upper left), the lowest point a table may reach, whether
+    // each is picked, and the lower left corner of the table made last.
+    double StartPoint[3] = {0, 0, 0};
+    double EndPoint[3] = {0, 0, 0};
+    int bPickStart = 1;
+    int bPickEnd = 1;
+    double LastTableCorner[3] = {0, 0, 0};
+    int iDirections[7] = {}; // +X, -X, +Y, -Y, +Z, -Z, "?"
+    // The run's hole tables in order, each with its hole-list page, and what the exports name: the
+    // charted model and whether the chart is made in a drawing.
+    struct STable {
+        SOutputTable* pTable = nullptr;
+        CHoleListPage* pPage = nullptr;
+    };
+    std::vector<STable> Tables;
+    OzmMdl pModel = nullptr;
+    int bInDrawing = 1;
 };

@@ -15,6 +15,8 @@ struct SHoleData;
 struct SOutputTable;
 struct SChartContext;
 struct STabColumn;
+struct STabColumnList;
+class CHoleListPage;
 
 class CTabelle {
 public:
@@ -68,6 +70,35 @@ public:
     int CreateNote(int index);
     // Moves and refreshes hole i's note, or makes a new one when it is gone.
     int UpdateNote(int index);
+
+    // Drawing tables of a chart. CreateTable places the page's rows from first_row on in one or more
+    // new tables at the user's picks: 0, -1 when page and format do not match or nothing could be
+    // made, -7 when not even the smallest table fits, or a failing host status.
+    int CreateTable(CHoleListPage* page, SOutputTable* table, SChartContext* chart, int first_row);
+    // The picks of a new table's start and end with a dragged outline; rows_fit gets the data rows
+    // that fit. 0 or -7.
+    static int SelectTablePosition(const char16_t* label, double text_height, double drawing_scale,
+                                   double* start, int pick_start, int pick_end, double* end, double width,
+                                   int rows_left, int header_rows, int* rows_fit);
+    // Brings an existing table in line with the page; 0, or a failing host status.
+    int UpdateTables(CHoleListPage* page, SOutputTable* table, SChartContext* chart);
+
+    // Text exports of a chart run: TAB, NC (0 or the failure of the name choice) and DRW (every
+    // chart table of the drawing; 0, -1 when the file cannot be made or there is no format).
+    int WriteTabFile(SChartContext* chart);
+    int WriteNcFile(SChartContext* chart);
+    static int WriteDrwFile(OzmMdl drawing, const CArray<STabColumnList>* formats);
+
+    // The table of the holes' intersections at a pick; 0 when done or abandoned, -2 for nothing to
+    // show, or a failing host status. holes is a host array of SHoleData*.
+    static int CreateIntersectionTable(OzmMdl drawing, OzmArray holes);
+
+    // The number the user gave the view, the view id itself without one; -1 outside a drawing or
+    // when the slots cannot be read.
+    static int GetViewNumber(int view_id);
+    // The customer variant STAVOLEN: a stepped hole's sub-rows under its row in an existing table.
+    int UpdateSpecialColumns(int index, const OzmDwgtable* table, int row, int* changed);
+    static int DeleteRowsOfHole(const OzmDwgtable* table, int row, int* rows);
 
     // The chart run the notes and texts read; the output dialog sets it.
     SChartContext* m_pChart = nullptr;

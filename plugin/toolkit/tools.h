@@ -42,6 +42,8 @@ public:
     struct CTransform;
     struct CFeature;
     struct CLayer;
+    // Drawing-table rows highlighted (dwgtable.h).
+    struct CDwgTable;
     static int GetUnitFactor(OzmMdl model_a, OzmMdl model_b, double* factor);
 
     static int GetOnlineHelpFileName(const char16_t* file_name, CString& path);

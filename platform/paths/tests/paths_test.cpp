@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -109,6 +113,68 @@ TEST(HomeDir, FallsBackToThePasswordEntryWithoutHome) {
     std::string dir = plat::home_dir();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.front(), '/');
+}
+
+} // namespace
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        return "<missing>";
+    }
+    std::string text;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+        text.append(buffer, n);
+    }
+    std::fclose(f);
+    return text;
+}
+
+void write_all(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+TEST(CopyFile, ReplacesTheTargetOnlyWhenAskedAndNeedsTheSource) {
+    std::string dir = plat::join_path(plat::temp_dir(), "paths_copy_" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    std::string from = plat::join_path(dir, "from"), to = plat::join_path(dir, "to");
+    std::string big(40000, 'x'); // more than one read
+    struct Case {
+        std::string source; // "<none>": no source file
+        std::string target; // "<none>": no target before
+        bool overwrite;
+        bool copied;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"G81\nN020\n", "<none>", false, true, "G81\nN020\n"},
+        {"new", "old", true, true, "new"},
+        {"new", "old", false, false, "old"},
+        {big, "old", true, true, big},
+        {"", "old", true, true, ""},
+        {"<none>", "old", true, false, "old"},
+    };
+    for (const Case& c : cases) {
+        std::remove(from.c_str());
+        std::remove(to.c_str());
+        if (c.source != "<none>") {
+            write_all(from, c.source);
+        }
+        if (c.target != "<none>") {
+            write_all(to, c.target);
+        }
+        EXPECT_EQ(plat::copy_file(from, to, c.overwrite), c.copied) << c.target;
+        EXPECT_EQ(read_all(to), c.after);
+    }
+    std::remove(from.c_str());
+    std::remove(to.c_str());
+    EXPECT_EQ(::rmdir(dir.c_str()), 0); // no part file left behind
 }
 
 } // namespace

@@ -518,8 +518,27 @@ int CTabelle::CellText(SHoleData* hole, const STabColumn* column, char16_t* out,
     return 0;
 }
 
-void CTabelle::StavolenCellText(SHoleData, const STabColumn*, char16_t*, std::size_t) {
-    // The STAVOLEN variant's special columns are not part of this chart yet; texts stay as made.
+void CTabelle::StavolenCellText(SHoleData hole, const STabColumn* column, char16_t* out,
+                                std::size_t capacity) {
+    if (!g_Options.STAVOLEN || hole.Elements.GetSize() == 0) {
+        return;
+    }
+    const SElement& first = hole.Elements[0];
+    std::u16string_view name = btk::u16::view(column->szName);
+    auto g = [](double v) { return celltext::PlainNumber(v, -1); };
+    if (!name.empty() && name == btk::u16::view(first.szNames[0])) {
+        if (hole.dThreadDiameter > 0.0001) {
+            ThreadNameLookup(hole.dThreadDiameter, out, capacity);
+        } else {
+            std::u16string symbol =
+                g_Options.DM_OUTPUT == 1 ? std::u16string(btk::u16::view(g_Options.DIAMETER_SYMBOL)) : u"";
+            celltext::Store(symbol + g(first.dValue), out, capacity);
+        }
+    } else if (!name.empty() && name == btk::u16::view(first.szNames[3])) {
+        bool thread = hole.dThreadDiameter > 0.0001 && hole.dThreadDepth > 0.0001;
+        celltext::Store(thread ? g(hole.dThreadDepth) + u"/" + g(first.dDepth) : g(first.dDepth), out,
+                        capacity);
+    }
 }
 
 int CTabelle::ReplaceIdPlaceholders(const SChartContext* chart, const SHoleData* hole, char16_t* out) {

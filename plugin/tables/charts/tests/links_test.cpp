@@ -135,17 +135,17 @@ TEST_F(Links, SlotsAreWrittenDumpedAndReadBack) {
     CExtdata::WriteNote50Slot(d, link, 1, 2);
     CExtdata::WriteCsysSlot(d, 3, 40, u"CHART");
 
-    // The key: one component (5), the view model's item id (kormo gives a model item id 0), the
+    // The key: one component (5), the view model's own id 1, the
     // system 17 and view 3; the directions Z first.
     const std::vector<std::string> expected = {
-        "tab_3_7 text \"1_5_0_17_3|+Z-X\"", "tab50_3_7 text \"<Std-Format><-><-1><2>\"",
+        "tab_3_7 text \"1_5_1_17_3|+Z-X\"", "tab50_3_7 text \"<Std-Format><-><-1><2>\"",
         "not_3_7_12 text \"4711 A3\"",      "not_3_7_12_id text \"SRF_4711\"",
         "not50_3_7_12 text \"1 2\"",        "csys_3_40 text \"CHART\"",
     };
     std::vector<std::string> sorted = expected;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(dumped_slots(), sorted);
-    EXPECT_EQ(read(u"tab_3_7"), "1_5_0_17_3|+Z-X");
+    EXPECT_EQ(read(u"tab_3_7"), "1_5_1_17_3|+Z-X");
 
     OzmExtdataClass c{};
     ASSERT_EQ(CExtdata::ClassFind(d, u"krz_hc", &c), 0);
@@ -159,7 +159,7 @@ TEST_F(Links, SlotsAreWrittenDumpedAndReadBack) {
     ASSERT_EQ(CExtdata::DeleteNoteSlots(d, link), 0);
     EXPECT_EQ(dumped_slots(), (std::vector<std::string>{"csys_3_40 text \"CHART\"",
                                                         "tab50_3_7 text \"<Std-Format><-><-1><2>\"",
-                                                        "tab_3_7 text \"1_5_0_17_3|+Z-X\""}));
+                                                        "tab_3_7 text \"1_5_1_17_3|+Z-X\""}));
     OzmSelectionFree(&csys);
 }
 
@@ -192,7 +192,7 @@ TEST_F(Links, ChartSelectionsOncePerChart) {
     CExtdata::WriteTabSlot(d, 4, 9, side, directions);  // a chart on sheet 2
     OzmExtdataClass c{};
     ASSERT_EQ(CExtdata::ClassInit(d, &c), 0);
-    ASSERT_EQ(CExtdata::SlotWrite(&c, u"tab_3_-1", u"1_5_0_17_3|+Z"), 0); // refused name
+    ASSERT_EQ(CExtdata::SlotWrite(&c, u"tab_3_-1", u"1_5_1_17_3|+Z"), 0); // refused name
     struct Case {
         bool all_sheets;
         std::size_t count;

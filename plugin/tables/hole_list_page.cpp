@@ -1,0 +1,19 @@
+#include "plugin/tables/hole_list_page.h"
+
+int CHoleListPage::HoleIndex(int row) const {
+    std::u16string name = GetRowName(row);
+    if (name.empty() || name[0] == u'x' || name.find(u"STAVOLEN") != std::u16string::npos) {
+        return -1;
+    }
+    int index = 0;
+    for (char16_t c : name) {
+        if (c < u'0' || c > u'9') {
+            return -1;
+        }
+        index = index * 10 + (c - u'0');
+        if (index > 1000000) {
+            return -1;
+        }
+    }
+    return index;
+}
