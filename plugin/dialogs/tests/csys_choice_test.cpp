@@ -106,6 +106,28 @@ TEST_F(CsysChoice, AnAmbiguousNameOpensThePick) {
     EXPECT_EQ(chosen_id(dialog), 11);
 }
 
+// A view whose charts were made in a coordinate system brings that one, whichever the user picks there.
+TEST_F(CsysChoice, AViewWithChartsBringsTheirSystem) {
+    drawing->extdata.push_back({"krz_hc", "tab_7_1", std::u16string(u"0_3_13_7|+Z"), false});
+    struct Case {
+        int picked;
+        bool told; // the user is told the view's charts use another one
+    };
+    for (const Case& c : {Case{11, true}, Case{13, false}}) {
+        SCOPED_TRACE(c.picked);
+        g_Options.CSYS_AUTOSELECT = 0;
+        g_Options.CSYS_CREATE = 0;
+        CDlg_Config_Output_OzmUi dialog;
+        start(dialog, drawing);
+        first_event = kormo::session().events().size();
+        play("pick csys " + std::to_string(c.picked) + " " + part->name + "\n");
+        EXPECT_EQ(dialog.UserSelectCsys(), 0);
+        EXPECT_EQ(chosen_id(dialog), 13);
+        EXPECT_EQ(dialog.m_iViewId, 7);
+        EXPECT_EQ(recorded({"key=\"tvq100_MSG_60csysexists\""}), c.told);
+    }
+}
+
 TEST_F(CsysChoice, ViewPlaceholders) {
     struct Case {
         const char16_t* format;
