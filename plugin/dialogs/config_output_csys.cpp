@@ -54,7 +54,7 @@ bool is_solid(OzmMdl model, int* type) {
     return OzmMdlTypeGet(model, type) == 0 && (*type == OZM_MDL_PART || *type == OZM_MDL_ASSEMBLY);
 }
 
-constexpr char16_t kTrailName[] = u"CDlg_Config_Output_OzmUi::UserSelectCsys";
+constexpr char16_t kCsysTrailName[] = u"CDlg_Config_Output_OzmUi::UserSelectCsys";
 
 } // namespace
 
@@ -79,7 +79,7 @@ int CDlg_Config_Output_OzmUi::CopyInto(OzmSelection from) {
 }
 
 int CDlg_Config_Output_OzmUi::UserSelectCsys() {
-    CKRZ_Text::TrailEnter(kTrailName);
+    CKRZ_Text::TrailEnter(kCsysTrailName);
     int status = [this]() -> int {
         m_Csys = nullptr;
         const bool solid = m_iMode == OZM_MDL_PART || m_iMode == OZM_MDL_ASSEMBLY;
@@ -171,7 +171,7 @@ int CDlg_Config_Output_OzmUi::UserSelectCsys() {
         }
         return 0;
     }();
-    CKRZ_Text::TrailLeave(kTrailName);
+    CKRZ_Text::TrailLeave(kCsysTrailName);
     return status;
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char kVariable[] = "TVQ_USER_CONFIG_PATH";
-constexpr char16_t kTrailName[] = u"CDlgSelectConfig::SelectConfig";
+constexpr char16_t kSelectTrailName[] = u"CDlgSelectConfig::SelectConfig";
 
 } // namespace
 
@@ -27,7 +27,7 @@ int CDlg_Select_Config_OzmUi::SelectConfig() {
     if (!value || !*value || !std::strchr(value, ';')) {
         return 0;
     }
-    CKRZ_Text::TrailEnter(kTrailName);
+    CKRZ_Text::TrailEnter(kSelectTrailName);
     std::u16string list = btk::u16::widen(value);
     auto* dialog = new CDlg_Select_Config_OzmUi(list.c_str());
     dialog->SetResourceName(u"tvq_select_config");
@@ -37,7 +37,7 @@ int CDlg_Select_Config_OzmUi::SelectConfig() {
         delete dialog;
         return OZM_TK_USER_ABORT;
     }
-    CKRZ_Text::TrailLeave(kTrailName);
+    CKRZ_Text::TrailLeave(kSelectTrailName);
     delete dialog;
     return 0;
 }
