@@ -1,0 +1,79 @@
+// The dialog tests' fixture: the plug-in attached to kormo's in-process session with the
+// installation's resources and message file, a scripted user, and the events a run recorded.
+#pragma once
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/generated/api_functions.h"
+#include "host/script.h"
+#include "host/session.h"
+#include "plugin/base/host_binding.h"
+#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/config/options.h"
+#include "plugin/toolkit/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace dialogs_test {
+
+constexpr int app_id = 8;
+
+class KormoDialogs : public ::testing::Test {
+protected:
+    // An installation's text folder for one language: the plug-in's texts with its resources beside them.
+    static void SetUpTestSuite() {
+        tvq::testing::register_with_kormo(app_id);
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(PLUGIN_ENTRY_DIR) / "text";
+        const fs::path language = install_dir() / "text" / "usascii";
+        fs::remove_all(install_dir());
+        fs::create_directories(language);
+        for (const auto& file : fs::directory_iterator(source / "usascii")) {
+            fs::create_symlink(file.path(), language / file.path().filename());
+        }
+        fs::create_directory_symlink(source / "resource", language / "resource");
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(install_dir()); }
+    static const std::filesystem::path& install_dir() {
+        static const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                                 ("tvq_dialogs_" + std::to_string(std::random_device{}()));
+        return dir;
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
+        static const std::string text_dir = install_dir().string();
+        ASSERT_EQ(set_app_context(app_id, text_dir.c_str()), 0);
+        btk::u16::copy(g_szMsgFile, 260, u"tvq100_msg.txt");
+        btk::u16::copy(g_szMsgPrefix, 260, u"tvq100_MSG_");
+        g_Options = SOptions();
+        first_event = kormo::session().events().size();
+    }
+    void TearDown() override { tvq::detach_from_host(); }
+
+    static void play(const std::string& script) {
+        kormo::session().script = kormo::Script::parse(script, "dialogs.script");
+    }
+    // Whether an event recorded since SetUp holds every one of the texts.
+    bool recorded(std::initializer_list<const char*> texts) const {
+        const auto& events = kormo::session().events();
+        for (std::size_t i = first_event; i < events.size(); ++i) {
+            bool all = true;
+            for (const char* t : texts) {
+                all = all && events[i].find(t) != std::string::npos;
+            }
+            if (all) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::size_t first_event = 0;
+};
+
+} // namespace dialogs_test
