@@ -2,6 +2,7 @@
 // window and the main table sorted by column; Cancel frees the run's lists, removes a coordinate
 // system the run made and stops a run over several systems, while closing the window only ends it.
 #include "plugin/dialogs/config_output.h"
+#include "plugin/dialogs/table_page.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
 #include "host/model.h"
@@ -184,6 +185,40 @@ TEST_F(OutputDialog, TheRequestGetsTheChartOfOneTable) {
         EXPECT_EQ(request.rows, c.rows);
         kormo::api::OzmUIDialogDestroy_v(app_id, kDialog);
     }
+}
+
+// The table operations read the dialog's table through the page: rows by name, holes by row, cells
+// and the deleted row.
+TEST_F(OutputDialog, TheTableReadsAsAHoleListPage) {
+    CDlg_Config_Output_OzmUi dialog;
+    start(dialog);
+    CKRZ_UITable* table = dialog.m_pMainTable;
+    ASSERT_NE(table, nullptr);
+    table->InsertColumns(u"state;NR;D");
+    table->InsertRow(u"0;x1;12;STAVOLEN_3");
+    ASSERT_EQ(table->SetCellText(2, 1, u"A3", false), 0);
+    ASSERT_EQ(table->SetCellText(2, 2, u"\u00d8 8", false), 0);
+    COutputTablePage page(table);
+    EXPECT_EQ(page.GetColumnCount(), 3);
+    struct Case {
+        int row;
+        const char16_t* name;
+        int hole;
+    };
+    const Case rows[] = {{0, u"0", 0}, {1, u"x1", -1}, {2, u"12", 12}, {3, u"STAVOLEN_3", -1}, {4, u"", -1}};
+    ASSERT_EQ(page.GetRowCount(), 4);
+    for (const Case& c : rows) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(page.GetRowName(c.row), c.name);
+        EXPECT_EQ(page.HoleIndex(c.row), c.hole);
+    }
+    EXPECT_EQ(page.GetCellText(2, 1), u"A3");
+    EXPECT_EQ(page.GetCellText(2, 2), u"\u00d8 8");
+    EXPECT_EQ(page.GetCellText(0, 1), u"");
+    page.DeleteRow(1);
+    EXPECT_EQ(page.GetRowCount(), 3);
+    EXPECT_EQ(page.GetRowName(1), u"12");
+    EXPECT_EQ(page.GetCellText(1, 1), u"A3");
 }
 
 } // namespace
