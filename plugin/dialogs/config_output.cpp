@@ -1,6 +1,7 @@
 #include "plugin/dialogs/config_output.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/toolkit/language.h"
 #include "plugin/toolkit/text.h"
 #include "toolkit/api/ozm_calls.h"
 
@@ -54,6 +55,25 @@ void CDlg_Config_Output_OzmUi::OnAction(CKRZ_TKUIComponent* source, int) {
         s_iShowErrors = m_pShowErrors->GetState();
     } else if (source == m_pCancel) {
         Cancel();
+    }
+}
+
+void CDlg_Config_Output_OzmUi::SetRunTitle() {
+    char16_t text[256];
+    char16_t ok[256];
+    std::u16string title;
+    const bool in_drawing = m_iMode != 1 && m_iMode != 2;
+    g_GuiLanguage.GetText(in_drawing ? u"create_tables" : u"export_tables", text);
+    title = text;
+    const bool not_last = in_drawing && m_iCsysCount > 0 && m_iCsysIndex < m_iCsysCount - 1;
+    g_GuiLanguage.GetText(not_last ? u"Next" : u"OK", ok);
+    if (in_drawing && m_iCsysCount > 0) {
+        title +=
+            u" " + btk::u16::widen(std::to_string(m_iCsysIndex + 1) + "/" + std::to_string(m_iCsysCount));
+    }
+    SetText(title.c_str());
+    if (m_pOk) {
+        m_pOk->SetText(ok);
     }
 }
 

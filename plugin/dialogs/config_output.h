@@ -36,6 +36,9 @@ public:
     // The host dialog with the close action and the components below; the status of the base's step.
     int CreateOzmEDialog() override;
     void OnAction(CKRZ_TKUIComponent* source, int kind) override;
+    // The run's title and the OK button's label: export in a part or assembly, create in a drawing,
+    // there with "i/n" and "Next" before the last of a run over several systems.
+    void SetRunTitle();
     // Hides the dialog, frees the lists, removes a coordinate system this run made and ends the
     // dialog with -3 (and a run over several systems); the status of the exit.
     int Cancel();

@@ -7,6 +7,7 @@
 
 #include "host/model.h"
 #include "plugin/holes/geometrie.h"
+#include "plugin/toolkit/language.h"
 
 #include <memory>
 
@@ -184,6 +185,33 @@ TEST_F(OutputDialog, TheRequestGetsTheChartOfOneTable) {
         EXPECT_EQ(request.columns, c.columns);
         EXPECT_EQ(request.rows, c.rows);
         kormo::api::OzmUIDialogDestroy_v(app_id, kDialog);
+    }
+}
+
+TEST_F(OutputDialog, TheTitleSaysWhatTheRunMakes) {
+    ASSERT_EQ(g_GuiLanguage.Init(u"tvq100_gui.txt", u"tvq100_GUI_"), 0);
+    struct Case {
+        int mode, index, count;
+        const char16_t* title;
+        const char16_t* ok;
+    };
+    const Case cases[] = {
+        {2, 0, 0, u"Export hole chart", u"OK"},     {1, 2, 5, u"Export hole chart", u"OK"},
+        {4, 0, 0, u"Create hole chart", u"OK"},     {4, 2, 5, u"Create hole chart 3/5", u"Next"},
+        {4, 4, 5, u"Create hole chart 5/5", u"OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " " << c.index << "/" << c.count);
+        CDlg_Config_Output_OzmUi dialog;
+        start(dialog);
+        dialog.m_iMode = c.mode;
+        dialog.m_iCsysIndex = c.index;
+        dialog.m_iCsysCount = c.count;
+        dialog.SetRunTitle();
+        const kormo::ui::Dialog* host = kormo::session().dialogs.dialog(kDialog);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->title, c.title);
+        EXPECT_EQ(kormo::session().dialogs.component(kDialog, "ok_btn")->text, c.ok);
     }
 }
 
