@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -167,10 +168,25 @@ void release_owned_mutexes() {
     }
 }
 
+std::atomic<bool> pool_fault_seen{false};
+
 } // namespace
+
+int thr_pool_fault_filter(const btk_fault_record* fault) {
+    if (current_record == nullptr) {
+        return 0;
+    }
+    if (!pool_fault_seen.exchange(true)) {
+        std::fputs("generate traceback and exit\n", stdout);
+        std::fflush(stdout);
+        btk_call_traceback_hook(const_cast<btk_fault_record*>(fault));
+    }
+    return 1;
+}
 
 void thr_pool_run(thrPoolRecord* record) {
     current_record = record;
+    btk_thread_altstack_install(); // a fault on an exhausted stack can still be reported
     for (;;) {
         thrThread* thread = record->thread;
         if (record->priority != 0) {
