@@ -5,7 +5,6 @@
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
-#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -186,7 +185,6 @@ int thr_pool_fault_filter(const btk_fault_record* fault) {
 
 void thr_pool_run(thrPoolRecord* record) {
     current_record = record;
-    btk_thread_altstack_install(); // a fault on an exhausted stack can still be reported
     for (;;) {
         thrThread* thread = record->thread;
         if (record->priority != 0) {
