@@ -1,4 +1,5 @@
 #include "basictk/baselib/traceback.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 
 #include "basictk/rtlcore/srcwrappers/private_file.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
@@ -79,6 +80,7 @@ int traceback_from_hook(void* record) {
 }
 
 void on_fault(const btk_fault_record* fault) {
+    if (thr_pool_fault_filter(fault) != 0) return;
     btk_call_traceback_hook(const_cast<btk_fault_record*>(fault));
 }
 

@@ -66,26 +66,35 @@ public:
         int64_t before = int64_t(kFirstCapacity) * ((int64_t(1) << current_) - 1);
         int64_t tail = end - start;
         int64_t total = before + tail;
-        char16_t* result = nullptr;
         char16_t* cur = slots_[current_];
-        if (leading == 0 && current_ > 0 && tail < kFirstCapacity && start == cur) {
-            // Small tail in an allocated chunk: grow that chunk in place and move the tail up.
+        // The chunk resized into the result, or -1 for a new allocation. Reusing the first allocated
+        // chunk saves copying it when later chunks from an earlier use are still held.
+        int resized = -1;
+        if (leading == 0 && current_ > 0 && tail < kFirstCapacity)
+            resized = current_;
+        else if (leading == 0 && current_ != lastAllocated_ && slots_[1] != nullptr)
+            resized = 1;
+        char16_t* result = nullptr;
+        if (resized == current_) {
+            int64_t offset = start - cur;
             result = static_cast<char16_t*>(btk_realloc(cur, sizeof(char16_t) * size_t(total + 1)));
+            if (result != nullptr)
+                std::memmove(result + before, result + offset, sizeof(char16_t) * size_t(tail));
+        } else if (resized == 1) {
+            result = static_cast<char16_t*>(btk_realloc(slots_[1], sizeof(char16_t) * size_t(total + 1)));
             if (result != nullptr) {
-                std::memmove(result + before, result, sizeof(char16_t) * size_t(tail));
-                slots_[current_] = nullptr;
-                if (lastAllocated_ == current_)
-                    lastAllocated_ = current_ - 1;
+                if (current_ > 1) // its characters follow the inline chunk's
+                    std::memmove(result + kFirstCapacity, result,
+                                 sizeof(char16_t) * size_t(2 * kFirstCapacity));
+                std::memcpy(result + before, start, sizeof(char16_t) * size_t(tail));
             }
         } else {
             result = static_cast<char16_t*>(btk_malloc(sizeof(char16_t) * size_t(leading + total + 1)));
             if (result != nullptr) {
                 std::memcpy(result + leading + before, start, sizeof(char16_t) * size_t(tail));
-                if (current_ > 0 && cur == start) {
+                if (current_ > 0) {
                     freemem(cur);
-                    slots_[current_] = nullptr;
-                    if (lastAllocated_ == current_)
-                        lastAllocated_ = current_ - 1;
+                    EmptySlot(current_);
                 }
             }
         }
@@ -96,11 +105,14 @@ public:
             capacity_ = kFirstCapacity;
             return btkWChunkBuffer::EmptyString();
         }
+        if (resized >= 0)
+            EmptySlot(resized);
         char16_t* out = result + leading;
         int64_t pos = 0;
         for (int k = 0; k < current_; ++k) {
             int64_t n = int64_t(kFirstCapacity) << k;
-            std::memcpy(out + pos, slots_[k], sizeof(char16_t) * size_t(n));
+            if (k != resized) // a resized first chunk holds its characters in place already
+                std::memcpy(out + pos, slots_[k], sizeof(char16_t) * size_t(n));
             pos += n;
         }
         out[total] = 0;
@@ -129,6 +141,12 @@ public:
     }
 
 private:
+    void EmptySlot(int k) {
+        slots_[k] = nullptr;
+        while (lastAllocated_ > 0 && slots_[lastAllocated_] == nullptr)
+            --lastAllocated_;
+    }
+
     char16_t inline_[kFirstCapacity];
     char16_t* slots_[kSlots];
     int current_;

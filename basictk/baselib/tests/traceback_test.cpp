@@ -2,6 +2,7 @@
 // faulting thread's section, every thread gets its section, the file is made only in the
 // private folder and never through a planted link, and the first traceback of a process wins.
 #include "basictk/baselib/traceback.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,26 @@ void fault_among_threads() {
         });
     }
     while (waiting.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread([] { call_the_faulting_function(); }).join();
+}
+
+// Where a child's standard output goes, so that the parent can read what it printed.
+std::string g_child_stdout;
+
+void fault_in_pool_thread() {
+    std::freopen(g_child_stdout.c_str(), "w", stdout);
+    btk_traceback_install(test_header());
+    thr_threading_enable();
+    thrCThread* thread = thr_cthread_new();
+    thr_cthread_set_func(
+        thread, [](void*) { call_the_faulting_function(); }, nullptr);
+    thr_thread_start(thread);
+    thr_thread_wait(thread);
+}
+
+void fault_in_plain_thread() {
+    std::freopen(g_child_stdout.c_str(), "w", stdout);
+    btk_traceback_install(test_header());
     std::thread([] { call_the_faulting_function(); }).join();
 }
 
@@ -123,6 +144,38 @@ TEST(Traceback, FaultingChildWritesEveryThreadAndTheFaultingFunctionFirst) {
         EXPECT_NE(frame.find("fault_in_named_function"), std::string::npos) << text;
         EXPECT_NE(frame.find("(traceback_test.cpp:"), std::string::npos) << text;
         EXPECT_NE(text.find("call_the_faulting_function"), std::string::npos) << text;
+    }
+}
+
+// A pool thread's fault announces the traceback before it is written; other threads' faults do not.
+TEST(Traceback, FaultInAPoolThreadAnnouncesAndWritesTheTraceback) {
+    struct Case {
+        const char* what;
+        void (*body)();
+        size_t announced;
+    };
+    const Case cases[] = {
+        {"pool", fault_in_pool_thread, 1},
+        {"plain", fault_in_plain_thread, 0},
+    };
+    for (const Case& c : cases) {
+        const auto folder = std::filesystem::current_path() / (std::string("tracebacks_thread_") + c.what);
+        std::filesystem::remove_all(folder);
+        btk_sys_setenv("ULMAR_TRACEBACK_DIR", folder.c_str());
+        g_child_stdout = (std::filesystem::current_path() / (std::string("stdout_") + c.what)).string();
+        std::filesystem::remove(g_child_stdout);
+        EXPECT_EXIT(c.body(), testing::KilledBySignal(SIGSEGV), "") << c.what;
+
+        EXPECT_EQ(count_of(read_all(g_child_stdout), "generate traceback and exit\n"), c.announced) << c.what;
+        const auto files = files_in(folder);
+        ASSERT_EQ(files.size(), 1u) << c.what;
+        const std::string text = read_all(files[0]);
+        const size_t first = text.find("=====================\n");
+        ASSERT_NE(first, std::string::npos) << text;
+        const size_t title = text.rfind("\n", text.rfind("\n", first) - 1);
+        const std::string heading = text.substr(title + 1, text.find('\n', title + 1) - title - 1);
+        EXPECT_EQ(heading.rfind("Thread ", 0), 0u) << text;
+        EXPECT_NE(first_frame(text, heading).find("fault_in_named_function"), std::string::npos) << text;
     }
 }
 

@@ -167,7 +167,21 @@ void release_owned_mutexes() {
     }
 }
 
+std::atomic<bool> pool_fault_seen{false};
+
 } // namespace
+
+int thr_pool_fault_filter(const btk_fault_record* fault) {
+    if (current_record == nullptr) {
+        return 0;
+    }
+    if (!pool_fault_seen.exchange(true)) {
+        std::fputs("generate traceback and exit\n", stdout);
+        std::fflush(stdout);
+        btk_call_traceback_hook(const_cast<btk_fault_record*>(fault));
+    }
+    return 1;
+}
 
 void thr_pool_run(thrPoolRecord* record) {
     current_record = record;

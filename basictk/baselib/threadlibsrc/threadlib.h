@@ -199,6 +199,11 @@ private:
 
 // The plain-function interface.
 extern "C" {
+// A fault in a pool thread: the first one of the process prints "generate traceback and exit" and
+// calls the runtime's traceback hook, later ones only end the process. 0 when the caller is no pool thread.
+struct btk_fault_record;
+int thr_pool_fault_filter(const btk_fault_record* fault);
+
 int thr_threading_enabled();
 // Switches threading on for the process, recording the calling thread as
 // the main one; run once on the main thread before any thread starts.
