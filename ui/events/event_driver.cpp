@@ -13,6 +13,10 @@ std::atomic<win::Dword> toolkit_thread{0};
 } // namespace
 
 extern "C" void _ui_event_driver_init(void) {
+    // A thread gets its message queue on its first peek; without one, a wake posted by another
+    // thread before the loop first waits would be refused and lost.
+    win::Msg msg;
+    win::PeekMessageW(&msg, nullptr, win::WM_USER, win::WM_USER, win::PM_NOREMOVE);
     toolkit_thread = win::GetCurrentThreadId();
 }
 
