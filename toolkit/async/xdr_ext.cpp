@@ -131,6 +131,24 @@ bool place_wide(char16_t** text, const char16_t* units, u_int count) {
     return true;
 }
 
+// A counted run of wide units from the wire, checked against the limit and the bytes left before any
+// allocation; empty for a count of 0.
+bool decode_wide_units(XDR* xdrs, std::u16string* units) {
+    u_int count = 0;
+    if (!xdr_u_int(xdrs, &count)) {
+        return false;
+    }
+    if (count == 0) {
+        units->clear();
+        return true;
+    }
+    if (count > kOzmXdrMaxTextBytes / 2 || !wire_holds(xdrs, static_cast<uint64_t>(count) * 2)) {
+        return false;
+    }
+    units->assign(count, u'\0');
+    return xdr_opaque(xdrs, reinterpret_cast<char*>(units->data()), count * 2) != 0;
+}
+
 bool wstring_whole(XDR* xdrs, char16_t** text) {
     const bool transcode = xdr_ozm_transcoding() != 0;
     if (xdrs->x_op == XDR_ENCODE) {
@@ -157,20 +175,14 @@ bool wstring_whole(XDR* xdrs, char16_t** text) {
         }
         return count == 0 || xdr_opaque(xdrs, reinterpret_cast<char*>(wire.data()), count * 2);
     }
-    u_int count = 0;
-    if (!xdr_u_int(xdrs, &count)) {
+    std::u16string units;
+    if (!decode_wide_units(xdrs, &units)) {
         return 0;
     }
-    if (count == 0) {
+    if (units.empty()) {
         return 1;
     }
-    if (count > kOzmXdrMaxTextBytes / 2 || !wire_holds(xdrs, static_cast<uint64_t>(count) * 2)) {
-        return 0;
-    }
-    std::u16string units(count, u'\0');
-    if (!xdr_opaque(xdrs, reinterpret_cast<char*>(units.data()), count * 2)) {
-        return 0;
-    }
+    u_int count = static_cast<u_int>(units.size());
     units[count - 1] = 0;
     if (transcode) {
         std::u16string back(count * 2 + 2, u'\0');
@@ -682,19 +694,11 @@ bool_t xdr_ozm_wstring2(XDR* xdrs, char16_t** text) {
         return xdr_u_int(xdrs, &count) &&
                (count == 0 || xdr_opaque(xdrs, reinterpret_cast<char*>(*text), count * 2));
     }
-    u_int count = 0;
-    if (!xdr_u_int(xdrs, &count)) {
+    std::u16string units;
+    if (!decode_wide_units(xdrs, &units)) {
         return 0;
     }
-    if (count == 0) {
-        return 1;
-    }
-    if (count > kOzmXdrMaxTextBytes / 2 || !wire_holds(xdrs, static_cast<uint64_t>(count) * 2)) {
-        return 0;
-    }
-    std::u16string units(count, u'\0');
-    return xdr_opaque(xdrs, reinterpret_cast<char*>(units.data()), count * 2) &&
-           place_wide(text, units.data(), count);
+    return units.empty() || place_wide(text, units.data(), static_cast<u_int>(units.size()));
 }
 
 bool_t xdr_ozm_pair_wstring(XDR* xdrs, char16_t** pair) {
