@@ -6,5 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 # Lets ccache reuse objects between clones in different folders.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+# Debug information would otherwise put the build folder into every hash.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
 cmake --build "$build"
