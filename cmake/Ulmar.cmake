@@ -36,6 +36,9 @@ set(ULMAR_TEST_COMPILER_LAUNCHER "")
 # Test code is compiled for debugging (-Og keeps full debug info usable and costs about half of -O2's
 # compile time); the libraries under test keep the build type's optimisation.
 set(ULMAR_TEST_OPTIMIZE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+# Test code carries line tables only (file and line in backtraces and breakpoints, no local variables):
+# a fifth less compile time for test objects. The libraries under test keep full debug information.
+set(ULMAR_TEST_DEBUG $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 if(CCACHE_PROGRAM)
   set(ULMAR_TEST_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
@@ -45,8 +48,9 @@ endif()
 # a program, because the precompiled header is valid only for code built as the same kind (-fPIC or
 # -fPIE); every test reuses the one of its kind.
 set(ULMAR_TEST_PCH_HEADERS
-  <gtest/gtest.h> <algorithm> <atomic> <cerrno> <chrono> <cstdint> <cstdio> <cstdlib> <cstring>
-  <filesystem> <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+  <gtest/gtest.h> <algorithm> <array> <atomic> <cerrno> <chrono> <cmath> <condition_variable>
+  <cstdint> <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <list> <map>
+  <memory> <mutex> <optional> <set> <sstream> <string> <thread> <unordered_map> <variant> <vector>)
 
 function(ulmar_test_pch)
   if(TARGET ulmar_test_pch_objects)
@@ -59,7 +63,7 @@ function(ulmar_test_pch)
   add_executable(ulmar_test_pch_program ${holder})
   foreach(t ulmar_test_pch_objects ulmar_test_pch_program)
     target_link_libraries(${t} PRIVATE GTest::gtest)
-    target_compile_options(${t} PRIVATE ${ULMAR_TEST_OPTIMIZE})
+    target_compile_options(${t} PRIVATE ${ULMAR_TEST_OPTIMIZE} ${ULMAR_TEST_DEBUG})
     target_precompile_headers(${t} PRIVATE ${ULMAR_TEST_PCH_HEADERS})
     set_target_properties(${t} PROPERTIES CXX_COMPILER_LAUNCHER "${ULMAR_TEST_COMPILER_LAUNCHER}"
       UNITY_BUILD OFF)
@@ -211,7 +215,7 @@ function(ulmar_test)
     set(command ${program} --gtest_filter=${filter})
   endif()
   set_target_properties(${T_NAME} PROPERTIES CXX_COMPILER_LAUNCHER "${ULMAR_TEST_COMPILER_LAUNCHER}")
-  target_compile_options(${T_NAME} PRIVATE ${ULMAR_TEST_OPTIMIZE})
+  target_compile_options(${T_NAME} PRIVATE ${ULMAR_TEST_OPTIMIZE} ${ULMAR_TEST_DEBUG})
 
   ulmar_label_of(${CMAKE_CURRENT_SOURCE_DIR} label)
   set(work ${PROJECT_BINARY_DIR}/testwork/${T_NAME})
