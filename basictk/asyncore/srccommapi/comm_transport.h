@@ -30,8 +30,12 @@ public:
     virtual btkString GetURL() const = 0;
 };
 
+class btkEvHandler;
+
 class btkCommTransport : public virtual btkRefCountable {
 public:
+    // Closes what the transport made and tells target (code a, value b) when that is under way.
+    virtual int32_t Shutdown(btkEvHandler* target, intptr_t a, intptr_t b) = 0;
     // The transport's own form of the address part of a URL.
     virtual btkString NormalizeAddress(const char* url) = 0;
     virtual btkString MakeURL(const char* address) = 0;

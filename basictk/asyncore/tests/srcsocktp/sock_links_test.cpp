@@ -423,4 +423,78 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
     close_and_end(server, client, acceptor, connector);
 }
 
+// What the caller of a shut-down is told.
+struct ShutdownDone {
+    std::mutex guard;
+    std::condition_variable changed;
+    uintptr_t code = 0;
+    intptr_t value = 0;
+};
+void shutdown_done(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void*, void*, void* data) {
+    auto* done = static_cast<ShutdownDone*>(data);
+    std::lock_guard<std::mutex> held(done->guard);
+    done->code = code;
+    done->value = value;
+    done->changed.notify_all();
+}
+
+TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
+    btkSockTransport transport;
+    Server server;
+    server.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
+    const std::string port = listen(transport, server, &acceptor);
+    ASSERT_FALSE(port.empty());
+    Client client;
+    client.AddRef();
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
+    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+    // Another transport's acceptor is not this shut-down's business.
+    btkSockTransport other;
+    Server bystander;
+    bystander.AddRef();
+    btkAcceptorImpl* otherAcceptor = nullptr;
+    ASSERT_FALSE(listen(other, bystander, &otherAcceptor).empty());
+
+    ShutdownDone done;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &shutdown_done, &done, nullptr, 0, btkEv::kThreaded));
+    EXPECT_EQ(transport.Shutdown(handler, 5, 6), 0);
+    EXPECT_EQ(transport.Shutdown(nullptr, 0, 0), 164) << "a second shut-down changes nothing";
+    {
+        std::unique_lock<std::mutex> held(done.guard);
+        EXPECT_TRUE(done.changed.wait_for(held, std::chrono::seconds(60), [&] { return done.code == 5; }));
+        EXPECT_EQ(done.value, 6);
+    }
+    // The acceptor and both ends of the connection close.
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    // The client's connection has no sink to be told through; it was asked to end.
+    const auto closing = [&client] {
+        return (client.connection->Flags() & (btkEvObj::kEnding | btkEvObj::kFinished)) != 0;
+    };
+    for (int look = 0; look < 6000 && !closing(); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(closing());
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
+    }
+    EXPECT_EQ(otherAcceptor->GetStatus(), 0) << "still waiting for clients";
+    EXPECT_EQ(bystander.finished, 0);
+
+    {
+        std::lock_guard<std::mutex> held(otherAcceptor->Lock());
+        otherAcceptor->RequestEnd();
+    }
+    EXPECT_TRUE(bystander.wait([&] { return bystander.finished == 1; }));
+    client.connection->Release();
+    server.accepted->Release();
+    for (btkRefCountable* object :
+         std::initializer_list<btkRefCountable*>{acceptor, connector, otherAcceptor, handler}) {
+        object->Release();
+    }
+}
+
 } // namespace
