@@ -160,37 +160,16 @@ btkSockTransport::~btkSockTransport() {
     if (id_ >= 0) {
         UnregisterTransport(id_);
     }
-    if (doneHandler_ != nullptr) {
-        doneHandler_->Release();
-    }
 }
 
 int32_t btkSockTransport::Shutdown(btkEvHandler* target, intptr_t a, intptr_t b) {
-    btkEvBusImpl* bus = GetEventBus();
-    if (bus == nullptr) {
-        return 1;
+    const int32_t status = shutdown_.Begin(btkSock::kShutdownEvent, this, target, a, b);
+    if (status != 0) {
+        return status;
     }
-    {
-        std::lock_guard<std::mutex> held(lock_);
-        if (shutDown_) {
-            return 164;
-        }
-        if (target != nullptr) {
-            target->AddRef();
-        }
-        doneHandler_ = target;
-        doneCode_ = a;
-        doneValue_ = b;
-        shutDown_ = true;
-    }
-    constexpr uint32_t kDelivery = 0x18000000;
-    if (!bus->Publish(btkSock::kShutdownEvent, 0, this, nullptr, nullptr, kDelivery)) {
-        return btkComm::kNoMemory;
-    }
-    if (useCount_.fetch_sub(1) == 1 && doneHandler_ != nullptr) {
-        doneHandler_->Post(nullptr, static_cast<uintptr_t>(doneCode_), doneValue_, nullptr, nullptr, 0,
-                           nullptr);
-    }
+    // Nothing else holds it up: every object closes by itself once told.
+    bool told = false;
+    shutdown_.Release(&told);
     return 0;
 }
 

@@ -87,10 +87,5 @@ public:
 
 private:
     int32_t id_ = -1;
-    std::mutex lock_;
-    bool shutDown_ = false;
-    btkEvHandler* doneHandler_ = nullptr;
-    intptr_t doneCode_ = 0;
-    intptr_t doneValue_ = 0;
-    std::atomic<int32_t> useCount_{1};
+    btkTransportShutdown shutdown_;
 };

@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 
+#include "basictk/asyncore/tests/srcaevents/told_handler.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "platform/process/process.h"
 
@@ -155,6 +156,16 @@ std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl*
     const std::string hostPort = endpoint->GetHostPort().c_str();
     endpoint->Release();
     return hostPort.substr(hostPort.rfind(':'));
+}
+
+// An acceptor of transport and a connector whose connection to it has sent the numbered messages.
+bool connected_pair(btkSockTransport& transport, Server& server, Client& client, btkAcceptorImpl** acceptor,
+                    btkConnectorImpl** connector) {
+    server.AddRef();
+    client.AddRef();
+    const std::string port = listen(transport, server, acceptor);
+    return !port.empty() && connect_and_send(transport, client, port, connector) &&
+           server.wait([&] { return server.received == kMessages; });
 }
 
 std::string read_file(const std::string& path) {
@@ -341,15 +352,10 @@ TEST(SockLinks, AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheCo
 TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     btkSockTransport transport;
     Server server;
-    server.AddRef();
-    btkAcceptorImpl* acceptor = nullptr;
-    const std::string port = listen(transport, server, &acceptor);
-    ASSERT_FALSE(port.empty());
     Client client;
-    client.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
     btkConnectorImpl* connector = nullptr;
-    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
-    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
 
     const std::string source = pattern(kSidebandSize);
     std::ofstream("sideband_source.bin", std::ios::binary).write(source.data(), kSidebandSize);
@@ -423,33 +429,13 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
     close_and_end(server, client, acceptor, connector);
 }
 
-// What the caller of a shut-down is told.
-struct ShutdownDone {
-    std::mutex guard;
-    std::condition_variable changed;
-    uintptr_t code = 0;
-    intptr_t value = 0;
-};
-void shutdown_done(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void*, void*, void* data) {
-    auto* done = static_cast<ShutdownDone*>(data);
-    std::lock_guard<std::mutex> held(done->guard);
-    done->code = code;
-    done->value = value;
-    done->changed.notify_all();
-}
-
 TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
     btkSockTransport transport;
     Server server;
-    server.AddRef();
-    btkAcceptorImpl* acceptor = nullptr;
-    const std::string port = listen(transport, server, &acceptor);
-    ASSERT_FALSE(port.empty());
     Client client;
-    client.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
     btkConnectorImpl* connector = nullptr;
-    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
-    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
     // Another transport's acceptor is not this shut-down's business.
     btkSockTransport other;
     Server bystander;
@@ -457,16 +443,11 @@ TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
     btkAcceptorImpl* otherAcceptor = nullptr;
     ASSERT_FALSE(listen(other, bystander, &otherAcceptor).empty());
 
-    ShutdownDone done;
-    btkEvHandler* handler = nullptr;
-    ASSERT_TRUE(CreateHandler(&handler, &shutdown_done, &done, nullptr, 0, btkEv::kThreaded));
-    EXPECT_EQ(transport.Shutdown(handler, 5, 6), 0);
+    ToldHandler done;
+    EXPECT_EQ(transport.Shutdown(done.handler, 5, 6), 0);
     EXPECT_EQ(transport.Shutdown(nullptr, 0, 0), 164) << "a second shut-down changes nothing";
-    {
-        std::unique_lock<std::mutex> held(done.guard);
-        EXPECT_TRUE(done.changed.wait_for(held, std::chrono::seconds(60), [&] { return done.code == 5; }));
-        EXPECT_EQ(done.value, 6);
-    }
+    EXPECT_TRUE(done.WaitFor(5));
+    EXPECT_EQ(done.Value(), 6);
     // The acceptor and both ends of the connection close.
     EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
     // The client's connection has no sink to be told through; it was asked to end.
@@ -492,7 +473,7 @@ TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
     client.connection->Release();
     server.accepted->Release();
     for (btkRefCountable* object :
-         std::initializer_list<btkRefCountable*>{acceptor, connector, otherAcceptor, handler}) {
+         std::initializer_list<btkRefCountable*>{acceptor, connector, otherAcceptor}) {
         object->Release();
     }
 }
