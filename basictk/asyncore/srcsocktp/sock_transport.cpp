@@ -91,6 +91,10 @@ bool btkSockShutdownSubscription::Subscribe(const btkSockTransport* source, btkE
     if (handler_ != nullptr) {
         return true;
     }
+    // A finished object no longer holds itself alive: its entry could outlive it.
+    if ((object->Flags() & btkEvObj::kFinished) != 0) {
+        return false;
+    }
     if (!CreateHandler(&handler_, &close_subscriber, nullptr, nullptr, 0, btkEv::kThreaded)) {
         return false;
     }

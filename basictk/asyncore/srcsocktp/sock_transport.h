@@ -29,7 +29,7 @@ public:
     btkSockShutdownSubscription(const btkSockShutdownSubscription&) = delete;
     btkSockShutdownSubscription& operator=(const btkSockShutdownSubscription&) = delete;
 
-    // Once; false when no handler could be made.
+    // Once, with the object lock held; false for a finished object or when no handler can be made.
     bool Subscribe(const btkSockTransport* source, btkEvObject* object);
     // Without waiting: a close already handed to the handler still runs.
     void Unsubscribe();
