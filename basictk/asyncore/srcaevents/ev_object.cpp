@@ -364,6 +364,9 @@ void btkEvObject::Complete() {
 }
 
 int32_t btkEvObject::End(bool sync) {
+    // The work step may close what an inline dispatch on another thread still uses: wait for it, as
+    // the requests do.
+    WaitForOtherDispatch();
     if ((flags_ & kNotStarted) != 0) {
         return kNotActive;
     }

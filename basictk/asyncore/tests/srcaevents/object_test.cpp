@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -72,11 +73,12 @@ public:
     std::vector<std::vector<intptr_t>> proxyEvents;
     std::function<void(intptr_t)> onSignal;
 
-private:
     void note(const std::string& what) {
         std::lock_guard<std::mutex> held(logGuard_);
         log_ += log_.empty() ? what : "," + what;
     }
+
+private:
     std::mutex logGuard_;
     std::string log_;
     bool* destroyed_;
@@ -294,6 +296,50 @@ TEST(EventObject, InlineSignalHandlesARequestFromItsOwnDispatchAtOnce) {
     // object: both go with the handler.
     probe->Release();
     EXPECT_FALSE(destroyed);
+    handler->Release();
+    EXPECT_TRUE(destroyed);
+    sink->Release();
+}
+
+TEST(EventObject, ACloseFromAnotherThreadWaitsForAnInlineSignalToReturn) {
+    bool destroyed = false;
+    auto* probe = new Probe(kOk, &destroyed);
+    probe->Start();
+    probe->inlineOk = true;
+    std::atomic<bool> inHook{false};
+    std::atomic<bool> release{false};
+    probe->onSignal = [&](intptr_t) {
+        inHook = true;
+        while (!release.load()) {
+            std::this_thread::yield();
+        }
+        probe->note("hook-done");
+    };
+    auto* sink = new Sink;
+    btkRefCountable* slot = nullptr;
+    btkEvHandler* handler = nullptr;
+    {
+        std::lock_guard<std::mutex> held(probe->Lock());
+        ASSERT_TRUE(probe->SetEventSink(&slot, sink, sink, btkEv::kPumpBound, &handler));
+    }
+    std::thread signaller([probe] {
+        std::lock_guard<std::mutex> held(probe->Lock());
+        probe->Signal(7, nullptr, nullptr, true);
+    });
+    while (!inHook.load()) {
+        std::this_thread::yield();
+    }
+    // The work step would close what the hook still uses: the close waits for the hook.
+    std::thread closer([probe] { EXPECT_EQ(probe->Close(), kOk); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release = true;
+    signaller.join();
+    closer.join();
+    const std::string log = probe->Log();
+    ASSERT_NE(log.find("execute"), std::string::npos) << log;
+    EXPECT_LT(log.find("hook-done"), log.find("execute")) << log;
+    drive(handler);
+    probe->Release();
     handler->Release();
     EXPECT_TRUE(destroyed);
     sink->Release();

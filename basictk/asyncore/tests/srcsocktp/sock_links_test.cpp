@@ -452,6 +452,7 @@ TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
     EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
     // The client's connection has no sink to be told through; it was asked to end.
     const auto closing = [&client] {
+        std::lock_guard<std::mutex> held(client.connection->Lock());
         return (client.connection->Flags() & (btkEvObj::kEnding | btkEvObj::kFinished)) != 0;
     };
     for (int look = 0; look < 6000 && !closing(); ++look) {
