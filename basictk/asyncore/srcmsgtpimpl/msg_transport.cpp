@@ -52,18 +52,32 @@ int32_t btkMsgTransportImpl::Start(btkMsgPeer* peer) {
     {
         std::lock_guard<std::mutex> held(lock_);
         recoveryWindowOpen_ = true;
+        recoveryDeadline_ = btk_ev_now() + btk_ev_units(0, int64_t{ms} * 1000);
     }
+    armRecoveryTimer(ms);
+    return 0;
+}
+
+void btkMsgTransportImpl::armRecoveryTimer(int32_t ms) {
     if (recoveryTimer_ != nullptr) {
+        // An armed timer stays armed; its expiry looks at the deadline a later start moved on.
         const btkTimeVal window{ms / 1000, (ms % 1000) * 1000};
         recoveryTimer_->ArmHandler(&window, false);
     }
-    return 0;
 }
 
 void btkMsgTransportImpl::OnRecoveryExpired(btkEvTimer*, int32_t, intptr_t, void* self) {
     auto* transport = static_cast<btkMsgTransportImpl*>(self);
-    std::lock_guard<std::mutex> held(transport->lock_);
-    transport->recoveryWindowOpen_ = false;
+    int64_t rest = 0;
+    {
+        std::lock_guard<std::mutex> held(transport->lock_);
+        rest = transport->recoveryDeadline_ - btk_ev_now();
+        if (rest <= 0) {
+            transport->recoveryWindowOpen_ = false;
+            return;
+        }
+    }
+    transport->armRecoveryTimer(static_cast<int32_t>((rest + 9999) / 10000));
 }
 
 bool btkMsgTransportImpl::RecoveryWindowOpen() {

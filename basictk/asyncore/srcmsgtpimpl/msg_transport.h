@@ -25,7 +25,8 @@ public:
 
     const char* GetScheme() override { return "mtp"; }
     // Takes the instance of peer's address (mtp://device/instance/name) for the peers made from now
-    // on, and opens the recovery window (ASYNCORE_MTP_RECOVERY_MS, 30 s by default); 0.
+    // on, and opens the recovery window (ASYNCORE_MTP_RECOVERY_MS, 30 s by default) or moves its end
+    // on; 0.
     virtual int32_t Start(btkMsgPeer* peer);
     // Publishes the shut-down topic, then gives up the transport's own hold. With a handler: 0 (112
     // when a post fails), and the handler gets (code, code2) once the last hold goes. Without one:
@@ -40,9 +41,11 @@ public:
 
 private:
     static void OnRecoveryExpired(btkEvTimer* timer, int32_t flags, intptr_t zero, void* self);
+    void armRecoveryTimer(int32_t ms);
 
     std::mutex lock_;
     bool recoveryWindowOpen_ = false;
+    int64_t recoveryDeadline_ = 0; // framework clock
     btkEvTimer* recoveryTimer_ = nullptr;
     btkTransportShutdown shutdown_;
     btkWinEvent shutdownDone_;

@@ -64,9 +64,12 @@ TEST(MsgTransport, TheRecoveryWindowClosesWhenItsTimeHasPassed) {
     EXPECT_FALSE(transport.RecoveryWindowOpen()) << "closed until started";
     ASSERT_EQ(transport.Start(nullptr), 0);
     EXPECT_TRUE(transport.RecoveryWindowOpen());
-    asyncore_advance_ms(20);
-    EXPECT_TRUE(transport.RecoveryWindowOpen());
-    asyncore_advance_ms(40);
+    asyncore_advance_ms(30);
+    // A further start moves the window's end on.
+    ASSERT_EQ(transport.Start(nullptr), 0);
+    asyncore_advance_ms(30);
+    EXPECT_TRUE(transport.RecoveryWindowOpen()) << "past the first start's end";
+    asyncore_advance_ms(30);
     EXPECT_FALSE(transport.RecoveryWindowOpen());
     unsetenv("ASYNCORE_MTP_RECOVERY_MS");
 }
