@@ -342,6 +342,27 @@ bool btkEvHandler::TakeNextMatching(bool clearUserData) {
     return true;
 }
 
+bool btkEvHandler::PeekNextMatching(uintptr_t* code, intptr_t* value, void** userData, void** target,
+                                    void** handlerData) {
+    if (top_frame == nullptr || top_frame->handler != this) {
+        return false;
+    }
+    btkNtfNode* node = nullptr;
+    if (!static_cast<EvQueueEventT*>(record_)->PeekNode(&node)) {
+        return false;
+    }
+    const uint32_t bits = node->flags.load(std::memory_order_relaxed);
+    if ((bits & (btkNtf::kFunctionNode | btkNtf::kMarkerNode)) != 0 || !matchesFrame(node)) {
+        return false;
+    }
+    *code = node->code;
+    *value = node->value;
+    *userData = node->userData;
+    *target = node->target;
+    *handlerData = node->handlerData != -1 ? reinterpret_cast<void*>(node->handlerData) : record_->userData;
+    return true;
+}
+
 bool CreateEvent(btkEvBaseEvent** out, int32_t id, btkEvEventFn function, void* userData,
                  EvUserDataFree userDataFree, uint32_t options, int32_t mode) {
     if (out == nullptr || *out != nullptr) {
@@ -401,6 +422,15 @@ bool CreateHandler(btkEvHandler** out, btkEvHandlerFn function, void* userData, 
         return false;
     }
     handler->function_ = function;
+    if (!btkEvHandler::AttachQueueRecord(handler, options, mode, userData, userDataFree)) {
+        return false;
+    }
+    *out = handler;
+    return true;
+}
+
+bool btkEvHandler::AttachQueueRecord(btkEvHandler* handler, uint32_t options, int32_t mode, void* userData,
+                                     EvUserDataFree userDataFree) {
     handler->record_ =
         new (std::nothrow) EvQueueEventT(handler, mode != 0, creation_flags(options, mode),
                                          &btkEvHandler::DeliverToHandler, userData, userDataFree);
@@ -408,6 +438,5 @@ bool CreateHandler(btkEvHandler** out, btkEvHandlerFn function, void* userData, 
         handler->Release();
         return false;
     }
-    *out = handler;
     return true;
 }

@@ -96,12 +96,22 @@ public:
     int32_t RemoveSubscription(uint64_t low, uint64_t high, void* target);
     // The next queued node when it belongs to the subscription served now: consumed and true.
     bool TakeNextMatching(bool clearUserData);
+    // The same test without taking the node; on a match its code, value, user data, target and handler
+    // data (the record's user data when the node has none) are returned.
+    bool PeekNextMatching(uintptr_t* code, intptr_t* value, void** userData, void** target,
+                          void** handlerData);
 
     // The record's callback.
     static bool DeliverToHandler(btkEvBaseHandler* handler, int32_t flags, void* node, void* userData);
     static uint64_t KeyOf(uintptr_t code, intptr_t value) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(value)) << 32) | static_cast<uint32_t>(code);
     }
+
+protected:
+    // Gives the handler its queue record; false when none could be made, or a threaded handler's
+    // Activate refused.
+    static bool AttachQueueRecord(btkEvHandler* handler, uint32_t options, int32_t mode, void* userData,
+                                  EvUserDataFree userDataFree);
 
 private:
     friend bool CreateHandler(btkEvHandler**, btkEvHandlerFn, void*, EvUserDataFree, uint32_t, int32_t);

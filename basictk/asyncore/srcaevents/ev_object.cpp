@@ -364,6 +364,9 @@ void btkEvObject::Complete() {
 }
 
 int32_t btkEvObject::End(bool sync) {
+    // The work step may close what an inline dispatch on another thread still uses: wait for it, as
+    // the requests do.
+    WaitForOtherDispatch();
     if ((flags_ & kNotStarted) != 0) {
         return kNotActive;
     }
@@ -590,4 +593,38 @@ void btkEvObject::Dispatch(btkEvHandler*, int32_t flags, uintptr_t code, intptr_
     default:
         break;
     }
+}
+
+namespace {
+void release_user_object(void* object) {
+    static_cast<btkEvObject*>(object)->Release();
+}
+} // namespace
+
+void btkEvObject::EventProxyBase::OnHandlerEvent(int32_t flags, uintptr_t code, intptr_t value,
+                                                 void* nodeUserData, void* target, void* userData) {
+    if (userData != nullptr) {
+        static_cast<btkEvObject*>(userData)->OnProxyEvent(flags, static_cast<intptr_t>(code), value,
+                                                          reinterpret_cast<intptr_t>(nodeUserData),
+                                                          reinterpret_cast<intptr_t>(target));
+    }
+}
+
+void btkEvObject::EventProxyBase::SetUserObject(btkEvObject* object) {
+    if (object != nullptr) {
+        object->AddRef();
+    }
+    Record()->SetUserData(object, object != nullptr ? &release_user_object : nullptr);
+}
+
+btkEvObject::EventProxyBase* NewProxyHandler(btkEvObject* userObject, int32_t mode) {
+    auto* proxy = new btkEvObject::EventProxyBase;
+    if (proxy == nullptr || !btkEvHandler::AttachQueueRecord(proxy, btkEv::kQueueHandler | btkEv::kRepeating,
+                                                             mode, nullptr, nullptr)) {
+        return nullptr;
+    }
+    if (userObject != nullptr) {
+        proxy->SetUserObject(userObject);
+    }
+    return proxy;
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 
 class btkNtfSideQueue;
+class btkEvObject;
 
 namespace btkEvObj {
 // Request and state bits of the flags word.
@@ -40,6 +41,19 @@ constexpr int32_t kPending = 162;
 
 class btkEvObject : public virtual btkRefCountable {
 public:
+    // A queue handler whose deliveries go to the event object it serves, its user object.
+    class EventProxyBase : public btkEvHandler {
+    public:
+        // Calls the user object's OnProxyEvent with the flags, code, value, node user data and target.
+        void OnHandlerEvent(int32_t flags, uintptr_t code, intptr_t value, void* nodeUserData, void* target,
+                            void* userData) override;
+        // Holds a reference on object (null clears); the previous user object is let go.
+        void SetUserObject(btkEvObject* object);
+
+    private:
+        friend EventProxyBase* NewProxyHandler(btkEvObject* userObject, int32_t mode);
+    };
+
     // dispatchMode: the mode of the handlers the object makes (0 pump-bound, 1 threaded).
     explicit btkEvObject(intptr_t dispatchMode);
     ~btkEvObject() override;
@@ -166,3 +180,7 @@ private:
     std::condition_variable_any waitCond_;
     int32_t dispatchThread_ = 0;
 };
+
+// A proxy for userObject (which it holds a reference on, when given), with one reference; null when it
+// could not be made. mode: 0 pump-bound, 1 threaded.
+btkEvObject::EventProxyBase* NewProxyHandler(btkEvObject* userObject, int32_t mode);

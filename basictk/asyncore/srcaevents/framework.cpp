@@ -3,6 +3,7 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/baselib/streamsrc/logging.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
 #include "platform/module/module.h"
 
 #include <atomic>
@@ -108,6 +109,11 @@ struct FrameworkContext {
     int32_t refCount = 1;
     bool debugFlag = false;
     ExtRegistry registry;
+    // The registrations of the unload timer's start and stop with the "asyncore" component, -1 when
+    // none is left (a one-shot registration goes when it has run), and the component's publication.
+    int64_t startId = -1;
+    int64_t stopId = -1;
+    int64_t published = -1;
 };
 FrameworkContext* framework = nullptr;
 std::mutex framework_guard;
@@ -159,6 +165,49 @@ void stop_unload_timer(ExtRegistry& registry) {
         registry.unloadTimer->Release();
         registry.unloadTimer = nullptr;
     }
+}
+
+constexpr const char* kComponent = "asyncore";
+
+// The framework's component is published while it is set up: its publication starts the unload
+// timer, its removal stops it.
+void StartUnloadTimer(const char*, void*, void*, void* context) {
+    auto* framework = static_cast<FrameworkContext*>(context);
+    framework->startId = -1;
+    start_unload_timer(framework->registry);
+}
+
+void StopUnloadTimer(const char*, void*, void*, void* context) {
+    auto* framework = static_cast<FrameworkContext*>(context);
+    framework->stopId = -1;
+    stop_unload_timer(framework->registry);
+}
+
+void publish_component(FrameworkContext* framework) {
+    int32_t error = 0;
+    // Published already by another module, the component starts the timer within the registration,
+    // and the id it cleared stays cleared.
+    framework->startId = 0;
+    const int64_t startId = btk_ntf_register(kComponent, &StartUnloadTimer, framework, nullptr, &error);
+    if (framework->startId != -1) {
+        framework->startId = startId;
+    }
+    framework->stopId = btk_ntf_register_removal(kComponent, &StopUnloadTimer, framework, nullptr, &error);
+    framework->published = btk_ntf_publish(kComponent, framework, &framework->registry, nullptr, &error);
+}
+
+void withdraw_component(FrameworkContext* framework) {
+    if (framework->published >= 0) {
+        btk_ntf_unpublish(framework->published);
+    }
+    for (int64_t* id : {&framework->stopId, &framework->startId}) {
+        if (*id >= 0) {
+            btk_ntf_remove_callback(*id);
+            *id = -1;
+        }
+    }
+    // A stop registration that could not be made leaves the timer running.
+    stop_unload_timer(framework->registry);
 }
 
 } // namespace
@@ -263,7 +312,7 @@ int32_t asyncore_setup() {
     framework = new FrameworkContext;
     const char* flag = std::getenv("ZAVUZIVU");
     framework->debugFlag = flag != nullptr && flag[0] != '\0';
-    start_unload_timer(framework->registry);
+    publish_component(framework);
     return 0;
 }
 
@@ -277,7 +326,7 @@ void asyncore_teardown() {
         }
     }
     if (last != nullptr) {
-        stop_unload_timer(last->registry);
+        withdraw_component(last);
         delete last;
     }
     btk_asyncore_stop();

@@ -1,5 +1,8 @@
 #include "basictk/asyncore/srccommapi/comm_transport.h"
 
+#include "basictk/asyncore/srcaevents/ev_bus.h"
+#include "basictk/asyncore/srcaevents/ev_handler.h"
+
 #include "basictk/baselib/srcnet/url.h"
 #include "basictk/baselib/streamsrc/streams.h"
 
@@ -124,4 +127,50 @@ int32_t ReadEndpoint(btkCommEndpoint** out, btkIStream* stream) {
         return btkComm::kNoTransport;
     }
     return transport->MakeEndpoint(out, url.c_str());
+}
+
+btkTransportShutdown::~btkTransportShutdown() {
+    if (handler_ != nullptr) {
+        handler_->Release();
+    }
+}
+
+int32_t btkTransportShutdown::Begin(uintptr_t topic, void* source, btkEvHandler* handler, intptr_t code,
+                                    intptr_t value) {
+    btkEvBusImpl* bus = GetEventBus();
+    if (bus == nullptr) {
+        return 1;
+    }
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        if (begun_) {
+            return 164;
+        }
+        if (handler != nullptr) {
+            handler->AddRef();
+        }
+        handler_ = handler;
+        code_ = code;
+        value_ = value;
+        begun_ = true;
+    }
+    constexpr uint32_t kDelivery = 0x18000000;
+    return bus->Publish(topic, 0, source, nullptr, nullptr, kDelivery) ? 0 : btkComm::kNoMemory;
+}
+
+bool btkTransportShutdown::Release(bool* told) {
+    *told = false;
+    if (holds_.fetch_sub(1) != 1) {
+        return false;
+    }
+    btkEvHandler* handler = nullptr;
+    {
+        // Orders this read after Begin stored what it was given.
+        std::lock_guard<std::mutex> held(lock_);
+        handler = handler_;
+    }
+    if (handler != nullptr) {
+        *told = handler->Post(nullptr, static_cast<uintptr_t>(code_), value_, nullptr, nullptr, 0, nullptr);
+    }
+    return true;
 }

@@ -5,8 +5,11 @@
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
+class btkEvHandler;
 class btkIStream;
 class btkOStream;
 
@@ -30,8 +33,37 @@ public:
     virtual btkString GetURL() const = 0;
 };
 
+class btkEvHandler;
+
+// A transport's shut-down: begun once by publishing its topic on the event bus, done when the last
+// hold on it goes (the transport holds one itself); the caller's handler, if any, is then told.
+class btkTransportShutdown {
+public:
+    btkTransportShutdown() = default;
+    ~btkTransportShutdown();
+    btkTransportShutdown(const btkTransportShutdown&) = delete;
+    btkTransportShutdown& operator=(const btkTransportShutdown&) = delete;
+
+    // Keeps handler (referenced) with (code, value) and publishes topic with source as its data: 0;
+    // 164 when begun already, 1 without an event bus, 112 when the topic could not be published.
+    int32_t Begin(uintptr_t topic, void* source, btkEvHandler* handler, intptr_t code, intptr_t value);
+    void Hold() { holds_.fetch_add(1); }
+    // True when that was the last hold; told then says whether a handler was posted (code, value).
+    bool Release(bool* told);
+
+private:
+    std::mutex lock_;
+    bool begun_ = false;
+    btkEvHandler* handler_ = nullptr;
+    intptr_t code_ = 0;
+    intptr_t value_ = 0;
+    std::atomic<int32_t> holds_{1};
+};
+
 class btkCommTransport : public virtual btkRefCountable {
 public:
+    // Closes what the transport made and tells target (code a, value b) when that is under way.
+    virtual int32_t Shutdown(btkEvHandler* target, intptr_t a, intptr_t b) = 0;
     // The transport's own form of the address part of a URL.
     virtual btkString NormalizeAddress(const char* url) = 0;
     virtual btkString MakeURL(const char* address) = 0;

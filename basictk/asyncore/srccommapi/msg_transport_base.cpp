@@ -14,6 +14,16 @@ bool btkMsgTransportImplBase::EnsureIdentity() {
     return identityReady_;
 }
 
+bool btkMsgTransportImplBase::SetInstanceText(const char* text) {
+    unsigned char parsed[16];
+    if (!EnsureIdentity() || !btk_id_from_text(text, parsed)) {
+        return false;
+    }
+    std::memcpy(instanceText_, text, kBtkIdTextSize - 1);
+    instanceText_[kBtkIdTextSize - 1] = '\0';
+    return true;
+}
+
 const char* btkMsgTransportImplBase::DeviceText() {
     return EnsureIdentity() ? deviceText_ : nullptr;
 }

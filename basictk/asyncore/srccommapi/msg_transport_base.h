@@ -28,6 +28,9 @@ public:
 
 protected:
     bool EnsureIdentity();
+    // Makes the transport's new peers under another instance: only a text of exactly 32 hex digits
+    // is taken; false otherwise. The instance id itself does not change.
+    bool SetInstanceText(const char* text);
 
 private:
     std::once_flag identityOnce_;

@@ -101,7 +101,8 @@ private:
 
 } // namespace
 
-btkSockConnection::btkSockConnection(intptr_t context) : btkEvObject(context), stream_(new btkSocketStream) {
+btkSockConnection::btkSockConnection(intptr_t context, const btkSockTransport* transport)
+    : btkEvObject(context), transport_(transport), stream_(new btkSocketStream) {
     stream_->AddRef();
 }
 
@@ -170,6 +171,7 @@ int32_t btkSockConnection::Execute() {
 }
 
 void btkSockConnection::OnFinished() {
+    shutdown_.Unsubscribe();
     drop_timer(timer_);
 }
 
@@ -243,7 +245,8 @@ int32_t btkSockConnection::DoOpenInput(btkIStream** out, const char*, const char
     return 0;
 }
 
-btkSockAcceptor::btkSockAcceptor(intptr_t context) : btkEvObject(context) {}
+btkSockAcceptor::btkSockAcceptor(intptr_t context, const btkSockTransport* transport)
+    : btkEvObject(context), transport_(transport) {}
 
 btkSockAcceptor::~btkSockAcceptor() = default;
 
@@ -278,7 +281,7 @@ void btkSockAcceptor::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
         !acceptor->MayAccept()) {
         return;
     }
-    auto* connection = new btkSockConnection(acceptor->DispatchMode());
+    auto* connection = new btkSockConnection(acceptor->DispatchMode(), acceptor->transport_);
     if (!acceptor->server_.AcceptInto(connection->Stream(), btkTimeVal{0, 0})) {
         connection->Abandon();
         connection->Release();
@@ -293,10 +296,12 @@ int32_t btkSockAcceptor::Execute() {
 }
 
 void btkSockAcceptor::OnFinished() {
+    shutdown_.Unsubscribe();
     drop_timer(timer_);
 }
 
-btkSockConnector::btkSockConnector(intptr_t context, int32_t port) : btkEvObject(context), port_(port) {}
+btkSockConnector::btkSockConnector(intptr_t context, const btkSockTransport* transport, int32_t port)
+    : btkEvObject(context), transport_(transport), port_(port) {}
 
 btkSockConnector::~btkSockConnector() {
     if (connection_ != nullptr) {
@@ -314,7 +319,7 @@ bool btkSockConnector::MakeEventHandler(btkEvBaseHandler** out) {
 }
 
 int32_t btkSockConnector::DoStart(intptr_t, intptr_t) {
-    auto* connection = new btkSockConnection(DispatchMode());
+    auto* connection = new btkSockConnection(DispatchMode(), transport_);
     btkNetAddress remote(port_, "127.0.0.1");
     // A loopback connect is decided at once, so it is made here rather than polled for.
     if (!connection->Stream()->Connect(remote, btkTimeVal{0, 0})) {
@@ -350,5 +355,6 @@ int32_t btkSockConnector::Execute() {
 }
 
 void btkSockConnector::OnFinished() {
+    shutdown_.Unsubscribe();
     drop_timer(timer_);
 }

@@ -22,7 +22,7 @@ constexpr int32_t kPollMicroseconds = 30000;
 class btkSockConnection : public btkConnectionImpl {
 public:
     // context: the dispatch mode of the connection's handlers; its stream reads only in threaded mode.
-    explicit btkSockConnection(intptr_t context);
+    btkSockConnection(intptr_t context, const btkSockTransport* transport);
     ~btkSockConnection() override;
 
     // The stream that an acceptor accepts into, or a connector's socket is attached to.
@@ -35,7 +35,7 @@ public:
     const char* GetTypeName() override { return "SockConnection"; }
     bool CanDispatchInline() override { return DispatchMode() == btkEv::kThreaded; }
     void NotifyInput(void* userData, intptr_t argument) override;
-    void OnPendingBegin() override {}
+    void OnPendingBegin() override { shutdown_.Subscribe(transport_, this); }
     void OnPendingEnd() override {}
     int32_t Execute() override;
     void OnFinished() override;
@@ -51,6 +51,8 @@ private:
     // Bytes that a read would get without waiting; false when the peer closed.
     bool inputReady(bool* closed);
 
+    const btkSockTransport* transport_;
+    btkSockShutdownSubscription shutdown_;
     btkSocketStream* stream_;
     btkEvTimer* timer_ = nullptr;
     bool closed_ = false;
@@ -59,7 +61,7 @@ private:
 
 class btkSockAcceptor : public btkAcceptorImpl {
 public:
-    explicit btkSockAcceptor(intptr_t context);
+    btkSockAcceptor(intptr_t context, const btkSockTransport* transport);
     ~btkSockAcceptor() override;
 
     // Listens where the address says (loopback unless it names a host); 291 when that fails.
@@ -69,7 +71,7 @@ public:
     intptr_t GetContextWord() override { return 0; }
     const char* GetTypeName() override { return "SockAcceptor"; }
     int32_t DoStart(intptr_t a, intptr_t b) override;
-    void OnPendingBegin() override {}
+    void OnPendingBegin() override { shutdown_.Subscribe(transport_, this); }
     void OnPendingEnd() override {}
     int32_t Execute() override;
     void OnFinished() override;
@@ -77,6 +79,8 @@ public:
 private:
     static void Poll(btkEvTimer* timer, int32_t flags, intptr_t zero, void* self);
 
+    const btkSockTransport* transport_;
+    btkSockShutdownSubscription shutdown_;
     btkServerSocket server_;
     btkEvTimer* timer_ = nullptr;
 };
@@ -84,7 +88,7 @@ private:
 class btkSockConnector : public btkConnectorImpl {
 public:
     // Connections go to the loopback host at port.
-    btkSockConnector(intptr_t context, int32_t port);
+    btkSockConnector(intptr_t context, const btkSockTransport* transport, int32_t port);
     ~btkSockConnector() override;
 
     bool MakeEventHandler(btkEvBaseHandler** out) override;
@@ -93,7 +97,7 @@ public:
     // Connects; 0 when connected, 1 when the connection was refused.
     int32_t DoStart(intptr_t a, intptr_t b) override;
     int32_t PopPending(btkCommLinkImpl** out) override;
-    void OnPendingBegin() override {}
+    void OnPendingBegin() override { shutdown_.Subscribe(transport_, this); }
     void OnPendingEnd() override {}
     int32_t Execute() override;
     void OnFinished() override;
@@ -101,6 +105,8 @@ public:
 private:
     static void Poll(btkEvTimer* timer, int32_t flags, intptr_t zero, void* self);
 
+    const btkSockTransport* transport_;
+    btkSockShutdownSubscription shutdown_;
     int32_t port_;
     btkSockConnection* connection_ = nullptr;
     btkEvTimer* timer_ = nullptr;

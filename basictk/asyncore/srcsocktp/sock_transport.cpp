@@ -1,12 +1,15 @@
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 
+#include "basictk/asyncore/srcaevents/ev_bus.h"
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 
 #include "basictk/baselib/srcnet/url.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,7 +36,95 @@ void split_address(const char* address, std::string* host, int32_t* port) {
     }
 }
 
+// The socket objects that listen for their transport's shut-down. An entry stands only while its
+// object runs, and a running object holds itself alive, so a reference may be taken under the lock.
+struct Subscriber {
+    const btkSockTransport* source;
+    btkEvHandler* handler;
+    btkEvObject* object;
+};
+struct Subscribers {
+    std::mutex lock;
+    std::vector<Subscriber> entries;
+    std::once_flag listening;
+};
+Subscribers& subscribers() {
+    static Subscribers* all = new Subscribers; // used by objects that may outlive static destruction
+    return *all;
+}
+
+void release_subscriber(void* object, void*) {
+    static_cast<btkEvObject*>(object)->Release();
+}
+
+// A transport's shut-down, published on the bus: each of its objects is told on its own handler.
+void on_shutdown(uintptr_t, intptr_t, void* source, uint32_t) {
+    std::vector<Subscriber> told;
+    {
+        std::lock_guard<std::mutex> held(subscribers().lock);
+        for (const Subscriber& entry : subscribers().entries) {
+            if (entry.source == source) {
+                entry.handler->AddRef();
+                entry.object->AddRef();
+                told.push_back(entry);
+            }
+        }
+    }
+    for (const Subscriber& entry : told) {
+        if (!entry.handler->Post(nullptr, btkSock::kShutdownEvent, 0, entry.object, &release_subscriber, 0,
+                                 nullptr)) {
+            entry.object->Release();
+        }
+        entry.handler->Release();
+    }
+}
+
+void close_subscriber(btkEvHandler*, int32_t, uintptr_t code, intptr_t, void* object, void*, void*) {
+    if (code == btkSock::kShutdownEvent && object != nullptr) {
+        static_cast<btkEvObject*>(object)->Close();
+    }
+}
+
 } // namespace
+
+bool btkSockShutdownSubscription::Subscribe(const btkSockTransport* source, btkEvObject* object) {
+    if (handler_ != nullptr) {
+        return true;
+    }
+    // A finished object no longer holds itself alive: its entry could outlive it.
+    if ((object->Flags() & btkEvObj::kFinished) != 0) {
+        return false;
+    }
+    if (!CreateHandler(&handler_, &close_subscriber, nullptr, nullptr, 0, btkEv::kThreaded)) {
+        return false;
+    }
+    Subscribers& all = subscribers();
+    std::call_once(all.listening, [] {
+        // Already registered by an earlier copy of this code in the process is as good.
+        GetEventBus()->Register(btkSock::kShutdownEvent, 0, &on_shutdown, nullptr, nullptr);
+    });
+    std::lock_guard<std::mutex> held(all.lock);
+    all.entries.push_back({source, handler_, object});
+    return true;
+}
+
+void btkSockShutdownSubscription::Unsubscribe() {
+    if (handler_ == nullptr) {
+        return;
+    }
+    {
+        Subscribers& all = subscribers();
+        std::lock_guard<std::mutex> held(all.lock);
+        btkEvHandler* handler = handler_;
+        all.entries.erase(
+            std::remove_if(all.entries.begin(), all.entries.end(),
+                           [handler](const Subscriber& entry) { return entry.handler == handler; }),
+            all.entries.end());
+    }
+    handler_->Stop(false);
+    handler_->Release();
+    handler_ = nullptr;
+}
 
 btkSockConnectionPoint::btkSockConnectionPoint(const btkNetAddress& address) : address_(address) {
     url_ = btkString::Format("net://%s:%d", address_.GetHost().c_str(), address_.GetPort());
@@ -73,6 +164,17 @@ btkSockTransport::~btkSockTransport() {
     if (id_ >= 0) {
         UnregisterTransport(id_);
     }
+}
+
+int32_t btkSockTransport::Shutdown(btkEvHandler* target, intptr_t a, intptr_t b) {
+    const int32_t status = shutdown_.Begin(btkSock::kShutdownEvent, this, target, a, b);
+    if (status != 0) {
+        return status;
+    }
+    // Nothing else holds it up: every object closes by itself once told.
+    bool told = false;
+    shutdown_.Release(&told);
+    return 0;
 }
 
 btkString btkSockTransport::NormalizeAddress(const char* url) {
@@ -139,7 +241,7 @@ int32_t btkSockTransport::Listen(btkServerSocket& server, const char* address,
 }
 
 int32_t btkSockTransport::DoCreateAcceptor(btkAcceptorImpl** out, const char* address, intptr_t context) {
-    auto* acceptor = new btkSockAcceptor(context);
+    auto* acceptor = new btkSockAcceptor(context, this);
     if (const int32_t status = acceptor->Listen(address); status != 0) {
         acceptor->Abandon();
         acceptor->Release();
@@ -153,6 +255,6 @@ int32_t btkSockTransport::DoCreateConnector(btkConnectorImpl** out, const char* 
     btkString host;
     int32_t port = 0;
     ConnectAddress(address, &host, &port);
-    *out = new btkSockConnector(context, port);
+    *out = new btkSockConnector(context, this, port);
     return 0;
 }

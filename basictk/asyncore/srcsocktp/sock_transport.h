@@ -6,12 +6,37 @@
 #include "basictk/asyncore/srccommapi/comm_transport.h"
 #include "basictk/baselib/srcnet/socket.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace btkSock {
 constexpr int32_t kEndpointKind = 3;
 constexpr int32_t kPortInUse = 291;
+// The bus event of a transport's shut-down; its data is the transport.
+constexpr uintptr_t kShutdownEvent = 87919040;
 } // namespace btkSock
+
+class btkSockTransport;
+
+// Keeps a socket object subscribed to its transport's shut-down, which closes it. Held from the
+// object's first pending operation to its finish, while the object holds itself alive: an object that
+// was given up before it ran never subscribed.
+class btkSockShutdownSubscription {
+public:
+    btkSockShutdownSubscription() = default;
+    ~btkSockShutdownSubscription() { Unsubscribe(); }
+    btkSockShutdownSubscription(const btkSockShutdownSubscription&) = delete;
+    btkSockShutdownSubscription& operator=(const btkSockShutdownSubscription&) = delete;
+
+    // Once, with the object lock held; false for a finished object or when no handler can be made.
+    bool Subscribe(const btkSockTransport* source, btkEvObject* object);
+    // Without waiting: a close already handed to the handler still runs.
+    void Unsubscribe();
+
+private:
+    btkEvHandler* handler_ = nullptr;
+};
 
 class btkSockConnectionPoint : public btkCommEndpoint {
 public:
@@ -38,6 +63,10 @@ public:
     btkSockTransport();
     ~btkSockTransport() override;
 
+    // Closes every acceptor, connector and connection of this transport through the event bus and then
+    // posts (a, b) to target when one is given: 0; 164 the second time; 1 without a bus; 112 when the
+    // event could not be published.
+    int32_t Shutdown(btkEvHandler* target, intptr_t a, intptr_t b) override;
     btkString NormalizeAddress(const char* url) override;
     btkString MakeURL(const char* address) override;
     // text: "net://host:port" or "host:port".
@@ -58,4 +87,5 @@ public:
 
 private:
     int32_t id_ = -1;
+    btkTransportShutdown shutdown_;
 };

@@ -4,6 +4,7 @@
 
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 thread_local btkThrJob* current_job = nullptr;
@@ -175,8 +176,21 @@ btkThrJob* btkThrJob::MakeChild(btkThrJobFn function, void* argument, btkThrJobA
     return child;
 }
 
+namespace {
+// The set step of a spawn: a child the set cannot take is cancelled.
+void join_set(btkThrJobSet* set, btkThrJob* child, int32_t* status) {
+    if (set == nullptr) {
+        return;
+    }
+    *status = btkThrJobSet::AddToSet(set, child);
+    if (*status != 0) {
+        child->CancelJob(false);
+    }
+}
+} // namespace
+
 btkThrJob* btkThrJob::Spawn(btkThrJobFn function, void* argument, btkThrJobArgFree argumentFree,
-                            btkThrJobSet*, int32_t* status) {
+                            btkThrJobSet* set, int32_t* status) {
     int32_t ignored = 0;
     status = status != nullptr ? status : &ignored;
     *status = 0;
@@ -185,11 +199,14 @@ btkThrJob* btkThrJob::Spawn(btkThrJobFn function, void* argument, btkThrJobArgFr
         return child;
     }
     *status = btk_schedule_job(child);
+    if (*status == 0) {
+        join_set(set, child, status);
+    }
     return child;
 }
 
 btkThrJob* btkThrJob::SpawnAfter(btkThrJobFn function, void* argument, btkThrJobArgFree argumentFree,
-                                 btkThrJobBase** dependencies, int32_t count, btkThrJobSet*,
+                                 btkThrJobBase** dependencies, int32_t count, btkThrJobSet* set,
                                  int32_t* status) {
     int32_t ignored = 0;
     status = status != nullptr ? status : &ignored;
@@ -225,6 +242,9 @@ btkThrJob* btkThrJob::SpawnAfter(btkThrJobFn function, void* argument, btkThrJob
     if (child->pending.fetch_sub(1) == 1) {
         *status = btk_schedule_job(child);
     }
+    if (*status == 0) {
+        join_set(set, child, status);
+    }
     return child;
 }
 
@@ -233,4 +253,240 @@ void btkThrJob::Run() {
     if (function_ != nullptr) {
         function_(argument_);
     }
+}
+
+bool btkThrJobSet::SubSet::DepSetDoneCB::OnDone(btkThrJobBase*, int32_t) {
+    CompleteSegment(static_cast<SubSet*>(subscriber_), 1);
+    return true;
+}
+
+btkThrJobSet::SubSet::~SubSet() {
+    for (Member* member = members_; member != nullptr;) {
+        Member* next = member->next;
+        member->job->Release();
+        delete member;
+        member = next;
+    }
+}
+
+bool btkThrJobSet::SubSet::OnWatchedJobDone(btkThrJobBase* watched, int32_t state) {
+    set_->OnWatchedJobDone(watched, state);
+    CompleteSegment(this, 1);
+    return true;
+}
+
+int32_t btkThrJobSet::SubSet::Cancel() {
+    // Held for the length of the call, so the segment cannot complete (and be reused) under it.
+    int32_t seen = pending.load();
+    do {
+        if (seen == 0) {
+            return 164;
+        }
+    } while (!pending.compare_exchange_weak(seen, seen + 1));
+    std::vector<btkThrJob*> jobs;
+    {
+        std::lock_guard<std::mutex> held(membersLock_);
+        for (Member* member = members_; member != nullptr; member = member->next) {
+            member->job->AddRef();
+            jobs.push_back(member->job);
+        }
+    }
+    for (btkThrJob* job : jobs) {
+        job->CancelJob(false);
+        job->Release();
+    }
+    CompleteSegment(this, 1);
+    return 0;
+}
+
+int32_t btkThrJobSet::SubSet::AddSegmentMember(SubSet* segment, btkThrJob* job) {
+    // The record first: a job watched without one would hold a segment that its set does not count.
+    auto* member = new (std::nothrow) Member{nullptr, job};
+    if (member == nullptr) {
+        return 112;
+    }
+    const bool fromZero = segment->pending.fetch_add(2) == 0;
+    if (fromZero) {
+        segment->AddRef();
+    }
+    if (job->AddJobDoneCallback(segment, true) != 0) {
+        delete member;
+        if (fromZero) {
+            // Never activated: nothing to complete.
+            segment->pending.fetch_sub(2);
+            segment->Release();
+        } else {
+            CompleteSegment(segment, 2);
+        }
+        return 161;
+    }
+    if (fromZero) {
+        // A completion of the segment's last round may still be running: it ends at done.
+        while (!segment->Transition(btkJob::kDone, btkJob::kRunning)) {
+            std::this_thread::yield();
+        }
+    }
+    job->AddRef();
+    {
+        std::lock_guard<std::mutex> held(segment->membersLock_);
+        member->next = segment->members_;
+        segment->members_ = member;
+    }
+    segment->set_->memberCount_.fetch_add(1);
+    CompleteSegment(segment, 1);
+    return 0;
+}
+
+void btkThrJobSet::SubSet::CompleteSegment(SubSet* segment, int32_t n) {
+    if (segment->pending.fetch_sub(n) != n) {
+        return;
+    }
+    btkThrJobSet* set = segment->set_;
+    // The set stays open while this segment tells the segments after it.
+    set->Enter();
+    while (!segment->Transition(btkJob::kRunning, btkJob::kCompleting)) {
+        std::this_thread::yield();
+    }
+    Member* members = nullptr;
+    {
+        std::lock_guard<std::mutex> held(segment->membersLock_);
+        members = segment->members_;
+        segment->members_ = nullptr;
+    }
+    int32_t count = 0;
+    for (const Member* member = members; member != nullptr; member = member->next) {
+        ++count;
+    }
+    segment->NotifyDone(btkJob::kDone);
+    segment->Transition(btkJob::kCompleting, btkJob::kDone);
+    // The reference taken when this round began; the set's own goes when it closes.
+    segment->Release();
+    set->Leave(2 + count);
+    while (members != nullptr) {
+        Member* next = members->next;
+        members->job->Release();
+        delete members;
+        members = next;
+    }
+}
+
+btkThrJobSet::~btkThrJobSet() {
+    while (first_ != nullptr) {
+        SubSet* next = first_->next_;
+        first_->Release();
+        first_ = next;
+    }
+}
+
+void btkThrJobSet::Enter() {
+    if (pending.fetch_add(2) == 0) {
+        AddRef();
+    }
+}
+
+void btkThrJobSet::Leave(int32_t drop) {
+    if (pending.fetch_sub(drop) == drop) {
+        CloseSet();
+    }
+}
+
+void btkThrJobSet::Take() {
+    while (!Transition(btkJob::kDone, btkJob::kRunning)) {
+        std::this_thread::yield();
+    }
+}
+
+void btkThrJobSet::CloseSet() {
+    SubSet* chain = nullptr;
+    Take();
+    // Someone may have entered since the count reached zero: the segments then stay for them.
+    if (pending.load() == 0) {
+        chain = first_;
+        first_ = nullptr;
+        current_ = nullptr;
+        open_ = false;
+    }
+    Give();
+    while (chain != nullptr) {
+        SubSet* next = chain->next_;
+        chain->Release();
+        chain = next;
+    }
+    Release();
+}
+
+void btkThrJobSet::CloseSegment() {
+    Take();
+    open_ = false;
+    Give();
+}
+
+btkThrJobSet::SubSet* btkThrJobSet::Segment() {
+    Take();
+    SubSet* segment = open_ ? current_ : nullptr;
+    Give();
+    return segment;
+}
+
+int32_t btkThrJobSet::Cancel() {
+    Enter();
+    Take();
+    int32_t result = 164;
+    for (SubSet* segment = first_; segment != nullptr; segment = segment->next_) {
+        if (segment->Cancel() == 0) {
+            result = 0;
+        }
+    }
+    Give();
+    Leave(2);
+    return result;
+}
+
+int32_t btkThrJobSet::AddToSet(btkThrJobSet* set, btkThrJob* job) {
+    if (set == nullptr || job == nullptr) {
+        return 35;
+    }
+    if (job->IsFinished() && !set->acceptFinished_) {
+        return 0;
+    }
+    set->Enter();
+    set->Take();
+    int32_t status = 0;
+    if (!set->open_) {
+        auto* segment = new (std::nothrow) SubSet(set);
+        if (segment == nullptr) {
+            status = 112;
+        } else if (set->current_ != nullptr) {
+            // Completes only after the segment before it: that one holds a count of it.
+            segment->pending.store(1);
+            segment->Transition(btkJob::kDone, btkJob::kRunning);
+            segment->AddRef();
+            auto* callback = new (std::nothrow) SubSet::DepSetDoneCB(segment, set->current_);
+            if (callback == nullptr) {
+                delete segment;
+                segment = nullptr;
+                status = 112;
+            } else {
+                set->current_->next_ = segment;
+                set->current_->AddDoneCallback(callback, true);
+            }
+        } else {
+            set->first_ = segment;
+        }
+        if (segment != nullptr) {
+            set->current_ = segment;
+            set->open_ = true;
+        }
+    }
+    bool added = false;
+    if (status == 0) {
+        status = SubSet::AddSegmentMember(set->current_, job);
+        added = status == 0;
+        if (status == 161) {
+            status = 112;
+        }
+    }
+    set->Give();
+    set->Leave(added ? 1 : 2);
+    return status;
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class btkThrJobBase;
 class btkThrJob;
@@ -101,11 +102,11 @@ public:
 
     btkThrJob* Parent() const { return parent_; }
     bool HasParentChain() const { return parent_ != nullptr; }
+    // 0 or 112: registers `subscriber` to be told when this job has finished.
+    int32_t AddJobDoneCallback(btkThrJobBase* subscriber, bool callNow);
 
 protected:
     bool IsInlineSlot(const NtfOnDoneCB* callback) const override;
-    // 0 or 112: registers `subscriber` to be told when this job has finished.
-    int32_t AddJobDoneCallback(btkThrJobBase* subscriber, bool callNow);
     btkThrJob* MakeChild(btkThrJobFn function, void* argument, btkThrJobArgFree argumentFree, int32_t* status,
                          bool counted);
     bool withParent_ = true;
@@ -134,6 +135,83 @@ private:
 class btkThrRootJob : public btkThrJob {
 public:
     btkThrRootJob() : btkThrJob(nullptr, nullptr, nullptr, nullptr) { withParent_ = false; }
+};
+
+// A collection of jobs whose completion can be awaited. Members go into segments; a segment started
+// after `CloseSegment` completes only after the segments before it. The set is done (`IsDone`,
+// `HelpUntilDone`) when every member added so far has finished and nobody is adding one. Made with one
+// reference; each busy period holds another, given back when the set closes.
+class btkThrJobSet : public btkThrJobBase {
+public:
+    // A segment of a set: done when its members and the segments before it are. It may be awaited or
+    // depended on like a job while its set is busy; the set destroys it when it closes.
+    class SubSet : public btkThrJobBase {
+    public:
+        explicit SubSet(btkThrJobSet* set) : set_(set) { stateWord.store(btkJob::kDone); }
+        ~SubSet() override;
+
+        bool IsFinished() const override { return IsDone(); }
+        bool IsDone() const override { return pending.load() == 0; }
+        // Cancels every member: 0, or 164 when nothing is pending.
+        int32_t Cancel() override;
+        bool OnWatchedJobDone(btkThrJobBase* watched, int32_t state) override;
+
+        // 0; 161 when the job could not be watched, 112 without memory for its record.
+        static int32_t AddSegmentMember(SubSet* segment, btkThrJob* job);
+        static void CompleteSegment(SubSet* segment, int32_t n);
+
+    private:
+        friend class btkThrJobSet;
+        struct Member {
+            Member* next;
+            btkThrJob* job;
+        };
+        class DepSetDoneCB : public NtfOnDoneCB {
+        public:
+            using NtfOnDoneCB::NtfOnDoneCB;
+            bool OnDone(btkThrJobBase* watched, int32_t state) override;
+        };
+
+        btkThrJobSet* set_;
+        SubSet* next_ = nullptr;
+        std::mutex membersLock_;
+        Member* members_ = nullptr;
+    };
+
+    explicit btkThrJobSet(bool acceptFinished = false) : acceptFinished_(acceptFinished) {
+        stateWord.store(btkJob::kDone);
+    }
+    ~btkThrJobSet() override;
+
+    // Cancels every queued member: 0, or 164 when nothing is pending.
+    int32_t Cancel() override;
+    // Told of every member that finished, on the thread that finished it.
+    bool OnWatchedJobDone(btkThrJobBase*, int32_t) override { return true; }
+    bool IsDone() const override { return pending.load() == 0; }
+    // Members added from now on go into a new segment.
+    void CloseSegment();
+    // The segment that takes the next member, or null when none is open.
+    SubSet* Segment();
+    int32_t MemberCount() const { return memberCount_.load(); }
+
+    // Adds a job: 0 (a finished job is left out unless the set accepts finished jobs); 112 when memory
+    // runs out or the job could not be watched.
+    static int32_t AddToSet(btkThrJobSet* set, btkThrJob* job);
+
+private:
+    // Entering holds the set busy, so it cannot close under the caller; leaving by `drop` may close it.
+    void Enter();
+    void Leave(int32_t drop);
+    void Take();
+    void Give() { stateWord.store(btkJob::kDone, std::memory_order_release); }
+    // The entry count reached zero: the segments go and the busy period's reference with them.
+    void CloseSet();
+
+    bool acceptFinished_;
+    std::atomic<int32_t> memberCount_{0};
+    SubSet* first_ = nullptr;
+    SubSet* current_ = nullptr;
+    bool open_ = false;
 };
 
 // The job whose function runs on the calling thread now, or null.

@@ -1,6 +1,7 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
+#include "basictk/rtlcore/srcwrappers/notify.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,31 @@ TEST(ExtensionTimer, UnusedLibraryIsGoneWithinTheIntervalOfItsSetting) {
     asyncore_advance_ms(btk_dlext_unload_interval_ms());
     EXPECT_FALSE(mapped(path));
     asyncore_teardown();
+}
+
+int published_seen = 0;
+int removed_seen = 0;
+void count_published(const char*, void*, void*, void*) {
+    ++published_seen;
+}
+void count_removed(const char*, void*, void*, void*) {
+    ++removed_seen;
+}
+
+TEST(ExtensionTimer, TheFrameworkComponentIsPublishedWhileSetUp) {
+    asyncore_test_clock();
+    int32_t error = 0;
+    ASSERT_GE(btk_ntf_register("asyncore", &count_published, nullptr, nullptr, &error), 0);
+    ASSERT_GE(btk_ntf_register_removal("asyncore", &count_removed, nullptr, nullptr, &error), 0);
+    ASSERT_EQ(asyncore_setup(), 0);
+    EXPECT_EQ(published_seen, 1);
+    // A second module's set-up shares the first one's context and publishes nothing more.
+    ASSERT_EQ(asyncore_setup(), 0);
+    asyncore_teardown();
+    EXPECT_EQ(removed_seen, 0);
+    asyncore_teardown();
+    EXPECT_EQ(removed_seen, 1) << "the last tear-down withdraws the component, which stops the timer";
+    EXPECT_EQ(published_seen, 1);
 }
 
 TEST(FrameworkStart, StatusWordFollowsTheCountedStartsAndStops) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,70 @@ TEST(QueueHandler, SubscriptionArgumentsAreCheckedAndRemovalNeedsTheSameBoundsAn
     EXPECT_EQ(handler->RemoveSubscription(4, 5, &target), 0);
     EXPECT_EQ(handler->RemoveSubscription(4, 5, &target), 43);
     handler->Release();
+}
+
+// A subscription function that looks at the queued nodes after its own one.
+struct Lookahead {
+    std::vector<std::string> seen;
+};
+
+void look_ahead(btkEvHandler* handler, int32_t, uintptr_t code, intptr_t, void*, void*, void* data) {
+    auto* look = static_cast<Lookahead*>(data);
+    look->seen.push_back("sub:" + std::to_string(code));
+    for (;;) {
+        uintptr_t next_code = 0;
+        intptr_t value = 0;
+        void* user = nullptr;
+        void* target = nullptr;
+        void* handler_data = nullptr;
+        if (!handler->PeekNextMatching(&next_code, &value, &user, &target, &handler_data)) {
+            // A peek that refuses leaves the node for the take to refuse too.
+            EXPECT_FALSE(handler->TakeNextMatching(true));
+            return;
+        }
+        look->seen.push_back("peek:" + std::to_string(next_code) + "/" + std::to_string(value) +
+                             (handler_data == look ? ",record data" : ""));
+        EXPECT_TRUE(handler->TakeNextMatching(true));
+    }
+}
+
+void note_own(btkEvHandler*, int32_t, uintptr_t code, intptr_t, void*, void*, void* data) {
+    static_cast<Lookahead*>(data)->seen.push_back("own:" + std::to_string(code));
+}
+
+TEST(QueueHandler, ASubscriptionPeeksAndTakesOnlyTheNodesThatAreItsOwn) {
+    int target = 0;
+    int other = 0;
+    Lookahead look;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &note_own, &look, nullptr, 0, btkEv::kPumpBound));
+    ASSERT_EQ(handler->AddSubscription(btkEvHandler::KeyOf(10, 0), btkEvHandler::KeyOf(20, 0), &target,
+                                       &look_ahead, &look, nullptr),
+              0);
+    uintptr_t code = 0;
+    intptr_t value = 0;
+    void* none = nullptr;
+    EXPECT_FALSE(handler->PeekNextMatching(&code, &value, &none, &none, &none)) << "outside a delivery";
+    struct Post {
+        uintptr_t code;
+        void* target;
+    };
+    for (const Post p : {Post{10, &target}, Post{11, &target}, Post{12, &target}, Post{30, &target},
+                         Post{13, &other}, Post{14, &target}}) {
+        ASSERT_TRUE(handler->Post(nullptr, p.code, 0, nullptr, nullptr, btkNtf::kMatchCodeOnly, p.target));
+    }
+    auto* record = static_cast<EvQueueEventT*>(handler->Record());
+    btkNtfNode* node = nullptr;
+    while (record->NextNode(&node)) {
+        record->DeliverNode(node, false);
+    }
+    // 11 and 12 were taken by the first delivery; 30 lies outside the bounds and 13 has another
+    // target, so each stops the look-ahead and is delivered in its turn.
+    const std::vector<std::string> expected = {
+        "sub:10", "peek:11/0,record data", "peek:12/0,record data", "own:30", "own:13", "sub:14"};
+    EXPECT_EQ(look.seen, expected);
+    handler->Release();
+    btkNtfEmptyNodeCache();
 }
 
 // Many producers into one threaded handler.

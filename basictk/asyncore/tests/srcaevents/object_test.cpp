@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -62,16 +63,22 @@ public:
         note("execute");
         return executeResult;
     }
+    void OnProxyEvent(intptr_t flags, intptr_t code, intptr_t value, intptr_t userData,
+                      intptr_t target) override {
+        proxyEvents.push_back({flags, code, value, userData, target});
+    }
 
     int32_t executeResult;
     bool inlineOk = false;
+    std::vector<std::vector<intptr_t>> proxyEvents;
     std::function<void(intptr_t)> onSignal;
 
-private:
     void note(const std::string& what) {
         std::lock_guard<std::mutex> held(logGuard_);
         log_ += log_.empty() ? what : "," + what;
     }
+
+private:
     std::mutex logGuard_;
     std::string log_;
     bool* destroyed_;
@@ -294,6 +301,50 @@ TEST(EventObject, InlineSignalHandlesARequestFromItsOwnDispatchAtOnce) {
     sink->Release();
 }
 
+TEST(EventObject, ACloseFromAnotherThreadWaitsForAnInlineSignalToReturn) {
+    bool destroyed = false;
+    auto* probe = new Probe(kOk, &destroyed);
+    probe->Start();
+    probe->inlineOk = true;
+    std::atomic<bool> inHook{false};
+    std::atomic<bool> release{false};
+    probe->onSignal = [&](intptr_t) {
+        inHook = true;
+        while (!release.load()) {
+            std::this_thread::yield();
+        }
+        probe->note("hook-done");
+    };
+    auto* sink = new Sink;
+    btkRefCountable* slot = nullptr;
+    btkEvHandler* handler = nullptr;
+    {
+        std::lock_guard<std::mutex> held(probe->Lock());
+        ASSERT_TRUE(probe->SetEventSink(&slot, sink, sink, btkEv::kPumpBound, &handler));
+    }
+    std::thread signaller([probe] {
+        std::lock_guard<std::mutex> held(probe->Lock());
+        probe->Signal(7, nullptr, nullptr, true);
+    });
+    while (!inHook.load()) {
+        std::this_thread::yield();
+    }
+    // The work step would close what the hook still uses: the close waits for the hook.
+    std::thread closer([probe] { EXPECT_EQ(probe->Close(), kOk); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release = true;
+    signaller.join();
+    closer.join();
+    const std::string log = probe->Log();
+    ASSERT_NE(log.find("execute"), std::string::npos) << log;
+    EXPECT_LT(log.find("hook-done"), log.find("execute")) << log;
+    drive(handler);
+    probe->Release();
+    handler->Release();
+    EXPECT_TRUE(destroyed);
+    sink->Release();
+}
+
 // Two objects on one threaded handler, signalled from several threads: each object sees each producer's
 // signals in order, and both finish once ended.
 TEST(EventObject, ObjectsSharingAThreadedHandlerKeepEachProducersOrder) {
@@ -361,6 +412,54 @@ TEST(EventObject, ObjectsSharingAThreadedHandlerKeepEachProducersOrder) {
     }
     handler->Release();
     sink->Release();
+}
+
+TEST(EventProxy, ForwardsDeliveriesToTheUserObjectItHolds) {
+    bool destroyedFirst = false;
+    bool destroyedSecond = false;
+    auto* first = new Probe(kOk, &destroyedFirst);
+    auto* second = new Probe(kOk, &destroyedSecond);
+    // The side queue holds a reference of its own.
+    const int own = first->RefCount();
+    btkEvObject::EventProxyBase* proxy = NewProxyHandler(first, btkEv::kPumpBound);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(first->RefCount(), own + 1) << "the proxy holds its user object";
+    int data = 0;
+    int target = 0;
+    const auto post = [&](uintptr_t code, intptr_t value) {
+        ASSERT_TRUE(proxy->Post(nullptr, code, value, &data, nullptr, 0, &target));
+        drive(proxy);
+    };
+    post(4211, 7);
+    const std::vector<intptr_t> expected = {btkEv::kDelivery, 4211, 7, reinterpret_cast<intptr_t>(&data),
+                                            reinterpret_cast<intptr_t>(&target)};
+    ASSERT_EQ(first->proxyEvents.size(), 1u);
+    EXPECT_EQ(first->proxyEvents.front(), expected);
+
+    // Another user object takes the events from now on; the first one is let go.
+    proxy->SetUserObject(second);
+    EXPECT_EQ(first->RefCount(), own);
+    post(4212, 8);
+    EXPECT_EQ(first->proxyEvents.size(), 1u);
+    ASSERT_EQ(second->proxyEvents.size(), 1u);
+    EXPECT_EQ(second->proxyEvents.front()[1], 4212);
+
+    // Cleared, the proxy forwards nothing and holds nothing.
+    proxy->SetUserObject(nullptr);
+    EXPECT_EQ(second->RefCount(), own);
+    post(4213, 9);
+    EXPECT_EQ(second->proxyEvents.size(), 1u);
+
+    proxy->SetUserObject(first);
+    proxy->Release();
+    EXPECT_EQ(first->RefCount(), own) << "the proxy's reference goes with it";
+    for (Probe* probe : {first, second}) {
+        probe->Abandon();
+        probe->Release();
+    }
+    EXPECT_TRUE(destroyedFirst);
+    EXPECT_TRUE(destroyedSecond);
+    btkNtfEmptyNodeCache();
 }
 
 } // namespace

@@ -292,6 +292,7 @@ TEST(Connector, FinishesAfterItsOneConnection) {
 // Makes the objects its test case asks for.
 class FakeTransport : public btkTransportImplBase {
 public:
+    int32_t Shutdown(btkEvHandler*, intptr_t, intptr_t) override { return 0; }
     btkString NormalizeAddress(const char* url) override { return btkString(url); }
     btkString MakeURL(const char* address) override { return btkString(address); }
     int32_t MakeEndpoint(btkCommEndpoint**, const char*) override { return btkComm::kNoTransport; }

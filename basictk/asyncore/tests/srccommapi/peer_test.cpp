@@ -24,6 +24,7 @@ private:
 
 class UrlTransport : public btkCommTransport {
 public:
+    int32_t Shutdown(btkEvHandler*, intptr_t, intptr_t) override { return 0; }
     btkString NormalizeAddress(const char* url) override { return btkString(url); }
     btkString MakeURL(const char* address) override { return btkString(address); }
     int32_t MakeEndpoint(btkCommEndpoint** out, const char* text) override {

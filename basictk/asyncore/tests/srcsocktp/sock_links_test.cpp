@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 
+#include "basictk/asyncore/tests/srcaevents/told_handler.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "platform/process/process.h"
 
@@ -155,6 +156,16 @@ std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl*
     const std::string hostPort = endpoint->GetHostPort().c_str();
     endpoint->Release();
     return hostPort.substr(hostPort.rfind(':'));
+}
+
+// An acceptor of transport and a connector whose connection to it has sent the numbered messages.
+bool connected_pair(btkSockTransport& transport, Server& server, Client& client, btkAcceptorImpl** acceptor,
+                    btkConnectorImpl** connector) {
+    server.AddRef();
+    client.AddRef();
+    const std::string port = listen(transport, server, acceptor);
+    return !port.empty() && connect_and_send(transport, client, port, connector) &&
+           server.wait([&] { return server.received == kMessages; });
 }
 
 std::string read_file(const std::string& path) {
@@ -341,15 +352,10 @@ TEST(SockLinks, AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheCo
 TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     btkSockTransport transport;
     Server server;
-    server.AddRef();
-    btkAcceptorImpl* acceptor = nullptr;
-    const std::string port = listen(transport, server, &acceptor);
-    ASSERT_FALSE(port.empty());
     Client client;
-    client.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
     btkConnectorImpl* connector = nullptr;
-    ASSERT_TRUE(connect_and_send(transport, client, port, &connector));
-    ASSERT_TRUE(server.wait([&] { return server.received == kMessages; }));
+    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
 
     const std::string source = pattern(kSidebandSize);
     std::ofstream("sideband_source.bin", std::ios::binary).write(source.data(), kSidebandSize);
@@ -421,6 +427,56 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
     EXPECT_EQ(server.wrong, 0);
 
     close_and_end(server, client, acceptor, connector);
+}
+
+TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
+    btkSockTransport transport;
+    Server server;
+    Client client;
+    btkAcceptorImpl* acceptor = nullptr;
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
+    // Another transport's acceptor is not this shut-down's business.
+    btkSockTransport other;
+    Server bystander;
+    bystander.AddRef();
+    btkAcceptorImpl* otherAcceptor = nullptr;
+    ASSERT_FALSE(listen(other, bystander, &otherAcceptor).empty());
+
+    ToldHandler done;
+    EXPECT_EQ(transport.Shutdown(done.handler, 5, 6), 0);
+    EXPECT_EQ(transport.Shutdown(nullptr, 0, 0), 164) << "a second shut-down changes nothing";
+    EXPECT_TRUE(done.WaitFor(5));
+    EXPECT_EQ(done.Value(), 6);
+    // The acceptor and both ends of the connection close.
+    EXPECT_TRUE(server.wait([&] { return server.finished == 2; }));
+    // The client's connection has no sink to be told through; it was asked to end.
+    const auto closing = [&client] {
+        std::lock_guard<std::mutex> held(client.connection->Lock());
+        return (client.connection->Flags() & (btkEvObj::kEnding | btkEvObj::kFinished)) != 0;
+    };
+    for (int look = 0; look < 6000 && !closing(); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(closing());
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
+    }
+    EXPECT_EQ(otherAcceptor->GetStatus(), 0) << "still waiting for clients";
+    EXPECT_EQ(bystander.finished, 0);
+
+    {
+        std::lock_guard<std::mutex> held(otherAcceptor->Lock());
+        otherAcceptor->RequestEnd();
+    }
+    EXPECT_TRUE(bystander.wait([&] { return bystander.finished == 1; }));
+    client.connection->Release();
+    server.accepted->Release();
+    for (btkRefCountable* object :
+         std::initializer_list<btkRefCountable*>{acceptor, connector, otherAcceptor}) {
+        object->Release();
+    }
 }
 
 } // namespace

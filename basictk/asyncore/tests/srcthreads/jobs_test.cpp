@@ -201,3 +201,147 @@ TEST(JobScheduler, JobsLeftByAThreadThatEndsStillRun) {
 }
 
 } // namespace
+
+namespace {
+
+// A set that counts the members it was told of.
+class CountingSet : public btkThrJobSet {
+public:
+    using btkThrJobSet::btkThrJobSet;
+    bool OnWatchedJobDone(btkThrJobBase*, int32_t state) override {
+        ++told;
+        if (state == btkJob::kCancelled) {
+            ++cancelled;
+        }
+        return true;
+    }
+    std::atomic<int> told{0};
+    std::atomic<int> cancelled{0};
+};
+
+std::atomic<int> set_members_run{0};
+void count_member(void*) {
+    ++set_members_run;
+}
+
+TEST(JobSet, DoneWhenEveryMemberIsAndFinishedJobsOnlyWhenAccepted) {
+    // A child may finish before the set is asked to take it: this set takes finished ones too.
+    auto* set = new CountingSet(true);
+    set_members_run = 0;
+    btkThrRootJob root;
+    std::vector<btkThrJob*> jobs;
+    for (int i = 0; i < 200; ++i) {
+        int32_t status = -1;
+        jobs.push_back(root.Spawn(&count_member, nullptr, nullptr, set, &status));
+        ASSERT_EQ(status, 0);
+    }
+    EXPECT_EQ(set->HelpUntilDone(), 0);
+    EXPECT_TRUE(set->IsDone());
+    EXPECT_EQ(set_members_run.load(), 200);
+    EXPECT_EQ(set->MemberCount(), 200);
+    EXPECT_EQ(set->told.load(), 200);
+    EXPECT_EQ(set->Cancel(), 164) << "nothing pending";
+
+    struct Case {
+        bool acceptFinished;
+        int members;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        auto* other = new CountingSet(c.acceptFinished);
+        EXPECT_EQ(btkThrJobSet::AddToSet(other, jobs.front()), 0);
+        EXPECT_EQ(other->MemberCount(), c.members);
+        EXPECT_EQ(other->told.load(), c.members) << "a finished member is told at once";
+        EXPECT_TRUE(other->IsDone());
+        other->Release();
+    }
+    for (btkThrJob* job : jobs) {
+        job->Release();
+    }
+    set->Release();
+}
+
+std::atomic<bool> release_first_segment{false};
+void wait_for_release(void*) {
+    while (!release_first_segment.load()) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(JobSet, ALaterSegmentCompletesOnlyAfterTheEarlierOne) {
+    release_first_segment = false;
+    auto* set = new CountingSet(true);
+    btkThrRootJob root;
+    btkThrJob* slow = root.Spawn(&wait_for_release, nullptr, nullptr, set, nullptr);
+    btkThrJobSet::SubSet* first = set->Segment();
+    set->CloseSegment();
+    EXPECT_EQ(set->Segment(), nullptr);
+    btkThrJob* quick = root.Spawn(&nothing, nullptr, nullptr, set, nullptr);
+    btkThrJobSet::SubSet* second = set->Segment();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    // A job after the second segment waits for the first one's slow member too.
+    btkThrJobBase* deps[] = {second};
+    btkThrJob* after = root.SpawnAfter(&nothing, nullptr, nullptr, deps, 1, nullptr, nullptr);
+    quick->HelpUntilDone();
+    EXPECT_EQ(quick->State(), btkJob::kDone);
+    EXPECT_FALSE(second->IsDone()) << "its own member is done, the first segment is not";
+    EXPECT_FALSE(first->IsDone());
+    EXPECT_EQ(after->State(), btkJob::kNew);
+    release_first_segment = true;
+    after->HelpUntilDone();
+    EXPECT_EQ(after->State(), btkJob::kDone);
+    set->HelpUntilDone();
+    EXPECT_EQ(set->told.load(), 2);
+    for (btkThrJob* job : {slow, quick, after}) {
+        job->Release();
+    }
+    set->Release();
+}
+
+std::atomic<int> set_blockers_running{0};
+std::atomic<bool> release_set_blockers{false};
+void block_for_set(void*) {
+    ++set_blockers_running;
+    while (!release_set_blockers.load()) {
+        std::this_thread::yield();
+    }
+}
+
+TEST(JobSet, CancelTellsQueuedMembersAndTheSetStillCompletes) {
+    // Every worker is kept busy, so the members stay queued on this thread.
+    const int workers = btk_job_worker_count() - 1;
+    set_blockers_running = 0;
+    release_set_blockers = false;
+    btkThrRootJob root;
+    std::vector<btkThrJob*> blockers;
+    for (int i = 0; i < workers; ++i) {
+        blockers.push_back(root.Spawn(&block_for_set, nullptr, nullptr, nullptr, nullptr));
+    }
+    while (set_blockers_running.load() < workers) {
+        std::this_thread::yield();
+    }
+    auto* set = new CountingSet;
+    set_members_run = 0;
+    std::vector<btkThrJob*> members;
+    for (int i = 0; i < 20; ++i) {
+        members.push_back(root.Spawn(&count_member, nullptr, nullptr, set, nullptr));
+    }
+    EXPECT_EQ(set->Cancel(), 0);
+    EXPECT_EQ(set->cancelled.load(), 20);
+    EXPECT_TRUE(set->IsDone());
+    for (btkThrJob* job : members) {
+        EXPECT_EQ(job->State(), btkJob::kCancelled);
+        // The worker that reaches a cancelled job only drops it.
+        job->HelpUntilDone();
+        job->Release();
+    }
+    EXPECT_EQ(set_members_run.load(), 0);
+    release_set_blockers = true;
+    for (btkThrJob* job : blockers) {
+        job->HelpUntilDone();
+        job->Release();
+    }
+    set->Release();
+}
+
+} // namespace
