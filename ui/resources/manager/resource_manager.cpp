@@ -704,9 +704,7 @@ int _ui_msg_destroy_dialog_resource(const char* resource) {
                       resource);
         return -1;
     }
-    int status = 1;
-    _ui_mgr_walk_destroy(key, nullptr, FreeGridVisitor, nullptr, &status);
-    if (!db_del_key(key)) {
+    if (_ui_mgr_delete_resource_key(key) != 0) {
         _ui_msg_error(4, "%s: Unable to delete dialog resource key '%s'", "_ui_msg_destroy_dialog_resource",
                       resource);
         return -1;
@@ -734,4 +732,10 @@ int _ui_mgr_free_block(void** block) {
         freemem_and_clear(block);
     }
     return 0;
+}
+
+int _ui_mgr_delete_resource_key(DBHandle key) {
+    int status = 1;
+    _ui_mgr_walk_destroy(key, nullptr, FreeGridVisitor, nullptr, &status);
+    return db_del_key(key) ? 0 : -1;
 }
