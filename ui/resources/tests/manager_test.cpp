@@ -148,10 +148,10 @@ TEST(ResourceManager, BuilderGivesEachClassItsValues) {
          "(Dialog scrolled (Components (ScrolledLayout s)) (Resources))\n"
          "(Layout s (Components (Label z)) (Resources))",
          {"\n  s\n", "_ClassId(551) Int8 24", "\n    z\n"}},
-        {"a message id is kept as the label's text",
+        {"a message id without a catalogue text becomes its message reference",
          "ids",
          "(Dialog ids (Components (Label l1)) (Resources (l1.LabelMsgID 42)))",
-         {"\n  l1\n", "Label(2) Wchar \"42\""}},
+         {"\n  l1\n", "Label(2) Wchar \"\r0x2aL\""}},
     };
     for (const Built& built : cases) {
         SCOPED_TRACE(built.what);
