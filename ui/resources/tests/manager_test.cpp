@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/instances.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/tests/resource_world.h"
@@ -56,6 +57,32 @@ TEST(ResourceManager, DevicesShareOneParsedResource) {
     EXPECT_EQ(_ui_mgr_destroy(d2), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("demo"), 0);
     EXPECT_EQ(db_num_subkeys(_ui_mgr_resource_root()), 0);
+}
+
+TEST(ResourceManager, DestroyNotificationReachesChildrenBeforeTheirDevice) {
+    restest::World();
+    const DBHandle n1 = _ui_mgr_create_device_from_string(
+        "n1", "notes", "(Dialog notes (Components (Label a) (PushButton b)) (Resources))");
+    const DBHandle n2 = _ui_mgr_create_device_from_string(
+        "n2", "refusing", "(Dialog refusing (Components (Label a) (Label refuse) (Label c)) (Resources))");
+    ASSERT_NE(n1, DB_NULL_HANDLE);
+    ASSERT_NE(n2, DB_NULL_HANDLE);
+    restest::Notified().clear();
+    EXPECT_EQ(_ui_mgr_destroy_notify("n1"), 0);
+    EXPECT_EQ(restest::Notified(), (std::vector<std::string>{"b", "a", "n1"}));
+
+    restest::Notified().clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_destroy_notify("n2"), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Unable to notify destroy to all parts of dialog <"), std::string::npos) << messages;
+    EXPECT_EQ(restest::Notified(), (std::vector<std::string>{"c", "refuse"}));
+
+    for (const DBHandle device : {n1, n2}) {
+        EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    }
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("notes"), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("refusing"), 0);
 }
 
 TEST(ResourceManager, DeviceFromTextHasNoFileBehindIt) {
