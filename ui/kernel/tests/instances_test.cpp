@@ -62,7 +62,8 @@ DBHandle InstanceRoot() {
     return instance_root;
 }
 
-const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr, nullptr, nullptr};
+const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr,
+                                   nullptr,          nullptr,      nullptr};
 
 DBHandle CreateDialog(const char* name, ...) {
     va_list list;

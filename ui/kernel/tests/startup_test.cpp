@@ -202,6 +202,7 @@ const ui_krn_resource_hooks kRecordingHooks = {
         return 0;
     },
     [] { steps.push_back("destroy devices"); },
+    nullptr,
 };
 
 TEST_F(StartUp, ResourceLayerStepsRunThroughItsHooks) {
