@@ -109,12 +109,12 @@ int32_t TypeOfKind(int kind) {
 }
 
 bool IsArray(int32_t type) {
-    return type >= DB_IntArray && type <= DB_VoidArray ? true : type == DB_Int1Array;
+    return (type >= DB_IntArray && type <= DB_VoidArray) || type == DB_Int1Array;
 }
 
 bool IsIntegerType(int32_t type) {
-    return type == DB_Int32 || type == DB_Int1 || type == DB_Int8 || type == DB_Int16 || type == DB_IntArray ||
-           type == DB_Int1Array;
+    return type == DB_Int32 || type == DB_Int1 || type == DB_Int8 || type == DB_Int16 ||
+           type == DB_IntArray || type == DB_Int1Array;
 }
 
 // A value of a key as the records see it.
@@ -155,16 +155,17 @@ double FloatAt(const Value& value, int position) {
 }
 
 std::string TextAt(const Value& value, int position) {
-    const char* text =
-        value.handle != DB_NULL_HANDLE ? static_cast<const char*>(db_inquire_value(value.handle, nullptr, position))
-                                       : nullptr;
+    const char* text = value.handle != DB_NULL_HANDLE
+                           ? static_cast<const char*>(db_inquire_value(value.handle, nullptr, position))
+                           : nullptr;
     return text ? text : "";
 }
 
 std::u16string WideAt(const Value& value, int position) {
-    const char16_t* text = value.handle != DB_NULL_HANDLE
-                               ? static_cast<const char16_t*>(db_inquire_value(value.handle, nullptr, position))
-                               : nullptr;
+    const char16_t* text =
+        value.handle != DB_NULL_HANDLE
+            ? static_cast<const char16_t*>(db_inquire_value(value.handle, nullptr, position))
+            : nullptr;
     return text ? text : u"";
 }
 
@@ -393,6 +394,27 @@ int ReadArray(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle 
     return 1;
 }
 
+// An integer scalar by its width: Int1 as 0 or 1, Int8 a signed byte, Int16 two bytes, else four.
+bool ReadInteger(DBXdrBuffer* buffer, int32_t type, int32_t* number) {
+    if (type == DB_Int1 || type == DB_Int8) {
+        unsigned char byte = 0;
+        if (!db_xdr_get_char(buffer, &byte)) {
+            return false;
+        }
+        *number = type == DB_Int1 ? int32_t(byte != 0) : int32_t(int8_t(byte));
+        return true;
+    }
+    if (type == DB_Int16) {
+        int16_t half = 0;
+        if (!db_xdr_get_int16(buffer, &half)) {
+            return false;
+        }
+        *number = half;
+        return true;
+    }
+    return db_xdr_get_int32(buffer, number) != 0;
+}
+
 int ReadScalar(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle defaults, bool present) {
     static const char* const op = "db_read_attr_information_from_file";
     const int name = PlainOf(id);
@@ -419,17 +441,8 @@ int ReadScalar(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle
     }
     if (IsIntegerType(type) || (twin && type == DB_Wchar)) {
         int32_t number = IntAt(base, 0);
-        unsigned char byte = 0;
-        int16_t half = 0;
-        if (present) {
-            const bool read = type == DB_Int1 || type == DB_Int8 ? db_xdr_get_char(buffer, &byte)
-                              : type == DB_Int16                 ? db_xdr_get_int16(buffer, &half)
-                                                                 : db_xdr_get_int32(buffer, &number);
-            if (!read) {
-                return 0;
-            }
-            number = type == DB_Int1 || type == DB_Int8 ? int32_t(int8_t(byte)) : type == DB_Int16 ? half : number;
-            number = type == DB_Int1 ? int32_t(byte != 0) : number;
+        if (present && !ReadInteger(buffer, type, &number)) {
+            return 0;
         }
         if (type == DB_Wchar) {
             const std::u16string text = TwinText(number, nullptr);

@@ -62,7 +62,8 @@ int _ui_mgr_destroy_notify(const char* name) {
     int status = 1;
     _ui_mgr_walk_destroy(device, nullptr, NotifyVisitor, nullptr, &status);
     if (status == -1) {
-        _ui_msg_error(4, "Unable to notify destroy to all parts of dialog <%s>", _ui_msg_component_path(device));
+        _ui_msg_error(4, "Unable to notify destroy to all parts of dialog <%s>",
+                      _ui_msg_component_path(device));
         return -1;
     }
     return 0;

@@ -144,9 +144,9 @@ bool InResourceLibrary(const char* name, int32_t search_id) {
 bool ReadCompiled(DBHandle target, bool made, const void* data, int32_t size, bool placeholder) {
     DBXdrBuffer* buffer = nullptr;
     // The buffer only reads, so the bytes stay as they are.
-    bool ok = db_xdr_open(const_cast<void*>(data), size, &buffer) == 1 &&
-              db_read_key_information_from_file(target, buffer, db_key_index(target), 1, placeholder ? 1 : 0) ==
-                  1;
+    bool ok =
+        db_xdr_open(const_cast<void*>(data), size, &buffer) == 1 &&
+        db_read_key_information_from_file(target, buffer, db_key_index(target), 1, placeholder ? 1 : 0) == 1;
     db_xdr_close(&buffer, nullptr);
     if (!ok && made) {
         _ui_mgr_delete_resource_key(target);
@@ -190,7 +190,8 @@ DBHandle _ui_mgr_parse_compiled_res_file(const char* name, int32_t search_id, ui
     return result;
 }
 
-DBHandle _ui_read_compiled_resource_file(int32_t search_id, DBHandle parent, const char* name, int placeholder) {
+DBHandle _ui_read_compiled_resource_file(int32_t search_id, DBHandle parent, const char* name,
+                                         int placeholder) {
     static const char* const op = "_ui_read_compiled_resource_file";
     if (search_id == -1) {
         _ui_msg_error(4, "%s : search_id is undefined", op);
@@ -243,7 +244,8 @@ int _ui_read_compiled_resource_file_version(const char* path, const char* name) 
     if (!ok) {
         // A file that is no dialog record is a placeholder file's record.
         const DBHandle holder = db_add_key_by_handle(_ui_mgr_pholder_root(), name, DB_DIRECT_KEY);
-        ok = holder != DB_NULL_HANDLE && _ui_attr_modify(holder, uiattr::k_ClassId, UI_CLASS_EXTERNAL_FILE, 0) == 0;
+        ok = holder != DB_NULL_HANDLE &&
+             _ui_attr_modify(holder, uiattr::k_ClassId, UI_CLASS_EXTERNAL_FILE, 0) == 0;
         if (ok) {
             ok = ReadCompiled(holder, true, data, size, true);
         } else if (holder != DB_NULL_HANDLE) {

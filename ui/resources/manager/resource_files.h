@@ -25,7 +25,8 @@ DBHandle mgr_parse_res_string(const char* name, const char* text, int load_trans
 DBHandle _ui_mgr_parse_compiled_res_file(const char* name, int32_t search_id, ui_parse_context_t* context);
 // Reads the compiled resource of that name from the resource libraries of the search path: a new key
 // under parent, or (placeholder) into the placeholder root's key of that name; the key or null.
-DBHandle _ui_read_compiled_resource_file(int32_t search_id, DBHandle parent, const char* name, int placeholder);
+DBHandle _ui_read_compiled_resource_file(int32_t search_id, DBHandle parent, const char* name,
+                                         int placeholder);
 // The format version of a compiled resource file, after loading it as a dialog resource or else as a
 // placeholder file's resource; -1 when it cannot be read.
 int _ui_read_compiled_resource_file_version(const char* path, const char* name);

@@ -32,7 +32,9 @@ using Bytes = std::vector<unsigned char>;
 
 // A buffer over its own block; the bytes written so far.
 struct Block {
-    explicit Block(int32_t size) : data(static_cast<size_t>(size)) { db_xdr_open(data.data(), size, &buffer); }
+    explicit Block(int32_t size) : data(static_cast<size_t>(size)) {
+        db_xdr_open(data.data(), size, &buffer);
+    }
     ~Block() { db_xdr_close(&buffer, nullptr); }
     Bytes Written() const { return Bytes(data.begin(), data.begin() + (buffer->current - buffer->start)); }
     Bytes data;
@@ -72,7 +74,8 @@ TEST(CompiledBuffer, KeepsItsBoundsAndWritesBigEndian) {
     ASSERT_EQ(db_xdr_put_int16(numbers.buffer, -1), 1);
     ASSERT_EQ(db_xdr_put_double(numbers.buffer, 1.0), 1);
     ASSERT_EQ(db_xdr_put_char(numbers.buffer, 0x80), 1);
-    EXPECT_EQ(numbers.Written(), (Bytes{0x00, 0x0F, 0x3A, 0x71, 0xFF, 0xFF, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x80}));
+    EXPECT_EQ(numbers.Written(),
+              (Bytes{0x00, 0x0F, 0x3A, 0x71, 0xFF, 0xFF, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0x80}));
 
     // A string of 9 characters needs 10 bytes: with 9 left nothing is written.
     Block nine(9);
@@ -110,7 +113,8 @@ TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
     const DBHandle parent = Scratch("classed");
     const DBHandle key = db_copy_node(parent, "d", keyclass, klass);
     ASSERT_NE(key, DB_NULL_HANDLE);
-    const Bytes head = Join({Be32(29), Be32(998001), Be32(0), Be32(UI_CLASS_LABEL), {'d', 0}, Be16(keyclass), Be32(0)});
+    const Bytes head =
+        Join({Be32(29), Be32(998001), Be32(0), Be32(UI_CLASS_LABEL), {'d', 0}, Be16(keyclass), Be32(0)});
 
     Block plain(256);
     ASSERT_EQ(db_write_key_information_to_file(key, plain.buffer, 1, 0, nullptr, 0), 1);
@@ -212,14 +216,16 @@ protected:
         const std::string messages = ::testing::internal::GetCapturedStderr();
         lang_set_language(lang_code_from_name("german"));
         ASSERT_EQ(compiled, 0) << messages;
-        bytes.assign(static_cast<const unsigned char*>(block), static_cast<const unsigned char*>(block) + size);
+        bytes.assign(static_cast<const unsigned char*>(block),
+                     static_cast<const unsigned char*>(block) + size);
     }
     void TearDown() override { freemem(block); }
 
     // Writes the bytes to a file and reads it with the version reader; its result and messages.
     int ReadVersion(const Bytes& file, std::string* messages) {
         const std::filesystem::path path = std::filesystem::temp_directory_path() / "ulmar_compiled_demo.res";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), long(file.size()));
         _ui_trans_start("demo");
         ::testing::internal::CaptureStderr();
         const int version = _ui_read_compiled_resource_file_version(path.c_str(), "demo");
@@ -243,7 +249,8 @@ TEST_F(CompiledDemo, ReadsBackIntoTheComponentDbThatTheTextGives) {
     EXPECT_EQ(ReadVersion(bytes, &messages), 29) << messages;
     const DBHandle d1 = _ui_mgr_create_device_in_context("d1", "demo", 0);
     ASSERT_NE(d1, DB_NULL_HANDLE);
-    EXPECT_EQ(restest::DumpKeys(component_db), restest::ReadText(restest::Fixtures() + "/golden/demo_db.txt"));
+    EXPECT_EQ(restest::DumpKeys(component_db),
+              restest::ReadText(restest::Fixtures() + "/golden/demo_db.txt"));
     EXPECT_EQ(_ui_mgr_destroy(d1), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("demo"), 0);
 }
@@ -260,7 +267,8 @@ TEST_F(CompiledDemo, DamagedFilesAreRefusedAndLeaveNoKeys) {
     const Damage damages[] = {
         {"empty", 0, 0, -1, "_ui_read_compiled_resource_file_version: Couldn't create XDR file"},
         {"three bytes", 3, 0, -1, "db_read_compiled_file_version: Failed to read version number"},
-        {"older version", 1u << 20, 3, 28, "Wrong compiled resource version 28 - file version 29 - Abort loading"},
+        {"older version", 1u << 20, 3, 28,
+         "Wrong compiled resource version 28 - file version 29 - Abort loading"},
         {"bad signature", 1u << 20, 7, 0x70, "db_read_key_information_from_file: signature error"},
         {"cut after 100 bytes", 100, 0, -1, "_ui_read_compiled_resource_file_version : Error parsing file"},
         {"cut before the last subkey", bytes.size() - 20, 0, -1,

@@ -75,7 +75,8 @@ TEST(ResourceManager, DestroyNotificationReachesChildrenBeforeTheirDevice) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_ui_mgr_destroy_notify("n2"), -1);
     const std::string messages = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("Unable to notify destroy to all parts of dialog <"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Unable to notify destroy to all parts of dialog <"), std::string::npos)
+        << messages;
     EXPECT_EQ(restest::Notified(), (std::vector<std::string>{"c", "refuse"}));
 
     for (const DBHandle device : {n1, n2}) {

@@ -107,10 +107,11 @@ TEST_F(Translations, CompiledValuesAreTranslatedByTheirItemKeys) {
     EXPECT_STREQ(key, "bar.Labels");
     ::testing::internal::CaptureStderr();
     _ui_trans_item_key_compiled(key, "bar", uiattr::kGroupLabels, bar, 3);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                  "trans_get_array_item_name_for_compiled: No name array found for this attribute. Using array "
-                  "index instead. (Attr = GroupLabels [80])"),
-              std::string::npos);
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find(
+            "trans_get_array_item_name_for_compiled: No name array found for this attribute. Using array "
+            "index instead. (Attr = GroupLabels [80])"),
+        std::string::npos);
     EXPECT_STREQ(key, "bar.GroupLabels.3");
 
     const std::u16string reference = _ui_msgref_text(0x2a);
@@ -125,8 +126,9 @@ TEST_F(Translations, CompiledValuesAreTranslatedByTheirItemKeys) {
         SCOPED_TRACE(fix.what);
         char16_t* value = ct_wcsdup(fix.value);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(_ui_trans_fix_value(fix.component, fix.attribute, fix.item_key ? bar : DB_NULL_HANDLE, 0, &value),
-                  1);
+        EXPECT_EQ(
+            _ui_trans_fix_value(fix.component, fix.attribute, fix.item_key ? bar : DB_NULL_HANDLE, 0, &value),
+            1);
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::u16string(value), std::u16string(fix.expected));
         freemem(value);
@@ -153,7 +155,8 @@ TEST_F(Translations, TableFromMessageIdsReportsWhatItCannotFill) {
     EXPECT_NE(messages.find("_ui_trans_create_specific: Failed to find translation for string 'Save'"),
               std::string::npos)
         << messages;
-    EXPECT_NE(messages.find("_ui_trans_create_specific: Lookup string 1 is NULL"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("_ui_trans_create_specific: Lookup string 1 is NULL"), std::string::npos)
+        << messages;
     ASSERT_EQ(_ui_trans_file_count(), 1);
     EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
     EXPECT_EQ(_ui_trans_file_number(0), 5);
