@@ -290,6 +290,27 @@ int32_t MinimumElementBytes(int32_t type) {
     }
 }
 
+// Gets a string of the buffer into text.
+bool GetText(DBXdrBuffer* buffer, std::string* text) {
+    char* read = nullptr;
+    if (!db_xdr_get_string(buffer, &read)) {
+        return false;
+    }
+    *text = read;
+    freemem(read);
+    return true;
+}
+
+bool GetText(DBXdrBuffer* buffer, std::u16string* text) {
+    char16_t* read = nullptr;
+    if (!db_xdr_get_wstring(buffer, &read)) {
+        return false;
+    }
+    *text = read;
+    freemem(read);
+    return true;
+}
+
 // The text a message id read for a twin stands for; 0 keeps the plain text when there is one.
 std::u16string TwinText(int32_t id, const std::u16string* plain) {
     if (id != 0) {
@@ -330,8 +351,6 @@ int ReadArray(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle 
         }
         int32_t number = 0;
         double real = 0;
-        char* text = nullptr;
-        char16_t* wide = nullptr;
         if (IsIntegerType(type) || (twin && type == DB_WcharArray)) {
             if (!db_xdr_get_int32(buffer, &number)) {
                 return 0;
@@ -347,17 +366,13 @@ int ReadArray(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle 
             }
             floats.push_back(real);
         } else if (type == DB_AsciiArray) {
-            if (!db_xdr_get_string(buffer, &text)) {
+            if (!GetText(buffer, &texts.emplace_back())) {
                 return 0;
             }
-            texts.emplace_back(text);
-            freemem(text);
         } else if (type == DB_WcharArray) {
-            if (!db_xdr_get_wstring(buffer, &wide)) {
+            if (!GetText(buffer, &wides.emplace_back())) {
                 return 0;
             }
-            wides.emplace_back(wide);
-            freemem(wide);
         }
     }
     const void* source = nullptr;
@@ -459,27 +474,11 @@ int ReadScalar(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle
     }
     if (type == DB_Ascii) {
         std::string text = TextAt(base, 0);
-        char* read = nullptr;
-        if (present) {
-            if (!db_xdr_get_string(buffer, &read)) {
-                return 0;
-            }
-            text = read;
-            freemem(read);
-        }
-        return Store(key, name, type, text.c_str(), 1) ? 1 : 0;
+        return (!present || GetText(buffer, &text)) && Store(key, name, type, text.c_str(), 1) ? 1 : 0;
     }
     if (type == DB_Wchar) {
         std::u16string text = WideAt(base, 0);
-        char16_t* read = nullptr;
-        if (present) {
-            if (!db_xdr_get_wstring(buffer, &read)) {
-                return 0;
-            }
-            text = read;
-            freemem(read);
-        }
-        return Store(key, name, type, text.c_str(), 1) ? 1 : 0;
+        return (!present || GetText(buffer, &text)) && Store(key, name, type, text.c_str(), 1) ? 1 : 0;
     }
     return 0;
 }

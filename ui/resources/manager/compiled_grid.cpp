@@ -2,6 +2,7 @@
 // the grid's number or name, its two geometries, the column and row strips
 // and the cells row by row, nested grids in place.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/compiled_buffer.h"
@@ -123,15 +124,6 @@ int WriteGrid(const Grid* grid, DBXdrBuffer* buffer) {
     return 1;
 }
 
-char* CopyText(const char* text) {
-    const size_t length = std::strlen(text);
-    auto* copy = static_cast<char*>(getmem_null(static_cast<int32_t>(length + 1)));
-    if (copy) {
-        std::memcpy(copy, text, length + 1);
-    }
-    return copy;
-}
-
 // A covered cell takes the entry of the origin whose span holds it: its own copy of a name, or the
 // origin's shared grid. Without such an origin the cell stays empty.
 int FillCovered(Grid* grid) {
@@ -153,7 +145,7 @@ int FillCovered(Grid* grid) {
                 continue;
             }
             if (origin.kind == UI_CELL_COMPONENT) {
-                cell.content = CopyText(static_cast<const char*>(origin.content));
+                cell.content = ct_strdup(static_cast<const char*>(origin.content));
                 if (!cell.content) {
                     return 0;
                 }

@@ -62,6 +62,16 @@ DBHandle Scratch(const char* name) {
     return db_add_key_by_handle(root, name, DB_DIRECT_KEY);
 }
 
+// Reads the block's record as a top key of that name under the parent; its dump, or "" when refused.
+std::string ReadBack(Block& block, DBHandle parent, const char* name) {
+    const DBHandle copy = db_add_key_by_handle(parent, name, DB_DIRECT_KEY);
+    DBXdrBuffer* reader = nullptr;
+    const bool read = db_xdr_open(block.data.data(), int32_t(block.Written().size()), &reader) == 1 &&
+                      db_read_key_information_from_file(copy, reader, 1, 1, 0) == 1;
+    db_xdr_close(&reader, nullptr);
+    return read ? restest::DumpKeys(copy) : "";
+}
+
 TEST(CompiledBuffer, KeepsItsBoundsAndWritesBigEndian) {
     DBXdrBuffer* none = nullptr;
     unsigned char one = 0;
@@ -134,12 +144,7 @@ TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
     EXPECT_NE(std::search(written.begin(), written.end(), visible.begin(), visible.end()), written.end());
 
     // Read into a fresh key, the record gives the same values: the written ones and the defaults.
-    const DBHandle copy = db_add_key_by_handle(parent, "d", DB_DIRECT_KEY);
-    DBXdrBuffer* reader = nullptr;
-    ASSERT_EQ(db_xdr_open(changed.data.data(), int32_t(written.size()), &reader), 1);
-    EXPECT_EQ(db_read_key_information_from_file(copy, reader, 1, 1, 0), 1);
-    db_xdr_close(&reader, nullptr);
-    EXPECT_EQ(restest::DumpKeys(copy), restest::DumpKeys(key));
+    EXPECT_EQ(ReadBack(changed, parent, "d"), restest::DumpKeys(key));
     db_del_key(parent);
     db_del_key(layout);
 }
@@ -194,12 +199,7 @@ TEST(CompiledFormat, MessageReferencesTravelAsIdsAndReadBackAsTheSameTexts) {
         }
         EXPECT_EQ(ids, twin.ids);
 
-        const DBHandle copy = db_add_key_by_handle(parent, "bar", DB_DIRECT_KEY);
-        DBXdrBuffer* reader = nullptr;
-        ASSERT_EQ(db_xdr_open(block.data.data(), int32_t(written.size()), &reader), 1);
-        EXPECT_EQ(db_read_key_information_from_file(copy, reader, 1, 1, 0), 1);
-        db_xdr_close(&reader, nullptr);
-        EXPECT_EQ(restest::DumpKeys(copy), restest::DumpKeys(key));
+        EXPECT_EQ(ReadBack(block, parent, "bar"), restest::DumpKeys(key));
         db_del_key(parent);
     }
 }
