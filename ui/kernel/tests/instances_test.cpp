@@ -50,28 +50,9 @@ int DialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_m
     return _ui_attr_modify(key, uiattr::k_Managed, 0, 0);
 }
 
-// The instance database that the resource layer would make under the component database.
-DBHandle instance_root = DB_NULL_HANDLE;
-
-int MakeInstanceRoot(DBHandle component_db) {
-    instance_root = db_add_key_by_handle(component_db, "_UI_INSTANCE_DB", DB_DIRECT_KEY);
-    return instance_root != DB_NULL_HANDLE ? 0 : -1;
-}
-
-DBHandle InstanceRoot() {
-    return instance_root;
-}
-
-const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr,
-                                   nullptr,          nullptr,      nullptr};
-
-DBHandle CreateDialog(const char* name, ...) {
-    va_list list;
-    va_start(list, name);
-    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
-    va_end(list);
-    return dialog;
-}
+using kernel_test::CreateDialog;
+using kernel_test::instance_root;
+using kernel_test::kInstanceHooks;
 
 int Operation(DBHandle component, int operation, ...) {
     va_list list;
@@ -96,7 +77,7 @@ protected:
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
         _ui_krn_set_class_setup(UI_CLASS_MENU_PANE, DialogSetup);
         managed.clear();
-        _ui_krn_set_resource_hooks(&kHooks);
+        _ui_krn_set_resource_hooks(&kInstanceHooks);
         KernelTest::SetUp();
         dialog_ = CreateDialog("dlg", 0);
         ASSERT_NE(dialog_, DB_NULL_HANDLE);
