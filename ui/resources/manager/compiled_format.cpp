@@ -559,11 +559,22 @@ int ReadClassedAttributes(DBXdrBuffer* buffer, DBHandle key, DBHandle defaults, 
     return pending < 0 ? 1 : 0;
 }
 
-int ReadDirectAttributes(DBXdrBuffer* buffer, DBHandle key, int32_t count) {
+// The value type a direct key's record must carry: that of the class's default, else the attribute
+// table's, so that no value is read with a type its users do not expect (-1: none is acceptable).
+int32_t ExpectedType(int name, DBHandle defaults) {
+    const Value base = Find(defaults, name);
+    if (base.handle != DB_NULL_HANDLE) {
+        return base.type;
+    }
+    int kind = -1;
+    return _ui_krn_attr_kind(name, &kind) == 0 && kind >= 0 && kind < DB_TYPE_COUNT ? kind : -1;
+}
+
+int ReadDirectAttributes(DBXdrBuffer* buffer, DBHandle key, DBHandle defaults, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         int16_t id = 0;
         if (!db_xdr_get_int16(buffer, &id) || id < 0 ||
-            !db_read_attr_information_from_file(buffer, id, key, DB_NULL_HANDLE, 1)) {
+            !db_read_attr_information_from_file(buffer, id, key, defaults, 1)) {
             return 0;
         }
     }
@@ -639,8 +650,9 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
             return 0;
         }
         const int read = Classed(key) ? ReadClassedAttributes(buffer, key, DefaultsOf(class_id), count)
-                                      : ReadDirectAttributes(buffer, key, count);
-        if (!read) {
+                                      : ReadDirectAttributes(buffer, key, DefaultsOf(class_id), count);
+        // The defaults were chosen by the header's class, so the key must be of that class.
+        if (!read || _ui_krn_get_class_id(key) != class_id) {
             return 0;
         }
     }
@@ -860,8 +872,7 @@ int db_read_attr_information_from_file(DBXdrBuffer* buffer, int attribute, DBHan
     }
     if (!Classed(key)) {
         unsigned char type = 0;
-        if (!present || !db_xdr_get_char(buffer, &type) || type >= DB_TYPE_COUNT ||
-            (IsTwin(attribute) && type != DB_Wchar && type != DB_WcharArray)) {
+        if (!present || !db_xdr_get_char(buffer, &type) || type != ExpectedType(name, defaults)) {
             return 0;
         }
         return ReadValue(buffer, attribute, type, key, DB_NULL_HANDLE, true);

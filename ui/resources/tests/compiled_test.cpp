@@ -264,6 +264,11 @@ struct Damage {
 };
 
 TEST_F(CompiledDemo, DamagedFilesAreRefusedAndLeaveNoKeys) {
+    // The type byte of the dialog's Layout record (id 792, type Void) in the compiled bytes.
+    const Bytes layout = {0x03, 0x18, DB_Void};
+    const size_t layout_type =
+        size_t(std::search(bytes.begin(), bytes.end(), layout.begin(), layout.end()) - bytes.begin()) + 2;
+    ASSERT_LT(layout_type, bytes.size());
     const Damage damages[] = {
         {"empty", 0, 0, -1, "_ui_read_compiled_resource_file_version: Couldn't create XDR file"},
         {"three bytes", 3, 0, -1, "db_read_compiled_file_version: Failed to read version number"},
@@ -272,6 +277,8 @@ TEST_F(CompiledDemo, DamagedFilesAreRefusedAndLeaveNoKeys) {
         {"bad signature", 1u << 20, 7, 0x70, "db_read_key_information_from_file: signature error"},
         {"cut after 100 bytes", 100, 0, -1, "_ui_read_compiled_resource_file_version : Error parsing file"},
         {"cut before the last subkey", bytes.size() - 20, 0, -1,
+         "_ui_read_compiled_resource_file_version : Error parsing file"},
+        {"a layout that is no grid", bytes.size(), layout_type, DB_Int32,
          "_ui_read_compiled_resource_file_version : Error parsing file"},
     };
     for (const Damage& damage : damages) {
