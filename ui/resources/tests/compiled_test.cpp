@@ -145,6 +145,20 @@ TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
 
     // Read into a fresh key, the record gives the same values: the written ones and the defaults.
     EXPECT_EQ(ReadBack(changed, parent, "d"), restest::DumpKeys(key));
+
+    // A keyclass whose value lives on the parent cannot be written.
+    const uint16_t shared = db_duplicate_keyclass(keyclass);
+    const int32_t shared_name = uiattr::kVisible;
+    ASSERT_EQ(db_set_shared_values(shared, 1, &shared_name), 1);
+    const DBHandle sharing = db_add_key_by_handle(parent, "s", shared);
+    ASSERT_NE(sharing, DB_NULL_HANDLE);
+    Block refused(256);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(db_write_key_information_to_file(sharing, refused.buffer, 1, 0, nullptr, 0), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("db_count_diff_attr_in_key: Error count attr " + std::to_string(shared_name)),
+              std::string::npos)
+        << messages;
     db_del_key(parent);
     db_del_key(layout);
 }
