@@ -218,6 +218,50 @@ TEST(CompiledFormat, MessageReferencesTravelAsIdsAndReadBackAsTheSameTexts) {
     }
 }
 
+// A dialog whose grid holds a named sub-grid spanning both cells of its row, as a file writes it: the
+// span's origin carries the sub-grid, the covered cell only its flags.
+TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
+    restest::World();
+    const auto geometry = Join({Be16(0), Be16(0), Be16(0)});
+    const auto strips = [&](int count) {
+        Bytes out = Be16(uint32_t(count));
+        for (int i = 0; i < count; ++i) {
+            out = Join({out, Be16(1), Be16(0), geometry});
+        }
+        return out;
+    };
+    const Bytes inner =
+        Join({Be16(0xFFFF), {'i', 'n', 0}, geometry, geometry, strips(1), strips(1), {1, 3, 1, 1, 'a', 0}});
+    const Bytes grid =
+        Join({Be16(0), geometry, geometry, strips(2), strips(1), {2, 5, 2, 1}, inner, {2, 6, 2, 1}});
+    const Bytes file = Join({Be32(29),
+                             Be32(998001),
+                             Be32(0),
+                             Be32(UI_CLASS_DIALOG),
+                             {'g', 0},
+                             Be16(0xFFFF),
+                             Be32(0),
+                             Be32(2),
+                             Be16(uiattr::k_ClassId),
+                             {DB_Int8, UI_CLASS_DIALOG},
+                             Be16(uiattr::kLayout),
+                             {DB_Void},
+                             grid,
+                             Be32(0)});
+    Block block(int32_t(file.size()));
+    std::copy(file.begin(), file.end(), block.data.begin());
+    block.buffer->current = block.buffer->end;
+    const DBHandle parent = Scratch("spans");
+    EXPECT_EQ(ReadBack(block, parent, "g"), "g\n"
+                                            "  _ClassId(551) Int8 4\n"
+                                            "  Layout(792) Void grid #0 rows 1 cols 1 1\n"
+                                            "    row 1: <subgrid>/1x2:5 <subgrid>/1x2:6\n"
+                                            "    subgrid at 1,1: grid \"in\" rows 1 cols 1\n"
+                                            "      row 1: a/1x1:3\n");
+    EXPECT_EQ(_ui_mgr_delete_resource_key(db_first_subkey(parent)), 0);
+    db_del_key(parent);
+}
+
 class CompiledDemo : public ::testing::Test {
 protected:
     void SetUp() override {
