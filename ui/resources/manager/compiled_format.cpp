@@ -138,9 +138,11 @@ Value Find(DBHandle key, int name) {
     return value;
 }
 
+// Each accessor reads only values of its own kind, since a get method writes what its type holds; a value
+// of another kind (or none) reads as 0 or the empty text.
 int32_t IntAt(const Value& value, int position) {
     int32_t number = 0;
-    if (value.handle != DB_NULL_HANDLE) {
+    if (value.handle != DB_NULL_HANDLE && IsIntegerType(value.type)) {
         db_inquire_value(value.handle, &number, position);
     }
     return number;
@@ -148,25 +150,26 @@ int32_t IntAt(const Value& value, int position) {
 
 double FloatAt(const Value& value, int position) {
     double number = 0;
-    if (value.handle != DB_NULL_HANDLE) {
+    if (value.handle != DB_NULL_HANDLE && (value.type == DB_Float || value.type == DB_FloatArray)) {
         db_inquire_value(value.handle, &number, position);
     }
     return number;
 }
 
 std::string TextAt(const Value& value, int position) {
-    const char* text = value.handle != DB_NULL_HANDLE
-                           ? static_cast<const char*>(db_inquire_value(value.handle, nullptr, position))
-                           : nullptr;
-    return text ? text : "";
+    const bool text =
+        value.handle != DB_NULL_HANDLE && (value.type == DB_Ascii || value.type == DB_AsciiArray);
+    const char* got =
+        text ? static_cast<const char*>(db_inquire_value(value.handle, nullptr, position)) : nullptr;
+    return got ? got : "";
 }
 
 std::u16string WideAt(const Value& value, int position) {
-    const char16_t* text =
-        value.handle != DB_NULL_HANDLE
-            ? static_cast<const char16_t*>(db_inquire_value(value.handle, nullptr, position))
-            : nullptr;
-    return text ? text : u"";
+    const bool text =
+        value.handle != DB_NULL_HANDLE && (value.type == DB_Wchar || value.type == DB_WcharArray);
+    const char16_t* got =
+        text ? static_cast<const char16_t*>(db_inquire_value(value.handle, nullptr, position)) : nullptr;
+    return got ? got : u"";
 }
 
 Grid* GridOf(const Value& value) {
@@ -340,12 +343,14 @@ int ReadArray(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle 
     std::vector<std::u16string> wides;
     for (int32_t w = 0; w < count; ++w) {
         if (!present) {
-            ints.push_back(IntAt(base, w));
-            floats.push_back(FloatAt(base, w));
             if (type == DB_AsciiArray) {
                 texts.push_back(TextAt(base, w));
             } else if (type == DB_WcharArray) {
                 wides.push_back(WideAt(base, w));
+            } else if (type == DB_FloatArray) {
+                floats.push_back(FloatAt(base, w));
+            } else {
+                ints.push_back(IntAt(base, w));
             }
             continue;
         }
