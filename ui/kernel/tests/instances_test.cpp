@@ -1,6 +1,7 @@
 // Component instances in a kernel started over the resource layer's databases: creation, size groups
 // through managing, unique names, renaming, destruction and virtual dialogs.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -372,6 +373,17 @@ TEST_F(DeviceParentTest, ModalDialogsTakeAndGiveBackTheDefaultParent) {
     EXPECT_EQ(_ui_krn_default_parent(), dialog_);
     ASSERT_EQ(_ui_krn_reset_device_parent(dialog_), 0);
     EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "a modeless default parent leaves no default";
+}
+
+TEST_F(DeviceParentTest, TheActionBeingProcessedFollowsTheShownDevice) {
+    const DBHandle modal = shown_[0];
+    ASSERT_EQ(_ui_krn_set_default_parent(dialog_), 0);
+    _ui_krn_push_action_record(dialog_, a_, 4);
+    ASSERT_EQ(_ui_krn_parent_device(modal), 0);
+    EXPECT_EQ(_ui_krn_current_action_parent(), modal);
+    ASSERT_EQ(_ui_krn_reset_device_parent(modal), 0);
+    EXPECT_EQ(_ui_krn_current_action_parent(), dialog_) << "the hidden device's parent takes its place";
+    _ui_krn_pop_action_record();
 }
 
 TEST_F(DeviceParentTest, OnlyContainersBecomeTheDefaultParent) {
