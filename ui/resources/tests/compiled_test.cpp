@@ -262,6 +262,25 @@ TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
     db_del_key(parent);
 }
 
+// Resource libraries are not loaded, so a compiled resource looked up in them is not there.
+TEST(CompiledFormat, LibraryLookupsFindNoCompiledResource) {
+    restest::World();
+    const DBHandle root = _ui_mgr_resource_root();
+    struct Lookup {
+        int32_t search_id;
+        const char* message;
+    };
+    for (const Lookup lookup : {Lookup{-1, "_ui_read_compiled_resource_file : search_id is undefined"},
+                                Lookup{0, "_ui_read_compiled_resource_file : Error parsing file"}}) {
+        SCOPED_TRACE(lookup.message);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_read_compiled_resource_file(lookup.search_id, root, "demo", 0), DB_NULL_HANDLE);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(lookup.message), std::string::npos) << messages;
+        EXPECT_EQ(db_num_subkeys(root), 0);
+    }
+}
+
 class CompiledDemo : public ::testing::Test {
 protected:
     void SetUp() override {
