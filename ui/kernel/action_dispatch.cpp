@@ -79,13 +79,9 @@ int DialogActionType() {
     return type;
 }
 
-bool HasValue(DBHandle key, int attribute) {
-    return _ui_attr_count(key, attribute) >= 0;
-}
-
 // Whether the component takes part in user input: Sensitive present and 0 keeps it out.
 bool Active(DBHandle component) {
-    return !HasValue(component, uiattr::kSensitive) || _ui_attr_retrieve_int(component, uiattr::kSensitive) != 0;
+    return _ui_krn_has_attr(component, uiattr::kSensitive) == 0 || _ui_attr_retrieve_int(component, uiattr::kSensitive) != 0;
 }
 
 // The component's trail flag for the action: its bit of _TrailActionList.
@@ -99,7 +95,7 @@ int TrailFlag(DBHandle component, int action) {
 
 // ModalOverride: absent or unreadable count as 1 for the virtual pushers.
 int ModalOverrideOr(DBHandle component, int absent) {
-    return HasValue(component, uiattr::kModalOverride) ? _ui_attr_retrieve_int(component, uiattr::kModalOverride)
+    return _ui_krn_has_attr(component, uiattr::kModalOverride) == 1 ? _ui_attr_retrieve_int(component, uiattr::kModalOverride)
                                                        : absent;
 }
 
@@ -363,7 +359,7 @@ extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int c
         _ui_krn_pre_action(component, action);
     } else {
         if (any && action < UI_COMMAND_HOVER_ACTION &&
-            (action < kFirstNotifiedUserAction || HasValue(component, uiattr::k_ComponentFlags))) {
+            (action < kFirstNotifiedUserAction || _ui_krn_has_attr(component, uiattr::k_ComponentFlags) == 1)) {
             _ui_krn_call_action_notifiers(action);
             _ui_krn_global_call_action(UI_UPDATE_ACTION);
         }
@@ -451,7 +447,7 @@ extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
                       _ui_msg_component_path(component));
         return kPriorityHigh;
     }
-    if (!HasValue(device, uiattr::kDialogStyle)) {
+    if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 0) {
         return kPriorityHigh;
     }
     const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);

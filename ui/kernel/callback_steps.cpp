@@ -29,7 +29,7 @@ bool Stepless(int action) {
 }
 
 int IntOr(DBHandle key, int attribute, int absent) {
-    return _ui_attr_count(key, attribute) >= 0 ? _ui_attr_retrieve_int(key, attribute) : absent;
+    return _ui_krn_has_attr(key, attribute) == 1 ? _ui_attr_retrieve_int(key, attribute) : absent;
 }
 
 bool ResizeChecksCrash() {
@@ -78,7 +78,7 @@ extern "C" int _ui_pre_CB_func(DBHandle component, DBHandle device, int action, 
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Processing callback for component <%s> in a blocked dialog",
                      "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;
-    } else if ((input & kInCallback) != 0 && _ui_attr_count(component, uiattr::kModalOverride) < 0) {
+    } else if ((input & kInCallback) != 0 && _ui_krn_has_attr(component, uiattr::kModalOverride) == 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Processing callback for component <%s> that is already in callback",
                      "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;

@@ -43,7 +43,7 @@ struct StartLocation {
     void* function;
 };
 
-intptr_t swap_word = 0;
+intptr_t swap_word = intptr_t(DB_NULL_HANDLE);
 int palette_auto_update = 1;
 int alt_closes_menus = 1;
 int typing_accel = 0;

@@ -25,6 +25,9 @@ constexpr uint32_t kIdMask = 0xFFFFFF;
 constexpr int kIdShift = 8;
 constexpr uintptr_t kFirstRecordAddress = 65536;
 constexpr ui_hidden_name kTraceSwitch = ui_hide("UI_TRACE_TIMERS");
+// Set while the timer's callback runs: a callback that runs a loop of its own must not be entered again
+// by its own next tick.
+constexpr uint32_t kInCallback = 8;
 
 struct TimerRecord {
     uint32_t native;
@@ -63,9 +66,6 @@ int MinusOne() {
 }
 int RefuseRecord(TimerRecord*) {
     return -1;
-}
-int AcceptRecord(TimerRecord*) {
-    return 0;
 }
 int NoClock(ui_time_value*) {
     return -1;
@@ -117,6 +117,33 @@ int NativeKill(TimerRecord* record) {
     return 0;
 }
 
+// Without a display the window system's thread timers serve: the public timers are used at that
+// level too, and the level-0 step dispatches whatever its wait takes.
+void ThreadTimerProc(win::Hwnd, win::Uint, uintptr_t id, win::Dword) {
+    for (TimerRecord* record : timers) {
+        if (record->native == id) {
+            _ui_timer_dispatch(record);
+            return;
+        }
+    }
+}
+
+int ThreadSet(TimerRecord* record) {
+    const uintptr_t id = win::SetTimer(nullptr, 0, win::Uint(record->duration), ThreadTimerProc);
+    if (id == 0) {
+        return -1;
+    }
+    record->native = uint32_t(id);
+    record->id_flags |= UI_TIMER_REPEATS;
+    return 0;
+}
+
+int ThreadKill(TimerRecord* record) {
+    const uintptr_t id = record->native;
+    record->native = 0;
+    return id != 0 && win::KillTimer(nullptr, id) ? 0 : -1;
+}
+
 int NativeNow(ui_time_value* out) {
     const win::Dword ms = win::GetTickCount();
     out->seconds = int32_t(ms / 1000);
@@ -125,7 +152,7 @@ int NativeNow(ui_time_value* out) {
 }
 
 const TimerOps kTimerOps[] = {
-    {ZeroInit, Zero, RefuseRecord, AcceptRecord, NoClock},
+    {ZeroInit, Zero, ThreadSet, ThreadKill, NoClock},
     {MinusOneInit, MinusOne, RefuseRecord, RefuseRecord, NoClock},
     {NativeInit, Zero, NativeSet, NativeKill, NativeNow},
     {MinusOneInit, MinusOne, RefuseRecord, RefuseRecord, NoClock},
@@ -215,6 +242,9 @@ extern "C" int _ui_timer_dispatch(void* timer) {
         return 0;
     }
     TimerRecord* record = *at;
+    if ((record->id_flags & kInCallback) != 0) {
+        return 1;
+    }
     if (aq_queue_length() == 0) {
         const uint32_t id = IdOf(record);
         const bool traced = (record->id_flags & UI_TIMER_TRACED) != 0;
@@ -225,6 +255,7 @@ extern "C" int _ui_timer_dispatch(void* timer) {
         if (name != nullptr) {
             _ui_msg_info(UI_MSG_APPLICATION, "Entering timer callback %s() for %08x\n", name, id);
         }
+        record->id_flags |= kInCallback;
         const int keep = record->callback(record->data, record->value);
         if (name != nullptr) {
             _ui_msg_info(UI_MSG_APPLICATION, "Leaving timer callback %s() for %08x\n", name, id);
@@ -236,6 +267,7 @@ extern "C" int _ui_timer_dispatch(void* timer) {
         if (at == timers.end() || IdOf(record) != id) {
             return 0;
         }
+        record->id_flags &= ~kInCallback;
         if (keep == 0) {
             if ((record->id_flags & UI_TIMER_REPEATS) == 0) {
                 record->id_flags &= ~uint32_t(UI_TIMER_STARTED);

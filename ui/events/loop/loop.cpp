@@ -182,6 +182,11 @@ extern "C" void _ui_update(void) {
         Current().flush();
         return;
     }
+    // Without a display no events are ever pending: what other threads and callbacks queued runs here.
+    if (_ui_sysdep_level() == 0) {
+        _main_thread_call_callbacks();
+    }
+    DrainActions();
     while (Current().pending() != 0) {
         DrainActions();
         _ui_process_pending_raise();

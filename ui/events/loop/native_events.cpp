@@ -103,8 +103,9 @@ bool IdleStep() {
         return true;
     }
     const int queued = _ui_krn_actions_pending();
-    _main_thread_call_callbacks();
-    if (_ui_krn_actions_pending() != queued && _ui_krn_actions_pending() > 0) {
+    // A callback may also have left the loop, which must then see its level before anything waits.
+    if (_main_thread_call_callbacks() != 0 ||
+        (_ui_krn_actions_pending() != queued && _ui_krn_actions_pending() > 0)) {
         return false;
     }
     _ui_idle_timer_arm();

@@ -85,8 +85,8 @@ int NoDisplayStep(const win::Msg* message) {
     if (message != nullptr) {
         return 0;
     }
-    _main_thread_call_callbacks();
-    if (_ui_trail_playback_active() != 0) {
+    // A callback may have left the loop; the loop must look at its level before anything waits.
+    if (_main_thread_call_callbacks() != 0 || _ui_trail_playback_active() != 0) {
         return 1;
     }
     if (_main_thread_callback_count() > 0 || _ui_krn_actions_pending() > 0) {

@@ -8,6 +8,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
 
 #include <cstring>
 #include <string>
@@ -84,5 +85,7 @@ extern "C" int _ui_trail_play_step(void) {
         }
         return 1;
     }
+    // The timers made while the trail played start now.
+    _ui_timer_restart_timers();
     return 0;
 }
