@@ -227,7 +227,8 @@ public:
         }
         const int list = n > 0 && row->types[n - 1] <= kLastListCode ? row->types[n - 1] : 0;
         for (int i = 0; i < (list != 0 ? n - 1 : n); ++i) {
-            Argument(index, ArgumentText(component_, row->types[i], arguments_->next_word()));
+            const int type = row->types[i];
+            Argument(index, (IsOut(type) ? "(OUT) " : "") + ArgumentText(component_, type, arguments_->next_word()));
         }
         if (list >= 1 && list <= kInquireList) {
             AttributeList(list, index);
