@@ -1,6 +1,5 @@
 #include "ui/events/loop/tests/events_world.h"
 
-#include "platform/win/test.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_store.h"
@@ -65,9 +64,8 @@ void EventsTest::TearDown() {
     }
     _ui_timer_shutdown();
     if (level_ == 2) {
+        // The window system is not reset: the application window's class stays registered for the process.
         _uint_close();
-        _uint_free_dc_cache();
-        plat::win::test::reset();
     }
     _ui_krn_set_resource_hooks(nullptr);
     _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);
