@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/hidden_env.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -687,6 +688,8 @@ int _ui_mgr_destroy(DBHandle device) {
     if (!db_key_is_valid(device)) {
         return -1;
     }
+    // An action still queued for the device would run on keys that are gone.
+    _ui_krn_discard_device_actions(device);
     return DestroyTree(device, _ui_mgr_is_internal_key);
 }
 

@@ -1,6 +1,7 @@
 // Devices made from the fixture resource file: the component DB against its
 // golden dump, one parse for two devices, and destruction that keeps the resource.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kMarker = 800;
+// An action of push buttons.
+constexpr int kQueuedAction = 1;
 
 TEST(ResourceManager, DevicesShareOneParsedResource) {
     const DBHandle component_db = restest::World();
@@ -84,6 +87,20 @@ TEST(ResourceManager, DestroyNotificationReachesChildrenBeforeTheirDevice) {
     }
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("notes"), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("refusing"), 0);
+}
+
+TEST(ResourceManager, DestroyingADeviceDropsItsQueuedActions) {
+    restest::World();
+    const DBHandle device = _ui_mgr_create_device_from_string(
+        "q1", "queued", "(Dialog queued (Components (PushButton go)) (Resources))");
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const DBHandle go = _ui_mgr_find_component("q1", "go");
+    // Written to the trail, the action is queued even without a callback set.
+    ASSERT_EQ(_ui_krn_push_action(go, kQueuedAction, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_count_queued_actions(go, kQueuedAction), 1);
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    EXPECT_EQ(_ui_krn_count_queued_actions(DB_NULL_HANDLE, 0), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("queued"), 0);
 }
 
 TEST(ResourceManager, DeviceFromTextHasNoFileBehindIt) {
