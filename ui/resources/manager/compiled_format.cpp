@@ -293,20 +293,11 @@ int32_t MinimumElementBytes(int32_t type) {
     }
 }
 
-// Gets a string of the buffer into text.
-bool GetText(DBXdrBuffer* buffer, std::string* text) {
-    char* read = nullptr;
-    if (!db_xdr_get_string(buffer, &read)) {
-        return false;
-    }
-    *text = read;
-    freemem(read);
-    return true;
-}
-
-bool GetText(DBXdrBuffer* buffer, std::u16string* text) {
-    char16_t* read = nullptr;
-    if (!db_xdr_get_wstring(buffer, &read)) {
+// Gets a string of the buffer into text, with the getter of its width.
+template <typename Char>
+bool GetText(DBXdrBuffer* buffer, std::basic_string<Char>* text, int (*get)(DBXdrBuffer*, Char**)) {
+    Char* read = nullptr;
+    if (!get(buffer, &read)) {
         return false;
     }
     *text = read;
@@ -371,11 +362,11 @@ int ReadArray(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle 
             }
             floats.push_back(real);
         } else if (type == DB_AsciiArray) {
-            if (!GetText(buffer, &texts.emplace_back())) {
+            if (!GetText(buffer, &texts.emplace_back(), db_xdr_get_string)) {
                 return 0;
             }
         } else if (type == DB_WcharArray) {
-            if (!GetText(buffer, &wides.emplace_back())) {
+            if (!GetText(buffer, &wides.emplace_back(), db_xdr_get_wstring)) {
                 return 0;
             }
         }
@@ -479,11 +470,17 @@ int ReadScalar(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle
     }
     if (type == DB_Ascii) {
         std::string text = TextAt(base, 0);
-        return (!present || GetText(buffer, &text)) && Store(key, name, type, text.c_str(), 1) ? 1 : 0;
+        return (!present || GetText(buffer, &text, db_xdr_get_string)) &&
+                       Store(key, name, type, text.c_str(), 1)
+                   ? 1
+                   : 0;
     }
     if (type == DB_Wchar) {
         std::u16string text = WideAt(base, 0);
-        return (!present || GetText(buffer, &text)) && Store(key, name, type, text.c_str(), 1) ? 1 : 0;
+        return (!present || GetText(buffer, &text, db_xdr_get_wstring)) &&
+                       Store(key, name, type, text.c_str(), 1)
+                   ? 1
+                   : 0;
     }
     return 0;
 }
