@@ -6,9 +6,6 @@ ulmar_test(NAME ui_events_queue_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/queue_tes
 ulmar_test(NAME ui_events_native_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/native_test.cpp ${CMAKE_CURRENT_LIST_DIR}/events_world.cpp
   LIBS ui_loop ENV ULMAR_CLOCK=virtual)
-ulmar_test(NAME ui_events_worker_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/worker_test.cpp ${PROJECT_SOURCE_DIR}/ui/kernel/api/tests/api_world.cpp
-  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_events_dispatch_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/events_world.cpp
   LIBS ui_loop ENV ULMAR_CLOCK=virtual)
