@@ -304,15 +304,6 @@ bool NeutralOf(int id, Neutral* neutral) {
     return false;
 }
 
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(getmem(int32_t(n)));
-    if (copy != nullptr) {
-        std::memcpy(copy, text, n);
-    }
-    return copy;
-}
-
 } // namespace
 
 int _ui_krn_inquire_class_default(int class_index, int id, void* out) {
@@ -347,13 +338,13 @@ int _ui_krn_inquire_class_default(int class_index, int id, void* out) {
         *static_cast<int32_t*>(out) = -1;
         break;
     case Neutral::EmptyText:
-        *static_cast<char**>(out) = CopyText("");
+        *static_cast<char**>(out) = _ui_attr_copy_text("");
         break;
     case Neutral::EmptyWide:
         *static_cast<char16_t**>(out) = ct_wcsdup(u"");
         break;
     case Neutral::ClassName:
-        *static_cast<char**>(out) = CopyText(_ui_krn_class_name(uintptr_t(class_index)));
+        *static_cast<char**>(out) = _ui_attr_copy_text(_ui_krn_class_name(uintptr_t(class_index)));
         break;
     }
     return 0;

@@ -15,16 +15,6 @@
 
 namespace {
 
-const char* AttrName(DBHandle key, int attribute) {
-    const char* name = _ui_krn_attr_name(key, attribute);
-    return name != nullptr ? name : "";
-}
-
-int DataType(int attribute) {
-    int type = 0;
-    return _ui_krn_attr_data_type(attribute, &type) == 0 ? type : 0;
-}
-
 // An id inside the table and a value the key holds; otherwise reported under the helper's name.
 bool Readable(const char* helper, DBHandle key, int attribute, const char* invalid_format) {
     if (attribute > UI_ATTR_MAX || attribute < 0) {
@@ -34,7 +24,7 @@ bool Readable(const char* helper, DBHandle key, int attribute, const char* inval
     if (db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
         const std::string path = _ui_msg_component_path(key);
         _ui_msg_error(UI_MSG_INTERNAL, "%s - attribute: %s, not found for component: %s", helper,
-                      AttrName(key, attribute), path.c_str());
+                      _ui_attr_name_text(key, attribute), path.c_str());
         return false;
     }
     return true;
@@ -42,15 +32,6 @@ bool Readable(const char* helper, DBHandle key, int attribute, const char* inval
 
 constexpr const char* kInquiring = "%s - invalid attribute value: %d, found inquiring component: %s";
 constexpr const char* kModifying = "%s - invalid attribute value: %d, found modifying component: %s";
-
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text != nullptr ? text : "") + 1;
-    char* copy = static_cast<char*>(getmem(int32_t(n)));
-    if (copy != nullptr) {
-        std::memcpy(copy, text != nullptr ? text : "", n);
-    }
-    return copy;
-}
 
 char16_t* CopyWide(const char16_t* text) {
     return ct_wcsdup(text != nullptr ? text : u"");
@@ -62,6 +43,20 @@ size_t ElementSize(int element) {
 }
 
 } // namespace
+
+const char* _ui_attr_name_text(DBHandle key, int attribute) {
+    const char* name = _ui_krn_attr_name(key, attribute);
+    return name != nullptr ? name : "";
+}
+
+int _ui_attr_data_type(int attribute) {
+    int type = 0;
+    return _ui_krn_attr_data_type(attribute, &type) == 0 ? type : 0;
+}
+
+char* _ui_attr_copy_text(const char* text) {
+    return ct_strdup(text != nullptr ? text : "");
+}
 
 int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
     if (attribute == UI_ATTR_NONE) {
@@ -112,7 +107,7 @@ int _ui_attr_count(DBHandle key, int attribute) {
     if (count < 0) {
         const std::string path = _ui_msg_component_path(key);
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to count attribute: %s, for component: %s", kName,
-                      AttrName(key, attribute), path.c_str());
+                      _ui_attr_name_text(key, attribute), path.c_str());
     }
     return count;
 }
@@ -125,7 +120,7 @@ int _ui_attr_inquire(DBHandle key, int attribute, void* out) {
     if (!Readable(kName, key, attribute, kInquiring)) {
         return -1;
     }
-    const int type = DataType(attribute);
+    const int type = _ui_attr_data_type(attribute);
     void* stored = nullptr;
     double number = 0.0;
     void* slot = type == 2 ? static_cast<void*>(&number) : static_cast<void*>(&stored);
@@ -134,7 +129,7 @@ int _ui_attr_inquire(DBHandle key, int attribute, void* out) {
         const std::string path = _ui_msg_component_path(key);
         _ui_msg_error(UI_MSG_INTERNAL,
                       "%s - could not get type and count of attribute: %s, for component: %s", kName,
-                      AttrName(key, attribute), path.c_str());
+                      _ui_attr_name_text(key, attribute), path.c_str());
         return -1;
     }
     const int element = type & ~DB_KIND_ARRAY;
@@ -144,7 +139,7 @@ int _ui_attr_inquire(DBHandle key, int attribute, void* out) {
         if (count > 0 && copy == nullptr) {
             const std::string path = _ui_msg_component_path(key);
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to copy n values: attribute: %s, for component: %s",
-                          kName, AttrName(key, attribute), path.c_str());
+                          kName, _ui_attr_name_text(key, attribute), path.c_str());
             return -1;
         }
         if (copy != nullptr) {
@@ -152,13 +147,13 @@ int _ui_attr_inquire(DBHandle key, int attribute, void* out) {
             void** texts = static_cast<void**>(copy);
             for (int i = 0; (element == 3 || element == 4) && i < count; ++i) {
                 texts[i] = element == 3
-                               ? static_cast<void*>(CopyText(static_cast<const char*>(texts[i])))
+                               ? static_cast<void*>(_ui_attr_copy_text(static_cast<const char*>(texts[i])))
                                : static_cast<void*>(CopyWide(static_cast<const char16_t*>(texts[i])));
             }
         }
         *static_cast<void**>(out) = copy;
     } else if (element == 3) {
-        *static_cast<char**>(out) = CopyText(static_cast<const char*>(stored));
+        *static_cast<char**>(out) = _ui_attr_copy_text(static_cast<const char*>(stored));
     } else if (element == 4) {
         *static_cast<char16_t**>(out) = CopyWide(static_cast<const char16_t*>(stored));
     } else if (element == 2) {
@@ -203,9 +198,9 @@ DBHandle ArrayValue(const char* helper, DBHandle key, int attribute) {
     if (!Readable(helper, key, attribute, kModifying)) {
         return DB_NULL_HANDLE;
     }
-    if ((DataType(attribute) & DB_KIND_ARRAY) == 0) {
+    if ((_ui_attr_data_type(attribute) & DB_KIND_ARRAY) == 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - attribute %s is not an array type", helper,
-                      AttrName(key, attribute));
+                      _ui_attr_name_text(key, attribute));
         return DB_NULL_HANDLE;
     }
     return db_value_by_name(key, attribute);
@@ -227,7 +222,7 @@ int _ui_attr_insert_array(DBHandle key, int attribute, const void* elements, int
     if (!done) {
         const std::string path = _ui_msg_component_path(key);
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to add: %d values, to attribute: %s, for component: %s",
-                      kName, count, AttrName(key, attribute), path.c_str());
+                      kName, count, _ui_attr_name_text(key, attribute), path.c_str());
         return -1;
     }
     return 0;
@@ -243,7 +238,7 @@ int _ui_attr_remove_array(DBHandle key, int attribute, int count, int position) 
         const std::string path = _ui_msg_component_path(key);
         _ui_msg_error(UI_MSG_INTERNAL,
                       "%s - failed to remove: %d values, from attribute: %s, for componet: %s", kName, count,
-                      AttrName(key, attribute), path.c_str());
+                      _ui_attr_name_text(key, attribute), path.c_str());
         return -1;
     }
     return 0;
@@ -279,7 +274,7 @@ int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
 
 int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults) {
     for (int i = 0; defaults[i].attribute != UI_ATTR_NONE; ++i) {
-        if (DataType(defaults[i].attribute) == 0 ||
+        if (_ui_attr_data_type(defaults[i].attribute) == 0 ||
             _ui_attr_modify(class_key, defaults[i].attribute, defaults[i].value, 0) != 0) {
             return -1;
         }
@@ -408,10 +403,10 @@ int _ui_attr_free(int attribute, void* variable, int count) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid negative count", kName);
         return -1;
     }
-    const int data_type = DataType(attribute);
+    const int data_type = _ui_attr_data_type(attribute);
     if (data_type == 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get data type of attribute: %s", kName,
-                      AttrName(DB_NULL_HANDLE, attribute));
+                      _ui_attr_name_text(DB_NULL_HANDLE, attribute));
         return -1;
     }
     void** slot = static_cast<void**>(variable);

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// The attribute's name for messages, an empty text for none; its DB type code, 0 for none.
+const char* _ui_attr_name_text(DBHandle key, int attribute);
+int _ui_attr_data_type(int attribute);
+// A copy (getmem) of the text, of an empty text for null.
+char* _ui_attr_copy_text(const char* text);
+
 // The stored value without copying into *slot (the integer as int32_t, the double, or the text, address
 // or array pointer); the element count of an array, 1 for a plain value, -1 when the key has no value.
 // Id 599 answers 0 and touches nothing; a missing value is not reported, callers probe with it.

@@ -28,16 +28,6 @@ constexpr int kMultipleSelect = 3;
 constexpr int kExtendedSelect = 4;
 constexpr int kRepositionOperation = 2157;
 
-const char* AttrName(DBHandle component, int attribute) {
-    const char* name = _ui_krn_attr_name(component, attribute);
-    return name != nullptr ? name : "";
-}
-
-int DataType(int attribute) {
-    int type = 0;
-    return _ui_krn_attr_data_type(attribute, &type) == 0 ? type : 0;
-}
-
 bool Holds(DBHandle component, int attribute) {
     return db_value_by_name(component, attribute) != DB_NULL_HANDLE;
 }
@@ -45,13 +35,13 @@ bool Holds(DBHandle component, int attribute) {
 // Reports under the generic modify's name with the attribute's name and the component's path.
 void ReportModify(const char* format, DBHandle component, int attribute) {
     const std::string path = _ui_msg_component_path(component);
-    _ui_msg_error(UI_MSG_INTERNAL, format, "_ui_genclass_modify", AttrName(component, attribute),
+    _ui_msg_error(UI_MSG_INTERNAL, format, "_ui_genclass_modify", _ui_attr_name_text(component, attribute),
                   path.c_str());
 }
 
 void ReportInquire(const char* format, DBHandle component, int attribute) {
     const std::string path = _ui_msg_component_path(component);
-    _ui_msg_error(UI_MSG_INTERNAL, format, "_ui_genclass_inquire", AttrName(component, attribute),
+    _ui_msg_error(UI_MSG_INTERNAL, format, "_ui_genclass_inquire", _ui_attr_name_text(component, attribute),
                   path.c_str());
 }
 
@@ -59,15 +49,6 @@ void ReportInquire(const char* format, DBHandle component, int attribute) {
 int NamesOf(DBHandle component, char*** names) {
     *names = nullptr;
     return Holds(component, uiattr::kNames) ? _ui_attr_retrieve(component, uiattr::kNames, names) : -1;
-}
-
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text != nullptr ? text : "") + 1;
-    char* copy = static_cast<char*>(getmem(int32_t(n)));
-    if (copy != nullptr) {
-        std::memcpy(copy, text != nullptr ? text : "", n);
-    }
-    return copy;
 }
 
 // A modify through the component's class, so its own checks and side effects run.
@@ -356,7 +337,7 @@ namespace {
 
 // The copy of a name for an inquire's text variable.
 int AnswerText(void* value, const char* text) {
-    *static_cast<char**>(value) = CopyText(text);
+    *static_cast<char**>(value) = _ui_attr_copy_text(text);
     return *static_cast<char**>(value) != nullptr ? 0 : -1;
 }
 
@@ -381,7 +362,7 @@ int ChildNames(DBHandle component, void* value, int* count) {
     char** copy =
         names.empty() ? nullptr : static_cast<char**>(getmem(int32_t(sizeof(char*) * names.size())));
     for (size_t i = 0; copy != nullptr && i < names.size(); ++i) {
-        copy[i] = CopyText(names[i]);
+        copy[i] = _ui_attr_copy_text(names[i]);
     }
     *static_cast<char***>(value) = copy;
     return 0;
@@ -428,13 +409,13 @@ int ItemName(DBHandle component, int attribute, void* value) {
     const int index_attribute = ItemIndexAttribute(attribute);
     if (!Holds(component, index_attribute)) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire %s", "_ui_genclass_inquire",
-                      AttrName(component, index_attribute));
+                      _ui_attr_name_text(component, index_attribute));
         return -1;
     }
     const int32_t index = _ui_attr_retrieve_int(component, index_attribute);
     if (index >= count) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid %s value", "_ui_genclass_inquire",
-                      AttrName(component, index_attribute));
+                      _ui_attr_name_text(component, index_attribute));
         return AnswerText(value, "");
     }
     return AnswerText(value, index < 0 ? "" : names[index]);
@@ -535,7 +516,7 @@ int Computed(DBHandle component, int attribute, void* value, int* count, int* re
 } // namespace
 
 int _ui_genclass_inquire(DBHandle component, int attribute, void* value, int* count) {
-    const int type = DataType(attribute);
+    const int type = _ui_attr_data_type(attribute);
     if (type == 0) {
         ReportInquire("%s - could not get data type of attribute: %s, for component: %s", component,
                       attribute);
@@ -626,7 +607,8 @@ int _ui_attr_visibility_changed(DBHandle component, int attribute) {
     if (!Holds(component, uiattr::k_MinWidth)) {
         const std::string path = _ui_msg_component_path(component);
         _ui_msg_error(UI_MSG_INTERNAL, "%s - attribute: %s, not found for component: %s",
-                      "_ui_attr_visibility_changed", AttrName(component, uiattr::k_MinWidth), path.c_str());
+                      "_ui_attr_visibility_changed", _ui_attr_name_text(component, uiattr::k_MinWidth),
+                      path.c_str());
         return -1;
     }
     if (_ui_attr_retrieve_int(component, other) != 0 ||
@@ -643,7 +625,8 @@ int _ui_attr_reset_class_parts(DBHandle component) {
     if (_ui_attr_modify(component, uiattr::k_ClassParts, 0, 0) != 0) {
         const std::string path = _ui_msg_component_path(component);
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify attribute: %s, for component: %s",
-                      "_ui_attr_reset_class_parts", AttrName(component, uiattr::k_ClassParts), path.c_str());
+                      "_ui_attr_reset_class_parts", _ui_attr_name_text(component, uiattr::k_ClassParts),
+                      path.c_str());
     }
     return 0;
 }
@@ -684,7 +667,7 @@ DBHandle _ui_create_genclass_resource(DBHandle class_key, DBHandle parent, const
             format = "%s - failed to copy attribute: %s, to resource: %s@%s";
         }
         if (format != nullptr) {
-            _ui_msg_error(UI_MSG_INTERNAL, format, kName, AttrName(key, attribute), resource_name,
+            _ui_msg_error(UI_MSG_INTERNAL, format, kName, _ui_attr_name_text(key, attribute), resource_name,
                           parent_name);
             db_del_key(key);
             return DB_NULL_HANDLE;
