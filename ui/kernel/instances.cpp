@@ -200,6 +200,11 @@ int _ui_krn_fixup_pholders(DBHandle component) {
     return hooks.fixup_pholders != nullptr ? hooks.fixup_pholders(component) : -1;
 }
 
+int _ui_krn_create_search_path(int count, const char** directories) {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    return hooks.create_search_path != nullptr ? hooks.create_search_path(count, directories) : -1;
+}
+
 int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first) {
     if (first == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid device handle", "_ui_krn_setup_instance");

@@ -45,6 +45,8 @@ typedef int (*ui_krn_command_fn)(DBHandle component, void* command, int action, 
 int _ui_krn_each_command(DBHandle component, ui_krn_command_fn function, void* user);
 // Replaces placeholders under the component by their resources through the resource layer; 0 when done.
 int _ui_krn_fixup_pholders(DBHandle component);
+// Adds directories to the resource search path through the resource layer; 0 or -1.
+int _ui_krn_create_search_path(int count, const char** directories);
 // Realizes the component through its class: 1, or -1.
 int _ui_krn_create_instance(DBHandle component);
 int _ui_krn_init_group_sizes(DBHandle component);
