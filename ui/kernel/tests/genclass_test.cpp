@@ -347,4 +347,41 @@ TEST_F(GenclassTest, PlaceholderUnderManagedParentRealizesItsCascadeMenus) {
     EXPECT_EQ(realized, std::vector<std::string>{"m"});
 }
 
+TEST_F(GenclassTest, CreationRefusesValuesTheClassDoesNotStore) {
+    DBHandle made = DB_NULL_HANDLE;
+    const std::string errors = Errors(
+        [&] { made = _ui_krn_create_component(dialog_, "bad", UI_CLASS_LABEL, uiattr::kMaxLen, 4, 0); });
+    EXPECT_EQ(made, DB_NULL_HANDLE);
+    EXPECT_NE(
+        errors.find("_ui_create_genclass_resource - could not find attribute: MaxLen, on resource: bad@dlg"),
+        std::string::npos)
+        << errors;
+    EXPECT_EQ(db_subkey_by_name(dialog_, "bad"), DB_NULL_HANDLE) << "the half-made key is deleted";
+}
+
+TEST_F(GenclassTest, UnplacedComponentsAreNullHiddenOrWithoutPosition) {
+    struct Case {
+        const char* label;
+        DBHandle component;
+        int x;
+        int visible;
+        int expected;
+    };
+    const Case cases[] = {
+        {"null handle", DB_NULL_HANDLE, 0, 1, 1},
+        {"no position yet", list_, -32768, 1, 1},
+        {"placed", list_, 5, 1, 0},
+        {"placed but hidden", list_, 5, 0, 1},
+        {"its own device", dialog_, -32768, 1, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.component != DB_NULL_HANDLE) {
+            ASSERT_EQ(_ui_attr_modify(c.component, uiattr::k_X, c.x, 0), 0);
+            ASSERT_EQ(_ui_attr_modify(c.component, uiattr::k_Y, c.x, 0), 0);
+            ASSERT_EQ(_ui_attr_modify(c.component, uiattr::kVisible, c.visible, 0), 0);
+        }
+        EXPECT_EQ(_ui_krn_is_unplaced(c.component), c.expected) << c.label;
+    }
+}
+
 } // namespace
