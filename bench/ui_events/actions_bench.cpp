@@ -32,7 +32,8 @@ DBHandle InstanceRoot() {
     return instance_root;
 }
 
-const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr, nullptr, nullptr, nullptr};
+const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr,
+                                   nullptr,          nullptr,      nullptr};
 
 DBHandle CreateDialog(const char* name, ...) {
     va_list list;
@@ -50,10 +51,12 @@ DBHandle Button() {
             return DB_NULL_HANDLE;
         }
         const DBHandle dialog = CreateDialog("bench", 0);
-        const DBHandle go = dialog == DB_NULL_HANDLE ? DB_NULL_HANDLE
-                                                     : _ui_krn_create_component(dialog, "go", UI_CLASS_PUSH_BUTTON, 0);
+        const DBHandle go = dialog == DB_NULL_HANDLE
+                                ? DB_NULL_HANDLE
+                                : _ui_krn_create_component(dialog, "go", UI_CLASS_PUSH_BUTTON, 0);
         if (go == DB_NULL_HANDLE ||
-            _ui_krn_add_action(go, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Activated), nullptr, nullptr) != 0) {
+            _ui_krn_add_action(go, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Activated), nullptr,
+                               nullptr) != 0) {
             return DB_NULL_HANDLE;
         }
         return go;

@@ -75,13 +75,15 @@ void DiscardDialogAction(int, void* data) {
 }
 
 int DialogActionType() {
-    static const int type = aq_register_action_type("UI_DIALOG_ACTION", ProcessDialogActionCb, DiscardDialogAction);
+    static const int type =
+        aq_register_action_type("UI_DIALOG_ACTION", ProcessDialogActionCb, DiscardDialogAction);
     return type;
 }
 
 // Whether the component takes part in user input: Sensitive present and 0 keeps it out.
 bool Active(DBHandle component) {
-    return _ui_krn_has_attr(component, uiattr::kSensitive) == 0 || _ui_attr_retrieve_int(component, uiattr::kSensitive) != 0;
+    return _ui_krn_has_attr(component, uiattr::kSensitive) == 0 ||
+           _ui_attr_retrieve_int(component, uiattr::kSensitive) != 0;
 }
 
 // The component's trail flag for the action: its bit of _TrailActionList.
@@ -95,8 +97,9 @@ int TrailFlag(DBHandle component, int action) {
 
 // ModalOverride: absent or unreadable count as 1 for the virtual pushers.
 int ModalOverrideOr(DBHandle component, int absent) {
-    return _ui_krn_has_attr(component, uiattr::kModalOverride) == 1 ? _ui_attr_retrieve_int(component, uiattr::kModalOverride)
-                                                       : absent;
+    return _ui_krn_has_attr(component, uiattr::kModalOverride) == 1
+               ? _ui_attr_retrieve_int(component, uiattr::kModalOverride)
+               : absent;
 }
 
 // Asks the component whether the action moves the focus to it; a failure counts as yes.
@@ -139,9 +142,11 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
 }
 
 void PushRecord(DBHandle device, DBHandle component, int action, int written) {
-    const DBHandle parent =
-        device != DB_NULL_HANDLE ? device : processing.empty() ? DB_NULL_HANDLE : processing.back().parent_device;
-    processing.push_back({device, {}, false, component, {}, false, 0, nullptr, nullptr, action, written, parent});
+    const DBHandle parent = device != DB_NULL_HANDLE ? device
+                            : processing.empty()     ? DB_NULL_HANDLE
+                                                     : processing.back().parent_device;
+    processing.push_back(
+        {device, {}, false, component, {}, false, 0, nullptr, nullptr, action, written, parent});
 }
 
 void PopRecord() {
@@ -155,8 +160,8 @@ void PopRecord() {
     ActionRecord& top = processing.back();
     if (!Live(top.parent_device)) {
         top.parent_device = top.device != DB_NULL_HANDLE ? top.device
-                            : processing.size() > 1   ? processing[processing.size() - 2].parent_device
-                                                      : DB_NULL_HANDLE;
+                            : processing.size() > 1      ? processing[processing.size() - 2].parent_device
+                                                         : DB_NULL_HANDLE;
     }
 }
 
@@ -184,7 +189,8 @@ void CallRecords(DBHandle& component, int action, int pre_result, bool traced,
         if (record.function == nullptr || (pre_result == 0 && declared)) {
             continue;
         }
-        const char* name = traced && _ui_debug_functions_on() ? _ui_function_name_of(record.function) : nullptr;
+        const char* name =
+            traced && _ui_debug_functions_on() ? _ui_function_name_of(record.function) : nullptr;
         if (name != nullptr) {
             _ui_msg_info(UI_MSG_APPLICATION, "Entering %d callback %s()\n", action, name);
         }
@@ -239,7 +245,8 @@ struct CountQuery {
 int CountVisitor(int type, void* data, void* user_data) {
     auto* query = static_cast<CountQuery*>(user_data);
     const auto* entry = static_cast<const DialogAction*>(data);
-    if (type == DialogActionType() && (query->component == DB_NULL_HANDLE || entry->component == query->component) &&
+    if (type == DialogActionType() &&
+        (query->component == DB_NULL_HANDLE || entry->component == query->component) &&
         (query->action == 0 || entry->action == query->action)) {
         ++query->found;
     }
@@ -273,7 +280,8 @@ extern "C" int _ui_krn_callback_with_data(DBHandle component, int action, int im
     return _ui_krn_callback_regardless(component, action, nullptr, 0, nullptr, immediate);
 }
 
-extern "C" int _ui_trail_execute_action(DBHandle component, int action, void* context, int command, void* value) {
+extern "C" int _ui_trail_execute_action(DBHandle component, int action, void* context, int command,
+                                        void* value) {
     return _ui_krn_callback_regardless(component, action, context, command, value, 0);
 }
 
@@ -341,8 +349,8 @@ extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int c
                                            int traced, int written) {
     DBHandle device = _ui_krn_get_real_device(component);
     if (device == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device of component: %s", "_ui_krn_process_act_prepost",
-                      _ui_msg_component_path(component));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device of component: %s",
+                      "_ui_krn_process_act_prepost", _ui_msg_component_path(component));
         return 1;
     }
     std::vector<ui_action_record> snapshot;
@@ -359,7 +367,8 @@ extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int c
         _ui_krn_pre_action(component, action);
     } else {
         if (any && action < UI_COMMAND_HOVER_ACTION &&
-            (action < kFirstNotifiedUserAction || _ui_krn_has_attr(component, uiattr::k_ComponentFlags) == 1)) {
+            (action < kFirstNotifiedUserAction ||
+             _ui_krn_has_attr(component, uiattr::k_ComponentFlags) == 1)) {
             _ui_krn_call_action_notifiers(action);
             _ui_krn_global_call_action(UI_UPDATE_ACTION);
         }
@@ -421,8 +430,8 @@ extern "C" int _ui_krn_actions_pending(void) {
 }
 
 extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
-    static constexpr int kAlwaysHigh[] = {6,  9,  12, 25, 26, 27, 31, 32, 39, 40, 44, 54, 66, 68,
-                                          70, 78, 79, 81, 82, 86, 87, 88, 89, 90, 91};
+    static constexpr int kAlwaysHigh[] = {6,  9,  12, 25, 26, 27, 31, 32, 39, 40, 44, 54, 66,
+                                          68, 70, 78, 79, 81, 82, 86, 87, 88, 89, 90, 91};
     if (action >= UI_COMMAND_HOVER_ACTION) {
         return kPriorityHigh;
     }
@@ -437,14 +446,15 @@ extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
     const int class_id = _ui_krn_get_class_id(component);
     if ((class_id == UI_CLASS_TEXT_AREA && action == UI_ARM_ACTION) ||
         (class_id == UI_CLASS_DIALOG && action == UI_ACTIVATE_ACTION) ||
-        ((class_id == UI_CLASS_MENU_PANE || class_id == UI_CLASS_CASCADE_BUTTON) && action == UI_CLOSE_ACTION) ||
+        ((class_id == UI_CLASS_MENU_PANE || class_id == UI_CLASS_CASCADE_BUTTON) &&
+         action == UI_CLOSE_ACTION) ||
         (class_id == UI_CLASS_DESKTOP && action == UI_TRAIL_ACTION)) {
         return kPriorityHigh;
     }
     const DBHandle device = _ui_krn_get_real_device(component);
     if (device == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting device for component: %s", "_ui_krn_action_priority",
-                      _ui_msg_component_path(component));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting device for component: %s",
+                      "_ui_krn_action_priority", _ui_msg_component_path(component));
         return kPriorityHigh;
     }
     if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 0) {

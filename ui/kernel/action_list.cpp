@@ -234,8 +234,8 @@ bool ui_krn_action_records(DBHandle component, int action, std::vector<ui_action
     return true;
 }
 
-int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, void*** functions,
-                                 void*** data1, void*** data2) {
+int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, void*** functions, void*** data1,
+                                 void*** data2) {
     for (void*** out : {functions, data1, data2}) {
         if (out != nullptr) {
             *out = nullptr;
@@ -262,7 +262,8 @@ int _ui_krn_get_action_cmd_update(DBHandle component, int action) {
         return -1;
     }
     // Positions past the word's 32 bits have no bit of their own.
-    return position < 32 && ((uint32_t(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate)) >> position) & 1u)
+    return position < 32 &&
+                   ((uint32_t(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate)) >> position) & 1u)
                ? 1
                : 0;
 }

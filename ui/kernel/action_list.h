@@ -48,8 +48,8 @@ int _ui_krn_action_is_set(DBHandle component, int action);
 int _ui_krn_action_or_trail_is_set(DBHandle component, int action);
 // The records of one action in list order (each output may be null; the arrays are new growable
 // arrays the caller frees, null when there is no record); 0, or -1 when the list cannot be read.
-int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, void*** functions,
-                                 void*** data1, void*** data2);
+int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, void*** functions, void*** data1,
+                                 void*** data2);
 // The records of one action, in list order; false when the list cannot be read.
 bool ui_krn_action_records(DBHandle component, int action, std::vector<ui_action_record>& records);
 // The action's bit of _ActionCmdUpdate (by its position in the class's action list): 1 or 0, -1 when

@@ -87,7 +87,8 @@ bool NotificationsAllow() {
     ozm_notify_fn callback = nullptr;
     int32_t id = 0;
     void* object = nullptr;
-    while (ozm_notifications_get_next(NotifyApplication(), kNotifyEvent, &position, &callback, &id, &object)) {
+    while (
+        ozm_notifications_get_next(NotifyApplication(), kNotifyEvent, &position, &callback, &id, &object)) {
         if (AsNotify(callback)(object) == 0) {
             return false;
         }
@@ -204,7 +205,8 @@ extern "C" int aq_restore_queue(aq_saved_queue* saved) {
         return 0;
     }
     if (count > 0) {
-        dbg_info_msg("aq_restore_queue", "Warning! queue is not empty, restored actions will be added at the start.");
+        dbg_info_msg("aq_restore_queue",
+                     "Warning! queue is not empty, restored actions will be added at the start.");
     }
     for (int i = saved->count - 1; i >= 0; --i) {
         aq_insert_action(saved->entries[i].type, saved->entries[i].data);
@@ -215,8 +217,7 @@ extern "C" int aq_restore_queue(aq_saved_queue* saved) {
 }
 
 extern "C" int aq_add_notification(aq_notify_fn function, void* data) {
-    return ozm_notification_add(NotifyApplication(), kNotifyEvent, AsRegistered(function),
-                                data, nullptr) >= 0
+    return ozm_notification_add(NotifyApplication(), kNotifyEvent, AsRegistered(function), data, nullptr) >= 0
                ? 1
                : 0;
 }

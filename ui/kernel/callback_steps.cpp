@@ -79,7 +79,8 @@ extern "C" int _ui_pre_CB_func(DBHandle component, DBHandle device, int action, 
                      "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;
     } else if ((input & kInCallback) != 0 && _ui_krn_has_attr(component, uiattr::kModalOverride) == 0) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Processing callback for component <%s> that is already in callback",
+        _ui_msg_info(UI_MSG_INTERNAL,
+                     "%s: Processing callback for component <%s> that is already in callback",
                      "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;
     }
@@ -97,7 +98,8 @@ extern "C" int _ui_pre_CB_func(DBHandle component, DBHandle device, int action, 
     return result;
 }
 
-extern "C" int _ui_post_CB_func(DBHandle component, DBHandle device, int action, int, int pre_result, int flags) {
+extern "C" int _ui_post_CB_func(DBHandle component, DBHandle device, int action, int, int pre_result,
+                                int flags) {
     if (Stepless(action)) {
         return 1;
     }
@@ -110,14 +112,16 @@ extern "C" int _ui_post_CB_func(DBHandle component, DBHandle device, int action,
             _ui_msg_info(UI_MSG_INTERNAL, "_ui_post_CB_func: Can't reset device sensitivity");
         }
     }
-    if (component != DB_NULL_HANDLE && action != 0 && _ui_krn_post_action(component, action, pre_result) == -1) {
+    if (component != DB_NULL_HANDLE && action != 0 &&
+        _ui_krn_post_action(component, action, pre_result) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed performing post callback operation for component: %s",
                       "_ui_post_CB_func", _ui_msg_component_path(component));
     }
     return 1;
 }
 
-extern "C" int _ui_child_can_be_resized(DBHandle parent, const int* visible, DBHandle child, const int* rectangle) {
+extern "C" int _ui_child_can_be_resized(DBHandle parent, const int* visible, DBHandle child,
+                                        const int* rectangle) {
     const bool keep_size = rectangle[2] < 0 && rectangle[3] < 0;
     const int width = keep_size ? _ui_attr_retrieve_int(child, uiattr::k_Width) : rectangle[2];
     const int height = keep_size ? _ui_attr_retrieve_int(child, uiattr::k_Height) : rectangle[3];
@@ -140,8 +144,9 @@ extern "C" int _ui_child_can_be_resized(DBHandle parent, const int* visible, DBH
     const auto inside = [](int low, int edge, int high) { return low < edge && edge < high; };
     if (inside(x, left, x + width) || inside(y, top, y + height) || inside(x, left + visible[2], x + width) ||
         inside(y, top + visible[3], y + height)) {
-        ReportResize("Parent %s resizing child %s (%d,%d) (%dx%d) to be partially viewable in (%x,%d) (%dx%d)",
-                     parent_name, child_name, x, y, width, height, left, top, visible[2], visible[3]);
+        ReportResize(
+            "Parent %s resizing child %s (%d,%d) (%dx%d) to be partially viewable in (%x,%d) (%dx%d)",
+            parent_name, child_name, x, y, width, height, left, top, visible[2], visible[3]);
         return 0;
     }
     return 1;

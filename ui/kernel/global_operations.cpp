@@ -125,9 +125,10 @@ int ComponentExists(ui_krn_args& a) {
         return Refuse("%s: No status pointer specified", kName);
     }
     const DBHandle device = _ui_krn_device_by_name(device_name);
-    const DBHandle found = device == DB_NULL_HANDLE                        ? DB_NULL_HANDLE
-                           : std::strcmp(device_name, component_name) == 0 ? device
-                                                                           : _ui_krn_find_instance(device, component_name);
+    const DBHandle found = device == DB_NULL_HANDLE ? DB_NULL_HANDLE
+                           : std::strcmp(device_name, component_name) == 0
+                               ? device
+                               : _ui_krn_find_instance(device, component_name);
     *status = found != DB_NULL_HANDLE ? 1 : 0;
     return 0;
 }
@@ -207,8 +208,9 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     case 6008:
     case 6009:
     case 6013: {
-        const int kind = operation == 6008 ? UI_DIALOG_CREATED : operation == 6009 ? UI_DIALOG_DESTROYED
-                                                                                  : UI_DIALOG_MANAGED;
+        const int kind = operation == 6008   ? UI_DIALOG_CREATED
+                         : operation == 6009 ? UI_DIALOG_DESTROYED
+                                             : UI_DIALOG_MANAGED;
         auto function = reinterpret_cast<ui_dialog_notify_fn>(a.next_pointer());
         return _ui_krn_add_dialog_notifier(kind, function, a.next_pointer());
     }
@@ -220,8 +222,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return 0;
     case 6012: {
         auto* point = static_cast<plat::win::Point*>(a.next_pointer());
-        _ui_msg_info(UI_MSG_APPLICATION, "UI_get_screen_cursor_pos_Op is obsolete - use %s UI_get_cursor_pos_Op",
-                     "UI Desktop");
+        _ui_msg_info(UI_MSG_APPLICATION,
+                     "UI_get_screen_cursor_pos_Op is obsolete - use %s UI_get_cursor_pos_Op", "UI Desktop");
         if (point == nullptr) {
             return Refuse("%s: NULL point specified", "UI_get_screen_cursor_pos_Op");
         }
@@ -230,8 +232,9 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     case 6038:
     case 6083:
     case 6085: {
-        const int kind = operation == 6038 ? UI_DIALOG_CREATED : operation == 6083 ? UI_DIALOG_DESTROYED
-                                                                                  : UI_DIALOG_MANAGED;
+        const int kind = operation == 6038   ? UI_DIALOG_CREATED
+                         : operation == 6083 ? UI_DIALOG_DESTROYED
+                                             : UI_DIALOG_MANAGED;
         auto function = reinterpret_cast<ui_dialog_notify_fn>(a.next_pointer());
         return _ui_krn_remove_dialog_notifier(kind, function, a.next_pointer());
     }
@@ -275,7 +278,9 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         const int attribute = a.next_int();
         const auto* attribute_name = static_cast<const char*>(a.next_pointer());
         const DBHandle class_key = NamedClass("UI_register_component_class_attribute_Op", name);
-        return class_key == DB_NULL_HANDLE ? -1 : _ui_krn_register_component_attr(class_key, attribute, attribute_name);
+        return class_key == DB_NULL_HANDLE
+                   ? -1
+                   : _ui_krn_register_component_attr(class_key, attribute, attribute_name);
     }
     case 6074:
     case 6075: {
@@ -293,7 +298,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         auto function = reinterpret_cast<ui_mapkey_notify_fn>(a.next_pointer());
         return _ui_krn_remove_mapkey_notifier(function, a.next_pointer()) == 0
                    ? 0
-                   : Refuse("%s: No matching callback to remove", "UI_global_remove_mapkey_command_notifier_Op");
+                   : Refuse("%s: No matching callback to remove",
+                            "UI_global_remove_mapkey_command_notifier_Op");
     }
     case 6087:
         return PushDeviceRecord(static_cast<const char*>(a.next_pointer()));
@@ -360,7 +366,8 @@ int CurrentAction(int attribute, void* out) {
     void* palette = nullptr;
     void* context = nullptr;
     int action = 0;
-    const bool present = _ui_krn_current_action(&device, &component, &command, &palette, &context, &action) == 0;
+    const bool present =
+        _ui_krn_current_action(&device, &component, &command, &palette, &context, &action) == 0;
     switch (attribute) {
     case 4003:
         return AnswerActionWord(attribute, out, intptr_t(device), present && device != DB_NULL_HANDLE);
@@ -371,9 +378,11 @@ int CurrentAction(int attribute, void* out) {
     case 4035:
         return AnswerActionWord(attribute, out, intptr_t(action), present);
     case 4055:
-        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(context), present && context != nullptr);
+        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(context),
+                                present && context != nullptr);
     default:
-        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(palette), present && palette != nullptr);
+        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(palette),
+                                present && palette != nullptr);
     }
 }
 
@@ -381,7 +390,8 @@ int ApplicationFlag() {
     if (application_flag == -1) {
         const char* value = _ui_getenv_hidden(kApplicationFlagSwitch);
         if (value != nullptr) {
-            application_flag = value[0] == 'T' || value[0] == 't' || value[0] == 'Y' || value[0] == 'y' ? 1 : 0;
+            application_flag =
+                value[0] == 'T' || value[0] == 't' || value[0] == 'Y' || value[0] == 'y' ? 1 : 0;
         } else {
             application_flag = run_mode_is_normal() == 0 ? 1 : 0;
         }

@@ -100,8 +100,8 @@ int _ui_krn_global_call_action(int action) {
         if (a.action != action || a.function == nullptr) {
             continue;
         }
-        const char* name = _ui_debug_functions_on() ? _ui_function_name_of(reinterpret_cast<void*>(a.function))
-                                                    : nullptr;
+        const char* name =
+            _ui_debug_functions_on() ? _ui_function_name_of(reinterpret_cast<void*>(a.function)) : nullptr;
         if (name != nullptr) {
             _ui_msg_info(UI_MSG_APPLICATION, "Entering global %d callback %s()\n", action, name);
         }
@@ -119,5 +119,6 @@ int _ui_krn_global_action_exists(int action) {
 
 const char* _ui_function_name_of(const void* function) {
     static char name[256];
-    return function != nullptr && stack_trace_frame_symbol(function, 0, name, sizeof name) == 1 ? name : nullptr;
+    return function != nullptr && stack_trace_frame_symbol(function, 0, name, sizeof name) == 1 ? name
+                                                                                                : nullptr;
 }

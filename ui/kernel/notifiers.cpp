@@ -101,13 +101,13 @@ void _ui_krn_call_dialog_notifiers(int kind, const char* device_name) {
         const char* name = TracedName(function);
         const char* device = device_name != nullptr ? device_name : "";
         if (name != nullptr) {
-            _ui_msg_info(UI_MSG_APPLICATION, "Entering dialog %s %d notification callback %s()\n", device, kind,
-                         name);
+            _ui_msg_info(UI_MSG_APPLICATION, "Entering dialog %s %d notification callback %s()\n", device,
+                         kind, name);
         }
         reinterpret_cast<ui_dialog_notify_fn>(function)(device_name, data);
         if (name != nullptr) {
-            _ui_msg_info(UI_MSG_APPLICATION, "Leaving dialog %s %d notification callback %s()\n", device, kind,
-                         name);
+            _ui_msg_info(UI_MSG_APPLICATION, "Leaving dialog %s %d notification callback %s()\n", device,
+                         kind, name);
         }
     });
 }

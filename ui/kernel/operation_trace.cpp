@@ -25,8 +25,8 @@ constexpr int kLabelMsgId = 455;
 constexpr int kHelpTextMsgId = 456;
 
 bool IsOut(int type) {
-    static constexpr int kOut[] = {8,  9,  14, 15, 17,  21,  26,  28,  29,  34,  36,  37,
-                                   47, 49, 52, 57, 59,  63,  68,  73,  78,  83,  85,  97,
+    static constexpr int kOut[] = {8,  9,   14,  15,  17,  21,  26,  28,  29,  34,  36,  37,
+                                   47, 49,  52,  57,  59,  63,  68,  73,  78,  83,  85,  97,
                                    98, 103, 104, 109, 110, 112, 116, 117, 119, 123, 124, 126};
     for (int code : kOut) {
         if (code == type) {
@@ -228,7 +228,8 @@ public:
         const int list = n > 0 && row->types[n - 1] <= kLastListCode ? row->types[n - 1] : 0;
         for (int i = 0; i < (list != 0 ? n - 1 : n); ++i) {
             const int type = row->types[i];
-            Argument(index, (IsOut(type) ? "(OUT) " : "") + ArgumentText(component_, type, arguments_->next_word()));
+            Argument(index,
+                     (IsOut(type) ? "(OUT) " : "") + ArgumentText(component_, type, arguments_->next_word()));
         }
         if (list >= 1 && list <= kInquireList) {
             AttributeList(list, index);
@@ -270,7 +271,8 @@ public:
                            kind == DB_WcharArray || kind == DB_VoidArray || kind >= DB_Int1Array;
         if (array) {
             const intptr_t count = arguments_->next_word();
-            Argument(index, Format("%d", int(inquire && count != 0 ? *reinterpret_cast<const int32_t*>(count) : count)));
+            Argument(index, Format("%d", int(inquire && count != 0 ? *reinterpret_cast<const int32_t*>(count)
+                                                                   : count)));
             Argument(index, PointerText(arguments_->next_word()));
             return;
         }

@@ -68,8 +68,8 @@ int _ui_krn_op_test(const char* caller, DBHandle component, int operation) {
     }
     if (component != DB_NULL_HANDLE && db_key_is_valid(component)) {
         const char* path = _ui_msg_component_path(component);
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: Found unknown operation: (%d), accessing component: %s", caller,
-                      operation, path);
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Found unknown operation: (%d), accessing component: %s",
+                      caller, operation, path);
         dbg_err_crash(caller, "Found unknown operation: (%d), accessing component: %s", operation, path);
     } else {
         _ui_msg_error(UI_MSG_APPLICATION, "%s: Found unknown operation: (%d)", caller, operation);
@@ -110,7 +110,8 @@ int _ui_krn_do_operation_args(DBHandle component, int operation, ui_krn_args* ar
     va_list trace_storage;
     ui_krn_args trace_arguments = arguments->fork(&trace_storage);
     const bool traced = _ui_debug_apis_on() != 0;
-    const bool trace_after = traced && _ui_krn_trace_operation(component, operation, &trace_arguments, 0) == 1;
+    const bool trace_after =
+        traced && _ui_krn_trace_operation(component, operation, &trace_arguments, 0) == 1;
     const int result = _ui_krn_class_do_voperation(component, operation, arguments);
     if (trace_after && result == 0) {
         _ui_krn_trace_operation(component, operation, &trace_arguments, 1);
@@ -138,7 +139,8 @@ int _ui_krn_do_operation_class(int class_index, int operation, ui_krn_args* argu
         return -1;
     }
     const DBHandle class_key = _ui_krn_get_class_by_id(class_index);
-    const ui_inst_methods* methods = class_key != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(class_key) : nullptr;
+    const ui_inst_methods* methods =
+        class_key != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(class_key) : nullptr;
     if (methods == nullptr || methods->do_operation == nullptr) {
         return -1;
     }

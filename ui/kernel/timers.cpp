@@ -84,10 +84,11 @@ int NativeInit(int) {
 }
 
 int NativeSet(TimerRecord* record) {
-    const uintptr_t id =
-        win::SetTimer(_uint_app_window(), reinterpret_cast<uintptr_t>(record), win::Uint(record->duration), nullptr);
+    const uintptr_t id = win::SetTimer(_uint_app_window(), reinterpret_cast<uintptr_t>(record),
+                                       win::Uint(record->duration), nullptr);
     if (id == 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "_uint_timer_set: Failed to set timer (Error = %d)", int(win::GetLastError()));
+        _ui_msg_error(UI_MSG_INTERNAL, "_uint_timer_set: Failed to set timer (Error = %d)",
+                      int(win::GetLastError()));
         return -1;
     }
     // The window system knows the timer by the record's address; the field only says it runs.
@@ -105,14 +106,17 @@ int NativeKill(TimerRecord* record) {
     const win::Hwnd window = _uint_app_window();
     const auto id = reinterpret_cast<uintptr_t>(record);
     if (!win::KillTimer(window, id)) {
-        _ui_msg_error(UI_MSG_INTERNAL, "_uint_timer_kill: Failed to kill timer (Error = %d)", int(win::GetLastError()));
+        _ui_msg_error(UI_MSG_INTERNAL, "_uint_timer_kill: Failed to kill timer (Error = %d)",
+                      int(win::GetLastError()));
         return -1;
     }
     // No stale tick of this timer may reach the freed record.
     win::Msg msg;
-    while (win::PeekMessageW(&msg, window, win::WM_TIMER, win::WM_TIMER, win::PM_NOREMOVE | win::PM_QS_POSTMESSAGE) &&
+    while (win::PeekMessageW(&msg, window, win::WM_TIMER, win::WM_TIMER,
+                             win::PM_NOREMOVE | win::PM_QS_POSTMESSAGE) &&
            msg.wParam == id) {
-        win::PeekMessageW(&msg, window, win::WM_TIMER, win::WM_TIMER, win::PM_REMOVE | win::PM_QS_POSTMESSAGE);
+        win::PeekMessageW(&msg, window, win::WM_TIMER, win::WM_TIMER,
+                          win::PM_REMOVE | win::PM_QS_POSTMESSAGE);
     }
     return 0;
 }
@@ -169,8 +173,9 @@ uint32_t IdOf(const TimerRecord* record) {
 
 // The position of the record in the address-ordered list, or end when absent.
 std::vector<TimerRecord*>::iterator Find(const void* handle) {
-    const auto at = std::lower_bound(timers.begin(), timers.end(), handle,
-                                     [](const TimerRecord* r, const void* h) { return static_cast<const void*>(r) < h; });
+    const auto at =
+        std::lower_bound(timers.begin(), timers.end(), handle,
+                         [](const TimerRecord* r, const void* h) { return static_cast<const void*>(r) < h; });
     return at != timers.end() && *at == handle ? at : timers.end();
 }
 
@@ -204,10 +209,12 @@ extern "C" void* _ui_timer_set(int flags, int milliseconds, ui_timer_fn callback
         _ui_msg_error(UI_MSG_INTERNAL, "_ui_timer_set: function must not be NULL");
         return nullptr;
     }
-    auto* record = new TimerRecord{0, (id_counter << kIdShift) | uint32_t(flags), milliseconds, callback, data, value};
+    auto* record =
+        new TimerRecord{0, (id_counter << kIdShift) | uint32_t(flags), milliseconds, callback, data, value};
     id_counter = (id_counter + 1) & kIdMask;
     if (Held()) {
-        _ui_msg_info(UI_MSG_INTERNAL, "Timer (id = %08x) will not be processed until end of trail file", IdOf(record));
+        _ui_msg_info(UI_MSG_INTERNAL, "Timer (id = %08x) will not be processed until end of trail file",
+                     IdOf(record));
     } else if (Ops().set(record) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to start timer\n", "_ui_timer_set");
         delete record;
@@ -248,7 +255,8 @@ extern "C" int _ui_timer_dispatch(void* timer) {
     if (aq_queue_length() == 0) {
         const uint32_t id = IdOf(record);
         const bool traced = (record->id_flags & UI_TIMER_TRACED) != 0;
-        const char* name = traced && trace ? _ui_function_name_of(reinterpret_cast<void*>(record->callback)) : nullptr;
+        const char* name =
+            traced && trace ? _ui_function_name_of(reinterpret_cast<void*>(record->callback)) : nullptr;
         if (traced) {
             _ui_krn_push_retrieve_frame();
         }
@@ -294,8 +302,8 @@ extern "C" int _ui_timer_restart_timers(void) {
             continue;
         }
         if (Ops().set(record) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to restart timer (id = %08x)\n", "_ui_timer_restart_timers",
-                          IdOf(record));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to restart timer (id = %08x)\n",
+                          "_ui_timer_restart_timers", IdOf(record));
             continue;
         }
         _ui_msg_info(UI_MSG_INTERNAL, "Restarted timer (id = %08x)\n", IdOf(record));
@@ -334,7 +342,8 @@ extern "C" int _ui_time_now(ui_time_value* out) {
 
 extern "C" int _ui_krn_set_idle_delay(int milliseconds) {
     if (milliseconds < 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - %d is not a valid delay", "_ui_krn_set_idle_delay", milliseconds);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - %d is not a valid delay", "_ui_krn_set_idle_delay",
+                      milliseconds);
         return -1;
     }
     idle_delay = milliseconds;

@@ -246,13 +246,14 @@ extern "C" int _ui_krn_stop_working(DBHandle device) {
     }
     const auto data = reinterpret_cast<void*>(uintptr_t(device));
     if (device == blocking) {
-        _ui_krn_class_set_action(device, kExitAction, reinterpret_cast<void*>(_ui_exit_device_cb), data, nullptr);
+        _ui_krn_class_set_action(device, kExitAction, reinterpret_cast<void*>(_ui_exit_device_cb), data,
+                                 nullptr);
         _ui_krn_push_action(device, kExitAction, 0, 0);
     } else {
         _ui_msg_info(UI_MSG_APPLICATION, "Cannot stop device: %s, blocked by %08x (%s)", db_key_name(device),
                      unsigned(blocking), blocking_name);
-        _ui_krn_class_add_action(device, kRestartAction, reinterpret_cast<void*>(_ui_restart_working_device), data,
-                                 nullptr);
+        _ui_krn_class_add_action(device, kRestartAction, reinterpret_cast<void*>(_ui_restart_working_device),
+                                 data, nullptr);
     }
     return 0;
 }
@@ -270,7 +271,8 @@ extern "C" int _ui_exit_device_cb(void* data, void*) {
 extern "C" int _ui_restart_working_device(void* data, void*) {
     const auto device = DBHandle(reinterpret_cast<uintptr_t>(data));
     if (Live(device) && device == _ui_current_blocking_dialog()) {
-        _ui_krn_class_remove_action_func(device, kRestartAction, reinterpret_cast<void*>(_ui_restart_working_device));
+        _ui_krn_class_remove_action_func(device, kRestartAction,
+                                         reinterpret_cast<void*>(_ui_restart_working_device));
         _ui_msg_info(UI_MSG_APPLICATION, "Restarting working device: %s", db_key_name(device));
         Current().set_working_device(device);
     }

@@ -121,7 +121,8 @@ int StateOfOwner(DBHandle dialog) {
         _ui_attr_modify_int(dialog, uiattr::k_OwnerID, 0);
         return 0;
     }
-    return _ui_attr_retrieve_int(owner, uiattr::k_Managed) != 0 && (_uint_dlg_can_get_user_input(owner) & kBlockedBit) != 0
+    return _ui_attr_retrieve_int(owner, uiattr::k_Managed) != 0 &&
+                   (_uint_dlg_can_get_user_input(owner) & kBlockedBit) != 0
                ? kBlockedInput
                : 0;
 }
@@ -134,7 +135,8 @@ extern "C" int _uint_event_processing(void) {
 
 extern "C" int _uint_is_input_message(win::Uint message) {
     return (message >= win::WM_KEYFIRST && message <= win::WM_KEYLAST) ||
-                   (message >= win::WM_MOUSEFIRST && message <= win::WM_MOUSELAST) || message == win::WM_SETFOCUS
+                   (message >= win::WM_MOUSEFIRST && message <= win::WM_MOUSELAST) ||
+                   message == win::WM_SETFOCUS
                ? 1
                : 0;
 }
@@ -214,8 +216,8 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     }
     _uint_filter_message(&message);
     DBHandle device = DB_NULL_HANDLE;
-    if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE && IsBlockableInput(message) &&
-        !InputAllowed(message, device)) {
+    if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE &&
+        IsBlockableInput(message) && !InputAllowed(message, device)) {
         if (!_uint_is_toolkit_window(message.hwnd) && _ui_allow_blocked_input_hook(&message) != 0) {
             Deliver(message, previous, result);
         } else if (_uint_is_press_message(message.message)) {
@@ -274,8 +276,8 @@ extern "C" int _uint_dlg_can_get_user_input(DBHandle dialog) {
         return kBlockedInput;
     }
     const DBHandle top = _ui_current_blocking_dialog();
-    if (style == kModeless || style == kMessageModeless || style == kMenuModeless || style == kOwnedModeless ||
-        dialog == top) {
+    if (style == kModeless || style == kMessageModeless || style == kMenuModeless ||
+        style == kOwnedModeless || dialog == top) {
         const int input = _ui_attr_retrieve_int(dialog, uiattr::k_UserInput);
         if ((input & kBlockedBit) != 0) {
             return kBlockedInput;

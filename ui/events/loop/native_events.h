@@ -13,7 +13,8 @@ extern "C" {
 
 // Processes the given message, or the next one: 0 after a message, 1 when none could be fetched.
 // With a previous window procedure the message goes through it and its result into *result.
-int _uint_krn_process_event(const plat::win::Msg* message, plat::win::WndProc previous, plat::win::Lresult* result);
+int _uint_krn_process_event(const plat::win::Msg* message, plat::win::WndProc previous,
+                            plat::win::Lresult* result);
 // The pre-filter: changes the message in place.
 void _uint_filter_message(plat::win::Msg* message);
 // The global ARM on a first button press and DISARM on a last release.

@@ -11,8 +11,8 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
-#include "ui/kernel/main_thread.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/native.h"
 
 #include <algorithm>
@@ -23,7 +23,8 @@ namespace {
 namespace win = plat::win;
 
 constexpr int kIdleCountdown = 32;
-constexpr win::Uint kNoInput = win::QS_KEY | win::QS_MOUSEMOVE | win::QS_MOUSEBUTTON | win::QS_PAINT | win::QS_RAWINPUT;
+constexpr win::Uint kNoInput =
+    win::QS_KEY | win::QS_MOUSEMOVE | win::QS_MOUSEBUTTON | win::QS_PAINT | win::QS_RAWINPUT;
 
 struct SavedMessage {
     win::Msg message;
@@ -54,7 +55,7 @@ int PeekMsg(win::Msg* message, win::Uint remove, win::Dword timeout, win::Dword 
         for (;;) {
             const win::Dword count = win::Dword(watched_handles.size());
             const win::Dword woken = win::MsgWaitForMultipleObjectsEx(count, watched_handles.data(), timeout,
-                                                                     win::QS_ALLINPUT, wake_flags);
+                                                                      win::QS_ALLINPUT, wake_flags);
             if (woken < count) {
                 _uint_watch_handle_callback(watched[woken]);
                 if (_ui_krn_actions_pending() > 0 && win::GetQueueStatus(win::QS_ALLEVENTS) == 0) {
@@ -137,7 +138,8 @@ extern "C" int _uint_next_message(win::Msg* message) {
     if (saved.message.message != win::WM_NULL) {
         const SavedMessage taken = saved;
         saved = SavedMessage{};
-        if (taken.message.hwnd == nullptr || (win::IsWindow(taken.message.hwnd) && taken.window == taken.message.hwnd)) {
+        if (taken.message.hwnd == nullptr ||
+            (win::IsWindow(taken.message.hwnd) && taken.window == taken.message.hwnd)) {
             *message = taken.message;
             return taken.message.message == win::WM_QUIT ? 0 : 1;
         }

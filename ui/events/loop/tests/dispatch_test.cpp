@@ -53,9 +53,10 @@ TEST_F(EventsTest, ThreeHundredQueuedActionsRunInOrder) {
         expected.push_back(i);
     }
     EXPECT_EQ(callback_log, expected);
-    EXPECT_EQ(core_test::reports(), (std::vector<std::string>{"aq_enqueue_action: Too many actions (256) on queue!!",
-                                                              "aq_enqueue_action: Too many actions (272) on queue!!",
-                                                              "aq_enqueue_action: Too many actions (288) on queue!!"}));
+    EXPECT_EQ(core_test::reports(),
+              (std::vector<std::string>{"aq_enqueue_action: Too many actions (256) on queue!!",
+                                        "aq_enqueue_action: Too many actions (272) on queue!!",
+                                        "aq_enqueue_action: Too many actions (288) on queue!!"}));
 }
 
 int counted = 0;
@@ -65,7 +66,8 @@ template <int N> int Count(void*, void*) {
     return 0;
 }
 
-template <size_t... N> constexpr std::array<ui_krn_global_action_fn, sizeof...(N)> Functions(std::index_sequence<N...>) {
+template <size_t... N>
+constexpr std::array<ui_krn_global_action_fn, sizeof...(N)> Functions(std::index_sequence<N...>) {
     return {Count<int(N)>...};
 }
 
@@ -80,8 +82,8 @@ TEST_F(EventsTest, GlobalActionKeepsOneRecordPerFunctionAndAtMost256) {
     for (int i = 1; i < 256; ++i) {
         ASSERT_EQ(_ui_krn_global_add_action(UI_IDLE_ACTION, functions[size_t(i)], nullptr, nullptr), 0);
     }
-    const std::string refused =
-        Errors([&] { EXPECT_EQ(_ui_krn_global_add_action(UI_IDLE_ACTION, functions[256], nullptr, nullptr), -1); });
+    const std::string refused = Errors(
+        [&] { EXPECT_EQ(_ui_krn_global_add_action(UI_IDLE_ACTION, functions[256], nullptr, nullptr), -1); });
     EXPECT_NE(refused.find("Too many funcs for global action 46"), std::string::npos) << refused;
     counted = 0;
     _ui_krn_global_call_action(UI_IDLE_ACTION);

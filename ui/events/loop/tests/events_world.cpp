@@ -27,7 +27,9 @@ int ButtonSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_metho
 }
 
 int DialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
-    return _ui_dialog_get_methods(key, c, m, i) != 0 || _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ? -1 : 0;
+    return _ui_dialog_get_methods(key, c, m, i) != 0 || _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0
+               ? -1
+               : 0;
 }
 
 } // namespace

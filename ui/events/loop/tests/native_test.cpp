@@ -89,7 +89,8 @@ TEST_F(NativeTest, TimerTickWaitsWhileAnActionIsQueued) {
     const int64_t start = Now();
     void* timer = _ui_timer_add(100, Tick, nullptr, nullptr);
     ASSERT_NE(timer, nullptr);
-    ASSERT_EQ(_ui_krn_add_action(go_, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Activated), nullptr, nullptr), 0);
+    ASSERT_EQ(
+        _ui_krn_add_action(go_, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Activated), nullptr, nullptr), 0);
     ASSERT_EQ(_ui_krn_push_action_simple(go_, UI_ACTIVATE_ACTION), 0);
 
     DispatchNext();
@@ -120,8 +121,9 @@ TEST_F(NativeTest, ClickUnderAModalDialogIsSwallowedWithOneBeep) {
     window_class.lpfnWndProc = Record;
     window_class.lpszClassName = u"EventsBehind";
     ASSERT_NE(win::RegisterClassExW(&window_class), 0);
-    const win::Hwnd window = win::CreateWindowExW(0, u"EventsBehind", u"behind", win::WS_POPUP | win::WS_VISIBLE, 0, 0,
-                                                  200, 100, nullptr, nullptr, nullptr, nullptr);
+    const win::Hwnd window =
+        win::CreateWindowExW(0, u"EventsBehind", u"behind", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 200, 100,
+                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     win::SetWindowLongPtrW(window, win::GWLP_USERDATA, intptr_t(behind));
 

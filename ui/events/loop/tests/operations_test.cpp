@@ -31,7 +31,8 @@ int RecordLabel(DBHandle, int operation, ui_krn_args* arguments) {
     }
     const auto* item = static_cast<const char*>(arguments->next_pointer());
     const auto* label = static_cast<const char16_t*>(arguments->next_pointer());
-    seen_label = std::string(item) + "=" + std::string(label, label + std::char_traits<char16_t>::length(label));
+    seen_label =
+        std::string(item) + "=" + std::string(label, label + std::char_traits<char16_t>::length(label));
     return 0;
 }
 
@@ -67,13 +68,15 @@ TEST_F(OperationsTest, OutputsAreTracedAfterASuccessfulCallOnly) {
     int32_t width = 0;
     int32_t height = 0;
     events_test::push_button_operation = AnswerSize;
-    const std::string answered = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(go_, 2003, &width, &height), 0); });
+    const std::string answered =
+        Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(go_, 2003, &width, &height), 0); });
     EXPECT_NE(answered.find("UI_get_component_size_Op"), std::string::npos) << answered;
     EXPECT_NE(answered.find("Arg [0]: (OUT) 120"), std::string::npos) << answered;
     EXPECT_NE(answered.find("Arg [1]: (OUT) 40"), std::string::npos) << answered;
 
     events_test::push_button_operation = [](DBHandle, int, ui_krn_args*) { return -1; };
-    const std::string refused = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(go_, 2003, &width, &height), -1); });
+    const std::string refused =
+        Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(go_, 2003, &width, &height), -1); });
     EXPECT_EQ(refused.find("UI_get_component_size_Op"), std::string::npos) << refused;
 }
 
@@ -84,7 +87,8 @@ TEST_F(OperationsTest, UnknownOperationIsReportedWithTheComponent) {
               std::string::npos)
         << errors;
     ASSERT_EQ(core_test::reports().size(), 1u);
-    EXPECT_EQ(core_test::reports()[0], "ui_do_operation: Found unknown operation: (2449), accessing component: go@dlg");
+    EXPECT_EQ(core_test::reports()[0],
+              "ui_do_operation: Found unknown operation: (2449), accessing component: go@dlg");
 }
 
 TEST_F(OperationsTest, TheTablesHoldEveryRowOnce) {
