@@ -192,6 +192,19 @@ int CommandQueued(ui_krn_args& a) {
     return 0;
 }
 
+// Adds (6008, 6009, 6013) or removes (6038, 6083, 6085) a notifier of dialog creation, destruction
+// or managing.
+int DialogNotifier(int operation, ui_krn_args& a) {
+    const int kind = operation == 6008 || operation == 6038   ? UI_DIALOG_CREATED
+                     : operation == 6009 || operation == 6083 ? UI_DIALOG_DESTROYED
+                                                              : UI_DIALOG_MANAGED;
+    auto function = reinterpret_cast<ui_dialog_notify_fn>(a.next_pointer());
+    void* data = a.next_pointer();
+    return operation == 6008 || operation == 6009 || operation == 6013
+               ? _ui_krn_add_dialog_notifier(kind, function, data)
+               : _ui_krn_remove_dialog_notifier(kind, function, data);
+}
+
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -207,13 +220,11 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case 6008:
     case 6009:
-    case 6013: {
-        const int kind = operation == 6008   ? UI_DIALOG_CREATED
-                         : operation == 6009 ? UI_DIALOG_DESTROYED
-                                             : UI_DIALOG_MANAGED;
-        auto function = reinterpret_cast<ui_dialog_notify_fn>(a.next_pointer());
-        return _ui_krn_add_dialog_notifier(kind, function, a.next_pointer());
-    }
+    case 6013:
+    case 6038:
+    case 6083:
+    case 6085:
+        return DialogNotifier(operation, a);
     case 6010: {
         auto function = reinterpret_cast<ui_action_notify_fn>(a.next_pointer());
         return _ui_krn_add_action_notifier(function, a.next_pointer());
@@ -228,15 +239,6 @@ int GlobalOperation(int operation, ui_krn_args& a) {
             return Refuse("%s: NULL point specified", "UI_get_screen_cursor_pos_Op");
         }
         return plat::win::GetCursorPos(point) ? 0 : -1;
-    }
-    case 6038:
-    case 6083:
-    case 6085: {
-        const int kind = operation == 6038   ? UI_DIALOG_CREATED
-                         : operation == 6083 ? UI_DIALOG_DESTROYED
-                                             : UI_DIALOG_MANAGED;
-        auto function = reinterpret_cast<ui_dialog_notify_fn>(a.next_pointer());
-        return _ui_krn_remove_dialog_notifier(kind, function, a.next_pointer());
     }
     case 6047:
         find_context_hook = a.next_pointer();

@@ -7,6 +7,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 
+#include <cstdarg>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,6 +99,50 @@ TEST_F(OperationsTest, TheTablesHoldEveryRowOnce) {
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->name, "change_item_label");
     EXPECT_EQ(_ui_krn_operation_row(2449), nullptr);
+}
+
+// The pairs after the leading word, up to the id 0.
+int GlobalModifyList(int leading, ...) {
+    va_list list;
+    va_start(list, leading);
+    const int result = _ui_krn_global_vmodify_list(&list);
+    va_end(list);
+    return result;
+}
+
+int GlobalInquire(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    const int result = _ui_krn_global_vinquire(attribute, &list);
+    va_end(list);
+    return result;
+}
+
+int StartHere(void*, void*) {
+    return 0;
+}
+
+TEST_F(OperationsTest, GlobalAttributesAndOperationsRefuseWhatTheyCannotDo) {
+    std::string errors =
+        Errors([&] { EXPECT_EQ(GlobalModifyList(0, 4016, 250, 4001, 800, 4016, 0, 0), -1); });
+    EXPECT_NE(errors.find("Cannot modify the width or height of the screen"), std::string::npos) << errors;
+    // The list stops at the refused pair: the idle delay stays as its first pair set it.
+    int idle_delay = -1;
+    ASSERT_EQ(GlobalInquire(4016, &idle_delay), 0);
+    EXPECT_EQ(idle_delay, 250);
+    EXPECT_EQ(GlobalModifyList(0, 4016, 0, 0), 0);
+    int ignored = 0;
+    errors = Errors([&] { EXPECT_EQ(GlobalInquire(4009, &ignored), -1); });
+    EXPECT_NE(errors.find("Found unknown global attribute: 4009"), std::string::npos) << errors;
+
+    errors = Errors([&] {
+        EXPECT_EQ(_ui_krn_global_do_operation(6007, 99, reinterpret_cast<void*>(StartHere)), -1);
+        EXPECT_EQ(_ui_krn_global_do_operation(6007, 100, reinterpret_cast<void*>(StartHere)), 0);
+    });
+    EXPECT_NE(errors.find("Invalid start_location code specified, must be > 100"), std::string::npos)
+        << errors;
+    EXPECT_EQ(_ui_krn_get_start_location_func(100), reinterpret_cast<void*>(StartHere));
+    EXPECT_EQ(_ui_krn_get_start_location_func(99), nullptr);
 }
 
 } // namespace
