@@ -97,16 +97,24 @@ TEST(Runvane, HelpPrintsTheUsageAndEnds) {
 }
 
 TEST(Runvane, EndsEarlyWithItsOwnCodes) {
+    // "-uitrailout" without a file name makes the UI start fail.
     struct Case {
         const char* name;
+        std::vector<std::string> args;
         std::vector<std::string> env;
         bool remove_matching;
         int expected;
         const char* last_line;
     };
     const Case cases[] = {
-        {"bad_bin", {"RVN_BIN_DIR=/nonexistent/rvt"}, false, -1, "Exiting because Bin dir is empty: \n"},
-        {"no_match", {}, true, -2, "Exiting with exit code -2\n"},
+        {"bad_bin",
+         {"-v"},
+         {"RVN_BIN_DIR=/nonexistent/rvt"},
+         false,
+         -1,
+         "Exiting because Bin dir is empty: \n"},
+        {"no_match", {"-v", "-uitrailout"}, {}, true, -2, "Exiting with exit code -2\n"},
+        {"no_match_ui_up", {"-v"}, {}, true, -3, "Exiting with exit code -3\n"},
     };
     for (const Case& c : cases) {
         Installation inst = two_types(c.name);
@@ -116,7 +124,7 @@ TEST(Runvane, EndsEarlyWithItsOwnCodes) {
         std::string log = inst.root + "/run.log";
         std::vector<std::string> env = c.env;
         env.push_back("RVN_LOG=" + log);
-        RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, env);
+        RunResult r = inst.Run(inst.bin + "/runvane", c.args, env);
         EXPECT_EQ(code(r.exit_code), c.expected) << c.name;
         std::string text = ulmar::test::read_file(log);
         EXPECT_TRUE(text.ends_with(c.last_line)) << c.name << "\n" << text;
@@ -128,9 +136,18 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     Installation inst = two_types("two_matching");
     inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
     std::string log = inst.root + "/run.log";
-    RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
+    RunResult r = inst.Run(inst.bin + "/runvane", {"-v", "-uitrailout"}, {"RVN_LOG=" + log});
     EXPECT_EQ(code(r.exit_code), -2);
     EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code -2 (2)\n"));
+
+    // The toolkit starts, but the installation has no dialog resource: the
+    // failure is told on standard output and the run ends as cancelled.
+    RunResult no_dialog = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
+    EXPECT_EQ(code(no_dialog.exit_code), 1) << no_dialog.err;
+    EXPECT_NE(no_dialog.out.find("The configuration dialog could not be shown.\n"), std::string::npos)
+        << no_dialog.out;
+    EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code 1\n"));
+    EXPECT_FALSE(std::filesystem::exists(inst.probe_out));
 
     // The scripted program under the launcher's name, so that it has the
     // launcher's application type.

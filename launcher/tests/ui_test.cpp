@@ -72,11 +72,14 @@ TEST_F(WithScriptedUi, InitializeTakesTheLogOptionAndChecksTrailOutput) {
     EXPECT_NE(std::getenv("RVN_UI_DIRECTORY"), nullptr);
 }
 
-TEST(UiStart, WithoutTheToolkitNoUiIsAvailable) {
+TEST(UiStart, TheToolkitStartsWithItsLogSwitchOff) {
     int argc = 1;
     char name[] = "runvane";
     char* argv[] = {name, nullptr};
-    EXPECT_FALSE(uiInitialize(&argc, argv, "rvn_ui", "rvn_ui"));
+    ASSERT_TRUE(uiInitialize(&argc, argv, "rvn_ui", "rvn_ui"));
+    int ui_log = -1;
+    EXPECT_EQ(uiInterface()->GlobalInquire(nullptr, UI_GLOBAL_UI_LOG, &ui_log, 0), 0);
+    EXPECT_EQ(ui_log, 0);
 }
 
 class ConfigDialog : public WithScriptedUi {

@@ -40,6 +40,15 @@ int _ui_is_blocking_dialog(DBHandle dialog) {
     return std::find(blocking.begin(), blocking.end(), dialog) != blocking.end() ? 1 : 0;
 }
 
+DBHandle _ui_current_blocking_dialog() {
+    return blocking.empty() ? DB_NULL_HANDLE : blocking.back();
+}
+
+DBHandle _ui_which_blocking_dialog(DBHandle device) {
+    const DBHandle top = _ui_current_blocking_dialog();
+    return top == device ? DB_NULL_HANDLE : top;
+}
+
 int _ui_dialog_get_methods(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
     methods->manage = ManageDialog;
     methods->unmanage = UnmanageDialog;

@@ -20,6 +20,10 @@ int _ui_dialog_style_blocks(int style);
 int _ui_blocking_dialog_count();
 // 1 when the dialog (a DB handle) is on the stack.
 int _ui_is_blocking_dialog(DBHandle dialog);
+// The topmost blocking dialog, the null handle when none is stacked.
+DBHandle _ui_current_blocking_dialog();
+// The blocking dialog that blocks the device: the topmost one unless it is the device itself.
+DBHandle _ui_which_blocking_dialog(DBHandle device);
 
 // The Dialog class's set-up: its manage and unmanage methods keep the stack. A program installs it
 // with _ui_krn_set_class_setup before start-up; a class set-up of its own may call it first.

@@ -3,6 +3,7 @@
 #include "ui/events/desktop_services.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/startup_services.h"
 
 #include <cstring>
 #include <string>
@@ -11,6 +12,13 @@ namespace {
 
 std::u16string clipboard_text;
 std::string cursor_image;
+int sound_enabled = 1;
+
+int SilentBeep(int) {
+    return 1;
+}
+
+ui_beep_service_fn beep_service = SilentBeep;
 
 } // namespace
 
@@ -43,6 +51,28 @@ extern "C" int _ui_set_cursor_image(const char* image, int) {
     return 0;
 }
 
-extern "C" void _ui_sound_beep(int) {}
+extern "C" int _ui_sound_beep(int kind) {
+    if (_ui_trail_playback_active() != 0) {
+        return 1;
+    }
+    if (kind == 0 && sound_enabled == 0) {
+        return 0;
+    }
+    return beep_service(kind);
+}
+
+extern "C" int _ui_get_sound_enabled(void) {
+    return sound_enabled;
+}
+
+extern "C" void _ui_set_sound_enabled(int on) {
+    sound_enabled = on != 0 ? 1 : 0;
+}
+
+extern "C" ui_beep_service_fn _ui_set_beep_service(ui_beep_service_fn service) {
+    const ui_beep_service_fn previous = beep_service;
+    beep_service = service != nullptr ? service : SilentBeep;
+    return previous;
+}
 
 extern "C" void _ui_sound_message_beep(int) {}

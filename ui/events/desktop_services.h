@@ -20,7 +20,15 @@ int _ui_clipboard_get(int kind, va_list* arguments);
 int _ui_clipboard_set(int kind, va_list* arguments);
 // The toolkit cursor by image name, null for the arrow; 0.
 int _ui_set_cursor_image(const char* image, int flag);
-// The standard beep and a message kind's beep; both silent during trail playback.
-void _ui_sound_beep(int kind);
+// The beep of a kind (1 the blocked-input beep, 0 a failed default-button press, which sounds only
+// while sounds are on); silent during trail playback. The beep service's result, 0 when nothing
+// sounded.
+int _ui_sound_beep(int kind);
 void _ui_sound_message_beep(int kind);
+int _ui_get_sound_enabled(void);
+void _ui_set_sound_enabled(int on);
+// The beep service of the system level; the window system has no sounds, so the default one only
+// answers 1. Answers the service it replaces.
+typedef int (*ui_beep_service_fn)(int kind);
+ui_beep_service_fn _ui_set_beep_service(ui_beep_service_fn service);
 }

@@ -1,4 +1,4 @@
-// The services of start-up before their own layers exist: a toolkit without a display, with no timers,
+// The services of start-up before their own layers exist: a toolkit without a display, with no
 // help text, colours, fonts, images or styles to set up. Trail files are in trail_files.cpp.
 #include "ui/events/startup_services.h"
 
@@ -7,13 +7,6 @@ namespace {
 constexpr int kNoDisplay = 18;
 
 } // namespace
-
-int _ui_timer_startup() {
-    return 0;
-}
-int _ui_timer_shutdown() {
-    return 0;
-}
 
 int _ui_krn_init_colors(uint32_t) {
     return 0;

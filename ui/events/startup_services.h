@@ -1,4 +1,4 @@
-// The event layer's services that toolkit start-up and shut-down call: timers, colours, help text,
+// The event layer's services that toolkit start-up and shut-down call: colours, help text,
 // display settings, the graphics layer's fonts, images and styles, and the trail files.
 #pragma once
 
@@ -10,10 +10,6 @@ struct ui_monitor_rect {
     int32_t width;
     int32_t height;
 };
-
-// Timers: 0 or -1.
-int _ui_timer_startup();
-int _ui_timer_shutdown();
 
 // Colours: the colour keys under the kernel key (a DB handle), then the colour table; 0 or -1.
 int _ui_krn_init_colors(uint32_t kernel_key);

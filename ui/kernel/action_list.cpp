@@ -1,7 +1,8 @@
 // Component action lists, kept in the component's _ActionList value as a flat array of five-word
-// entries, and the calls that fire them.
+// records, and the calls that fire them.
 #include "ui/kernel/action_list.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -10,22 +11,16 @@
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
 constexpr int kEntryWords = 5;
 constexpr int kMaxEntriesPerAction = 256;
+constexpr int32_t kArrayGrowth = 2;
 
-struct ActionEntry {
-    int action;
-    void* function;
-    void* data1;
-    void* data2;
-    int kind;
-};
+using ActionEntry = ui_action_record;
 
-// The list as entries; false when the component's key is not valid.
+// The list as records; false when the component's key is not valid.
 bool ReadList(DBHandle component, std::vector<ActionEntry>& entries) {
     entries.clear();
     if (!db_key_is_valid(component)) {
@@ -48,7 +43,7 @@ int WriteList(DBHandle component, const std::vector<ActionEntry>& entries) {
         words.push_back(e.function);
         words.push_back(e.data1);
         words.push_back(e.data2);
-        words.push_back(reinterpret_cast<void*>(intptr_t(e.kind)));
+        words.push_back(reinterpret_cast<void*>(intptr_t(e.added)));
     }
     return _ui_attr_modify(component, uiattr::k_ActionList, reinterpret_cast<intptr_t>(words.data()),
                            int(words.size())) == 0
@@ -56,11 +51,8 @@ int WriteList(DBHandle component, const std::vector<ActionEntry>& entries) {
                : -1;
 }
 
-// Changes the list and tells the class; -1 when the class lacks the action or the list fails.
-template <typename Change> int ChangeList(DBHandle component, int action, Change change) {
-    if (!_ui_krn_class_has_action(component, action)) {
-        return -1;
-    }
+// Applies the change (answering -1 to refuse, 0 for no change, 1 to write) to the list.
+template <typename Change> int ChangeList(DBHandle component, Change change) {
     std::vector<ActionEntry> entries;
     if (!ReadList(component, entries)) {
         return -1;
@@ -69,12 +61,20 @@ template <typename Change> int ChangeList(DBHandle component, int action, Change
     if (changed < 0) {
         return -1;
     }
-    if (changed > 0 && WriteList(component, entries) != 0) {
+    return changed > 0 ? WriteList(component, entries) : 0;
+}
+
+// The change, then the class's set-callback method (whose failure is only reported).
+template <typename Change> int ChangeAndTell(DBHandle component, int action, Change change) {
+    if (ChangeList(component, change) != 0) {
         return -1;
     }
-    // A class without a set-callback method has nothing to update.
     _ui_krn_set_callback(component, action);
     return 0;
+}
+
+int Declared(DBHandle component, int action) {
+    return _ui_krn_class_has_action(component, action) ? 1 : 0;
 }
 
 int AppendEntry(DBHandle component, std::vector<ActionEntry>& entries, const ActionEntry& entry) {
@@ -89,12 +89,36 @@ int AppendEntry(DBHandle component, std::vector<ActionEntry>& entries, const Act
     return 1;
 }
 
+// The action's position in the class's action list, from the end; -1 when the class lacks it.
+int ClassActionPosition(DBHandle component, int action) {
+    const int class_id = _ui_krn_get_class_id(component);
+    if (class_id < 0) {
+        return -1;
+    }
+    int32_t* actions = nullptr;
+    const int n = _ui_krn_get_class_actions(class_id, &actions);
+    int position = -1;
+    for (int i = n - 1; i >= 0 && position < 0; --i) {
+        position = actions[i] == action ? i : -1;
+    }
+    if (actions != nullptr) {
+        freemem(actions);
+    }
+    return position;
+}
+
+void AppendWord(void*** array, void* word) {
+    if (array != nullptr) {
+        *array = static_cast<void**>(xar_alloc_or_append(*array, 1, sizeof(void*), kArrayGrowth, &word));
+    }
+}
+
 } // namespace
 
-int _ui_krn_set_action(DBHandle component, int action, void* function, void* data1, void* data2) {
-    return ChangeList(component, action, [&](std::vector<ActionEntry>& entries) {
+int _ui_krn_class_set_action(DBHandle component, int action, void* function, void* data1, void* data2) {
+    return ChangeAndTell(component, action, [&](std::vector<ActionEntry>& entries) {
         for (ActionEntry& e : entries) {
-            if (e.action == action && e.kind == UI_ACTION_ENTRY_SET) {
+            if (e.action == action && e.added == UI_ACTION_ENTRY_SET) {
                 e.function = function;
                 e.data1 = data1;
                 e.data2 = data2;
@@ -106,8 +130,8 @@ int _ui_krn_set_action(DBHandle component, int action, void* function, void* dat
     });
 }
 
-int _ui_krn_add_action(DBHandle component, int action, void* function, void* data1, void* data2) {
-    return ChangeList(component, action, [&](std::vector<ActionEntry>& entries) {
+int _ui_krn_class_add_action(DBHandle component, int action, void* function, void* data1, void* data2) {
+    return ChangeAndTell(component, action, [&](std::vector<ActionEntry>& entries) {
         for (ActionEntry& e : entries) {
             if (e.action == action && e.function == function) {
                 e.data1 = data1;
@@ -119,15 +143,29 @@ int _ui_krn_add_action(DBHandle component, int action, void* function, void* dat
     });
 }
 
+int _ui_krn_set_action(DBHandle component, int action, void* function, void* data1, void* data2) {
+    // Component sets are not built yet: a member of a set gets the action on itself alone.
+    return Declared(component, action) ? _ui_krn_class_set_action(component, action, function, data1, data2)
+                                       : -1;
+}
+
+int _ui_krn_add_action(DBHandle component, int action, void* function, void* data1, void* data2) {
+    return Declared(component, action) ? _ui_krn_class_add_action(component, action, function, data1, data2)
+                                       : -1;
+}
+
 int _ui_krn_class_add_action_callback(DBHandle component, int action, void* function, void* data1,
                                       void* data2) {
-    return ChangeList(component, action, [&](std::vector<ActionEntry>& entries) {
+    if (!Declared(component, action)) {
+        return -1;
+    }
+    return ChangeAndTell(component, action, [&](std::vector<ActionEntry>& entries) {
         return AppendEntry(component, entries, {action, function, data1, data2, UI_ACTION_ENTRY_ADDED});
     });
 }
 
-int _ui_krn_remove_action(DBHandle component, int action, void* function) {
-    return ChangeList(component, action, [&](std::vector<ActionEntry>& entries) {
+int _ui_krn_class_remove_action_func(DBHandle component, int action, void* function) {
+    return ChangeList(component, [&](std::vector<ActionEntry>& entries) {
         const auto at = std::find_if(entries.begin(), entries.end(), [&](const ActionEntry& e) {
             return e.action == action && (function == nullptr || e.function == function);
         });
@@ -139,8 +177,22 @@ int _ui_krn_remove_action(DBHandle component, int action, void* function) {
     });
 }
 
+int _ui_krn_remove_action(DBHandle component, int action, void* function) {
+    if (!Declared(component, action)) {
+        return -1;
+    }
+    const int result = _ui_krn_class_remove_action_func(component, action, function);
+    if (result == 0) {
+        _ui_krn_set_callback(component, action);
+    }
+    return result;
+}
+
 int _ui_krn_class_remove_action(DBHandle component, int action, void* function, void* data1, void* data2) {
-    return ChangeList(component, action, [&](std::vector<ActionEntry>& entries) {
+    if (!Declared(component, action)) {
+        return -1;
+    }
+    return ChangeAndTell(component, action, [&](std::vector<ActionEntry>& entries) {
         const auto at = std::find_if(entries.begin(), entries.end(), [&](const ActionEntry& e) {
             return e.action == action && (function == nullptr || e.function == function) &&
                    e.data1 == data1 && e.data2 == data2;
@@ -156,6 +208,8 @@ int _ui_krn_class_remove_action(DBHandle component, int action, void* function, 
 int _ui_krn_action_is_set(DBHandle component, int action) {
     std::vector<ActionEntry> entries;
     if (!ReadList(component, entries)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to retrieve action list for component: %s",
+                      "_ui_krn_action_is_set", _ui_msg_component_path(component));
         return -1;
     }
     return std::any_of(entries.begin(), entries.end(),
@@ -164,12 +218,106 @@ int _ui_krn_action_is_set(DBHandle component, int action) {
                : 0;
 }
 
+int _ui_krn_action_or_trail_is_set(DBHandle component, int action) {
+    // Components hold no commands before the command layer exists.
+    return _ui_krn_action_is_set(component, action) != 0 ? 1 : 0;
+}
+
+bool ui_krn_action_records(DBHandle component, int action, std::vector<ui_action_record>& records) {
+    std::vector<ActionEntry> entries;
+    if (!ReadList(component, entries)) {
+        return false;
+    }
+    records.clear();
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(records),
+                 [&](const ActionEntry& e) { return e.action == action; });
+    return true;
+}
+
+int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, void*** functions, void*** data1,
+                                 void*** data2) {
+    for (void*** out : {functions, data1, data2}) {
+        if (out != nullptr) {
+            *out = nullptr;
+        }
+    }
+    std::vector<ui_action_record> records;
+    if (!ui_krn_action_records(component, action, records)) {
+        return -1;
+    }
+    for (const ui_action_record& r : records) {
+        AppendWord(functions, r.function);
+        AppendWord(data1, r.data1);
+        AppendWord(data2, r.data2);
+    }
+    if (count != nullptr) {
+        *count = int(records.size());
+    }
+    return 0;
+}
+
+int _ui_krn_get_action_cmd_update(DBHandle component, int action) {
+    const int position = ClassActionPosition(component, action);
+    if (position < 0) {
+        return -1;
+    }
+    // Positions past the word's 32 bits have no bit of their own.
+    return position < 32 &&
+                   ((uint32_t(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate)) >> position) & 1u)
+               ? 1
+               : 0;
+}
+
+int _ui_krn_set_action_cmd_update(DBHandle component, int action, int on) {
+    const int position = ClassActionPosition(component, action);
+    if (position < 0) {
+        return -1;
+    }
+    if (position >= 32) {
+        return 0;
+    }
+    uint32_t word = uint32_t(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate));
+    word = on != 0 ? word | (1u << position) : word & ~(1u << position);
+    return _ui_attr_modify_int(component, uiattr::k_ActionCmdUpdate, intptr_t(int32_t(word))) == 0 ? 0 : -1;
+}
+
+namespace {
+
+int AppendActions(const char* caller, DBHandle destination, DBHandle source, bool empty_source) {
+    std::vector<ActionEntry> moved;
+    if (!ReadList(source, moved)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to inquire action list for component '%s'", caller,
+                      _ui_msg_component_path(source));
+        return -1;
+    }
+    const int added = ChangeList(destination, [&](std::vector<ActionEntry>& entries) {
+        entries.insert(entries.end(), moved.begin(), moved.end());
+        return 1;
+    });
+    if (added != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to add action list to dest component '%s'", caller,
+                      _ui_msg_component_path(destination));
+        return -1;
+    }
+    return empty_source ? WriteList(source, {}) : 0;
+}
+
+} // namespace
+
+int _ui_krn_copy_actions(DBHandle destination, DBHandle source) {
+    return AppendActions("_ui_krn_copy_actions", destination, source, false);
+}
+
+int _ui_krn_move_actions(DBHandle destination, DBHandle source) {
+    return AppendActions("_ui_krn_move_actions", destination, source, true);
+}
+
 int _ui_krn_call_action(DBHandle component, int action) {
     std::vector<ActionEntry> entries;
     if (!ReadList(component, entries)) {
         return -1;
     }
-    // A function may change the list or destroy the component: the entries are those read first.
+    // A function may change the list or destroy the component: the records are those read first.
     int called = 0;
     for (const ActionEntry& e : entries) {
         if (e.action == action && e.function != nullptr) {

@@ -18,6 +18,9 @@ const ActionName kActions[UI_ACTION_COUNT] = {
     {nullptr, "CommandInitialize"},
 };
 
+// The ids the application may hear of as global actions.
+constexpr int kGlobalActions[] = {1, 2, 7, 8, 45, 46, 47, 52, 55, 56, 65, 67, 71, 74, 85, 92, 93, 94};
+
 } // namespace
 
 const char* _ui_action_short_name(int action) {
@@ -26,4 +29,13 @@ const char* _ui_action_short_name(int action) {
 
 const char* _ui_action_word(int action) {
     return action >= 0 && action < UI_ACTION_COUNT ? kActions[action].word : nullptr;
+}
+
+bool _ui_action_is_global(int action) {
+    for (int global : kGlobalActions) {
+        if (global == action) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -16,3 +16,5 @@ enum ui_action_id {
 const char* _ui_action_short_name(int action);
 // The trail word of an action 0 to 95 ("Arm", empty for internal actions), null for others.
 const char* _ui_action_word(int action);
+// True for the ids that may be used as global actions.
+bool _ui_action_is_global(int action);

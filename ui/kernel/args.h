@@ -16,6 +16,15 @@ public:
         return list_ != nullptr ? reinterpret_cast<intptr_t>(va_arg(*list_, void*)) : *words_++;
     }
     void* next_pointer() { return reinterpret_cast<void*>(next_word()); }
+    // A second cursor at the same place; a list cursor copies into `storage`, which the caller ends
+    // with va_end once the fork is done.
+    ui_krn_args fork(va_list* storage) const {
+        if (list_ == nullptr) {
+            return ui_krn_args(words_);
+        }
+        va_copy(*storage, *list_);
+        return ui_krn_args(storage);
+    }
 
 private:
     va_list* list_ = nullptr;

@@ -304,15 +304,6 @@ bool NeutralOf(int id, Neutral* neutral) {
     return false;
 }
 
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(getmem(int32_t(n)));
-    if (copy != nullptr) {
-        std::memcpy(copy, text, n);
-    }
-    return copy;
-}
-
 } // namespace
 
 int _ui_krn_inquire_class_default(int class_index, int id, void* out) {
@@ -322,41 +313,10 @@ int _ui_krn_inquire_class_default(int class_index, int id, void* out) {
     }
     const int type = TypeOf(id);
     if (_ui_krn_has_attr(class_key, id)) {
-        void* stored = nullptr;
-        double number = 0;
-        void* slot = type == 2 ? static_cast<void*>(&number) : static_cast<void*>(&stored);
-        const int count = _ui_attr_retrieve(class_key, id, slot);
-        if (count < 0 || out == nullptr) {
-            return count;
-        }
-        const int element = type & ~DB_KIND_ARRAY;
-        if (type & DB_KIND_ARRAY) {
-            const size_t size = element == 2                   ? sizeof(double)
-                                : element == 1 || element == 6 ? 4
-                                                               : sizeof(void*);
-            void* copy = count > 0 ? getmem(int32_t(size * size_t(count))) : nullptr;
-            if (copy != nullptr) {
-                std::memcpy(copy, stored, size * size_t(count));
-                for (int i = 0; (element == 3 || element == 4) && i < count; ++i) {
-                    void** texts = static_cast<void**>(copy);
-                    texts[i] = element == 3
-                                   ? static_cast<void*>(CopyText(static_cast<const char*>(texts[i])))
-                                   : static_cast<void*>(ct_wcsdup(static_cast<const char16_t*>(texts[i])));
-                }
-            }
-            *static_cast<void**>(out) = copy;
-        } else if (type == 3) {
-            *static_cast<char**>(out) = CopyText(static_cast<const char*>(stored));
-        } else if (type == 4) {
-            *static_cast<char16_t**>(out) = ct_wcsdup(static_cast<const char16_t*>(stored));
-        } else if (type == 2) {
-            *static_cast<double*>(out) = number;
-        } else if (type == 5) {
-            *static_cast<void**>(out) = stored;
-        } else {
-            std::memcpy(out, &stored, sizeof(int32_t));
-        }
-        return count;
+        // Eight bytes hold any plain value, a double included.
+        intptr_t scratch = 0;
+        return out == nullptr ? _ui_attr_retrieve(class_key, id, &scratch)
+                              : _ui_attr_inquire(class_key, id, out);
     }
     Neutral neutral = Neutral::Zero;
     const bool message_id = id >= uiattr::k_LabelMsgID && id <= uiattr::k_ItemHelpTextMsgIDs;
@@ -378,13 +338,13 @@ int _ui_krn_inquire_class_default(int class_index, int id, void* out) {
         *static_cast<int32_t*>(out) = -1;
         break;
     case Neutral::EmptyText:
-        *static_cast<char**>(out) = CopyText("");
+        *static_cast<char**>(out) = _ui_attr_copy_text("");
         break;
     case Neutral::EmptyWide:
         *static_cast<char16_t**>(out) = ct_wcsdup(u"");
         break;
     case Neutral::ClassName:
-        *static_cast<char**>(out) = CopyText(_ui_krn_class_name(uintptr_t(class_index)));
+        *static_cast<char**>(out) = _ui_attr_copy_text(_ui_krn_class_name(uintptr_t(class_index)));
         break;
     }
     return 0;

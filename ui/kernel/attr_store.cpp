@@ -1,10 +1,67 @@
 #include "ui/kernel/attr_store.h"
 
 #include "ui/kernel/attr.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/hidden_env.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// An id inside the table and a value the key holds; otherwise reported under the helper's name.
+bool Readable(const char* helper, DBHandle key, int attribute, const char* invalid_format) {
+    if (attribute > UI_ATTR_MAX || attribute < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, invalid_format, helper, attribute, _ui_msg_component_path(key));
+        return false;
+    }
+    if (db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
+        const std::string path = _ui_msg_component_path(key);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - attribute: %s, not found for component: %s", helper,
+                      _ui_attr_name_text(key, attribute), path.c_str());
+        return false;
+    }
+    return true;
+}
+
+constexpr const char* kInquiring = "%s - invalid attribute value: %d, found inquiring component: %s";
+constexpr const char* kModifying = "%s - invalid attribute value: %d, found modifying component: %s";
+
+char16_t* CopyWide(const char16_t* text) {
+    return ct_wcsdup(text != nullptr ? text : u"");
+}
+
+// Bytes of one array element as the store hands elements out.
+size_t ElementSize(int element) {
+    return element == 2 ? sizeof(double) : element == 1 || element == 6 ? sizeof(int32_t) : sizeof(void*);
+}
+
+} // namespace
+
+const char* _ui_attr_name_text(DBHandle key, int attribute) {
+    const char* name = _ui_krn_attr_name(key, attribute);
+    return name != nullptr ? name : "";
+}
+
+int _ui_attr_data_type(int attribute) {
+    int type = 0;
+    return _ui_krn_attr_data_type(attribute, &type) == 0 ? type : 0;
+}
+
+char* _ui_attr_copy_text(const char* text) {
+    return ct_strdup(text != nullptr ? text : "");
+}
 
 int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
+    if (attribute == UI_ATTR_NONE) {
+        return 0;
+    }
     if (db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
         return -1;
     }
@@ -20,6 +77,171 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {
     int32_t value = 0;
     return _ui_attr_retrieve(key, attribute, &value) < 0 ? 0 : value;
+}
+
+void* _ui_attr_retrieve_ptr(DBHandle key, int attribute) {
+    static const char* const kName = "_ui_attr_retrieve_ptr";
+    void* stored = nullptr;
+    if (!Readable(kName, key, attribute, kInquiring) || _ui_attr_retrieve(key, attribute, &stored) < 0) {
+        return nullptr;
+    }
+    return stored;
+}
+
+double _ui_attr_retrieve_double(DBHandle key, int attribute) {
+    double stored = 0.0;
+    if (!Readable("_ui_attr_retrieve_double", key, attribute, kInquiring) ||
+        _ui_attr_retrieve(key, attribute, &stored) < 0) {
+        return 0.0;
+    }
+    return stored;
+}
+
+int _ui_attr_count(DBHandle key, int attribute) {
+    static const char* const kName = "_ui_attr_count";
+    if (!Readable(kName, key, attribute, "%s - invalid attribute value: %d, received for component: %s")) {
+        return -1;
+    }
+    intptr_t scratch = 0;
+    const int count = _ui_attr_retrieve(key, attribute, &scratch);
+    if (count < 0) {
+        const std::string path = _ui_msg_component_path(key);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to count attribute: %s, for component: %s", kName,
+                      _ui_attr_name_text(key, attribute), path.c_str());
+    }
+    return count;
+}
+
+int _ui_attr_inquire(DBHandle key, int attribute, void* out) {
+    static const char* const kName = "_ui_attr_inquire";
+    if (attribute == UI_ATTR_NONE) {
+        return 0;
+    }
+    if (!Readable(kName, key, attribute, kInquiring)) {
+        return -1;
+    }
+    const int type = _ui_attr_data_type(attribute);
+    void* stored = nullptr;
+    double number = 0.0;
+    void* slot = type == 2 ? static_cast<void*>(&number) : static_cast<void*>(&stored);
+    const int count = _ui_attr_retrieve(key, attribute, slot);
+    if (count < 0) {
+        const std::string path = _ui_msg_component_path(key);
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      "%s - could not get type and count of attribute: %s, for component: %s", kName,
+                      _ui_attr_name_text(key, attribute), path.c_str());
+        return -1;
+    }
+    const int element = type & ~DB_KIND_ARRAY;
+    if (type & DB_KIND_ARRAY) {
+        const size_t size = ElementSize(element);
+        void* copy = count > 0 ? getmem(int32_t(size * size_t(count))) : nullptr;
+        if (count > 0 && copy == nullptr) {
+            const std::string path = _ui_msg_component_path(key);
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to copy n values: attribute: %s, for component: %s",
+                          kName, _ui_attr_name_text(key, attribute), path.c_str());
+            return -1;
+        }
+        if (copy != nullptr) {
+            std::memcpy(copy, stored, size * size_t(count));
+            void** texts = static_cast<void**>(copy);
+            for (int i = 0; (element == 3 || element == 4) && i < count; ++i) {
+                texts[i] = element == 3
+                               ? static_cast<void*>(_ui_attr_copy_text(static_cast<const char*>(texts[i])))
+                               : static_cast<void*>(CopyWide(static_cast<const char16_t*>(texts[i])));
+            }
+        }
+        *static_cast<void**>(out) = copy;
+    } else if (element == 3) {
+        *static_cast<char**>(out) = _ui_attr_copy_text(static_cast<const char*>(stored));
+    } else if (element == 4) {
+        *static_cast<char16_t**>(out) = CopyWide(static_cast<const char16_t*>(stored));
+    } else if (element == 2) {
+        *static_cast<double*>(out) = number;
+    } else if (element == 5) {
+        *static_cast<void**>(out) = stored;
+    } else {
+        std::memcpy(out, &stored, sizeof(int32_t));
+    }
+    return count;
+}
+
+int _ui_attr_modify_int(DBHandle key, int attribute, intptr_t value) {
+    if (attribute > UI_ATTR_MAX || attribute < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, kModifying, "_ui_attr_modify_int", attribute,
+                      _ui_msg_component_path(key));
+        return -1;
+    }
+    return _ui_attr_modify(key, attribute, value, 0);
+}
+
+int _ui_attr_modify_value(DBHandle key, int attribute, const void* value) {
+    if (attribute > UI_ATTR_MAX || attribute < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, kModifying, "_ui_attr_modify_value", attribute,
+                      _ui_msg_component_path(key));
+        return -1;
+    }
+    int kind = 0;
+    if (_ui_krn_attr_kind(attribute, &kind) != 0) {
+        return -1;
+    }
+    if (db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
+        return db_add_value(key, attribute, kind, value, 0) != DB_NULL_HANDLE ? 0 : -1;
+    }
+    return db_modify_value_by_name(key, attribute, value, 0) ? 0 : -1;
+}
+
+namespace {
+
+// The array value of the attribute on the key, reported under the helper's name when it is none.
+DBHandle ArrayValue(const char* helper, DBHandle key, int attribute) {
+    if (!Readable(helper, key, attribute, kModifying)) {
+        return DB_NULL_HANDLE;
+    }
+    if ((_ui_attr_data_type(attribute) & DB_KIND_ARRAY) == 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - attribute %s is not an array type", helper,
+                      _ui_attr_name_text(key, attribute));
+        return DB_NULL_HANDLE;
+    }
+    return db_value_by_name(key, attribute);
+}
+
+} // namespace
+
+int _ui_attr_insert_array(DBHandle key, int attribute, const void* elements, int count, int position) {
+    static const char* const kName = "_ui_attr_insert_array";
+    const DBHandle value = ArrayValue(kName, key, attribute);
+    if (value == DB_NULL_HANDLE) {
+        return -1;
+    }
+    int current = 0;
+    db_value_info_count(value, &current);
+    const bool done = position < 0 || position >= current
+                          ? db_append_to_value_array(value, elements, count)
+                          : db_insert_into_value_array(value, elements, count, position);
+    if (!done) {
+        const std::string path = _ui_msg_component_path(key);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to add: %d values, to attribute: %s, for component: %s",
+                      kName, count, _ui_attr_name_text(key, attribute), path.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int _ui_attr_remove_array(DBHandle key, int attribute, int count, int position) {
+    static const char* const kName = "_ui_attr_remove_array";
+    const DBHandle value = ArrayValue(kName, key, attribute);
+    if (value == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (!db_remove_from_value_array(value, position, count)) {
+        const std::string path = _ui_msg_component_path(key);
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      "%s - failed to remove: %d values, from attribute: %s, for componet: %s", kName, count,
+                      _ui_attr_name_text(key, attribute), path.c_str());
+        return -1;
+    }
+    return 0;
 }
 
 int _ui_krn_has_attr(DBHandle key, int attribute) {
@@ -50,6 +272,16 @@ int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {
     return db_modify_value_by_name(key, attribute, source, 0) ? 0 : -1;
 }
 
+int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults) {
+    for (int i = 0; defaults[i].attribute != UI_ATTR_NONE; ++i) {
+        if (_ui_attr_data_type(defaults[i].attribute) == 0 ||
+            _ui_attr_modify(class_key, defaults[i].attribute, defaults[i].value, 0) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
 int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_default* defaults) {
     for (int i = 0; i < count && defaults[i].attribute != UI_ATTR_NONE; ++i) {
         if (db_value_by_name(class_key, defaults[i].attribute) != DB_NULL_HANDLE) {
@@ -63,45 +295,140 @@ int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_defa
 }
 
 int _ui_krn_add_instance_defaults(DBHandle class_key) {
-    static const ui_attr_default kDefaults[] = {
-        {uiattr::k_InitWidth, -1}, {uiattr::k_InitHeight, -1},  {uiattr::k_MinWidth, -1},
-        {uiattr::k_MinHeight, -1}, {uiattr::k_X, -32768},       {uiattr::k_Y, -32768},
-        {uiattr::k_Resized, 0},    {uiattr::k_InstancePos, -1}, {uiattr::k_UserInput, 0},
-    };
-    for (const ui_attr_default& entry : kDefaults) {
-        if (_ui_attr_modify(class_key, entry.attribute, entry.value, 0) != 0) {
-            return -1;
-        }
-    }
     // Handles are stored as integer words.
-    if (_ui_attr_modify(class_key, uiattr::k_Shadow, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
-        _ui_attr_modify(class_key, uiattr::k_DragMenuID, intptr_t(DB_NULL_HANDLE), 0) != 0) {
-        return -1;
-    }
-    return 0;
+    static const ui_attr_default kDefaults[] = {
+        {uiattr::k_InitWidth, -1},
+        {uiattr::k_InitHeight, -1},
+        {uiattr::k_MinWidth, -1},
+        {uiattr::k_MinHeight, -1},
+        {uiattr::k_X, -32768},
+        {uiattr::k_Y, -32768},
+        {uiattr::k_Resized, 0},
+        {uiattr::k_Shadow, intptr_t(DB_NULL_HANDLE)},
+        {uiattr::k_InstancePos, -1},
+        {uiattr::k_UserInput, 0},
+        {uiattr::k_DragMenuID, intptr_t(DB_NULL_HANDLE)},
+        {UI_ATTR_NONE, 0},
+    };
+    return _ui_create_class_record(class_key, kDefaults);
 }
 
-int _ui_krn_add_generic_appl_attrs(DBHandle) {
-    // The generic application attributes arrive with the generic class methods; until then classes
-    // list only the attributes their own set-up declares.
-    return 0;
+int _ui_create_genclass_appl_class(DBHandle class_key, const ui_attr_default* table, int store_defaults) {
+    static constexpr int kMaxApplAttrs = 256;
+    int32_t ids[kMaxApplAttrs];
+    int count = 0;
+    int status = 0;
+    for (int i = 0; table[i].attribute != UI_ATTR_NONE; ++i) {
+        if (count == kMaxApplAttrs) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: MAX_APPL_ATTRS exceeded", "_ui_create_genclass_appl_class");
+            status = -1;
+            break;
+        }
+        if (store_defaults && db_value_by_name(class_key, table[i].attribute) == DB_NULL_HANDLE &&
+            _ui_attr_modify(class_key, table[i].attribute, table[i].value, 0) != 0) {
+            return -1;
+        }
+        ids[count++] = table[i].attribute;
+    }
+    return _ui_krn_add_appl_attrs(class_key, ids, count) != 0 ? -1 : status;
+}
+
+namespace {
+
+constexpr ui_hidden_name kHelpColumnsSwitch = ui_hide("UI_HELP_TEXT_COLUMNS");
+
+// A switch set above 0 gives the default, else none; computed once per process.
+intptr_t HelpTextColumns() {
+    static const intptr_t columns = [] {
+        const char* text = _ui_getenv_hidden(kHelpColumnsSwitch);
+        const long value = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+        return value > 0 ? intptr_t(value) : intptr_t(0);
+    }();
+    return columns;
+}
+
+} // namespace
+
+int _ui_krn_add_generic_appl_attrs(DBHandle class_key) {
+    const ui_attr_default with_defaults[] = {
+        {uiattr::kPopupMenu, intptr_t("")},
+        {uiattr::kPopupWhenInsen, 0},
+        {uiattr::kHelpTag, intptr_t("")},
+        {uiattr::kHelpTextAlignment, 0},
+        {uiattr::kHelpTextColumns, HelpTextColumns()},
+        {uiattr::k_HelpX, -32768},
+        {uiattr::k_HelpY, -32768},
+        {uiattr::kTrailOutput, 1},
+        {uiattr::kCmdTrailOutput, 1},
+        {uiattr::kAlwaysAbove, intptr_t("")},
+        {uiattr::kAlwaysOnTop, 0},
+        {uiattr::k_CompSetID, 0},
+        {uiattr::k_PaletteID, 0},
+        {uiattr::kInheritPopupMenu, 1},
+        {uiattr::kCanReduceWidth, 0},
+        {uiattr::kCanReduceHeight, 0},
+        {uiattr::k_ModuleID, 0},
+        {uiattr::kResourceHints, 0},
+        {UI_ATTR_NONE, 0},
+    };
+    static const ui_attr_default kKernelNames[] = {
+        {uiattr::k_ClassName, 0},    {uiattr::k_ParentName, 0}, {uiattr::k_ChildNames, 0},
+        {uiattr::k_ResourceName, 0}, {uiattr::k_ClassId, 0},    {uiattr::k_DragMenu, 0},
+        {uiattr::k_Managed, 0},      {uiattr::k_Available, 0},  {uiattr::k_FocusPrevious, 0},
+        {uiattr::k_FocusNext, 0},    {UI_ATTR_NONE, 0},
+    };
+    static const ui_attr_default kAttachments[] = {
+        {uiattr::kAttachLeft, 0},   {uiattr::kAttachTop, 0},    {uiattr::kAttachRight, 0},
+        {uiattr::kAttachBottom, 0}, {uiattr::kLeftOffset, 0},   {uiattr::kTopOffset, 0},
+        {uiattr::kRightOffset, 0},  {uiattr::kBottomOffset, 0}, {UI_ATTR_NONE, 0},
+    };
+    return _ui_create_genclass_appl_class(class_key, with_defaults, 1) != 0 ||
+                   _ui_create_genclass_appl_class(class_key, kKernelNames, 0) != 0 ||
+                   _ui_create_genclass_appl_class(class_key, kAttachments, 0) != 0
+               ? -1
+               : 0;
 }
 
 int _ui_attr_free(int attribute, void* variable, int count) {
-    int data_type = 0;
-    if (_ui_krn_attr_data_type(attribute, &data_type) != 0 || data_type == 0) {
+    static const char* const kName = "_ui_attr_free";
+    if (variable == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - NULL value received", kName);
         return -1;
     }
-    if (variable == nullptr) {
-        return 0;
+    if (attribute <= 0 || attribute > UI_ATTR_MAX) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid attribute value received", kName);
+        return -1;
+    }
+    if (count < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid negative count", kName);
+        return -1;
+    }
+    const int data_type = _ui_attr_data_type(attribute);
+    if (data_type == 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get data type of attribute: %s", kName,
+                      _ui_attr_name_text(DB_NULL_HANDLE, attribute));
+        return -1;
     }
     void** slot = static_cast<void**>(variable);
     const bool array = (data_type & DB_KIND_ARRAY) != 0;
     const int element = data_type & ~DB_KIND_ARRAY;
-    if (!array && element != 3 && element != 4) {
-        return 0; // numbers and addresses own nothing
+    if (!array) {
+        if (element == 3 || element == 4) {
+            freemem(*slot);
+            *slot = nullptr;
+        } else if (element == 2) {
+            *static_cast<double*>(variable) = 0.0;
+        } else if (element == 5) {
+            *slot = nullptr;
+        } else {
+            *static_cast<int32_t*>(variable) = 0;
+        }
+        return 0;
     }
-    if (array && (element == 3 || element == 4) && *slot != nullptr) {
+    if (count > 0 && *slot == nullptr) {
+        return -1;
+    }
+    if ((element == 3 || element == 4) && *slot != nullptr) {
         void** texts = static_cast<void**>(*slot);
         for (int i = 0; i < count; ++i) {
             freemem(texts[i]);

@@ -1,6 +1,7 @@
 #include "ui/kernel/devices.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -307,6 +308,7 @@ int _ui_krn_parent_device(DBHandle device) {
         }
         default_parent = device;
     }
+    _ui_krn_set_current_action_parent(device);
     return result;
 }
 
@@ -350,6 +352,9 @@ int _ui_krn_reset_device_parent(DBHandle device) {
         if (other != device && DBHandle(_ui_attr_retrieve_int(other, uiattr::k_Parent)) == device) {
             _ui_attr_modify(other, uiattr::k_Parent, intptr_t(parent), 0);
         }
+    }
+    if (_ui_krn_current_action_parent() == device) {
+        _ui_krn_set_current_action_parent(parent);
     }
     return result;
 }

@@ -4,6 +4,8 @@
 
 #include "ui/resources/db/db.h"
 
+#include <cstdint>
+
 // Per-device hashes; 0, or -1 after a report.
 int _ui_krn_init_device_hash(DBHandle device);
 int _ui_krn_device_hash_add(DBHandle device, DBHandle component);
@@ -31,6 +33,31 @@ const char* _ui_krn_get_device_name(DBHandle component, char* buffer);
 // 1 for a key of the instance database, 0 for one of the resource or place-holder databases, the null
 // handle for a key outside them.
 DBHandle _ui_krn_in_instance_db(DBHandle key);
+// The structural parent; a top-level component gives itself.
+DBHandle _ui_krn_get_device(DBHandle component);
+// A Dialog's docked parent when it has one, else the structural parent.
+DBHandle _ui_krn_get_dialog_parent(DBHandle component);
+// The resource the component was built from (its _ResourceId).
+DBHandle _ui_krn_get_resource(DBHandle component);
+// For a key of the resource database, the resource dialog holding it; null for instance keys.
+DBHandle _ui_krn_get_resource_dialog(DBHandle key);
+// _ResSearchId of the component's device, 0 when absent.
+int _ui_krn_get_search_id(DBHandle component);
+const char* _ui_krn_component_name(DBHandle component);
+// The number of sub-component slots, with the store's array; 0 and null when there are none.
+int _ui_krn_get_sub_components(DBHandle component, const int32_t** slots);
+DBHandle _ui_krn_get_sub_comp_copy(DBHandle component);
+// The device that stands for the component in focus and placement: within a virtual dialog the
+// outermost component of that dialog's part, inside popup menus the top popup ancestor.
+DBHandle _ui_krn_get_top_device(DBHandle component);
+// A cascade button's menu name: _ChildMenu, else PopupMenu (empty for none); null when unreadable.
+const char* _ui_krn_cascade_menu_name(DBHandle button);
+// The MenuPane of that name among the direct subkeys of the component's device.
+DBHandle _ui_krn_find_menu(DBHandle component, const char* name);
+// The children (getmem, the caller's), sub-components only when asked, menus named by the component
+// after its subkeys, a Dialog's own MenuPanes left out; the desktop lists the devices. Their number.
+int _ui_krn_build_complete_child_list(DBHandle component, int with_sub_components, DBHandle** children);
+int _ui_krn_build_child_list(DBHandle component, DBHandle** children);
 // The cursor image the component shows: its own or the nearest sensitive ancestor's Cursor, else the
 // arrow.
 const char* _ui_krn_get_cursor(DBHandle component);

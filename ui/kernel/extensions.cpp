@@ -7,7 +7,7 @@
 #include "pfa/pfa_query.h"
 #include "pfa/pfa_scan.h"
 #include "ui/events/hidden_env.h"
-#include "ui/kernel/detail/registries.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 
 #include <string>
@@ -55,11 +55,8 @@ void LoadExtension(const Folder& folder) {
     const std::string library =
         folder.path + "/bin/" + platform_name_get(btk_current_platform_key()).c_str() + "/obj/" + folder.name;
     if (pfa_is_directory((folder.path + "/text/compiled_resource").c_str())) {
-        const ui_krn_resource_hooks& hooks = ui_krn_resources();
-        if (hooks.create_search_path != nullptr) {
-            const char* directories[] = {folder.path.c_str()};
-            hooks.create_search_path(1, directories);
-        }
+        const char* directories[] = {folder.path.c_str()};
+        _ui_krn_create_search_path(1, directories);
     }
     void* handle = nullptr;
     if (!dll_load(library.c_str(), &handle)) {

@@ -6,8 +6,10 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/detail/registries.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/genclass.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -101,7 +103,107 @@ int ClearComponentCleanup(void* dialog_word, void*) {
     return 0;
 }
 
+int RealizeOne(DBHandle component, void*) {
+    return _ui_krn_create_instance(component) == -1 ? -1 : 1;
+}
+
+int InitializeCascadeMenus(DBHandle component, void*);
+
+// Pre-order over the real components under the root with the cascade-menu visitor; 0 or -1.
+int EnumCascadeMenus(DBHandle root) {
+    const DBHandle stopped = WalkReal(root, InitializeCascadeMenus, nullptr);
+    if (stopped == DB_NULL_HANDLE) {
+        return 0;
+    }
+    const std::string root_path = _ui_msg_component_path(root);
+    const std::string at = _ui_msg_component_path(stopped);
+    _ui_msg_error(UI_MSG_INTERNAL, "%s - enum func failed for: %s. Stopped at: %s", "enum_cascade_menus",
+                  root_path.c_str(), at.c_str());
+    return -1;
+}
+
+// A cascade button realizes its menu pane and the pane's own cascade menus; the walk always goes on.
+int InitializeCascadeMenus(DBHandle component, void*) {
+    static const char* const kName = "initialize_cascade_menus";
+    if (_ui_krn_get_class_id(component) != UI_CLASS_CASCADE_BUTTON) {
+        return 0;
+    }
+    const char* menu_name = _ui_krn_cascade_menu_name(component);
+    const DBHandle menu = menu_name != nullptr && menu_name[0] != '\0'
+                              ? _ui_krn_find_instance(_ui_krn_get_device_value(component), menu_name)
+                              : DB_NULL_HANDLE;
+    if (menu == DB_NULL_HANDLE) {
+        return 0;
+    }
+    const DBHandle stopped = WalkReal(menu, RealizeOne, nullptr);
+    if (stopped != DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - _ui_krn_create_instance failed. Stopped at: %s", kName,
+                      _ui_msg_component_path(stopped));
+    } else if (EnumCascadeMenus(menu) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - initialize_cascade_menus failed for component %s", kName,
+                      _ui_msg_component_path(menu));
+    }
+    return 0;
+}
+
+// A placeholder is replaced by its resource and, under a managed parent, its cascade menus are made.
+DBHandle SettlePlaceholder(DBHandle component, DBHandle parent, DBHandle device, const char* name) {
+    DBHandle settled = component;
+    if (_ui_krn_fixup_pholders(component) == 0) {
+        const DBHandle found = _ui_krn_find_instance(device, name);
+        settled = found != DB_NULL_HANDLE ? found : component;
+    }
+    if (_ui_krn_is_managed(parent) == 1 && EnumCascadeMenus(settled) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - initialize_cascade_menus failed for component %s",
+                      "_ui_krn_vcreate_component", _ui_msg_component_path(settled));
+    }
+    return settled;
+}
+
+// The seven command rows: the attribute holding the command and the action it belongs to.
+struct CommandRow {
+    int id_attribute;
+    int action;
+};
+constexpr CommandRow kCommandRows[] = {
+    {uiattr::k_ActivateCommandID, 4},     {uiattr::k_SelectCommandID, 3}, {uiattr::k_UpdateCommandID, 7},
+    {uiattr::k_ExtActivateCommandID, 16}, {uiattr::k_ArmCommandID, 1},    {uiattr::k_DisarmCommandID, 2},
+    {uiattr::k_NoOpCommandID, 0},
+};
+constexpr int kItemActivateAction = 4;
+
 } // namespace
+
+int _ui_krn_each_command(DBHandle component, ui_krn_command_fn function, void* user) {
+    int result = 0;
+    for (const CommandRow& row : kCommandRows) {
+        void* command = nullptr;
+        if (db_value_by_name(component, row.id_attribute) != DB_NULL_HANDLE &&
+            _ui_attr_retrieve(component, row.id_attribute, &command) >= 0 && command != nullptr) {
+            result = function(component, command, row.action, user);
+        }
+    }
+    void** items = nullptr;
+    const int count = db_value_by_name(component, uiattr::k_ItemActivateCommandID) != DB_NULL_HANDLE
+                          ? _ui_attr_retrieve(component, uiattr::k_ItemActivateCommandID, &items)
+                          : 0;
+    for (int i = 0; items != nullptr && i < count; ++i) {
+        if (items[i] != nullptr) {
+            result = function(component, items[i], kItemActivateAction, user);
+        }
+    }
+    return result;
+}
+
+int _ui_krn_fixup_pholders(DBHandle component) {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    return hooks.fixup_pholders != nullptr ? hooks.fixup_pholders(component) : -1;
+}
+
+int _ui_krn_create_search_path(int count, const char** directories) {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    return hooks.create_search_path != nullptr ? hooks.create_search_path(count, directories) : -1;
+}
 
 int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first) {
     if (first == DB_NULL_HANDLE) {
@@ -136,22 +238,13 @@ void _ui_krn_forget_instance(DBHandle instance) {
 
 DBHandle _ui_krn_create_new_instance(DBHandle parent, const char* name, int class_id, DBHandle node) {
     const DBHandle klass = _ui_krn_get_class_by_id(class_id);
-    if (klass == DB_NULL_HANDLE || name == nullptr || db_subkey_by_name(parent, name) != DB_NULL_HANDLE) {
-        return DB_NULL_HANDLE;
-    }
-    const DBHandle key = db_copy_node(parent, name, _ui_krn_instance_keyclass(klass), klass);
-    if (key == DB_NULL_HANDLE) {
+    if (klass == DB_NULL_HANDLE || name == nullptr) {
         return DB_NULL_HANDLE;
     }
     // The node's values replace the class defaults; the rest of the list is applied after set-up.
-    for (int i = 0; node != DB_NULL_HANDLE && i < db_num_values(node); ++i) {
-        const DBHandle source = db_value_by_index(node, i);
-        int attribute = 0;
-        const DBHandle target =
-            db_value_info_name(source, &attribute) ? db_value_by_name(key, attribute) : DB_NULL_HANDLE;
-        if (target != DB_NULL_HANDLE) {
-            db_copy_value(target, source);
-        }
+    const DBHandle key = _ui_create_genclass_resource(klass, parent, name, node);
+    if (key == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
     }
     if (_ui_krn_init_resource(key, node) != 0) {
         db_del_key(key);
@@ -261,6 +354,9 @@ DBHandle _ui_krn_vcreate_component(DBHandle parent, const char* name, uintptr_t 
                       _ui_krn_class_name(uintptr_t(class_id)), name);
         _ui_krn_destroy_sub_tree(component);
         return DB_NULL_HANDLE;
+    }
+    if (class_id == UI_CLASS_PHOLDER) {
+        return SettlePlaceholder(component, parent, device, name);
     }
     return component;
 }
@@ -426,9 +522,7 @@ DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle sourc
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to copy the new %s instance %s", kName, class_name, name);
         return instance;
     }
-    const DBHandle resource = DBHandle(_ui_attr_retrieve_int(source, uiattr::k_ResourceId));
-    if (_ui_krn_setup_instance(instance, db_key_is_valid(resource) ? resource : DB_NULL_HANDLE, device) ==
-        -1) {
+    if (_ui_krn_setup_instance(instance, _ui_krn_get_resource(source), device) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to setup the new %s instance %s", kName, class_name,
                       name);
     }

@@ -39,6 +39,14 @@ DBHandle _ui_krn_create_sub_component_copy(DBHandle source, DBHandle owner, int 
 // when the class's copy or the set-up failed (after a report).
 DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle source);
 DBHandle _ui_krn_create_new_instance(DBHandle parent, const char* name, int class_id, DBHandle node);
+// Calls the function with each command of the component (the seven command attributes in order, then
+// each item activate command) and the action it belongs to; the last call's result, 0 without any.
+typedef int (*ui_krn_command_fn)(DBHandle component, void* command, int action, void* user);
+int _ui_krn_each_command(DBHandle component, ui_krn_command_fn function, void* user);
+// Replaces placeholders under the component by their resources through the resource layer; 0 when done.
+int _ui_krn_fixup_pholders(DBHandle component);
+// Adds directories to the resource search path through the resource layer; 0 or -1.
+int _ui_krn_create_search_path(int count, const char** directories);
 // Realizes the component through its class: 1, or -1.
 int _ui_krn_create_instance(DBHandle component);
 int _ui_krn_init_group_sizes(DBHandle component);

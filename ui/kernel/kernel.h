@@ -18,6 +18,8 @@ struct ui_krn_resource_hooks {
     int (*create_search_path)(int count, const char** directories);
     // Unmanages and destroys every device.
     void (*destroy_all_devices)();
+    // Replaces the placeholders under the component by their resources; 0 when done.
+    int (*fixup_pholders)(DBHandle component);
 };
 void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks);
 

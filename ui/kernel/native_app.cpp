@@ -2,9 +2,11 @@
 // cache and the system's version code. Main thread only.
 #include "basictk/baselib/win_wrappers.h"
 #include "coretools/sys_info.h"
+#include "platform/registry/registry.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/startup_services.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 
@@ -59,12 +61,41 @@ int VersionCode(int major, int minor) {
     return ((major * 16 + minor / 10) * 16) + minor % 10;
 }
 
+// The service pack that the machine's "CSDVersion" records in its second byte, 0 for none.
+int ServicePack() {
+    plat::reg::Key key = nullptr;
+    if (plat::reg::open_key_ex_a(plat::reg::kLocalMachine, "System\\CurrentControlSet\\Control\\Windows", 0,
+                                 plat::reg::kQueryValue, &key) != plat::reg::kSuccess) {
+        return 0;
+    }
+    uint32_t value = 0;
+    uint32_t size = sizeof value;
+    uint32_t type = 0;
+    const int32_t status = plat::reg::query_value_ex_a(key, "CSDVersion", nullptr, &type,
+                                                       reinterpret_cast<unsigned char*>(&value), &size);
+    plat::reg::close_key(key);
+    return status == plat::reg::kSuccess && type == plat::reg::kDword ? int((value & 0xFFFF) >> 8) : 0;
+}
+
+// The edition text of the processor this build runs on; a 64-bit process never runs under WOW64.
+const char* EditionText() {
+#if defined(__x86_64__)
+    return " x64 Edition";
+#elif defined(__ia64__)
+    return " Itanium Edition";
+#else
+    return "";
+#endif
+}
+
 } // namespace
 
 int _uint_open(int*, char**, const char*) {
     if (State().os_version == 0) {
         _uint_get_os_version();
     }
+    // Fixes the display scaling for the rest of the run.
+    _ui_scale_by_dpi(96);
     _uint_create_app_window();
     _uint_app_window_add_handler(kInputLangChangeRequest, LanguageProc);
     _uint_app_window_add_handler(kInputLangChange, LanguageProc);
@@ -250,12 +281,16 @@ int _uint_get_os_version() {
     State().os_version = code;
     std::string a;
     std::string b;
+    std::string c;
     std::string d;
     char text[64];
     if (record.platform_id == 2) {
         a = sys_os_description();
         if (code >= 0xA00) {
             std::snprintf(text, sizeof text, " (Version %s)", sys_os_release_text());
+            d = text;
+        } else if (const int pack = ServicePack(); pack != 0) {
+            std::snprintf(text, sizeof text, " (Service Pack %d)", pack);
             d = text;
         }
         if (code < 0x500) {
@@ -265,10 +300,13 @@ int _uint_get_os_version() {
         } else if (code < 0x600 && record.product_type == 1) {
             b = " Professional";
         }
+        if (code >= 0x501) {
+            c = EditionText();
+        }
     } else {
         a = "Windows ";
         b = code < 0x410 ? "95" : code < 0x490 ? "98" : "Millennium Edition";
     }
-    _ui_msg_info(UI_MSG_INTERNAL, "Using %s%s%s%s", a.c_str(), b.c_str(), "", d.c_str());
+    _ui_msg_info(UI_MSG_INTERNAL, "Using %s%s%s%s", a.c_str(), b.c_str(), c.c_str(), d.c_str());
     return code;
 }

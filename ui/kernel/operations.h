@@ -5,6 +5,9 @@
 #include "ui/resources/db/db.h"
 
 #include <cstdarg>
+#include <cstdint>
+
+class ui_krn_args;
 
 enum {
     UI_FIRST_OPERATION = 2001,
@@ -22,9 +25,48 @@ enum {
     UI_DELETE_COMPONENT_OP = 2085,
 };
 
-// Runs the operation through the component's class: its result, -1 for an unknown code or a class
-// without operations.
+// One row of the operation description table: argument type codes ended by 0.
+struct ui_operation_row {
+    int32_t code;
+    const char* name;
+    int32_t types[16];
+};
+// One row of the ghost operation table: argument kinds ended by 0; class id 0 for any class.
+struct ui_ghost_operation_row {
+    int32_t code;
+    const char* name;
+    int32_t kinds[16];
+    int32_t class_id;
+};
+
+// The operation's row, null for a private or unknown code.
+const ui_operation_row* _ui_krn_operation_row(int operation);
+int _ui_krn_operation_row_count();
+// The ghost row of the operation for the class (its own row first, else the any-class row), or null.
+const ui_ghost_operation_row* _ui_krn_ghost_operation_row(int operation, int class_id);
+int _ui_krn_ghost_operation_row_count();
+
+// Runs the operation through the component's class with the kernel's checks and trace: the class's
+// result, -1 for an unknown code or a class without operations.
 int _ui_krn_do_operation(DBHandle component, int operation, va_list* arguments);
+int _ui_krn_do_operation_args(DBHandle component, int operation, ui_krn_args* arguments);
+int _ui_krn_do_operation_v(DBHandle component, int operation, ...);
+// The class's do_operation method alone; 0 or -1.
+int _ui_krn_class_do_voperation(DBHandle component, int operation, ui_krn_args* arguments);
+int _ui_krn_class_do_operation(DBHandle component, int operation, ...);
+// An operation asked of a class (by its index) instead of a component; -1 for other codes.
+int _ui_krn_do_operation_class(int class_index, int operation, ui_krn_args* arguments);
+int _ui_krn_do_voperation_class(int class_index, int operation, ...);
+// 1 for 2001-2448, else 0 after a report naming the caller.
+int _ui_krn_op_test(const char* caller, DBHandle component, int operation);
+// The next id of an attribute (or operation) list inside an operation's arguments; 0 at its end, and
+// 0 with *status -1 for an id that fails its test.
+int _ui_krn_next_attr(const char* caller, DBHandle component, ui_krn_args* cursor, int* status);
+int _ui_krn_next_operation(const char* caller, DBHandle component, ui_krn_args* cursor, int* status);
+// The operation trace of the debug-APIs switch: before the call it answers 1 when it must run again
+// after the call (to show outputs); `after` tells which run this is.
+int _ui_krn_trace_operation(DBHandle component, int operation, ui_krn_args* arguments, int after);
+
 // One pair whose value word is next on the list; 0 or -1.
 int _ui_krn_global_vinquire(int attribute, va_list* list);
 int _ui_krn_global_vmodify(int attribute, va_list* list);
@@ -33,3 +75,14 @@ int _ui_krn_global_vinquire_list(va_list* list);
 int _ui_krn_global_vmodify_list(va_list* list);
 // One global operation: its result, -1 for an unknown code.
 int _ui_krn_global_do_voperation(int operation, va_list* arguments);
+int _ui_krn_global_do_operation(int operation, ...);
+// Stores the value and answers the one it replaces.
+intptr_t _ui_krn_exchange_state(intptr_t value);
+// The function registered for a start-location code (100 and above), or null.
+void* _ui_krn_get_start_location_func(int code);
+// The palette auto-update flag of the event loop (initially 1).
+int _ui_krn_palette_auto_update(void);
+void _ui_krn_set_palette_auto_update(int on);
+// The Alt-closes-menus flag (initially 1) and the typing-keys-as-accelerators flag (initially 0).
+int _ui_krn_alt_closes_menus(void);
+int _ui_krn_typing_accel_flag(void);

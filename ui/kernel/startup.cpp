@@ -18,6 +18,7 @@
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
+#include "ui/kernel/timers.h"
 #include "ui/kernel/ui_api.h"
 
 #include <cstdlib>

@@ -25,7 +25,30 @@ constexpr PairOperation kPairOperations[] = {
     {2218, uiattr::k_MinWidth, uiattr::k_MinHeight, "GetComponentMinSize"},
 };
 
+constexpr int kTakeFocusOnActionOp = 2137;
+
+// Whether an action moves the focus to the component that raises it: not for the actions of moving,
+// resizing, dragging, focus changes, timers, trails and the like.
+int TakesFocusOnAction(int action) {
+    static constexpr int kNoFocus[] = {5,  6,  12, 27, 28, 32, 39, 40, 45, 47, 50, 53, 54, 59, 60, 61, 68, 70,
+                                       78, 79, 81, 82, 83, 84, 86, 87, 88, 89, 90, 91, 136};
+    for (int id : kNoFocus) {
+        if (id == action) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int superclass_do_operation(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation == kTakeFocusOnActionOp) {
+        const int action = arguments->next_int();
+        auto* flag = static_cast<int*>(arguments->next_pointer());
+        if (flag != nullptr) {
+            *flag = TakesFocusOnAction(action);
+        }
+        return 0;
+    }
     for (const PairOperation& row : kPairOperations) {
         if (row.operation != operation) {
             continue;

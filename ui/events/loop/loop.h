@@ -1,24 +1,70 @@
-// The body of the toolkit's event loops and the event driver's slots that the loops and the public
-// calls use. Main thread only.
+// The body of the toolkit's event loops and the event drivers through which it reaches the window
+// system, one row of eight slots per system-dependent level. Main thread only, except the wake slot.
 #pragma once
+
+#include "platform/win/types.h"
+#include "ui/resources/db/db.h"
 
 #include <cstdint>
 
 extern "C" {
 
-// Repeats one step (main-thread callbacks, queued actions, one trail line while playback may go on,
-// else one event from the driver) while *nesting equals level; returns when it differs, or when the
-// driver's queue was told to quit.
-void _ui_run_event_loop(int level, const int* nesting);
-// Processes every pending callback, queued action and event without waiting.
+// A handle watched by the native driver's wait: the callback runs as callback(data, argument) when the
+// handle is signalled and answers non-zero to stay watched.
+struct ui_watch_record {
+    void* first;
+    plat::win::WaitHandle handle;
+    int (*callback)(void* data, void* argument);
+    void* data;
+    void* argument;
+    int in_callback;
+};
+
+// Runs iterations while *counter equals level: queued actions, the redraw list, the pending raise,
+// one native step, then one trail line when nothing is queued.
+void _ui_run_event_loop(int level, const int* counter);
+// Processes everything pending without blocking.
 void _ui_update(void);
-// The clean-up after a callback.
-void _ui_end_callback_processing(void);
-// The driver's exit slot: wakes a blocked event wait so that a loop sees its changed level.
-void _ui_event_driver_exit(void);
-// Marks the dialog (a DB handle) as the working dialog; the null handle for none.
-void _ui_event_driver_set_working(uint32_t dialog);
-uint32_t _ui_event_driver_working(void);
+void _uint_flush(void);
+// The exit slot of the current level; _ui_event_loop_leave calls it.
+void _ui_end_event_loop_hook(void);
+// Slot 3 of the current level: the working device of a DialogStyle 6 dialog; 0 or -1.
+int _ui_set_working_device_hook(DBHandle device);
 // Forgets the pending focus component when it lies in the dialog.
 void _ui_forget_pending_focus(uint32_t dialog);
+// Stops the working device: exits it when it is the topmost blocking dialog, else later. 0.
+int _ui_krn_stop_working(DBHandle device);
+int _ui_exit_device_cb(void* device, void* unused);
+int _ui_restart_working_device(void* device, void* unused);
+
+// The native driver's slots.
+int _uint_wake_event_loop(void);
+int _uint_process_next_event(const plat::win::Msg* message, intptr_t, intptr_t, int* queued);
+int _uint_events_pending(void);
+int _uint_set_working_device(DBHandle device);
+int _uint_flush_events(void);
+int _uint_watch_handle(ui_watch_record* record, int add);
+int _uint_exit_event_loop(void);
+// The wake of the main-thread callback queue: the native wake slot.
+void _uint_main_thread_wake(void);
+// Runs the record's callback; the record stays watched while it answers non-zero.
+void _uint_watch_handle_callback(ui_watch_record* record);
+// Stops watching and frees the record (inside its own callback only its handle is cleared); the
+// slot's result, -1 for a null record.
+int _uint_unwatch_handle(ui_watch_record* record);
+// The next native message for one step (a saved one first, the stop message of the working device,
+// else a wait); 1, or 0 for WM_QUIT or failure.
+int _uint_next_message(plat::win::Msg* message);
+// The working device, the null handle for none; its clearing by the stop message.
+DBHandle _uint_working_device(void);
+void _uint_clear_working_device(void);
+// Applies the pending raise: the device stored in the kernel's swap word and its blocking dialog.
+void _ui_process_pending_raise(void);
+// Drains external messages while input is held back (trail playback, flushes).
+void _uint_process_external_msgs(const plat::win::Msg* first, int blocking);
+// The application's hooks bound by name; 0 when none is bound.
+int _ui_process_external_msgs_hook(plat::win::Msg* message);
+int _ui_allow_blocked_input_hook(plat::win::Msg* message);
+// Traces the message when its id is in the hidden switch's list.
+void _uint_trace_message(const plat::win::Msg* message, const char* what, const char* where);
 }

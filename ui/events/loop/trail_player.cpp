@@ -1,13 +1,14 @@
-// The least of playback: action lines name a device, a component and an action word, and the action's
-// functions are called as the user's input would have called them. Command, sync and ghost lines and
+// The least of playback: action lines name a device, a component and an action word, and the action is
+// raised on the component as the user's input would have raised it. Command, sync and ghost lines and
 // the data behind action words wait for the trail readers of the component classes.
 #include "ui/events/loop/trail_player.h"
 
 #include "ui/events/trail_files.h"
-#include "ui/kernel/action_list.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
 
 #include <cstring>
 #include <string>
@@ -68,7 +69,7 @@ void PlayActionLine(const char* line) {
                       device.c_str());
         return;
     }
-    _ui_krn_call_action(key, action);
+    _ui_trail_execute_action(key, action, nullptr, 0, nullptr);
 }
 
 } // namespace
@@ -84,5 +85,7 @@ extern "C" int _ui_trail_play_step(void) {
         }
         return 1;
     }
+    // The timers made while the trail played start now.
+    _ui_timer_restart_timers();
     return 0;
 }

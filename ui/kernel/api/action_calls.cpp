@@ -5,13 +5,13 @@
 
 #include "coretools/run_mode.h"
 #include "ui/events/desktop_services.h"
-#include "ui/events/loop/action_queue.h"
-#include "ui/events/loop/timers.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/krn.h"
+#include "ui/kernel/timers.h"
 #include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
@@ -140,7 +140,8 @@ void PushActionBody(UiApiTask* task) {
     if (key == DB_NULL_HANDLE) {
         return ui_api_result(task, -1);
     }
-    if (_ui_krn_push_action(key, ui_task_arg<int>(task, 3), nullptr, 0) != 0) {
+    const int action = ui_task_arg<int>(task, 3);
+    if (_ui_krn_action_is_set(key, action) != 1 || _ui_krn_push_action_simple(key, action) != 0) {
         _ui_msg_error(UI_API_MISUSE, "Failed to push action onto component: %s, in device: %s",
                       ui_task_arg<const char*>(task, 2), ui_task_arg<const char*>(task, 1));
         return ui_api_result(task, -1);

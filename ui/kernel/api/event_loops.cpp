@@ -12,6 +12,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/timers.h"
 #include "ui/resources/manager/device_manage.h"
 
 namespace {
@@ -98,7 +99,7 @@ extern "C" int _ui_event_loop(DBHandle device) {
         _ui_event_loop_leave(device, -1);
     }
     if (Style(device) == UI_WORKING) {
-        _ui_event_driver_set_working(device);
+        _ui_set_working_device_hook(device);
     }
     _ui_run_event_loop(level, &nesting_level);
     if (nesting_level >= level) {
@@ -113,7 +114,7 @@ extern "C" int _ui_event_loop_leave(DBHandle device, int value) {
         return -1;
     }
     _ui_forget_pending_focus(device);
-    _ui_event_driver_exit();
+    _ui_end_event_loop_hook();
     SetInLoop(device, 0);
     --nesting_level;
     loop_result = value;

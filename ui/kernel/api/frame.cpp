@@ -26,7 +26,8 @@ int CreateSearchPathHook(int count, const char** directories) {
 
 // The resource layer's steps of start-up.
 const ui_krn_resource_hooks kResourceHooks{
-    _ui_mgr_init, _ui_mgr_instance_root, _ui_search_path_init, nullptr, CreateSearchPathHook, nullptr,
+    _ui_mgr_init, _ui_mgr_instance_root,  _ui_search_path_init, nullptr, CreateSearchPathHook,
+    nullptr,      _ui_mgr_fixup_pholders,
 };
 
 int UiUpdateEntry(...) {

@@ -1,6 +1,7 @@
 // Component instances in a kernel started over the resource layer's databases: creation, size groups
 // through managing, unique names, renaming, destruction and virtual dialogs.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -50,27 +51,9 @@ int DialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_m
     return _ui_attr_modify(key, uiattr::k_Managed, 0, 0);
 }
 
-// The instance database that the resource layer would make under the component database.
-DBHandle instance_root = DB_NULL_HANDLE;
-
-int MakeInstanceRoot(DBHandle component_db) {
-    instance_root = db_add_key_by_handle(component_db, "_UI_INSTANCE_DB", DB_DIRECT_KEY);
-    return instance_root != DB_NULL_HANDLE ? 0 : -1;
-}
-
-DBHandle InstanceRoot() {
-    return instance_root;
-}
-
-const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr, nullptr, nullptr};
-
-DBHandle CreateDialog(const char* name, ...) {
-    va_list list;
-    va_start(list, name);
-    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
-    va_end(list);
-    return dialog;
-}
+using kernel_test::CreateDialog;
+using kernel_test::instance_root;
+using kernel_test::kInstanceHooks;
 
 int Operation(DBHandle component, int operation, ...) {
     va_list list;
@@ -95,7 +78,7 @@ protected:
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
         _ui_krn_set_class_setup(UI_CLASS_MENU_PANE, DialogSetup);
         managed.clear();
-        _ui_krn_set_resource_hooks(&kHooks);
+        _ui_krn_set_resource_hooks(&kInstanceHooks);
         KernelTest::SetUp();
         dialog_ = CreateDialog("dlg", 0);
         ASSERT_NE(dialog_, DB_NULL_HANDLE);
@@ -390,6 +373,17 @@ TEST_F(DeviceParentTest, ModalDialogsTakeAndGiveBackTheDefaultParent) {
     EXPECT_EQ(_ui_krn_default_parent(), dialog_);
     ASSERT_EQ(_ui_krn_reset_device_parent(dialog_), 0);
     EXPECT_EQ(_ui_krn_default_parent(), DB_NULL_HANDLE) << "a modeless default parent leaves no default";
+}
+
+TEST_F(DeviceParentTest, TheActionBeingProcessedFollowsTheShownDevice) {
+    const DBHandle modal = shown_[0];
+    ASSERT_EQ(_ui_krn_set_default_parent(dialog_), 0);
+    _ui_krn_push_action_record(dialog_, a_, 4);
+    ASSERT_EQ(_ui_krn_parent_device(modal), 0);
+    EXPECT_EQ(_ui_krn_current_action_parent(), modal);
+    ASSERT_EQ(_ui_krn_reset_device_parent(modal), 0);
+    EXPECT_EQ(_ui_krn_current_action_parent(), dialog_) << "the hidden device's parent takes its place";
+    _ui_krn_pop_action_record();
 }
 
 TEST_F(DeviceParentTest, OnlyContainersBecomeTheDefaultParent) {

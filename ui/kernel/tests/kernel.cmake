@@ -12,3 +12,4 @@ ulmar_test(NAME ui_kernel_attr_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/att
 ulmar_test(NAME ui_kernel_dispatch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_instances_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/instances_test.cpp
   LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_genclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/genclass_test.cpp LIBS ui_kernel)

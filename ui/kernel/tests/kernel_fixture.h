@@ -3,12 +3,14 @@
 
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/detail/msg_settings.h"
 #include "ui/resources/db/db.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -49,5 +51,28 @@ protected:
 
     DBHandle root_ = DB_NULL_HANDLE;
 };
+
+// The instance database that the resource layer would make under the component database.
+inline DBHandle instance_root = DB_NULL_HANDLE;
+
+inline int MakeInstanceRoot(DBHandle component_db) {
+    instance_root = db_add_key_by_handle(component_db, "_UI_INSTANCE_DB", DB_DIRECT_KEY);
+    return instance_root != DB_NULL_HANDLE ? 0 : -1;
+}
+
+inline DBHandle InstanceRoot() {
+    return instance_root;
+}
+
+inline const ui_krn_resource_hooks kInstanceHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr,
+                                                  nullptr,          nullptr,      nullptr};
+
+inline DBHandle CreateDialog(const char* name, ...) {
+    va_list list;
+    va_start(list, name);
+    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
+    va_end(list);
+    return dialog;
+}
 
 } // namespace kernel_test

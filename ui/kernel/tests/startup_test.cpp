@@ -5,6 +5,7 @@
 #include "ui/kernel/ui_api.h"
 
 #include "coretools/run_mode.h"
+#include "platform/registry/registry.h"
 #include "platform/win/user.h"
 
 #include <filesystem>
@@ -115,6 +116,24 @@ TEST_F(StartUp, WithoutGraphicsTheToolkitStartsOpensOnceAndShutsDown) {
     EXPECT_EQ(_ui_shutdown(), 0);
 }
 
+// The version report names this processor's edition and, before Windows 10, the installed service pack.
+TEST_F(StartUp, VersionReportNamesEditionAndServicePack) {
+    namespace reg = plat::reg;
+    reg::Key key = nullptr;
+    ASSERT_EQ(reg::create_key_ex_a(reg::kLocalMachine, "System\\CurrentControlSet\\Control\\Windows", 0,
+                                   nullptr, 0, reg::kAllAccess, nullptr, &key, nullptr),
+              reg::kSuccess);
+    const uint32_t service_pack_3 = 0x0300;
+    ASSERT_EQ(reg::set_value_ex_a(key, "CSDVersion", 0, reg::kDword, &service_pack_3, sizeof service_pack_3),
+              reg::kSuccess);
+    std::string errors = Errors([] { EXPECT_EQ(_uint_get_os_version(), 0x602); });
+    EXPECT_NE(errors.find(" x64 Edition (Service Pack 3)\n"), std::string::npos) << errors;
+    ASSERT_EQ(reg::delete_value_a(key, "CSDVersion"), reg::kSuccess);
+    reg::close_key(key);
+    errors = Errors([] { _uint_get_os_version(); });
+    EXPECT_EQ(errors.find("Service Pack"), std::string::npos) << errors;
+}
+
 std::u16string AtomName(plat::win::Atom atom) {
     char16_t name[256] = {};
     plat::win::GetAtomNameW(atom, name, 256);
@@ -202,6 +221,7 @@ const ui_krn_resource_hooks kRecordingHooks = {
         return 0;
     },
     [] { steps.push_back("destroy devices"); },
+    nullptr,
 };
 
 TEST_F(StartUp, ResourceLayerStepsRunThroughItsHooks) {

@@ -6,6 +6,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/resource_manager.h"
 
 namespace {
@@ -18,16 +20,8 @@ int Mark(DBHandle device, int managed) {
     return _ui_attr_modify(device, uiattr::k_Managed, managed, 0) == 0 ? 0 : -1;
 }
 
-int NotifyTree(DBHandle key) {
-    if (_ui_krn_destroy_notify(key) == -1) {
-        return -1;
-    }
-    for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_next_subkey(key, child)) {
-        if (NotifyTree(child) == -1) {
-            return -1;
-        }
-    }
-    return 0;
+int NotifyVisitor(DBHandle key, void*) {
+    return _ui_krn_destroy_notify(key);
 }
 
 // Tells the class (its manage or unmanage method) and marks the device, unless it is marked already.
@@ -61,5 +55,16 @@ int _ui_mgr_unmanage(const char* name) {
 
 int _ui_mgr_destroy_notify(const char* name) {
     const DBHandle device = Device(name);
-    return device == DB_NULL_HANDLE ? -1 : NotifyTree(device);
+    if (device == DB_NULL_HANDLE) {
+        return -1;
+    }
+    // Children before their parents, as the destroy walk goes, so each part hears it before its container.
+    int status = 1;
+    _ui_mgr_walk_destroy(device, nullptr, NotifyVisitor, nullptr, &status);
+    if (status == -1) {
+        _ui_msg_error(4, "Unable to notify destroy to all parts of dialog <%s>",
+                      _ui_msg_component_path(device));
+        return -1;
+    }
+    return 0;
 }

@@ -11,10 +11,15 @@
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/ui_api.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/manager/compiled_buffer.h"
+#include "ui/resources/manager/compiled_format.h"
 #include "ui/resources/manager/resource_builder.h"
 #include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/manager/translations.h"
 #include "ui/resources/parser/parse_tree.h"
 #include "ui/resources/parser/search_path.h"
 
@@ -22,10 +27,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kPiece = 4096;
+// Compiled resources are written into one block of this size, shrunk to what they took.
+constexpr int32_t kCompiledBlock = 1048576;
 
 } // namespace
 
@@ -125,16 +133,215 @@ DBHandle _ui_mgr_parse_res_file(const char* file_name, int32_t search_id, const 
     return result;
 }
 
+namespace {
+
+bool InResourceLibrary(const char* name, int32_t search_id) {
+    int32_t size = 0;
+    return _ui_compiled_resources_on() && _ui_find_in_resource_library(name, ".res", search_id, 0, &size);
+}
+
+// Reads a compiled resource record from the bytes into the target; a key made for it goes again on failure.
+bool ReadCompiled(DBHandle target, bool made, const void* data, int32_t size, bool placeholder) {
+    DBXdrBuffer* buffer = nullptr;
+    // The buffer only reads, so the bytes stay as they are.
+    bool ok =
+        db_xdr_open(const_cast<void*>(data), size, &buffer) == 1 &&
+        db_read_key_information_from_file(target, buffer, db_key_index(target), 1, placeholder ? 1 : 0) == 1;
+    db_xdr_close(&buffer, nullptr);
+    if (!ok && made) {
+        _ui_mgr_delete_resource_key(target);
+    }
+    return ok;
+}
+
+} // namespace
+
 DBHandle _ui_mgr_parse_resource_file(const char* name, int32_t search_id, ui_parse_context_t* context) {
-    // Resource libraries hold no compiled resources in this build, so the text file is the one form.
-    const DBHandle result = _ui_mgr_parse_res_file(name, search_id, nullptr, context);
+    DBHandle result = DB_NULL_HANDLE;
+    if (InResourceLibrary(name, search_id)) {
+        // A text file along any resource search path still wins over the compiled resource.
+        result = _ui_mgr_parse_res_file(name, -1, nullptr, context);
+        if (result == DB_NULL_HANDLE) {
+            result = _ui_mgr_parse_compiled_res_file(name, search_id, context);
+        }
+    }
+    if (result == DB_NULL_HANDLE) {
+        result = _ui_mgr_parse_res_file(name, search_id, nullptr, context);
+    }
     if (result == DB_NULL_HANDLE) {
         _ui_msg_error(2, "Could not open resource file '%s'", name);
     }
     return result;
 }
 
+DBHandle _ui_mgr_parse_compiled_res_file(const char* name, int32_t search_id, ui_parse_context_t* context) {
+    if (!_ui_compiled_resources_on()) {
+        return DB_NULL_HANDLE;
+    }
+    _ui_trans_load_for_resource(context, name);
+    const DBHandle result = _ui_read_compiled_resource_file(search_id, _ui_mgr_resource_root(), name, 0);
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "%s - error creating component", "mgr_parse_compiled_res_file");
+    }
+    _ui_trans_close();
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(2, "%s: Could not parse resource file '%s'", "_ui_mgr_parse_compiled_res_file", name);
+    }
+    return result;
+}
+
+DBHandle _ui_read_compiled_resource_file(int32_t search_id, DBHandle parent, const char* name,
+                                         int placeholder) {
+    static const char* const op = "_ui_read_compiled_resource_file";
+    if (search_id == -1) {
+        _ui_msg_error(4, "%s : search_id is undefined", op);
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle target = placeholder ? db_subkey_by_name(_ui_mgr_pholder_root(), name)
+                                        : db_add_key_by_handle(parent, name, DB_DIRECT_KEY);
+    if (target == DB_NULL_HANDLE) {
+        _ui_msg_error(4, placeholder ? "%s : Couldn't find key node" : "%s : Couldn't add key node", op);
+        return DB_NULL_HANDLE;
+    }
+    int32_t size = 0;
+    const void* data = _ui_find_in_resource_library(name, ".res", search_id, 0, &size);
+    if (!ReadCompiled(target, !placeholder, data, size, placeholder != 0)) {
+        _ui_msg_error(4, "%s : Error parsing file", op);
+        return DB_NULL_HANDLE;
+    }
+    return target;
+}
+
+int _ui_read_compiled_resource_file_version(const char* path, const char* name) {
+    static const char* const op = "_ui_read_compiled_resource_file_version";
+    if (!path) {
+        _ui_msg_error(4, "%s : path is NULL", op);
+        return -1;
+    }
+    pfa* file = pfa_fopen_name(path, "rb", 0);
+    int32_t size = 0;
+    char* data = file ? _ui_mgr_read_open_file(file, &size) : nullptr;
+    DBXdrBuffer* buffer = nullptr;
+    if (!data || db_xdr_open(data, size, &buffer) != 1) {
+        _ui_msg_error(4, "%s: Couldn't create XDR file '%s'", op, path);
+        freemem(data);
+        return -1;
+    }
+    const int version = db_read_compiled_file_version(buffer);
+    db_xdr_close(&buffer, nullptr);
+    if (version == -1) {
+        _ui_msg_error(4, "%s : Error parsing file", op);
+        freemem(data);
+        return -1;
+    }
+    const DBHandle key = db_add_key_by_handle(_ui_mgr_resource_root(), name, DB_DIRECT_KEY);
+    if (key == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "%s : Couldn't add key node", op);
+        freemem(data);
+        return -1;
+    }
+    bool ok = ReadCompiled(key, true, data, size, false);
+    if (!ok) {
+        // A file that is no dialog record is a placeholder file's record.
+        const DBHandle holder = db_add_key_by_handle(_ui_mgr_pholder_root(), name, DB_DIRECT_KEY);
+        ok = holder != DB_NULL_HANDLE &&
+             _ui_attr_modify(holder, uiattr::k_ClassId, UI_CLASS_EXTERNAL_FILE, 0) == 0;
+        if (ok) {
+            ok = ReadCompiled(holder, true, data, size, true);
+        } else if (holder != DB_NULL_HANDLE) {
+            _ui_mgr_delete_resource_key(holder);
+        }
+    }
+    freemem(data);
+    if (!ok) {
+        _ui_msg_error(4, "%s : Error parsing file", op);
+        return -1;
+    }
+    return version;
+}
+
+int WriteCompiledResourceFile(const char* path, void** block, int32_t* size) {
+    static const char* const op = "WriteCompiledResourceFile";
+    if (!path) {
+        _ui_msg_error(2, "%s: NULL res name", op);
+        return -1;
+    }
+    if (!block) {
+        _ui_msg_error(2, "%s: NULL buffer", op);
+        return -1;
+    }
+    if (!_ui_mgr_check_resource_file(path)) {
+        _ui_msg_error(2, "%s: Error in resource checking", op);
+        return -1;
+    }
+    pfa* file = pfa_new_file_from_name(path);
+    if (!file) {
+        _ui_msg_error(2, "%s: error allocating ozm file", op);
+        return -1;
+    }
+    char name[UI_FIND_PATH_MAX + 1] = {};
+    pfa_get_name_mb(file, name);
+    pfa_free_ozm_file(&file);
+    if (!name[0]) {
+        _ui_msg_error(2, "%s: error getting ozm file name", op);
+        return -1;
+    }
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    // The file named by the path is compiled, whatever the search path would find under its name.
+    char* text = open_file(path);
+    DBHandle record = DB_NULL_HANDLE;
+    if (text) {
+        _ui_mgr_target_resources();
+        _ui_parse_set_file_name(path, context.get());
+        record = mgr_parse_res_string(name, text, 1, context.get());
+        freemem(text);
+    }
+    if (record == DB_NULL_HANDLE || record == 0) {
+        _ui_msg_error(2, "%s:Could not create device from res '%s'", op, path);
+        _ui_parse_context_reset(context.get());
+        return -1;
+    }
+    std::vector<const char*> includes;
+    for (int32_t i = 0; i < _ui_parse_include_count(context.get()); ++i) {
+        includes.push_back(_ui_parse_include_name(context.get(), i));
+    }
+    int result = -1;
+    *block = getmem_null(kCompiledBlock);
+    DBXdrBuffer* buffer = nullptr;
+    if (!*block || db_xdr_open(*block, kCompiledBlock, &buffer) != 1) {
+        _ui_msg_error(4, "%s: Couldn't create XDR buffer", op);
+    } else if (db_write_key_information_to_file(record, buffer, 1, 0, includes.data(),
+                                                static_cast<int32_t>(includes.size())) != 1) {
+        _ui_msg_error(4, "%s: Error writing output file", op);
+    } else {
+        int32_t used = 0;
+        if (db_xdr_close(&buffer, &used) != 1) {
+            _ui_msg_error(4, "%s: Could not close buffer", op);
+        } else if (void* shrunk = relocmem(*block, used > 0 ? used : 1)) {
+            *block = shrunk;
+            if (size) {
+                *size = used;
+            }
+            result = 0;
+        }
+    }
+    db_xdr_close(&buffer, nullptr);
+    if (result != 0) {
+        freemem_and_clear(block);
+    }
+    _ui_parse_context_reset(context.get());
+    // The dialog resource was loaded for compiling only.
+    if (_ui_mgr_delete_resource_key(record) != 0) {
+        _ui_msg_error(4, "%s: Error removing resource", op);
+    }
+    return result;
+}
+
 int _ui_mgr_resource_exists(const char* name, int32_t search_id) {
+    if (InResourceLibrary(name, search_id)) {
+        return 1;
+    }
     pfa* file = _ui_find_file(_ui_resource_search_path(search_id), name, ".res", "r", nullptr);
     if (!file) {
         return 0;

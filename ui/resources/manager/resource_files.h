@@ -21,12 +21,24 @@ char* _ui_mgr_read_res_text(const char* file_name, int32_t search_id, const char
 // Parses resource text and builds it; the dialog resource key (0 while only collecting), or null.
 DBHandle mgr_parse_res_string(const char* name, const char* text, int load_translations,
                               ui_parse_context_t* context);
+// Reads a compiled resource of the resource libraries into the resource root; the key or null.
+DBHandle _ui_mgr_parse_compiled_res_file(const char* name, int32_t search_id, ui_parse_context_t* context);
+// Reads the compiled resource of that name from the resource libraries of the search path: a new key
+// under parent, or (placeholder) into the placeholder root's key of that name; the key or null.
+DBHandle _ui_read_compiled_resource_file(int32_t search_id, DBHandle parent, const char* name,
+                                         int placeholder);
+// The format version of a compiled resource file, after loading it as a dialog resource or else as a
+// placeholder file's resource; -1 when it cannot be read.
+int _ui_read_compiled_resource_file_version(const char* path, const char* name);
+// Compiles a text resource file (a dialog) into a new block (freemem) of *size bytes; 0 or -1.
+int WriteCompiledResourceFile(const char* path, void** block, int32_t* size);
 // 1 when a text resource file passes the checks before compiling (its Dialog named like the file, the
 // element counts of array attributes that belong together equal), else 0 with messages on standard error.
 int _ui_mgr_check_resource_file(const char* path);
 // Checks the array counts of the nodes from first up to end (null: the whole chain), recursively; 0 or -1.
 int _ui_mgr_check_array_counts(ui_parse_node_t* first, ui_parse_node_t* end);
-// 1 when a text file of that name lies along the search path of the id.
+// 1 when a resource library of the id holds the compiled resource (compiled resources on) or a text
+// file of that name lies along the search path of the id.
 int _ui_mgr_resource_exists(const char* name, int32_t search_id);
 // The bytes of an image file (name with the first, else the second extension) along the image search
 // path of the id: 0 with the data (freemem when *owned is 1) and its size, else non-zero.

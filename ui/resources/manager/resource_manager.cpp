@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/hidden_env.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -687,6 +688,8 @@ int _ui_mgr_destroy(DBHandle device) {
     if (!db_key_is_valid(device)) {
         return -1;
     }
+    // An action still queued for the device would run on keys that are gone.
+    _ui_krn_discard_device_actions(device);
     return DestroyTree(device, _ui_mgr_is_internal_key);
 }
 
@@ -704,9 +707,7 @@ int _ui_msg_destroy_dialog_resource(const char* resource) {
                       resource);
         return -1;
     }
-    int status = 1;
-    _ui_mgr_walk_destroy(key, nullptr, FreeGridVisitor, nullptr, &status);
-    if (!db_del_key(key)) {
+    if (_ui_mgr_delete_resource_key(key) != 0) {
         _ui_msg_error(4, "%s: Unable to delete dialog resource key '%s'", "_ui_msg_destroy_dialog_resource",
                       resource);
         return -1;
@@ -734,4 +735,10 @@ int _ui_mgr_free_block(void** block) {
         freemem_and_clear(block);
     }
     return 0;
+}
+
+int _ui_mgr_delete_resource_key(DBHandle key) {
+    int status = 1;
+    _ui_mgr_walk_destroy(key, nullptr, FreeGridVisitor, nullptr, &status);
+    return db_del_key(key) ? 0 : -1;
 }

@@ -80,3 +80,5 @@ int _ui_mgr_destroy_sub_tree(DBHandle key);
 int _ui_msg_destroy_dialog_resource(const char* resource);
 int _ui_mgr_destroy_pholder_resource(const char* file_name, const char* component);
 int _ui_mgr_free_block(void** block);
+// Deletes a resource key with its subtree, freeing the grids of its Layout values; 0 or -1.
+int _ui_mgr_delete_resource_key(DBHandle key);

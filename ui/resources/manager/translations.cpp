@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/lang/lang.h"
+#include "coretools/msg/msg.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -12,6 +13,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/display_ids.h"
+#include "ui/resources/manager/message_refs.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/parser/parse_tree.h"
 #include "ui/resources/parser/search_path.h"
@@ -269,6 +271,21 @@ constexpr NamesOf kItemNames[] = {{41, 67},   {68, 67},   {457, 67},  {458, 67},
                                   {103, 102}, {110, 109}, {111, 109}, {112, 109}, {350, 348}, {351, 349}};
 constexpr int32_t kNameArrays[6] = {67, 77, 102, 109, 348, 349};
 
+// The catalogue text of a message id written as a number ("%p" notation or decimal); the reference
+// text for id 0; null when the text is no number.
+const char16_t* MessageIdText(const char* text) {
+    if (!text || !*text) {
+        return nullptr;
+    }
+    char* end = nullptr;
+    const unsigned long long id = std::strtoull(text, &end, 0);
+    if (end == text || *end) {
+        return nullptr;
+    }
+    const char16_t* found = id != 0 ? _ui_translate_text(static_cast<int32_t>(id), 1) : nullptr;
+    return Scratch(found ? found : _ui_msgref_text(static_cast<int32_t>(id)));
+}
+
 } // namespace
 
 std::u16string _ui_trans_wide(const char* text) {
@@ -446,13 +463,12 @@ const char16_t* _ui_trans_attr_text(const char* key, const char* text, int32_t a
     case 209: // Accelerator, Values and MacAccelerator are never translated.
     case 407:
     case 572:
-    // Message ids would be translated from the message catalogue, which the toolkit's resources do not
-    // reach here; their text stays as written.
-    case 455:
+        return nullptr;
+    case 455: // Message ids give their catalogue texts.
     case 456:
     case 457:
     case 458:
-        return nullptr;
+        return MessageIdText(text);
     default:
         break;
     }
@@ -569,4 +585,110 @@ int _ui_trans_load_for_resource(const ui_parse_context_t* context, const char* r
         read_trans_file(_ui_parse_include_name(context, i), nullptr);
     }
     return 0;
+}
+
+const char* trans_get_array_item_name_for_compiled(DBHandle component, int32_t attribute, int32_t item) {
+    static char index_text[32];
+    for (const NamesOf& entry : kItemNames) {
+        if (entry.attribute != attribute) {
+            continue;
+        }
+        const DBHandle names = db_value_by_name(component, entry.names);
+        int kind = 0;
+        int count = 0;
+        if (names != DB_NULL_HANDLE && db_value_info_tsc(names, &kind, nullptr, &count) && kind == 0x103 &&
+            item >= 0 && item < count) {
+            const char* name = static_cast<const char*>(db_inquire_value(names, nullptr, item));
+            if (name) {
+                return name;
+            }
+        }
+    }
+    const char* name = _ui_krn_attr_name(component, attribute);
+    _ui_msg_error(4, "%s: %s (Attr = %s [%i])", "trans_get_array_item_name_for_compiled",
+                  "No name array found for this attribute. Using array index instead.", name ? name : "",
+                  attribute);
+    std::snprintf(index_text, sizeof index_text, "%i", item);
+    return index_text;
+}
+
+void _ui_trans_item_key_compiled(char* buffer, const char* component, int32_t attribute, DBHandle key,
+                                 int32_t item) {
+    if (!component) {
+        return;
+    }
+    const char* name = _ui_krn_attr_name(key, attribute);
+    if (key == DB_NULL_HANDLE) {
+        std::snprintf(buffer, 1024, "%s.%s", component, name ? name : "");
+        return;
+    }
+    // The item name may live in the store's scratch buffer, so it is copied before the next lookup.
+    const std::string item_name = trans_get_array_item_name_for_compiled(key, attribute, item);
+    std::snprintf(buffer, 1024, "%s.%s.%s", component, name ? name : "", item_name.c_str());
+}
+
+int _ui_trans_fix_value(const char* component, int32_t attribute, DBHandle key, int32_t item,
+                        char16_t** value) {
+    if (!value) {
+        return 0;
+    }
+    char resource_id[1024] = {};
+    _ui_trans_item_key_compiled(resource_id, component, attribute, key, item);
+    const int32_t message = _ui_msgref_parse(*value);
+    const char16_t* result = nullptr;
+    if (message != 0) {
+        result = _ui_translate_text(message, 1);
+    } else {
+        char* narrow = ct_wcs_to_mbs_dup(*value ? *value : u"");
+        result = narrow ? _ui_trans_attr_text(resource_id, narrow, attribute) : nullptr;
+        freemem(narrow);
+    }
+    if (result && *result) {
+        char16_t* copy = ct_wcsdup(result);
+        if (copy) {
+            freemem(*value);
+            *value = copy;
+        }
+    }
+    return 1;
+}
+
+int _ui_trans_create_specific(const char* const* lookups, const int32_t* ids, int32_t count) {
+    static const char* const op = "_ui_trans_create_specific";
+    if (lang_get_language() == 0) {
+        return 0;
+    }
+    if (g_trans) {
+        _ui_trans_close();
+    }
+    g_trans = new (std::nothrow) TransTable;
+    if (!g_trans) {
+        _ui_msg_error(4, "%s - Failed to alloc trans table header", op);
+        return -1;
+    }
+    TransFile file;
+    file.name = "(msg file)";
+    file.number = 5;
+    g_trans->files.push_back(file);
+    int result = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!lookups || !lookups[i]) {
+            _ui_msg_error(4, "%s: Lookup string %d is NULL", op, i);
+            result = -1;
+            continue;
+        }
+        char16_t* text = nullptr;
+        if (!ids || msg_translate(ids[i], &text) != 1) {
+            _ui_msg_error(2, "%s: Failed to find translation for string '%s'", op, lookups[i]);
+            result = -1;
+            continue;
+        }
+        TransEntry entry;
+        entry.number = ids[i];
+        entry.source = ct_strdup(lookups[i]);
+        entry.translation = ct_wcsdup(text);
+        g_trans->entries.push_back(entry);
+        ++g_trans->files.back().count;
+    }
+    return result;
 }

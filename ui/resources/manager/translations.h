@@ -9,6 +9,7 @@
 
 struct ui_parse_context_t;
 struct ui_attr_record_t;
+using DBHandle = uint32_t;
 
 // Replaces the table by a new one and reads the file (name without ".txt"); 0 or -1.
 int _ui_trans_init(const char* file_name, const char* directory);
@@ -52,6 +53,19 @@ void _ui_trans_item_key(char* buffer, const char* component, const char* class_n
                         const ui_attr_record_t* records, int32_t item);
 const char* trans_get_array_item_name(const char* class_name, const ui_attr_record_t* records,
                                       int32_t attribute, int32_t item);
+
+// Compiled resources: the key of an item of a component key's array ("component.Attribute.item"), or of
+// a scalar ("component.Attribute") without a key.
+void _ui_trans_item_key_compiled(char* buffer, const char* component, int32_t attribute, DBHandle key,
+                                 int32_t item);
+const char* trans_get_array_item_name_for_compiled(DBHandle component, int32_t attribute, int32_t item);
+// Translates one wide text read from a compiled resource (owned, freemem): a message reference from the
+// catalogue, any other text through the table; a non-empty result replaces it. 1, or 0 without a slot.
+int _ui_trans_fix_value(const char* component, int32_t attribute, DBHandle key, int32_t item,
+                        char16_t** value);
+// A table of the catalogue texts of the message ids, looked up by the strings; 0, or -1 when a string is
+// missing or a message has no text.
+int _ui_trans_create_specific(const char* const* lookups, const int32_t* ids, int32_t count);
 
 // Starts the table of a resource from its file name and adds the files the parse included; 0.
 int _ui_trans_load_for_resource(const ui_parse_context_t* context, const char* resource_path);

@@ -491,6 +491,10 @@ pfa* _ui_find_file(const char* list, const char* name, const char* extension, co
     return file;
 }
 
+int _ui_compiled_resources_on() {
+    return CompiledResourcesOn() ? 1 : 0;
+}
+
 const void* _ui_find_in_resource_library(const char*, const char*, int, int, int32_t* size) {
     // The base library loads no resource libraries yet, so no library has an entry.
     if (size) {

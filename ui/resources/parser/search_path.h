@@ -41,5 +41,7 @@ const void* _ui_find_in_translation_library(const char* name, const char* extens
 // Follows the language with UI_OZMTK_TRANSLATION; -1 when the language is negative, else 0.
 int _ui_set_ozmtk_translation_folder();
 void _ui_free_resource_libraries();
+// 1 while compiled resources are on (the compiled-resource switch), else 0.
+int _ui_compiled_resources_on();
 // Sets the default of the current-folder switch; the old default.
 int _ui_set_search_current_dir_default(int on);

@@ -1,8 +1,10 @@
 // Devices made from the fixture resource file: the component DB against its
 // golden dump, one parse for two devices, and destruction that keeps the resource.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/tests/resource_world.h"
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int kMarker = 800;
+// An action of push buttons.
+constexpr int kQueuedAction = 1;
 
 TEST(ResourceManager, DevicesShareOneParsedResource) {
     const DBHandle component_db = restest::World();
@@ -56,6 +60,47 @@ TEST(ResourceManager, DevicesShareOneParsedResource) {
     EXPECT_EQ(_ui_mgr_destroy(d2), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("demo"), 0);
     EXPECT_EQ(db_num_subkeys(_ui_mgr_resource_root()), 0);
+}
+
+TEST(ResourceManager, DestroyNotificationReachesChildrenBeforeTheirDevice) {
+    restest::World();
+    const DBHandle n1 = _ui_mgr_create_device_from_string(
+        "n1", "notes", "(Dialog notes (Components (Label a) (PushButton b)) (Resources))");
+    const DBHandle n2 = _ui_mgr_create_device_from_string(
+        "n2", "refusing", "(Dialog refusing (Components (Label a) (Label refuse) (Label c)) (Resources))");
+    ASSERT_NE(n1, DB_NULL_HANDLE);
+    ASSERT_NE(n2, DB_NULL_HANDLE);
+    restest::Notified().clear();
+    EXPECT_EQ(_ui_mgr_destroy_notify("n1"), 0);
+    EXPECT_EQ(restest::Notified(), (std::vector<std::string>{"b", "a", "n1"}));
+
+    restest::Notified().clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_destroy_notify("n2"), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Unable to notify destroy to all parts of dialog <"), std::string::npos)
+        << messages;
+    EXPECT_EQ(restest::Notified(), (std::vector<std::string>{"c", "refuse"}));
+
+    for (const DBHandle device : {n1, n2}) {
+        EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    }
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("notes"), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("refusing"), 0);
+}
+
+TEST(ResourceManager, DestroyingADeviceDropsItsQueuedActions) {
+    restest::World();
+    const DBHandle device = _ui_mgr_create_device_from_string(
+        "q1", "queued", "(Dialog queued (Components (PushButton go)) (Resources))");
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const DBHandle go = _ui_mgr_find_component("q1", "go");
+    // Written to the trail, the action is queued even without a callback set.
+    ASSERT_EQ(_ui_krn_push_action(go, kQueuedAction, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_count_queued_actions(go, kQueuedAction), 1);
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    EXPECT_EQ(_ui_krn_count_queued_actions(DB_NULL_HANDLE, 0), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("queued"), 0);
 }
 
 TEST(ResourceManager, DeviceFromTextHasNoFileBehindIt) {
@@ -148,10 +193,10 @@ TEST(ResourceManager, BuilderGivesEachClassItsValues) {
          "(Dialog scrolled (Components (ScrolledLayout s)) (Resources))\n"
          "(Layout s (Components (Label z)) (Resources))",
          {"\n  s\n", "_ClassId(551) Int8 24", "\n    z\n"}},
-        {"a message id is kept as the label's text",
+        {"a message id without a catalogue text becomes its message reference",
          "ids",
          "(Dialog ids (Components (Label l1)) (Resources (l1.LabelMsgID 42)))",
-         {"\n  l1\n", "Label(2) Wchar \"42\""}},
+         {"\n  l1\n", "Label(2) Wchar \"\r0x2aL\""}},
     };
     for (const Built& built : cases) {
         SCOPED_TRACE(built.what);

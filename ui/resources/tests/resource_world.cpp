@@ -24,8 +24,18 @@
 namespace restest {
 namespace {
 
+// Destroy notifications are logged by component name; a component named "refuse" fails its own.
+int LogDestroyNotify(DBHandle component) {
+    const std::string name = db_key_name(component) ? db_key_name(component) : "";
+    Notified().push_back(name);
+    return name == "refuse" ? -1 : 1;
+}
+
 // The attributes that the test classes offer, with their defaults.
-int SimpleSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+int SimpleSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    if (methods) {
+        methods->destroy_notify = LogDestroyNotify;
+    }
     return _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kHelpText, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0 ||
@@ -279,6 +289,11 @@ void DumpKey(std::ostringstream& out, DBHandle key, const std::string& indent) {
 }
 
 } // namespace
+
+std::vector<std::string>& Notified() {
+    static std::vector<std::string> names;
+    return names;
+}
 
 DBHandle World() {
     static const DBHandle component_db = Build();

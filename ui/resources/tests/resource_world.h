@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ui_parse_node_t;
 using DBHandle = uint32_t;
@@ -18,6 +19,8 @@ DBHandle World();
 std::string Fixtures();
 // The file's bytes.
 std::string ReadText(const std::string& path);
+// The names of the components whose classes heard a destroy notification, in order.
+std::vector<std::string>& Notified();
 // A parse tree: one line per component, attribute and grid, children indented.
 std::string DumpTree(const ui_parse_node_t* root);
 // A DB subtree: keys indented, then their values by name, handles of keys shown as paths.

@@ -1,5 +1,12 @@
 // Translation files: the fixture file's numbers and UTF-16 lookups, and the
-// entry whose last line has no line feed.
+// entry whose last line has no line feed; the keys and fix-ups of compiled
+// values, message ids, and the table built from message ids.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "coretools/lang/lang.h"
+#include "ui/kernel/attr.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/message_refs.h"
 #include "ui/resources/manager/translations.h"
 #include "ui/resources/tests/resource_world.h"
 
@@ -78,6 +85,89 @@ TEST_F(Translations, AcceleratorsAreNeverTranslated) {
     const char16_t* label = _ui_trans_attr_text("l1.Label", "Name:", 2);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::u16string(label), u"Ihr Name:");
+}
+
+struct Fix {
+    const char* what;
+    const char* component;
+    int32_t attribute;
+    bool item_key; // translated as an item of the component key's array
+    const char16_t* value;
+    const char16_t* expected;
+};
+
+TEST_F(Translations, CompiledValuesAreTranslatedByTheirItemKeys) {
+    const DBHandle bar = db_add_key("/", "trans_bar", DB_DIRECT_KEY);
+    const char* names[] = {"file"};
+    ASSERT_NE(db_add_value(bar, uiattr::kNames, DB_AsciiArray, names, 1), DB_NULL_HANDLE);
+    char key[1024] = {};
+    _ui_trans_item_key_compiled(key, "bar", uiattr::kLabels, bar, 0);
+    EXPECT_STREQ(key, "bar.Labels.file");
+    _ui_trans_item_key_compiled(key, "bar", uiattr::kLabels, DB_NULL_HANDLE, 0);
+    EXPECT_STREQ(key, "bar.Labels");
+    ::testing::internal::CaptureStderr();
+    _ui_trans_item_key_compiled(key, "bar", uiattr::kGroupLabels, bar, 3);
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find(
+            "trans_get_array_item_name_for_compiled: No name array found for this attribute. Using array "
+            "index instead. (Attr = GroupLabels [80])"),
+        std::string::npos);
+    EXPECT_STREQ(key, "bar.GroupLabels.3");
+
+    const std::u16string reference = _ui_msgref_text(0x2a);
+    const Fix fixes[] = {
+        {"a scalar by its component key", "l1", uiattr::kLabel, false, u"Name:", u"Ihr Name:"},
+        {"an untranslated text stays", "l1", uiattr::kLabel, false, u"Surname", u"Surname"},
+        {"an item falls back to its source text", "bar", uiattr::kLabels, true, u"Plain", u"Schlicht"},
+        {"a reference without a catalogue text stays", "l1", uiattr::kLabel, false, reference.c_str(),
+         reference.c_str()},
+    };
+    for (const Fix& fix : fixes) {
+        SCOPED_TRACE(fix.what);
+        char16_t* value = ct_wcsdup(fix.value);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(
+            _ui_trans_fix_value(fix.component, fix.attribute, fix.item_key ? bar : DB_NULL_HANDLE, 0, &value),
+            1);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::u16string(value), std::u16string(fix.expected));
+        freemem(value);
+    }
+    EXPECT_EQ(_ui_trans_fix_value("l1", uiattr::kLabel, DB_NULL_HANDLE, 0, nullptr), 0);
+    db_del_key(bar);
+}
+
+TEST_F(Translations, MessageIdsGiveTheirReferencesWithoutCatalogueTexts) {
+    const char16_t* reference = _ui_trans_attr_text("l1.Label", "42", uiattr::k_LabelMsgID);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(std::u16string(reference), u"\r0x2aL");
+    EXPECT_EQ(_ui_msgref_parse(reference), 42);
+    EXPECT_EQ(_ui_trans_attr_text("l1.Label", "forty-two", uiattr::k_LabelMsgID), nullptr);
+    EXPECT_EQ(_ui_msgref_parse(u"0x2aL"), 0);
+}
+
+TEST_F(Translations, TableFromMessageIdsReportsWhatItCannotFill) {
+    const char* lookups[] = {"Save", nullptr};
+    const int32_t ids[] = {(7 << 20) | 1, (7 << 20) | 2};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_trans_create_specific(lookups, ids, 2), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("_ui_trans_create_specific: Failed to find translation for string 'Save'"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("_ui_trans_create_specific: Lookup string 1 is NULL"), std::string::npos)
+        << messages;
+    ASSERT_EQ(_ui_trans_file_count(), 1);
+    EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
+    EXPECT_EQ(_ui_trans_file_number(0), 5);
+    EXPECT_EQ(_ui_trans_entry_count(), 0);
+
+    // Without a session language nothing is built and the table stays.
+    const int language = lang_get_language();
+    lang_set_language(0);
+    EXPECT_EQ(_ui_trans_create_specific(lookups, ids, 2), 0);
+    lang_set_language(language);
+    EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
 }
 
 } // namespace

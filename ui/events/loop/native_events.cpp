@@ -1,0 +1,291 @@
+// Native event processing of one message. The keyboard and mouse conveniences that need focus,
+// capture, menus, accelerators and native views (Alt handling, the wheel, enter and leave tracking,
+// input below foreign windows, the middle and right buttons) come with those layers.
+#include "ui/events/loop/native_events.h"
+
+#include "platform/win/user.h"
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/loop/loop.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/main_thread.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/native.h"
+#include "ui/kernel/timers.h"
+
+namespace {
+
+namespace win = plat::win;
+
+constexpr win::Uint kWmSysKeyUp = 0x0105;
+constexpr win::Uint kWmEnterIdle = 0x0121;
+constexpr win::Uint kVkF10 = 121;
+constexpr int kBlockedInput = 2;
+constexpr int kBlockedBit = 2;
+constexpr int kModeless = 1;
+constexpr int kMessageModeless = 4;
+constexpr int kMenuModeless = 5;
+constexpr int kOwnedModeless = 21;
+
+int event_processing = 0;
+
+// The flag for one message, restored on every way out.
+class ProcessingScope {
+public:
+    ProcessingScope() : saved_(event_processing) { event_processing = 1; }
+    ~ProcessingScope() { event_processing = saved_; }
+    ProcessingScope(const ProcessingScope&) = delete;
+    ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+private:
+    int saved_;
+};
+
+bool Live(DBHandle key) {
+    return key != DB_NULL_HANDLE && db_key_is_valid(key);
+}
+
+bool ButtonHeld(const win::Msg& message) {
+    return (message.wParam & 0x13) != 0;
+}
+
+bool IsBlockableInput(const win::Msg& message) {
+    if (message.message == win::WM_MOUSEMOVE) {
+        return ButtonHeld(message);
+    }
+    return _uint_is_input_message(message.message) != 0;
+}
+
+void Deliver(const win::Msg& message, win::WndProc previous, win::Lresult* result) {
+    if (previous != nullptr) {
+        const win::Lresult answer =
+            win::CallWindowProcW(previous, message.hwnd, message.message, message.wParam, message.lParam);
+        if (result != nullptr) {
+            *result = answer;
+        }
+        return;
+    }
+    win::TranslateMessage(&message);
+    win::DispatchMessageW(&message);
+}
+
+// Whether the input may reach the window's device: free, or let through by the component.
+bool InputAllowed(const win::Msg& message, DBHandle device) {
+    const int state = _uint_dlg_can_get_user_input(device);
+    if (state == 0) {
+        return true;
+    }
+    const DBHandle component = _uint_window_component(message.hwnd);
+    if (component == DB_NULL_HANDLE) {
+        return false;
+    }
+    if (state != kBlockedInput && _ui_attr_retrieve_int(component, uiattr::kModalOverride) != 0) {
+        return true;
+    }
+    return _ui_krn_allow_event(component, const_cast<win::Msg*>(&message)) > 0;
+}
+
+// The idle step before a message: callbacks from other threads when nothing but timers waits. False
+// when they queued actions, which must run first.
+bool IdleStep() {
+    win::Msg waiting;
+    if (win::PeekMessageW(&waiting, nullptr, 0, 0, win::PM_NOREMOVE) && waiting.message != win::WM_TIMER &&
+        waiting.message != kWmEnterIdle) {
+        _ui_idle_timer_kill();
+        return true;
+    }
+    const int queued = _ui_krn_actions_pending();
+    // A callback may also have left the loop, which must then see its level before anything waits.
+    if (_main_thread_call_callbacks() != 0 ||
+        (_ui_krn_actions_pending() != queued && _ui_krn_actions_pending() > 0)) {
+        return false;
+    }
+    _ui_idle_timer_arm();
+    return true;
+}
+
+int StateOfOwner(DBHandle dialog) {
+    const auto owner = DBHandle(_ui_attr_retrieve_int(dialog, uiattr::k_OwnerID));
+    if (owner == DB_NULL_HANDLE || owner == 0) {
+        return 0;
+    }
+    if (!Live(owner)) {
+        _ui_attr_modify_int(dialog, uiattr::k_OwnerID, 0);
+        return 0;
+    }
+    return _ui_attr_retrieve_int(owner, uiattr::k_Managed) != 0 &&
+                   (_uint_dlg_can_get_user_input(owner) & kBlockedBit) != 0
+               ? kBlockedInput
+               : 0;
+}
+
+} // namespace
+
+extern "C" int _uint_event_processing(void) {
+    return event_processing;
+}
+
+extern "C" int _uint_is_input_message(win::Uint message) {
+    return (message >= win::WM_KEYFIRST && message <= win::WM_KEYLAST) ||
+                   (message >= win::WM_MOUSEFIRST && message <= win::WM_MOUSELAST) ||
+                   message == win::WM_SETFOCUS
+               ? 1
+               : 0;
+}
+
+extern "C" int _uint_is_press_message(win::Uint message) {
+    switch (message) {
+    case 256:
+    case 260:
+    case 513:
+    case 515:
+    case 516:
+    case 518:
+    case 519:
+    case 521:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+extern "C" void _uint_filter_message(win::Msg* message) {
+    if (message->message == kWmSysKeyUp && message->wParam == kVkF10) {
+        message->message = win::WM_NULL;
+    }
+}
+
+extern "C" void _uint_global_button_actions(const win::Msg* message) {
+    const win::Wparam held = message->wParam & 0xFF;
+    win::Wparam others = 0;
+    bool press = false;
+    switch (message->message) {
+    case 161:
+    case 513:
+    case 515:
+        press = true;
+        [[fallthrough]];
+    case 162:
+    case 514:
+        others = 18;
+        break;
+    case 164:
+    case 516:
+    case 518:
+        press = true;
+        [[fallthrough]];
+    case 165:
+    case 517:
+        others = 17;
+        break;
+    case 167:
+    case 519:
+    case 521:
+        press = true;
+        [[fallthrough]];
+    case 168:
+    case 520:
+        others = 3;
+        break;
+    default:
+        return;
+    }
+    if ((held & others) == 0) {
+        _ui_krn_global_call_action(press ? UI_ARM_ACTION : UI_DISARM_ACTION);
+    }
+}
+
+extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previous, win::Lresult* result) {
+    ProcessingScope scope;
+    if (!IdleStep()) {
+        return 0;
+    }
+    win::Msg message;
+    if (given != nullptr) {
+        message = *given;
+    } else if (_uint_next_message(&message) == 0) {
+        return 1;
+    }
+    _uint_filter_message(&message);
+    DBHandle device = DB_NULL_HANDLE;
+    if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE &&
+        IsBlockableInput(message) && !InputAllowed(message, device)) {
+        if (!_uint_is_toolkit_window(message.hwnd) && _ui_allow_blocked_input_hook(&message) != 0) {
+            Deliver(message, previous, result);
+        } else if (_uint_is_press_message(message.message)) {
+            _ui_sound_beep(1);
+        }
+    } else {
+        Deliver(message, previous, result);
+    }
+    _uint_global_button_actions(&message);
+    if (message.message == UI_STOP_WORKING_MESSAGE && message.hwnd == _uint_app_window()) {
+        const DBHandle working = _uint_working_device();
+        if (working != DB_NULL_HANDLE) {
+            _uint_clear_working_device();
+            _ui_krn_stop_working(working);
+        }
+    }
+    return 0;
+}
+
+extern "C" DBHandle _uint_window_component(win::Hwnd window) {
+    if (window == nullptr || !win::IsWindow(window)) {
+        return DB_NULL_HANDLE;
+    }
+    const auto key = DBHandle(uint32_t(win::GetWindowLongPtrW(window, win::GWLP_USERDATA)));
+    return key != 0 && Live(key) ? key : DB_NULL_HANDLE;
+}
+
+extern "C" int _uint_is_toolkit_window(win::Hwnd window) {
+    return _uint_window_component(window) != DB_NULL_HANDLE ? 1 : 0;
+}
+
+extern "C" int _uint_window_device(win::Hwnd window, DBHandle* device) {
+    const win::Dword thread = win::GetCurrentThreadId();
+    for (win::Hwnd at = window; at != nullptr && win::IsWindow(at); at = win::GetParent(at)) {
+        if (win::GetWindowThreadProcessId(at, nullptr) != thread) {
+            continue;
+        }
+        const DBHandle component = _uint_window_component(at);
+        if (component != DB_NULL_HANDLE) {
+            if (device != nullptr) {
+                *device = _ui_krn_get_real_device(component);
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+extern "C" int _uint_dlg_can_get_user_input(DBHandle dialog) {
+    if (dialog == DB_NULL_HANDLE || !Live(dialog) || dialog == _ui_krn_get_desktop()) {
+        return 0;
+    }
+    const int style = _ui_attr_retrieve_int(dialog, uiattr::kDialogStyle);
+    const int level = _ui_attr_retrieve_int(dialog, uiattr::k_BlockingLevel);
+    if (level < 0 || (level > 0 && style != kMenuModeless && style != kOwnedModeless)) {
+        return kBlockedInput;
+    }
+    const DBHandle top = _ui_current_blocking_dialog();
+    if (style == kModeless || style == kMessageModeless || style == kMenuModeless ||
+        style == kOwnedModeless || dialog == top) {
+        const int input = _ui_attr_retrieve_int(dialog, uiattr::k_UserInput);
+        if ((input & kBlockedBit) != 0) {
+            return kBlockedInput;
+        }
+        return input == 0 ? StateOfOwner(dialog) : input;
+    }
+    if (top == DB_NULL_HANDLE || _ui_attr_retrieve_int(top, uiattr::kDialogStyle) != 0) {
+        return kBlockedInput;
+    }
+    return 1;
+}

@@ -1,0 +1,11 @@
+ulmar_test(NAME ui_events_operations_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/operations_test.cpp ${CMAKE_CURRENT_LIST_DIR}/events_world.cpp
+  LIBS ui_loop ENV ULMAR_CLOCK=virtual)
+target_compile_definitions(ui_events_operations_test PRIVATE UI_EVENTS_GOLDEN="${CMAKE_CURRENT_LIST_DIR}/golden")
+ulmar_test(NAME ui_events_queue_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/queue_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_events_native_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/native_test.cpp ${CMAKE_CURRENT_LIST_DIR}/events_world.cpp
+  LIBS ui_loop ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_events_dispatch_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/events_world.cpp
+  LIBS ui_loop ENV ULMAR_CLOCK=virtual)

@@ -1,0 +1,598 @@
+// Dialog actions on the action queue and the processing of one action. Commands on components and the
+// trail lines of actions wait for the command layer and trail recording; a component holds no command
+// and nothing is written.
+#include "ui/kernel/action_dispatch.h"
+
+#include "ui/events/focus.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/action_queue.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/notifiers.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/timers.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTakeFocusOnActionOp = 2137;
+constexpr int kFirstNotifiedUserAction = 128;
+constexpr int kPriorityHigh = 3;
+
+struct DialogAction {
+    DBHandle component;
+    int32_t action;
+    int32_t call_data;
+    int32_t write;
+    int32_t flush_deferred;
+    int32_t traced;
+};
+
+struct ActionRecord {
+    DBHandle device;
+    std::string device_name;
+    bool device_named;
+    DBHandle component;
+    std::string component_name;
+    bool component_named;
+    int command;
+    void* palette;
+    void* context;
+    int action;
+    int written;
+    DBHandle parent_device;
+};
+
+std::vector<ActionRecord> processing;
+
+bool Live(DBHandle key) {
+    return key != DB_NULL_HANDLE && db_key_is_valid(key);
+}
+
+int DialogActionType();
+
+int ProcessDialogActionCb(int, void* data);
+
+void DiscardDialogAction(int, void* data) {
+    auto* entry = static_cast<DialogAction*>(data);
+    if (Live(entry->component)) {
+        _ui_krn_undo_callback(entry->component, entry->action);
+    }
+    delete entry;
+}
+
+int DialogActionType() {
+    static const int type =
+        aq_register_action_type("UI_DIALOG_ACTION", ProcessDialogActionCb, DiscardDialogAction);
+    return type;
+}
+
+// Whether the component takes part in user input: Sensitive present and 0 keeps it out.
+bool Active(DBHandle component) {
+    return _ui_krn_has_attr(component, uiattr::kSensitive) == 0 ||
+           _ui_attr_retrieve_int(component, uiattr::kSensitive) != 0;
+}
+
+// The component's trail flag for the action: its bit of _TrailActionList.
+int TrailFlag(DBHandle component, int action) {
+    const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action);
+    if (bit < 0 || bit >= 32) {
+        return 0;
+    }
+    return (uint32_t(_ui_attr_retrieve_int(component, uiattr::k_TrailActionList)) >> bit) & 1u;
+}
+
+// ModalOverride: absent or unreadable count as 1 for the virtual pushers.
+int ModalOverrideOr(DBHandle component, int absent) {
+    return _ui_krn_has_attr(component, uiattr::kModalOverride) == 1
+               ? _ui_attr_retrieve_int(component, uiattr::kModalOverride)
+               : absent;
+}
+
+// Asks the component whether the action moves the focus to it; a failure counts as yes.
+bool TakesFocus(DBHandle component, int action) {
+    int answer = 1;
+    intptr_t words[] = {action, reinterpret_cast<intptr_t>(&answer), 0};
+    ui_krn_args arguments(words);
+    if (_ui_krn_do_operation_args(component, kTakeFocusOnActionOp, &arguments) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error doing %s for component %s", "_ui_krn_callback_regardless",
+                      "ui_take_focus_on_action_Op", _ui_msg_component_path(component));
+        return true;
+    }
+    return answer != 0;
+}
+
+void NotifyFocusComponent(DBHandle component) {
+    const DBHandle focus = _ui_get_focus_component();
+    if (Live(focus) && focus != component) {
+        _ui_krn_action_notify(focus);
+    }
+}
+
+int ProcessDialogAction(DBHandle component, int action, int already_checked) {
+    if (!Live(component)) {
+        _ui_msg_info(UI_MSG_INTERNAL, "Discarded action (%d) for invalid component", action);
+        return -1;
+    }
+    const DBHandle device = _ui_krn_get_real_device(component);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting device for component: %s", "process_dialog_action",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    if (already_checked == 0 && TakesFocus(component, action) && !Active(component)) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
+                     "process_dialog_action", action, _ui_msg_component_path(component));
+        return -1;
+    }
+    return 0;
+}
+
+void PushRecord(DBHandle device, DBHandle component, int action, int written) {
+    const DBHandle parent = device != DB_NULL_HANDLE ? device
+                            : processing.empty()     ? DB_NULL_HANDLE
+                                                     : processing.back().parent_device;
+    processing.push_back(
+        {device, {}, false, component, {}, false, 0, nullptr, nullptr, action, written, parent});
+}
+
+void PopRecord() {
+    if (processing.empty()) {
+        return;
+    }
+    processing.pop_back();
+    if (processing.empty()) {
+        return;
+    }
+    ActionRecord& top = processing.back();
+    if (!Live(top.parent_device)) {
+        top.parent_device = top.device != DB_NULL_HANDLE ? top.device
+                            : processing.size() > 1      ? processing[processing.size() - 2].parent_device
+                                                         : DB_NULL_HANDLE;
+    }
+}
+
+// Drops the later snapshot records whose function left the component's list.
+void RecheckSnapshot(DBHandle component, int action, std::vector<ui_action_record>& snapshot, size_t from) {
+    std::vector<ui_action_record> current;
+    ui_krn_action_records(component, action, current);
+    std::vector<ui_action_record> kept(snapshot.begin(), snapshot.begin() + long(from));
+    for (size_t i = from; i < snapshot.size(); ++i) {
+        for (const ui_action_record& c : current) {
+            if (c.function == snapshot[i].function) {
+                kept.push_back(snapshot[i]);
+                break;
+            }
+        }
+    }
+    snapshot.swap(kept);
+}
+
+void CallRecords(DBHandle& component, int action, int pre_result, bool traced,
+                 std::vector<ui_action_record>& snapshot) {
+    const bool declared = _ui_krn_class_has_action(component, action);
+    for (size_t i = 0; i < snapshot.size(); ++i) {
+        const ui_action_record record = snapshot[i];
+        if (record.function == nullptr || (pre_result == 0 && declared)) {
+            continue;
+        }
+        const char* name =
+            traced && _ui_debug_functions_on() ? _ui_function_name_of(record.function) : nullptr;
+        if (name != nullptr) {
+            _ui_msg_info(UI_MSG_APPLICATION, "Entering %d callback %s()\n", action, name);
+        }
+        reinterpret_cast<ui_krn_action_fn>(record.function)(record.data1, record.data2);
+        if (name != nullptr) {
+            _ui_msg_info(UI_MSG_APPLICATION, "Leaving %d callback %s()\n", action, name);
+        }
+        if (!Live(component)) {
+            component = DB_NULL_HANDLE;
+            return;
+        }
+        if (i + 1 < snapshot.size()) {
+            RecheckSnapshot(component, action, snapshot, i + 1);
+        }
+    }
+}
+
+int ProcessDialogActionCb(int, void* data) {
+    const DialogAction entry = *static_cast<DialogAction*>(data);
+    delete static_cast<DialogAction*>(data);
+    if (!Live(entry.component)) {
+        _ui_msg_info(UI_MSG_INTERNAL, "Discarded action (%d) for invalid component", entry.action);
+        return 1;
+    }
+    if (entry.write != 0 && ProcessDialogAction(entry.component, entry.action, 0) != 0) {
+        return 1;
+    }
+    if (_ui_krn_action_is_set(entry.component, entry.action) == 1) {
+        return _ui_krn_process_act_prepost(entry.component, entry.action, entry.call_data, 1, entry.traced,
+                                           entry.write);
+    }
+    _ui_krn_pre_action(entry.component, entry.action);
+    _ui_krn_post_action(entry.component, entry.action, 1);
+    return 1;
+}
+
+DialogAction* NewEntry(DBHandle component, int action, int write, int traced) {
+    return new DialogAction{component, action, 0, write, 0, traced};
+}
+
+// A virtual component whose ModalOverride is absent or 1 runs its actions at once.
+bool RunsAtOnce(DBHandle component) {
+    return _ui_krn_is_virtual(component) && ModalOverrideOr(component, 1) == 1;
+}
+
+struct CountQuery {
+    DBHandle component;
+    int action;
+    int found;
+};
+
+int CountVisitor(int type, void* data, void* user_data) {
+    auto* query = static_cast<CountQuery*>(user_data);
+    const auto* entry = static_cast<const DialogAction*>(data);
+    if (type == DialogActionType() &&
+        (query->component == DB_NULL_HANDLE || entry->component == query->component) &&
+        (query->action == 0 || entry->action == query->action)) {
+        ++query->found;
+    }
+    return 0;
+}
+
+int DiscardVisitor(int type, void* data, void* user_data) {
+    const DBHandle device = *static_cast<const DBHandle*>(user_data);
+    const auto* entry = static_cast<const DialogAction*>(data);
+    if (type != DialogActionType()) {
+        return 0;
+    }
+    return !Live(entry->component) || _ui_krn_get_real_device(entry->component) == device ? 2 : 0;
+}
+
+} // namespace
+
+extern "C" int _ui_krn_pre_action(DBHandle component, int action) {
+    return _ui_krn_pre_callback(component, action);
+}
+
+extern "C" int _ui_krn_post_action(DBHandle component, int action, int result) {
+    return _ui_krn_post_callback(component, action, result);
+}
+
+extern "C" int _ui_krn_callback(DBHandle component, int action) {
+    return _ui_krn_callback_regardless(component, action, nullptr, 0, nullptr, 0);
+}
+
+extern "C" int _ui_krn_callback_with_data(DBHandle component, int action, int immediate) {
+    return _ui_krn_callback_regardless(component, action, nullptr, 0, nullptr, immediate);
+}
+
+extern "C" int _ui_trail_execute_action(DBHandle component, int action, void* context, int command,
+                                        void* value) {
+    return _ui_krn_callback_regardless(component, action, context, command, value, 0);
+}
+
+extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*, int, void*, int immediate) {
+    const bool trail_output = _ui_trail_output_on() != 0;
+    if (component == DB_NULL_HANDLE) {
+        // Without a command an action for no component has nothing to run.
+        return 0;
+    }
+    if (!_ui_krn_is_virtual(component)) {
+        NotifyFocusComponent(component);
+        if (TakesFocus(component, action) && !Active(component)) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
+                         "_ui_krn_callback_regardless", action, _ui_msg_component_path(component));
+            return 0;
+        }
+    }
+    const int write = trail_output && TrailFlag(component, action) == 1 ? 1 : 0;
+    if (immediate == 1) {
+        const int written = write == 1 && ProcessDialogAction(component, action, 0) == 0 ? 1 : 0;
+        _ui_krn_process_act_prepost(component, action, 0, 0, 0, written);
+        return 0;
+    }
+    return _ui_krn_push_action(component, action, write, 0);
+}
+
+extern "C" int _ui_krn_push_action(DBHandle component, int action, int write, int traced) {
+    if (RunsAtOnce(component)) {
+        _ui_krn_process_act_prepost(component, action, 0, 0, traced, write);
+        return 0;
+    }
+    const int set = _ui_krn_action_is_set(component, action);
+    if (set == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error determining if action <%d> set for component <%s>",
+                      "_ui_krn_push_action", action, _ui_msg_component_path(component));
+        return 0;
+    }
+    if (write != 0 || set == 1) {
+        aq_enqueue_action(DialogActionType(), NewEntry(component, action, write, traced));
+        return 0;
+    }
+    _ui_krn_pre_action(component, action);
+    _ui_krn_post_action(component, action, 1);
+    return 0;
+}
+
+extern "C" int _ui_krn_push_action_simple(DBHandle component, int action) {
+    return _ui_krn_push_action(component, action, 0, 0);
+}
+
+extern "C" int _ui_krn_insert_action(DBHandle component, int action, int write) {
+    if (RunsAtOnce(component)) {
+        _ui_krn_process_act_prepost(component, action, 0, 0, 0, write);
+        return 0;
+    }
+    aq_insert_action(DialogActionType(), NewEntry(component, action, write, 0));
+    return 0;
+}
+
+extern "C" int _ui_krn_process_action(DBHandle component, int action) {
+    return _ui_krn_process_act_prepost(component, action, 0, 0, 0, TrailFlag(component, action));
+}
+
+extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int call_data, int with_steps,
+                                           int traced, int written) {
+    DBHandle device = _ui_krn_get_real_device(component);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device of component: %s",
+                      "_ui_krn_process_act_prepost", _ui_msg_component_path(component));
+        return 1;
+    }
+    std::vector<ui_action_record> snapshot;
+    ui_krn_action_records(component, action, snapshot);
+    const bool any = !snapshot.empty();
+    if (any) {
+        PushRecord(device, component, action, written);
+        _ui_krn_push_retrieve_frame();
+    }
+    const bool is_virtual = _ui_krn_is_virtual(component);
+    int result = 1;
+    int flags = 0;
+    if (is_virtual) {
+        _ui_krn_pre_action(component, action);
+    } else {
+        if (any && action < UI_COMMAND_HOVER_ACTION &&
+            (action < kFirstNotifiedUserAction ||
+             _ui_krn_has_attr(component, uiattr::k_ComponentFlags) == 1)) {
+            _ui_krn_call_action_notifiers(action);
+            _ui_krn_global_call_action(UI_UPDATE_ACTION);
+        }
+        if (!Live(component)) {
+            component = DB_NULL_HANDLE;
+            result = 0;
+        } else if (with_steps != 0) {
+            result = _ui_pre_CB_func(component, device, action, call_data, &flags);
+        }
+    }
+    if (Live(component) && any) {
+        CallRecords(component, action, result, traced != 0, snapshot);
+    }
+    if (is_virtual) {
+        if (Live(component)) {
+            _ui_krn_post_action(component, action, 1);
+        }
+    } else {
+        if (!Live(device)) {
+            device = DB_NULL_HANDLE;
+            component = DB_NULL_HANDLE;
+        }
+        if (!Live(component)) {
+            component = DB_NULL_HANDLE;
+        }
+        if (with_steps != 0) {
+            _ui_post_CB_func(component, device, action, call_data, result, flags);
+        }
+    }
+    if (any) {
+        _ui_krn_pop_retrieve_frame();
+        PopRecord();
+    }
+    if (with_steps != 0) {
+        _ui_end_callback_processing();
+    }
+    return result;
+}
+
+extern "C" int _ui_krn_process_queued_action(void) {
+    const int type = aq_peek_type();
+    if (type < 0) {
+        return 0;
+    }
+    if (type != DialogActionType()) {
+        aq_process_next();
+        _ui_krn_set_palette_auto_update(1);
+        return 1;
+    }
+    const int result = aq_process_next();
+    if (result != 0) {
+        _ui_krn_set_palette_auto_update(1);
+    }
+    return result;
+}
+
+extern "C" int _ui_krn_actions_pending(void) {
+    return aq_queue_length();
+}
+
+extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
+    static constexpr int kAlwaysHigh[] = {6,  9,  12, 25, 26, 27, 31, 32, 39, 40, 44, 54, 66,
+                                          68, 70, 78, 79, 81, 82, 86, 87, 88, 89, 90, 91};
+    if (action >= UI_COMMAND_HOVER_ACTION) {
+        return kPriorityHigh;
+    }
+    for (int id : kAlwaysHigh) {
+        if (id == action) {
+            return kPriorityHigh;
+        }
+    }
+    if (!Live(component)) {
+        return 0;
+    }
+    const int class_id = _ui_krn_get_class_id(component);
+    if ((class_id == UI_CLASS_TEXT_AREA && action == UI_ARM_ACTION) ||
+        (class_id == UI_CLASS_DIALOG && action == UI_ACTIVATE_ACTION) ||
+        ((class_id == UI_CLASS_MENU_PANE || class_id == UI_CLASS_CASCADE_BUTTON) &&
+         action == UI_CLOSE_ACTION) ||
+        (class_id == UI_CLASS_DESKTOP && action == UI_TRAIL_ACTION)) {
+        return kPriorityHigh;
+    }
+    const DBHandle device = _ui_krn_get_real_device(component);
+    if (device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting device for component: %s",
+                      "_ui_krn_action_priority", _ui_msg_component_path(component));
+        return kPriorityHigh;
+    }
+    if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 0) {
+        return kPriorityHigh;
+    }
+    const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);
+    const int modal_override = ModalOverrideOr(component, 0);
+    const bool blocking_style = style == 0 || style == 2 || style == 3 || style == 6 || modal_override == 4;
+    const bool plain_override = modal_override == 0 || modal_override == 2 || modal_override == 4;
+    return blocking_style && plain_override ? 0 : kPriorityHigh;
+}
+
+extern "C" int _ui_krn_current_action(DBHandle* device, DBHandle* component, int* command, void** palette,
+                                      void** context, int* action) {
+    const ActionRecord* top = processing.empty() ? nullptr : &processing.back();
+    if (device != nullptr) {
+        *device = top != nullptr ? top->device : DB_NULL_HANDLE;
+    }
+    if (component != nullptr) {
+        *component = top != nullptr ? top->component : DB_NULL_HANDLE;
+    }
+    if (command != nullptr) {
+        *command = top != nullptr ? top->command : 0;
+    }
+    if (palette != nullptr) {
+        *palette = top != nullptr ? top->palette : nullptr;
+    }
+    if (context != nullptr) {
+        *context = top != nullptr ? top->context : nullptr;
+    }
+    if (action != nullptr) {
+        *action = top != nullptr ? top->action : 0;
+    }
+    return top != nullptr ? 0 : -1;
+}
+
+extern "C" DBHandle _ui_krn_current_action_device(void) {
+    return processing.empty() ? DB_NULL_HANDLE : processing.back().device;
+}
+
+namespace {
+
+// The cached copy of the record's name for the key; null for none.
+const char* CachedName(DBHandle key, std::string& name, bool& named) {
+    if (key == DB_NULL_HANDLE || !db_key_is_valid(key)) {
+        return nullptr;
+    }
+    if (!named) {
+        const char* text = db_key_name(key);
+        name = text != nullptr ? text : "";
+        named = true;
+    }
+    return name.c_str();
+}
+
+} // namespace
+
+extern "C" const char* _ui_krn_current_action_device_name(void) {
+    if (processing.empty()) {
+        return nullptr;
+    }
+    ActionRecord& top = processing.back();
+    return CachedName(top.device, top.device_name, top.device_named);
+}
+
+extern "C" const char* _ui_krn_current_action_component_name(void) {
+    if (processing.empty()) {
+        return nullptr;
+    }
+    ActionRecord& top = processing.back();
+    return CachedName(top.component, top.component_name, top.component_named);
+}
+
+extern "C" int _ui_krn_current_action_written(void) {
+    return processing.empty() ? -1 : processing.back().written;
+}
+
+extern "C" void _ui_krn_set_current_action_parent(DBHandle device) {
+    if (!processing.empty()) {
+        processing.back().parent_device = device;
+    }
+}
+
+extern "C" DBHandle _ui_krn_current_action_parent(void) {
+    return processing.empty() ? DB_NULL_HANDLE : processing.back().parent_device;
+}
+
+extern "C" void _ui_krn_push_action_record(DBHandle device, DBHandle component, int action) {
+    PushRecord(device, component, action, 0);
+}
+
+extern "C" void _ui_krn_pop_action_record(void) {
+    PopRecord();
+}
+
+extern "C" int _ui_krn_action_record_depth(void) {
+    return int(processing.size());
+}
+
+extern "C" int _ui_krn_queued_dialog_action(DBHandle* component, int* action) {
+    int type = -1;
+    void* data = nullptr;
+    if (aq_peek_action(&type, &data) == 0 || type != DialogActionType()) {
+        return 0;
+    }
+    const auto* entry = static_cast<const DialogAction*>(data);
+    if (!Live(entry->component)) {
+        return 0;
+    }
+    if (component != nullptr) {
+        *component = entry->component;
+    }
+    if (action != nullptr) {
+        *action = entry->action;
+    }
+    return 1;
+}
+
+extern "C" int _ui_krn_queued_action_write_flag(void) {
+    int type = -1;
+    void* data = nullptr;
+    if (aq_peek_action(&type, &data) == 0 || type != DialogActionType()) {
+        return -1;
+    }
+    return static_cast<const DialogAction*>(data)->write;
+}
+
+extern "C" int _ui_krn_count_queued_actions(DBHandle component, int action) {
+    CountQuery query{component, action, 0};
+    aq_for_each(CountVisitor, &query);
+    return query.found;
+}
+
+extern "C" void _ui_krn_discard_device_actions(DBHandle device) {
+    aq_for_each(DiscardVisitor, &device);
+}
+
+extern "C" int _ui_krn_command_is_queued(int, void*) {
+    // No command action is queued before the command layer exists.
+    return 0;
+}

@@ -1,0 +1,64 @@
+// Component actions: how a class raises an action, how it is queued as a dialog action on the action
+// queue, and how a queued one runs its callbacks between the pre- and post-callback steps. The stack
+// of actions being processed tells the toolkit which device, component and action are running.
+// Main thread only.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+
+extern "C" {
+
+// Raises the action for the component (or no component); queued, or run at once when immediate. 0, or
+// -1 on error.
+int _ui_krn_callback(DBHandle component, int action);
+int _ui_krn_callback_with_data(DBHandle component, int action, int immediate);
+int _ui_krn_callback_regardless(DBHandle component, int action, void* context, int command, void* value,
+                                int immediate);
+int _ui_trail_execute_action(DBHandle component, int action, void* context, int command, void* value);
+// Queues a dialog action; 0 (errors are reported).
+int _ui_krn_push_action(DBHandle component, int action, int write, int traced);
+int _ui_krn_push_action_simple(DBHandle component, int action);
+// Puts a dialog action at the head of the queue.
+int _ui_krn_insert_action(DBHandle component, int action, int write);
+// Runs the action at once without the steps.
+int _ui_krn_process_action(DBHandle component, int action);
+// 1 when the pre-callback step allowed the action (or ran without steps), 0 when it refused.
+int _ui_krn_process_act_prepost(DBHandle component, int action, int call_data, int with_steps, int traced,
+                                int written);
+// Takes the head of the queue off and runs it; 0 when the queue is empty.
+int _ui_krn_process_queued_action(void);
+int _ui_krn_actions_pending(void);
+int _ui_krn_action_priority(DBHandle component, int action);
+// The class's pre- and post-callback methods around an action.
+int _ui_krn_pre_action(DBHandle component, int action);
+int _ui_krn_post_action(DBHandle component, int action, int result);
+
+// The action being processed: 0 with the top record, -1 with none values when none runs.
+int _ui_krn_current_action(DBHandle* device, DBHandle* component, int* command, void** palette,
+                           void** context, int* action);
+DBHandle _ui_krn_current_action_device(void);
+const char* _ui_krn_current_action_device_name(void);
+const char* _ui_krn_current_action_component_name(void);
+// The top record's written flag, -1 when none runs.
+int _ui_krn_current_action_written(void);
+// The device new top-level devices are parented to while the top record runs.
+void _ui_krn_set_current_action_parent(DBHandle device);
+DBHandle _ui_krn_current_action_parent(void);
+// A record for work done on behalf of a component outside an action; the pusher pops.
+void _ui_krn_push_action_record(DBHandle device, DBHandle component, int action);
+void _ui_krn_pop_action_record(void);
+int _ui_krn_action_record_depth(void);
+
+// 1 and the head dialog action when it is for a live component, else 0.
+int _ui_krn_queued_dialog_action(DBHandle* component, int* action);
+// The head entry's write-to-trail flag, -1 when it is no dialog action.
+int _ui_krn_queued_action_write_flag(void);
+// Queued dialog actions of the component (none: any) and action (0: any).
+int _ui_krn_count_queued_actions(DBHandle component, int action);
+// Discards the queued dialog actions of the device and of components no longer live.
+void _ui_krn_discard_device_actions(DBHandle device);
+// 1 when a command action for the command (and context, when given) is queued.
+int _ui_krn_command_is_queued(int command, void* context);
+}

@@ -1,0 +1,845 @@
+#include "ui/kernel/genclass.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/startup_services.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/detail/class_record.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kUnset = -32768;
+constexpr int kAlternateDisplay = 23;
+constexpr int kMultipleSelect = 3;
+constexpr int kExtendedSelect = 4;
+constexpr int kRepositionOperation = 2157;
+
+bool Holds(DBHandle component, int attribute) {
+    return db_value_by_name(component, attribute) != DB_NULL_HANDLE;
+}
+
+// Reports under the generic modify's name with the attribute's name and the component's path.
+void ReportModify(const char* format, DBHandle component, int attribute) {
+    const std::string path = _ui_msg_component_path(component);
+    _ui_msg_error(UI_MSG_INTERNAL, format, "_ui_genclass_modify", _ui_attr_name_text(component, attribute),
+                  path.c_str());
+}
+
+void ReportInquire(const char* format, DBHandle component, int attribute) {
+    const std::string path = _ui_msg_component_path(component);
+    _ui_msg_error(UI_MSG_INTERNAL, format, "_ui_genclass_inquire", _ui_attr_name_text(component, attribute),
+                  path.c_str());
+}
+
+// Store-owned names of the component's Names, with their count; -1 when it has none.
+int NamesOf(DBHandle component, char*** names) {
+    *names = nullptr;
+    return Holds(component, uiattr::kNames) ? _ui_attr_retrieve(component, uiattr::kNames, names) : -1;
+}
+
+// A modify through the component's class, so its own checks and side effects run.
+int ClassModify(DBHandle component, int attribute, intptr_t value, int count) {
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    if (methods != nullptr && methods->modify != nullptr) {
+        return methods->modify(component, attribute, value, count);
+    }
+    return _ui_attr_modify(component, attribute, value, count);
+}
+
+int SetSelectedNames(DBHandle component, const char* const* names, int count) {
+    return ClassModify(component, uiattr::k_SelectedNames, intptr_t(names), count);
+}
+
+// The index value that an item-name attribute stands for.
+int ItemIndexAttribute(int attribute) {
+    switch (attribute) {
+    case uiattr::k_LastEnteredItem:
+        return uiattr::k_LastEnteredItemId;
+    case uiattr::k_DragItem:
+        return uiattr::k_DragItemIndex;
+    case uiattr::k_DropItem:
+        return uiattr::k_DropItemIndex;
+    default:
+        return UI_ATTR_NONE;
+    }
+}
+
+bool IsAttachment(int attribute) {
+    return (attribute >= uiattr::kAttachLeft && attribute <= uiattr::kAttachBottom) ||
+           (attribute >= uiattr::kTopOffset && attribute <= uiattr::kRightOffset) ||
+           attribute == uiattr::kAlwaysAbove || attribute == uiattr::kAlwaysOnTop;
+}
+
+// Drag data exists only while a drag runs; the drag layer has none to offer, so no component takes part.
+bool InCurrentDrag(DBHandle) {
+    return false;
+}
+
+// How step 4 of the generic modify left the value.
+enum class Handling { Store, Skip, Fail };
+
+Handling SelectItems(DBHandle component, intptr_t value, int count) {
+    const auto* indexes = reinterpret_cast<const int32_t*>(value);
+    if (count == 0) {
+        return SetSelectedNames(component, nullptr, 0) == 0 ? Handling::Skip : Handling::Fail;
+    }
+    if (count == 1 && Holds(component, uiattr::k_SelectedItem) &&
+        _ui_krn_appl_attr_allowed(component, uiattr::k_SelectedItem)) {
+        return ClassModify(component, uiattr::k_SelectedItem, indexes[0], 0) == 0 ? Handling::Skip
+                                                                                  : Handling::Fail;
+    }
+    char** names = nullptr;
+    const int name_count = NamesOf(component, &names);
+    if (name_count < 0 || indexes == nullptr) {
+        return Handling::Fail;
+    }
+    std::vector<const char*> chosen;
+    for (int i = 0; i < count; ++i) {
+        if (indexes[i] < 0 || indexes[i] >= name_count) {
+            return Handling::Fail;
+        }
+        chosen.push_back(names[indexes[i]]);
+    }
+    return SetSelectedNames(component, chosen.data(), int(chosen.size())) == 0 ? Handling::Skip
+                                                                               : Handling::Fail;
+}
+
+Handling SelectItem(DBHandle component, intptr_t value) {
+    const int index = int(value);
+    if (index < 0) {
+        return SetSelectedNames(component, nullptr, 0) == 0 ? Handling::Skip : Handling::Fail;
+    }
+    if (Holds(component, uiattr::k_SelectedItems) &&
+        _ui_krn_appl_attr_allowed(component, uiattr::k_SelectedItems)) {
+        int32_t one = index;
+        return ClassModify(component, uiattr::k_SelectedItems, intptr_t(&one), 1) == 0 ? Handling::Skip
+                                                                                       : Handling::Fail;
+    }
+    char** names = nullptr;
+    if (index >= NamesOf(component, &names)) {
+        return Handling::Fail;
+    }
+    const char* one = names[index];
+    return SetSelectedNames(component, &one, 1) == 0 ? Handling::Skip : Handling::Fail;
+}
+
+// An item name becomes its position in Names (searched from the last entry), -1 for an empty text.
+Handling StoreItemIndex(DBHandle component, int attribute, intptr_t value) {
+    char** names = nullptr;
+    const int count = NamesOf(component, &names);
+    if (count < 0) {
+        return Holds(component, attribute) || _ui_krn_has_attr(component, attribute) ? Handling::Store
+                                                                                     : Handling::Skip;
+    }
+    const char* text = reinterpret_cast<const char*>(value);
+    int position = -1;
+    if (text != nullptr && text[0] != '\0') {
+        for (int i = count - 1; i >= 0 && position < 0; --i) {
+            if (names[i] != nullptr && std::strcmp(names[i], text) == 0) {
+                position = i;
+            }
+        }
+        if (position < 0) {
+            return Handling::Fail;
+        }
+    }
+    return _ui_attr_modify(component, ItemIndexAttribute(attribute), position, 0) == 0 ? Handling::Skip
+                                                                                       : Handling::Fail;
+}
+
+// Step 4: whether the value is stored; labels may replace the value with the completed array.
+Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int count, char16_t*** labels) {
+    const bool has = _ui_krn_has_attr(component, attribute) != 0;
+    switch (attribute) {
+    case uiattr::kLabels:
+        if (count > 0) {
+            *labels =
+                _ui_labels_from_names(component, reinterpret_cast<const char16_t* const*>(*value), count);
+            if (*labels == nullptr) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create names from labels for component: %s",
+                              "_ui_genclass_modify", _ui_msg_component_path(component));
+                return Handling::Fail;
+            }
+            *value = intptr_t(*labels);
+        }
+        return has ? Handling::Store : Handling::Skip;
+    case uiattr::k_DragType:
+        return Handling::Fail;
+    case uiattr::k_DropDevice:
+    case uiattr::k_DropComponent:
+        return Handling::Fail;
+    case uiattr::k_Managed:
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "%s - Cannot modify read only attribute UI_managed_Attr on component '%s'", "ui_modify",
+                      _ui_msg_component_path(component));
+        return Handling::Fail;
+    case uiattr::k_DragText:
+    case uiattr::k_DragFiles:
+    case uiattr::k_DragDevice:
+    case uiattr::k_DragComponent:
+        return InCurrentDrag(component) ? Handling::Skip : Handling::Fail;
+    case uiattr::k_DragGroup:
+    case uiattr::k_DropGroup:
+    case uiattr::k_LastEnteredGroup:
+    case uiattr::k_Owner:
+        return Handling::Skip;
+    case uiattr::k_LastEnteredItem:
+    case uiattr::k_DragItem:
+    case uiattr::k_DropItem:
+        return StoreItemIndex(component, attribute, *value);
+    case uiattr::kValidDropTypes:
+        return has ? Handling::Store : Handling::Skip;
+    case uiattr::k_SelectedItems:
+        return has ? Handling::Store : SelectItems(component, *value, count);
+    case uiattr::k_SelectedItem:
+        return has ? Handling::Store : SelectItem(component, *value);
+    case uiattr::k_SelectedName: {
+        if (has) {
+            return Handling::Store;
+        }
+        const char* name = reinterpret_cast<const char*>(*value);
+        const int status = name != nullptr && name[0] != '\0' ? SetSelectedNames(component, &name, 1)
+                                                              : SetSelectedNames(component, nullptr, 0);
+        return status == 0 ? Handling::Skip : Handling::Fail;
+    }
+    case uiattr::k_DragMenu: {
+        const char* name = reinterpret_cast<const char*>(*value);
+        const DBHandle menu = name != nullptr
+                                  ? _ui_krn_find_instance(_ui_krn_get_device_value(component), name)
+                                  : DB_NULL_HANDLE;
+        return _ui_attr_modify(component, uiattr::k_DragMenuID, intptr_t(menu), 0) == 0 ? Handling::Skip
+                                                                                        : Handling::Fail;
+    }
+    default:
+        return has ? Handling::Store : Handling::Skip;
+    }
+}
+
+int Reposition(DBHandle component, ...) {
+    va_list list;
+    va_start(list, component);
+    const int result = _ui_krn_do_operation(component, kRepositionOperation, &list);
+    va_end(list);
+    return result;
+}
+
+// Step 6: the follow-up of an attribute whose value changed; -1 only where the failure is returned.
+int FollowUp(DBHandle component, int attribute, int32_t old_sensitive, intptr_t value) {
+    if (attribute == uiattr::kSensitive) {
+        if (old_sensitive != int32_t(value)) {
+            _ui_krn_child_changed(component);
+        }
+        return 0;
+    }
+    if (IsAttachment(attribute) && _ui_krn_get_device_value(component) != component) {
+        const DBHandle parent = _ui_krn_logical_parent(component);
+        if (parent != component && db_key_is_valid(parent) && _ui_krn_is_realized(parent) == 1) {
+            if (_ui_krn_can_set_size_pos(component) == 1) {
+                Reposition(component, kUnset, kUnset);
+            } else {
+                _ui_krn_child_changed(component);
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int _ui_genclass_modify(DBHandle component, int attribute, intptr_t value, int count,
+                        ui_genclass_check_fn validate, ui_genclass_check_fn pre_modify,
+                        ui_genclass_after_fn post_modify, ui_genclass_after_fn native_modify) {
+    static const char* const kName = "_ui_genclass_modify";
+    int id = attribute;
+    if (id == uiattr::kReadOnly) {
+        id = uiattr::kEditable;
+        value = value ? 0 : 1;
+    }
+    if (validate != nullptr && validate(component, id, value, count) == -1) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed validating attributes for %s: %s", kName,
+                      _ui_krn_get_type_name(component), path.c_str());
+        return -1;
+    }
+    if (pre_modify != nullptr && pre_modify(component, id, value, count) == -1) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed in pre_modify for %s: %s", kName,
+                      _ui_krn_get_type_name(component), path.c_str());
+        return 0;
+    }
+    const int32_t old_sensitive = id == uiattr::kSensitive ? _ui_attr_retrieve_int(component, id) : 0;
+    char16_t** labels = nullptr;
+    const Handling handling = HandleAttribute(component, id, &value, count, &labels);
+    int status = handling == Handling::Fail ? -1 : 0;
+    if (handling == Handling::Store) {
+        if (_ui_attr_modify(component, id, value, count) != 0) {
+            ReportModify("%s - failed to modify attribute: %s, for component: %s", component, id);
+            status = -1;
+        } else if (_ui_genclass_modify_notify(component, id, native_modify) != 0) {
+            ReportModify("%s - dependent level modify of attribute: %s failed for component: %s", component,
+                         id);
+            status = -1;
+        }
+    }
+    if (labels != nullptr) {
+        _ui_attr_free(uiattr::kLabels, &labels, count);
+    }
+    if (status != 0) {
+        return status;
+    }
+    if (FollowUp(component, id, old_sensitive, value) != 0) {
+        return -1;
+    }
+    if (_ui_krn_modify_sub_components(component, id, value, count) == -1) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - fail in modify of subcomponents of %s: %s", kName,
+                      _ui_krn_get_type_name(component), path.c_str());
+        return -1;
+    }
+    if (post_modify != nullptr && post_modify(component, id) == -1) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed in post_modify of %s: %s", kName,
+                      _ui_krn_get_type_name(component), path.c_str());
+        return -1;
+    }
+    if (id == uiattr::kMacAcceleratorCode && _ui_get_display_type() == kAlternateDisplay) {
+        return ClassModify(component, uiattr::kAcceleratorCode, value, 0);
+    }
+    return 0;
+}
+
+int _ui_genclass_modify_notify(DBHandle component, int attribute, ui_genclass_after_fn native_modify) {
+    if (attribute == uiattr::kVisible && _ui_attr_retrieve_int(component, uiattr::kVisible) != 0 &&
+        _ui_attr_retrieve_int(component, uiattr::k_Resized) == 0) {
+        return 0;
+    }
+    if (native_modify != nullptr && _ui_krn_is_realized(component) == 1) {
+        return native_modify(component, attribute) == -1 ? -1 : 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// The copy of a name for an inquire's text variable.
+int AnswerText(void* value, const char* text) {
+    *static_cast<char**>(value) = _ui_attr_copy_text(text);
+    return *static_cast<char**>(value) != nullptr ? 0 : -1;
+}
+
+int AnswerInt(void* value, int32_t answer) {
+    *static_cast<int32_t*>(value) = answer;
+    return 0;
+}
+
+// The names of the children that the application sees, leaving out "_%" children.
+int ChildNames(DBHandle component, void* value, int* count) {
+    std::vector<const char*> names;
+    for (int i = 0; i < db_num_subkeys(component); ++i) {
+        const DBHandle child = db_subkey_by_index(component, i);
+        if (_ui_krn_hidden_child_name(child) == 0) {
+            names.push_back(db_key_name(child));
+        }
+    }
+    *count = int(names.size());
+    if (value == nullptr) {
+        return 0;
+    }
+    char** copy =
+        names.empty() ? nullptr : static_cast<char**>(getmem(int32_t(sizeof(char*) * names.size())));
+    for (size_t i = 0; copy != nullptr && i < names.size(); ++i) {
+        copy[i] = _ui_attr_copy_text(names[i]);
+    }
+    *static_cast<char***>(value) = copy;
+    return 0;
+}
+
+// The positions in Names of the selected names; -1 for a mixed value or without Names.
+int SelectedPositions(DBHandle component, std::vector<int32_t>* positions) {
+    char** names = nullptr;
+    const int name_count = NamesOf(component, &names);
+    if (name_count < 0 || (_ui_attr_retrieve_int(component, uiattr::k_MixedValue) != 0 &&
+                           _ui_krn_appl_attr_allowed(component, uiattr::k_MixedValue))) {
+        return -1;
+    }
+    char** selected = nullptr;
+    const int selected_count = Holds(component, uiattr::k_SelectedNames)
+                                   ? _ui_attr_retrieve(component, uiattr::k_SelectedNames, &selected)
+                                   : 0;
+    for (int s = 0; s < selected_count; ++s) {
+        for (int i = 0; i < name_count; ++i) {
+            if (names[i] != nullptr && selected[s] != nullptr && std::strcmp(names[i], selected[s]) == 0) {
+                positions->push_back(i);
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+// The single selection: -1 refused, else the position (-1 for none) in *position.
+int SingleSelection(DBHandle component, int32_t* position) {
+    const int policy = _ui_attr_retrieve_int(component, uiattr::kSelectionPolicy);
+    std::vector<int32_t> positions;
+    if (policy == kMultipleSelect || policy == kExtendedSelect ||
+        SelectedPositions(component, &positions) != 0 || positions.size() > 1) {
+        return -1;
+    }
+    *position = positions.empty() ? -1 : positions[0];
+    return 0;
+}
+
+int ItemName(DBHandle component, int attribute, void* value) {
+    char** names = nullptr;
+    const int count = NamesOf(component, &names);
+    const int index_attribute = ItemIndexAttribute(attribute);
+    if (!Holds(component, index_attribute)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire %s", "_ui_genclass_inquire",
+                      _ui_attr_name_text(component, index_attribute));
+        return -1;
+    }
+    const int32_t index = _ui_attr_retrieve_int(component, index_attribute);
+    if (index >= count) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid %s value", "_ui_genclass_inquire",
+                      _ui_attr_name_text(component, index_attribute));
+        return AnswerText(value, "");
+    }
+    return AnswerText(value, index < 0 ? "" : names[index]);
+}
+
+// Step 2: 1 when the attribute is computed (its answer in *result), 0 when the stored value answers.
+int Computed(DBHandle component, int attribute, void* value, int* count, int* result) {
+    char** names = nullptr;
+    switch (attribute) {
+    case uiattr::k_DragType:
+        *result = AnswerInt(value, -1);
+        return 1;
+    case uiattr::k_DragText:
+    case uiattr::k_DragFiles:
+    case uiattr::k_DragDevice:
+    case uiattr::k_DragComponent:
+    case uiattr::k_DropDevice:
+    case uiattr::k_DropComponent:
+        *result = -1;
+        return 1;
+    case uiattr::k_ClassName:
+        *result = AnswerText(value, _ui_krn_get_type_name(component));
+        return 1;
+    case uiattr::k_ParentName: {
+        const DBHandle device = _ui_krn_get_device_value(component);
+        *result = AnswerText(value,
+                             device != DB_NULL_HANDLE ? db_key_name(_ui_krn_get_real_component(device)) : "");
+        return 1;
+    }
+    case uiattr::k_ChildNames:
+        *result = ChildNames(component, value, count);
+        return 1;
+    case uiattr::k_Managed:
+        *result = AnswerInt(value, _ui_krn_is_managed(component) == 1 ? 1 : 0);
+        return 1;
+    case uiattr::kReadOnly:
+        *result = AnswerInt(value, _ui_attr_retrieve_int(component, uiattr::kEditable) ? 0 : 1);
+        return 1;
+    case uiattr::k_ResourceName: {
+        const DBHandle resource = DBHandle(_ui_attr_retrieve_int(component, uiattr::k_ResourceId));
+        *result = AnswerText(
+            value, resource != DB_NULL_HANDLE && db_key_is_valid(resource) ? db_key_name(resource) : "");
+        return 1;
+    }
+    case uiattr::k_LastEnteredItem:
+    case uiattr::k_DragItem:
+    case uiattr::k_DropItem:
+        if (NamesOf(component, &names) < 0) {
+            return 0;
+        }
+        *result = ItemName(component, attribute, value);
+        return 1;
+    case uiattr::k_SelectedItems: {
+        std::vector<int32_t> positions;
+        if (Holds(component, attribute)) {
+            return 0;
+        }
+        *result = SelectedPositions(component, &positions);
+        if (*result == 0) {
+            *count = int(positions.size());
+            if (value != nullptr) {
+                auto* copy = positions.empty()
+                                 ? nullptr
+                                 : static_cast<int32_t*>(getmem(int32_t(sizeof(int32_t) * positions.size())));
+                if (copy != nullptr) {
+                    std::memcpy(copy, positions.data(), sizeof(int32_t) * positions.size());
+                }
+                *static_cast<int32_t**>(value) = copy;
+            }
+        }
+        return 1;
+    }
+    case uiattr::k_SelectedName:
+    case uiattr::k_SelectedItem: {
+        if (Holds(component, attribute)) {
+            return 0;
+        }
+        int32_t position = -1;
+        *result = SingleSelection(component, &position);
+        if (*result == 0 && attribute == uiattr::k_SelectedItem) {
+            *result = AnswerInt(value, position);
+        } else if (*result == 0) {
+            NamesOf(component, &names);
+            *result = AnswerText(value, position < 0 ? "" : names[position]);
+        }
+        return 1;
+    }
+    case uiattr::k_DragMenu: {
+        const DBHandle menu = DBHandle(_ui_attr_retrieve_int(component, uiattr::k_DragMenuID));
+        *result = AnswerText(value, menu != DB_NULL_HANDLE && db_key_is_valid(menu) ? db_key_name(menu) : "");
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int _ui_genclass_inquire(DBHandle component, int attribute, void* value, int* count) {
+    const int type = _ui_attr_data_type(attribute);
+    if (type == 0) {
+        ReportInquire("%s - could not get data type of attribute: %s, for component: %s", component,
+                      attribute);
+        return -1;
+    }
+    const bool array = (type & DB_KIND_ARRAY) != 0;
+    if (array && count == nullptr) {
+        ReportInquire("%s - NULL count argument found inquiring attribute: %s, for component: %s", component,
+                      attribute);
+        return -1;
+    }
+    if (array) {
+        *count = 0;
+    }
+    if (!array && value == nullptr) {
+        ReportInquire("%s - NULL argument found inquiring attribute: %s, for compoenent: %s", component,
+                      attribute);
+        return -1;
+    }
+    int computed_count = 0;
+    int result = 0;
+    if (Computed(component, attribute, value, array ? count : &computed_count, &result) == 1) {
+        return result;
+    }
+    const int stored = value != nullptr ? _ui_attr_inquire(component, attribute, value)
+                                        : _ui_attr_count(component, attribute);
+    if (stored < 0) {
+        ReportInquire("%s - failed to inquire attribute: %s, of component: %s", component, attribute);
+        return -1;
+    }
+    if (count != nullptr) {
+        *count = stored;
+    }
+    return 0;
+}
+
+char16_t** _ui_labels_from_names(DBHandle component, const char16_t* const* labels, int count) {
+    char** names = nullptr;
+    const int name_count = NamesOf(component, &names);
+    if (name_count < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_names_Attr of component: %s",
+                      "_ui_labels_from_names", _ui_msg_component_path(component));
+        return nullptr;
+    }
+    auto** made = static_cast<char16_t**>(getmem(int32_t(sizeof(char16_t*) * size_t(count > 0 ? count : 1))));
+    for (int i = 0; made != nullptr && i < count; ++i) {
+        if (labels != nullptr && labels[i] != nullptr) {
+            made[i] = ct_wcsdup(labels[i]);
+        } else {
+            made[i] = ct_mbs_to_wcs_dup(i < name_count && names[i] != nullptr ? names[i] : "");
+        }
+    }
+    return made;
+}
+
+int _ui_names_to_indexes(DBHandle component, int names_attribute, int count, const char* const* names,
+                         int32_t** indexes) {
+    *indexes = nullptr;
+    if (count <= 0) {
+        return count;
+    }
+    char** stored = nullptr;
+    const int stored_count =
+        Holds(component, names_attribute) ? _ui_attr_retrieve(component, names_attribute, &stored) : 0;
+    std::vector<int32_t> found;
+    for (int n = 0; n < count; ++n) {
+        for (int i = 0; names[n] != nullptr && i < stored_count; ++i) {
+            if (stored[i] != nullptr && std::strcmp(stored[i], names[n]) == 0) {
+                found.push_back(i);
+                break;
+            }
+        }
+    }
+    if (!found.empty()) {
+        *indexes = static_cast<int32_t*>(getmem(int32_t(sizeof(int32_t) * found.size())));
+        if (*indexes != nullptr) {
+            std::memcpy(*indexes, found.data(), sizeof(int32_t) * found.size());
+        }
+    }
+    return int(found.size());
+}
+
+int _ui_attr_visibility_changed(DBHandle component, int attribute) {
+    if (attribute != uiattr::kVisible && attribute != uiattr::kMapped) {
+        return -1;
+    }
+    const int other = attribute == uiattr::kVisible ? uiattr::kMapped : uiattr::kVisible;
+    if (!Holds(component, uiattr::k_MinWidth)) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - attribute: %s, not found for component: %s",
+                      "_ui_attr_visibility_changed", _ui_attr_name_text(component, uiattr::k_MinWidth),
+                      path.c_str());
+        return -1;
+    }
+    if (_ui_attr_retrieve_int(component, other) != 0 ||
+        _ui_attr_retrieve_int(component, uiattr::k_MinWidth) < 0) {
+        return 0;
+    }
+    if (_ui_krn_is_managed(component) != 1 && _ui_krn_manage_sub_tree(component) != 0) {
+        return -1;
+    }
+    return _ui_krn_child_changed(component);
+}
+
+int _ui_attr_reset_class_parts(DBHandle component) {
+    if (_ui_attr_modify(component, uiattr::k_ClassParts, 0, 0) != 0) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify attribute: %s, for component: %s",
+                      "_ui_attr_reset_class_parts", _ui_attr_name_text(component, uiattr::k_ClassParts),
+                      path.c_str());
+    }
+    return 0;
+}
+
+DBHandle _ui_create_genclass_resource(DBHandle class_key, DBHandle parent, const char* resource_name,
+                                      DBHandle source) {
+    static const char* const kName = "_ui_create_genclass_resource";
+    const DBHandle database = _ui_krn_in_instance_db(parent);
+    const uint16_t keyclass = database == 1   ? _ui_krn_get_inst_keyclass(class_key)
+                              : database == 0 ? _ui_krn_get_shared_keyclass(class_key)
+                                              : UI_NO_KEYCLASS;
+    const char* class_name = db_key_name(class_key);
+    if (db_subkey_by_name(parent, resource_name) != DB_NULL_HANDLE) {
+        const std::string path = _ui_msg_component_path(parent);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - component child named '%s' already under component '%s'", kName,
+                      resource_name, path.c_str());
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle key =
+        db_copy_node(parent, resource_name, keyclass == UI_NO_KEYCLASS ? DB_DIRECT_KEY : keyclass, class_key);
+    const char* parent_name = db_key_is_valid(parent) ? db_key_name(parent) : "";
+    if (key == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      "%s - failed to copy ClassRecord for class: %s, creating resource: %s@%s", kName,
+                      class_name, resource_name, parent_name);
+        return DB_NULL_HANDLE;
+    }
+    const bool placeholder = _ui_krn_get_class_id(class_key) == UI_CLASS_PHOLDER;
+    for (int i = 0; source != DB_NULL_HANDLE && i < db_num_values(source); ++i) {
+        const DBHandle from = db_value_by_index(source, i);
+        int attribute = 0;
+        db_value_info_name(from, &attribute);
+        const DBHandle target = db_value_by_name(key, attribute);
+        const char* format = nullptr;
+        if (target == DB_NULL_HANDLE) {
+            format = placeholder ? nullptr : "%s - could not find attribute: %s, on resource: %s@%s";
+        } else if (!db_copy_value(target, from)) {
+            format = "%s - failed to copy attribute: %s, to resource: %s@%s";
+        }
+        if (format != nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, format, kName, _ui_attr_name_text(key, attribute), resource_name,
+                          parent_name);
+            db_del_key(key);
+            return DB_NULL_HANDLE;
+        }
+    }
+    return key;
+}
+
+int _ui_krn_class_index(uintptr_t name_or_index) {
+    const int count = _ui_krn_class_count();
+    if (name_or_index < uintptr_t(count)) {
+        return int(name_or_index);
+    }
+    if (name_or_index < 0x10000) {
+        return -1;
+    }
+    const char* name = reinterpret_cast<const char*>(name_or_index);
+    for (int i = count - 1; i >= 0; --i) {
+        const char* candidate = _ui_krn_class_name(uintptr_t(i));
+        if (candidate != nullptr && std::strcmp(candidate, name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int _ui_krn_class_index_has_attr(int index, int attribute) {
+    return _ui_krn_has_attr(_ui_krn_get_class_by_id(index), attribute);
+}
+
+const char* _ui_krn_class_name_of(int index) {
+    return index >= 0 && index < _ui_krn_class_count() ? _ui_krn_class_name(uintptr_t(index)) : nullptr;
+}
+
+int _ui_krn_class_default_modify(int index, int attribute, intptr_t value, int count) {
+    const DBHandle class_key = _ui_krn_get_class_by_id(index);
+    return class_key != DB_NULL_HANDLE ? _ui_attr_modify(class_key, attribute, value, count) : -1;
+}
+
+int _ui_krn_class_has_operation(DBHandle component, int operation) {
+    const int32_t* operations = nullptr;
+    const int count = _ui_krn_get_available_operations(component, &operations);
+    for (int i = 0; i < count; ++i) {
+        if (operations[i] == operation) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_operation_has_attr(DBHandle component, int operation, int attribute) {
+    const int32_t* attributes = nullptr;
+    const int count = _ui_krn_get_arg_attrs(component, operation, &attributes);
+    for (int i = 0; i < count; ++i) {
+        if (attributes[i] == attribute) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_attr_dependents(DBHandle component, int attribute, const int32_t** dependents) {
+    *dependents = nullptr;
+    const ui_class_record* record = ui_krn_class_record_of(component);
+    for (size_t i = 0; record != nullptr && i < record->dependents.size(); ++i) {
+        if (record->dependents[i].attribute == attribute) {
+            *dependents = record->dependents[i].dependents.data();
+            return int(record->dependents[i].dependents.size());
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_attr_depends_on(DBHandle component, int attribute, int* flag) {
+    const ui_class_record* record = ui_krn_class_record_of(component);
+    for (size_t i = 0; record != nullptr && i < record->dependents.size(); ++i) {
+        const ui_dependent_entry& entry = record->dependents[i];
+        for (size_t k = 0; k < entry.dependents.size(); ++k) {
+            if (entry.dependents[k] == attribute) {
+                if (flag != nullptr) {
+                    *flag = entry.flags[k];
+                }
+                return entry.attribute;
+            }
+        }
+    }
+    return UI_ATTR_NONE;
+}
+
+int _ui_krn_has_component_flags(DBHandle component) {
+    return _ui_krn_has_attr(component, uiattr::k_ComponentFlags);
+}
+
+int _ui_krn_is_virtual_dialog(DBHandle component) {
+    return Holds(component, uiattr::k_Virtual) && _ui_attr_retrieve_int(component, uiattr::k_Virtual) != 0
+               ? 1
+               : 0;
+}
+
+int _ui_krn_has_command(DBHandle component) {
+    static constexpr int kCommandIds[] = {uiattr::k_ActivateCommandID, uiattr::k_SelectCommandID,
+                                          uiattr::k_UpdateCommandID,   uiattr::k_ExtActivateCommandID,
+                                          uiattr::k_ArmCommandID,      uiattr::k_DisarmCommandID};
+    for (int attribute : kCommandIds) {
+        void* command = nullptr;
+        if (Holds(component, attribute) && _ui_attr_retrieve(component, attribute, &command) >= 0 &&
+            command != nullptr) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_is_unplaced(DBHandle component) {
+    if (component == DB_NULL_HANDLE) {
+        return 1;
+    }
+    if (_ui_krn_is_virtual(component) == 1 &&
+        _ui_krn_has_component_flags(_ui_krn_get_real_component(component)) == 0) {
+        return 1;
+    }
+    if (Holds(component, uiattr::kVisible) && _ui_attr_retrieve_int(component, uiattr::kVisible) == 0) {
+        return 1;
+    }
+    return _ui_krn_get_device_value(component) != component &&
+                   (_ui_attr_retrieve_int(component, uiattr::k_X) == kUnset ||
+                    _ui_attr_retrieve_int(component, uiattr::k_Y) == kUnset)
+               ? 1
+               : 0;
+}
+
+int _ui_krn_is_dialog_class_name(const char* text) {
+    return text != nullptr && std::strcmp(text, "Dialog") == 0 ? 1 : 0;
+}
+
+int _ui_krn_hidden_child_name(DBHandle component) {
+    const char* name = db_key_is_valid(component) ? db_key_name(component) : nullptr;
+    return name != nullptr && std::strncmp(name, "_%", 2) == 0 ? 1 : 0;
+}
+
+DBHandle _ui_krn_attr_by_index(DBHandle component, int position, int* attribute) {
+    const DBHandle value = position >= 0 && position < db_num_values(component)
+                               ? db_value_by_index(component, position)
+                               : DB_NULL_HANDLE;
+    if (value != DB_NULL_HANDLE && attribute != nullptr) {
+        db_value_info_name(value, attribute);
+    }
+    return value;
+}
+
+void _ui_krn_free_block(void* block) {
+    if (block != nullptr) {
+        freemem(block);
+    }
+}
+
+void _ui_krn_free_and_clear(void** block) {
+    if (block != nullptr) {
+        _ui_krn_free_block(*block);
+        *block = nullptr;
+    }
+}
+
+DBHandle _ui_krn_next_dialog(DBHandle position) {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    const DBHandle root = desktop != DB_NULL_HANDLE ? db_parent_key(desktop) : DB_NULL_HANDLE;
+    if (root == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
+    }
+    DBHandle key = position == DB_NULL_HANDLE ? db_first_subkey(root) : db_next_subkey(root, position);
+    while (key != DB_NULL_HANDLE && _ui_krn_is_container_class(key) != 1) {
+        key = db_next_subkey(root, key);
+    }
+    return key;
+}

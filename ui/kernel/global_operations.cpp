@@ -1,0 +1,656 @@
+// Global operations and global attributes. The operations and attributes whose layers (colours and
+// schemes, fonts, images and styles, drag and drop, translations, trail playback, shortcuts, help and
+// the command layer) are not in the tree yet are refused as not available, after their argument words
+// are taken.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/bind.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+#include "pfa/pfa_time.h"
+#include "platform/win/user.h"
+#include "ui/events/button_switches.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/hidden_env.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_queue.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/native.h"
+#include "ui/kernel/notifiers.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/timers.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kFirstUserStartLocation = 100;
+constexpr ui_hidden_name kNullActionDataSwitch = ui_hide("UI_REPORT_NULL_ACTION_DATA");
+constexpr ui_hidden_name kApplicationFlagSwitch = ui_hide("UI_APPLICATION_FLAG");
+
+using queue_move_fn = int (*)(void*);
+
+struct StartLocation {
+    int code;
+    void* function;
+};
+
+intptr_t swap_word = intptr_t(DB_NULL_HANDLE);
+int palette_auto_update = 1;
+int alt_closes_menus = 1;
+int typing_accel = 0;
+int stored_flag_4020 = 0;
+int stored_flag_4059 = 1;
+int application_flag = -1;
+intptr_t label_marking = 0;
+int dialog_top_offset = 0;
+std::vector<StartLocation> start_locations;
+void* find_context_hook = nullptr;
+void* default_context_hook = nullptr;
+
+int Unavailable(const char* what, int id) {
+    _ui_msg_error(UI_MSG_INTERNAL, "%s %d is not available", what, id);
+    return -1;
+}
+
+int Refuse(const char* format, const char* name) {
+    _ui_msg_error(UI_MSG_APPLICATION, format, name);
+    return -1;
+}
+
+// The host's replacement of the queue's backup or restore, asked once, else the built-in one.
+queue_move_fn QueueFunction(const char* name, queue_move_fn built_in) {
+    if (ozm_is_bound(name)) {
+        return reinterpret_cast<queue_move_fn>(ozm_call(name));
+    }
+    return built_in;
+}
+
+int BuiltInBackup(void* pointer) {
+    return aq_save_queue(static_cast<aq_saved_queue**>(pointer));
+}
+
+int BuiltInRestore(void* pointer) {
+    return aq_restore_queue(*static_cast<aq_saved_queue**>(pointer));
+}
+
+int QueueOperation(const char* name, void* pointer, queue_move_fn function) {
+    if (pointer == nullptr) {
+        return Refuse("%s: NULL action pointer specified", name);
+    }
+    // The operation answers 0 whatever the routine gives.
+    function(pointer);
+    return 0;
+}
+
+int AddStartLocation(int code, void* function) {
+    static const char* const kName = "UI_global_add_start_location_func_Op";
+    if (code < kFirstUserStartLocation) {
+        return Refuse("%s: Invalid start_location code specified, must be > 100", kName);
+    }
+    if (function == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: NULL function specified for startlocation %d", kName, code);
+        return -1;
+    }
+    for (StartLocation& entry : start_locations) {
+        if (entry.code == code) {
+            entry.function = function;
+            return 0;
+        }
+    }
+    start_locations.push_back({code, function});
+    return 0;
+}
+
+int ComponentExists(ui_krn_args& a) {
+    static const char* const kName = "UI_global_component_exist_Op";
+    const auto* device_name = static_cast<const char*>(a.next_pointer());
+    const auto* component_name = static_cast<const char*>(a.next_pointer());
+    auto* status = static_cast<int*>(a.next_pointer());
+    if (device_name == nullptr) {
+        return Refuse("%s: No device name specified", kName);
+    }
+    if (component_name == nullptr) {
+        return Refuse("%s: No component name specified", kName);
+    }
+    if (status == nullptr) {
+        return Refuse("%s: No status pointer specified", kName);
+    }
+    const DBHandle device = _ui_krn_device_by_name(device_name);
+    const DBHandle found = device == DB_NULL_HANDLE ? DB_NULL_HANDLE
+                           : std::strcmp(device_name, component_name) == 0
+                               ? device
+                               : _ui_krn_find_instance(device, component_name);
+    *status = found != DB_NULL_HANDLE ? 1 : 0;
+    return 0;
+}
+
+int RegisterClass(ui_krn_args& a) {
+    static const char* const kName = "UI_register_component_class_Op";
+    const auto* name = static_cast<const char*>(a.next_pointer());
+    auto setup = reinterpret_cast<ui_user_class_fn>(a.next_pointer());
+    auto* id = static_cast<int*>(a.next_pointer());
+    if (name == nullptr) {
+        return Refuse("%s: class name is NULL", kName);
+    }
+    const int registered = _ui_krn_register_component_class(name, setup);
+    if (id != nullptr) {
+        *id = registered;
+    }
+    if (registered == -1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Failed to create class '%s'", kName, name);
+        return -1;
+    }
+    return 0;
+}
+
+// 6073 to 6075: the class must exist.
+DBHandle NamedClass(const char* operation, const char* name) {
+    if (name == nullptr) {
+        Refuse("%s: class name is NULL", operation);
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle class_key = _ui_krn_get_class_handle(name);
+    if (class_key == DB_NULL_HANDLE) {
+        Refuse("%s: class not found", operation);
+    }
+    return class_key;
+}
+
+int PushDeviceRecord(const char* name) {
+    if (name == nullptr || *name == 0) {
+        return -1;
+    }
+    const DBHandle device = _ui_krn_device_by_name(name);
+    if (device == DB_NULL_HANDLE) {
+        return -1;
+    }
+    _ui_krn_push_action_record(device, DB_NULL_HANDLE, 0);
+    return 0;
+}
+
+int CommandQueued(ui_krn_args& a) {
+    static const char* const kName = "UI_command_action_queue_Op";
+    const int command = a.next_int();
+    void* context = a.next_pointer();
+    auto* state = static_cast<int*>(a.next_pointer());
+    if (command == 0) {
+        return Refuse("%s: No command ID given", kName);
+    }
+    if (state == nullptr) {
+        return Refuse("%s: No state pointer given", kName);
+    }
+    *state = _ui_krn_command_is_queued(command, context);
+    return 0;
+}
+
+// Adds (6008, 6009, 6013) or removes (6038, 6083, 6085) a notifier of dialog creation, destruction
+// or managing.
+int DialogNotifier(int operation, ui_krn_args& a) {
+    const int kind = operation == 6008 || operation == 6038   ? UI_DIALOG_CREATED
+                     : operation == 6009 || operation == 6083 ? UI_DIALOG_DESTROYED
+                                                              : UI_DIALOG_MANAGED;
+    auto function = reinterpret_cast<ui_dialog_notify_fn>(a.next_pointer());
+    void* data = a.next_pointer();
+    return operation == 6008 || operation == 6009 || operation == 6013
+               ? _ui_krn_add_dialog_notifier(kind, function, data)
+               : _ui_krn_remove_dialog_notifier(kind, function, data);
+}
+
+int GlobalOperation(int operation, ui_krn_args& a) {
+    switch (operation) {
+    case 6004:
+        _ui_krn_push_retrieve_frame();
+        return 0;
+    case 6005:
+        return _ui_krn_pop_retrieve_frame();
+    case 6006:
+        return ComponentExists(a);
+    case 6007: {
+        const int code = a.next_int();
+        return AddStartLocation(code, a.next_pointer());
+    }
+    case 6008:
+    case 6009:
+    case 6013:
+    case 6038:
+    case 6083:
+    case 6085:
+        return DialogNotifier(operation, a);
+    case 6010: {
+        auto function = reinterpret_cast<ui_action_notify_fn>(a.next_pointer());
+        return _ui_krn_add_action_notifier(function, a.next_pointer());
+    }
+    case 6011:
+        return 0;
+    case 6012: {
+        auto* point = static_cast<plat::win::Point*>(a.next_pointer());
+        _ui_msg_info(UI_MSG_APPLICATION,
+                     "UI_get_screen_cursor_pos_Op is obsolete - use %s UI_get_cursor_pos_Op", "UI Desktop");
+        if (point == nullptr) {
+            return Refuse("%s: NULL point specified", "UI_get_screen_cursor_pos_Op");
+        }
+        return plat::win::GetCursorPos(point) ? 0 : -1;
+    }
+    case 6047:
+        find_context_hook = a.next_pointer();
+        return 0;
+    case 6050: {
+        auto function = reinterpret_cast<ui_action_notify_fn>(a.next_pointer());
+        return _ui_krn_remove_action_notifier(function, a.next_pointer()) == 0
+                   ? 0
+                   : Refuse("%s: No matching callback to remove", "UI_global_remove_action_notifier_Op");
+    }
+    case 6051:
+        default_context_hook = a.next_pointer();
+        return 0;
+    case 6052: {
+        static const queue_move_fn backup = QueueFunction("ozmmenu_backup_stack", BuiltInBackup);
+        return QueueOperation("UI_global_backup_actions_Op", a.next_pointer(), backup);
+    }
+    case 6053: {
+        static const queue_move_fn restore = QueueFunction("ozmmenu_restore_stack", BuiltInRestore);
+        return QueueOperation("UI_global_restore_actions_Op", a.next_pointer(), restore);
+    }
+    case 6057:
+        while (_ui_krn_actions_pending() > 0) {
+            _ui_krn_process_queued_action();
+        }
+        return 0;
+    case 6067: {
+        auto* out = static_cast<int*>(a.next_pointer());
+        if (out == nullptr) {
+            return -1;
+        }
+        *out = int(ct_elapsed_msec());
+        return 0;
+    }
+    case 6072:
+        return RegisterClass(a);
+    case 6073: {
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        const int attribute = a.next_int();
+        const auto* attribute_name = static_cast<const char*>(a.next_pointer());
+        const DBHandle class_key = NamedClass("UI_register_component_class_attribute_Op", name);
+        return class_key == DB_NULL_HANDLE
+                   ? -1
+                   : _ui_krn_register_component_attr(class_key, attribute, attribute_name);
+    }
+    case 6074:
+    case 6075: {
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        const char* operation_name = operation == 6074 ? "UI_register_component_class_user_action_Op"
+                                                       : "UI_set_component_class_action_trail_attrs_Op";
+        NamedClass(operation_name, name);
+        return -1;
+    }
+    case 6077: {
+        auto function = reinterpret_cast<ui_mapkey_notify_fn>(a.next_pointer());
+        return _ui_krn_add_mapkey_notifier(function, a.next_pointer());
+    }
+    case 6078: {
+        auto function = reinterpret_cast<ui_mapkey_notify_fn>(a.next_pointer());
+        return _ui_krn_remove_mapkey_notifier(function, a.next_pointer()) == 0
+                   ? 0
+                   : Refuse("%s: No matching callback to remove",
+                            "UI_global_remove_mapkey_command_notifier_Op");
+    }
+    case 6087:
+        return PushDeviceRecord(static_cast<const char*>(a.next_pointer()));
+    case 6088:
+        _ui_krn_pop_action_record();
+        return 0;
+    case 6090:
+        return CommandQueued(a);
+    default:
+        return Unavailable("Global operation", operation);
+    }
+}
+
+bool KnownAttribute(const char* caller, int attribute) {
+    if (attribute >= UI_FIRST_GLOBAL_ATTR && attribute <= UI_LAST_GLOBAL_ATTR) {
+        return true;
+    }
+    _ui_msg_error(UI_MSG_APPLICATION, "Found unknown global attribute: (%d)", attribute);
+    dbg_err_crash(caller, "Found unknown global attribute: (%d)", attribute);
+    return false;
+}
+
+template <typename T> int Answer(void* out, T value) {
+    *static_cast<T*>(out) = value;
+    return 0;
+}
+
+// The name of the record's key as a copy the caller frees, the empty text for none.
+int AnswerName(void* out, const char* name) {
+    const char* text = name != nullptr ? name : "";
+    char* copy = static_cast<char*>(getmem(int32_t(std::strlen(text) + 1)));
+    std::strcpy(copy, text);
+    return Answer(out, copy);
+}
+
+const char* ActionAttributeName(int attribute) {
+    switch (attribute) {
+    case 4003:
+        return "UI_action_device_Attr";
+    case 4004:
+        return "UI_action_component_Attr";
+    case 4010:
+        return "UI_action_command_Attr";
+    case 4035:
+        return "UI_action_type_Attr";
+    case 4055:
+        return "UI_action_context_Attr";
+    default:
+        return "UI_action_palette_Attr";
+    }
+}
+
+int AnswerActionWord(int attribute, void* out, intptr_t value, bool present) {
+    if (!present && _ui_getenv_hidden(kNullActionDataSwitch) != nullptr) {
+        dbg_err_crash(ActionAttributeName(attribute), "Returned data is NULL");
+    }
+    return Answer(out, value);
+}
+
+int CurrentAction(int attribute, void* out) {
+    DBHandle device = DB_NULL_HANDLE;
+    DBHandle component = DB_NULL_HANDLE;
+    int command = 0;
+    void* palette = nullptr;
+    void* context = nullptr;
+    int action = 0;
+    const bool present =
+        _ui_krn_current_action(&device, &component, &command, &palette, &context, &action) == 0;
+    switch (attribute) {
+    case 4003:
+        return AnswerActionWord(attribute, out, intptr_t(device), present && device != DB_NULL_HANDLE);
+    case 4004:
+        return AnswerActionWord(attribute, out, intptr_t(component), present && component != DB_NULL_HANDLE);
+    case 4010:
+        return AnswerActionWord(attribute, out, intptr_t(command), present);
+    case 4035:
+        return AnswerActionWord(attribute, out, intptr_t(action), present);
+    case 4055:
+        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(context),
+                                present && context != nullptr);
+    default:
+        return AnswerActionWord(attribute, out, reinterpret_cast<intptr_t>(palette),
+                                present && palette != nullptr);
+    }
+}
+
+int ApplicationFlag() {
+    if (application_flag == -1) {
+        const char* value = _ui_getenv_hidden(kApplicationFlagSwitch);
+        if (value != nullptr) {
+            application_flag =
+                value[0] == 'T' || value[0] == 't' || value[0] == 'Y' || value[0] == 'y' ? 1 : 0;
+        } else {
+            application_flag = run_mode_is_normal() == 0 ? 1 : 0;
+        }
+    }
+    return application_flag;
+}
+
+int Inquire(int attribute, void* out) {
+    switch (attribute) {
+    case 4001:
+        return Answer(out, plat::win::GetSystemMetrics(plat::win::SM_CXSCREEN));
+    case 4002:
+        return Answer(out, plat::win::GetSystemMetrics(plat::win::SM_CYSCREEN));
+    case 4003:
+    case 4004:
+    case 4010:
+    case 4035:
+    case 4055:
+    case 4062:
+        return CurrentAction(attribute, out);
+    case 4005:
+        return Answer(out, _ui_trail_output_on());
+    case 4006:
+        return Answer(out, _ui_trail_playback_active());
+    case 4009:
+    case 4011:
+    case 4012:
+        _ui_msg_error(UI_MSG_APPLICATION, "Found unknown global attribute: %d", attribute);
+        return -1;
+    case 4016:
+        return Answer(out, _ui_krn_idle_delay());
+    case 4019:
+        return Answer(out, alt_closes_menus);
+    case 4020:
+        return Answer(out, stored_flag_4020);
+    case 4027:
+        return Answer(out, _ui_get_sound_enabled());
+    case 4032:
+        return Answer(out, label_marking);
+    case 4038:
+        return Answer(out, _ui_sysdep_level() > 0 ? 1 : 0);
+    case 4040:
+        return Answer(out, ApplicationFlag());
+    case 4041:
+        return Answer(out, _uint_instance());
+    case 4042:
+        return Answer(out, _ui_thread_safe_enabled());
+    case 4044:
+        return Answer(out, palette_auto_update);
+    case 4048:
+        return Answer(out, _ui_debug_functions_on());
+    case 4049:
+        return Answer(out, _ui_debug_apis_on());
+    case 4050:
+    case 4051: {
+        DBHandle component = DB_NULL_HANDLE;
+        if (_ui_krn_queued_dialog_action(&component, nullptr) == 0) {
+            return AnswerName(out, nullptr);
+        }
+        return AnswerName(out, attribute == 4050 ? db_key_name(_ui_krn_get_real_device(component))
+                                                 : db_key_name(component));
+    }
+    case 4056:
+        return Answer(out, typing_accel);
+    case 4057:
+        return Answer(out, _ui_button2_enabled_get());
+    case 4059:
+        return Answer(out, stored_flag_4059);
+    case 4065: {
+        const int written = _ui_krn_current_action_written();
+        return written == -1 ? -1 : Answer(out, written);
+    }
+    default:
+        return Unavailable("Global attribute", attribute);
+    }
+}
+
+int ReadOnly(const char* message) {
+    _ui_msg_error(UI_MSG_APPLICATION, "%s", message);
+    return -1;
+}
+
+int Modify(int attribute, intptr_t value) {
+    const int on = value != 0 ? 1 : 0;
+    switch (attribute) {
+    case 4001:
+    case 4002:
+        return ReadOnly("Cannot modify the width or height of the screen\n");
+    case 4003:
+    case 4004:
+    case 4010:
+    case 4035:
+    case 4055:
+    case 4062:
+    case 4065:
+        return ReadOnly("Cannot modify the current action device, component, command or type\n");
+    case 4005:
+        _ui_trail_set_output_enabled(on);
+        return 0;
+    case 4006:
+    case 4007:
+        return ReadOnly("Cannot modify the trail file state\n");
+    case 4009:
+        dialog_top_offset = int(value);
+        return 0;
+    case 4016:
+        return _ui_krn_set_idle_delay(int(value));
+    case 4019:
+        alt_closes_menus = on;
+        return 0;
+    case 4020:
+        stored_flag_4020 = int(value);
+        return 0;
+    case 4027:
+        _ui_set_sound_enabled(on);
+        return 0;
+    case 4032:
+        label_marking = value;
+        return 0;
+    case 4039:
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_redraw_pending_Attr cannot be modified");
+        return 0;
+    case 4040:
+        application_flag = int(value);
+        return 0;
+    case 4041:
+        // The recorded instance stays; the modify succeeds either way.
+        _uint_set_instance(reinterpret_cast<plat::win::Hinstance>(value));
+        return 0;
+    case 4042:
+        _ui_set_thread_safe(on);
+        return 0;
+    case 4044:
+        palette_auto_update = on;
+        return 0;
+    case 4048:
+        _ui_set_debug_functions(on);
+        return 0;
+    case 4049:
+        _ui_set_debug_apis(on);
+        return 0;
+    case 4050:
+    case 4051:
+    case 4052:
+    case 4053:
+    case 4054:
+    case 4060:
+    case 4066:
+        return ReadOnly("Cannot modify the pending action device, component command or type\n");
+    case 4056:
+        typing_accel = int(value);
+        return 0;
+    case 4057:
+        _ui_button2_enabled_set(on);
+        return 0;
+    case 4059:
+        stored_flag_4059 = on;
+        return 0;
+    case 4070:
+        return 0;
+    default:
+        return Unavailable("Global attribute", attribute);
+    }
+}
+
+// The two-word attributes take a second word from the list.
+bool TakesTwoWords(int attribute) {
+    return attribute == 4025 || attribute == 4068;
+}
+
+} // namespace
+
+int _ui_krn_global_vinquire(int attribute, va_list* list) {
+    void* out = va_arg(*list, void*);
+    if (!KnownAttribute("ui_global_inquire", attribute)) {
+        return -1;
+    }
+    if (TakesTwoWords(attribute)) {
+        va_arg(*list, void*);
+    }
+    return out == nullptr ? -1 : Inquire(attribute, out);
+}
+
+int _ui_krn_global_vmodify(int attribute, va_list* list) {
+    const intptr_t value = reinterpret_cast<intptr_t>(va_arg(*list, void*));
+    if (!KnownAttribute("ui_global_modify", attribute)) {
+        return -1;
+    }
+    if (TakesTwoWords(attribute)) {
+        va_arg(*list, void*);
+    }
+    return Modify(attribute, value);
+}
+
+int _ui_krn_global_vinquire_list(va_list* list) {
+    for (int attribute = va_arg(*list, int); attribute != 0; attribute = va_arg(*list, int)) {
+        if (_ui_krn_global_vinquire(attribute, list) == -1) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_global_vmodify_list(va_list* list) {
+    for (int attribute = va_arg(*list, int); attribute != 0; attribute = va_arg(*list, int)) {
+        if (_ui_krn_global_vmodify(attribute, list) == -1) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_global_do_voperation(int operation, va_list* arguments) {
+    if (operation < UI_FIRST_GLOBAL_OPERATION || operation > UI_LAST_GLOBAL_OPERATION) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Found unknown global operation: (%d)", operation);
+        dbg_err_crash("ui_global_do_operation", "Found unknown global operation: (%d)", operation);
+        return -1;
+    }
+    ui_krn_args cursor(arguments);
+    return GlobalOperation(operation, cursor);
+}
+
+int _ui_krn_global_do_operation(int operation, ...) {
+    va_list list;
+    va_start(list, operation);
+    const int result = _ui_krn_global_do_voperation(operation, &list);
+    va_end(list);
+    return result;
+}
+
+intptr_t _ui_krn_exchange_state(intptr_t value) {
+    const intptr_t previous = swap_word;
+    swap_word = value;
+    return previous;
+}
+
+void* _ui_krn_get_start_location_func(int code) {
+    for (const StartLocation& entry : start_locations) {
+        if (entry.code == code) {
+            return entry.function;
+        }
+    }
+    return nullptr;
+}
+
+int _ui_krn_palette_auto_update(void) {
+    return palette_auto_update;
+}
+
+void _ui_krn_set_palette_auto_update(int on) {
+    palette_auto_update = on;
+}
+
+int _ui_krn_alt_closes_menus(void) {
+    return alt_closes_menus;
+}
+
+int _ui_krn_typing_accel_flag(void) {
+    return typing_accel;
+}

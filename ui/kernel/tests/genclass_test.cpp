@@ -1,0 +1,387 @@
+// The attribute helpers, the generic class modify and inquire, the generic application attributes,
+// and the component lookups built on them: child lists, the top device, commands and placeholders.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/genclass.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/tests/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kernel_test::CreateDialog;
+using kernel_test::Errors;
+
+bool refuse_pre_modify = false;
+
+int PreModify(DBHandle, int, intptr_t, int) {
+    return refuse_pre_modify ? -1 : 0;
+}
+
+int GenericModify(DBHandle component, int attribute, intptr_t value, int count) {
+    return _ui_genclass_modify(component, attribute, value, count, nullptr, PreModify, nullptr, nullptr);
+}
+
+// Lists carry names, a selection and the item indexes; their modify is the generic one.
+int ListSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+    methods->modify = GenericModify;
+    methods->inquire = _ui_genclass_inquire;
+    const char* none = nullptr;
+    return _ui_attr_modify(key, uiattr::kNames, intptr_t(&none), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_SelectedNames, intptr_t(&none), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_LastEnteredItemId, -1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kEditable, 1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kSelectionPolicy, 1, 0) != 0
+               ? -1
+               : 0;
+}
+
+std::vector<std::string> realized;
+
+int CountCreate(DBHandle component) {
+    realized.push_back(db_key_name(component));
+    return 0;
+}
+
+int MenuPaneSetup(DBHandle, ui_class_methods*, ui_creation_methods* creation, ui_inst_methods*) {
+    creation->create_instance = CountCreate;
+    return 0;
+}
+
+int CascadeSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return _ui_attr_modify(key, uiattr::k_ChildMenu, intptr_t(""), 0);
+}
+
+int PlainSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return 0;
+}
+
+DBHandle CreateAnyChild(DBHandle parent, const char* name, int class_id, ...) {
+    va_list list;
+    va_start(list, class_id);
+    const DBHandle child = _ui_krn_class_vcreate_component(parent, name, uintptr_t(class_id), list);
+    va_end(list);
+    return child;
+}
+
+// A cascade button for the device's menu "m".
+DBHandle MenuButton(DBHandle parent, const char* name) {
+    const DBHandle button = CreateAnyChild(parent, name, UI_CLASS_CASCADE_BUTTON, 0);
+    return _ui_attr_modify(button, uiattr::k_ChildMenu, intptr_t("m"), 0) == 0 ? button : DB_NULL_HANDLE;
+}
+
+// The placeholder's resource brings a cascade button for the device's menu "m".
+int FixupPlaceholder(DBHandle placeholder) {
+    const std::string name = std::string(db_key_name(placeholder)) + "-cb";
+    MenuButton(placeholder, name.c_str());
+    return -1;
+}
+
+const ui_krn_resource_hooks kHooks{kernel_test::MakeInstanceRoot,
+                                   kernel_test::InstanceRoot,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   FixupPlaceholder};
+
+std::vector<std::string> Texts(char** texts, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(texts[i] != nullptr ? texts[i] : "<null>");
+    }
+    return out;
+}
+
+std::vector<std::string> Stored(DBHandle component, int attribute) {
+    char** texts = nullptr;
+    const int count = _ui_attr_retrieve(component, attribute, &texts);
+    return Texts(texts, count);
+}
+
+class GenclassTest : public kernel_test::KernelTest {
+protected:
+    void SetUp() override {
+        _ui_krn_set_class_setup(UI_CLASS_LIST, ListSetup);
+        _ui_krn_set_class_setup(UI_CLASS_MENU_PANE, MenuPaneSetup);
+        _ui_krn_set_class_setup(UI_CLASS_CASCADE_BUTTON, CascadeSetup);
+        for (int id : {UI_CLASS_DIALOG, UI_CLASS_LAYOUT, UI_CLASS_LABEL, UI_CLASS_PHOLDER}) {
+            _ui_krn_set_class_setup(id, PlainSetup);
+        }
+        _ui_krn_set_resource_hooks(&kHooks);
+        refuse_pre_modify = false;
+        realized.clear();
+        KernelTest::SetUp();
+        dialog_ = CreateDialog("dlg", 0);
+        ASSERT_NE(dialog_, DB_NULL_HANDLE);
+        list_ = _ui_krn_create_component(dialog_, "list", UI_CLASS_LIST, 0);
+        ASSERT_NE(list_, DB_NULL_HANDLE);
+        const char* names[] = {"a", "b", "a"};
+        ASSERT_EQ(_ui_attr_modify(list_, uiattr::kNames, intptr_t(names), 3), 0);
+    }
+    void TearDown() override {
+        if (db_key_is_valid(dialog_)) {
+            _ui_krn_destroy_sub_tree(dialog_);
+        }
+        _ui_krn_set_resource_hooks(nullptr);
+        for (int id : {UI_CLASS_LIST, UI_CLASS_MENU_PANE, UI_CLASS_CASCADE_BUTTON, UI_CLASS_DIALOG,
+                       UI_CLASS_LAYOUT, UI_CLASS_LABEL, UI_CLASS_PHOLDER}) {
+            _ui_krn_set_class_setup(id, nullptr);
+        }
+        KernelTest::TearDown();
+    }
+
+    DBHandle dialog_ = DB_NULL_HANDLE;
+    DBHandle list_ = DB_NULL_HANDLE;
+};
+
+TEST_F(GenclassTest, HelpersAnswerNoAttributeAndCopyArrays) {
+    intptr_t untouched = 77;
+    EXPECT_EQ(_ui_attr_retrieve(list_, UI_ATTR_NONE, &untouched), 0);
+    EXPECT_EQ(_ui_attr_inquire(list_, UI_ATTR_NONE, &untouched), 0);
+    EXPECT_EQ(untouched, 77);
+
+    const char* extra[] = {"x"};
+    ASSERT_EQ(_ui_attr_insert_array(list_, uiattr::kNames, extra, 1, 5), 0);
+    EXPECT_EQ(Stored(list_, uiattr::kNames), (std::vector<std::string>{"a", "b", "a", "x"}));
+    ASSERT_EQ(_ui_attr_insert_array(list_, uiattr::kNames, extra, 1, 1), 0);
+    ASSERT_EQ(_ui_attr_remove_array(list_, uiattr::kNames, 2, 3), 0);
+    EXPECT_EQ(Stored(list_, uiattr::kNames), (std::vector<std::string>{"a", "x", "b"}));
+    EXPECT_EQ(_ui_attr_count(list_, uiattr::kNames), 3);
+
+    char** copy = nullptr;
+    ASSERT_EQ(_ui_attr_inquire(list_, uiattr::kNames, &copy), 3);
+    copy[0][0] = 'z';
+    EXPECT_EQ(Stored(list_, uiattr::kNames)[0], "a");
+    EXPECT_EQ(_ui_attr_free(uiattr::kNames, &copy, 3), 0);
+    EXPECT_EQ(copy, nullptr);
+
+    std::string errors = Errors([&] { EXPECT_EQ(_ui_attr_inquire(list_, 900, &copy), -1); });
+    EXPECT_NE(
+        errors.find("_ui_attr_inquire - invalid attribute value: 900, found inquiring component: list@dlg"),
+        std::string::npos)
+        << errors;
+    errors = Errors([&] { EXPECT_EQ(_ui_attr_retrieve_ptr(list_, uiattr::kLabel), nullptr); });
+    EXPECT_NE(errors.find("_ui_attr_retrieve_ptr - attribute: Label, not found for component: list@dlg"),
+              std::string::npos)
+        << errors;
+    errors = Errors([&] { EXPECT_EQ(_ui_attr_free(uiattr::kNames, nullptr, 0), -1); });
+    EXPECT_NE(errors.find("_ui_attr_free - NULL value received"), std::string::npos) << errors;
+}
+
+TEST_F(GenclassTest, GenericModifyMapsRefusesAndSkips) {
+    ASSERT_EQ(GenericModify(list_, uiattr::kReadOnly, 1, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(list_, uiattr::kEditable), 0);
+    int32_t read_only = -1;
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::kReadOnly, &read_only, nullptr), 0);
+    EXPECT_EQ(read_only, 1);
+
+    const std::string errors = Errors([&] {
+        EXPECT_EQ(GenericModify(list_, uiattr::k_Managed, 1, 0), -1);
+        EXPECT_EQ(GenericModify(list_, uiattr::k_DropComponent, intptr_t("x"), 0), -1);
+    });
+    EXPECT_NE(
+        errors.find("ui_modify - Cannot modify read only attribute UI_managed_Attr on component 'list@dlg'"),
+        std::string::npos)
+        << errors;
+
+    // Neither the list nor its class stores MaxLen: the modify succeeds and stores nothing.
+    EXPECT_EQ(GenericModify(list_, uiattr::kMaxLen, 9, 0), 0);
+    EXPECT_EQ(db_value_by_name(list_, uiattr::kMaxLen), DB_NULL_HANDLE);
+
+    refuse_pre_modify = true;
+    EXPECT_EQ(GenericModify(list_, uiattr::kEditable, 1, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(list_, uiattr::kEditable), 0);
+}
+
+TEST_F(GenclassTest, ItemNamesBecomePositionsInNames) {
+    struct Case {
+        const char* name;
+        int result;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {"b", 0, 1},
+        {"a", 0, 2}, // searched from the last entry
+        {"zz", -1, 2},
+        {"", 0, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GenericModify(list_, uiattr::k_LastEnteredItem, intptr_t(c.name), 0), c.result) << c.name;
+        EXPECT_EQ(_ui_attr_retrieve_int(list_, uiattr::k_LastEnteredItemId), c.index) << c.name;
+        EXPECT_EQ(db_value_by_name(list_, uiattr::k_LastEnteredItem), DB_NULL_HANDLE) << c.name;
+    }
+    ASSERT_EQ(GenericModify(list_, uiattr::k_LastEnteredItem, intptr_t("b"), 0), 0);
+    char* name = nullptr;
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_LastEnteredItem, &name, nullptr), 0);
+    EXPECT_STREQ(name, "b");
+    freemem(name);
+}
+
+TEST_F(GenclassTest, SelectionAttributesGoThroughSelectedNames) {
+    const int32_t picks[] = {0, 1};
+    ASSERT_EQ(GenericModify(list_, uiattr::k_SelectedItems, intptr_t(picks), 2), 0);
+    EXPECT_EQ(Stored(list_, uiattr::k_SelectedNames), (std::vector<std::string>{"a", "b"}));
+    int32_t item = 0;
+    EXPECT_EQ(_ui_genclass_inquire(list_, uiattr::k_SelectedItem, &item, nullptr), -1) << "two are selected";
+
+    ASSERT_EQ(GenericModify(list_, uiattr::k_SelectedName, intptr_t("b"), 0), 0);
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_SelectedItem, &item, nullptr), 0);
+    EXPECT_EQ(item, 1);
+    ASSERT_EQ(GenericModify(list_, uiattr::k_SelectedItem, -1, 0), 0);
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_SelectedItem, &item, nullptr), 0);
+    EXPECT_EQ(item, -1);
+    const int32_t outside[] = {7};
+    EXPECT_EQ(GenericModify(list_, uiattr::k_SelectedItems, intptr_t(outside), 1), -1);
+
+    ASSERT_EQ(_ui_attr_modify(list_, uiattr::kSelectionPolicy, 3, 0), 0);
+    char* selected = nullptr;
+    EXPECT_EQ(_ui_genclass_inquire(list_, uiattr::k_SelectedName, &selected, nullptr), -1);
+}
+
+TEST_F(GenclassTest, ChildNamesLeaveOutHiddenChildren) {
+    for (const char* name : {"one", "_%hidden", "two"}) {
+        ASSERT_NE(_ui_krn_create_component(dialog_, name, UI_CLASS_LABEL, 0), DB_NULL_HANDLE);
+    }
+    int count = -1;
+    ASSERT_EQ(_ui_genclass_inquire(dialog_, uiattr::k_ChildNames, nullptr, &count), 0);
+    EXPECT_EQ(count, 3);
+    char** names = nullptr;
+    ASSERT_EQ(_ui_genclass_inquire(dialog_, uiattr::k_ChildNames, &names, &count), 0);
+    EXPECT_EQ(Texts(names, count), (std::vector<std::string>{"list", "one", "two"}));
+    _ui_attr_free(uiattr::k_ChildNames, &names, count);
+}
+
+TEST_F(GenclassTest, ClassesCarryTheGenericApplicationAttributes) {
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_LIST);
+    const char* popup = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(klass, uiattr::kPopupMenu, &popup), 1);
+    EXPECT_STREQ(popup, "");
+    EXPECT_EQ(_ui_attr_retrieve_int(klass, uiattr::kTrailOutput), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(klass, uiattr::k_HelpX), -32768);
+    EXPECT_EQ(db_value_by_name(klass, uiattr::kAttachLeft), DB_NULL_HANDLE);
+    const int32_t* application = nullptr;
+    const int count = _ui_krn_get_appl_attrs(klass, &application);
+    const std::vector<int32_t> listed(application, application + count);
+    for (int id : {uiattr::kPopupMenu, uiattr::k_ChildNames, uiattr::kAttachLeft, uiattr::kBottomOffset}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), id), listed.end()) << id;
+    }
+
+    EXPECT_EQ(_ui_krn_class_index(uintptr_t("Dialog")), UI_CLASS_DIALOG);
+    EXPECT_EQ(_ui_krn_class_index(UI_CLASS_TREE), UI_CLASS_TREE);
+    EXPECT_EQ(_ui_krn_class_index(uintptr_t("NoSuchClass")), -1);
+    EXPECT_EQ(_ui_krn_class_name_of(UI_BUILTIN_CLASS_COUNT), nullptr);
+    EXPECT_EQ(_ui_krn_class_index_has_attr(UI_CLASS_LIST, uiattr::kNames), 1);
+    EXPECT_EQ(_ui_krn_class_index_has_attr(UI_CLASS_LABEL, uiattr::kNames), 0);
+}
+
+TEST_F(GenclassTest, ChildListsNameMenusAndLeaveOutADialogsPanes) {
+    const DBHandle menu = _ui_krn_create_component(dialog_, "m", UI_CLASS_MENU_PANE, 0);
+    const DBHandle button = MenuButton(dialog_, "cb");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_NE(button, DB_NULL_HANDLE);
+    DBHandle* children = nullptr;
+    ASSERT_EQ(_ui_krn_build_child_list(dialog_, &children), 2);
+    EXPECT_EQ(children[0], list_);
+    EXPECT_EQ(children[1], button);
+    freemem(children);
+    ASSERT_EQ(_ui_krn_build_child_list(button, &children), 1);
+    EXPECT_EQ(children[0], menu);
+    freemem(children);
+}
+
+TEST_F(GenclassTest, TopDeviceFollowsThePopupChain) {
+    const DBHandle pane = _ui_krn_create_component(dialog_, "p", UI_CLASS_LAYOUT, 0);
+    const DBHandle inner = _ui_krn_create_component(pane, "q", UI_CLASS_LAYOUT, 0);
+    const DBHandle deeper = _ui_krn_create_component(inner, "r", UI_CLASS_LABEL, 0);
+    ASSERT_NE(deeper, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_top_device(deeper), dialog_);
+    ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_PopupAncestor, intptr_t(pane), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(inner, uiattr::k_PopupAncestor, intptr_t(pane), 0), 0);
+    EXPECT_EQ(_ui_krn_get_top_device(deeper), pane);
+    EXPECT_EQ(_ui_krn_get_top_device(list_), dialog_);
+}
+
+TEST_F(GenclassTest, CommandWalkTakesRowsInTableOrderThenItems) {
+    int first = 0;
+    int second = 0;
+    int item = 0;
+    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_SelectCommandID, intptr_t(&second), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_ActivateCommandID, intptr_t(&first), 0), 0);
+    void* items[] = {nullptr, &item};
+    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_ItemActivateCommandID, intptr_t(items), 2), 0);
+    std::vector<std::pair<void*, int>> seen;
+    const auto record = [](DBHandle, void* command, int action, void* user) {
+        static_cast<std::vector<std::pair<void*, int>>*>(user)->emplace_back(command, action);
+        return action;
+    };
+    EXPECT_EQ(_ui_krn_each_command(list_, record, &seen), 4);
+    const std::vector<std::pair<void*, int>> expected{{&first, 4}, {&second, 3}, {&item, 4}};
+    EXPECT_EQ(seen, expected);
+    seen.clear();
+    EXPECT_EQ(_ui_krn_each_command(dialog_, record, &seen), 0);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(GenclassTest, PlaceholderUnderManagedParentRealizesItsCascadeMenus) {
+    const DBHandle menu = _ui_krn_create_component(dialog_, "m", UI_CLASS_MENU_PANE, 0);
+    ASSERT_NE(_ui_krn_create_component(menu, "entry", UI_CLASS_LABEL, 0), DB_NULL_HANDLE);
+    const DBHandle layout = _ui_krn_create_component(dialog_, "lay", UI_CLASS_LAYOUT, 0);
+    ASSERT_NE(layout, DB_NULL_HANDLE);
+    ASSERT_NE(CreateAnyChild(layout, "unmanaged", UI_CLASS_PHOLDER, 0), DB_NULL_HANDLE);
+    EXPECT_TRUE(realized.empty());
+    ASSERT_EQ(_ui_attr_modify(layout, uiattr::k_Managed, 1, 0), 0);
+    ASSERT_NE(CreateAnyChild(layout, "ph", UI_CLASS_PHOLDER, 0), DB_NULL_HANDLE);
+    EXPECT_EQ(realized, std::vector<std::string>{"m"});
+}
+
+TEST_F(GenclassTest, CreationRefusesValuesTheClassDoesNotStore) {
+    DBHandle made = DB_NULL_HANDLE;
+    const std::string errors = Errors(
+        [&] { made = _ui_krn_create_component(dialog_, "bad", UI_CLASS_LABEL, uiattr::kMaxLen, 4, 0); });
+    EXPECT_EQ(made, DB_NULL_HANDLE);
+    EXPECT_NE(
+        errors.find("_ui_create_genclass_resource - could not find attribute: MaxLen, on resource: bad@dlg"),
+        std::string::npos)
+        << errors;
+    EXPECT_EQ(db_subkey_by_name(dialog_, "bad"), DB_NULL_HANDLE) << "the half-made key is deleted";
+}
+
+TEST_F(GenclassTest, UnplacedComponentsAreNullHiddenOrWithoutPosition) {
+    struct Case {
+        const char* label;
+        DBHandle component;
+        int x;
+        int visible;
+        int expected;
+    };
+    const Case cases[] = {
+        {"null handle", DB_NULL_HANDLE, 0, 1, 1},
+        {"no position yet", list_, -32768, 1, 1},
+        {"placed", list_, 5, 1, 0},
+        {"placed but hidden", list_, 5, 0, 1},
+        {"its own device", dialog_, -32768, 1, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.component != DB_NULL_HANDLE) {
+            ASSERT_EQ(_ui_attr_modify(c.component, uiattr::k_X, c.x, 0), 0);
+            ASSERT_EQ(_ui_attr_modify(c.component, uiattr::k_Y, c.x, 0), 0);
+            ASSERT_EQ(_ui_attr_modify(c.component, uiattr::kVisible, c.visible, 0), 0);
+        }
+        EXPECT_EQ(_ui_krn_is_unplaced(c.component), c.expected) << c.label;
+    }
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The grid record of a container's Layout value inside a compiled resource:
+// the grid's number or name, its two geometries, the column and row strips
+// and the cells row by row, nested grids in place.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/kernel/grid.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/resources/manager/compiled_buffer.h"
+#include "ui/resources/manager/compiled_format.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kNamed = -1;
+// Hostile files could nest grids until the stack ends; real dialogs nest a few levels.
+constexpr int kMaxDepth = 64;
+// The fewest bytes a strip record and a cell record take.
+constexpr int kStripBytes = 10;
+constexpr int kCellBytes = 4;
+
+bool IsCovered(const GridCell& cell) {
+    return (cell.flags & 5) == 4;
+}
+
+int64_t Left(const DBXdrBuffer* buffer) {
+    return buffer->end - buffer->current;
+}
+
+int WriteGeometry(const int16_t* geometry, DBXdrBuffer* buffer) {
+    return db_xdr_put_int16(buffer, geometry[0]) && db_xdr_put_int16(buffer, geometry[1]) &&
+           db_xdr_put_int16(buffer, geometry[2]);
+}
+
+int ReadGeometry(int16_t* geometry, DBXdrBuffer* buffer) {
+    return db_xdr_get_int16(buffer, &geometry[0]) && db_xdr_get_int16(buffer, &geometry[1]) &&
+           db_xdr_get_int16(buffer, &geometry[2]);
+}
+
+int WriteStrips(const GridStrip* strip, DBXdrBuffer* buffer) {
+    const int count = strip ? strip->count : 0;
+    if (!db_xdr_put_int16(buffer, count)) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        const GridStripElement& element = strip->elements[i];
+        if (!db_xdr_put_int16(buffer, element.value) || !db_xdr_put_int16(buffer, element.value2) ||
+            !WriteGeometry(element.geometry, buffer)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int ReadStrips(GridStrip** slot, DBXdrBuffer* buffer) {
+    int16_t count = 0;
+    if (!db_xdr_get_int16(buffer, &count) || count < 0 || int64_t(count) * kStripBytes > Left(buffer)) {
+        return 0;
+    }
+    auto* strip = static_cast<GridStrip*>(getmem_null(sizeof(GridStrip)));
+    if (!strip) {
+        return 0;
+    }
+    std::memset(strip, 0, sizeof *strip);
+    *slot = strip;
+    if (count == 0) {
+        return 1;
+    }
+    const int32_t bytes = static_cast<int32_t>(sizeof(GridStripElement)) * count;
+    strip->elements = static_cast<GridStripElement*>(getmem_null(bytes));
+    if (!strip->elements) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        GridStripElement& element = strip->elements[i];
+        if (!db_xdr_get_int16(buffer, &element.value) || !db_xdr_get_int16(buffer, &element.value2) ||
+            !ReadGeometry(element.geometry, buffer)) {
+            return 0;
+        }
+    }
+    strip->count = count;
+    return 1;
+}
+
+int WriteGrid(const Grid* grid, DBXdrBuffer* buffer);
+int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth);
+
+int WriteCell(const GridCell& cell, DBXdrBuffer* buffer) {
+    if (!db_xdr_put_char(buffer, cell.kind) || !db_xdr_put_char(buffer, cell.flags) ||
+        !db_xdr_put_char(buffer, cell.col_span) || !db_xdr_put_char(buffer, cell.row_span)) {
+        return 0;
+    }
+    if (IsCovered(cell)) {
+        return 1;
+    }
+    if (cell.kind == UI_CELL_COMPONENT) {
+        return db_xdr_put_string(buffer, static_cast<const char*>(cell.content));
+    }
+    if (cell.kind == UI_CELL_SUBGRID) {
+        return WriteGrid(static_cast<const Grid*>(cell.content), buffer);
+    }
+    return 1;
+}
+
+int WriteGrid(const Grid* grid, DBXdrBuffer* buffer) {
+    static const char* const op = "_ui_grid_write_grid_information_to_file";
+    if (!grid) {
+        _ui_msg_error(4, "%s: NULL ui_grid_t pointer", op);
+        return 0;
+    }
+    const char* name = ui_grid_name(grid);
+    if (!db_xdr_put_int16(buffer, name ? kNamed : static_cast<int>(grid->name)) ||
+        (name && !db_xdr_put_string(buffer, name)) || !WriteGeometry(grid->geometry[0], buffer) ||
+        !WriteGeometry(grid->geometry[1], buffer) || !WriteStrips(grid->cols, buffer) ||
+        !WriteStrips(grid->rows, buffer)) {
+        return 0;
+    }
+    const int cells = (grid->cols ? grid->cols->count : 0) * (grid->rows ? grid->rows->count : 0);
+    for (int i = 0; i < cells; ++i) {
+        if (!grid->cells || !WriteCell(grid->cells[i], buffer)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// A covered cell takes the entry of the origin whose span holds it: its own copy of a name, or the
+// origin's shared grid. Without such an origin the cell stays empty.
+int FillCovered(Grid* grid) {
+    const int cols = grid->cols->count;
+    const int rows = grid->rows->count;
+    for (int i = 0; i < rows * cols; ++i) {
+        GridCell& cell = grid->cells[i];
+        if (!IsCovered(cell)) {
+            continue;
+        }
+        cell.kind = UI_CELL_EMPTY;
+        cell.content = nullptr;
+        for (int j = i - 1; j >= 0; --j) {
+            const GridCell& origin = grid->cells[j];
+            const int r = j / cols;
+            const int c = j % cols;
+            if ((origin.flags & 5) != 5 || !origin.content || i / cols >= r + origin.row_span ||
+                i % cols < c || i % cols >= c + origin.col_span) {
+                continue;
+            }
+            if (origin.kind == UI_CELL_COMPONENT) {
+                cell.content = ct_strdup(static_cast<const char*>(origin.content));
+                if (!cell.content) {
+                    return 0;
+                }
+            } else {
+                cell.content = origin.content;
+            }
+            cell.kind = origin.kind;
+            break;
+        }
+    }
+    return 1;
+}
+
+int ReadCell(GridCell& cell, DBXdrBuffer* buffer, int depth) {
+    static const char* const op = "_ui_grid_read_grid_information_from_file";
+    unsigned char bytes[4] = {};
+    for (unsigned char& byte : bytes) {
+        if (!db_xdr_get_char(buffer, &byte)) {
+            return 0;
+        }
+    }
+    if (bytes[0] > 3) {
+        return 0;
+    }
+    cell.flags = bytes[1];
+    cell.col_span = bytes[2];
+    cell.row_span = bytes[3];
+    // Component cells of a resource name their components.
+    const uint8_t kind = bytes[0] == 3 ? uint8_t(UI_CELL_COMPONENT) : bytes[0];
+    if (IsCovered(cell) || kind == UI_CELL_EMPTY) {
+        cell.kind = kind;
+        return 1;
+    }
+    if (kind == UI_CELL_COMPONENT) {
+        char* name = nullptr;
+        if (!db_xdr_get_string(buffer, &name)) {
+            return 0;
+        }
+        cell.kind = kind;
+        cell.content = name;
+        return 1;
+    }
+    // A grid is freed at its first cell, so a grid cell that is no origin would be lost.
+    if (!(cell.flags & UI_CELL_FIRST)) {
+        return 0;
+    }
+    auto* inner = static_cast<Grid*>(getmem_null(sizeof(Grid)));
+    if (!inner) {
+        _ui_msg_error(4, "%s: memory allocation failure", op);
+        return 0;
+    }
+    std::memset(inner, 0, sizeof *inner);
+    cell.kind = kind;
+    cell.content = inner;
+    return ReadGrid(inner, buffer, depth + 1);
+}
+
+int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth) {
+    static const char* const op = "_ui_grid_read_grid_information_from_file";
+    int16_t number = 0;
+    if (depth > kMaxDepth || !db_xdr_get_int16(buffer, &number)) {
+        return 0;
+    }
+    if (number == kNamed) {
+        char* name = nullptr;
+        if (!db_xdr_get_string(buffer, &name)) {
+            return 0;
+        }
+        grid->name = reinterpret_cast<intptr_t>(name);
+    } else if (number >= 0 && number < 1024) {
+        grid->name = number;
+    } else {
+        return 0;
+    }
+    if (!ReadGeometry(grid->geometry[0], buffer) || !ReadGeometry(grid->geometry[1], buffer) ||
+        !ReadStrips(&grid->cols, buffer) || !ReadStrips(&grid->rows, buffer)) {
+        return 0;
+    }
+    const int64_t cells = int64_t(grid->cols->count) * grid->rows->count;
+    if (cells * kCellBytes > Left(buffer)) {
+        return 0;
+    }
+    if (cells == 0) {
+        return 1;
+    }
+    const int32_t bytes = static_cast<int32_t>(sizeof(GridCell) * cells);
+    grid->cells = static_cast<GridCell*>(getmem_null(bytes));
+    if (!grid->cells) {
+        _ui_msg_error(4, "%s: Couldn't allocate xar array", op);
+        return 0;
+    }
+    std::memset(grid->cells, 0, static_cast<size_t>(bytes));
+    for (int64_t i = 0; i < cells; ++i) {
+        if (!ReadCell(grid->cells[i], buffer, depth)) {
+            return 0;
+        }
+    }
+    return FillCovered(grid);
+}
+
+} // namespace
+
+int _ui_grid_write_grid_information_to_file(const Grid* grid, DBXdrBuffer* buffer) {
+    if (!buffer) {
+        _ui_msg_error(4, "%s: NULL file pointer", "_ui_grid_write_grid_information_to_file");
+        return 0;
+    }
+    return WriteGrid(grid, buffer);
+}
+
+int _ui_grid_read_grid_information_from_file(Grid* grid, DBXdrBuffer* buffer) {
+    static const char* const op = "_ui_grid_read_grid_information_from_file";
+    if (!buffer) {
+        _ui_msg_error(4, "%s: NULL file pointer", op);
+        return 0;
+    }
+    if (!grid) {
+        _ui_msg_error(4, "%s: NULL ui_grid_t pointer", op);
+        return 0;
+    }
+    return ReadGrid(grid, buffer, 0);
+}
