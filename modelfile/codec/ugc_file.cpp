@@ -1,6 +1,7 @@
 #include "modelfile/codec/ugc_file.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/objdata.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
@@ -49,6 +50,7 @@ int32_t ugc_free(ugc_file* file) {
     for (auto& page : file->field_pages) {
         page.reset();
     }
+    objdata_free(&file->object_data);
     file->magic = 0;
     return 1;
 }
@@ -107,4 +109,15 @@ pfa* ugc_get_first_pfa(ugc_file* file) {
         return file->first_pfa;
     }
     return file->temp_name.empty() ? file->stream : nullptr;
+}
+
+DbmsOp_Info* ugc_get_dbmsop(ugc_file* file) {
+    return ugc_is_valid(file) ? file->dbmsop : nullptr;
+}
+
+void** ugc_objdata_slot_get(ugc_file* file, int32_t key, int create) {
+    if (!ugc_is_valid(file)) {
+        return nullptr;
+    }
+    return objdata_slot_get(&file->object_data, key, create);
 }

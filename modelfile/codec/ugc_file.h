@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct DbmsOp_Info;
+struct objdata_pair;
 struct pfa;
 struct thrCThread;
 struct thrSemaphore;
@@ -142,6 +144,11 @@ struct ugc_file {
     std::u16string portion_tag;
     int64_t portion_read = 0;
     std::vector<uint8_t> portion_data;
+
+    // The retrieve or save options the file was opened with (not owned).
+    DbmsOp_Info* dbmsop = nullptr;
+    // Keyed data other layers hang on the file, freed with it.
+    objdata_pair* object_data = nullptr;
 };
 
 extern "C" {
@@ -162,4 +169,9 @@ int32_t ugc_close_input(ugc_file* file);
 // Previous value of the string-truncated flag (0 for an invalid file).
 int32_t ugc_set_string_truncated(ugc_file* file, int32_t value);
 pfa* ugc_get_first_pfa(ugc_file* file);
+// The file's retrieve option block; null for an invalid file or none.
+DbmsOp_Info* ugc_get_dbmsop(ugc_file* file);
+// The file's slot of an object-data key, made when `create` is set; null for
+// no file or no slot.
+void** ugc_objdata_slot_get(ugc_file* file, int32_t key, int create);
 }

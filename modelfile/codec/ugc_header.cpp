@@ -143,7 +143,80 @@ int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag) {
     return kind;
 }
 
-int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
+namespace {
+
+// "%<width>d": blanks skipped, then at most `width` characters of a signed number.
+bool scan_width_number(const char*& text, int width, int32_t* out) {
+    const char* cursor = text;
+    while (*cursor == ' ' || *cursor == '\t') {
+        ++cursor;
+    }
+    std::string digits;
+    for (int i = 0; i < width && cursor[i] != '\0'; ++i) {
+        const char c = cursor[i];
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || (i == 0 && (c == '-' || c == '+')))) {
+            break;
+        }
+        digits += c;
+    }
+    int32_t value = 0;
+    if (!ugc_text::parse_field(digits, 10, &value)) {
+        return false;
+    }
+    *out = value;
+    text = cursor + digits.size();
+    return true;
+}
+
+// The leading number of a word, as "%d" reads it.
+bool leading_number(std::string_view word, int32_t* out) {
+    const std::string text(word);
+    const char* cursor = text.c_str();
+    return scan_width_number(cursor, int(text.size()), out);
+}
+
+// The first line's " @" rest for the sink: kinds 1 and 2 only when it is
+// there whole; kind 0 always, with what is present.
+void sink_first_line_rest(const char* rest, const ugc_header_fields& fields, const ugc_header_sink& sink) {
+    const int32_t subclass = find_sub_class_from_combo(fields.type_word);
+    char16_t text[UGC_LINE_SIZE] = {};
+    if (fields.kind != 0) {
+        int32_t first = 0;
+        int32_t second = 0;
+        const char* cursor = rest;
+        if (!starts_with(cursor, " @") || !scan_width_number(cursor += 2, 5, &first) ||
+            !scan_width_number(cursor, 5, &second)) {
+            return;
+        }
+        std::string_view word = ugc_text::next_word(cursor);
+        if (word.empty()) {
+            return;
+        }
+        word = word.substr(0, word.find('!'));
+        widen_bytes(word, text, std::size(text));
+        sink.first_line(sink.data, first, second, text, subclass);
+        return;
+    }
+    int32_t first = 0;
+    int32_t second = 0;
+    std::string word(fields.words[0]);
+    const size_t mark = word.find('!');
+    if (mark != std::string::npos) {
+        (void)leading_number(std::string_view(word).substr(mark + 1), &first); // no number leaves 0
+    } else {
+        (void)leading_number(word, &first); // a word without a number leaves 0
+    }
+    (void)leading_number(fields.words[1], &second); // likewise
+    if (starts_with(rest, " @")) {
+        const char* cursor = rest + 2;
+        widen_bytes(ugc_text::next_word(cursor), text, std::size(text));
+    }
+    sink.first_line(sink.data, first, second, text, subclass);
+}
+
+} // namespace
+
+int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields, const ugc_header_sink* sink) {
     std::memset(fields, 0, sizeof *fields);
     const char* cursor = line;
     char first[64];
@@ -164,8 +237,8 @@ int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
         return 2;
     }
     if (fields->kind == 0) {
-        char skipped[64];
-        if (!take_word(cursor, skipped, sizeof skipped) || !take_word(cursor, skipped, sizeof skipped)) {
+        if (!take_word(cursor, fields->words[0], sizeof fields->words[0]) ||
+            !take_word(cursor, fields->words[1], sizeof fields->words[1])) {
             return 3;
         }
     }
@@ -182,7 +255,12 @@ int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
             fields->hex = static_cast<uint32_t>(hex);
         }
     }
-    return 3 + fields->number_count;
+    fields->rest = int32_t(cursor - line);
+    const int32_t count = 3 + fields->number_count;
+    if (count >= 7 && sink != nullptr && sink->first_line != nullptr) {
+        sink_first_line_rest(cursor, *fields, *sink);
+    }
+    return count;
 }
 
 namespace {
@@ -317,7 +395,60 @@ int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record) {
     return 0;
 }
 
-int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record) {
+namespace {
+
+std::u16string_view units_of(const char16_t* text) {
+    return std::u16string_view(text);
+}
+
+void copy_units(std::u16string_view text, char16_t* out, size_t units) {
+    const size_t n = std::min(text.size(), units - 1);
+    std::copy_n(text.data(), n, out);
+    out[n] = u'\0';
+}
+
+} // namespace
+
+int32_t ugc_parse_header_lines(const char* const* lines, int32_t count, ugc_header_record* record,
+                               int32_t subclass, const ugc_header_sink* sink) {
+    ugc_header_record_init(record);
+    int32_t classes = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        classes |= ugc_parse_header_keyword(lines[i], record);
+    }
+    if (sink == nullptr || sink->lines == nullptr) {
+        return classes;
+    }
+    std::u16string host(units_of(record->host));
+    const size_t mark = host.find(u'!');
+    if (mark != std::u16string::npos) {
+        host.resize(mark);
+        if (record->link[0] != u'\0') {
+            copy_units(host, record->link, UGC_SINK_NAME_UNITS);
+        }
+    } else if (!host.empty() && host.back() == u':') {
+        host.pop_back();
+    }
+    std::u16string name = host.empty() ? std::u16string(units_of(record->database_id))
+                                       : host + u":" + std::u16string(units_of(record->database_id));
+    char16_t comment[UGC_HEADER_COMMENT_SIZE + 1];
+    widen_bytes(std::string_view(record->comment_name, size_t(record->comment_length)), comment,
+                std::size(comment));
+    ugc_header_summary summary{};
+    std::copy_n(record->versions, 2, summary.versions);
+    summary.name = name.c_str();
+    summary.revision = record->revision;
+    summary.release_level = record->release_level;
+    summary.subclass = subclass;
+    std::copy_n(record->object_id, 3, summary.object_id);
+    summary.machine = record->machine;
+    summary.comment_name = comment;
+    sink->lines(sink->data, &summary);
+    return classes;
+}
+
+int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record,
+                              const ugc_header_sink* sink) {
     ugc_header_record_init(record);
     std::vector<std::string> lines;
     const char* cursor = text;
@@ -339,24 +470,59 @@ int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_h
         std::memset(fields, 0, sizeof *fields);
         return 0;
     }
-    const int32_t count = ugc_parse_banner_line(lines[0].c_str(), fields);
-    if (fields->kind == 2) {
+    const int32_t count = ugc_parse_banner_line(lines[0].c_str(), fields, sink);
+    if (fields->kind == 2 && lines.size() > 1) {
+        std::vector<const char*> rest;
         for (size_t i = 1; i < lines.size(); ++i) {
-            (void)ugc_parse_header_keyword(lines[i].c_str(), record); // lines without a keyword are skipped
+            rest.push_back(lines[i].c_str());
         }
+        (void)ugc_parse_header_lines(rest.data(), int32_t(rest.size()), record,
+                                     find_sub_class_from_combo(fields->type_word),
+                                     sink); // lines without a keyword are skipped
     }
     return count;
 }
 
+void ugc_header_sink_name(ugc_header_sink_record* record, const char16_t* name) {
+    copy_units(units_of(name), record->name, UGC_SINK_NAME_UNITS);
+}
+
+void ugc_header_sink_link(ugc_header_sink_record* record, const char16_t* link) {
+    copy_units(units_of(link), record->link, UGC_HEADER_WORD_UNITS);
+}
+
+void ugc_header_sink_word(ugc_header_sink_record* record, int32_t word) {
+    if (record->word_count < UGC_SINK_WORDS) {
+        record->words[record->word_count++] = word;
+    }
+}
+
 int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* header_text, int32_t* kind,
-                    char16_t* linked_name, int32_t* version, int32_t* line_end) {
+                    char16_t* linked_name, int32_t* version, int32_t* line_end, pfa* errors,
+                    const char* prefix) {
     header_text[0] = '\0';
     first_line[0] = '\0';
     const size_t most = size_t(std::min<int32_t>(std::max<int32_t>(limit, 1), UGC_HEADER_TEXT_SIZE));
-    if (ugc_read_line(file, first_line, UGC_FIRST_LINE_SIZE) == nullptr) {
-        dbg_info_msg("header_file", "%s  : can not open for reading", narrow(file->name).c_str());
+    auto report = [&](const char* message) {
+        if (errors != nullptr) {
+            (void)pfa_fprintf(errors, "%s%s\n", narrow(file->name).c_str(),
+                              message); // a lost message is no worse
+        }
         return 0;
+    };
+    const size_t kept =
+        prefix != nullptr ? std::min(std::strlen(prefix), size_t(UGC_FIRST_LINE_SIZE - 2)) : 0;
+    std::memcpy(first_line, prefix, kept);
+    first_line[kept] = '\0';
+    if (ugc_read_line(file, first_line + kept, int32_t(UGC_FIRST_LINE_SIZE - kept)) == nullptr) {
+        return report("  : can not open for reading");
     }
+    auto report_plain = [&](const char* message) {
+        if (errors != nullptr) {
+            (void)pfa_fprintf(errors, "%s", message); // a lost message is no worse
+        }
+        return 0;
+    };
     const size_t length = std::strlen(first_line);
     if (line_end != nullptr) {
         if (static_cast<unsigned char>(first_line[0]) == 0x1F &&
@@ -372,9 +538,7 @@ int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* heade
         return 0;
     }
     if (found < 3) {
-        dbg_info_msg("header_file", "%s  : can not open for reading, bad magic number",
-                     narrow(file->name).c_str());
-        return 0;
+        return report("  : can not open for reading, bad magic number");
     }
     *version = fields.version;
     *kind = fields.kind;
@@ -387,14 +551,12 @@ int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* heade
         char line[kKindTwoLineSize + 1];
         for (;;) {
             if (ugc_read_line(file, line, kKindTwoLineSize) == nullptr || line[0] != '#') {
-                dbg_info_msg("header_file", "Error in header_file");
-                return 0;
+                return report_plain("Error in header_file\n");
             }
             if (starts_with(line, "#-")) {
                 const size_t add = std::strlen(line);
                 if (collected + add >= most) {
-                    dbg_info_msg("header_file", "Error in header_file");
-                    return 0;
+                    return report_plain("Error in header_file\n");
                 }
                 std::memcpy(header_text + collected, line, add + 1);
                 collected += add;

@@ -392,3 +392,57 @@ TEST(ModelFileHeader, DosLineEndsOpenThroughARepairedCopyOnlyWhenTheHostAgrees) 
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelFileHeader, HeaderFileReportsToTheErrorStream) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty file", "", 0, "msgs.prt  : can not open for reading\n"},
+        {"first line without a version", "#UGC PART\n", 0,
+         "msgs.prt  : can not open for reading, bad magic number\n"},
+        {"kind-2 line without a mark", "#UGC:2 PART 1883 1 2 3 4 5 6 7\nPROD x\n", 0,
+         "Error in header_file\n"},
+        {"readable header", "#UGC:1 PART 1883 1 2 3 4\n#Ozm/ENGINEER\n", 25, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("msgs.prt", c.text);
+        pfa* errors = pfa_fopen_name("msgs.txt", "wb", 0);
+        ASSERT_NE(errors, nullptr);
+        ugc_file* file = ugc_file_new(pfa_fopen_name("msgs.prt", "rb", 0), u"msgs.prt");
+        char first_line[UGC_FIRST_LINE_SIZE];
+        char header_text[UGC_HEADER_TEXT_SIZE];
+        int32_t kind = -1;
+        int32_t version = 0;
+        EXPECT_EQ(header_file(file, UGC_LINE_SIZE, first_line, header_text, &kind, nullptr, &version, nullptr,
+                              errors),
+                  c.result);
+        pfa_dispose(&errors);
+        EXPECT_EQ(ulmar::test::read_file("msgs.txt"), c.message);
+        ugc_dispose(&file);
+    }
+}
+
+TEST(ModelFileHeader, HeaderFileContinuesTheLineBehindAPrefix) {
+    write("prefix.prt", "PART 1883 1 2 3 4\n#Ozm/ENGINEER\n");
+    ugc_file* file = ugc_file_new(pfa_fopen_name("prefix.prt", "rb", 0), u"prefix.prt");
+    char first_line[UGC_FIRST_LINE_SIZE];
+    char header_text[UGC_HEADER_TEXT_SIZE];
+    int32_t kind = -1;
+    int32_t version = 0;
+    EXPECT_EQ(header_file(file, UGC_LINE_SIZE, first_line, header_text, &kind, nullptr, &version, nullptr,
+                          nullptr, "#UGC:1 "),
+              25);
+    EXPECT_STREQ(first_line, "#UGC:1 PART 1883 1 2 3 4\n");
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(version, 1883);
+    ugc_dispose(&file);
+}
+
+} // namespace

@@ -51,3 +51,6 @@ ulmar_test(NAME modelfile_text_struct_test
 ulmar_test(NAME modelfile_buffer_size_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/buffer_size_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_file_record_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_record_test.cpp
+  LIBS modelfile)
