@@ -3,6 +3,7 @@
 #include "coretools/dbg_err.h"
 #include "coretools/objdata.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -51,6 +52,7 @@ int32_t ugc_free(ugc_file* file) {
         page.reset();
     }
     objdata_free(&file->object_data);
+    ugc_release_converters(file);
     file->magic = 0;
     return 1;
 }

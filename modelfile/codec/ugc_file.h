@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class btkUConverter;
 struct DbmsOp_Info;
 struct objdata_pair;
 struct pfa;
@@ -144,6 +145,18 @@ struct ugc_file {
     std::u16string portion_tag;
     int64_t portion_read = 0;
     std::vector<uint8_t> portion_data;
+
+    // Text conversion between the file's code page and the program's: made
+    // once per file; the converters are open only while transcoding.
+    struct converters {
+        int32_t set_up = 0;
+        int32_t file_kind = 0;
+        int32_t native_kind = 0;
+        int32_t transcoding = 0;
+        btkUConverter* file = nullptr;
+        btkUConverter* native = nullptr;
+        btkUConverter* wide = nullptr;
+    } conv;
 
     // The retrieve or save options the file was opened with (not owned).
     DbmsOp_Info* dbmsop = nullptr;

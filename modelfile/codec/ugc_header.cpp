@@ -5,6 +5,8 @@
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/entry_points.h"
+#include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
@@ -805,7 +807,17 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             file->utf8 = 1;
             code -= 800;
         }
+        if (code == 11 && !(file->utf8 != 0 && run_mode_get() != 2000)) {
+            dbg_info_msg("ugc_get_header", "generic_SB; file saved with bad $LANG or $OZM_LANG");
+        }
         file->language = code >= 0 ? code : -1;
+        // Texts of a file that does not name its language are taken as the running program's.
+        const int32_t convert_as =
+            file->language >= 0 ? file->language : btk_language_row_code(btk_session_language_row());
+        if (ugc_setup_converters(file, convert_as, file->utf8, 0) != 0) {
+            dbg_info_msg("ugc_get_header", "no converter for language %d", convert_as);
+            return fail();
+        }
         if (language != nullptr) {
             *language = file->language;
         }

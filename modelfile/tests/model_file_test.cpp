@@ -3,6 +3,8 @@
 // writer put there, "\r\n" files open through a repaired copy only when the host
 // agrees, and damaged tables of contents are refused.
 #include "coretools/bind.h"
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
@@ -318,6 +320,53 @@ TEST(ModelFileHeader, UtfEightLanguageCodes) {
     EXPECT_EQ(opened.file->language, 5);
     EXPECT_EQ(opened.file->identifier[0], 11u);
     EXPECT_EQ(opened.file->identifier[2], 13u);
+    EXPECT_EQ(opened.file->conv.file_kind, 1) << "the texts are UTF-8";
+}
+
+int keep_going(const char*, const char*) {
+    return 0;
+}
+
+TEST(ModelFileHeader, LanguageCodeChoosesTheConverters) {
+    struct Case {
+        const char* language;
+        int32_t file_language;
+        int32_t file_kind;
+        int32_t transcoding;
+        bool generic_message;
+    };
+    // The tests run in the Unicode running mode: the program's own texts are UTF-8.
+    const Case cases[] = {
+        {"3", 3, 11, 1, false},   // German: a Windows code page, converted
+        {"803", 3, 1, 0, false},  // the same language saved as UTF-8
+        {"11", 11, 25, 1, true},  // generic single-byte: a file saved with a bad language setting
+        {"811", 11, 1, 0, false}, // not reported for a UTF-8 file
+    };
+    run_mode_set(1);
+    dbg_err_reporting_set(1);
+    dbg_err_confirm_callback_set(keep_going);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ModelFile model = three_chapters();
+        model.first_line = std::string("#UGC:2 PART 1883 1260 ") + c.language + " 0 0 11 12 13 1ab";
+        write("language.prt", model.text());
+        testing::internal::CaptureStdout();
+        {
+            Opened opened("language.prt");
+            ASSERT_TRUE(opened.ok);
+            EXPECT_EQ(opened.file->language, c.file_language);
+            EXPECT_EQ(opened.file->conv.file_kind, c.file_kind);
+            EXPECT_EQ(opened.file->conv.native_kind, 1);
+            EXPECT_EQ(opened.file->conv.transcoding, c.transcoding);
+            EXPECT_EQ(opened.file->conv.file != nullptr, c.transcoding != 0);
+            EXPECT_EQ(opened.file->conv.wide != nullptr, c.transcoding != 0);
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.find("generic_SB; file saved with bad $LANG or $OZM_LANG") != std::string::npos,
+                  c.generic_message)
+            << printed;
+    }
+    run_mode_set(0);
 }
 
 int repair_stub(int32_t* agreed) {

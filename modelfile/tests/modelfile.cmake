@@ -54,3 +54,6 @@ ulmar_test(NAME modelfile_buffer_size_test
 ulmar_test(NAME modelfile_file_record_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_record_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_converters_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/converters_test.cpp
+  LIBS modelfile)
