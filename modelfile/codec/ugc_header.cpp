@@ -10,6 +10,7 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -639,6 +640,11 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
     }
     if (file->compat_num > long_term) {
         file->error = UGC_TOO_NEW;
+        // A caller that may retrieve too-new files learns it from the code alone.
+        if (dbmsop_retr_can_retr_too_new(file->dbmsop)) {
+            (void)dbmsop_retr_suppress_too_new_msg(file->dbmsop); // a block that allows it is valid
+            return 0;
+        }
         dbg_info_msg("ugc_check_version_dbtype", "%s is too new (%d > %d)", narrow(file->name).c_str(),
                      file->compat_num, long_term);
         return 0;

@@ -10,6 +10,7 @@
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "pfa/pfa_file.h"
 #include "testing/files.h"
 
@@ -310,6 +311,41 @@ TEST(ModelFileHeader, ChecksTypeAndCompatibility) {
     }
 }
 
+int keep_going(const char*, const char*) {
+    return 0;
+}
+
+TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
+    ModelFile model = three_chapters();
+    model.first_line = "#UGC:2 PART 1883 1270 5 0 0 11 12 13 1ab";
+    write("too_new.prt", model.text());
+    struct Case {
+        int32_t too_new;
+        bool reported;
+        int32_t state_after;
+    };
+    const Case cases[] = {{0, true, 0}, {1, false, 2}};
+    run_mode_set(1);
+    dbg_err_reporting_set(1);
+    dbg_err_confirm_callback_set(keep_going);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.too_new);
+        DbmsOp_Info options;
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        options.area.retrieve.too_new = c.too_new;
+        ugc_file* file = ugc_file_new(pfa_fopen_name("too_new.prt", "rb", 0), u"too_new.prt");
+        file->dbmsop = &options;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(file->error, UGC_TOO_NEW);
+        EXPECT_EQ(printed.find("is too new") != std::string::npos, c.reported) << printed;
+        EXPECT_EQ(options.area.retrieve.too_new, c.state_after);
+        ugc_dispose(&file);
+    }
+    run_mode_set(0);
+}
+
 TEST(ModelFileHeader, UtfEightLanguageCodes) {
     ModelFile model = three_chapters();
     model.first_line = "#UGC:2 PART 1883 1260 805 0 0 11 12 13 1ab";
@@ -321,10 +357,6 @@ TEST(ModelFileHeader, UtfEightLanguageCodes) {
     EXPECT_EQ(opened.file->identifier[0], 11u);
     EXPECT_EQ(opened.file->identifier[2], 13u);
     EXPECT_EQ(opened.file->conv.file_kind, 1) << "the texts are UTF-8";
-}
-
-int keep_going(const char*, const char*) {
-    return 0;
 }
 
 TEST(ModelFileHeader, LanguageCodeChoosesTheConverters) {

@@ -57,3 +57,6 @@ ulmar_test(NAME modelfile_file_record_test
 ulmar_test(NAME modelfile_converters_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/converters_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_dbmsop_info_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dbmsop_info_test.cpp
+  LIBS modelfile)
