@@ -732,6 +732,31 @@ void ugc_read_instance_name(ugc_file* file) {
     (void)ugc_seek(file, kept); // the table of contents is found from the banner again
 }
 
+namespace {
+
+// The metadata from the host's "unload_pmeta" when it is bound and there is a
+// user text, then the post function; false when the post function raised the
+// file's error code.
+bool call_post(ugc_file* file, ugc_post_fn post, void* user_text) {
+    static const bool unload_bound = ozm_is_bound("unload_pmeta") != 0;
+    ugc_metadata metadata{};
+    if (unload_bound && user_text != nullptr) {
+        (void)ozm_call("unload_pmeta")(user_text, &metadata.first, &metadata.second); // unfilled stays empty
+    }
+    if (post == nullptr) {
+        return true;
+    }
+    const int32_t before = file->error;
+    post(file, &metadata, file->version, user_text);
+    if (before == 0 && file->error != 0) {
+        dbg_info_msg("ugc_get_header", "error in post_func");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
                     ugc_post_fn post, int32_t* header_kind, int32_t* subclass, uint32_t* identifier) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
@@ -831,6 +856,13 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         if (count > 6) {
             file->data_format = fields.numbers[3];
         }
+        // Memory-mapped data has no records to read on: only its metadata is handed over.
+        if (file->data_format == 2) {
+            if (!call_post(file, post, user_text)) {
+                return fail();
+            }
+            return true;
+        }
         ugc_read_instance_name(file);
         const bool toc_wanted =
             file->version >= 1254 && file->data_format != 2 &&
@@ -838,13 +870,8 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         if (toc_wanted && ugc_toc_ensure_read(file) != 0) {
             return fail();
         }
-        if (post != nullptr) {
-            const int32_t before = file->error;
-            post(file, nullptr, file->version, user_text);
-            if (before == 0 && file->error != 0) {
-                dbg_info_msg("ugc_get_header", "error in post_func");
-                return fail();
-            }
+        if (!call_post(file, post, user_text)) {
+            return fail();
         }
         return true;
     }

@@ -86,7 +86,14 @@ struct ugc_header_sink_record {
     int32_t word_count;
 };
 
-typedef int32_t (*ugc_post_fn)(ugc_file* file, void* metadata, int32_t version, void* user_text);
+// What the host's "unload_pmeta" gives for a file's user text: its two
+// results, empty when the function is not bound.
+struct ugc_metadata {
+    void* first;
+    void* second;
+};
+
+typedef int32_t (*ugc_post_fn)(ugc_file* file, ugc_metadata* metadata, int32_t version, void* user_text);
 
 extern "C" {
 

@@ -527,3 +527,81 @@ TEST(ModelFileHeader, HeaderFileContinuesTheLineBehindAPrefix) {
 }
 
 } // namespace
+
+namespace {
+
+int marker = 0;
+
+// The host's metadata loader: the user text comes back as the first result.
+int fake_unload_pmeta(void* user_text, void** first, void** second) {
+    *first = user_text;
+    *second = &marker;
+    return 0;
+}
+
+const bool unload_bound = ozm_bind("unload_pmeta", reinterpret_cast<ozm_bound_fn>(fake_unload_pmeta));
+
+struct PostSeen {
+    int calls = 0;
+    ugc_metadata metadata{};
+    int32_t version = 0;
+    bool has_toc = false;
+    bool raise = false;
+};
+
+PostSeen* seen = nullptr;
+
+int32_t record_post(ugc_file* file, ugc_metadata* metadata, int32_t version, void*) {
+    ++seen->calls;
+    seen->metadata = *metadata;
+    seen->version = version;
+    seen->has_toc = file->toc != nullptr;
+    if (seen->raise) {
+        file->error = UGC_FAILURE;
+    }
+    return 0;
+}
+
+TEST(ModelFileHeader, PostFunctionGetsTheHostsMetadata) {
+    ASSERT_TRUE(unload_bound);
+    struct Case {
+        const char* what;
+        const char* first_line;
+        bool user_text;
+        bool raise;
+        bool opens;
+        bool has_toc;
+    };
+    const Case cases[] = {
+        {"records", "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", true, false, true, true},
+        {"memory-mapped data: no table of contents", "#UGC:2 PART 1883 1260 5 0 2 11 12 13 1ab", true, false,
+         true, false},
+        {"no user text: empty metadata", "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", false, false, true,
+         true},
+        {"the post function fails the open", "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", true, true, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelFile model = three_chapters();
+        model.first_line = c.first_line;
+        write("post.prt", model.text());
+        PostSeen post;
+        post.raise = c.raise;
+        seen = &post;
+        char user_text[] = "user";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("post.prt", "rb", 0), u"post.prt");
+        EXPECT_EQ(ugc_get_header(2, file, nullptr, c.user_text ? user_text : nullptr, record_post, nullptr,
+                                 nullptr, nullptr),
+                  c.opens);
+        EXPECT_EQ(post.calls, 1);
+        EXPECT_EQ(post.version, 1883);
+        EXPECT_EQ(post.has_toc, c.has_toc);
+        EXPECT_EQ(post.metadata.first, c.user_text ? user_text : nullptr);
+        EXPECT_EQ(post.metadata.second, c.user_text ? &marker : nullptr);
+        ugc_dispose(&file);
+        seen = nullptr;
+    }
+}
+
+} // namespace
