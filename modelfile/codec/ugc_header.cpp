@@ -5,6 +5,7 @@
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -46,6 +47,20 @@ void widen_bytes(std::string_view text, char16_t* out, size_t units) {
         out[i] = static_cast<unsigned char>(text[i]);
     }
     out[i] = u'\0';
+}
+
+// Header texts in their code page; code page 1, or no Unicode running mode,
+// takes the bytes as they are, and so does text the code page cannot convert.
+void header_text_to_wide(std::string_view text, int32_t code_page, char16_t* out, size_t units) {
+    if (code_page != 1 && btk_unicode_mode()) {
+        int32_t length = 0;
+        if (btk_enc_to_wcs(code_page, out, int32_t(units), &length, text.data(), int32_t(text.size())) == 0 &&
+            length >= 0 && size_t(length) < units) {
+            out[length] = u'\0';
+            return;
+        }
+    }
+    widen_bytes(text, out, units);
 }
 
 // Repairs stop in the run modes that treat a damaged file as a finding.
@@ -324,7 +339,7 @@ bool scan_keyword(int32_t index, const char* rest, ugc_header_record* record) {
         if (word.empty() || word.size() >= UGC_HEADER_WORD_UNITS) {
             return false;
         }
-        widen_bytes(word, wide_field(record, index), UGC_HEADER_WORD_UNITS);
+        header_text_to_wide(word, record->code_page, wide_field(record, index), UGC_HEADER_WORD_UNITS);
         return true;
     }
     case kCounted: {
@@ -341,7 +356,7 @@ bool scan_keyword(int32_t index, const char* rest, ugc_header_record* record) {
             return false;
         }
         const std::string_view text(comma + 1, std::min(std::strlen(comma + 1), size_t(count)));
-        widen_bytes(text, wide_field(record, index), UGC_HEADER_COUNTED_UNITS);
+        header_text_to_wide(text, record->code_page, wide_field(record, index), UGC_HEADER_COUNTED_UNITS);
         return true;
     }
     case kComment: {
@@ -374,6 +389,7 @@ void ugc_header_record_init(ugc_header_record* record) {
     std::memset(record, 0, sizeof *record);
     record->versions[0] = record->versions[1] = -1;
     record->object_id[0] = record->object_id[1] = record->object_id[2] = -1;
+    record->code_page = 1;
 }
 
 int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record) {
@@ -413,8 +429,9 @@ void copy_units(std::u16string_view text, char16_t* out, size_t units) {
 } // namespace
 
 int32_t ugc_parse_header_lines(const char* const* lines, int32_t count, ugc_header_record* record,
-                               int32_t subclass, const ugc_header_sink* sink) {
+                               int32_t subclass, int32_t code_page, const ugc_header_sink* sink) {
     ugc_header_record_init(record);
+    record->code_page = code_page;
     int32_t classes = 0;
     for (int32_t i = 0; i < count; ++i) {
         classes |= ugc_parse_header_keyword(lines[i], record);
@@ -435,8 +452,8 @@ int32_t ugc_parse_header_lines(const char* const* lines, int32_t count, ugc_head
     std::u16string name = host.empty() ? std::u16string(units_of(record->database_id))
                                        : host + u":" + std::u16string(units_of(record->database_id));
     char16_t comment[UGC_HEADER_COMMENT_SIZE + 1];
-    widen_bytes(std::string_view(record->comment_name, size_t(record->comment_length)), comment,
-                std::size(comment));
+    header_text_to_wide(std::string_view(record->comment_name, size_t(record->comment_length)),
+                        record->code_page, comment, std::size(comment));
     ugc_header_summary summary{};
     std::copy_n(record->versions, 2, summary.versions);
     summary.name = name.c_str();
@@ -479,8 +496,14 @@ int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_h
         for (size_t i = 1; i < lines.size(); ++i) {
             rest.push_back(lines[i].c_str());
         }
+        // The first line's language code, when it gives one, tells the texts' code page.
+        int32_t code_page = 1;
+        if (fields->has_hex != 0 && fields->hex < 800) {
+            const int32_t row = btk_language_code_row(int32_t(fields->hex));
+            code_page = row >= 1 ? btk_language_row_encoding(row) : 1;
+        }
         (void)ugc_parse_header_lines(rest.data(), int32_t(rest.size()), record,
-                                     find_sub_class_from_combo(fields->type_word),
+                                     find_sub_class_from_combo(fields->type_word), code_page,
                                      sink); // lines without a keyword are skipped
     }
     return count;

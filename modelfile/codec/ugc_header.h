@@ -50,6 +50,8 @@ struct ugc_header_record {
     int32_t comment_length;
     // The keyword tried first for the next line.
     int32_t expected;
+    // The code page of the texts; 1 takes their bytes as they are.
+    int32_t code_page;
 };
 
 // What the keyword lines of a kind-2 header tell the sink: the versions, the
@@ -115,10 +117,10 @@ void ugc_header_record_init(ugc_header_record* record);
 // 2 texts, 4 comment name) or 0 for a line that matches none.
 int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record);
 // The first line and, for kind 2, up to 48 lines of keywords; the field count F.
-// Parses keyword lines into `record`; with a sink, hands it their summary
-// once. The keyword classes found, combined.
+// Parses keyword lines into `record`, their texts in `code_page`; with a
+// sink, hands it their summary once. The keyword classes found, combined.
 int32_t ugc_parse_header_lines(const char* const* lines, int32_t count, ugc_header_record* record,
-                               int32_t subclass, const ugc_header_sink* sink);
+                               int32_t subclass, int32_t code_page, const ugc_header_sink* sink);
 // With a sink, the keyword lines' summary goes to its lines function once.
 int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record,
                               const ugc_header_sink* sink = nullptr);

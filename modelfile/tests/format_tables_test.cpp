@@ -367,6 +367,32 @@ TEST(FormatTables, KeywordLinesSummaryGoesToTheSinkOnce) {
     }
 }
 
+TEST(FormatTables, HeaderTextsInTheCodePageOfTheFirstLinesLanguage) {
+    struct Case {
+        const char* what;
+        const char* hex;
+        const char16_t* machine;
+        const char16_t* comment;
+    };
+    const Case cases[] = {
+        {"Russian (language 4): Windows-1251", " 4", u"\u0410\u0411", u"\u0412"},
+        {"no language code: the bytes as they are", "", u"\u00C0\u00C1", u"\u00C2"},
+        {"a language code of 800 or more is no code page", " 804", u"\u00C0\u00C1", u"\u00C2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string header = std::string("#UGC:2 PART 1883 1260 5 0 0 1 2 3") + c.hex +
+                                   "\n#- MACH \xC0\xC1\n#- CMNM 001\xC2\n#-END_OF_UGC_HEADER\n";
+        Received received;
+        const ugc_header_sink sink{&received, nullptr, sink_into(&received).lines};
+        ugc_header_fields fields;
+        ugc_header_record record;
+        ugc_parse_header_text(header.c_str(), &fields, &record, &sink);
+        EXPECT_EQ(text16(record.machine), c.machine);
+        EXPECT_EQ(received.comment, c.comment);
+    }
+}
+
 TEST(FormatTables, SinkRecordKeepsItsFields) {
     ugc_header_sink_record record{};
     const std::u16string long_name(40, u'n');
