@@ -408,3 +408,18 @@ TEST(FormatTables, SinkRecordKeepsItsFields) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormatTables, PartFileCacheKeepsTheFirstAnswer) {
+    // Caches live for the process, as the file layer's does.
+    static ug_file_cache* const cache = ug_file_cache_new();
+    EXPECT_EQ(ug_file_cache_find(cache, u"/m/a.prt"), nullptr);
+    EXPECT_TRUE(ug_file_cache_add(cache, u"/m/a.prt", "UG"));
+    EXPECT_FALSE(ug_file_cache_add(cache, u"/m/a.prt", "NOT UG"));
+    EXPECT_STREQ(ug_file_cache_find(cache, u"/m/a.prt"), "UG");
+    EXPECT_TRUE(ug_file_cache_add(cache, u"/m/A.prt", "NOT UG")) << "paths compare exactly";
+    EXPECT_FALSE(ug_file_cache_add(nullptr, u"/m/a.prt", "UG"));
+}
+
+} // namespace

@@ -60,3 +60,6 @@ ulmar_test(NAME modelfile_converters_test
 ulmar_test(NAME modelfile_dbmsop_info_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dbmsop_info_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_keyed_hash_create_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyed_hash_create_test.cpp
+  LIBS modelfile)
