@@ -63,3 +63,6 @@ ulmar_test(NAME modelfile_dbmsop_info_test
 ulmar_test(NAME modelfile_keyed_hash_create_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyed_hash_create_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_zst_paths_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/zst_paths_test.cpp
+  LIBS modelfile)
