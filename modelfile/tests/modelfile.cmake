@@ -66,3 +66,9 @@ ulmar_test(NAME modelfile_keyed_hash_create_test
 ulmar_test(NAME modelfile_zst_paths_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/zst_paths_test.cpp
   LIBS modelfile)
+# The transaction tests load the stand-in storage client library from an installation folder they make.
+ulmar_test(NAME modelfile_zst_transaction_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/zst_transaction_test.cpp
+  LIBS modelfile)
+target_compile_definitions(modelfile_zst_transaction_test PRIVATE STORAGECLIENT_FILE="$<TARGET_FILE:storageclient>")
+add_dependencies(modelfile_zst_transaction_test storageclient)
