@@ -35,6 +35,9 @@ protected:
         const fs::path install = fs::current_path() / "install";
         const fs::path folder = install / "x86e_linux64" / "lib";
         service = fs::current_path() / "service";
+        // A library left by an earlier run would be found as the installation's own.
+        fs::remove_all(install);
+        fs::remove_all(service);
         fs::create_directories(folder);
         fs::create_directories(service);
         ::setenv("OZM_DIRECTORY", install.c_str(), 1);
