@@ -7,6 +7,7 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/ugc_zstorage.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 
@@ -53,6 +54,7 @@ int32_t ugc_free(ugc_file* file) {
     }
     objdata_free(&file->object_data);
     ugc_release_converters(file);
+    ugc_zfile_close(file);
     file->magic = 0;
     return 1;
 }

@@ -16,6 +16,7 @@ struct thrCThread;
 struct thrSemaphore;
 struct ugc_sbox;
 struct ugc_toc;
+struct ugc_zfile;
 struct ugcd_info;
 
 enum : int32_t {
@@ -162,6 +163,8 @@ struct ugc_file {
     DbmsOp_Info* dbmsop = nullptr;
     // Keyed data other layers hang on the file, freed with it.
     objdata_pair* object_data = nullptr;
+    // The link to the stored item of a file held in the product storage.
+    ugc_zfile* zfile = nullptr;
 };
 
 extern "C" {

@@ -5,6 +5,7 @@
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
@@ -114,10 +115,31 @@ int32_t ugc_init_toc_struct(ugc_file* file) {
 }
 
 void ugc_toc_free(ugc_file* file) {
-    if (file != nullptr) {
-        delete file->toc;
-        file->toc = nullptr;
+    if (file == nullptr || file->toc == nullptr) {
+        return;
     }
+    for (auto& entry : file->toc->entries) {
+        zst_chapter_holder_free(&entry->zs_chapter);
+    }
+    delete file->toc;
+    file->toc = nullptr;
+}
+
+ugc_toc_entry* ugc_toc_add_tag(ugc_file* file, const char16_t* tag) {
+    if (!ugc_is_valid(file) || file->toc == nullptr || tag == nullptr ||
+        std::u16string_view(tag).size() >= UGC_TOC_TAG_UNITS) {
+        return nullptr;
+    }
+    auto entry = std::make_unique<ugc_toc_entry>();
+    std::memset(entry.get(), 0, sizeof(ugc_toc_entry));
+    std::u16string_view(tag).copy(entry->tag, UGC_TOC_TAG_UNITS - 1);
+    ugc_toc_entry* added = entry.get();
+    file->toc->entries.push_back(std::move(entry));
+    file->toc->view.push_back(added);
+    if (!is_reuse(added->tag)) {
+        file->toc->index.emplace(added->tag, added);
+    }
+    return added;
 }
 
 ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
@@ -245,7 +267,7 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     return result;
 }
 
-const ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag) {
+ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag) {
     if (!ugc_is_valid(file) || file->toc == nullptr || tag == nullptr) {
         return nullptr;
     }
@@ -302,6 +324,7 @@ int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
         return UGC_TABLE_FULL;
     }
     auto copy = std::make_unique<ugc_toc_entry>(*entry);
+    copy->zs_chapter = nullptr; // a fetched chapter stays with the entry that fetched it
     // A tag read from elsewhere may lack its terminator; the field keeps one.
     copy->tag[UGC_TOC_TAG_UNITS - 1] = u'\0';
     ugc_toc_entry* added = copy.get();

@@ -1,12 +1,18 @@
-// Storage transactions through the stand-in storage client library: the
+// The storage client through the stand-in storage client library: the
 // library is loaded only from the installation's library folder, nested
 // transactions are carried out before their parents, a borrowed record waits
-// for its last borrower, and the debug trace names the chain.
+// for its last borrower, the debug trace names the chain, and chapters stored
+// in a transaction are there after the commit with their bytes and entries.
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "modelfile/storage/zst_debug_log.h"
 #include "modelfile/storage/zst_session.h"
 #include "modelfile/storage/zst_transaction.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +50,8 @@ protected:
         ::unsetenv("OZM_MACHINE_TYPE");
         ::setenv("STORAGE_STANDIN_DIR", service.c_str(), 1);
         ::setenv("ZST_STACK_DUMP_ENABLE", "1", 1);
+        ::setenv("UGC_ZSC_MODE", "all", 1);
+        ::setenv("UGC_ZSC_LOG", "1", 1);
         dbg_err_reporting_set(1);
         dbg_err_confirm_callback_set(keep_going);
         // The built library lies outside the installation: naming it is refused.
@@ -156,6 +164,122 @@ TEST_F(ZstStorage, TraceNamesTheChainAndListsIt) {
     ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0) << "closes the innermost first";
     ASSERT_EQ(zstt_transaction_commit(middle, nullptr), 0);
     ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0);
+}
+
+struct Written {
+    const char16_t* tag;
+    std::string bytes;
+};
+
+// The entry a chapter's writer would store for these bytes, sums worked out here.
+ugc_toc_entry entry_for(const Written& chapter) {
+    ugc_toc_entry entry{};
+    std::u16string_view(chapter.tag).copy(entry.tag, UGC_TOC_TAG_UNITS - 1);
+    entry.bytes = int32_t(chapter.bytes.size());
+    entry.datlen = int32_t(chapter.bytes.size());
+    entry.version = 1883;
+    entry.format = 0x11;
+    entry.ratio = -1;
+    uint32_t a = 0;
+    uint32_t b = 0;
+    for (const unsigned char c : chapter.bytes) {
+        a = (a + c) % 65536;
+        b = (b + a) % 65536;
+    }
+    entry.check1 = int32_t(a);
+    entry.check2 = int32_t(b);
+    std::strcpy(entry.id, "id-7");
+    std::strcpy(entry.filename, "box.prt");
+    entry.rev_count = 2;
+    return entry;
+}
+
+TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
+    const Written chapters[] = {
+        {u"A", "abc"}, {u"B", std::string(300, 'x') + "\n"}, {u"C", std::string("\0\x01\xff\t\n", 5)}};
+    pfa* model = pfa_new_file_from_name("/models/box.prt");
+    zst_transaction* writing = dispatcher.createTransaction(0, nullptr, 0, 0);
+    ASSERT_NE(writing, nullptr);
+    std::vector<zst_item_record*> items = zstt_get_pis(writing, {model});
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_NE(items[0], nullptr);
+    EXPECT_EQ(zspi_add_chapter_group(writing, items[0], u".morvel", {u"IsSecondaryContent"}, {u"true"}), 1);
+    for (const Written& chapter : chapters) {
+        zst_writer_holder* writer = zspi_create_chapter_writer(writing, items[0], u".morvel", chapter.tag, 0);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(zschapterwriter_write(writer, 0, nullptr), 0) << "no bytes, no call";
+        EXPECT_EQ(zschapterwriter_write(writer, int64_t(chapter.bytes.size()), chapter.bytes.data()), 0);
+        const ugc_toc_entry entry = entry_for(chapter);
+        zschapterwriter_toc_properties_set(writer, ugc_chapter_props_to_text(&entry));
+        EXPECT_EQ(zst_chapterwriter_close(&writer), 0);
+    }
+    EXPECT_TRUE(zspit_list_chapters_in_group(writing, items[0], u".morvel").empty())
+        << "not before the commit";
+    ASSERT_EQ(zstt_transaction_commit(writing, nullptr), 0);
+    zst_item_record_free(&items[0]);
+
+    zst_transaction* reading = zstt_transaction_current(1, nullptr);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(zstt_transaction_is_atomic(reading), 1);
+    items = zstt_get_pis(reading, {model});
+    ASSERT_NE(items[0], nullptr);
+    ugc_file* file = ugc_file_new(nullptr, u"box.prt");
+    ASSERT_EQ(ugc_zfile_attach(file, items[0], nullptr), 0);
+    ASSERT_EQ(ugc_toc_from_storage(file), 0);
+    const ugc_toc_entry* const* entries = nullptr;
+    ASSERT_EQ(ugc_toc_get_entries(file, &entries), 3);
+    EXPECT_EQ(entries[0]->version, 0) << "filled from the properties when looked up";
+
+    testing::internal::CaptureStdout();
+    std::vector<zst_chapter_holder*> fetched;
+    for (const Written& chapter : chapters) {
+        fetched.push_back(ugc_get_zschapter(file, chapter.tag));
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "ugczs: requesting 3 chapters for box.prt\n") << "one request fetches all three";
+    for (size_t i = 0; i < fetched.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(fetched[i], nullptr);
+        zst_content* content = zschapter_get_content(fetched[i]);
+        ASSERT_NE(content, nullptr);
+        ASSERT_EQ(zst_content_length(content), int64_t(chapters[i].bytes.size()));
+        std::string bytes(chapters[i].bytes.size() + 4, '?');
+        int64_t got = 0;
+        EXPECT_EQ(zst_content_read(content, int64_t(bytes.size()), &got, bytes.data()), 5) << "a short read";
+        EXPECT_EQ(bytes.substr(0, size_t(got)), chapters[i].bytes);
+
+        ugc_toc_entry* entry = ugc_toc_find(file, chapters[i].tag);
+        ASSERT_EQ(get_morvelstorage_chapter_props(file, entry, fetched[i]), 0);
+        ugc_toc_entry expected = entry_for(chapters[i]);
+        EXPECT_EQ(entry->bytes, expected.bytes);
+        EXPECT_EQ(entry->datlen, expected.datlen);
+        EXPECT_EQ(entry->version, 1883);
+        EXPECT_EQ(entry->format, 0x31) << "marked as coming from the storage";
+        EXPECT_EQ(entry->ratio, -1);
+        EXPECT_EQ(entry->check1, expected.check1);
+        EXPECT_EQ(entry->check2, expected.check2);
+        EXPECT_STREQ(entry->id, "id-7");
+        EXPECT_STREQ(entry->filename, "box.prt");
+        EXPECT_EQ(entry->rev_count, 2);
+        zst_chapter_holder_free(&fetched[i]);
+    }
+    EXPECT_EQ(ugc_dispose(&file), 0) << "ends the read transaction with the link";
+    pfa_dispose(&model);
+}
+
+TEST(ChapterProps, ShortTextFillsTheLeadingFields) {
+    ugc_toc_entry entry{};
+    entry.ratio = 3;
+    EXPECT_EQ(ugc_chapter_props_from_text(u"1f\t2a\t1883\t", &entry), 3);
+    EXPECT_EQ(entry.bytes, 0x1f);
+    EXPECT_EQ(entry.datlen, 0x2a);
+    EXPECT_EQ(entry.version, 1883);
+    EXPECT_EQ(entry.ratio, 3) << "not given";
+    const std::string long_id(60, 'i');
+    const std::u16string text =
+        u"0\t0\t0\t0\t0\t0\t0\t" + std::u16string(long_id.begin(), long_id.end()) + u"\t";
+    EXPECT_EQ(ugc_chapter_props_from_text(text.c_str(), &entry), 8);
+    EXPECT_EQ(std::string(entry.id), long_id.substr(0, sizeof entry.id - 1)) << "cut to its field";
 }
 
 } // namespace
