@@ -2,6 +2,8 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "modelfile/storage/zst_address.h"
+#include "modelfile/storage/zst_paths.h"
 #include "modelfile/storage/zst_session.h"
 #include "modelfile/storage/zst_transaction.h"
 #include "pfa/pfa.h"
@@ -277,6 +279,48 @@ void zst_item_record_free(zst_item_record** record) {
     pfa_dispose(&(*record)->file);
     delete *record;
     *record = nullptr;
+}
+
+namespace {
+
+// The addresses' names of the files; the addresses themselves are not kept.
+std::vector<std::u16string> address_names(const std::vector<pfa*>& files) {
+    std::vector<std::u16string> names;
+    for (zStorage::piaddress* address : zst_piaddresses_from_pfas(files, nullptr)) {
+        if (address != nullptr) {
+            names.push_back(address->name());
+        }
+        delete address;
+    }
+    return names;
+}
+
+} // namespace
+
+bool zst_subscribe_to_pis(const std::vector<pfa*>& files, int32_t value) {
+    zst_lib::Session* session = zStorage::get_session();
+    if (session == nullptr) {
+        dbg_err_crash("zst_subscribe_to_pis", "can't connect to storage service");
+        return true;
+    }
+    std::vector<pfa*> listed(files);
+    listed.push_back(nullptr);
+    (void)zst_path_register_files(listed.data()); // registering may be off
+    std::map<std::u16string, int32_t> names;
+    for (const std::u16string& name : address_names(files)) {
+        names[name] = value;
+    }
+    (void)session->subscribe(names); // the library's answers are not used
+    return true;
+}
+
+int32_t zst_unsubscribe_from_pis(const std::vector<pfa*>& files) {
+    zst_lib::Session* session = zStorage::get_session();
+    if (session == nullptr) {
+        dbg_err_crash("zst_unsubscribe_from_pis", "can't connect to storage service");
+        return 0;
+    }
+    return session->unsubscribe(address_names(files));
 }
 
 const std::u16string* zst_transaction_property(const zst_transaction* transaction, const char16_t* text) {

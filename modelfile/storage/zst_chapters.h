@@ -76,5 +76,11 @@ std::vector<zst_chapter_holder*> zspit_get_named_chapters_in_group(zst_transacti
 std::vector<zst_item_record*> zstt_get_pis(zst_transaction* transaction, const std::vector<pfa*>& files);
 void zst_item_record_free(zst_item_record** record);
 
+// Subscribes the files' stored items with the value (the model file uses 3);
+// their paths enter the special-path registry. Always true.
+bool zst_subscribe_to_pis(const std::vector<pfa*>& files, int32_t value);
+// The session's answer, 0 without a session.
+int32_t zst_unsubscribe_from_pis(const std::vector<pfa*>& files);
+
 // The first property of the transaction or a parent that begins with the text, or null.
 const std::u16string* zst_transaction_property(const zst_transaction* transaction, const char16_t* text);

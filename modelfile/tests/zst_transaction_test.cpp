@@ -7,6 +7,7 @@
 #include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_address.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "modelfile/storage/zst_debug_log.h"
 #include "modelfile/storage/zst_session.h"
@@ -265,6 +266,60 @@ TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
     }
     EXPECT_EQ(ugc_dispose(&file), 0) << "ends the read transaction with the link";
     pfa_dispose(&model);
+}
+
+TEST_F(ZstStorage, SubscriptionsNameTheFilesAddresses) {
+    pfa* first = pfa_new_file_from_name("/models/a.prt");
+    pfa* second = pfa_new_file_from_name("/models/b.prt");
+    EXPECT_TRUE(zst_subscribe_to_pis({first, second, first}, 3));
+    EXPECT_NE(line_of("subscribe /models/a.prt 3"), std::string::npos);
+    EXPECT_NE(line_of("subscribe /models/b.prt 3"), std::string::npos);
+    EXPECT_EQ(zst_unsubscribe_from_pis({first}), 1);
+    EXPECT_NE(line_of("unsubscribe /models/a.prt"), std::string::npos);
+    pfa_dispose(&first);
+    pfa_dispose(&second);
+}
+
+TEST_F(ZstStorage, PropertyOfAParentTransaction) {
+    const char16_t* outer[] = {u"CAN_GEN_WRAPPER.yes", u"GRAPHICS_ONLY"};
+    const char16_t* inner[] = {u"CARRYOVER.1"};
+    zst_transaction* top = dispatcher.createTransaction(0, outer, 2, 0);
+    zst_transaction* nested = dispatcher.beginTransaction(top, 0, inner, 1);
+    ASSERT_NE(nested, nullptr);
+    const std::u16string* found = zst_transaction_property(nested, u"CAN_GEN_WRAPPER");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, u"CAN_GEN_WRAPPER.yes");
+    EXPECT_EQ(*zst_transaction_property(nested, u"CARRYOVER"), u"CARRYOVER.1");
+    EXPECT_EQ(zst_transaction_property(nested, u"NONE"), nullptr);
+    ASSERT_EQ(zstt_transaction_commit(nested, nullptr), 0);
+    ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0);
+}
+
+TEST(StorageAddresses, SchemeByTheNamesStart) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* scheme;
+    };
+    const Case cases[] = {
+        {u"http://host/a", u"http"}, {u"http:", u"file"},         {u"ftp://x", u"ftp"},
+        {u"ftp:", u"file"},          {u"mailto:a@b", u"mailto"},  {u"mailto", u"file"},
+        {u"bnfs://x", u"bnfs"},      {u"/models/a.prt", u"file"}, {u"HTTP://host", u"file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zst_scheme_of(c.name), c.scheme)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    }
+    pfa* file = pfa_new_file_from_name("/models/a.prt");
+    std::u16string text;
+    zStorage::piaddress* address = zst_piaddress_from_pfa(file, &text);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->name(), u"/models/a.prt");
+    EXPECT_EQ(text, u"/models/a.prt");
+    EXPECT_EQ(address->scheme(), u"file");
+    EXPECT_EQ(address->second_text(), u"");
+    EXPECT_EQ(address->base().first_text(), u"");
+    delete address;
+    pfa_dispose(&file);
 }
 
 TEST(ChapterProps, ShortTextFillsTheLeadingFields) {
