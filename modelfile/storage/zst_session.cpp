@@ -1,5 +1,6 @@
 #include "modelfile/storage/zst_session.h"
 
+#include "basictk/baselib/stack_trace.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
@@ -129,6 +130,17 @@ void* storageclient_debug_bind_hack(void*, const char* factory) {
 }
 
 int zst_bound_check() {
+    // On request the first caller is shown, to find who asks for the storage client.
+    static const bool traced = [] {
+        if (btk_getenv("ULMAR_PDB_CHECK") != nullptr) {
+            void* frames[66] = {};
+            (void)stack_trace_capture(frames, 66); // the list ends with null whatever was taken
+            stack_trace_print(frames, "ULMAR_PDB_CHECK>    ", stdout);
+            std::fflush(stdout);
+        }
+        return true;
+    }();
+    (void)traced;
     return state().bound.load();
 }
 

@@ -14,7 +14,8 @@ extern "C" {
 // connection manager: the result, or 0. `factory` must name the library's
 // factory; the first argument is not read.
 void* storageclient_debug_bind_hack(void* unused, const char* factory);
-// 1 while the storage client is bound.
+// 1 while the storage client is bound. The first call prints the caller's
+// stack when ULMAR_PDB_CHECK is set.
 int zst_bound_check();
 // True when the storage mode is on with mode 2, 3 or 4.
 bool zst_storage_mode_special();

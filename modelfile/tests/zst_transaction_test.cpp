@@ -53,6 +53,7 @@ protected:
         ::setenv("ZST_STACK_DUMP_ENABLE", "1", 1);
         ::setenv("UGC_ZSC_MODE", "all", 1);
         ::setenv("UGC_ZSC_LOG", "1", 1);
+        ::setenv("ULMAR_PDB_CHECK", "1", 1);
         dbg_err_reporting_set(1);
         dbg_err_confirm_callback_set(keep_going);
         // The built library lies outside the installation: naming it is refused.
@@ -89,7 +90,13 @@ protected:
 TEST_F(ZstStorage, LibraryOnlyFromTheInstallationsFolder) {
     EXPECT_EQ(refused, nullptr) << "a library outside the installation";
     ASSERT_NE(bound, nullptr);
+    testing::internal::CaptureStdout();
     EXPECT_EQ(zst_bound_check(), 1);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(trace.rfind("ULMAR_PDB_CHECK>    ", 0), 0u) << trace;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zst_bound_check(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "only the first call";
     EXPECT_EQ(storageclient_debug_bind_hack(nullptr, "SomeOtherFunction"), nullptr) << "only the factory";
     ASSERT_NE(zStorage::get_session(), nullptr);
     EXPECT_EQ(zStorage::get_session(), zStorage::get_session());
