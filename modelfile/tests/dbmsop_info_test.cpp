@@ -1,9 +1,8 @@
 // The retrieve and save option block: default blocks per action, accessors
 // that fall back to the default retrieve block, the too-new state and the
 // save queries that follow the parent chain.
-#include "coretools/dbg_err.h"
-#include "coretools/run_mode.h"
 #include "modelfile/storage/dbmsop_info.h"
+#include "reports.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +10,7 @@
 
 namespace {
 
-int keep_going(const char*, const char*) {
-    return 0;
-}
-
-// Reports printed while `run` runs, in a debugging run mode that prints them.
-template <class Run> std::string reports_of(Run run) {
-    run_mode_set(1);
-    dbg_err_reporting_set(1);
-    dbg_err_confirm_callback_set(keep_going);
-    // Repeats of the last message are not printed again; a fresh one ends the repeat.
-    dbg_info_msg("reports_of", "start");
-    testing::internal::CaptureStdout();
-    run();
-    std::string printed = testing::internal::GetCapturedStdout();
-    run_mode_set(0);
-    return printed;
-}
+using modelfile_test::reports_of;
 
 TEST(DbmsOpInfo, DefaultsPerAction) {
     const DbmsOp_Info* retrieve = dbmsop_info_get_default(DBMSOP_RETRIEVE);

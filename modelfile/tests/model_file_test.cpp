@@ -3,8 +3,6 @@
 // writer put there, "\r\n" files open through a repaired copy only when the host
 // agrees, and damaged tables of contents are refused.
 #include "coretools/bind.h"
-#include "coretools/dbg_err.h"
-#include "coretools/run_mode.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
@@ -12,6 +10,7 @@
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "pfa/pfa_file.h"
+#include "reports.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +25,7 @@ namespace {
 
 using modelfile_test::Chapter;
 using modelfile_test::ModelFile;
+using modelfile_test::reports_of;
 using modelfile_test::write;
 
 std::u16string wide(const std::string& text) {
@@ -311,10 +311,6 @@ TEST(ModelFileHeader, ChecksTypeAndCompatibility) {
     }
 }
 
-int keep_going(const char*, const char*) {
-    return 0;
-}
-
 TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
     ModelFile model = three_chapters();
     model.first_line = "#UGC:2 PART 1883 1270 5 0 0 11 12 13 1ab";
@@ -325,9 +321,6 @@ TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
         int32_t state_after;
     };
     const Case cases[] = {{0, true, 0}, {1, false, 2}};
-    run_mode_set(1);
-    dbg_err_reporting_set(1);
-    dbg_err_confirm_callback_set(keep_going);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.too_new);
         DbmsOp_Info options;
@@ -335,15 +328,14 @@ TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
         options.area.retrieve.too_new = c.too_new;
         ugc_file* file = ugc_file_new(pfa_fopen_name("too_new.prt", "rb", 0), u"too_new.prt");
         file->dbmsop = &options;
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = reports_of([&] {
+            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        });
         EXPECT_EQ(file->error, UGC_TOO_NEW);
         EXPECT_EQ(printed.find("is too new") != std::string::npos, c.reported) << printed;
         EXPECT_EQ(options.area.retrieve.too_new, c.state_after);
         ugc_dispose(&file);
     }
-    run_mode_set(0);
 }
 
 TEST(ModelFileHeader, UtfEightLanguageCodes) {
@@ -374,16 +366,12 @@ TEST(ModelFileHeader, LanguageCodeChoosesTheConverters) {
         {"11", 11, 25, 1, true},  // generic single-byte: a file saved with a bad language setting
         {"811", 11, 1, 0, false}, // not reported for a UTF-8 file
     };
-    run_mode_set(1);
-    dbg_err_reporting_set(1);
-    dbg_err_confirm_callback_set(keep_going);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         ModelFile model = three_chapters();
         model.first_line = std::string("#UGC:2 PART 1883 1260 ") + c.language + " 0 0 11 12 13 1ab";
         write("language.prt", model.text());
-        testing::internal::CaptureStdout();
-        {
+        const std::string printed = reports_of([&] {
             Opened opened("language.prt");
             ASSERT_TRUE(opened.ok);
             EXPECT_EQ(opened.file->language, c.file_language);
@@ -392,13 +380,11 @@ TEST(ModelFileHeader, LanguageCodeChoosesTheConverters) {
             EXPECT_EQ(opened.file->conv.transcoding, c.transcoding);
             EXPECT_EQ(opened.file->conv.file != nullptr, c.transcoding != 0);
             EXPECT_EQ(opened.file->conv.wide != nullptr, c.transcoding != 0);
-        }
-        const std::string printed = testing::internal::GetCapturedStdout();
+        });
         EXPECT_EQ(printed.find("generic_SB; file saved with bad $LANG or $OZM_LANG") != std::string::npos,
                   c.generic_message)
             << printed;
     }
-    run_mode_set(0);
 }
 
 int repair_stub(int32_t* agreed) {

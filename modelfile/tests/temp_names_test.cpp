@@ -1,11 +1,10 @@
 // Temporary files queued for deletion at exit: each is deleted, and the names
 // of those from the temporary folder's location are kept; a file elsewhere is
 // reported.
-#include "coretools/dbg_err.h"
-#include "coretools/run_mode.h"
 #include "modelfile/storage/temp_names.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "reports.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int keep_going(const char*, const char*) {
-    return 0;
-}
 
 TEST(TempNames, DeletesQueuedFilesAndKeepsTheNamesFromItsLocation) {
     const fs::path folder = fs::current_path() / "tmp";
@@ -38,13 +33,7 @@ TEST(TempNames, DeletesQueuedFilesAndKeepsTheNamesFromItsLocation) {
         names.queue(file);
         pfa_dispose(&file);
     }
-    run_mode_set(1);
-    dbg_err_reporting_set(1);
-    dbg_err_confirm_callback_set(keep_going);
-    testing::internal::CaptureStdout();
-    names.cleanup();
-    const std::string printed = testing::internal::GetCapturedStdout();
-    run_mode_set(0);
+    const std::string printed = modelfile_test::reports_of([&] { names.cleanup(); });
     EXPECT_FALSE(fs::exists(a));
     EXPECT_FALSE(fs::exists(b));
     const std::deque<std::string> deleted = names.deleted_names();

@@ -3,8 +3,6 @@
 // transactions are carried out before their parents, a borrowed record waits
 // for its last borrower, the debug trace names the chain, and chapters stored
 // in a transaction are there after the commit with their bytes and entries.
-#include "coretools/dbg_err.h"
-#include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_address.h"
@@ -14,6 +12,7 @@
 #include "modelfile/storage/zst_transaction.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "reports.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-int keep_going(const char*, const char*) {
-    return 0;
-}
 
 class ZstStorage : public testing::Test {
 protected:
@@ -54,8 +49,7 @@ protected:
         ::setenv("UGC_ZSC_MODE", "all", 1);
         ::setenv("UGC_ZSC_LOG", "1", 1);
         ::setenv("ULMAR_PDB_CHECK", "1", 1);
-        dbg_err_reporting_set(1);
-        dbg_err_confirm_callback_set(keep_going);
+        modelfile_test::reports_on();
         // The built library lies outside the installation: naming it is refused.
         ::setenv("STORAGECLIENT_DLL", STORAGECLIENT_FILE, 1);
         refused = storageclient_debug_bind_hack(nullptr, zst_lib::kFactoryName);
