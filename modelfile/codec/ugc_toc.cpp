@@ -2,7 +2,10 @@
 
 #include "modelfile/codec/internal/ugc_text.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "coretools/unicode/encoding.h"
+#include "coretools/unicode/entry_points.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/storage/zst_chapters.h"
@@ -86,6 +89,36 @@ bool read_block_header(const char* line, ugc_toc_block* block, int32_t* toc_vers
     return true;
 }
 
+// An entry line in the program's text: lines of files in another code page
+// than UTF-8 are converted when the file's texts are; one that does not
+// convert is parsed as it stands.
+std::string native_line(const ugc_file* file, const char* line) {
+    const int32_t kind = file->conv.file_kind;
+    if (file->conv.transcoding == 0 || kind == ENC_T_UTF8 || kind == ENC_T_UNKNOWN) {
+        return line;
+    }
+    char16_t wide[UGC_LINE_SIZE];
+    int32_t length = 0;
+    if (btk_enc_to_wcs(kind, wide, UGC_LINE_SIZE, &length, line, int32_t(std::strlen(line))) != 0 ||
+        length < 0 || length >= UGC_LINE_SIZE) {
+        dbg_info_msg("string_to_toc", "problem parsing tag");
+        return line;
+    }
+    return btk::u16::to_utf8(std::u16string_view(wide, size_t(length)));
+}
+
+// A tag as wide text: the program's text is UTF-8 in the Unicode running mode.
+std::u16string tag_text(std::string_view word) {
+    if (btk_unicode_mode()) {
+        return btk::u16::from_utf8(word);
+    }
+    std::u16string units;
+    for (const char c : word) {
+        units += char16_t(static_cast<unsigned char>(c));
+    }
+    return units;
+}
+
 } // namespace
 
 int ugc_toc_format_valid(int32_t format) {
@@ -158,14 +191,13 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
     entry->ratio = 3;
     entry->struct_count = 1;
 
-    const char* cursor = line;
-    const std::string_view tag = next_word(cursor);
+    const std::string text = native_line(file, line);
+    const char* cursor = text.c_str();
+    const std::u16string tag = tag_text(next_word(cursor));
     if (tag.empty() || tag.size() >= UGC_TOC_TAG_UNITS) {
         return nullptr;
     }
-    for (size_t i = 0; i < tag.size(); ++i) {
-        entry->tag[i] = static_cast<unsigned char>(tag[i]);
-    }
+    tag.copy(entry->tag, tag.size());
     // The two line formats differ in the fourth field and the base of the format field.
     const bool second = toc->version > 1;
     struct Field {

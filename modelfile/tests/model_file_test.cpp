@@ -338,6 +338,32 @@ TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
     }
 }
 
+TEST(ModelFileToc, EntryTagsInTheFilesCodePage) {
+    struct Case {
+        const char* what;
+        const char* language;
+        std::string tag;
+        const char16_t* found;
+    };
+    const Case cases[] = {
+        {"Windows-1251 (Russian)", "4", "\xC0\xC1", u"\u0410\u0411"},
+        {"UTF-8", "804", "\xD0\x90\xD0\x91", u"\u0410\u0411"},
+        {"ASCII", "4", "PLAIN", u"PLAIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelFile model;
+        model.first_line = std::string("#UGC:2 PART 1883 1260 ") + c.language + " 0 0 11 12 13 1ab";
+        model.chapters = {{c.tag, "abc"}};
+        write("tags.prt", model.text());
+        Opened opened("tags.prt");
+        ASSERT_TRUE(opened.ok);
+        const ugc_toc_entry* entry = ugc_toc_find(opened.file, c.found);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->bytes, 3);
+    }
+}
+
 TEST(ModelFileHeader, UtfEightLanguageCodes) {
     ModelFile model = three_chapters();
     model.first_line = "#UGC:2 PART 1883 1260 805 0 0 11 12 13 1ab";
