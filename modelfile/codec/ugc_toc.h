@@ -43,7 +43,19 @@ ugc_toc_entry* ugc_toc_add_tag(ugc_file* file, const char16_t* tag);
 void ugc_toc_free(ugc_file* file);
 // Reads the TOC of a flat file once: 0 (also when it exists), 92, or the read's code.
 int32_t ugc_toc_ensure_read(ugc_file* file);
-// Reads the line-form block at the current position and every block it links to.
+// Reads a block header at the current position into block `block` of the TOC
+// (with -1 only checks it and takes its TOC version): 1, or 0 when it is no header.
+int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block);
+// Positions at block 0's first entry line, finding the banner and the block
+// header the first time: 0, 4 (no header), 99 (seek failed) or 100 (no banner).
+// A block whose header gives no entry width takes the first entry line's length.
+int32_t go_to_first_entry_with_update(ugc_file* file);
+// The last block's level-id text becomes "2 n ": 1, or 0 ("bad input") for n below 1.
+int32_t ugc_set_toc_levid_str(ugc_file* file, int32_t n);
+// Reads the line-form block at the current position (block 0: its first entry
+// line, the header already read) and every block it links to; block 0's call
+// returns to where it started. 0, 4 (a slot line missing), 11 (a linked block
+// without its header, or links in a loop), 65 (table full), 100 (seek failed).
 int32_t read_R24_toc(ugc_file* file, int32_t block);
 // Parses one entry line into a new entry of the TOC; null for "#" lines and bad lines.
 ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop);

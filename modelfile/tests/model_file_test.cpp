@@ -364,6 +364,77 @@ TEST(ModelFileToc, EntryTagsInTheFilesCodePage) {
     }
 }
 
+TEST(ModelFileToc, HeaderWithoutWidthTakesTheFirstEntryLine) {
+    std::string text = three_chapters().text();
+    const size_t at = text.find("#UGC_TOC 2 4 80 17\n");
+    ASSERT_NE(at, std::string::npos);
+    // The stated width is 0; a second blank keeps the header's length and so every offset.
+    text.replace(at, 19, "#UGC_TOC 2 4 0  17\n");
+    write("no_width.prt", text);
+    std::string printed;
+    int64_t end = 0;
+    int32_t entries = -1;
+    printed = reports_of([&] {
+        Opened opened("no_width.prt");
+        ASSERT_TRUE(opened.ok);
+        entries = ugc_toc_get_entries(opened.file, nullptr);
+        ASSERT_EQ(ugc_toc_end_of_data(opened.file, &end), 0);
+        ASSERT_EQ(ugc_toc_go_to_end(opened.file), 0);
+        int64_t after = 0;
+        ugc_tell(opened.file, &after);
+        EXPECT_EQ(after, int64_t(at) + 19 + 4 * 80);
+    });
+    EXPECT_EQ(entries, 3) << printed;
+    EXPECT_NE(printed.find("uninitialized new toc"), std::string::npos) << printed;
+}
+
+TEST(ModelFileToc, FirstEntryPositionIsLearnedOnce) {
+    write("three.prt", three_chapters().text());
+    Opened opened("three.prt");
+    ASSERT_TRUE(opened.ok);
+    const int64_t start = opened.file->toc_start;
+    int64_t at = 0;
+    ASSERT_EQ(go_to_first_entry_with_update(opened.file), 0);
+    ugc_tell(opened.file, &at);
+    EXPECT_EQ(at, start + 19) << "after the block header";
+    // Once known, the first entry is only sought: a wrong block start no longer matters.
+    opened.file->toc_start = 1;
+    ugc_seek(opened.file, 0);
+    ASSERT_EQ(go_to_first_entry_with_update(opened.file), 0);
+    ugc_tell(opened.file, &at);
+    EXPECT_EQ(at, start + 19);
+    // A new record looks for the header at the block start again.
+    ugc_toc_free(opened.file);
+    ASSERT_EQ(ugc_init_toc_struct(opened.file), 0);
+    EXPECT_EQ(go_to_first_entry_with_update(opened.file), UGC_NOT_FOUND);
+}
+
+TEST(ModelFileToc, BannerIsFoundWhenTheBlockStartIsUnknown) {
+    write("three.prt", three_chapters().text());
+    Opened opened("three.prt");
+    ASSERT_TRUE(opened.ok);
+    const int64_t start = opened.file->toc_start;
+    ugc_toc_free(opened.file);
+    opened.file->toc_start = -1;
+    ASSERT_EQ(ugc_toc_ensure_read(opened.file), 0);
+    EXPECT_EQ(opened.file->toc_start, start);
+    EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 3);
+    int64_t at = 0;
+    ugc_tell(opened.file, &at);
+    EXPECT_EQ(at, start + 19) << "the read returns to the first entry";
+}
+
+TEST(ModelFileToc, LevelIdTextNeedsAPositiveNumber) {
+    write("three.prt", three_chapters().text());
+    Opened opened("three.prt");
+    ASSERT_TRUE(opened.ok);
+    int32_t refused = -1;
+    const std::string printed = reports_of([&] { refused = ugc_set_toc_levid_str(opened.file, 0); });
+    EXPECT_EQ(refused, 0);
+    EXPECT_NE(printed.find("bad input"), std::string::npos) << printed;
+    EXPECT_EQ(ugc_set_toc_levid_str(opened.file, 3), 1);
+}
+
 TEST(ModelFileHeader, UtfEightLanguageCodes) {
     ModelFile model = three_chapters();
     model.first_line = "#UGC:2 PART 1883 1260 805 0 0 11 12 13 1ab";
