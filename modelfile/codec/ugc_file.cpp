@@ -8,7 +8,9 @@
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_intname.h"
 #include "pfa/pfa_name.h"
 
 namespace {
@@ -103,6 +105,33 @@ int32_t ugc_set_string_truncated(ugc_file* file, int32_t value) {
     const int32_t previous = file->string_truncated;
     file->string_truncated = value;
     return previous;
+}
+
+int ugc_is_stored(ugc_file* file, pfa* object) {
+    const bool valid = ugc_is_valid(file) != 0;
+    if (valid && file->stored >= 0) {
+        return file->stored;
+    }
+    int answer = 0;
+    if (zst_bound_check() != 0) {
+        pfa* held = valid ? (file->first_pfa != nullptr ? file->first_pfa : file->stream) : nullptr;
+        if (held == nullptr) {
+            held = object;
+        }
+        char16_t name[PFA_NAME_SIZE] = {};
+        char location[PFA_MB_SIZE] = {};
+        int32_t type = PFA_LOC_NONE;
+        if (pfa_is_valid(held)) {
+            const bool internal = pfa_get_full_name(held, name) == 0 && is_morvel_internal_name(name) != 0;
+            const bool local =
+                pfa_get_location_string_mb(held, location, &type) == 0 && type == PFA_LOC_STD_FS;
+            answer = internal || !local ? 1 : 0;
+        }
+    }
+    if (valid) {
+        file->stored = answer;
+    }
+    return answer;
 }
 
 pfa* ugc_get_first_pfa(ugc_file* file) {

@@ -165,6 +165,8 @@ struct ugc_file {
     objdata_pair* object_data = nullptr;
     // The link to the stored item of a file held in the product storage.
     ugc_zfile* zfile = nullptr;
+    // Whether the data is held in the storage service: -1 until first asked.
+    int32_t stored = -1;
 };
 
 extern "C" {
@@ -185,6 +187,11 @@ int32_t ugc_close_input(ugc_file* file);
 // Previous value of the string-truncated flag (0 for an invalid file).
 int32_t ugc_set_string_truncated(ugc_file* file, int32_t value);
 pfa* ugc_get_first_pfa(ugc_file* file);
+// Whether the data is held in the storage service (only while the storage
+// client is bound): the file's first object (else its stream, else `object`)
+// carries an internal storage name or is not on the local file system. A
+// file keeps the answer of its first query.
+int ugc_is_stored(ugc_file* file, pfa* object);
 // The file's retrieve option block; null for an invalid file or none.
 DbmsOp_Info* ugc_get_dbmsop(ugc_file* file);
 // The file's slot of an object-data key, made when `create` is set; null for

@@ -4,6 +4,10 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_solid_retr.h"
 #include "modelfile/codec/ugc_strings.h"
+#include "modelfile/storage/zst_session.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,20 @@ TEST(FileRecord, WideMemberGrowsOnlyWhenNeeded) {
     char copy[8] = "xxxxxxx";
     EXPECT_EQ(ugc_strcpy(copy, "abc"), copy);
     EXPECT_EQ(std::string(copy, 4), std::string("abc\0", 4)) << "the terminator is copied";
+}
+
+// The standard streams are no local file, yet without the storage client nothing is stored.
+TEST(FileRecord, NothingIsStoredWithoutTheStorageClient) {
+    if (zst_bound_check() != 0) {
+        GTEST_SKIP() << "the storage client was bound by an earlier test of this program";
+    }
+    pfa* remote = pfa_new_from_name("stdio://out");
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(ugc_is_stored(nullptr, remote), 0);
+    ugc_file* file = ugc_file_new(nullptr, u"box.prt");
+    EXPECT_EQ(ugc_is_stored(file, remote), 0);
+    ugc_dispose(&file);
+    pfa_free_ozm_file(&remote);
 }
 
 } // namespace

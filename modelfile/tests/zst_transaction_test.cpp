@@ -3,6 +3,7 @@
 // transactions are carried out before their parents, a borrowed record waits
 // for its last borrower, the debug trace names the chain, and chapters stored
 // in a transaction are there after the commit with their bytes and entries.
+#include "coretools/bind.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_address.h"
@@ -10,6 +11,7 @@
 #include "modelfile/storage/zst_debug_log.h"
 #include "modelfile/storage/zst_session.h"
 #include "modelfile/storage/zst_transaction.h"
+#include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "reports.h"
@@ -19,8 +21,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -336,6 +340,37 @@ TEST(ChapterProps, ShortTextFillsTheLeadingFields) {
         u"0\t0\t0\t0\t0\t0\t0\t" + std::u16string(long_id.begin(), long_id.end()) + u"\t";
     EXPECT_EQ(ugc_chapter_props_from_text(text.c_str(), &entry), 8);
     EXPECT_EQ(std::string(entry.id), long_id.substr(0, sizeof entry.id - 1)) << "cut to its field";
+}
+
+// Names the test's internal-name check takes for storage names.
+int internal_name(const char16_t* name) {
+    return std::u16string_view(name).find(u"@stored") != std::u16string_view::npos ? 1 : 0;
+}
+
+TEST_F(ZstStorage, StoredByInternalNameOrWhenNotALocalFile) {
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(ozm_bind("is_morvel_internal_name", reinterpret_cast<ozm_bound_fn>(internal_name)), 1);
+    std::ofstream("local.prt") << "x";
+    pfa* local = pfa_fopen_name("local.prt", "rb", 0);
+    ASSERT_NE(local, nullptr);
+    ugc_file* file = ugc_file_new(local, u"local.prt");
+    EXPECT_EQ(ugc_is_stored(file, nullptr), 0);
+    pfa* named = pfa_new_from_name("box@stored.prt");
+    pfa* streams = pfa_new_from_name("stdio://out");
+    ASSERT_NE(named, nullptr);
+    ASSERT_NE(streams, nullptr);
+    EXPECT_EQ(ugc_is_stored(file, named), 0) << "the file's own stream is asked, once";
+    EXPECT_EQ(ugc_is_stored(nullptr, named), 1) << "an internal storage name";
+    EXPECT_EQ(ugc_is_stored(nullptr, streams), 1) << "not on the local file system";
+    EXPECT_EQ(ugc_is_stored(nullptr, nullptr), 0);
+    ugc_dispose(&file);
+
+    ugc_file* streamless = ugc_file_new(nullptr, u"box.prt");
+    EXPECT_EQ(ugc_is_stored(streamless, named), 1);
+    EXPECT_EQ(ugc_is_stored(streamless, nullptr), 1) << "the first answer is kept";
+    ugc_dispose(&streamless);
+    pfa_free_ozm_file(&named);
+    pfa_free_ozm_file(&streams);
 }
 
 } // namespace
