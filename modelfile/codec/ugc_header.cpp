@@ -538,7 +538,9 @@ int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* heade
     };
     const size_t kept =
         prefix != nullptr ? std::min(std::strlen(prefix), size_t(UGC_FIRST_LINE_SIZE - 2)) : 0;
-    std::memcpy(first_line, prefix, kept);
+    if (kept > 0) {
+        std::memcpy(first_line, prefix, kept);
+    }
     first_line[kept] = '\0';
     if (ugc_read_line(file, first_line + kept, int32_t(UGC_FIRST_LINE_SIZE - kept)) == nullptr) {
         return report("  : can not open for reading");
