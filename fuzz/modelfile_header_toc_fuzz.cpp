@@ -1,5 +1,6 @@
 // Fuzz target: a model file's header, banner and table of contents, then each
-// listed chapter's stored bytes (up to a size that keeps runs quick).
+// listed chapter's stored bytes (up to a size that keeps runs quick); and the
+// same bytes as header text handed to a sink.
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "fuzz/support.h"
@@ -36,5 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     ugc_dispose(&file);
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    ugc_header_sink sink{};
+    sink.first_line = [](void*, int32_t, int32_t, const char16_t*, int32_t) {};
+    sink.lines = [](void*, const ugc_header_summary*) {};
+    ugc_header_fields fields;
+    ugc_header_record record;
+    (void)ugc_parse_header_text(text.c_str(), &fields, &record, &sink); // any field count is fine here
     return 0;
 }

@@ -1,11 +1,16 @@
 #include "modelfile/codec/ugc_file.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/objdata.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_intname.h"
 #include "pfa/pfa_name.h"
 
 namespace {
@@ -49,6 +54,9 @@ int32_t ugc_free(ugc_file* file) {
     for (auto& page : file->field_pages) {
         page.reset();
     }
+    objdata_free(&file->object_data);
+    ugc_release_converters(file);
+    ugc_zfile_close(file);
     file->magic = 0;
     return 1;
 }
@@ -99,6 +107,33 @@ int32_t ugc_set_string_truncated(ugc_file* file, int32_t value) {
     return previous;
 }
 
+int ugc_is_stored(ugc_file* file, pfa* object) {
+    const bool valid = ugc_is_valid(file) != 0;
+    if (valid && file->stored >= 0) {
+        return file->stored;
+    }
+    int answer = 0;
+    if (zst_bound_check() != 0) {
+        pfa* held = valid ? (file->first_pfa != nullptr ? file->first_pfa : file->stream) : nullptr;
+        if (held == nullptr) {
+            held = object;
+        }
+        char16_t name[PFA_NAME_SIZE] = {};
+        char location[PFA_MB_SIZE] = {};
+        int32_t type = PFA_LOC_NONE;
+        if (pfa_is_valid(held)) {
+            const bool internal = pfa_get_full_name(held, name) == 0 && is_morvel_internal_name(name) != 0;
+            const bool local =
+                pfa_get_location_string_mb(held, location, &type) == 0 && type == PFA_LOC_STD_FS;
+            answer = internal || !local ? 1 : 0;
+        }
+    }
+    if (valid) {
+        file->stored = answer;
+    }
+    return answer;
+}
+
 pfa* ugc_get_first_pfa(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return nullptr;
@@ -107,4 +142,15 @@ pfa* ugc_get_first_pfa(ugc_file* file) {
         return file->first_pfa;
     }
     return file->temp_name.empty() ? file->stream : nullptr;
+}
+
+DbmsOp_Info* ugc_get_dbmsop(ugc_file* file) {
+    return ugc_is_valid(file) ? file->dbmsop : nullptr;
+}
+
+void** ugc_objdata_slot_get(ugc_file* file, int32_t key, int create) {
+    if (!ugc_is_valid(file)) {
+        return nullptr;
+    }
+    return objdata_slot_get(&file->object_data, key, create);
 }

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+class btkUConverter;
+struct DbmsOp_Info;
+struct objdata_pair;
 struct pfa;
 struct thrCThread;
 struct thrSemaphore;
 struct ugc_sbox;
 struct ugc_toc;
+struct ugc_zfile;
 struct ugcd_info;
 
 enum : int32_t {
@@ -142,6 +146,27 @@ struct ugc_file {
     std::u16string portion_tag;
     int64_t portion_read = 0;
     std::vector<uint8_t> portion_data;
+
+    // Text conversion between the file's code page and the program's: made
+    // once per file; the converters are open only while transcoding.
+    struct converters {
+        int32_t set_up = 0;
+        int32_t file_kind = 0;
+        int32_t native_kind = 0;
+        int32_t transcoding = 0;
+        btkUConverter* file = nullptr;
+        btkUConverter* native = nullptr;
+        btkUConverter* wide = nullptr;
+    } conv;
+
+    // The retrieve or save options the file was opened with (not owned).
+    DbmsOp_Info* dbmsop = nullptr;
+    // Keyed data other layers hang on the file, freed with it.
+    objdata_pair* object_data = nullptr;
+    // The link to the stored item of a file held in the product storage.
+    ugc_zfile* zfile = nullptr;
+    // Whether the data is held in the storage service: -1 until first asked.
+    int32_t stored = -1;
 };
 
 extern "C" {
@@ -162,4 +187,14 @@ int32_t ugc_close_input(ugc_file* file);
 // Previous value of the string-truncated flag (0 for an invalid file).
 int32_t ugc_set_string_truncated(ugc_file* file, int32_t value);
 pfa* ugc_get_first_pfa(ugc_file* file);
+// Whether the data is held in the storage service (only while the storage
+// client is bound): the file's first object (else its stream, else `object`)
+// carries an internal storage name or is not on the local file system. A
+// file keeps the answer of its first query.
+int ugc_is_stored(ugc_file* file, pfa* object);
+// The file's retrieve option block; null for an invalid file or none.
+DbmsOp_Info* ugc_get_dbmsop(ugc_file* file);
+// The file's slot of an object-data key, made when `create` is set; null for
+// no file or no slot.
+void** ugc_objdata_slot_get(ugc_file* file, int32_t key, int create);
 }

@@ -5,9 +5,13 @@
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/encoding.h"
+#include "coretools/unicode/entry_points.h"
+#include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -43,6 +47,20 @@ void widen_bytes(std::string_view text, char16_t* out, size_t units) {
         out[i] = static_cast<unsigned char>(text[i]);
     }
     out[i] = u'\0';
+}
+
+// Header texts in their code page; code page 1, or no Unicode running mode,
+// takes the bytes as they are, and so does text the code page cannot convert.
+void header_text_to_wide(std::string_view text, int32_t code_page, char16_t* out, size_t units) {
+    if (code_page != 1 && btk_unicode_mode()) {
+        int32_t length = 0;
+        if (btk_enc_to_wcs(code_page, out, int32_t(units), &length, text.data(), int32_t(text.size())) == 0 &&
+            length >= 0 && size_t(length) < units) {
+            out[length] = u'\0';
+            return;
+        }
+    }
+    widen_bytes(text, out, units);
 }
 
 // Repairs stop in the run modes that treat a damaged file as a finding.
@@ -143,7 +161,80 @@ int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag) {
     return kind;
 }
 
-int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
+namespace {
+
+// "%<width>d": blanks skipped, then at most `width` characters of a signed number.
+bool scan_width_number(const char*& text, int width, int32_t* out) {
+    const char* cursor = text;
+    while (*cursor == ' ' || *cursor == '\t') {
+        ++cursor;
+    }
+    std::string digits;
+    for (int i = 0; i < width && cursor[i] != '\0'; ++i) {
+        const char c = cursor[i];
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || (i == 0 && (c == '-' || c == '+')))) {
+            break;
+        }
+        digits += c;
+    }
+    int32_t value = 0;
+    if (!ugc_text::parse_field(digits, 10, &value)) {
+        return false;
+    }
+    *out = value;
+    text = cursor + digits.size();
+    return true;
+}
+
+// The leading number of a word, as "%d" reads it.
+bool leading_number(std::string_view word, int32_t* out) {
+    const std::string text(word);
+    const char* cursor = text.c_str();
+    return scan_width_number(cursor, int(text.size()), out);
+}
+
+// The first line's " @" rest for the sink: kinds 1 and 2 only when it is
+// there whole; kind 0 always, with what is present.
+void sink_first_line_rest(const char* rest, const ugc_header_fields& fields, const ugc_header_sink& sink) {
+    const int32_t subclass = find_sub_class_from_combo(fields.type_word);
+    char16_t text[UGC_LINE_SIZE] = {};
+    if (fields.kind != 0) {
+        int32_t first = 0;
+        int32_t second = 0;
+        const char* cursor = rest;
+        if (!starts_with(cursor, " @") || !scan_width_number(cursor += 2, 5, &first) ||
+            !scan_width_number(cursor, 5, &second)) {
+            return;
+        }
+        std::string_view word = ugc_text::next_word(cursor);
+        if (word.empty()) {
+            return;
+        }
+        word = word.substr(0, word.find('!'));
+        widen_bytes(word, text, std::size(text));
+        sink.first_line(sink.data, first, second, text, subclass);
+        return;
+    }
+    int32_t first = 0;
+    int32_t second = 0;
+    std::string word(fields.words[0]);
+    const size_t mark = word.find('!');
+    if (mark != std::string::npos) {
+        (void)leading_number(std::string_view(word).substr(mark + 1), &first); // no number leaves 0
+    } else {
+        (void)leading_number(word, &first); // a word without a number leaves 0
+    }
+    (void)leading_number(fields.words[1], &second); // likewise
+    if (starts_with(rest, " @")) {
+        const char* cursor = rest + 2;
+        widen_bytes(ugc_text::next_word(cursor), text, std::size(text));
+    }
+    sink.first_line(sink.data, first, second, text, subclass);
+}
+
+} // namespace
+
+int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields, const ugc_header_sink* sink) {
     std::memset(fields, 0, sizeof *fields);
     const char* cursor = line;
     char first[64];
@@ -164,8 +255,8 @@ int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
         return 2;
     }
     if (fields->kind == 0) {
-        char skipped[64];
-        if (!take_word(cursor, skipped, sizeof skipped) || !take_word(cursor, skipped, sizeof skipped)) {
+        if (!take_word(cursor, fields->words[0], sizeof fields->words[0]) ||
+            !take_word(cursor, fields->words[1], sizeof fields->words[1])) {
             return 3;
         }
     }
@@ -182,7 +273,12 @@ int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields) {
             fields->hex = static_cast<uint32_t>(hex);
         }
     }
-    return 3 + fields->number_count;
+    fields->rest = int32_t(cursor - line);
+    const int32_t count = 3 + fields->number_count;
+    if (count >= 7 && sink != nullptr && sink->first_line != nullptr) {
+        sink_first_line_rest(cursor, *fields, *sink);
+    }
+    return count;
 }
 
 namespace {
@@ -243,7 +339,7 @@ bool scan_keyword(int32_t index, const char* rest, ugc_header_record* record) {
         if (word.empty() || word.size() >= UGC_HEADER_WORD_UNITS) {
             return false;
         }
-        widen_bytes(word, wide_field(record, index), UGC_HEADER_WORD_UNITS);
+        header_text_to_wide(word, record->code_page, wide_field(record, index), UGC_HEADER_WORD_UNITS);
         return true;
     }
     case kCounted: {
@@ -260,7 +356,7 @@ bool scan_keyword(int32_t index, const char* rest, ugc_header_record* record) {
             return false;
         }
         const std::string_view text(comma + 1, std::min(std::strlen(comma + 1), size_t(count)));
-        widen_bytes(text, wide_field(record, index), UGC_HEADER_COUNTED_UNITS);
+        header_text_to_wide(text, record->code_page, wide_field(record, index), UGC_HEADER_COUNTED_UNITS);
         return true;
     }
     case kComment: {
@@ -293,6 +389,7 @@ void ugc_header_record_init(ugc_header_record* record) {
     std::memset(record, 0, sizeof *record);
     record->versions[0] = record->versions[1] = -1;
     record->object_id[0] = record->object_id[1] = record->object_id[2] = -1;
+    record->code_page = 1;
 }
 
 int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record) {
@@ -317,7 +414,61 @@ int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record) {
     return 0;
 }
 
-int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record) {
+namespace {
+
+std::u16string_view units_of(const char16_t* text) {
+    return std::u16string_view(text);
+}
+
+void copy_units(std::u16string_view text, char16_t* out, size_t units) {
+    const size_t n = std::min(text.size(), units - 1);
+    std::copy_n(text.data(), n, out);
+    out[n] = u'\0';
+}
+
+} // namespace
+
+int32_t ugc_parse_header_lines(const char* const* lines, int32_t count, ugc_header_record* record,
+                               int32_t subclass, int32_t code_page, const ugc_header_sink* sink) {
+    ugc_header_record_init(record);
+    record->code_page = code_page;
+    int32_t classes = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        classes |= ugc_parse_header_keyword(lines[i], record);
+    }
+    if (sink == nullptr || sink->lines == nullptr) {
+        return classes;
+    }
+    std::u16string host(units_of(record->host));
+    const size_t mark = host.find(u'!');
+    if (mark != std::u16string::npos) {
+        host.resize(mark);
+        if (record->link[0] != u'\0') {
+            copy_units(host, record->link, UGC_SINK_NAME_UNITS);
+        }
+    } else if (!host.empty() && host.back() == u':') {
+        host.pop_back();
+    }
+    std::u16string name = host.empty() ? std::u16string(units_of(record->database_id))
+                                       : host + u":" + std::u16string(units_of(record->database_id));
+    char16_t comment[UGC_HEADER_COMMENT_SIZE + 1];
+    header_text_to_wide(std::string_view(record->comment_name, size_t(record->comment_length)),
+                        record->code_page, comment, std::size(comment));
+    ugc_header_summary summary{};
+    std::copy_n(record->versions, 2, summary.versions);
+    summary.name = name.c_str();
+    summary.revision = record->revision;
+    summary.release_level = record->release_level;
+    summary.subclass = subclass;
+    std::copy_n(record->object_id, 3, summary.object_id);
+    summary.machine = record->machine;
+    summary.comment_name = comment;
+    sink->lines(sink->data, &summary);
+    return classes;
+}
+
+int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record,
+                              const ugc_header_sink* sink) {
     ugc_header_record_init(record);
     std::vector<std::string> lines;
     const char* cursor = text;
@@ -339,24 +490,67 @@ int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_h
         std::memset(fields, 0, sizeof *fields);
         return 0;
     }
-    const int32_t count = ugc_parse_banner_line(lines[0].c_str(), fields);
-    if (fields->kind == 2) {
+    const int32_t count = ugc_parse_banner_line(lines[0].c_str(), fields, sink);
+    if (fields->kind == 2 && lines.size() > 1) {
+        std::vector<const char*> rest;
         for (size_t i = 1; i < lines.size(); ++i) {
-            (void)ugc_parse_header_keyword(lines[i].c_str(), record); // lines without a keyword are skipped
+            rest.push_back(lines[i].c_str());
         }
+        // The first line's language code, when it gives one, tells the texts' code page.
+        int32_t code_page = 1;
+        if (fields->has_hex != 0 && fields->hex < 800) {
+            const int32_t row = btk_language_code_row(int32_t(fields->hex));
+            code_page = row >= 1 ? btk_language_row_encoding(row) : 1;
+        }
+        (void)ugc_parse_header_lines(rest.data(), int32_t(rest.size()), record,
+                                     find_sub_class_from_combo(fields->type_word), code_page,
+                                     sink); // lines without a keyword are skipped
     }
     return count;
 }
 
+void ugc_header_sink_name(ugc_header_sink_record* record, const char16_t* name) {
+    copy_units(units_of(name), record->name, UGC_SINK_NAME_UNITS);
+}
+
+void ugc_header_sink_link(ugc_header_sink_record* record, const char16_t* link) {
+    copy_units(units_of(link), record->link, UGC_HEADER_WORD_UNITS);
+}
+
+void ugc_header_sink_word(ugc_header_sink_record* record, int32_t word) {
+    if (record->word_count < UGC_SINK_WORDS) {
+        record->words[record->word_count++] = word;
+    }
+}
+
 int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* header_text, int32_t* kind,
-                    char16_t* linked_name, int32_t* version, int32_t* line_end) {
+                    char16_t* linked_name, int32_t* version, int32_t* line_end, pfa* errors,
+                    const char* prefix) {
     header_text[0] = '\0';
     first_line[0] = '\0';
     const size_t most = size_t(std::min<int32_t>(std::max<int32_t>(limit, 1), UGC_HEADER_TEXT_SIZE));
-    if (ugc_read_line(file, first_line, UGC_FIRST_LINE_SIZE) == nullptr) {
-        dbg_info_msg("header_file", "%s  : can not open for reading", narrow(file->name).c_str());
+    auto report = [&](const char* message) {
+        if (errors != nullptr) {
+            (void)pfa_fprintf(errors, "%s%s\n", narrow(file->name).c_str(),
+                              message); // a lost message is no worse
+        }
         return 0;
+    };
+    const size_t kept =
+        prefix != nullptr ? std::min(std::strlen(prefix), size_t(UGC_FIRST_LINE_SIZE - 2)) : 0;
+    if (kept > 0) {
+        std::memcpy(first_line, prefix, kept);
     }
+    first_line[kept] = '\0';
+    if (ugc_read_line(file, first_line + kept, int32_t(UGC_FIRST_LINE_SIZE - kept)) == nullptr) {
+        return report("  : can not open for reading");
+    }
+    auto report_plain = [&](const char* message) {
+        if (errors != nullptr) {
+            (void)pfa_fprintf(errors, "%s", message); // a lost message is no worse
+        }
+        return 0;
+    };
     const size_t length = std::strlen(first_line);
     if (line_end != nullptr) {
         if (static_cast<unsigned char>(first_line[0]) == 0x1F &&
@@ -372,9 +566,7 @@ int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* heade
         return 0;
     }
     if (found < 3) {
-        dbg_info_msg("header_file", "%s  : can not open for reading, bad magic number",
-                     narrow(file->name).c_str());
-        return 0;
+        return report("  : can not open for reading, bad magic number");
     }
     *version = fields.version;
     *kind = fields.kind;
@@ -387,14 +579,12 @@ int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* heade
         char line[kKindTwoLineSize + 1];
         for (;;) {
             if (ugc_read_line(file, line, kKindTwoLineSize) == nullptr || line[0] != '#') {
-                dbg_info_msg("header_file", "Error in header_file");
-                return 0;
+                return report_plain("Error in header_file\n");
             }
             if (starts_with(line, "#-")) {
                 const size_t add = std::strlen(line);
                 if (collected + add >= most) {
-                    dbg_info_msg("header_file", "Error in header_file");
-                    return 0;
+                    return report_plain("Error in header_file\n");
                 }
                 std::memcpy(header_text + collected, line, add + 1);
                 collected += add;
@@ -475,6 +665,11 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
     }
     if (file->compat_num > long_term) {
         file->error = UGC_TOO_NEW;
+        // A caller that may retrieve too-new files learns it from the code alone.
+        if (dbmsop_retr_can_retr_too_new(file->dbmsop)) {
+            (void)dbmsop_retr_suppress_too_new_msg(file->dbmsop); // a block that allows it is valid
+            return 0;
+        }
         dbg_info_msg("ugc_check_version_dbtype", "%s is too new (%d > %d)", narrow(file->name).c_str(),
                      file->compat_num, long_term);
         return 0;
@@ -562,6 +757,31 @@ void ugc_read_instance_name(ugc_file* file) {
     (void)ugc_seek(file, kept); // the table of contents is found from the banner again
 }
 
+namespace {
+
+// The metadata from the host's "unload_pmeta" when it is bound and there is a
+// user text, then the post function; false when the post function raised the
+// file's error code.
+bool call_post(ugc_file* file, ugc_post_fn post, void* user_text) {
+    static const bool unload_bound = ozm_is_bound("unload_pmeta") != 0;
+    ugc_metadata metadata{};
+    if (unload_bound && user_text != nullptr) {
+        (void)ozm_call("unload_pmeta")(user_text, &metadata.first, &metadata.second); // unfilled stays empty
+    }
+    if (post == nullptr) {
+        return true;
+    }
+    const int32_t before = file->error;
+    post(file, &metadata, file->version, user_text);
+    if (before == 0 && file->error != 0) {
+        dbg_info_msg("ugc_get_header", "error in post_func");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
                     ugc_post_fn post, int32_t* header_kind, int32_t* subclass, uint32_t* identifier) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
@@ -643,13 +863,30 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             file->utf8 = 1;
             code -= 800;
         }
+        if (code == 11 && !(file->utf8 != 0 && run_mode_get() != 2000)) {
+            dbg_info_msg("ugc_get_header", "generic_SB; file saved with bad $LANG or $OZM_LANG");
+        }
         file->language = code >= 0 ? code : -1;
+        // Texts of a file that does not name its language are taken as the running program's.
+        const int32_t convert_as =
+            file->language >= 0 ? file->language : btk_language_row_code(btk_session_language_row());
+        if (ugc_setup_converters(file, convert_as, file->utf8, 0) != 0) {
+            dbg_info_msg("ugc_get_header", "no converter for language %d", convert_as);
+            return fail();
+        }
         if (language != nullptr) {
             *language = file->language;
         }
         file->unformatted_doubles = count >= 6 ? fields.numbers[2] : 0;
         if (count > 6) {
             file->data_format = fields.numbers[3];
+        }
+        // Memory-mapped data has no records to read on: only its metadata is handed over.
+        if (file->data_format == 2) {
+            if (!call_post(file, post, user_text)) {
+                return fail();
+            }
+            return true;
         }
         ugc_read_instance_name(file);
         const bool toc_wanted =
@@ -658,13 +895,8 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         if (toc_wanted && ugc_toc_ensure_read(file) != 0) {
             return fail();
         }
-        if (post != nullptr) {
-            const int32_t before = file->error;
-            post(file, nullptr, file->version, user_text);
-            if (before == 0 && file->error != 0) {
-                dbg_info_msg("ugc_get_header", "error in post_func");
-                return fail();
-            }
+        if (!call_post(file, post, user_text)) {
+            return fail();
         }
         return true;
     }

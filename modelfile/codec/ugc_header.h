@@ -20,6 +20,10 @@ struct ugc_header_fields {
     int32_t number_count;
     int32_t has_hex;
     uint32_t hex;
+    // Kind 0: the two words after the version.
+    char words[2][64];
+    // Where the rest of the line starts, after the last field read.
+    int32_t rest;
 };
 
 enum : int32_t {
@@ -46,9 +50,52 @@ struct ugc_header_record {
     int32_t comment_length;
     // The keyword tried first for the next line.
     int32_t expected;
+    // The code page of the texts; 1 takes their bytes as they are.
+    int32_t code_page;
 };
 
-typedef int32_t (*ugc_post_fn)(ugc_file* file, void* metadata, int32_t version, void* user_text);
+// What the keyword lines of a kind-2 header tell the sink: the versions, the
+// name ("host:database id", or the database id alone), revision and release
+// level, the subclass of the type word, the object ids, machine and comment name.
+struct ugc_header_summary {
+    int32_t versions[2];
+    const char16_t* name;
+    const char16_t* revision;
+    const char16_t* release_level;
+    int32_t subclass;
+    int32_t object_id[3];
+    const char16_t* machine;
+    const char16_t* comment_name;
+};
+
+// Receives the parts of a header that the fields do not hold: the first
+// line's " @" rest (two numbers and a text, cut at its first "!") and the
+// summary of the keyword lines. Either function may be null.
+struct ugc_header_sink {
+    void* data;
+    void (*first_line)(void* data, int32_t first, int32_t second, const char16_t* text, int32_t subclass);
+    void (*lines)(void* data, const ugc_header_summary* summary);
+};
+
+enum : int32_t { UGC_SINK_NAME_UNITS = 33, UGC_SINK_WORDS = 8 };
+
+// A sink's record for the file's metadata: its name (at most 32 characters),
+// its link and its numeric words in the order given.
+struct ugc_header_sink_record {
+    char16_t name[UGC_SINK_NAME_UNITS];
+    char16_t link[UGC_HEADER_WORD_UNITS];
+    int32_t words[UGC_SINK_WORDS];
+    int32_t word_count;
+};
+
+// What the host's "unload_pmeta" gives for a file's user text: its two
+// results, empty when the function is not bound.
+struct ugc_metadata {
+    void* first;
+    void* second;
+};
+
+typedef int32_t (*ugc_post_fn)(ugc_file* file, ugc_metadata* metadata, int32_t version, void* user_text);
 
 extern "C" {
 
@@ -61,20 +108,37 @@ int ugc_is_banner_line(const char* line);
 int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag);
 
 // Parses one first line; the field count F (3 plus the decimal numbers read).
-int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields);
+// With a sink, the line's " @" rest goes to its first-line function.
+int32_t ugc_parse_banner_line(const char* line, ugc_header_fields* fields,
+                              const ugc_header_sink* sink = nullptr);
 
 void ugc_header_record_init(ugc_header_record* record);
 // Matches one line against the keywords; the keyword's class bit (1 numbers,
 // 2 texts, 4 comment name) or 0 for a line that matches none.
 int32_t ugc_parse_header_keyword(const char* line, ugc_header_record* record);
 // The first line and, for kind 2, up to 48 lines of keywords; the field count F.
-int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record);
+// Parses keyword lines into `record`, their texts in `code_page`; with a
+// sink, hands it their summary once. The keyword classes found, combined.
+int32_t ugc_parse_header_lines(const char* const* lines, int32_t count, ugc_header_record* record,
+                               int32_t subclass, int32_t code_page, const ugc_header_sink* sink);
+// With a sink, the keyword lines' summary goes to its lines function once.
+int32_t ugc_parse_header_text(const char* text, ugc_header_fields* fields, ugc_header_record* record,
+                              const ugc_header_sink* sink = nullptr);
+
+// The store steps of a sink's record; texts are cut to their fields, words
+// beyond the eighth are dropped.
+void ugc_header_sink_name(ugc_header_sink_record* record, const char16_t* name);
+void ugc_header_sink_link(ugc_header_sink_record* record, const char16_t* link);
+void ugc_header_sink_word(ugc_header_sink_record* record, int32_t word);
 
 // Reads the header lines from the file's current position. The header text's
 // length, -1 for a header that names another file (in `linked_name`, 260
 // units), 0 on failure. `line_end`: -1 old-compressed, 1 "\r\n", 0 otherwise.
+// `errors`, when given, receives the messages of a failed read; `prefix` is
+// the start of the first line, already taken from the file by the caller.
 int32_t header_file(ugc_file* file, int32_t limit, char* first_line, char* header_text, int32_t* kind,
-                    char16_t* linked_name, int32_t* version, int32_t* line_end);
+                    char16_t* linked_name, int32_t* version, int32_t* line_end, pfa* errors = nullptr,
+                    const char* prefix = nullptr);
 
 // The long-term compatibility number of an object type (0 for a type without one).
 int32_t get_long_term_comp_num_in(int32_t object_type);

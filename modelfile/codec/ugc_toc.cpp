@@ -2,13 +2,21 @@
 
 #include "modelfile/codec/internal/ugc_text.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+#include "coretools/unicode/encoding.h"
+#include "coretools/unicode/entry_points.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -22,6 +30,8 @@ struct ugc_toc_block {
     int32_t header_length = -1;
     int32_t width = 0;
     int32_t slots = 0;
+    // The record format's level id before each entry line of the structure form.
+    std::string levid;
 };
 
 struct ugc_toc {
@@ -30,6 +40,8 @@ struct ugc_toc {
     std::map<std::u16string, ugc_toc_entry*> index;
     std::vector<ugc_toc_block> blocks;
     int32_t version = 0;
+    // Where block 0's first entry line starts, once it is known.
+    int64_t first_entry = -1;
 };
 
 namespace {
@@ -85,6 +97,36 @@ bool read_block_header(const char* line, ugc_toc_block* block, int32_t* toc_vers
     return true;
 }
 
+// An entry line in the program's text: lines of files in another code page
+// than UTF-8 are converted when the file's texts are; one that does not
+// convert is parsed as it stands.
+std::string native_line(const ugc_file* file, const char* line) {
+    const int32_t kind = file->conv.file_kind;
+    if (file->conv.transcoding == 0 || kind == ENC_T_UTF8 || kind == ENC_T_UNKNOWN) {
+        return line;
+    }
+    char16_t wide[UGC_LINE_SIZE];
+    int32_t length = 0;
+    if (btk_enc_to_wcs(kind, wide, UGC_LINE_SIZE, &length, line, int32_t(std::strlen(line))) != 0 ||
+        length < 0 || length >= UGC_LINE_SIZE) {
+        dbg_info_msg("string_to_toc", "problem parsing tag");
+        return line;
+    }
+    return btk::u16::to_utf8(std::u16string_view(wide, size_t(length)));
+}
+
+// A tag as wide text: the program's text is UTF-8 in the Unicode running mode.
+std::u16string tag_text(std::string_view word) {
+    if (btk_unicode_mode()) {
+        return btk::u16::from_utf8(word);
+    }
+    std::u16string units;
+    for (const char c : word) {
+        units += char16_t(static_cast<unsigned char>(c));
+    }
+    return units;
+}
+
 } // namespace
 
 int ugc_toc_format_valid(int32_t format) {
@@ -114,10 +156,31 @@ int32_t ugc_init_toc_struct(ugc_file* file) {
 }
 
 void ugc_toc_free(ugc_file* file) {
-    if (file != nullptr) {
-        delete file->toc;
-        file->toc = nullptr;
+    if (file == nullptr || file->toc == nullptr) {
+        return;
     }
+    for (auto& entry : file->toc->entries) {
+        zst_chapter_holder_free(&entry->zs_chapter);
+    }
+    delete file->toc;
+    file->toc = nullptr;
+}
+
+ugc_toc_entry* ugc_toc_add_tag(ugc_file* file, const char16_t* tag) {
+    if (!ugc_is_valid(file) || file->toc == nullptr || tag == nullptr ||
+        std::u16string_view(tag).size() >= UGC_TOC_TAG_UNITS) {
+        return nullptr;
+    }
+    auto entry = std::make_unique<ugc_toc_entry>();
+    std::memset(entry.get(), 0, sizeof(ugc_toc_entry));
+    std::u16string_view(tag).copy(entry->tag, UGC_TOC_TAG_UNITS - 1);
+    ugc_toc_entry* added = entry.get();
+    file->toc->entries.push_back(std::move(entry));
+    file->toc->view.push_back(added);
+    if (!is_reuse(added->tag)) {
+        file->toc->index.emplace(added->tag, added);
+    }
+    return added;
 }
 
 ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
@@ -136,14 +199,13 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
     entry->ratio = 3;
     entry->struct_count = 1;
 
-    const char* cursor = line;
-    const std::string_view tag = next_word(cursor);
+    const std::string text = native_line(file, line);
+    const char* cursor = text.c_str();
+    const std::u16string tag = tag_text(next_word(cursor));
     if (tag.empty() || tag.size() >= UGC_TOC_TAG_UNITS) {
         return nullptr;
     }
-    for (size_t i = 0; i < tag.size(); ++i) {
-        entry->tag[i] = static_cast<unsigned char>(tag[i]);
-    }
+    tag.copy(entry->tag, tag.size());
     // The two line formats differ in the fourth field and the base of the format field.
     const bool second = toc->version > 1;
     struct Field {
@@ -178,47 +240,143 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
     return added;
 }
 
+int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
+    ugc_toc* toc = file->toc;
+    char line[UGC_LINE_SIZE];
+    if (toc == nullptr || block >= int32_t(toc->blocks.size()) ||
+        ugc_read_line(file, line, kHeaderLineLimit) == nullptr) {
+        return 0;
+    }
+    ugc_toc_block checked;
+    ugc_toc_block& target = block >= 0 ? toc->blocks[size_t(block)] : checked;
+    int32_t version = 0;
+    if (!read_block_header(line, &target, &version)) {
+        return 0;
+    }
+    target.levid.clear();
+    toc->version = version;
+    return 1;
+}
+
+int32_t go_to_first_entry_with_update(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->toc == nullptr) {
+        return UGC_BAD_ARGS;
+    }
+    if (file->toc->first_entry >= 0) {
+        return ugc_seek(file, file->toc->first_entry) ? 0 : UGC_CORRUPT_FILE;
+    }
+    if (file->toc_start < 0) {
+        if (go_to_ugc_banner_low(nullptr, file, 1) != 0) {
+            return UGC_FAILURE;
+        }
+        ugc_tell(file, &file->toc_start);
+    } else if (!ugc_seek(file, file->toc_start)) {
+        return UGC_CORRUPT_FILE;
+    }
+    ugc_toc_block& first = file->toc->blocks.front();
+    first.start = file->toc_start;
+    if (!go_from_toc_start_to_entry(file, 0)) {
+        if (file->version >= 960) {
+            dbg_err_crash("go_to_first_entry_with_update", "can't find toc!");
+        }
+        return UGC_NOT_FOUND;
+    }
+    int64_t entry = 0;
+    ugc_tell(file, &entry);
+    if (first.width == 0) {
+        if (file->version > 1250) {
+            dbg_err_crash("go_to_first_entry_with_update", "uninitialized new toc");
+        }
+        // The first entry line tells the width of them all.
+        char line[128];
+        if (ugc_read_line(file, line, int32_t(sizeof line)) == nullptr) {
+            return UGC_NOT_FOUND;
+        }
+        first.width = int32_t(std::strlen(line));
+        int level = 0;
+        int number = 0;
+        if (std::sscanf(line, "%d %d ", &level, &number) == 2) {
+            char levid[32];
+            std::snprintf(levid, sizeof levid, "%d %d ", level, number);
+            first.levid = levid;
+        }
+        if (!ugc_seek(file, entry)) {
+            return UGC_CORRUPT_FILE;
+        }
+    }
+    file->toc->first_entry = entry;
+    return 0;
+}
+
+int32_t ugc_set_toc_levid_str(ugc_file* file, int32_t n) {
+    if (!ugc_is_valid(file) || file->toc == nullptr || file->toc->blocks.empty() || n <= 0) {
+        dbg_err_crash("ugc_set_toc_levid_str", "bad input");
+        return 0;
+    }
+    char levid[32];
+    std::snprintf(levid, sizeof levid, "2 %d ", n);
+    file->toc->blocks.back().levid = levid;
+    return 1;
+}
+
 int32_t read_R24_toc(ugc_file* file, int32_t block) {
     ugc_toc* toc = file->toc;
-    std::set<int64_t> visited;
+    if (toc == nullptr || toc->blocks.empty()) {
+        return UGC_BAD_ARGS;
+    }
+    int64_t returned = 0;
+    ugc_tell(file, &returned);
+    std::set<int64_t> visited{toc->blocks.back().start};
+    const bool first_call = block == 0;
+    int32_t result = 0;
     char line[UGC_LINE_SIZE];
-    for (;;) {
-        int64_t start = 0;
-        ugc_tell(file, &start);
-        if (!visited.insert(start).second || visited.size() > kMostBlocks) {
-            dbg_err_crash("read_R24_toc", "toc links loop at %lld", static_cast<long long>(start));
-            return UGC_CORRUPT_CHAPTER;
-        }
+    for (;; ++block) {
         if (block > 0) {
+            int64_t start = 0;
+            ugc_tell(file, &start);
+            if (!visited.insert(start).second || visited.size() > kMostBlocks) {
+                dbg_err_crash("read_R24_toc", "toc links loop at %lld", static_cast<long long>(start));
+                result = UGC_CORRUPT_CHAPTER;
+                break;
+            }
             toc->blocks.push_back(ugc_toc_block{});
+            toc->blocks.back().start = start;
+            if (!go_from_toc_start_to_entry(file, int32_t(toc->blocks.size()) - 1)) {
+                result = UGC_CORRUPT_CHAPTER;
+                break;
+            }
         }
-        ugc_toc_block& current = toc->blocks.back();
-        current.start = start;
-        if (ugc_read_line(file, line, kHeaderLineLimit) == nullptr ||
-            !read_block_header(line, &current, &toc->version)) {
-            return block == 0 ? UGC_NOT_FOUND : UGC_CORRUPT_CHAPTER;
-        }
+        const ugc_toc_block& current = toc->blocks.back();
         const ugc_toc_entry* last = nullptr;
-        for (int32_t slot = 0; slot < current.slots; ++slot) {
+        for (int32_t slot = 0; slot < current.slots && result == 0; ++slot) {
             if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
-                return UGC_NOT_FOUND;
+                result = UGC_NOT_FOUND;
+                break;
             }
             int stop = 0;
             last = toc->version >= 1 ? string_to_toc(file, line, &stop) : nullptr;
             if (stop) {
-                return UGC_TABLE_FULL;
+                result = UGC_TABLE_FULL;
             }
         }
-        if (last == nullptr) {
-            return 0;
+        if (result != 0 || last == nullptr) {
+            break;
+        }
+        if (run_mode_get() == 2000 && block > 0) {
+            dbg_info_msg("read_R24_toc",
+                         block > 1 ? "file contains more than 2 tocs!" : "file contains 2 tocs");
         }
         const int64_t next = int64_t(last->offset) + std::max<int64_t>(file->banner_pos, 0);
         remove_entry(toc, last);
         if (!ugc_seek(file, next)) {
-            return UGC_FAILURE;
+            result = UGC_FAILURE;
+            break;
         }
-        ++block;
     }
+    if (first_call) {
+        ugc_seek(file, returned);
+    }
+    return result;
 }
 
 int32_t ugc_toc_ensure_read(ugc_file* file) {
@@ -231,9 +389,8 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     int64_t kept = 0;
     ugc_tell(file, &kept);
     ugc_init_toc_struct(file);
-    int32_t result = UGC_NOT_FOUND;
-    // The first block stands right after the banner line.
-    if (file->toc_start >= 0 && ugc_seek(file, file->toc_start)) {
+    int32_t result = go_to_first_entry_with_update(file);
+    if (result == 0) {
         result = read_R24_toc(file, 0);
     }
     if (result != 0) {
@@ -245,7 +402,7 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     return result;
 }
 
-const ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag) {
+ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag) {
     if (!ugc_is_valid(file) || file->toc == nullptr || tag == nullptr) {
         return nullptr;
     }
@@ -302,6 +459,7 @@ int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
         return UGC_TABLE_FULL;
     }
     auto copy = std::make_unique<ugc_toc_entry>(*entry);
+    copy->zs_chapter = nullptr; // a fetched chapter stays with the entry that fetched it
     // A tag read from elsewhere may lack its terminator; the field keeps one.
     copy->tag[UGC_TOC_TAG_UNITS - 1] = u'\0';
     ugc_toc_entry* added = copy.get();

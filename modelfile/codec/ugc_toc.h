@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct zst_chapter_holder;
+
 enum : int32_t { UGC_TOC_TAG_UNITS = 35 };
 
 struct ugc_toc_entry {
@@ -24,6 +26,10 @@ struct ugc_toc_entry {
     int32_t check2;
     int32_t reserved;
     int32_t rev_count;
+    // Chapter-storage mode only: fetch with the next batch request, and the
+    // chapter already fetched and not yet used.
+    int32_t zs_prefetch;
+    zst_chapter_holder* zs_chapter;
 };
 
 extern "C" {
@@ -32,14 +38,28 @@ int ugc_toc_format_valid(int32_t format);
 // The TOC version a new record takes for a file version.
 int32_t ugc_toc_version_for(int32_t file_version);
 int32_t ugc_init_toc_struct(ugc_file* file);
+// An entry of the tag alone, appended and indexed; null when the tag does not fit.
+ugc_toc_entry* ugc_toc_add_tag(ugc_file* file, const char16_t* tag);
 void ugc_toc_free(ugc_file* file);
 // Reads the TOC of a flat file once: 0 (also when it exists), 92, or the read's code.
 int32_t ugc_toc_ensure_read(ugc_file* file);
-// Reads the line-form block at the current position and every block it links to.
+// Reads a block header at the current position into block `block` of the TOC
+// (with -1 only checks it and takes its TOC version): 1, or 0 when it is no header.
+int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block);
+// Positions at block 0's first entry line, finding the banner and the block
+// header the first time: 0, 4 (no header), 99 (seek failed) or 100 (no banner).
+// A block whose header gives no entry width takes the first entry line's length.
+int32_t go_to_first_entry_with_update(ugc_file* file);
+// The last block's level-id text becomes "2 n ": 1, or 0 ("bad input") for n below 1.
+int32_t ugc_set_toc_levid_str(ugc_file* file, int32_t n);
+// Reads the line-form block at the current position (block 0: its first entry
+// line, the header already read) and every block it links to; block 0's call
+// returns to where it started. 0, 4 (a slot line missing), 11 (a linked block
+// without its header, or links in a loop), 65 (table full), 100 (seek failed).
 int32_t read_R24_toc(ugc_file* file, int32_t block);
 // Parses one entry line into a new entry of the TOC; null for "#" lines and bad lines.
 ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop);
-const ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag);
+ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag);
 // Entry count and the entries in file order; -1 on failure.
 int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries);
 // Whether the file has a chapter of that tag, reading the TOC first.

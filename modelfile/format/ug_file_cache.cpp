@@ -25,12 +25,12 @@ const char* ug_file_cache_find(ug_file_cache* cache, const char16_t* path) {
     return it == cache->answers.end() ? nullptr : it->second.c_str();
 }
 
-void ug_file_cache_add(ug_file_cache* cache, const char16_t* path, const char* answer) {
+bool ug_file_cache_add(ug_file_cache* cache, const char16_t* path, const char* answer) {
     if (cache == nullptr || path == nullptr || answer == nullptr) {
-        return;
+        return false;
     }
     std::lock_guard<std::mutex> hold(cache->lock);
-    cache->answers[path] = answer;
+    return cache->answers.emplace(path, answer).second;
 }
 
 namespace {

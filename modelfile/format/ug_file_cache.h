@@ -9,7 +9,8 @@ struct ug_file_cache;
 ug_file_cache* ug_file_cache_new();
 // "UG", "NOT UG", or null when the path has no answer yet.
 const char* ug_file_cache_find(ug_file_cache* cache, const char16_t* path);
-void ug_file_cache_add(ug_file_cache* cache, const char16_t* path, const char* answer);
+// True when the path had no answer yet; a path's first answer stays.
+bool ug_file_cache_add(ug_file_cache* cache, const char16_t* path, const char* answer);
 
 // The index of an author name in the format's author table (exact match);
 // 0 for an empty name or one the table does not hold.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -248,6 +249,177 @@ TEST(FormatTables, FileKindFromTheFirstLines) {
         EXPECT_EQ(position, 0) << "the file is rewound";
         pfa_dispose(&file);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a sink was handed, for comparison.
+struct Received {
+    int calls = 0;
+    int32_t first = -1;
+    int32_t second = -1;
+    std::u16string text;
+    int32_t subclass = -2;
+    std::u16string name;
+    std::u16string comment;
+    int32_t versions[2] = {};
+    int32_t object_id[3] = {};
+};
+
+ugc_header_sink sink_into(Received* received) {
+    ugc_header_sink sink{};
+    sink.data = received;
+    sink.first_line = [](void* data, int32_t first, int32_t second, const char16_t* text, int32_t subclass) {
+        auto* r = static_cast<Received*>(data);
+        ++r->calls;
+        r->first = first;
+        r->second = second;
+        r->text = text;
+        r->subclass = subclass;
+    };
+    sink.lines = [](void* data, const ugc_header_summary* summary) {
+        auto* r = static_cast<Received*>(data);
+        ++r->calls;
+        r->name = summary->name;
+        r->comment = summary->comment_name;
+        r->subclass = summary->subclass;
+        std::copy_n(summary->versions, 2, r->versions);
+        std::copy_n(summary->object_id, 3, r->object_id);
+    };
+    return sink;
+}
+
+TEST(FormatTables, FirstLineRestGoesToTheSink) {
+    struct Case {
+        const char* what;
+        const char* line;
+        int32_t count;
+        int calls;
+        int32_t first;
+        int32_t second;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {"kind 1 with its rest", "#UGC:1 PART/SHEETMETAL 1883 1260 5 0 0 @   12   34name!x", 7, 1, 12, 34,
+         u"name"},
+        {"numbers of five positions run together", "#UGC:1 PART 1883 1260 5 0 0 @123456789txt", 7, 1, 12345,
+         6789, u"txt"},
+        {"kind 1 without a rest", "#UGC:1 PART 1883 1260 5 0 0", 7, 0, -1, -1, u""},
+        {"kind 1 with too few numbers", "#UGC:1 PART 1883 1260 5 0 @ 1 2 x", 6, 0, -1, -1, u""},
+        {"kind 0: a marked first word and a rest", "#UGC PART 1883 ab!7 9 1 2 3 4 @txt", 7, 1, 7, 9, u"txt"},
+        {"kind 0 without a rest", "#UGC PART 1883 w 9 1 2 3 4", 7, 1, 0, 9, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Received received;
+        const ugc_header_sink sink = sink_into(&received);
+        ugc_header_fields fields;
+        EXPECT_EQ(ugc_parse_banner_line(c.line, &fields, &sink), c.count);
+        EXPECT_EQ(received.calls, c.calls);
+        if (c.calls != 0) {
+            EXPECT_EQ(received.first, c.first);
+            EXPECT_EQ(received.second, c.second);
+            EXPECT_EQ(received.text, c.text);
+        }
+    }
+    Received received;
+    const ugc_header_sink sink = sink_into(&received);
+    ugc_header_fields fields;
+    ugc_parse_banner_line("#UGC:1 PART/SHEETMETAL 1883 1260 5 0 0 @ 1 2 x", &fields, &sink);
+    EXPECT_EQ(received.subclass, 22) << "the subclass of the type word";
+}
+
+TEST(FormatTables, KeywordLinesSummaryGoesToTheSinkOnce) {
+    struct Case {
+        const char* what;
+        const char* host;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {"host cut at its mark", "#- HOST node!x\n", u"node:db1"},
+        {"host with a trailing colon", "#- HOST srv:\n", u"srv:db1"},
+        {"no host", "", u"db1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string header = std::string("#UGC:2 PART 1883 1260 5 0 0 1 2 3 1ab\n"
+                                               "#- VERS 40 2\n") +
+                                   c.host +
+                                   "#- DBID db1\n"
+                                   "#- UOBJ_ID 7 8 9\n"
+                                   "#- CMNM 003abc\n"
+                                   "#- CMNM 002de\n"
+                                   "#-END_OF_UGC_HEADER\n";
+        Received received;
+        const ugc_header_sink sink{&received, nullptr, sink_into(&received).lines};
+        ugc_header_fields fields;
+        ugc_header_record record;
+        EXPECT_EQ(ugc_parse_header_text(header.c_str(), &fields, &record, &sink), 10);
+        EXPECT_EQ(received.calls, 1);
+        EXPECT_EQ(received.name, c.name);
+        EXPECT_EQ(received.comment, u"abcde");
+        EXPECT_EQ(received.versions[0], 40);
+        EXPECT_EQ(received.versions[1], 2);
+        EXPECT_EQ(received.object_id[1], 8);
+        EXPECT_EQ(received.subclass, -1);
+    }
+}
+
+TEST(FormatTables, HeaderTextsInTheCodePageOfTheFirstLinesLanguage) {
+    struct Case {
+        const char* what;
+        const char* hex;
+        const char16_t* machine;
+        const char16_t* comment;
+    };
+    const Case cases[] = {
+        {"Russian (language 4): Windows-1251", " 4", u"\u0410\u0411", u"\u0412"},
+        {"no language code: the bytes as they are", "", u"\u00C0\u00C1", u"\u00C2"},
+        {"a language code of 800 or more is no code page", " 804", u"\u00C0\u00C1", u"\u00C2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string header = std::string("#UGC:2 PART 1883 1260 5 0 0 1 2 3") + c.hex +
+                                   "\n#- MACH \xC0\xC1\n#- CMNM 001\xC2\n#-END_OF_UGC_HEADER\n";
+        Received received;
+        const ugc_header_sink sink{&received, nullptr, sink_into(&received).lines};
+        ugc_header_fields fields;
+        ugc_header_record record;
+        ugc_parse_header_text(header.c_str(), &fields, &record, &sink);
+        EXPECT_EQ(text16(record.machine), c.machine);
+        EXPECT_EQ(received.comment, c.comment);
+    }
+}
+
+TEST(FormatTables, SinkRecordKeepsItsFields) {
+    ugc_header_sink_record record{};
+    const std::u16string long_name(40, u'n');
+    ugc_header_sink_name(&record, long_name.c_str());
+    EXPECT_EQ(std::u16string(record.name), long_name.substr(0, 32));
+    ugc_header_sink_link(&record, u"link");
+    EXPECT_EQ(std::u16string(record.link), u"link");
+    for (int32_t word = 0; word < 10; ++word) {
+        ugc_header_sink_word(&record, word);
+    }
+    EXPECT_EQ(record.word_count, UGC_SINK_WORDS);
+    EXPECT_EQ(record.words[7], 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormatTables, PartFileCacheKeepsTheFirstAnswer) {
+    // Caches live for the process, as the file layer's does.
+    static ug_file_cache* const cache = ug_file_cache_new();
+    EXPECT_EQ(ug_file_cache_find(cache, u"/m/a.prt"), nullptr);
+    EXPECT_TRUE(ug_file_cache_add(cache, u"/m/a.prt", "UG"));
+    EXPECT_FALSE(ug_file_cache_add(cache, u"/m/a.prt", "NOT UG"));
+    EXPECT_STREQ(ug_file_cache_find(cache, u"/m/a.prt"), "UG");
+    EXPECT_TRUE(ug_file_cache_add(cache, u"/m/A.prt", "NOT UG")) << "paths compare exactly";
+    EXPECT_FALSE(ug_file_cache_add(nullptr, u"/m/a.prt", "UG"));
 }
 
 } // namespace

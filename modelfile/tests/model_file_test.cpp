@@ -8,7 +8,9 @@
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "pfa/pfa_file.h"
+#include "reports.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ namespace {
 
 using modelfile_test::Chapter;
 using modelfile_test::ModelFile;
+using modelfile_test::reports_of;
 using modelfile_test::write;
 
 std::u16string wide(const std::string& text) {
@@ -308,6 +311,130 @@ TEST(ModelFileHeader, ChecksTypeAndCompatibility) {
     }
 }
 
+TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
+    ModelFile model = three_chapters();
+    model.first_line = "#UGC:2 PART 1883 1270 5 0 0 11 12 13 1ab";
+    write("too_new.prt", model.text());
+    struct Case {
+        int32_t too_new;
+        bool reported;
+        int32_t state_after;
+    };
+    const Case cases[] = {{0, true, 0}, {1, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.too_new);
+        DbmsOp_Info options;
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        options.area.retrieve.too_new = c.too_new;
+        ugc_file* file = ugc_file_new(pfa_fopen_name("too_new.prt", "rb", 0), u"too_new.prt");
+        file->dbmsop = &options;
+        const std::string printed = reports_of([&] {
+            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        });
+        EXPECT_EQ(file->error, UGC_TOO_NEW);
+        EXPECT_EQ(printed.find("is too new") != std::string::npos, c.reported) << printed;
+        EXPECT_EQ(options.area.retrieve.too_new, c.state_after);
+        ugc_dispose(&file);
+    }
+}
+
+TEST(ModelFileToc, EntryTagsInTheFilesCodePage) {
+    struct Case {
+        const char* what;
+        const char* language;
+        std::string tag;
+        const char16_t* found;
+    };
+    const Case cases[] = {
+        {"Windows-1251 (Russian)", "4", "\xC0\xC1", u"\u0410\u0411"},
+        {"UTF-8", "804", "\xD0\x90\xD0\x91", u"\u0410\u0411"},
+        {"ASCII", "4", "PLAIN", u"PLAIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelFile model;
+        model.first_line = std::string("#UGC:2 PART 1883 1260 ") + c.language + " 0 0 11 12 13 1ab";
+        model.chapters = {{c.tag, "abc"}};
+        write("tags.prt", model.text());
+        Opened opened("tags.prt");
+        ASSERT_TRUE(opened.ok);
+        const ugc_toc_entry* entry = ugc_toc_find(opened.file, c.found);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->bytes, 3);
+    }
+}
+
+TEST(ModelFileToc, HeaderWithoutWidthTakesTheFirstEntryLine) {
+    std::string text = three_chapters().text();
+    const size_t at = text.find("#UGC_TOC 2 4 80 17\n");
+    ASSERT_NE(at, std::string::npos);
+    // The stated width is 0; a second blank keeps the header's length and so every offset.
+    text.replace(at, 19, "#UGC_TOC 2 4 0  17\n");
+    write("no_width.prt", text);
+    std::string printed;
+    int64_t end = 0;
+    int32_t entries = -1;
+    printed = reports_of([&] {
+        Opened opened("no_width.prt");
+        ASSERT_TRUE(opened.ok);
+        entries = ugc_toc_get_entries(opened.file, nullptr);
+        ASSERT_EQ(ugc_toc_end_of_data(opened.file, &end), 0);
+        ASSERT_EQ(ugc_toc_go_to_end(opened.file), 0);
+        int64_t after = 0;
+        ugc_tell(opened.file, &after);
+        EXPECT_EQ(after, int64_t(at) + 19 + 4 * 80);
+    });
+    EXPECT_EQ(entries, 3) << printed;
+    EXPECT_NE(printed.find("uninitialized new toc"), std::string::npos) << printed;
+}
+
+TEST(ModelFileToc, FirstEntryPositionIsLearnedOnce) {
+    write("three.prt", three_chapters().text());
+    Opened opened("three.prt");
+    ASSERT_TRUE(opened.ok);
+    const int64_t start = opened.file->toc_start;
+    int64_t at = 0;
+    ASSERT_EQ(go_to_first_entry_with_update(opened.file), 0);
+    ugc_tell(opened.file, &at);
+    EXPECT_EQ(at, start + 19) << "after the block header";
+    // Once known, the first entry is only sought: a wrong block start no longer matters.
+    opened.file->toc_start = 1;
+    ugc_seek(opened.file, 0);
+    ASSERT_EQ(go_to_first_entry_with_update(opened.file), 0);
+    ugc_tell(opened.file, &at);
+    EXPECT_EQ(at, start + 19);
+    // A new record looks for the header at the block start again.
+    ugc_toc_free(opened.file);
+    ASSERT_EQ(ugc_init_toc_struct(opened.file), 0);
+    EXPECT_EQ(go_to_first_entry_with_update(opened.file), UGC_NOT_FOUND);
+}
+
+TEST(ModelFileToc, BannerIsFoundWhenTheBlockStartIsUnknown) {
+    write("three.prt", three_chapters().text());
+    Opened opened("three.prt");
+    ASSERT_TRUE(opened.ok);
+    const int64_t start = opened.file->toc_start;
+    ugc_toc_free(opened.file);
+    opened.file->toc_start = -1;
+    ASSERT_EQ(ugc_toc_ensure_read(opened.file), 0);
+    EXPECT_EQ(opened.file->toc_start, start);
+    EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 3);
+    int64_t at = 0;
+    ugc_tell(opened.file, &at);
+    EXPECT_EQ(at, start + 19) << "the read returns to the first entry";
+}
+
+TEST(ModelFileToc, LevelIdTextNeedsAPositiveNumber) {
+    write("three.prt", three_chapters().text());
+    Opened opened("three.prt");
+    ASSERT_TRUE(opened.ok);
+    int32_t refused = -1;
+    const std::string printed = reports_of([&] { refused = ugc_set_toc_levid_str(opened.file, 0); });
+    EXPECT_EQ(refused, 0);
+    EXPECT_NE(printed.find("bad input"), std::string::npos) << printed;
+    EXPECT_EQ(ugc_set_toc_levid_str(opened.file, 3), 1);
+}
+
 TEST(ModelFileHeader, UtfEightLanguageCodes) {
     ModelFile model = three_chapters();
     model.first_line = "#UGC:2 PART 1883 1260 805 0 0 11 12 13 1ab";
@@ -318,6 +445,43 @@ TEST(ModelFileHeader, UtfEightLanguageCodes) {
     EXPECT_EQ(opened.file->language, 5);
     EXPECT_EQ(opened.file->identifier[0], 11u);
     EXPECT_EQ(opened.file->identifier[2], 13u);
+    EXPECT_EQ(opened.file->conv.file_kind, 1) << "the texts are UTF-8";
+}
+
+TEST(ModelFileHeader, LanguageCodeChoosesTheConverters) {
+    struct Case {
+        const char* language;
+        int32_t file_language;
+        int32_t file_kind;
+        int32_t transcoding;
+        bool generic_message;
+    };
+    // The tests run in the Unicode running mode: the program's own texts are UTF-8.
+    const Case cases[] = {
+        {"3", 3, 11, 1, false},   // German: a Windows code page, converted
+        {"803", 3, 1, 0, false},  // the same language saved as UTF-8
+        {"11", 11, 25, 1, true},  // generic single-byte: a file saved with a bad language setting
+        {"811", 11, 1, 0, false}, // not reported for a UTF-8 file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ModelFile model = three_chapters();
+        model.first_line = std::string("#UGC:2 PART 1883 1260 ") + c.language + " 0 0 11 12 13 1ab";
+        write("language.prt", model.text());
+        const std::string printed = reports_of([&] {
+            Opened opened("language.prt");
+            ASSERT_TRUE(opened.ok);
+            EXPECT_EQ(opened.file->language, c.file_language);
+            EXPECT_EQ(opened.file->conv.file_kind, c.file_kind);
+            EXPECT_EQ(opened.file->conv.native_kind, 1);
+            EXPECT_EQ(opened.file->conv.transcoding, c.transcoding);
+            EXPECT_EQ(opened.file->conv.file != nullptr, c.transcoding != 0);
+            EXPECT_EQ(opened.file->conv.wide != nullptr, c.transcoding != 0);
+        });
+        EXPECT_EQ(printed.find("generic_SB; file saved with bad $LANG or $OZM_LANG") != std::string::npos,
+                  c.generic_message)
+            << printed;
+    }
 }
 
 int repair_stub(int32_t* agreed) {
@@ -389,6 +553,138 @@ TEST(ModelFileHeader, DosLineEndsOpenThroughARepairedCopyOnlyWhenTheHostAgrees) 
     // The copy goes with the file; the original stays as it was.
     EXPECT_FALSE(std::filesystem::exists(temp_name));
     EXPECT_EQ(ulmar::test::read_file("dossed.prt"), dossed);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelFileHeader, HeaderFileReportsToTheErrorStream) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty file", "", 0, "msgs.prt  : can not open for reading\n"},
+        {"first line without a version", "#UGC PART\n", 0,
+         "msgs.prt  : can not open for reading, bad magic number\n"},
+        {"kind-2 line without a mark", "#UGC:2 PART 1883 1 2 3 4 5 6 7\nPROD x\n", 0,
+         "Error in header_file\n"},
+        {"readable header", "#UGC:1 PART 1883 1 2 3 4\n#Ozm/ENGINEER\n", 25, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("msgs.prt", c.text);
+        pfa* errors = pfa_fopen_name("msgs.txt", "wb", 0);
+        ASSERT_NE(errors, nullptr);
+        ugc_file* file = ugc_file_new(pfa_fopen_name("msgs.prt", "rb", 0), u"msgs.prt");
+        char first_line[UGC_FIRST_LINE_SIZE];
+        char header_text[UGC_HEADER_TEXT_SIZE];
+        int32_t kind = -1;
+        int32_t version = 0;
+        EXPECT_EQ(header_file(file, UGC_LINE_SIZE, first_line, header_text, &kind, nullptr, &version, nullptr,
+                              errors),
+                  c.result);
+        pfa_dispose(&errors);
+        EXPECT_EQ(ulmar::test::read_file("msgs.txt"), c.message);
+        ugc_dispose(&file);
+    }
+}
+
+TEST(ModelFileHeader, HeaderFileContinuesTheLineBehindAPrefix) {
+    write("prefix.prt", "PART 1883 1 2 3 4\n#Ozm/ENGINEER\n");
+    ugc_file* file = ugc_file_new(pfa_fopen_name("prefix.prt", "rb", 0), u"prefix.prt");
+    char first_line[UGC_FIRST_LINE_SIZE];
+    char header_text[UGC_HEADER_TEXT_SIZE];
+    int32_t kind = -1;
+    int32_t version = 0;
+    EXPECT_EQ(header_file(file, UGC_LINE_SIZE, first_line, header_text, &kind, nullptr, &version, nullptr,
+                          nullptr, "#UGC:1 "),
+              25);
+    EXPECT_STREQ(first_line, "#UGC:1 PART 1883 1 2 3 4\n");
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(version, 1883);
+    ugc_dispose(&file);
+}
+
+} // namespace
+
+namespace {
+
+int marker = 0;
+
+// The host's metadata loader: the user text comes back as the first result.
+int fake_unload_pmeta(void* user_text, void** first, void** second) {
+    *first = user_text;
+    *second = &marker;
+    return 0;
+}
+
+const bool unload_bound = ozm_bind("unload_pmeta", reinterpret_cast<ozm_bound_fn>(fake_unload_pmeta));
+
+struct PostSeen {
+    int calls = 0;
+    ugc_metadata metadata{};
+    int32_t version = 0;
+    bool has_toc = false;
+    bool raise = false;
+};
+
+PostSeen* seen = nullptr;
+
+int32_t record_post(ugc_file* file, ugc_metadata* metadata, int32_t version, void*) {
+    ++seen->calls;
+    seen->metadata = *metadata;
+    seen->version = version;
+    seen->has_toc = file->toc != nullptr;
+    if (seen->raise) {
+        file->error = UGC_FAILURE;
+    }
+    return 0;
+}
+
+TEST(ModelFileHeader, PostFunctionGetsTheHostsMetadata) {
+    ASSERT_TRUE(unload_bound);
+    struct Case {
+        const char* what;
+        const char* first_line;
+        bool user_text;
+        bool raise;
+        bool opens;
+        bool has_toc;
+    };
+    const Case cases[] = {
+        {"records", "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", true, false, true, true},
+        {"memory-mapped data: no table of contents", "#UGC:2 PART 1883 1260 5 0 2 11 12 13 1ab", true, false,
+         true, false},
+        {"no user text: empty metadata", "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", false, false, true,
+         true},
+        {"the post function fails the open", "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", true, true, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelFile model = three_chapters();
+        model.first_line = c.first_line;
+        write("post.prt", model.text());
+        PostSeen post;
+        post.raise = c.raise;
+        seen = &post;
+        char user_text[] = "user";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("post.prt", "rb", 0), u"post.prt");
+        EXPECT_EQ(ugc_get_header(2, file, nullptr, c.user_text ? user_text : nullptr, record_post, nullptr,
+                                 nullptr, nullptr),
+                  c.opens);
+        EXPECT_EQ(post.calls, 1);
+        EXPECT_EQ(post.version, 1883);
+        EXPECT_EQ(post.has_toc, c.has_toc);
+        EXPECT_EQ(post.metadata.first, c.user_text ? user_text : nullptr);
+        EXPECT_EQ(post.metadata.second, c.user_text ? &marker : nullptr);
+        ugc_dispose(&file);
+        seen = nullptr;
+    }
 }
 
 } // namespace

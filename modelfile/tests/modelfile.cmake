@@ -51,3 +51,27 @@ ulmar_test(NAME modelfile_text_struct_test
 ulmar_test(NAME modelfile_buffer_size_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/buffer_size_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_file_record_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_record_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_converters_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/converters_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_dbmsop_info_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dbmsop_info_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_keyed_hash_create_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyed_hash_create_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_zst_paths_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/zst_paths_test.cpp
+  LIBS modelfile)
+# The transaction tests load the stand-in storage client library from an installation folder they make.
+ulmar_test(NAME modelfile_zst_transaction_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/zst_transaction_test.cpp
+  LIBS modelfile)
+target_compile_definitions(modelfile_zst_transaction_test PRIVATE STORAGECLIENT_FILE="$<TARGET_FILE:storageclient>")
+add_dependencies(modelfile_zst_transaction_test storageclient)
+ulmar_test(NAME modelfile_temp_names_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/temp_names_test.cpp
+  LIBS modelfile)

@@ -1,0 +1,68 @@
+#include "modelfile/storage/zst_address.h"
+
+#include "pfa/pfa.h"
+#include "pfa/pfa_name.h"
+
+namespace {
+
+constexpr char16_t kStoragePrefix[] = u"storageservice:";
+
+struct SchemeRule {
+    const char16_t* prefix;
+    size_t shortest;
+    const char16_t* scheme;
+};
+
+// In the order they are tried; a name shorter than `shortest` does not take the scheme.
+constexpr SchemeRule kSchemes[] = {
+    {u"http:", 6, u"http"},
+    {u"ftp:", 5, u"ftp"},
+    {u"mailto", 7, u"mailto"},
+    {u"bnfs:", 6, u"bnfs"},
+};
+
+} // namespace
+
+zStorage::piaddress* zStorage::create_piaddress(const base_record& base, const std::u16string& name,
+                                                const std::u16string& second, const std::u16string& scheme,
+                                                const std::u16string& location) {
+    return new piaddress(base, name, second, scheme, location);
+}
+
+std::u16string zst_scheme_of(const std::u16string& name) {
+    for (const SchemeRule& rule : kSchemes) {
+        if (name.size() >= rule.shortest && name.rfind(rule.prefix, 0) == 0) {
+            return rule.scheme;
+        }
+    }
+    return u"file";
+}
+
+zStorage::piaddress* zst_piaddress_from_pfa(pfa* file, std::u16string* text) {
+    char16_t full[PFA_NAME_SIZE] = {};
+    if (!pfa_is_valid(file) || pfa_get_full_name(file, full) != 0) {
+        return nullptr;
+    }
+    std::u16string name(full);
+    const std::u16string scheme = zst_scheme_of(name);
+    if (name.rfind(kStoragePrefix, 0) == 0) {
+        name.erase(0, std::char_traits<char16_t>::length(kStoragePrefix));
+    }
+    if (text != nullptr) {
+        *text = name;
+    }
+    return zStorage::create_piaddress(zStorage::base_record(), name, u"", scheme, u"");
+}
+
+std::vector<zStorage::piaddress*> zst_piaddresses_from_pfas(const std::vector<pfa*>& files,
+                                                            std::vector<std::u16string>* texts) {
+    std::vector<zStorage::piaddress*> addresses;
+    for (pfa* file : files) {
+        std::u16string text;
+        addresses.push_back(zst_piaddress_from_pfa(file, &text));
+        if (texts != nullptr) {
+            texts->push_back(text);
+        }
+    }
+    return addresses;
+}

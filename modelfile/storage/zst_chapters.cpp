@@ -1,0 +1,339 @@
+#include "modelfile/storage/zst_chapters.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/dbg_err.h"
+#include "modelfile/storage/zst_address.h"
+#include "modelfile/storage/zst_paths.h"
+#include "modelfile/storage/zst_session.h"
+#include "modelfile/storage/zst_transaction.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr char16_t kStoragePrefix[] = u"storageservice:";
+
+// The library transaction a listing runs in: the given one, else a borrowed
+// current read transaction given back when the listing ends.
+class ListingTransaction {
+public:
+    explicit ListingTransaction(zst_transaction* given) {
+        if (given != nullptr && given->storage != nullptr) {
+            record_ = given;
+        } else {
+            borrowed_ = zstt_transaction_current(1, nullptr);
+            record_ = borrowed_;
+        }
+    }
+    ~ListingTransaction() {
+        if (borrowed_ != nullptr && zstt_transaction_context_release(&borrowed_) != 0) {
+            dbg_err_crash("zstt_transaction_context_release", "invalid input");
+        }
+    }
+    ListingTransaction(const ListingTransaction&) = delete;
+    ListingTransaction& operator=(const ListingTransaction&) = delete;
+    zst_lib::Transaction* library() const { return record_ != nullptr ? record_->storage : nullptr; }
+
+private:
+    zst_transaction* record_ = nullptr;
+    zst_transaction* borrowed_ = nullptr;
+};
+
+std::u16string file_name(pfa* file) {
+    char16_t name[PFA_NAME_SIZE] = {};
+    if (pfa_get_full_name(file, name) != 0) {
+        return {};
+    }
+    std::u16string text(name);
+    if (text.rfind(kStoragePrefix, 0) == 0) {
+        text.erase(0, std::char_traits<char16_t>::length(kStoragePrefix));
+    }
+    return text;
+}
+
+} // namespace
+
+zst_content* pca_to_zca(const zst_lib::Content& content) {
+    auto* record = new zst_content;
+    record->length = content.length;
+    if (content.path.empty()) {
+        dbg_err_crash("pca_to_zca", "Invalid address");
+        return record;
+    }
+    record->file = pfa_new_file_from_name(btk::u16::to_utf8(content.path).c_str());
+    record->offset = content.offset;
+    return record;
+}
+
+zst_content* zschapter_get_content(zst_chapter_holder* holder) {
+    if (holder == nullptr || holder->chapter == nullptr) {
+        dbg_err_crash("zschapter_get_content", "invalid input");
+        return nullptr;
+    }
+    if (holder->content == nullptr) {
+        zst_lib::Content content;
+        if (holder->chapter->content(&content)) {
+            holder->content = pca_to_zca(content);
+        }
+    }
+    return holder->content;
+}
+
+int32_t zst_content_read(zst_content* content, int64_t count, int64_t* count_read, void* buffer) {
+    if (count_read != nullptr) {
+        *count_read = 0;
+    }
+    if (content == nullptr || count < 0 || (count > 0 && buffer == nullptr) || content->file == nullptr) {
+        return 9;
+    }
+    if (count == 0) {
+        return 0;
+    }
+    if (content->stream == nullptr) {
+        char name[PFA_MB_SIZE] = {};
+        if (pfa_get_full_name_mb_cap(content->file, name, sizeof name, 0) != 0) {
+            return 9;
+        }
+        content->stream = pfa_fopen_name(name, "rb", 0);
+        if (content->stream == nullptr || pfa_set_file_position(content->stream, content->offset) != 0) {
+            return 9;
+        }
+    }
+    const int64_t wanted = std::min(count, content->length - content->read);
+    int64_t got = 0;
+    while (got < wanted) {
+        const int32_t piece = int32_t(std::min<int64_t>(wanted - got, 1 << 20));
+        const int32_t n = pfa_fread(static_cast<char*>(buffer) + got, 1, piece, content->stream);
+        if (n <= 0) {
+            break;
+        }
+        got += n;
+    }
+    content->read += got;
+    if (count_read != nullptr) {
+        *count_read = got;
+    }
+    return got == count ? 0 : 5;
+}
+
+int64_t zst_content_length(const zst_content* content) {
+    return content != nullptr ? content->length : 0;
+}
+
+std::vector<std::u16string> zschapter_properties_get(zst_chapter_holder* holder,
+                                                     const std::vector<std::u16string>& keys) {
+    if (holder == nullptr || holder->chapter == nullptr) {
+        dbg_err_crash("zschapter_properties_get", "invalid input");
+        return {};
+    }
+    std::vector<std::u16string> values = holder->chapter->properties(keys);
+    values.resize(keys.size());
+    return values;
+}
+
+void zst_content_free(zst_content** content) {
+    if (content == nullptr || *content == nullptr) {
+        return;
+    }
+    if ((*content)->stream != nullptr) {
+        (void)pfa_close((*content)->stream); // read only: nothing to lose
+        pfa_dispose(&(*content)->stream);
+    }
+    pfa_dispose(&(*content)->file);
+    delete *content;
+    *content = nullptr;
+}
+
+void zst_chapter_holder_free(zst_chapter_holder** holder) {
+    if (holder == nullptr || *holder == nullptr) {
+        return;
+    }
+    zst_content_free(&(*holder)->content);
+    delete (*holder)->chapter;
+    delete *holder;
+    *holder = nullptr;
+}
+
+void zschapterwriter_toc_properties_set(zst_writer_holder* holder, const std::u16string& text) {
+    if (holder == nullptr || holder->writer == nullptr) {
+        dbg_err_crash("zschapterwriter_toc_properties_set", "invalid input");
+        return;
+    }
+    holder->writer->set_toc_properties(text);
+}
+
+int32_t zschapterwriter_write(zst_writer_holder* holder, int64_t length, const void* data) {
+    if (length == 0) {
+        return 0;
+    }
+    if (holder == nullptr || holder->writer == nullptr || data == nullptr || length < 0) {
+        dbg_err_crash("zschapterwriter_write", "invalid input");
+        return 100;
+    }
+    return holder->writer->write(data, length);
+}
+
+int32_t zst_chapterwriter_close(zst_writer_holder** holder) {
+    if (holder == nullptr || *holder == nullptr || (*holder)->writer == nullptr) {
+        return 100;
+    }
+    const int32_t result = (*holder)->writer->close() == 0 ? 0 : 100;
+    delete (*holder)->writer;
+    delete *holder;
+    *holder = nullptr;
+    return result;
+}
+
+zst_writer_holder* zspi_create_chapter_writer(zst_transaction* transaction, zst_item_record* item,
+                                              const std::u16string& group, const std::u16string& name,
+                                              int32_t kind) {
+    if (transaction == nullptr || transaction->storage == nullptr || item == nullptr ||
+        item->item == nullptr) {
+        dbg_err_crash("zspi_create_chapter_writer", "invalid input");
+        return nullptr;
+    }
+    zst_lib::ChapterWriter* writer = item->item->create_writer(transaction->storage, group, name, kind);
+    return writer != nullptr ? new zst_writer_holder{writer} : nullptr;
+}
+
+int32_t zspi_add_chapter_group(zst_transaction* transaction, zst_item_record* item, const char16_t* group,
+                               const std::vector<std::u16string>& names,
+                               const std::vector<std::u16string>& values) {
+    if (transaction == nullptr || transaction->storage == nullptr || item == nullptr ||
+        item->item == nullptr) {
+        dbg_err_crash("zspi_add_chapter_group", "invalid input");
+        return 0;
+    }
+    zst_lib::PropertyMap pairs;
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
+        pairs[names[i]] = values[i];
+    }
+    return item->item->add_chapter_group(transaction->storage, group != nullptr ? group : u"", pairs);
+}
+
+std::vector<std::u16string> zspit_list_chapters(zst_transaction* transaction, zst_item_record* item) {
+    if (item == nullptr || item->item == nullptr) {
+        dbg_err_crash("zspit_list_chapters", "invalid input");
+        return {};
+    }
+    const ListingTransaction listing(transaction);
+    return item->item->list_chapters(listing.library(), nullptr);
+}
+
+std::vector<std::u16string> zspit_list_chapters_in_group(zst_transaction* transaction, zst_item_record* item,
+                                                         const std::u16string& group) {
+    if (item == nullptr || item->item == nullptr || group.empty()) {
+        dbg_err_crash("zspit_list_chapters_in_group", "invalid input");
+        return {};
+    }
+    const ListingTransaction listing(transaction);
+    return item->item->list_chapters(listing.library(), &group);
+}
+
+std::vector<zst_chapter_holder*> zspit_get_named_chapters_in_group(zst_transaction* transaction,
+                                                                   zst_item_record* item,
+                                                                   const std::u16string& group,
+                                                                   const std::vector<std::u16string>& names) {
+    if (item == nullptr || item->item == nullptr) {
+        dbg_err_crash("zspit_get_named_chapters_in_group", "invalid input");
+        return {};
+    }
+    const ListingTransaction listing(transaction);
+    std::vector<zst_chapter_holder*> holders;
+    for (zst_lib::Chapter* chapter : item->item->named_chapters(listing.library(), group, names)) {
+        holders.push_back(new zst_chapter_holder{chapter, nullptr});
+    }
+    return holders;
+}
+
+std::vector<zst_item_record*> zstt_get_pis(zst_transaction* transaction, const std::vector<pfa*>& files) {
+    if (transaction == nullptr || transaction->storage == nullptr) {
+        dbg_err_crash("zstt_get_pis", "invalid input");
+        return {};
+    }
+    zst_lib::Session* session = zStorage::get_session();
+    std::vector<std::u16string> paths;
+    for (pfa* file : files) {
+        paths.push_back(file_name(file));
+    }
+    std::vector<zst_item_record*> records;
+    const std::vector<zst_lib::Item*> items =
+        session != nullptr ? session->items(transaction->storage, paths) : std::vector<zst_lib::Item*>();
+    for (size_t i = 0; i < files.size(); ++i) {
+        zst_lib::Item* item = i < items.size() ? items[i] : nullptr;
+        records.push_back(item != nullptr ? new zst_item_record{item, pfa_dup(files[i]), transaction}
+                                          : nullptr);
+    }
+    return records;
+}
+
+void zst_item_record_free(zst_item_record** record) {
+    if (record == nullptr || *record == nullptr) {
+        return;
+    }
+    delete (*record)->item;
+    pfa_dispose(&(*record)->file);
+    delete *record;
+    *record = nullptr;
+}
+
+namespace {
+
+// The addresses' names of the files; the addresses themselves are not kept.
+std::vector<std::u16string> address_names(const std::vector<pfa*>& files) {
+    std::vector<std::u16string> names;
+    for (zStorage::piaddress* address : zst_piaddresses_from_pfas(files, nullptr)) {
+        if (address != nullptr) {
+            names.push_back(address->name());
+        }
+        delete address;
+    }
+    return names;
+}
+
+} // namespace
+
+bool zst_subscribe_to_pis(const std::vector<pfa*>& files, int32_t value) {
+    zst_lib::Session* session = zStorage::get_session();
+    if (session == nullptr) {
+        dbg_err_crash("zst_subscribe_to_pis", "can't connect to storage service");
+        return true;
+    }
+    std::vector<pfa*> listed(files);
+    listed.push_back(nullptr);
+    (void)zst_path_register_files(listed.data()); // registering may be off
+    std::map<std::u16string, int32_t> names;
+    for (const std::u16string& name : address_names(files)) {
+        names[name] = value;
+    }
+    (void)session->subscribe(names); // the library's answers are not used
+    return true;
+}
+
+int32_t zst_unsubscribe_from_pis(const std::vector<pfa*>& files) {
+    zst_lib::Session* session = zStorage::get_session();
+    if (session == nullptr) {
+        dbg_err_crash("zst_unsubscribe_from_pis", "can't connect to storage service");
+        return 0;
+    }
+    return session->unsubscribe(address_names(files));
+}
+
+const std::u16string* zst_transaction_property(const zst_transaction* transaction, const char16_t* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    const std::u16string_view prefix(text);
+    for (const zst_transaction* at = transaction; at != nullptr; at = at->parent) {
+        for (int32_t i = 0; i < at->property_count; ++i) {
+            if (std::u16string_view(at->properties[i]).substr(0, prefix.size()) == prefix) {
+                return &at->properties[i];
+            }
+        }
+    }
+    return nullptr;
+}

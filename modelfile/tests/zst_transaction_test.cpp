@@ -1,0 +1,376 @@
+// The storage client through the stand-in storage client library: the
+// library is loaded only from the installation's library folder, nested
+// transactions are carried out before their parents, a borrowed record waits
+// for its last borrower, the debug trace names the chain, and chapters stored
+// in a transaction are there after the commit with their bytes and entries.
+#include "coretools/bind.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_address.h"
+#include "modelfile/storage/zst_chapters.h"
+#include "modelfile/storage/zst_debug_log.h"
+#include "modelfile/storage/zst_session.h"
+#include "modelfile/storage/zst_transaction.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "reports.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ZstStorage : public testing::Test {
+protected:
+    static inline fs::path service;
+    static inline void* refused = reinterpret_cast<void*>(1);
+    static inline void* bound = nullptr;
+
+    static void SetUpTestSuite() {
+        const fs::path install = fs::current_path() / "install";
+        const fs::path folder = install / "x86e_linux64" / "lib";
+        service = fs::current_path() / "service";
+        // A library left by an earlier run would be found as the installation's own.
+        fs::remove_all(install);
+        fs::remove_all(service);
+        fs::create_directories(folder);
+        fs::create_directories(service);
+        ::setenv("OZM_DIRECTORY", install.c_str(), 1);
+        ::unsetenv("OZM_MACHINE_TYPE");
+        ::setenv("STORAGE_STANDIN_DIR", service.c_str(), 1);
+        ::setenv("ZST_STACK_DUMP_ENABLE", "1", 1);
+        ::setenv("UGC_ZSC_MODE", "all", 1);
+        ::setenv("UGC_ZSC_LOG", "1", 1);
+        ::setenv("ULMAR_PDB_CHECK", "1", 1);
+        modelfile_test::reports_on();
+        // The built library lies outside the installation: naming it is refused.
+        ::setenv("STORAGECLIENT_DLL", STORAGECLIENT_FILE, 1);
+        refused = storageclient_debug_bind_hack(nullptr, zst_lib::kFactoryName);
+        fs::copy_file(STORAGECLIENT_FILE, folder / "libstorageclient.so",
+                      fs::copy_options::overwrite_existing);
+        ::setenv("STORAGECLIENT_DLL", (folder / "libstorageclient.so").c_str(), 1);
+        bound = storageclient_debug_bind_hack(nullptr, zst_lib::kFactoryName);
+    }
+
+    static std::vector<std::string> log_lines() {
+        std::istringstream text(ulmar::test::read_file(service / "storage.log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    static size_t line_of(const std::string& wanted) {
+        const std::vector<std::string> lines = log_lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == wanted) {
+                return i;
+            }
+        }
+        return std::string::npos;
+    }
+
+    CTransactionsDispatcher& dispatcher = CTransactionsDispatcher::get();
+};
+
+TEST_F(ZstStorage, LibraryOnlyFromTheInstallationsFolder) {
+    EXPECT_EQ(refused, nullptr) << "a library outside the installation";
+    ASSERT_NE(bound, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zst_bound_check(), 1);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(trace.rfind("ULMAR_PDB_CHECK>    ", 0), 0u) << trace;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zst_bound_check(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "only the first call";
+    EXPECT_EQ(storageclient_debug_bind_hack(nullptr, "SomeOtherFunction"), nullptr) << "only the factory";
+    ASSERT_NE(zStorage::get_session(), nullptr);
+    EXPECT_EQ(zStorage::get_session(), zStorage::get_session());
+    EXPECT_EQ(log_lines().front().rfind("connect MORVELApp ", 0), 0u);
+}
+
+TEST_F(ZstStorage, NestedTransactionsAreCarriedOutBeforeTheirParents) {
+    const char16_t* properties[] = {u"A.1", u"B", u"A.2"};
+    zst_transaction* top = dispatcher.createTransaction(0, properties, 3, 0);
+    ASSERT_NE(top, nullptr);
+    zst_transaction* middle = dispatcher.beginTransaction(top, 1, nullptr, 0);
+    zst_transaction* inner = dispatcher.beginTransaction(top, 1, nullptr, 0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(middle->child, inner) << "opened under the innermost child";
+
+    zst_results results;
+    ASSERT_TRUE(dispatcher.commit(top, &results));
+    EXPECT_EQ(results.count, 0) << "the parent waits for its open children";
+    ASSERT_TRUE(dispatcher.commit(inner, &results));
+    ASSERT_EQ(results.count, 1);
+    const int32_t inner_id = results.ids[0];
+    EXPECT_EQ(middle->child, nullptr) << "the committed child is freed";
+    ASSERT_TRUE(dispatcher.commit(middle, &results));
+    const int32_t top_id = results.ids[0];
+    const size_t inner_line = line_of("commit " + std::to_string(inner_id));
+    const size_t middle_line = line_of("commit " + std::to_string(inner_id - 1));
+    const size_t top_line = line_of("commit " + std::to_string(top_id));
+    ASSERT_NE(top_line, std::string::npos);
+    EXPECT_LT(inner_line, middle_line);
+    EXPECT_LT(middle_line, top_line);
+    EXPECT_NE(line_of("begin " + std::to_string(top_id) + " w 0\tA=2\tB="), std::string::npos)
+        << "a key given twice keeps its second value";
+}
+
+TEST_F(ZstStorage, BorrowedRecordIsRolledBackWhenItsLastBorrowerLeaves) {
+    zst_transaction* record = dispatcher.createTransaction(0, nullptr, 0, 0);
+    ASSERT_NE(record, nullptr);
+    ++record->borrowers; // a second user holds it
+    zst_results results;
+    ASSERT_TRUE(dispatcher.rollback(record, &results));
+    EXPECT_EQ(results.count, 0) << "not carried out while borrowed";
+    const std::vector<std::string> before = log_lines();
+    EXPECT_EQ(dispatcher.endTransaction(record, 1), 1);
+    const std::vector<std::string> after = log_lines();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().rfind("rollback ", 0), 0u);
+}
+
+TEST_F(ZstStorage, CommitWithoutATransactionFails) {
+    EXPECT_FALSE(dispatcher.closeTransaction(nullptr, nullptr, 1));
+    EXPECT_EQ(zstt_transaction_commit(nullptr, nullptr), 92);
+    EXPECT_EQ(zstt_transaction_context_release(nullptr), 92);
+    EXPECT_EQ(zstt_transaction_is_atomic(nullptr), 0);
+}
+
+TEST_F(ZstStorage, TraceNamesTheChainAndListsIt) {
+    zst_transaction* top = dispatcher.createTransaction(0, nullptr, 0, 0);
+    zst_transaction* middle = dispatcher.beginTransaction(top, 1, nullptr, 0);
+    zst_transaction* inner = dispatcher.beginTransaction(top, 1, nullptr, 0);
+    ASSERT_NE(inner, nullptr);
+    testing::internal::CaptureStdout();
+    zst_debug_log_event(inner, "event %d\n", 7);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("wrr ZST oper "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" : event 7\n"), std::string::npos) << printed;
+    size_t listed = 0;
+    for (size_t at = printed.find("    txn="); at != std::string::npos;
+         at = printed.find("    txn=", at + 1)) {
+        ++listed;
+    }
+    EXPECT_EQ(listed, 3u) << printed;
+    EXPECT_EQ(zstt_transaction_test(u"ping", middle), u"standin:ping");
+    ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0) << "closes the innermost first";
+    ASSERT_EQ(zstt_transaction_commit(middle, nullptr), 0);
+    ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0);
+}
+
+struct Written {
+    const char16_t* tag;
+    std::string bytes;
+};
+
+// The entry a chapter's writer would store for these bytes, sums worked out here.
+ugc_toc_entry entry_for(const Written& chapter) {
+    ugc_toc_entry entry{};
+    std::u16string_view(chapter.tag).copy(entry.tag, UGC_TOC_TAG_UNITS - 1);
+    entry.bytes = int32_t(chapter.bytes.size());
+    entry.datlen = int32_t(chapter.bytes.size());
+    entry.version = 1883;
+    entry.format = 0x11;
+    entry.ratio = -1;
+    uint32_t a = 0;
+    uint32_t b = 0;
+    for (const unsigned char c : chapter.bytes) {
+        a = (a + c) % 65536;
+        b = (b + a) % 65536;
+    }
+    entry.check1 = int32_t(a);
+    entry.check2 = int32_t(b);
+    std::strcpy(entry.id, "id-7");
+    std::strcpy(entry.filename, "box.prt");
+    entry.rev_count = 2;
+    return entry;
+}
+
+TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
+    const Written chapters[] = {
+        {u"A", "abc"}, {u"B", std::string(300, 'x') + "\n"}, {u"C", std::string("\0\x01\xff\t\n", 5)}};
+    pfa* model = pfa_new_file_from_name("/models/box.prt");
+    zst_transaction* writing = dispatcher.createTransaction(0, nullptr, 0, 0);
+    ASSERT_NE(writing, nullptr);
+    std::vector<zst_item_record*> items = zstt_get_pis(writing, {model});
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_NE(items[0], nullptr);
+    EXPECT_EQ(zspi_add_chapter_group(writing, items[0], u".morvel", {u"IsSecondaryContent"}, {u"true"}), 1);
+    for (const Written& chapter : chapters) {
+        zst_writer_holder* writer = zspi_create_chapter_writer(writing, items[0], u".morvel", chapter.tag, 0);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(zschapterwriter_write(writer, 0, nullptr), 0) << "no bytes, no call";
+        EXPECT_EQ(zschapterwriter_write(writer, int64_t(chapter.bytes.size()), chapter.bytes.data()), 0);
+        const ugc_toc_entry entry = entry_for(chapter);
+        zschapterwriter_toc_properties_set(writer, ugc_chapter_props_to_text(&entry));
+        EXPECT_EQ(zst_chapterwriter_close(&writer), 0);
+    }
+    EXPECT_TRUE(zspit_list_chapters_in_group(writing, items[0], u".morvel").empty())
+        << "not before the commit";
+    ASSERT_EQ(zstt_transaction_commit(writing, nullptr), 0);
+    zst_item_record_free(&items[0]);
+
+    zst_transaction* reading = zstt_transaction_current(1, nullptr);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(zstt_transaction_is_atomic(reading), 1);
+    items = zstt_get_pis(reading, {model});
+    ASSERT_NE(items[0], nullptr);
+    ugc_file* file = ugc_file_new(nullptr, u"box.prt");
+    ASSERT_EQ(ugc_zfile_attach(file, items[0], nullptr), 0);
+    ASSERT_EQ(ugc_toc_from_storage(file), 0);
+    const ugc_toc_entry* const* entries = nullptr;
+    ASSERT_EQ(ugc_toc_get_entries(file, &entries), 3);
+    EXPECT_EQ(entries[0]->version, 0) << "filled from the properties when looked up";
+
+    testing::internal::CaptureStdout();
+    std::vector<zst_chapter_holder*> fetched;
+    for (const Written& chapter : chapters) {
+        fetched.push_back(ugc_get_zschapter(file, chapter.tag));
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "ugczs: requesting 3 chapters for box.prt\n") << "one request fetches all three";
+    for (size_t i = 0; i < fetched.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(fetched[i], nullptr);
+        zst_content* content = zschapter_get_content(fetched[i]);
+        ASSERT_NE(content, nullptr);
+        ASSERT_EQ(zst_content_length(content), int64_t(chapters[i].bytes.size()));
+        std::string bytes(chapters[i].bytes.size() + 4, '?');
+        int64_t got = 0;
+        EXPECT_EQ(zst_content_read(content, int64_t(bytes.size()), &got, bytes.data()), 5) << "a short read";
+        EXPECT_EQ(bytes.substr(0, size_t(got)), chapters[i].bytes);
+
+        ugc_toc_entry* entry = ugc_toc_find(file, chapters[i].tag);
+        ASSERT_EQ(get_morvelstorage_chapter_props(file, entry, fetched[i]), 0);
+        ugc_toc_entry expected = entry_for(chapters[i]);
+        EXPECT_EQ(entry->bytes, expected.bytes);
+        EXPECT_EQ(entry->datlen, expected.datlen);
+        EXPECT_EQ(entry->version, 1883);
+        EXPECT_EQ(entry->format, 0x31) << "marked as coming from the storage";
+        EXPECT_EQ(entry->ratio, -1);
+        EXPECT_EQ(entry->check1, expected.check1);
+        EXPECT_EQ(entry->check2, expected.check2);
+        EXPECT_STREQ(entry->id, "id-7");
+        EXPECT_STREQ(entry->filename, "box.prt");
+        EXPECT_EQ(entry->rev_count, 2);
+        zst_chapter_holder_free(&fetched[i]);
+    }
+    EXPECT_EQ(ugc_dispose(&file), 0) << "ends the read transaction with the link";
+    pfa_dispose(&model);
+}
+
+TEST_F(ZstStorage, SubscriptionsNameTheFilesAddresses) {
+    pfa* first = pfa_new_file_from_name("/models/a.prt");
+    pfa* second = pfa_new_file_from_name("/models/b.prt");
+    EXPECT_TRUE(zst_subscribe_to_pis({first, second, first}, 3));
+    EXPECT_NE(line_of("subscribe /models/a.prt 3"), std::string::npos);
+    EXPECT_NE(line_of("subscribe /models/b.prt 3"), std::string::npos);
+    EXPECT_EQ(zst_unsubscribe_from_pis({first}), 1);
+    EXPECT_NE(line_of("unsubscribe /models/a.prt"), std::string::npos);
+    pfa_dispose(&first);
+    pfa_dispose(&second);
+}
+
+TEST_F(ZstStorage, PropertyOfAParentTransaction) {
+    const char16_t* outer[] = {u"CAN_GEN_WRAPPER.yes", u"GRAPHICS_ONLY"};
+    const char16_t* inner[] = {u"CARRYOVER.1"};
+    zst_transaction* top = dispatcher.createTransaction(0, outer, 2, 0);
+    zst_transaction* nested = dispatcher.beginTransaction(top, 0, inner, 1);
+    ASSERT_NE(nested, nullptr);
+    const std::u16string* found = zst_transaction_property(nested, u"CAN_GEN_WRAPPER");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, u"CAN_GEN_WRAPPER.yes");
+    EXPECT_EQ(*zst_transaction_property(nested, u"CARRYOVER"), u"CARRYOVER.1");
+    EXPECT_EQ(zst_transaction_property(nested, u"NONE"), nullptr);
+    ASSERT_EQ(zstt_transaction_commit(nested, nullptr), 0);
+    ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0);
+}
+
+TEST(StorageAddresses, SchemeByTheNamesStart) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* scheme;
+    };
+    const Case cases[] = {
+        {u"http://host/a", u"http"}, {u"http:", u"file"},         {u"ftp://x", u"ftp"},
+        {u"ftp:", u"file"},          {u"mailto:a@b", u"mailto"},  {u"mailto", u"file"},
+        {u"bnfs://x", u"bnfs"},      {u"/models/a.prt", u"file"}, {u"HTTP://host", u"file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zst_scheme_of(c.name), c.scheme)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    }
+    pfa* file = pfa_new_file_from_name("/models/a.prt");
+    std::u16string text;
+    zStorage::piaddress* address = zst_piaddress_from_pfa(file, &text);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->name(), u"/models/a.prt");
+    EXPECT_EQ(text, u"/models/a.prt");
+    EXPECT_EQ(address->scheme(), u"file");
+    EXPECT_EQ(address->second_text(), u"");
+    EXPECT_EQ(address->base().first_text(), u"");
+    delete address;
+    pfa_dispose(&file);
+}
+
+TEST(ChapterProps, ShortTextFillsTheLeadingFields) {
+    ugc_toc_entry entry{};
+    entry.ratio = 3;
+    EXPECT_EQ(ugc_chapter_props_from_text(u"1f\t2a\t1883\t", &entry), 3);
+    EXPECT_EQ(entry.bytes, 0x1f);
+    EXPECT_EQ(entry.datlen, 0x2a);
+    EXPECT_EQ(entry.version, 1883);
+    EXPECT_EQ(entry.ratio, 3) << "not given";
+    const std::string long_id(60, 'i');
+    const std::u16string text =
+        u"0\t0\t0\t0\t0\t0\t0\t" + std::u16string(long_id.begin(), long_id.end()) + u"\t";
+    EXPECT_EQ(ugc_chapter_props_from_text(text.c_str(), &entry), 8);
+    EXPECT_EQ(std::string(entry.id), long_id.substr(0, sizeof entry.id - 1)) << "cut to its field";
+}
+
+// Names the test's internal-name check takes for storage names.
+int internal_name(const char16_t* name) {
+    return std::u16string_view(name).find(u"@stored") != std::u16string_view::npos ? 1 : 0;
+}
+
+TEST_F(ZstStorage, StoredByInternalNameOrWhenNotALocalFile) {
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(ozm_bind("is_morvel_internal_name", reinterpret_cast<ozm_bound_fn>(internal_name)), 1);
+    std::ofstream("local.prt") << "x";
+    pfa* local = pfa_fopen_name("local.prt", "rb", 0);
+    ASSERT_NE(local, nullptr);
+    ugc_file* file = ugc_file_new(local, u"local.prt");
+    EXPECT_EQ(ugc_is_stored(file, nullptr), 0);
+    pfa* named = pfa_new_from_name("box@stored.prt");
+    pfa* streams = pfa_new_from_name("stdio://out");
+    ASSERT_NE(named, nullptr);
+    ASSERT_NE(streams, nullptr);
+    EXPECT_EQ(ugc_is_stored(file, named), 0) << "the file's own stream is asked, once";
+    EXPECT_EQ(ugc_is_stored(nullptr, named), 1) << "an internal storage name";
+    EXPECT_EQ(ugc_is_stored(nullptr, streams), 1) << "not on the local file system";
+    EXPECT_EQ(ugc_is_stored(nullptr, nullptr), 0);
+    ugc_dispose(&file);
+
+    ugc_file* streamless = ugc_file_new(nullptr, u"box.prt");
+    EXPECT_EQ(ugc_is_stored(streamless, named), 1);
+    EXPECT_EQ(ugc_is_stored(streamless, nullptr), 1) << "the first answer is kept";
+    ugc_dispose(&streamless);
+    pfa_free_ozm_file(&named);
+    pfa_free_ozm_file(&streams);
+}
+
+} // namespace
