@@ -38,16 +38,20 @@ std::u16string zst_scheme_of(const std::u16string& name) {
     return u"file";
 }
 
+std::u16string zst_unprefixed_name(std::u16string name) {
+    if (name.rfind(kStoragePrefix, 0) == 0) {
+        name.erase(0, std::char_traits<char16_t>::length(kStoragePrefix));
+    }
+    return name;
+}
+
 zStorage::piaddress* zst_piaddress_from_pfa(pfa* file, std::u16string* text) {
     char16_t full[PFA_NAME_SIZE] = {};
     if (!pfa_is_valid(file) || pfa_get_full_name(file, full) != 0) {
         return nullptr;
     }
-    std::u16string name(full);
-    const std::u16string scheme = zst_scheme_of(name);
-    if (name.rfind(kStoragePrefix, 0) == 0) {
-        name.erase(0, std::char_traits<char16_t>::length(kStoragePrefix));
-    }
+    const std::u16string scheme = zst_scheme_of(full);
+    const std::u16string name = zst_unprefixed_name(full);
     if (text != nullptr) {
         *text = name;
     }

@@ -52,6 +52,8 @@ piaddress* create_piaddress(const base_record& base, const std::u16string& name,
 
 // The scheme of a file name: "http", "ftp", "mailto", "bnfs" by its start, else "file".
 std::u16string zst_scheme_of(const std::u16string& name);
+// The name without the storage service's "storageservice:" prefix.
+std::u16string zst_unprefixed_name(std::u16string name);
 // The address of a file: empty base, the file's name (without "storageservice:"),
 // empty second text, its scheme and an empty location; null for an invalid file.
 zStorage::piaddress* zst_piaddress_from_pfa(pfa* file, std::u16string* text);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char16_t kStoragePrefix[] = u"storageservice:";
-
 // The library transaction a listing runs in: the given one, else a borrowed
 // current read transaction given back when the listing ends.
 class ListingTransaction {
@@ -48,11 +46,7 @@ std::u16string file_name(pfa* file) {
     if (pfa_get_full_name(file, name) != 0) {
         return {};
     }
-    std::u16string text(name);
-    if (text.rfind(kStoragePrefix, 0) == 0) {
-        text.erase(0, std::char_traits<char16_t>::length(kStoragePrefix));
-    }
-    return text;
+    return zst_unprefixed_name(name);
 }
 
 } // namespace

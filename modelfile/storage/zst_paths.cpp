@@ -1,5 +1,6 @@
 #include "modelfile/storage/zst_paths.h"
 
+#include "modelfile/storage/internal/setting.h"
 #include "basictk/rtlcore/srcwrappers/system_folders.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -27,11 +28,6 @@ constexpr size_t kFolderUnits = 260;
 std::string slashed(std::string text) {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
-}
-
-std::string env(const char* name) {
-    const char* value = btk_getenv(name);
-    return value != nullptr ? value : "";
 }
 
 bool under(std::string_view path, std::string_view prefix) {
@@ -64,7 +60,7 @@ bool make_folders(const std::string& path) {
 
 std::string& workspace_root() {
     static std::string root = [] {
-        const std::string named = slashed(env("ULMAR_BR_ROOT"));
+        const std::string named = slashed(zst_internal::setting("ULMAR_BR_ROOT"));
         if (!named.empty() && make_folders(named)) {
             return named;
         }
@@ -102,14 +98,14 @@ const Roots& roots() {
         }
         const std::string& s = r.system;
         r.special = {s + "bin/", s + "libs/", s + "graphic-library/"};
-        if (const std::string platform = env("PLATFORM"); !platform.empty()) {
+        if (const std::string platform = zst_internal::setting("PLATFORM"); !platform.empty()) {
             r.special.push_back(s + platform + "/");
         }
         r.text = s + "text/";
         r.fittinglib = s + "text/piping_data/fittinglib";
         r.vrm_text = s + "vrm/text/";
-        r.tmp = slashed(env("TMP"));
-        r.temp = slashed(env("TEMP"));
+        r.tmp = slashed(zst_internal::setting("TMP"));
+        r.temp = slashed(zst_internal::setting("TEMP"));
         r.workspace = workspace_root();
         if (ozm_is_bound("GetRootFolder")) {
             char folder[kFolderUnits] = {};
@@ -118,8 +114,8 @@ const Roots& roots() {
                 r.root_folder = slashed(folder);
             }
         }
-        const std::string project = env("P_PROJECT_PATH");
-        const std::string current_project = env("P_CURR_PROJ");
+        const std::string project = zst_internal::setting("P_PROJECT_PATH");
+        const std::string current_project = zst_internal::setting("P_CURR_PROJ");
         if (!project.empty() && !current_project.empty()) {
             r.project_text = slashed(project + "/" + current_project + "/text/");
         }

@@ -1,5 +1,6 @@
 #include "modelfile/storage/zst_session.h"
 
+#include "modelfile/storage/internal/setting.h"
 #include "basictk/baselib/stack_trace.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -36,11 +37,6 @@ State& state() {
     return *made;
 }
 
-std::string env(const char* name) {
-    const char* value = btk_getenv(name);
-    return value != nullptr ? value : "";
-}
-
 std::string real_path(const std::string& path) {
     char* resolved = btk_realpath(path.c_str());
     if (resolved == nullptr) {
@@ -58,7 +54,7 @@ std::string library_path() {
     if (folder.empty()) {
         return "";
     }
-    const std::string named = env("STORAGECLIENT_DLL");
+    const std::string named = zst_internal::setting("STORAGECLIENT_DLL");
     if (!named.empty()) {
         const std::string resolved = real_path(named);
         if (!resolved.empty() && resolved.compare(0, folder.size() + 1, folder + "/") == 0) {
@@ -91,11 +87,11 @@ std::u16string widen(const std::string& text) {
 } // namespace
 
 std::string zst_library_folder() {
-    const std::string root = env("OZM_DIRECTORY");
+    const std::string root = zst_internal::setting("OZM_DIRECTORY");
     if (root.empty()) {
         return "";
     }
-    std::string machine = env("OZM_MACHINE_TYPE");
+    std::string machine = zst_internal::setting("OZM_MACHINE_TYPE");
     if (machine.empty()) {
         machine = "x86e_linux64";
     }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kInCallback = 1;
 constexpr int kBlocked = 2;
-constexpr int kModeless = 1;
 constexpr int kUnplaced = -32768;
 constexpr ui_hidden_name kResizeCheckSwitch = ui_hide("UI_RESIZE_CHECK");
 
@@ -68,7 +67,7 @@ extern "C" int _ui_pre_CB_func(DBHandle component, DBHandle device, int action, 
                       "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;
     }
-    const int style = IntOr(device, uiattr::kDialogStyle, kModeless);
+    const int style = IntOr(device, uiattr::kDialogStyle, kDialogModeless);
     const int blocked_in_cb = IntOr(device, uiattr::k_BlockedInCB, 0);
     int input = IntOr(device, uiattr::k_UserInput, 0);
     if (flags != nullptr) {
@@ -84,7 +83,7 @@ extern "C" int _ui_pre_CB_func(DBHandle component, DBHandle device, int action, 
                      "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;
     }
-    if (style != kModeless || blocked_in_cb != 0) {
+    if (style != kDialogModeless || blocked_in_cb != 0) {
         input |= kInCallback;
     }
     if (_ui_krn_appl_attr_allowed(device, uiattr::k_UserInput) &&

@@ -257,7 +257,6 @@ const char* _ui_krn_get_cursor(DBHandle component) {
 
 namespace {
 
-enum { kModeless = 1, kParentModal = 2, kApplicationModal = 3 };
 constexpr int32_t kParentModalInput = 2;
 
 DBHandle default_parent = DB_NULL_HANDLE;
@@ -300,9 +299,9 @@ int _ui_krn_parent_device(DBHandle device) {
                       _ui_msg_component_path(device));
         result = -1;
     }
-    if (style == kApplicationModal) {
+    if (style == kDialogApplicationModal) {
         default_parent = device;
-    } else if (style == kParentModal) {
+    } else if (style == kDialogParentModal) {
         if (!SetParentModalInput(parent, true, kName)) {
             result = -1;
         }
@@ -325,8 +324,8 @@ int _ui_krn_reset_device_parent(DBHandle device) {
     }
     const int style = db_value_by_name(device, uiattr::kDialogStyle) != DB_NULL_HANDLE
                           ? _ui_attr_retrieve_int(device, uiattr::kDialogStyle)
-                          : kModeless;
-    if (style == kParentModal) {
+                          : kDialogModeless;
+    if (style == kDialogParentModal) {
         if (stored != DB_NULL_HANDLE && stored != 0 && !db_key_is_valid(stored)) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - parent is missing for UI_PARENT_MODAL device: %s", kName,
                           _ui_msg_component_path(device));
@@ -337,10 +336,10 @@ int _ui_krn_reset_device_parent(DBHandle device) {
         if (default_parent == device) {
             default_parent = parent;
         }
-    } else if (style == kApplicationModal) {
+    } else if (style == kDialogApplicationModal) {
         if (default_parent == device) {
             default_parent = parent != DB_NULL_HANDLE &&
-                                     _ui_attr_retrieve_int(parent, uiattr::kDialogStyle) == kApplicationModal
+                                     _ui_attr_retrieve_int(parent, uiattr::kDialogStyle) == kDialogApplicationModal
                                  ? parent
                                  : DB_NULL_HANDLE;
         }

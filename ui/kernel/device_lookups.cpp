@@ -15,8 +15,6 @@
 
 namespace {
 
-// A Dialog attribute: the dialog a docked dialog belongs to.
-constexpr int kDockedParent = 627;
 
 DBHandle PopupAncestor(DBHandle component) {
     return DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_PopupAncestor)));
@@ -81,7 +79,7 @@ DBHandle _ui_krn_get_device(DBHandle component) {
 
 DBHandle _ui_krn_get_dialog_parent(DBHandle component) {
     if (_ui_krn_get_class_id(component) == UI_CLASS_DIALOG) {
-        const DBHandle docked = DBHandle(uint32_t(_ui_attr_retrieve_int(component, kDockedParent)));
+        const DBHandle docked = DBHandle(uint32_t(_ui_attr_retrieve_int(component, kDialogDockedParent)));
         if (docked != 0 && docked != DB_NULL_HANDLE) {
             return docked;
         }

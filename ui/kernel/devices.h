@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The values of a Dialog's DialogStyle.
+enum : int32_t { kDialogModeless = 1, kDialogParentModal = 2, kDialogApplicationModal = 3 };
+// The Dialog's own attribute naming the dialog a docked dialog belongs to.
+constexpr int kDialogDockedParent = 627;
+
 // Per-device hashes; 0, or -1 after a report.
 int _ui_krn_init_device_hash(DBHandle device);
 int _ui_krn_device_hash_add(DBHandle device, DBHandle component);

@@ -1,4 +1,5 @@
 // The kernel wrappers of the geometry, child, reparent, colour, wheel and docking slots.
+#include "ui/kernel/devices.h"
 #include "ui/events/focus.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr int32_t kNeverPlaced = -32768;
-// The Dialog's own attribute naming the dialog a docked dialog belongs to.
-constexpr int kDockedParent = 627;
 
 int32_t IntOf(DBHandle key, int attribute, int32_t missing) {
     int32_t value = missing;
@@ -518,7 +517,7 @@ int _ui_krn_mousewheel(DBHandle component, intptr_t word1, intptr_t word2, intpt
         }
         int32_t docked = int32_t(DB_NULL_HANDLE);
         DBHandle next = DB_NULL_HANDLE;
-        if (_ui_krn_get_class_id(x) == UI_CLASS_DIALOG && _ui_attr_retrieve(x, kDockedParent, &docked) >= 0 &&
+        if (_ui_krn_get_class_id(x) == UI_CLASS_DIALOG && _ui_attr_retrieve(x, kDialogDockedParent, &docked) >= 0 &&
             DBHandle(docked) != DB_NULL_HANDLE) {
             next = DBHandle(docked);
         } else {

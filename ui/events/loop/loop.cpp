@@ -91,10 +91,6 @@ const EventDriver& Native() {
     return kDrivers[kNativeLevel];
 }
 
-bool Live(DBHandle key) {
-    return key != DB_NULL_HANDLE && db_key_is_valid(key);
-}
-
 void DrainActions() {
     while (_ui_krn_actions_pending() > 0) {
         _ui_krn_process_queued_action();
@@ -146,13 +142,13 @@ const std::vector<unsigned long>& TracedMessages() {
 
 extern "C" void _ui_process_pending_raise(void) {
     const auto device = DBHandle(_ui_krn_exchange_state(intptr_t(DB_NULL_HANDLE)));
-    if (!Live(device)) {
+    if (db_key_is_valid(device) == 0) {
         return;
     }
     DBHandle target = device;
     const DBHandle blocking = _ui_which_blocking_dialog(device);
     _ui_krn_do_operation_v(device, kRaiseDialogOp);
-    if (Live(blocking)) {
+    if (db_key_is_valid(blocking) != 0) {
         _ui_krn_do_operation_v(blocking, kRaiseDialogOp);
         target = blocking;
     }
@@ -233,14 +229,14 @@ extern "C" int _uint_flush_events(void) {
 
 extern "C" int _ui_krn_stop_working(DBHandle device) {
     const DBHandle blocking = _ui_current_blocking_dialog();
-    const char* blocking_name = Live(blocking) ? db_key_name(blocking) : "";
-    if (!Live(device)) {
+    const char* blocking_name = db_key_is_valid(blocking) != 0 ? db_key_name(blocking) : "";
+    if (db_key_is_valid(device) == 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot stop device %08x, stopping %08x (%s)", unsigned(device),
                       unsigned(blocking), blocking_name);
         dbg_err_crash("_ui_krn_stop_working", "Cannot stop device %08x, stopping %08x (%s)", unsigned(device),
                       unsigned(blocking), blocking_name);
         device = blocking;
-        if (!Live(device)) {
+        if (db_key_is_valid(device) == 0) {
             return 0;
         }
     }
@@ -270,7 +266,7 @@ extern "C" int _ui_exit_device_cb(void* data, void*) {
 
 extern "C" int _ui_restart_working_device(void* data, void*) {
     const auto device = DBHandle(reinterpret_cast<uintptr_t>(data));
-    if (Live(device) && device == _ui_current_blocking_dialog()) {
+    if (db_key_is_valid(device) != 0 && device == _ui_current_blocking_dialog()) {
         _ui_krn_class_remove_action_func(device, kRestartAction,
                                          reinterpret_cast<void*>(_ui_restart_working_device));
         _ui_msg_info(UI_MSG_APPLICATION, "Restarting working device: %s", db_key_name(device));

@@ -49,10 +49,6 @@ private:
     int saved_;
 };
 
-bool Live(DBHandle key) {
-    return key != DB_NULL_HANDLE && db_key_is_valid(key);
-}
-
 bool ButtonHeld(const win::Msg& message) {
     return (message.wParam & 0x13) != 0;
 }
@@ -117,7 +113,7 @@ int StateOfOwner(DBHandle dialog) {
     if (owner == DB_NULL_HANDLE || owner == 0) {
         return 0;
     }
-    if (!Live(owner)) {
+    if (db_key_is_valid(owner) == 0) {
         _ui_attr_modify_int(dialog, uiattr::k_OwnerID, 0);
         return 0;
     }
@@ -242,7 +238,7 @@ extern "C" DBHandle _uint_window_component(win::Hwnd window) {
         return DB_NULL_HANDLE;
     }
     const auto key = DBHandle(uint32_t(win::GetWindowLongPtrW(window, win::GWLP_USERDATA)));
-    return key != 0 && Live(key) ? key : DB_NULL_HANDLE;
+    return db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
 }
 
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {
@@ -267,7 +263,7 @@ extern "C" int _uint_window_device(win::Hwnd window, DBHandle* device) {
 }
 
 extern "C" int _uint_dlg_can_get_user_input(DBHandle dialog) {
-    if (dialog == DB_NULL_HANDLE || !Live(dialog) || dialog == _ui_krn_get_desktop()) {
+    if (dialog == DB_NULL_HANDLE || db_key_is_valid(dialog) == 0 || dialog == _ui_krn_get_desktop()) {
         return 0;
     }
     const int style = _ui_attr_retrieve_int(dialog, uiattr::kDialogStyle);

@@ -15,6 +15,10 @@ struct DBXdrBuffer {
 int db_xdr_open(void* data, int32_t length, DBXdrBuffer** out);
 // Reports the bytes used (current - start) and frees the buffer record (not the data); 1, 0 for no slot.
 int db_xdr_close(DBXdrBuffer** slot, int32_t* used);
+// The bytes between the buffer's position and its end.
+inline int64_t db_xdr_left(const DBXdrBuffer* buffer) {
+    return buffer->end - buffer->current;
+}
 
 // Each gives 1, or 0 when the bytes do not fit or are not there.
 int db_xdr_put_char(DBXdrBuffer* buffer, int value);

@@ -27,12 +27,6 @@
 
 namespace {
 
-constexpr int kLabel = 2;
-constexpr int kHelpText = 25;
-constexpr int kItemHelpText = 41;
-constexpr int kLabels = 68;
-constexpr int kResourceHints = 95;
-constexpr int kLayout = 792;
 constexpr uint16_t kDirect = 0xFFFF;
 // Real resources nest a few levels; a hostile file could nest until the stack ends.
 constexpr int kMaxDepth = 256;
@@ -41,13 +35,13 @@ constexpr int32_t kMaxVoidElements = 4096;
 
 int TwinOf(int name) {
     switch (name) {
-    case kLabel:
+    case uiattr::kLabel:
         return 455;
-    case kHelpText:
+    case uiattr::kHelpText:
         return 456;
-    case kLabels:
+    case uiattr::kLabels:
         return 457;
-    case kItemHelpText:
+    case uiattr::kItemHelpText:
         return 458;
     default:
         return -1;
@@ -57,13 +51,13 @@ int TwinOf(int name) {
 int PlainOf(int id) {
     switch (id) {
     case 455:
-        return kLabel;
+        return uiattr::kLabel;
     case 456:
-        return kHelpText;
+        return uiattr::kHelpText;
     case 457:
-        return kLabels;
+        return uiattr::kLabels;
     case 458:
-        return kItemHelpText;
+        return uiattr::kItemHelpText;
     default:
         return id;
     }
@@ -207,7 +201,7 @@ int DiffArray(int name, const Value& mine, const Value& base, bool all) {
     if (mine.count == 0 && base.count == 0 && !all) {
         return 0;
     }
-    if ((name == kLabels || name == kItemHelpText) && mine.count > 0 && mine.type == DB_WcharArray) {
+    if ((name == uiattr::kLabels || name == uiattr::kItemHelpText) && mine.count > 0 && mine.type == DB_WcharArray) {
         return Mixed(mine) ? 2 : 1;
     }
     return 1;
@@ -277,10 +271,6 @@ bool Store(DBHandle key, int name, int32_t type, const void* source, int count) 
     return db_add_value(key, name, type, source, count) != DB_NULL_HANDLE;
 }
 
-int64_t Left(const DBXdrBuffer* buffer) {
-    return buffer->end - buffer->current;
-}
-
 int32_t MinimumElementBytes(int32_t type) {
     switch (type) {
     case DB_FloatArray:
@@ -324,7 +314,7 @@ int ReadArray(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle 
         return 0;
     }
     const bool bounded = type == DB_VoidArray ? count <= kMaxVoidElements
-                                              : int64_t(count) * MinimumElementBytes(type) <= Left(buffer);
+                                              : int64_t(count) * MinimumElementBytes(type) <= db_xdr_left(buffer);
     if (count < 0 || (present && !bounded)) {
         return 0;
     }
@@ -435,7 +425,7 @@ int ReadScalar(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle
         if (!present) {
             return 1;
         }
-        if (name != kLayout) {
+        if (name != uiattr::kLayout) {
             return 0;
         }
         auto* grid = static_cast<Grid*>(getmem_null(sizeof(Grid)));
@@ -552,7 +542,7 @@ int ReadClassedAttributes(DBXdrBuffer* buffer, DBHandle key, DBHandle defaults, 
             }
             ++consumed;
             // A mixed array's twin record follows its plain record.
-            if ((pending == 457 && id == kLabels) || (pending == 458 && id == kItemHelpText)) {
+            if ((pending == 457 && id == uiattr::kLabels) || (pending == 458 && id == uiattr::kItemHelpText)) {
                 --i;
             }
         }
@@ -606,7 +596,7 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
         return 0;
     }
     int32_t names = 0;
-    if (top && (!db_xdr_get_int32(buffer, &names) || names < 0 || names > Left(buffer))) {
+    if (top && (!db_xdr_get_int32(buffer, &names) || names < 0 || names > db_xdr_left(buffer))) {
         return 0;
     }
     for (int32_t i = 0; i < names; ++i) {
@@ -648,7 +638,7 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
     }
     if (!placeholder) {
         int32_t count = 0;
-        if (!db_xdr_get_int32(buffer, &count) || count < 0 || int64_t(count) * 3 > Left(buffer)) {
+        if (!db_xdr_get_int32(buffer, &count) || count < 0 || int64_t(count) * 3 > db_xdr_left(buffer)) {
             return 0;
         }
         const int read = Classed(key) ? ReadClassedAttributes(buffer, key, DefaultsOf(class_id), count)
@@ -666,7 +656,7 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
     }
     int32_t subkeys = 0;
     // The smallest subkey record: signature, class id, empty name, keyclass, index, counts.
-    if (!db_xdr_get_int32(buffer, &subkeys) || subkeys < 0 || int64_t(subkeys) * 23 > Left(buffer)) {
+    if (!db_xdr_get_int32(buffer, &subkeys) || subkeys < 0 || int64_t(subkeys) * 23 > db_xdr_left(buffer)) {
         return 0;
     }
     for (int32_t i = 0; i < subkeys; ++i) {
@@ -777,13 +767,13 @@ int db_is_diff_attr(int attribute, DBHandle key, DBHandle defaults) {
         _ui_msg_error(4, "%s: Wrong offset", "db_is_diff_attr");
         return -1;
     }
-    if (attribute == kResourceHints) {
+    if (attribute == uiattr::kResourceHints) {
         return 0;
     }
     // A direct key holds just what its resource gave, so each of its values is written.
     const bool all = !Classed(key);
     if (mine.type == DB_Void) {
-        return attribute == kLayout && GridOf(mine) ? 1 : 0;
+        return attribute == uiattr::kLayout && GridOf(mine) ? 1 : 0;
     }
     const Value base = Find(defaults, attribute);
     if (IsArray(mine.type)) {
@@ -842,10 +832,10 @@ int db_write_attr_information_to_file(DBXdrBuffer* buffer, int attribute, DBHand
     const bool typed = !Classed(key);
     if (value.type == DB_Void) {
         const Grid* grid = GridOf(value);
-        if (attribute != kLayout || !grid) {
+        if (attribute != uiattr::kLayout || !grid) {
             return 1;
         }
-        return db_xdr_put_int16(buffer, kLayout) && (!typed || db_xdr_put_char(buffer, DB_Void)) &&
+        return db_xdr_put_int16(buffer, uiattr::kLayout) && (!typed || db_xdr_put_char(buffer, DB_Void)) &&
                _ui_grid_write_grid_information_to_file(grid, buffer);
     }
     if (!db_xdr_put_int16(buffer, id) || (typed && !db_xdr_put_char(buffer, value.type))) {

@@ -14,17 +14,13 @@ namespace {
 
 constexpr int kNamed = -1;
 // Hostile files could nest grids until the stack ends; real dialogs nest a few levels.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxGridDepth = 64;
 // The fewest bytes a strip record and a cell record take.
 constexpr int kStripBytes = 10;
 constexpr int kCellBytes = 4;
 
 bool IsCovered(const GridCell& cell) {
     return (cell.flags & 5) == 4;
-}
-
-int64_t Left(const DBXdrBuffer* buffer) {
-    return buffer->end - buffer->current;
 }
 
 int WriteGeometry(const int16_t* geometry, DBXdrBuffer* buffer) {
@@ -54,7 +50,7 @@ int WriteStrips(const GridStrip* strip, DBXdrBuffer* buffer) {
 
 int ReadStrips(GridStrip** slot, DBXdrBuffer* buffer) {
     int16_t count = 0;
-    if (!db_xdr_get_int16(buffer, &count) || count < 0 || int64_t(count) * kStripBytes > Left(buffer)) {
+    if (!db_xdr_get_int16(buffer, &count) || count < 0 || int64_t(count) * kStripBytes > db_xdr_left(buffer)) {
         return 0;
     }
     auto* strip = static_cast<GridStrip*>(getmem_null(sizeof(GridStrip)));
@@ -206,7 +202,7 @@ int ReadCell(GridCell& cell, DBXdrBuffer* buffer, int depth) {
 int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth) {
     static const char* const op = "_ui_grid_read_grid_information_from_file";
     int16_t number = 0;
-    if (depth > kMaxDepth || !db_xdr_get_int16(buffer, &number)) {
+    if (depth > kMaxGridDepth || !db_xdr_get_int16(buffer, &number)) {
         return 0;
     }
     if (number == kNamed) {
@@ -225,7 +221,7 @@ int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth) {
         return 0;
     }
     const int64_t cells = int64_t(grid->cols->count) * grid->rows->count;
-    if (cells * kCellBytes > Left(buffer)) {
+    if (cells * kCellBytes > db_xdr_left(buffer)) {
         return 0;
     }
     if (cells == 0) {
