@@ -11,6 +11,7 @@
 
 #include <rpc/rpc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -198,7 +199,8 @@ int comm_detect_input(int32_t count, int32_t milliseconds, comm_input* array, in
             if (!seen && rpc.size() < kMaxDescriptors) {
                 rpc.push_back({handle, BTK_POLLIN, 0});
             }
-        } else if (array[i].kind == kInputPipe && pipes.size() < kMaxDescriptors) {
+        } else if (array[i].kind == kInputPipe && pipes.size() < kMaxDescriptors &&
+                   std::find(pipes.begin(), pipes.end(), handle) == pipes.end()) {
             pipes.push_back(handle);
         }
     }

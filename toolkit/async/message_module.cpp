@@ -763,6 +763,10 @@ int xdr_encode_peer_address(char** buffer, const PeerChannelAddress* address, u_
     XDR* xdrs = nullptr;
     PeerChannelAddress copy = *address;
     if (!xdrmem_open_encode(*buffer, kAddressBufferBytes, &xdrs)) {
+        if (allocated) {
+            freemem(*buffer);
+            *buffer = nullptr;
+        }
         return 0;
     }
     const bool ok = xdr_PeerChannelAddress(xdrs, &copy) != 0;
@@ -786,6 +790,10 @@ int xdr_decode_peer_address(PeerChannelAddress** address, char* buffer) {
     }
     XDR* xdrs = nullptr;
     if (!xdrmem_open_decode(buffer, kAddressBufferBytes, &xdrs)) {
+        if (allocated) {
+            freemem(*address);
+            *address = nullptr;
+        }
         return 0;
     }
     const bool ok = xdr_PeerChannelAddress(xdrs, *address) != 0;

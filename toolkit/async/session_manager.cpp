@@ -1,6 +1,7 @@
 #include "toolkit/async/session_manager.h"
 
 #include "coretools/dbg_err.h"
+#include "platform/clock/clock.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/port_registry.h"
@@ -41,10 +42,9 @@ struct AbortEntry {
 std::list<CancelEntry> cancel_cache;
 std::list<AbortEntry> abort_cache;
 
+// The caches' clock is the system's one clock, so that their hour can be stepped through in tests.
 int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return plat::clock::wall_now().seconds;
 }
 
 void log_at(int level, const char* area, const char* format, ...) __attribute__((format(printf, 3, 4)));

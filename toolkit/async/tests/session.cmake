@@ -6,3 +6,6 @@ ulmar_test(NAME toolkit_async_session_engine_test SOURCES tests/session_engine_t
   LIBS toolkit_async OWN_PROGRAM TIMEOUT 240)
 target_compile_definitions(toolkit_async_session_engine_test PRIVATE ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>")
 add_dependencies(toolkit_async_session_engine_test ozm_comm_msg)
+# The message-module client, the session manager and input detection within one process.
+ulmar_test(NAME toolkit_async_mm_client_test SOURCES tests/mm_client_test.cpp tests/module_version.cpp
+  LIBS toolkit_async)
