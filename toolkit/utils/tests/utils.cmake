@@ -1,4 +1,12 @@
 # Toolkit arrays, string frees and memory calls answered in this process.
-ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp LIBS toolkit_arrays toolkit_utils)
+# Every program with this library defines the end of the host session that the test log calls (engineer_abort.cpp).
+ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp tests/engineer_abort.cpp LIBS toolkit_arrays toolkit_utils)
 # Wide strings, conversions and formatted text answered in this process.
 ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils)
+# The test log in each run mode, one process per mode (the mode is chosen once per process).
+ulmar_test(NAME toolkit_utils_test_log_stat_test SOURCES tests/test_log_stat_test.cpp tests/engineer_abort.cpp
+  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM ENV OZMTOOL_DEBUG=stat)
+ulmar_test(NAME toolkit_utils_test_log_crash_test SOURCES tests/test_log_crash_test.cpp tests/engineer_abort.cpp
+  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM ENV OZMTOOL_DEBUG=Crash)
+ulmar_test(NAME toolkit_utils_test_log_names_test SOURCES tests/test_log_names_test.cpp tests/engineer_abort.cpp
+  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM)
