@@ -230,7 +230,7 @@ extern "C" int tk_multibyte_to_wide(char16_t* out, int size, const char* text, i
                                                                       : OZM_TK_LINE_TOO_LONG;
 }
 
-extern "C" int OzmParamvalueSet(OzmParamvalue* record, const void* value, int type) {
+extern "C" int OzmParamvalueStore(OzmParamvalue* record, const void* value, int type) {
     if (!record || (!value && type != OZM_PARAM_VOID)) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -239,8 +239,9 @@ extern "C" int OzmParamvalueSet(OzmParamvalue* record, const void* value, int ty
         record->value.d_val = *static_cast<const double*>(value);
         break;
     case OZM_PARAM_STRING: {
+        // The value area holds one line; a longer text is cut to it.
         const auto* text = static_cast<const char16_t*>(value);
-        std::size_t n = wide_length(text, 80);
+        const std::size_t n = wide_length(text, 80);
         std::memcpy(record->value.s_val, text, n * sizeof(char16_t));
         record->value.s_val[n] = 0;
         break;
@@ -261,7 +262,19 @@ extern "C" int OzmParamvalueSet(OzmParamvalue* record, const void* value, int ty
     return OZM_TK_NO_ERROR;
 }
 
-extern "C" int OzmParamvalueValueGet(const OzmParamvalue* record, int type, void* out) {
+extern "C" int OzmParamvalueSet(OzmParamvalue* record, const void* value, int type) {
+    return OzmParamvalueStore(record, value, type);
+}
+
+extern "C" int OzmParamvalueTypeRead(const OzmParamvalue* record, int* type) {
+    if (!record || !type) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *type = record->type;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmParamvalueRead(const OzmParamvalue* record, int type, void* out) {
     if (!record || !out || record->type != type) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -269,9 +282,12 @@ extern "C" int OzmParamvalueValueGet(const OzmParamvalue* record, int type, void
     case OZM_PARAM_DOUBLE:
         *static_cast<double*>(out) = record->value.d_val;
         return OZM_TK_NO_ERROR;
-    case OZM_PARAM_STRING:
-        std::memcpy(out, record->value.s_val, sizeof record->value.s_val);
+    case OZM_PARAM_STRING: {
+        const std::size_t n = wide_length(record->value.s_val, 80);
+        std::memcpy(out, record->value.s_val, n * sizeof(char16_t));
+        static_cast<char16_t*>(out)[n] = 0;
         return OZM_TK_NO_ERROR;
+    }
     case OZM_PARAM_INTEGER:
     case OZM_PARAM_NOTE_ID:
         *static_cast<int*>(out) = record->value.i_val;
@@ -279,9 +295,15 @@ extern "C" int OzmParamvalueValueGet(const OzmParamvalue* record, int type, void
     case OZM_PARAM_BOOLEAN:
         *static_cast<short*>(out) = record->value.l_val;
         return OZM_TK_NO_ERROR;
+    case OZM_PARAM_VOID:
+        return OZM_TK_NO_ERROR;
     default:
         return OZM_TK_BAD_INPUTS;
     }
+}
+
+extern "C" int OzmParamvalueValueGet(const OzmParamvalue* record, int type, void* out) {
+    return OzmParamvalueRead(record, type, out);
 }
 
 extern "C" int tk_argument_by_label_get(OzmArgument* arguments, const char16_t* label, OzmValueData* value) {

@@ -60,8 +60,15 @@ char16_t* OzmStringToWstring(char16_t* out, const char* text);
 // never half a character), -1 for text that is not valid multibyte text.
 int tk_multibyte_to_wide(char16_t* out, int size, const char* text, int length);
 
-// 50 real, 51 wide line, 52 and 54 integer, 53 16-bit boolean, 57 no value.
+// 50 real, 51 wide line, 52 and 54 integer, 53 16-bit boolean, 57 no value. A null record, a null value
+// (but for 57) or another type gives OZM_TK_BAD_INPUTS before anything is stored. OzmParamvalueSet is
+// the same call under its second name.
+int OzmParamvalueStore(OzmParamvalue* record, const void* value, int type);
 int OzmParamvalueSet(OzmParamvalue* record, const void* value, int type);
+int OzmParamvalueTypeRead(const OzmParamvalue* record, int* type);
+// Copies the value of the stored type (nothing for 57); another type gives OZM_TK_BAD_INPUTS.
+// OzmParamvalueValueGet is the same call under its second name.
+int OzmParamvalueRead(const OzmParamvalue* record, int type, void* out);
 int OzmParamvalueValueGet(const OzmParamvalue* record, int type, void* out);
 
 // The typed value of the first argument whose label equals the label.

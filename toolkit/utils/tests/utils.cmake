@@ -10,3 +10,5 @@ ulmar_test(NAME toolkit_utils_test_log_crash_test SOURCES tests/test_log_crash_t
   LIBS toolkit_arrays toolkit_utils OWN_PROGRAM ENV OZMTOOL_DEBUG=Crash)
 ulmar_test(NAME toolkit_utils_test_log_names_test SOURCES tests/test_log_names_test.cpp tests/engineer_abort.cpp
   LIBS toolkit_arrays toolkit_utils OWN_PROGRAM)
+# Simplified-representation data and parameter values answered in this process.
+ulmar_test(NAME toolkit_utils_simprep_test SOURCES tests/simprep_test.cpp LIBS toolkit_arrays toolkit_utils)
