@@ -1,5 +1,7 @@
 #include "toolkit/utils/curve_data.h"
 
+#include "toolkit/utils/record_arrays.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "toolkit/api/ozm_calls.h"
@@ -9,19 +11,14 @@
 
 namespace {
 
+using tk_records::array_count;
+using tk_records::copy_array;
+using tk_records::copy_out;
+using tk_records::copy_vector;
+using tk_records::free_array;
+using tk_records::put;
+
 constexpr double kRelativeTolerance = 1e-9;
-
-void copy_vector(double* out, const double* in) {
-    if (out != nullptr && in != nullptr) {
-        std::memcpy(out, in, sizeof(OzmVector));
-    }
-}
-
-template <typename T> void put(T* out, T value) {
-    if (out != nullptr) {
-        *out = value;
-    }
-}
 
 int kind_of(const OzmCurveRecord* record) {
     return record->kind & 0xFF;
@@ -33,55 +30,6 @@ int read_check(const OzmCurveRecord* record, int kind) {
         return OZM_TK_BAD_INPUTS;
     }
     return kind_of(record) == kind ? OZM_TK_NO_ERROR : OZM_TK_INVALID_TYPE;
-}
-
-int array_count(OzmArray array) {
-    int count = -1;
-    if (array == nullptr || OzmArraySizeGet(array, &count) != OZM_TK_NO_ERROR) {
-        return -1;
-    }
-    return count;
-}
-
-// A new toolkit array holding the elements of the given one.
-int copy_array(OzmArray source, int element_size, OzmArray* out) {
-    *out = nullptr;
-    const int count = array_count(source);
-    if (count < 0) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    OzmArray copy = nullptr;
-    int status = OzmArrayAlloc(0, element_size, count > 0 ? count : 1, &copy);
-    if (status == OZM_TK_NO_ERROR && count > 0) {
-        status = OzmArrayObjectAdd(&copy, 0, count, source);
-    }
-    if (status != OZM_TK_NO_ERROR) {
-        if (copy != nullptr) {
-            OzmArrayFree(&copy);
-        }
-        return status;
-    }
-    *out = copy;
-    return OZM_TK_NO_ERROR;
-}
-
-void free_array(OzmArray* array) {
-    if (*array != nullptr) {
-        OzmArrayFree(array);
-        *array = nullptr;
-    }
-}
-
-// Hands out a copy of the array when asked for one.
-int copy_out(OzmArray source, int element_size, OzmArray* out) {
-    if (out == nullptr) {
-        return OZM_TK_NO_ERROR;
-    }
-    if (source == nullptr) {
-        *out = nullptr;
-        return OZM_TK_NO_ERROR;
-    }
-    return copy_array(source, element_size, out);
 }
 
 double knot_tolerance(const double* knots, int count) {
@@ -353,10 +301,14 @@ int OzmBsplinedataInit(int degree, OzmArray knots, OzmArray weights, OzmArray co
     if (status != OZM_TK_NO_ERROR) {
         return status;
     }
-    const auto* k = static_cast<const double*>(knots);
-    if (knot_count < 2) {
+    return tk_bspline_knots_check(degree, knots, knot_count);
+}
+
+int tk_bspline_knots_check(int degree, OzmArray knots, int knot_count) {
+    if (degree <= 0 || knot_count < 2 || array_count(knots) < knot_count) {
         return OZM_TK_BAD_INPUTS;
     }
+    const auto* k = static_cast<const double*>(knots);
     const double tol = knot_tolerance(k, knot_count);
     for (int i = 0; i + 1 < knot_count; ++i) {
         if (k[i + 1] < k[i] - tol) {

@@ -148,6 +148,8 @@ int OzmCurvedataMemoryFree(OzmCurveRecord* record);
 int OzmCurvedataFree(OzmCurveRecord* record);
 int OzmCurvedataCopy(const OzmCurveRecord* source, OzmCurveRecord* destination);
 
+// The degree and knot-order checks (-2), then -41 for degree 4 or more, -42 for non-standard end knots.
+int tk_bspline_knots_check(int degree, OzmArray knots, int knot_count);
 // 1 when a B-spline's inner knots are pairwise apart by at least 1e-9 of the knot range.
 int tk_bspline_inner_knots_separated(const OzmCurveRecord* record);
 // Copies the record bitwise; -43 for a B-spline with multiple inner knots.

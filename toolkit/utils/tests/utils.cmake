@@ -14,3 +14,5 @@ ulmar_test(NAME toolkit_utils_test_log_names_test SOURCES tests/test_log_names_t
 ulmar_test(NAME toolkit_utils_simprep_test SOURCES tests/simprep_test.cpp LIBS toolkit_arrays toolkit_utils)
 # Curve data records: fills, reads, B-spline checks, copies and releases.
 ulmar_test(NAME toolkit_utils_curve_data_test SOURCES tests/curve_data_test.cpp LIBS toolkit_arrays toolkit_utils)
+# Surface shapes and records, contours, quilts, edges, datums and the interface-data container.
+ulmar_test(NAME toolkit_utils_surface_data_test SOURCES tests/surface_data_test.cpp LIBS toolkit_arrays toolkit_utils)
