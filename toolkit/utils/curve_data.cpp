@@ -1,6 +1,7 @@
 #include "toolkit/utils/curve_data.h"
 
 #include "toolkit/utils/record_arrays.h"
+#include "toolkit/utils/result_codes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
@@ -721,6 +722,39 @@ int tk_curve_check(const OzmCurveRecord* record, OzmCurveRecord* out) {
                            : OZM_TK_NO_ERROR;
     std::memcpy(out, record, sizeof *record);
     return status;
+}
+
+int tk_curve_array_free(OzmCurveRecord** block, int count) {
+    if (block == nullptr || *block == nullptr || count <= 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int code = 0;
+    for (int i = 0; i < count && code == 0; ++i) {
+        OzmCurveRecord& record = (*block)[i];
+        switch (kind_of(&record)) {
+        case OZM_CURVE_SPLINE:
+            free_array(&record.data.spline.parameters);
+            free_array(&record.data.spline.points);
+            free_array(&record.data.spline.tangents);
+            break;
+        case OZM_CURVE_BSPLINE:
+            free_array(&record.data.bspline.knots);
+            free_array(&record.data.bspline.weights);
+            free_array(&record.data.bspline.control_points);
+            break;
+        case OZM_CURVE_KIND40:
+            if (record.data.kind40.points != nullptr) {
+                freemem(record.data.kind40.points);
+                record.data.kind40.points = nullptr;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    freemem(*block);
+    *block = nullptr;
+    return tk_internal_result_status(code);
 }
 
 } // extern "C"

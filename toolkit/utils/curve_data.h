@@ -154,4 +154,7 @@ int tk_bspline_knots_check(int degree, OzmArray knots, int knot_count);
 int tk_bspline_inner_knots_separated(const OzmCurveRecord* record);
 // Copies the record bitwise; -43 for a B-spline with multiple inner knots.
 int tk_curve_check(const OzmCurveRecord* record, OzmCurveRecord* out);
+// Frees a block of count curve records (from getmem or OzmMemoryAllocate) after releasing the arrays of
+// its splines, B-splines and kind-40 records; the first failure through the internal result table.
+int tk_curve_array_free(OzmCurveRecord** block, int count);
 }

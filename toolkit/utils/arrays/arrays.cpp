@@ -212,4 +212,117 @@ int OzmWstringFree(char16_t* string) {
     return OZM_TK_NO_ERROR;
 }
 
+int tk_array_simple_alloc(int count, int element_size, OzmArray* array) {
+    if (array == nullptr || element_size < 1 || count < 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    void* made = xar_alloc(count, element_size, 1);
+    if (made == nullptr) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    std::memset(made, 0, static_cast<size_t>(count) * static_cast<size_t>(element_size));
+    *array = made;
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_array_simple_free(OzmArray* array) {
+    return OzmArrayFree(array);
+}
+
+int tk_array_simple_release(OzmArray* array) {
+    return OzmArrayFree(array);
+}
+
+int tk_array_simple_size(OzmArray* array, int* size) {
+    if (size == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *size = 0;
+    if (array == nullptr || *array == nullptr) {
+        return OZM_TK_NO_ERROR;
+    }
+    if (xar_check(array) != 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *size = xar_count_safe(array);
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_array_simple_add(OzmArray* array, int index, void* object) {
+    int size = 0;
+    if (object == nullptr || array == nullptr || *array == nullptr ||
+        tk_array_simple_size(array, &size) != OZM_TK_NO_ERROR) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (index >= size) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return OzmArrayObjectAdd(array, index < 0 ? -1 : index, 1, object);
+}
+
+int tk_array_simple_remove(OzmArray* array, int index) {
+    int size = 0;
+    if (array == nullptr || *array == nullptr || tk_array_simple_size(array, &size) != OZM_TK_NO_ERROR ||
+        size == 0 || index >= size) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    xar_remove(array, index < 0 ? size - 1 : index, 1);
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_block_free(void** block) {
+    if (block != nullptr) {
+        if (*block != nullptr) {
+            freemem(*block);
+        }
+        *block = nullptr;
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_block_release(void** block) {
+    return tk_block_free(block);
+}
+
+int tk_triple_array_records_free(OzmArray* array) {
+    if (array == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int size = 0;
+    if (*array == nullptr || OzmArraySizeGet(*array, &size) != OZM_TK_NO_ERROR) {
+        return OzmArrayFree(array) == OZM_TK_NO_ERROR ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
+    }
+    const int32_t element_size = element_size_of(array);
+    if (element_size < static_cast<int32_t>(3 * sizeof(OzmArray))) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto* bytes = static_cast<unsigned char*>(*array);
+    for (int i = 0; i < size; ++i) {
+        auto* held = reinterpret_cast<OzmArray*>(bytes + static_cast<size_t>(i) * element_size);
+        for (int k = 0; k < 3; ++k) {
+            OzmArrayFree(&held[k]);
+        }
+    }
+    OzmArrayFree(array);
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_sent_record_free(void* record, int record_size) {
+    if (record == nullptr || record_size < static_cast<int>(2 * sizeof(void*))) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    auto* tail =
+        reinterpret_cast<void**>(static_cast<unsigned char*>(record) + record_size - 2 * sizeof(void*));
+    OzmArray* pointers = &tail[0];
+    int size = 0;
+    if (*pointers != nullptr && OzmArraySizeGet(*pointers, &size) == OZM_TK_NO_ERROR) {
+        for (int i = 0; i < size; ++i) {
+            tk_block_free(&static_cast<void**>(*pointers)[i]);
+        }
+        OzmArrayFree(pointers);
+    }
+    tk_block_free(&tail[1]);
+    return OZM_TK_NO_ERROR;
+}
+
 } // extern "C"

@@ -208,4 +208,70 @@ TEST(ToolkitMemory, BlocksAreZeroAndFreedThroughTheirAddress) {
     EXPECT_EQ(OzmMemoryReallocate(OzmMemoryAllocate(8), 0), nullptr);
 }
 
+TEST(ToolkitArrays, SimplerSetAddsAndRemovesOneObject) {
+    OzmArray array = nullptr;
+    EXPECT_EQ(tk_array_simple_alloc(0, sizeof(int), nullptr), OZM_TK_BAD_INPUTS);
+    ASSERT_EQ(tk_array_simple_alloc(0, sizeof(int), &array), 0);
+    int size = -1;
+    OzmArray none = nullptr;
+    EXPECT_EQ(tk_array_simple_size(&none, &size), 0);
+    EXPECT_EQ(size, 0) << "a null array variable";
+    int values[3] = {1, 2, 3};
+    EXPECT_EQ(tk_array_simple_add(&array, 0, &values[0]), OZM_TK_BAD_INPUTS) << "index equal to the count";
+    ASSERT_EQ(tk_array_simple_add(&array, -1, &values[0]), 0);
+    ASSERT_EQ(tk_array_simple_add(&array, -1, &values[2]), 0);
+    ASSERT_EQ(tk_array_simple_add(&array, 1, &values[1]), 0) << "below the count inserts";
+    EXPECT_EQ(tk_array_simple_add(&array, -1, nullptr), OZM_TK_BAD_INPUTS);
+    ASSERT_EQ(tk_array_simple_size(&array, &size), 0);
+    ASSERT_EQ(size, 3);
+    EXPECT_EQ(static_cast<int*>(array)[1], 2);
+    EXPECT_EQ(tk_array_simple_remove(&array, 3), OZM_TK_BAD_INPUTS);
+    ASSERT_EQ(tk_array_simple_remove(&array, -1), 0) << "drops the last";
+    ASSERT_EQ(tk_array_simple_remove(&array, 0), 0);
+    ASSERT_EQ(tk_array_simple_size(&array, &size), 0);
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(static_cast<int*>(array)[0], 2);
+    EXPECT_EQ(tk_array_simple_release(&array), 0);
+    EXPECT_EQ(array, nullptr);
+}
+
+TEST(ToolkitArrays, RecordFrees) {
+    struct ThreeArrays {
+        OzmArray a, b, c;
+    };
+    OzmArray records = nullptr;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(ThreeArrays), 2, &records), 0);
+    for (int i = 0; i < 2; ++i) {
+        ThreeArrays record{};
+        for (OzmArray* held : {&record.a, &record.b, &record.c}) {
+            ASSERT_EQ(OzmArrayAlloc(4, sizeof(double), 1, held), 0);
+        }
+        ASSERT_EQ(OzmArrayObjectAdd(&records, -1, 1, &record), 0);
+    }
+    EXPECT_EQ(tk_triple_array_records_free(nullptr), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_triple_array_records_free(&records), 0);
+    EXPECT_EQ(records, nullptr);
+
+    struct Sent {
+        int number;
+        OzmArray blocks;
+        void* further;
+    } sent{};
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(void*), 2, &sent.blocks), 0);
+    for (int i = 0; i < 2; ++i) {
+        void* block = getmem(16);
+        ASSERT_EQ(OzmArrayObjectAdd(&sent.blocks, -1, 1, &block), 0);
+    }
+    sent.further = getmem(8);
+    EXPECT_EQ(tk_sent_record_free(nullptr, sizeof sent), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_sent_record_free(&sent, sizeof sent), 0);
+    EXPECT_EQ(sent.blocks, nullptr);
+    EXPECT_EQ(sent.further, nullptr);
+
+    void* block = getmem(4);
+    EXPECT_EQ(tk_block_free(&block), 0);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(tk_block_release(nullptr), 0);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/arrays/memory_calls.h"
 #include "toolkit/utils/curve_data.h"
+#include "toolkit/utils/result_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,34 @@ TEST(CurveData, AllocAndFree) {
     ASSERT_EQ(tk_component_curve_alloc(&component), 0);
     ASSERT_EQ(spline_fill({0, 1}, &component->curve), 0);
     EXPECT_EQ(tk_component_curve_free(component), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CurveData, CurveArrayFreeReleasesEachRecord) {
+    OzmCurveRecord* block = static_cast<OzmCurveRecord*>(OzmMemoryAllocate(3 * sizeof(OzmCurveRecord)));
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(spline_fill({0, 1}, &block[0]), 0);
+    const OzmVector points[1] = {{1, 1, 1}};
+    ASSERT_EQ(tk_curve_kind40_init(1, points, 1, &block[1]), 0);
+    const double a[3] = {}, b[3] = {1, 0, 0};
+    ASSERT_EQ(OzmLinedataInit(a, b, &block[2]), 0);
+    EXPECT_EQ(tk_curve_array_free(&block, 0), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_curve_array_free(nullptr, 3), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_curve_array_free(&block, 3), 0);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST(ResultCodes, InternalCodesMapToToolkitStatus) {
+    const int table[][2] = {{0, 0},     {4, -4},   {9, -24},   {13, -9},   {26, -25},  {28, -22},  {52, -18},
+                            {65, -10},  {89, -33}, {92, -2},   {99, -26},  {171, -26}, {102, -12}, {-1, -23},
+                            {112, -27}, {125, -5}, {127, -17}, {137, -7},  {138, -3},  {323, -45}, {329, -15},
+                            {367, -36}, {370, -8}, {386, -40}, {387, -16}, {398, -66}, {1, -1},    {100, -1}};
+    for (const auto& row : table) {
+        EXPECT_EQ(tk_internal_result_status(row[0]), row[1]) << row[0];
+    }
 }
 
 } // namespace
