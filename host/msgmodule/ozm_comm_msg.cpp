@@ -329,6 +329,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     SVCXPRT* transport = svctcp_create(listener, 0, 0);
+    // The client reserved the number with a port of its own (find_free_program_number); a real
+    // portmapper refuses a second mapping, so the reservation goes first.
+    ulmar_rpc::pmap_unset(static_cast<uint32_t>(program), static_cast<uint32_t>(version));
     if (transport == nullptr ||
         !svc_register(transport, static_cast<rpcprog_t>(program), static_cast<rpcvers_t>(version), dispatch,
                       0) ||

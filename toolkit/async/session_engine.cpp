@@ -69,20 +69,6 @@ struct EngineContext {
 int no_input_cycles = 0;
 bool session_from_input = false;
 
-void log_at(int level, const char* area, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void log_at(int level, const char* area, const char* format, ...) {
-    FILE* stream = nullptr;
-    if (!ozm_log_get_stream(kNetLogModule, level, &stream)) {
-        return;
-    }
-    char text[2048];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    ozm_log_printf(kNetLogModule, level, area, "%s", text);
-}
-
 bool same_peer(const peer_handle& a, const peer_handle& b) {
     return a.index == b.index && a.serial == b.serial;
 }
@@ -94,7 +80,7 @@ bool peer_takes_part_in_sessions(peer_handle peer) {
 void abort_this_session(peer_handle peer, int32_t reason) {
     Session_Id current = {};
     if (!ozm_session_id_get_current(&current)) {
-        log_at(kNetLogLevel, "abort_this_session", "called when not in session");
+        ozm_net_log_at(kNetLogLevel, "abort_this_session", "called when not in session");
         return;
     }
     abort_cache_add(&current, reason);
@@ -102,8 +88,8 @@ void abort_this_session(peer_handle peer, int32_t reason) {
     if (peer_takes_part_in_sessions(peer)) {
         const int32_t status = abort_comm_session(peer, &current, reason);
         if (status != COM_SES_SUCCESS) {
-            log_at(kNetLogLevel, "abort_this_session", "Failed sending abort, status = %s",
-                   com_ses_status_name(status));
+            ozm_net_log_at(kNetLogLevel, "abort_this_session", "Failed sending abort, status = %s",
+                           com_ses_status_name(status));
         }
     }
 }
@@ -111,19 +97,19 @@ void abort_this_session(peer_handle peer, int32_t reason) {
 // Bails out: the run ends successfully in IN_APPN.
 int bail_out(EngineContext& context) {
     context.state = IN_APPN;
-    log_at(0, "change_state", "bailing out with TRUE");
+    ozm_net_log_at(0, "change_state", "bailing out with TRUE");
     return 1;
 }
 
 int fail(EngineContext& context, const char* text) {
-    log_at(kNetLogLevel, "change_state", "%s", text);
+    ozm_net_log_at(kNetLogLevel, "change_state", "%s", text);
     context.p_error = 8;
     return 0;
 }
 
 void current_session_or_crash(Session_Id* out) {
     if (!ozm_session_id_get_current(out)) {
-        log_at(kNetLogLevel, "change_state", "get_current_session_id failed \n");
+        ozm_net_log_at(kNetLogLevel, "change_state", "get_current_session_id failed \n");
         raise_noncontinuable();
     }
 }
@@ -149,16 +135,16 @@ int send_request(EngineContext& context) {
     record.request_data = context.request_data;
     record.reply_data = context.reply_data;
     if (!get_peer_comm_version(context.peer, &record.comm_version)) {
-        log_at(kNetLogLevel, "change_state", "get_peer_comm_version failed \n");
+        ozm_net_log_at(kNetLogLevel, "change_state", "get_peer_comm_version failed \n");
     }
     if (!get_peer_comm_type(context.peer, &record.comm_type)) {
-        log_at(kNetLogLevel, "change_state", "get_peer_comm_type failed \n");
+        ozm_net_log_at(kNetLogLevel, "change_state", "get_peer_comm_type failed \n");
     }
     if (!get_peer_out_channel(context.peer, record.channel)) {
-        log_at(kNetLogLevel, "change_state", "get_peer_out_channel failed \n");
+        ozm_net_log_at(kNetLogLevel, "change_state", "get_peer_out_channel failed \n");
     }
     if (!get_peer_out_request_address(context.peer, &record.peer_request_address)) {
-        log_at(kNetLogLevel, "change_state", "get_peer_out_request_address failed");
+        ozm_net_log_at(kNetLogLevel, "change_state", "get_peer_out_request_address failed");
     }
     current_session_or_crash(&header.session_id);
     transp_status status = {};
@@ -171,22 +157,22 @@ int send_request(EngineContext& context) {
         entry.peer = context.peer;
         const bool noop = record.header.data_kind == kDataAckReply || context.no_reply;
         entry.callback_state = noop ? CALLBACK_NOOP : CALLBACK_WAITING_FOR_CALLBACK;
-        log_at(1, "GOT_RPC_REPLY", "callback state set to %s",
-               noop ? "CALLBACK_NOOP" : "CALLBACK_WAITING_FOR_CALLBACK");
+        ozm_net_log_at(1, "GOT_RPC_REPLY", "callback state set to %s",
+                       noop ? "CALLBACK_NOOP" : "CALLBACK_WAITING_FOR_CALLBACK");
         current_session_or_crash(&entry.session_id);
         entry.request_id = header.request_id;
         // A full stack would leave the request without its entry: it fails instead.
         if (!comm_stack_push(&entry)) {
-            log_at(kNetLogLevel, "GOT_RPC_REPLY", "session stack full");
+            ozm_net_log_at(kNetLogLevel, "GOT_RPC_REPLY", "session stack full");
             context.p_error = 4;
             context.state = IN_APPN;
         }
         return 1;
     }
     context.p_error = peer_is_direct(context.peer) && header.may_return_callback == 1 ? 1 : 4;
-    log_at(kNetLogLevel, "change_state", "send_data returned %s", transp_status_name(status.status));
+    ozm_net_log_at(kNetLogLevel, "change_state", "send_data returned %s", transp_status_name(status.status));
     if (record.comm_version == 0 && status.status == TRANSP_STATUS_RPCERR) {
-        log_at(kNetLogLevel, "change_state", "Invalidating version 1 peer");
+        ozm_net_log_at(kNetLogLevel, "change_state", "Invalidating version 1 peer");
         invalidate_peer(context.peer);
     } else {
         abort_this_session(context.peer, SM_ABORT_ERROR);
@@ -214,6 +200,22 @@ Session_transp_data reply_record(const EngineContext& context, const comm_stack_
 }
 
 // WAITING_CALLBACK x RPC_SAME_SID.
+
+// Acknowledges the packet in hand; false (logged) when the ack could not be sent.
+bool send_ack_of(const EngineContext& context) {
+    Session_transp_data ack = context.transport;
+    ack.header.data_kind = kDataAck;
+    ack.reply_data = nullptr;
+    transp_status status = {};
+    send_ack(&ack, &status);
+    if (status.status != TRANSP_STATUS_OK) {
+        ozm_net_log_at(kNetLogLevel, "change_state", "send ack returned %s",
+                       transp_status_name(status.status));
+        return false;
+    }
+    return true;
+}
+
 int serve_call(EngineContext& context) {
     comm_stack_entry entry = {};
     entry.prod = context.served_prod;
@@ -238,20 +240,14 @@ int serve_call(EngineContext& context) {
         entry.callback_state = CALLBACK_NOOP;
         break;
     default:
-        log_at(kNetLogLevel, "change_state", "Invalid value %d for may_return_callback",
-               context.transport.header.may_return_callback);
+        ozm_net_log_at(kNetLogLevel, "change_state", "Invalid value %d for may_return_callback",
+                       context.transport.header.may_return_callback);
         context.p_error = 8;
         return 0;
     }
     bool last_send_failed = false;
     if (acknowledge) {
-        Session_transp_data ack = context.transport;
-        ack.header.data_kind = kDataAck;
-        ack.reply_data = nullptr;
-        transp_status status = {};
-        send_ack(&ack, &status);
-        if (status.status != TRANSP_STATUS_OK) {
-            log_at(kNetLogLevel, "change_state", "send ack returned %s", transp_status_name(status.status));
+        if (!send_ack_of(context)) {
             if (context.initial_token == SERVICE_A_CALL) {
                 context.p_error = 4;
                 context.state = IN_APPN;
@@ -261,7 +257,7 @@ int serve_call(EngineContext& context) {
     }
     // The 101st nested call fails instead of running without its entry.
     if (!comm_stack_push(&entry)) {
-        log_at(kNetLogLevel, "change_state", "session stack full");
+        ozm_net_log_at(kNetLogLevel, "change_state", "session stack full");
         abort_this_session(context.caller, SM_ABORT_ERROR);
         context.p_error = 4;
         context.state = IN_APPN;
@@ -295,7 +291,7 @@ int serve_call(EngineContext& context) {
     comm_stack_pop(&entry);
     bool aborted = comm_session_aborted() != 0;
     if (aborted) {
-        log_at(1, "change_state", "session aborted during service function call");
+        ozm_net_log_at(1, "change_state", "session aborted during service function call");
         if (peer_takes_part_in_sessions(context.caller)) {
             abort_comm_session(context.caller, &entry.session_id, entry.abort_reason);
         }
@@ -311,16 +307,16 @@ int serve_call(EngineContext& context) {
             if (peer_handle_valid(context.caller)) {
                 record.header.data_kind = kDataReply;
                 if (!get_peer_out_channel(context.caller, record.channel)) {
-                    log_at(kNetLogLevel, "change_state", "get_peer_out_channel failed \n");
+                    ozm_net_log_at(kNetLogLevel, "change_state", "get_peer_out_channel failed \n");
                 }
                 send_data(&record, &status, 30);
                 if (status.status != TRANSP_STATUS_OK) {
                     // A REPLY the caller may never have had counts as failed.
-                    log_at(kNetLogLevel, "change_state", "send data returned %s",
-                           transp_status_name(status.status));
+                    ozm_net_log_at(kNetLogLevel, "change_state", "send data returned %s",
+                                   transp_status_name(status.status));
                     last_send_failed = true;
                     if (record.comm_version == 0 && status.status == TRANSP_STATUS_RPCERR) {
-                        log_at(kNetLogLevel, "change_state", "Invalidating version 1 peer");
+                        ozm_net_log_at(kNetLogLevel, "change_state", "Invalidating version 1 peer");
                         invalidate_peer(context.caller);
                     } else {
                         abort_this_session(context.caller, SM_ABORT_ERROR);
@@ -334,8 +330,8 @@ int serve_call(EngineContext& context) {
             std::memcpy(record.channel, context.transport.channel, sizeof record.channel);
             send_ack(&record, &status);
             if (status.status != TRANSP_STATUS_OK) {
-                log_at(kNetLogLevel, "change_state", "send ack 2 returned %s",
-                       transp_status_name(status.status));
+                ozm_net_log_at(kNetLogLevel, "change_state", "send ack 2 returned %s",
+                               transp_status_name(status.status));
                 last_send_failed = true;
                 if (!aborted) {
                     abort_this_session(context.caller, SM_ABORT_ERROR);
@@ -348,7 +344,7 @@ int serve_call(EngineContext& context) {
             const auto release = *static_cast<void (**)(void*, void*)>(context.out_data_free);
             release(context.out_data_free, context.out_data);
         } else {
-            log_at(0, "change_state", "skipped call to out_data_free");
+            ozm_net_log_at(0, "change_state", "skipped call to out_data_free");
         }
     }
     if (context.initial_token == SERVICE_A_CALL) {
@@ -380,14 +376,7 @@ int serve_call(EngineContext& context) {
 
 int acknowledge_reply(EngineContext& context) {
     no_input_cycles = 0;
-    Session_transp_data ack = context.transport;
-    ack.header.data_kind = kDataAck;
-    ack.reply_data = nullptr;
-    transp_status status = {};
-    send_ack(&ack, &status);
-    if (status.status != TRANSP_STATUS_OK) {
-        log_at(kNetLogLevel, "change_state", "send ack returned %s", transp_status_name(status.status));
-    }
+    send_ack_of(context);
     comm_stack_pop(nullptr);
     context.p_error = 0;
     context.state = IN_APPN;
@@ -406,7 +395,7 @@ int liveness_check(EngineContext& context) {
     }
     invalidate_peer(context.watched);
     no_input_cycles = 0;
-    log_at(0, "change_state", "peer appn and/or msg module is not alive\n");
+    ozm_net_log_at(0, "change_state", "peer appn and/or msg module is not alive\n");
     redir_fprintf(stderr, " giving up- peer appn and/or msg module is not alive\n");
     comm_stack_pop(nullptr);
     context.p_error = 2;
@@ -457,8 +446,8 @@ int waiting_callback(EngineContext& context) {
 }
 
 int change_state(EngineContext& context) {
-    log_at(0, "change_state", "Entered; state = %s token = %s", engine_state_name(context.state),
-           engine_token_name(context.token));
+    ozm_net_log_at(0, "change_state", "Entered; state = %s token = %s", engine_state_name(context.state),
+                   engine_token_name(context.token));
     switch (context.state) {
     case IN_APPN:
         switch (context.token) {
@@ -493,11 +482,11 @@ int change_state(EngineContext& context) {
         case SESSION_ACCEPTED:
             return send_request(context);
         case SESSION_REJECTED:
-            log_at(kNetLogLevel, "NEGOTIATE_SESSION", "intoken is not SESSION_ACCEPTED! \n");
+            ozm_net_log_at(kNetLogLevel, "NEGOTIATE_SESSION", "intoken is not SESSION_ACCEPTED! \n");
             context.state = IN_APPN;
             return 1;
         default:
-            log_at(kNetLogLevel, "NEGOTIATE_SESSION", "intoken is not SESSION_ACCEPTED! \n");
+            ozm_net_log_at(kNetLogLevel, "NEGOTIATE_SESSION", "intoken is not SESSION_ACCEPTED! \n");
             context.p_error = 8;
             context.state = IN_APPN;
             return 0;
@@ -546,7 +535,7 @@ int change_state(EngineContext& context) {
     case WAITING_CALLBACK:
         return waiting_callback(context);
     default:
-        log_at(kNetLogLevel, "change_state", "unknown state\n");
+        ozm_net_log_at(kNetLogLevel, "change_state", "unknown state\n");
         context.p_error = 8;
         return 0;
     }
@@ -558,13 +547,13 @@ int check_input_from_peers(EngineContext& context) {
     get_all_peer_inputs(&count, &array);
     int32_t index = -1;
     if (count > 0 && comm_test_for_input(count, 20, array, &index) != 0) {
-        log_at(kNetLogLevel, "check_input_from_peers", "comm_test_for_input failed\n");
+        ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "comm_test_for_input failed\n");
         context.p_error = 8;
         return 0;
     }
     if (index < 0) {
         if (std::chrono::steady_clock::now() >= context.deadline) {
-            log_at(0, "check_input_from_peers", "Timing out \n");
+            ozm_net_log_at(0, "check_input_from_peers", "Timing out \n");
             context.token = TIMED_OUT;
         } else {
             context.token = NO_INPUT;
@@ -587,7 +576,7 @@ int check_input_from_peers(EngineContext& context) {
     } else {
         record.comm_type = kCommTypePipes;
         if (!get_peer_out_channel(array[index].peer, record.channel)) {
-            log_at(kNetLogLevel, "check_input_from_peers", "get_peer_out_channel failed");
+            ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "get_peer_out_channel failed");
             context.p_error = 8;
             return 0;
         }
@@ -599,12 +588,12 @@ int check_input_from_peers(EngineContext& context) {
     receive_data(&record, &status);
     clear_last_input_peer();
     if (status.status != TRANSP_STATUS_OK) {
-        log_at(kNetLogLevel, "check_input_from_peers", "transport error after receive_data\n");
+        ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "transport error after receive_data\n");
         // A bad call from outside never ends the wait: the caller already had its error answer.
         context.token = NO_INPUT;
         if (record.origin.index >= 0 && !comm_stack_top_is_peer(record.origin) &&
             array[index].kind == kInputPipe) {
-            log_at(kNetLogLevel, "check_input_from_peers", "Ignoring error from stray peer");
+            ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "Ignoring error from stray peer");
             invalidate_peer(record.origin);
         }
         return 1;
@@ -618,12 +607,12 @@ int check_input_from_peers(EngineContext& context) {
         session_from_input = false;
     }
     if (record.header.data_kind == kDataReply) {
-        log_at(1, "check_input_from_peers", "callback arrived\n");
+        ozm_net_log_at(1, "check_input_from_peers", "callback arrived\n");
         context.token = CALLBACK_ARRIVED;
         return 1;
     }
     if (record.header.data_kind != kDataQuestion) {
-        log_at(kNetLogLevel, "check_input_from_peers", "unknown data_kind of transported data\n");
+        ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "unknown data_kind of transported data\n");
         return 0;
     }
     context.token = RPC_SAME_SID;
@@ -631,10 +620,10 @@ int check_input_from_peers(EngineContext& context) {
     peer_handle caller = record.origin;
     if (record.header.mm_address.address_type != kAddressUninitialized) {
         if (!get_peer_by_mm_address(&record.header.mm_address, &caller)) {
-            log_at(kNetLogLevel, "check_input_from_peers", "get_peer_by_mm_address failed");
+            ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "get_peer_by_mm_address failed");
         }
     } else if (!get_peer_by_req_address(&record.header.request_address, &caller)) {
-        log_at(kNetLogLevel, "check_input_from_peers", "get_peer_by_req_address failed");
+        ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "get_peer_by_req_address failed");
     }
     context.caller = caller;
     context.watched = caller;
@@ -643,13 +632,13 @@ int check_input_from_peers(EngineContext& context) {
     context.served_version = record.header.interface_version;
     context.out_data_free = record.out_data_release;
     if (!set_peer_out_request_channel(caller, &record.header.request_address)) {
-        log_at(kNetLogLevel, "check_input_from_peers", "set_peer_out_request_channel failed");
+        ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "set_peer_out_request_channel failed");
     }
     if (!set_peer_out_ack_channel(caller, record.channel)) {
-        log_at(kNetLogLevel, "check_input_from_peers", "set_peer_out_ack_channel failed \n");
+        ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "set_peer_out_ack_channel failed \n");
     }
-    log_at(1, "check_input_from_peers", "heard from %s on descriptor %d in comm_input_array[%d]",
-           mm_channel_text(&record.header.request_address), array[index].handle, index);
+    ozm_net_log_at(1, "check_input_from_peers", "heard from %s on descriptor %d in comm_input_array[%d]",
+                   mm_channel_text(&record.header.request_address), array[index].handle, index);
     return 1;
 }
 
@@ -670,8 +659,8 @@ int message_input(EngineContext& context, int32_t result, const char* state_name
         context.p_error = 6;
         return 1;
     default:
-        log_at(kNetLogLevel, "wait_for_input", "unknown value (%d) sess_input_result in state %s", result,
-               state_name);
+        ozm_net_log_at(kNetLogLevel, "wait_for_input", "unknown value (%d) sess_input_result in state %s",
+                       result, state_name);
         context.token = INVALID_TOKEN;
         context.p_error = 4;
         return 0;
@@ -680,7 +669,7 @@ int message_input(EngineContext& context, int32_t result, const char* state_name
 
 int negotiate_session(EngineContext& context) {
     if (comm_stack_has_peer(context.peer)) {
-        log_at(kNetLogLevel, "negotiate_session", "Peer is on stack ");
+        ozm_net_log_at(kNetLogLevel, "negotiate_session", "Peer is on stack ");
         context.p_error = 0;
         return 1;
     }
@@ -709,7 +698,8 @@ int negotiate_session(EngineContext& context) {
         break;
     }
     if (result != SR_ACCEPTED) {
-        log_at(kNetLogLevel, "negotiate_session", "Session_request_result = %s\n", sr_result_name(result));
+        ozm_net_log_at(kNetLogLevel, "negotiate_session", "Session_request_result = %s\n",
+                       sr_result_name(result));
     }
     return 0;
 }
@@ -722,8 +712,9 @@ int wait_for_input(EngineContext& context) {
         const int32_t status = get_input_message(static_cast<int32_t>(context.serve_timeout_us / 1000000), 2,
                                                  &accepted, &result);
         if (status != COM_SES_SUCCESS) {
-            log_at(kNetLogLevel, "wait_for_input", "get_input_message error %s in state WAIT_INCOMING_REQ\n",
-                   com_ses_result_name(status));
+            ozm_net_log_at(kNetLogLevel, "wait_for_input",
+                           "get_input_message error %s in state WAIT_INCOMING_REQ\n",
+                           com_ses_result_name(status));
             context.token = INVALID_TOKEN;
             context.p_error = 4;
             return 1;
@@ -758,7 +749,8 @@ int wait_for_input(EngineContext& context) {
         }
         const int32_t status = get_input_message(0, 1, &accepted, &result);
         if (status != COM_SES_SUCCESS) {
-            log_at(kNetLogLevel, "wait_for_input", "get_input_message failed in state WAITING_CALLBACK\n");
+            ozm_net_log_at(kNetLogLevel, "wait_for_input",
+                           "get_input_message failed in state WAITING_CALLBACK\n");
             context.token = INVALID_TOKEN;
             context.p_error = 4;
             return 1;
@@ -805,37 +797,37 @@ int wait_for_input(EngineContext& context) {
 }
 
 int engine(EngineContext& context) {
-    log_at(0, "engine", "Entered");
+    ozm_net_log_at(0, "engine", "Entered");
     const int first = change_state(context);
-    log_at(0, "engine", "initial transition by change_state returned %d \n", first);
+    ozm_net_log_at(0, "engine", "initial transition by change_state returned %d \n", first);
     if (!first) {
         return 0;
     }
     while (context.state != IN_APPN) {
         if (context.p_error != 0) {
-            log_at(0, "engine", "p_error detected %d\n", context.p_error);
+            ozm_net_log_at(0, "engine", "p_error detected %d\n", context.p_error);
         }
         if (!wait_for_input(context)) {
-            log_at(kNetLogLevel, "engine", "wait_for_input returned FALSE \n");
-            log_at(kNetLogLevel, "engine", "current stack state:\n %s\n", comm_spell_stack());
+            ozm_net_log_at(kNetLogLevel, "engine", "wait_for_input returned FALSE \n");
+            ozm_net_log_at(kNetLogLevel, "engine", "current stack state:\n %s\n", comm_spell_stack());
             return 0;
         }
         if (context.p_error != 0) {
-            log_at(0, "engine", "p_error detected %d\n", context.p_error);
+            ozm_net_log_at(0, "engine", "p_error detected %d\n", context.p_error);
             if (context.p_error == 1) {
                 return 1;
             }
         }
         if (!change_state(context)) {
-            log_at(kNetLogLevel, "engine", "change_state returned FALSE \n");
-            log_at(kNetLogLevel, "engine", "current stack state:\n %s\n", comm_spell_stack());
+            ozm_net_log_at(kNetLogLevel, "engine", "change_state returned FALSE \n");
+            ozm_net_log_at(kNetLogLevel, "engine", "current stack state:\n %s\n", comm_spell_stack());
             return 0;
         }
     }
     if (comm_stack_is_empty()) {
         comm_clear_current_session();
     }
-    log_at(0, "engine", "Normal Exit");
+    ozm_net_log_at(0, "engine", "Normal Exit");
     return 1;
 }
 

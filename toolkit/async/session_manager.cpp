@@ -47,20 +47,6 @@ int64_t now_seconds() {
     return plat::clock::wall_now().seconds;
 }
 
-void log_at(int level, const char* area, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void log_at(int level, const char* area, const char* format, ...) {
-    FILE* stream = nullptr;
-    if (!ozm_log_get_stream(kNetLogModule, level, &stream)) {
-        return;
-    }
-    char text[2048];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    ozm_log_printf(kNetLogModule, level, area, "%s", text);
-}
-
 // Walks the cache from its head, dropping expired entries on the way; the first match or end.
 template <class Entry, class Match>
 typename std::list<Entry>::iterator find_in(std::list<Entry>& cache, Match match) {
@@ -141,7 +127,7 @@ bool wait_for_own_lock(peer_handle peer, int32_t* seconds, int32_t* result, int3
         }
         *seconds -= 10;
         if (!peer_is_alive(peer, 0)) {
-            log_at(1, "initiate_session", "peer %d not responding", peer.index);
+            ozm_net_log_at(1, "initiate_session", "peer %d not responding", peer.index);
             *result = SR_NOT_ALIVE;
             *retry = 0;
             return false;
@@ -228,30 +214,33 @@ int build_session_message(const Session_Id* session, int32_t type, session_messa
 }
 
 int32_t send_session_request(peer_handle peer, session_message* message) {
-    log_at(1, "send_session_request", "sending %s message to peer %d", sm_msg_type_name(message->msg_type),
-           peer.index);
+    ozm_net_log_at(1, "send_session_request", "sending %s message to peer %d",
+                   sm_msg_type_name(message->msg_type), peer.index);
     if (!peer_uses_message_module(peer)) {
-        log_at(kNetLogLevel, "send_session_request", "Peer %d has no message module", peer.index);
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "Peer %d has no message module", peer.index);
         return COM_SES_PROTO_ERR;
     }
     PeerChannelAddress mm = {};
     unsigned char channel[kPeerChannelSize] = {};
     if (!get_peer_mm_channel(peer, channel)) {
-        log_at(kNetLogLevel, "send_session_request", "get_peer_mm_channel failed on peer %d", peer.index);
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "get_peer_mm_channel failed on peer %d",
+                       peer.index);
         return COM_SES_ADDR_ERR;
     }
     if (!get_peer_mm_address(peer, &mm)) {
-        log_at(kNetLogLevel, "send_session_request", "get_peer_mm_address failed on peer %d", peer.index);
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "get_peer_mm_address failed on peer %d",
+                       peer.index);
         return COM_SES_ADDR_ERR;
     }
     CLIENT* client = peer_mm_client(peer);
     if (client == nullptr) {
-        log_at(1, "send_session_request", "Reconnecting to peer message module");
+        ozm_net_log_at(1, "send_session_request", "Reconnecting to peer message module");
         client = peer_client_create(&mm);
         if (client == nullptr) {
-            log_at(kNetLogLevel, "send_session_request", "client_create failed %s\n", mm_channel_text(&mm));
+            ozm_net_log_at(kNetLogLevel, "send_session_request", "client_create failed %s\n",
+                           mm_channel_text(&mm));
             if (!invalidate_peer(peer)) {
-                log_at(kNetLogLevel, "send_session_request", "invalidate_peer failed \n");
+                ozm_net_log_at(kNetLogLevel, "send_session_request", "invalidate_peer failed \n");
             }
             return COM_SES_PROC_ERR;
         }
@@ -262,7 +251,7 @@ int32_t send_session_request(peer_handle peer, session_message* message) {
     request.body.message = *message;
     mm_reply* reply = mm_message_1(&request, client);
     if (reply == nullptr) {
-        log_at(kNetLogLevel, "send_session_request", "RPC to message module failed");
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "RPC to message module failed");
         rpc_err error = {};
         clnt_geterr(client, &error);
         destroy_peer_mm_channel(peer);
@@ -271,30 +260,30 @@ int32_t send_session_request(peer_handle peer, session_message* message) {
     }
     int32_t known = 0;
     if (!get_peer_incarnation_number(peer, &known)) {
-        log_at(kNetLogLevel, "send_session_request", "get_peer_incarnation_number failed");
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "get_peer_incarnation_number failed");
     } else if (known != 0 && known != reply->body.incarnation && reply->type == SM_TYPE_MESSAGE) {
-        log_at(kNetLogLevel, "send_session_request", "incarnation number mismatch \n");
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "incarnation number mismatch \n");
     } else if (known == 0 && !set_peer_incarnation_number(peer, reply->body.incarnation)) {
-        log_at(kNetLogLevel, "send_session_request", "set_peer_incarnation_number failed");
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "set_peer_incarnation_number failed");
     }
     if (reply->type == SM_TYPE_MESSAGE) {
         if (reply->body.incarnation != 0) {
             return COM_SES_SUCCESS;
         }
-        log_at(kNetLogLevel, "send_session_request", "Peer %d is not alive", peer.index);
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "Peer %d is not alive", peer.index);
         invalidate_peer(peer);
         return COM_SES_PROC_ERR;
     }
     if (reply->type == SM_TYPE_ERROR) {
-        log_at(kNetLogLevel, "send_session_request", "message module returned error result");
+        ozm_net_log_at(kNetLogLevel, "send_session_request", "message module returned error result");
         return COM_SES_APPL_ERR;
     }
     return COM_SES_UNKNOWN_ERR;
 }
 
 int32_t reply_session_message(const session_message* request, int32_t type, int32_t reason) {
-    log_at(1, "reply_session_message", "Sending reply of type %s to request %d", sm_msg_type_name(type),
-           request->request_id);
+    ozm_net_log_at(1, "reply_session_message", "Sending reply of type %s to request %d",
+                   sm_msg_type_name(type), request->request_id);
     session_message answer = {};
     build_session_message(&request->session_id, type, &answer);
     answer.request_id = std::abs(request->request_id);
@@ -305,7 +294,7 @@ int32_t reply_session_message(const session_message* request, int32_t type, int3
     if (get_peer_by_mm_address(&request->mm_address, &peer)) {
         unsigned char channel[kPeerChannelSize] = {};
         if (!get_peer_mm_channel(peer, channel)) {
-            log_at(kNetLogLevel, "reply_session_message", " get_peer_mm_channel failed \n");
+            ozm_net_log_at(kNetLogLevel, "reply_session_message", " get_peer_mm_channel failed \n");
             return COM_SES_TRANSP_ERR;
         }
         client = peer_mm_client(peer);
@@ -315,11 +304,12 @@ int32_t reply_session_message(const session_message* request, int32_t type, int3
     }
     bool temporary = false;
     if (client == nullptr) {
-        log_at(0, "reply_session_message", "clnt_create to %s", mm_channel_text(&request->mm_address));
+        ozm_net_log_at(0, "reply_session_message", "clnt_create to %s",
+                       mm_channel_text(&request->mm_address));
         client = peer_client_create(&request->mm_address);
         if (client == nullptr) {
-            log_at(kNetLogLevel, "reply_session_message", "client_create to %ld %d  failed",
-                   static_cast<long>(request->mm_address.program), request->mm_address.version);
+            ozm_net_log_at(kNetLogLevel, "reply_session_message", "client_create to %ld %d  failed",
+                           static_cast<long>(request->mm_address.program), request->mm_address.version);
             return COM_SES_TRANSP_ERR;
         }
         if (keep) {
@@ -334,13 +324,13 @@ int32_t reply_session_message(const session_message* request, int32_t type, int3
     mm_reply* reply = mm_message_1(&message, client);
     int32_t status = COM_SES_SUCCESS;
     if (reply == nullptr) {
-        log_at(kNetLogLevel, "reply_session_message", "RPC to message module failed");
+        ozm_net_log_at(kNetLogLevel, "reply_session_message", "RPC to message module failed");
         status = COM_SES_TRANSP_ERR;
     } else if (reply->type == SM_TYPE_ERROR) {
-        log_at(kNetLogLevel, "reply_session_message", "message module returned error result");
+        ozm_net_log_at(kNetLogLevel, "reply_session_message", "message module returned error result");
         status = COM_SES_PROTO_ERR;
     } else if (reply->body.incarnation == 0) {
-        log_at(kNetLogLevel, "reply_session_message", "Peer is not alive");
+        ozm_net_log_at(kNetLogLevel, "reply_session_message", "Peer is not alive");
         status = COM_SES_PROC_ERR;
     }
     if (temporary) {
@@ -364,15 +354,15 @@ peer_handle sn_add_or_update_peer(const PeerChannelAddress* app_address, const P
             version = 2;
         }
         if (add_peer("Comm Peer", kind, version, -1, -1, mm_address, type, &peer)) {
-            log_at(1, "sn_add_or_update_peer", "Added new peer at index %d", peer.index);
+            ozm_net_log_at(1, "sn_add_or_update_peer", "Added new peer at index %d", peer.index);
         }
     }
     if (peer.index < 0) {
-        log_at(kNetLogLevel, "sn_add_or_update_peer", "Could not find or add peer");
+        ozm_net_log_at(kNetLogLevel, "sn_add_or_update_peer", "Could not find or add peer");
         raise_noncontinuable();
     }
     if (by_mm && !set_peer_out_request_channel(peer, app_address)) {
-        log_at(kNetLogLevel, "sn_add_or_update_peer", "set_peer_out_request_address failed");
+        ozm_net_log_at(kNetLogLevel, "sn_add_or_update_peer", "set_peer_out_request_address failed");
         raise_noncontinuable();
     }
     return peer;
@@ -386,7 +376,8 @@ int32_t process_sess_request(session_message* request, int in_session, accepted_
     const bool compat = request->session_id.sequence == -1;
     if (compat) {
         accepted->prod = request->session_id.process_id == 0 ? 1 : 0;
-        log_at(1, "process_sess_request", "received COMPAT%s request", accepted->prod ? "_PROD" : "_NO_PROD");
+        ozm_net_log_at(1, "process_sess_request", "received COMPAT%s request",
+                       accepted->prod ? "_PROD" : "_NO_PROD");
         if (accepted->prod && consume_pending_prod()) {
             return COM_SES_SUCCESS;
         }
@@ -399,7 +390,7 @@ int32_t process_sess_request(session_message* request, int in_session, accepted_
             accepted->peer = {-1, -1};
         } else if (!get_compat_peer(&accepted->peer) &&
                    !add_peer("ASYNC_COMPAT", 1, 0, -1, -1, &request->mm_address, 5, &accepted->peer)) {
-            log_at(kNetLogLevel, "process_sess_request", "could not find or add async peer");
+            ozm_net_log_at(kNetLogLevel, "process_sess_request", "could not find or add async peer");
             return COM_SES_PROC_ERR;
         }
     } else {
@@ -409,35 +400,35 @@ int32_t process_sess_request(session_message* request, int in_session, accepted_
         int32_t known = 0;
         if (get_peer_incarnation_number(accepted->peer, &known)) {
             if (known != 0 && known != request->incarnation) {
-                log_at(kNetLogLevel, "process_sess_request", " incarnation number mismatch");
+                ozm_net_log_at(kNetLogLevel, "process_sess_request", " incarnation number mismatch");
                 if (!set_peer_comm_version(accepted->peer, -1)) {
-                    log_at(kNetLogLevel, "process_sess_request", "set_peer_comm_version failed");
+                    ozm_net_log_at(kNetLogLevel, "process_sess_request", "set_peer_comm_version failed");
                 }
             } else if (known == 0) {
                 set_peer_incarnation_number(accepted->peer, request->incarnation);
             }
         }
-        log_at(0, "process_sess_request", "received request from app address %s",
-               mm_channel_text(&request->app_address));
-        log_at(0, "process_sess_request", "received request from mm address %s",
-               mm_channel_text(&request->mm_address));
+        ozm_net_log_at(0, "process_sess_request", "received request from app address %s",
+                       mm_channel_text(&request->app_address));
+        ozm_net_log_at(0, "process_sess_request", "received request from mm address %s",
+                       mm_channel_text(&request->mm_address));
         int32_t reason = 0;
         if (abort_cache_find(&accepted->session_id, &reason)) {
-            log_at(1, "process_sess_request", "session %s was previously aborted for %s",
-                   session_id_text(&accepted->session_id), sm_reason_name(reason));
+            ozm_net_log_at(1, "process_sess_request", "session %s was previously aborted for %s",
+                           session_id_text(&accepted->session_id), sm_reason_name(reason));
             return reply_session_message(request, SM_MSG_ABORT, reason);
         }
     }
     if (cancel_cache_find(request->request_id, &request->app_address)) {
-        log_at(1, "process_sess_request", "Request %d was previously cancelled", request->request_id);
+        ozm_net_log_at(1, "process_sess_request", "Request %d was previously cancelled", request->request_id);
         return COM_SES_SUCCESS;
     }
     if (!compat) {
         request->session_id = accepted->session_id;
         const int32_t status = reply_session_message(request, SM_MSG_ACCEPT, SM_REASON_NULL);
         if (status != COM_SES_SUCCESS) {
-            log_at(kNetLogLevel, "process_sess_request", "reply_session_message failed with %s",
-                   com_ses_status_name(status));
+            ozm_net_log_at(kNetLogLevel, "process_sess_request", "reply_session_message failed with %s",
+                           com_ses_status_name(status));
             return status;
         }
     }
@@ -446,17 +437,18 @@ int32_t process_sess_request(session_message* request, int in_session, accepted_
     accepted->app_address = request->app_address;
     accepted->mm_address = request->mm_address;
     comm_make_session_current(&accepted->session_id);
-    log_at(1, "process_sess_request", "Accepted request from peer %d", accepted->peer.index);
+    ozm_net_log_at(1, "process_sess_request", "Accepted request from peer %d", accepted->peer.index);
     return COM_SES_SUCCESS;
 }
 
 int32_t get_session_message(session_message_query* query) {
     *query->message_type = 0;
-    log_at(0, "get_session_message", "getting messages for session %s", session_id_text(query->session));
+    ozm_net_log_at(0, "get_session_message", "getting messages for session %s",
+                   session_id_text(query->session));
     mm_queued_array all = {};
     const int fetched = pcm_get_all_request_message(&all);
     if (fetched < 0) {
-        log_at(kNetLogLevel, "get_session_message", "pcm_get_all_request_messages failed");
+        ozm_net_log_at(kNetLogLevel, "get_session_message", "pcm_get_all_request_messages failed");
         return COM_SES_TRANSP_ERR;
     }
     bool accepted_cancelled = false;
@@ -464,32 +456,33 @@ int32_t get_session_message(session_message_query* query) {
     int32_t accepted_here = 0;
     const auto delete_entry = [](int32_t entry_id) {
         if (!delete_queued_request(entry_id)) {
-            log_at(kNetLogLevel, "get_session_message", "delete_queued_request failed");
+            ozm_net_log_at(kNetLogLevel, "get_session_message", "delete_queued_request failed");
             raise_noncontinuable();
         }
     };
     if (fetched > 0) {
-        log_at(1, "get_session_message", "received %d requests", static_cast<int>(all.count));
+        ozm_net_log_at(1, "get_session_message", "received %d requests", static_cast<int>(all.count));
         for (u_int i = 0; i < all.count; ++i) {
             session_message& message = all.entries[i].message;
             if (message.msg_type == SM_MSG_REQUEST) {
                 continue;
             }
             if (message.msg_type == SM_MSG_CANCEL) {
-                log_at(1, "get_session_message", "received cancel from %s for request %d",
-                       mm_channel_text(&message.mm_address), message.request_id);
+                ozm_net_log_at(1, "get_session_message", "received cancel from %s for request %d",
+                               mm_channel_text(&message.mm_address), message.request_id);
                 cancel_cache_add(message.request_id, &message.app_address);
                 delete_entry(all.entries[i].entry_id);
                 accepted_cancelled = accepted_cancelled || message.request_id == get_accepted_request_id();
             } else if (message.msg_type == SM_MSG_ABORT) {
-                log_at(1, "get_session_message", "received abort from %s for session %s, reason %s",
-                       mm_channel_text(&message.mm_address), session_id_text(&message.session_id),
-                       sm_reason_name(message.reason));
+                ozm_net_log_at(1, "get_session_message", "received abort from %s for session %s, reason %s",
+                               mm_channel_text(&message.mm_address), session_id_text(&message.session_id),
+                               sm_reason_name(message.reason));
                 abort_cache_add(&message.session_id, message.reason);
                 delete_entry(all.entries[i].entry_id);
                 session_aborted = session_aborted || sid_compare(&message.session_id, query->session) == 0;
             } else {
-                log_at(kNetLogLevel, "get_session_message", "Unexpected message type %d", message.msg_type);
+                ozm_net_log_at(kNetLogLevel, "get_session_message", "Unexpected message type %d",
+                               message.msg_type);
             }
         }
         bool may_reject = true;
@@ -498,20 +491,20 @@ int32_t get_session_message(session_message_query* query) {
             if (message.msg_type != SM_MSG_REQUEST) {
                 continue;
             }
-            log_at(1, "get_session_message", "received session request from %s for session %s",
-                   mm_channel_text(&message.mm_address), session_id_text(&message.session_id));
+            ozm_net_log_at(1, "get_session_message", "received session request from %s for session %s",
+                           mm_channel_text(&message.mm_address), session_id_text(&message.session_id));
             if (cancel_cache_find(message.request_id, &message.app_address)) {
-                log_at(1, "get_session_message", "Request was previously cancelled");
+                ozm_net_log_at(1, "get_session_message", "Request was previously cancelled");
                 delete_entry(all.entries[i].entry_id);
                 continue;
             }
             const int c = sid_compare(query->session, &message.session_id);
             const bool opens_or_compat = message.request_id < 0 || message.session_id.sequence == -1;
             if (c == 0 || (query->mode == 2 && opens_or_compat)) {
-                log_at(1, "get_session_message", "Request is for same session");
+                ozm_net_log_at(1, "get_session_message", "Request is for same session");
                 if (c == 0 && query->mode == 0) {
-                    log_at(1, "get_session_message", "Request for same new session %s",
-                           session_id_text(&message.session_id));
+                    ozm_net_log_at(1, "get_session_message", "Request for same new session %s",
+                                   session_id_text(&message.session_id));
                 } else {
                     int32_t was_accepted = 0;
                     const int32_t status = process_sess_request(&message, 1, query->accepted, &was_accepted);
@@ -529,7 +522,7 @@ int32_t get_session_message(session_message_query* query) {
             const bool inferior = c > 0 || (c < 0 && query->mode != 2 && message.request_id > 0 &&
                                             message.session_id.sequence != -1);
             if (inferior) {
-                log_at(1, "get_session_message", "Incoming request is inferior");
+                ozm_net_log_at(1, "get_session_message", "Incoming request is inferior");
                 if (c < 0 && query->retry != nullptr) {
                     *query->retry = 0;
                 }
@@ -539,17 +532,17 @@ int32_t get_session_message(session_message_query* query) {
                 }
                 continue;
             }
-            log_at(1, "get_session_message", "Incoming request is superior");
+            ozm_net_log_at(1, "get_session_message", "Incoming request is superior");
             if (message.session_id.sequence == -1) {
                 if (consume_pending_prod()) {
-                    log_at(1, "get_session_message", "Discarding abandoned prod");
+                    ozm_net_log_at(1, "get_session_message", "Discarding abandoned prod");
                     delete_entry(all.entries[i].entry_id);
                 }
                 continue;
             }
             int32_t reason = 0;
             if (abort_cache_find(&message.session_id, &reason)) {
-                log_at(1, "get_session_message", "Requested session was previously aborted");
+                ozm_net_log_at(1, "get_session_message", "Requested session was previously aborted");
                 reply_session_message(&message, SM_MSG_ABORT, reason);
                 delete_entry(all.entries[i].entry_id);
                 continue;
@@ -559,8 +552,9 @@ int32_t get_session_message(session_message_query* query) {
                 if (query->retry != nullptr) {
                     *query->retry = 0;
                 }
-                log_at(1, "get_session_message", "request received is from same address");
-                log_at(1, "get_session_message", "(address %s)", mm_channel_text(&message.mm_address));
+                ozm_net_log_at(1, "get_session_message", "request received is from same address");
+                ozm_net_log_at(1, "get_session_message", "(address %s)",
+                               mm_channel_text(&message.mm_address));
             }
             may_reject = false;
         }
@@ -580,16 +574,16 @@ int32_t get_session_message(session_message_query* query) {
         found = pcm_getnext_request_msg(query->request_id, &message);
     }
     if (found < 0) {
-        log_at(kNetLogLevel, "get_session_message", "pcm_getnext_sess_msg failed");
+        ozm_net_log_at(kNetLogLevel, "get_session_message", "pcm_getnext_sess_msg failed");
         return COM_SES_TRANSP_ERR;
     }
     int32_t type = 0;
     if (found == 0) {
-        log_at(0, "get_session_message", "No non-requests specific to session %s",
-               session_id_text(query->session));
+        ozm_net_log_at(0, "get_session_message", "No non-requests specific to session %s",
+                       session_id_text(query->session));
     } else {
-        log_at(1, "get_session_message", "received %s from %s", sm_msg_type_name(message.msg_type),
-               mm_channel_text(&message.mm_address));
+        ozm_net_log_at(1, "get_session_message", "received %s from %s", sm_msg_type_name(message.msg_type),
+                       mm_channel_text(&message.mm_address));
         type = message.msg_type;
         switch (message.msg_type) {
         case SM_MSG_ACCEPT:
@@ -599,31 +593,32 @@ int32_t get_session_message(session_message_query* query) {
                 }
                 *query->session = message.session_id;
             } else {
-                log_at(1, "get_session_message", "accepted ID (%d) doesn't match request ID (%d)",
-                       message.request_id, get_last_request_id());
+                ozm_net_log_at(1, "get_session_message", "accepted ID (%d) doesn't match request ID (%d)",
+                               message.request_id, get_last_request_id());
                 type = 0;
             }
             break;
         case SM_MSG_REJECT:
             if (!same_request(message.request_id, get_last_request_id())) {
-                log_at(1, "get_session_message", "rejected ID (%d) doesn't match request ID (%d)",
-                       message.request_id, get_last_request_id());
+                ozm_net_log_at(1, "get_session_message", "rejected ID (%d) doesn't match request ID (%d)",
+                               message.request_id, get_last_request_id());
                 type = 0;
             }
             break;
         case SM_MSG_CANCEL:
             if (message.request_id != get_accepted_request_id()) {
-                log_at(1, "get_session_message", "cancel for unknown request %d added to cache",
-                       message.request_id);
+                ozm_net_log_at(1, "get_session_message", "cancel for unknown request %d added to cache",
+                               message.request_id);
                 cancel_cache_add(message.request_id, &message.app_address);
             } else if (accepted_here) {
-                log_at(1, "get_session_message", "cancel overrides previous accept");
+                ozm_net_log_at(1, "get_session_message", "cancel overrides previous accept");
                 accepted_here = 0;
             }
             type = 0;
             break;
         case SM_MSG_ABORT:
-            log_at(1, "get_session_message", "session aborted for reason %s", sm_reason_name(message.reason));
+            ozm_net_log_at(1, "get_session_message", "session aborted for reason %s",
+                           sm_reason_name(message.reason));
             abort_cache_add(&message.session_id, message.reason);
             if (accepted_here && sid_compare(&query->accepted->session_id, &message.session_id) == 0) {
                 abort_towards(*query->accepted, message.session_id, message.reason);
@@ -631,7 +626,7 @@ int32_t get_session_message(session_message_query* query) {
             }
             break;
         default:
-            log_at(1, "get_session_message", "Ignoring unrecognized message");
+            ozm_net_log_at(1, "get_session_message", "Ignoring unrecognized message");
             type = 0;
             break;
         }
@@ -649,7 +644,7 @@ int wait_for_retry(int64_t limit_us, int64_t* delay_us, int64_t* spent_us) {
     if (*spent_us > (limit_us < 10000000 ? limit_us : 10000000)) {
         return 0;
     }
-    log_at(1, "wait_for_retry", "waiting to retry");
+    ozm_net_log_at(1, "wait_for_retry", "waiting to retry");
     sleep_us(jitter + *delay_us);
     *delay_us *= 2;
     return 1;
@@ -662,14 +657,14 @@ int check_portmapper() {
     }
     portmapper_down = true;
     get_mm_address(&saved_own_address);
-    log_at(kNetLogLevel, "check_portmapper", "portmapper is down");
+    ozm_net_log_at(kNetLogLevel, "check_portmapper", "portmapper is down");
     return 0;
 }
 
 int32_t initiate_session(peer_handle peer, int32_t seconds, int32_t* result) {
-    log_at(0, "initiate_session", "Entered");
+    ozm_net_log_at(0, "initiate_session", "Entered");
     if (!peer_handle_valid(peer)) {
-        log_at(kNetLogLevel, "initiate_session", "invalid_peer or peer not found %d\n", peer.index);
+        ozm_net_log_at(kNetLogLevel, "initiate_session", "invalid_peer or peer not found %d\n", peer.index);
         return COM_SES_ADDR_ERR;
     }
     Session_Id session = {};
@@ -677,38 +672,38 @@ int32_t initiate_session(peer_handle peer, int32_t seconds, int32_t* result) {
     peer_handle last_caller = {};
     if (!in_session) {
         ozm_session_id_new(&session);
-        log_at(1, "initiate_session", "Sending request to peer %d start new session", peer.index);
+        ozm_net_log_at(1, "initiate_session", "Sending request to peer %d start new session", peer.index);
     } else if (comm_session_override_armed() && !comm_stack_is_empty() &&
                get_handle_to_last_caller(&last_caller) &&
                (last_caller.index != peer.index || last_caller.serial != peer.serial)) {
         comm_begin_session_override();
         ozm_session_id_get_current(&session);
-        log_at(1, "initiate_session",
-               "Sending request to peer %d start new session due to different recipient than caller",
-               peer.index);
+        ozm_net_log_at(1, "initiate_session",
+                       "Sending request to peer %d start new session due to different recipient than caller",
+                       peer.index);
     } else if (comm_session_aborted()) {
-        log_at(1, "initiate_session", "Existing session %s was previously aborted",
-               session_id_text(&session));
+        ozm_net_log_at(1, "initiate_session", "Existing session %s was previously aborted",
+                       session_id_text(&session));
         *result = SR_ABORTED;
         return COM_SES_SUCCESS;
     } else {
-        log_at(1, "initiate_session", "Sending request to peer %d for existing session", peer.index);
+        ozm_net_log_at(1, "initiate_session", "Sending request to peer %d for existing session", peer.index);
     }
-    log_at(1, "initiate_session", "session ID: %s", session_id_text(&session));
+    ozm_net_log_at(1, "initiate_session", "session ID: %s", session_id_text(&session));
     if (!peer_uses_message_module(peer)) {
-        log_at(1, "initiate_session", "Simulating ACCEPT from peer without message module");
+        ozm_net_log_at(1, "initiate_session", "Simulating ACCEPT from peer without message module");
         comm_make_session_current(&session);
         *result = SR_ACCEPTED;
         return COM_SES_SUCCESS;
     }
     PeerChannelAddress peer_mm = {};
     if (!get_peer_mm_address(peer, &peer_mm)) {
-        log_at(kNetLogLevel, "initiate_session", "get_peer_mm_address failed \n");
+        ozm_net_log_at(kNetLogLevel, "initiate_session", "get_peer_mm_address failed \n");
         return COM_SES_ADDR_ERR;
     }
     if (portmapper_down && std::memcmp(peer_mm.address, saved_own_address.address,
                                        static_cast<size_t>(saved_own_address.length)) != 0) {
-        log_at(kNetLogLevel, "initiate_session", "Remote request not sent, portmapper is down");
+        ozm_net_log_at(kNetLogLevel, "initiate_session", "Remote request not sent, portmapper is down");
         *result = SR_NOT_ALIVE;
         return COM_SES_SUCCESS;
     }
@@ -722,19 +717,19 @@ int32_t initiate_session(peer_handle peer, int32_t seconds, int32_t* result) {
         session_message request = {};
         build_session_message(&session, SM_MSG_REQUEST, &request);
         request.request_id = next_request_id();
-        log_at(1, "initiate_session", "sending request %d", request.request_id);
+        ozm_net_log_at(1, "initiate_session", "sending request %d", request.request_id);
         if (!in_session) {
             request.request_id = -request.request_id;
         }
         status = send_session_request(peer, &request);
         if (status == COM_SES_TIMEOUT_ERR) {
-            log_at(kNetLogLevel, "initiate_session", "session request timed out");
+            ozm_net_log_at(kNetLogLevel, "initiate_session", "session request timed out");
             cancel_comm_session(peer, &session, request.request_id);
             return status;
         }
         if (status != COM_SES_SUCCESS) {
-            log_at(kNetLogLevel, "initiate_session", "session request failed with %s",
-                   com_ses_status_name(status));
+            ozm_net_log_at(kNetLogLevel, "initiate_session", "session request failed with %s",
+                           com_ses_status_name(status));
             return status;
         }
         bool waiting = true;
@@ -757,42 +752,43 @@ int32_t initiate_session(peer_handle peer, int32_t seconds, int32_t* result) {
                 &session, &peer_mm, std::abs(request.request_id), 0, &retry, &accepting, &ignored, &type};
             status = get_session_message(&query);
             if (status != COM_SES_SUCCESS) {
-                log_at(kNetLogLevel, "initiate_session", "get_session_message returned %s",
-                       com_ses_status_name(status));
+                ozm_net_log_at(kNetLogLevel, "initiate_session", "get_session_message returned %s",
+                               com_ses_status_name(status));
                 return status;
             }
             if (type == SM_MSG_ACCEPT) {
-                log_at(1, "initiate_session", "Session accepted");
+                ozm_net_log_at(1, "initiate_session", "Session accepted");
                 *result = SR_ACCEPTED;
                 if (!set_peer_out_request_channel(peer, &accepting)) {
-                    log_at(kNetLogLevel, "initiate_session", "set_peer_out_request_address failed");
+                    ozm_net_log_at(kNetLogLevel, "initiate_session", "set_peer_out_request_address failed");
                 }
                 comm_make_session_current(&session);
                 return status;
             }
             if (type == SM_MSG_REJECT) {
-                log_at(1, "initiate_session", "Request rejected, should %sretry", retry ? "" : "not ");
+                ozm_net_log_at(1, "initiate_session", "Request rejected, should %sretry",
+                               retry ? "" : "not ");
                 *result = SR_REJECTED;
                 break;
             }
             if (type == SM_MSG_ABORT) {
-                log_at(1, "initiate_session", "Session aborted");
+                ozm_net_log_at(1, "initiate_session", "Session aborted");
                 *result = SR_ABORTED;
                 return status;
             }
             if (type != 0) {
-                log_at(1, "initiate_session", "Unrecognized message type %d", type);
+                ozm_net_log_at(1, "initiate_session", "Unrecognized message type %d", type);
             }
             spent += interval;
             if (spent > limit) {
-                log_at(1, "initiate_session",
-                       "Session request timed out; time_spent = %ld, local_timeout=%ld",
-                       static_cast<long>(spent), static_cast<long>(limit));
+                ozm_net_log_at(1, "initiate_session",
+                               "Session request timed out; time_spent = %ld, local_timeout=%ld",
+                               static_cast<long>(spent), static_cast<long>(limit));
                 cancel_comm_session(peer, &session, request.request_id);
                 *result = check_portmapper() ? SR_TIMEOUT : SR_NOT_ALIVE;
                 return status;
             }
-            log_at(0, "initiate_session", "waiting for reply");
+            ozm_net_log_at(0, "initiate_session", "waiting for reply");
             sleep_us(interval / 1000 * 1000);
             if (interval < 1000) {
                 std::this_thread::yield();
@@ -802,14 +798,14 @@ int32_t initiate_session(peer_handle peer, int32_t seconds, int32_t* result) {
             if (slept >= next_alive_check) {
                 next_alive_check += 10000000;
                 if (!peer_is_alive(peer, 0)) {
-                    log_at(1, "initiate_session", "peer %d not responding", peer.index);
+                    ozm_net_log_at(1, "initiate_session", "peer %d not responding", peer.index);
                     *result = SR_NOT_ALIVE;
                     return status;
                 }
             }
         }
         if (retry && !wait_for_retry(limit, &retry_delay, &spent)) {
-            log_at(1, "initiate_session", "Retry timed out, abandoning request");
+            ozm_net_log_at(1, "initiate_session", "Retry timed out, abandoning request");
             *result = SR_REJECTED;
             retry = 0;
         }
@@ -821,7 +817,7 @@ int32_t cancel_comm_session(peer_handle peer, const Session_Id* session, int32_t
     if (peer.index < 0 || !peer_slot_in_use(peer.index)) {
         return COM_SES_ADDR_ERR;
     }
-    log_at(1, "cancel_comm_session", "cancelling request %d", request_id);
+    ozm_net_log_at(1, "cancel_comm_session", "cancelling request %d", request_id);
     session_message message = {};
     build_session_message(session, SM_MSG_CANCEL, &message);
     message.request_id = request_id;
@@ -833,8 +829,8 @@ int32_t abort_comm_session(peer_handle peer, const Session_Id* session, int32_t 
     if (peer.index < 0) {
         return COM_SES_ADDR_ERR;
     }
-    log_at(1, "abort_comm_session", "aborting session %s, reason %s", session_id_text(session),
-           sm_reason_name(reason));
+    ozm_net_log_at(1, "abort_comm_session", "aborting session %s, reason %s", session_id_text(session),
+                   sm_reason_name(reason));
     session_message message = {};
     build_session_message(session, SM_MSG_ABORT, &message);
     message.reason = reason;
@@ -845,14 +841,14 @@ int32_t process_session_message(const Session_Id* session, int32_t mode, int32_t
                                 accepted_session* accepted, int32_t* kind) {
     *waiting = 1;
     *kind = 0;
-    log_at(0, "process_session_message", "Entered");
+    ozm_net_log_at(0, "process_session_message", "Entered");
     Session_Id concerned = *session;
     int32_t type = 0;
     session_message_query query = {&concerned, nullptr, 0, mode, nullptr, nullptr, accepted, &type};
     const int32_t status = get_session_message(&query);
     if (status != COM_SES_SUCCESS) {
-        log_at(kNetLogLevel, "process_session_message", "get_session_message failed, status = %s",
-               com_ses_status_name(status));
+        ozm_net_log_at(kNetLogLevel, "process_session_message", "get_session_message failed, status = %s",
+                       com_ses_status_name(status));
         return status;
     }
     switch (type) {
@@ -862,7 +858,7 @@ int32_t process_session_message(const Session_Id* session, int32_t mode, int32_t
         }
         break;
     case SM_MSG_REQUEST:
-        log_at(1, "process_session_message", "Accepted request on existing session");
+        ozm_net_log_at(1, "process_session_message", "Accepted request on existing session");
         *kind = 1;
         break;
     case SM_MSG_CANCEL:
@@ -873,11 +869,11 @@ int32_t process_session_message(const Session_Id* session, int32_t mode, int32_t
         break;
     case SM_MSG_ACCEPT:
     case SM_MSG_REJECT:
-        log_at(1, "process_session_message", "Received %s with no request outstanding",
-               sm_msg_type_name(type));
+        ozm_net_log_at(1, "process_session_message", "Received %s with no request outstanding",
+                       sm_msg_type_name(type));
         break;
     default:
-        log_at(1, "process_session_message", "Unrecognized message type %s", sm_msg_type_name(type));
+        ozm_net_log_at(1, "process_session_message", "Unrecognized message type %s", sm_msg_type_name(type));
         break;
     }
     if (*kind != 0) {
@@ -889,11 +885,11 @@ int32_t process_session_message(const Session_Id* session, int32_t mode, int32_t
 int32_t process_any_message(int32_t* waiting, accepted_session* accepted, int32_t* kind) {
     *waiting = 1;
     *kind = 0;
-    log_at(0, "process_any_message", "Entered");
+    ozm_net_log_at(0, "process_any_message", "Entered");
     session_message message = {};
     const int found = pcm_getnext_any_session_msg(&message);
     if (found < 0) {
-        log_at(kNetLogLevel, "process_any_message", "pcm_getnext_any_session_msg failed");
+        ozm_net_log_at(kNetLogLevel, "process_any_message", "pcm_getnext_any_session_msg failed");
         return COM_SES_TRANSP_ERR;
     }
     if (found == 0) {
@@ -913,30 +909,31 @@ int32_t process_any_message(int32_t* waiting, accepted_session* accepted, int32_
         break;
     }
     case SM_MSG_CANCEL:
-        log_at(1, "process_any_message", "received cancel for request %d", message.request_id);
+        ozm_net_log_at(1, "process_any_message", "received cancel for request %d", message.request_id);
         cancel_cache_add(message.request_id, &message.app_address);
         *waiting = 0;
         break;
     case SM_MSG_ABORT:
-        log_at(1, "process_any_message", "received abort for session %s, reason %s",
-               session_id_text(&message.session_id), sm_reason_name(message.reason));
+        ozm_net_log_at(1, "process_any_message", "received abort for session %s, reason %s",
+                       session_id_text(&message.session_id), sm_reason_name(message.reason));
         abort_cache_add(&message.session_id, message.reason);
         *waiting = 0;
         break;
     case SM_MSG_ACCEPT:
     case SM_MSG_REJECT:
-        log_at(1, "process_any_message", "Received %s with no request outstanding",
-               sm_msg_type_name(message.msg_type));
+        ozm_net_log_at(1, "process_any_message", "Received %s with no request outstanding",
+                       sm_msg_type_name(message.msg_type));
         break;
     default:
-        log_at(1, "process_any_message", "Unrecognized message type %s", sm_msg_type_name(message.msg_type));
+        ozm_net_log_at(1, "process_any_message", "Unrecognized message type %s",
+                       sm_msg_type_name(message.msg_type));
         break;
     }
     return COM_SES_SUCCESS;
 }
 
 int32_t get_input_message(int32_t seconds, int32_t mode, accepted_session* accepted, int32_t* message_type) {
-    log_at(0, "get_input_message", "Entered");
+    ozm_net_log_at(0, "get_input_message", "Entered");
     *message_type = 0;
     int64_t spent = 0;
     for (;;) {
@@ -945,7 +942,7 @@ int32_t get_input_message(int32_t seconds, int32_t mode, accepted_session* accep
         Session_Id current = {};
         int32_t status = COM_SES_SUCCESS;
         if (ozm_session_id_get_current(&current)) {
-            log_at(0, "get_input_message", "in_session");
+            ozm_net_log_at(0, "get_input_message", "in_session");
             status = process_session_message(&current, mode, &waiting, accepted, &kind);
         } else {
             status = process_any_message(&waiting, accepted, &kind);
@@ -959,7 +956,7 @@ int32_t get_input_message(int32_t seconds, int32_t mode, accepted_session* accep
         }
         spent += 100000;
         if (spent > static_cast<int64_t>(seconds) * 1000000) {
-            log_at(0, "get_input_message", "Timed out");
+            ozm_net_log_at(0, "get_input_message", "Timed out");
             *message_type = 0;
             return COM_SES_SUCCESS;
         }
@@ -970,12 +967,12 @@ int32_t get_input_message(int32_t seconds, int32_t mode, accepted_session* accep
 int32_t check_alive(peer_handle peer) {
     unsigned char channel[kPeerChannelSize] = {};
     if (!get_peer_mm_channel(peer, channel)) {
-        log_at(kNetLogLevel, "check_alive", "get_peer_mm_channel failed on peer %d", peer.index);
+        ozm_net_log_at(kNetLogLevel, "check_alive", "get_peer_mm_channel failed on peer %d", peer.index);
         return 0;
     }
     CLIENT* client = peer_mm_client(peer);
     if (client == nullptr) {
-        log_at(kNetLogLevel, "check_alive", "peer %d's channel is NULL", peer.index);
+        ozm_net_log_at(kNetLogLevel, "check_alive", "peer %d's channel is NULL", peer.index);
         return 0;
     }
     mm_request request = {};
@@ -986,7 +983,7 @@ int32_t check_alive(peer_handle peer) {
         return 0;
     }
     if (reply->type != SM_TYPE_ARE_YOU_ALIVE) {
-        log_at(kNetLogLevel, "check_alive", "Unexpected response type %s", sm_type_name(reply->type));
+        ozm_net_log_at(kNetLogLevel, "check_alive", "Unexpected response type %s", sm_type_name(reply->type));
         return 0;
     }
     return reply->body.incarnation;
@@ -998,7 +995,7 @@ int request_peer_comm_version(const PeerChannelAddress* mm_address, int32_t* ver
     }
     CLIENT* client = peer_client_create(mm_address);
     if (client == nullptr) {
-        log_at(kNetLogLevel, "request_peer_comm_version", "client_create failed");
+        ozm_net_log_at(kNetLogLevel, "request_peer_comm_version", "client_create failed");
         return 0;
     }
     mm_request request = {};
@@ -1009,7 +1006,7 @@ int request_peer_comm_version(const PeerChannelAddress* mm_address, int32_t* ver
     clnt_geterr(client, &error);
     clnt_destroy(client);
     if (reply == nullptr) {
-        log_at(kNetLogLevel, "request_peer_comm_version", "Request to message module failed");
+        ozm_net_log_at(kNetLogLevel, "request_peer_comm_version", "Request to message module failed");
         if (error.re_status == RPC_PROGUNAVAIL || error.re_status == RPC_PROCUNAVAIL) {
             *version = 1;
             return 1;
@@ -1018,11 +1015,11 @@ int request_peer_comm_version(const PeerChannelAddress* mm_address, int32_t* ver
     }
     if (reply->type == SM_TYPE_VERSION_2) {
         *version = reply->body.comm_version;
-        log_at(1, "request_peer_comm_version", "get_version returned %d", *version);
+        ozm_net_log_at(1, "request_peer_comm_version", "get_version returned %d", *version);
         return 1;
     }
-    log_at(kNetLogLevel, "request_peer_comm_version", "Unexpected response type %s",
-           sm_type_name(reply->type));
+    ozm_net_log_at(kNetLogLevel, "request_peer_comm_version", "Unexpected response type %s",
+                   sm_type_name(reply->type));
     return 0;
 }
 
@@ -1032,11 +1029,12 @@ int verify_request_id(int32_t request_id) {
     }
     comm_stack_entry top = {};
     if (!comm_stack_pop(&top)) {
-        log_at(kNetLogLevel, "verify_request_id", "Empty stack!");
+        ozm_net_log_at(kNetLogLevel, "verify_request_id", "Empty stack!");
         return 0;
     }
     comm_stack_push(&top);
-    log_at(0, "verify_request_id", "incoming id = %d stack request_id= %d", request_id, top.request_id);
+    ozm_net_log_at(0, "verify_request_id", "incoming id = %d stack request_id= %d", request_id,
+                   top.request_id);
     return request_id == top.request_id ? 1 : 0;
 }
 

@@ -498,16 +498,7 @@ int OzmComponentCurvedataGet(const OzmComponentCurve* record, OzmCurveRecord* cu
 }
 
 int tk_component_curve_alloc(OzmComponentCurve** out) {
-    if (out == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    void* block = getmem_null(sizeof(OzmComponentCurve));
-    if (block == nullptr) {
-        return OZM_TK_OUT_OF_MEMORY;
-    }
-    std::memset(block, 0, sizeof(OzmComponentCurve));
-    *out = static_cast<OzmComponentCurve*>(block);
-    return OZM_TK_NO_ERROR;
+    return tk_records::zeroed_alloc(out);
 }
 
 int tk_component_curve_free(OzmComponentCurve* record) {
@@ -520,16 +511,7 @@ int tk_component_curve_free(OzmComponentCurve* record) {
 }
 
 int OzmCurvedataAlloc(OzmCurveRecord** out) {
-    if (out == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    void* block = getmem_null(sizeof(OzmCurveRecord));
-    if (block == nullptr) {
-        return OZM_TK_OUT_OF_MEMORY;
-    }
-    std::memset(block, 0, sizeof(OzmCurveRecord));
-    *out = static_cast<OzmCurveRecord*>(block);
-    return OZM_TK_NO_ERROR;
+    return tk_records::zeroed_alloc(out);
 }
 
 int OzmCurvedataMemoryFree(OzmCurveRecord* record) {

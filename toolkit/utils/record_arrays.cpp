@@ -1,5 +1,6 @@
 #include "toolkit/utils/record_arrays.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <cstring>
@@ -51,6 +52,16 @@ int copy_out(OzmArray source, int element_size, OzmArray* out) {
         return OZM_TK_NO_ERROR;
     }
     return copy_array(source, element_size, out);
+}
+
+int zeroed_block(int size, void** out) {
+    void* block = getmem_null(size);
+    if (block == nullptr) {
+        return OZM_TK_OUT_OF_MEMORY;
+    }
+    std::memset(block, 0, static_cast<size_t>(size));
+    *out = block;
+    return OZM_TK_NO_ERROR;
 }
 
 void copy_vector(double* out, const double* in) {

@@ -17,6 +17,22 @@ int copy_out(OzmArray source, int element_size, OzmArray* out);
 // Copies three doubles; a null input leaves the output, a null output is skipped.
 void copy_vector(double* out, const double* in);
 
+// A zero-filled block of the memory manager; -10 when none is left.
+int zeroed_block(int size, void** out);
+
+// A zero-filled record; -2 for a null out pointer, -10 when memory is short.
+template <typename T> int zeroed_alloc(T** out) {
+    if (out == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    void* block = nullptr;
+    const int status = zeroed_block(static_cast<int>(sizeof(T)), &block);
+    if (status == OZM_TK_NO_ERROR) {
+        *out = static_cast<T*>(block);
+    }
+    return status;
+}
+
 template <typename T> void put(T* out, T value) {
     if (out != nullptr) {
         *out = value;

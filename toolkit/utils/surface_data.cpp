@@ -16,6 +16,7 @@ using tk_records::copy_out;
 using tk_records::copy_vector;
 using tk_records::free_array;
 using tk_records::put;
+using tk_records::zeroed_alloc;
 
 std::atomic<bool> g_tagging{false};
 
@@ -34,19 +35,6 @@ void frame_read(const OzmShapeFrame& frame, double* e1, double* e2, double* e3, 
     copy_vector(e2, frame.e2);
     copy_vector(e3, frame.e3);
     copy_vector(origin, frame.origin);
-}
-
-template <typename T> int zeroed_alloc(T** out) {
-    if (out == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    void* block = getmem_null(sizeof(T));
-    if (block == nullptr) {
-        return OZM_TK_OUT_OF_MEMORY;
-    }
-    std::memset(block, 0, sizeof(T));
-    *out = static_cast<T*>(block);
-    return OZM_TK_NO_ERROR;
 }
 
 template <typename T> int free_only(T* record) {

@@ -2,6 +2,7 @@
 #include "toolkit/utils/arrays/memory_calls.h"
 #include "toolkit/utils/curve_data.h"
 #include "toolkit/utils/result_codes.h"
+#include "toolkit/utils/tests/record_test_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,8 @@
 
 namespace {
 
-OzmArray doubles(const std::vector<double>& values) {
-    OzmArray array = nullptr;
-    EXPECT_EQ(OzmArrayAlloc(0, sizeof(double), 4, &array), 0);
-    if (!values.empty()) {
-        EXPECT_EQ(
-            OzmArrayObjectAdd(&array, 0, static_cast<int>(values.size()), const_cast<double*>(values.data())),
-            0);
-    }
-    return array;
-}
-
-OzmArray points(int count) {
-    std::vector<double> coordinates;
-    for (int i = 0; i < count; ++i) {
-        coordinates.insert(coordinates.end(), {double(i), double(2 * i), 0.0});
-    }
-    OzmArray array = nullptr;
-    EXPECT_EQ(OzmArrayAlloc(0, sizeof(OzmVector), 4, &array), 0);
-    if (count > 0) {
-        EXPECT_EQ(OzmArrayObjectAdd(&array, 0, count, coordinates.data()), 0);
-    }
-    return array;
-}
+using record_test::doubles;
+using record_test::points;
 
 struct Arrays {
     std::vector<OzmArray> held;

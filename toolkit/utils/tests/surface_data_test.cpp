@@ -1,6 +1,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/surface_data.h"
+#include "toolkit/utils/tests/record_test_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,8 @@
 
 namespace {
 
-OzmArray doubles(const std::vector<double>& values) {
-    OzmArray array = nullptr;
-    EXPECT_EQ(OzmArrayAlloc(0, sizeof(double), 4, &array), 0);
-    if (!values.empty()) {
-        EXPECT_EQ(
-            OzmArrayObjectAdd(&array, 0, static_cast<int>(values.size()), const_cast<double*>(values.data())),
-            0);
-    }
-    return array;
-}
-
-OzmArray points(int count) {
-    std::vector<double> coordinates(static_cast<size_t>(count) * 3, 1.0);
-    OzmArray array = nullptr;
-    EXPECT_EQ(OzmArrayAlloc(0, sizeof(OzmVector), count > 0 ? count : 1, &array), 0);
-    if (count > 0) {
-        EXPECT_EQ(OzmArrayObjectAdd(&array, 0, count, coordinates.data()), 0);
-    }
-    return array;
-}
+using record_test::doubles;
+using record_test::points;
 
 OzmCurveRecord point_curve() {
     const double p[3] = {1, 2, 3};
