@@ -5,6 +5,7 @@
 #include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -103,7 +104,13 @@ void crash(const char* call, const char* caller, int status) {
     btk_printf("    Status           : %d\n", status);
     tk_test_log_write("** CRASHED **\n");
     tk_test_log_close();
-    OzmEngineerAbort();
+    // A program without the hand-written client calls (the archive member can be pulled in for other
+    // symbols) still ends here.
+    if (&OzmEngineerAbort != nullptr) {
+        OzmEngineerAbort();
+    } else {
+        std::abort();
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@ int tk_test_error_name(int status, char* out);
 // Remembers the trail file named by a "+trail:" argument (the last one from the second on); 0.
 int tk_test_trail_scan(int count, char** arguments);
 
-// Ends the host session; answered by the hand-written client calls.
-int OzmEngineerAbort();
+// Ends the host session; answered by the hand-written client calls. Weak here: without them the
+// crash path aborts the process.
+int OzmEngineerAbort() __attribute__((weak));
 }

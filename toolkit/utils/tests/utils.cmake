@@ -1,5 +1,5 @@
 # Toolkit arrays, string frees and memory calls answered in this process.
-# Every program with this library defines the end of the host session that the test log calls (engineer_abort.cpp).
+# tests/engineer_abort.cpp counts the test log's calls to end the host session (the crash test reads it).
 ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp tests/engineer_abort.cpp LIBS toolkit_arrays toolkit_utils)
 # Wide strings, conversions and formatted text answered in this process.
 ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils)
