@@ -160,14 +160,27 @@ int ozm_log_get_stream(int module, int level, FILE** stream) {
     return 0;
 }
 
-int ozm_log_printf(int module, int level, const char* area, const char* format, ...) {
+// Writes the line when the module's level is on; always 1.
+static int net_log_line(int module, int level, const char* area, const char* format, va_list args) {
     FILE* stream = nullptr;
-    if (!ozm_log_get_stream(module, level, &stream)) {
-        return 1;
+    if (ozm_log_get_stream(module, level, &stream)) {
+        write_line(stream, area, format, args);
     }
+    return 1;
+}
+
+int ozm_log_printf(int module, int level, const char* area, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    write_line(stream, area, format, args);
+    net_log_line(module, level, area, format, args);
+    va_end(args);
+    return 1;
+}
+
+int ozm_net_log_at(int level, const char* area, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    net_log_line(kNetLogModule, level, area, format, args);
     va_end(args);
     return 1;
 }

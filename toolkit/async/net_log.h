@@ -19,6 +19,9 @@ int ozm_log_status_update(int action, int module, int level, FILE* stream, const
 int ozm_log_get_stream(int module, int level, FILE** stream);
 int ozm_log_printf(int module, int level, const char* area, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// A line of the communication layers' module (kNetLogModule) at the level.
+int ozm_net_log_at(int level, const char* area, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 int ozm_log_fprintf(FILE* stream, const char* area, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -7,6 +7,7 @@
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/host_cache.h"
 #include "platform/clock/clock.h"
+#include "toolkit/async/mm_records.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/session_manager.h"
 #include "toolkit/async/transport.h"
@@ -301,10 +302,23 @@ int peerdb_garbage_collect() {
 int get_peer_by_mm_address(const PeerChannelAddress* address, peer_handle* out) {
     *out = {-1, -1};
     for (PeerEntry& entry : peers) {
-        if (entry.in_use && peer_channel_address_match(&entry.mm_address, address)) {
+        if (!entry.in_use || !peer_channel_address_match(&entry.mm_address, address)) {
+            continue;
+        }
+        CLIENT* client = client_in(entry.mm_channel);
+        if (client == nullptr) {
             *out = entry.handle;
             return 1;
         }
+        // A cached channel to the peer's message module: the module must still answer for it.
+        mm_request request = {};
+        request.type = SM_TYPE_ARE_YOU_ALIVE;
+        const mm_reply* reply = mm_are_you_alive_1(&request, client);
+        if (reply != nullptr && reply->type > 0 && reply->type != SM_TYPE_ERROR) {
+            *out = entry.handle;
+            return 1;
+        }
+        invalidate_peer(entry.handle);
     }
     return 0;
 }

@@ -27,7 +27,12 @@ constexpr const char* kMapKey = "Software\\Ulmar\\volatile_portmap";
 constexpr const char* kOwnerListKey = "Software\\Ulmar\\pmap_mutex_list";
 constexpr const char* kMapMutex = "ULMAR_PORTMAP_MUTEX";
 constexpr uint32_t kAllAccess = plat::reg::kAllAccess;
-constexpr uint32_t kTestProgram = 391788;
+// The probe's program number: one of its own per process in the top of the transient range, so that
+// processes probing at the same time do not refuse or remove each other's test registration and then
+// take a working portmapper for none (the fixed 391788 let concurrent probes decide differently).
+uint32_t probe_program() {
+    return 0x5ff00000u | (static_cast<uint32_t>(sys_get_pid()) & 0xfffffu);
+}
 
 struct Probe {
     bool ok = false;
@@ -220,10 +225,11 @@ int nt_reg_pmap_set(uint32_t program, uint32_t version, int /*protocol*/, uint32
         plat::mutex::hold_marker(owner);
         return write_owner_and_mapping(map.key, owners.key, owner, mapping, port) ? 1 : 0;
     }
-    // Registered already: taken over only when its registrant is gone, and then the new mapping holds.
+    // Registered already: taken over only when its registrant is gone or released it, and then the new
+    // mapping holds.
     uint32_t owner_port = 0;
-    if (create_volatile(kOwnerListKey, kAllAccess, &owners) && query_dword(owners.key, owner, &owner_port) &&
-        !plat::mutex::marker_exists(owner)) {
+    if (create_volatile(kOwnerListKey, kAllAccess, &owners) &&
+        (!query_dword(owners.key, owner, &owner_port) || !plat::mutex::marker_exists(owner))) {
         plat::mutex::hold_marker(owner);
         return write_owner_and_mapping(map.key, owners.key, owner, mapping, port) ? 1 : 0;
     }
@@ -396,17 +402,17 @@ int pm_is_portmapper_a_portmapper() {
     }
     int result = 1;
     bool registered = false;
-    if (!real_pmap_set(kTestProgram, 1, IPPROTO_TCP, static_cast<uint32_t>(our_port))) {
+    if (!real_pmap_set(probe_program(), 1, IPPROTO_TCP, static_cast<uint32_t>(our_port))) {
         redir_fprintf(btk_stderr(), "pmap_set failed, error = %d\n", errno);
         result = 0;
     } else {
         registered = true;
-        if (real_pmap_set(kTestProgram, 1, IPPROTO_TCP, static_cast<uint32_t>(our_port) + 1)) {
+        if (real_pmap_set(probe_program(), 1, IPPROTO_TCP, static_cast<uint32_t>(our_port) + 1)) {
             reregistration_accepted = true;
         }
         sockaddr_in address;
         ulmar_rpc::get_myaddress(&address);
-        const uint32_t port = real_pmap_getport(&address, kTestProgram, 1, IPPROTO_TCP);
+        const uint32_t port = real_pmap_getport(&address, probe_program(), 1, IPPROTO_TCP);
         if (port == 0) {
             redir_fprintf(btk_stderr(), "pmap_getport returned 0, error = %d\n", errno);
             result = 0;
@@ -418,14 +424,14 @@ int pm_is_portmapper_a_portmapper() {
         }
     }
     if (registered) {
-        if (!real_pmap_unset(kTestProgram, 1)) {
+        if (!real_pmap_unset(probe_program(), 1)) {
             redir_fprintf(btk_stderr(), "pm_is_portmapper_a_portmapper: pmap_unset failed, error = %d\n",
                           errno);
             result = 0;
         } else {
             sockaddr_in address;
             ulmar_rpc::get_myaddress(&address);
-            const uint32_t left = real_pmap_getport(&address, kTestProgram, 1, IPPROTO_TCP);
+            const uint32_t left = real_pmap_getport(&address, probe_program(), 1, IPPROTO_TCP);
             if (left != 0) {
                 redir_fprintf(btk_stderr(), "last pmap_getport returned %d\n", static_cast<int>(left));
                 result = 0;

@@ -49,8 +49,10 @@ bool accept_incoming(Session_transmit_header* header) {
     if (ozm_session_id_get_current(&current)) {
         log0("xdr_comm17_packet", "non null SID");
     } else if (get_mm_mode() != 2) {
+        // Outside input: a packet outside any session is skipped instead of stopping the process.
         log2("not in any session?!");
-        dbg_err_crash("xdr_comm17_packet", "data_channel input when not in any session!");
+        header->data_kind = kDataSkip;
+        return false;
     } else {
         log2("set current SID from p_packet");
         ozm_session_id_set_current(header->session_id.sequence, header->session_id.process_id,
@@ -175,6 +177,10 @@ bool_t xdr_comm17_packet(XDR* xdrs, comm17_packet* packet) {
         }
     }
     if (header.data_kind < 0 || header.data_kind > kDataAbortAck) {
+        // Freeing what a refused decode left: nothing of unknown kind was allocated.
+        if (xdrs->x_op == XDR_FREE) {
+            return 1;
+        }
         ozm_log_printf(kNetLogModule, kNetLogLevel, "xdr_comm17_packet", "Unknown value of data_kind %d\n",
                        header.data_kind);
         if (xdrs->x_op == XDR_DECODE) {

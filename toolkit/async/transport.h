@@ -1,13 +1,79 @@
-// Transport by comm version: the client handle to a peer's channel.
+// Transport by comm version: the transport record of one send or receive,
+// the entry points that pick the worker by the peer's comm version and comm
+// type, the Sun RPC workers and dispatcher of protocol 2.0, the client handle
+// to a peer's channel and the peer-exit interface.
 #pragma once
 
 #include "toolkit/async/peer_address.h"
+#include "toolkit/async/peer_db.h"
+#include "toolkit/async/session_packet.h"
 
 #include <rpc/rpc.h>
 
+#include <cstdint>
+
 extern "C" {
+
+enum : int32_t {
+    TRANSP_STATUS_OK = 0,
+    TRANSP_STATUS_SYSERR = 1,
+    TRANSP_STATUS_RPCERR = 2,
+    TRANSP_STATUS_SVCERR = 3,
+    TRANSP_STATUS_INTERNAL = 4,
+    TRANSP_STATUS_NO_HANDLE = 5,
+};
+
+struct transp_status {
+    int32_t status;
+    int32_t spare;
+    rpc_err error;
+};
+
+// Up to 64 descriptors, the layout of a receive channel.
+struct comm_fd_list {
+    int32_t count;
+    int32_t fds[64];
+};
+
+struct Session_transp_data {
+    Session_transmit_header header;
+    Session_transmit_header answer_header;
+    void** reply_data;
+    void** request_data;
+    void* out_data_release;
+    int32_t comm_version;
+    int32_t comm_type;
+    // Sending: the client handle in the first word; receiving: a comm_fd_list; acknowledging: the call's
+    // server transport in the first word.
+    unsigned char channel[kPeerChannelSize];
+    PeerChannelAddress peer_request_address;
+    int32_t data_valid;
+    peer_handle origin;
+};
+
+// The record the dispatchers fill during one receive.
+extern Session_transp_data* comm_current_transp_data;
+
+const char* transp_status_name(int32_t status);
+
+void send_data(Session_transp_data* record, transp_status* status, int32_t seconds);
+void send_ack(Session_transp_data* record, transp_status* status);
+void receive_data(Session_transp_data* record, transp_status* status);
+void send_data_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status, int32_t seconds);
+void send_ack_sunrpc_VER_2_0(Session_transp_data* record, transp_status* status);
+void receive_data_sunrpc(Session_transp_data* record, transp_status* status);
+// The dispatcher of the own incoming channel.
+void peer_dispatch_sunrpc_VER_2_0(svc_req* request, SVCXPRT* transport);
 
 // A TCP client to the address's host with its program and version, the port from the port map;
 // null when none can be made.
 CLIENT* peer_client_create(const PeerChannelAddress* address);
+int flush_pipe(int handle);
+
+// Interface 1000 version 0, function 3: a data-management server peer announces that it goes away.
+constexpr int32_t kPeerExitInterface = 1000;
+constexpr int32_t kPeerExitFunction = 3;
+int comm_register_peer_exit_interface();
+int pdm_tell_pdmserver_exit(void* in_cell, void* release, void* release_argument, void* out_cell,
+                            void* out_free_cell);
 }

@@ -3,12 +3,24 @@
 #include "toolkit/async/peer_db.h"
 #include "toolkit/async/session_manager.h"
 #include "toolkit/async/session_packet.h"
+#include "toolkit/async/session_stack.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+// The request id that the top entry of the session stack waits for; -1 leaves the stack empty.
+void session_expect_request_id(int32_t request_id) {
+    while (comm_stack_pop(nullptr)) {
+    }
+    if (request_id >= 0) {
+        comm_stack_entry entry = {};
+        entry.request_id = request_id;
+        comm_stack_push(&entry);
+    }
+}
 
 bool_t code_int(XDR* x, void* value) {
     return xdr_int(x, static_cast<int*>(value));

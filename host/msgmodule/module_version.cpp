@@ -1,0 +1,5 @@
+// Every program that links the toolkit client names its module's version codes.
+#include <cstdint>
+
+extern "C" const int32_t frnpgm_module_version_base = 340000000;
+extern "C" const char frnpgm_module_build_code[] = "2019292";

@@ -1,0 +1,343 @@
+// The message-module client, the session manager and the input detection, each within one process.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/clock/clock.h"
+#include "toolkit/async/comm_layer.h"
+#include "toolkit/async/message_module.h"
+#include "toolkit/async/named_lock.h"
+#include "toolkit/async/session_manager.h"
+#include "toolkit/async/session_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MmClient : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static std::string folder = std::filesystem::current_path().string() + "/mm-client-runtime-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    void TearDown() override {
+        set_mm_mode(1);
+        set_mm_lock(-1);
+    }
+};
+
+PeerChannelAddress rpc_address(int32_t program, std::vector<unsigned char> bytes) {
+    PeerChannelAddress address = {};
+    address.address_type = kAddressRpc;
+    address.program = program;
+    address.version = 2;
+    address.length = static_cast<int32_t>(bytes.size());
+    std::memcpy(address.address, bytes.data(), bytes.size());
+    return address;
+}
+
+template <class T> bool round_trip(bool_t (*coder)(XDR*, T*), T* sent, T* got) {
+    std::vector<char> bytes(8192);
+    XDR encoder;
+    xdrmem_create(&encoder, bytes.data(), static_cast<u_int>(bytes.size()), XDR_ENCODE);
+    if (!coder(&encoder, sent)) {
+        return false;
+    }
+    XDR decoder;
+    xdrmem_create(&decoder, bytes.data(), xdr_getpos(&encoder), XDR_DECODE);
+    return coder(&decoder, got) != 0;
+}
+
+session_message sample_message() {
+    session_message message = {};
+    message.msg_type = SM_MSG_ACCEPT;
+    message.session_id = {3, 4, 5, 6};
+    message.request_id = -7;
+    message.app_address = rpc_address(0x40000010, {127, 0, 0, 1});
+    message.mm_address = rpc_address(0x40000011, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    message.local = 99;
+    message.reason = SM_REJECT_DEADLOCK;
+    message.incarnation = 1234567;
+    return message;
+}
+
+bool same_message(const session_message& a, const session_message& b) {
+    return a.msg_type == b.msg_type && sid_compare(&a.session_id, &b.session_id) == 0 &&
+           a.request_id == b.request_id && peer_channel_address_match(&a.app_address, &b.app_address) &&
+           peer_channel_address_match(&a.mm_address, &b.mm_address) && a.reason == b.reason &&
+           a.incarnation == b.incarnation;
+}
+
+TEST_F(MmClient, RequestsAndRepliesSurviveTheWire) {
+    mm_request request = {};
+    request.type = SM_TYPE_MESSAGE;
+    request.body.message = sample_message();
+    mm_request got = {};
+    ASSERT_TRUE(round_trip(xdr_mm_request, &request, &got));
+    EXPECT_TRUE(same_message(got.body.message, request.body.message));
+    EXPECT_EQ(got.body.message.local, 0) << "the local word is not sent";
+
+    request = {};
+    request.type = SM_TYPE_INITIALIZE;
+    request.body.initialize = {1, 42, 2};
+    got = {};
+    ASSERT_TRUE(round_trip(xdr_mm_request, &request, &got));
+    EXPECT_EQ(got.body.initialize.flag, 1);
+    EXPECT_EQ(got.body.initialize.incarnation, 42);
+    EXPECT_EQ(got.body.initialize.comm_version, 2);
+
+    mm_queued_message entries[2] = {{5, sample_message()}, {9, sample_message()}};
+    entries[1].message.msg_type = SM_MSG_REQUEST;
+    mm_reply reply = {};
+    reply.type = SM_TYPE_PEEK_REQUESTS;
+    reply.body.all = {2, entries};
+    mm_reply all = {};
+    ASSERT_TRUE(round_trip(xdr_mm_reply, &reply, &all));
+    ASSERT_EQ(all.body.all.count, 2u);
+    EXPECT_EQ(all.body.all.entries[1].entry_id, 9);
+    EXPECT_EQ(all.body.all.entries[1].message.msg_type, SM_MSG_REQUEST);
+    pcm_free_request_array(&all.body.all);
+    EXPECT_EQ(all.body.all.entries, nullptr);
+
+    // An empty queue answers entry 0 and nothing after it.
+    reply = {};
+    reply.type = SM_TYPE_GET_NEXT;
+    mm_reply none = {};
+    ASSERT_TRUE(round_trip(xdr_mm_reply, &reply, &none));
+    EXPECT_EQ(none.body.queued.entry_id, 0);
+}
+
+TEST_F(MmClient, NamesOfTheRecordsEnumerations) {
+    struct Case {
+        const char* got;
+        const char* expected;
+    } cases[] = {
+        {sm_msg_type_name(SM_MSG_CANCEL), "SM_MSG_CANCEL"},
+        {sm_msg_type_name(6), "Invalid msg_type 6"},
+        {sm_reason_name(SM_REJECT_PROTO), "SM_REJECT_PROTO"},
+        {sm_reason_name(8), "Invalid reason 8"},
+        {sm_type_name(SM_TYPE_ERROR), "SM_TYPE_ERROR"},
+        {sm_type_name(SM_TYPE_SHUTDOWN), "Invalid type 9"},
+        {com_ses_status_name(COM_SES_TIMEOUT_ERR), "COM_SES_TIMEOUT_ERR"},
+        {com_ses_status_name(-1), "Invalid status -1"},
+        {sr_result_name(SR_NOT_ALIVE), "SR_NOT_ALIVE"},
+        {callback_state_name(CALLBACK_SEND_REPLY), "CALLBACK_SEND_REPLY          "},
+        {engine_state_name(9), "INVALID_STATE     "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.got, c.expected);
+    }
+    const Session_Id id = {1, -2, 3, 4};
+    EXPECT_STREQ(session_id_text(&id), "1.-2.3.4");
+    struct AddressCase {
+        PeerChannelAddress address;
+        const char* expected;
+    } addresses[] = {
+        {{}, "UNINITIALIZED"},
+        {{0, kAddressPipes, 0, 0, {}, 0}, "ANONPIPES"},
+        {{0, 7, 0, 0, {}, 0}, "UNKNOWN TYPE"},
+        {rpc_address(0x40000001, {127, 0, 0, 1}), "127.0.0.1:1073741825.2"},
+    };
+    for (const AddressCase& c : addresses) {
+        EXPECT_STREQ(mm_channel_text(&c.address), c.expected);
+    }
+}
+
+// A name-service record as a key/value map.
+int put_value(void* record, const char* key, const char* value) {
+    (*static_cast<std::map<std::string, std::string>*>(record))[key] = value;
+    return 1;
+}
+
+const char* get_value(void* record, const char* key) {
+    auto& values = *static_cast<std::map<std::string, std::string>*>(record);
+    const auto found = values.find(key);
+    return found == values.end() ? nullptr : found->second.c_str();
+}
+
+int to_hex(const unsigned char* bytes, int count, char* out) {
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(out + 2 * i, 3, "%02X", bytes[i]);
+    }
+    return 1;
+}
+
+int from_hex(const char* text, unsigned char* out, int count) {
+    if (std::strlen(text) != static_cast<size_t>(2 * count)) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        unsigned value = 0;
+        if (std::sscanf(text + 2 * i, "%2X", &value) != 1) {
+            return 0;
+        }
+        out[i] = static_cast<unsigned char>(value);
+    }
+    return 1;
+}
+
+TEST_F(MmClient, AddressFormsRoundTrip) {
+    const PeerChannelAddress address = rpc_address(0x40000123, {10, 1, 2, 3});
+    std::map<std::string, std::string> record;
+    ASSERT_EQ(nms_put_peer_address(&address, &record, put_value, to_hex), 1);
+    EXPECT_EQ(record["_RPC_number"], "1073742115");
+    EXPECT_EQ(record["_RPC_inetaddr"], "0A01020300000000");
+    PeerChannelAddress* read = nullptr;
+    ASSERT_EQ(nms_get_peer_address(&read, &record, get_value, from_hex), 1);
+    EXPECT_TRUE(peer_channel_address_match(read, &address));
+    freemem(read);
+
+    record.erase("_RPC_inetaddrlen");
+    ASSERT_EQ(nms_get_peer_address(&read, &record, get_value, from_hex), 1);
+    EXPECT_EQ(read->length, 0) << "a missing length stays unset";
+    freemem(read);
+    record["_RPC_inetaddr"] = "not hex";
+    read = nullptr;
+    EXPECT_EQ(nms_get_peer_address(&read, &record, get_value, from_hex), 0);
+    EXPECT_EQ(read, nullptr);
+
+    char* buffer = nullptr;
+    u_int length = 0;
+    ASSERT_EQ(xdr_encode_peer_address(&buffer, &address, &length), 1);
+    EXPECT_GT(length, 0u);
+    PeerChannelAddress* decoded = nullptr;
+    ASSERT_EQ(xdr_decode_peer_address(&decoded, buffer), 1);
+    EXPECT_TRUE(peer_channel_address_match(decoded, &address));
+    EXPECT_EQ(std::memcmp(decoded->address + 4, std::vector<unsigned char>(28, 0).data(), 28), 0);
+    freemem(decoded);
+    freemem(buffer);
+}
+
+TEST_F(MmClient, TransientProgramNumbersStayInTheirRange) {
+    int32_t previous = 0;
+    for (int i = 0; i < 3; ++i) {
+        int32_t number = 0;
+        ASSERT_EQ(find_free_program_number(&number, 2, 6), 1);
+        EXPECT_GE(number, 0x40000000);
+        EXPECT_LE(number, 0x5FFFFFFF);
+        EXPECT_NE(number, previous);
+        previous = number;
+    }
+}
+
+TEST_F(MmClient, QueueFunctionsWithoutAModuleOrWhileItsLockIsHeld) {
+    set_mm_mode(3);
+    session_message message = {};
+    EXPECT_EQ(pcm_getnext_any_session_msg(&message), 0);
+    EXPECT_EQ(delete_queued_request(4), 1);
+    EXPECT_EQ(send_shutdown(), 1);
+
+    // The module holds its lock while nothing is queued: no remote call is made (there is no module to
+    // call here, which would answer -1).
+    set_mm_mode(1);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        ulmar_lock lock = -1;
+        const bool held = ulmar_lock_create("-1.2.3", &lock) && ulmar_write_lock(lock);
+        (void)!write(ready[1], held ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    ulmar_lock lock = -1;
+    ASSERT_TRUE(ulmar_lock_open("-1.2.3", &lock));
+    set_mm_lock(lock);
+    const Session_Id id = {1, 2, 3, 4};
+    mm_queued_array all = {};
+    EXPECT_EQ(pcm_getnext_any_session_msg(&message), 0);
+    EXPECT_EQ(pcm_getnext_sess_msg(&id, &message), 0);
+    EXPECT_EQ(pcm_getnext_request_msg(5, &message), 0);
+    EXPECT_EQ(pcm_get_all_request_message(&all), 0);
+    EXPECT_EQ(delete_queued_request(4), 0);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    // Free lock and no module: now the call is tried and fails.
+    EXPECT_EQ(pcm_getnext_any_session_msg(&message), -1);
+    lock_close(lock);
+}
+
+TEST_F(MmClient, CachesKeepEntriesForAnHour) {
+    plat::clock::VirtualClock clock({1'800'000'000, 0});
+    const PeerChannelAddress app = rpc_address(0x40000200, {127, 0, 0, 1});
+    const PeerChannelAddress other = rpc_address(0x40000201, {127, 0, 0, 1});
+    cancel_cache_add(-12, &app);
+    EXPECT_EQ(cancel_cache_find(12, &app), 1) << "request ids match by absolute value";
+    EXPECT_EQ(cancel_cache_find(12, &other), 0);
+    const Session_Id session = {7, 8, 9, 10};
+    abort_cache_add(&session, SM_ABORT_USER_REQ);
+    abort_cache_add(&session, SM_ABORT_ERROR);
+    int32_t reason = 0;
+    ASSERT_EQ(abort_cache_find(&session, &reason), 1);
+    EXPECT_EQ(reason, SM_ABORT_USER_REQ) << "the first reason stays";
+    clock.advance(3599LL * 1'000'000'000);
+    EXPECT_EQ(cancel_cache_find(12, &app), 1);
+    clock.advance(1LL * 1'000'000'000);
+    EXPECT_EQ(cancel_cache_find(12, &app), 0);
+    EXPECT_EQ(abort_cache_find(&session, &reason), 0);
+}
+
+TEST_F(MmClient, RetryWaitStopsAtTheLimit) {
+    int64_t delay = 80000;
+    int64_t spent = 0;
+    EXPECT_EQ(wait_for_retry(0, &delay, &spent), 0);
+    EXPECT_EQ(delay, 80000);
+    spent = 0;
+    EXPECT_EQ(wait_for_retry(1000000, &delay, &spent), 1);
+    EXPECT_EQ(delay, 160000) << "the delay doubles after a wait";
+}
+
+TEST_F(MmClient, SessionStackRefusesThe101stEntry) {
+    comm_stack_entry entry = {};
+    for (int i = 0; i < kCommStackDepth; ++i) {
+        entry.request_id = i;
+        ASSERT_EQ(comm_stack_push(&entry), 1) << i;
+    }
+    EXPECT_EQ(comm_stack_push(&entry), 0);
+    EXPECT_EQ(verify_request_id(99), 1);
+    EXPECT_EQ(verify_request_id(98), 0);
+    EXPECT_EQ(verify_request_id(0), 1) << "0 is always accepted";
+    EXPECT_EQ(std::string(comm_spell_stack()).rfind("--------------------\n99: IN_APPN", 0), 0u);
+    while (comm_stack_pop(nullptr)) {
+    }
+    EXPECT_EQ(verify_request_id(3), 0) << "empty stack";
+    EXPECT_STREQ(comm_spell_stack(), "session: empty stack\n");
+}
+
+TEST_F(MmClient, PipeInputIsDetected) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    comm_input inputs[2] = {{kInputPipe, pipe_ends[0], 0, {-1, 0}}, {kInputPipe, pipe_ends[0], 0, {-1, 0}}};
+    int32_t first = -1;
+    EXPECT_EQ(comm_detect_input(2, 10, inputs, &first), 0);
+    EXPECT_EQ(first, -1);
+    ASSERT_EQ(write(pipe_ends[1], "x", 1), 1);
+    EXPECT_EQ(comm_detect_input(2, 10, inputs, &first), 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(inputs[0].ready + inputs[1].ready, 2) << "both entries of the handle are ready";
+    int32_t index = -2;
+    EXPECT_EQ(comm_test_for_input(2, 10, inputs, &index), 0);
+    EXPECT_EQ(index, 0);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    // A handle that cannot be asked fails the detection.
+    EXPECT_EQ(comm_detect_input(2, 10, inputs, &first), -1);
+    EXPECT_EQ(comm_test_for_input(2, 10, inputs, &index), 1);
+    EXPECT_EQ(comm_detect_input(0, 10, inputs, &first), -1);
+}
+
+} // namespace

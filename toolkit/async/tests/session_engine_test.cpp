@@ -1,0 +1,432 @@
+// Two processes X and Y, each with its own stand-in message module, negotiate sessions through the
+// modules and call each other through the session engine over loopback.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "toolkit/async/comm_layer.h"
+#include "toolkit/async/message_module.h"
+#include "toolkit/async/port_registry.h"
+#include "toolkit/async/session_engine.h"
+#include "toolkit/async/session_manager.h"
+#include "toolkit/async/session_stack.h"
+#include "toolkit/async/transport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+extern "C" int rpc_function_unflagged(int32_t, int32_t) {
+    // Every test function may call back.
+    return 1;
+}
+
+namespace {
+
+constexpr int32_t kTestInterface = 5;
+enum : int32_t { kFnSessionId = 1, kFnCallBack = 2, kFnIncrement = 3 };
+
+bool_t code_int(XDR* x, void* value) {
+    return xdr_int(x, static_cast<int*>(value));
+}
+
+bool_t code_int_cell(XDR* x, void* cell) {
+    return xdr_ozm_reference(x, static_cast<void**>(cell), sizeof(int), code_int);
+}
+
+bool_t code_sid(XDR* x, void* value) {
+    return xdr_Session_Id(x, static_cast<Session_Id*>(value));
+}
+
+bool_t code_sid_cell(XDR* x, void* cell) {
+    return xdr_ozm_reference(x, static_cast<void**>(cell), sizeof(Session_Id), code_sid);
+}
+
+ozm_xdr_coder request_coder(int32_t function) {
+    return function >= kFnSessionId && function <= kFnIncrement ? code_int_cell : nullptr;
+}
+
+ozm_xdr_coder reply_coder(int32_t function) {
+    return function == kFnSessionId
+               ? code_sid_cell
+               : (function == kFnCallBack || function == kFnIncrement ? code_int_cell : nullptr);
+}
+
+using Release = void (*)(void*, void*);
+
+int in_value(void** in, Release release, void* argument) {
+    const int value = *in != nullptr ? *static_cast<int*>(*in) : -1;
+    release(argument, *in);
+    return value;
+}
+
+int serve_session_id(void** in, Release release, void* argument, void** out, void**) {
+    in_value(in, release, argument);
+    static Session_Id current;
+    ozm_session_id_get_current(&current);
+    *out = &current;
+    return 1;
+}
+
+int serve_increment(void** in, Release release, void* argument, void** out, void**) {
+    static int answer;
+    answer = in_value(in, release, argument) + 1;
+    *out = &answer;
+    return 1;
+}
+
+// Calls back into the caller (increment) while the caller's request is open, then answers ten times that.
+int serve_call_back(void** in, Release release, void* argument, void** out, void**) {
+    int value = in_value(in, release, argument);
+    peer_handle caller = {};
+    static int answer;
+    answer = -1;
+    if (get_handle_to_last_caller(&caller)) {
+        int* request = &value;
+        int* reply = nullptr;
+        int32_t p_error = -1;
+        comm_request(caller, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
+                     reinterpret_cast<void**>(&reply), 30, 0, &p_error);
+        answer = p_error == 0 && reply != nullptr ? *reply * 10 : -1000 - p_error;
+        freemem(reply);
+    }
+    *out = &answer;
+    return 1;
+}
+
+comm_service_fn service(int32_t function) {
+    switch (function) {
+    case kFnSessionId:
+        return reinterpret_cast<comm_service_fn>(serve_session_id);
+    case kFnCallBack:
+        return reinterpret_cast<comm_service_fn>(serve_call_back);
+    case kFnIncrement:
+        return reinterpret_cast<comm_service_fn>(serve_increment);
+    default:
+        return nullptr;
+    }
+}
+
+void register_test_interface() {
+    comm_register_request_coder_generator(kTestInterface, 0, request_coder);
+    comm_register_reply_coder_generator(kTestInterface, 0, reply_coder);
+    comm_register_service_generator(kTestInterface, 0, service);
+}
+
+struct Addresses {
+    int32_t ok;
+    PeerChannelAddress in;
+    PeerChannelAddress mm;
+};
+
+// What a process reports at the end of its part.
+struct Report {
+    int32_t status = -1;
+    int32_t result = -1;
+    int32_t same_session = 0;
+    int32_t p_error_session = -1;
+    int32_t p_error_callback = -1;
+    int32_t value = 0;
+    int32_t stack_empty = 0;
+};
+
+// A process of the test with its own communication layer; `part` runs with the handle of the other
+// process and gives its report.
+class Node {
+public:
+    using Part = std::function<Report(peer_handle other, int control)>;
+
+    explicit Node(Part part) {
+        int up[2];
+        int down[2];
+        EXPECT_EQ(pipe(up), 0);
+        EXPECT_EQ(pipe(down), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(up[0]);
+            close(down[1]);
+            run(part, down[0], up[1]);
+        }
+        close(up[1]);
+        close(down[0]);
+        from_ = up[0];
+        to_ = down[1];
+        EXPECT_EQ(read(from_, &own_, sizeof own_), static_cast<ssize_t>(sizeof own_));
+    }
+    ~Node() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        close(from_);
+        close(to_);
+    }
+    const Addresses& addresses() const { return own_; }
+    pid_t pid() const { return pid_; }
+    void introduce(const Addresses& other) {
+        EXPECT_EQ(write(to_, &other, sizeof other), static_cast<ssize_t>(sizeof other));
+    }
+    void go() { EXPECT_EQ(write(to_, "g", 1), 1); }
+    Report report() {
+        Report answer;
+        EXPECT_EQ(read(from_, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer)) << "no report";
+        return answer;
+    }
+
+private:
+    [[noreturn]] static void run(const Part& part, int control, int out) {
+        register_test_interface();
+        Addresses own = {};
+        own.ok = comm_layer_initialize(0);
+        get_in_channel_address(&own.in);
+        get_mm_address(&own.mm);
+        (void)!write(out, &own, sizeof own);
+        Addresses other = {};
+        if (!own.ok || read(control, &other, sizeof other) != static_cast<ssize_t>(sizeof other)) {
+            _exit(1);
+        }
+        const peer_handle peer = sn_add_or_update_peer(&other.in, &other.mm, 1, 1, -1);
+        const Report report = part(peer, control);
+        (void)!write(out, &report, sizeof report);
+        for (;;) {
+            comm_engine_serve(30, 0);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int from_ = -1;
+    int to_ = -1;
+    Addresses own_ = {};
+};
+
+Report serve_forever(peer_handle, int) {
+    for (;;) {
+        comm_engine_serve(30, 0);
+    }
+}
+
+void wait_for_go(int control) {
+    char go = 0;
+    if (read(control, &go, 1) != 1) {
+        _exit(1);
+    }
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class SessionEngine : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static std::string folder = std::filesystem::current_path().string() + "/session-runtime-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        runtime_ = folder;
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        setenv("OZM_COMM_MSG_EXE", ULMAR_MSG_MODULE, 1);
+        unsetenv("OZMTK_CHECK_MSG_MODULE_ALIVE");
+    }
+    void SetUp() override {
+        logs_ = runtime_ + "/log-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(logs_);
+        setenv("OZM_NET_LOG", logs_.c_str(), 1);
+    }
+    std::string log_of(const Node& node) const {
+        return read_text(logs_ + "/ozmnet_" + std::to_string(node.pid()) + ".log");
+    }
+
+    static void pair(Node& a, Node& b) {
+        ASSERT_EQ(a.addresses().ok, 1);
+        ASSERT_EQ(b.addresses().ok, 1);
+        a.introduce(b.addresses());
+        b.introduce(a.addresses());
+    }
+
+    static inline std::string runtime_;
+    std::string logs_;
+};
+
+TEST_F(SessionEngine, SessionRequestAndCallWithCallback) {
+    Node y(serve_forever);
+    Node x([](peer_handle y_peer, int) {
+        Report report;
+        report.status = initiate_session(y_peer, 30, &report.result);
+        Session_Id mine = {};
+        ozm_session_id_get_current(&mine);
+        int nothing = 0;
+        int* request = &nothing;
+        Session_Id* theirs = nullptr;
+        comm_request(y_peer, kTestInterface, kFnSessionId, 0, reinterpret_cast<void**>(&request),
+                     reinterpret_cast<void**>(&theirs), 30, 0, &report.p_error_session);
+        report.same_session = theirs != nullptr && sid_compare(theirs, &mine) == 0 && mine.sequence > 0;
+        freemem(theirs);
+        int value = 4;
+        request = &value;
+        int* answer = nullptr;
+        comm_request(y_peer, kTestInterface, kFnCallBack, 0, reinterpret_cast<void**>(&request),
+                     reinterpret_cast<void**>(&answer), 30, 0, &report.p_error_callback);
+        report.value = answer != nullptr ? *answer : 0;
+        freemem(answer);
+        report.stack_empty = comm_stack_is_empty();
+        return report;
+    });
+    pair(x, y);
+    const Report report = x.report();
+    EXPECT_EQ(report.status, COM_SES_SUCCESS);
+    EXPECT_EQ(report.result, SR_ACCEPTED);
+    EXPECT_EQ(report.p_error_session, 0);
+    EXPECT_EQ(report.same_session, 1) << "the session id differs between X and Y";
+    EXPECT_EQ(report.p_error_callback, 0);
+    EXPECT_EQ(report.value, 50) << "Y's call back into X (4 + 1) times ten";
+    EXPECT_EQ(report.stack_empty, 1);
+    // X served Y's call back and then acknowledged Y's REPLY to its own request.
+    const std::string x_log = log_of(x);
+    const size_t arrived = x_log.find("callback arrived");
+    ASSERT_NE(arrived, std::string::npos) << x_log;
+    EXPECT_NE(x_log.find("Sending ack: data_kind 2, func 2", arrived), std::string::npos);
+    EXPECT_EQ(count_of(log_of(y), "send data returned"), 0u);
+}
+
+TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
+    const auto crossing = [](peer_handle other, int control) {
+        wait_for_go(control);
+        Report report;
+        report.status = initiate_session(other, 60, &report.result);
+        if (report.result == SR_REJECTED) {
+            // The other side's request waits in our queue; serving accepts it.
+            comm_engine_serve(5, 0);
+        }
+        return report;
+    };
+    Node x(crossing);
+    Node y(crossing);
+    pair(x, y);
+    x.go();
+    y.go();
+    const Report first = x.report();
+    const Report second = y.report();
+    EXPECT_EQ(first.status, COM_SES_SUCCESS);
+    EXPECT_EQ(second.status, COM_SES_SUCCESS);
+    EXPECT_EQ((first.result == SR_REJECTED) + (second.result == SR_REJECTED), 1);
+    EXPECT_EQ((first.result == SR_ACCEPTED) + (second.result == SR_ACCEPTED), 1);
+    const std::string logs = log_of(x) + log_of(y);
+    EXPECT_EQ(count_of(logs, "Sending reply of type SM_MSG_REJECT"), 1u);
+}
+
+// Calls to the in-channel from outside any negotiated session.
+clnt_stat call_in_channel(const PeerChannelAddress& address, uint32_t procedure, xdrproc_t encode,
+                          char* argument) {
+    sockaddr_in target = {};
+    target.sin_family = AF_INET;
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    target.sin_port = htons(static_cast<uint16_t>(nt_reg_pmap_get(
+        static_cast<uint32_t>(address.program), static_cast<uint32_t>(address.version), IPPROTO_TCP)));
+    int socket = RPC_ANYSOCK;
+    CLIENT* client = clnttcp_create(&target, static_cast<u_long>(address.program),
+                                    static_cast<u_long>(address.version), &socket, 0, 0);
+    if (client == nullptr) {
+        return RPC_SYSTEMERROR;
+    }
+    const timeval timeout = {20, 0};
+    const clnt_stat status =
+        clnt_call(client, procedure, encode, argument,
+                  reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr, timeout);
+    clnt_destroy(client);
+    return status;
+}
+
+bool_t code_garbage(XDR* x, void*) {
+    int word = -1;
+    for (int i = 0; i < 40; ++i) {
+        if (!xdr_int(x, &word)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+TEST_F(SessionEngine, OutsideCallersGetErrorsAndTheProcessGoesOn) {
+    const auto target = [](peer_handle, int) {
+        // Mode 2 reads its channel while no session is open.
+        set_mm_mode(2);
+        return serve_forever({}, 0);
+    };
+    Node node(target);
+    Node unused(serve_forever);
+    pair(node, unused);
+    const PeerChannelAddress in = node.addresses().in;
+
+    // Bytes that are no RPC record at all.
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(
+        nt_reg_pmap_get(static_cast<uint32_t>(in.program), static_cast<uint32_t>(in.version), IPPROTO_TCP)));
+    const int raw = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const char junk[] = "\x80\x00\x00\x10garbage garbage!";
+    EXPECT_EQ(write(raw, junk, sizeof junk), static_cast<ssize_t>(sizeof junk));
+    close(raw);
+
+    // A call whose packet does not decode.
+    EXPECT_EQ(call_in_channel(in, kFnIncrement, reinterpret_cast<xdrproc_t>(code_garbage), nullptr),
+              RPC_CANTDECODEARGS);
+
+    // A well-formed packet from a peer that negotiated no session.
+    register_test_interface();
+    int value = 1;
+    int* cell = &value;
+    comm17_packet packet = {};
+    packet.header = {2, 0, kTestInterface, kFnIncrement, 0, kDataQuestion, 1, 0, in, in, {5, 6, 7, 8}};
+    packet.request_data = reinterpret_cast<void**>(&cell);
+    const clnt_stat stranger = call_in_channel(
+        in, kFnIncrement, reinterpret_cast<xdrproc_t>(xdr_comm17_packet), reinterpret_cast<char*>(&packet));
+    EXPECT_NE(stranger, RPC_SUCCESS);
+    EXPECT_NE(stranger, RPC_TIMEDOUT);
+
+    // Still serving.
+    EXPECT_EQ(call_in_channel(in, NULLPROC,
+                              reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr),
+              RPC_SUCCESS);
+    EXPECT_EQ(kill(node.pid(), 0), 0);
+    EXPECT_NE(log_of(node).find("svc_getargs failed"), std::string::npos);
+}
+
+TEST_F(SessionEngine, RpcinfoAnswersTheMessageModule) {
+    if (std::system("command -v rpcinfo >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "rpcinfo is not installed";
+    }
+    Node node(serve_forever);
+    Node other(serve_forever);
+    pair(node, other);
+    const PeerChannelAddress mm = node.addresses().mm;
+    const uint32_t port =
+        nt_reg_pmap_get(static_cast<uint32_t>(mm.program), static_cast<uint32_t>(mm.version), IPPROTO_TCP);
+    ASSERT_NE(port, 0u);
+    // The universal address names the port, so rpcinfo asks no portmapper.
+    const std::string command = "rpcinfo -a 127.0.0.1." + std::to_string(port >> 8) + "." +
+                                std::to_string(port & 255) + " -T tcp " + std::to_string(mm.program) + " " +
+                                std::to_string(mm.version) + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+} // namespace

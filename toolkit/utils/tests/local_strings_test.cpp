@@ -1,0 +1,98 @@
+#include "toolkit/utils/local_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(LocalStrings, CopyAndConcatenateByLength) {
+    struct Case {
+        const char* what;
+        int length;
+        int status;
+        std::u16string after;
+    } copies[] = {
+        {"whole string", -1, 0, u"abc"}, {"exactly the length, no terminator", 3, 0, u"abcZZ"},
+        {"part", 2, 0, u"abZZZ"},        {"one past the length", 4, -2, u"ZZZZZ"},
+        {"below -1", -2, -2, u"ZZZZZ"},
+    };
+    for (const Case& c : copies) {
+        char16_t destination[8] = u"ZZZZZ";
+        EXPECT_EQ(OzmWstringCpy(u"abc", destination, c.length), c.status) << c.what;
+        EXPECT_EQ(std::u16string(destination), c.after) << c.what;
+    }
+    Case cats[] = {
+        {"whole string", -1, 0, u"xyabc"},
+        {"part, terminated", 2, 0, u"xyab"},
+        {"zero units", 0, 0, u"xy"},
+        {"one past the length", 4, -2, u"xy"},
+    };
+    for (const Case& c : cats) {
+        char16_t destination[16] = u"xy";
+        EXPECT_EQ(OzmWstringCat(u"abc", destination, c.length), c.status) << c.what;
+        EXPECT_EQ(std::u16string(destination), c.after) << c.what;
+    }
+    EXPECT_EQ(OzmWstringCpy(nullptr, nullptr, -1), -2);
+}
+
+TEST(LocalStrings, LengthAndCompare) {
+    int length = -1;
+    EXPECT_EQ(OzmWstringLength(u"four", &length), 0);
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(OzmWstringLength(nullptr, &length), -2);
+    struct Case {
+        const char16_t* first;
+        const char16_t* second;
+        int length;
+        int sign;
+    } cases[] = {
+        {u"abc", u"abd", -1, -1}, {u"abd", u"abc", -1, 1}, {u"abc", u"abc", -1, 0},
+        {u"abc", u"abd", 2, 0},   {u"abc", u"xyz", 0, 0},  {u"ab", u"abc", -1, -1},
+    };
+    for (const Case& c : cases) {
+        int result = 99;
+        EXPECT_EQ(OzmWstringCmp(c.first, c.second, c.length, &result), 0);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+}
+
+TEST(LocalStrings, CaseCopiesAndConversions) {
+    char16_t out[32] = {};
+    EXPECT_EQ(OzmWstringUpperCopy(out, u"Stra\u00dfe \u00e9"), 0);
+    EXPECT_EQ(std::u16string(out), u"STRASSE \u00c9");
+    EXPECT_EQ(OzmWstringLowerCopy(out, u"ABC \u00c9"), 0);
+    EXPECT_EQ(std::u16string(out), u"abc \u00e9");
+    EXPECT_EQ(OzmWstringUpperCopy(nullptr, u"a"), -2);
+
+    char16_t wide[16] = u"unchanged";
+    EXPECT_EQ(OzmStringToWstring(nullptr, "x"), nullptr);
+    EXPECT_EQ(OzmStringToWstring(wide, nullptr), nullptr);
+    EXPECT_EQ(std::u16string(wide), u"unchanged");
+    char narrow[16] = {};
+    EXPECT_EQ(OzmWstringToString(narrow, u"hi \u00e9"), narrow);
+    EXPECT_STREQ(narrow, "hi \xc3\xa9");
+    int size = 0;
+    EXPECT_EQ(OzmWideCharSizeCheck(2, &size), 0);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(OzmWideCharSizeCheck(4, nullptr), -1);
+}
+
+TEST(LocalStrings, FormattedTextThroughTheEngine) {
+    char buffer[32] = {};
+    EXPECT_EQ(OzmSnprintf(buffer, 6, "%d-%s", 42, "abc"), 6);
+    EXPECT_STREQ(buffer, "42-ab");
+    EXPECT_EQ(OzmSprintf(buffer, "%5.2f", 3.14159), 5);
+    EXPECT_STREQ(buffer, " 3.14");
+    char16_t wide[32] = {};
+    EXPECT_EQ(OzmSwprintf(wide, u"%d/%ls", 7, u"x"), 3);
+    EXPECT_EQ(std::u16string(wide), u"7/x");
+    int a = 0;
+    int b = 0;
+    EXPECT_EQ(OzmSscanf("12 34", "%d %d", &a, &b), 2);
+    EXPECT_EQ(a + b, 46);
+    EXPECT_EQ(OzmSwscanf(u"5", u"%d", &a), 1);
+    EXPECT_EQ(a, 5);
+}
+
+} // namespace

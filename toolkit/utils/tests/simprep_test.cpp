@@ -1,0 +1,159 @@
+#include "toolkit/api/ozm_calls.h"
+#include "toolkit/utils/local_calls.h"
+#include "toolkit/utils/simprep_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+OzmSimprepitem path_item(std::vector<int32_t> path, int action_kind) {
+    OzmSimprepaction action{};
+    EXPECT_EQ(OzmSimprepActionFill(action_kind, nullptr, &action), 0);
+    OzmSimprepitem item{};
+    EXPECT_EQ(OzmSimprepdataitemFill(path.data(), static_cast<int>(path.size()), -1, &action, &item), 0);
+    return item;
+}
+
+int item_count(const OzmSimprepdata* record) {
+    int count = -1;
+    EXPECT_EQ(OzmArraySizeGet(record->items, &count), 0);
+    return count;
+}
+
+TEST(Simprep, ItemFillChecksPathLengthAndFeature) {
+    OzmSimprepaction action{};
+    ASSERT_EQ(OzmSimprepActionFill(3, nullptr, &action), 0);
+    std::vector<int32_t> path(26, 7);
+    OzmSimprepitem item{};
+    EXPECT_EQ(OzmSimprepdataitemFill(path.data(), 25, -1, &action, &item), 0);
+    EXPECT_EQ(item.path_length, 25);
+    EXPECT_EQ(OzmSimprepdataitemFill(path.data(), 26, -1, &action, &item), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(OzmSimprepdataitemFill(nullptr, -1, -1, &action, &item), OZM_TK_BAD_INPUTS)
+        << "no path and no feature";
+    EXPECT_EQ(OzmSimprepdataitemFill(nullptr, -1, 12, &action, &item), 0);
+    EXPECT_EQ(item.path_length, -1);
+    EXPECT_EQ(item.feature_id, 12);
+    EXPECT_EQ(OzmSimprepdataitemFill(path.data(), -3, 12, &action, &item), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(OzmSimprepdataitemFill(path.data(), 2, -1, nullptr, &item), OZM_TK_BAD_INPUTS);
+}
+
+TEST(Simprep, SamePathTwiceKeepsOneItemWithTheSecondAction) {
+    OzmSimprepdata* record = nullptr;
+    ASSERT_EQ(OzmSimprepdataAlloc(u"rep", 1, 2, &record), 0);
+    OzmSimprepitem first = path_item({1, 2, 3}, 4);
+    OzmSimprepitem second = path_item({1, 2, 3}, 9);
+    ASSERT_EQ(OzmSimprepdataitemAdd(record, &first), 0);
+    ASSERT_EQ(OzmSimprepdataitemAdd(record, &second), 0);
+    ASSERT_EQ(item_count(record), 1);
+    EXPECT_EQ(static_cast<OzmSimprepitem*>(record->items)[0].action.kind, 9);
+    OzmSimprepitem other = path_item({1, 2}, 5);
+    ASSERT_EQ(OzmSimprepdataitemAdd(record, &other), 0);
+    EXPECT_EQ(item_count(record), 2);
+    EXPECT_EQ(OzmSimprepdataitemDelete(record, &first), 0);
+    EXPECT_EQ(item_count(record), 1);
+    EXPECT_EQ(OzmSimprepdataitemDelete(record, &first), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(OzmSimprepdataitemAdd(nullptr, &first), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(OzmSimprepdataFree(&record), 0);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(OzmSimprepdataFree(&record), OZM_TK_BAD_INPUTS);
+}
+
+struct WalkLog {
+    int filtered = 0;
+    int visited = 0;
+    int stop_at = -1;
+};
+
+int skip_all(OzmSimprepitem*, void* data) {
+    ++static_cast<WalkLog*>(data)->filtered;
+    return OZM_TK_CONTINUE;
+}
+
+int keep_all(OzmSimprepitem*, void* data) {
+    ++static_cast<WalkLog*>(data)->filtered;
+    return 0;
+}
+
+int visit(OzmSimprepitem*, int, void* data) {
+    auto* log = static_cast<WalkLog*>(data);
+    ++log->visited;
+    return log->visited == log->stop_at ? 17 : 0;
+}
+
+TEST(Simprep, WalkFilterSkipsAndVisitEndsTheWalk) {
+    OzmSimprepdata* record = nullptr;
+    ASSERT_EQ(OzmSimprepdataAlloc(u"walk", 0, 0, &record), 0);
+    for (int i = 1; i <= 3; ++i) {
+        OzmSimprepitem item = path_item({i}, i);
+        ASSERT_EQ(OzmSimprepdataitemAdd(record, &item), 0);
+    }
+    WalkLog skipped;
+    EXPECT_EQ(OzmSimprepdataitemWalk(record, skip_all, visit, &skipped), 0);
+    EXPECT_EQ(skipped.filtered, 3);
+    EXPECT_EQ(skipped.visited, 0);
+    WalkLog stopped;
+    stopped.stop_at = 2;
+    EXPECT_EQ(OzmSimprepdataitemWalk(record, keep_all, visit, &stopped), 17);
+    EXPECT_EQ(stopped.visited, 2);
+    WalkLog all;
+    EXPECT_EQ(OzmSimprepdataitemWalk(record, nullptr, visit, &all), 0);
+    EXPECT_EQ(all.visited, 3);
+    EXPECT_EQ(OzmSimprepdataFree(&record), 0);
+}
+
+TEST(Simprep, NameIsCutTo31UnitsAndSettingsRoundTrip) {
+    const std::u16string long_name(40, u'n');
+    OzmSimprepdata* record = nullptr;
+    ASSERT_EQ(OzmSimprepdataAlloc(long_name.c_str(), 5, 6, &record), 0);
+    char16_t name[40] = {};
+    ASSERT_EQ(OzmSimprepdataNameGet(record, name), 0);
+    EXPECT_EQ(std::u16string(name), std::u16string(31, u'n'));
+    ASSERT_EQ(OzmSimprepdataNameSet(record, u"short"), 0);
+    ASSERT_EQ(OzmSimprepdataNameGet(record, name), 0);
+    EXPECT_EQ(std::u16string(name), u"short");
+    int value = 0;
+    EXPECT_EQ(OzmSimprepdataSettingAGet(record, &value), 0);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(OzmSimprepdataSettingBSet(record, 8), 0);
+    EXPECT_EQ(OzmSimprepdataSettingBGet(record, &value), 0);
+    EXPECT_EQ(value, 8);
+    EXPECT_EQ(OzmSimprepdataSettingAGet(nullptr, &value), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(OzmSimprepdataFree(&record), 0);
+}
+
+TEST(ParamValue, StoreAndReadEachType) {
+    OzmParamvalue record{};
+    const double real = 2.5;
+    ASSERT_EQ(OzmParamvalueStore(&record, &real, OZM_PARAM_DOUBLE), 0);
+    int type = 0;
+    ASSERT_EQ(OzmParamvalueTypeRead(&record, &type), 0);
+    EXPECT_EQ(type, OZM_PARAM_DOUBLE);
+    double real_out = 0;
+    EXPECT_EQ(OzmParamvalueRead(&record, OZM_PARAM_DOUBLE, &real_out), 0);
+    EXPECT_EQ(real_out, 2.5);
+    int int_out = 0;
+    EXPECT_EQ(OzmParamvalueRead(&record, OZM_PARAM_INTEGER, &int_out), OZM_TK_BAD_INPUTS) << "other type";
+
+    ASSERT_EQ(OzmParamvalueStore(&record, u"line", OZM_PARAM_STRING), 0);
+    char16_t text[81] = {};
+    EXPECT_EQ(OzmParamvalueValueGet(&record, OZM_PARAM_STRING, text), 0);
+    EXPECT_EQ(std::u16string(text), u"line");
+
+    ASSERT_EQ(OzmParamvalueStore(&record, nullptr, OZM_PARAM_VOID), 0);
+    ASSERT_EQ(OzmParamvalueTypeRead(&record, &type), 0);
+    EXPECT_EQ(type, OZM_PARAM_VOID);
+    EXPECT_EQ(OzmParamvalueValueGet(&record, OZM_PARAM_VOID, &int_out), 0);
+
+    const int number = 4;
+    EXPECT_EQ(OzmParamvalueStore(&record, &number, 55), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(OzmParamvalueSet(&record, &number, 56), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(OzmParamvalueStore(&record, nullptr, OZM_PARAM_INTEGER), OZM_TK_BAD_INPUTS);
+    ASSERT_EQ(OzmParamvalueTypeRead(&record, &type), 0);
+    EXPECT_EQ(type, OZM_PARAM_VOID) << "a refused store leaves the record as it was";
+}
+
+} // namespace

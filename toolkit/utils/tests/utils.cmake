@@ -1,0 +1,18 @@
+# Toolkit arrays, string frees and memory calls answered in this process.
+# tests/engineer_abort.cpp counts the test log's calls to end the host session (the crash test reads it).
+ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp tests/engineer_abort.cpp LIBS toolkit_arrays toolkit_utils)
+# Wide strings, conversions and formatted text answered in this process.
+ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils)
+# The test log in each run mode, one process per mode (the mode is chosen once per process).
+ulmar_test(NAME toolkit_utils_test_log_stat_test SOURCES tests/test_log_stat_test.cpp tests/engineer_abort.cpp
+  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM ENV OZMTOOL_DEBUG=stat)
+ulmar_test(NAME toolkit_utils_test_log_crash_test SOURCES tests/test_log_crash_test.cpp tests/engineer_abort.cpp
+  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM ENV OZMTOOL_DEBUG=Crash)
+ulmar_test(NAME toolkit_utils_test_log_names_test SOURCES tests/test_log_names_test.cpp tests/engineer_abort.cpp
+  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM)
+# Simplified-representation data and parameter values answered in this process.
+ulmar_test(NAME toolkit_utils_simprep_test SOURCES tests/simprep_test.cpp LIBS toolkit_arrays toolkit_utils)
+# Curve data records: fills, reads, B-spline checks, copies and releases.
+ulmar_test(NAME toolkit_utils_curve_data_test SOURCES tests/curve_data_test.cpp LIBS toolkit_arrays toolkit_utils)
+# Surface shapes and records, contours, quilts, edges, datums and the interface-data container.
+ulmar_test(NAME toolkit_utils_surface_data_test SOURCES tests/surface_data_test.cpp LIBS toolkit_arrays toolkit_utils)
