@@ -1,5 +1,5 @@
 // The table that turns the internal result codes of the local geometry
-// routines into toolkit status codes (Part 17.101).
+// routines into toolkit status codes.
 #pragma once
 
 extern "C" {
