@@ -5,6 +5,8 @@
 #include "basictk/baselib/streamsrc/filestream.h"
 #include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/baselib/streamsrc/serializers.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/baselib/timeval.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,73 @@ TEST_F(SandboxTest, ReplayThatDiffersFromItsRecordingAborts) {
             std::exit(btk_sb_get_controller() == nullptr && result == 9 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+struct PoolRun {
+    std::string stem;
+    bool got = false;
+};
+
+// A pool thread releases a semaphore (or not) and takes it without waiting.
+PoolRun semaphore_on_a_pool_thread(bool release) {
+    thr_threading_enable();
+    struct Work {
+        PoolRun run;
+        bool release;
+        thrSemaphore semaphore;
+    } work{{}, release, {}};
+    thrCThread* thread = thr_cthread_new();
+    thr_cthread_set_func(
+        thread,
+        [](void* data) {
+            auto* w = static_cast<Work*>(data);
+            if (w->release) {
+                w->semaphore.Increment();
+            }
+            w->run.got = w->semaphore.Decrement({0, 0});
+            if (btkSbController* controller = btk_sb_get_controller()) {
+                w->run.stem = controller->Stem();
+            }
+        },
+        &work);
+    if (thr_thread_start(thread) != 1) {
+        std::_Exit(4);
+    }
+    thr_thread_wait(thread);
+    delete thread;
+    return work.run;
+}
+
+TEST_F(SandboxTest, PoolThreadsRecordUnderTheirNames) {
+    EXPECT_EXIT(
+        {
+            start(BTK_SB_RECORD, root_ / "rec");
+            const PoolRun run = semaphore_on_a_pool_thread(true);
+            btk_sb_stop();
+            std::exit(run.got && run.stem.rfind("0_1.", 0) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    bool named = false;
+    for (const auto& entry : fs::directory_iterator(root_ / "rec" / "record")) {
+        named |=
+            entry.path().filename().string().rfind("0_1.", 0) == 0 && entry.path().extension() == ".events";
+    }
+    EXPECT_TRUE(named);
+    EXPECT_EXIT(
+        {
+            start(BTK_SB_REPLAY, root_ / "run2", root_ / "rec");
+            const PoolRun run = semaphore_on_a_pool_thread(true);
+            std::exit(run.got ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // A replay that leaves out the recorded release meets "SemIncrement" in its place.
+    EXPECT_EXIT(
+        {
+            start(BTK_SB_REPLAY, root_ / "run2", root_ / "rec");
+            semaphore_on_a_pool_thread(false);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST_F(SandboxTest, ModeZeroRecordsNothing) {

@@ -175,6 +175,8 @@ int thr_pool_fault_filter(const btk_fault_record* fault) {
     if (current_record == nullptr) {
         return 0;
     }
+    // Nothing the traceback does may be recorded or replayed.
+    btk_sb_guard(1);
     if (!pool_fault_seen.exchange(true)) {
         std::fputs("generate traceback and exit\n", stdout);
         std::fflush(stdout);
@@ -192,6 +194,10 @@ void thr_pool_run(thrPoolRecord* record) {
         }
         current_thread = thread;
         thread->system_thread_.store(current_thread_id());
+        btkThreadRecord* runtime_record = btk_thread_data();
+        if (runtime_record != nullptr) {
+            runtime_record->service_words[kBtkThreadWordName] = record->name;
+        }
         try {
             thread->Run();
             thread->End();
@@ -207,6 +213,9 @@ void thr_pool_run(thrPoolRecord* record) {
         thread_values.clear();
         release_owned_mutexes();
         current_thread = nullptr;
+        if (runtime_record != nullptr) {
+            runtime_record->service_words[kBtkThreadWordName] = nullptr;
+        }
         if (mode != 1) {
             if (thread->delete_when_done_) {
                 delete thread;
