@@ -439,7 +439,6 @@ struct btkSbController::State {
     struct OpenFile {
         std::string asked;
         std::string opened;
-        int32_t size = 0;
         bool flagged = false;
     };
 
