@@ -200,16 +200,8 @@ bool FillFromPath(const char* root, drive_info* out, int query_volume) {
 }
 
 int32_t SandboxedDriveInfo(char letter, drive_info* out, int query_volume) {
-    btkSbController* controller = btk_sb_get_controller();
-    const char arguments[2] = {letter, 0};
-    if (controller && (btk_sb_get_mode() & 2)) {
-        return btk_sb_replay_call(controller, "get_win32_drive_info", arguments, out, int32_t(sizeof *out));
-    }
-    const int32_t rc = get_win32_drive_info(letter, out, query_volume);
-    if (controller && (btk_sb_get_mode() & 1)) {
-        btk_sb_record_call(controller, "get_win32_drive_info", arguments, out, int32_t(sizeof *out), rc);
-    }
-    return rc;
+    return btk_sb_call("get_win32_drive_info", letter, out, int32_t(sizeof *out),
+                       [&] { return get_win32_drive_info(letter, out, query_volume); });
 }
 
 bool DrivePresent(char letter) {

@@ -550,15 +550,21 @@ int32_t ozm_search_array_list_search(const char16_t* name, pfa_dir_array* array,
     }
     int32_t any = 0;
     for (size_t i = 0; i < array->paths.size() && !Satisfied(search);) {
+        // The array keeps names only, so each entry's file object is made again here.
+        if (search->trace) {
+            std::printf("NULL pfa\npath is %s\n", btk::u16::narrow(array->paths[i].c_str()).c_str());
+        }
         pfa* dir = pfa_new_dir_from_wname(array->paths[i].c_str());
         if (dir == nullptr || pfaloc_call_FII(dir, PfaAccess, 0, 0) != 1) {
             if (search->trace) {
-                std::printf("path is %s: still bad, erasing\n",
-                            btk::u16::narrow(array->paths[i].c_str()).c_str());
+                std::printf("still bad, erasing\n");
             }
             pfa_free_ozm_file(&dir);
             array->paths.erase(array->paths.begin() + std::ptrdiff_t(i));
             continue;
+        }
+        if (search->trace) {
+            std::printf("OK now\n");
         }
         search->component = name ? name : u"";
         if (search_dir_matches(array->paths[i].c_str(), dir, search)) {

@@ -1,5 +1,6 @@
 #include "basictk/baselib/sync.h"
 
+#include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/baselib/streamsrc/textcase.h"
 #include "basictk/baselib/threadlibsrc/thr_cores.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
@@ -234,6 +235,7 @@ btk_module_state baselib_module;
 std::atomic<int32_t> worker_override{0};
 std::atomic<const void*> conversion_hook{nullptr};
 int64_t i18n_registration = -1;
+bool sandbox_started = false;
 
 int follow_i18n(uint32_t, int, const char*, void*, void* data, void*, int event) {
     if (event == kBtkNtfPublished) {
@@ -256,10 +258,18 @@ int32_t baselib_startup() {
     int32_t error = 0;
     i18n_registration =
         btk_ntf_add_callback(kBtkNtfCodeComponents, "i18n", follow_i18n, nullptr, nullptr, 0, &error);
-    return i18n_registration < 0 ? error : BTK_E_OK;
+    if (i18n_registration < 0) {
+        return error;
+    }
+    sandbox_started = true;
+    return btk_sb_start();
 }
 
 void baselib_shutdown() {
+    if (sandbox_started) {
+        sandbox_started = false;
+        btk_sb_stop();
+    }
     if (i18n_registration >= 0) {
         btk_ntf_remove_callback(i18n_registration);
         i18n_registration = -1;

@@ -44,7 +44,7 @@ void show_task(MainThreadTask* record) {
 }
 
 int show(int by_id, const void* key, va_list args) {
-    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    MessageLock guard;
     int letter = -1;
     const char16_t* tmpl = nullptr;
     int32_t id = -1;

@@ -303,7 +303,7 @@ extern "C" char16_t* msg_get_fmt_text(char16_t* buffer, int size, int32_t id, in
     if (buffer == nullptr) {
         return nullptr;
     }
-    std::lock_guard<std::recursive_mutex> guard(state().lock);
+    MessageLock guard;
     char16_t* text = nullptr;
     if (!msg_translate(id, &text)) {
         return nullptr;

@@ -1,5 +1,6 @@
 // Start-up of the message system: the index, the three catalogue kinds, the message DB and the
 // message error log.
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -16,6 +17,7 @@
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
 #include "coretools/unicode/utf8_utf16.h"
+#include "pfa/pfa_dir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -730,10 +732,42 @@ int msg_detail::counted_db_size(const State& s) {
                : static_cast<int>(s.counted_size);
 }
 
-extern "C" int OzmIDMsgInit(const char16_t* index_name) {
-    State& s = state();
-    s.errors_logged = false;
-    s.db_trail = btk_getenv("MSG_DB_TO_TRAIL") != nullptr;
+namespace {
+
+// The directory listings are cached while the catalogues load; the setting before comes back after.
+class DirCacheOn {
+public:
+    DirCacheOn() : before_(pfa_dir_cache_set_auto(1)) {}
+    ~DirCacheOn() { pfa_dir_cache_set_auto(before_); }
+    DirCacheOn(const DirCacheOn&) = delete;
+    DirCacheOn& operator=(const DirCacheOn&) = delete;
+
+private:
+    int before_;
+};
+
+void delete_message_lock(int) {
+    thr_mutex_holder_delete(&state().lock);
+}
+
+} // namespace
+
+MessageLock::MessageLock() : held_(state().lock) {
+    if (held_ != nullptr) {
+        held_->Lock();
+    }
+}
+
+MessageLock::~MessageLock() {
+    if (held_ != nullptr) {
+        held_->Unlock();
+    }
+}
+
+namespace {
+
+// Finds the index and loads every catalogue it names.
+void load_catalogues(State& s, const char16_t* index_name) {
     std::u16string base(index_name);
     std::u16string index =
         base.size() >= 4 && base.substr(base.size() - 4) == u".ndx" ? base : base + u".ndx";
@@ -762,6 +796,22 @@ extern "C" int OzmIDMsgInit(const char16_t* index_name) {
     if (s.errors_logged) {
         redir_printf("OzmIDMsgInit: errors have been written to file msgerror.txt\n");
         raise_noncontinuable();
+    }
+}
+
+} // namespace
+
+extern "C" int OzmIDMsgInit(const char16_t* index_name) {
+    State& s = state();
+    s.errors_logged = false;
+    s.db_trail = btk_getenv("MSG_DB_TO_TRAIL") != nullptr;
+    {
+        DirCacheOn cached;
+        load_catalogues(s, index_name);
+    }
+    if (s.lock == nullptr) {
+        s.lock = thr_obj_recursive_mutex_new();
+        exit_handler_add(delete_message_lock);
     }
     return 0;
 }

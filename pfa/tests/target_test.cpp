@@ -280,10 +280,20 @@ TEST(PfaTarget, ArraysDropFoldersThatAreGone) {
     ozm_search* s = nullptr;
     const char16_t* names[] = {u"x.prt"};
     ASSERT_EQ(ozm_search_setup(&s, names, 1, 0), 1);
+    s->trace = true;
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(ozm_search_array_list_search(u"ARR", &array, s), 0);
+    const std::string trace = ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(array.paths.size(), 1u);
     EXPECT_EQ(Mb(array.paths[0]).rfind(kept, 0), 0u);
     search_op_end(&s);
+    // Each entry is made again from its name; the one that is gone is erased.
+    size_t at = 0;
+    for (const std::string& line : {"NULL pfa\npath is " + gone, std::string("still bad, erasing\n"),
+                                    "NULL pfa\npath is " + kept, std::string("OK now\n")}) {
+        at = trace.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in\n" << trace;
+    }
 }
 
 TEST(PfaTarget, LongPartNamesMustBeNxFiles) {

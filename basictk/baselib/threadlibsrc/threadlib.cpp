@@ -175,6 +175,8 @@ int thr_pool_fault_filter(const btk_fault_record* fault) {
     if (current_record == nullptr) {
         return 0;
     }
+    // Nothing the traceback does may be recorded or replayed.
+    btk_sb_guard(1);
     if (!pool_fault_seen.exchange(true)) {
         std::fputs("generate traceback and exit\n", stdout);
         std::fflush(stdout);
@@ -192,6 +194,10 @@ void thr_pool_run(thrPoolRecord* record) {
         }
         current_thread = thread;
         thread->system_thread_.store(current_thread_id());
+        btkThreadRecord* runtime_record = btk_thread_data();
+        if (runtime_record != nullptr) {
+            runtime_record->service_words[kBtkThreadWordName] = record->name;
+        }
         try {
             thread->Run();
             thread->End();
@@ -207,6 +213,9 @@ void thr_pool_run(thrPoolRecord* record) {
         thread_values.clear();
         release_owned_mutexes();
         current_thread = nullptr;
+        if (runtime_record != nullptr) {
+            runtime_record->service_words[kBtkThreadWordName] = nullptr;
+        }
         if (mode != 1) {
             if (thread->delete_when_done_) {
                 delete thread;
@@ -376,37 +385,27 @@ bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
         return false;
     }
     // Under the sandbox a replay gives the recorded outcome instead of waiting.
-    btkSbController* sandbox = btk_sb_get_controller();
-    const int sandbox_mode = sandbox != nullptr ? btk_sb_get_mode() : 0;
-    if (sandbox_mode & 2) {
-        return btk_sb_replay_call(sandbox, "SemDecrement", "", nullptr, 0) != 0;
-    }
-    ++waiters_;
-    std::unique_lock<std::mutex> lock(mutex_);
-    auto available = [this] { return count_ > 0; };
-    bool got = true;
-    if (timeout.IsNoLimit()) {
-        posted_.wait(lock, available);
-    } else {
-        got = posted_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(0, timeout.Milliseconds())),
-                               available);
-    }
-    if (got) {
-        --count_;
-    }
-    --waiters_;
-    if (sandbox_mode & 1) {
-        btk_sb_record_call(sandbox, "SemDecrement", "", nullptr, 0, got ? 1 : 0);
-    }
-    return got;
+    return btk_sb_result_call("SemDecrement", [&] {
+               ++waiters_;
+               std::unique_lock<std::mutex> lock(mutex_);
+               auto available = [this] { return count_ > 0; };
+               bool got = true;
+               if (timeout.IsNoLimit()) {
+                   posted_.wait(lock, available);
+               } else {
+                   got = posted_.wait_for(
+                       lock, std::chrono::milliseconds(std::max<int64_t>(0, timeout.Milliseconds())),
+                       available);
+               }
+               if (got) {
+                   --count_;
+               }
+               --waiters_;
+               return int32_t(got ? 1 : 0);
+           }) != 0;
 }
 
 void thrSemaphore::Increment() {
-    btkSbController* sandbox = btk_sb_get_controller();
-    const int sandbox_mode = sandbox != nullptr ? btk_sb_get_mode() : 0;
-    if (sandbox_mode & 2) {
-        btk_sb_replay_call(sandbox, "SemIncrement", "", nullptr, 0);
-    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (count_ < 65535) {
@@ -414,9 +413,8 @@ void thrSemaphore::Increment() {
         }
         posted_.notify_one();
     }
-    if (sandbox_mode & 1) {
-        btk_sb_record_call(sandbox, "SemIncrement", "", nullptr, 0, 1);
-    }
+    // The count is released in a replay too: a thread outside the sandbox may wait on it.
+    btk_sb_result_call("SemIncrement", [] { return int32_t(1); });
 }
 
 thrLocalObject::thrLocalObject() {

@@ -48,6 +48,16 @@ struct btkThreadRecord {
     void* service_words[16];
 };
 
+// Slots of a thread record's service words: the thread's name (the thread
+// library points it at its pool record's name while work runs), and the
+// sandbox's nesting count, controller and finished mark.
+enum : int {
+    kBtkThreadWordName = 0,
+    kBtkThreadWordSandboxNesting = 1,
+    kBtkThreadWordSandbox = 2,
+    kBtkThreadWordSandboxDone = 3,
+};
+
 // Set in a record that btk_thread_data created on demand rather than the thread library at thread start.
 constexpr int32_t kBtkThreadRecordOnDemand = 0x20;
 

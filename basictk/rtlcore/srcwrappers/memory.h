@@ -37,8 +37,12 @@ int memmgr_out_of_memory();
 int memmgr_small_blocks(int on, const void* chunk);
 int memmgr_debug_mode();
 void memmgr_set_checks(int on);
-// Sums over all managers; with detail the pools' slot counts are visited too.
+// Sums over all managers.
 int memmgr_statistics(int32_t* blocks, int64_t* bytes, int64_t* bytes_with_overhead, int64_t* peak_system);
+// Called with the new peak whenever the peak system size grows.
+using btk_memmgr_peak_hook = void (*)(int64_t peak_system);
+void memmgr_update_peak(int64_t system_size);
+void memmgr_set_peak_hook(btk_memmgr_peak_hook hook);
 int memmgr_print_statistics();
 // Information line: "<label>: <message> (MEMMGR_INFO)".
 void memmgr_info(const char* label, const char* format, ...) __attribute__((format(printf, 2, 3)));

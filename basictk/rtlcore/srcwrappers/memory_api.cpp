@@ -143,6 +143,12 @@ int memmgr_statistics(int32_t* blocks, int64_t* bytes, int64_t* bytes_with_overh
     return g_table.memmgr_statistics.load(std::memory_order_relaxed)(blocks, bytes, bytes_with_overhead,
                                                                      peak_system);
 }
+void memmgr_update_peak(int64_t system_size) {
+    g_table.memmgr_update_peak.load(std::memory_order_relaxed)(system_size);
+}
+void memmgr_set_peak_hook(btk_memmgr_peak_hook hook) {
+    g_table.memmgr_set_peak_hook.load(std::memory_order_relaxed)(hook);
+}
 int memmgr_initialize() {
     return g_table.memmgr_initialize.load(std::memory_order_relaxed)();
 }

@@ -151,6 +151,7 @@ struct Managers {
     std::atomic<bool> default_chunk{false};
     std::atomic<int32_t> out_of_memory{0};
     std::atomic<int64_t> peak_system{0};
+    std::atomic<btk_memmgr_peak_hook> peak_hook{nullptr};
 };
 // Constant-initialised: operator new may run before any dynamic initialiser of this file.
 constinit Managers g_managers;
@@ -955,6 +956,22 @@ int p_debug_record(btk_memmgr* mgr, void** record_word) {
     return 1;
 }
 
+void p_update_peak(int64_t size) {
+    int64_t high = g_managers.peak_system.load(std::memory_order_relaxed);
+    while (size > high) {
+        if (g_managers.peak_system.compare_exchange_weak(high, size)) {
+            if (btk_memmgr_peak_hook hook = g_managers.peak_hook.load(std::memory_order_acquire)) {
+                hook(size);
+            }
+            return;
+        }
+    }
+}
+
+void p_set_peak_hook(btk_memmgr_peak_hook hook) {
+    g_managers.peak_hook.store(hook, std::memory_order_release);
+}
+
 int p_statistics(int32_t* blocks, int64_t* bytes, int64_t* with_headers, int64_t* peak) {
     int64_t b = 0;
     int64_t n = 0;
@@ -973,9 +990,7 @@ int p_statistics(int32_t* blocks, int64_t* bytes, int64_t* with_headers, int64_t
         }
         add(g_managers.shared);
     }
-    int64_t high = g_managers.peak_system.load(std::memory_order_relaxed);
-    while (w > high && !g_managers.peak_system.compare_exchange_weak(high, w)) {
-    }
+    p_update_peak(w);
     if (blocks != nullptr) {
         *blocks = static_cast<int32_t>(b);
     }
@@ -1217,6 +1232,8 @@ void fill_pooled() {
     set(t.memmgr_out_of_memory, &p_out_of_memory);
     set(t.memmgr_debug_record, &p_debug_record);
     set(t.memmgr_statistics, &p_statistics);
+    set(t.memmgr_update_peak, &p_update_peak);
+    set(t.memmgr_set_peak_hook, &p_set_peak_hook);
     set(t.memmgr_initialize, &p_initialize);
     set(t.memmgr_print_statistics, &p_print_statistics);
     set(t.memmgr_is_slim, &p_zero);

@@ -121,6 +121,10 @@ int slim_statistics(int32_t* blocks, int64_t* bytes, int64_t* bytes_with_overhea
     return -1;
 }
 
+// The slim style keeps no peak.
+void slim_no_peak(int64_t) {}
+void slim_no_peak_hook(btk_memmgr_peak_hook) {}
+
 int slim_initialize() {
     // The memory and clump locks are constant-initialised mutexes here; nothing can fail.
     return 0;
@@ -200,6 +204,8 @@ void fill_slim() {
     set(t.memmgr_out_of_memory, &slim_zero);
     set(t.memmgr_debug_record, &slim_debug_record);
     set(t.memmgr_statistics, &slim_statistics);
+    set(t.memmgr_update_peak, &slim_no_peak);
+    set(t.memmgr_set_peak_hook, &slim_no_peak_hook);
     set(t.memmgr_initialize, &slim_initialize);
     set(t.memmgr_print_statistics, &slim_zero);
     set(t.memmgr_is_slim, &slim_one);

@@ -27,6 +27,8 @@
     X(25, memmgr_is_slim, int, ())                                                                           \
     X(26, memmgr_hint, int, (int))                                                                           \
     X(28, memmgr_current, btk_memmgr*, ())                                                                   \
+    X(29, memmgr_update_peak, void, (int64_t))                                                               \
+    X(30, memmgr_set_peak_hook, void, (btk_memmgr_peak_hook))                                                \
     X(31, memmgr_small_blocks, int, (int, const void*))                                                      \
     X(34, memmgr_trim, void, ())                                                                             \
     X(35, memmgr_shared, btk_memmgr*, ())                                                                    \

@@ -126,6 +126,23 @@ uint8_t kind_of(const void* block) {
     return static_cast<const uint8_t*>(block)[-4];
 }
 
+std::vector<int64_t> peaks_seen;
+
+TEST(PooledMemory, PeakHookHearsEachNewPeakOnce) {
+    int64_t peak = 0;
+    memmgr_statistics(nullptr, nullptr, nullptr, &peak);
+    memmgr_set_peak_hook([](int64_t size) { peaks_seen.push_back(size); });
+    memmgr_update_peak(peak + 4096);
+    memmgr_update_peak(peak + 100);
+    memmgr_update_peak(peak + 4096);
+    memmgr_set_peak_hook(nullptr);
+    memmgr_update_peak(peak + 8192);
+    EXPECT_EQ(peaks_seen, std::vector<int64_t>{peak + 4096});
+    int64_t now = 0;
+    memmgr_statistics(nullptr, nullptr, nullptr, &now);
+    EXPECT_EQ(now, peak + 8192);
+}
+
 TEST_F(SmallBlocks, SizesUpToOneKilobyteAreAlignedZeroedSlots) {
     struct Case {
         int32_t request;

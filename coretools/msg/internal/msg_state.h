@@ -6,6 +6,8 @@
 #include "coretools/msg/msg_source.h"
 
 #include <cstdint>
+
+class thrMutex;
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -44,10 +46,23 @@ struct State {
     bool errors_logged = false;
     bool db_trail = false;
     bool started = false;
-    std::recursive_mutex lock;
+    // Made at the end of the start-up, deleted by an exit handler.
+    thrMutex* lock = nullptr;
 };
 
 State& state();
+
+// Holds the message lock, when it exists, for a lookup or display.
+class MessageLock {
+public:
+    MessageLock();
+    ~MessageLock();
+    MessageLock(const MessageLock&) = delete;
+    MessageLock& operator=(const MessageLock&) = delete;
+
+private:
+    thrMutex* held_;
+};
 // Empties the DB, the tables and the counts for a loading from scratch; and the DB size that the
 // counting pass of such a loading asks for.
 void start_loading(State& s);

@@ -5,6 +5,7 @@
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "coretools/tests/msg/catalogue_writer.h"
+#include "pfa/pfa_dir.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,25 @@ class MessageStart : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
+
+// The directory cache is on only while the catalogues load; the message lock's exit handler leaves
+// lookups working without it.
+TEST_F(MessageStart, LoadingKeepsTheCacheSettingAndTheLockEndsAtExit) {
+    fs::path root =
+        Installation("cache_setting", {{"app.txt", "greeting\nHello\n"}, {"app.ndx", "app.txt\n"}});
+    for (int before : {0, 1}) {
+        EXPECT_EXIT(
+            {
+                pfa_dir_cache_set_auto(before);
+                Start(root, u"app");
+                const bool kept = pfa_dir_cache_get_auto() == before;
+                exit_handlers_run(0);
+                std::exit(kept && msg_find_by_key(u"greeting", nullptr, 0) != nullptr ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << before;
+    }
+}
 
 TEST_F(MessageStart, MissingIndexStopsStartUp) {
     fs::path root = Installation("no_index", {{"app.txt", "key\ntext\n"}});
