@@ -44,6 +44,7 @@ struct State {
     bool errors_logged = false;
     bool db_trail = false;
     bool started = false;
+    int current_length = -1; // the formatting caller's buffer length, bounding pseudo-translation
     std::recursive_mutex lock;
 };
 
