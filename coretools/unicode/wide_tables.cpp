@@ -170,10 +170,6 @@ template <size_t N> constexpr int32_t rows_of(const MapRow (&)[N]) {
     return static_cast<int32_t>(N);
 }
 
-char16_t* copy_text(const char16_t* text) {
-    return ct_wcsdup(text);
-}
-
 // Drops escapes before bars and cuts at the last unescaped bar: the tail (after it) or null.
 char16_t* cut_context(char16_t* text) {
     char16_t* source = ct_wcsdup(text);
@@ -769,7 +765,7 @@ char16_t* wstr_strip_markers_mode(const char16_t* text, int mode) {
     if (text == nullptr) {
         return nullptr;
     }
-    char16_t* copy = copy_text(text);
+    char16_t* copy = ct_wcsdup(text);
     if (mode == 3) {
         return copy;
     }
