@@ -8,6 +8,7 @@
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
+#include "coretools/text_origin.h"
 
 #include <cmath>
 #include <cstring>
@@ -304,10 +305,15 @@ extern "C" char16_t* msg_get_fmt_text(char16_t* buffer, int size, int32_t id, in
         return nullptr;
     }
     MessageLock guard;
-    char16_t* text = nullptr;
-    if (!msg_translate(id, &text)) {
+    char16_t* found = nullptr;
+    state().current_length = size;
+    const int translated = msg_translate(id, &found);
+    state().current_length = -1;
+    if (!translated) {
         return nullptr;
     }
+    const char16_t* text = found;
+    text_origin_track(&text, TEXT_ORIGIN_ID, id, nullptr);
     std::u16string tmpl;
     for (const char16_t* p = text; *p; ++p) {
         if (p[0] == u'\\' && p[1] == u'n') {

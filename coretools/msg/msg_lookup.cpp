@@ -5,7 +5,9 @@
 #include "coretools/dbg_err.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
+#include "coretools/pseudo_translate.h"
 #include "coretools/run_mode.h"
+#include "coretools/text_origin.h"
 #include "coretools/unicode/codepage.h"
 #include "coretools/unicode/encoding.h"
 
@@ -23,6 +25,12 @@ struct ClassRow {
 };
 constexpr ClassRow kClasses[] = {{-1, u"U:"},  {'P', u"P:"}, {'I', u"I:"}, {'W', u"W:"}, {'E', u"E:"},
                                  {'C', u"C:"}, {'D', u"D:"}, {'L', u"L:"}, {'Q', u"Q:"}};
+
+// The size pseudo-translated texts get: the formatting caller's buffer length when it is smaller.
+int pseudo_bound(int limit) {
+    const int length = state().current_length;
+    return length < 0 || length > limit ? limit : length;
+}
 
 } // namespace
 
@@ -85,6 +93,9 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
                 wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
             }
             btk::u16::copy(buffer, 4096, wide);
+            if (run_mode_get() == 744) {
+                msg_pseudo_translate(buffer, buffer, pseudo_bound(4096));
+            }
             return 1;
         }
     }
@@ -143,6 +154,9 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
             *class_out = letter;
         }
         switch (run_mode_get()) {
+        case 744:
+            msg_pseudo_translate(result, found.text, pseudo_bound(263));
+            return result;
         case 43:
             btk::u16::copy(result, 263, u"hash-based_" + std::u16string(found.text));
             return result;
@@ -180,11 +194,16 @@ extern "C" int msg_lookup(int by_id, const void* key, int* class_out, const char
         *class_out = letter == 0 ? -1 : letter;
         *text = found;
         *id_out = id;
+        text_origin_track(text, TEXT_ORIGIN_ID, id, nullptr);
         return 1;
     }
     std::u16string wide = btk::u16::from_utf8(static_cast<const char*>(key));
     *text = msg_find_by_key(wide.c_str(), class_out, 1);
-    return *text != nullptr;
+    if (*text == nullptr) {
+        return 0;
+    }
+    text_origin_track(text, TEXT_ORIGIN_KEY, reinterpret_cast<intptr_t>(key), nullptr);
+    return 1;
 }
 
 extern "C" const char* msg_key_to_narrow_text(const char* key) {

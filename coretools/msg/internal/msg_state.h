@@ -46,6 +46,7 @@ struct State {
     bool errors_logged = false;
     bool db_trail = false;
     bool started = false;
+    int current_length = -1; // the formatting caller's buffer length, bounding pseudo-translation
     // Made at the end of the start-up, deleted by an exit handler.
     thrMutex* lock = nullptr;
 };

@@ -1,0 +1,193 @@
+// The wide-character tables in the Unicode running mode: the cast forms, the generated mapping
+// tables against ICU's uconv, the marker stripper and the small helpers.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/unicode/wide_tables.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string Uconv(const char* from, const char* to, const std::string& bytes) {
+    std::ofstream("tables.in", std::ios::binary) << bytes;
+    const std::string cmd =
+        std::string("uconv -f '") + from + "' -t '" + to + "' --callback substitute tables.in > tables.out";
+    EXPECT_EQ(0, std::system(cmd.c_str())) << cmd;
+    return ulmar::test::read_file("tables.out");
+}
+
+std::string Units16(uint32_t unit) {
+    return {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+}
+
+struct TableCase {
+    int entry;
+    const char* icu;
+    std::string (*bytes)(const unicode_map_row& row);
+    int first_row;
+    uint32_t last_code;
+    uint32_t last_unicode;
+    // Rows where glibc's published mapping and ICU's differ (ICU follows the vendors' code pages).
+    std::set<uint32_t> differing;
+};
+
+std::string Byte(const unicode_map_row& row) {
+    return std::string(1, static_cast<char>(row.column[0]));
+}
+std::string Double(const unicode_map_row& row) {
+    return Units16(static_cast<uint32_t>(row.column[0]));
+}
+std::string EucOfRowCell(const unicode_map_row& row) {
+    return Units16(static_cast<uint32_t>(row.column[0]) | 0x8080);
+}
+std::string Euc0208(const unicode_map_row& row) {
+    return Units16(static_cast<uint32_t>(row.column[1]) | 0x8080);
+}
+std::string Euc0212(const unicode_map_row& row) {
+    return "\x8F" + EucOfRowCell(row);
+}
+
+TEST(MappingTables, MatchUconvAndRoundTripEveryCode) {
+    const TableCase cases[] = {
+        {0, "Shift_JIS", Byte, 0x20, 0xDF, 0xFF9F, {0x5C, 0x7E}},
+        {1, "EUC-JP", Euc0208, 0x8140, 0xEAA4, 0x7199, {0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA}},
+        {2, "EUC-JP", Euc0212, 0x222F, 0x6D63, 0x9FA5, {}},
+        {3, "EUC-KR", Double, 0xB0A1, 0xC8FE, 0xD79D, {}},
+        {4, "Big5", Double, 0xA140, 0xF9FE, 0x2593, {}},
+        {5, "GB2312", EucOfRowCell, 0x2121, 0x777E, 0x9F44, {0x2327}},
+        {6, "windows-1251", Byte, 0, 0xFF, 0x44F, {}},
+        {7, "ISO-8859-8", Byte, 0, 0xFE, 0x200F, {}},
+        // Bytes the code page leaves undefined map to their own number here; ICU has no mapping.
+        {8, "windows-1253", Byte, 0, 0xFF, 0xFF, {0xD2, 0xFF}},
+        {9, "windows-1254", Byte, 0, 0xFF, 0xFF, {}},
+        {10, "windows-1250", Byte, 0, 0xFF, 0x2D9, {}},
+    };
+    for (const TableCase& c : cases) {
+        const unicode_map_entry& entry = unicode_map_list[c.entry];
+        SCOPED_TRACE(c.icu);
+        const int32_t rows = entry.rows - 1;
+        ASSERT_GT(rows, 100);
+        const unicode_map_row& end = entry.table[rows];
+        EXPECT_EQ(end.column[0] | end.column[1] | end.column[2], 0);
+        EXPECT_EQ(entry.table[0].column[0], c.first_row);
+        EXPECT_EQ(static_cast<uint32_t>(entry.table[rows - 1].column[0]), c.last_code);
+        EXPECT_EQ(static_cast<uint32_t>(entry.table[rows - 1].column[entry.unicode_column]), c.last_unicode);
+        std::string text;
+        std::map<uint32_t, int> uses;
+        for (int32_t i = 0; i < rows; ++i) {
+            if (entry.table[i].column[0] != 0) {
+                text += c.bytes(entry.table[i]);
+                ++uses[static_cast<uint32_t>(entry.table[i].column[entry.unicode_column])];
+            }
+        }
+        // A text of a few KB: the codes repeated.
+        const size_t copies = 4096 / text.size() + 1;
+        std::string repeated;
+        for (size_t k = 0; k < copies; ++k) {
+            repeated += text;
+        }
+        const std::string decoded = Uconv(c.icu, "UTF-16BE", repeated);
+        ASSERT_EQ(decoded.size() % copies, 0u);
+        const std::string once = decoded.substr(0, decoded.size() / copies);
+        for (size_t k = 1; k < copies; ++k) {
+            EXPECT_EQ(decoded.compare(k * once.size(), once.size(), once), 0);
+        }
+        for (int32_t i = 0, at = 0; i < rows; ++i) {
+            const unicode_map_row& row = entry.table[i];
+            if (row.column[0] == 0) {
+                continue;
+            }
+            const auto unicode = static_cast<uint32_t>(row.column[entry.unicode_column]);
+            const std::string icu = once.substr(2 * static_cast<size_t>(at++), 2);
+            if (c.differing.count(static_cast<uint32_t>(row.column[0])) == 0) {
+                EXPECT_EQ(icu, Units16(unicode)) << std::hex << row.column[0];
+            }
+            // Each Unicode unit goes back to its one code.
+            EXPECT_EQ(uses[unicode], 1) << std::hex << unicode;
+        }
+    }
+}
+
+TEST(MappingTables, ListTheLanguagesOfTheirSessions) {
+    const int languages[] = {1, 1, 1, 8, 9, 10, 4, 12, 13, 14, 15, 16, 17, 18, 20};
+    for (int i = 0; i < UNICODE_MAP_COUNT; ++i) {
+        EXPECT_EQ(unicode_map_list[i].language, languages[i]) << i;
+    }
+    EXPECT_EQ(unicode_map_list[2].code_set_3, 1);
+    EXPECT_EQ(unicode_map_list[14].table, unicode_map_list[10].table);
+    const unicode_map_entry& apart = unicode_map_hangul11;
+    ASSERT_EQ(apart.rows, unicode_map_list[3].rows);
+    EXPECT_EQ(apart.table[0].column[1], 0x3400);
+    EXPECT_EQ(apart.table[apart.rows - 2].column[0], 0xC8FE);
+    EXPECT_EQ(apart.table[apart.rows - 2].column[1], 0x3D2D);
+}
+
+TEST(WideTables, CastFormsCopyUnitsInTheUnicodeRunningMode) {
+    char16_t out[8] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x', u'x'};
+    EXPECT_EQ(OzmWstrToSizedUnicode(u"abcde", out, 3), 3);
+    EXPECT_EQ(std::u16string(out, 4), u"abcx");
+    EXPECT_EQ(OzmUnicodeToWstr(2, u"abcde", out), 2);
+    EXPECT_EQ(std::u16string(out), u"ab");
+    EXPECT_EQ(OzmUnicodeToWstr(-1, u"abc", out), -1);
+    EXPECT_EQ(OzmUnicodeToWstr_cast(nullptr, 3, out, 8), -1);
+    EXPECT_EQ(OzmWstrToUnicode_cast(u"a", nullptr, 8), -1);
+    EXPECT_EQ(OzmWstrToUnicode(u"\u20AC\u0416", out), 2);
+    EXPECT_EQ(std::u16string(out), u"\u20AC\u0416");
+    // The safe forms use the tables in both modes: a lone surrogate is escaped.
+    const char16_t lone[] = {u'A', 0xD800};
+    EXPECT_EQ(OzmsafeUnicodeToSizedWstr(lone, 2, out, 16), 1 + 4 + 3 + 2);
+    EXPECT_EQ(std::u16string(out), u"A=%%%q--%=");
+}
+
+TEST(WideTables, StripsContextsAndQuotes) {
+    struct Case {
+        const char16_t* text;
+        int mode;
+        const char16_t* result; // nullptr: none
+    } cases[] = {
+        {u"menu|  'Open \\'file\\''", 1, u"Open 'file'"},
+        {u"plain text", 1, u"plain text"},
+        {u"plain text", 2, nullptr},
+        {u"a|b|c", 0, u"a|b"},
+        {u"a\\|b", 0, u"a|b"},
+        {u"a\\|b|c", 2, u"c"},
+        {u"'x\\' y|z'", 3, u"'x\\' y|z'"},
+        {u"  'quoted' rest", 1, u"quoted"},
+    };
+    for (const Case& c : cases) {
+        char16_t* out = wstr_strip_markers_mode(c.text, c.mode);
+        if (c.result == nullptr) {
+            EXPECT_EQ(out, nullptr);
+        } else {
+            ASSERT_NE(out, nullptr);
+            EXPECT_EQ(std::u16string(out), c.result) << c.mode;
+        }
+        freemem(out);
+    }
+    EXPECT_EQ(get__strip_mode(), 1);
+    char16_t* out = wstr_strip_markers(u"ctx|'text'");
+    EXPECT_EQ(std::u16string(out), u"text");
+    freemem(out);
+}
+
+TEST(WideTables, MapsUserDefinedUnitsAndKeepsSwitches) {
+    EXPECT_EQ(user_defined_unit_map(0xF040), 0xF000);
+    EXPECT_EQ(user_defined_unit_map(0xF8FC), 0xF8BC);
+    EXPECT_EQ(user_defined_unit_map(0xF03F), 0);
+    EXPECT_EQ(user_defined_unit_map(0xF940), 0);
+    EXPECT_EQ(get__msg_trans(), 1);
+    EXPECT_EQ(get__ui_trans_special(), 1);
+    EXPECT_EQ(get__ui_trans_general(), 1);
+    EXPECT_EQ(get__spare_switch(), 1);
+    set__msg_trans(0);
+    EXPECT_EQ(get__msg_trans(), 0);
+    set__msg_trans(1);
+}
+
+} // namespace
