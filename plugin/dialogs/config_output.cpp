@@ -9,6 +9,7 @@
 
 int CDlg_Config_Output_OzmUi::s_iShowIgnored = 0;
 int CDlg_Config_Output_OzmUi::s_iShowErrors = 0;
+int (*CDlg_Config_Output_OzmUi::s_pExcludeShow)(int) = nullptr;
 
 namespace {
 
