@@ -296,6 +296,9 @@ struct Model {
     // and the dump shows what was created and deleted.
     Feature& create_feature(Feature feature);
     bool delete_feature(int id);
+    // A script's edit: the feature's surfaces, edges, axes, points and coordinate systems, and the
+    // openings it cut into other faces, moved by the offset; false for a feature the model lacks.
+    bool move_feature(int id, Vec3 offset);
 };
 
 constexpr int max_component_path = 25;
