@@ -29,6 +29,7 @@ const StepSyntax syntax[] = {
     {StepKind::action, "action", 2, 3},
     {StepKind::exit_dialog, "exit-dialog", 2, 2},
     {StepKind::move, "move", 5, 5},
+    {StepKind::activate, "activate", 1, 1},
 };
 
 [[noreturn]] void bad(const std::string& name, int line, const std::string& what) {

@@ -22,6 +22,7 @@ enum class StepKind {
     action,      // action <dialog> <component> [<event>]
     exit_dialog, // exit-dialog <dialog> <status>
     move,        // move <model> <feature id> <dx> <dy> <dz>
+    activate,    // activate <model>
 };
 
 const char* step_word(StepKind kind);

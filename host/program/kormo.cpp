@@ -135,13 +135,19 @@ void run_command(Session& s, const Step& step) {
     s.record("command", name + " status=" + std::to_string(status));
 }
 
+Model& open_model(Session& s, const Step& step) {
+    Model* m = s.models.find(step.words[0]);
+    if (!m) {
+        s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": no model \"" + step.words[0] +
+                      "\" is open");
+    }
+    return *m;
+}
+
 // The user edits a model between commands.
 void run_move(Session& s, const Step& step) {
     std::string where = s.script.name() + ":" + std::to_string(step.line) + ": ";
-    Model* m = s.models.find(step.words[0]);
-    if (!m) {
-        s.fail_script(where + "no model \"" + step.words[0] + "\" is open");
-    }
+    Model* m = &open_model(s, step);
     if (!m->move_feature(step.number, {step.x, step.y, step.z})) {
         s.fail_script(where + "the model " + m->name + " has no feature " + std::to_string(step.number));
     }
@@ -200,6 +206,11 @@ int main(int argc, char** argv) {
         const Step& step = s.script.take();
         if (step.kind == StepKind::move) {
             run_move(s, step);
+            continue;
+        }
+        if (step.kind == StepKind::activate) {
+            s.current = &open_model(s, step);
+            s.record("window", "activate " + s.current->name);
             continue;
         }
         if (step.kind != StepKind::command) {
