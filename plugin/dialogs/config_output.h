@@ -7,7 +7,9 @@
 #pragma once
 
 #include "platform/mfc/carray.h"
+#include "plugin/base/records.h"
 #include "plugin/config/table_formats.h"
+#include "plugin/dialogs/table_page.h"
 #include "plugin/tables/output_table.h"
 #include "plugin/tables/tabelle.h"
 #include "plugin/ui/dialog.h"
@@ -15,12 +17,11 @@
 #include "plugin/ui/table.h"
 #include "toolkit/api/ozm_types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 struct SHoleData;
-struct SElement;
-struct SDefTypes;
 
 // What a caller of the task interface asks of a run and gets back: the table format to use and the
 // chart's directions (+X, -X, +Y, -Y, +Z, -Z, "?"); the chart's column names and rows are appended.
@@ -84,10 +85,8 @@ public:
     void OnRowCheck(int index);
     void OnIgnore();
     void OnChangeDirection();
-    // After OK: the holes' surface colours and the marks of ignored holes.
-    void ColorHoles();
+    // After OK: the marks of ignored holes, so that later runs keep ignoring them.
     void MarkIgnoredHoles();
-    static int SetSurfaceColor(const OzmModelitem* surface, double red, double green, double blue);
 
     // The chart's tables: those of the view read back, those the new holes need, their pages and
     // the holes assigned to them.
@@ -185,6 +184,13 @@ public:
 private:
     int TakeSelection(const OzmModelitem& item);
     int CopyInto(OzmSelection from);
+    // Hole recognition for the chart system into the hole list; the first failing step's status.
+    int Recognize();
+    int CreateCsysFromEdges(OzmSelection first);
+    // A new coordinate system's names and link slot, its view in a drawing.
+    void NameCreatedCsys(OzmSelection view_pick);
+
+    std::vector<std::unique_ptr<COutputTablePage>> m_PageViews;
 };
 
 // The dialog of the running chart; its callbacks reach it through this pointer.

@@ -2,6 +2,7 @@
 // window and the main table sorted by column; Cancel frees the run's lists, removes a coordinate
 // system the run made and stops a run over several systems, while closing the window only ends it.
 #include "plugin/dialogs/config_output.h"
+#include "plugin/dialogs/output_rows.h"
 #include "plugin/dialogs/table_page.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
@@ -57,6 +58,9 @@ protected:
         dialog.m_Tables.Add(SOutputTable{});
         dialog.m_Diameters.Add(6.0);
     }
+
+    // The main table without the hole list's columns, to stand for a page of other columns.
+    static void clear_columns() { output_rows::clear(kDialog, "main_table"); }
 
     Model* part = nullptr;
 };
@@ -160,6 +164,7 @@ TEST_F(OutputDialog, TheRequestGetsTheChartOfOneTable) {
         start(dialog);
         CKRZ_UITable* page = dialog.m_pMainTable;
         ASSERT_NE(page, nullptr);
+        clear_columns();
         page->InsertColumns(u"state;NR;D");
         page->InsertRow(u"0;1");
         const char16_t* cells[2][2] = {{u"A1", u"6"}, {u"A2", u"8"}};
@@ -222,6 +227,7 @@ TEST_F(OutputDialog, TheTableReadsAsAHoleListPage) {
     start(dialog);
     CKRZ_UITable* table = dialog.m_pMainTable;
     ASSERT_NE(table, nullptr);
+    clear_columns();
     table->InsertColumns(u"state;NR;D");
     table->InsertRow(u"0;x1;12;STAVOLEN_3");
     ASSERT_EQ(table->SetCellText(2, 1, u"A3", false), 0);

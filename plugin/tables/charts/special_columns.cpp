@@ -1,10 +1,12 @@
-// The customer variant STAVOLEN's sub-rows in an existing table: the rows after a hole's row whose
-// number cell is empty carry the diameter and depth of the hole's further cylinder steps.
+// The customer variant STAVOLEN's sub-rows: the rows after a hole's row whose number cell is empty
+// carry the diameter and depth of the hole's further cylinder steps, on the hole-list pages and in
+// existing tables.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/options.h"
 #include "plugin/config/table_formats.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/tables/charts/cell_text.h"
+#include "plugin/tables/hole_list_page.h"
 #include "plugin/tables/output_table.h"
 #include "plugin/tables/tabelle.h"
 #include "toolkit/api/ozm_calls.h"
@@ -28,7 +30,136 @@ int column_named(const OzmDwgtable* table, const char16_t* name, int columns) {
     return CTabelle::FindColumn(table, name, &column, &row, columns) == 0 ? column : 0;
 }
 
+std::u16string diameter_text(double value) {
+    std::u16string symbol =
+        g_Options.DM_OUTPUT == 1 ? std::u16string(btk::u16::view(g_Options.DIAMETER_SYMBOL)) : u"";
+    return symbol + celltext::PlainNumber(value, -1);
+}
+
+// The page columns (1 on) of the format's diameter and depth columns; 0 when there is none.
+void step_columns(const STabColumnList* format, int* dm, int* depth) {
+    *dm = *depth = 0;
+    for (INT_PTR c = 0; format && c < format->Columns.GetSize(); ++c) {
+        std::u16string_view name = btk::u16::view(format->Columns[c].szName);
+        if (name == btk::u16::view(g_Options.STAVOLEN_DM)) {
+            *dm = int(c) + 1;
+        } else if (name == btk::u16::view(g_Options.STAVOLEN_TIEFE)) {
+            *depth = int(c) + 1;
+        }
+    }
+}
+
+bool is_cylinder(const SElement& element) {
+    return btk::u16::view(element.szKind) == u"CYLINDER";
+}
+
+std::string sub_row_name(int hole, int element) {
+    return std::to_string(hole) + "_STAVOLEN_" + std::to_string(element);
+}
+
 } // namespace
+
+void CTabelle::FillStavolenColumns(SChartContext& chart) {
+    if (!g_Options.STAVOLEN) {
+        return;
+    }
+    for (const SChartContext::STable& entry : chart.Tables) {
+        if (!entry.pPage || !entry.pTable || !entry.pTable->pFormat) {
+            continue;
+        }
+        int dm = 0, depth = 0;
+        step_columns(entry.pTable->pFormat, &dm, &depth);
+        CHoleListPage& page = *entry.pPage;
+        for (int row = 0; row < page.GetRowCount(); ++row) {
+            const int index = page.HoleIndex(row);
+            if (index < 0 || index >= m_Holes.GetSize()) {
+                continue;
+            }
+            const SHoleData& hole = *m_Holes[index];
+            for (INT_PTR e = hole.Elements.GetSize() - 1; e >= 1; --e) {
+                const SElement& element = hole.Elements[e];
+                if (!is_cylinder(element)) {
+                    continue;
+                }
+                const int sub =
+                    page.InsertRowAfter(row, sub_row_name(index, int(e)), "tvq_images/info_subitem_new.gif");
+                if (sub < 0) {
+                    continue;
+                }
+                if (dm) {
+                    page.SetCellText(sub, dm, diameter_text(element.dValue));
+                }
+                if (depth) {
+                    page.SetCellText(sub, depth, celltext::PlainNumber(element.dDepth, -1));
+                }
+            }
+        }
+    }
+}
+
+int CTabelle::FillSpecialColumns(int index, const OzmDwgtable* table, int row, CHoleListPage& page) {
+    if (!g_Options.STAVOLEN || index < 0 || index >= m_Holes.GetSize()) {
+        return 0;
+    }
+    const int columns = columns_of(table);
+    const int nr_column = column_named(table, u"NR", columns);
+    if (nr_column == 0) {
+        return 0;
+    }
+    const int table_dm = column_named(table, g_Options.STAVOLEN_DM, columns);
+    const int table_depth = column_named(table, g_Options.STAVOLEN_TIEFE, columns);
+    int rows = 0;
+    OzmDwgtableRowsCount(table, &rows);
+    SHoleData& hole = *m_Holes[index];
+    const std::u16string hole_row = btk::u16::number(index);
+    int page_row = -1;
+    for (int r = 0; r < page.GetRowCount() && page_row < 0; ++r) {
+        page_row = page.GetRowName(r) == hole_row ? r : -1;
+    }
+    if (page_row < 0) {
+        return 0;
+    }
+    int next = row + 1;
+    int after = page_row;
+    for (INT_PTR e = 1; e < hole.Elements.GetSize(); ++e) {
+        const SElement& element = hole.Elements[e];
+        if (!is_cylinder(element)) {
+            continue;
+        }
+        if (next > rows || !number_empty(table, nr_column, next)) {
+            break;
+        }
+        const std::u16string dm_text = diameter_text(element.dValue);
+        const std::u16string depth_text = celltext::PlainNumber(element.dDepth, -1);
+        char16_t present[256] = {};
+        bool differs = false;
+        if (table_dm) {
+            ReadCell(table, table_dm, next, present, 2);
+            differs = differs || btk::u16::view(present) != dm_text;
+        }
+        if (table_depth) {
+            ReadCell(table, table_depth, next, present, 2);
+            differs = differs || btk::u16::view(present) != depth_text;
+        }
+        const int sub = page.InsertRowAfter(after, sub_row_name(index, int(e)),
+                                            differs ? "tvq_images/info_subitem_change.gif"
+                                                    : "tvq_images/info_subitem_ok.gif");
+        if (sub >= 0) {
+            if (table_dm) {
+                page.SetCellText(sub, table_dm, dm_text);
+            }
+            if (table_depth) {
+                page.SetCellText(sub, table_depth, depth_text);
+            }
+            after = sub;
+        }
+        if (differs) {
+            hole.iState |= HOLE_STATE_VALUE_CHANGED;
+        }
+        ++next;
+    }
+    return 0;
+}
 
 int CTabelle::UpdateSpecialColumns(int index, const OzmDwgtable* table, int row, int* changed) {
     if (!g_Options.STAVOLEN || index < 0 || index >= m_Holes.GetSize()) {
@@ -44,19 +175,16 @@ int CTabelle::UpdateSpecialColumns(int index, const OzmDwgtable* table, int row,
     int dm = column_named(table, g_Options.STAVOLEN_DM, columns);
     int depth = column_named(table, g_Options.STAVOLEN_TIEFE, columns);
     const SHoleData& hole = *m_Holes[index];
-    std::u16string symbol =
-        g_Options.DM_OUTPUT == 1 ? std::u16string(btk::u16::view(g_Options.DIAMETER_SYMBOL)) : u"";
     int next = row + 1;
     for (INT_PTR e = 1; e < hole.Elements.GetSize(); ++e) {
         const SElement& element = hole.Elements[e];
-        if (btk::u16::view(element.szKind) != u"CYLINDER") {
+        if (!is_cylinder(element)) {
             continue;
         }
         if (next > rows || !number_empty(table, nr_column, next)) {
             break;
         }
-        if (dm &&
-            WriteCell(table, dm, next, (symbol + celltext::PlainNumber(element.dValue, -1)).c_str()) == 0) {
+        if (dm && WriteCell(table, dm, next, diameter_text(element.dValue).c_str()) == 0) {
             *changed = 1;
         }
         if (depth && WriteCell(table, depth, next, celltext::PlainNumber(element.dDepth, -1).c_str()) == 0) {
