@@ -137,11 +137,16 @@ void CDlg_Config_Output_OzmUi::OnAction(CKRZ_TKUIComponent* source, int kind) {
 
 int CDlg_Config_Output_OzmUi::InitNew() {
     SetRunTitle();
-    if (int status = OzmSelectionViewGet(m_Csys, &m_pView)) {
+    // Outside drawings a coordinate system has no view, and none is needed.
+    m_pView = nullptr;
+    if (int status = OzmSelectionViewGet(m_Csys, &m_pView); status != 0 && m_iMode == OZM_MDL_DRAWING) {
         return status;
     }
     m_bDirectionsKnown = false;
     if (m_iMode == OZM_MDL_DRAWING) {
+        if (int status = OzmDrawingViewNameGet(m_pCurrent, m_pView, m_szViewName)) {
+            return status;
+        }
         int view_sheet = 0;
         int current_sheet = 0;
         if (int status = OzmDrawingViewSheetGet(m_pCurrent, m_pView, &view_sheet)) {

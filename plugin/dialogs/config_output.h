@@ -103,15 +103,11 @@ public:
     // 0; -3 when the user aborts; -1 when a new coordinate system cannot be made; -2 when the
     // coordinate system lies in no part or assembly; or a host status.
     int UserSelectCsys();
-    // Runs on every candidate of the pick: 0 accept, -18 an edge that is not circular, -4 a view
+    // Runs on every candidate of the pick: 0 accept, -18 an edge that is not straight, -4 a view
     // without a chart coordinate system. stored gets the view's chart coordinate system.
     int CsysSelectFilter(OzmSelection candidate, OzmSelection* stored);
     // The view of a coordinate system picked in the model tree; 0, -3 abort, -12 nothing done.
     int UserSelectViewForCsys(OzmMdl drawing, OzmSelection* csys);
-    // A coordinate system at a picked point, its axes along two picked edges; 0, -3, -1 or a status.
-    int CreateCsysByPicks(OzmSelection point);
-    // 0, or -3 on any failure.
-    int CreateCsysFromSelections(OzmSelection origin, OzmSelection x_edge, OzmSelection y_edge);
     // "<VIEWID>", "<VIEWNAME>" and "<1STCHARVIEW>" replaced in the text of 32 characters.
     int ReplaceViewPlaceholders(char16_t* text);
 
@@ -186,6 +182,7 @@ private:
     int CopyInto(OzmSelection from);
     // Hole recognition for the chart system into the hole list; the first failing step's status.
     int Recognize();
+    // A new coordinate system along the picked edge and a second picked edge; 0, -3, -1 or a status.
     int CreateCsysFromEdges(OzmSelection first);
     // A new coordinate system's names and link slot, its view in a drawing.
     void NameCreatedCsys(OzmSelection view_pick);

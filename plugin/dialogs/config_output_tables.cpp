@@ -534,6 +534,9 @@ void CDlg_Config_Output_OzmUi::FillTables() {
             continue;
         }
         const SOutputTable& entry = m_Tables[chosen];
+        // The note link names the hole by its surface and identification, so that later runs find it.
+        hole->iRefId = hole->iSurfaceId;
+        btk::u16::copy(hole->szRefText, 81, btk::u16::view(hole->szName));
         btk::u16::copy(hole->szTableName, 256, btk::u16::view(entry.szDescription));
         btk::u16::copy(hole->szTableFormat, 256, btk::u16::view(entry.pFormat->szTitle));
         if (chosen < int(m_Pages.size())) {
