@@ -407,5 +407,65 @@ TEST_F(OutputRun, WithoutTheDialogTheRunAppliesAtOnce) {
     EXPECT_EQ(dialog.m_Holes.GetSize(), 0);
 }
 
+// A new chart coordinate system from picked edges: a circular edge is refused, parallel edges and an
+// abort make none. (kormo places a coordinate system's origin on points, axes and coordinate systems
+// only, so the creation on two edges itself is not run here.)
+TEST_F(OutputRun, PickedEdgesForANewCoordinateSystem) {
+    auto edge_along = [this](int axis, double offset) {
+        for (const kormo::Edge& e : part->edges) {
+            const double d[3] = {e.end.x - e.start.x, e.end.y - e.start.y, e.end.z - e.start.z};
+            const double at[3] = {e.start.x, e.start.y, e.start.z};
+            const int other = axis == 0 ? 1 : 0;
+            if (e.type == kormo::EdgeType::line && std::fabs(d[axis]) > 1 && std::fabs(d[other]) < 1e-9 &&
+                std::fabs(d[2]) < 1e-9 && std::fabs(at[2] - 20) < 1e-9 &&
+                std::fabs(at[other] - offset) < 1e-9) {
+                return e.id;
+            }
+        }
+        return -1;
+    };
+    int arc = -1;
+    for (const kormo::Edge& e : part->edges) {
+        arc = arc < 0 && e.type == kormo::EdgeType::arc ? e.id : arc;
+    }
+    const int x0 = edge_along(0, 0), x40 = edge_along(0, 40);
+    ASSERT_TRUE(x0 > 0 && x40 > 0 && arc > 0);
+    const std::string m = " " + part->name + "\n";
+    auto pick = [&](int id) { return "pick edge " + std::to_string(id) + m; };
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+        std::vector<const char*> told;
+    };
+    const Case cases[] = {
+        {"parallel edges", pick(x0) + pick(x40), OZM_TK_GENERAL_ERROR, {"create_csys_error"}},
+        {"a circular edge is refused, the next one counts",
+         pick(arc) + pick(x0) + pick(x40),
+         OZM_TK_GENERAL_ERROR,
+         {"refused=-18", "create_csys_error"}},
+        {"escape at the second edge", pick(x0) + "escape\n", OZM_TK_USER_ABORT, {"benutzerabbruch"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first_event = session().events().size();
+        session().current = part;
+        g_Options.CSYS_AUTOSELECT = 0;
+        g_Options.CSYS_CREATE = 1;
+        const std::size_t systems = part->csys.size();
+        CDlg_Config_Output_OzmUi dialog;
+        OzmMdlCurrentGet(&dialog.m_pCurrent);
+        OzmMdlTypeGet(dialog.m_pCurrent, &dialog.m_iMode);
+        play(c.script);
+        EXPECT_EQ(dialog.UserSelectCsys(), c.status);
+        EXPECT_TRUE(session().script.at_end());
+        for (const char* text : c.told) {
+            EXPECT_TRUE(recorded({text})) << text;
+        }
+        EXPECT_EQ(part->csys.size(), systems);
+        EXPECT_EQ(dialog.m_bCsysCreated, 0);
+    }
+}
+
 } // namespace
 } // namespace dialogs_test
