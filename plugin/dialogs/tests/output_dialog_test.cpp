@@ -255,5 +255,44 @@ TEST_F(OutputDialog, TheTableReadsAsAHoleListPage) {
     EXPECT_EQ(page.GetCellText(1, 1), u"A3");
 }
 
+// STAVOLEN: a stepped hole's further cylinder steps go on sub-rows under its row, in step order, with
+// their diameter and depth in the format's two step columns.
+TEST_F(OutputDialog, AStepsSubRowsFollowTheHolesRow) {
+    g_Options.STAVOLEN = 1;
+    CDlg_Config_Output_OzmUi dialog;
+    start(dialog);
+    STabColumnList format;
+    for (const char16_t* name : {u"NR", u"DM1", u"T1"}) {
+        STabColumn column;
+        btk::u16::copy(column.szName, 32, btk::u16::view(name));
+        format.Columns.Add(column);
+    }
+    dialog.m_Formats.Add(format);
+    dialog.m_Tables[0].pFormat = &dialog.m_Formats[0];
+    const double steps[][2] = {{10, 4}, {8, 5}, {6, 12}};
+    for (int h = 0; h < 2; ++h) {
+        for (const auto& step : steps) {
+            SElement element;
+            btk::u16::copy(element.szKind, 32, h == 0 ? u"CYLINDER" : u"CONE");
+            element.dValue = step[0];
+            element.dDepth = step[1];
+            dialog.m_Holes[h]->Elements.Add(element);
+        }
+    }
+    ASSERT_EQ(dialog.CreateTablePages(), 0);
+    ASSERT_EQ(dialog.m_Pages.size(), 1u);
+    dialog.AddHoleRow(0, 0, dialog.m_Pages[0]);
+    dialog.AddHoleRow(1, 0, dialog.m_Pages[0]);
+    dialog.m_Tabelle.FillStavolenColumns(dialog.Chart());
+    EXPECT_EQ(output_rows::rows(kDialog, "sublist_0"),
+              (std::vector<std::string>{"0", "0_STAVOLEN_1", "0_STAVOLEN_2", "1"}));
+    const std::u16string symbol(g_Options.DM_OUTPUT == 1 ? btk::u16::view(g_Options.DIAMETER_SYMBOL) : u"");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_1", "1_COL"), symbol + u"8");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_1", "2_COL"), u"5");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "1_COL"), symbol + u"6");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "2_COL"), u"12");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "0_COL"), u"");
+}
+
 } // namespace
 } // namespace dialogs_test
