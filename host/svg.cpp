@@ -104,20 +104,9 @@ private:
     double sx(double x) const { return x - box_.x0; }
     double sy(double y) const { return top_ + box_.y1 - y; }
 
-    const View* view_of(int id) const {
-        for (const View& v : d_.views) {
-            if (v.id == id) {
-                return &v;
-            }
-        }
-        return nullptr;
-    }
-
-    Vec3 on_sheet(const Attachment& a) const {
-        Vec3 p{a.point[0], a.point[1], a.point[2]};
-        const View* v = a.type == 1 ? view_of(a.view) : nullptr;
-        return v ? v->transform.point(p) : p;
-    }
+    // Attachment points are sheet points, as the plug-in's notes place them; the view only names what
+    // the note hangs on.
+    static Vec3 on_sheet(const Attachment& a) { return {a.point[0], a.point[1], a.point[2]}; }
 
     void measure() {
         for (const View& v : d_.views) {
