@@ -120,6 +120,8 @@ public:
 
     // The hole of a row name ("%i"), or -1 for a row that is no hole ("x%i", "STAVOLEN").
     int HoleIndexOfRow(const char* row) const;
+    // The holes of the current table's selected rows, in row order.
+    std::vector<int> SelectedHoles();
     // The chart run as the table operations read it, filled from the members below.
     SChartContext& Chart();
 

@@ -196,20 +196,7 @@ int CDlg_Config_Output_OzmUi::AddTableValuesToFeature(const OzmModelitem* featur
 void CDlg_Config_Output_OzmUi::CreateAxisOrPoint(int axes, int points) {
     static constexpr char16_t kName[] = u"CDlg_Config_Output_OzmUi::CreateAxisOrPoint()";
     CTrail trail(kName);
-    std::vector<int> holes;
-    if (m_pCurrentTable) {
-        int count = 0;
-        char** rows = nullptr;
-        if (m_pCurrentTable->GetSelectedRowNames(&count, &rows) == 0) {
-            for (int i = 0; i < count; ++i) {
-                if (int index = HoleIndexOfRow(rows[i]); index >= 0) {
-                    holes.push_back(index);
-                }
-                delete[] rows[i];
-            }
-            delete[] rows;
-        }
-    }
+    const std::vector<int> holes = SelectedHoles();
     if (holes.empty()) {
         trail.Leave();
         return;

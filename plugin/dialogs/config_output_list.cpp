@@ -151,6 +151,16 @@ int CDlg_Config_Output_OzmUi::HoleIndexOfRow(const char* row) const {
     return output_rows::hole_of(row ? row : "", int(m_Holes.GetSize()));
 }
 
+std::vector<int> CDlg_Config_Output_OzmUi::SelectedHoles() {
+    std::vector<int> holes;
+    for (const std::string& row : selected_rows(m_pCurrentTable)) {
+        if (int index = HoleIndexOfRow(row.c_str()); index >= 0) {
+            holes.push_back(index);
+        }
+    }
+    return holes;
+}
+
 void CDlg_Config_Output_OzmUi::InitHoleTable() {
     if (CKRZ_UIItem* list = item_list(m_pMessageList)) {
         list->Reset();
@@ -598,12 +608,7 @@ int CDlg_Config_Output_OzmUi::HighlightTableRow(const SHoleData* hole, int colou
 }
 
 void CDlg_Config_Output_OzmUi::OnChangeOutput() {
-    std::vector<int> holes;
-    for (const std::string& row : selected_rows(m_pCurrentTable)) {
-        if (int index = HoleIndexOfRow(row.c_str()); index >= 0) {
-            holes.push_back(index);
-        }
-    }
+    const std::vector<int> holes = SelectedHoles();
     if (holes.empty()) {
         return;
     }
@@ -645,12 +650,7 @@ void CDlg_Config_Output_OzmUi::OnRowCheck(int index) {
 }
 
 void CDlg_Config_Output_OzmUi::OnIgnore() {
-    std::vector<int> holes;
-    for (const std::string& row : selected_rows(m_pCurrentTable)) {
-        if (int index = HoleIndexOfRow(row.c_str()); index >= 0) {
-            holes.push_back(index);
-        }
-    }
+    const std::vector<int> holes = SelectedHoles();
     if (holes.empty()) {
         return;
     }
@@ -673,11 +673,7 @@ void CDlg_Config_Output_OzmUi::OnIgnore() {
 
 void CDlg_Config_Output_OzmUi::OnChangeDirection() {
     bool any = false;
-    for (const std::string& row : selected_rows(m_pCurrentTable)) {
-        const int index = HoleIndexOfRow(row.c_str());
-        if (index < 0) {
-            continue;
-        }
+    for (int index : SelectedHoles()) {
         SHoleData* hole = m_Holes[index];
         hole->Reverse(&m_HoleTypes, m_ChartDirections, m_Csys);
         if (CGeometrie::IsDirectionAllowed(hole->szDirection, m_ChartDirections)) {

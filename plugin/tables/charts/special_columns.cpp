@@ -53,6 +53,37 @@ bool is_cylinder(const SElement& element) {
     return btk::u16::view(element.szKind) == u"CYLINDER";
 }
 
+// The drawing table's step columns and the free sub-rows after a hole's row: fn(element, index, table
+// row) for each further cylinder step while the next row has no number. False without a number column.
+struct SStepRows {
+    int dm = 0;
+    int depth = 0;
+    template <class Fn> bool Walk(const OzmDwgtable* table, int row, const SHoleData& hole, Fn fn) {
+        const int columns = columns_of(table);
+        const int nr_column = column_named(table, u"NR", columns);
+        if (nr_column == 0) {
+            return false;
+        }
+        dm = column_named(table, g_Options.STAVOLEN_DM, columns);
+        depth = column_named(table, g_Options.STAVOLEN_TIEFE, columns);
+        int rows = 0;
+        OzmDwgtableRowsCount(table, &rows);
+        int next = row + 1;
+        for (INT_PTR e = 1; e < hole.Elements.GetSize(); ++e) {
+            const SElement& element = hole.Elements[e];
+            if (!is_cylinder(element)) {
+                continue;
+            }
+            if (next > rows || !number_empty(table, nr_column, next)) {
+                break;
+            }
+            fn(element, int(e), next);
+            ++next;
+        }
+        return true;
+    }
+};
+
 std::string sub_row_name(int hole, int element) {
     return std::to_string(hole) + "_STAVOLEN_" + std::to_string(element);
 }
@@ -101,63 +132,45 @@ int CTabelle::FillSpecialColumns(int index, const OzmDwgtable* table, int row, C
     if (!g_Options.STAVOLEN || index < 0 || index >= m_Holes.GetSize()) {
         return 0;
     }
-    const int columns = columns_of(table);
-    const int nr_column = column_named(table, u"NR", columns);
-    if (nr_column == 0) {
-        return 0;
-    }
-    const int table_dm = column_named(table, g_Options.STAVOLEN_DM, columns);
-    const int table_depth = column_named(table, g_Options.STAVOLEN_TIEFE, columns);
-    int rows = 0;
-    OzmDwgtableRowsCount(table, &rows);
     SHoleData& hole = *m_Holes[index];
     const std::u16string hole_row = btk::u16::number(index);
-    int page_row = -1;
-    for (int r = 0; r < page.GetRowCount() && page_row < 0; ++r) {
-        page_row = page.GetRowName(r) == hole_row ? r : -1;
+    int after = -1;
+    for (int r = 0; r < page.GetRowCount() && after < 0; ++r) {
+        after = page.GetRowName(r) == hole_row ? r : -1;
     }
-    if (page_row < 0) {
+    if (after < 0) {
         return 0;
     }
-    int next = row + 1;
-    int after = page_row;
-    for (INT_PTR e = 1; e < hole.Elements.GetSize(); ++e) {
-        const SElement& element = hole.Elements[e];
-        if (!is_cylinder(element)) {
-            continue;
-        }
-        if (next > rows || !number_empty(table, nr_column, next)) {
-            break;
-        }
+    SStepRows steps;
+    steps.Walk(table, row, hole, [&](const SElement& element, int e, int next) {
         const std::u16string dm_text = diameter_text(element.dValue);
         const std::u16string depth_text = celltext::PlainNumber(element.dDepth, -1);
         char16_t present[256] = {};
         bool differs = false;
-        if (table_dm) {
-            ReadCell(table, table_dm, next, present, 2);
+        if (steps.dm) {
+            ReadCell(table, steps.dm, next, present, 2);
             differs = differs || btk::u16::view(present) != dm_text;
         }
-        if (table_depth) {
-            ReadCell(table, table_depth, next, present, 2);
+        if (steps.depth) {
+            ReadCell(table, steps.depth, next, present, 2);
             differs = differs || btk::u16::view(present) != depth_text;
         }
-        const int sub = page.InsertRowAfter(after, sub_row_name(index, int(e)),
+        const int sub = page.InsertRowAfter(after, sub_row_name(index, e),
                                             differs ? "tvq_images/info_subitem_change.gif"
                                                     : "tvq_images/info_subitem_ok.gif");
         if (sub >= 0) {
-            if (table_dm) {
-                page.SetCellText(sub, table_dm, dm_text);
+            if (steps.dm) {
+                page.SetCellText(sub, steps.dm, dm_text);
             }
-            if (table_depth) {
-                page.SetCellText(sub, table_depth, depth_text);
+            if (steps.depth) {
+                page.SetCellText(sub, steps.depth, depth_text);
             }
             after = sub;
         }
         if (differs) {
             hole.iState |= HOLE_STATE_VALUE_CHANGED;
         }
-        ++next;
-    }
+    });
     return 0;
 }
 
@@ -165,33 +178,16 @@ int CTabelle::UpdateSpecialColumns(int index, const OzmDwgtable* table, int row,
     if (!g_Options.STAVOLEN || index < 0 || index >= m_Holes.GetSize()) {
         return 0;
     }
-    int columns = columns_of(table);
-    int nr_column = column_named(table, u"NR", columns);
-    if (nr_column == 0) {
-        return 0;
-    }
-    int rows = 0;
-    OzmDwgtableRowsCount(table, &rows);
-    int dm = column_named(table, g_Options.STAVOLEN_DM, columns);
-    int depth = column_named(table, g_Options.STAVOLEN_TIEFE, columns);
-    const SHoleData& hole = *m_Holes[index];
-    int next = row + 1;
-    for (INT_PTR e = 1; e < hole.Elements.GetSize(); ++e) {
-        const SElement& element = hole.Elements[e];
-        if (!is_cylinder(element)) {
-            continue;
-        }
-        if (next > rows || !number_empty(table, nr_column, next)) {
-            break;
-        }
-        if (dm && WriteCell(table, dm, next, diameter_text(element.dValue).c_str()) == 0) {
+    SStepRows steps;
+    steps.Walk(table, row, *m_Holes[index], [&](const SElement& element, int, int next) {
+        if (steps.dm && WriteCell(table, steps.dm, next, diameter_text(element.dValue).c_str()) == 0) {
             *changed = 1;
         }
-        if (depth && WriteCell(table, depth, next, celltext::PlainNumber(element.dDepth, -1).c_str()) == 0) {
+        if (steps.depth &&
+            WriteCell(table, steps.depth, next, celltext::PlainNumber(element.dDepth, -1).c_str()) == 0) {
             *changed = 1;
         }
-        ++next;
-    }
+    });
     return 0;
 }
 
