@@ -157,13 +157,14 @@ TEST(HoleChart, UpdateAfterOneHoleMovedRewritesItsRow) {
     KormoRun run = run_kormo("update", "six_holes_drw.json",
                              std::string(kCreate) + "move SIX_PLATE 30 5 5 0\n"
                                                     "command tvq100_MNU_update\n"
+                                                    "action tvq_user_select ok_btn\n"
                                                     "action tvq_config_output ok_btn\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_update status=0"));
     expect_golden("update.dump", chart_lines(run));
 }
 
-TEST(HoleChart, ExportAloneWritesTheTextExports) {
+TEST(HoleChart, ExportAloneWritesTheTabAndNcExports) {
     KormoRun run = run_kormo("export", "six_holes.json",
                              "command tvq100_MNU_export\n"
                              "pick csys 21 SIX_PLATE\n"
@@ -174,7 +175,8 @@ TEST(HoleChart, ExportAloneWritesTheTextExports) {
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_export status=0"));
     expect_golden_file("export_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
     expect_golden_file("export_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
-    expect_golden_file("export_DRW.txt", run.folder / "SIX_PLATE_<CSYS>_DRW.txt");
+    // The DRW file lists a drawing's tables; a part has none.
+    EXPECT_FALSE(fs::exists(run.folder / "SIX_PLATE_<CSYS>_DRW.txt"));
 }
 
 TEST(HoleChart, CancelInTheOutputDialogLeavesTheDrawingUnchanged) {
