@@ -407,6 +407,38 @@ TEST_F(OutputRun, WithoutTheDialogTheRunAppliesAtOnce) {
     EXPECT_EQ(dialog.m_Holes.GetSize(), 0);
 }
 
+// After a hole moved, the next run's page shows its row as changed with the new position and the
+// table's next change index; the other rows stay as they were.
+TEST_F(OutputRun, AMovedHoleShowsAsChangedInTheNextRun) {
+    {
+        CDlg_Config_Output_OzmUi dialog;
+        ASSERT_EQ(start(dialog, drawing), 0);
+        play(std::string("action tvq_config_output ok_btn\n") + kPlaceTable);
+        ASSERT_EQ(dialog.Show(), 0);
+    }
+    int moved_feature = 0;
+    for (const kormo::Feature& f : part->features) {
+        moved_feature = f.name == "THRU_B" ? f.id : moved_feature;
+    }
+    ASSERT_GT(moved_feature, 0);
+    ASSERT_TRUE(part->move_feature(moved_feature, {5, 0, 0}));
+
+    CDlg_Config_Output_OzmUi again;
+    ASSERT_EQ(start(again, drawing), 0);
+    ASSERT_EQ(again.m_Tables.GetSize(), 1);
+    int changed = 0;
+    for (const std::string& row : rows("sublist_0")) {
+        const SHoleData* hole = again.m_Holes[std::stoi(row)];
+        const bool moved = std::fabs(hole->CsysPosition[0] - 35) < 1e-6;
+        SCOPED_TRACE(row);
+        EXPECT_EQ((hole->iState & HOLE_STATE_VALUE_CHANGED) != 0, moved);
+        EXPECT_EQ(hole->iNoteInt, moved ? again.m_Tables[0].iChangeIndex : 0);
+        changed += moved ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(again.m_Tables[0].iChangeIndex, 1);
+}
+
 // A new chart coordinate system from picked edges: a circular edge is refused, parallel edges and an
 // abort make none. (kormo places a coordinate system's origin on points, axes and coordinate systems
 // only, so the creation on two edges itself is not run here.)
