@@ -213,7 +213,9 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
     dialog.m_iCsysCount = OzmDrawingSheetsCount(dialog.m_pCurrent, &sheets) == 0
                               ? CExtdata::CollectChartSelections(dialog.m_pCurrent, all_sheets, charts)
                               : 0;
-    if (dialog.m_iCsysCount == 0) {
+    // The search answers the link's failure for a drawing that has never held a chart: no chart either.
+    if (dialog.m_iCsysCount <= 0) {
+        dialog.m_iCsysCount = 0;
         CKRZ_Text::MessageDisplay(u"no_tab_for_update", g_szMsgFile);
         free_selections(charts);
         CKRZ_Text::TrailLeave(kUpdateLog);

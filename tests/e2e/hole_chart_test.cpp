@@ -206,3 +206,29 @@ TEST(HoleChart, ADrawingWithoutAViewOfThePartIsRefused) {
     EXPECT_FALSE(has_line(run.dump, "tvq100_MSG_search_holes"));
     EXPECT_EQ(model_lines(run), model_lines(before));
 }
+
+// Commands that end without a chart, each with its message and status, the drawing unchanged.
+TEST(HoleChart, CommandsWithoutAChartToWorkOnSaySoAndChangeNothing) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"update_without_chart", "command tvq100_MNU_update\n", "command tvq100_MNU_update status=-1",
+         "key=\"tvq100_MSG_no_tab_for_update\""},
+        {"options", "command tvq100_MNU_options\n", "command tvq100_MNU_options status=-9",
+         "key=\"tvq100_MSG_options_no_dialog\""},
+        {"create_cancelled_pick", "command tvq100_MNU_create\nescape\n",
+         "command tvq100_MNU_create status=-3", ""},
+    };
+    KormoRun before = run_kormo("commands_before", "six_holes_drw.json", "");
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes_drw.json", c.script);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, c.status)) << c.name;
+        EXPECT_TRUE(has_line(run.dump, c.message)) << c.name;
+        EXPECT_EQ(model_lines(run), model_lines(before)) << c.name;
+    }
+}
