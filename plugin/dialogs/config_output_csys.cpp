@@ -296,10 +296,15 @@ int CDlg_Config_Output_OzmUi::UserSelectViewForCsys(OzmMdl drawing, OzmSelection
             !g_Options.SELECT_VIEW_FOR_CSYS_IN_MDLTREE) {
             return OZM_TK_NO_CHANGE;
         }
+        // A pick in the tree has no view to ask for its model; then the item's owner is the model.
         OzmMdl solid = nullptr;
+        OzmModelitem item{};
+        if (CKRZ_Selection::DrawingSolidGet(drawing, *csys, &solid) != 0 &&
+            OzmSelectionModelitemGet(*csys, &item) == 0) {
+            solid = item.owner;
+        }
         OzmArray views = nullptr;
-        if (CKRZ_Selection::DrawingSolidGet(drawing, *csys, &solid) != 0 ||
-            OzmDrawingViewsCollect(drawing, &views) != 0) {
+        if (!solid || OzmDrawingViewsCollect(drawing, &views) != 0) {
             return OZM_TK_NO_CHANGE;
         }
         int count = 0;
@@ -328,8 +333,8 @@ int CDlg_Config_Output_OzmUi::UserSelectViewForCsys(OzmMdl drawing, OzmSelection
             FileData::LogWrite(u"  GET VIEW FOR CSYS FAILED");
             return OZM_TK_NO_CHANGE;
         }
-        int view_id = -1;
-        if (CUtilities::GetViewIDFromSelection(drawing, picks[0], &view_id) != 0) {
+        int view_id = -1; // a view pick is the drawing's own item, so its id comes from the view
+        if (OzmDrawingViewIdGet(drawing, view, &view_id) != 0) {
             return OZM_TK_NO_CHANGE;
         }
         OzmSelection chart = nullptr;
