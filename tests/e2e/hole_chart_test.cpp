@@ -126,6 +126,118 @@ std::vector<std::string> model_lines(const KormoRun& run) {
     return model_lines(run.dump);
 }
 
+void expect_golden(const std::string& golden, const std::vector<std::string>& lines) {
+    std::string diff = kormo::testing::compare_golden(std::string(E2E_GOLDEN) + "/" + golden, lines);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+void expect_golden_file(const std::string& golden, const fs::path& produced) {
+    ASSERT_TRUE(fs::exists(produced)) << produced;
+    expect_golden(golden, lines_of(ulmar::test::read_file(produced)));
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
+    for (const std::string& line : lines) {
+        if (line.find(wanted) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(HoleChart, CreateWritesOneRowPerHoleWithNotesSlotsParametersAndExports) {
+    KormoRun run = run_kormo("create", "six_holes_drw.json", kCreate);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_create status=0"));
+    expect_golden("create.dump", chart_lines(run));
+    expect_golden_file("create_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
+    expect_golden_file("create_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
+    expect_golden_file("create_DRW.txt", run.folder / "SIX_PLATE_DRW_<CSYS>_DRW.txt");
+}
+
+// THRU_B (feature 30) moves by 5 mm in x and y; the update rewrites its row and marks it.
+TEST(HoleChart, UpdateAfterOneHoleMovedRewritesItsRow) {
+    KormoRun run = run_kormo("update", "six_holes_drw.json",
+                             std::string(kCreate) + "move SIX_PLATE 30 5 5 0\n"
+                                                    "command tvq100_MNU_update\n"
+                                                    "action tvq_user_select ok_btn\n"
+                                                    "action tvq_config_output ok_btn\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_update status=0"));
+    expect_golden("update.dump", chart_lines(run));
+}
+
+TEST(HoleChart, ExportAloneWritesTheTabAndNcExports) {
+    KormoRun run = run_kormo("export", "six_holes.json",
+                             "command tvq100_MNU_export\n"
+                             "pick csys 21 SIX_PLATE\n"
+                             "set tvq_user_select check_minus_z 1\n"
+                             "action tvq_user_select ok_btn\n"
+                             "action tvq_config_output ok_btn\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_export status=0"));
+    expect_golden_file("export_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
+    expect_golden_file("export_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
+    // The DRW file lists a drawing's tables; a part has none.
+    EXPECT_FALSE(fs::exists(run.folder / "SIX_PLATE_<CSYS>_DRW.txt"));
+}
+
+TEST(HoleChart, CancelInTheOutputDialogLeavesTheDrawingUnchanged) {
+    KormoRun before = run_kormo("before", "six_holes_drw.json", "");
+    KormoRun cancelled = run_kormo("cancel", "six_holes_drw.json",
+                                   "command tvq100_MNU_create\n"
+                                   "pick csys 21 SIX_PLATE\n"
+                                   "set tvq_user_select check_minus_z 1\n"
+                                   "action tvq_user_select ok_btn\n"
+                                   "action tvq_config_output cancel_btn\n");
+    ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
+    EXPECT_TRUE(has_line(cancelled.dump, "command tvq100_MNU_create status=-3"));
+    EXPECT_TRUE(has_line(cancelled.dump, "key=\"tvq100_MSG_benutzerabbruch\""));
+    EXPECT_EQ(model_lines(cancelled), model_lines(before));
+}
+
+// The coordinate system is picked in a drawing that shows the part in no view: the chart has no view
+// and the command ends before anything is collected.
+TEST(HoleChart, ADrawingWithoutAViewOfThePartIsRefused) {
+    KormoRun before = run_kormo("no_view_before", "no_view_drw.json", "");
+    KormoRun run =
+        run_kormo("no_view", "no_view_drw.json", "command tvq100_MNU_create\npick csys 21 SIX_PLATE\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_create status=-4"));
+    EXPECT_NE(ulmar::test::read_file(run.folder / "holechart.log").find("  GET VIEW ID FAILED"),
+              std::string::npos);
+    EXPECT_FALSE(has_line(run.dump, "tvq100_MSG_search_holes"));
+    EXPECT_EQ(model_lines(run), model_lines(before));
+}
+
+// Commands that end without a chart, each with its message and status, the drawing unchanged.
+TEST(HoleChart, CommandsWithoutAChartToWorkOnSaySoAndChangeNothing) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"update_without_chart", "command tvq100_MNU_update\n", "command tvq100_MNU_update status=-1",
+         "key=\"tvq100_MSG_no_tab_for_update\""},
+        {"options", "command tvq100_MNU_options\n", "command tvq100_MNU_options status=-9",
+         "key=\"tvq100_MSG_options_no_dialog\""},
+        {"create_cancelled_pick", "command tvq100_MNU_create\nescape\n",
+         "command tvq100_MNU_create status=-3", ""},
+    };
+    KormoRun before = run_kormo("commands_before", "six_holes_drw.json", "");
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes_drw.json", c.script);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, c.status)) << c.name;
+        EXPECT_TRUE(has_line(run.dump, c.message)) << c.name;
+        EXPECT_EQ(model_lines(run), model_lines(before)) << c.name;
+    }
+}
+
 // With SHOW_DIALOG off the holes are collected and charted at once: the same chart, no output dialog.
 TEST(HoleChart, WithoutTheOutputDialogCreateMakesTheSameChart) {
     KormoRun run = run_kormo("create_at_once", "six_holes_drw.json",
