@@ -238,6 +238,20 @@ TEST_F(OutputRun, OkInTheDrawingWritesTheTableAndTheNextRunReadsItBack) {
     EXPECT_EQ(slot("tab50_1_"), 1);
     EXPECT_EQ(slot("not_"), 8); // each note slot with its id companion
     EXPECT_TRUE(recorded({"message", "fertig"}));
+    auto parameter = [this](const std::string& name) -> const kormo::Parameter* {
+        for (const kormo::Parameter& p : drawing->parameters) {
+            if (p.name == name) {
+                return &p;
+            }
+        }
+        return nullptr;
+    };
+    const kormo::Parameter* max_id = parameter("KRZ_HOLECHART_MAXID");
+    ASSERT_NE(max_id, nullptr); // the hole numbers go on from the last one given
+    EXPECT_TRUE(std::holds_alternative<long>(max_id->value) && std::get<long>(max_id->value) == 4);
+    const std::string table_id = std::to_string(drawing->tables[0].id);
+    EXPECT_NE(parameter("KRZ_HC_TABCHAR_" + table_id), nullptr);
+    EXPECT_NE(parameter("KRZ_HC_MAX_TABNUM_" + table_id), nullptr);
 
     CDlg_Config_Output_OzmUi again;
     ASSERT_EQ(start(again, drawing), 0);
