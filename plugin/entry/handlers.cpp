@@ -33,14 +33,23 @@ void leave_comment(const char16_t* name) {
     CKRZ_Text::TrailComment((u"<- " + std::u16string(name) + u" <-").c_str());
 }
 
-// The dialog object of the run: the one an earlier run left behind, or a new one; named and created
-// in the host.
-int create_output_dialog() {
-    if (!g_pDlg_Ui) {
-        g_pDlg_Ui = new CDlg_Config_Output_OzmUi();
+// The run's first steps: the configuration chosen, then the dialog object (the one an earlier run
+// left behind, or a new one) named and created in the host; the first failing status, traced.
+int open_output_dialog(const char16_t* caller) {
+    CKRZ_Text::TrailEnter(caller);
+    int status = CDlg_Select_Config_OzmUi::SelectConfig();
+    if (!traced(u"CDlg_Select_Config_OzmUi::SelectConfig()", caller, status)) {
+        if (!g_pDlg_Ui) {
+            g_pDlg_Ui = new CDlg_Config_Output_OzmUi();
+        }
+        g_pDlg_Ui->SetResourceName(u"tvq_config_output");
+        status = g_pDlg_Ui->CreateOzmEDialog();
+        traced(u"g_pDlg_Ui->CreateOzmEDialog()", caller, status);
     }
-    g_pDlg_Ui->SetResourceName(u"tvq_config_output");
-    return g_pDlg_Ui->CreateOzmEDialog();
+    if (status != 0) {
+        leave_comment(caller);
+    }
+    return status;
 }
 
 void free_output_dialog() {
@@ -109,15 +118,8 @@ void free_selections(std::vector<OzmSelection>& list) {
 } // namespace
 
 int HCMain::BohrtabellenErzeugenOzmUi(int) {
-    CKRZ_Text::TrailEnter(kCreateLog);
-    int status = CDlg_Select_Config_OzmUi::SelectConfig();
-    if (traced(u"CDlg_Select_Config_OzmUi::SelectConfig()", kCreateLog, status)) {
-        leave_comment(kCreateLog);
-        return status;
-    }
-    status = create_output_dialog();
-    if (traced(u"g_pDlg_Ui->CreateOzmEDialog()", kCreateLog, status)) {
-        leave_comment(kCreateLog);
+    int status = open_output_dialog(kCreateLog);
+    if (status != 0) {
         return status;
     }
     CDlg_Config_Output_OzmUi& dialog = *g_pDlg_Ui;
@@ -169,15 +171,8 @@ int HCMain::BohrtabellenErzeugenOzmUi(int) {
 }
 
 int HCMain::BohrtabellenAktualisierenOzmUi() {
-    CKRZ_Text::TrailEnter(kUpdateLog);
-    int status = CDlg_Select_Config_OzmUi::SelectConfig();
-    if (traced(u"CDlg_Select_Config_OzmUi::SelectConfig()", kUpdateLog, status)) {
-        leave_comment(kUpdateLog);
-        return status;
-    }
-    status = create_output_dialog();
-    if (traced(u"g_pDlg_Ui->CreateOzmEDialog()", kUpdateLog, status)) {
-        leave_comment(kUpdateLog);
+    int status = open_output_dialog(kUpdateLog);
+    if (status != 0) {
         return status;
     }
     CDlg_Config_Output_OzmUi& dialog = *g_pDlg_Ui;

@@ -27,14 +27,14 @@ namespace fs = std::filesystem;
 constexpr const char* kOptions = "ONE_PICK_PLACEMENT YES\nCREATE_DRW_FILE 3\nCREATE_TAB_FILE 3\n"
                                  "CREATE_NC_FILE 3\nTVQ_DEBUG_INFO YES\n";
 
-// The create command's answers: CS0 picked in the view, the directions of the holes, OK, the
-// table's place.
-constexpr const char* kCreate = "command tvq100_MNU_create\n"
-                                "pick csys 21 SIX_PLATE\n"
-                                "set tvq_user_select check_minus_z 1\n"
-                                "action tvq_user_select ok_btn\n"
-                                "action tvq_config_output ok_btn\n"
-                                "mouse 1 150 150\n";
+// The answers to the chart's coordinate system and directions: CS0 picked, the holes' -Z.
+const std::string kChooseCs0 = "pick csys 21 SIX_PLATE\n"
+                               "set tvq_user_select check_minus_z 1\n"
+                               "action tvq_user_select ok_btn\n";
+
+// The create command's answers: the coordinate system and directions, OK, the table's place.
+const std::string kCreate =
+    "command tvq100_MNU_create\n" + kChooseCs0 + "action tvq_config_output ok_btn\nmouse 1 150 150\n";
 
 struct KormoRun {
     int exit_code = -1;
@@ -160,22 +160,19 @@ TEST(HoleChart, CreateWritesOneRowPerHoleWithNotesSlotsParametersAndExports) {
 // THRU_B (feature 30) moves by 5 mm in x and y; the update rewrites its row and marks it.
 TEST(HoleChart, UpdateAfterOneHoleMovedRewritesItsRow) {
     KormoRun run = run_kormo("update", "six_holes_drw.json",
-                             std::string(kCreate) + "move SIX_PLATE 30 5 5 0\n"
-                                                    "command tvq100_MNU_update\n"
-                                                    "action tvq_user_select ok_btn\n"
-                                                    "action tvq_config_output ok_btn\n");
+                             kCreate + "move SIX_PLATE 30 5 5 0\n"
+                                       "command tvq100_MNU_update\n"
+                                       "action tvq_user_select ok_btn\n"
+                                       "action tvq_config_output ok_btn\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_update status=0"));
     expect_golden("update.dump", chart_lines(run));
 }
 
 TEST(HoleChart, ExportAloneWritesTheTabAndNcExports) {
-    KormoRun run = run_kormo("export", "six_holes.json",
-                             "command tvq100_MNU_export\n"
-                             "pick csys 21 SIX_PLATE\n"
-                             "set tvq_user_select check_minus_z 1\n"
-                             "action tvq_user_select ok_btn\n"
-                             "action tvq_config_output ok_btn\n");
+    KormoRun run =
+        run_kormo("export", "six_holes.json",
+                  "command tvq100_MNU_export\n" + kChooseCs0 + "action tvq_config_output ok_btn\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_export status=0"));
     expect_golden_file("export_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
@@ -186,12 +183,9 @@ TEST(HoleChart, ExportAloneWritesTheTabAndNcExports) {
 
 TEST(HoleChart, CancelInTheOutputDialogLeavesTheDrawingUnchanged) {
     KormoRun before = run_kormo("before", "six_holes_drw.json", "");
-    KormoRun cancelled = run_kormo("cancel", "six_holes_drw.json",
-                                   "command tvq100_MNU_create\n"
-                                   "pick csys 21 SIX_PLATE\n"
-                                   "set tvq_user_select check_minus_z 1\n"
-                                   "action tvq_user_select ok_btn\n"
-                                   "action tvq_config_output cancel_btn\n");
+    KormoRun cancelled =
+        run_kormo("cancel", "six_holes_drw.json",
+                  "command tvq100_MNU_create\n" + kChooseCs0 + "action tvq_config_output cancel_btn\n");
     ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
     EXPECT_TRUE(has_line(cancelled.dump, "command tvq100_MNU_create status=-3"));
     EXPECT_TRUE(has_line(cancelled.dump, "key=\"tvq100_MSG_benutzerabbruch\""));
@@ -240,13 +234,9 @@ TEST(HoleChart, CommandsWithoutAChartToWorkOnSaySoAndChangeNothing) {
 
 // With SHOW_DIALOG off the holes are collected and charted at once: the same chart, no output dialog.
 TEST(HoleChart, WithoutTheOutputDialogCreateMakesTheSameChart) {
-    KormoRun run = run_kormo("create_at_once", "six_holes_drw.json",
-                             "command tvq100_MNU_create\n"
-                             "pick csys 21 SIX_PLATE\n"
-                             "set tvq_user_select check_minus_z 1\n"
-                             "action tvq_user_select ok_btn\n"
-                             "mouse 1 150 150\n",
-                             "SHOW_DIALOG NO\n");
+    KormoRun run =
+        run_kormo("create_at_once", "six_holes_drw.json",
+                  "command tvq100_MNU_create\n" + kChooseCs0 + "mouse 1 150 150\n", "SHOW_DIALOG NO\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_create status=0"));
     EXPECT_FALSE(has_line(run.dump, "dialog tvq_config_output shown"));

@@ -15,32 +15,21 @@ namespace {
 
 constexpr int app_id = 9;
 
+// Typed values: 1 integer, 2 double, 5 wide string, 6 selection.
 OzmValueData real(double value) {
-    OzmValueData data{};
-    data.type = 2;
-    data.v.d = value;
-    return data;
+    return {.type = 2, .v = {.d = value}};
 }
 
 OzmValueData whole(int value) {
-    OzmValueData data{};
-    data.type = 1;
-    data.v.i = value;
-    return data;
+    return {.type = 1, .v = {.i = value}};
 }
 
 OzmValueData text(const char16_t* value) {
-    OzmValueData data{};
-    data.type = 5;
-    data.v.w = const_cast<char16_t*>(value);
-    return data;
+    return {.type = 5, .v = {.w = const_cast<char16_t*>(value)}};
 }
 
 OzmValueData picked(OzmSelection selection) {
-    OzmValueData data{};
-    data.type = 6;
-    data.v.r = selection;
-    return data;
+    return {.type = 6, .v = {.r = selection}};
 }
 
 struct Argument {
