@@ -136,31 +136,13 @@ int CDlg_Config_Output_OzmUi::GetExistingTables() {
             }
         }
         if (have_tab50) {
-            const std::u16string text(btk::u16::view(extra));
-            const std::size_t end_format = text.find(u'>');
-            format_name =
-                text.substr(text.empty() ? 0 : 1,
-                            end_format == std::u16string::npos ? std::u16string::npos : end_format - 1);
-            const std::size_t open_type =
-                text.find(u'<', end_format == std::u16string::npos ? 0 : end_format);
-            const std::size_t close_type =
-                open_type == std::u16string::npos ? open_type : text.find(u'>', open_type);
-            if (close_type != std::u16string::npos) {
-                btk::u16::copy(entry.szHoleType, 32,
-                               btk::u16::cut(text.substr(open_type + 1, close_type - open_type - 1), 31));
-                entry.dDiameter =
-                    std::strtod(u8(text.substr(std::min(close_type + 2, text.size()))).c_str(), nullptr);
+            const output_rows::TableSlot slot = output_rows::parse_table_slot(btk::u16::view(extra));
+            format_name = slot.format;
+            if (slot.typed) {
+                btk::u16::copy(entry.szHoleType, 32, btk::u16::cut(slot.hole_type, 31));
+                entry.dDiameter = slot.diameter;
             }
-            std::size_t fourth = std::u16string::npos;
-            for (int k = 0, at = -1; k < 4; ++k) {
-                at = int(text.find(u'<', std::size_t(at + 1)));
-                if (at < 0) {
-                    break;
-                }
-                fourth = k == 3 ? std::size_t(at) : fourth;
-            }
-            entry.iChangeIndex =
-                fourth == std::u16string::npos ? 1 : std::atoi(u8(text.substr(fourth + 1)).c_str()) + 1;
+            entry.iChangeIndex = slot.change_index;
         }
         log(u"    SEARCH TABLE FORMAT");
         if (m_Formats.GetSize() == 0) {

@@ -3,6 +3,8 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "toolkit/api/ozm_calls.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +87,34 @@ int hole_of(const std::string& row, int hole_count) {
     char* end = nullptr;
     const long index = std::strtol(row.c_str(), &end, 10);
     return end != row.c_str() && *end == 0 && index >= 0 && index < hole_count ? int(index) : -1;
+}
+
+TableSlot parse_table_slot(std::u16string_view view) {
+    const std::u16string text(view);
+    TableSlot slot;
+    const std::size_t end_format = text.find(u'>');
+    slot.format = text.substr(text.empty() ? 0 : 1,
+                              end_format == std::u16string::npos ? std::u16string::npos : end_format - 1);
+    const std::size_t open_type = text.find(u'<', end_format == std::u16string::npos ? 0 : end_format);
+    const std::size_t close_type = open_type == std::u16string::npos ? open_type : text.find(u'>', open_type);
+    if (close_type != std::u16string::npos) {
+        slot.typed = true;
+        slot.hole_type = text.substr(open_type + 1, close_type - open_type - 1);
+        slot.diameter = std::strtod(u8(text.substr(std::min(close_type + 2, text.size()))).c_str(), nullptr);
+    }
+    std::size_t fourth = std::u16string::npos;
+    for (std::size_t k = 0, at = 0; k < 4; ++k, ++at) {
+        at = text.find(u'<', at);
+        if (at == std::u16string::npos) {
+            break;
+        }
+        fourth = k == 3 ? at : fourth;
+    }
+    if (fourth != std::u16string::npos) {
+        const long index = std::strtol(u8(text.substr(fourth + 1)).c_str(), nullptr, 10);
+        slot.change_index = int(std::clamp(index, long(INT_MIN) + 1, long(INT_MAX) - 1)) + 1;
+    }
+    return slot;
 }
 
 } // namespace output_rows

@@ -37,4 +37,14 @@ std::u16string cell(const std::string& dialog, const std::string& table, const s
 // The hole's index for a row name "%i"; -1 for rows that are no hole ("x%i", "..STAVOLEN..").
 int hole_of(const std::string& row, int hole_count);
 
+// A table's "tab50_" slot, read from the model: "<format><hole type><diameter><change index>".
+struct TableSlot {
+    std::u16string format;
+    bool typed = false; // the slot names a hole type and diameter in a second "<...>"
+    std::u16string hole_type;
+    double diameter = 0.0;
+    int change_index = 1; // the next change: the slot's index plus one, 1 without a fourth "<"
+};
+TableSlot parse_table_slot(std::u16string_view text);
+
 } // namespace output_rows

@@ -513,5 +513,24 @@ TEST_F(OutputRun, PickedEdgesForANewCoordinateSystem) {
     }
 }
 
+// The "tab50_" slot as the tables write it, and slots that are cut or carry an index at the end of int.
+TEST(TableSlot, ReadsFormatTypeDiameterAndTheNextChange) {
+    const output_rows::TableSlot slot = output_rows::parse_table_slot(u"<Standard><Bohrung><6.6><2>");
+    EXPECT_EQ(slot.format, u"Standard");
+    EXPECT_TRUE(slot.typed);
+    EXPECT_EQ(slot.hole_type, u"Bohrung");
+    EXPECT_DOUBLE_EQ(slot.diameter, 6.6);
+    EXPECT_EQ(slot.change_index, 3);
+
+    const output_rows::TableSlot cut = output_rows::parse_table_slot(u"<Standard><Bohrung");
+    EXPECT_EQ(cut.format, u"Standard");
+    EXPECT_FALSE(cut.typed);
+    EXPECT_EQ(cut.change_index, 1);
+    EXPECT_EQ(output_rows::parse_table_slot(u"").change_index, 1);
+
+    EXPECT_EQ(output_rows::parse_table_slot(u"<F><-><-1><2147483647>").change_index, 2147483647);
+    EXPECT_EQ(output_rows::parse_table_slot(u"<F><-><-1><-99999999999>").change_index, -2147483646);
+}
+
 } // namespace
 } // namespace dialogs_test
