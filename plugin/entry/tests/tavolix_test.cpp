@@ -1,19 +1,21 @@
 // The task export against kormo's host functions inside the test program: the arguments it refuses
 // before any output, and the outputs of a run, on the six-hole plate of the end-to-end tests.
 #include "host/session.h"
-#include "plugin/base/tests/kormo_attach.h"
+#include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/dialogs/tests/kormo_dialogs.h"
 #include "plugin/entry/tavolix.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int app_id = 9;
 
 // Typed values: 1 integer, 2 double, 5 wide string, 6 selection.
 OzmValueData real(double value) {
@@ -37,15 +39,22 @@ struct Argument {
     OzmValueData value;
 };
 
-class Tavolix : public ::testing::Test {
+// The dialogs' fixture: the plug-in in kormo's session with the installation's resources and messages.
+class Tavolix : public dialogs_test::KormoDialogs {
 protected:
     static void SetUpTestSuite() {
-        tvq::testing::register_with_kormo(app_id);
+        KormoDialogs::SetUpTestSuite();
+        // The built-in configuration in the test's own folder, as the commands would leave it.
+        std::filesystem::create_directories("config");
+        setenv("TVQ_USER_CONFIG_PATH", std::filesystem::absolute("config").c_str(), 1);
         plate = &kormo::session().models.load(std::string(TVQ_E2E_FIXTURES) + "/six_holes.json");
+        kormo::session().current = plate; // the host's window shows it
     }
 
     void SetUp() override {
-        ASSERT_EQ(tvq::testing::attach_to_kormo(app_id), 0);
+        KormoDialogs::SetUp();
+        ASSERT_EQ(CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(), 0);
+        FileData::ReadDefOptions(g_Options);
         g_Options.SHOW_DIALOG = 0;
     }
 
@@ -121,8 +130,8 @@ TEST_F(Tavolix, WrongArgumentsEndTheCallBeforeAnyOutput) {
     OzmSelectionFree(&surface);
 }
 
-// Whatever the run gives, the outputs begin with the version and the column count, and each row
-// brings one cell per column, labelled with the column's title.
+// The chart of the six holes along -Z in the built-in format: "version", "column_count", then per hole
+// one cell per column, labelled with the column's title.
 TEST_F(Tavolix, TheOutputsAreTheVersionTheColumnCountAndTheCells) {
     OzmSelection csys = select(OZM_TYPE_CSYS, 21);
     std::vector<std::u16string> out;
@@ -135,12 +144,11 @@ TEST_F(Tavolix, TheOutputsAreTheVersionTheColumnCountAndTheCells) {
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(out[0], u"version");
     EXPECT_EQ(out[1], u"column_count");
-    ASSERT_GE(column_count, 0);
-    if (column_count == 0) {
-        EXPECT_EQ(out.size(), 2u);
-    } else {
-        EXPECT_EQ((out.size() - 2) % column_count, 0u);
-    }
+    ASSERT_EQ(column_count, 16);
+    ASSERT_EQ(out.size(), 2u + 16u * 6u);
+    EXPECT_EQ(out[2], u"NR");
+    EXPECT_EQ(out[3], u"TYPE");
+    EXPECT_EQ(out[2 + 16], u"NR") << "the second row begins with the first column again";
     EXPECT_EQ(g_pDlg_Ui, nullptr) << "the run deletes its dialog";
     OzmSelectionFree(&csys);
 }
