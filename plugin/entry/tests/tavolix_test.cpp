@@ -86,6 +86,10 @@ protected:
             if (i == 1) {
                 column_count = results[i].value.v.i;
             }
+            // The cells' texts are the host's copies and go back to it.
+            if (results[i].value.type == 5) {
+                OzmWstringFree(results[i].value.v.w);
+            }
         }
         OzmArrayFree(&outputs);
         OzmArrayFree(&inputs);
