@@ -45,6 +45,9 @@ struct Surface {
     double v0 = 0, v1 = 0;   // along the axis
     Loop outer;              // plane
     std::vector<Loop> inner; // plane: holes in it
+    bool coloured = false;   // a colour of its own, written by a plug-in
+    Vec3 colour;             // red, green, blue, each 0 to 1
+    double transparency = 0;
 };
 
 enum class EdgeType { line, arc };

@@ -159,7 +159,7 @@ int CDlg_Config_Output_OzmUi::InitNew() {
             if (int status = OzmDrawingCurrentSheetSet(m_pCurrent, view_sheet)) {
                 return status;
             }
-            OzmWindowRepaint(m_iWindow);
+            OzmWindowRefit(m_iWindow);
         }
         if (int status = CUtilities::GetViewIDFromSelection(m_pCurrent, m_Csys, &m_iViewId)) {
             return status;
@@ -396,6 +396,7 @@ int CDlg_Config_Output_OzmUi::Apply() {
         CTabelle::WriteDrwFile(m_pCurrent, &m_Formats);
     }
     CollectChartValues();
+    ColorHoles();
     MarkIgnoredHoles();
     SetAxesAndPoints();
     if (g_Options.HIGHLIGHT_HOLES) {

@@ -85,6 +85,10 @@ public:
     void OnRowCheck(int index);
     void OnIgnore();
     void OnChangeDirection();
+    // After OK: the charted holes' surfaces in their hole type's colours.
+    void ColorHoles();
+    // Red, green and blue each 0 to 1; the transparency follows COLOR_HOLES.
+    static void SetSurfaceColor(const OzmModelitem* surface, double red, double green, double blue);
     // After OK: the marks of ignored holes, so that later runs keep ignoring them.
     void MarkIgnoredHoles();
 

@@ -231,6 +231,7 @@ void CDlg_Config_Output_OzmUi::CreateAxisOrPoint(int axes, int points) {
         }
     }
     CKRZ_Text::MessageDisplay(u"fertig", g_szMsgFile);
+    OzmTreetoolRefresh(m_pModel);
     trail.Leave();
 }
 
@@ -244,10 +245,15 @@ int CDlg_Config_Output_OzmUi::SetAxesAndPoints() {
             charted.push_back(hole);
         }
     }
+    bool created = false;
+    bool moved = false;
     CArray<int> axes;
     for (SHoleData* hole : charted) {
-        if (CreateAxisOnHoleSurface(hole, 0, g_Options.AXIS_AUTO_CREATE) == 0 && g_Options.AXIS_AUTO_GROUP) {
-            axes.Add(hole->AxisFeature.id);
+        if (CreateAxisOnHoleSurface(hole, 0, g_Options.AXIS_AUTO_CREATE) == 0) {
+            created = true;
+            if (g_Options.AXIS_AUTO_GROUP) {
+                axes.Add(hole->AxisFeature.id);
+            }
         }
     }
     if (g_Options.AXIS_AUTO_GROUP) {
@@ -255,16 +261,24 @@ int CDlg_Config_Output_OzmUi::SetAxesAndPoints() {
     }
     CArray<int> points;
     for (SHoleData* hole : charted) {
-        if (hole->PointFeature.owner) {
-            hole->CreateOffsetPoint(m_Csys);
+        if (hole->PointFeature.owner && hole->CreateOffsetPoint(m_Csys) == 0) {
+            moved = true;
         }
-        if (CreatePointOnHoleOrigin(hole, 0, g_Options.POINT_AUTO_CREATE) == 0 &&
-            g_Options.POINT_AUTO_GROUP) {
-            points.Add(hole->PointFeature.id);
+        if (CreatePointOnHoleOrigin(hole, 0, g_Options.POINT_AUTO_CREATE) == 0) {
+            created = true;
+            if (g_Options.POINT_AUTO_GROUP) {
+                points.Add(hole->PointFeature.id);
+            }
         }
     }
     if (g_Options.POINT_AUTO_GROUP) {
         CUtilities::CreateAxesPointsGroup(m_pModel, points, g_Options.POINT_GRP_FORMAT, u"PNTGRP");
+    }
+    if (created) {
+        OzmTreetoolRefresh(m_pModel);
+    }
+    if (moved) {
+        OzmSolidRegenerate(m_pModel, 0);
     }
     trail.Leave();
     return 0;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -690,6 +691,90 @@ void CDlg_Config_Output_OzmUi::OnChangeDirection() {
     FillTables();
     CKRZ_Text::MessageDisplay(u"fertig", g_szMsgFile);
     FillMainList();
+}
+
+void CDlg_Config_Output_OzmUi::SetSurfaceColor(const OzmModelitem* surface, double red, double green,
+                                               double blue) {
+    // The host's surface-property record; the plug-in's read gives only the colour, so the record
+    // starts from the host's defaults.
+    unsigned char record[280] = {};
+    auto put = [&record](std::size_t offset, auto value) { std::memcpy(record + offset, &value, sizeof value); };
+    put(0, 0.9);
+    put(8, 0.9);
+    put(16, 0.5);
+    put(24, 0.5);
+    put(32, std::int32_t{90});
+    put(72, 1.0);
+    put(80, 1.0);
+    put(88, 1.0);
+    put(96, 25.0);
+    put(48, red);
+    put(56, green);
+    put(64, blue);
+    if (g_Options.COLOR_HOLES == 2) {
+        put(40, 0.0);
+    } else if (g_Options.COLOR_HOLES == 3) {
+        put(40, 0.5);
+    }
+    ozmdb_set_surface_props(surface->owner, 2, surface->id, 0, record);
+}
+
+void CDlg_Config_Output_OzmUi::ColorHoles() {
+    static constexpr char16_t kName[] = u"CDlg_Config_Output_OzmUi::ColorHoles()";
+    CKRZ_Text::TrailEnter(kName);
+    struct SSurfaces {
+        std::vector<OzmModelitem> items;
+    };
+    auto collect = [](OzmModelitem* item, int, void* data) {
+        OzmBoolean datum = 0;
+        if (OzmSurfaceIsDatumPlane(item, &datum) == 0 && !datum) {
+            static_cast<SSurfaces*>(data)->items.push_back(*item);
+        }
+        return 0;
+    };
+    for (INT_PTR h = 0; g_Options.COLOR_HOLES != 0 && h < m_Holes.GetSize(); ++h) {
+        const SHoleData* hole = m_Holes[h];
+        if (!hole->iOutput || hole->iIgnore || output_rows::has_error(hole)) {
+            continue;
+        }
+        for (INT_PTR e = 0; e < hole->Elements.GetSize(); ++e) {
+            const SElement& element = hole->Elements[e];
+            if (!element.iColorCheck || element.iColorState == 1) {
+                continue;
+            }
+            for (INT_PTR s = 0; s < element.Surfaces.GetSize(); ++s) {
+                const OzmModelitem& item = element.Surfaces[s].Surface;
+                if (item.type == OZM_TYPE_SURFACE) {
+                    SetSurfaceColor(&item, element.Color[0], element.Color[1], element.Color[2]);
+                }
+            }
+        }
+        if (hole->iKind != HOLE_FEATURE || hole->iColorState != 2) {
+            continue;
+        }
+        for (INT_PTR s = 0; s < hole->FeatureSelections.GetSize(); ++s) {
+            OzmModelitem item{};
+            OzmModelitem feature{};
+            if (OzmSelectionModelitemGet(hole->FeatureSelections[s], &item) != 0) {
+                continue;
+            }
+            if (item.type == OZM_TYPE_FEATURE) {
+                feature = item;
+            } else if (OzmGeomitemFeatureGet(&item, &feature) != 0) {
+                continue;
+            }
+            int type = 0;
+            if (OzmFeatureTypeGet(&feature, &type) != 0 || type == 1070) {
+                continue;
+            }
+            SSurfaces surfaces;
+            OzmFeatureGeomitemVisit(&feature, OZM_TYPE_SURFACE, collect, nullptr, &surfaces);
+            for (const OzmModelitem& surface : surfaces.items) {
+                SetSurfaceColor(&surface, hole->Color[0], hole->Color[1], hole->Color[2]);
+            }
+        }
+    }
+    CKRZ_Text::TrailLeave(kName);
 }
 
 void CDlg_Config_Output_OzmUi::MarkIgnoredHoles() {

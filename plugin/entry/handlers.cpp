@@ -42,6 +42,7 @@ int open_output_dialog(const char16_t* caller) {
         if (!g_pDlg_Ui) {
             g_pDlg_Ui = new CDlg_Config_Output_OzmUi();
         }
+        CDlg_Config_Output_OzmUi::s_pExcludeShow = &HCMain::BohrtabellenExcludeShow;
         g_pDlg_Ui->SetResourceName(u"tvq_config_output");
         status = g_pDlg_Ui->CreateOzmEDialog();
         traced(u"g_pDlg_Ui->CreateOzmEDialog()", caller, status);

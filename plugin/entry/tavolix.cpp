@@ -2,6 +2,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
+#include "plugin/entry/hc_main.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/selection.h"
 #include "toolkit/api/ozm_calls.h"
@@ -47,6 +48,7 @@ void delete_dialog() {
 
 int prepare_dialog(ExecuteTavolix::Context& context) {
     g_pDlg_Ui = new CDlg_Config_Output_OzmUi(&context);
+    CDlg_Config_Output_OzmUi::s_pExcludeShow = &HCMain::BohrtabellenExcludeShow;
     CDlg_Config_Output_OzmUi& dialog = *g_pDlg_Ui;
     dialog.SetResourceName(u"tvq_config_output");
     int status = dialog.CreateOzmEDialog();
