@@ -362,6 +362,7 @@ TEST_F(OutputRun, TheButtonsPutAxesAndPointsOnTheSelectedHoles) {
     ASSERT_NE(axis, nullptr);
     EXPECT_EQ(axis->id, hole->AxisFeature.id);
     EXPECT_TRUE(recorded({"message", "44axis_exist"})); // the second press makes nothing
+    EXPECT_TRUE(recorded({"tree", part->name.c_str()})); // the new datums show in the model tree
     EXPECT_EQ(std::count_if(part->features.begin(), part->features.end(),
                             [&](const kormo::Feature& f) { return f.id == hole->AxisFeature.id; }),
               1);
@@ -379,6 +380,60 @@ TEST_F(OutputRun, TheButtonsPutAxesAndPointsOnTheSelectedHoles) {
                 << name;
         }
     }
+}
+
+// OK colours the surfaces of a charted hole's element that has a colour of its own, with the
+// transparency the option asks for; an ignored hole and a hole without colour stay as they are.
+TEST_F(OutputRun, OkColoursTheChartedHolesThatHaveAColour) {
+    struct Case {
+        int color_holes;
+        bool coloured;
+        double transparency;
+    };
+    const Case cases[] = {{0, false, 0}, {2, true, 0.0}, {3, true, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.color_holes);
+        g_Options.COLOR_HOLES = c.color_holes;
+        for (kormo::Surface& surface : part->surfaces) {
+            surface.coloured = false;
+        }
+        CDlg_Config_Output_OzmUi dialog;
+        ASSERT_EQ(start(dialog, part), 0);
+        std::vector<int> wanted;
+        std::vector<int> plain;
+        for (int h : {0, 1, 2}) {
+            SElement& element = dialog.m_Holes[h]->Elements[0];
+            element.iColorCheck = h != 1;
+            element.iColorState = 0;
+            element.Color[0] = 1.0;
+            element.Color[1] = 0.5;
+            element.Color[2] = 0.0;
+            dialog.m_Holes[h]->iIgnore = h == 2;
+            for (INT_PTR s = 0; s < element.Surfaces.GetSize(); ++s) {
+                (h == 0 ? wanted : plain).push_back(element.Surfaces[s].iSurfaceId);
+            }
+        }
+        ASSERT_FALSE(wanted.empty());
+        dialog.Apply();
+        for (int id : wanted) {
+            const kormo::Surface* surface = part->surface(id);
+            ASSERT_NE(surface, nullptr);
+            EXPECT_EQ(surface->coloured, c.coloured) << id;
+            if (c.coloured) {
+                EXPECT_EQ(surface->colour.x, 1.0);
+                EXPECT_EQ(surface->colour.y, 0.5);
+                EXPECT_EQ(surface->colour.z, 0.0);
+                EXPECT_EQ(surface->transparency, c.transparency);
+            }
+        }
+        for (int id : plain) {
+            if (std::find(wanted.begin(), wanted.end(), id) == wanted.end()) {
+                EXPECT_FALSE(part->surface(id)->coloured) << id;
+            }
+        }
+        kormo::api::OzmUIDialogDestroy_v(app_id, kDialog);
+    }
+    g_Options.COLOR_HOLES = 0;
 }
 
 TEST_F(OutputRun, RunsThatEndEarly) {
