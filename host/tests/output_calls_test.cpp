@@ -54,7 +54,7 @@ TEST_F(OutputCallsFixture, SurfaceColourIsWrittenFromTheRecord) {
         {handle_of(part), 1, 7, record, 0},  // only surfaces carry colours
         {handle_of(part), 2, 8, record, 0},  // no such surface
         {handle_of(sheet), 2, 7, record, 0}, // the drawing has none
-        {handle_of(part), 2, 7, nullptr, 0},
+        {handle_of(part), 2, 7, nullptr, 0}, // no record
         {handle_of(part), 2, 7, record, 1},
     };
     for (const Case& c : cases) {
@@ -85,7 +85,8 @@ TEST_F(OutputCallsFixture, NoSurfaceIsADatumPlane) {
 TEST_F(OutputCallsFixture, TreeRegenerationAndRefitAreRecorded) {
     EXPECT_EQ(api::OzmTreetoolRefresh_v(1, handle_of(part)), OZM_TK_NO_ERROR);
     EXPECT_EQ(api::OzmSolidRegenerate_v(1, handle_of(part), 0), OZM_TK_NO_ERROR);
-    EXPECT_EQ(api::OzmSolidRegenerate_v(1, handle_of(sheet), 0), OZM_TK_BAD_INPUTS) << "a drawing is no solid";
+    EXPECT_EQ(api::OzmSolidRegenerate_v(1, handle_of(sheet), 0), OZM_TK_BAD_INPUTS)
+        << "a drawing is no solid";
     EXPECT_EQ(api::OzmWindowRefit_v(1, 1), OZM_TK_NO_ERROR);
     EXPECT_EQ(api::OzmWindowRefit_v(1, 2), OZM_TK_BAD_INPUTS) << "the session has one window";
     const auto& events = session().events();

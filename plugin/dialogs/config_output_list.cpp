@@ -698,7 +698,9 @@ void CDlg_Config_Output_OzmUi::SetSurfaceColor(const OzmModelitem* surface, doub
     // The host's surface-property record; the plug-in's read gives only the colour, so the record
     // starts from the host's defaults.
     unsigned char record[280] = {};
-    auto put = [&record](std::size_t offset, auto value) { std::memcpy(record + offset, &value, sizeof value); };
+    auto put = [&record](std::size_t offset, auto value) {
+        std::memcpy(record + offset, &value, sizeof value);
+    };
     put(0, 0.9);
     put(8, 0.9);
     put(16, 0.5);
