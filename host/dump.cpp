@@ -154,6 +154,12 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
     for (const Feature& f : m.deleted_features) {
         out.push_back(p + "deleted " + feature_line(f));
     }
+    for (const Surface& s : m.surfaces) {
+        if (s.coloured) {
+            out.push_back(p + "surface " + std::to_string(s.id) + " colour=" + vec(s.colour) +
+                          " transparency=" + num(s.transparency));
+        }
+    }
     for (const ExtSlot& x : m.extdata) {
         out.push_back(p + "extdata " + x.class_name + " " + x.slot + " " +
                       (x.empty ? "empty" : ext_value(x.value)));

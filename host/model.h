@@ -45,6 +45,9 @@ struct Surface {
     double v0 = 0, v1 = 0;   // along the axis
     Loop outer;              // plane
     std::vector<Loop> inner; // plane: holes in it
+    bool coloured = false;   // a colour of its own, written by a plug-in
+    Vec3 colour;             // red, green, blue, each 0 to 1
+    double transparency = 0;
 };
 
 enum class EdgeType { line, arc };
@@ -296,6 +299,9 @@ struct Model {
     // and the dump shows what was created and deleted.
     Feature& create_feature(Feature feature);
     bool delete_feature(int id);
+    // A script's edit: the feature's surfaces, edges, axes, points and coordinate systems, and the
+    // openings it cut into other faces, moved by the offset; false for a feature the model lacks.
+    bool move_feature(int id, Vec3 offset);
 };
 
 constexpr int max_component_path = 25;

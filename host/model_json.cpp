@@ -79,6 +79,84 @@ bool Model::delete_feature(int id) {
 
 namespace {
 
+bool same_point(Vec3 a, Vec3 b) {
+    return length(a - b) < 1e-6;
+}
+
+void move_loop(Loop& loop, Vec3 offset) {
+    loop.center = loop.center + offset;
+    for (Vec3& p : loop.points) {
+        p = p + offset;
+    }
+}
+
+} // namespace
+
+bool Model::move_feature(int id, Vec3 offset) {
+    if (!feature(id)) {
+        return false;
+    }
+    std::vector<int> owned;
+    for (Surface& s : surfaces) {
+        if (s.feature == id) {
+            owned.push_back(s.id);
+            s.origin = s.origin + offset;
+            move_loop(s.outer, offset);
+            for (Loop& loop : s.inner) {
+                move_loop(loop, offset);
+            }
+        }
+    }
+    auto is_owned = [&](int surface) {
+        return std::find(owned.begin(), owned.end(), surface) != owned.end();
+    };
+    // The openings the feature cut into faces of other features follow it: they are the circles of
+    // its arcs lying in those faces.
+    std::vector<Vec3> openings;
+    for (Edge& e : edges) {
+        if (!is_owned(e.surfaces[0]) && !is_owned(e.surfaces[1])) {
+            continue;
+        }
+        if (e.type == EdgeType::arc) {
+            openings.push_back(e.center);
+        }
+        e.start = e.start + offset;
+        e.end = e.end + offset;
+        e.center = e.center + offset;
+    }
+    for (Surface& s : surfaces) {
+        if (s.feature == id) {
+            continue;
+        }
+        for (Loop& loop : s.inner) {
+            bool cut = loop.is_circle && std::any_of(openings.begin(), openings.end(),
+                                                     [&](Vec3 c) { return same_point(c, loop.center); });
+            if (cut) {
+                move_loop(loop, offset);
+            }
+        }
+    }
+    for (Axis& a : axes) {
+        if (a.feature == id) {
+            a.origin = a.origin + offset;
+        }
+    }
+    for (Point& p : points) {
+        if (p.feature == id) {
+            p.position = p.position + offset;
+        }
+    }
+    for (Csys& c : csys) {
+        if (c.feature == id) {
+            c.origin = c.origin + offset;
+        }
+    }
+    touch();
+    return true;
+}
+
+namespace {
+
 namespace fs = std::filesystem;
 
 // Calls read(object) for each object of the array under key.

@@ -28,6 +28,8 @@ const StepSyntax syntax[] = {
     {StepKind::set, "set", 3, -1},
     {StepKind::action, "action", 2, 3},
     {StepKind::exit_dialog, "exit-dialog", 2, 2},
+    {StepKind::move, "move", 5, 5},
+    {StepKind::activate, "activate", 1, 1},
 };
 
 [[noreturn]] void bad(const std::string& name, int line, const std::string& what) {
@@ -131,6 +133,12 @@ Script Script::parse(const std::string& text, const std::string& name) {
             break;
         case StepKind::exit_dialog:
             step.number = to_int(step.words[1], name, number);
+            break;
+        case StepKind::move:
+            step.number = to_int(step.words[1], name, number);
+            step.x = to_double(step.words[2], name, number);
+            step.y = to_double(step.words[3], name, number);
+            step.z = to_double(step.words[4], name, number);
             break;
         default:
             break;

@@ -21,6 +21,8 @@ enum class StepKind {
     set,         // set <dialog> <component> <value>
     action,      // action <dialog> <component> [<event>]
     exit_dialog, // exit-dialog <dialog> <status>
+    move,        // move <model> <feature id> <dx> <dy> <dz>
+    activate,    // activate <model>
 };
 
 const char* step_word(StepKind kind);
@@ -31,8 +33,8 @@ struct Step {
     std::string source;             // the line as written
     std::vector<std::string> words; // the arguments after the step word
     std::string rest;               // text: everything after "text "
-    double x = 0, y = 0;
-    int number = 0; // pick: item id; mouse: button; answer: code; exit-dialog: status
+    double x = 0, y = 0, z = 0;     // move: the offset
+    int number = 0; // pick: item id; mouse: button; answer: code; exit-dialog: status; move: feature
 };
 
 struct ScriptError : std::runtime_error {

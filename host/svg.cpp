@@ -104,20 +104,9 @@ private:
     double sx(double x) const { return x - box_.x0; }
     double sy(double y) const { return top_ + box_.y1 - y; }
 
-    const View* view_of(int id) const {
-        for (const View& v : d_.views) {
-            if (v.id == id) {
-                return &v;
-            }
-        }
-        return nullptr;
-    }
-
-    Vec3 on_sheet(const Attachment& a) const {
-        Vec3 p{a.point[0], a.point[1], a.point[2]};
-        const View* v = a.type == 1 ? view_of(a.view) : nullptr;
-        return v ? v->transform.point(p) : p;
-    }
+    // Attachment points are sheet points, as the plug-in's notes place them; the view only names what
+    // the note hangs on.
+    static Vec3 on_sheet(const Attachment& a) { return {a.point[0], a.point[1], a.point[2]}; }
 
     void measure() {
         for (const View& v : d_.views) {
@@ -130,10 +119,10 @@ private:
             if (t.sheet == sheet_) {
                 double w = 0, h = 0;
                 for (double x : t.widths) {
-                    w += x;
+                    w += column_width(x);
                 }
                 for (double y : t.heights) {
-                    h += y;
+                    h += row_height(y);
                 }
                 box_.take(t.origin[0], t.origin[1]);
                 box_.take(t.origin[0] + w, t.origin[1] - h);
@@ -225,14 +214,19 @@ private:
             << num(sx(c.x)) << " " << num(sy(c.y) - 1.5) << " v 3\"/>\n";
     }
 
+    // Table columns are counted in text characters and rows in text lines; the picture gives them the
+    // drawing's text height.
+    double column_width(double characters) const { return characters * text_height_ * 0.6; }
+    double row_height(double lines) const { return lines * text_height_ * 1.4; }
+
     void table(std::ostringstream& out, const Table& t) {
         double x = t.origin[0];
         std::vector<double> xs{x}, ys{t.origin[1]};
         for (double w : t.widths) {
-            xs.push_back(xs.back() + w);
+            xs.push_back(xs.back() + column_width(w));
         }
         for (double h : t.heights) {
-            ys.push_back(ys.back() - h);
+            ys.push_back(ys.back() - row_height(h));
         }
         out << "  <g class=\"table\" data-table=\"" << t.id << "\">\n";
         // Grid lines run cell edge by cell edge, leaving out the edges inside a merged range.

@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Fresh machine to the main job: installs the dependencies, builds, and runs the bundled example.
+# Fresh machine to the main job: installs the dependencies, builds, and runs the bundled example: the
+# sample session makes a hole chart of the sample block, moves one hole, updates the chart and writes
+# the text exports.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+inst=$build/inst
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-"$build/inst/bin/runvane" -v "$build/inst/bin/runvane.psf"
+rm -f "$inst"/*_TAB.txt "$inst"/*_NC.txt "$inst"/*_DRW.txt
+status=0
+"$inst/bin/runvane" -v "$inst/bin/runvane.psf" | tee "$inst/sample_session.dump" || status=$?
+echo
+echo "The session's dump:    $inst/sample_session.dump"
+for export in "$inst"/*_TAB.txt "$inst"/*_NC.txt "$inst"/*_DRW.txt; do
+    [ -e "$export" ] && echo "A text export:         $export"
+done
+echo "The drawing's picture: $inst/sample_drawing.svg"
+exit "$status"

@@ -1,4 +1,5 @@
-// Host arrays and the frees of texts the host handed out.
+// Host arrays, the frees of texts the host handed out, and the host's copy of a task argument's text.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 
@@ -34,6 +35,16 @@ int OzmStringFree_v(int, char* string) {
 int OzmWstringFree_v(int, char16_t* string) {
     std::free(string);
     return OZM_TK_NO_ERROR;
+}
+
+// The text is copied with malloc and goes back through OzmWstringFree.
+int OzmValuedataWstringSet_v(int, OzmValueData* data, const char16_t* value) {
+    if (!data || !value) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    data->type = 5;
+    data->v.w = btk::u16::malloc_copy(btk::u16::view(value));
+    return data->v.w ? OZM_TK_NO_ERROR : OZM_TK_GENERAL_ERROR;
 }
 
 int OzmStringarrayFree_v(int, char** array, int count) {

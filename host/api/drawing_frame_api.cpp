@@ -1,5 +1,5 @@
-// The drawing frame around tables and notes: which sheet a view lies on, and the drawing's current
-// sheet.
+// The drawing frame around tables and notes: which sheet a view lies on, the drawing's current
+// sheet and how many sheets it has.
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 
@@ -17,6 +17,15 @@ int OzmDrawingViewSheetGet_v(int, OzmMdl drawing, OzmView view, int* sheet) {
         }
     }
     return OZM_TK_E_NOT_FOUND;
+}
+
+int OzmDrawingSheetsCount_v(int, OzmMdl drawing, int* count) {
+    Model* d = model_of(drawing);
+    if (!d || d->kind != ModelKind::drawing || !count) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *count = static_cast<int>(d->sheets.size());
+    return OZM_TK_NO_ERROR;
 }
 
 int OzmDrawingCurrentSheetSet_v(int, OzmMdl drawing, int sheet) {

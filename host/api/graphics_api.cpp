@@ -95,4 +95,13 @@ int OzmWindowRepaint_v(int, int window) {
     return window == the_window || window == -1 ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
 }
 
+// The window shows the whole sheet at all times; a refit is only recorded.
+int OzmWindowRefit_v(int, int window) {
+    if (window != the_window) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    session().record("refit", "window " + std::to_string(window));
+    return OZM_TK_NO_ERROR;
+}
+
 } // namespace kormo::api

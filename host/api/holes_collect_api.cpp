@@ -58,7 +58,36 @@ int OzmFeatureDelete_v(int, OzmMdl solid, const int* feature_ids, int count, con
     return OZM_TK_NO_ERROR;
 }
 
-// Only the view-to-drawing direction is modelled; the other answers -9.
+namespace {
+
+// The inverse of a transform of row vectors (translation in the last row); false when its
+// rotation part is singular.
+bool invert(const Transform& t, Transform& inverse) {
+    const auto& m = t.m;
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::fabs(det) < 1e-12) {
+        return false;
+    }
+    auto& r = inverse.m;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            r[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / det;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        r[3][j] = -(m[3][0] * r[0][j] + m[3][1] * r[1][j] + m[3][2] * r[2][j]);
+        r[j][3] = 0;
+    }
+    r[3][3] = 1;
+    return true;
+}
+
+} // namespace
+
+// Drawing to view is the inverse of the view's transform.
 int OzmDrawingViewTransformGet_v(int, OzmMdl drawing, OzmView view, OzmBoolean view_to_drawing,
                                  OzmMatrix matrix) {
     Model* d = model_of(drawing);
@@ -67,12 +96,13 @@ int OzmDrawingViewTransformGet_v(int, OzmMdl drawing, OzmView view, OzmBoolean v
     }
     for (const View& v : d->views) {
         if (reinterpret_cast<OzmView>(const_cast<View*>(&v)) == view) {
-            if (!view_to_drawing) {
-                return OZM_TK_NOT_IMPLEMENTED;
+            Transform t = v.transform;
+            if (!view_to_drawing && !invert(v.transform, t)) {
+                return OZM_TK_GENERAL_ERROR;
             }
             for (int r = 0; r < 4; ++r) {
                 for (int c = 0; c < 4; ++c) {
-                    matrix[r][c] = v.transform.m[r][c];
+                    matrix[r][c] = t.m[r][c];
                 }
             }
             return OZM_TK_NO_ERROR;

@@ -4,11 +4,13 @@
 // sheets and text height of drawings, detail deletion, local groups, surface colours (surfaces carry
 // none) and the Escape key, which a script's "escape" step holds down for one query.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace kormo::api {
@@ -494,6 +496,37 @@ int ozm_set_drawing_text_height_v(int, OzmMdl drawing, double height) {
 
 int ozmdb_get_surface_props_v(int, int, int, double*, int) {
     return 0;
+}
+
+// The property record as plug-ins pass it: the transparency at byte 40, then red, green and blue.
+int ozmdb_set_surface_props_v(int, OzmMdl owner, int item_kind, int surface_id, int, void* props) {
+    Model* m = model_of(owner);
+    Surface* s = m && item_kind == 2 ? m->surface(surface_id) : nullptr;
+    if (!s || !props) {
+        return 0;
+    }
+    double values[4];
+    std::memcpy(values, static_cast<const char*>(props) + 40, sizeof values);
+    s->coloured = true;
+    s->transparency = values[0];
+    s->colour = {values[1], values[2], values[3]};
+    m->touch();
+    session().record("colour", m->name + " surface " + std::to_string(surface_id) + " " + vec(s->colour) +
+                                   " transparency=" + num(s->transparency));
+    return 1;
+}
+
+// kormo's models hold solid and quilt surfaces only, none of a datum plane.
+int OzmSurfaceIsDatumPlane_v(int, const OzmModelitem* surface, OzmBoolean* datum_plane) {
+    Model* m = surface ? model_of(surface->owner) : nullptr;
+    if (!m || !datum_plane || surface->type != OZM_TYPE_SURFACE) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!m->surface(surface->id)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *datum_plane = 0;
+    return OZM_TK_NO_ERROR;
 }
 
 // GetAsyncKeyState's answer: the Escape key is down when the script's next step is "escape".

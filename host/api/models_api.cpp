@@ -26,6 +26,25 @@ int OzmMdlTypeGet_v(int, OzmMdl model, int* type) {
     return OZM_TK_NO_ERROR;
 }
 
+// Features are placed at once and the tree is not drawn, so both are only recorded.
+int OzmSolidRegenerate_v(int, OzmMdl solid, int flags) {
+    Model* m = model_of(solid);
+    if (!m || (m->kind != ModelKind::part && m->kind != ModelKind::assembly)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    session().record("regenerate", m->name + " flags=" + std::to_string(flags));
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmTreetoolRefresh_v(int, OzmMdl model) {
+    Model* m = model_of(model);
+    if (!m) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    session().record("tree", m->name);
+    return OZM_TK_NO_ERROR;
+}
+
 int OzmSolidRayIntersectionCompute_v(int, OzmMdl solid, double aperture_radius, OzmRay* ray,
                                      OzmSelection** hits, int* count) {
     Model* m = model_of(solid);

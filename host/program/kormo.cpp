@@ -135,6 +135,26 @@ void run_command(Session& s, const Step& step) {
     s.record("command", name + " status=" + std::to_string(status));
 }
 
+Model& open_model(Session& s, const Step& step) {
+    Model* m = s.models.find(step.words[0]);
+    if (!m) {
+        s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": no model \"" + step.words[0] +
+                      "\" is open");
+    }
+    return *m;
+}
+
+// The user edits a model between commands.
+void run_move(Session& s, const Step& step) {
+    std::string where = s.script.name() + ":" + std::to_string(step.line) + ": ";
+    Model* m = &open_model(s, step);
+    if (!m->move_feature(step.number, {step.x, step.y, step.z})) {
+        s.fail_script(where + "the model " + m->name + " has no feature " + std::to_string(step.number));
+    }
+    s.record("edit", "move " + m->name + " feature " + std::to_string(step.number) + " by " + step.words[2] +
+                         " " + step.words[3] + " " + step.words[4]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +204,15 @@ int main(int argc, char** argv) {
 
     while (!s.script.at_end()) {
         const Step& step = s.script.take();
+        if (step.kind == StepKind::move) {
+            run_move(s, step);
+            continue;
+        }
+        if (step.kind == StepKind::activate) {
+            s.current = &open_model(s, step);
+            s.record("window", "activate " + s.current->name);
+            continue;
+        }
         if (step.kind != StepKind::command) {
             s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": \"" + step.source +
                           "\" answers no request of the plug-in");

@@ -63,6 +63,8 @@ TEST(HostHolesCollect, ViewTransformFromViewToDrawing) {
     v.id = 1;
     v.transform.m[3][0] = 40;
     v.transform.m[0][0] = 0.5;
+    v.transform.m[0][1] = 0.5; // sheared, so that the inverse is more than a transpose
+    v.transform.m[3][1] = -12;
     drawing->views.push_back(v);
     Model& d = session().models.add(std::move(drawing));
     OzmView view = reinterpret_cast<OzmView>(&d.views[0]);
@@ -71,7 +73,20 @@ TEST(HostHolesCollect, ViewTransformFromViewToDrawing) {
     EXPECT_DOUBLE_EQ(matrix[0][0], 0.5);
     EXPECT_DOUBLE_EQ(matrix[3][0], 40);
     EXPECT_DOUBLE_EQ(matrix[2][2], 1);
-    EXPECT_EQ(OzmDrawingViewTransformGet_v(1, handle_of(&d), view, 0, matrix), OZM_TK_NOT_IMPLEMENTED);
+    // Drawing to view takes a point of the sheet back to where the view put it from.
+    ASSERT_EQ(OzmDrawingViewTransformGet_v(1, handle_of(&d), view, 0, matrix), OZM_TK_NO_ERROR);
+    const Vec3 model_point{3, -2, 7};
+    const Vec3 on_sheet = d.views[0].transform.point(model_point);
+    const double row[4] = {on_sheet.x, on_sheet.y, on_sheet.z, 1};
+    for (int c = 0; c < 3; ++c) {
+        double back = 0;
+        for (int r = 0; r < 4; ++r) {
+            back += row[r] * matrix[r][c];
+        }
+        EXPECT_NEAR(back, (c == 0 ? model_point.x : c == 1 ? model_point.y : model_point.z), 1e-12) << c;
+    }
+    d.views[0].transform.m[1][1] = 0; // flattened: no way back
+    EXPECT_EQ(OzmDrawingViewTransformGet_v(1, handle_of(&d), view, 0, matrix), OZM_TK_GENERAL_ERROR);
     EXPECT_EQ(OzmDrawingViewTransformGet_v(1, handle_of(&d), nullptr, 1, matrix), OZM_TK_BAD_INPUTS);
 }
 

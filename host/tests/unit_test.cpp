@@ -197,6 +197,27 @@ TEST(RayQueries, AlongEachSampleHoleAxisHitTheMaterialBeyondIt) {
     }
 }
 
+// A moved hole takes its surfaces, edges, axis and the openings it cut into the faces along: the
+// line through its old place meets the block, the line through its new place passes.
+TEST(ModelChanges, AMovedHoleTakesItsGeometryAndOpeningsAlong) {
+    ModelStore store;
+    Model& m = sample_part(store);
+    const long version = m.version;
+    ASSERT_TRUE(m.move_feature(22, {5, 0, 0})); // THRU at (15 15)
+    EXPECT_FALSE(m.move_feature(999, {1, 0, 0}));
+    EXPECT_EQ(m.version, version + 1);
+    expect_hits(shoot(m, {20, 15, 30}, {0, 0, -1}), {}, "new place");
+    expect_hits(shoot(m, {15, 15, 30}, {0, 0, -1}),
+                {{"BLOCK", SurfaceType::plane, 0}, {"BLOCK", SurfaceType::plane, 30}}, "old place");
+    for (const Axis& a : m.axes) {
+        if (a.feature == 22) {
+            EXPECT_DOUBLE_EQ(a.origin.x, 20);
+        }
+    }
+    // The neighbour's opening stays where it was.
+    expect_hits(shoot(m, {55, 15, 30}, {0, 0, -1}), {}, "COUNTERBORE");
+}
+
 TEST(RayQueries, CrossHoleWallsAndGiveSignedDepths) {
     ModelStore store;
     const Model& m = sample_part(store);
@@ -233,11 +254,14 @@ TEST(Script, ReadsEveryStep) {
                              "escape\n"
                              "set dlg input 12 mm\n"
                              "action dlg ok\n"
-                             "exit-dialog dlg 1\n",
+                             "exit-dialog dlg 1\n"
+                             "move BLOCK 22 5 0 -1.5\n"
+                             "activate BLOCK\n",
                              "t.script");
-    const StepKind kinds[] = {StepKind::command, StepKind::pick, StepKind::pick_point, StepKind::mouse,
-                              StepKind::text,    StepKind::quit, StepKind::answer,     StepKind::file,
-                              StepKind::escape,  StepKind::set,  StepKind::action,     StepKind::exit_dialog};
+    const StepKind kinds[] = {
+        StepKind::command, StepKind::pick,        StepKind::pick_point, StepKind::mouse,   StepKind::text,
+        StepKind::quit,    StepKind::answer,      StepKind::file,       StepKind::escape,  StepKind::set,
+        StepKind::action,  StepKind::exit_dialog, StepKind::move,       StepKind::activate};
     ASSERT_EQ(s.size(), std::size(kinds));
     std::vector<Step> steps;
     for (StepKind k : kinds) {
@@ -257,6 +281,10 @@ TEST(Script, ReadsEveryStep) {
     EXPECT_EQ(steps[7].rest, "/tmp/out.txt");
     EXPECT_EQ(steps[9].rest, "dlg input 12 mm");
     EXPECT_EQ(steps[11].number, 1);
+    EXPECT_EQ(steps[12].number, 22);
+    EXPECT_DOUBLE_EQ(steps[12].x, 5);
+    EXPECT_DOUBLE_EQ(steps[12].z, -1.5);
+    EXPECT_EQ(steps[13].words[0], "BLOCK");
     EXPECT_TRUE(s.at_end());
 }
 
@@ -272,6 +300,8 @@ TEST(Script, NamesTheLineItCannotRead) {
         {"mouse 1 2\n", "s:1: wrong number of arguments for \"mouse\""},
         {"pick-point 1 y\n", "s:1: \"y\" is not a number"},
         {"quit now\n", "s:1: wrong number of arguments for \"quit\""},
+        {"move BLOCK 22 5 0\n", "s:1: wrong number of arguments for \"move\""},
+        {"move BLOCK hole 5 0 0\n", "s:1: \"hole\" is not a whole number"},
     };
     for (const Case& c : cases) {
         try {

@@ -3,13 +3,20 @@
 #include "plugin/config/options.h"
 #include "plugin/dialogs/config_output.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/extdata.h"
+#include "plugin/toolkit/feat_create.h"
+#include "plugin/toolkit/geomitemdata.h"
+#include "plugin/toolkit/ozme.h"
+#include "plugin/toolkit/selection.h"
 #include "plugin/toolkit/text.h"
 #include "plugin/toolkit/tools.h"
 #include "plugin/toolkit/visit.h"
 #include "toolkit/api/ozm_calls.h"
 
+#include <array>
+#include <cmath>
 #include <string>
 
 CDlg_Config_Output_OzmUi* g_pDlg_Ui = nullptr;
@@ -18,7 +25,68 @@ namespace {
 
 constexpr int kViewItemType = 65;
 constexpr int kColourStored = 18;
+constexpr int kColourPicked = 20;
 constexpr int kColourUnpicked = 6;
+constexpr double kParallel = 0.005;
+
+using Vec = std::array<double, 3>;
+
+Vec sub(const double* a, const double* b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec sub(const Vec& a, const Vec& b) {
+    return sub(a.data(), b.data());
+}
+Vec add(const Vec& a, const Vec& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+Vec scale(const Vec& a, double f) {
+    return {a[0] * f, a[1] * f, a[2] * f};
+}
+double dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Vec cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double length(const Vec& a) {
+    return std::sqrt(dot(a, a));
+}
+Vec unit(const Vec& a) {
+    const double l = length(a);
+    return l > 0 ? scale(a, 1.0 / l) : a;
+}
+
+// The middle of the two lines' closest points (p + s u and q + t v, u and v unit and not parallel).
+Vec meeting_point(const double* p_start, const Vec& u, const double* q_start, const Vec& v) {
+    const Vec p{p_start[0], p_start[1], p_start[2]};
+    const Vec q{q_start[0], q_start[1], q_start[2]};
+    const Vec w = sub(p, q);
+    const double b = dot(u, v);
+    const double d = dot(u, w);
+    const double e = dot(v, w);
+    const double denominator = 1.0 - b * b;
+    const double s = (b * e - d) / denominator;
+    const double t = (e - b * d) / denominator;
+    return scale(add(add(p, scale(u, s)), add(q, scale(v, t))), 0.5);
+}
+
+// Only straight edges give the axes of a new coordinate system.
+bool is_straight(const OzmModelitem& edge) {
+    OzmGeomitemdata* data = nullptr;
+    if (OzmGeomitemdataGet(&edge, &data) != 0 || !data) {
+        return false;
+    }
+    const bool straight = data->curve.type == OZM_ENT_LINE;
+    OzmGeomitemdataFree(&data);
+    return straight;
+}
+
+// A selection without a drawing view was made in the model tree.
+bool picked_in_tree(OzmSelection selection) {
+    OzmView view = nullptr;
+    return OzmSelectionViewGet(selection, &view) != 0 || !view;
+}
 
 struct SPickFilter {
     const char* filter;
@@ -142,11 +210,19 @@ int CDlg_Config_Output_OzmUi::UserSelectCsys() {
             OzmSelectionModelitemGet(picks[0], &picked);
             const bool take_csys =
                 g_Options.CSYS_CREATE == 0 || (g_Options.CSYS_CREATE == 2 && picked.type == OZM_TYPE_CSYS);
-            if (!take_csys) {
-                return OZM_TK_NOT_IMPLEMENTED; // a new coordinate system from picked geometry
-            }
-            if (int copied = CopyInto(picks[0])) {
-                return copied;
+            if (take_csys) {
+                if (int copied = CopyInto(picks[0])) {
+                    return copied;
+                }
+                if (UserSelectViewForCsys(m_pCurrent, &m_Csys) == OZM_TK_USER_ABORT) {
+                    return OZM_TK_USER_ABORT;
+                }
+            } else if (picked.type == OZM_TYPE_EDGE || picked.type == OZM_TYPE_CURVE) {
+                if (int created = CreateCsysFromEdges(picks[0])) {
+                    return created;
+                }
+            } else {
+                return OZM_TK_NOT_IMPLEMENTED; // a system at a picked point needs the plug-in's UDFs
             }
         }
         if (m_iMode == OZM_MDL_DRAWING) {
@@ -178,7 +254,9 @@ int CDlg_Config_Output_OzmUi::UserSelectCsys() {
 int CDlg_Config_Output_OzmUi::CsysSelectFilter(OzmSelection candidate, OzmSelection* stored) {
     OzmModelitem item{};
     OzmSelectionModelitemGet(candidate, &item);
-    // Edges come only with the picks that make a new coordinate system, which are not offered yet.
+    if (item.type == OZM_TYPE_EDGE && !is_straight(item)) {
+        return OZM_TK_INVALID_TYPE;
+    }
     if (*stored) {
         OzmSelectionUnhighlight(*stored);
         OzmSelectionFree(stored);
@@ -189,11 +267,10 @@ int CDlg_Config_Output_OzmUi::CsysSelectFilter(OzmSelection candidate, OzmSelect
     }
     int view_id = -1;
     OzmSelection chart = nullptr;
-    if (CUtilities::GetViewIDFromSelection(m_pCurrent, candidate, &view_id) == 0 &&
+    const bool ask_view = picked_in_tree(candidate) && g_Options.SELECT_VIEW_FOR_CSYS_IN_MDLTREE;
+    if (!ask_view && CUtilities::GetViewIDFromSelection(m_pCurrent, candidate, &view_id) == 0 &&
         CUtilities::GetViewCsysSelection(view_id, &chart) == 0 && chart) {
-        OzmModelitem chart_item{};
-        OzmSelectionModelitemGet(chart, &chart_item);
-        if (chart_item.type == item.type && chart_item.id == item.id && chart_item.owner == item.owner) {
+        if (CUtilities::IsSameSelection(chart, candidate) == 1) {
             OzmSelectionFree(&chart);
             return 0;
         }
@@ -208,6 +285,179 @@ int CDlg_Config_Output_OzmUi::CsysSelectFilter(OzmSelection candidate, OzmSelect
     }
     CKRZ_Text::MessageDisplay(pick_filter().message, g_szMsgFile);
     return item.type == kViewItemType ? OZM_TK_E_NOT_FOUND : 0;
+}
+
+int CDlg_Config_Output_OzmUi::UserSelectViewForCsys(OzmMdl drawing, OzmSelection* csys) {
+    static constexpr char16_t kName[] = u"CDlg_Config_Output_OzmUi::UserSelectViewForCsys()";
+    CKRZ_Text::TrailEnter(kName);
+    const int status = [&]() -> int {
+        int type = 0;
+        if (OzmMdlTypeGet(drawing, &type) != 0 || type != OZM_MDL_DRAWING || !picked_in_tree(*csys) ||
+            !g_Options.SELECT_VIEW_FOR_CSYS_IN_MDLTREE) {
+            return OZM_TK_NO_CHANGE;
+        }
+        // A pick in the tree has no view to ask for its model; then the item's owner is the model.
+        OzmMdl solid = nullptr;
+        OzmModelitem item{};
+        if (CKRZ_Selection::DrawingSolidGet(drawing, *csys, &solid) != 0 &&
+            OzmSelectionModelitemGet(*csys, &item) == 0) {
+            solid = item.owner;
+        }
+        OzmArray views = nullptr;
+        if (!solid || OzmDrawingViewsCollect(drawing, &views) != 0) {
+            return OZM_TK_NO_CHANGE;
+        }
+        int count = 0;
+        int showing = 0;
+        OzmArraySizeGet(views, &count);
+        for (int v = 0; v < count; ++v) {
+            OzmMdl shown = nullptr;
+            if (OzmDrawingViewSolidGet(drawing, static_cast<OzmView*>(views)[v], &shown) == 0 &&
+                shown == solid) {
+                ++showing;
+            }
+        }
+        OzmArrayFree(&views);
+        if (showing < 2) {
+            return OZM_TK_NO_CHANGE;
+        }
+        CKRZ_Text::MessageDisplay(u"select_view_for_csys", g_szMsgFile);
+        OzmSelection* picks = nullptr;
+        int picked = 0;
+        if (OzmSelect("dwg_view", 1, nullptr, nullptr, &picks, &picked) != 0 || picked != 1) {
+            FileData::LogWrite(u"  USER ABORT VIEW SELECTION");
+            return OZM_TK_USER_ABORT;
+        }
+        OzmView view = nullptr;
+        if (OzmSelectionViewGet(picks[0], &view) != 0) {
+            FileData::LogWrite(u"  GET VIEW FOR CSYS FAILED");
+            return OZM_TK_NO_CHANGE;
+        }
+        int view_id = -1; // a view pick is the drawing's own item, so its id comes from the view
+        if (OzmDrawingViewIdGet(drawing, view, &view_id) != 0) {
+            return OZM_TK_NO_CHANGE;
+        }
+        OzmSelection chart = nullptr;
+        ViewExtdataCache().Init(drawing);
+        if (CUtilities::GetViewCsysSelection(view_id, &chart) == 0 && chart &&
+            CUtilities::IsSameSelection(chart, *csys) != 1) {
+            OzmSelectionViewSet(view, csys);
+            OzmSelectionUnhighlight(*csys);
+            OzmSelectionHighlight(*csys, kColourPicked);
+            OzmSelectionHighlight(chart, kColourStored);
+            char16_t text[256] = {};
+            CKRZ_Text::MessageToBuffer(u"60csysexists", g_szMsgFile, g_szMsgPrefix, text, 256);
+            int answer = 0;
+            if (CKRZ_OzmE::UI::MessageDialogDisplay(3, u"Tavolix", text, &answer, 6, 6, 7) != 0 ||
+                answer == 7) {
+                OzmSelectionFree(&chart);
+                return OZM_TK_USER_ABORT;
+            }
+            OzmSelectionFree(csys);
+            *csys = chart;
+            return 0;
+        }
+        if (chart) {
+            OzmSelectionFree(&chart);
+        }
+        if (OzmSelectionViewSet(view, csys) != 0) {
+            FileData::LogWrite(u"  SET VIEW FOR CSYS FAILED");
+            return OZM_TK_NO_CHANGE;
+        }
+        return 0;
+    }();
+    CKRZ_Text::TrailLeave(kName);
+    return status;
+}
+
+int CDlg_Config_Output_OzmUi::CreateCsysFromEdges(OzmSelection first) {
+    if (m_iMode == OZM_MDL_DRAWING) {
+        if (int status = CUtilities::GetViewIDFromSelection(m_pCurrent, first, &m_iViewId)) {
+            FileData::LogWrite(u"  GET VIEW ID FAILED");
+            return status;
+        }
+    }
+    CKRZ_Text::MessageDisplay(u"sel_yaxis", g_szMsgFile);
+    OzmSelection* picks = nullptr;
+    int count = 0;
+    if (OzmSelect("sldedge", 1, nullptr, nullptr, &picks, &count) != 0 || count != 1) {
+        CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
+        return OZM_TK_USER_ABORT;
+    }
+    OzmSelection second = picks[0];
+    OzmSelection model = nullptr;
+    if (int status = CKRZ_Selection::GetSelMdlFromSelection(first, &model)) {
+        FileData::LogWrite(u"  GET MDL FROM SEL AXIS Y FAILED");
+        return status;
+    }
+    struct SModel {
+        OzmSelection selection;
+        ~SModel() { OzmSelectionFree(&selection); }
+    } owner{model};
+    CKRZ_Geomitemdata::SLine x_line, y_line;
+    if (CKRZ_Geomitemdata::CSelection::LinedataGet(first, nullptr, &x_line) != 0 ||
+        CKRZ_Geomitemdata::CSelection::LinedataGet(second, nullptr, &y_line) != 0) {
+        CKRZ_Text::MessageDisplay(u"create_csys_error", g_szMsgFile);
+        return OZM_TK_GENERAL_ERROR;
+    }
+    Vec u = unit(sub(x_line.end2, x_line.end1));
+    Vec v = unit(sub(y_line.end2, y_line.end1));
+    if (length(cross(u, v)) < kParallel) {
+        CKRZ_Text::MessageDisplay(u"create_csys_error", g_szMsgFile);
+        return OZM_TK_GENERAL_ERROR;
+    }
+    const Vec origin = meeting_point(x_line.end1, u, y_line.end1, v);
+    char16_t x_code[] = u"XX0";
+    char16_t y_code[] = u"YY0";
+    const struct {
+        OzmSelection pick;
+        const Vec& axis;
+        char16_t* code;
+    } axes[] = {{first, u, x_code}, {second, v, y_code}};
+    for (const auto& axis : axes) {
+        Vec point{};
+        if (OzmSelectionPoint3dGet(axis.pick, point.data()) == 0 &&
+            length(add(unit(sub(point, origin)), axis.axis)) < kParallel) {
+            axis.code[2] = u'1'; // the pick lies against the edge's direction
+        }
+    }
+    OzmModelitem feature{};
+    OzmSelection made = nullptr;
+    if (CKRZ_FeatCreate::CDtmCsys::CsysConstraintsOrient(model, {first, second}, first, x_code, second,
+                                                         y_code, &feature, &made) != 0 ||
+        !made) {
+        CKRZ_Text::MessageDisplay(u"create_csys_error", g_szMsgFile);
+        return OZM_TK_GENERAL_ERROR;
+    }
+    if (m_Csys) {
+        OzmSelectionFree(&m_Csys);
+    }
+    m_Csys = made;
+    m_bCsysCreated = 1;
+    NameCreatedCsys(first);
+    return 0;
+}
+
+void CDlg_Config_Output_OzmUi::NameCreatedCsys(OzmSelection view_pick) {
+    OzmModelitem csys{};
+    OzmSelectionModelitemGet(m_Csys, &csys);
+    OzmMdlNameGet(csys.owner, m_szModelName);
+    if (m_iMode != OZM_MDL_DRAWING) {
+        m_iViewId = csys.id;
+        btk::u16::copy(m_szViewName, 32, btk::u16::view(m_szModelName));
+    } else {
+        OzmView view = nullptr;
+        if (OzmSelectionViewGet(view_pick, &view) == 0) {
+            OzmSelectionViewSet(view, &m_Csys);
+            OzmDrawingViewNameGet(m_pCurrent, view, m_szViewName);
+        }
+    }
+    btk::u16::copy(m_szCsysName, 32, btk::u16::cut(btk::u16::view(g_Options.CSYS_FORMAT), 31));
+    ReplaceViewPlaceholders(m_szCsysName);
+    OzmModelitemNameSet(&csys, m_szCsysName);
+    if (m_iMode == OZM_MDL_DRAWING) {
+        CExtdata::WriteCsysSlot(m_pCurrent, m_iViewId, csys.id, m_szCsysName);
+    }
 }
 
 int CDlg_Config_Output_OzmUi::ReplaceViewPlaceholders(char16_t* text) {

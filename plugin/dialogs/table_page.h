@@ -14,6 +14,9 @@ public:
     std::u16string GetRowName(int row) const override;
     std::u16string GetCellText(int row, int column) const override;
     void DeleteRow(int row) override;
+    int InsertRowAfter(int row, const std::string& name, const char* image) override;
+    int SetCellText(int row, int column, const std::u16string& text) override;
+    int SetRowImage(int row, const char* image) override;
 
 private:
     CKRZ_UITable* m_pTable;

@@ -1,40 +1,263 @@
-// The command handlers. Create, export and update so far read the
-// configuration they work with and stop before the holes are collected;
-// the other handlers come with their commands.
+// The command handlers. Create, export and update prepare the output dialog with the model, the
+// hole types, the table formats and the chart coordinate system, let it collect the holes and show
+// it; its OK writes the chart. The handlers of the other commands come with their commands.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/base/records.h"
 #include "plugin/config/file_data.h"
+#include "plugin/config/options.h"
 #include "plugin/config/table_formats.h"
+#include "plugin/dialogs/cfg_main.h"
+#include "plugin/dialogs/config_output.h"
 #include "plugin/dialogs/select_config.h"
 #include "plugin/entry/hc_main.h"
+#include "plugin/holes/utilities.h"
+#include "plugin/tables/extdata_link.h"
+#include "plugin/tables/tabelle.h"
+#include "plugin/toolkit/text.h"
+#include "toolkit/api/ozm_calls.h"
+
+#include <vector>
 
 namespace {
 
-int read_configuration() {
+constexpr const char16_t* kCreateLog = u"HCMain::BohrtabellenErzeugenOzmUi";
+constexpr const char16_t* kUpdateLog = u"HCMain::BohrtabellenAktualisierenOzmUi";
+
+// The trail line of a step; true when the step failed.
+bool traced(const char16_t* callee, const char16_t* caller, int status) {
+    CKRZ_Text::TrailResult(callee, caller, status, status != 0);
+    return status != 0;
+}
+
+void leave_comment(const char16_t* name) {
+    CKRZ_Text::TrailComment((u"<- " + std::u16string(name) + u" <-").c_str());
+}
+
+// The run's first steps: the configuration chosen, then the dialog object (the one an earlier run
+// left behind, or a new one) named and created in the host; the first failing status, traced.
+int open_output_dialog(const char16_t* caller) {
+    CKRZ_Text::TrailEnter(caller);
     int status = CDlg_Select_Config_OzmUi::SelectConfig();
-    if (status != 0) {
-        return status;
+    if (!traced(u"CDlg_Select_Config_OzmUi::SelectConfig()", caller, status)) {
+        if (!g_pDlg_Ui) {
+            g_pDlg_Ui = new CDlg_Config_Output_OzmUi();
+        }
+        CDlg_Config_Output_OzmUi::s_pExcludeShow = &HCMain::BohrtabellenExcludeShow;
+        g_pDlg_Ui->SetResourceName(u"tvq_config_output");
+        status = g_pDlg_Ui->CreateOzmEDialog();
+        traced(u"g_pDlg_Ui->CreateOzmEDialog()", caller, status);
     }
+    if (status != 0) {
+        leave_comment(caller);
+    }
+    return status;
+}
+
+void free_output_dialog() {
+    g_pDlg_Ui->Cleanup();
+    delete g_pDlg_Ui;
+    g_pDlg_Ui = nullptr;
+}
+
+// The hole types and the formats into the dialog; the first failing status. With a caller, an empty
+// list or a failure leaves a trail line.
+int read_types_and_formats(const char16_t* caller) {
+    g_Options.iTolPlaceholder = 0;
     int types = 0;
-    status = FileData::ReadDefTypes(&types);
+    int status = FileData::ReadDefTypes(&types);
+    g_pDlg_Ui->m_HoleTypes.Copy(FileData::DefTypes());
+    if ((status != 0 || types < 1) && caller && traced(u"FileData::ReadDefTypes()", caller, status)) {
+        return status;
+    }
     if (status != 0) {
         return status;
     }
-    CArray<STabColumnList> formats;
-    int count = 0;
-    status = FileData::ReadDefTablesAll(formats, &count);
-    return status != 0 ? status : OZM_TK_NOT_IMPLEMENTED;
+    int formats = 0;
+    g_pDlg_Ui->m_Formats.RemoveAll();
+    status = FileData::ReadDefTablesAll(g_pDlg_Ui->m_Formats, &formats);
+    if ((status != 0 || formats < 1) && caller) {
+        traced(u"FileData::ReadDefTablesAll()", caller, status);
+    }
+    return status;
+}
+
+bool lists_empty() {
+    return g_pDlg_Ui->m_HoleTypes.GetSize() < 1 || g_pDlg_Ui->m_Formats.GetSize() < 1;
+}
+
+void clear_chart_selection() {
+    if (g_pDlg_Ui->m_Csys) {
+        OzmSelectionFree(&g_pDlg_Ui->m_Csys);
+        g_pDlg_Ui->m_Csys = nullptr;
+    }
+    g_pDlg_Ui->m_bCsysCreated = 0;
+}
+
+// Yes answers "j" and "y" in either case.
+bool answered_yes(const char16_t* answer) {
+    const char16_t first = btk::u16::lower(answer[0]);
+    return answer[0] != 0 && answer[1] == 0 && (first == u'j' || first == u'y');
+}
+
+bool update_all_sheets(OzmMdl drawing) {
+    int sheets = 0;
+    if (OzmDrawingSheetsCount(drawing, &sheets) != 0 || sheets <= 1 || g_Options.UPDATE_SHEET_MODUS == 0) {
+        return false;
+    }
+    CKRZ_Text::MessageDisplay(u"updatemode_sheets", g_szMsgFile);
+    char16_t answer[33] = {};
+    return CKRZ_Text::MessageStringRead(answer, 32) == 0 && answered_yes(answer);
+}
+
+void free_selections(std::vector<OzmSelection>& list) {
+    for (OzmSelection& selection : list) {
+        OzmSelectionFree(&selection);
+    }
+    list.clear();
 }
 
 } // namespace
 
 int HCMain::BohrtabellenErzeugenOzmUi(int) {
-    return read_configuration();
+    int status = open_output_dialog(kCreateLog);
+    if (status != 0) {
+        return status;
+    }
+    CDlg_Config_Output_OzmUi& dialog = *g_pDlg_Ui;
+    status = OzmWindowCurrentGet(&dialog.m_iWindow);
+    if (!traced(u"OzmWindowCurrentGet()", kCreateLog, status)) {
+        status = OzmMdlCurrentGet(&dialog.m_pCurrent);
+        if (!traced(u"CKRZ_OzmE::Mdl::CurrentGet()", kCreateLog, status)) {
+            status = OzmMdlTypeGet(dialog.m_pCurrent, &dialog.m_iMode);
+            traced(u"OzmMdlTypeGet()", kCreateLog, status);
+        }
+    }
+    if (status != 0) {
+        CKRZ_Text::TrailLeave(kCreateLog);
+        return status;
+    }
+    if (dialog.m_iMode == OZM_MDL_DRAWING) {
+        status =
+            CUtilities::GetDrawingInfo(dialog.m_pCurrent, &dialog.m_dOldTextHeight, &dialog.m_dDrawingScale);
+        if (traced(u"CUtilities::GetDrawingInfo()", kCreateLog, status)) {
+            CKRZ_Text::TrailLeave(kCreateLog);
+            return status;
+        }
+        CTabelle::CheckTables(dialog.m_pCurrent);
+    } else if (dialog.m_iMode != OZM_MDL_PART && dialog.m_iMode != OZM_MDL_ASSEMBLY) {
+        CKRZ_Text::TrailLeave(kCreateLog);
+        return 0;
+    }
+    status = read_types_and_formats(kCreateLog);
+    if (status != 0) {
+        CKRZ_Text::TrailLeave(kCreateLog);
+        return status;
+    }
+    clear_chart_selection();
+    status = dialog.UserSelectCsys();
+    if (traced(u"g_pDlg_Ui->UserSelectCsys()", kCreateLog, status)) {
+        CKRZ_Text::TrailLeave(kCreateLog);
+        return status;
+    }
+    dialog.m_iCsysIndex = 0;
+    status = dialog.InitNew();
+    traced(u"g_pDlg_Ui->InitNew()", kCreateLog, status);
+    if (status == 0 && g_Options.SHOW_DIALOG == 1) {
+        status = dialog.Show();
+        traced(u"g_pDlg_Ui->Show()", kCreateLog, status);
+    }
+    free_output_dialog();
+    CKRZ_Text::TrailLeave(kCreateLog);
+    return status;
 }
+
 int HCMain::BohrtabellenAktualisierenOzmUi() {
-    return read_configuration();
+    int status = open_output_dialog(kUpdateLog);
+    if (status != 0) {
+        return status;
+    }
+    CDlg_Config_Output_OzmUi& dialog = *g_pDlg_Ui;
+    status = OzmWindowCurrentGet(&dialog.m_iWindow);
+    if (status == 0) {
+        status = OzmMdlCurrentGet(&dialog.m_pCurrent);
+    }
+    if (status == 0) {
+        status = OzmMdlTypeGet(dialog.m_pCurrent, &dialog.m_iMode);
+    }
+    if (status == 0 && dialog.m_iMode != OZM_MDL_DRAWING) {
+        status = OZM_TK_INVALID_TYPE;
+    }
+    if (status == 0) {
+        dialog.m_iMode = OZM_MDL_DRAWING;
+        status =
+            CUtilities::GetDrawingInfo(dialog.m_pCurrent, &dialog.m_dOldTextHeight, &dialog.m_dDrawingScale);
+    }
+    if (status != 0) {
+        CKRZ_Text::TrailLeave(kUpdateLog);
+        return status;
+    }
+    CTabelle::CheckTables(dialog.m_pCurrent);
+    status = read_types_and_formats(nullptr);
+    if (status != 0 || lists_empty()) {
+        CKRZ_Text::TrailLeave(kUpdateLog);
+        return status;
+    }
+
+    std::vector<OzmSelection> charts;
+    const bool all_sheets = update_all_sheets(dialog.m_pCurrent);
+    int sheets = 0;
+    dialog.m_iCsysCount = OzmDrawingSheetsCount(dialog.m_pCurrent, &sheets) == 0
+                              ? CExtdata::CollectChartSelections(dialog.m_pCurrent, all_sheets, charts)
+                              : 0;
+    // The search answers the link's failure for a drawing that has never held a chart: no chart either.
+    if (dialog.m_iCsysCount <= 0) {
+        dialog.m_iCsysCount = 0;
+        CKRZ_Text::MessageDisplay(u"no_tab_for_update", g_szMsgFile);
+        free_selections(charts);
+        CKRZ_Text::TrailLeave(kUpdateLog);
+        return OZM_TK_GENERAL_ERROR;
+    }
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        dialog.m_iCsysIndex = static_cast<int>(i);
+        dialog.m_bCsysCreated = 0;
+        if (dialog.m_Csys) {
+            OzmSelectionFree(&dialog.m_Csys);
+            dialog.m_Csys = nullptr;
+        }
+        status = OzmSelectionCopy(charts[i], &dialog.m_Csys);
+        if (status != 0) {
+            free_selections(charts);
+            CKRZ_Text::TrailLeave(kUpdateLog);
+            return status;
+        }
+        status = dialog.InitNew();
+        if (g_Options.SHOW_DIALOG == 1) {
+            if (status == 0) {
+                status = dialog.Show();
+            } else {
+                CKRZ_Text::MessageDisplay(u"fehler", g_szMsgFile);
+            }
+            if (status == OZM_TK_USER_ABORT) {
+                break;
+            }
+        }
+        if (i + 1 < charts.size()) {
+            status = dialog.CreateOzmEDialog();
+            if (traced(u"g_pDlg_Ui->CreateOzmEDialog()", kUpdateLog, status)) {
+                CKRZ_Text::TrailLeave(kUpdateLog);
+                free_selections(charts);
+                return status;
+            }
+        }
+    }
+    free_output_dialog();
+    CKRZ_Text::TrailLeave(kUpdateLog);
+    free_selections(charts);
+    return 0;
 }
+
 int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
-    return read_configuration();
+    return OZM_TK_NOT_IMPLEMENTED;
 }
 int HCMain::BohrtabellenLoeschen() {
     return OZM_TK_NOT_IMPLEMENTED;
@@ -69,6 +292,15 @@ int HCMain::BohrtabellenExcludeResetSel() {
 int HCMain::BohrtabellenExcludeResetAll() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
+
+// The configuration dialog is not there yet: the command checks the configuration files, says that
+// it opens nothing, and ends.
 int HCMain::BohrtabellenOptionen() {
+    int32_t read_only = 0;
+    const int status = CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(&read_only);
+    if (status == OZM_TK_ABORT) {
+        return status;
+    }
+    CKRZ_Text::MessageDisplay(u"options_no_dialog", g_szMsgFile);
     return OZM_TK_NOT_IMPLEMENTED;
 }

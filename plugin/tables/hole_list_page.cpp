@@ -1,5 +1,7 @@
 #include "plugin/tables/hole_list_page.h"
 
+#include "toolkit/api/ozm_types.h"
+
 int CHoleListPage::HoleIndex(int row) const {
     std::u16string name = GetRowName(row);
     if (name.empty() || name[0] == u'x' || name.find(u"STAVOLEN") != std::u16string::npos) {
@@ -16,4 +18,16 @@ int CHoleListPage::HoleIndex(int row) const {
         }
     }
     return index;
+}
+
+int CHoleListPage::InsertRowAfter(int, const std::string&, const char*) {
+    return OZM_TK_NOT_IMPLEMENTED;
+}
+
+int CHoleListPage::SetCellText(int, int, const std::u16string&) {
+    return OZM_TK_NOT_IMPLEMENTED;
+}
+
+int CHoleListPage::SetRowImage(int, const char*) {
+    return OZM_TK_NOT_IMPLEMENTED;
 }

@@ -96,7 +96,11 @@ public:
     // The number the user gave the view, the view id itself without one; -1 outside a drawing or
     // when the slots cannot be read.
     static int GetViewNumber(int view_id);
-    // The customer variant STAVOLEN: a stepped hole's sub-rows under its row in an existing table.
+    // The customer variant STAVOLEN: a stepped hole's sub-rows under its row, on the chart's pages
+    // for new tables, compared with an existing table's rows (the page row of the hole is found by
+    // its name; the hole is marked changed where a value differs), and written into it.
+    void FillStavolenColumns(SChartContext& chart);
+    int FillSpecialColumns(int index, const OzmDwgtable* table, int row, CHoleListPage& page);
     int UpdateSpecialColumns(int index, const OzmDwgtable* table, int row, int* changed);
     static int DeleteRowsOfHole(const OzmDwgtable* table, int row, int* rows);
 

@@ -5,6 +5,7 @@
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
 #include "host/model.h"
+#include "plugin/holes/utilities.h"
 
 #include <memory>
 #include <tuple>
@@ -125,6 +126,72 @@ TEST_F(CsysChoice, AViewWithChartsBringsTheirSystem) {
         EXPECT_EQ(chosen_id(dialog), 13);
         EXPECT_EQ(dialog.m_iViewId, 7);
         EXPECT_EQ(recorded({"key=\"tvq100_MSG_60csysexists\""}), c.told);
+    }
+}
+
+// A coordinate system picked in the model tree (a selection without a view) gets its view from a
+// view pick when more than one view shows the model; a view whose charts use another system asks
+// first, and the second button aborts.
+TEST_F(CsysChoice, ASystemPickedInTheTreeGetsAPickedView) {
+    g_Options.SELECT_VIEW_FOR_CSYS_IN_MDLTREE = 1;
+    drawing->views[0].outline[0] = 0;
+    drawing->views[0].outline[1] = 0;
+    drawing->views[0].outline[2] = 100;
+    drawing->views[0].outline[3] = 100;
+    kormo::View side = drawing->views[0];
+    side.id = 8;
+    side.name = "SIDE";
+    side.outline[0] = 200;
+    side.outline[2] = 300;
+    struct Case {
+        const char* what;
+        bool two_views;
+        bool charted; // view 7 holds a chart made in system 13
+        const char* script;
+        int status;
+        int csys;    // the system afterwards
+        int view_id; // the view it was put in, -1 none
+        bool asked;
+    };
+    const Case cases[] = {
+        {"one view: nothing to ask", false, false, "", OZM_TK_NO_CHANGE, 11, -1, false},
+        {"the picked view", true, false, "pick-point 250 50\n", 0, 11, 8, false},
+        {"a charted view, kept", true, true, "pick-point 50 50\nanswer 6\n", 0, 13, 7, true},
+        {"a charted view, refused", true, true, "pick-point 50 50\nanswer 7\n", OZM_TK_USER_ABORT, 11, 7,
+         true},
+        {"no view picked", true, false, "escape\n", OZM_TK_USER_ABORT, 11, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawing->views.resize(1);
+        if (c.two_views) {
+            drawing->views.push_back(side);
+        }
+        drawing->extdata.clear();
+        if (c.charted) {
+            drawing->extdata.push_back({"krz_hc", "tab_7_1", std::u16string(u"0_3_13_7|+Z"), false});
+        }
+        drawing->touch();
+        first_event = kormo::session().events().size();
+        CDlg_Config_Output_OzmUi dialog;
+        start(dialog, drawing);
+        OzmModelitem item{};
+        ASSERT_EQ(OzmModelitemInit(kormo::handle_of(part), 11, OZM_TYPE_CSYS, &item), 0);
+        OzmSelection csys = nullptr;
+        ASSERT_EQ(OzmSelectionAlloc(nullptr, &item, &csys), 0);
+        play(c.script);
+        EXPECT_EQ(dialog.UserSelectViewForCsys(dialog.m_pCurrent, &csys), c.status);
+        EXPECT_TRUE(kormo::session().script.at_end());
+        OzmModelitem now{};
+        ASSERT_EQ(OzmSelectionModelitemGet(csys, &now), 0);
+        EXPECT_EQ(now.id, c.csys);
+        int view_id = -1;
+        if (CUtilities::GetViewIDFromSelection(dialog.m_pCurrent, csys, &view_id) != 0) {
+            view_id = -1;
+        }
+        EXPECT_EQ(view_id, c.view_id);
+        EXPECT_EQ(recorded({"dialog", "pressed="}), c.asked);
+        OzmSelectionFree(&csys);
     }
 }
 

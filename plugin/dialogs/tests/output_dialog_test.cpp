@@ -2,6 +2,7 @@
 // window and the main table sorted by column; Cancel frees the run's lists, removes a coordinate
 // system the run made and stops a run over several systems, while closing the window only ends it.
 #include "plugin/dialogs/config_output.h"
+#include "plugin/dialogs/output_rows.h"
 #include "plugin/dialogs/table_page.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
@@ -57,6 +58,9 @@ protected:
         dialog.m_Tables.Add(SOutputTable{});
         dialog.m_Diameters.Add(6.0);
     }
+
+    // The main table without the hole list's columns, to stand for a page of other columns.
+    static void clear_columns() { output_rows::clear(kDialog, "main_table"); }
 
     Model* part = nullptr;
 };
@@ -160,6 +164,7 @@ TEST_F(OutputDialog, TheRequestGetsTheChartOfOneTable) {
         start(dialog);
         CKRZ_UITable* page = dialog.m_pMainTable;
         ASSERT_NE(page, nullptr);
+        clear_columns();
         page->InsertColumns(u"state;NR;D");
         page->InsertRow(u"0;1");
         const char16_t* cells[2][2] = {{u"A1", u"6"}, {u"A2", u"8"}};
@@ -222,6 +227,7 @@ TEST_F(OutputDialog, TheTableReadsAsAHoleListPage) {
     start(dialog);
     CKRZ_UITable* table = dialog.m_pMainTable;
     ASSERT_NE(table, nullptr);
+    clear_columns();
     table->InsertColumns(u"state;NR;D");
     table->InsertRow(u"0;x1;12;STAVOLEN_3");
     ASSERT_EQ(table->SetCellText(2, 1, u"A3", false), 0);
@@ -247,6 +253,45 @@ TEST_F(OutputDialog, TheTableReadsAsAHoleListPage) {
     EXPECT_EQ(page.GetRowCount(), 3);
     EXPECT_EQ(page.GetRowName(1), u"12");
     EXPECT_EQ(page.GetCellText(1, 1), u"A3");
+}
+
+// STAVOLEN: a stepped hole's further cylinder steps go on sub-rows under its row, in step order, with
+// their diameter and depth in the format's two step columns.
+TEST_F(OutputDialog, AStepsSubRowsFollowTheHolesRow) {
+    g_Options.STAVOLEN = 1;
+    CDlg_Config_Output_OzmUi dialog;
+    start(dialog);
+    STabColumnList format;
+    for (const char16_t* name : {u"NR", u"DM1", u"T1"}) {
+        STabColumn column;
+        btk::u16::copy(column.szName, 32, btk::u16::view(name));
+        format.Columns.Add(column);
+    }
+    dialog.m_Formats.Add(format);
+    dialog.m_Tables[0].pFormat = &dialog.m_Formats[0];
+    const double steps[][2] = {{10, 4}, {8, 5}, {6, 12}};
+    for (int h = 0; h < 2; ++h) {
+        for (const auto& step : steps) {
+            SElement element;
+            btk::u16::copy(element.szKind, 32, h == 0 ? u"CYLINDER" : u"CONE");
+            element.dValue = step[0];
+            element.dDepth = step[1];
+            dialog.m_Holes[h]->Elements.Add(element);
+        }
+    }
+    ASSERT_EQ(dialog.CreateTablePages(), 0);
+    ASSERT_EQ(dialog.m_Pages.size(), 1u);
+    dialog.AddHoleRow(0, 0, dialog.m_Pages[0]);
+    dialog.AddHoleRow(1, 0, dialog.m_Pages[0]);
+    dialog.m_Tabelle.FillStavolenColumns(dialog.Chart());
+    EXPECT_EQ(output_rows::rows(kDialog, "sublist_0"),
+              (std::vector<std::string>{"0", "0_STAVOLEN_1", "0_STAVOLEN_2", "1"}));
+    const std::u16string symbol(g_Options.DM_OUTPUT == 1 ? btk::u16::view(g_Options.DIAMETER_SYMBOL) : u"");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_1", "1_COL"), symbol + u"8");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_1", "2_COL"), u"5");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "1_COL"), symbol + u"6");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "2_COL"), u"12");
+    EXPECT_EQ(output_rows::cell(kDialog, "sublist_0", "0_STAVOLEN_2", "0_COL"), u"");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "plugin/base/host_binding.h"
 #include "plugin/config/options.h"
 #include "plugin/entry/plugin_startup.h"
+#include "plugin/entry/tavolix.h"
 #include "plugin/toolkit/text.h"
 
 #include <iterator>
@@ -35,6 +36,11 @@ TVQ_EXPORT int user_initialize_plus(int argc, char** argv, const char* version, 
 
 TVQ_EXPORT void user_terminate_plus() {
     user_terminate();
+}
+
+// The task interface's entry: the values of one hole-chart table for another application.
+TVQ_EXPORT int ExecuteTavolix(OzmArgument* inputs, OzmArray* outputs) {
+    return ExecuteTavolix::Execute(inputs, outputs);
 }
 
 // Texts an embedding application hands over before the host starts the plug-in; a null keeps the field.

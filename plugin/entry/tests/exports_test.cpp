@@ -55,6 +55,8 @@ TEST(Exports, OnlyTheHostsEntriesMarkersAndTexts) {
     const std::map<std::string, int> required = {
         {"user_initialize_plus", STT_FUNC},
         {"user_terminate_plus", STT_FUNC},
+        // The task interface's entry.
+        {"ExecuteTavolix", STT_FUNC},
         {"i_am_312012130_000", STT_FUNC},
         {"dont_ever_call_me_000", STT_FUNC},
         {"dont_ever_call_me_l01_000", STT_FUNC},

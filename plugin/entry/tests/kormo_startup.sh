@@ -36,7 +36,8 @@ if grep -q 'START ->' "$work/run/holechart.log"; then fail "command lines withou
 
 # With it, the command writes its START and END lines.
 printf 'TVQ_DEBUG_INFO\tYES\n' > "$work/cfg/holechart_options.cfg"
-printf 'command tvq100_MNU_create\ncommand tvq100_MNU_movetabs\n' > "$work/script.txt"
+# create asks for the chart's coordinate system; the user cancels the pick.
+printf 'command tvq100_MNU_create\nescape\ncommand tvq100_MNU_movetabs\n' > "$work/script.txt"
 run || fail "kormo failed"
 grep -q 'START ->' "$work/run/holechart.log" || fail "START lines"
 grep -q '<- END' "$work/run/holechart.log" || fail "END lines"

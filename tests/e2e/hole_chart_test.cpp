@@ -1,0 +1,245 @@
+// The hole chart from end to end: kormo runs the plug-in's create, update and export commands on a
+// plate with six holes, played by a session script, and the drawing's state and the text exports
+// are compared with golden files (ULMAR_UPDATE_GOLDEN=1 rewrites them).
+#include "host/tests/golden.h"
+#include "platform/process/process.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Table placement with one pick, the three exports under their default names, the log on.
+constexpr const char* kOptions = "ONE_PICK_PLACEMENT YES\nCREATE_DRW_FILE 3\nCREATE_TAB_FILE 3\n"
+                                 "CREATE_NC_FILE 3\nTVQ_DEBUG_INFO YES\n";
+
+// The answers to the chart's coordinate system and directions: CS0 picked, the holes' -Z.
+const std::string kChooseCs0 = "pick csys 21 SIX_PLATE\n"
+                               "set tvq_user_select check_minus_z 1\n"
+                               "action tvq_user_select ok_btn\n";
+
+// The create command's answers: the coordinate system and directions, OK, the table's place.
+const std::string kCreate =
+    "command tvq100_MNU_create\n" + kChooseCs0 + "action tvq_config_output ok_btn\nmouse 1 150 150\n";
+
+struct KormoRun {
+    int exit_code = -1;
+    std::vector<std::string> dump;
+    std::string err;
+    fs::path folder;
+};
+
+std::string today_pattern_free(std::string line) {
+    static const std::regex date("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}");
+    return std::regex_replace(line, date, "<DATE>");
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(today_pattern_free(line));
+    }
+    return lines;
+}
+
+// kormo with the plug-in on the model in a folder of its own, with a fresh configuration.
+KormoRun run_kormo(const std::string& name, const std::string& model, const std::string& script,
+                   const std::string& more_options = "") {
+    KormoRun run;
+    run.folder = fs::absolute(name);
+    fs::remove_all(run.folder);
+    fs::create_directories(run.folder / "config");
+    std::ofstream(run.folder / "config/holechart_options.cfg") << kOptions << more_options;
+    std::ofstream(run.folder / "session.script") << script;
+    std::ofstream(run.folder / "tvq100.reg")
+        << "name tvq100\nexec_file " << E2E_PLUGIN << "\ntext_dir " << E2E_TEXT_DIR << "\nend\n";
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("TVQ_", 0) != 0 && entry.rfind("KORMO_", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.push_back("TVQ_USER_CONFIG_PATH=" + (run.folder / "config").string());
+    int err = open((run.folder / "kormo.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    plat::proc::SpawnRequest request;
+    request.argv = {
+        E2E_KORMO,  "--register",     "tvq100.reg", "--open",    std::string(E2E_FIXTURES) + "/" + model,
+        "--script", "session.script", "--dump",     "kormo.dump"};
+    request.environment = &env;
+    request.working_dir = run.folder.string();
+    request.std_err = err;
+    plat::proc::Process process;
+    if (plat::proc::spawn(request, process) == plat::proc::Result::kOk) {
+        process.wait(-1, &run.exit_code);
+    }
+    close(err);
+    run.dump = lines_of(ulmar::test::read_file(run.folder / "kormo.dump"));
+    run.err = ulmar::test::read_file(run.folder / "kormo.err");
+    return run;
+}
+
+bool starts_with(const std::string& line, const std::string& head) {
+    return line.rfind(head, 0) == 0;
+}
+
+// What the golden files hold: the models' state, and of the events the commands with their status,
+// the script's edits and the messages; not the dialogs' components, graphics and cell writes, which
+// the state shows.
+std::vector<std::string> chart_lines(const KormoRun& run) {
+    std::vector<std::string> kept;
+    for (const std::string& line : run.dump) {
+        static const std::regex event("event [0-9]+ (command|edit|window|message|note|delete|failure) .*");
+        if (starts_with(line, "model ") || std::regex_match(line, event)) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> model_lines(const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (starts_with(line, "model ")) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> model_lines(const KormoRun& run) {
+    return model_lines(run.dump);
+}
+
+void expect_golden(const std::string& golden, const std::vector<std::string>& lines) {
+    std::string diff = kormo::testing::compare_golden(std::string(E2E_GOLDEN) + "/" + golden, lines);
+    EXPECT_TRUE(diff.empty()) << diff;
+}
+
+void expect_golden_file(const std::string& golden, const fs::path& produced) {
+    ASSERT_TRUE(fs::exists(produced)) << produced;
+    expect_golden(golden, lines_of(ulmar::test::read_file(produced)));
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& wanted) {
+    for (const std::string& line : lines) {
+        if (line.find(wanted) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(HoleChart, CreateWritesOneRowPerHoleWithNotesSlotsParametersAndExports) {
+    KormoRun run = run_kormo("create", "six_holes_drw.json", kCreate);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_create status=0"));
+    expect_golden("create.dump", chart_lines(run));
+    expect_golden_file("create_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
+    expect_golden_file("create_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
+    expect_golden_file("create_DRW.txt", run.folder / "SIX_PLATE_DRW_<CSYS>_DRW.txt");
+}
+
+// THRU_B (feature 30) moves by 5 mm in x and y; the update rewrites its row and marks it.
+TEST(HoleChart, UpdateAfterOneHoleMovedRewritesItsRow) {
+    KormoRun run = run_kormo("update", "six_holes_drw.json",
+                             kCreate + "move SIX_PLATE 30 5 5 0\n"
+                                       "command tvq100_MNU_update\n"
+                                       "action tvq_user_select ok_btn\n"
+                                       "action tvq_config_output ok_btn\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_update status=0"));
+    expect_golden("update.dump", chart_lines(run));
+}
+
+TEST(HoleChart, ExportAloneWritesTheTabAndNcExports) {
+    KormoRun run =
+        run_kormo("export", "six_holes.json",
+                  "command tvq100_MNU_export\n" + kChooseCs0 + "action tvq_config_output ok_btn\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_export status=0"));
+    expect_golden_file("export_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
+    expect_golden_file("export_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
+    // The DRW file lists a drawing's tables; a part has none.
+    EXPECT_FALSE(fs::exists(run.folder / "SIX_PLATE_<CSYS>_DRW.txt"));
+}
+
+TEST(HoleChart, CancelInTheOutputDialogLeavesTheDrawingUnchanged) {
+    KormoRun before = run_kormo("before", "six_holes_drw.json", "");
+    KormoRun cancelled =
+        run_kormo("cancel", "six_holes_drw.json",
+                  "command tvq100_MNU_create\n" + kChooseCs0 + "action tvq_config_output cancel_btn\n");
+    ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
+    EXPECT_TRUE(has_line(cancelled.dump, "command tvq100_MNU_create status=-3"));
+    EXPECT_TRUE(has_line(cancelled.dump, "key=\"tvq100_MSG_benutzerabbruch\""));
+    EXPECT_EQ(model_lines(cancelled), model_lines(before));
+}
+
+// The coordinate system is picked in a drawing that shows the part in no view: the chart has no view
+// and the command ends before anything is collected.
+TEST(HoleChart, ADrawingWithoutAViewOfThePartIsRefused) {
+    KormoRun before = run_kormo("no_view_before", "no_view_drw.json", "");
+    KormoRun run =
+        run_kormo("no_view", "no_view_drw.json", "command tvq100_MNU_create\npick csys 21 SIX_PLATE\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_create status=-4"));
+    EXPECT_NE(ulmar::test::read_file(run.folder / "holechart.log").find("  GET VIEW ID FAILED"),
+              std::string::npos);
+    EXPECT_FALSE(has_line(run.dump, "tvq100_MSG_search_holes"));
+    EXPECT_EQ(model_lines(run), model_lines(before));
+}
+
+// Commands that end without a chart, each with its message and status, the drawing unchanged.
+TEST(HoleChart, CommandsWithoutAChartToWorkOnSaySoAndChangeNothing) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"update_without_chart", "command tvq100_MNU_update\n", "command tvq100_MNU_update status=-1",
+         "key=\"tvq100_MSG_no_tab_for_update\""},
+        {"options", "command tvq100_MNU_options\n", "command tvq100_MNU_options status=-9",
+         "key=\"tvq100_MSG_options_no_dialog\""},
+        {"create_cancelled_pick", "command tvq100_MNU_create\nescape\n",
+         "command tvq100_MNU_create status=-3", ""},
+    };
+    KormoRun before = run_kormo("commands_before", "six_holes_drw.json", "");
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes_drw.json", c.script);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, c.status)) << c.name;
+        EXPECT_TRUE(has_line(run.dump, c.message)) << c.name;
+        EXPECT_EQ(model_lines(run), model_lines(before)) << c.name;
+    }
+}
+
+// With SHOW_DIALOG off the holes are collected and charted at once: the same chart, no output dialog.
+TEST(HoleChart, WithoutTheOutputDialogCreateMakesTheSameChart) {
+    KormoRun run =
+        run_kormo("create_at_once", "six_holes_drw.json",
+                  "command tvq100_MNU_create\n" + kChooseCs0 + "mouse 1 150 150\n", "SHOW_DIALOG NO\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_create status=0"));
+    EXPECT_FALSE(has_line(run.dump, "dialog tvq_config_output shown"));
+    EXPECT_EQ(model_lines(run),
+              model_lines(kormo::testing::read_lines(std::string(E2E_GOLDEN) + "/create.dump")));
+}
