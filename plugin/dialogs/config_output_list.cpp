@@ -29,11 +29,10 @@ using output_rows::u8;
 
 namespace {
 
-constexpr const char* kColumns[] = {"check", "NR", "TYPE", "DIR", "X", "Y", "Z", "TAB", "MDL"};
+constexpr const char* kHoleListColumns[] = {"check", "NR", "TYPE", "DIR", "X", "Y", "Z", "TAB", "MDL"};
 // Indexes of the fixed column names NR, TYPE, DIR, X, Y, Z in the option structure.
 constexpr int kFixedNames[] = {0, 2, 1, 3, 4, 5};
 constexpr int kNoteItemType = 68;
-constexpr int kTableItemType = 84;
 
 struct SFlagKey {
     bool warning;
@@ -178,7 +177,7 @@ void CDlg_Config_Output_OzmUi::InitHoleTable() {
     }
     const std::string dialog = m_DialogName.GetUtf8();
     output_rows::clear(dialog, "main_table");
-    std::vector<std::string> names(std::begin(kColumns), std::end(kColumns));
+    std::vector<std::string> names(std::begin(kHoleListColumns), std::end(kHoleListColumns));
     std::vector<char*> pointers;
     for (std::string& name : names) {
         pointers.push_back(name.data());
@@ -186,7 +185,7 @@ void CDlg_Config_Output_OzmUi::InitHoleTable() {
     OzmUITableColumnnamesSet(dialog.c_str(), "main_table", int(pointers.size()), pointers.data());
     m_pMainTable->SetColumnLabel("check", u"");
     for (int c = 0; c < 6; ++c) {
-        m_pMainTable->SetColumnLabel(kColumns[c + 1], g_Options.szColumnPlaceholders[kFixedNames[c]]);
+        m_pMainTable->SetColumnLabel(kHoleListColumns[c + 1], g_Options.szColumnPlaceholders[kFixedNames[c]]);
     }
     m_pMainTable->SetColumnLabel("TAB", gui(u"tableformat").c_str());
     char16_t model_label[81] = {};
@@ -574,7 +573,7 @@ int CDlg_Config_Output_OzmUi::HighlightTableRow(const SHoleData* hole, int colou
         }
     }
     OzmModelitem table{};
-    if (OzmModelitemInit(m_pCurrent, hole->iTableId, kTableItemType, &table) != 0) {
+    if (OzmModelitemInit(m_pCurrent, hole->iTableId, OZM_TYPE_DRAWING_TABLE, &table) != 0) {
         return OZM_TK_E_NOT_FOUND;
     }
     int columns = 0;

@@ -28,7 +28,6 @@ using output_rows::u8;
 namespace {
 
 constexpr double kSameDiameter = 1e-4;
-constexpr int kTableItemType = 84;
 // The direction flags (+X, -X, +Y, -Y, +Z, -Z, "?") in the order tables and logs list them.
 constexpr int kListOrder[7] = {4, 5, 0, 1, 2, 3, 6};
 constexpr const char16_t* kFlagTexts[7] = {u"+X", u"-X", u"+Y", u"-Y", u"+Z", u"-Z", u"?"};
@@ -158,7 +157,7 @@ int CDlg_Config_Output_OzmUi::GetExistingTables() {
         OzmModelitem table{};
         int rows = 0;
         int columns = 0;
-        if (OzmModelitemInit(m_pCurrent, table_id, kTableItemType, &table) != 0 ||
+        if (OzmModelitemInit(m_pCurrent, table_id, OZM_TYPE_DRAWING_TABLE, &table) != 0 ||
             OzmDwgtableRowsCount(&table, &rows) != 0 || OzmDwgtableColumnsCount(&table, &columns) != 0) {
             continue;
         }
