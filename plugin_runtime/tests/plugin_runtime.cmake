@@ -37,3 +37,5 @@ ulmar_test(NAME plugin_runtime_codepage_chars_test SOURCES ${CMAKE_CURRENT_LIST_
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_sys_services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sys_services_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_tolerance_compare_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolerance_compare_test.cpp
+           LIBS plugin_runtime)
