@@ -39,3 +39,5 @@ ulmar_test(NAME plugin_runtime_sys_services_test SOURCES ${CMAKE_CURRENT_LIST_DI
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_tolerance_compare_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolerance_compare_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_pfu_streams_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pfu_streams_test.cpp
+           LIBS plugin_runtime)
