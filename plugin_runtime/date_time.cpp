@@ -246,6 +246,18 @@ bool same_abbrev(const char* text, const char* abbrev) {
     return true;
 }
 
+// The kernel or the user time of this process as (seconds, microseconds); 0, or -1 when unknown.
+int process_time(bool kernel, int64_t* interval) {
+    int64_t user = 0;
+    int64_t system = 0;
+    if (btk_process_times(&user, &system) != 0)
+        return -1;
+    const int64_t micros = kernel ? system : user;
+    interval[0] = micros / 1000000;
+    interval[1] = micros % 1000000;
+    return 0;
+}
+
 // The process clock in milliseconds.
 int64_t process_clock_ms() {
     return static_cast<int64_t>(std::clock()) * 1000 / CLOCKS_PER_SEC;
@@ -587,23 +599,11 @@ void report_frames_per_second(const int64_t* interval, const char* label) {
 }
 
 int process_kernel_time(int64_t* interval) {
-    int64_t user = 0;
-    int64_t kernel = 0;
-    if (btk_process_times(&user, &kernel) != 0)
-        return -1;
-    interval[0] = kernel / 1000000;
-    interval[1] = kernel % 1000000;
-    return 0;
+    return process_time(true, interval);
 }
 
 int process_user_time(int64_t* interval) {
-    int64_t user = 0;
-    int64_t kernel = 0;
-    if (btk_process_times(&user, &kernel) != 0)
-        return -1;
-    interval[0] = user / 1000000;
-    interval[1] = user % 1000000;
-    return 0;
+    return process_time(false, interval);
 }
 
 void timing_init() {

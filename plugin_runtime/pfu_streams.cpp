@@ -180,6 +180,23 @@ bool null_stream(const PF_File* f, const char* name) {
     return false;
 }
 
+// A null stream, one without the `access` bit, or one in the `wrong_state` is reported and refused.
+bool refused(const PF_File* f, const char* name, int access, const char* access_text, int wrong_state,
+             const char* state_text) {
+    if (null_stream(f, name)) {
+        return true;
+    }
+    if ((f->access & access) == 0) {
+        fatal_error(name, "%s", access_text);
+        return true;
+    }
+    if (f->state == wrong_state) {
+        fatal_error(name, "%s", state_text);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" {
@@ -389,15 +406,8 @@ int pfu_fflush(PF_File_Ptr f) {
 }
 
 int pfu_fwrite(PF_File_Ptr f, int count, const void* data) {
-    if (null_stream(f, "pfu_fwrite")) {
-        return 4;
-    }
-    if (!can_write(f)) {
-        fatal_error("pfu_fwrite", "write to a file which is not write-open.");
-        return 4;
-    }
-    if (f->state == PFU_READING) {
-        fatal_error("pfu_fwrite", "attempt to write after reading without fseek.");
+    if (refused(f, "pfu_fwrite", 2, "write to a file which is not write-open.", PFU_READING,
+                "attempt to write after reading without fseek.")) {
         return 4;
     }
     const char* bytes = static_cast<const char*>(data);
@@ -433,15 +443,8 @@ int pfu_fwrite(PF_File_Ptr f, int count, const void* data) {
 
 int pfu_fread(PF_File_Ptr f, int count, int* delivered, void* buffer) {
     *delivered = 0;
-    if (null_stream(f, "pfu_fread")) {
-        return 4;
-    }
-    if (!can_read(f)) {
-        fatal_error("pfu_fread", "read from a file which is not read-open.");
-        return 4;
-    }
-    if (f->state == PFU_WRITING) {
-        fatal_error("pfu_fread", "attempt to read after write without an fseek");
+    if (refused(f, "pfu_fread", 1, "read from a file which is not read-open.", PFU_WRITING,
+                "attempt to read after write without an fseek")) {
         return 4;
     }
     char* out = static_cast<char*>(buffer);
