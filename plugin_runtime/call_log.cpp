@@ -28,6 +28,17 @@ void prefix() {
     }
 }
 
+// One line at the current depth: the function name and a blank first when given, then the text.
+void write_line(const char* function, const char* format, va_list arguments) {
+    prefix();
+    if (function != nullptr) {
+        pfa_fprintf(g_log, "%s ", function);
+    }
+    pfa_vfprintf(g_log, format, arguments);
+    pfa_fputs(g_log, "\n");
+    pfa_fflush(g_log);
+}
+
 } // namespace
 
 extern "C" {
@@ -73,13 +84,10 @@ void llog_print(const char* format, ...) {
     if (!logging()) {
         return;
     }
-    prefix();
     va_list arguments;
     va_start(arguments, format);
-    pfa_vfprintf(g_log, format, arguments);
+    write_line(nullptr, format, arguments);
     va_end(arguments);
-    pfa_fputs(g_log, "\n");
-    pfa_fflush(g_log);
 }
 
 void llog_return(const char* function, const char* format, ...) {
@@ -91,14 +99,10 @@ void llog_return(const char* function, const char* format, ...) {
         dbg_err_crash("llog_return", "function name does not match stack");
     }
     llog_stack_pop(nullptr, 0);
-    prefix();
-    pfa_fprintf(g_log, "%s ", function);
     va_list arguments;
     va_start(arguments, format);
-    pfa_vfprintf(g_log, format, arguments);
+    write_line(function, format, arguments);
     va_end(arguments);
-    pfa_fputs(g_log, "\n");
-    pfa_fflush(g_log);
 }
 
 int llog_stack_push(const char* name) {
