@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -305,18 +307,30 @@ TEST_F(PfuStreams, FileTravelsToAnotherProcess) {
     ASSERT_EQ(plat::proc::spawn(request, peer), plat::proc::Result::kOk);
     unsetenv("PFU_PEER_PORT");
     unsetenv("PFU_PEER_FILE");
+    // A peer that ends without connecting must not leave the accept waiting: a connection of our
+    // own then wakes it, and the transfer fails.
+    std::atomic<bool> accepted{false};
+    int exit_code = -1;
+    std::thread guard([&] {
+        peer.wait(-1, &exit_code);
+        PF_File_Ptr wake = nullptr;
+        if (!accepted && pfu_socket_connect("localhost", port, 3, PFU_BINARY, 0, &wake) == 1) {
+            pfu_fclose(&wake);
+        }
+    });
 
     PF_File_Ptr socket = nullptr;
-    ASSERT_EQ(pfu_socket_accept(listener, 3, PFU_TEXT, 512, &socket), 1);
+    const int accept_status = pfu_socket_accept(listener, 3, PFU_TEXT, 512, &socket);
+    accepted = true;
+    EXPECT_EQ(accept_status, 1);
     EXPECT_EQ(pfu_freceive_file(socket, "received.txt"), 1);
     char rest[8];
     int got = -1;
     EXPECT_EQ(pfu_fread(socket, sizeof rest, &got, rest), 3); // nothing after the one byte 4
     EXPECT_EQ(got, 0);
     pfu_fclose(&socket);
+    guard.join();
     pfu_socket_listen_close(&listener);
-    int exit_code = -1;
-    EXPECT_EQ(peer.wait(-1, &exit_code), plat::proc::Result::kOk);
     EXPECT_EQ(exit_code, 0);
 
     uint32_t sent = 0;
