@@ -1,11 +1,21 @@
 #include "plugin_runtime/date_time.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/ctwcfun/ct_format.h"
+#include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
 #include "coretools/lang/lang.h"
+#include "coretools/run_mode.h"
+#include "platform/module/module.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -174,6 +184,83 @@ int convert(const ptime* t, ptime* out, int to_local) {
         return 0;
     from_tm(tm, to_local, out);
     return 1;
+}
+
+int64_t g_clock_offset = 0;
+bool g_timing = false;
+int64_t g_mark[2] = {0, 0};
+bool g_seeded = false;
+
+// Now as (seconds, microseconds) to the millisecond.
+void now_pair(int64_t* interval) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    interval[0] = ms / 1000;
+    interval[1] = (ms % 1000) * 1000;
+}
+
+// a - b with a borrowed second when the microseconds go negative.
+void pair_minus(const int64_t* a, const int64_t* b, int64_t* out) {
+    out[0] = a[0] - b[0];
+    out[1] = a[1] - b[1];
+    if (out[1] < 0) {
+        out[1] += 1000000;
+        --out[0];
+    }
+}
+
+std::tm local_now() {
+    const time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return tm;
+}
+
+ptime* now_record(ptime* out, bool local) {
+    static ptime kept;
+    const time_t now = std::time(nullptr) + static_cast<time_t>(g_clock_offset);
+    if (now <= 0)
+        return nullptr;
+    std::tm tm{};
+    if ((local ? localtime_r(&now, &tm) : gmtime_r(&now, &tm)) == nullptr)
+        return nullptr;
+    ptime* target = out != nullptr ? out : &kept;
+    from_tm(tm, local ? 1 : 0, target);
+    return target;
+}
+
+void print_stamp(const char* label) {
+    int64_t now[2];
+    now_pair(now);
+    redir_printf("%s, time is %ld.%02ld seconds.\n", label, static_cast<long>(now[0]),
+                 static_cast<long>(now[1] / 10000));
+}
+
+// Three letters equal regardless of case.
+bool same_abbrev(const char* text, const char* abbrev) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[i])) != abbrev[i])
+            return false;
+    }
+    return true;
+}
+
+// The kernel or the user time of this process as (seconds, microseconds); 0, or -1 when unknown.
+int process_time(bool kernel, int64_t* interval) {
+    int64_t user = 0;
+    int64_t system = 0;
+    if (btk_process_times(&user, &system) != 0)
+        return -1;
+    const int64_t micros = kernel ? system : user;
+    interval[0] = micros / 1000000;
+    interval[1] = micros % 1000000;
+    return 0;
+}
+
+// The process clock in milliseconds.
+int64_t process_clock_ms() {
+    return static_cast<int64_t>(std::clock()) * 1000 / CLOCKS_PER_SEC;
 }
 
 } // namespace
@@ -388,6 +475,225 @@ int sleep_timeval(const int32_t* interval) {
     if (ms < 1)
         ms = 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return 1;
+}
+
+int sleep_usec_f2(int64_t microseconds) {
+    if (microseconds >= 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(microseconds / 1000));
+    return 1;
+}
+
+char* ctime_stamp(char* out) {
+    const std::tm tm = local_now();
+    char day[12];
+    char year[12];
+    char clock[9];
+    std::snprintf(day, sizeof day, "%.2d", tm.tm_mday);
+    std::snprintf(year, sizeof year, "%.2d", (tm.tm_year + 1900) % 100);
+    std::strftime(clock, sizeof clock, "%H:%M:%S", &tm);
+    std::sprintf(out, "%2.2s-%3.3s-%2.2s %8.8s", day, kAbbrev[tm.tm_mon], year, clock);
+    return out;
+}
+
+char* compact_time_stamp(char* out) {
+    const std::tm tm = local_now();
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%d%H%M%S", &tm);
+    std::sprintf(out, "%.4s%.2d%.2s.%.2s%.2s%.2s", text, tm.tm_mon + 1, text + 4, text + 6, text + 8,
+                 text + 10);
+    return out;
+}
+
+char* ctime_text(char* out) {
+    const std::tm tm = local_now();
+    std::strftime(out, 27, "%a %b %d %H:%M:%S %Y\n", &tm);
+    return out;
+}
+
+int today_date(int* year, int* month, int* day) {
+    const std::tm tm = local_now();
+    if (year != nullptr)
+        *year = tm.tm_year + 1900;
+    if (month != nullptr)
+        *month = tm.tm_mon + 1;
+    if (day != nullptr)
+        *day = tm.tm_mday;
+    return 0;
+}
+
+void clock_set_offset(int64_t seconds) {
+    g_clock_offset = seconds;
+}
+
+ptime* ptime_now_utc(ptime* out) {
+    return now_record(out, false);
+}
+
+ptime* ptime_now_local(ptime* out) {
+    return now_record(out, true);
+}
+
+int short_time_now(short_time_record* out, time_t* value) {
+    if (*value == 0)
+        *value = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(value, &tm);
+    ptime t{};
+    from_tm(tm, 1, &t);
+    return ptime_to_short_time(&t, out);
+}
+
+int short_time_parse(const char* text, short_time_record* out) {
+    int day = 0;
+    int year = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    char month[4] = "";
+    if (std::sscanf(text, "%2d-%3s-%d %2d:%2d:%2d", &day, month, &year, &hour, &minute, &second) != 6)
+        return 0;
+    if (day < 1 || day > 31 || year < 0 || year > 65535 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
+        return 0;
+    out->day = static_cast<uint8_t>(day);
+    out->year = static_cast<uint16_t>(year);
+    out->hour = static_cast<uint8_t>(hour);
+    out->min = static_cast<uint8_t>(minute);
+    out->sec = static_cast<uint8_t>(second);
+    out->isdst = 0;
+    out->zone_minutes = 9999;
+    out->month = 255;
+    for (int i = 0; i < 12; ++i) {
+        if (same_abbrev(month, kAbbrev[i]))
+            out->month = static_cast<uint8_t>(i);
+    }
+    return out->month == 255 ? 0 : 1;
+}
+
+int clock_now(int64_t* interval) {
+    now_pair(interval);
+    return 0;
+}
+
+double clock_now_seconds() {
+    int64_t now[2];
+    now_pair(now);
+    return static_cast<double>(now[0]) + static_cast<double>(now[1]) / 1e6;
+}
+
+void clock_elapsed(int64_t* interval) {
+    int64_t now[2];
+    now_pair(now);
+    pair_minus(now, interval, interval);
+}
+
+void report_elapsed(const int64_t* interval, const char* label) {
+    ct_printf("elapsed time for %s was %ld seconds, %ld microseconds\n", label,
+              static_cast<long>(interval[0]), static_cast<long>(interval[1]));
+}
+
+void report_frames_per_second(const int64_t* interval, const char* label) {
+    const double seconds = static_cast<double>(interval[0]) + static_cast<double>(interval[1]) / 1e6;
+    ct_printf("frames per second for %s was %.3lf\n", label, 1.0 / seconds);
+}
+
+int process_kernel_time(int64_t* interval) {
+    return process_time(true, interval);
+}
+
+int process_user_time(int64_t* interval) {
+    return process_time(false, interval);
+}
+
+void timing_init() {
+    if (std::getenv("OZM_DISPLAY_TIMING") == nullptr)
+        return;
+    g_timing = true;
+    now_pair(g_mark);
+    print_stamp("\nRunning Application");
+}
+
+void timing_mark(int restore, int64_t* seconds, int64_t* microseconds) {
+    if (restore) {
+        g_mark[0] = *seconds;
+        g_mark[1] = *microseconds;
+        return;
+    }
+    *seconds = g_mark[0];
+    *microseconds = g_mark[1];
+    now_pair(g_mark);
+}
+
+void timing_elapsed(int64_t* interval) {
+    int64_t now[2];
+    now_pair(now);
+    pair_minus(now, g_mark, interval);
+}
+
+void timing_report(const char* label, const char* text) {
+    if (!g_timing)
+        return;
+    int64_t elapsed[2];
+    timing_elapsed(elapsed);
+    redir_printf("%27s: %3I64d.%03I64d seconds: %s\n", label, elapsed[0], elapsed[1] / 1000, text);
+    now_pair(g_mark);
+}
+
+void timing_stamp(const char* label) {
+    if (g_timing)
+        print_stamp(label);
+}
+
+int voz_delay(int tenths) {
+    static const auto first_call = std::chrono::steady_clock::now();
+    if (tenths < 0)
+        return -1;
+    const int32_t mode = run_mode_get();
+    if (tenths > 30) {
+        if (mode != 0)
+            redir_printf("voz_delay: More than a 3 second delay requested.\n");
+        tenths = 30;
+    }
+    if (mode == 9029 || mode == 9129 || mode == 9229 || mode == 9329)
+        return 0;
+    const int64_t divisor = mode == 73 ? 100 : 10;
+    const int64_t target = (tenths * 1000 + divisor / 2) / divisor;
+    const auto progress = [] {
+        const auto whole =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - first_call)
+                .count();
+        return process_clock_ms() + 1000 * static_cast<int64_t>(whole);
+    };
+    const int64_t start = progress();
+    while (progress() - start < target) {
+    }
+    return 0;
+}
+
+uint32_t random_seed_from_clock() {
+    int64_t now[2];
+    now_pair(now);
+    return static_cast<uint32_t>((now[0] % 100000) * 4096 + now[1] % 100000);
+}
+
+uint32_t random_32() {
+    if (!g_seeded) {
+        std::srand(random_seed_from_clock());
+        g_seeded = true;
+    }
+    const auto high = static_cast<uint32_t>(std::rand());
+    const auto low = static_cast<uint32_t>(std::rand());
+    return (high << 16) | low;
+}
+
+int own_module_file_name(char16_t* out, int32_t size) {
+    const std::u16string path =
+        btk::u16::from_utf8(plat::module::path_of(reinterpret_cast<const void*>(&own_module_file_name)));
+    if (path.empty() || size <= 0 || path.size() >= static_cast<size_t>(size))
+        return 0;
+    std::copy(path.begin(), path.end(), out);
+    out[path.size()] = u'\0';
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // Dates and times of the plug-in's library: configurable date formats with a small %-token language,
 // month names, the broken-down time record that knows whether it holds local time or UTC, the compact
-// short record with its text form, leap years and sleeps.
+// short record with its text form and parser, stamps of now, clocks and timing reports, process
+// times, leap years, delays, sleeps and a clock-seeded random number.
 #pragma once
 
 #include <cstdint>
@@ -64,4 +65,56 @@ void short_time_text(const short_time_record* r, char* out);
 
 // Sleeps (seconds, microseconds): 0 for negative or all-zero values, else at least a millisecond; 1.
 int sleep_timeval(const int32_t* interval);
+// Sleeps the whole milliseconds of `microseconds`; 1.
+int sleep_usec_f2(int64_t microseconds);
+
+// Text stamps of now (local time): "17-DEC-26 15:30:12", "20261217.153012" and the calendar text
+// "Thu Dec 07 15:30:12 2026\n" (27 bytes with the terminator). Each returns `out`.
+char* ctime_stamp(char* out);
+char* compact_time_stamp(char* out);
+char* ctime_text(char* out);
+// Year (four digits), month 1-12 and day of today; each out may be null. 0.
+int today_date(int* year, int* month, int* day);
+
+// Seconds added to the current time by the two calls below.
+void clock_set_offset(int64_t seconds);
+// Now plus the offset, into `out` or a static record when `out` is null; null when not positive.
+ptime* ptime_now_utc(ptime* out);
+ptime* ptime_now_local(ptime* out);
+// The short record of `*value` (now when it is 0, written back), local time, zone unknown. 1.
+int short_time_now(short_time_record* out, time_t* value);
+// Reads "17-Dec-126 15:30:12" (the text form): 1, or 0 when a field is missing or out of range
+// or the month is not known (the month is then stored as 255).
+int short_time_parse(const char* text, short_time_record* out);
+
+// Intervals are (seconds, microseconds) pairs.
+// Now, to the millisecond. 0.
+int clock_now(int64_t* interval);
+double clock_now_seconds();
+// Replaces a start time by the time passed since.
+void clock_elapsed(int64_t* interval);
+void report_elapsed(const int64_t* interval, const char* label);
+void report_frames_per_second(const int64_t* interval, const char* label);
+// The processor time this process has used in kernel and in user mode. 0, or -1 when unknown.
+int process_kernel_time(int64_t* interval);
+int process_user_time(int64_t* interval);
+
+// Timing reports on standard output, switched on by the variable OZM_DISPLAY_TIMING.
+void timing_init();
+// With `restore` the mark is set from the pair; otherwise the old mark is returned in it and the mark
+// becomes now.
+void timing_mark(int restore, int64_t* seconds, int64_t* microseconds);
+// The time since the mark.
+void timing_elapsed(int64_t* interval);
+void timing_report(const char* label, const char* text);
+void timing_stamp(const char* label);
+
+// Busy-waits `tenths` of a second (at most 30); 0, -1 for a negative argument.
+int voz_delay(int tenths);
+// (Seconds mod 100,000) x 4096 + microseconds mod 100,000 of now.
+uint32_t random_seed_from_clock();
+// 32 random bits of the runtime generator, seeded from the clock on first use.
+uint32_t random_32();
+// The file name of the module holding this library: 1, or 0 when none holds it or it does not fit.
+int own_module_file_name(char16_t* out, int32_t size);
 }

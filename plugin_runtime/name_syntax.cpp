@@ -1,6 +1,7 @@
 #include "plugin_runtime/name_syntax.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/unicode/charclass.h"
 
@@ -16,6 +17,7 @@ int g_non_ascii_enabled = 0;
 int g_non_ascii = 0;
 std::u16string g_extras;
 int g_extras_active = 0;
+int g_str_flag = 0;
 
 // The pattern and template of a wild-card rename hold at most this many "*".
 constexpr size_t kMaxStars = 64;
@@ -74,8 +76,23 @@ template <class C> std::basic_string<C> unescaped(const C* text, C a, C b, C esc
     return out;
 }
 
+std::u16string lowered(const char16_t* text) {
+    std::u16string out(text);
+    for (char16_t& c : out)
+        c = static_cast<char16_t>(btk_towlower(c));
+    return out;
+}
+
+bool same_wide(const char16_t* a, const char16_t* b, int exact) {
+    return exact ? ct_wcscmp(a, b) == 0 : lowered(a) == lowered(b);
+}
+
 int upper(char c) {
     return std::toupper(static_cast<unsigned char>(c));
+}
+
+bool same_narrow(const char* a, const char* b, int exact) {
+    return exact ? std::strcmp(a, b) == 0 : str_compare_nocase(a, b) == 0;
 }
 
 void cut_trailing(char16_t* text, bool (*cut)(char16_t)) {
@@ -116,6 +133,20 @@ int name_non_ascii_active() {
 
 int name_char_ok_active_w(char16_t c) {
     return name_char(c, g_non_ascii) ? 1 : 0;
+}
+
+int name_char_ok_active(char c) {
+    return name_char_ok_active_w(static_cast<unsigned char>(c));
+}
+
+int name_char_or_digit(char16_t c, int mode) {
+    if (mode == 0)
+        return name_char_ok_active_w(c);
+    return ascii_alnum(c) || c >= 128 || name_char(c, g_non_ascii) ? 1 : 0;
+}
+
+int char_is_name_char_narrow(char c) {
+    return name_char(static_cast<unsigned char>(c), 0) ? 1 : 0;
 }
 
 int name_extras_set_wildcards() {
@@ -177,6 +208,21 @@ int32_t name_valid_length_active(const char16_t* name) {
 
 int name_has_invalid_char(const char16_t* name, int non_ascii) {
     return static_cast<size_t>(name_valid_length(name, non_ascii)) < ct_wcslen(name) ? 1 : 0;
+}
+
+int name_has_invalid_char_active(const char16_t* name) {
+    return name_has_invalid_char(name, g_non_ascii);
+}
+
+int name_has_invalid_char_narrow(const char* name, int non_ascii) {
+    std::u16string wide;
+    for (const char* p = name; *p != 0; ++p)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    return name_has_invalid_char(wide.c_str(), non_ascii);
+}
+
+int name_has_invalid_char_narrow_active(const char* name) {
+    return name_has_invalid_char_narrow(name, g_non_ascii);
 }
 
 int name_needs_quotes_w(const char16_t* name, int dash_rule) {
@@ -420,6 +466,67 @@ int32_t str_index_nocase(const char* text, const char* sub) {
         if (str_compare_nocase_n(text + at, sub, static_cast<int32_t>(n)) == 0)
             return static_cast<int32_t>(at);
     return -1;
+}
+
+int32_t wstr_array_find(const char16_t* const* array, int32_t count, const char16_t* text, int exact) {
+    return wstr_array_find_range(array, 0, count - 1, text, exact);
+}
+
+int32_t wstr_array_find_range(const char16_t* const* array, int32_t first, int32_t last, const char16_t* text,
+                              int exact) {
+    for (int32_t i = first; i <= last; ++i) {
+        if (array[i] != nullptr && same_wide(array[i], text, exact))
+            return i;
+    }
+    return -1;
+}
+
+int32_t wstr_array_find_containing(const char16_t* const* array, int32_t count, int32_t start,
+                                   const char16_t* text, int exact) {
+    const std::u16string sought = exact ? std::u16string(text) : lowered(text);
+    for (int32_t i = start; i < count; ++i) {
+        if (array[i] != nullptr &&
+            (exact ? std::u16string(array[i]) : lowered(array[i])).find(sought) != std::u16string::npos)
+            return i;
+    }
+    return -1;
+}
+
+int32_t str_array_find(const char* const* array, int32_t count, const char* text, int exact) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (array[i] != nullptr && same_narrow(array[i], text, exact))
+            return i;
+    }
+    return -1;
+}
+
+int32_t str_arrays_find_pair(const char* const* names, const char* name, const char* const* values,
+                             const char* value, int32_t count, int exact) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (names[i] != nullptr && values[i] != nullptr && same_narrow(names[i], name, exact) &&
+            same_narrow(values[i], value, exact))
+            return i;
+    }
+    return -1;
+}
+
+int wstr_arrays_compare(const char16_t* const* a, const char16_t* const* b, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const int d = ct_wcscmp(a[i] != nullptr ? a[i] : u"", b[i] != nullptr ? b[i] : u"");
+        if (d != 0)
+            return d;
+    }
+    return 0;
+}
+
+int str_flag_set(int flag) {
+    const int old = g_str_flag;
+    g_str_flag = flag;
+    return old;
+}
+
+int str_flag_get() {
+    return g_str_flag;
 }
 
 int str_compare_nocase(const char* a, const char* b) {

@@ -7,6 +7,7 @@
 #include "coretools/search_sort.h"
 #include "coretools/unicode/charclass.h"
 #include "plugin_runtime/detail/arrays.h"
+#include "plugin_runtime/pfu_streams.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -20,6 +21,8 @@ namespace {
 constexpr int32_t kPtr = static_cast<int32_t>(sizeof(void*));
 // A structure larger than this is refused: the arrays hold small records.
 constexpr int32_t kMaxStructure = 20480;
+// The longest line the line readers take.
+constexpr int kLineLength = 10000;
 // Past this many characters the integer text ends with ", ...".
 constexpr size_t kIntTextLimit = 171;
 
@@ -55,6 +58,27 @@ int sorted_search(T* const* array, const T* text, int32_t* position, ptr_compare
     if (position != nullptr)
         *position = at;
     return found;
+}
+
+// The lines of the stream, newline cut; a last line without newline only with `keep_last`.
+char** read_lines(PF_File* stream, bool keep_last) {
+    char** lines = static_cast<char**>(xar_alloc(0, kPtr, 4));
+    std::string line(kLineLength + 1, '\0');
+    for (;;) {
+        const int status = pfu_fgets(stream, line.data(), kLineLength + 1);
+        if (status == 3) {
+            if (keep_last && line[0] != '\0')
+                append_ptr(&lines, 4, ct_strdup(line.c_str()));
+            return lines;
+        }
+        if (status != 1) {
+            str_xar_free(&lines);
+            return nullptr;
+        }
+        if (char* nl = std::strchr(line.data(), '\n'))
+            *nl = '\0';
+        append_ptr(&lines, 4, ct_strdup(line.c_str()));
+    }
 }
 
 template <class T> void insert_copy(T*** array, int32_t position, T* copy) {
@@ -309,6 +333,91 @@ void** ptr_xar_copy_with(void* const* array, ptr_copy_fn copy) {
         if (out[i] != nullptr)
             out[i] = copy(out[i]);
     return out;
+}
+
+void ptr_xar_list_free_with(void**** array, ptr_release_fn free_element) {
+    if (array == nullptr || *array == nullptr)
+        return;
+    for (int32_t i = 0, n = count_of(*array); i < n; ++i) {
+        void** inner = (*array)[i];
+        if (inner == nullptr)
+            continue;
+        for (int32_t j = 0, m = count_of(inner); j < m; ++j)
+            if (inner[j] != nullptr)
+                free_element(inner[j]);
+        xar_free(&inner);
+    }
+    xar_free(array);
+}
+
+void*** ptr_xar_list_copy(void** const* array, ptr_copy_fn copy) {
+    void*** out = static_cast<void***>(xar_alloc(0, kPtr, 1));
+    for (int32_t i = 0, n = count_of(array); i < n; ++i)
+        append_ptr(&out, 1, ptr_xar_copy_with(array[i], copy));
+    return out;
+}
+
+void ptr_xar_remove_with(void*** array, int32_t index, int32_t n, void (*take)(void** element)) {
+    if (array == nullptr || index < 0 || n < 0 || index + n > count_of(*array)) {
+        fatal_error("ptr_xar_remove_with", "bad parameters: idx or n_elems");
+        return;
+    }
+    for (int32_t i = index; i < index + n; ++i)
+        if ((*array)[i] != nullptr)
+            take(&(*array)[i]);
+    xar_remove(array, index, n);
+}
+
+void* ptr_xar_append_converted(void*** array, int32_t n, void* const* values, void* (*convert)(void* value)) {
+    const int32_t first = count_of(*array);
+    for (int32_t i = 0; i < n; ++i)
+        append_ptr(array, 4, convert(values[i]));
+    return n > 0 ? (*array)[first] : nullptr;
+}
+
+void* xar_from_array(const void* plain, int32_t n, int32_t size, int32_t growth, void* result) {
+    void* made = xar_alloc(0, size, growth);
+    *static_cast<void**>(result) = made;
+    if (n > 0)
+        xar_append(result, n, plain);
+    return *static_cast<void**>(result);
+}
+
+char16_t** wstr_xar_read_lines(PF_File* stream) {
+    char** lines = read_lines(stream, false);
+    if (lines == nullptr)
+        return nullptr;
+    char16_t** out = static_cast<char16_t**>(xar_alloc(0, kPtr, 4));
+    for (int32_t i = 0, n = count_of(lines); i < n; ++i)
+        append_ptr(&out, 4, wcs_dup_format("%s", lines[i]));
+    str_xar_free(&lines);
+    return out;
+}
+
+char** str_xar_read_lines(PF_File* stream) {
+    return read_lines(stream, true);
+}
+
+int wstr_xar_write_lines(PF_File* stream, char16_t* const* array) {
+    for (int32_t i = 0, n = count_of(array); i < n; ++i) {
+        const int status = array[i] != nullptr ? pfu_fprintf(stream, "%ws\n", array[i]) : 1;
+        if (status != 1)
+            return status;
+    }
+    return 1;
+}
+
+int str_xar_write_lines(PF_File* stream, char* const* array) {
+    for (int32_t i = 0, n = count_of(array); i < n; ++i) {
+        if (array[i] == nullptr)
+            continue;
+        int status = pfu_fputs(stream, array[i]);
+        if (status == 1)
+            status = pfu_fputc(stream, '\n');
+        if (status != 1)
+            return status;
+    }
+    return 1;
 }
 
 void** ptr_xar_deep_copy(void* const* array, int32_t block_size) {

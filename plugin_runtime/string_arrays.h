@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct PF_File;
+
 extern "C" {
 
 typedef void (*ptr_release_fn)(void* element);
@@ -48,6 +50,17 @@ void xar_ptr_alloc_or_resize(void*** array, int32_t n, int32_t growth, void* (*c
                              ptr_release_fn release);
 void xar_ptr_free_offsprings(void*** array, ptr_release_fn release);
 void xar_ptr_free(void*** array, ptr_release_fn release);
+// An array of pointer arrays: every inner element goes to `free_element`, then the inner arrays and
+// the outer one are freed.
+void ptr_xar_list_free_with(void**** array, ptr_release_fn free_element);
+// A new array (growth 1) of copies made with ptr_xar_copy_with.
+void*** ptr_xar_list_copy(void** const* array, ptr_copy_fn copy);
+// Passes the address of each non-NULL element of the range to `take`, then removes the range.
+void ptr_xar_remove_with(void*** array, int32_t index, int32_t n, void (*take)(void** element));
+// Appends convert(value) for each of the n values; the first new element.
+void* ptr_xar_append_converted(void*** array, int32_t n, void* const* values, void* (*convert)(void* value));
+// A new array in `*result` (also returned) with a copy of the n elements of a plain array.
+void* xar_from_array(const void* plain, int32_t n, int32_t size, int32_t growth, void* result);
 
 // Structure arrays: the array owns the structure bytes, `release` frees a structure's offspring.
 void* str_alloc_or_copy(const void* source, void* target, int32_t size);
@@ -55,6 +68,14 @@ void* xar_str_alloc_or_resize(void* array, int32_t n, int32_t size, int32_t grow
 void xar_str_free(void* array, str_release_fn release);
 void xar_str_delete(void* array, int32_t index, int32_t n, str_release_fn release);
 void* xar_str_copy(const void* source, void* target, str_release_fn release, str_copy_fn copy);
+
+// Lines of a pfu stream: at most 10,000 characters each, newline cut; NULL when a read fails or a
+// line is longer. The narrow form keeps a last line without newline, the wide form drops it.
+char16_t** wstr_xar_read_lines(PF_File* stream);
+char** str_xar_read_lines(PF_File* stream);
+// One line per non-NULL element; the status of the first failed write, else 1.
+int wstr_xar_write_lines(PF_File* stream, char16_t* const* array);
+int str_xar_write_lines(PF_File* stream, char* const* array);
 
 // Single strings.
 int str_wild_match(const char* text, const char* pattern);

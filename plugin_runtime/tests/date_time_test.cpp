@@ -1,9 +1,13 @@
 #include "plugin_runtime/date_time.h"
 
+#include "coretools/run_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -140,6 +144,167 @@ TEST(Sleeps, RefusesNegativeAndEmptyIntervals) {
     EXPECT_EQ(sleep_timeval(none), 0);
     EXPECT_EQ(sleep_timeval(negative), 0);
     EXPECT_EQ(sleep_timeval(tiny), 1);
+}
+
+TEST(TimeStamps, NowInTheirLayouts) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    EXPECT_EQ(today_date(&year, &month, &day), 0);
+    EXPECT_EQ(today_date(nullptr, nullptr, nullptr), 0);
+    char stamp[32];
+    EXPECT_TRUE(std::regex_match(ctime_stamp(stamp),
+                                 std::regex("[0-3][0-9]-[A-Z]{3}-[0-9]{2} [0-2][0-9]:[0-5][0-9]:[0-6][0-9]")))
+        << stamp;
+    EXPECT_EQ(std::string(stamp, 2), (day < 10 ? "0" : "") + std::to_string(day));
+    EXPECT_TRUE(std::regex_match(compact_time_stamp(stamp), std::regex("[0-9]{8}\\.[0-9]{6}"))) << stamp;
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
+    EXPECT_EQ(std::string(stamp, 8), date);
+    EXPECT_TRUE(std::regex_match(ctime_text(stamp),
+                                 std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [0-3][0-9] [0-9:]{8} [0-9]{4}\n")))
+        << stamp;
+}
+
+TEST(TimeStamps, TheClockOffsetMovesNow) {
+    ptime plain{};
+    ptime later{};
+    ASSERT_NE(ptime_now_utc(&plain), nullptr);
+    clock_set_offset(86400);
+    ASSERT_NE(ptime_now_utc(&later), nullptr);
+    EXPECT_NEAR(static_cast<double>(ptime_diff(&later, &plain)), 86400.0, 5.0);
+    ptime* kept = ptime_now_local(nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->tm_is_local, 1);
+    clock_set_offset(-4000000000LL);
+    EXPECT_EQ(ptime_now_utc(nullptr), nullptr);
+    clock_set_offset(0);
+    EXPECT_EQ(plain.tm_is_local, 0);
+}
+
+TEST(TimeRecords, ShortRecordParsing) {
+    struct Case {
+        const char* text;
+        int result;
+        int day, month, year, hour, minute, second;
+    };
+    const Case cases[] = {
+        {"7-Dec-126 15:04:59", 1, 7, 11, 126, 15, 4, 59},   {"17-jan-99 00:00:00", 1, 17, 0, 99, 0, 0, 0},
+        {"1-Xyz-126 01:02:03", 0, 1, 255, 126, 1, 2, 3},    {"1-Dec-126 01:02", 0, -1, -1, -1, -1, -1, -1},
+        {"32-Dec-126 01:02:03", 0, -1, -1, -1, -1, -1, -1}, {"1-Dec-126 24:02:03", 0, -1, -1, -1, -1, -1, -1},
+        {"1-Dec--5 01:02:03", 0, -1, -1, -1, -1, -1, -1},   {"", 0, -1, -1, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        short_time_record r{};
+        EXPECT_EQ(short_time_parse(c.text, &r), c.result) << c.text;
+        if (c.day < 0)
+            continue;
+        EXPECT_EQ(r.day, c.day) << c.text;
+        EXPECT_EQ(r.month, c.month) << c.text;
+        EXPECT_EQ(r.year, c.year) << c.text;
+        EXPECT_EQ(r.hour, c.hour) << c.text;
+        EXPECT_EQ(r.min, c.minute) << c.text;
+        EXPECT_EQ(r.sec, c.second) << c.text;
+        EXPECT_EQ(r.zone_minutes, 9999) << c.text;
+    }
+    time_t value = 0;
+    short_time_record now{};
+    EXPECT_EQ(short_time_now(&now, &value), 1);
+    EXPECT_NE(value, 0);
+    char text[40];
+    short_time_text(&now, text);
+    short_time_record back{};
+    EXPECT_EQ(short_time_parse(text, &back), 1) << text;
+    EXPECT_EQ(std::memcmp(&back.sec, &now.sec, 5), 0) << text;
+    EXPECT_EQ(back.year, now.year);
+}
+
+TEST(Clocks, ReportsAndMarks) {
+    const int64_t interval[2] = {3, 250};
+    testing::internal::CaptureStdout();
+    report_elapsed(interval, "load");
+    const int64_t half[2] = {0, 500000};
+    report_frames_per_second(half, "draw");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "elapsed time for load was 3 seconds, 250 microseconds\nframes per second for draw was 2.000\n");
+
+    int64_t seconds = 5;
+    int64_t micros = 6;
+    timing_mark(1, &seconds, &micros);
+    seconds = micros = 0;
+    timing_mark(0, &seconds, &micros);
+    EXPECT_EQ(seconds, 5);
+    EXPECT_EQ(micros, 6);
+
+    int64_t start[2] = {0, 0};
+    EXPECT_EQ(clock_now(start), 0);
+    EXPECT_EQ(start[1] % 1000, 0);
+    EXPECT_LT(start[1], 1000000);
+    start[1] = 999000; // the elapsed microseconds go negative and borrow a second
+    clock_elapsed(start);
+    EXPECT_GE(start[1], 0);
+    EXPECT_LT(start[1], 1000000);
+    EXPECT_GT(clock_now_seconds(), 1.7e9);
+
+    int64_t user[2] = {-1, -1};
+    int64_t kernel[2] = {-1, -1};
+    EXPECT_EQ(process_user_time(user), 0);
+    EXPECT_EQ(process_kernel_time(kernel), 0);
+    for (const int64_t* t : {user, kernel}) {
+        EXPECT_GE(t[0], 0);
+        EXPECT_GE(t[1], 0);
+        EXPECT_LT(t[1], 1000000);
+    }
+}
+
+TEST(Clocks, TimingReportsOnlyWhenAskedFor) {
+    testing::internal::CaptureStdout();
+    timing_report("step", "before init");
+    setenv("OZM_DISPLAY_TIMING", "1", 1);
+    timing_init();
+    unsetenv("OZM_DISPLAY_TIMING");
+    timing_report("step", "done");
+    timing_stamp("Here");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex("^\nRunning Application, time is [0-9]+\\.[0-9]{2} seconds\\.\n")))
+        << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("\n {23}step: +[0-9]+\\.[0-9]{3} seconds: done\n"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nHere, time is [0-9]+\\.[0-9]{2} seconds\\.\n$"))) << out;
+    EXPECT_EQ(out.find("before init"), std::string::npos);
+}
+
+TEST(Delays, NegativeRefusedAndQuickModesSkip) {
+    EXPECT_EQ(voz_delay(-1), -1);
+    const int32_t old = run_mode_set(9029);
+    ASSERT_EQ(run_mode_get(), 9029);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(voz_delay(31), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "voz_delay: More than a 3 second delay requested.\n");
+    run_mode_set(old);
+    EXPECT_EQ(voz_delay(1), 0);
+    EXPECT_EQ(sleep_usec_f2(1500), 1);
+}
+
+TEST(Randoms, ClockSeedAndThirtyTwoBits) {
+    EXPECT_LT(random_seed_from_clock(), 100000u * 4096u + 100000u);
+    uint32_t seen_or = 0;
+    uint32_t seen_and = ~0u;
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t r = random_32();
+        seen_or |= r;
+        seen_and &= r;
+    }
+    EXPECT_NE(seen_or, seen_and);
+    EXPECT_NE(seen_or >> 16, 0u);
+}
+
+TEST(Modules, OwnFileName) {
+    char16_t name[4096];
+    ASSERT_EQ(own_module_file_name(name, 4096), 1);
+    EXPECT_EQ(std::filesystem::path(narrow(name)), std::filesystem::canonical("/proc/self/exe"));
+    EXPECT_EQ(own_module_file_name(name, 3), 0);
 }
 
 } // namespace

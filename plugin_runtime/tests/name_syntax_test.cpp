@@ -57,6 +57,46 @@ TEST_F(NameSyntax, NonAsciiCountsOnlyWhenBothFlagsAreSet) {
     name_non_ascii_enable(0);
 }
 
+TEST_F(NameSyntax, NarrowAndCharacterTests) {
+    struct Case {
+        const char* name;
+        int non_ascii;
+        int invalid;
+    };
+    const Case cases[] = {
+        {"ab_c-9", 0, 0},
+        {"ab c", 0, 1},
+        {"-ab", 0, 1},
+        {"a\xc3\xa9"
+         "b",
+         0, 1},
+        {"a\xc3\xa9"
+         "b",
+         1, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(name_has_invalid_char_narrow(c.name, c.non_ascii), c.invalid)
+            << c.name << " " << c.non_ascii;
+    EXPECT_EQ(char_is_name_char_narrow('_'), 1);
+    EXPECT_EQ(char_is_name_char_narrow('.'), 0);
+    EXPECT_EQ(char_is_name_char_narrow('\xe9'), 0);
+    EXPECT_EQ(name_char_or_digit(u'\u00e9', 0), 0);
+    EXPECT_EQ(name_char_or_digit(u'\u00e9', 1), 1);
+    EXPECT_EQ(name_char_or_digit(u'.', 1), 0);
+    name_non_ascii_set(1);
+    name_non_ascii_enable(1);
+    EXPECT_EQ(name_char_ok_active('\xe9'), 1);
+    EXPECT_EQ(name_has_invalid_char_narrow_active("a\xc3\xa9"
+                                                  "b"),
+              0);
+    EXPECT_EQ(name_has_invalid_char_active(u"a\u00e9b"), 0);
+    name_non_ascii_set(0);
+    name_non_ascii_enable(0);
+    EXPECT_EQ(name_char_ok_active('\xe9'), 0);
+    EXPECT_EQ(name_has_invalid_char_active(u"a\u00e9b"), 1);
+}
+
 TEST(NameQuotes, WhichNamesNeedQuotes) {
     struct Case {
         const char16_t* name;
@@ -202,6 +242,44 @@ TEST(TextSearch, IndexesAndCaseInsensitiveComparisons) {
     EXPECT_LT(str_compare_nocase("abc", "ABD"), 0);
     EXPECT_GT(str_compare_nocase("abcd", "ABC"), 0);
     EXPECT_EQ(str_compare_nocase_n("abcX", "ABCy", 3), 0);
+}
+
+TEST(TextSearch, ArraySearches) {
+    const char16_t* const wide[] = {u"Alpha", nullptr, u"beta", u"GammaRay", u"beta"};
+    struct Case {
+        int32_t first, last;
+        const char16_t* text;
+        int exact;
+        int32_t found;
+    };
+    const Case cases[] = {
+        {0, 4, u"beta", 1, 2},  {0, 4, u"BETA", 1, -1}, {0, 4, u"BETA", 0, 2}, {3, 4, u"beta", 1, 4},
+        {0, 1, u"beta", 1, -1}, {0, 4, u"alpha", 0, 0}, {0, 4, u"", 1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wstr_array_find_range(wide, c.first, c.last, c.text, c.exact), c.found) << narrow(c.text);
+    EXPECT_EQ(wstr_array_find(wide, 5, u"gammaray", 0), 3);
+    EXPECT_EQ(wstr_array_find_containing(wide, 5, 0, u"ray", 1), -1);
+    EXPECT_EQ(wstr_array_find_containing(wide, 5, 0, u"ray", 0), 3);
+    EXPECT_EQ(wstr_array_find_containing(wide, 5, 3, u"et", 1), 4);
+
+    const char* const names[] = {"unit", "Unit", "scale"};
+    const char* const values[] = {"mm", "inch", "2"};
+    EXPECT_EQ(str_array_find(names, 3, "Unit", 1), 1);
+    EXPECT_EQ(str_array_find(names, 3, "UNIT", 0), 0);
+    EXPECT_EQ(str_array_find(names, 3, "depth", 0), -1);
+    EXPECT_EQ(str_arrays_find_pair(names, "unit", values, "INCH", 3, 0), 1);
+    EXPECT_EQ(str_arrays_find_pair(names, "unit", values, "INCH", 3, 1), -1);
+
+    const char16_t* const same[] = {u"Alpha", nullptr, u"beta", u"GammaRay", u"beta"};
+    const char16_t* const other[] = {u"Alpha", nullptr, u"betb", u"GammaRay", u"beta"};
+    EXPECT_EQ(wstr_arrays_compare(wide, same, 5), 0);
+    EXPECT_LT(wstr_arrays_compare(wide, other, 5), 0);
+    EXPECT_EQ(wstr_arrays_compare(wide, other, 2), 0);
+
+    EXPECT_EQ(str_flag_set(1), 0);
+    EXPECT_EQ(str_flag_get(), 1);
+    EXPECT_EQ(str_flag_set(0), 1);
 }
 
 TEST(TextTrim, TrimsMapsSpansAndDropsUnprintables) {

@@ -37,3 +37,12 @@ ulmar_test(NAME plugin_runtime_codepage_chars_test SOURCES ${CMAKE_CURRENT_LIST_
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_sys_services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sys_services_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_tolerance_compare_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolerance_compare_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_pfu_streams_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pfu_streams_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_call_log_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/call_log_test.cpp LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_func_table_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/func_table_test.cpp
+           LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_name_notifications_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/name_notifications_test.cpp
+           LIBS plugin_runtime)

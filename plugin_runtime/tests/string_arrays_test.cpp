@@ -2,10 +2,14 @@
 
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/dbg_err.h"
+#include "plugin_runtime/pfu_streams.h"
 #include "plugin_runtime/tests/arrays.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -250,6 +254,103 @@ TEST(OwningPointerArrays, ResizeReleasesTheCutAndKeptElementsAndCreatesNewOnes) 
     xar_ptr_free(&a, count_release);
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(g_released, 4);
+}
+
+int g_taken = 0;
+void* tag_copy(const void* element) {
+    return ct_strdup(static_cast<const char*>(element));
+}
+void free_string(void* element) {
+    ++g_taken;
+    freemem(element);
+}
+void take_string(void** element) {
+    free_string(*element);
+    *element = nullptr;
+}
+void* string_of_number(void* value) {
+    return str_dup_format("#%d", static_cast<int>(reinterpret_cast<intptr_t>(value)));
+}
+
+TEST(OwningPointerArrays, ListsRangesAndConversions) {
+    void** inner = reinterpret_cast<void**>(strings({"a", "b"}));
+    void** second = reinterpret_cast<void**>(strings({"c"}));
+    void*** list = static_cast<void***>(xar_alloc(0, sizeof(void*), 1));
+    xar_append(&list, 1, &inner);
+    xar_append(&list, 1, &second);
+    void*** copy = ptr_xar_list_copy(list, tag_copy);
+    ASSERT_EQ(xar_count(&copy), 2);
+    EXPECT_EQ(texts(reinterpret_cast<char**>(copy[0])), (std::vector<std::string>{"a", "b"}));
+    EXPECT_NE(copy[0][0], list[0][0]);
+    g_taken = 0;
+    ptr_xar_list_free_with(&list, free_string);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(g_taken, 3);
+
+    void** flat = copy[0];
+    void* const numbers[] = {reinterpret_cast<void*>(7), reinterpret_cast<void*>(8)};
+    void* first = ptr_xar_append_converted(&flat, 2, numbers, string_of_number);
+    EXPECT_STREQ(static_cast<char*>(first), "#7");
+    EXPECT_EQ(texts(reinterpret_cast<char**>(flat)), (std::vector<std::string>{"a", "b", "#7", "#8"}));
+    g_taken = 0;
+    ptr_xar_remove_with(&flat, 1, 2, take_string);
+    EXPECT_EQ(g_taken, 2);
+    EXPECT_EQ(texts(reinterpret_cast<char**>(flat)), (std::vector<std::string>{"a", "#8"}));
+    fatal_error_crash_set(0);
+    fatal_error_log_set(0, nullptr);
+    ptr_xar_remove_with(&flat, 1, 2, take_string); // past the end: refused
+    EXPECT_EQ(xar_count(&flat), 2);
+    copy[0] = flat;
+    ptr_xar_list_free_with(&copy, free_string);
+
+    const int32_t plain[] = {4, 5, 6};
+    int32_t* made = nullptr;
+    EXPECT_EQ(xar_from_array(plain, 3, sizeof(int32_t), 2, &made), made);
+    EXPECT_EQ(contents(made), (std::vector<int32_t>{4, 5, 6}));
+    xar_free(&made);
+}
+
+// Arrays as lines of a stream, in a folder of the test's own.
+TEST(StringArrayLines, WriteAndReadBack) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::current_path() / "string_array_lines.txt";
+    char** lines = strings({"first", "", "third line"});
+    str_xar_insert(&lines, 1, nullptr);
+    PF_File* out = nullptr;
+    ASSERT_EQ(pfu_fopen(file.c_str(), 6, PFU_TEXT, 512, &out), 1);
+    EXPECT_EQ(str_xar_write_lines(out, lines), 1);
+    char16_t** wide = nullptr;
+    wstr_xar_add(&wide, u"wide \u00e9", 1);
+    EXPECT_EQ(wstr_xar_write_lines(out, wide), 1);
+    pfu_fputs(out, "no newline");
+    pfu_fclose(&out);
+    std::stringstream bytes;
+    bytes << std::ifstream(file).rdbuf();
+    EXPECT_EQ(bytes.str().substr(0, 18), "first\n\nthird line\n");
+
+    PF_File* in = nullptr;
+    ASSERT_EQ(pfu_fopen(file.c_str(), 1, PFU_TEXT, 512, &in), 1);
+    char** back = str_xar_read_lines(in);
+    pfu_fclose(&in);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(texts(back),
+              (std::vector<std::string>{"first", "", "third line", "wide \xc3\xa9", "no newline"}));
+    ASSERT_EQ(pfu_fopen(file.c_str(), 1, PFU_TEXT, 512, &in), 1);
+    char16_t** wide_back = wstr_xar_read_lines(in);
+    pfu_fclose(&in);
+    ASSERT_NE(wide_back, nullptr);
+    ASSERT_EQ(xar_count(&wide_back), 4); // the last line without newline is dropped
+    EXPECT_EQ(ct_wcscmp(wide_back[3], u"wide \u00e9"), 0);
+
+    std::ofstream(file) << std::string(10001, 'x') << "\n";
+    ASSERT_EQ(pfu_fopen(file.c_str(), 1, PFU_TEXT, 512, &in), 1);
+    EXPECT_EQ(str_xar_read_lines(in), nullptr);
+    pfu_fclose(&in);
+    str_xar_free(&lines);
+    str_xar_free(&back);
+    wstr_xar_free(&wide);
+    wstr_xar_free(&wide_back);
+    fs::remove(file);
 }
 
 } // namespace

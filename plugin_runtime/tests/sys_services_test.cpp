@@ -1,9 +1,16 @@
 #include "plugin_runtime/sys_services.h"
 
+#include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -67,6 +74,64 @@ TEST(AlarmTimer, FiresOnceWithTenAndACancelledAlarmNever) {
     alarm_cancel();
     EXPECT_EQ(g_calls.load(), 1);
     signal_set(ALARM_SIGNAL, nullptr);
+}
+
+TEST(Placeholders, SpeakOnlyWhileARunModeIsSet) {
+    const int32_t old = run_mode_set(0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(get_key_buffer(), 0);
+    x_setup_gc();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    run_mode_set(9029);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(get_key_buffer(), 0);
+    x_setup_gc();
+    EXPECT_EQ(set_init_active_area_func(), 0);
+    EXPECT_EQ(user_id_get(), 0);
+    EXPECT_EQ(user_id_get(), 0);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "DUMMY - get_key_buffer\nDUMMY - x_setup_gc\nDUMMY - set_init_active_area_func\nDUMMY - getpid\n");
+    run_mode_set(old);
+}
+
+TEST(HostServices, ComputerNameAndAddress) {
+    std::string expected;
+    std::getline(std::ifstream("/proc/sys/kernel/hostname"), expected);
+    char16_t name[80];
+    ASSERT_NE(computer_name_w(name, 80), 0);
+    std::string narrow;
+    for (const char16_t* p = name; *p != 0; ++p)
+        narrow += static_cast<char>(*p);
+    EXPECT_EQ(narrow, expected.substr(0, 64));
+    EXPECT_EQ(std::u16string(computer_name_w_cached()), std::u16string(name));
+    ASSERT_NE(computer_name_w(name, 3), 0);
+    EXPECT_EQ(std::u16string(name).size(), std::min<size_t>(2, expected.size()));
+    unsigned char address[16] = {};
+    const int length = local_host_address(address);
+    EXPECT_TRUE(length == 0 || length == 4 || length == 16) << length;
+    EXPECT_GT(process_id_get(), 0);
+}
+
+TEST(Printer, BytesReachAFilePrinterAndWritesNeedAnOpenPrinter) {
+    dbg_err_reporting_set(0);
+    void* printer = nullptr;
+    EXPECT_EQ(WIN32_write_printer(&printer, "x", 1), -1);
+    EXPECT_EQ(WIN32_close_printer(&printer), 1);
+    const std::filesystem::path file = std::filesystem::current_path() / "printer_output.prn";
+    ASSERT_EQ(WIN32_open_printer(file.c_str(), "report", &printer), 1);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(WIN32_write_printer(&printer, "page one\f", 9), 9);
+    EXPECT_EQ(WIN32_write_printer(&printer, "two", 3), 3);
+    EXPECT_EQ(WIN32_close_printer(&printer), 1);
+    EXPECT_EQ(printer, nullptr);
+    std::stringstream bytes;
+    bytes << std::ifstream(file, std::ios::binary).rdbuf();
+    EXPECT_EQ(bytes.str(), "page one\ftwo");
+    std::filesystem::remove(file);
+    EXPECT_EQ(WIN32_open_printer("/no/such/folder/out.prn", "report", &printer), 0);
+    EXPECT_EQ(printer, nullptr);
+    dbg_err_reporting_set(1);
 }
 
 } // namespace

@@ -112,6 +112,16 @@ int32_t btk_process_id() {
     return static_cast<int32_t>(::getpid());
 }
 
+int btk_process_times(int64_t* user_microseconds, int64_t* kernel_microseconds) {
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0) {
+        return -1;
+    }
+    *user_microseconds = static_cast<int64_t>(usage.ru_utime.tv_sec) * 1000000 + usage.ru_utime.tv_usec;
+    *kernel_microseconds = static_cast<int64_t>(usage.ru_stime.tv_sec) * 1000000 + usage.ru_stime.tv_usec;
+    return 0;
+}
+
 long btk_password_user_name(char* buffer, size_t size) {
     long limit = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> scratch(limit > 0 ? static_cast<size_t>(limit) : 16384);

@@ -70,6 +70,9 @@ int btk_poll(btk_pollfd* fds, size_t count, int timeout_ms);
 
 // This process's id.
 int32_t btk_process_id();
+// The processor time this process has used, in user and in kernel mode, in microseconds: 0, or -1
+// with errno.
+int btk_process_times(int64_t* user_microseconds, int64_t* kernel_microseconds);
 // The login name of the real user from the password entry: its length (-1 when there is none), and
 // as much of it as fits `buffer` with the terminator, as snprintf.
 long btk_password_user_name(char* buffer, size_t size);
