@@ -1,13 +1,32 @@
-// CDlg_Cfg_Main_OzmUi: the configuration dialog. This unit holds what works
-// without the dialog itself: the check that the configuration files exist and
-// the writers of the built-in default files.
+// CDlg_Cfg_Main_OzmUi: the configuration dialog. It edits the option, hole-type, table-format and
+// thread-name files of the current configuration directory, switches among the directories of
+// TVQ_USER_CONFIG_PATH, and writes on OK (nothing in read-only mode). The check that the
+// configuration files exist and the writers of the built-in default files are here too.
 #pragma once
 
-#include <cstdint>
+#include "platform/mfc/carray.h"
+#include "plugin/base/records.h"
+#include "plugin/config/options.h"
+#include "plugin/config/table_formats.h"
+#include "plugin/ui/dialog.h"
 
-class CDlg_Cfg_Main_OzmUi {
+#include <cstdint>
+#include <string>
+
+class CKRZ_UITab;
+class CKRZ_UIOptionmenu;
+
+class CDlg_Cfg_Main_OzmUi : public CKRZ_OzmeDialog {
 public:
-    virtual ~CDlg_Cfg_Main_OzmUi() = default;
+    CDlg_Cfg_Main_OzmUi();
+    ~CDlg_Cfg_Main_OzmUi() override;
+
+    void OnAction(CKRZ_TKUIComponent* source, int kind) override;
+    // The host dialog went away: only the created flag changes, the wrappers stay for the caller.
+    void DeleteChildren() override;
+    // The base's creation, the frame's wrappers and hooks, then Init; non-zero when the dialog
+    // cannot be used.
+    int CreateOzmEDialog() override;
 
     // 0, or -25 when no configuration directory is found or a missing file cannot be written.
     static int EnsureConfigFiles(int32_t* read_only = nullptr);
@@ -17,4 +36,41 @@ public:
     static int WriteDefaultTypes(const char16_t* path);
     static int WriteDefaultTables(const char16_t* path);
     static int WriteDefaultThreadNames(const char16_t* path);
+
+    // The text directory, the configuration files read, the pages filled; the status that stops it.
+    int Init();
+    // The directories of TVQ_USER_CONFIG_PATH, or the one configuration directory, disabled.
+    void FillConfigurationList();
+    // Saves (or, read-only, cancels) and makes the selected directory the first of the variable;
+    // the exit status becomes -7. A directory without an option file that cannot get one is refused.
+    void SwitchConfiguration();
+    // Writes the files (nothing in read-only mode), re-reads the options and ends the dialog with 0.
+    void SaveAll();
+    // Ends the dialog with -3; nothing is written.
+    void Cancel();
+    void ReleasePages();
+    void OnTabSelected();
+    void OpenHelpPage();
+    // Drops, from every table format, the hole-type names that no hole type bears any more.
+    void PruneTableTypeLists();
+
+    // "The input configuration file ... does not exist." with the directory, in a message dialog.
+    static void ShowMissingConfigFile(const char16_t* file, const std::u16string& dir);
+
+    int32_t m_iExitStatus = 0;
+    char16_t m_szTextDir[260] = {};
+    int32_t m_iShownTypeCount = 0;
+    CArray<STabColumnList> m_TableFormats;
+    int32_t m_iTableFormatCount = 0;
+    CArray<SDefTypes> m_HoleTypes;
+    SOptions m_Options;
+    std::string m_StartPage = "options";
+    int32_t m_iReadOnly = 0;
+
+    CKRZ_UIOptionmenu* m_pUserConfig = nullptr;
+    CKRZ_UITab* m_pMainTab = nullptr;
+    CKRZ_TKUIComponent* m_pThreadNames = nullptr;
+    CKRZ_TKUIComponent* m_pHelp = nullptr;
+    CKRZ_TKUIComponent* m_pOk = nullptr;
+    CKRZ_TKUIComponent* m_pCancel = nullptr;
 };

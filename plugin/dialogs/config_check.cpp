@@ -24,14 +24,6 @@ bool file_exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, ec);
 }
 
-void show_missing(const char16_t* file, const std::u16string& dir) {
-    char16_t text[256] = {};
-    CKRZ_Text::MessageToBufferEx(text, u"msgtxt_g03.txt", u"The input configuration file %0w does not exist.",
-                                 file);
-    std::u16string message = std::u16string(btk::u16::view(text)) + u"\n" + dir;
-    CKRZ_OzmE::UI::MessageDialogDisplay(0, u"Tavolix", message.c_str(), nullptr, kButtonOk, kButtonOk, -1);
-}
-
 // A file present under its own or its older name, or written from the default.
 struct ConfigFile {
     const char16_t* name;
@@ -101,7 +93,7 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
         }
         std::u16string wide_path = btk::u16::widen(path.string());
         if (f.write_default(wide_path.c_str()) != 0 || !file_exists(path)) {
-            show_missing(f.name, dir_shown);
+            CDlg_Cfg_Main_OzmUi::ShowMissingConfigFile(f.name, dir_shown);
             return OZM_TK_ABORT;
         }
         considered.push_back(path);
@@ -128,4 +120,12 @@ int CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(int32_t* read_only) {
         }
     }
     return 0;
+}
+
+void CDlg_Cfg_Main_OzmUi::ShowMissingConfigFile(const char16_t* file, const std::u16string& dir) {
+    char16_t text[256] = {};
+    CKRZ_Text::MessageToBufferEx(text, u"msgtxt_g03.txt", u"The input configuration file %0w does not exist.",
+                                 file);
+    std::u16string message = std::u16string(btk::u16::view(text)) + u"\n" + dir;
+    CKRZ_OzmE::UI::MessageDialogDisplay(0, u"Tavolix", message.c_str(), nullptr, kButtonOk, kButtonOk, -1);
 }
