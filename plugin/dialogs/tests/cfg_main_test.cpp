@@ -174,6 +174,35 @@ TEST_F(CfgMain, CancelLeavesEveryFileAndOkWritesThemBack) {
     }
 }
 
+TEST_F(CfgMain, OkDropsFromTheTablesTheTypesThatAreGone) {
+    set_path(dir("A") + ";" + dir("B"));
+    CDlg_Cfg_Main_OzmUi dialog;
+    ASSERT_EQ(open(dialog), 0);
+    const auto names_type = [&](const char16_t* type) {
+        for (INT_PTR f = 0; f < dialog.m_TableFormats.GetSize(); ++f) {
+            const auto& names = dialog.m_TableFormats[f].TypeNames;
+            for (INT_PTR n = 0; n < names.GetSize(); ++n) {
+                if (names[n] == type) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(names_type(u"T_CyCy"));
+    for (INT_PTR t = 0; t < dialog.m_HoleTypes.GetSize(); ++t) {
+        if (btk::u16::view(dialog.m_HoleTypes[t].szName) == u"T_CyCy") {
+            dialog.m_HoleTypes.RemoveAt(t);
+            break;
+        }
+    }
+    play("action tvq_cfg_main ok_btn\n");
+    EXPECT_EQ(dialog.Show(), 0);
+    const std::string tables = files_of(root / "A").at("holechart_tables.cfg");
+    EXPECT_EQ(tables.find("\nT_CyCy\n"), std::string::npos);
+    EXPECT_NE(tables.find("\nT_CoCy\n"), std::string::npos);
+}
+
 TEST_F(CfgMain, ReadOnlyDisablesTheEditorsAndOkWritesNothing) {
     set_path(dir("A") + ";" + dir("B"));
     CDlg_Cfg_Main_OzmUi dialog;
