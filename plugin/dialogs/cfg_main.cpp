@@ -75,10 +75,6 @@ bool cfg_file_exists(const std::u16string& dir, const char* name) {
     return std::filesystem::exists(std::filesystem::path(btk::u16::narrow(dir)) / name, ec);
 }
 
-void cfg_close_dialog(char*, char*, OzmAppData data) {
-    static_cast<CDlg_Cfg_Main_OzmUi*>(data)->Cancel();
-}
-
 } // namespace
 
 CDlg_Cfg_Main_OzmUi::CDlg_Cfg_Main_OzmUi() = default;
@@ -102,7 +98,7 @@ int CDlg_Cfg_Main_OzmUi::CreateOzmEDialog() {
     m_pHelp = FindChild(u"help_btn");
     m_pOk = FindChild(u"ok_btn");
     m_pCancel = FindChild(u"cancel_btn");
-    OzmUIDialogCloseActionSet(m_DialogName.GetUtf8(), cfg_close_dialog, this);
+    OzmUIDialogCloseActionSet(m_DialogName.GetUtf8(), OnClose, this);
     return Init();
 }
 
@@ -268,6 +264,10 @@ void CDlg_Cfg_Main_OzmUi::SaveAll() {
     ReleasePages();
     OzmUIDialogExit(dialog.c_str(), kExitSaved);
     OzmWindowRepaint(-1);
+}
+
+void CDlg_Cfg_Main_OzmUi::OnClose(char*, char*, OzmAppData data) {
+    static_cast<CDlg_Cfg_Main_OzmUi*>(data)->Cancel();
 }
 
 void CDlg_Cfg_Main_OzmUi::Cancel() {

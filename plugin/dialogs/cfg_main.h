@@ -48,6 +48,8 @@ public:
     void SaveAll();
     // Ends the dialog with -3; nothing is written.
     void Cancel();
+    // The window's close action: a cancel.
+    static void OnClose(char* dialog, char* component, OzmAppData data);
     void ReleasePages();
     void OnTabSelected();
     void OpenHelpPage();

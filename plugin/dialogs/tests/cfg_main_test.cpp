@@ -203,6 +203,42 @@ TEST_F(CfgMain, OkDropsFromTheTablesTheTypesThatAreGone) {
     EXPECT_NE(tables.find("\nT_CoCy\n"), std::string::npos);
 }
 
+TEST_F(CfgMain, HelpOpensThePageOfTheSelectedTab) {
+    set_path(dir("A") + ";" + dir("B"));
+    const fs::path opened = install_dir() / "help_opened.txt";
+    const fs::path opener = install_dir() / "help_opener";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    setenv("ULMAR_OPENER", opener.c_str(), 1);
+    struct Case {
+        const char* page;
+        const char* help;
+    };
+    const Case cases[] = {{"options", "Setting_General_Configuration_Options.html"},
+                          {"holetypes", "Configuring_Hole_Types.html"},
+                          {"tableformats", "Configuring_Table_Formats.html"},
+                          {"threadnames", "Configuring_Threadnames.html"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        CDlg_Cfg_Main_OzmUi dialog;
+        ASSERT_EQ(open(dialog), 0);
+        const fs::path docu =
+            fs::path(btk::u16::narrow(btk::u16::view(dialog.m_szTextDir))) / "docu" / "usascii";
+        fs::create_directories(docu / "page" / "TVQ");
+        std::ofstream(docu / "page" / "TVQ" / c.help) << "<html/>\n";
+        fs::remove(opened);
+        play(
+            std::string("set tvq_cfg_main main_tab ") + c.page +
+            "\naction tvq_cfg_main main_tab\naction tvq_cfg_main help_btn\naction tvq_cfg_main cancel_btn\n");
+        EXPECT_EQ(dialog.Show(), -3);
+        std::ifstream in(opened);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "file://" + (docu / "page" / "TVQ" / c.help).string());
+    }
+    unsetenv("ULMAR_OPENER");
+}
+
 TEST_F(CfgMain, ReadOnlyDisablesTheEditorsAndOkWritesNothing) {
     set_path(dir("A") + ";" + dir("B"));
     CDlg_Cfg_Main_OzmUi dialog;
