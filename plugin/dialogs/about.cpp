@@ -10,8 +10,8 @@
 namespace {
 
 // The maker's settings shown and opened by the box.
-constexpr const char* kMakerWebSite = "https://www.karmin-software.de/tavolix";
-constexpr const char16_t* kContactMail = u"tavolix@karmin-software.de";
+constexpr const char* kMakerWebSite = "https://tavolix.example.com/";
+constexpr const char16_t* kContactMail = u"tavolix@example.com";
 constexpr const char16_t* kMakerCountry = u"Germany";
 
 // The release whose host needs the box lifted above its active window.

@@ -56,7 +56,7 @@ TEST_F(About, ShowFillsTheTextsAndOkEndsWithOne) {
                     {"AppVersion", u"10.0.0.1"},
                     {"AppDate", u"2026-12-17 10:00:00"},
                     {"AppDeveloper", u""},
-                    {"AppDeveloperMail", u"tavolix@karmin-software.de"},
+                    {"AppDeveloperMail", u"tavolix@example.com"},
                     {"CmpCountry", u"Germany"}};
     for (const auto& e : expected) {
         ASSERT_NE(host(e.component), nullptr) << e.component;
@@ -77,10 +77,10 @@ TEST_F(About, TheLinksOpenThroughTheOpenerAndLeaveTheBoxOpen) {
     };
     const Case cases[] = {
         {"action tvq_info_about AppDeveloperMail\naction tvq_info_about OK\n",
-         "[mailto:tavolix@karmin-software.de]\n"},
+         "[mailto:tavolix@example.com]\n"},
         {"action tvq_info_about CmpBtnLink\naction tvq_info_about AppDeveloperMail\naction tvq_info_about "
          "OK\n",
-         "[https://www.karmin-software.de/tavolix]\n[mailto:tavolix@karmin-software.de]\n"},
+         "[https://tavolix.example.com/]\n[mailto:tavolix@example.com]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -22,6 +22,6 @@ printf 'command tvq100_MNU_info\naction tvq_info_about AppDeveloperMail\naction 
 grep -q 'tvq_info_about ended status=1' "$work/dump.txt" || fail "about box not ended by OK"
 grep -q 'AppName.*Tavolix' "$work/dump.txt" || fail "product name"
 grep -q "command tvq100_MNU_info status=0" "$work/dump.txt" || fail "info status"
-printf '1|mailto:tavolix@karmin-software.de\n1|https://www.karmin-software.de/tavolix\n' > "$work/expected.txt"
+printf '1|mailto:tavolix@example.com\n1|https://tavolix.example.com/\n' > "$work/expected.txt"
 cmp -s "$work/opened.txt" "$work/expected.txt" || fail "opened: $(cat "$work/opened.txt")"
 echo ok
