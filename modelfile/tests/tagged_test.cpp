@@ -3,6 +3,7 @@
 // records through the structure walk, enciphered chapters keyed from the
 // strongbox, raw chapters in portions, and the refusals.
 #include "chapter_coding.h"
+#include "coretools/notification.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_header.h"
@@ -347,31 +348,109 @@ TEST_F(TaggedFile, RawChapterInPortions) {
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_LAST), 7);
 }
 
+// A file whose strongbox holds the key of "Part" (third byte 3) and the given "stud".
+ugc_file* open_strongbox_file(int32_t stud) {
+    ugc_chapter_coding box{};
+    box.kind = 3;
+    box.key_bytes = 32;
+    ugc_make_sbox_key(1883, -1, box.key);
+    const uint8_t key[16] = {1, 2, 3};
+    modelfile_test::ModelFile model;
+    model.chapters = {
+        {"FeatRefData",
+         chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, stud)).stored),
+         3 | UGC_FORMAT_BINARY}};
+    modelfile_test::write("strongbox.prt", model.text());
+    ugc_file* file = ugc_file_new(pfa_fopen_name("strongbox.prt", "rb", 0), u"strongbox.prt");
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0) {
+        ugc_dispose(&file);
+    }
+    return file;
+}
+
 TEST(Strongbox, ATamperedStrongboxIsReportedToTheCaller) {
     struct Case {
         int32_t stud;
         int32_t result;
     };
     for (const Case c : {Case{0, 1}, Case{17, UGC_SBOX_TAMPERED}}) {
-        ugc_chapter_coding box{};
-        box.kind = 3;
-        box.key_bytes = 32;
-        ugc_make_sbox_key(1883, -1, box.key);
-        const uint8_t key[16] = {1, 2, 3};
-        modelfile_test::ModelFile model;
-        model.chapters = {
-            {"FeatRefData",
-             chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, c.stud)).stored),
-             3 | UGC_FORMAT_BINARY}};
-        modelfile_test::write("tampered.prt", model.text());
-        ugc_file* file = ugc_file_new(pfa_fopen_name("tampered.prt", "rb", 0), u"tampered.prt");
-        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        ugc_file* file = open_strongbox_file(c.stud);
+        ASSERT_NE(file, nullptr);
         EXPECT_EQ(ugc_read_sbox(file, 1), c.result);
         uint8_t found[16] = {};
         EXPECT_EQ(ugc_sbox_get_key(file->sbox, u"Part", found), 1);
         EXPECT_EQ(found[2], 3);
         ugc_dispose(&file);
     }
+}
+
+struct Seen {
+    std::vector<std::string> calls;
+    int32_t object_to = 0;
+};
+
+// Records which callback saw which mode and whether the strongbox was already there.
+int32_t first_callback(int32_t, void* object, ugc_file* file, int32_t mode) {
+    auto* seen = static_cast<Seen*>(object);
+    uint8_t key[16] = {};
+    seen->calls.push_back("first " + std::to_string(mode) + " " +
+                          std::to_string(ugc_sbox_get_key(file->sbox, u"Part", key)));
+    return 0;
+}
+
+int32_t second_callback(int32_t, void* object, ugc_file*, int32_t mode) {
+    auto* seen = static_cast<Seen*>(object);
+    seen->calls.push_back("second " + std::to_string(mode));
+    return seen->object_to;
+}
+
+ozm_notify_fn as_notify(ugc_sbox_callback fn) {
+    return reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(fn));
+}
+
+TEST(Strongbox, CallbacksSeeAFreshStrongboxAndMayObject) {
+    const int32_t application = ugc_sbox_notify_application();
+    ASSERT_GE(application, 0);
+    EXPECT_EQ(ugc_sbox_notify_application(), application);
+    Seen seen;
+    ASSERT_GE(ozm_notification_add(application, 0, as_notify(first_callback), &seen, nullptr), 0);
+    ASSERT_GE(ozm_notification_add(application, 0, as_notify(second_callback), &seen, nullptr), 0);
+    ASSERT_GE(ozm_notification_add(application, 1, as_notify(second_callback), &seen, nullptr), 0);
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int32_t stud;
+        int32_t object_to;
+        int32_t result;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"mode 0 runs its event's callbacks in order", 0, 0, 0, 1, {"first 0 1", "second 0"}},
+        {"an objection fails the read", 0, 0, 1, 0, {"first 0 1", "second 0"}},
+        {"an objection wins over tampering", 0, 17, 1, 0, {"first 0 1", "second 0"}},
+        {"tampering still answered after the callbacks",
+         0,
+         17,
+         0,
+         UGC_SBOX_TAMPERED,
+         {"first 0 1", "second 0"}},
+        {"mode 1 runs none", 1, 0, 1, 1, {}},
+        {"mode 2 reads nothing", 2, 0, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        seen = Seen{{}, c.object_to};
+        ugc_file* file = open_strongbox_file(c.stud);
+        ASSERT_NE(file, nullptr) << c.name;
+        EXPECT_EQ(ugc_read_sbox(file, c.mode), c.result) << c.name;
+        EXPECT_EQ(seen.calls, c.calls) << c.name;
+        ugc_dispose(&file);
+    }
+    seen = Seen{};
+    EXPECT_EQ(ugc_sbox_notify(nullptr, 1), 0);
+    EXPECT_EQ(seen.calls, std::vector<std::string>{"second 1"});
+    EXPECT_EQ(ozm_notification_remove(application, 0, as_notify(first_callback)), 1);
+    EXPECT_EQ(ozm_notification_remove(application, 0, as_notify(second_callback)), 1);
+    EXPECT_EQ(ozm_notification_remove(application, 1, as_notify(second_callback)), 1);
 }
 
 } // namespace
