@@ -43,6 +43,8 @@ enum : int32_t {
 
 // Bits of ugc_file::flags.
 enum : uint32_t {
+    // The data was decompressed from the old whole-file form into a temporary copy.
+    UGC_FLAG_CONVERTED = 0x2,
     UGC_FLAG_HEADER_READ = 0x10,
     UGC_FLAG_DOS_TESTED = 0x20,
     UGC_FLAG_TAG_CONTROL = 0x40,
