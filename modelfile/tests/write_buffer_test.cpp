@@ -2,6 +2,7 @@
 // plain or through a chapter's pipeline, and a write failure answered.
 #include "chapter_coding.h"
 #include "model_writer.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_write_buffer.h"
@@ -56,6 +57,16 @@ TEST(WriteBuffer, PlainBytesHandedOnEachFullPiece) {
     EXPECT_EQ(file->check2, check2);
     ugc_dispose(&file);
     EXPECT_TRUE(contents("plain_out.bin") == data);
+
+    // Setting the buffer up for reading first hands on what was written.
+    file = open_for_writing("plain_out.bin", "wb");
+    ASSERT_EQ(ugc_append_bytes(file, data.data(), 1000), 1000);
+    EXPECT_EQ(reset_ugc_buffer_size(file), 1);
+    EXPECT_EQ(file->write_pos, 1000);
+    ASSERT_EQ(ugc_append_bytes(file, data.data(), 500), 500);
+    EXPECT_EQ(ugc_set_read_size(file, 4096), 1);
+    EXPECT_EQ(file->write_pos, 1500);
+    ugc_dispose(&file);
 }
 
 TEST(WriteBuffer, CodedChapterThroughThePipeline) {
