@@ -241,7 +241,13 @@ protected:
             raw_[i] = static_cast<uint8_t>(i * 13);
         }
         Bytes old = {0x1F, 0x9D, 0x10, 0x61, 0xC4, 0x8C, 0x01};
+        const std::string text = "1 id 24\n1 depth 40290000\n1 name M10\n";
+        const Bytes coded_lines(text.begin(), text.end());
         const modelfile_test::Written packed = write_chapter(lzw, holes);
+        ugc_chapter_coding enciphered = coded;
+        enciphered.kind = 3;
+        const modelfile_test::Written sealed_lines = write_chapter(enciphered, coded_lines);
+        ASSERT_EQ(sealed_lines.kind, 3);
         const modelfile_test::Written sealed = write_chapter(coded, holes);
         ASSERT_EQ(packed.kind, 2);
         ASSERT_EQ(sealed.kind, 4);
@@ -250,8 +256,8 @@ protected:
         box.key_bytes = 32;
         ugc_make_sbox_key(1883, -1, box.key);
         const uint8_t other[16] = {9, 9, 9};
-        const modelfile_test::Written strongbox =
-            write_chapter(box, strongbox_items({{"Alpha", other}, {"Secret", key_}}, 0));
+        const modelfile_test::Written strongbox = write_chapter(
+            box, strongbox_items({{"Alpha", other}, {"Secret", key_}, {"CodedLines", key_}}, 0));
         modelfile_test::ModelFile model;
         model.slots = 12;
         model.chapters = {
@@ -263,6 +269,7 @@ protected:
             {"Managed", chapter("Managed", raw_), 2 | UGC_FORMAT_RIGHTS},
             {"Old", chapter("Old", old), 1 | UGC_FORMAT_RAW},
             {"Lines", "#Lines\n1 id 23\n1 depth 40290000\n1 name M8\n", 1},
+            {"CodedLines", chapter("CodedLines", sealed_lines.stored), sealed_lines.kind},
             {"FeatRefData", chapter("FeatRefData", strongbox.stored), strongbox.kind | UGC_FORMAT_BINARY},
         };
         modelfile_test::write("tagged.prt", model.text());
@@ -273,7 +280,7 @@ protected:
         // The chapter keys come from the file's own strongbox.
         ASSERT_EQ(ugc_read_sbox(file_, 1), 1);
         ASSERT_NE(file_->sbox, nullptr);
-        ASSERT_EQ(file_->sbox->count, 2);
+        ASSERT_EQ(file_->sbox->count, 3);
     }
     void TearDown() override { ugc_dispose(&file_); }
 
@@ -298,6 +305,19 @@ TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
     ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0);
     EXPECT_EQ(hole.id, 23);
     EXPECT_EQ(hole.depth, 12.5);
+    EXPECT_STREQ(hole.name, "M8");
+}
+
+TEST_F(TaggedFile, CodedTextRecordsDecodedThenReadByLine) {
+    file_->unformatted_doubles = 1;
+    Hole hole{};
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"CodedLines", &hole), 0);
+    EXPECT_EQ(hole.id, 24);
+    EXPECT_EQ(hole.depth, 12.5);
+    EXPECT_STREQ(hole.name, "M10");
+    // The file's own buffer serves the next chapter as before.
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0);
+    EXPECT_EQ(hole.id, 23);
     EXPECT_STREQ(hole.name, "M8");
 }
 
