@@ -299,26 +299,23 @@ TEST_F(TaggedFile, BinaryRecordsReadThroughTheWalk) {
     }
 }
 
+// A plain chapter read where it lies, an enciphered one decoded whole and read
+// from memory; the plain one comes again last, from the file's own buffer.
 TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
+    struct Case {
+        const char16_t* tag;
+        int32_t id;
+        const char* name;
+    };
     file_->unformatted_doubles = 1;
-    Hole hole{};
-    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0);
-    EXPECT_EQ(hole.id, 23);
-    EXPECT_EQ(hole.depth, 12.5);
-    EXPECT_STREQ(hole.name, "M8");
-}
-
-TEST_F(TaggedFile, CodedTextRecordsDecodedThenReadByLine) {
-    file_->unformatted_doubles = 1;
-    Hole hole{};
-    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"CodedLines", &hole), 0);
-    EXPECT_EQ(hole.id, 24);
-    EXPECT_EQ(hole.depth, 12.5);
-    EXPECT_STREQ(hole.name, "M10");
-    // The file's own buffer serves the next chapter as before.
-    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0);
-    EXPECT_EQ(hole.id, 23);
-    EXPECT_STREQ(hole.name, "M8");
+    for (const Case& c :
+         {Case{u"Lines", 23, "M8"}, Case{u"CodedLines", 24, "M10"}, Case{u"Lines", 23, "M8"}}) {
+        Hole hole{};
+        ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, c.tag, &hole), 0) << c.name;
+        EXPECT_EQ(hole.id, c.id);
+        EXPECT_EQ(hole.depth, 12.5);
+        EXPECT_STREQ(hole.name, c.name);
+    }
 }
 
 TEST_F(TaggedFile, RefusalsByTheirCodes) {
