@@ -1,6 +1,7 @@
 // Fuzz target: the binary structure walk over any item stream, into a
-// structure with arrays, strings, an embedded and a pointed-to part, and a
-// field at an absolute address that a file may not reach.
+// structure with arrays, strings, an embedded and a pointed-to part (each may
+// head a linked list of parts), and a field at an absolute address that a
+// file may not reach.
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_struct_walk.h"
 
@@ -16,6 +17,7 @@ struct Part {
     int32_t id;
     double weight;
     char label[6];
+    Part* next;
 };
 
 struct Sample {
@@ -34,7 +36,8 @@ int32_t guarded = 0;
 
 constexpr uint32_t kFixed = 0x20;
 
-const ugc_dd_entry kPart[] = {
+extern const ugc_dd_entry kPart[4];
+const ugc_dd_entry kPart[4] = {
     {"id",
      UGC_DD_INT,
      "3",
@@ -81,6 +84,22 @@ const ugc_dd_entry kPart[] = {
      nullptr,
      nullptr,
      offsetof(Part, label),
+     nullptr,
+     nullptr},
+    {"next",
+     UGC_DD_STRUCT | UGC_DD_POINTER | UGC_DD_LIST_LINK,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     sizeof(Part),
+     kPart,
+     4,
+     nullptr,
+     nullptr,
+     offsetof(Part, next),
      nullptr,
      nullptr},
 };
@@ -192,7 +211,7 @@ const ugc_dd_entry kSample[] = {
      nullptr,
      sizeof(Part),
      kPart,
-     3,
+     4,
      nullptr,
      nullptr,
      offsetof(Sample, part),
@@ -208,7 +227,7 @@ const ugc_dd_entry kSample[] = {
      nullptr,
      sizeof(Part),
      kPart,
-     3,
+     4,
      nullptr,
      nullptr,
      offsetof(Sample, link),
@@ -224,7 +243,7 @@ const ugc_dd_entry kSample[] = {
      nullptr,
      sizeof(Part),
      kPart,
-     3,
+     4,
      nullptr,
      nullptr,
      offsetof(Sample, parts),
@@ -252,6 +271,15 @@ const ugc_dd_entry kSampleEntry = {"Sample", UGC_DD_STRUCT,  nullptr, 0,  {},   
                                    nullptr,  sizeof(Sample), kSample, 10, nullptr, nullptr, 0,
                                    nullptr,  nullptr};
 
+// Frees a list's elements after `part`.
+void free_list(Part* part) {
+    for (Part* next = part != nullptr ? part->next : nullptr; next != nullptr;) {
+        Part* after = next->next;
+        std::free(next);
+        next = after;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -261,7 +289,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ugc22_read_struct_bytes(
         nullptr, &kSampleEntry, &sample, input.data(),
         int32_t(input.size())); // every outcome is an answer; only a crash is a finding
+    free_list(sample.link);
     std::free(sample.link);
+    free_list(&sample.part);
+    for (Part& part : sample.parts) {
+        free_list(&part);
+    }
     if (guarded != 0) {
         std::abort();
     }

@@ -1,6 +1,6 @@
 // Sizing of a model file's read buffer (the read size, its temporary
-// lowering and restoring, the reset at a chapter's end) and the test for data
-// compressed the old way, as one .Z stream.
+// lowering and restoring, the reset at a chapter's end), and data compressed
+// the old way, as one .Z stream: the test for it and its conversion.
 #pragma once
 
 #include "modelfile/codec/ugc_file.h"
@@ -21,4 +21,10 @@ int32_t reset_ugc_buffer_size(ugc_file* file);
 // model after the banner, 0, 1, 4 and 5 the current position. The position of
 // that data goes to `position` (kinds 1 and 4: -1 when not compressed).
 int ugc_is_old_compressed(ugc_file* file, int64_t* position, int32_t kind);
+// Replaces a file whose model data after its first `header_length` bytes is
+// one .Z stream by a temporary plain copy (header, data, end line), made
+// current at position 0 and deleted with the record: 1, or 0 with the old
+// file still current. The copy may not outgrow the free space of its folder
+// or the largest file the format addresses.
+int32_t ugc_convert_old_compressed(ugc_file* file, int32_t object_type, int64_t header_length);
 }

@@ -14,6 +14,7 @@ struct objdata_pair;
 struct pfa;
 struct thrCThread;
 struct thrSemaphore;
+struct ugc_pipeline;
 struct ugc_sbox;
 struct ugc_toc;
 struct ugc_zfile;
@@ -43,6 +44,10 @@ enum : int32_t {
 
 // Bits of ugc_file::flags.
 enum : uint32_t {
+    // The data was decompressed from the old whole-file form into a temporary copy.
+    UGC_FLAG_CONVERTED = 0x2,
+    // The buffer holds bytes written but not yet handed on.
+    UGC_FLAG_UNWRITTEN = 0x4,
     UGC_FLAG_HEADER_READ = 0x10,
     UGC_FLAG_DOS_TESTED = 0x20,
     UGC_FLAG_TAG_CONTROL = 0x40,
@@ -126,6 +131,10 @@ struct ugc_file {
     int64_t write_pos = 0;
     uint16_t check1 = 0;
     uint16_t check2 = 0;
+    // The coding of the chapter being written (not owned); null for a plain chapter.
+    ugc_pipeline* pipeline = nullptr;
+    // The first write failure of the file.
+    int32_t write_error = 0;
 
     ugcd_info* rights = nullptr;
     int32_t rights_flag = 0;

@@ -36,6 +36,12 @@ struct ugc_sbox {
 
 extern "C" {
 
+// A strongbox callback, registered with the "strongbox" notification
+// application for the event equal to the read mode; called with the
+// registration's id and object, the file and the mode. Non-zero objects to
+// the strongbox just read.
+typedef int32_t (*ugc_sbox_callback)(int32_t id, void* object, ugc_file* file, int32_t mode);
+
 ugc_sbox* ugc_sbox_new();
 // Wipes every key and frees the strongbox; the pointer is cleared.
 void ugc_sbox_free(ugc_sbox** sbox);
@@ -55,8 +61,13 @@ void ugc_make_sbox_key(int32_t version, int32_t flags, uint8_t key[32]);
 int32_t ugc_sbox_tamper_state(const ugc_sbox* sbox);
 // The data definition of the strongbox chapter "FeatRefData".
 const ugc_dd_entry* ugc_sbox_dd_entry();
-// Reads the file's strongbox once (mode 2: not at all): 1 when read, absent
-// or not due (files before version 1062); 17 when it was read and says its
-// data may have been modified; 0 when reading failed.
+// The key of the "strongbox" notification application, made on first use.
+int32_t ugc_sbox_notify_application();
+// Runs the strongbox callbacks of event `mode` in order: 1 when any objected, else 0.
+int32_t ugc_sbox_notify(ugc_file* file, int32_t mode);
+// Reads the file's strongbox once (mode 0 then runs the callbacks, mode 1
+// does not, mode 2 reads nothing): 1 when read, absent or not due (files
+// before version 1062); 17 when it was read and says its data may have been
+// modified; 0 when reading failed or a callback objected.
 int32_t ugc_read_sbox(ugc_file* file, int32_t mode);
 }

@@ -1,3 +1,4 @@
+#include "coretools/notification.h"
 #include "modelfile/codec/ugc_dd.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_strongbox.h"
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 
 namespace {
 
@@ -143,6 +145,33 @@ const ugc_dd_entry* ugc_sbox_dd_entry() {
     return &kSbox;
 }
 
+int32_t ugc_sbox_notify_application() {
+    static std::once_flag once;
+    static int32_t application = -1;
+    std::call_once(once, [] { application = ozm_notification_add_application("strongbox"); });
+    return application;
+}
+
+int32_t ugc_sbox_notify(ugc_file* file, int32_t mode) {
+    const int32_t application = ugc_sbox_notify_application();
+    if (application < 0) {
+        return 0;
+    }
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(application, mode, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* object = nullptr;
+    int32_t objected = 0;
+    while (ozm_notifications_get_next(application, mode, &position, &fn, &id, &object)) {
+        if (reinterpret_cast<ugc_sbox_callback>(reinterpret_cast<void (*)()>(fn))(id, object, file, mode) !=
+            0) {
+            objected = 1;
+        }
+    }
+    return objected;
+}
+
 int32_t ugc_read_sbox(ugc_file* file, int32_t mode) {
     if (file == nullptr || mode == 2 || file->version < kFirstStrongboxVersion || file->sbox != nullptr) {
         return 1;
@@ -166,5 +195,9 @@ int32_t ugc_read_sbox(ugc_file* file, int32_t mode) {
         [](const ugc_sbox_member& a, const ugc_sbox_member& b) { return ugc_wcs_compare(a.tag, b.tag) < 0; });
     file->sbox = sbox;
     file->string_truncated = 0;
-    return ugc_sbox_tamper_state(sbox) == UGC_SBOX_TAMPERED ? UGC_SBOX_TAMPERED : 1;
+    const bool tampered = ugc_sbox_tamper_state(sbox) == UGC_SBOX_TAMPERED;
+    if (mode == 0 && ugc_sbox_notify(file, 0) != 0) {
+        return 0;
+    }
+    return tampered ? UGC_SBOX_TAMPERED : 1;
 }

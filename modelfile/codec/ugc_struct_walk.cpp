@@ -19,6 +19,10 @@ constexpr int32_t kScratch = 4096;
 // Array kinds whose storage is made at read time (rows of their own aside).
 constexpr uint32_t kAllocatedKinds = UGC_DD_ALLOCATED & ~UGC_DD_DUAL;
 constexpr int64_t kLargestAllocation = int64_t(64) << 20;
+// A pointer field that links a structure to the next element of its list.
+constexpr uint32_t kListLink = UGC_DD_LIST_LINK | UGC_DD_POINTER;
+// The list's next element follows at the structure's own level, not one out.
+constexpr uint32_t kListSameLevel = 0x1000000;
 
 struct FieldInfo {
     uint32_t type = 0;
@@ -455,10 +459,18 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     return true;
 }
 
-bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level) {
-    if (++w.nesting > kDeepest) {
-        return corrupt(w, "ugc22_read_struct");
+// The list link of `entry` a field reference names, or null.
+const ugc_dd_entry* list_link(const Walk& w, const ugc_dd_entry* entry, int32_t id) {
+    const FieldInfo& info = w.info[size_t(id)];
+    const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
+    if (field == nullptr || (field->type & kListLink) != kListLink || field->type != info.type) {
+        return nullptr;
     }
+    return field;
+}
+
+// One structure's fields; the list link that ends it, or null.
+const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level) {
     if (entry->prepare != nullptr) {
         entry->prepare(entry, w.file);
     }
@@ -466,6 +478,7 @@ bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t leve
     if (entry->pre_read != nullptr) {
         entry->pre_read(address, entry, w.file, level);
     }
+    const ugc_dd_entry* link = nullptr;
     bool quiet = w.file == nullptr;
     while (!broken(w)) {
         int32_t id = 0;
@@ -474,6 +487,13 @@ bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t leve
             break;
         }
         if (w.depth - pop < level) {
+            // The next element of a list is linked one level out.
+            link = w.depth - pop == level - 1 ? list_link(w, entry, id) : nullptr;
+            if (link != nullptr && (link->type & kListSameLevel) == 0) {
+                w.depth -= pop;
+                break;
+            }
+            link = nullptr;
             w.ahead = true;
             w.ahead_id = id;
             w.ahead_pop = pop;
@@ -490,10 +510,51 @@ bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t leve
             skip_item(w, id, level); // a failure shows in broken()
             continue;
         }
+        if ((field->type & kListSameLevel) != 0 && list_link(w, entry, id) == field) {
+            link = field;
+            break;
+        }
         read_field(w, entry, field, address, id, level); // a failure shows in broken()
     }
     if (!broken(w) && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
         entry->post_read(address, entry, w.file, level);
+    }
+    return broken(w) ? nullptr : link;
+}
+
+// After a list link: the next element, made and linked, or null at the list's end.
+void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link, void* element,
+                   int32_t level) {
+    void* slot = ugc_dd_element_address(w.file, link, element, -1);
+    const int code = peek(w);
+    if (code == UGC22C_NULL_PTR) {
+        ++w.cur.at;
+        std::memset(slot, 0, sizeof(void*));
+        return nullptr;
+    }
+    if (code != UGC22C_POINTER) {
+        corrupt(w, "unexpected struct/ptr type for ll");
+        return nullptr;
+    }
+    ++w.cur.at;
+    void* next = allocate(w, entry);
+    if (next == nullptr) {
+        corrupt(w, "ugc22_read_struct");
+        return nullptr;
+    }
+    std::memcpy(slot, &next, sizeof(void*));
+    w.depth = level;
+    return next;
+}
+
+// A structure and, one after the other, the elements of the list it heads.
+bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t level) {
+    if (++w.nesting > kDeepest) {
+        return corrupt(w, "ugc22_read_struct");
+    }
+    for (void* element = address; element != nullptr;) {
+        const ugc_dd_entry* link = read_element(w, entry, element, level);
+        element = link != nullptr ? next_element(w, entry, link, element, level) : nullptr;
     }
     --w.nesting;
     return !broken(w);

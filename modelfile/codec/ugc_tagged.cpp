@@ -37,12 +37,54 @@ bool is(const char16_t* a, const char16_t* b) {
     return ugc_wcs_compare(a, b) == 0;
 }
 
-// A plain text chapter read line by line where it lies in the file.
+// Record lines up to the chapter's end, which they meet as data that stops without an end mark.
+int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* structure) {
+    file->error = 0;
+    ugc_read_next_level(file);
+    int32_t result = ugc_read_text_struct(file, 1, entry, structure);
+    if (result == UGC_CORRUPT_FILE && file->chapter_remaining == 0) {
+        result = file->error = UGC_OK;
+    }
+    return result;
+}
+
+// A coded text chapter: decoded whole, then its lines read from memory in place of the file's buffer.
+int32_t read_coded_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                                void* structure) {
+    ugc_out_area plain{};
+    int32_t result = ugc_read_chapter_data(file, tag, &plain);
+    if (result == UGC_OK) {
+        ugc_reader_thread_park(file);
+        std::vector<char> lines(plain.bytes, plain.bytes + plain.length);
+        lines.push_back('\0');
+        std::swap(file->buffer, lines);
+        struct Saved {
+            int32_t read_size, count, offset, thread_state;
+            int64_t buffer_pos, chapter_remaining;
+        } saved{file->read_size,    file->count,      file->offset,
+                file->thread_state, file->buffer_pos, file->chapter_remaining};
+        file->read_size = file->count = plain.length;
+        file->offset = 0;
+        file->thread_state = 0;
+        file->chapter_remaining = 0;
+        result = read_text_records(entry, file, structure);
+        std::swap(file->buffer, lines);
+        file->read_size = saved.read_size;
+        file->count = saved.count;
+        file->offset = saved.offset;
+        file->thread_state = saved.thread_state;
+        file->buffer_pos = saved.buffer_pos;
+        file->chapter_remaining = saved.chapter_remaining;
+    }
+    ugc_out_area_free(&plain);
+    return result;
+}
+
+// A text chapter read line by line: a plain one where it lies in the file.
 int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
                           const ugc_toc_entry* toc, void* structure) {
     if ((toc->format & UGC_FORMAT_KIND) != 1) {
-        dbg_err_crash("ugc_read_tagstruct", "coded text records");
-        return UGC_FAILURE;
+        return read_coded_text_chapter(entry, file, tag, structure);
     }
     if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, toc), toc->bytes, 0) != 0) {
         return UGC_CORRUPT_FILE;
@@ -52,13 +94,7 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     int32_t result = UGC_CORRUPT_FILE;
     const char* got = ugc_read_line(file, line, sizeof line);
     if (got != nullptr && expected == line) {
-        file->error = 0;
-        ugc_read_next_level(file);
-        result = ugc_read_text_struct(file, 1, entry, structure);
-        // The record lines meet the chapter's end as data that stops without an end mark.
-        if (result == UGC_CORRUPT_FILE && file->chapter_remaining == 0) {
-            result = file->error = UGC_OK;
-        }
+        result = read_text_records(entry, file, structure);
     }
     ugc_chapter_read_end(file);
     return result;

@@ -1,12 +1,16 @@
-// Read-buffer sizing and the test for data compressed the old way.
+// Read-buffer sizing, and data compressed the old way: the test for it and its conversion.
 #include "model_writer.h"
 #include "modelfile/codec/ugc_buffer_size.h"
+#include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -74,6 +78,74 @@ TEST(BufferSize, OldCompressedModelAfterTheBanner) {
         EXPECT_EQ(ugc_is_old_compressed(file, &at, 6), 0);
         ugc_dispose(&file);
     }
+}
+
+std::string old_stream(const std::string& plain) {
+    ugc_out_area out{};
+    ugc_coder coder{};
+    const auto* data = reinterpret_cast<const uint8_t*>(plain.data());
+    std::string stream;
+    if (ugc_compress(0, 0, data, int32_t(plain.size()), &out, &coder) >= 0 &&
+        zcfcc_compress_finish(0, &out, &coder) >= 0) {
+        stream.assign(reinterpret_cast<const char*>(out.bytes), size_t(out.length));
+    }
+    ugc_coder_release(&coder);
+    ugc_out_area_free(&out);
+    return stream;
+}
+
+size_t files_here() {
+    const auto here = std::filesystem::directory_iterator(".");
+    return size_t(std::distance(std::filesystem::begin(here), std::filesystem::end(here)));
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(BufferSize, OldCompressedFileConvertedToATemporaryPlainCopy) {
+    modelfile_test::ModelFile model;
+    const std::string header = model.header() + model.banner + "\n";
+    std::string plain;
+    for (int i = 0; plain.size() < 400000; ++i) {
+        plain += "1 hole_" + std::to_string(i % 977) + " " + std::to_string(i * 7919) + "\n";
+    }
+    const std::string stream = old_stream(plain);
+    ASSERT_EQ(stream.substr(0, 2), "\x1F\x9D");
+    modelfile_test::write("converted.prt", header + stream);
+    const size_t before = files_here();
+    ugc_file* file = ugc_file_new(pfa_fopen_name("converted.prt", "rb", 0), u"converted.prt");
+    ugc_buffer_setup(file, 4096);
+    ASSERT_EQ(ugc_convert_old_compressed(file, 2, int64_t(header.size())), 1);
+    const std::string copy = file->temp_name;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(contents(copy) == header + plain + "#END_OF_UGC\n");
+    EXPECT_NE(file->flags & UGC_FLAG_CONVERTED, 0u);
+    EXPECT_NE(file->first_pfa, nullptr) << "the original stays as the first object";
+    std::string line(header.size(), '\0');
+    ASSERT_EQ(ugc_read_bytes(file, line.data(), int32_t(line.size()), 0), int32_t(line.size()));
+    EXPECT_EQ(line, header) << "the copy is read from its start";
+    ugc_dispose(&file);
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "deleted with the record";
+    EXPECT_EQ(files_here(), before);
+
+    // A stream that does not decode leaves the old file current and no copy behind.
+    const std::string broken = stream.substr(0, 3) + "\xFF\xFF\xFF\xFF\xFF";
+    modelfile_test::write("broken.prt", header + broken);
+    const size_t broken_before = files_here();
+    file = ugc_file_new(pfa_fopen_name("broken.prt", "rb", 0), u"broken.prt");
+    ugc_buffer_setup(file, 4096);
+    pfa* original = file->stream;
+    EXPECT_EQ(ugc_convert_old_compressed(file, 2, int64_t(header.size())), 0);
+    EXPECT_EQ(file->stream, original);
+    EXPECT_TRUE(file->temp_name.empty());
+    EXPECT_EQ(file->flags & UGC_FLAG_CONVERTED, 0u);
+    EXPECT_EQ(files_here(), broken_before);
+    line.assign(header.size(), '\0');
+    ASSERT_EQ(ugc_read_bytes(file, line.data(), int32_t(line.size()), 0), int32_t(line.size()));
+    EXPECT_EQ(line, header);
+    ugc_dispose(&file);
 }
 
 } // namespace

@@ -75,3 +75,6 @@ add_dependencies(modelfile_zst_transaction_test storageclient)
 ulmar_test(NAME modelfile_temp_names_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/temp_names_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_write_buffer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/write_buffer_test.cpp
+  LIBS modelfile)

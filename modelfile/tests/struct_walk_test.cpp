@@ -436,4 +436,117 @@ TEST(StructWalk, AbsoluteAddressesOnlyWhenAllowed) {
     EXPECT_EQ(global_target, 77);
 }
 
+struct Node {
+    int32_t v;
+    Node* next;
+};
+
+struct Holder {
+    Node* first;
+    int32_t tail;
+};
+
+constexpr uint32_t kLink = UGC_DD_STRUCT | UGC_DD_POINTER | UGC_DD_LIST_LINK;
+constexpr uint32_t kSameLevel = 0x1000000;
+
+ugc_dd_entry field(const char* name, uint32_t type, int32_t size, const ugc_dd_entry* sub, int32_t sub_count,
+                   int32_t offset) {
+    return {name, type, nullptr,   0,       {},      nullptr, nullptr, nullptr,
+            size, sub,  sub_count, nullptr, nullptr, offset,  nullptr, nullptr};
+}
+
+extern const ugc_dd_entry kNode[2];
+extern const ugc_dd_entry kSameLevelNode[2];
+const ugc_dd_entry kNode[2] = {field("v", UGC_DD_INT, 4, nullptr, 0, offsetof(Node, v)),
+                               field("next", kLink, sizeof(Node), kNode, 2, offsetof(Node, next))};
+const ugc_dd_entry kSameLevelNode[2] = {
+    field("v", UGC_DD_INT, 4, nullptr, 0, offsetof(Node, v)),
+    field("next", kLink | kSameLevel, sizeof(Node), kSameLevelNode, 2, offsetof(Node, next))};
+const ugc_dd_entry kHolder[2] = {
+    field("first", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Node), kNode, 2, offsetof(Holder, first)),
+    field("tail", UGC_DD_INT, 4, nullptr, 0, offsetof(Holder, tail))};
+
+// The values along a list, freeing the elements the walk made.
+std::vector<int32_t> values(Node* node, bool first_is_made) {
+    std::vector<int32_t> seen;
+    for (bool made = first_is_made; node != nullptr; made = true) {
+        seen.push_back(node->v);
+        Node* next = node->next;
+        if (made) {
+            std::free(node);
+        }
+        node = next;
+    }
+    return seen;
+}
+
+// Elements with the values, each after the first linked by "next" `pop` levels out,
+// ended by a null link; field ids from `v_id` ("v") and `v_id` + 1 ("next").
+Items list_items(Items items, std::initializer_list<int32_t> list, uint8_t pop, uint32_t link_type,
+                 int v_id) {
+    bool declared = false;
+    for (const int32_t v : list) {
+        if (declared) {
+            items.raw({UGC22C_NEXT_ID, uint8_t(v_id)});
+        } else {
+            items.declare(UGC_DD_INT, "v");
+        }
+        items.value(ugc22_write_signed_int, v).raw({uint8_t(UGC22C_POP_0 + pop)});
+        if (declared) {
+            items.raw({UGC22C_NEXT_ID, uint8_t(v_id + 1)});
+        } else {
+            items.declare(link_type, "next");
+            declared = true;
+        }
+        items.raw({UGC22C_POINTER});
+    }
+    // The last link of the loop above stands for the end.
+    items.bytes.back() = UGC22C_NULL_PTR;
+    return items;
+}
+
+TEST(StructWalk, LinkedListsReadElementByElement) {
+    struct Case {
+        const char* name;
+        const ugc_dd_entry* table;
+        uint8_t pop;
+        uint32_t link_type;
+    };
+    for (const Case& c : {Case{"linked one level out", kNode, 1, kLink},
+                          Case{"linked at the same level", kSameLevelNode, 0, kLink | kSameLevel}}) {
+        const ugc_dd_entry entry = field("Node", UGC_DD_STRUCT, sizeof(Node), c.table, 2, 0);
+        Items head;
+        head.declare(UGC_DD_STRUCT, "Node").raw({UGC22C_STRUCT});
+        const Bytes bytes = list_items(head, {1, 2, 3, 4}, c.pop, c.link_type, 2).bytes;
+        Node node{};
+        ASSERT_EQ(ugc22_read_struct_bytes(nullptr, &entry, &node, bytes.data(), int32_t(bytes.size())), 0)
+            << c.name;
+        EXPECT_EQ(values(&node, false), (std::vector<int32_t>{1, 2, 3, 4})) << c.name;
+    }
+
+    // A list held by a pointer field; the holder's fields go on after it.
+    const ugc_dd_entry holder = field("Holder", UGC_DD_STRUCT, sizeof(Holder), kHolder, 2, 0);
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Holder").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_STRUCT | UGC_DD_POINTER, "first").raw({UGC22C_POINTER});
+    items = list_items(items, {10, 20, 30}, 1, kLink, 3);
+    items.declare(UGC_DD_INT, "tail").value(ugc22_write_signed_int, 7);
+    Holder held{};
+    ASSERT_EQ(
+        ugc22_read_struct_bytes(nullptr, &holder, &held, items.bytes.data(), int32_t(items.bytes.size())), 0);
+    EXPECT_EQ(held.tail, 7);
+    EXPECT_EQ(values(held.first, true), (std::vector<int32_t>{10, 20, 30}));
+
+    // A link followed by anything but a pointer or a null ends the read.
+    const ugc_dd_entry entry = field("Node", UGC_DD_STRUCT, sizeof(Node), kNode, 2, 0);
+    Items head;
+    head.declare(UGC_DD_STRUCT, "Node").raw({UGC22C_STRUCT});
+    Bytes bad = list_items(head, {1, 2}, 1, kLink, 2).bytes;
+    bad.back() = UGC22C_STRUCT;
+    Node node{};
+    EXPECT_EQ(ugc22_read_struct_bytes(nullptr, &entry, &node, bad.data(), int32_t(bad.size())),
+              UGC_STRUCT_ABANDONED);
+    (void)values(&node, false); // frees what was made before the bad link
+}
+
 } // namespace

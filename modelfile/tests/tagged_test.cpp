@@ -3,6 +3,7 @@
 // records through the structure walk, enciphered chapters keyed from the
 // strongbox, raw chapters in portions, and the refusals.
 #include "chapter_coding.h"
+#include "coretools/notification.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_header.h"
@@ -240,7 +241,13 @@ protected:
             raw_[i] = static_cast<uint8_t>(i * 13);
         }
         Bytes old = {0x1F, 0x9D, 0x10, 0x61, 0xC4, 0x8C, 0x01};
+        const std::string text = "1 id 24\n1 depth 40290000\n1 name M10\n";
+        const Bytes coded_lines(text.begin(), text.end());
         const modelfile_test::Written packed = write_chapter(lzw, holes);
+        ugc_chapter_coding enciphered = coded;
+        enciphered.kind = 3;
+        const modelfile_test::Written sealed_lines = write_chapter(enciphered, coded_lines);
+        ASSERT_EQ(sealed_lines.kind, 3);
         const modelfile_test::Written sealed = write_chapter(coded, holes);
         ASSERT_EQ(packed.kind, 2);
         ASSERT_EQ(sealed.kind, 4);
@@ -249,8 +256,8 @@ protected:
         box.key_bytes = 32;
         ugc_make_sbox_key(1883, -1, box.key);
         const uint8_t other[16] = {9, 9, 9};
-        const modelfile_test::Written strongbox =
-            write_chapter(box, strongbox_items({{"Alpha", other}, {"Secret", key_}}, 0));
+        const modelfile_test::Written strongbox = write_chapter(
+            box, strongbox_items({{"Alpha", other}, {"Secret", key_}, {"CodedLines", key_}}, 0));
         modelfile_test::ModelFile model;
         model.slots = 12;
         model.chapters = {
@@ -262,6 +269,7 @@ protected:
             {"Managed", chapter("Managed", raw_), 2 | UGC_FORMAT_RIGHTS},
             {"Old", chapter("Old", old), 1 | UGC_FORMAT_RAW},
             {"Lines", "#Lines\n1 id 23\n1 depth 40290000\n1 name M8\n", 1},
+            {"CodedLines", chapter("CodedLines", sealed_lines.stored), sealed_lines.kind},
             {"FeatRefData", chapter("FeatRefData", strongbox.stored), strongbox.kind | UGC_FORMAT_BINARY},
         };
         modelfile_test::write("tagged.prt", model.text());
@@ -272,7 +280,7 @@ protected:
         // The chapter keys come from the file's own strongbox.
         ASSERT_EQ(ugc_read_sbox(file_, 1), 1);
         ASSERT_NE(file_->sbox, nullptr);
-        ASSERT_EQ(file_->sbox->count, 2);
+        ASSERT_EQ(file_->sbox->count, 3);
     }
     void TearDown() override { ugc_dispose(&file_); }
 
@@ -291,13 +299,23 @@ TEST_F(TaggedFile, BinaryRecordsReadThroughTheWalk) {
     }
 }
 
+// A plain chapter read where it lies, an enciphered one decoded whole and read
+// from memory; the plain one comes again last, from the file's own buffer.
 TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
+    struct Case {
+        const char16_t* tag;
+        int32_t id;
+        const char* name;
+    };
     file_->unformatted_doubles = 1;
-    Hole hole{};
-    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0);
-    EXPECT_EQ(hole.id, 23);
-    EXPECT_EQ(hole.depth, 12.5);
-    EXPECT_STREQ(hole.name, "M8");
+    for (const Case& c :
+         {Case{u"Lines", 23, "M8"}, Case{u"CodedLines", 24, "M10"}, Case{u"Lines", 23, "M8"}}) {
+        Hole hole{};
+        ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, c.tag, &hole), 0) << c.name;
+        EXPECT_EQ(hole.id, c.id);
+        EXPECT_EQ(hole.depth, 12.5);
+        EXPECT_STREQ(hole.name, c.name);
+    }
 }
 
 TEST_F(TaggedFile, RefusalsByTheirCodes) {
@@ -347,31 +365,109 @@ TEST_F(TaggedFile, RawChapterInPortions) {
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_LAST), 7);
 }
 
+// A file whose strongbox holds the key of "Part" (third byte 3) and the given "stud".
+ugc_file* open_strongbox_file(int32_t stud) {
+    ugc_chapter_coding box{};
+    box.kind = 3;
+    box.key_bytes = 32;
+    ugc_make_sbox_key(1883, -1, box.key);
+    const uint8_t key[16] = {1, 2, 3};
+    modelfile_test::ModelFile model;
+    model.chapters = {
+        {"FeatRefData",
+         chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, stud)).stored),
+         3 | UGC_FORMAT_BINARY}};
+    modelfile_test::write("strongbox.prt", model.text());
+    ugc_file* file = ugc_file_new(pfa_fopen_name("strongbox.prt", "rb", 0), u"strongbox.prt");
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0) {
+        ugc_dispose(&file);
+    }
+    return file;
+}
+
 TEST(Strongbox, ATamperedStrongboxIsReportedToTheCaller) {
     struct Case {
         int32_t stud;
         int32_t result;
     };
     for (const Case c : {Case{0, 1}, Case{17, UGC_SBOX_TAMPERED}}) {
-        ugc_chapter_coding box{};
-        box.kind = 3;
-        box.key_bytes = 32;
-        ugc_make_sbox_key(1883, -1, box.key);
-        const uint8_t key[16] = {1, 2, 3};
-        modelfile_test::ModelFile model;
-        model.chapters = {
-            {"FeatRefData",
-             chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, c.stud)).stored),
-             3 | UGC_FORMAT_BINARY}};
-        modelfile_test::write("tampered.prt", model.text());
-        ugc_file* file = ugc_file_new(pfa_fopen_name("tampered.prt", "rb", 0), u"tampered.prt");
-        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        ugc_file* file = open_strongbox_file(c.stud);
+        ASSERT_NE(file, nullptr);
         EXPECT_EQ(ugc_read_sbox(file, 1), c.result);
         uint8_t found[16] = {};
         EXPECT_EQ(ugc_sbox_get_key(file->sbox, u"Part", found), 1);
         EXPECT_EQ(found[2], 3);
         ugc_dispose(&file);
     }
+}
+
+struct Seen {
+    std::vector<std::string> calls;
+    int32_t object_to = 0;
+};
+
+// Records which callback saw which mode and whether the strongbox was already there.
+int32_t first_callback(int32_t, void* object, ugc_file* file, int32_t mode) {
+    auto* seen = static_cast<Seen*>(object);
+    uint8_t key[16] = {};
+    seen->calls.push_back("first " + std::to_string(mode) + " " +
+                          std::to_string(ugc_sbox_get_key(file->sbox, u"Part", key)));
+    return 0;
+}
+
+int32_t second_callback(int32_t, void* object, ugc_file*, int32_t mode) {
+    auto* seen = static_cast<Seen*>(object);
+    seen->calls.push_back("second " + std::to_string(mode));
+    return seen->object_to;
+}
+
+ozm_notify_fn as_notify(ugc_sbox_callback fn) {
+    return reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(fn));
+}
+
+TEST(Strongbox, CallbacksSeeAFreshStrongboxAndMayObject) {
+    const int32_t application = ugc_sbox_notify_application();
+    ASSERT_GE(application, 0);
+    EXPECT_EQ(ugc_sbox_notify_application(), application);
+    Seen seen;
+    ASSERT_GE(ozm_notification_add(application, 0, as_notify(first_callback), &seen, nullptr), 0);
+    ASSERT_GE(ozm_notification_add(application, 0, as_notify(second_callback), &seen, nullptr), 0);
+    ASSERT_GE(ozm_notification_add(application, 1, as_notify(second_callback), &seen, nullptr), 0);
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int32_t stud;
+        int32_t object_to;
+        int32_t result;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"mode 0 runs its event's callbacks in order", 0, 0, 0, 1, {"first 0 1", "second 0"}},
+        {"an objection fails the read", 0, 0, 1, 0, {"first 0 1", "second 0"}},
+        {"an objection wins over tampering", 0, 17, 1, 0, {"first 0 1", "second 0"}},
+        {"tampering still answered after the callbacks",
+         0,
+         17,
+         0,
+         UGC_SBOX_TAMPERED,
+         {"first 0 1", "second 0"}},
+        {"mode 1 runs none", 1, 0, 1, 1, {}},
+        {"mode 2 reads nothing", 2, 0, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        seen = Seen{{}, c.object_to};
+        ugc_file* file = open_strongbox_file(c.stud);
+        ASSERT_NE(file, nullptr) << c.name;
+        EXPECT_EQ(ugc_read_sbox(file, c.mode), c.result) << c.name;
+        EXPECT_EQ(seen.calls, c.calls) << c.name;
+        ugc_dispose(&file);
+    }
+    seen = Seen{};
+    EXPECT_EQ(ugc_sbox_notify(nullptr, 1), 0);
+    EXPECT_EQ(seen.calls, std::vector<std::string>{"second 1"});
+    EXPECT_EQ(ozm_notification_remove(application, 0, as_notify(first_callback)), 1);
+    EXPECT_EQ(ozm_notification_remove(application, 0, as_notify(second_callback)), 1);
+    EXPECT_EQ(ozm_notification_remove(application, 1, as_notify(second_callback)), 1);
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+#include "modelfile/codec/ugc_write_buffer.h"
+
+#include "modelfile/codec/ugc_chapter_pipeline.h"
+#include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_compress.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+// Room for a buffer handed in again together with the next bytes.
+constexpr int32_t kKeptBuffer = 0x40000;
+
+std::atomic<int> write_failure_seen{0};
+
+int32_t store(void* context, const uint8_t* bytes, int32_t length) {
+    return ugcd_to_file(static_cast<ugc_file*>(context), reinterpret_cast<const char*>(bytes), length, 0);
+}
+
+bool holds_unwritten(const ugc_file* file) {
+    return (file->flags & UGC_FLAG_UNWRITTEN) != 0;
+}
+
+void make_room(ugc_file* file, int32_t bytes) {
+    if (file->buffer.size() < size_t(bytes) + 1) {
+        file->buffer.resize(size_t(bytes) + 1);
+    }
+}
+
+} // namespace
+
+int32_t ugc_actually_write(ugc_file* file, int data_present, int last) {
+    if (!ugc_is_valid(file)) {
+        return UGC_BAD_ARGS;
+    }
+    const int32_t length = data_present != 0 ? file->offset : 0;
+    const auto* data = reinterpret_cast<const uint8_t*>(file->buffer.data());
+    if (file->pipeline == nullptr) {
+        return ugcd_to_file(file, reinterpret_cast<const char*>(data), length, last);
+    }
+    return ugc_write_pipeline(file->pipeline, data, length, last, store, file);
+}
+
+int32_t ugc_flush_buffer(ugc_file* file, int last) {
+    if (!ugc_is_valid(file) || !holds_unwritten(file) || file->read_size <= 0) {
+        return 0;
+    }
+    const int32_t result = ugc_actually_write(file, 1, last);
+    if (result == UGC_WRITE_AGAIN_PLAIN) {
+        // The buffer is kept and handed in again together with the bytes that follow.
+        make_room(file, kKeptBuffer);
+        return 0;
+    }
+    if (result != 0) {
+        if (file->write_error == 0) {
+            file->write_error = result;
+        }
+        write_failure_seen = 1;
+        return result;
+    }
+    file->flags &= ~uint32_t(UGC_FLAG_UNWRITTEN);
+    file->buffer_pos += file->offset;
+    file->offset = 0;
+    file->buffer[0] = '\0';
+    return 0;
+}
+
+int32_t ugc_append_bytes(ugc_file* file, const void* bytes, int32_t count) {
+    if (!ugc_is_valid(file) || count < 0 || (bytes == nullptr && count > 0)) {
+        return 0;
+    }
+    if (!holds_unwritten(file) && file->count > 0) {
+        // Writing goes on where the read data ends.
+        (void)ugc_sync_file_position(file); // a stream that cannot be positioned fails its write
+        file->buffer_pos += file->count;
+        ugc_buffer_reset(file);
+    }
+    if (file->read_size <= 0) {
+        file->read_size = UGC_CHUNK_SIZE;
+    }
+    const auto* from = static_cast<const char*>(bytes);
+    int32_t taken = 0;
+    while (taken < count) {
+        const int32_t n = std::min(count - taken, UGC_CHUNK_SIZE - file->offset);
+        if (n <= 0) {
+            break; // a full buffer that could not be handed on
+        }
+        make_room(file, file->offset + n);
+        std::memcpy(file->buffer.data() + file->offset, from + taken, size_t(n));
+        file->offset += n;
+        taken += n;
+        file->flags |= UGC_FLAG_UNWRITTEN;
+        if (file->offset >= UGC_CHUNK_SIZE && ugc_flush_buffer(file, 0) != 0) {
+            break;
+        }
+    }
+    return taken;
+}
+
+int ugc_write_failure_seen() {
+    return write_failure_seen.load();
+}

@@ -1,0 +1,22 @@
+// The write buffer of a model file: bytes appended to it are handed on in
+// pieces of 0x20000 bytes, plain or through the chapter's pipeline.
+#pragma once
+
+#include "modelfile/codec/ugc_file.h"
+
+#include <cstdint>
+
+extern "C" {
+
+// Writes the buffer's written part: 0, 100 (encryption failure), 137 (the
+// buffer must be handed in again uncompressed), or the writer's result.
+int32_t ugc_actually_write(ugc_file* file, int data_present, int last);
+// Hands the buffered bytes on (`last` ends the chapter): 0, or the write's
+// error, recorded in the file and process-wide; a failed buffer keeps its bytes.
+int32_t ugc_flush_buffer(ugc_file* file, int last);
+// Appends bytes, handing them on each time 0x20000 are buffered: the bytes
+// taken (fewer than `count` after a write failure).
+int32_t ugc_append_bytes(ugc_file* file, const void* bytes, int32_t count);
+// 1 once any model file's write failed in this process.
+int ugc_write_failure_seen();
+}

@@ -1,0 +1,151 @@
+// The write buffer: appended bytes handed on in pieces of 0x20000 bytes,
+// plain or through a chapter's pipeline, and a write failure answered.
+#include "chapter_coding.h"
+#include "model_writer.h"
+#include "modelfile/codec/ugc_buffer_size.h"
+#include "modelfile/codec/ugc_coded.h"
+#include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_write_buffer.h"
+#include "pfa/pfa_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using modelfile_test::Bytes;
+
+Bytes contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Bytes sample(size_t size) {
+    Bytes data(size);
+    for (size_t i = 0; i < size; ++i) {
+        data[i] = uint8_t("hole depth 12.5 M6x1\n"[i % 21] + (i / 4096) % 3);
+    }
+    return data;
+}
+
+ugc_file* open_for_writing(const char* name, const char* mode) {
+    ugc_file* file = ugc_file_new(pfa_fopen_name(name, mode, 0), u"written.prt");
+    ugc_buffer_setup(file, 0x20000);
+    return file;
+}
+
+TEST(WriteBuffer, PlainBytesHandedOnEachFullPiece) {
+    const Bytes data = sample(300000);
+    ugc_file* file = open_for_writing("plain_out.bin", "wb");
+    ASSERT_NE(file->stream, nullptr);
+    ASSERT_EQ(ugc_append_bytes(file, data.data(), int32_t(data.size())), int32_t(data.size()));
+    EXPECT_EQ(file->write_pos, 262144) << "two full pieces handed on";
+    EXPECT_EQ(file->offset, 300000 - 262144) << "the rest kept";
+    int64_t at = 0;
+    ASSERT_EQ(ugc_tell(file, &at), 1);
+    EXPECT_EQ(at, 300000);
+    ASSERT_EQ(ugc_flush_buffer(file, 1), 0);
+    EXPECT_EQ(file->write_pos, 300000);
+    EXPECT_EQ(ugc_flush_buffer(file, 1), 0) << "nothing left to write";
+    uint16_t check1 = 0;
+    uint16_t check2 = 0;
+    ugc_chapter_checksum(&check1, &check2, data.data(), int64_t(data.size()));
+    EXPECT_EQ(file->check1, check1);
+    EXPECT_EQ(file->check2, check2);
+    ugc_dispose(&file);
+    EXPECT_TRUE(contents("plain_out.bin") == data);
+
+    // Setting the buffer up for reading first hands on what was written.
+    file = open_for_writing("plain_out.bin", "wb");
+    ASSERT_EQ(ugc_append_bytes(file, data.data(), 1000), 1000);
+    EXPECT_EQ(reset_ugc_buffer_size(file), 1);
+    EXPECT_EQ(file->write_pos, 1000);
+    ASSERT_EQ(ugc_append_bytes(file, data.data(), 500), 500);
+    EXPECT_EQ(ugc_set_read_size(file, 4096), 1);
+    EXPECT_EQ(file->write_pos, 1500);
+    ugc_dispose(&file);
+}
+
+TEST(WriteBuffer, CodedChapterThroughThePipeline) {
+    const Bytes data = sample(300000);
+    for (const int32_t kind : {2, 4}) {
+        ugc_chapter_coding coding{};
+        coding.kind = kind;
+        coding.key_bytes = 16;
+        for (int i = 0; i < 16; ++i) {
+            coding.key[i] = uint8_t(i * 7);
+        }
+        ugc_pipeline pipeline;
+        ASSERT_EQ(ugc_pipeline_start(&pipeline, &coding, 0), 1);
+        ugc_file* file = open_for_writing("coded_out.bin", "wb");
+        file->pipeline = &pipeline;
+        // In uneven pieces, as a chapter writer hands them.
+        for (size_t at = 0; at < data.size(); at += 70001) {
+            const auto n = int32_t(std::min<size_t>(70001, data.size() - at));
+            ASSERT_EQ(ugc_append_bytes(file, data.data() + at, n), n) << kind;
+        }
+        ASSERT_EQ(ugc_flush_buffer(file, 1), 0) << kind;
+        EXPECT_EQ(ugc_pipeline_kind(&pipeline), kind);
+        ugc_pipeline_end(&pipeline);
+        file->pipeline = nullptr;
+        ugc_dispose(&file);
+        const Bytes stored = contents("coded_out.bin");
+        EXPECT_LT(stored.size(), data.size()) << kind;
+        ugc_out_area plain{};
+        ASSERT_EQ(ugc_read_pipeline(&coding, stored.data(), int64_t(stored.size()), &plain), 0) << kind;
+        EXPECT_TRUE(Bytes(plain.bytes, plain.bytes + plain.length) == data) << kind;
+        ugc_out_area_free(&plain);
+    }
+}
+
+TEST(WriteBuffer, AShortFirstBufferThatDoesNotShrinkIsKeptAndHandedInAgain) {
+    Bytes data(200000);
+    uint32_t state = 12345;
+    for (uint8_t& b : data) {
+        state = state * 1103515245u + 12345u;
+        b = uint8_t(state >> 24);
+    }
+    ugc_chapter_coding coding{};
+    coding.kind = 4;
+    coding.key_bytes = 16;
+    ugc_pipeline pipeline;
+    ASSERT_EQ(ugc_pipeline_start(&pipeline, &coding, 0), 1);
+    ugc_file* file = open_for_writing("kept_out.bin", "wb");
+    file->pipeline = &pipeline;
+    ASSERT_EQ(ugc_append_bytes(file, data.data(), 50000), 50000);
+    ASSERT_EQ(ugc_flush_buffer(file, 0), 0);
+    EXPECT_EQ(file->offset, 50000) << "kept for the next bytes";
+    EXPECT_EQ(file->write_pos, 0);
+    ASSERT_EQ(ugc_append_bytes(file, data.data() + 50000, 150000), 150000);
+    ASSERT_EQ(ugc_flush_buffer(file, 1), 0);
+    EXPECT_EQ(ugc_pipeline_kind(&pipeline), 3) << "stored enciphered, not compressed";
+    ugc_pipeline_end(&pipeline);
+    file->pipeline = nullptr;
+    ugc_dispose(&file);
+    coding.kind = 3;
+    const Bytes stored = contents("kept_out.bin");
+    ugc_out_area plain{};
+    ASSERT_EQ(ugc_read_pipeline(&coding, stored.data(), int64_t(stored.size()), &plain), 0);
+    EXPECT_TRUE(Bytes(plain.bytes, plain.bytes + plain.length) == data);
+    ugc_out_area_free(&plain);
+}
+
+TEST(WriteBuffer, AWriteFailureIsAnsweredAndTheBytesKept) {
+    modelfile_test::write("read_only.bin", "x");
+    ugc_file* file = open_for_writing("read_only.bin", "rb");
+    ASSERT_NE(file->stream, nullptr);
+    const Bytes data = sample(200000);
+    EXPECT_EQ(ugc_append_bytes(file, data.data(), int32_t(data.size())), 0x20000)
+        << "taking stops at the failed piece";
+    EXPECT_NE(file->write_error, 0);
+    EXPECT_EQ(ugc_write_failure_seen(), 1);
+    EXPECT_EQ(file->offset, 0x20000) << "the piece is still there";
+    EXPECT_EQ(ugc_flush_buffer(file, 1), file->write_error);
+    EXPECT_EQ(ugc_append_bytes(file, data.data(), 10), 0);
+    ugc_dispose(&file);
+}
+
+} // namespace
