@@ -245,7 +245,11 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
     for (const Symbol& s : m.symbols) {
         out.push_back(p + "symbol " + std::to_string(s.id) + " name=" + s.name +
                       " sheet=" + std::to_string(s.sheet) + " view=" + std::to_string(s.view) +
-                      " position=(" + num(s.position[0]) + " " + num(s.position[1]) + ")");
+                      " position=(" + num(s.position[0]) + " " + num(s.position[1]) + ")" +
+                      (s.definition ? " angle=" + num(s.angle) : std::string()));
+        for (const auto& [name, value] : s.texts) {
+            out.push_back(p + "  text " + name + "=" + quote_text(btk::u16::to_utf8(value)));
+        }
     }
 }
 
@@ -276,6 +280,15 @@ std::vector<std::string> list_model(const Model& m) {
         out.push_back("csys " + std::to_string(c.id) + " name=" + quote_text(c.name) +
                       " feature=" + std::to_string(c.feature) + " origin=" + vec(c.origin) +
                       " x=" + vec(c.x) + " y=" + vec(c.y) + " z=" + vec(c.z));
+    }
+    for (const PlacedUdf& u : m.udfs) {
+        out.push_back("udf " + std::to_string(u.group) + " file=" + quote_text(u.file));
+        for (const auto& [prompt, item] : u.references) {
+            out.push_back("  reference " + quote_text(prompt) + " " + item);
+        }
+        for (const auto& [name, value] : u.dimensions) {
+            out.push_back("  dimension " + name + "=" + num(value));
+        }
     }
     return out;
 }
