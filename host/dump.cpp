@@ -134,6 +134,14 @@ std::string attachment_text(const Attachment& a) {
            " point=" + vec({a.point[0], a.point[1], a.point[2]});
 }
 
+std::string symbol_texts(const Symbol& s) {
+    std::string l;
+    for (const auto& [name, value] : s.texts) {
+        l += " " + name + "=" + quote_text(btk::u16::to_utf8(value));
+    }
+    return l;
+}
+
 void dump_model(const Model& m, std::vector<std::string>& out) {
     std::string p = "model " + m.name + " ";
     out.push_back(p + "kind " + kind_word(m.kind) + " units=" + m.units +
@@ -246,9 +254,16 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         out.push_back(p + "symbol " + std::to_string(s.id) + " name=" + s.name +
                       " sheet=" + std::to_string(s.sheet) + " view=" + std::to_string(s.view) +
                       " position=(" + num(s.position[0]) + " " + num(s.position[1]) + ")" +
-                      (s.definition ? " angle=" + num(s.angle) : std::string()));
-        for (const auto& [name, value] : s.texts) {
-            out.push_back(p + "  text " + name + "=" + quote_text(btk::u16::to_utf8(value)));
+                      (s.definition ? " angle=" + num(s.angle) : std::string()) + symbol_texts(s));
+    }
+    for (const PlacedUdf& u : m.udfs) {
+        const std::string up = p + "udf " + std::to_string(u.group) + " ";
+        out.push_back(up + "file=" + quote_text(u.file));
+        for (const auto& [prompt, item] : u.references) {
+            out.push_back(up + "reference " + quote_text(prompt) + " " + item);
+        }
+        for (const auto& [name, value] : u.dimensions) {
+            out.push_back(up + "dimension " + name + "=" + num(value));
         }
     }
 }
@@ -280,15 +295,6 @@ std::vector<std::string> list_model(const Model& m) {
         out.push_back("csys " + std::to_string(c.id) + " name=" + quote_text(c.name) +
                       " feature=" + std::to_string(c.feature) + " origin=" + vec(c.origin) +
                       " x=" + vec(c.x) + " y=" + vec(c.y) + " z=" + vec(c.z));
-    }
-    for (const PlacedUdf& u : m.udfs) {
-        out.push_back("udf " + std::to_string(u.group) + " file=" + quote_text(u.file));
-        for (const auto& [prompt, item] : u.references) {
-            out.push_back("  reference " + quote_text(prompt) + " " + item);
-        }
-        for (const auto& [name, value] : u.dimensions) {
-            out.push_back("  dimension " + name + "=" + num(value));
-        }
     }
     return out;
 }

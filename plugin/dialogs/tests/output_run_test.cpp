@@ -6,6 +6,7 @@
 #include "plugin/dialogs/output_rows.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
+#include "host/dump.h"
 #include "host/model.h"
 #include "plugin/config/file_data.h"
 #include "plugin/dialogs/cfg_main.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -474,6 +476,66 @@ TEST_F(OutputRun, WithoutTheDialogTheRunAppliesAtOnce) {
     EXPECT_TRUE(session().script.at_end());
     EXPECT_EQ(drawing->tables.size(), 1u);
     EXPECT_EQ(dialog.m_Holes.GetSize(), 0);
+}
+
+// With MARK_COS the new table's view gets the coordinate system's symbol from the library, once per
+// view; a symbol deleted by hand is placed anew, and a library without it places none.
+TEST_F(OutputRun, TheNewTableMarksItsCoordinateSystemOncePerView) {
+    g_Options.MARK_COS = 1;
+    g_Options.SHOW_DIALOG = 0;
+    const std::filesystem::path library = dir / "symbols_dtl" / "mm";
+    std::filesystem::create_directories(library);
+    for (const char* name : {"cos_holechart", "cos_holechart_inv"}) {
+        std::ofstream(library / (std::string(name) + ".sym")) << "vartext bezeichnung\nline 0 0 10 0\n";
+    }
+    play(kPlaceTable);
+    CDlg_Config_Output_OzmUi dialog;
+    ASSERT_EQ(start(dialog, drawing), 0);
+    ASSERT_EQ(drawing->tables.size(), 1u);
+    const std::string prefix = "model " + drawing->name + " symbol ";
+    auto symbol_lines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : kormo::dump_lines(session())) {
+            if (line.rfind(prefix, 0) == 0) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    std::vector<std::string> lines = symbol_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string csys_name = part->csys.at(0).name;
+    EXPECT_NE(lines[0].find("name=cos_holechart sheet=1 view=1"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("angle=0 bezeichnung=\"" + csys_name + "\""), std::string::npos) << lines[0];
+    const std::string slot = "symbol_1_" + std::to_string(drawing->symbols.at(0).id);
+    auto has_slot = [this](const std::string& name) {
+        return std::any_of(drawing->extdata.begin(), drawing->extdata.end(),
+                           [&](const kormo::ExtSlot& s) { return s.slot == name; });
+    };
+    EXPECT_TRUE(has_slot(slot));
+
+    OzmSelection csys = tvq::testing::top_level_selection(part, part->csys.at(0).id, OZM_TYPE_CSYS, drawing);
+    OzmView view = nullptr;
+    ASSERT_EQ(OzmSelectionViewGet(csys, &view), 0);
+    CUtilities::PlaceSymbols(kormo::handle_of(drawing), csys, view, 1);
+    EXPECT_EQ(symbol_lines().size(), 1u) << "a second chart in the view";
+
+    // The symbol deleted by hand; another symbol of the sheet keeps its id from being taken again.
+    drawing->symbols.at(0).id = 7;
+    drawing->touch();
+    CUtilities::PlaceSymbols(kormo::handle_of(drawing), csys, view, 1);
+    ASSERT_EQ(symbol_lines().size(), 2u) << "the deleted symbol is placed anew";
+    EXPECT_FALSE(has_slot(slot));
+    EXPECT_TRUE(has_slot("symbol_1_8"));
+
+    drawing->symbols.clear();
+    drawing->touch();
+    std::filesystem::remove_all(library);
+    drawing->symbol_defs.clear();
+    CUtilities::PlaceSymbols(kormo::handle_of(drawing), csys, view, 1);
+    EXPECT_TRUE(symbol_lines().empty());
+    EXPECT_TRUE(recorded({"message", "nosymbolfound"}));
+    OzmSelectionFree(&csys);
 }
 
 // After a hole moved, the next run's page shows its row as changed with the new position and the
