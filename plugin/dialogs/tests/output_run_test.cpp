@@ -538,6 +538,70 @@ TEST_F(OutputRun, TheNewTableMarksItsCoordinateSystemOncePerView) {
     OzmSelectionFree(&csys);
 }
 
+// A picked point and two picked edges give a coordinate system placed from the library's UDFs: the
+// base system once, then the chart system on it with the angles and the origin.
+TEST_F(OutputRun, APickedPointAndTwoEdgesPlaceTheLibrarysCoordinateSystems) {
+    const std::filesystem::path library = dir / "symbols_dtl" / "mm";
+    std::filesystem::create_directories(library);
+    for (const char* name : {"sim_standard_csys", "sim_bezugs_csys"}) {
+        std::ofstream(library / (std::string(name) + ".gph")) << "udf\n";
+    }
+    kormo::Point corner;
+    corner.id = 900;
+    corner.name = "CORNER";
+    corner.position = {0, 0, 20};
+    part->points.push_back(corner);
+    int x_edge = -1, y_edge = -1;
+    for (const kormo::Edge& e : part->edges) {
+        const bool at_corner = std::fabs(e.start.x) + std::fabs(e.start.y) + std::fabs(e.start.z - 20) < 1e-9 ||
+                               std::fabs(e.end.x) + std::fabs(e.end.y) + std::fabs(e.end.z - 20) < 1e-9;
+        if (e.type == kormo::EdgeType::line && at_corner && std::fabs(e.end.z - e.start.z) < 1e-9) {
+            (std::fabs(e.end.y - e.start.y) < 1e-9 ? x_edge : y_edge) = e.id;
+        }
+    }
+    ASSERT_TRUE(x_edge > 0 && y_edge > 0);
+    const std::string m = " " + part->name + "\n";
+    session().current = part;
+    g_Options.CSYS_AUTOSELECT = 0;
+    g_Options.CSYS_CREATE = 1;
+    CDlg_Config_Output_OzmUi dialog;
+    OzmMdlCurrentGet(&dialog.m_pCurrent);
+    OzmMdlTypeGet(dialog.m_pCurrent, &dialog.m_iMode);
+    play("pick point 900" + m + "pick edge " + std::to_string(x_edge) + m + "pick edge " + std::to_string(y_edge) + m);
+    ASSERT_EQ(dialog.UserSelectCsys(), 0);
+    EXPECT_TRUE(session().script.at_end());
+    EXPECT_EQ(dialog.m_bCsysCreated, 1);
+    ASSERT_EQ(part->udfs.size(), 2u);
+    EXPECT_EQ(part->udfs[0].file, "sim_standard_csys");
+    EXPECT_EQ(part->udfs[1].file, "sim_bezugs_csys");
+    const kormo::Feature* base = part->feature(part->udfs[0].group + 1);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->name, "KRZ_HC_STANDARD");
+    EXPECT_EQ(part->udfs[1].references,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"bg_ursprung", "25 " + std::to_string(part->udfs[0].group + 2)}}));
+    std::vector<std::string> values;
+    for (const auto& [name, value] : part->udfs[1].dimensions) {
+        values.push_back(name);
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"x_wink", "y_wink", "z_wink", "x_wert", "y_wert", "z_wert"}));
+    EXPECT_DOUBLE_EQ(part->udfs[1].dimensions[5].second, 20);
+    OzmModelitem made{};
+    ASSERT_EQ(OzmSelectionModelitemGet(dialog.m_Csys, &made), 0);
+    EXPECT_EQ(made.type, OZM_TYPE_CSYS);
+    EXPECT_EQ(made.id, part->udfs[1].group + 2);
+    EXPECT_EQ(std::u16string(dialog.m_szCsysName), u"tvq100_" + btk::u16::number(made.id));
+
+    // The base system is placed once: a second system hangs on the same one.
+    CDlg_Config_Output_OzmUi again;
+    OzmMdlCurrentGet(&again.m_pCurrent);
+    OzmMdlTypeGet(again.m_pCurrent, &again.m_iMode);
+    play("pick point 900" + m + "pick edge " + std::to_string(x_edge) + m + "pick edge " + std::to_string(y_edge) + m);
+    ASSERT_EQ(again.UserSelectCsys(), 0);
+    ASSERT_EQ(part->udfs.size(), 3u);
+    EXPECT_EQ(part->udfs[2].references, part->udfs[1].references);
+}
+
 // After a hole moved, the next run's page shows its row as changed with the new position and the
 // table's next change index; the other rows stay as they were.
 TEST_F(OutputRun, AMovedHoleShowsAsChangedInTheNextRun) {
