@@ -311,8 +311,8 @@ private:
         for (const auto& stroke : definition->lines) {
             const Vec3 a = at(stroke[0], stroke[1]);
             const Vec3 b = at(stroke[2], stroke[3]);
-            out << "  <line class=\"symbol\" x1=\"" << num(sx(a.x)) << "\" y1=\"" << num(sy(a.y)) << "\" x2=\""
-                << num(sx(b.x)) << "\" y2=\"" << num(sy(b.y)) << "\"/>\n";
+            out << "  <line class=\"symbol\" x1=\"" << num(sx(a.x)) << "\" y1=\"" << num(sy(a.y))
+                << "\" x2=\"" << num(sx(b.x)) << "\" y2=\"" << num(sy(b.y)) << "\"/>\n";
         }
         const std::string label = sym.texts.empty() ? sym.name : btk::u16::to_utf8(sym.texts.front().second);
         text(out, c.x + 3, c.y + 1, label, "start", text_height_ * 0.6);

@@ -3,10 +3,11 @@
 // current directory, and UDFs placed from "<name>.gph" files in the current directory, recorded
 // with the references and variable dimensions they were placed with.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/item_ids.h"
+#include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 #include "host/symbol_library.h"
-#include "host/api/visit_items.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,23 +35,6 @@ Model* library_drawing(OzmMdl drawing) {
 Model* library_solid(OzmMdl solid) {
     Model* m = model_of(solid);
     return m && (m->kind == ModelKind::part || m->kind == ModelKind::assembly) ? m : nullptr;
-}
-
-// The next id that no feature or geometry item of the model has.
-int unused_item_id(const Model& m) {
-    int next = 1;
-    auto take = [&](const auto& items) {
-        for (const auto& item : items) {
-            next = std::max(next, item.id + 1);
-        }
-    };
-    take(m.features);
-    take(m.surfaces);
-    take(m.edges);
-    take(m.axes);
-    take(m.points);
-    take(m.csys);
-    return next;
 }
 
 } // namespace
@@ -131,20 +115,13 @@ int ozmdtl_display_v(int, OzmMdl drawing, int kind, int id, int mode) {
     if (!d || kind != OZM_DTL_SYMINST || mode != OZM_DTL_DISPLAY_NORMAL) {
         return 0;
     }
-    return std::any_of(d->symbols.begin(), d->symbols.end(), [&](const Symbol& s) { return s.id == id; })
-               ? 1
-               : 0;
+    return std::any_of(d->symbols.begin(), d->symbols.end(), [&](const Symbol& s) { return s.id == id; }) ? 1
+                                                                                                          : 0;
 }
 
-int OzmDtlsyminstShow_v(int, const OzmModelitem* instance) {
-    Model* d = instance ? library_drawing(instance->owner) : nullptr;
-    if (!d || instance->type != OZM_TYPE_SYMBOL_INSTANCE) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    return std::any_of(d->symbols.begin(), d->symbols.end(),
-                       [&](const Symbol& s) { return s.id == instance->id; })
-               ? OZM_TK_NO_ERROR
-               : OZM_TK_E_NOT_FOUND;
+// kormo draws nothing: showing an instance, like erasing it, answers whether the drawing holds it.
+int OzmDtlsyminstShow_v(int app_id, const OzmModelitem* instance) {
+    return OzmDtlsyminstErase_v(app_id, instance);
 }
 
 int OzmDirectoryChange_v(int, const char16_t* path) {
@@ -169,8 +146,8 @@ int OzmUdfdataReferenceAdd_v(int, OzmUdfdata data, const char16_t* prompt, OzmSe
     if (!data || !prompt || !picked) {
         return OZM_TK_BAD_INPUTS;
     }
-    data->references.emplace_back(btk::u16::to_utf8(prompt), std::to_string(picked->item.type) + " " +
-                                                                 std::to_string(picked->item.id));
+    data->references.emplace_back(btk::u16::to_utf8(prompt),
+                                  std::to_string(picked->item.type) + " " + std::to_string(picked->item.id));
     return OZM_TK_NO_ERROR;
 }
 
@@ -200,7 +177,7 @@ int OzmUdfCreate_v(int, OzmMdl solid, OzmUdfdata data, const OzmAsmcomppath*, co
         return OZM_TK_E_NOT_FOUND;
     }
     Feature head;
-    head.id = unused_item_id(*m);
+    head.id = next_item_id(*m);
     head.type = udf_group_type;
     head.name = data->file;
     head.group_head = head.id;
@@ -248,7 +225,8 @@ int ozmdb_next_udf_v(int, OzmMdl solid, int udf) {
     if (!m) {
         return -1;
     }
-    auto it = std::find_if(m->udfs.begin(), m->udfs.end(), [&](const PlacedUdf& u) { return u.group == udf; });
+    auto it =
+        std::find_if(m->udfs.begin(), m->udfs.end(), [&](const PlacedUdf& u) { return u.group == udf; });
     return it != m->udfs.end() && it + 1 != m->udfs.end() ? (it + 1)->group : -1;
 }
 

@@ -60,7 +60,8 @@ TEST(Library, SymbolDefinitionsComeFromTheLibraryFolder) {
     Model& d = library_drawing("LIB_DRW1");
     const OzmMdl drawing = handle_of(&d);
     std::filesystem::create_directories("symbols");
-    std::ofstream("symbols/good.sym") << "# the chart's axes\nvartext bezeichnung\nline 0 0 10 0\n\nline 0 0 0 10\n";
+    std::ofstream("symbols/good.sym")
+        << "# the chart's axes\nvartext bezeichnung\nline 0 0 10 0\n\nline 0 0 0 10\n";
     std::ofstream("symbols/bad.sym") << "vartext bezeichnung\ncircle 0 0 5\n";
     std::ofstream("symbols/short.sym") << "line 0 0 10\n";
     struct Case {
@@ -119,9 +120,10 @@ TEST(Library, ASymbolInstanceFromTheDetailRecord) {
     const OzmModelitem gone{OZM_TYPE_SYMBOL_INSTANCE, id + 1, drawing};
     EXPECT_EQ(api::OzmDtlsyminstShow_v(1, &shown), 0);
     EXPECT_EQ(api::OzmDtlsyminstShow_v(1, &gone), OZM_TK_E_NOT_FOUND);
-    EXPECT_EQ(dump_with("model LIB_DRW2 symbol"),
-              std::vector<std::string>{"model LIB_DRW2 symbol " + std::to_string(id) +
-                                       " name=mark sheet=1 view=4 position=(12 34) angle=30 bezeichnung=\"CS0\""});
+    EXPECT_EQ(
+        dump_with("model LIB_DRW2 symbol"),
+        std::vector<std::string>{"model LIB_DRW2 symbol " + std::to_string(id) +
+                                 " name=mark sheet=1 view=4 position=(12 34) angle=30 bezeichnung=\"CS0\""});
 }
 
 TEST(Library, AUdfPlacedFromTheCurrentDirectoryIsRecordedWithItsReferences) {
@@ -169,13 +171,15 @@ TEST(Library, AUdfPlacedFromTheCurrentDirectoryIsRecordedWithItsReferences) {
     EXPECT_EQ(features, (std::vector<int>{group.id, group.id + 1}));
     ASSERT_NE(m.feature(group.id + 1), nullptr);
     EXPECT_EQ(m.feature(group.id + 1)->type, OZM_FEAT_CSYS);
-    EXPECT_TRUE(std::any_of(m.csys.begin(), m.csys.end(), [&](const Csys& c) { return c.id == group.id + 2; }))
-        << "the UDF's coordinate system follows its feature";
+    EXPECT_TRUE(std::any_of(m.csys.begin(), m.csys.end(), [&](const Csys& c) {
+        return c.id == group.id + 2;
+    })) << "the UDF's coordinate system follows its feature";
     EXPECT_EQ(api::ozmdb_first_udf_v(1, solid), group.id);
     EXPECT_EQ(api::ozmdb_next_udf_v(1, solid, group.id), -1);
     const std::string udf = "model LIB_PART udf " + std::to_string(group.id) + " ";
-    EXPECT_EQ(dump_with(udf), (std::vector<std::string>{udf + "dimension x_wert=12.5", udf + "file=\"placed_csys\"",
-                                                        udf + "reference \"bg_ursprung\" 25 5"}));
+    EXPECT_EQ(dump_with(udf),
+              (std::vector<std::string>{udf + "dimension x_wert=12.5", udf + "file=\"placed_csys\"",
+                                        udf + "reference \"bg_ursprung\" 25 5"}));
 }
 
 } // namespace

@@ -478,7 +478,8 @@ int CDlg_Config_Output_OzmUi::CreateCsysFromSelections(OzmSelection origin, OzmS
     OzmAsmcomppath path{};
     Vec at{};
     OzmMatrix to_top{};
-    if (OzmSelectionModelitemGet(origin, &items[0]) != 0 || OzmSelectionModelitemGet(x_edge, &items[1]) != 0 ||
+    if (OzmSelectionModelitemGet(origin, &items[0]) != 0 ||
+        OzmSelectionModelitemGet(x_edge, &items[1]) != 0 ||
         OzmSelectionModelitemGet(y_edge, &items[2]) != 0 || OzmSelectionPoint3dGet(origin, at.data()) != 0 ||
         OzmSelectionAsmcomppathGet(origin, &path) != 0 || OzmAsmcomppathTrfGet(&path, 1, to_top) != 0) {
         return OZM_TK_USER_ABORT;
@@ -510,7 +511,8 @@ int CDlg_Config_Output_OzmUi::CreateCsysFromSelections(OzmSelection origin, OzmS
     CKRZ_Tools::CVisit::SByName by_name;
     btk::u16::copy(by_name.tName, 256, u"KRZ_HC_STANDARD");
     OzmModelitem base{};
-    if (OzmSolidFeatVisit(model, CKRZ_Tools::CVisit::SolidFeatGetByName, nullptr, &by_name) == OZM_TK_E_FOUND &&
+    if (OzmSolidFeatVisit(model, CKRZ_Tools::CVisit::SolidFeatGetByName, nullptr, &by_name) ==
+            OZM_TK_E_FOUND &&
         by_name.Features.GetSize() > 0) {
         base = by_name.Features[0];
     } else {

@@ -185,7 +185,8 @@ void CUtilities::PlaceCsysSymbol(OzmMdl drawing, OzmSelection csys, OzmView view
     btk::u16::copy(record.vartexts[0].name, 32, u"bezeichnung");
     std::u16string label(btk::u16::view(on_sheet.szName));
     if (g_Options.STAVOLEN) {
-        label = (g_Options.STAVOLEN_USA ? u"VIEW_" : u"Ansicht_") + btk::u16::number(CTabelle::GetViewNumber(view_id));
+        label = (g_Options.STAVOLEN_USA ? u"VIEW_" : u"Ansicht_") +
+                btk::u16::number(CTabelle::GetViewNumber(view_id));
     }
     btk::u16::copy(record.vartexts[0].value, 81, label);
     const int id = ozmdtl_create(drawing, OZM_DTL_SYMINST, &record);
@@ -223,7 +224,8 @@ int CUtilities::LoadUdf(OzmMdl solid, const SUdfRequest& request) {
         OzmUdfdataFree(data);
         return 0;
     }
-    FileData::LogWrite((u"    LOAD UDF: " + dir + u'/' + std::u16string(btk::u16::view(request.szName))).c_str());
+    FileData::LogWrite(
+        (u"    LOAD UDF: " + dir + u'/' + std::u16string(btk::u16::view(request.szName))).c_str());
     if (OzmDirectoryChange(dir.c_str()) != 0) {
         OzmUdfdataFree(data);
         return 0;
@@ -233,8 +235,9 @@ int CUtilities::LoadUdf(OzmMdl solid, const SUdfRequest& request) {
     const int placed = OzmUdfCreate(solid, data, nullptr, options, 1, &group);
     OzmUdfdataFree(data);
     OzmModelitem first{};
-    const int visited = placed == 0 ? OzmGroupFeatureVisit(&group, CVisit::FirstActiveFeature, nullptr, &first)
-                                    : OZM_TK_GENERAL_ERROR;
+    const int visited = placed == 0
+                            ? OzmGroupFeatureVisit(&group, CVisit::FirstActiveFeature, nullptr, &first)
+                            : OZM_TK_GENERAL_ERROR;
     OzmDirectoryChange(saved);
     if (visited == OZM_TK_E_FOUND) {
         return first.id;

@@ -363,7 +363,7 @@ TEST_F(OutputRun, TheButtonsPutAxesAndPointsOnTheSelectedHoles) {
     const kormo::Feature* axis = feature_with("KRZ_HC_NR", axis_mark);
     ASSERT_NE(axis, nullptr);
     EXPECT_EQ(axis->id, hole->AxisFeature.id);
-    EXPECT_TRUE(recorded({"message", "44axis_exist"})); // the second press makes nothing
+    EXPECT_TRUE(recorded({"message", "44axis_exist"}));  // the second press makes nothing
     EXPECT_TRUE(recorded({"tree", part->name.c_str()})); // the new datums show in the model tree
     EXPECT_EQ(std::count_if(part->features.begin(), part->features.end(),
                             [&](const kormo::Feature& f) { return f.id == hole->AxisFeature.id; }),
@@ -553,8 +553,9 @@ TEST_F(OutputRun, APickedPointAndTwoEdgesPlaceTheLibrarysCoordinateSystems) {
     part->points.push_back(corner);
     int x_edge = -1, y_edge = -1;
     for (const kormo::Edge& e : part->edges) {
-        const bool at_corner = std::fabs(e.start.x) + std::fabs(e.start.y) + std::fabs(e.start.z - 20) < 1e-9 ||
-                               std::fabs(e.end.x) + std::fabs(e.end.y) + std::fabs(e.end.z - 20) < 1e-9;
+        const bool at_corner =
+            std::fabs(e.start.x) + std::fabs(e.start.y) + std::fabs(e.start.z - 20) < 1e-9 ||
+            std::fabs(e.end.x) + std::fabs(e.end.y) + std::fabs(e.end.z - 20) < 1e-9;
         if (e.type == kormo::EdgeType::line && at_corner && std::fabs(e.end.z - e.start.z) < 1e-9) {
             (std::fabs(e.end.y - e.start.y) < 1e-9 ? x_edge : y_edge) = e.id;
         }
@@ -564,11 +565,16 @@ TEST_F(OutputRun, APickedPointAndTwoEdgesPlaceTheLibrarysCoordinateSystems) {
     session().current = part;
     g_Options.CSYS_AUTOSELECT = 0;
     g_Options.CSYS_CREATE = 1;
+    // The point, then the x and the y edge.
+    auto pick_csys = [&](CDlg_Config_Output_OzmUi& run) {
+        OzmMdlCurrentGet(&run.m_pCurrent);
+        OzmMdlTypeGet(run.m_pCurrent, &run.m_iMode);
+        play("pick point 900" + m + "pick edge " + std::to_string(x_edge) + m + "pick edge " +
+             std::to_string(y_edge) + m);
+        return run.UserSelectCsys();
+    };
     CDlg_Config_Output_OzmUi dialog;
-    OzmMdlCurrentGet(&dialog.m_pCurrent);
-    OzmMdlTypeGet(dialog.m_pCurrent, &dialog.m_iMode);
-    play("pick point 900" + m + "pick edge " + std::to_string(x_edge) + m + "pick edge " + std::to_string(y_edge) + m);
-    ASSERT_EQ(dialog.UserSelectCsys(), 0);
+    ASSERT_EQ(pick_csys(dialog), 0);
     EXPECT_TRUE(session().script.at_end());
     EXPECT_EQ(dialog.m_bCsysCreated, 1);
     ASSERT_EQ(part->udfs.size(), 2u);
@@ -594,10 +600,7 @@ TEST_F(OutputRun, APickedPointAndTwoEdgesPlaceTheLibrarysCoordinateSystems) {
 
     // The base system is placed once: a second system hangs on the same one.
     CDlg_Config_Output_OzmUi again;
-    OzmMdlCurrentGet(&again.m_pCurrent);
-    OzmMdlTypeGet(again.m_pCurrent, &again.m_iMode);
-    play("pick point 900" + m + "pick edge " + std::to_string(x_edge) + m + "pick edge " + std::to_string(y_edge) + m);
-    ASSERT_EQ(again.UserSelectCsys(), 0);
+    ASSERT_EQ(pick_csys(again), 0);
     ASSERT_EQ(part->udfs.size(), 3u);
     EXPECT_EQ(part->udfs[2].references, part->udfs[1].references);
 }
