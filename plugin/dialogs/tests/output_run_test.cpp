@@ -13,6 +13,7 @@
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/tables/extdata_link.h"
 #include "plugin/toolkit/language.h"
 
 #include <algorithm>
@@ -536,6 +537,70 @@ TEST_F(OutputRun, TheNewTableMarksItsCoordinateSystemOncePerView) {
     EXPECT_TRUE(symbol_lines().empty());
     EXPECT_TRUE(recorded({"message", "nosymbolfound"}));
     OzmSelectionFree(&csys);
+}
+
+// The symbol and its angle follow the coordinate system's axes on the sheet.
+TEST_F(OutputRun, TheSymbolFollowsTheAxesOnTheSheet) {
+    g_Options.MARK_COS = 1;
+    const std::filesystem::path library = dir / "symbols_dtl" / "mm";
+    std::filesystem::create_directories(library);
+    for (const char* name :
+         {"cos_holechart", "cos_holechart_inv", "cos_holechart_yz", "cos_holechart_yz_inv"}) {
+        std::ofstream(library / (std::string(name) + ".sym")) << "vartext bezeichnung\n";
+    }
+    struct Case {
+        const char* what;
+        double x[3], y[3];
+        const char* symbol;
+        const char* angle;
+    };
+    const double r = std::sqrt(3.0) / 2;
+    const Case cases[] = {
+        {"turned 30 degrees", {r, 0.5, 0}, {-0.5, r, 0}, "cos_holechart", "angle=30"},
+        {"turned 210 degrees", {-r, -0.5, 0}, {0.5, -r, 0}, "cos_holechart", "angle=210"},
+        {"x down the sheet", {0, -1, 0}, {1, 0, 0}, "cos_holechart", "angle=270"},
+        {"near the y axis snaps", {0.05, 0.9987, 0}, {-0.9987, 0.05, 0}, "cos_holechart", "angle=90"},
+        {"near the x axis snaps", {0.9987, -0.05, 0}, {0.05, 0.9987, 0}, "cos_holechart", "angle=0"},
+        {"x out of the sheet", {0, 0, 1}, {1, 0, 0}, "cos_holechart_yz", "angle=0"},
+        {"x into the sheet", {0, 0, -1}, {1, 0, 0}, "cos_holechart_yz_inv", "angle=0"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        kormo::View view = drawing->views.at(0);
+        view.id = 10 + static_cast<int>(i);
+        const Case& c = cases[i];
+        const double z[3] = {c.x[1] * c.y[2] - c.x[2] * c.y[1], c.x[2] * c.y[0] - c.x[0] * c.y[2],
+                             c.x[0] * c.y[1] - c.x[1] * c.y[0]};
+        for (int k = 0; k < 3; ++k) {
+            view.transform.m[0][k] = c.x[k];
+            view.transform.m[1][k] = c.y[k];
+            view.transform.m[2][k] = z[k];
+        }
+        drawing->views.push_back(view);
+    }
+    drawing->touch();
+    OzmExtdataClass chart_class{}; // a drawing without charts has nowhere to record its symbols
+    ASSERT_EQ(CExtdata::ClassInit(kormo::handle_of(drawing), &chart_class), 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const kormo::View& view = drawing->views.at(i + 1);
+        OzmSelection csys = tvq::testing::top_level_selection(part, part->csys.at(0).id, OZM_TYPE_CSYS);
+        ASSERT_EQ(OzmSelectionViewSet(reinterpret_cast<OzmView>(const_cast<kormo::View*>(&view)), &csys), 0);
+        const std::size_t before = drawing->symbols.size();
+        CUtilities::PlaceCsysSymbol(kormo::handle_of(drawing), csys,
+                                    reinterpret_cast<OzmView>(const_cast<kormo::View*>(&view)), view.id);
+        OzmSelectionFree(&csys);
+        ASSERT_EQ(drawing->symbols.size(), before + 1);
+        const std::string view_text = " view=" + std::to_string(view.id) + " ";
+        std::string line;
+        for (const std::string& l : kormo::dump_lines(session())) {
+            if (l.find(" symbol ") != std::string::npos && l.find(view_text) != std::string::npos) {
+                line = l;
+            }
+        }
+        EXPECT_NE(line.find(std::string("name=") + c.symbol + " "), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string(" ") + c.angle + " "), std::string::npos) << line;
+    }
 }
 
 // A picked point and two picked edges give a coordinate system placed from the library's UDFs: the
