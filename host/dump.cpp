@@ -134,6 +134,14 @@ std::string attachment_text(const Attachment& a) {
            " point=" + vec({a.point[0], a.point[1], a.point[2]});
 }
 
+std::string symbol_texts(const Symbol& s) {
+    std::string l;
+    for (const auto& [name, value] : s.texts) {
+        l += " " + name + "=" + quote_text(btk::u16::to_utf8(value));
+    }
+    return l;
+}
+
 void dump_model(const Model& m, std::vector<std::string>& out) {
     std::string p = "model " + m.name + " ";
     out.push_back(p + "kind " + kind_word(m.kind) + " units=" + m.units +
@@ -245,7 +253,18 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
     for (const Symbol& s : m.symbols) {
         out.push_back(p + "symbol " + std::to_string(s.id) + " name=" + s.name +
                       " sheet=" + std::to_string(s.sheet) + " view=" + std::to_string(s.view) +
-                      " position=(" + num(s.position[0]) + " " + num(s.position[1]) + ")");
+                      " position=(" + num(s.position[0]) + " " + num(s.position[1]) + ")" +
+                      (s.definition ? " angle=" + num(s.angle) : std::string()) + symbol_texts(s));
+    }
+    for (const PlacedUdf& u : m.udfs) {
+        const std::string up = p + "udf " + std::to_string(u.group) + " ";
+        out.push_back(up + "file=" + quote_text(u.file));
+        for (const auto& [prompt, item] : u.references) {
+            out.push_back(up + "reference " + quote_text(prompt) + " " + item);
+        }
+        for (const auto& [name, value] : u.dimensions) {
+            out.push_back(up + "dimension " + name + "=" + num(value));
+        }
     }
 }
 

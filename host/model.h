@@ -234,6 +234,27 @@ struct Symbol {
     int sheet = 1;
     int view = 0;
     double position[2] = {0, 0};
+    double angle = 0;                                          // degrees on the sheet
+    int definition = 0;                                        // the drawing's symbol definition, 0: none
+    std::vector<std::pair<std::string, std::u16string>> texts; // variable texts and their values
+};
+
+// A symbol definition read from the library: its variable texts and its strokes (x1 y1 x2 y2 in
+// sheet units around the instance's position, before rotation).
+struct SymbolDef {
+    int id = 0;
+    std::string name;
+    std::vector<std::string> vartexts;
+    std::vector<std::array<double, 4>> lines;
+};
+
+// A user-defined feature placed in the session: its group's head feature, the UDF's file and
+// what it was placed with.
+struct PlacedUdf {
+    int group = 0;
+    std::string file;
+    std::vector<std::pair<std::string, std::string>> references; // prompt, the referenced item
+    std::vector<std::pair<std::string, double>> dimensions;
 };
 
 struct Model {
@@ -262,6 +283,8 @@ struct Model {
     std::vector<Table> tables;
     std::vector<Note> notes;
     std::vector<Symbol> symbols;
+    std::vector<SymbolDef> symbol_defs;
+    std::vector<PlacedUdf> udfs;
 
     std::vector<Feature> deleted_features; // deleted during this session
 

@@ -6,6 +6,7 @@
 #include "host/session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace kormo {
@@ -297,7 +298,24 @@ private:
         out << "  <circle class=\"symbol\" cx=\"" << num(sx(c.x)) << "\" cy=\"" << num(sy(c.y))
             << "\" r=\"2\"/>\n";
         cross(out, c);
-        text(out, c.x + 3, c.y + 1, sym.name, "start", text_height_ * 0.6);
+        const auto definition = std::find_if(d_.symbol_defs.begin(), d_.symbol_defs.end(),
+                                             [&](const SymbolDef& s) { return s.id == sym.definition; });
+        if (definition == d_.symbol_defs.end()) {
+            text(out, c.x + 3, c.y + 1, sym.name, "start", text_height_ * 0.6);
+            return;
+        }
+        // The definition's strokes, turned by the instance's angle; its label beside them.
+        const double turn = sym.angle * 3.14159265358979323846 / 180.0;
+        const double cs = std::cos(turn), sn = std::sin(turn);
+        auto at = [&](double x, double y) { return Vec3{c.x + x * cs - y * sn, c.y + x * sn + y * cs, 0}; };
+        for (const auto& stroke : definition->lines) {
+            const Vec3 a = at(stroke[0], stroke[1]);
+            const Vec3 b = at(stroke[2], stroke[3]);
+            out << "  <line class=\"symbol\" x1=\"" << num(sx(a.x)) << "\" y1=\"" << num(sy(a.y))
+                << "\" x2=\"" << num(sx(b.x)) << "\" y2=\"" << num(sy(b.y)) << "\"/>\n";
+        }
+        const std::string label = sym.texts.empty() ? sym.name : btk::u16::to_utf8(sym.texts.front().second);
+        text(out, c.x + 3, c.y + 1, label, "start", text_height_ * 0.6);
     }
 
     const Session& s_;

@@ -4,6 +4,7 @@
 // and oriented by axis references (type 979); any other tree is refused with its type element in the
 // error list. A created point's tree can be read back and set again, which moves the point.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/item_ids.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 
@@ -178,23 +179,6 @@ std::map<std::pair<const Model*, int>, PointDefinition>& point_definitions() {
     return all;
 }
 
-int next_id(const Model& m) {
-    int id = 0;
-    auto take = [&](const auto& items) {
-        for (const auto& x : items) {
-            id = std::max(id, x.id);
-        }
-    };
-    take(m.features);
-    take(m.surfaces);
-    take(m.edges);
-    take(m.axes);
-    take(m.points);
-    take(m.csys);
-    take(m.components);
-    return id + 1;
-}
-
 const Csys* csys_of(const OzmModelitem& item) {
     Model* m = model_of(item.owner);
     if (!m || item.type != OZM_TYPE_CSYS) {
@@ -234,7 +218,7 @@ int create_axis(Model& m, ElementNode* tree, OzmModelitem* feature, OzmErrorlist
         return refuse(errors, e_axis_constraint_ref, OZM_TK_BAD_INPUTS);
     }
     Feature f;
-    f.id = next_id(m);
+    f.id = next_item_id(m);
     f.type = feat_datum_axis;
     f.name = "A_" + std::to_string(f.id);
     Axis a;
@@ -266,7 +250,7 @@ int create_point(Model& m, ElementNode* tree, OzmModelitem* feature, OzmErrorlis
     def.feature_name = text_of(tree, e_feature_name);
     def.point_name = text_of(tree, e_point_name);
     Feature f;
-    f.id = next_id(m);
+    f.id = next_item_id(m);
     f.type = OZM_FEAT_DATUM_POINT;
     f.name = def.feature_name;
     Point p;
@@ -372,7 +356,7 @@ int create_csys(Model& m, ElementNode* tree, OzmModelitem* feature, OzmErrorlist
     c.y = axes[1];
     c.z = axes[2];
     Feature f;
-    f.id = next_id(m);
+    f.id = next_item_id(m);
     f.type = OZM_FEAT_CSYS;
     f.name = "CS" + std::to_string(f.id);
     c.id = f.id + 1;

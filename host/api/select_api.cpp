@@ -134,6 +134,12 @@ SelectionRecord pick_item(const Step& step) {
         refuse_step(step, "names no item of the model " + m->name);
     }
     record.view = view_showing(*m);
+    // A datum point is picked where it stands.
+    for (const Point& p : m->points) {
+        if (type == OZM_TYPE_POINT && p.id == step.number) {
+            record.point = p.position;
+        }
+    }
     return record;
 }
 

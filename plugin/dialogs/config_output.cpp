@@ -372,6 +372,7 @@ int CDlg_Config_Output_OzmUi::Apply() {
                 if (status != 0) {
                     continue;
                 }
+                CUtilities::PlaceSymbols(m_pCurrent, m_Csys, m_pView, m_iViewId);
                 ++created;
             } else {
                 m_Tabelle.UpdateTables(page, table, &chart);

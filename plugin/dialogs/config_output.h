@@ -112,6 +112,11 @@ public:
     int CsysSelectFilter(OzmSelection candidate, OzmSelection* stored);
     // The view of a coordinate system picked in the model tree; 0, -3 abort, -12 nothing done.
     int UserSelectViewForCsys(OzmMdl drawing, OzmSelection* csys);
+    // A new coordinate system at the picked point along two edges the user picks next; 0, -3, -1 or
+    // a status.
+    int CreateCsysByPicks(OzmSelection point);
+    // The coordinate system placed from the library's UDFs at the origin along the two edges; 0 or -3.
+    int CreateCsysFromSelections(OzmSelection origin, OzmSelection x_edge, OzmSelection y_edge);
     // "<VIEWID>", "<VIEWNAME>" and "<1STCHARVIEW>" replaced in the text of 32 characters.
     int ReplaceViewPlaceholders(char16_t* text);
 

@@ -221,8 +221,8 @@ int CDlg_Config_Output_OzmUi::UserSelectCsys() {
                 if (int created = CreateCsysFromEdges(picks[0])) {
                     return created;
                 }
-            } else {
-                return OZM_TK_NOT_IMPLEMENTED; // a system at a picked point needs the plug-in's UDFs
+            } else if (int created = CreateCsysByPicks(picks[0])) {
+                return created;
             }
         }
         if (m_iMode == OZM_MDL_DRAWING) {
@@ -435,6 +435,134 @@ int CDlg_Config_Output_OzmUi::CreateCsysFromEdges(OzmSelection first) {
     m_Csys = made;
     m_bCsysCreated = 1;
     NameCreatedCsys(first);
+    return 0;
+}
+
+int CDlg_Config_Output_OzmUi::CreateCsysByPicks(OzmSelection point) {
+    if (m_iMode == OZM_MDL_DRAWING) {
+        if (int status = CUtilities::GetViewIDFromSelection(m_pCurrent, point, &m_iViewId)) {
+            FileData::LogWrite(u"  GET VIEW ID FAILED");
+            return status;
+        }
+    }
+    OzmSelection edges[2] = {nullptr, nullptr};
+    const char16_t* prompts[2] = {u"sel_xaxis", u"sel_yaxis"};
+    for (int e = 0; e < 2; ++e) {
+        CKRZ_Text::MessageDisplay(prompts[e], g_szMsgFile);
+        OzmSelection* picks = nullptr;
+        int count = 0;
+        if (OzmSelect("edge", 1, nullptr, nullptr, &picks, &count) != 0 || count != 1) {
+            CKRZ_Text::MessageDisplay(u"benutzerabbruch", g_szMsgFile);
+            return OZM_TK_USER_ABORT;
+        }
+        edges[e] = picks[0];
+    }
+    if (CreateCsysFromSelections(point, edges[0], edges[1]) != 0 || !m_Csys) {
+        CKRZ_Text::MessageDisplay(u"create_csys_error", g_szMsgFile);
+        return OZM_TK_GENERAL_ERROR;
+    }
+    if (m_iMode != OZM_MDL_DRAWING) {
+        return 0;
+    }
+    OzmView view = nullptr;
+    if (int status = OzmSelectionViewGet(point, &view)) {
+        CKRZ_Text::MessageDisplay(u"cannot_get_viewdata", g_szMsgFile);
+        return status;
+    }
+    return OzmSelectionViewSet(view, &m_Csys);
+}
+
+int CDlg_Config_Output_OzmUi::CreateCsysFromSelections(OzmSelection origin, OzmSelection x_edge,
+                                                       OzmSelection y_edge) {
+    OzmModelitem items[3] = {};
+    OzmAsmcomppath path{};
+    Vec at{};
+    OzmMatrix to_top{};
+    if (OzmSelectionModelitemGet(origin, &items[0]) != 0 ||
+        OzmSelectionModelitemGet(x_edge, &items[1]) != 0 ||
+        OzmSelectionModelitemGet(y_edge, &items[2]) != 0 || OzmSelectionPoint3dGet(origin, at.data()) != 0 ||
+        OzmSelectionAsmcomppathGet(origin, &path) != 0 || OzmAsmcomppathTrfGet(&path, 1, to_top) != 0) {
+        return OZM_TK_USER_ABORT;
+    }
+    Vec point{};
+    OzmPntTrfEval(at.data(), to_top, point.data());
+    // Each axis runs from the edge's end nearer the origin to its farther end.
+    Vec axes[2];
+    OzmSelection edges[2] = {x_edge, y_edge};
+    for (int e = 0; e < 2; ++e) {
+        CKRZ_Geomitemdata::SLine own, top;
+        if (CKRZ_Geomitemdata::CSelection::LinedataGet(edges[e], &own, &top) != 0) {
+            return OZM_TK_USER_ABORT;
+        }
+        const Vec to_first = sub(top.end1, point.data());
+        const Vec to_second = sub(top.end2, point.data());
+        axes[e] = length(to_first) <= length(to_second) ? unit(sub(top.end2, top.end1))
+                                                        : unit(sub(top.end1, top.end2));
+    }
+    const Vec z = unit(cross(axes[0], axes[1]));
+    OzmMatrix matrix{};
+    double angles[3] = {0, 0, 0};
+    if (OzmMatrixInit(axes[0].data(), axes[1].data(), z.data(), point.data(), matrix) != 0 ||
+        CUtilities::ParseViewParameter(&matrix[0][0], angles) != 0) {
+        return OZM_TK_USER_ABORT;
+    }
+    OzmMdl model = path.owner ? path.owner : items[0].owner;
+    // The chart systems of a model hang on one base system, placed once and found by its name.
+    CKRZ_Tools::CVisit::SByName by_name;
+    btk::u16::copy(by_name.tName, 256, u"KRZ_HC_STANDARD");
+    OzmModelitem base{};
+    if (OzmSolidFeatVisit(model, CKRZ_Tools::CVisit::SolidFeatGetByName, nullptr, &by_name) ==
+            OZM_TK_E_FOUND &&
+        by_name.Features.GetSize() > 0) {
+        base = by_name.Features[0];
+    } else {
+        SUdfRequest standard;
+        btk::u16::copy(standard.szName, 32, u"sim_standard_csys");
+        base = {OZM_TYPE_FEATURE, CUtilities::LoadUdf(model, standard), model};
+        if (base.id == 0) {
+            return OZM_TK_USER_ABORT;
+        }
+        OzmModelitemNameSet(&base, u"KRZ_HC_STANDARD");
+    }
+    OzmModelitem base_csys{};
+    if (OzmModelitemInit(model, base.id + 1, OZM_TYPE_CSYS, &base_csys) != 0) {
+        return OZM_TK_USER_ABORT;
+    }
+    OzmSelection base_selection = nullptr;
+    if (OzmSelectionAlloc(nullptr, &base_csys, &base_selection) != 0) {
+        return OZM_TK_USER_ABORT;
+    }
+    SUdfRequest placed;
+    btk::u16::copy(placed.szName, 32, u"sim_bezugs_csys");
+    SUdfRequest::SReference reference;
+    btk::u16::copy(reference.szPrompt, 81, u"bg_ursprung");
+    reference.Selection = base_selection;
+    placed.References.push_back(reference);
+    const struct {
+        const char16_t* name;
+        double value;
+    } values[] = {{u"x_wink", angles[0]}, {u"y_wink", angles[1]}, {u"z_wink", angles[2]},
+                  {u"x_wert", point[0]},  {u"y_wert", point[1]},  {u"z_wert", point[2]}};
+    for (const auto& value : values) {
+        SUdfRequest::SVarDim dimension;
+        btk::u16::copy(dimension.szName, 32, value.name);
+        dimension.dValue = value.value;
+        placed.VarDims.push_back(dimension);
+    }
+    const int feature = CUtilities::LoadUdf(model, placed);
+    OzmSelectionFree(&base_selection);
+    OzmModelitem csys{};
+    if (feature == 0 || OzmModelitemInit(model, feature + 1, OZM_TYPE_CSYS, &csys) != 0) {
+        return OZM_TK_USER_ABORT;
+    }
+    if (m_Csys) {
+        OzmSelectionFree(&m_Csys);
+    }
+    if (TakeSelection(csys) != 0) {
+        return OZM_TK_USER_ABORT;
+    }
+    m_bCsysCreated = 1;
+    NameCreatedCsys(origin);
     return 0;
 }
 

@@ -19,6 +19,23 @@ struct SDefTypes;
 struct SFlaechenbereich;
 class CTabelle;
 
+// A user-defined feature to place from the library: its file name, variable dimensions and
+// references, as the host's UDF data takes them.
+struct SUdfRequest {
+    struct SVarDim {
+        char16_t szName[32] = {};
+        int iKind = 0;
+        double dValue = 0;
+    };
+    struct SReference {
+        char16_t szPrompt[81] = {};
+        OzmSelection Selection = nullptr;
+    };
+    char16_t szName[32] = {};
+    std::vector<SVarDim> VarDims;
+    std::vector<SReference> References;
+};
+
 class CUtilities {
 public:
     virtual ~CUtilities() = default;
@@ -121,6 +138,14 @@ public:
     static int AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge, OzmSelection csys,
                                                        CArray<SDefTypes>* types, OzmArray* holes);
     static int MergeMdlToCurrMdlMatrix(const OzmModelitem* merge, OzmMatrix matrix, const OzmModelitem* csys);
+
+    // The library below the configuration directory: the chart coordinate system's symbol in the
+    // view of a new table (once per view, with MARK_COS), and user-defined features.
+    static void PlaceCsysSymbol(OzmMdl drawing, OzmSelection csys, OzmView view, int view_id);
+    static void PlaceSymbols(OzmMdl drawing, OzmSelection csys, OzmView view, int view_id);
+    // The id of the placed UDF's first active feature other than its group feature; 0 when the
+    // placement was not attempted.
+    static int LoadUdf(OzmMdl solid, const SUdfRequest& request);
 
     // HALDRING: the note text of hole i becomes a parameter of its feature.
     static void WriteHoleParameter(CTabelle* table, int index);

@@ -67,6 +67,32 @@ typedef struct OzmDtlnotetextData* OzmDtlnotetext;
 // A note's attachment or one of its leaders: type 1 is a point of a drawing view.
 typedef struct OzmDtlattachData* OzmDtlattach;
 
+// The legacy detail interface: a record of kind 103 is a symbol instance, shown in display mode 502.
+enum { OZM_DTL_SYMINST = 103, OZM_DTL_DISPLAY_NORMAL = 502, OZM_DTL_VARTEXT_MAX = 4 };
+typedef struct {
+    char16_t name[32];  // the definition's variable text
+    char16_t value[81]; // what the instance shows in its place
+} OzmDtlVartext;
+// A new instance passes id -1 and the four flags 1; attachment, colour and layer 0 take the host's.
+typedef struct {
+    int id;
+    int definition; // from ozmdtl_retrieve_sym_def
+    int view;       // id of the drawing view the instance belongs to
+    double angle;   // degrees on the sheet
+    double position[3];
+    int attachment;
+    int colour;
+    int layer;
+    int flags[4];
+    int vartext_count;
+    OzmDtlVartext vartexts[OZM_DTL_VARTEXT_MAX];
+} OzmDtlSyminstRecord;
+
+// Placing a user-defined feature: the UDF's file name, references and variable dimensions, and
+// the creation option the plug-in passes.
+typedef struct OzmUdfdataData* OzmUdfdata;
+enum { OZM_UDFCR_NO_REDEFINE = 3 };
+
 // Interactive selection: the filter functions of OzmSelect, each called with the data given beside
 // them; a result other than 0 refuses the candidate.
 typedef int (*OzmSelectionPreFilter)(OzmSelection candidate, void* data);

@@ -6,17 +6,20 @@
 #include "plugin/dialogs/output_rows.h"
 #include "plugin/dialogs/tests/kormo_dialogs.h"
 
+#include "host/dump.h"
 #include "host/model.h"
 #include "plugin/config/file_data.h"
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
+#include "plugin/tables/extdata_link.h"
 #include "plugin/toolkit/language.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -361,7 +364,7 @@ TEST_F(OutputRun, TheButtonsPutAxesAndPointsOnTheSelectedHoles) {
     const kormo::Feature* axis = feature_with("KRZ_HC_NR", axis_mark);
     ASSERT_NE(axis, nullptr);
     EXPECT_EQ(axis->id, hole->AxisFeature.id);
-    EXPECT_TRUE(recorded({"message", "44axis_exist"})); // the second press makes nothing
+    EXPECT_TRUE(recorded({"message", "44axis_exist"}));  // the second press makes nothing
     EXPECT_TRUE(recorded({"tree", part->name.c_str()})); // the new datums show in the model tree
     EXPECT_EQ(std::count_if(part->features.begin(), part->features.end(),
                             [&](const kormo::Feature& f) { return f.id == hole->AxisFeature.id; }),
@@ -474,6 +477,197 @@ TEST_F(OutputRun, WithoutTheDialogTheRunAppliesAtOnce) {
     EXPECT_TRUE(session().script.at_end());
     EXPECT_EQ(drawing->tables.size(), 1u);
     EXPECT_EQ(dialog.m_Holes.GetSize(), 0);
+}
+
+// With MARK_COS the new table's view gets the coordinate system's symbol from the library, once per
+// view; a symbol deleted by hand is placed anew, and a library without it places none.
+TEST_F(OutputRun, TheNewTableMarksItsCoordinateSystemOncePerView) {
+    g_Options.MARK_COS = 1;
+    g_Options.SHOW_DIALOG = 0;
+    const std::filesystem::path library = dir / "symbols_dtl" / "mm";
+    std::filesystem::create_directories(library);
+    for (const char* name : {"cos_holechart", "cos_holechart_inv"}) {
+        std::ofstream(library / (std::string(name) + ".sym")) << "vartext bezeichnung\nline 0 0 10 0\n";
+    }
+    play(kPlaceTable);
+    CDlg_Config_Output_OzmUi dialog;
+    ASSERT_EQ(start(dialog, drawing), 0);
+    ASSERT_EQ(drawing->tables.size(), 1u);
+    const std::string prefix = "model " + drawing->name + " symbol ";
+    auto symbol_lines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : kormo::dump_lines(session())) {
+            if (line.rfind(prefix, 0) == 0) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    std::vector<std::string> lines = symbol_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string csys_name = part->csys.at(0).name;
+    EXPECT_NE(lines[0].find("name=cos_holechart sheet=1 view=1"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("angle=0 bezeichnung=\"" + csys_name + "\""), std::string::npos) << lines[0];
+    const std::string slot = "symbol_1_" + std::to_string(drawing->symbols.at(0).id);
+    auto has_slot = [this](const std::string& name) {
+        return std::any_of(drawing->extdata.begin(), drawing->extdata.end(),
+                           [&](const kormo::ExtSlot& s) { return s.slot == name; });
+    };
+    EXPECT_TRUE(has_slot(slot));
+
+    OzmSelection csys = tvq::testing::top_level_selection(part, part->csys.at(0).id, OZM_TYPE_CSYS, drawing);
+    OzmView view = nullptr;
+    ASSERT_EQ(OzmSelectionViewGet(csys, &view), 0);
+    CUtilities::PlaceSymbols(kormo::handle_of(drawing), csys, view, 1);
+    EXPECT_EQ(symbol_lines().size(), 1u) << "a second chart in the view";
+
+    // The symbol deleted by hand; another symbol of the sheet keeps its id from being taken again.
+    drawing->symbols.at(0).id = 7;
+    drawing->touch();
+    CUtilities::PlaceSymbols(kormo::handle_of(drawing), csys, view, 1);
+    ASSERT_EQ(symbol_lines().size(), 2u) << "the deleted symbol is placed anew";
+    EXPECT_FALSE(has_slot(slot));
+    EXPECT_TRUE(has_slot("symbol_1_8"));
+
+    drawing->symbols.clear();
+    drawing->touch();
+    std::filesystem::remove_all(library);
+    drawing->symbol_defs.clear();
+    CUtilities::PlaceSymbols(kormo::handle_of(drawing), csys, view, 1);
+    EXPECT_TRUE(symbol_lines().empty());
+    EXPECT_TRUE(recorded({"message", "nosymbolfound"}));
+    OzmSelectionFree(&csys);
+}
+
+// The symbol and its angle follow the coordinate system's axes on the sheet.
+TEST_F(OutputRun, TheSymbolFollowsTheAxesOnTheSheet) {
+    g_Options.MARK_COS = 1;
+    const std::filesystem::path library = dir / "symbols_dtl" / "mm";
+    std::filesystem::create_directories(library);
+    for (const char* name :
+         {"cos_holechart", "cos_holechart_inv", "cos_holechart_yz", "cos_holechart_yz_inv"}) {
+        std::ofstream(library / (std::string(name) + ".sym")) << "vartext bezeichnung\n";
+    }
+    struct Case {
+        const char* what;
+        double x[3], y[3];
+        const char* symbol;
+        const char* angle;
+    };
+    const double r = std::sqrt(3.0) / 2;
+    const Case cases[] = {
+        {"turned 30 degrees", {r, 0.5, 0}, {-0.5, r, 0}, "cos_holechart", "angle=30"},
+        {"turned 210 degrees", {-r, -0.5, 0}, {0.5, -r, 0}, "cos_holechart", "angle=210"},
+        {"x down the sheet", {0, -1, 0}, {1, 0, 0}, "cos_holechart", "angle=270"},
+        {"near the y axis snaps", {0.05, 0.9987, 0}, {-0.9987, 0.05, 0}, "cos_holechart", "angle=90"},
+        {"near the x axis snaps", {0.9987, -0.05, 0}, {0.05, 0.9987, 0}, "cos_holechart", "angle=0"},
+        {"x out of the sheet", {0, 0, 1}, {1, 0, 0}, "cos_holechart_yz", "angle=0"},
+        {"x into the sheet", {0, 0, -1}, {1, 0, 0}, "cos_holechart_yz_inv", "angle=0"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        kormo::View view = drawing->views.at(0);
+        view.id = 10 + static_cast<int>(i);
+        const Case& c = cases[i];
+        const double z[3] = {c.x[1] * c.y[2] - c.x[2] * c.y[1], c.x[2] * c.y[0] - c.x[0] * c.y[2],
+                             c.x[0] * c.y[1] - c.x[1] * c.y[0]};
+        for (int k = 0; k < 3; ++k) {
+            view.transform.m[0][k] = c.x[k];
+            view.transform.m[1][k] = c.y[k];
+            view.transform.m[2][k] = z[k];
+        }
+        drawing->views.push_back(view);
+    }
+    drawing->touch();
+    OzmExtdataClass chart_class{}; // a drawing without charts has nowhere to record its symbols
+    ASSERT_EQ(CExtdata::ClassInit(kormo::handle_of(drawing), &chart_class), 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const kormo::View& view = drawing->views.at(i + 1);
+        OzmSelection csys = tvq::testing::top_level_selection(part, part->csys.at(0).id, OZM_TYPE_CSYS);
+        ASSERT_EQ(OzmSelectionViewSet(reinterpret_cast<OzmView>(const_cast<kormo::View*>(&view)), &csys), 0);
+        const std::size_t before = drawing->symbols.size();
+        CUtilities::PlaceCsysSymbol(kormo::handle_of(drawing), csys,
+                                    reinterpret_cast<OzmView>(const_cast<kormo::View*>(&view)), view.id);
+        OzmSelectionFree(&csys);
+        ASSERT_EQ(drawing->symbols.size(), before + 1);
+        const std::string view_text = " view=" + std::to_string(view.id) + " ";
+        std::string line;
+        for (const std::string& l : kormo::dump_lines(session())) {
+            if (l.find(" symbol ") != std::string::npos && l.find(view_text) != std::string::npos) {
+                line = l;
+            }
+        }
+        EXPECT_NE(line.find(std::string("name=") + c.symbol + " "), std::string::npos) << line;
+        EXPECT_NE(line.find(std::string(" ") + c.angle + " "), std::string::npos) << line;
+    }
+}
+
+// A picked point and two picked edges give a coordinate system placed from the library's UDFs: the
+// base system once, then the chart system on it with the angles and the origin.
+TEST_F(OutputRun, APickedPointAndTwoEdgesPlaceTheLibrarysCoordinateSystems) {
+    const std::filesystem::path library = dir / "symbols_dtl" / "mm";
+    std::filesystem::create_directories(library);
+    for (const char* name : {"sim_standard_csys", "sim_bezugs_csys"}) {
+        std::ofstream(library / (std::string(name) + ".gph")) << "udf\n";
+    }
+    kormo::Point corner;
+    corner.id = 900;
+    corner.name = "CORNER";
+    corner.position = {0, 0, 20};
+    part->points.push_back(corner);
+    int x_edge = -1, y_edge = -1;
+    for (const kormo::Edge& e : part->edges) {
+        const bool at_corner =
+            std::fabs(e.start.x) + std::fabs(e.start.y) + std::fabs(e.start.z - 20) < 1e-9 ||
+            std::fabs(e.end.x) + std::fabs(e.end.y) + std::fabs(e.end.z - 20) < 1e-9;
+        if (e.type == kormo::EdgeType::line && at_corner && std::fabs(e.end.z - e.start.z) < 1e-9) {
+            (std::fabs(e.end.y - e.start.y) < 1e-9 ? x_edge : y_edge) = e.id;
+        }
+    }
+    ASSERT_TRUE(x_edge > 0 && y_edge > 0);
+    const std::string m = " " + part->name + "\n";
+    session().current = part;
+    g_Options.CSYS_AUTOSELECT = 0;
+    g_Options.CSYS_CREATE = 1;
+    // The point, then the x and the y edge.
+    auto pick_csys = [&](CDlg_Config_Output_OzmUi& run) {
+        OzmMdlCurrentGet(&run.m_pCurrent);
+        OzmMdlTypeGet(run.m_pCurrent, &run.m_iMode);
+        play("pick point 900" + m + "pick edge " + std::to_string(x_edge) + m + "pick edge " +
+             std::to_string(y_edge) + m);
+        return run.UserSelectCsys();
+    };
+    CDlg_Config_Output_OzmUi dialog;
+    ASSERT_EQ(pick_csys(dialog), 0);
+    EXPECT_TRUE(session().script.at_end());
+    EXPECT_EQ(dialog.m_bCsysCreated, 1);
+    ASSERT_EQ(part->udfs.size(), 2u);
+    EXPECT_EQ(part->udfs[0].file, "sim_standard_csys");
+    EXPECT_EQ(part->udfs[1].file, "sim_bezugs_csys");
+    const kormo::Feature* base = part->feature(part->udfs[0].group + 1);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->name, "KRZ_HC_STANDARD");
+    EXPECT_EQ(part->udfs[1].references,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"bg_ursprung", "25 " + std::to_string(part->udfs[0].group + 2)}}));
+    std::vector<std::string> values;
+    for (const auto& [name, value] : part->udfs[1].dimensions) {
+        values.push_back(name);
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"x_wink", "y_wink", "z_wink", "x_wert", "y_wert", "z_wert"}));
+    EXPECT_DOUBLE_EQ(part->udfs[1].dimensions[5].second, 20);
+    OzmModelitem made{};
+    ASSERT_EQ(OzmSelectionModelitemGet(dialog.m_Csys, &made), 0);
+    EXPECT_EQ(made.type, OZM_TYPE_CSYS);
+    EXPECT_EQ(made.id, part->udfs[1].group + 2);
+    EXPECT_EQ(std::u16string(dialog.m_szCsysName), u"tvq100_" + btk::u16::number(made.id));
+
+    // The base system is placed once: a second system hangs on the same one.
+    CDlg_Config_Output_OzmUi again;
+    ASSERT_EQ(pick_csys(again), 0);
+    ASSERT_EQ(part->udfs.size(), 3u);
+    EXPECT_EQ(part->udfs[2].references, part->udfs[1].references);
 }
 
 // After a hole moved, the next run's page shows its row as changed with the new position and the
