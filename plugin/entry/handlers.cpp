@@ -259,9 +259,6 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
 int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
-int HCMain::BohrtabellenLoeschen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
 int HCMain::BohrtabellenTabellenVerschieben() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
@@ -272,12 +269,6 @@ int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
 int HCMain::BohrtabellenNotizenAnordnen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenNotizZeigen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenIDAendern() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
 int HCMain::BohrtabellenExcludeSel() {
