@@ -379,7 +379,8 @@ bool read_delete_pick(OzmMdl drawing, OzmSelection pick, DeletePick* out) {
         log_numbers("USER SELECT TABEL - ID: %i", item.id);
         return true;
     }
-    if (CUtilities::GetViewIDFromSelection(drawing, pick, &out->view_id) != 0) {
+    OzmView view = nullptr;
+    if (OzmSelectionViewGet(pick, &view) != 0 || !view || OzmDrawingViewIdGet(drawing, view, &out->view_id) != 0) {
         return false;
     }
     log_numbers("USER SELECT VIEW - ID: %i", out->view_id);

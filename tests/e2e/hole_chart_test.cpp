@@ -243,3 +243,112 @@ TEST(HoleChart, WithoutTheOutputDialogCreateMakesTheSameChart) {
     EXPECT_EQ(model_lines(run),
               model_lines(kormo::testing::read_lines(std::string(E2E_GOLDEN) + "/create.dump")));
 }
+
+// The row highlight reads the notes of the row's cells, which the host makes on the first read.
+std::vector<std::string> without_cell_notes(const std::vector<std::string>& lines) {
+    static const std::regex cell_note("model .* table [0-9]+ cell [0-9]+ [0-9]+ note [0-9]+");
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (!std::regex_match(line, cell_note)) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+// The table hangs down from (150 150) one unit a row: the first hole's row (row 3, id "001") and the
+// header row that names the columns.
+const std::string kPickRow001 = "pick-point 152 147.5\n";
+const std::string kPickHeaderRow = "pick-point 152 148.5\n";
+
+// The id typed again and the id of another hole are refused, a free one is taken: in the cell, the
+// note and the note's link.
+TEST(HoleChart, ChangeIdRefusesTakenIdsAndRewritesCellNoteAndLink) {
+    KormoRun run = run_kormo("change_id", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 001\n" + kPickRow001 +
+                                 "text 002\n" + kPickRow001 + "text 007\nescape\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "text=\"The id 001 is taken already.\""));
+    EXPECT_TRUE(has_line(run.dump, "text=\"The id 002 is taken already.\""));
+    EXPECT_TRUE(has_line(run.dump, "text=\"Id 001 becomes 007.\""));
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_change_id status=-3"));
+    expect_golden("change_id.dump", model_lines(run));
+}
+
+TEST(HoleChart, ChangeIdWithTheNoteFrameFramesTheNewId) {
+    KormoRun run = run_kormo("change_id_frame", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 007\n" + kPickRow001 + "quit\n",
+                             "ADD_NOTE_FRAME 1\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW note 1 line 0001 \"@[007@]\""));
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 cell 0003 0001 line 0001 \"007\""));
+    // Quitting the id prompt ends the command as a user abort.
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_change_id status=-3"));
+}
+
+// The row's note and the row are highlighted in colour 19; the header row has no note and the user
+// picks again; nothing changes.
+TEST(HoleChart, ShowNoteHighlightsTheNoteOfThePickedRow) {
+    KormoRun created = run_kormo("show_note_before", "six_holes_drw.json", kCreate);
+    KormoRun run = run_kormo("show_note", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_show_note\n" + kPickHeaderRow + kPickRow001 + "escape\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "highlight type=68 id=1 model=SIX_PLATE_DRW color=19"));
+    EXPECT_TRUE(has_line(run.dump, "highlight type=84 id=1 model=SIX_PLATE_DRW row=2 color=19"));
+    EXPECT_FALSE(has_line(run.dump, "highlight type=84 id=1 model=SIX_PLATE_DRW row=1 color=19"));
+    EXPECT_NE(ulmar::test::read_file(run.folder / "holechart.log").find("  SLOT NOT FOUND"), std::string::npos);
+    EXPECT_EQ(without_cell_notes(model_lines(run)), without_cell_notes(model_lines(created)));
+}
+
+// Deleting the drawing's only chart, by its table or by its view, takes the table, its notes, links
+// and parameters and the link class.
+TEST(HoleChart, DeleteRemovesTheChartWithItsNotesLinksAndParameters) {
+    struct Case {
+        const char* name;
+        std::string picks;
+        std::string options;
+    };
+    const Case cases[] = {
+        {"delete_table", kPickRow001, ""},
+        {"delete_view", "pick-point 50 50\n", ""},
+    };
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes_drw.json",
+                                 kCreate + "command tvq100_MNU_delete\n" + c.picks + "escape\n", c.options);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_delete status=0")) << c.name;
+        EXPECT_TRUE(has_line(run.dump, "key=\"tvq100_MSG_fertig\"")) << c.name;
+        expect_golden("delete.dump", model_lines(run));
+    }
+}
+
+// A table beside the chart that is no hole chart: change_id and show_note say so and prompt again,
+// delete with STAVOLEN refuses the table pick (STAVOLEN's recognition makes no chart of the plate, so
+// that run has none, and its link then answers -4 after the last pick); nothing changes.
+TEST(HoleChart, CommandsOnATableThatIsNoChartChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string options;
+        const char* message;
+        const char* status;
+    };
+    const std::string pick_plain = "pick-point 202 147.5\n";
+    const Case cases[] = {
+        {"plain_change_id", kCreate + "command tvq100_MNU_change_id\n" + pick_plain + "escape\n", "",
+         "key=\"tvq100_MSG_no_tvq_tab\"", "command tvq100_MNU_change_id status=-3"},
+        {"plain_show_note", kCreate + "command tvq100_MNU_show_note\n" + pick_plain + "escape\n", "",
+         "key=\"tvq100_MSG_no_tvq_tab\"", "command tvq100_MNU_show_note status=-3"},
+        {"plain_delete_stavolen", "command tvq100_MNU_delete\n" + pick_plain + "escape\n", "STAVOLEN 1\n",
+         "key=\"tvq100_MSG_viewonly\"", "command tvq100_MNU_delete status=-4"},
+    };
+    for (const Case& c : cases) {
+        const std::string before_script = c.options.empty() ? kCreate : "";
+        KormoRun before = run_kormo(std::string(c.name) + "_before", "plain_table_drw.json", before_script);
+        KormoRun run = run_kormo(c.name, "plain_table_drw.json", c.script, c.options);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, c.message)) << c.name;
+        EXPECT_TRUE(has_line(run.dump, c.status)) << c.name;
+        EXPECT_EQ(model_lines(run), model_lines(before)) << c.name;
+    }
+}
