@@ -227,6 +227,11 @@ int OzmSelect_v(int, const char* filter, int max_count, OzmArray, OzmSelFunction
     std::string request = std::string("OzmSelect(\"") + filter + "\")";
     while (max_count < 0 || static_cast<int>(chosen.size()) < max_count) {
         const Step* next = s.script.peek();
+        // The user's "done" (a middle click) ends a selection that takes any number of picks.
+        if (next && next->kind == StepKind::done && max_count < 0) {
+            s.input(request.c_str(), {StepKind::done});
+            break;
+        }
         bool is_pick = next && (next->kind == StepKind::pick || next->kind == StepKind::pick_point);
         // Once something is picked, a step other than a pick or Escape ends the selection as the
         // user's "done".

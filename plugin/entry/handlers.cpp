@@ -259,12 +259,6 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
 int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
-int HCMain::BohrtabellenTabellenVerschieben() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenTabellenzeilenVerschieben() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
 int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }

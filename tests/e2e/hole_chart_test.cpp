@@ -352,3 +352,32 @@ TEST(HoleChart, CommandsOnATableThatIsNoChartChangeNothing) {
         EXPECT_EQ(model_lines(run), model_lines(before)) << c.name;
     }
 }
+
+// Rows "001" and "003" are picked (and "001" again), then "006": they follow it in pick order, the
+// table keeps its nine rows.
+TEST(HoleChart, MoveRowsPutsThePickedRowsBehindTheTargetRowInPickOrder) {
+    KormoRun run = run_kormo("movetabrows", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_movetabrows\n" + kPickRow001 +
+                                 "pick-point 152 145.5\n" + kPickRow001 + "done\npick-point 152 142.5\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabrows status=0"));
+    expect_golden("movetabrows.dump", model_lines(run));
+}
+
+// After the first row only rows of its table can be picked: the plain table's row is refused.
+TEST(HoleChart, MoveRowsRefusesRowsOfAnotherTable) {
+    KormoRun run = run_kormo("movetabrows_other", "plain_table_drw.json",
+                             kCreate + "command tvq100_MNU_movetabrows\n" + kPickRow001 +
+                                 "pick-point 202 147.5\ndone\nescape\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "input select filter=\"table_row\" type=84 id=1 model=PLAIN_TABLE_DRW row=2 refused="));
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabrows status=-3"));
+}
+
+TEST(HoleChart, MoveTablesPlacesThePickedTableAtTheClick) {
+    KormoRun run = run_kormo("movetabs", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_movetabs\n" + kPickRow001 + "done\nmouse 1 200 200\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabs status=0"));
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(200 200) rows=9 columns=16"));
+}
