@@ -256,9 +256,6 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
     return 0;
 }
 
-int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
 int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }

@@ -381,3 +381,20 @@ TEST(HoleChart, MoveTablesPlacesThePickedTableAtTheClick) {
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabs status=0"));
     EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(200 200) rows=9 columns=16"));
 }
+
+// The plate's holes do not meet: a message dialog says so, no table is made, the status is 0. A view
+// without a chart has no coordinate system to recognise in: -4 before anything is collected.
+TEST(HoleChart, IntersectWithoutCollisionsOrWithoutAChartMakesNoTable) {
+    const std::string intersect = "command tvq100_MNU_intersect\npick feature 30 SIX_PLATE\n";
+    KormoRun created = run_kormo("intersect_before", "six_holes_drw.json", kCreate);
+    KormoRun run = run_kormo("intersect", "six_holes_drw.json", kCreate + intersect);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "dialog type=2 title=\"Tavolix\" message=\"No intersections found.\""));
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_intersect status=0"));
+    EXPECT_EQ(model_lines(run), model_lines(created));
+
+    KormoRun plain = run_kormo("intersect_no_chart", "six_holes_drw.json", intersect);
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_TRUE(has_line(plain.dump, "command tvq100_MNU_intersect status=-4"));
+    EXPECT_FALSE(has_line(plain.dump, "tvq100_MSG_search_holes"));
+}
