@@ -387,7 +387,7 @@ TEST(HoleChart, MoveTablesPlacesThePickedTableAtTheClick) {
 TEST(HoleChart, IntersectWithoutCollisionsOrWithoutAChartMakesNoTable) {
     const std::string intersect = "command tvq100_MNU_intersect\npick feature 30 SIX_PLATE\n";
     KormoRun created = run_kormo("intersect_before", "six_holes_drw.json", kCreate);
-    KormoRun run = run_kormo("intersect", "six_holes_drw.json", kCreate + intersect);
+    KormoRun run = run_kormo("intersect", "six_holes_drw.json", kCreate + intersect + "answer 6\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "dialog type=2 title=\"Tavolix\" message=\"No intersections found.\""));
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_intersect status=0"));
