@@ -262,18 +262,6 @@ int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
 int HCMain::BohrtabellenNotizenAnordnen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
-int HCMain::BohrtabellenExcludeSel() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenExcludeShow(int) {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenExcludeResetSel() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenExcludeResetAll() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
 
 // The configuration dialog is not there yet: the command checks the configuration files, says that
 // it opens nothing, and ends.

@@ -398,3 +398,54 @@ TEST(HoleChart, IntersectWithoutCollisionsOrWithoutAChartMakesNoTable) {
     EXPECT_TRUE(has_line(plain.dump, "command tvq100_MNU_intersect status=-4"));
     EXPECT_FALSE(has_line(plain.dump, "tvq100_MSG_search_holes"));
 }
+
+// Marks in the part: two holes marked (a second mark of one is a failure), one unmarked by selection,
+// all removed only after a yes; with nothing marked each command says so.
+TEST(HoleChart, ExclusionMarksAreSetShownAndRemoved) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> lines;
+        std::vector<std::string> absent;
+    };
+    const std::string mark = "model SIX_PLATE feature 30 parameter KRZ_HC_IGNORE type=52 1";
+    const Case cases[] = {
+        {"exclude_twice",
+         "command tvq100_MNU_excludesel\npick feature 30\npick feature 38\n"
+         "command tvq100_MNU_excludesel\npick feature 30\ncommand tvq100_MNU_excludeshow\n",
+         {"highlight type=3 id=30 model=SIX_PLATE color=9", "key=\"tvq100_MSG_exclude_error\"",
+          "command tvq100_MNU_excludeshow status=0", "highlight type=3 id=38 model=SIX_PLATE color=19", mark},
+         {}},
+        {"exclude_reset_one",
+         "command tvq100_MNU_excludesel\npick feature 30\npick feature 38\n"
+         "command tvq100_MNU_excluderessel\npick feature 30\n",
+         {"highlight type=3 id=30 model=SIX_PLATE color=20", "command tvq100_MNU_excluderessel status=0",
+          "model SIX_PLATE feature 38 parameter KRZ_HC_IGNORE type=52 1"},
+         {mark}},
+        {"exclude_reset_all_no",
+         "command tvq100_MNU_excludesel\npick feature 30\ncommand tvq100_MNU_excluderesall\nanswer 7\n",
+         {"command tvq100_MNU_excluderesall status=-3", mark},
+         {}},
+        {"exclude_reset_all_yes",
+         "command tvq100_MNU_excludesel\npick feature 30\ncommand tvq100_MNU_excluderesall\nanswer 4\n"
+         "command tvq100_MNU_excludeshow\n",
+         {"command tvq100_MNU_excluderesall status=0", "key=\"tvq100_MSG_60exclude_notfound\"",
+          "command tvq100_MNU_excludeshow status=-4"},
+         {mark}},
+        {"exclude_nothing_marked",
+         "command tvq100_MNU_excluderessel\ncommand tvq100_MNU_excluderesall\n",
+         {"key=\"tvq100_MSG_exclude_notfound\"", "command tvq100_MNU_excluderessel status=-4",
+          "command tvq100_MNU_excluderesall status=-4"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes.json", c.script);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(has_line(run.dump, line)) << c.name << ": " << line;
+        }
+        for (const std::string& line : c.absent) {
+            EXPECT_FALSE(has_line(run.dump, line)) << c.name << ": " << line;
+        }
+    }
+}
