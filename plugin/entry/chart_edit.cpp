@@ -41,7 +41,8 @@ void show(const char16_t* key) {
 void show_with(const char16_t* key, const char16_t* first, const char16_t* second = nullptr) {
     char narrow_first[256];
     char narrow_second[256];
-    CKRZ_Text::MessageDisplayKey(g_szMsgFile, g_szMsgPrefix, key, CKRZ_Text::ToNarrowMessage(narrow_first, first),
+    CKRZ_Text::MessageDisplayKey(g_szMsgFile, g_szMsgPrefix, key,
+                                 CKRZ_Text::ToNarrowMessage(narrow_first, first),
                                  second ? CKRZ_Text::ToNarrowMessage(narrow_second, second) : nullptr);
 }
 
@@ -87,8 +88,8 @@ bool kind_numbers(const std::u16string& name, const char* prefix, int count, int
 
 bool table_slot(const std::u16string& name, int* view_id, int* table_id) {
     std::size_t at = name.find(u"tab_");
-    return at != std::u16string::npos && CExtdata::TableSlotNumbers(std::u16string_view(name).substr(at), view_id,
-                                                                     table_id);
+    return at != std::u16string::npos &&
+           CExtdata::TableSlotNumbers(std::u16string_view(name).substr(at), view_id, table_id);
 }
 
 // The picked row of a chart: its table and row, the chart's view, the hole-id column, the id and the
@@ -107,7 +108,8 @@ int find_id_column(ChartRow& row) {
     int columns = 0;
     int header_row = 0;
     OzmDwgtableColumnsCount(&row.table, &columns);
-    if (CTabelle::FindColumn(&row.table, g_Options.szColumnTitles[0], &row.column, &header_row, columns) == 0) {
+    if (CTabelle::FindColumn(&row.table, g_Options.szColumnTitles[0], &row.column, &header_row, columns) ==
+        0) {
         return 0;
     }
     OzmDwgtableColumnsCount(&row.table, &columns);
@@ -229,7 +231,8 @@ std::optional<int> change_row_id(CExtdata* link, const ChartRow& row) {
         return OZM_TK_USER_ABORT;
     }
     const char16_t* new_id = status == 0 ? typed : row.id;
-    if (same_text(btk::u16::view(new_id), btk::u16::view(row.id)) || find_note_slot(link, row, new_id, true, nullptr)) {
+    if (same_text(btk::u16::view(new_id), btk::u16::view(row.id)) ||
+        find_note_slot(link, row, new_id, true, nullptr)) {
         show_with(u"30idexist %0s", new_id);
         return std::nullopt;
     }
@@ -313,7 +316,8 @@ void delete_csys(OzmMdl drawing, OzmView view, int feature_id) {
         const int options[1] = {0};
         status = OzmFeatureDelete(model, &feature_id, 1, options, 1);
     }
-    log_numbers(status == 0 ? "    Delete CSYS with ID: %i" : "    Cannot delete CSYS with ID: %i", feature_id);
+    log_numbers(status == 0 ? "    Delete CSYS with ID: %i" : "    Cannot delete CSYS with ID: %i",
+                feature_id);
 }
 
 void delete_parameter(OzmMdl drawing, const std::u16string& name) {
@@ -380,7 +384,8 @@ bool read_delete_pick(OzmMdl drawing, OzmSelection pick, DeletePick* out) {
         return true;
     }
     OzmView view = nullptr;
-    if (OzmSelectionViewGet(pick, &view) != 0 || !view || OzmDrawingViewIdGet(drawing, view, &out->view_id) != 0) {
+    if (OzmSelectionViewGet(pick, &view) != 0 || !view ||
+        OzmDrawingViewIdGet(drawing, view, &out->view_id) != 0) {
         return false;
     }
     log_numbers("USER SELECT VIEW - ID: %i", out->view_id);

@@ -1,11 +1,11 @@
 // The exclusion commands: the mark KRZ_HC_IGNORE = 1 that hole recognition leaves alone, set on
 // selected items, removed from selected or from all marked items, and shown.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "platform/mfc/carray.h"
 #include "plugin/entry/hc_main.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/parameter.h"
 #include "plugin/toolkit/text.h"
-#include "platform/mfc/carray.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <string>
@@ -51,7 +51,8 @@ int selected_items(const char16_t* prompt, std::vector<OzmSelection>& items) {
     }
     message(prompt);
     OzmSelection* picks = nullptr;
-    if (OzmSelect("surface,feature,component,prt_or_asm", -1, nullptr, nullptr, &picks, &count) != 0 || count < 1) {
+    if (OzmSelect("surface,feature,component,prt_or_asm", -1, nullptr, nullptr, &picks, &count) != 0 ||
+        count < 1) {
         return OZM_TK_USER_ABORT;
     }
     items.assign(picks, picks + count);
@@ -100,6 +101,14 @@ void trail_enter(const char16_t* name) {
 int trail_leave(const char16_t* name, int status) {
     CKRZ_Text::TrailLeave(name);
     return status;
+}
+
+// The end of a command that changed items one by one: one message for all that failed.
+int finish(const char16_t* name, int failures) {
+    if (failures) {
+        message(u"exclude_error");
+    }
+    return trail_leave(name, 0);
 }
 
 // The kept list of excludeshow, refilled by each call.
@@ -151,7 +160,8 @@ bool view_shows(OzmMdl drawing, OzmView view, OzmSelection entry) {
     }
     OzmAsmcomppath path{};
     OzmMdl top = nullptr;
-    return OzmSelectionAsmcomppathGet(entry, &path) != 0 || OzmAsmcomppathMdlGet(&path, &top) != 0 || top == shown;
+    return OzmSelectionAsmcomppathGet(entry, &path) != 0 || OzmAsmcomppathMdlGet(&path, &top) != 0 ||
+           top == shown;
 }
 
 } // namespace
@@ -177,10 +187,7 @@ int HCMain::BohrtabellenExcludeSel() {
             ++failures;
         }
     }
-    if (failures) {
-        message(u"exclude_error");
-    }
-    return trail_leave(log_name, 0);
+    return finish(log_name, failures);
 }
 
 int HCMain::BohrtabellenExcludeResetSel() {
@@ -206,10 +213,7 @@ int HCMain::BohrtabellenExcludeResetSel() {
     int window = 0;
     OzmWindowCurrentGet(&window);
     OzmWindowRepaint(window);
-    if (remove_marks(items, 0)) {
-        message(u"exclude_error");
-    }
-    return trail_leave(log_name, 0);
+    return finish(log_name, remove_marks(items, 0));
 }
 
 int HCMain::BohrtabellenExcludeResetAll() {
@@ -248,10 +252,7 @@ int HCMain::BohrtabellenExcludeResetAll() {
     if (status != 0 || pressed != 4) {
         return trail_leave(log_name, OZM_TK_USER_ABORT);
     }
-    if (remove_marks(as_vector(marks), kDone)) {
-        message(u"exclude_error");
-    }
-    return trail_leave(log_name, 0);
+    return finish(log_name, remove_marks(as_vector(marks), kDone));
 }
 
 int HCMain::BohrtabellenExcludeShow(int colour) {

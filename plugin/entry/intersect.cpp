@@ -42,8 +42,8 @@ bool view_directions(OzmMdl drawing, int view_id, int directions[7]) {
         int table = -1;
         char16_t value[81] = {};
         if (at != std::u16string::npos &&
-            CExtdata::TableSlotNumbers(std::u16string_view(name).substr(at), &view, &table) && view == view_id &&
-            CExtdata::SlotRead(&link->m_Class, name.c_str(), value, 81) == 0 &&
+            CExtdata::TableSlotNumbers(std::u16string_view(name).substr(at), &view, &table) &&
+            view == view_id && CExtdata::SlotRead(&link->m_Class, name.c_str(), value, 81) == 0 &&
             CUtilities::ParseDirections(value, directions) == 0) {
             return true;
         }
@@ -62,7 +62,8 @@ SHoleData* hole_at(OzmArray holes, int i) {
 }
 
 // H's intersections with the surfaces of every other hole; the number found.
-int intersect_hole(SHoleData* hole, OzmArray holes, int count, const SurfaceMap& surfaces, OzmMatrix to_chart) {
+int intersect_hole(SHoleData* hole, OzmArray holes, int count, const SurfaceMap& surfaces,
+                   OzmMatrix to_chart) {
     std::vector<OzmSelection> own;
     if (CUtilities::LookupHoleSurfaces(surfaces, hole->szName, own) != 0 || own.empty()) {
         return 0;
@@ -186,7 +187,8 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
     }
     CGeometrie geo;
     SurfaceMap surfaces;
-    if (failed_step(u"Geo.Init()", status = geo.Init(csys, &holes, &types, directed ? directions : nullptr, drawing))) {
+    if (failed_step(u"Geo.Init()",
+                    status = geo.Init(csys, &holes, &types, directed ? directions : nullptr, drawing))) {
         geo.Clear();
         free_run(surfaces, &holes);
         CKRZ_Text::TrailLeave(kIntersectLog);
@@ -214,8 +216,8 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
         for (int i = 0; i < hole_count; ++i) {
             const SHoleData* hole = hole_at(holes, i);
             if (hole->iNew == 0) {
-                std::u16string extra =
-                    std::u16string(btk::u16::view(hole->szTableName)) + u" " + std::u16string(btk::u16::view(hole->szNoteText));
+                std::u16string extra = std::u16string(btk::u16::view(hole->szTableName)) + u" " +
+                                       std::u16string(btk::u16::view(hole->szNoteText));
                 CUtilities::LogHoleLine(hole, i, extra.c_str());
             }
         }

@@ -37,12 +37,14 @@ void log_failure(const char* what, int column, int row) {
 int read_picks(OzmSelection* picks, int count, std::vector<MovedRow>& rows) {
     for (int i = 0; i < count; ++i) {
         MovedRow picked;
-        if (int status = CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow(picks[i], &picked.table, &picked.row)) {
+        if (int status =
+                CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow(picks[i], &picked.table, &picked.row)) {
             return status;
         }
         OzmSelectionUnhighlight(picks[i]);
         OzmSelectionHighlight(picks[i], kReferenceColor);
-        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const MovedRow& r) { return r.row == picked.row; });
+        const bool listed =
+            std::any_of(rows.begin(), rows.end(), [&](const MovedRow& r) { return r.row == picked.row; });
         if (!listed) {
             rows.push_back(picked);
         }
@@ -123,7 +125,8 @@ int HCMain::BohrtabellenTabellenzeilenVerschieben() {
     }
     MovedRow target;
     int target_columns = 0;
-    if ((status = CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow(picks[0], &target.table, &target.row)) != 0 ||
+    if ((status = CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow(picks[0], &target.table,
+                                                                        &target.row)) != 0 ||
         (status = OzmDwgtableColumnsCount(&target.table, &target_columns)) != 0) {
         return status;
     }

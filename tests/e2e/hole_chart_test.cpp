@@ -265,8 +265,8 @@ const std::string kPickHeaderRow = "pick-point 152 148.5\n";
 // note and the note's link.
 TEST(HoleChart, ChangeIdRefusesTakenIdsAndRewritesCellNoteAndLink) {
     KormoRun run = run_kormo("change_id", "six_holes_drw.json",
-                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 001\n" + kPickRow001 +
-                                 "text 002\n" + kPickRow001 + "text 007\nescape\n");
+                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 001\n" +
+                                 kPickRow001 + "text 002\n" + kPickRow001 + "text 007\nescape\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "text=\"The id 001 is taken already.\""));
     EXPECT_TRUE(has_line(run.dump, "text=\"The id 002 is taken already.\""));
@@ -277,7 +277,8 @@ TEST(HoleChart, ChangeIdRefusesTakenIdsAndRewritesCellNoteAndLink) {
 
 TEST(HoleChart, ChangeIdWithTheNoteFrameFramesTheNewId) {
     KormoRun run = run_kormo("change_id_frame", "six_holes_drw.json",
-                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 007\n" + kPickRow001 + "quit\n",
+                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 007\n" +
+                                 kPickRow001 + "quit\n",
                              "ADD_NOTE_FRAME 1\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW note 1 line 0001 \"@[007@]\""));
@@ -290,13 +291,15 @@ TEST(HoleChart, ChangeIdWithTheNoteFrameFramesTheNewId) {
 // picks again; nothing changes.
 TEST(HoleChart, ShowNoteHighlightsTheNoteOfThePickedRow) {
     KormoRun created = run_kormo("show_note_before", "six_holes_drw.json", kCreate);
-    KormoRun run = run_kormo("show_note", "six_holes_drw.json",
-                             kCreate + "command tvq100_MNU_show_note\n" + kPickHeaderRow + kPickRow001 + "escape\n");
+    KormoRun run =
+        run_kormo("show_note", "six_holes_drw.json",
+                  kCreate + "command tvq100_MNU_show_note\n" + kPickHeaderRow + kPickRow001 + "escape\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "highlight type=68 id=1 model=SIX_PLATE_DRW color=19"));
     EXPECT_TRUE(has_line(run.dump, "highlight type=84 id=1 model=SIX_PLATE_DRW row=2 color=19"));
     EXPECT_FALSE(has_line(run.dump, "highlight type=84 id=1 model=SIX_PLATE_DRW row=1 color=19"));
-    EXPECT_NE(ulmar::test::read_file(run.folder / "holechart.log").find("  SLOT NOT FOUND"), std::string::npos);
+    EXPECT_NE(ulmar::test::read_file(run.folder / "holechart.log").find("  SLOT NOT FOUND"),
+              std::string::npos);
     EXPECT_EQ(without_cell_notes(model_lines(run)), without_cell_notes(model_lines(created)));
 }
 
@@ -370,13 +373,15 @@ TEST(HoleChart, MoveRowsRefusesRowsOfAnotherTable) {
                              kCreate + "command tvq100_MNU_movetabrows\n" + kPickRow001 +
                                  "pick-point 202 147.5\ndone\nescape\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_TRUE(has_line(run.dump, "input select filter=\"table_row\" type=84 id=1 model=PLAIN_TABLE_DRW row=2 refused="));
+    EXPECT_TRUE(has_line(
+        run.dump, "input select filter=\"table_row\" type=84 id=1 model=PLAIN_TABLE_DRW row=2 refused="));
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabrows status=-3"));
 }
 
 TEST(HoleChart, MoveTablesPlacesThePickedTableAtTheClick) {
-    KormoRun run = run_kormo("movetabs", "six_holes_drw.json",
-                             kCreate + "command tvq100_MNU_movetabs\n" + kPickRow001 + "done\nmouse 1 200 200\n");
+    KormoRun run =
+        run_kormo("movetabs", "six_holes_drw.json",
+                  kCreate + "command tvq100_MNU_movetabs\n" + kPickRow001 + "done\nmouse 1 200 200\n");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabs status=0"));
     EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(200 200) rows=9 columns=16"));
