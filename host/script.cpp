@@ -25,6 +25,7 @@ const StepSyntax syntax[] = {
     {StepKind::answer, "answer", 1, 1},
     {StepKind::file, "file", 1, -1},
     {StepKind::escape, "escape", 0, 0},
+    {StepKind::done, "done", 0, 0},
     {StepKind::set, "set", 3, -1},
     {StepKind::action, "action", 2, 3},
     {StepKind::exit_dialog, "exit-dialog", 2, 2},

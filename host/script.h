@@ -18,6 +18,7 @@ enum class StepKind {
     answer,      // answer <button code>
     file,        // file <path>
     escape,      // escape
+    done,        // done: ends a selection of any number of picks
     set,         // set <dialog> <component> <value>
     action,      // action <dialog> <component> [<event>]
     exit_dialog, // exit-dialog <dialog> <status>

@@ -77,6 +77,10 @@ std::vector<int> allowed_types(const std::string& filter) {
     return types;
 }
 
+bool has_word(const std::string& filter, const std::string& word) {
+    return ("," + filter + ",").find("," + word + ",") != std::string::npos;
+}
+
 [[noreturn]] void refuse_step(const Step& step, const std::string& why) {
     Session& s = session();
     s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": \"" + step.source + "\" " + why);
@@ -147,8 +151,9 @@ bool inside(double x, double y, double x0, double y0, double x1, double y1) {
     return x >= std::min(x0, x1) && x <= std::max(x0, x1) && y >= std::min(y0, y1) && y <= std::max(y0, y1);
 }
 
-// A pick on the current drawing's sheet: a table under the point, else the view under it.
-SelectionRecord pick_point(const Step& step) {
+// A pick on the current drawing's sheet: a table under the point, else the view under it. A pick for
+// table rows takes the row under the point.
+SelectionRecord pick_point(const Step& step, bool rows) {
     Model* drawing = session().current;
     if (!drawing || drawing->kind != ModelKind::drawing) {
         refuse_step(step, "needs a drawing as the current model");
@@ -166,6 +171,14 @@ SelectionRecord pick_point(const Step& step) {
         // Tables hang down and to the right from their placement point.
         if (inside(step.x, step.y, t.origin[0], t.origin[1], t.origin[0] + width, t.origin[1] - height)) {
             record.item = OzmModelitem{OZM_TYPE_DRAWING_TABLE, t.id, handle_of(drawing)};
+            double below = t.origin[1] - step.y;
+            for (std::size_t r = 0; rows && r < t.heights.size(); ++r) {
+                below -= t.heights[r];
+                if (below <= 0) {
+                    record.table_row = static_cast<int>(r);
+                    break;
+                }
+            }
             return record;
         }
     }
@@ -198,6 +211,9 @@ std::string describe(const SelectionRecord& r) {
     if (r.view) {
         text += " view=" + std::to_string(reinterpret_cast<View*>(r.view)->id);
     }
+    if (r.table_row >= 0) {
+        text += " row=" + std::to_string(r.table_row);
+    }
     return text;
 }
 
@@ -217,6 +233,11 @@ int OzmSelect_v(int, const char* filter, int max_count, OzmArray, OzmSelFunction
     std::string request = std::string("OzmSelect(\"") + filter + "\")";
     while (max_count < 0 || static_cast<int>(chosen.size()) < max_count) {
         const Step* next = s.script.peek();
+        // The user's "done" (a middle click) ends a selection that takes any number of picks.
+        if (next && next->kind == StepKind::done && max_count < 0) {
+            s.input(request.c_str(), {StepKind::done});
+            break;
+        }
         bool is_pick = next && (next->kind == StepKind::pick || next->kind == StepKind::pick_point);
         // Once something is picked, a step other than a pick or Escape ends the selection as the
         // user's "done".
@@ -233,7 +254,8 @@ int OzmSelect_v(int, const char* filter, int max_count, OzmArray, OzmSelFunction
             *count = 0;
             return OZM_TK_USER_ABORT;
         }
-        SelectionRecord record = step.kind == StepKind::pick ? pick_item(step) : pick_point(step);
+        SelectionRecord record =
+            step.kind == StepKind::pick ? pick_item(step) : pick_point(step, has_word(filter, "table_row"));
         if (!fits(record, allowed)) {
             refuse_step(step, std::string("does not fit the selection filter \"") + filter + "\"");
         }

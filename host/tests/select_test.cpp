@@ -98,6 +98,48 @@ TEST_F(SelectFixture, ItemPicksStopAtTheLimitAndGetTheViewThatShowsTheirModel) {
     EXPECT_EQ(items.size(), 2u) << "without a limit every following pick is taken";
 }
 
+// The table's rows are 5 units high from its origin at y 100; only a row filter takes the row.
+TEST_F(SelectFixture, RowPicksTakeTheRowUnderThePoint) {
+    struct Case {
+        const char* step;
+        const char* filter;
+        int row;
+    };
+    const Case cases[] = {
+        {"pick-point 165 97", "table_row", 0},
+        {"pick-point 165 95", "table_row", 0},
+        {"pick-point 165 91", "table_row", 1},
+        {"pick-point 165 91", "dwg_table", -1},
+    };
+    for (const Case& c : cases) {
+        script(std::string(c.step) + "\n");
+        OzmSelection* picks = nullptr;
+        int count = 0;
+        ASSERT_EQ(api::OzmSelect_v(1, c.filter, 1, nullptr, nullptr, &picks, &count), 0) << c.step;
+        ASSERT_EQ(count, 1) << c.step;
+        int row = -2;
+        ASSERT_EQ(api::OzmSelectionTablerowGet_v(1, picks[0], &row), 0) << c.step;
+        EXPECT_EQ(row, c.row) << c.step << " " << c.filter;
+    }
+}
+
+// "done" ends a selection without a limit, and the next request takes the following pick.
+TEST_F(SelectFixture, DoneEndsASelectionOfAnyNumberOfPicks) {
+    script("pick surface 5 PICK_PART\ndone\npick surface 5 PICK_PART\n");
+    std::vector<OzmModelitem> items;
+    ASSERT_EQ(select("surface", -1, items), 0);
+    EXPECT_EQ(items.size(), 1u);
+    items.clear();
+    ASSERT_EQ(select("surface", 1, items), 0);
+    EXPECT_EQ(items.size(), 1u);
+    EXPECT_TRUE(session().script.at_end());
+
+    items.clear();
+    script("done\n");
+    ASSERT_EQ(select("surface", -1, items), 0);
+    EXPECT_TRUE(items.empty()) << "done before any pick is an empty selection";
+}
+
 TEST_F(SelectFixture, EscapeCancelsTheSelection) {
     script("escape\n");
     std::vector<OzmModelitem> items;

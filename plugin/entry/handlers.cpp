@@ -256,40 +256,10 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
     return 0;
 }
 
-int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenLoeschen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenTabellenVerschieben() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenTabellenzeilenVerschieben() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
 int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
 int HCMain::BohrtabellenNotizenAnordnen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenNotizZeigen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenIDAendern() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenExcludeSel() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenExcludeShow(int) {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenExcludeResetSel() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenExcludeResetAll() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
 

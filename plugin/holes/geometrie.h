@@ -61,6 +61,8 @@ struct SHoleData {
     // Widens the intersection by the edges the hole's surface shares with the other surface; 1 widened.
     int IntersectionExtremes(OzmMatrix to_chart, OzmSelection other, SIntersection* intersection,
                              const OzmModelitem* hole_surface) const;
+    // In the chart: output on and not new.
+    bool IsChartedOutput() const { return iOutput != 0 && iNew == 0; }
 
     int iNoteInt;
     int iKind;

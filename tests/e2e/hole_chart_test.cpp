@@ -243,3 +243,214 @@ TEST(HoleChart, WithoutTheOutputDialogCreateMakesTheSameChart) {
     EXPECT_EQ(model_lines(run),
               model_lines(kormo::testing::read_lines(std::string(E2E_GOLDEN) + "/create.dump")));
 }
+
+// The row highlight reads the notes of the row's cells, which the host makes on the first read.
+std::vector<std::string> without_cell_notes(const std::vector<std::string>& lines) {
+    static const std::regex cell_note("model .* table [0-9]+ cell [0-9]+ [0-9]+ note [0-9]+");
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (!std::regex_match(line, cell_note)) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+// The table hangs down from (150 150) one unit a row: the first hole's row (row 3, id "001") and the
+// header row that names the columns.
+const std::string kPickRow001 = "pick-point 152 147.5\n";
+const std::string kPickHeaderRow = "pick-point 152 148.5\n";
+
+// The id typed again and the id of another hole are refused, a free one is taken: in the cell, the
+// note and the note's link.
+TEST(HoleChart, ChangeIdRefusesTakenIdsAndRewritesCellNoteAndLink) {
+    KormoRun run = run_kormo("change_id", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 001\n" +
+                                 kPickRow001 + "text 002\n" + kPickRow001 + "text 007\nescape\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "text=\"The id 001 is taken already.\""));
+    EXPECT_TRUE(has_line(run.dump, "text=\"The id 002 is taken already.\""));
+    EXPECT_TRUE(has_line(run.dump, "text=\"Id 001 becomes 007.\""));
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_change_id status=-3"));
+    expect_golden("change_id.dump", model_lines(run));
+}
+
+TEST(HoleChart, ChangeIdWithTheNoteFrameFramesTheNewId) {
+    KormoRun run = run_kormo("change_id_frame", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_change_id\n" + kPickRow001 + "text 007\n" +
+                                 kPickRow001 + "quit\n",
+                             "ADD_NOTE_FRAME 1\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW note 1 line 0001 \"@[007@]\""));
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 cell 0003 0001 line 0001 \"007\""));
+    // Quitting the id prompt ends the command as a user abort.
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_change_id status=-3"));
+}
+
+// The row's note and the row are highlighted in colour 19; the header row has no note and the user
+// picks again; nothing changes.
+TEST(HoleChart, ShowNoteHighlightsTheNoteOfThePickedRow) {
+    KormoRun created = run_kormo("show_note_before", "six_holes_drw.json", kCreate);
+    KormoRun run =
+        run_kormo("show_note", "six_holes_drw.json",
+                  kCreate + "command tvq100_MNU_show_note\n" + kPickHeaderRow + kPickRow001 + "escape\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "highlight type=68 id=1 model=SIX_PLATE_DRW color=19"));
+    EXPECT_TRUE(has_line(run.dump, "highlight type=84 id=1 model=SIX_PLATE_DRW row=2 color=19"));
+    EXPECT_FALSE(has_line(run.dump, "highlight type=84 id=1 model=SIX_PLATE_DRW row=1 color=19"));
+    EXPECT_NE(ulmar::test::read_file(run.folder / "holechart.log").find("  SLOT NOT FOUND"),
+              std::string::npos);
+    EXPECT_EQ(without_cell_notes(model_lines(run)), without_cell_notes(model_lines(created)));
+}
+
+// Deleting the drawing's only chart, by its table or by its view, takes the table, its notes, links
+// and parameters and the link class.
+TEST(HoleChart, DeleteRemovesTheChartWithItsNotesLinksAndParameters) {
+    struct Case {
+        const char* name;
+        std::string picks;
+        std::string options;
+    };
+    const Case cases[] = {
+        {"delete_table", kPickRow001, ""},
+        {"delete_view", "pick-point 50 50\n", ""},
+    };
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes_drw.json",
+                                 kCreate + "command tvq100_MNU_delete\n" + c.picks + "escape\n", c.options);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_delete status=0")) << c.name;
+        EXPECT_TRUE(has_line(run.dump, "key=\"tvq100_MSG_fertig\"")) << c.name;
+        expect_golden("delete.dump", model_lines(run));
+    }
+}
+
+// A table beside the chart that is no hole chart: change_id and show_note say so and prompt again,
+// delete with STAVOLEN refuses the table pick (STAVOLEN's recognition makes no chart of the plate, so
+// that run has none, and its link then answers -4 after the last pick); nothing changes.
+TEST(HoleChart, CommandsOnATableThatIsNoChartChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string options;
+        const char* message;
+        const char* status;
+    };
+    const std::string pick_plain = "pick-point 202 147.5\n";
+    const Case cases[] = {
+        {"plain_change_id", kCreate + "command tvq100_MNU_change_id\n" + pick_plain + "escape\n", "",
+         "key=\"tvq100_MSG_no_tvq_tab\"", "command tvq100_MNU_change_id status=-3"},
+        {"plain_show_note", kCreate + "command tvq100_MNU_show_note\n" + pick_plain + "escape\n", "",
+         "key=\"tvq100_MSG_no_tvq_tab\"", "command tvq100_MNU_show_note status=-3"},
+        {"plain_delete_stavolen", "command tvq100_MNU_delete\n" + pick_plain + "escape\n", "STAVOLEN 1\n",
+         "key=\"tvq100_MSG_viewonly\"", "command tvq100_MNU_delete status=-4"},
+    };
+    for (const Case& c : cases) {
+        const std::string before_script = c.options.empty() ? kCreate : "";
+        KormoRun before = run_kormo(std::string(c.name) + "_before", "plain_table_drw.json", before_script);
+        KormoRun run = run_kormo(c.name, "plain_table_drw.json", c.script, c.options);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, c.message)) << c.name;
+        EXPECT_TRUE(has_line(run.dump, c.status)) << c.name;
+        EXPECT_EQ(model_lines(run), model_lines(before)) << c.name;
+    }
+}
+
+// Rows "001" and "003" are picked (and "001" again), then "006": they follow it in pick order, the
+// table keeps its nine rows.
+TEST(HoleChart, MoveRowsPutsThePickedRowsBehindTheTargetRowInPickOrder) {
+    KormoRun run = run_kormo("movetabrows", "six_holes_drw.json",
+                             kCreate + "command tvq100_MNU_movetabrows\n" + kPickRow001 +
+                                 "pick-point 152 145.5\n" + kPickRow001 + "done\npick-point 152 142.5\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabrows status=0"));
+    expect_golden("movetabrows.dump", model_lines(run));
+}
+
+// After the first row only rows of its table can be picked: the plain table's row is refused.
+TEST(HoleChart, MoveRowsRefusesRowsOfAnotherTable) {
+    KormoRun run = run_kormo("movetabrows_other", "plain_table_drw.json",
+                             kCreate + "command tvq100_MNU_movetabrows\n" + kPickRow001 +
+                                 "pick-point 202 147.5\ndone\nescape\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(
+        run.dump, "input select filter=\"table_row\" type=84 id=1 model=PLAIN_TABLE_DRW row=2 refused="));
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabrows status=-3"));
+}
+
+TEST(HoleChart, MoveTablesPlacesThePickedTableAtTheClick) {
+    KormoRun run =
+        run_kormo("movetabs", "six_holes_drw.json",
+                  kCreate + "command tvq100_MNU_movetabs\n" + kPickRow001 + "done\nmouse 1 200 200\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_movetabs status=0"));
+    EXPECT_TRUE(has_line(run.dump, "model SIX_PLATE_DRW table 1 sheet=1 origin=(200 200) rows=9 columns=16"));
+}
+
+// The plate's holes do not meet: a message dialog says so, no table is made, the status is 0. A view
+// without a chart has no coordinate system to recognise in: -4 before anything is collected.
+TEST(HoleChart, IntersectWithoutCollisionsOrWithoutAChartMakesNoTable) {
+    const std::string intersect = "command tvq100_MNU_intersect\npick feature 30 SIX_PLATE\n";
+    KormoRun created = run_kormo("intersect_before", "six_holes_drw.json", kCreate);
+    KormoRun run = run_kormo("intersect", "six_holes_drw.json", kCreate + intersect + "answer 6\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "dialog type=2 title=\"Tavolix\" message=\"No intersections found.\""));
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_intersect status=0"));
+    EXPECT_EQ(model_lines(run), model_lines(created));
+
+    KormoRun plain = run_kormo("intersect_no_chart", "six_holes_drw.json", intersect);
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_TRUE(has_line(plain.dump, "command tvq100_MNU_intersect status=-4"));
+    EXPECT_FALSE(has_line(plain.dump, "tvq100_MSG_search_holes"));
+}
+
+// Marks in the part: two holes marked (a second mark of one is a failure), one unmarked by selection,
+// all removed only after a yes; with nothing marked each command says so.
+TEST(HoleChart, ExclusionMarksAreSetShownAndRemoved) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> lines;
+        std::vector<std::string> absent;
+    };
+    const std::string mark = "model SIX_PLATE feature 30 parameter KRZ_HC_IGNORE type=52 1";
+    const Case cases[] = {
+        {"exclude_twice",
+         "command tvq100_MNU_excludesel\npick feature 30\npick feature 38\n"
+         "command tvq100_MNU_excludesel\npick feature 30\ncommand tvq100_MNU_excludeshow\n",
+         {"highlight type=3 id=30 model=SIX_PLATE color=9", "key=\"tvq100_MSG_exclude_error\"",
+          "command tvq100_MNU_excludeshow status=0", "highlight type=3 id=38 model=SIX_PLATE color=19", mark},
+         {}},
+        {"exclude_reset_one",
+         "command tvq100_MNU_excludesel\npick feature 30\npick feature 38\n"
+         "command tvq100_MNU_excluderessel\npick feature 30\n",
+         {"highlight type=3 id=30 model=SIX_PLATE color=20", "command tvq100_MNU_excluderessel status=0",
+          "model SIX_PLATE feature 38 parameter KRZ_HC_IGNORE type=52 1"},
+         {mark}},
+        {"exclude_reset_all_no",
+         "command tvq100_MNU_excludesel\npick feature 30\ncommand tvq100_MNU_excluderesall\nanswer 7\n",
+         {"command tvq100_MNU_excluderesall status=-3", mark},
+         {}},
+        {"exclude_reset_all_yes",
+         "command tvq100_MNU_excludesel\npick feature 30\ncommand tvq100_MNU_excluderesall\nanswer 4\n"
+         "command tvq100_MNU_excludeshow\n",
+         {"command tvq100_MNU_excluderesall status=0", "key=\"tvq100_MSG_60exclude_notfound\"",
+          "command tvq100_MNU_excludeshow status=-4"},
+         {mark}},
+        {"exclude_nothing_marked",
+         "command tvq100_MNU_excluderessel\ncommand tvq100_MNU_excluderesall\n",
+         {"key=\"tvq100_MSG_exclude_notfound\"", "command tvq100_MNU_excluderessel status=-4",
+          "command tvq100_MNU_excluderesall status=-4"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes.json", c.script);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(has_line(run.dump, line)) << c.name << ": " << line;
+        }
+        for (const std::string& line : c.absent) {
+            EXPECT_FALSE(has_line(run.dump, line)) << c.name << ": " << line;
+        }
+    }
+}

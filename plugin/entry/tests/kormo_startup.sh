@@ -21,7 +21,8 @@ run() {
 
 # Without the debug option the log holds the start-up line alone.
 printf 'TVQ_DEBUG_INFO\tNO\n' > "$work/cfg/holechart_options.cfg"
-printf 'command tvq100_MNU_movetabs\n' > "$work/script.txt"
+# movetabs asks for the tables; the user cancels the pick.
+printf 'command tvq100_MNU_movetabs\nescape\n' > "$work/script.txt"
 run || fail "kormo failed"
 grep -q 'plugin tvq100 app=1 start=0' "$work/dump.txt" || fail "start-up status"
 grep -q 'command tvq100_MNU_create app=1 priority=3 icon="tvq_create.gif" label="tvq100_MNU_create" help="tvq100_MNU_create_help"' \
@@ -37,7 +38,7 @@ if grep -q 'START ->' "$work/run/holechart.log"; then fail "command lines withou
 # With it, the command writes its START and END lines.
 printf 'TVQ_DEBUG_INFO\tYES\n' > "$work/cfg/holechart_options.cfg"
 # create asks for the chart's coordinate system; the user cancels the pick.
-printf 'command tvq100_MNU_create\nescape\ncommand tvq100_MNU_movetabs\n' > "$work/script.txt"
+printf 'command tvq100_MNU_create\nescape\ncommand tvq100_MNU_movetabs\nescape\n' > "$work/script.txt"
 run || fail "kormo failed"
 grep -q 'START ->' "$work/run/holechart.log" || fail "START lines"
 grep -q '<- END' "$work/run/holechart.log" || fail "END lines"
