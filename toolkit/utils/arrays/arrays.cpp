@@ -1,6 +1,7 @@
 #include "toolkit/utils/arrays/arrays.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <cstring>
@@ -12,14 +13,6 @@ int32_t element_size_of(OzmArray* array) {
     int32_t size = 0;
     xar_params(array, &size, nullptr, nullptr, nullptr);
     return size;
-}
-
-int32_t wide_length(const char16_t* text) {
-    int32_t n = 0;
-    while (text[n] != 0) {
-        ++n;
-    }
-    return n;
 }
 
 void free_strings(char16_t** strings, int from, int to) {
@@ -137,7 +130,7 @@ int OzmWstringArrayObjectAdd(OzmArray* array, int index, int count, char16_t** s
     auto** copy = static_cast<char16_t**>(copies);
     int status = OZM_TK_NO_ERROR;
     for (int i = 0; i < count && status == OZM_TK_NO_ERROR; ++i) {
-        const int32_t length = strings[i] != nullptr ? wide_length(strings[i]) : 0;
+        const int32_t length = strings[i] != nullptr ? static_cast<int32_t>(ct_wcslen(strings[i])) : 0;
         copy[i] = static_cast<char16_t*>(getmem_null((length + 1) * static_cast<int32_t>(sizeof(char16_t))));
         if (copy[i] == nullptr) {
             status = OZM_TK_OUT_OF_MEMORY;

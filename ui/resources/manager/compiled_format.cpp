@@ -667,15 +667,23 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
     return 1;
 }
 
-int WriteRecord(DBHandle key, DBXdrBuffer* buffer, bool top, bool placeholder, const char* const* names,
-                int32_t name_count) {
-    static const char* const op = "db_write_key_information_to_file";
+// The entry checks of the key writer and reader, each failure reported under the caller's name.
+bool KeyAndBufferGiven(const char* op, DBHandle key, const DBXdrBuffer* buffer) {
     if (!buffer) {
         _ui_msg_error(4, "%s: NULL file pointer", op);
-        return 0;
+        return false;
     }
     if (!db_decode_key(key, nullptr)) {
         _ui_msg_error(4, "%s: NULL DBKey pointer", op);
+        return false;
+    }
+    return true;
+}
+
+int WriteRecord(DBHandle key, DBXdrBuffer* buffer, bool top, bool placeholder, const char* const* names,
+                int32_t name_count) {
+    static const char* const op = "db_write_key_information_to_file";
+    if (!KeyAndBufferGiven(op, key, buffer)) {
         return 0;
     }
     if ((top && !db_xdr_put_int32(buffer, db_get_version())) ||
@@ -887,12 +895,7 @@ int db_write_key_information_to_file(DBHandle key, DBXdrBuffer* buffer, int top,
 
 int db_read_key_information_from_file(DBHandle key, DBXdrBuffer* buffer, int32_t, int top, int placeholder) {
     static const char* const op = "db_read_key_information_from_file";
-    if (!buffer) {
-        _ui_msg_error(4, "%s: NULL file pointer", op);
-        return 0;
-    }
-    if (!db_decode_key(key, nullptr)) {
-        _ui_msg_error(4, "%s: NULL DBKey pointer", op);
+    if (!KeyAndBufferGiven(op, key, buffer)) {
         return 0;
     }
     return top ? ReadRecord(key, DB_NULL_HANDLE, buffer, true, placeholder != 0, 0)
