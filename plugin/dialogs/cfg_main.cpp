@@ -77,7 +77,10 @@ bool cfg_file_exists(const std::u16string& dir, const char* name) {
 
 } // namespace
 
-CDlg_Cfg_Main_OzmUi::CDlg_Cfg_Main_OzmUi() = default;
+CDlg_Cfg_Main_OzmUi::CDlg_Cfg_Main_OzmUi() {
+    // Without the file the rows carry no descriptions; the page still works.
+    m_OptionTexts.Init(u"tvq100_opt.txt", u"tvq100_OPT_");
+}
 
 CDlg_Cfg_Main_OzmUi::~CDlg_Cfg_Main_OzmUi() {
     ReleasePages();
@@ -98,6 +101,9 @@ int CDlg_Cfg_Main_OzmUi::CreateOzmEDialog() {
     m_pHelp = FindChild(u"help_btn");
     m_pOk = FindChild(u"ok_btn");
     m_pCancel = FindChild(u"cancel_btn");
+    m_pOptionList = dynamic_cast<CKRZ_UIList*>(FindChild(u"hc_config_list"));
+    m_pOptionEdit = FindChild(u"option_edit");
+    m_pValueCombo = dynamic_cast<CKRZ_UIOptionmenu*>(FindChild(u"wert_combo"));
     OzmUIDialogCloseActionSet(m_DialogName.GetUtf8(), OnClose, this);
     return Init();
 }
@@ -130,8 +136,11 @@ int CDlg_Cfg_Main_OzmUi::Init() {
             }
         }
     }
-    // The list's flag is not an error of the dialog.
-    m_iExitStatus = kExitSaved;
+    // The pages, each of which may stop the dialog through the exit status.
+    FillOptionList();
+    if (m_iExitStatus != 0) {
+        return m_iExitStatus;
+    }
     if (m_pThreadNames) {
         FileData::ReadThreadNames(*m_pThreadNames);
     }
@@ -255,6 +264,7 @@ void CDlg_Cfg_Main_OzmUi::SaveAll() {
     PruneTableTypeLists();
     FileData::WriteDefTypes(m_HoleTypes);
     FileData::WriteDefTablesAll(m_TableFormats);
+    WriteOptions();
     FileData::ReadDefOptions(g_Options);
     if (m_pThreadNames) {
         FileData::WriteThreadNames(*m_pThreadNames);
@@ -279,6 +289,7 @@ void CDlg_Cfg_Main_OzmUi::Cancel() {
 void CDlg_Cfg_Main_OzmUi::ReleasePages() {
     m_TableFormats.RemoveAll();
     m_iTableFormatCount = 0;
+    m_OptionEntries.RemoveAll();
 }
 
 void CDlg_Cfg_Main_OzmUi::OnTabSelected() {
@@ -303,9 +314,13 @@ void CDlg_Cfg_Main_OzmUi::OpenHelpPage() {
 }
 
 void CDlg_Cfg_Main_OzmUi::OnAction(CKRZ_TKUIComponent* source, int kind) {
-    if (!source) {
-        return;
+    if (source) {
+        // The frame, then each page: the first that owns the source acts on it.
+        OnFrameAction(source, kind) || OnOptionPageAction(source, kind);
     }
+}
+
+bool CDlg_Cfg_Main_OzmUi::OnFrameAction(CKRZ_TKUIComponent* source, int kind) {
     if (source == m_pUserConfig) {
         if (kind == KRZ_EVENT_SELECT) {
             SwitchConfiguration();
@@ -318,5 +333,8 @@ void CDlg_Cfg_Main_OzmUi::OnAction(CKRZ_TKUIComponent* source, int kind) {
         SaveAll();
     } else if (source == m_pCancel) {
         Cancel();
+    } else {
+        return false;
     }
+    return true;
 }

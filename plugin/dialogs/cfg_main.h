@@ -8,12 +8,16 @@
 #include "plugin/base/records.h"
 #include "plugin/config/options.h"
 #include "plugin/config/table_formats.h"
+#include "plugin/dialogs/cfg_option.h"
+#include "plugin/toolkit/language.h"
 #include "plugin/ui/dialog.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CKRZ_UITab;
+class CKRZ_UIList;
 class CKRZ_UIOptionmenu;
 
 class CDlg_Cfg_Main_OzmUi : public CKRZ_OzmeDialog {
@@ -22,6 +26,8 @@ public:
     ~CDlg_Cfg_Main_OzmUi() override;
 
     void OnAction(CKRZ_TKUIComponent* source, int kind) override;
+    // The frame's share of the dispatcher; false for a component of a page.
+    bool OnFrameAction(CKRZ_TKUIComponent* source, int kind);
     // The host dialog went away: only the created flag changes, the wrappers stay for the caller.
     void DeleteChildren() override;
     // The base's creation, the frame's wrappers and hooks, then Init; non-zero when the dialog
@@ -59,6 +65,28 @@ public:
     // "The input configuration file ... does not exist." with the directory, in a message dialog.
     static void ShowMissingConfigFile(const char16_t* file, const std::u16string& dir);
 
+    // The option page (cfg_option.cpp). FillOptionList reads the file's lines, builds the rows
+    // from the option copy and selects the first; WriteOptions writes the file back from the rows.
+    void FillOptionList();
+    void MigrateOptions();
+    void BuildOptionList();
+    void OnOptionSelected();
+    void OnOptionValueChanged();
+    void WriteOptions();
+    // The built-in default of a key as the page writes it; -4 (out empty) without one.
+    static int DefaultOptionValue(const char16_t* key, char16_t* out);
+    int AddOptionHeading(const char16_t* key);
+    int AddStringOption(const char16_t* key, const char16_t* text);
+    int AddRealOption(const char16_t* key, double value);
+    int AddDigitsOption(int value);
+    int AddYesNoOption(const char16_t* key, int value);
+    int AddIntChoiceOption(const char16_t* key, int value, int count, int first);
+    int AddIntListOption(const char16_t* key, int value, int count, const int* values);
+    int AddTextChoiceOption(const char16_t* key, const char16_t* text, int count,
+                            const char16_t* const* texts);
+    // The page's share of the dispatcher; false for a component of another page.
+    bool OnOptionPageAction(CKRZ_TKUIComponent* source, int kind);
+
     int32_t m_iExitStatus = 0;
     char16_t m_szTextDir[260] = {};
     int32_t m_iShownTypeCount = 0;
@@ -68,6 +96,10 @@ public:
     SOptions m_Options;
     std::string m_StartPage = "options";
     int32_t m_iReadOnly = 0;
+    CKRZ_Language m_OptionTexts;
+    CArray<SOptionEntry> m_OptionEntries;
+    int32_t m_iCurrentOption = 0;
+    std::vector<std::u16string> m_KeptLines;
 
     CKRZ_UIOptionmenu* m_pUserConfig = nullptr;
     CKRZ_UITab* m_pMainTab = nullptr;
@@ -75,4 +107,12 @@ public:
     CKRZ_TKUIComponent* m_pHelp = nullptr;
     CKRZ_TKUIComponent* m_pOk = nullptr;
     CKRZ_TKUIComponent* m_pCancel = nullptr;
+    CKRZ_UIList* m_pOptionList = nullptr;
+    CKRZ_TKUIComponent* m_pOptionEdit = nullptr;
+    CKRZ_UIOptionmenu* m_pValueCombo = nullptr;
+
+private:
+    // The option label of a key from the option texts; empty without one.
+    std::u16string OptionText(const std::u16string& key) const;
+    SOptionEntry& NewOptionEntry(const char16_t* key, int32_t kind);
 };
