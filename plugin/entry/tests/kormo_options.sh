@@ -2,7 +2,7 @@
 # The options command in kormo: the configuration dialog opens on the command; DIGITS set to 4 and OK
 # write the options file (the user's lines kept) and end the command with 0. Switching from A to B
 # saves A, opens the dialog again on B (on the page shown last), and a cancel there ends the command
-# with -3, leaving B's files as they were.
+# with -3. A configuration directory that cannot be made ends the command with -25 before any dialog.
 # Arguments: kormo, tvq100.so, the plug-in's text folder, the example drawing.
 set -eu
 kormo=$1 plugin=$2 text=$3 drawing=$4
@@ -52,4 +52,11 @@ grep -q 'command tvq100_MNU_options status=-3' "$work/dump.txt" || fail "options
 awk '/dialog tvq_cfg_main shown/ { n++ } n == 2' "$work/dump.txt" > "$work/second.txt"
 grep -q 'component main_tab selected="threadnames"' "$work/second.txt" || fail "not reopened on the page shown last"
 grep -q "component tvq_user_config .*labels=\"$work/B;$work/A\"" "$work/second.txt" || fail "not reopened on B"
+
+export TVQ_USER_CONFIG_PATH="$work/A/holechart_options.cfg/inside"
+printf 'command tvq100_MNU_options\nanswer 6\n' > "$work/script.txt"
+run
+grep -q 'command tvq100_MNU_options status=-25' "$work/dump.txt" || fail "options status without a directory"
+grep -q 'key="tvq100_MSG_fertig"' "$work/dump.txt" || fail "no end message without a directory"
+! grep -q 'dialog tvq_cfg_main shown' "$work/dump.txt" || fail "the dialog opened without a directory"
 echo ok
