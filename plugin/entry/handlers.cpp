@@ -29,8 +29,7 @@ namespace {
 
 constexpr const char16_t* kCreateLog = u"HCMain::BohrtabellenErzeugenOzmUi";
 constexpr const char16_t* kUpdateLog = u"HCMain::BohrtabellenAktualisierenOzmUi";
-constexpr const char16_t* kConfigPathVariable = u"TVQ_USER_CONFIG_PATH";
-constexpr const char* kConfigPathVariable8 = "TVQ_USER_CONFIG_PATH";
+constexpr const char* kConfigPathVariable = "TVQ_USER_CONFIG_PATH";
 
 // The trail line of a step; true when the step failed.
 bool traced(const char16_t* callee, const char16_t* caller, int status) {
@@ -276,14 +275,15 @@ int HCMain::BohrtabellenNotizenAnordnen() {
 // switch of the configuration directory; the variable comes back as it was unless OK saved.
 int HCMain::BohrtabellenOptionen(const char16_t* title, int window) {
     char16_t kept_path[1000] = {};
-    const bool path_was_set = CKRZ_Tools::GetEnvironmentVariable(kConfigPathVariable, kept_path, 1000) == 0;
+    const bool path_was_set = CKRZ_Tools::GetEnvironmentVariable(btk::u16::widen(kConfigPathVariable).c_str(),
+                                                                 kept_path, 1000) == 0;
     int status = 0;
     do {
         CDlg_Cfg_Main_OzmUi dialog;
         status = CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(&dialog.m_iReadOnly);
         if (status == OZM_TK_ABORT) {
             LogCommandEnd(title, status);
-            OzmWindowActivate(window);
+            OzmWindowActivate(window); // cosmetic; its failure changes nothing for the command
             return status;
         }
         dialog.SetResourceName(u"tvq_cfg_main");
@@ -302,7 +302,7 @@ int HCMain::BohrtabellenOptionen(const char16_t* title, int window) {
     } while (status == OZM_TK_CONTINUE);
     if (status != 0) {
         if (path_was_set) {
-            btk_sys_setenv(kConfigPathVariable8, btk::u16::narrow(btk::u16::view(kept_path)).c_str());
+            btk_sys_setenv(kConfigPathVariable, btk::u16::narrow(btk::u16::view(kept_path)).c_str());
         }
     } else {
         // The saved configuration as the next command will read it, for the log.
