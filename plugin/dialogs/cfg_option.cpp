@@ -578,9 +578,12 @@ void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {
             break;
         }
     }
+    // Emptied, the menu also loses the text and the selection of the former row: a stale text
+    // would show beside the new choices, and a selection by labels joins the former one.
     m_pValueCombo->Reset();
+    m_pValueCombo->SetValue(u"");
+    m_pValueCombo->m_SelectionList.SetWide(u"");
     if (m_iCurrentOption < 0) {
-        m_pValueCombo->SetValue(u"");
         if (m_pOptionEdit) {
             m_pOptionEdit->SetValue(u"");
         }
@@ -595,7 +598,6 @@ void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {
     const auto choice_name = [&](int j) { return std::to_string(j) + "_" + key; };
     switch (e.kind) {
     case KRZ_OPTION_HEADING:
-        m_pValueCombo->SetValue(u"");
         if (m_pOptionEdit) {
             m_pOptionEdit->SetValue(u"");
         }

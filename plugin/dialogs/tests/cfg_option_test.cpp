@@ -295,7 +295,10 @@ TEST_F(CfgOption, TheValueMenuOffersWhatTheSelectedRowTakes) {
     start_from(std::string("COMMAND_PRIORITY\t7\n"));
     CDlg_Cfg_Main_OzmUi dialog;
     ASSERT_EQ(open(dialog), 0);
-    for (const Case& c : cases) {
+    // DIGITS once more at the end: a menu that held other rows' choices still selects its value.
+    std::vector<Case> order(std::begin(cases), std::end(cases));
+    order.push_back(cases[0]);
+    for (const Case& c : order) {
         SCOPED_TRACE(c.row);
         select_row(dialog, c.row);
         const kormo::ui::Component* menu = host("wert_combo");
