@@ -772,9 +772,9 @@ void CDlg_Cfg_Main_OzmUi::WriteOptions() {
         for (const std::u16string& line : m_KeptLines) {
             in_file = in_file || (option_setting(line, key) && key == e.key);
         }
-        char16_t fallback[256] = {};
-        if (in_file || (DefaultOptionValue(e.key, fallback) == 0 &&
-                        btk::u16::view(fallback) == btk::u16::view(e.valueText))) {
+        char16_t built_in[256] = {};
+        if (in_file || (DefaultOptionValue(e.key, built_in) == 0 &&
+                        btk::u16::view(built_in) == btk::u16::view(e.valueText))) {
             continue;
         }
         std::u16string value;
