@@ -2,7 +2,8 @@
 # The options command in kormo: the configuration dialog opens on the command; DIGITS set to 4 and OK
 # write the options file (the user's lines kept) and end the command with 0. Switching from A to B
 # saves A, opens the dialog again on B (on the page shown last), and a cancel there ends the command
-# with -3. A configuration directory that cannot be made ends the command with -25 before any dialog.
+# with -3 and gives TVQ_USER_CONFIG_PATH back its value, so the next options command works on A. A
+# configuration directory that cannot be made ends the command with -25 before any dialog.
 # Arguments: kormo, tvq100.so, the plug-in's text folder, the example drawing.
 set -eu
 kormo=$1 plugin=$2 text=$3 drawing=$4
@@ -42,11 +43,20 @@ action tvq_cfg_main main_tab
 set tvq_cfg_main tvq_user_config 1
 action tvq_cfg_main tvq_user_config select
 action tvq_cfg_main cancel_btn
+command tvq100_MNU_options
+set tvq_cfg_main hc_config_list DIGITS
+action tvq_cfg_main hc_config_list select
+set tvq_cfg_main wert_combo 6_DIGITS
+action tvq_cfg_main wert_combo select
+action tvq_cfg_main ok_btn
 STEPS
 rm "$work/A/holechart_types.cfg"
 run
 grep -q 'command tvq100_MNU_options status=-3' "$work/dump.txt" || fail "options status after the switch"
-[ "$(grep -c 'dialog tvq_cfg_main shown' "$work/dump.txt")" = 2 ] || fail "the dialog was not opened again"
+[ "$(grep -c 'dialog tvq_cfg_main shown' "$work/dump.txt")" = 3 ] || fail "the dialog was not opened again"
+# The cancel gave the variable back its value, so the next options command works on A again.
+grep -q "^DIGITS	6$" "$work/A/holechart_options.cfg" || fail "the variable was not restored: $(cat "$work/A/holechart_options.cfg")"
+! grep -q "^DIGITS" "$work/B/holechart_options.cfg" || fail "B was written"
 [ -f "$work/A/holechart_types.cfg" ] || fail "A was not saved on the switch"
 [ -f "$work/B/holechart_options.cfg" ] || fail "B has no options file"
 awk '/dialog tvq_cfg_main shown/ { n++ } n == 2' "$work/dump.txt" > "$work/second.txt"
