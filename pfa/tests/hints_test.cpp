@@ -157,6 +157,11 @@ TEST(ContentHints, StoresTheModelCategoryAndPropertiesAndCopiesThemDeeply) {
 
     pfa* copy = pfa_dup(file);
     ASSERT_NE(copy, nullptr);
+    ::testing::internal::CaptureStdout();
+    pfa_dump(file, nullptr);
+    const std::string dump = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(dump.find(" modelname: bracket.prt\n  category: HOLES\nEnd of this file."), std::string::npos)
+        << dump;
     pfa_free_ozm_file(&file);
     pfa_content_hints* record = nullptr;
     int32_t dependency = 0, flags = 0, count = 0;
