@@ -22,18 +22,6 @@ bool EndsWithCrLf(const char* text) {
     return length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n';
 }
 
-// The next blank-separated word (empty at the end of the line); `text` moves past it.
-std::string_view NextWord(const char*& text) {
-    while (*text == ' ' || *text == '\t') {
-        ++text;
-    }
-    const char* start = text;
-    while (*text != '\0' && *text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') {
-        ++text;
-    }
-    return std::string_view(start, size_t(text - start));
-}
-
 // Copies the bytes without the CR of each CR LF pair; a CR that ends a block
 // waits for the next block's first byte.
 int32_t CopyDroppingCr(pfa* source, pfa* destination) {
@@ -84,13 +72,17 @@ int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag) {
     line[std::clamp<int32_t>(count, 0, 80)] = '\0';
     int kind = 0;
     if (LineStartsWith(line, "#UGC")) {
-        const char* cursor = line;
-        for (int field = 0; field < 8; ++field) {
-            (void)NextWord(cursor); // fields before the tag are skipped whatever they hold
+        // The ninth blank-separated field; those before it are skipped whatever they hold.
+        const char* field = line;
+        size_t length = 0;
+        for (int i = 0; i < 9; ++i) {
+            field += length;
+            field += std::strspn(field, " \t");
+            length = std::strcspn(field, " \t\r\n");
         }
-        const std::string_view word = NextWord(cursor).substr(0, 4);
-        std::memcpy(tag, word.data(), word.size());
-        tag[word.size()] = '\0';
+        length = std::min<size_t>(length, 4);
+        std::memcpy(tag, field, length);
+        tag[length] = '\0';
         if (EndsWithCrLf(line)) {
             kind = 1;
         } else {
