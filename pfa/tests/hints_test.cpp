@@ -419,6 +419,17 @@ TEST_F(EncryptedCopy, DecryptsBackToTheOriginalBytes) {
     }
 }
 
+TEST_F(EncryptedCopy, ReadsAsEmptyThroughATextStream) {
+    RoundTrip("line one\nline two\n");
+    pfa* text = Open("enc.bin", "r");
+    ASSERT_NE(text, nullptr);
+    char buffer[64] = {};
+    int32_t count = -1;
+    EXPECT_EQ(pfa_read_file_low(text, 63, &count, buffer, '\n'), PFA_EOF);
+    EXPECT_EQ(count, 0);
+    pfa_dispose(&text);
+}
+
 TEST_F(EncryptedCopy, RefusesWhatItCannotCopy) {
     std::ofstream("plain.bin", std::ios::binary) << Bytes(64, 3);
     pfa* source = Open("plain.bin", "rb");
