@@ -1,4 +1,4 @@
-// Table-building steps of the Twofish cipher used by the model-file layer:
+// Table-building steps of the Twofish cipher (ugc_twofish.h):
 // the fixed permutations q0 and q1, the MDS lookup tables, hexadecimal key
 // text, the Reed-Solomon step of the key schedule and subkey order.
 #pragma once

@@ -6,6 +6,7 @@
 #include "coretools/objdata.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_curdir.h"
+#include "pfa/pfa_hints.h"
 #include "pfa/pfa_name.h"
 
 #include <cstdio>
@@ -204,6 +205,19 @@ void pfa_dump(const pfa* file, const pfa* current_dir) {
         std::printf("Substitute stream will be displayed below.\n");
     } else if (file->stream) {
         pfaloc_call_FL(const_cast<pfa*>(file), PfaDbgShowStream);
+    }
+    pfa_content_hints* hints = nullptr;
+    int32_t dependency = 0;
+    int32_t flags = 0;
+    const char16_t* category = nullptr;
+    if (pfa_get_content_hints(const_cast<pfa*>(file), &hints, &dependency, &flags, &category, nullptr,
+                              nullptr) == PFA_OK) {
+        if (hints != nullptr) {
+            std::printf(" modelname: %s\n", btk::u16::narrow(hints->model_name).c_str());
+        }
+        if (category != nullptr) {
+            std::printf("  category: %s\n", btk::u16::narrow(category).c_str());
+        }
     }
     std::printf("End of this file.\n\n");
     if ((file->flags & PFA_F_SUBSTITUTE) && file->stream && file->stream->owner) {

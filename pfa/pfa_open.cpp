@@ -9,6 +9,7 @@
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_drive.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_hints.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
 #include "pfa/pfa_transcode.h"
@@ -133,7 +134,13 @@ bool UsesNumericVersions(pfa* file) {
 
 int32_t OpenLocation(pfa* file, const char* mode, int32_t version, char16_t* name_buffer) {
     file->version = int16_t(version);
-    return pfaloc_call_FLPPIPII(file, PfaFopen, name_buffer, const_cast<char*>(mode), version, nullptr, 0, 0);
+    pfa_content_hints* hints = nullptr;
+    int32_t dependency = 0;
+    int32_t flags = 0;
+    // Without hints every value stays cleared.
+    (void)pfa_get_content_hints(file, &hints, &dependency, &flags, nullptr, nullptr, nullptr);
+    return pfaloc_call_FLPPIPII(file, PfaFopen, name_buffer, const_cast<char*>(mode), version,
+                                hints != nullptr ? hints->model_name : nullptr, dependency, flags);
 }
 
 int32_t OpenWithMode(pfa* file, int32_t request, const char* mode) {

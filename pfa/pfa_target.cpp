@@ -15,6 +15,7 @@
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
 #include "pfa/pfa_search.h"
+#include "pfa/pfa_vers_assoc.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,12 +182,9 @@ bool FamilyInDir(pfa* dir, ozm_search_target* t) {
         return false;
     }
     std::u16string& found = t->matches.back();
-    pfa* file = pfa_new_file_from_wname(found.c_str());
-    int32_t version = 0;
-    if (file == nullptr || pfa_get_version_for(file, 1, &version) != PFA_OK || version < 0) {
-        version = 0;
-    }
-    pfa_free_ozm_file(&file);
+    // An unversioned generic keeps its name without a version.
+    const int32_t version =
+        std::max(0, ozm_get_highest_version_obj((lowered + u"." + t->family_ext).c_str(), dir, -2, 0));
     const size_t cut = found.find_last_of(u"/\\");
     const std::u16string location = cut == std::u16string::npos ? std::u16string() : found.substr(0, cut + 1);
     char16_t family[PFA_NAME_SIZE] = {}, rebuilt[PFA_NAME_SIZE] = {};

@@ -17,6 +17,7 @@
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
 #include "coretools/unicode/utf8_utf16.h"
+#include "coretools/unicode/wide_tables.h"
 #include "pfa/pfa_dir.h"
 
 #include <algorithm>
@@ -34,6 +35,18 @@ constexpr const char* kCmpList =
 constexpr const char* kTextList =
     "CURRENT_DIR,PROJ_LANG_TEXT_DIR,PROJ_TEXT_DIR,USER_TEXT_DIR,CUSTOM_LOCALE_FONT_DIR,"
     "OZM_LANG_TEXT_DIR,OZM_TEXT_DIR,MACHINE_LANG_TEXT_DIR,OZM_FONT_DIR";
+// With message translation off the language text folders are left out.
+constexpr const char* kCmpListUntranslated =
+    "CURRENT_DIR,PROJ_TEXT_DIR,CUSTOM_LOCALE_FONT_DIR,OZM_TEXT_DIR,MACHINE_TEXT_DIR,OZM_FONT_DIR";
+constexpr const char* kTextListUntranslated =
+    "CURRENT_DIR,PROJ_TEXT_DIR,USER_TEXT_DIR,CUSTOM_LOCALE_FONT_DIR,OZM_TEXT_DIR";
+
+const char* search_list(bool compiled) {
+    if (get__msg_trans() != 0) {
+        return compiled ? kCmpList : kTextList;
+    }
+    return compiled ? kCmpListUntranslated : kTextListUntranslated;
+}
 
 std::mutex log_mutex;
 FILE* log_file = nullptr;
@@ -401,7 +414,7 @@ void load_source_file(const std::string& name, const std::string& bytes) {
         [&](SourceRecord& r) {
             int slot = msg_getplace(r.key.c_str(), file_name.c_str(), r.key_line);
             const char16_t* text = keep(r.text);
-            if (r.has_translation) {
+            if (r.has_translation && get__msg_trans() != 0) {
                 std::string narrow = btk::u16::to_utf8(r.translation);
                 if (msg_check_format(narrow.c_str(), strict) > 0) {
                     compile_report(name, r.translation_line, r.translation);
@@ -664,7 +677,7 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     }
     size_t dot = name.rfind(u'.');
     std::u16string ext = dot == std::u16string::npos ? u"" : name.substr(dot + 1);
-    const char* list = ext == u"cmp" ? kCmpList : kTextList;
+    const char* list = search_list(ext == u"cmp");
     std::string path = search_file(name, list);
     std::string bytes;
     if (path.empty() || !read_file(path, bytes)) {
@@ -771,7 +784,7 @@ void load_catalogues(State& s, const char16_t* index_name) {
     std::u16string base(index_name);
     std::u16string index =
         base.size() >= 4 && base.substr(base.size() - 4) == u".ndx" ? base : base + u".ndx";
-    std::string path = search_file(index, kTextList);
+    std::string path = search_file(index, search_list(false));
     if (path.empty()) {
         ct_printf("Cannot initialize message system; index file %s not found.\n",
                   btk::u16::to_utf8(base).c_str());

@@ -4,8 +4,8 @@
 // open model files.
 #pragma once
 
+#include "coretools/ugc_twofish.h"
 #include "modelfile/codec/ugc_compress.h"
-#include "modelfile/codec/ugc_twofish.h"
 
 #include <cstdint>
 

@@ -122,45 +122,6 @@ int ugc_is_banner_line(const char* line) {
     return 0;
 }
 
-int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag) {
-    tag[0] = '\0';
-    char line[UGC_FIRST_LINE_SIZE] = {};
-    int32_t count = 0;
-    *status = pfa_read_file_low(file, 80, &count, line, '\n');
-    if (*status != 0) {
-        return 0;
-    }
-    line[std::clamp<int32_t>(count, 0, 80)] = '\0';
-    auto dos = [](const char* text) {
-        const size_t length = std::strlen(text);
-        return length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n';
-    };
-    int kind = 0;
-    if (starts_with(line, "#UGC")) {
-        const char* cursor = line;
-        for (int field = 0; field < 8; ++field) {
-            (void)ugc_text::next_word(cursor); // fields before the tag are skipped whatever they hold
-        }
-        const std::string_view word = ugc_text::next_word(cursor).substr(0, 4);
-        std::memcpy(tag, word.data(), word.size());
-        tag[word.size()] = '\0';
-        if (dos(line)) {
-            kind = 1;
-        } else {
-            // The product banner tells when the first line does not.
-            while (pfa_read_file_low(file, 161, &count, line, '\n') == 0 && count > 0) {
-                line[std::clamp<int32_t>(count, 0, 161)] = '\0';
-                if (starts_with(line, "#Ozm/ENGINEER")) {
-                    kind = dos(line) ? 1 : 0;
-                    break;
-                }
-            }
-        }
-    }
-    (void)pfa_rewind(file); // a file that cannot be rewound fails its next read
-    return kind;
-}
-
 namespace {
 
 // "%<width>d": blanks skipped, then at most `width` characters of a signed number.

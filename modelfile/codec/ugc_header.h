@@ -5,6 +5,9 @@
 #pragma once
 
 #include "modelfile/codec/ugc_file.h"
+// The quick look at a file's first lines (pfa_file_kind_from_header) lives
+// with the file layer, whose line-end copy asks it.
+#include "pfa/pfa_line_ends.h"
 
 #include <cstdint>
 
@@ -101,11 +104,6 @@ extern "C" {
 
 // 1 when the line begins with one of the product banners.
 int ugc_is_banner_line(const char* line);
-
-// A quick look at a file's first line: the product tag (the ninth field, at
-// most 4 characters, into `tag` of 5 bytes) and 1 when the model's lines end
-// with "\r\n". The file is rewound; a failed read gives 0 with its status.
-int pfa_file_kind_from_header(pfa* file, int32_t* status, char* tag);
 
 // Parses one first line; the field count F (3 plus the decimal numbers read).
 // With a sink, the line's " @" rest goes to its first-line function.

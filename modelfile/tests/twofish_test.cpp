@@ -1,6 +1,6 @@
 // The chapter cipher against the published Twofish vectors and, on 1 MiB under
 // random keys, against nettle's Twofish.
-#include "modelfile/codec/ugc_twofish.h"
+#include "coretools/ugc_twofish.h"
 
 #include <gtest/gtest.h>
 #include <nettle/twofish.h>

@@ -17,12 +17,13 @@
 
 namespace {
 
-// The family table: "bolt" is an instance of the generic "Screw".
+// The family table: "bolt" is an instance of the generic "Screw", "pin" of "Dowel".
 int FamilyTable(pfa*, const char16_t* name, char16_t* generic, int32_t) {
-    if (std::u16string(name) != u"bolt") {
+    const std::u16string instance(name);
+    if (instance != u"bolt" && instance != u"pin") {
         return 1;
     }
-    btk::u16::copy(generic, 260, btk::u16::view(u"Screw"));
+    btk::u16::copy(generic, 260, btk::u16::view(instance == u"bolt" ? u"Screw" : u"Dowel"));
     return 0;
 }
 
@@ -194,7 +195,7 @@ TEST(PfaTarget, DefaultSwitchesNameTheirComponents) {
 
 TEST(PfaTarget, FamilyTableNamesTheGenericHoldingAnInstance) {
     ASSERT_TRUE(bound);
-    const std::string fam = Folder("fam", {"screw.prt.1", "screw.prt.3"});
+    const std::string fam = Folder("fam", {"screw.prt.1", "screw.prt.12", "screw.prt.3", "dowel.prt"});
     const std::string plain = Folder("plain", {"nut.prt"});
     ASSERT_EQ(ozm_search_component_set(u"FAM_DIR", W(fam).c_str()), 0);
     ASSERT_EQ(ozm_search_component_set(u"PLAIN_DIR", W(plain).c_str()), 0);
@@ -203,7 +204,9 @@ TEST(PfaTarget, FamilyTableNamesTheGenericHoldingAnInstance) {
         std::string expected; // empty: not found
     };
     const Case cases[] = {
-        {u"bolt.prt", fam + "/bolt<screw>.prt.3"},
+        // The generic's highest version by number, not by name.
+        {u"bolt.prt", fam + "/bolt<screw>.prt.12"},
+        {u"pin.prt", fam + "/pin<dowel>.prt"},
         // Only plain part and assembly names are looked up as instances.
         {u"bolt.drw", ""},
         {u"nut.prt", plain + "/nut.prt"},

@@ -1,6 +1,7 @@
 // The wide-character tables in the Unicode running mode: the cast forms, the generated mapping
 // tables against ICU's uconv, the marker stripper and the small helpers.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/run_mode.h"
 #include "coretools/unicode/wide_tables.h"
 #include "testing/files.h"
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +190,172 @@ TEST(WideTables, MapsUserDefinedUnitsAndKeepsSwitches) {
     set__msg_trans(0);
     EXPECT_EQ(get__msg_trans(), 0);
     set__msg_trans(1);
+}
+
+void BuildTablesOnce() {
+    if (uni2wchr_tbl == nullptr) {
+        SetUpTables();
+    }
+}
+
+// Targets in the private use area, which the Unicode running mode's tables map to themselves.
+struct EucRow {
+    int32_t columns[3];
+    uint16_t target;
+    uint16_t stored; // 0: the row fails and leaves the entry
+};
+
+struct ParserCase {
+    const char* what;
+    unicode_map_parser parser;
+    int32_t unicode_column, jis_column, shift_jis_column, code_column, code_set_3;
+    std::vector<EucRow> rows;
+    const char* counts;
+};
+
+// Each parser turns a row's code into EUC bytes and reads them with the runtime's mbtowc, which is
+// UTF-8 here: a code whose EUC bytes are a UTF-8 character stores that character, others fail.
+TEST(MappingTables, EucParsersStoreTheUnitOfEachRowsBytes) {
+    BuildTablesOnce();
+    const ParserCase cases[] = {
+        {"EUC codes by their bits 15 and 7",
+         unicode_parse_euc_tbl,
+         1,
+         -1,
+         -1,
+         0,
+         0,
+         {{{0x0041, 0xE001}, 0xE001, u'A'},
+          {{0xC3A9, 0xE002}, 0xE002, 0xE9},
+          {{0x4321, 0xE003}, 0xE003, u'!'},
+          {{0xB0A1, 0xE004}, 0xE004, 0},
+          {{0x00C1, 0xE005}, 0xE005, 0},
+          {{0xC321, 0xE006}, 0xE006, 0}},
+         "\t [Read 3 codes, Failed 3 codes]\n"},
+        {"GB 2312 row-cell codes gain 0x8080",
+         unicode_parse_chinese_cn_tbl,
+         1,
+         -1,
+         -1,
+         0,
+         0,
+         {{{0x4329, 0xE011}, 0xE011, 0xE9}, {{0x2121, 0xE012}, 0xE012, 0}},
+         "\t [Read 1 codes, Failed 1 codes]\n"},
+        {"Big5 codes as two bytes",
+         unicode_parse_chinese_tw_tbl,
+         1,
+         -1,
+         -1,
+         0,
+         0,
+         {{{0xC3A9, 0xE021}, 0xE021, 0xE9}, {{0xA140, 0xE022}, 0xE022, 0}},
+         "\t [Read 1 codes, Failed 1 codes]\n"},
+        {"JIS codes from their column",
+         unicode_parse_japanese_tbl,
+         2,
+         1,
+         0,
+         -1,
+         0,
+         {{{0, 0x4329, 0xE031}, 0xE031, 0xE9}, {{0, 0x41, 0xE032}, 0xE032, u'A'}},
+         "\t(read 2 codes, failed 0)\n"},
+        {"JIS X 0212 codes take the third code set",
+         unicode_parse_japanese_tbl,
+         1,
+         0,
+         -1,
+         -1,
+         1,
+         {{{0x4329, 0xE041}, 0xE041, 0}},
+         "\t(read 0 codes, failed 1)\n"},
+        {"Shift_JIS codes turned into JIS",
+         unicode_parse_japanese_tbl,
+         1,
+         -1,
+         0,
+         -1,
+         0,
+         {{{0x9248, 0xE051}, 0xE051, 0xE9}, {{0x8140, 0xE052}, 0xE052, 0}},
+         "\t(read 1 codes, failed 1)\n"},
+    };
+    for (const ParserCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unicode_map_row> table;
+        for (const EucRow& row : c.rows) {
+            table.push_back({{row.columns[0], row.columns[1], row.columns[2]}});
+            uni2wchr_tbl[row.target] = 0;
+        }
+        table.push_back({{0, 0, 0}});
+        const unicode_map_entry entry{table.data(),  static_cast<int32_t>(table.size()),
+                                      "%i %i",       c.unicode_column,
+                                      c.jis_column,  c.shift_jis_column,
+                                      c.code_column, 1,
+                                      c.parser,      c.code_set_3};
+        const int32_t previous = run_mode_set(8642633);
+        ::testing::internal::CaptureStdout();
+        entry.parser(entry);
+        const std::string trace = ::testing::internal::GetCapturedStdout();
+        run_mode_set(previous);
+        for (const EucRow& row : c.rows) {
+            EXPECT_EQ(uni2wchr_tbl[row.target], row.stored) << std::hex << row.columns[0];
+            uni2wchr_tbl[row.target] = row.target;
+        }
+        EXPECT_NE(trace.find(c.counts), std::string::npos) << trace;
+    }
+}
+
+TEST(MappingTables, AStoreOverADifferentUnitIsTracedAndMade) {
+    BuildTablesOnce();
+    const unicode_map_row table[] = {{{0x41, 0xE061, 0}}, {{0x42, 0xE062, 0}}, {{0, 0, 0}}};
+    const unicode_map_entry entry{table, 3, "%i %i", 1, -1, -1, 0, 1, unicode_parse_euc_tbl, 0};
+    uni2wchr_tbl[0xE061] = u'Z';
+    uni2wchr_tbl[0xE062] = u'B';
+    const int32_t previous = run_mode_set(8642633);
+    ::testing::internal::CaptureStdout();
+    unicode_parse_euc_tbl(entry);
+    const std::string trace = ::testing::internal::GetCapturedStdout();
+    run_mode_set(previous);
+    EXPECT_EQ(uni2wchr_tbl[0xE061], u'A');
+    EXPECT_NE(trace.find("UNICODE: for 0xe061 value 0x5a overwrites by 0x41\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("0xe062"), std::string::npos) << "an equal unit is no overwrite";
+    uni2wchr_tbl[0xE061] = 0xE061;
+    uni2wchr_tbl[0xE062] = 0xE062;
+}
+
+TEST(WideTables, DumpsTheTablesOnlyInTheTableTraceMode) {
+    BuildTablesOnce();
+    ::testing::internal::CaptureStdout();
+    dump_unicode_tables();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+    const int32_t previous = run_mode_set(8642633);
+    ::testing::internal::CaptureStdout();
+    dump_unicode_tables();
+    const std::string dump = ::testing::internal::GetCapturedStdout();
+    run_mode_set(previous);
+    // In the Unicode running mode every unit but the surrogates stands for itself; the pairs start
+    // at U+0001, so pair 160 is U+00A1, and the florin unit 0xA4 stands for the euro sign.
+    const std::string parts[] = {
+        "\n\tFILLED UNICODE->WCHAR_T TABLE\n",
+        "   0        0        1        2        3        4        5        6        7 \n",
+        "  40       40       41       42       43       44       45       46       47 \n",
+        "d800        0        0        0        0        0        0        0        0 \n",
+        "\n\tWCHAR_T->UNICODE TABLE\nINDEX   wchar_t  Uni   wchar_t  Uni   wchar_t  Uni   wchar_t  Uni\n",
+        "  160       a1   a1       a2   a2       a3   a3       a4 20ac\n",
+        "\n\tEUC equivalents of supported wchar_t:\n",
+        "      41 1 41 00 00 00         41(OK)  ",
+        "{,un}translatable wchar_t, per wctomb/mbtowc\n",
+        "    41 1 41 00 00 00    41(OK)",
+        "{,un}translatable wchar_t, per wcstombs/mbstowcs\n",
+        "{,un}translatable wchar_t, per wstrtos/strtows\n",
+    };
+    size_t at = 0;
+    for (const std::string& part : parts) {
+        const size_t found = dump.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << part;
+        at = found + part.size();
+    }
+    EXPECT_EQ(dump.substr(dump.size() - 2), "\n\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The chapter cipher: the Twofish block cipher (128-bit blocks) in the
-// AES-candidate reference interface: a key instance that serves both
-// directions, a cipher instance in ECB, CBC or CFB1 mode, block calls.
+// The Twofish block cipher (128-bit blocks) in the AES-candidate reference
+// interface: a key instance that serves both directions, a cipher instance in
+// ECB, CBC or CFB1 mode, block calls. Model-file chapters and the file layer's
+// encrypted copies use it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "modelfile/codec/ugc_twofish.h"
+#include "coretools/ugc_twofish.h"
 
 #include "coretools/twofish_tables.h"
 
