@@ -120,6 +120,10 @@ void CDlg_Cfg_Main_OzmUi::FindHoleTypePage() {
     if (m_pUdfColor) {
         m_pUdfColor->SetAction(KRZ_LeftButtonActivateCallback, m_pUdfColor, KRZ_EVENT_LBUTTON_ACTIVATE);
     }
+    // The colour menu is a layout that stands in for a pop-up menu: out of sight until a right click.
+    if (CKRZ_TKUIComponent* menu = FindChild(u"popup_color_menu")) {
+        menu->SetState(KRZ_STATE_HIDE);
+    }
 }
 
 bool CDlg_Cfg_Main_OzmUi::OnHoleTypePageAction(CKRZ_TKUIComponent* source, int kind) {
@@ -818,7 +822,7 @@ void CDlg_Cfg_Main_OzmUi::DeleteHoleType() {
     CKRZ_UIItem::SItem item;
     int index = -1;
     if (m_pDefTypesList->GetSelectedItem(&item) != 0 || m_pDefTypesList->GetSelectedIndex(&index) != 0 ||
-        !cfg_pages::confirm_delete(item.label)) {
+        !cfg_pages::confirm_delete(item.label, &m_iExitStatus)) {
         return;
     }
     if (m_pDefTypesList->RemoveItemAt(index) != 0) {

@@ -41,12 +41,15 @@ std::u16string copy_name(std::u16string_view name, std::size_t cut, CKRZ_UIItem&
     return candidate;
 }
 
-bool confirm_delete(const char16_t* label) {
+bool confirm_delete(const char16_t* label, int* status) {
     const std::u16string question = std::u16string(btk::u16::view(label)) + u": " + gui_text(u"del") + u"?";
     int answer = kButtonNo;
-    const int status = CKRZ_OzmE::UI::MessageDialogDisplay(kQuestion, u"Tavolix", question.c_str(), &answer,
-                                                           kButtonNo, kButtonYes, kButtonNo);
-    return status == 0 && answer != kButtonNo;
+    const int shown = CKRZ_OzmE::UI::MessageDialogDisplay(kQuestion, u"Tavolix", question.c_str(), &answer,
+                                                          kButtonNo, kButtonYes, kButtonNo);
+    if (status) {
+        *status = shown;
+    }
+    return shown == 0 && answer != kButtonNo;
 }
 
 int leading_number(const char* name) {

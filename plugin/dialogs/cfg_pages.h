@@ -27,8 +27,9 @@ std::u16string gui_text(const char16_t* key);
 // search stops at 1000). The base is the name cut to `cut` units, without a trailing "(...)".
 std::u16string copy_name(std::u16string_view name, std::size_t cut, CKRZ_UIItem& list);
 
-// The question "<label>: <del>?"; true only when the host answers and the answer is not "no".
-bool confirm_delete(const char16_t* label);
+// The question "<label>: <del>?"; true only when the host answers and the answer is not "no". The
+// host's status goes to status when one is given.
+bool confirm_delete(const char16_t* label, int* status = nullptr);
 
 // The leading decimal number of a cell component's name ("3_mass11" gives 3); -1 without one.
 int leading_number(const char* name);

@@ -125,7 +125,7 @@ protected:
     std::optional<std::string> saved;
 };
 
-TEST_F(CfgPages, CopyRenameAndNewFormatWriteTheGoldenFiles) {
+TEST_F(CfgPages, CopyRenameAndNewFormatWriteTheGoldenFilesAndCancelWritesNothing) {
     {
         // The built-in files in the writers' own form, so that only the edits differ below.
         CDlg_Cfg_Main_OzmUi first;
@@ -133,29 +133,49 @@ TEST_F(CfgPages, CopyRenameAndNewFormatWriteTheGoldenFiles) {
         play("action tvq_cfg_main ok_btn\n");
         ASSERT_EQ(first.Show(), 0);
     }
-    CDlg_Cfg_Main_OzmUi dialog;
-    open(dialog);
-    const int cy = type_index(dialog, u"T_Cy");
-    ASSERT_GE(cy, 0);
-    play("set tvq_cfg_main deftypes_list " + std::to_string(cy) +
-         "\n"
-         "action tvq_cfg_main deftypes_list select\n"
-         "action tvq_cfg_main holetype_copy_button\n"
-         "set tvq_cfg_main deftype_name T_Cy_long\n"
-         "action tvq_cfg_main deftype_name\n"
-         "set tvq_cfg_main main_tab tableformats\n"
-         "action tvq_cfg_main main_tab select\n"
-         "action tvq_cfg_main table_new_button\n"
-         "action tvq_cfg_main ok_btn\n");
-    EXPECT_EQ(dialog.Show(), 0);
-    EXPECT_TRUE(kormo::session().script.at_end());
-    EXPECT_EQ(dialog.m_iExitStatus, 0);
-    for (const std::string file : {"holechart_types.cfg", "holechart_tables.cfg",
-                                   "holechart_formats/formate.txt", "holechart_formats/NEW_TAB"}) {
-        SCOPED_TRACE(file);
-        std::string name = file;
-        std::replace(name.begin(), name.end(), '/', '_');
-        EXPECT_EQ(file_text(root / "A" / file), golden(name));
+    const char* files[] = {"holechart_types.cfg", "holechart_tables.cfg", "holechart_formats/formate.txt",
+                           "holechart_options.cfg", "holechart_threadnames.cfg"};
+    const auto texts = [&] {
+        std::vector<std::string> all;
+        for (const char* file : files) {
+            all.push_back(file_text(root / "A" / file));
+        }
+        return all;
+    };
+    const std::vector<std::string> before = texts();
+    for (const char* end : {"cancel_btn", "ok_btn"}) {
+        SCOPED_TRACE(end);
+        CDlg_Cfg_Main_OzmUi dialog;
+        open(dialog);
+        const int cy = type_index(dialog, u"T_Cy");
+        ASSERT_GE(cy, 0);
+        play("set tvq_cfg_main deftypes_list " + std::to_string(cy) +
+             "\n"
+             "action tvq_cfg_main deftypes_list select\n"
+             "action tvq_cfg_main holetype_copy_button\n"
+             "set tvq_cfg_main deftype_name T_Cy_long\n"
+             "action tvq_cfg_main deftype_name\n"
+             "set tvq_cfg_main main_tab tableformats\n"
+             "action tvq_cfg_main main_tab select\n"
+             "action tvq_cfg_main table_new_button\n"
+             "action tvq_cfg_main " +
+             end + "\n");
+        EXPECT_EQ(dialog.Show(), std::string(end) == "cancel_btn" ? -3 : 0);
+        EXPECT_TRUE(kormo::session().script.at_end());
+        if (std::string(end) == "cancel_btn") {
+            EXPECT_EQ(dialog.m_iExitStatus, -3);
+            EXPECT_EQ(texts(), before);
+            EXPECT_FALSE(fs::exists(root / "A" / "holechart_formats" / "NEW_TAB"));
+            continue;
+        }
+        EXPECT_EQ(dialog.m_iExitStatus, 0);
+        for (const std::string file : {"holechart_types.cfg", "holechart_tables.cfg",
+                                       "holechart_formats/formate.txt", "holechart_formats/NEW_TAB"}) {
+            SCOPED_TRACE(file);
+            std::string name = file;
+            std::replace(name.begin(), name.end(), '/', '_');
+            EXPECT_EQ(file_text(root / "A" / file), golden(name));
+        }
     }
 }
 
@@ -293,6 +313,52 @@ TEST_F(CfgPages, CellsAndParametersStoreWhatIsTyped) {
     ASSERT_EQ(elements->rows.size(), 2u);
     EXPECT_EQ(elements->rows[1].cells.at("mass1").color, 26);
     EXPECT_EQ(elements->rows[0].cells.at("mass1").color, 15);
+}
+
+TEST_F(CfgPages, ElementColoursComeFromTheColourDialogAndItsMenu) {
+    CDlg_Cfg_Main_OzmUi dialog;
+    open(dialog);
+    dialog.m_HoleTypes.RemoveAll();
+    dialog.m_HoleTypes.Add(hole_type(u"plain", u"THRU", {element(u"CYLINDER", {u"D"})}));
+    dialog.FillHoleTypeList();
+    EXPECT_FALSE(host("popup_color_menu")->visible);
+    const SElement& e = dialog.m_HoleTypes[0].Elements[0];
+    // Cancel in the colour dialog changes nothing; OK with red 255 sets the colour.
+    run("action tvq_cfg_main 0_color lbuttonactivate\n"
+        "set tvq_color r_edit 255\n"
+        "action tvq_color r_edit\n"
+        "action tvq_color cancel_btn\n"
+        "exit-dialog tvq_cfg_main 0\n");
+    EXPECT_EQ(e.iColorState, 0);
+    EXPECT_EQ(e.Color[0], 0.0);
+    host("0_color")->drawing.clear();
+    run("action tvq_cfg_main 0_color lbuttonactivate\n"
+        "set tvq_color r_edit 255\n"
+        "action tvq_color r_edit\n"
+        "action tvq_color ok_btn\n"
+        "action tvq_cfg_main 0_color rbuttonarm\n"
+        "action tvq_cfg_main color_requirement_ckb\n"
+        "exit-dialog tvq_cfg_main 0\n");
+    EXPECT_EQ(e.iColorState, 2);
+    EXPECT_EQ(e.Color[0], 1.0);
+    EXPECT_EQ(e.iColorCheck, 1);
+    EXPECT_TRUE(host("popup_color_menu")->visible);
+    EXPECT_TRUE(host("color_delete_btn")->enabled);
+    const std::vector<std::string> required = {"bgcolor " + std::to_string(16777216 + 255),
+                                               "clear",
+                                               "clear",
+                                               "fgcolor 0",
+                                               "line (4 6) (12 6)",
+                                               "line (4 10) (12 10)"};
+    const auto& drawn = host("0_color")->drawing;
+    ASSERT_GE(drawn.size(), required.size());
+    EXPECT_EQ(std::vector<std::string>(drawn.end() - required.size(), drawn.end()), required);
+    // The menu's delete acts on the element last touched: no colour, drawn as a diagonal.
+    run("action tvq_cfg_main color_delete_btn\nexit-dialog tvq_cfg_main 0\n");
+    EXPECT_EQ(e.iColorState, 0);
+    EXPECT_EQ(e.Color[0], 0.0);
+    EXPECT_EQ(e.iColorCheck, 1);
+    EXPECT_EQ(host("0_color")->drawing.back(), "line (0 0) (320 240)");
 }
 
 TEST_F(CfgPages, ThePictureFollowsTheKindTheElementsAndTheColours) {
