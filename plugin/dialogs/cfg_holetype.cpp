@@ -7,7 +7,6 @@
 #include "plugin/dialogs/cfg_pages.h"
 #include "plugin/dialogs/colour.h"
 #include "plugin/ui/drawingarea.h"
-#include "plugin/ui/lists.h"
 #include "plugin/ui/simple.h"
 #include "plugin/ui/table.h"
 #include "toolkit/api/ozm_calls.h"
@@ -127,43 +126,32 @@ void CDlg_Cfg_Main_OzmUi::FindHoleTypePage() {
 }
 
 bool CDlg_Cfg_Main_OzmUi::OnHoleTypePageAction(CKRZ_TKUIComponent* source, int kind) {
-    using Handler = void (CDlg_Cfg_Main_OzmUi::*)();
-    constexpr int kAny = -1;
-    static const struct {
-        const char16_t* name;
-        int kind;
-        Handler handler;
-    } routes[] = {
+    using cfg_pages::kAnyEvent;
+    static const cfg_pages::Route routes[] = {
         {u"deftypes_list", KRZ_EVENT_SELECT, &CDlg_Cfg_Main_OzmUi::SelectHoleType},
-        {u"deftype_name", kAny, &CDlg_Cfg_Main_OzmUi::RenameHoleType},
-        {u"holetype_new_button", kAny, &CDlg_Cfg_Main_OzmUi::NewHoleType},
-        {u"holetype_del_button", kAny, &CDlg_Cfg_Main_OzmUi::DeleteHoleType},
-        {u"holetype_copy_button", kAny, &CDlg_Cfg_Main_OzmUi::CopyHoleType},
-        {u"parameter_list", kAny, &CDlg_Cfg_Main_OzmUi::SelectParameter},
-        {u"parameter_name", kAny, &CDlg_Cfg_Main_OzmUi::EditParameter},
-        {u"parameter_new_button", kAny, &CDlg_Cfg_Main_OzmUi::NewParameter},
-        {u"parameter_del_button", kAny, &CDlg_Cfg_Main_OzmUi::DeleteParameter},
-        {u"udf_edit", kAny, &CDlg_Cfg_Main_OzmUi::SetUdfName},
-        {u"udf_diameter_edit", kAny, &CDlg_Cfg_Main_OzmUi::SetUdfDiameter},
+        {u"deftype_name", kAnyEvent, &CDlg_Cfg_Main_OzmUi::RenameHoleType},
+        {u"holetype_new_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::NewHoleType},
+        {u"holetype_del_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::DeleteHoleType},
+        {u"holetype_copy_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::CopyHoleType},
+        {u"parameter_list", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SelectParameter},
+        {u"parameter_name", kAnyEvent, &CDlg_Cfg_Main_OzmUi::EditParameter},
+        {u"parameter_new_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::NewParameter},
+        {u"parameter_del_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::DeleteParameter},
+        {u"udf_edit", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetUdfName},
+        {u"udf_diameter_edit", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetUdfDiameter},
         {u"udf_color_da", KRZ_EVENT_LBUTTON_ACTIVATE, &CDlg_Cfg_Main_OzmUi::ChooseUdfColor},
-        {u"element_new_button", kAny, &CDlg_Cfg_Main_OzmUi::NewElement},
-        {u"element_del_button", kAny, &CDlg_Cfg_Main_OzmUi::DeleteElement},
-        {u"holetype_radio", kAny, &CDlg_Cfg_Main_OzmUi::SetHoleKind},
-        {u"ncheadline", kAny, &CDlg_Cfg_Main_OzmUi::SetNcHeadline},
-        {u"ncrepeat", kAny, &CDlg_Cfg_Main_OzmUi::SetNcRepeat},
-        {u"ncfooter", kAny, &CDlg_Cfg_Main_OzmUi::SetNcFooter},
-        {u"userformat", kAny, &CDlg_Cfg_Main_OzmUi::SetUserFormat},
+        {u"element_new_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::NewElement},
+        {u"element_del_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::DeleteElement},
+        {u"holetype_radio", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetHoleKind},
+        {u"ncheadline", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetNcHeadline},
+        {u"ncrepeat", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetNcRepeat},
+        {u"ncfooter", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetNcFooter},
+        {u"userformat", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetUserFormat},
     };
-    const char16_t* name = source->m_Name.GetWide();
-    const auto is = [&](const char16_t* other) { return KRZ_CompareNoCase(name, other) == 0; };
-    for (const auto& route : routes) {
-        if (is(route.name)) {
-            if (route.kind == kAny || route.kind == kind) {
-                (this->*route.handler)();
-            }
-            return true;
-        }
+    if (cfg_pages::dispatch(*this, routes, std::size(routes), source, kind)) {
+        return true;
     }
+    const auto is = [&](const char16_t* name) { return cfg_pages::named(source, name); };
     for (int flag = 0; flag < 7; ++flag) {
         if (is(kDirectionButtons[flag])) {
             SetDirectionFlag(flag, source);
@@ -223,6 +211,15 @@ std::string CDlg_Cfg_Main_OzmUi::GetElementImageName(const SDefTypes& type, int 
     return kind == u"TORUS" ? "tvq_images/elem_torus.gif" : "";
 }
 
+void CDlg_Cfg_Main_OzmUi::ReplaceHoleTypeItem() {
+    CKRZ_UIItem::SItem item;
+    if (m_pDefTypesList && m_pDefTypesList->GetItemAt(m_iCurrentType, &item) == 0) {
+        const std::string name = item.name;
+        MakeHoleTypeItem(m_HoleTypes[m_iCurrentType], name.c_str(), item);
+        m_pDefTypesList->SetItem(name.c_str(), item);
+    }
+}
+
 void CDlg_Cfg_Main_OzmUi::FillHoleTypeList() {
     m_iShownTypeCount = static_cast<int32_t>(m_HoleTypes.GetSize());
     if (!m_pDefTypesList) {
@@ -252,12 +249,8 @@ void CDlg_Cfg_Main_OzmUi::ShowHoleType(int index) {
     SDefTypes& type = m_HoleTypes[m_iCurrentType];
     const std::string dialog = m_DialogName.GetUtf8();
     m_iCurrentElement = -1;
+    ReplaceHoleTypeItem();
     CKRZ_UIItem::SItem item;
-    if (m_pDefTypesList->GetItemAt(m_iCurrentType, &item) == 0) {
-        const std::string name = item.name;
-        MakeHoleTypeItem(type, name.c_str(), item);
-        m_pDefTypesList->SetItem(name.c_str(), item);
-    }
     if (CKRZ_TKUIComponent* name = FindChild(u"deftype_name")) {
         name->SetValue(type.szName);
     }
@@ -525,12 +518,7 @@ void CDlg_Cfg_Main_OzmUi::OnElementType(char* dialog, char* component, OzmAppDat
     }
     btk::u16::copy(e.szKind, 32, chosen);
     self->SetElementImage(row);
-    CKRZ_UIItem::SItem item;
-    if (self->m_pDefTypesList && self->m_pDefTypesList->GetItemAt(self->m_iCurrentType, &item) == 0) {
-        const std::string name = item.name;
-        self->MakeHoleTypeItem(type, name.c_str(), item);
-        self->m_pDefTypesList->SetItem(name.c_str(), item);
-    }
+    self->ReplaceHoleTypeItem();
     self->DrawTypePicture();
     self->SetRowColours(self->m_pElementList, row);
 }
@@ -641,30 +629,34 @@ void CDlg_Cfg_Main_OzmUi::ShowColorMenu(char* dialog, char* component, OzmAppDat
     }
 }
 
-void CDlg_Cfg_Main_OzmUi::OnColorAssign(char*, char*, OzmAppData data) {
-    CDlg_Cfg_Main_OzmUi* self = dialog_of(data);
+namespace {
+
+// The colour menu's buttons act on the UDF colour of a UDF type, else on the current element's cell.
+void on_colour_menu(CDlg_Cfg_Main_OzmUi* self, void (CDlg_Cfg_Main_OzmUi::*udf)(),
+                    void (CDlg_Cfg_Main_OzmUi::*cell)(const char*)) {
     if (self->m_iCurrentType < 0) {
         return;
     }
     const std::u16string_view kind = btk::u16::view(self->m_HoleTypes[self->m_iCurrentType].szKind);
     if (kind != u"THRU" && kind != u"BLIND") {
-        self->ChooseUdfColor();
+        (self->*udf)();
     } else if (self->m_iCurrentElement >= 0) {
-        self->ChooseElementColor(cell_name(self->m_iCurrentElement, "color").c_str());
+        (self->*cell)(cell_name(self->m_iCurrentElement, "color").c_str());
     }
 }
 
+} // namespace
+
+void CDlg_Cfg_Main_OzmUi::OnColorAssign(char*, char*, OzmAppData data) {
+    on_colour_menu(
+        dialog_of(data), &CDlg_Cfg_Main_OzmUi::ChooseUdfColor,
+        static_cast<void (CDlg_Cfg_Main_OzmUi::*)(const char*)>(&CDlg_Cfg_Main_OzmUi::ChooseElementColor));
+}
+
 void CDlg_Cfg_Main_OzmUi::OnColorDelete(char*, char*, OzmAppData data) {
-    CDlg_Cfg_Main_OzmUi* self = dialog_of(data);
-    if (self->m_iCurrentType < 0) {
-        return;
-    }
-    const std::u16string_view kind = btk::u16::view(self->m_HoleTypes[self->m_iCurrentType].szKind);
-    if (kind != u"THRU" && kind != u"BLIND") {
-        self->ClearUdfColor();
-    } else if (self->m_iCurrentElement >= 0) {
-        self->ClearElementColor(cell_name(self->m_iCurrentElement, "color").c_str());
-    }
+    on_colour_menu(
+        dialog_of(data), &CDlg_Cfg_Main_OzmUi::ClearUdfColor,
+        static_cast<void (CDlg_Cfg_Main_OzmUi::*)(const char*)>(&CDlg_Cfg_Main_OzmUi::ClearElementColor));
 }
 
 void CDlg_Cfg_Main_OzmUi::OnColorRequirement(char*, char*, OzmAppData data) {
@@ -878,9 +870,7 @@ void CDlg_Cfg_Main_OzmUi::SetHoleKind() {
     if (CKRZ_TKUIComponent* diameter = FindChild(u"udf_diameter_edit")) {
         diameter->SetValue(type.szUdfDiameter);
     }
-    const std::string name = item.name;
-    MakeHoleTypeItem(type, name.c_str(), item);
-    m_pDefTypesList->SetItem(name.c_str(), item);
+    ReplaceHoleTypeItem();
     DrawTypePicture();
 }
 

@@ -160,6 +160,8 @@ public:
                            OzmUIAction callback);
     void SetRowColours(CKRZ_UITable* table, int selected);
     void MakeHoleTypeItem(const SDefTypes& type, const char* name, CKRZ_UIItem::SItem& item) const;
+    // The item of the current type in deftypes_list rebuilt from the type.
+    void ReplaceHoleTypeItem();
     static std::string GetElementImageName(const SDefTypes& type, int element);
     static void DrawColorCell(CKRZ_UIDrawingarea& area, int kind, const double* rgb, int required);
     // The UDF colour's menu state: cleared and disabled requirement, delete enabled by the colour.

@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
+#include "plugin/ui/lists.h"
 
 #include <cctype>
 
@@ -16,6 +17,23 @@ constexpr int kLastCopyNumber = 1000;
 } // namespace
 
 namespace cfg_pages {
+
+bool named(CKRZ_TKUIComponent* source, const char16_t* name) {
+    return KRZ_CompareNoCase(source->m_Name.GetWide(), name) == 0;
+}
+
+bool dispatch(CDlg_Cfg_Main_OzmUi& dialog, const Route* routes, std::size_t count, CKRZ_TKUIComponent* source,
+              int kind) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (named(source, routes[i].name)) {
+            if (routes[i].kind == kAnyEvent || routes[i].kind == kind) {
+                (dialog.*routes[i].handler)();
+            }
+            return true;
+        }
+    }
+    return false;
+}
 
 std::u16string gui_text(const char16_t* key) {
     char16_t text[256] = {};

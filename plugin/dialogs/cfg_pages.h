@@ -20,6 +20,21 @@ inline CDlg_Cfg_Main_OzmUi* dialog_of(OzmAppData data) {
     return static_cast<CDlg_Cfg_Main_OzmUi*>(data);
 }
 
+// A page's component, the event kind it acts on (kAnyEvent: every kind) and its handler.
+constexpr int kAnyEvent = -1;
+struct Route {
+    const char16_t* name;
+    int kind;
+    void (CDlg_Cfg_Main_OzmUi::*handler)();
+};
+
+// Whether the source bears the name (ASCII letter case ignored).
+bool named(CKRZ_TKUIComponent* source, const char16_t* name);
+
+// Whether one of the routes names the source; its handler runs when the kind is the route's.
+bool dispatch(CDlg_Cfg_Main_OzmUi& dialog, const Route* routes, std::size_t count, CKRZ_TKUIComponent* source,
+              int kind);
+
 // The GUI text of the key, or the key itself when the catalogue lacks it.
 std::u16string gui_text(const char16_t* key);
 

@@ -6,7 +6,6 @@
 #include "plugin/dialogs/cfg_main.h"
 #include "plugin/dialogs/cfg_pages.h"
 #include "plugin/toolkit/ozme.h"
-#include "plugin/ui/lists.h"
 #include "plugin/ui/table.h"
 #include "plugin/ui/tree.h"
 #include "toolkit/api/ozm_calls.h"
@@ -71,35 +70,24 @@ void CDlg_Cfg_Main_OzmUi::FindTableFormatPage() {
 }
 
 bool CDlg_Cfg_Main_OzmUi::OnTableFormatPageAction(CKRZ_TKUIComponent* source, int kind) {
-    using Handler = void (CDlg_Cfg_Main_OzmUi::*)();
-    constexpr int kAny = -1;
-    static const struct {
-        const char16_t* name;
-        int kind;
-        Handler handler;
-    } routes[] = {
+    using cfg_pages::kAnyEvent;
+    static const cfg_pages::Route routes[] = {
         {u"def_tables_list", KRZ_EVENT_SELECT, &CDlg_Cfg_Main_OzmUi::SelectTableFormat},
-        {u"def_table_name", kAny, &CDlg_Cfg_Main_OzmUi::RenameTableFormat},
-        {u"table_copy_button", kAny, &CDlg_Cfg_Main_OzmUi::CopyTableFormat},
-        {u"table_new_button", kAny, &CDlg_Cfg_Main_OzmUi::NewTableFormat},
-        {u"table_del_button", kAny, &CDlg_Cfg_Main_OzmUi::DeleteTableFormat},
+        {u"def_table_name", kAnyEvent, &CDlg_Cfg_Main_OzmUi::RenameTableFormat},
+        {u"table_copy_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::CopyTableFormat},
+        {u"table_new_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::NewTableFormat},
+        {u"table_del_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::DeleteTableFormat},
         {u"types_in_table_list", KRZ_EVENT_SELECT, &CDlg_Cfg_Main_OzmUi::ToggleTypeInTable},
-        {u"types_all_button", kAny, &CDlg_Cfg_Main_OzmUi::SetAllTypes},
-        {u"types_none_button", kAny, &CDlg_Cfg_Main_OzmUi::SetNoTypes},
+        {u"types_all_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetAllTypes},
+        {u"types_none_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::SetNoTypes},
         {u"column_info_list", KRZ_EVENT_SELECT, &CDlg_Cfg_Main_OzmUi::SelectColumn},
-        {u"column_new_button", kAny, &CDlg_Cfg_Main_OzmUi::NewColumn},
-        {u"column_del_button", kAny, &CDlg_Cfg_Main_OzmUi::DeleteColumn},
+        {u"column_new_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::NewColumn},
+        {u"column_del_button", kAnyEvent, &CDlg_Cfg_Main_OzmUi::DeleteColumn},
     };
-    const char16_t* name = source->m_Name.GetWide();
-    const auto is = [&](const char16_t* other) { return KRZ_CompareNoCase(name, other) == 0; };
-    for (const auto& route : routes) {
-        if (is(route.name)) {
-            if (route.kind == kAny || route.kind == kind) {
-                (this->*route.handler)();
-            }
-            return true;
-        }
+    if (cfg_pages::dispatch(*this, routes, std::size(routes), source, kind)) {
+        return true;
     }
+    const auto is = [&](const char16_t* name) { return cfg_pages::named(source, name); };
     const int formats = static_cast<int>(m_TableFormats.GetSize());
     const int columns = m_iCurrentFormat >= 0 && m_iCurrentFormat < formats
                             ? m_TableFormats[m_iCurrentFormat].iColumnCount
