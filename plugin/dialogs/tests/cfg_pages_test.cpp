@@ -218,7 +218,7 @@ TEST_F(CfgPages, NewCopyRenameAndDeleteKeepTheListAndTheFormatsInStep) {
     };
     const Case cases[] = {
         {{u"bore(1)", u"bore(2)"}, u"bore(2)", u"bore(3)"},
-        {{}, u"bore", u"bore(1)"},
+        {{}, u"T_Cy", u"T_Cy(1)"},
         {{u"BORE(1)"}, u"bore", u"bore(2)"},
     };
     for (const Case& c : cases) {
@@ -359,6 +359,26 @@ TEST_F(CfgPages, ElementColoursComeFromTheColourDialogAndItsMenu) {
     EXPECT_EQ(e.Color[0], 0.0);
     EXPECT_EQ(e.iColorCheck, 1);
     EXPECT_EQ(host("0_color")->drawing.back(), "line (0 0) (320 240)");
+
+    // A UDF type's colour: its own area, a requirement that cannot be set, delete enabled once set.
+    dialog.m_HoleTypes.Add(hole_type(u"pocket", u"UDF#pocket", {}));
+    dialog.FillHoleTypeList();
+    dialog.ShowHoleType(1);
+    EXPECT_FALSE(host("color_delete_btn")->enabled);
+    run("action tvq_cfg_main udf_color_da lbuttonactivate\n"
+        "set tvq_color b_edit 255\n"
+        "action tvq_color b_edit\n"
+        "action tvq_color ok_btn\n"
+        "exit-dialog tvq_cfg_main 0\n");
+    const SDefTypes& udf = dialog.m_HoleTypes[1];
+    EXPECT_EQ(udf.iUdfColorState, 2);
+    EXPECT_EQ(udf.UdfColor[2], 1.0);
+    EXPECT_TRUE(host("color_delete_btn")->enabled);
+    EXPECT_FALSE(host("color_requirement_ckb")->enabled);
+    EXPECT_EQ(host("udf_color_da")->drawing.back(), "clear");
+    run("action tvq_cfg_main color_delete_btn\nexit-dialog tvq_cfg_main 0\n");
+    EXPECT_EQ(udf.iUdfColorState, 0);
+    EXPECT_FALSE(host("color_delete_btn")->enabled);
 }
 
 TEST_F(CfgPages, ThePictureFollowsTheKindTheElementsAndTheColours) {
