@@ -1,12 +1,14 @@
 // The plug-in's configuration files: byte 0 picks the file (options, hole types, the main table
 // format, a further table format, thread names); the rest is the file, read
 // from the user configuration folder by the plug-in's own reader, inside a host that the plug-in is
-// attached to as in its tests.
+// attached to as in its tests. The options file also goes through the configuration dialog's option
+// page: its lines kept and written back, and the written file read again.
 #include "fuzz/support.h"
 #include "plugin/base/tests/fake_host.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
 #include "plugin/config/table_formats.h"
+#include "plugin/dialogs/cfg_main.h"
 #include "plugin/ui/component.h"
 
 #include <cstdint>
@@ -39,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: {
         fuzz::write_scratch("plugin/config/holechart_options.cfg", file, length);
         SOptions options;
+        FileData::ReadDefOptions(options);
+        CDlg_Cfg_Main_OzmUi page;
+        FileData::ReadDefOptions(page.m_Options);
+        page.FillOptionList();
+        page.WriteOptions();
         FileData::ReadDefOptions(options);
         break;
     }

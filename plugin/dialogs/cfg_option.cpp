@@ -328,6 +328,14 @@ std::string option_narrow_key(const char16_t* key) {
     return name;
 }
 
+CKRZ_UIItem::SItem option_item(const std::string& name, std::u16string_view label) {
+    CKRZ_UIItem::SItem item;
+    item.Init();
+    std::snprintf(item.name, sizeof item.name, "%s", name.c_str());
+    btk::u16::copy(item.label, 256, label);
+    return item;
+}
+
 void option_put(std::FILE* file, std::u16string_view text) {
     std::fputs(btk::u16::narrow(text).c_str(), file);
 }
@@ -544,13 +552,10 @@ void CDlg_Cfg_Main_OzmUi::FillOptionList() {
     if (!m_pOptionList) {
         return;
     }
+    // The item calls fail only for a component the dialog lacks, which the pointer rules out.
     for (INT_PTR i = 0; i < m_OptionEntries.GetSize(); ++i) {
         const SOptionEntry& e = m_OptionEntries[i];
-        CKRZ_UIItem::SItem item;
-        item.Init();
-        std::snprintf(item.name, sizeof item.name, "%s", option_narrow_key(e.key).c_str());
-        btk::u16::copy(item.label, 256, option_row_text(e));
-        m_pOptionList->InsertItem(item, -1);
+        m_pOptionList->InsertItem(option_item(option_narrow_key(e.key), option_row_text(e)), -1);
     }
     m_pOptionList->SelectIndex(0);
     OnOptionSelected();
@@ -573,9 +578,12 @@ void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {
             break;
         }
     }
+    // Emptied, the menu also loses the text and the selection of the former row: a stale text
+    // would show beside the new choices, and a selection by labels joins the former one.
     m_pValueCombo->Reset();
+    m_pValueCombo->SetValue(u"");
+    m_pValueCombo->m_SelectionList.SetWide(u"");
     if (m_iCurrentOption < 0) {
-        m_pValueCombo->SetValue(u"");
         if (m_pOptionEdit) {
             m_pOptionEdit->SetValue(u"");
         }
@@ -583,17 +591,13 @@ void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {
     }
     SOptionEntry& e = m_OptionEntries[m_iCurrentOption];
     const std::string key = option_narrow_key(e.key);
-    CKRZ_UIItem::SItem item;
+    // As for the rows, the menu's calls fail only for a menu the dialog lacks.
     const auto add_item = [&](const std::string& name, const std::u16string& label) {
-        item.Init();
-        std::snprintf(item.name, sizeof item.name, "%s", name.c_str());
-        btk::u16::copy(item.label, 256, label);
-        m_pValueCombo->InsertItem(item, -1);
+        m_pValueCombo->InsertItem(option_item(name, label), -1);
     };
     const auto choice_name = [&](int j) { return std::to_string(j) + "_" + key; };
     switch (e.kind) {
     case KRZ_OPTION_HEADING:
-        m_pValueCombo->SetValue(u"");
         if (m_pOptionEdit) {
             m_pOptionEdit->SetValue(u"");
         }
@@ -768,9 +772,9 @@ void CDlg_Cfg_Main_OzmUi::WriteOptions() {
         for (const std::u16string& line : m_KeptLines) {
             in_file = in_file || (option_setting(line, key) && key == e.key);
         }
-        char16_t fallback[256] = {};
-        if (in_file || (DefaultOptionValue(e.key, fallback) == 0 &&
-                        btk::u16::view(fallback) == btk::u16::view(e.valueText))) {
+        char16_t built_in[256] = {};
+        if (in_file || (DefaultOptionValue(e.key, built_in) == 0 &&
+                        btk::u16::view(built_in) == btk::u16::view(e.valueText))) {
             continue;
         }
         std::u16string value;

@@ -396,7 +396,9 @@ int HCMain::CmdExcludeResAll() {
 }
 
 int HCMain::CmdOptions() {
-    return closing_frame(u"options_help", [] { return BohrtabellenOptionen(); });
+    write_start(u"options_help");
+    const int window = current_window();
+    return BohrtabellenOptionen(title_of(u"options_help").c_str(), window);
 }
 
 int HCMain::CmdUserGuide() {

@@ -2,6 +2,7 @@
 // hole types, the table formats and the chart coordinate system, let it collect the holes and show
 // it; its OK writes the chart. The handlers of the other commands come with their commands.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "plugin/base/records.h"
 #include "plugin/config/file_data.h"
 #include "plugin/config/options.h"
@@ -14,14 +15,21 @@
 #include "plugin/tables/extdata_link.h"
 #include "plugin/tables/tabelle.h"
 #include "plugin/toolkit/text.h"
+#include "plugin/toolkit/tools.h"
+#include "plugin/ui/lists.h"
+#include "plugin/ui/simple.h"
 #include "toolkit/api/ozm_calls.h"
 
+#include <string>
 #include <vector>
+
+char g_szCfgMainTab[32] = "";
 
 namespace {
 
 constexpr const char16_t* kCreateLog = u"HCMain::BohrtabellenErzeugenOzmUi";
 constexpr const char16_t* kUpdateLog = u"HCMain::BohrtabellenAktualisierenOzmUi";
+constexpr const char* kConfigPathVariable = "TVQ_USER_CONFIG_PATH";
 
 // The trail line of a step; true when the step failed.
 bool traced(const char16_t* callee, const char16_t* caller, int status) {
@@ -263,14 +271,53 @@ int HCMain::BohrtabellenNotizenAnordnen() {
     return OZM_TK_NOT_IMPLEMENTED;
 }
 
-// The configuration dialog is not there yet: the command checks the configuration files, says that
-// it opens nothing, and ends.
-int HCMain::BohrtabellenOptionen() {
-    int32_t read_only = 0;
-    const int status = CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(&read_only);
-    if (status == OZM_TK_ABORT) {
-        return status;
+// The configuration dialog, opened again on the page shown last for as long as it ends with a
+// switch of the configuration directory; the variable comes back as it was unless OK saved.
+int HCMain::BohrtabellenOptionen(const char16_t* title, int window) {
+    char16_t kept_path[1000] = {};
+    const bool path_was_set = CKRZ_Tools::GetEnvironmentVariable(btk::u16::widen(kConfigPathVariable).c_str(),
+                                                                 kept_path, 1000) == 0;
+    int status = 0;
+    do {
+        CDlg_Cfg_Main_OzmUi dialog;
+        status = CDlg_Cfg_Main_OzmUi::EnsureConfigFiles(&dialog.m_iReadOnly);
+        if (status == OZM_TK_ABORT) {
+            LogCommandEnd(title, status);
+            OzmWindowActivate(window); // cosmetic; its failure changes nothing for the command
+            return status;
+        }
+        dialog.SetResourceName(u"tvq_cfg_main");
+        status = dialog.CreateOzmEDialog();
+        if (traced(u"MainDlg.CreateOzmEDialog()", title, status)) {
+            leave_comment(title);
+            return status;
+        }
+        if (g_szCfgMainTab[0] && dialog.m_pMainTab) {
+            dialog.m_pMainTab->SetSelectedName(g_szCfgMainTab);
+        }
+        traced(u"MainDlg.Show()", title, dialog.Show());
+        const std::string page = dialog.m_pMainTab ? btk::u16::to_utf8(dialog.m_pMainTab->GetValue()) : "";
+        KRZ_CopyName(g_szCfgMainTab, page.c_str(), sizeof g_szCfgMainTab);
+        status = dialog.m_iExitStatus;
+    } while (status == OZM_TK_CONTINUE);
+    if (status != 0) {
+        if (path_was_set) {
+            btk_sys_setenv(kConfigPathVariable, btk::u16::narrow(btk::u16::view(kept_path)).c_str());
+        }
+    } else {
+        // The saved configuration as the next command will read it, for the log.
+        const std::u16string rule(33, u'-');
+        FileData::LogWrite(rule.c_str());
+        FileData::LogWrite(u"DEFINED HOLETYPES:");
+        int types = 0;
+        FileData::ReadDefTypes(&types);
+        FileData::LogWrite(rule.c_str());
+        FileData::LogWrite(u"DEFINED TABLEFORMATS:");
+        CArray<STabColumnList> formats;
+        int format_count = 0;
+        FileData::ReadDefTablesAll(formats, &format_count);
     }
-    CKRZ_Text::MessageDisplay(u"options_no_dialog", g_szMsgFile);
-    return OZM_TK_NOT_IMPLEMENTED;
+    LogCommandEnd(title, status);
+    OzmWindowActivate(window);
+    return status;
 }

@@ -62,7 +62,9 @@ public:
     static int BohrtabellenExcludeShow(int colour);
     static int BohrtabellenExcludeResetSel();
     static int BohrtabellenExcludeResetAll();
-    static int BohrtabellenOptionen();
+    // The options command after its START lines: the configuration dialog until it stops asking to
+    // be opened again, then the END lines and the window activated.
+    static int BohrtabellenOptionen(const char16_t* title, int window);
 
     // The plug-in library's own module; null when it cannot be found.
     static void* GetModuleHandle();
@@ -81,3 +83,5 @@ public:
 // True while a create, export or update command runs.
 extern bool g_bCommandRunning;
 extern int g_iCommandPriority;
+// The configuration dialog's page shown last; the options command opens it there again.
+extern char g_szCfgMainTab[32];

@@ -217,8 +217,8 @@ TEST(HoleChart, CommandsWithoutAChartToWorkOnSaySoAndChangeNothing) {
     const Case cases[] = {
         {"update_without_chart", "command tvq100_MNU_update\n", "command tvq100_MNU_update status=-1",
          "key=\"tvq100_MSG_no_tab_for_update\""},
-        {"options", "command tvq100_MNU_options\n", "command tvq100_MNU_options status=-9",
-         "key=\"tvq100_MSG_options_no_dialog\""},
+        {"options_cancelled", "command tvq100_MNU_options\naction tvq_cfg_main cancel_btn\n",
+         "command tvq100_MNU_options status=-3", "key=\"tvq100_MSG_benutzerabbruch\""},
         {"create_cancelled_pick", "command tvq100_MNU_create\nescape\n",
          "command tvq100_MNU_create status=-3", ""},
     };

@@ -86,7 +86,7 @@ TEST_F(Texts, BothLanguagesHoldTheSameKeys) {
         const char* prefix;
     };
     for (const Case& c : {Case{"tvq100_mnu.txt", "tvq100_MNU_"}, Case{"tvq100_msg.txt", "tvq100_MSG_"},
-                          Case{"tvq100_gui.txt", "tvq100_GUI_"}}) {
+                          Case{"tvq100_gui.txt", "tvq100_GUI_"}, Case{"tvq100_opt.txt", "tvq100_OPT_"}}) {
         SCOPED_TRACE(c.file);
         const std::set<std::string> english = keys_of("usascii", c.file, c.prefix);
         EXPECT_FALSE(english.empty());

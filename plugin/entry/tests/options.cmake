@@ -1,0 +1,8 @@
+# The options command's configuration dialog in kormo, from a script: OK writing the options file,
+# and a switch of the configuration directory opening it again.
+add_test(NAME plugin_entry_kormo_options
+  COMMAND /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/kormo_options.sh $<TARGET_FILE:kormo> $<TARGET_FILE:tvq100>
+          ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/examples/sample_drawing.json
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/testwork)
+set_tests_properties(plugin_entry_kormo_options PROPERTIES LABELS plugin/entry
+  ENVIRONMENT "KORMO_VERSION=31;KORMO_BUILD=2012130;KORMO_LANGUAGE_KEY=6")
