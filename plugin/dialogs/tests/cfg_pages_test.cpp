@@ -270,6 +270,42 @@ TEST_F(CfgPages, NewCopyRenameAndDeleteKeepTheListAndTheFormatsInStep) {
     EXPECT_EQ(dialog.m_HoleTypes.GetSize(), 1);
 }
 
+TEST_F(CfgPages, UpAtTheFirstDoesNothingAndDownMovesTheTypeWithItsItem) {
+    CDlg_Cfg_Main_OzmUi dialog;
+    open(dialog);
+    dialog.m_HoleTypes.RemoveAll();
+    for (const char16_t* name : {u"one", u"two", u"three"}) {
+        dialog.m_HoleTypes.Add(hole_type(name, u"THRU", {element(u"CYLINDER", {u"D"})}));
+    }
+    dialog.FillHoleTypeList();
+    dialog.ShowTableFormat(0);
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (INT_PTR t = 0; t < dialog.m_HoleTypes.GetSize(); ++t) {
+            all.push_back(btk::u16::narrow(dialog.m_HoleTypes[t].szName));
+        }
+        return all;
+    };
+    const std::string first_column = host("column_info_list")->rows[0].name;
+    run("action tvq_cfg_main holetype_up_button\n"
+        "set tvq_cfg_main " +
+        first_column +
+        "_format <X>\n"
+        "action tvq_cfg_main " +
+        first_column +
+        "_format\n"
+        "action tvq_cfg_main column_info_up\n"
+        "exit-dialog tvq_cfg_main 0\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(dialog.m_iCurrentColumn, 0);
+    EXPECT_EQ(host("column_info_list")->rows[0].name, first_column);
+    run("action tvq_cfg_main holetype_down_button\nexit-dialog tvq_cfg_main 0\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"two", "one", "three"}));
+    EXPECT_EQ(dialog.m_iCurrentType, 1);
+    EXPECT_EQ(host("deftypes_list")->labels, (std::vector<std::u16string>{u"two", u"one", u"three"}));
+    EXPECT_EQ(host("deftypes_list")->selected, (std::vector<std::string>{"0"}));
+}
+
 TEST_F(CfgPages, CellsAndParametersStoreWhatIsTyped) {
     CDlg_Cfg_Main_OzmUi dialog;
     open(dialog);
