@@ -100,6 +100,12 @@ void set_enabled(const char* dialog, const char* component, bool enabled, int ty
     }
 }
 
+// After an edit of an element: the picture again and the element's row highlighted.
+void element_edited(CDlg_Cfg_Main_OzmUi& dialog, int row) {
+    dialog.DrawTypePicture();
+    dialog.SetRowColours(dialog.m_pElementList, row);
+}
+
 } // namespace
 
 void CDlg_Cfg_Main_OzmUi::FindHoleTypePage() {
@@ -495,8 +501,7 @@ void CDlg_Cfg_Main_OzmUi::OnReferenceElement(char*, char* component, OzmAppData 
     type.iMainElement = row;
     self->SetElementImage(old);
     self->SetElementImage(row);
-    self->DrawTypePicture();
-    self->SetRowColours(self->m_pElementList, row);
+    element_edited(*self, row);
 }
 
 void CDlg_Cfg_Main_OzmUi::OnElementType(char* dialog, char* component, OzmAppData data) {
@@ -519,8 +524,7 @@ void CDlg_Cfg_Main_OzmUi::OnElementType(char* dialog, char* component, OzmAppDat
     btk::u16::copy(e.szKind, 32, chosen);
     self->SetElementImage(row);
     self->ReplaceHoleTypeItem();
-    self->DrawTypePicture();
-    self->SetRowColours(self->m_pElementList, row);
+    element_edited(*self, row);
 }
 
 void CDlg_Cfg_Main_OzmUi::OnElementCondition(char* dialog, char* component, OzmAppData data) {
@@ -551,8 +555,7 @@ void CDlg_Cfg_Main_OzmUi::OnElementCondition(char* dialog, char* component, OzmA
         }
         break;
     }
-    self->DrawTypePicture();
-    self->SetRowColours(self->m_pElementList, row);
+    element_edited(*self, row);
 }
 
 void CDlg_Cfg_Main_OzmUi::ChooseElementColor(const char* cell) {
@@ -566,8 +569,7 @@ void CDlg_Cfg_Main_OzmUi::ChooseElementColor(const char* cell) {
     }
     e.iColorState = cfg_pages::kColourSet;
     DrawElementColorCell(cell);
-    DrawTypePicture();
-    SetRowColours(m_pElementList, row);
+    element_edited(*this, row);
 }
 
 void CDlg_Cfg_Main_OzmUi::ClearElementColor(const char* cell) {
@@ -579,8 +581,7 @@ void CDlg_Cfg_Main_OzmUi::ClearElementColor(const char* cell) {
     e.iColorState = 0;
     e.Color[0] = e.Color[1] = e.Color[2] = 0;
     DrawElementColorCell(cell);
-    DrawTypePicture();
-    SetRowColours(m_pElementList, row);
+    element_edited(*this, row);
 }
 
 void CDlg_Cfg_Main_OzmUi::ChooseElementColor(char*, char* component, OzmAppData data) {
@@ -673,8 +674,7 @@ void CDlg_Cfg_Main_OzmUi::OnColorRequirement(char*, char*, OzmAppData data) {
     SElement& e = type.Elements[row];
     e.iColorCheck = e.iColorCheck == 1 ? 0 : 1;
     self->DrawElementColorCell(cell_name(row, "color").c_str());
-    self->DrawTypePicture();
-    self->SetRowColours(self->m_pElementList, row);
+    element_edited(*self, row);
 }
 
 void CDlg_Cfg_Main_OzmUi::ChooseUdfColor() {

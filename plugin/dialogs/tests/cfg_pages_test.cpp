@@ -56,20 +56,12 @@ protected:
     void SetUp() override {
         KormoDialogs::SetUp();
         ASSERT_EQ(g_GuiLanguage.Init(u"tvq100_gui.txt", u"tvq100_GUI_"), 0);
-        if (const char* value = std::getenv("TVQ_USER_CONFIG_PATH")) {
-            saved = value;
-        }
         root = install_dir() / "pages";
         fs::remove_all(root);
         fs::create_directories(root / "A");
         setenv("TVQ_USER_CONFIG_PATH", (root / "A").c_str(), 1);
     }
     void TearDown() override {
-        if (saved) {
-            setenv("TVQ_USER_CONFIG_PATH", saved->c_str(), 1);
-        } else {
-            unsetenv("TVQ_USER_CONFIG_PATH");
-        }
         kormo::api::OzmUIDialogDestroy_v(app_id, "tvq_cfg_main");
         KormoDialogs::TearDown();
     }
@@ -121,8 +113,8 @@ protected:
         return names;
     }
 
+    ConfigPathScope kept_path;
     fs::path root;
-    std::optional<std::string> saved;
 };
 
 TEST_F(CfgPages, CopyRenameAndNewFormatWriteTheGoldenFilesAndCancelWritesNothing) {
