@@ -100,6 +100,12 @@ void set_enabled(const char* dialog, const char* component, bool enabled, int ty
     }
 }
 
+// The element of a cell callback's component, made current; -1 without a current type or outside
+// the elements.
+int touched_element(CDlg_Cfg_Main_OzmUi& dialog, const char* component) {
+    return dialog.m_iCurrentType < 0 ? -1 : dialog.TouchElement(component);
+}
+
 // After an edit of an element: the picture again and the element's row highlighted.
 void element_edited(CDlg_Cfg_Main_OzmUi& dialog, int row) {
     dialog.DrawTypePicture();
@@ -489,14 +495,11 @@ int CDlg_Cfg_Main_OzmUi::TouchElement(const char* component) {
 
 void CDlg_Cfg_Main_OzmUi::OnReferenceElement(char*, char* component, OzmAppData data) {
     CDlg_Cfg_Main_OzmUi* self = dialog_of(data);
-    if (self->m_iCurrentType < 0) {
+    const int row = touched_element(*self, component);
+    if (row < 0 || row == self->m_HoleTypes[self->m_iCurrentType].iMainElement) {
         return;
     }
-    const int row = self->TouchElement(component);
     SDefTypes& type = self->m_HoleTypes[self->m_iCurrentType];
-    if (row < 0 || row == type.iMainElement) {
-        return;
-    }
     const int old = type.iMainElement;
     type.iMainElement = row;
     self->SetElementImage(old);
@@ -506,10 +509,7 @@ void CDlg_Cfg_Main_OzmUi::OnReferenceElement(char*, char* component, OzmAppData 
 
 void CDlg_Cfg_Main_OzmUi::OnElementType(char* dialog, char* component, OzmAppData data) {
     CDlg_Cfg_Main_OzmUi* self = dialog_of(data);
-    if (self->m_iCurrentType < 0) {
-        return;
-    }
-    const int row = self->TouchElement(component);
+    const int row = touched_element(*self, component);
     std::vector<std::string> names;
     if (row < 0 || KRZ_ReadHostNames(OzmUIOptionmenuSelectednamesGet, dialog, component, names) != 0 ||
         names.size() != 1) {
@@ -529,10 +529,7 @@ void CDlg_Cfg_Main_OzmUi::OnElementType(char* dialog, char* component, OzmAppDat
 
 void CDlg_Cfg_Main_OzmUi::OnElementCondition(char* dialog, char* component, OzmAppData data) {
     CDlg_Cfg_Main_OzmUi* self = dialog_of(data);
-    if (self->m_iCurrentType < 0) {
-        return;
-    }
-    const int row = self->TouchElement(component);
+    const int row = touched_element(*self, component);
     if (row < 0) {
         return;
     }
@@ -608,10 +605,7 @@ void CDlg_Cfg_Main_OzmUi::RedrawColorCell(char*, char* component, OzmAppData dat
 
 void CDlg_Cfg_Main_OzmUi::ShowColorMenu(char* dialog, char* component, OzmAppData data) {
     CDlg_Cfg_Main_OzmUi* self = dialog_of(data);
-    if (self->m_iCurrentType < 0) {
-        return;
-    }
-    const int row = self->TouchElement(component);
+    const int row = touched_element(*self, component);
     if (row < 0) {
         return;
     }
