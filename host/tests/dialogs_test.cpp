@@ -553,7 +553,7 @@ TEST(DialogResources, ThePluginsDialogsLoadWithTheirComponents) {
           {"hc_message_list", "List"},
           {"pb_univ_input", "PushButton"}}},
         {"tvq_cfg_main",
-         {{"hc_config_list", "Table"},
+         {{"hc_config_list", "List"},
           {"wert_combo", "OptionMenu"},
           {"holetype_radio", "RadioGroup"},
           {"hole_elements_udf_tab", "Tab"},
