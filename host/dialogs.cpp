@@ -26,6 +26,15 @@ void add_tree(Dialog& d, const ResourceComponent& rc, const std::string& parent)
     for (const auto& child : rc.children) {
         c.children.push_back(child.name);
     }
+    // A table's item names and labels are its columns.
+    if (rc.kind == "Table") {
+        c.columns = rc.names;
+        for (std::size_t i = 0; i < rc.names.size(); ++i) {
+            c.column_labels.push_back(i < rc.labels.size() ? rc.labels[i] : btk::u16::from_utf8(rc.names[i]));
+        }
+        c.names.clear();
+        c.labels.clear();
+    }
     // A tab's page labels are the texts of its page layouts.
     if (rc.kind == "Tab" && c.labels.empty()) {
         for (const auto& page : rc.children) {

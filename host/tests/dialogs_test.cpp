@@ -553,7 +553,7 @@ TEST(DialogResources, ThePluginsDialogsLoadWithTheirComponents) {
           {"hc_message_list", "List"},
           {"pb_univ_input", "PushButton"}}},
         {"tvq_cfg_main",
-         {{"hc_config_list", "Table"},
+         {{"hc_config_list", "List"},
           {"wert_combo", "OptionMenu"},
           {"holetype_radio", "RadioGroup"},
           {"hole_elements_udf_tab", "Tab"},
@@ -573,6 +573,26 @@ TEST(DialogResources, ThePluginsDialogsLoadWithTheirComponents) {
         }
         api::OzmUIDialogDestroy_v(0, c.resource);
     }
+}
+
+TEST(DialogResources, ATablesNamesAndLabelsAreItsColumns) {
+    ASSERT_EQ(api::OzmUIDialogCreate_v(0, "tvq_cfg_main", "tvq_cfg_main", HOST_PLUGIN_RESOURCES),
+              OZM_TK_NO_ERROR);
+    int count = 0;
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUITableColumnnamesGet_v(0, "tvq_cfg_main", "column_info_list", &count, &names),
+              OZM_TK_NO_ERROR);
+    std::vector<std::string> columns(names, names + count);
+    api::OzmStringarrayFree_v(0, names, count);
+    EXPECT_EQ(columns, (std::vector<std::string>{"column", "number_of_chars", "format", "sort_order",
+                                                 "justification", "fontsize"}));
+    char16_t** labels = nullptr;
+    ASSERT_EQ(api::OzmUITableColumnlabelsGet_v(0, "tvq_cfg_main", "column_info_list", &count, &labels),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(count, 6);
+    EXPECT_EQ(std::u16string(labels[0]), u"Heading");
+    api::OzmWstringarrayFree_v(0, labels, count);
+    api::OzmUIDialogDestroy_v(0, "tvq_cfg_main");
 }
 
 } // namespace

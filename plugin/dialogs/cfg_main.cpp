@@ -104,6 +104,8 @@ int CDlg_Cfg_Main_OzmUi::CreateOzmEDialog() {
     m_pOptionList = dynamic_cast<CKRZ_UIList*>(FindChild(u"hc_config_list"));
     m_pOptionEdit = FindChild(u"option_edit");
     m_pValueCombo = dynamic_cast<CKRZ_UIOptionmenu*>(FindChild(u"wert_combo"));
+    FindHoleTypePage();
+    FindTableFormatPage();
     OzmUIDialogCloseActionSet(m_DialogName.GetUtf8(), OnClose, this);
     return Init();
 }
@@ -141,6 +143,8 @@ int CDlg_Cfg_Main_OzmUi::Init() {
     if (m_iExitStatus != 0) {
         return m_iExitStatus;
     }
+    FillHoleTypeList();
+    InitTableFormatPage();
     if (m_pThreadNames) {
         FileData::ReadThreadNames(*m_pThreadNames);
     }
@@ -287,6 +291,9 @@ void CDlg_Cfg_Main_OzmUi::Cancel() {
 }
 
 void CDlg_Cfg_Main_OzmUi::ReleasePages() {
+    if (m_pDefTypesList) {
+        m_pDefTypesList->Reset();
+    }
     m_TableFormats.RemoveAll();
     m_iTableFormatCount = 0;
     m_OptionEntries.RemoveAll();
@@ -296,6 +303,10 @@ void CDlg_Cfg_Main_OzmUi::OnTabSelected() {
     char page[KRZ_NAME_SIZE] = {};
     if (m_pMainTab && m_pMainTab->GetSelectedNames(page, KRZ_TYPE_TAB) == 0) {
         m_pMainTab->SetValueUtf8(page);
+        if (std::strcmp(page, "tableformats") == 0) {
+            FillColumnValueTree();
+            ShowTableFormat(-1);
+        }
     }
 }
 
@@ -316,7 +327,8 @@ void CDlg_Cfg_Main_OzmUi::OpenHelpPage() {
 void CDlg_Cfg_Main_OzmUi::OnAction(CKRZ_TKUIComponent* source, int kind) {
     if (source) {
         // The frame, then each page: the first that owns the source acts on it.
-        OnFrameAction(source, kind) || OnOptionPageAction(source, kind);
+        OnFrameAction(source, kind) || OnOptionPageAction(source, kind) ||
+            OnHoleTypePageAction(source, kind) || OnTableFormatPageAction(source, kind);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "plugin/dialogs/cfg_option.h"
 #include "plugin/toolkit/language.h"
 #include "plugin/ui/dialog.h"
+#include "plugin/ui/item.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,9 @@
 class CKRZ_UITab;
 class CKRZ_UIList;
 class CKRZ_UIOptionmenu;
+class CKRZ_UIDrawingarea;
+class CKRZ_UITable;
+class CKRZ_UITree;
 
 class CDlg_Cfg_Main_OzmUi : public CKRZ_OzmeDialog {
 public:
@@ -110,6 +114,111 @@ public:
     CKRZ_UIList* m_pOptionList = nullptr;
     CKRZ_TKUIComponent* m_pOptionEdit = nullptr;
     CKRZ_UIOptionmenu* m_pValueCombo = nullptr;
+
+    // The hole-type page (cfg_holetype.cpp, its picture in cfg_typepicture.cpp).
+    void FindHoleTypePage();
+    bool OnHoleTypePageAction(CKRZ_TKUIComponent* source, int kind);
+    void FillHoleTypeList();
+    // Index -1 shows the current type again.
+    void ShowHoleType(int index);
+    void SelectHoleType();
+    void RenameHoleType();
+    void MoveHoleType(int from, int to);
+    void NewHoleType();
+    void CopyHoleType();
+    void DeleteHoleType();
+    void SetHoleKind();
+    void SetUdfName();
+    void SetUdfDiameter();
+    void ChooseUdfColor();
+    void ClearUdfColor();
+    void SetDirectionFlag(int flag, CKRZ_TKUIComponent* button);
+    void SetNcHeadline();
+    void SetNcRepeat();
+    void SetNcFooter();
+    void SetUserFormat();
+    void NewParameter();
+    void DeleteParameter();
+    void SelectParameter();
+    void EditParameter();
+    void NewElement();
+    void DeleteElement();
+    void AddElementRow(int element);
+    // The row's image cell from the element's type and whether it is the reference element.
+    void SetElementImage(int element);
+    // The element of a cell component's leading number, made current; -1 outside the elements.
+    int TouchElement(const char* component);
+    void ChooseElementColor(const char* cell);
+    void ClearElementColor(const char* cell);
+    void DrawElementColorCell(const char* cell);
+    void DrawTypePicture();
+    // 0 when a picture file of the type was drawn.
+    int DrawUserPicture(const SDefTypes& type);
+    void DrawElementTexts(const SElement& element, int x1, int x2, int y);
+    // The cell's component named "<row>_<column>", copied from the template when the host has none.
+    int PlaceCellComponent(CKRZ_UITable* table, const char* row, const char* column, const char* templ,
+                           OzmUIAction callback);
+    void SetRowColours(CKRZ_UITable* table, int selected);
+    void MakeHoleTypeItem(const SDefTypes& type, const char* name, CKRZ_UIItem::SItem& item) const;
+    // The item of the current type in deftypes_list rebuilt from the type.
+    void ReplaceHoleTypeItem();
+    static std::string GetElementImageName(const SDefTypes& type, int element);
+    static void DrawColorCell(CKRZ_UIDrawingarea& area, int kind, const double* rgb, int required);
+    // The UDF colour's menu state: cleared and disabled requirement, delete enabled by the colour.
+    void ShowUdfColorState();
+    // Host callbacks of the element cells and the colour menu: (dialog, component, this dialog).
+    static void OnReferenceElement(char* dialog, char* component, OzmAppData data);
+    static void OnElementType(char* dialog, char* component, OzmAppData data);
+    static void OnElementCondition(char* dialog, char* component, OzmAppData data);
+    static void ChooseElementColor(char* dialog, char* component, OzmAppData data);
+    static void ClearElementColor(char* dialog, char* component, OzmAppData data);
+    static void RedrawColorCell(char* dialog, char* component, OzmAppData data);
+    static void ShowColorMenu(char* dialog, char* component, OzmAppData data);
+    static void OnColorAssign(char* dialog, char* component, OzmAppData data);
+    static void OnColorDelete(char* dialog, char* component, OzmAppData data);
+    static void OnColorRequirement(char* dialog, char* component, OzmAppData data);
+    static void DrawTypePicture(char* dialog, char* component, OzmAppData data);
+
+    // The table-format page (cfg_tablefmt.cpp) and its column-value tree (cfg_coltree.cpp).
+    void FindTableFormatPage();
+    bool OnTableFormatPageAction(CKRZ_TKUIComponent* source, int kind);
+    void InitTableFormatPage();
+    void ShowTableFormat(int index);
+    void SelectTableFormat();
+    void RenameTableFormat();
+    void MoveTableFormat(int from, int to);
+    void NewTableFormat();
+    void CopyTableFormat();
+    void DeleteTableFormat();
+    void SetAllTypes();
+    void SetNoTypes();
+    void ToggleTypeInTable();
+    void SelectColumn();
+    void MoveColumn(int from, int to);
+    void NewColumn();
+    void DeleteColumn();
+    void AddColumnRow(int column);
+    void MakeTableFormatItem(const STabColumnList& format, const char* name, CKRZ_UIItem::SItem& item) const;
+    // The selected item of def_tables_list rebuilt from the current format.
+    void ReplaceTableFormatItem();
+    static void OnColumnCell(char* dialog, char* component, OzmAppData data);
+    void FillColumnValueTree();
+    static std::string ElementNodeType(const char16_t* element_type, int main);
+
+    int32_t m_iCurrentType = -1;
+    int32_t m_iCurrentElement = -1;
+    int32_t m_iPictureFontSize = 8;
+    int32_t m_iCurrentFormat = -1;
+    int32_t m_iCurrentColumn = -1;
+    CKRZ_UIList* m_pDefTypesList = nullptr;
+    CKRZ_UITable* m_pElementList = nullptr;
+    CKRZ_UIDrawingarea* m_pPicture = nullptr;
+    CKRZ_UIDrawingarea* m_pUdfColor = nullptr;
+    CKRZ_UIList* m_pParameterList = nullptr;
+    CKRZ_UIList* m_pDefTablesList = nullptr;
+    CKRZ_UIList* m_pTypesInTable = nullptr;
+    CKRZ_UITable* m_pColumnInfo = nullptr;
+    CKRZ_UITree* m_pColumnTree = nullptr;
 
 private:
     // The option label of a key from the option texts; empty without one.

@@ -14,13 +14,37 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
 namespace dialogs_test {
 
 constexpr int app_id = 8;
+
+// Keeps TVQ_USER_CONFIG_PATH as it was when made and puts it back when it goes.
+class ConfigPathScope {
+public:
+    ConfigPathScope() {
+        if (const char* value = std::getenv("TVQ_USER_CONFIG_PATH")) {
+            saved_ = value;
+        }
+    }
+    ~ConfigPathScope() {
+        if (saved_) {
+            setenv("TVQ_USER_CONFIG_PATH", saved_->c_str(), 1);
+        } else {
+            unsetenv("TVQ_USER_CONFIG_PATH");
+        }
+    }
+    ConfigPathScope(const ConfigPathScope&) = delete;
+    ConfigPathScope& operator=(const ConfigPathScope&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
 
 class KormoDialogs : public ::testing::Test {
 protected:

@@ -69,6 +69,10 @@ TEST_F(Texts, EveryNamedKeyHasItsText) {
         {u"tvq100_gui.txt",
          u"tvq100_GUI_",
          {u"export_tables", u"create_tables", u"OK", u"Next", u"all_holes"}},
+        {u"tvq100_gui.txt",
+         u"tvq100_GUI_",
+         {u"del", u"onetabformat_must", u"COLUMN", u"60standardvalues", u"60spezial_values",
+          u"60holetype_values"}},
     };
     for (const Case& c : cases) {
         for (const char16_t* key : c.keys) {
