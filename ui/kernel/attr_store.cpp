@@ -313,6 +313,26 @@ int _ui_krn_add_instance_defaults(DBHandle class_key) {
     return _ui_create_class_record(class_key, kDefaults);
 }
 
+int _ui_krn_add_instance_attrs(DBHandle instance) {
+    // An empty array is added with no elements; handles are stored as integer words.
+    static const ui_attr_default kDefaults[] = {
+        {uiattr::k_ActionList, 0},
+        {uiattr::k_DeviceValue, intptr_t(DB_NULL_HANDLE)},
+        {uiattr::k_ResourceId, intptr_t(DB_NULL_HANDLE)},
+        {uiattr::k_SubComponents, 0},
+        {uiattr::k_SubCompCopy, intptr_t(DB_NULL_HANDLE)},
+        {uiattr::k_TrailActionList, -1},
+        {uiattr::k_ActionCmdUpdate, -1},
+        {UI_ATTR_NONE, 0},
+    };
+    for (int i = 0; kDefaults[i].attribute != UI_ATTR_NONE; ++i) {
+        if (_ui_attr_modify(instance, kDefaults[i].attribute, kDefaults[i].value, 0) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
 int _ui_create_genclass_appl_class(DBHandle class_key, const ui_attr_default* table, int store_defaults) {
     static constexpr int kMaxApplAttrs = 256;
     int32_t ids[kMaxApplAttrs];

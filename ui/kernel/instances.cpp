@@ -206,23 +206,30 @@ int _ui_krn_create_search_path(int count, const char** directories) {
 }
 
 int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first) {
+    static const char* const kName = "_ui_krn_setup_instance";
     if (first == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid device handle", "_ui_krn_setup_instance");
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid device handle", kName);
+        return -1;
+    }
+    if (_ui_krn_add_instance_attrs(instance) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to add attrs to instance: %s@%s", kName,
+                      db_key_name(instance), db_key_name(first));
         return -1;
     }
     if (_ui_attr_modify(instance, uiattr::k_DeviceValue, static_cast<intptr_t>(first), 0) != 0 ||
-        _ui_attr_modify(instance, uiattr::k_Parent, static_cast<intptr_t>(db_parent_key(instance)), 0) != 0) {
-        return -1;
-    }
-    if (instance == first &&
         _ui_attr_modify(instance, uiattr::k_ResourceId, static_cast<intptr_t>(resource), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to init attrs on instance: %s@%s", kName,
+                      db_key_name(instance), db_key_name(first));
         return -1;
     }
     const int status = _ui_krn_init_instance(instance);
     if (status != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to initialize instance of component: %s",
-                      "_ui_krn_setup_instance", _ui_msg_component_path(instance));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to initialize instance of component: %s", kName,
+                      _ui_msg_component_path(instance));
         return status;
+    }
+    if (_ui_krn_is_virtual(instance) == 1) {
+        return 0;
     }
     return 0;
 }
