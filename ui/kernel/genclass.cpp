@@ -8,6 +8,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -15,6 +16,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <cstring>
 #include <string>
@@ -161,6 +163,26 @@ Handling StoreItemIndex(DBHandle component, int attribute, intptr_t value) {
                                                                                        : Handling::Fail;
 }
 
+// A changed command attribute moves the component's link from the old command to the new one.
+Handling ReplaceCommand(DBHandle component, int attribute, intptr_t value) {
+    void* const old_command = _ui_attr_retrieve_ptr(component, attribute);
+    void* const new_command = reinterpret_cast<void*>(value);
+    if (old_command == new_command) {
+        return Handling::Store;
+    }
+    const int action = _ui_krn_command_attr_action(attribute);
+    if (old_command != nullptr && _ui_krn_unregister_command(component, old_command, action) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      "%s - Failed to unregister existing ACTIVATE commmand for component: %s",
+                      "_ui_genclass_modify", _ui_msg_component_path(component));
+    }
+    if (new_command != nullptr && _ui_krn_register_command(component, new_command, action) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to modify ACTIVATE command for component: %s",
+                      "_ui_genclass_modify", _ui_msg_component_path(component));
+    }
+    return Handling::Store;
+}
+
 // Step 4: whether the value is stored; labels may replace the value with the completed array.
 Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int count, char16_t*** labels) {
     const bool has = _ui_krn_has_attr(component, attribute) != 0;
@@ -175,6 +197,23 @@ Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int
                 return Handling::Fail;
             }
             *value = intptr_t(*labels);
+        }
+        return has ? Handling::Store : Handling::Skip;
+    case uiattr::k_ExtActivateCommandID:
+    case uiattr::k_ActivateCommandID:
+    case uiattr::k_SelectCommandID:
+    case uiattr::k_ArmCommandID:
+    case uiattr::k_NoOpCommandID:
+    case uiattr::k_DisarmCommandID:
+    case uiattr::k_UpdateCommandID:
+        return has ? ReplaceCommand(component, attribute, *value) : Handling::Skip;
+    case uiattr::k_Redraw:
+        if (has && (_ui_attr_retrieve_int(component, attribute) != 0) != (*value != 0)) {
+            if (*value != 0) {
+                _ui_redraw_list_remove(component);
+            } else {
+                _ui_redraw_list_suspend(component);
+            }
         }
         return has ? Handling::Store : Handling::Skip;
     case uiattr::k_DragType:

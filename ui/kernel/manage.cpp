@@ -4,6 +4,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/grid.h"
@@ -131,6 +132,10 @@ void LeaveSubComponentSlot(DBHandle component) {
         }
     }
     _ui_attr_modify(owner, uiattr::k_SubComponents, intptr_t(kept.data()), count);
+}
+
+int UnregisterCommand(DBHandle component, void* command, int action, void*) {
+    return _ui_krn_unregister_command(component, command, action);
 }
 
 } // namespace
@@ -264,6 +269,7 @@ int ui_krn_destroy(DBHandle key, void*) {
         return result;
     }
     _ui_krn_forget_instance(key);
+    _ui_krn_each_command(key, UnregisterCommand, nullptr);
     return result;
 }
 
