@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <array>

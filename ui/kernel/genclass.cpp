@@ -7,6 +7,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kUnset = -32768;
 constexpr int kAlternateDisplay = 23;
 constexpr int kMultipleSelect = 3;
 constexpr int kExtendedSelect = 4;
@@ -288,7 +288,7 @@ int FollowUp(DBHandle component, int attribute, int32_t old_sensitive, intptr_t 
         const DBHandle parent = _ui_krn_logical_parent(component);
         if (parent != component && db_key_is_valid(parent) && _ui_krn_is_realized(parent) == 1) {
             if (_ui_krn_can_set_size_pos(component) == 1) {
-                Reposition(component, kUnset, kUnset);
+                Reposition(component, UI_UNPLACED, UI_UNPLACED);
             } else {
                 _ui_krn_child_changed(component);
             }
@@ -474,6 +474,9 @@ int Computed(DBHandle component, int attribute, void* value, int* count, int* re
     case uiattr::k_DropDevice:
     case uiattr::k_DropComponent:
         *result = -1;
+        return 1;
+    case uiattr::k_Available:
+        *result = AnswerInt(value, _ui_krn_is_available(component, 1));
         return 1;
     case uiattr::k_ClassName:
         *result = AnswerText(value, _ui_krn_get_type_name(component));
@@ -832,8 +835,8 @@ int _ui_krn_is_unplaced(DBHandle component) {
         return 1;
     }
     return _ui_krn_get_device_value(component) != component &&
-                   (_ui_attr_retrieve_int(component, uiattr::k_X) == kUnset ||
-                    _ui_attr_retrieve_int(component, uiattr::k_Y) == kUnset)
+                   (_ui_attr_retrieve_int(component, uiattr::k_X) == UI_UNPLACED ||
+                    _ui_attr_retrieve_int(component, uiattr::k_Y) == UI_UNPLACED)
                ? 1
                : 0;
 }
