@@ -13,6 +13,7 @@
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -475,6 +476,13 @@ int Computed(DBHandle component, int attribute, void* value, int* count, int* re
     case uiattr::k_DropComponent:
         *result = -1;
         return 1;
+    case uiattr::k_FocusPrevious:
+    case uiattr::k_FocusNext: {
+        const DBHandle next = attribute == uiattr::k_FocusNext ? _ui_krn_get_focus_target_in_parent(component)
+                                                               : _ui_krn_previous_focusable(component);
+        *result = AnswerText(value, next != DB_NULL_HANDLE ? db_key_name(next) : "");
+        return 1;
+    }
     case uiattr::k_Available:
         *result = AnswerInt(value, _ui_krn_is_available(component, 1));
         return 1;

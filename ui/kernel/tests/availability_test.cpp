@@ -4,6 +4,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/tests/kernel_fixture.h"
@@ -29,6 +31,7 @@ int ComponentSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_ins
 }
 
 int ButtonSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* k, ui_inst_methods* methods) {
+    methods->set_focus = [](DBHandle) { return 0; };
     return ComponentSetup(key, c, k, methods) != 0 ||
                    _ui_attr_modify(key, uiattr::kAlwaysAvailable, 0, 0) != 0
                ? -1
@@ -75,6 +78,22 @@ protected:
 
     DBHandle Make(DBHandle parent, const char* name, int class_id) {
         return _ui_krn_create_component(parent, name, class_id, 0);
+    }
+
+    // A placed component, as managing would leave it.
+    DBHandle Placed(DBHandle parent, const char* name, int class_id) {
+        const DBHandle component = Make(parent, name, class_id);
+        EXPECT_EQ(_ui_attr_modify(component, uiattr::k_X, 0, 0), 0);
+        EXPECT_EQ(_ui_attr_modify(component, uiattr::k_Y, 0, 0), 0);
+        return component;
+    }
+
+    std::string Inquired(DBHandle component, int attribute) {
+        char* text = nullptr;
+        EXPECT_EQ(_ui_krn_inquire(component, attribute, &text, 0), 0);
+        const std::string answer = text != nullptr ? text : "<null>";
+        _ui_attr_free(attribute, &text, 0);
+        return answer;
     }
 
     int Available(DBHandle component) {
@@ -135,6 +154,40 @@ TEST_F(AvailabilityTest, HiddenOrInsensitiveComponentsAndAncestorsAreNotAvailabl
     EXPECT_EQ(Available(always), 1);
     EXPECT_EQ(Available(other), 0);
     _ui_krn_destroy_sub_tree(other);
+}
+
+TEST_F(AvailabilityTest, FocusOrderPassesOverHiddenUnfocusableAndOtherRecords) {
+    const DBHandle first = Placed(dialog_, "first", UI_CLASS_PUSH_BUTTON);
+    const DBHandle hidden = Placed(dialog_, "hidden", UI_CLASS_PUSH_BUTTON);
+    const DBHandle label = Placed(dialog_, "label", UI_CLASS_LABEL);
+    const DBHandle group = Placed(dialog_, "group", UI_CLASS_LAYOUT);
+    const DBHandle inner = Placed(group, "inner", UI_CLASS_PUSH_BUTTON);
+    const DBHandle unplaced = Make(group, "unplaced", UI_CLASS_PUSH_BUTTON);
+    const DBHandle last = Placed(dialog_, "last", UI_CLASS_PUSH_BUTTON);
+    ASSERT_NE(last, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(hidden, uiattr::kVisible, 0, 0), 0);
+
+    EXPECT_EQ(_ui_krn_is_focusable(first), 1);
+    EXPECT_EQ(_ui_krn_is_focusable(label), 0);
+    EXPECT_EQ(_ui_krn_is_focusable(hidden), 0);
+    EXPECT_EQ(_ui_krn_get_focus_target_in_parent(first), inner);
+    EXPECT_EQ(_ui_krn_previous_focusable(last), inner);
+    EXPECT_EQ(_ui_krn_get_focus_target(inner), first);
+    EXPECT_EQ(_ui_krn_last_focusable(first), last);
+    EXPECT_EQ(Inquired(first, uiattr::k_FocusNext), "inner");
+    EXPECT_EQ(Inquired(inner, uiattr::k_FocusPrevious), "first");
+    EXPECT_EQ(Inquired(last, uiattr::k_FocusNext), "");
+    EXPECT_EQ(_ui_krn_get_focus_target_in_parent(unplaced), DB_NULL_HANDLE);
+
+    // A virtual dialog over the group makes its buttons an area of their own.
+    const DBHandle area = _ui_krn_create_virtual_dialog_component("area", group, 0);
+    ASSERT_NE(area, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_focus_target_in_parent(first), last);
+    EXPECT_EQ(_ui_krn_next_area_component(first), group);
+    EXPECT_EQ(_ui_krn_previous_area_component(last), inner);
+    _ui_krn_destroy_notify(area);
+    _ui_krn_destroy_sub_tree(area);
+    EXPECT_EQ(_ui_krn_get_focus_target_in_parent(first), inner);
 }
 
 } // namespace
