@@ -2,6 +2,7 @@
 // carry, the links between components and commands, and the redraw list.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -22,6 +23,9 @@ namespace {
 using kernel_test::Command;
 using kernel_test::CreateDialog;
 using kernel_test::Errors;
+
+// Runs after a component is realized.
+constexpr int kCommandInitialize = 95;
 
 uiCmdValue Text(const char* text) {
     uiCmdValue value;
@@ -261,6 +265,30 @@ TEST_F(CommandsTest, NamedCommandsBecomeLinkedPlaceholdersInTheDefaultPalette) {
     EXPECT_EQ(_ui_krn_destroy_sub_tree(ok), 0);
     EXPECT_EQ(_uicmd_command_find_link(command, ok, 4), nullptr);
     EXPECT_EQ(command->component_count, 1);
+}
+
+int initialized = 0;
+
+int CountInitialize(void*, void*) {
+    ++initialized;
+    return 0;
+}
+
+TEST_F(CommandsTest, RealizingWithoutANativePartStillInitializesTheCommands) {
+    const DBHandle button = Button(dialog_, "init", "init.cmd");
+    ASSERT_NE(button, DB_NULL_HANDLE);
+    uiCmdCommand* command = _uicmd_command_find("init.cmd");
+    const uiCmdPaletteId palette = _uicmd_default_palette();
+    ASSERT_EQ(_ui_attr_modify(button, uiattr::k_PaletteID, 0, 0), 0);
+    ASSERT_EQ(_ui_krn_class_add_action(button, kCommandInitialize, reinterpret_cast<void*>(CountInitialize),
+                                       nullptr, nullptr),
+              0);
+    initialized = 0;
+    EXPECT_EQ(_ui_krn_create_instance(button), 1);
+    EXPECT_EQ(initialized, 1);
+    EXPECT_NE(_ui_krn_is_realized(button), 1);
+    EXPECT_EQ(uiCmdPaletteId(uintptr_t(_ui_attr_retrieve_ptr(button, uiattr::k_PaletteID))), palette);
+    EXPECT_EQ(_uicmd_palette_find_command(palette, command), 1);
 }
 
 TEST_F(CommandsTest, ChangedCommandAttributeMovesTheLink) {
