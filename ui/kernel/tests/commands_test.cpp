@@ -1,5 +1,5 @@
 // Commands: their values, the table that finds them, the resolving of the command names components
-// carry, the links between components and commands, and the redraw list.
+// carry, the links between components and commands; the redraw list and the active menu stack.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/kernel/action_list.h"
@@ -10,6 +10,8 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/redraw_list.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
@@ -17,6 +19,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -363,6 +366,37 @@ TEST_F(CommandsTest, SuspendedSiblingsSuspendTheirCommonParentUntilEnabled) {
     EXPECT_EQ(_ui_redraw_pending(), 0);
     EXPECT_EQ(_ui_redraw_list_remove(a), -1);
     _ui_krn_destroy_sub_tree(other);
+}
+
+std::vector<DBHandle> closing;
+
+int RecordClosing(void*, void*) {
+    closing.push_back(_ui_active_menu_top());
+    return 0;
+}
+
+TEST_F(CommandsTest, MenuStackKeepsOpenMenusInOrder) {
+    constexpr int kMenuClose = 94;
+    const DBHandle outer = _ui_krn_create_component(dialog_, "outer", UI_CLASS_LAYOUT, 0);
+    const DBHandle inner = _ui_krn_create_component(dialog_, "inner", UI_CLASS_LAYOUT, 0);
+    ASSERT_EQ(_ui_krn_global_add_action(kMenuClose, RecordClosing, nullptr, nullptr), 0);
+    closing.clear();
+    EXPECT_EQ(_ui_krn_menu_gallery_handling(), 0);
+    _ui_push_active_menu(outer);
+    _ui_push_active_menu(inner);
+    const DBHandle* menus = nullptr;
+    ASSERT_EQ(_ui_get_active_menus(&menus), 2);
+    EXPECT_EQ(menus[0], outer);
+    EXPECT_EQ(_ui_active_menu_top(), inner);
+    EXPECT_EQ(_ui_active_menu_bottom(), outer);
+    _ui_pop_active_menu();
+    _ui_pop_active_menu();
+    EXPECT_EQ(closing, (std::vector<DBHandle>{inner, outer}));
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    EXPECT_NE(Errors([] { _ui_pop_active_menu(); }).find("_ui_pop_active_menu - stack is empty"),
+              std::string::npos);
+    EXPECT_EQ(closing.size(), 2u);
+    _ui_krn_global_remove_action(kMenuClose, RecordClosing);
 }
 
 } // namespace
