@@ -2,6 +2,7 @@
 // through managing, unique names, renaming, destruction and virtual dialogs.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -344,6 +345,19 @@ TEST_F(InstancesTest, SetUpStartsEveryInstanceAfresh) {
         EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(component, uiattr::k_ResourceId)), DB_NULL_HANDLE);
     }
     EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(copy, uiattr::k_SubCompCopy)), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, WithoutTheManagedFlagAGivenSizeCountsAsManaged) {
+    // Labels carry no _Managed value; the dialog does.
+    EXPECT_EQ(_ui_krn_is_managed(a_), 0);
+    ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_InitWidth, 0, 0), 0);
+    EXPECT_EQ(_ui_krn_is_managed(a_), 1);
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_InitWidth, 50, 0), 0);
+    EXPECT_EQ(_ui_krn_is_managed(dialog_), 0);
+    EXPECT_NE(Errors([] {
+                  EXPECT_EQ(_ui_krn_is_managed(DB_NULL_HANDLE), -1);
+              }).find("_ui_krn_is_managed - component is DB_HANDLE_ERROR"),
+              std::string::npos);
 }
 
 // Three top-level dialogs shown in turn over a default parent.
