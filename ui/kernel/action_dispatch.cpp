@@ -1,6 +1,6 @@
-// Dialog actions on the action queue and the processing of one action. Commands on components and the
-// trail lines of actions wait for the command layer and trail recording; a component holds no command
-// and nothing is written.
+// Dialog actions on the action queue and the processing of one action. The commands that components
+// hold are not run yet (command execution does not exist), and trail lines of actions wait for trail
+// recording: nothing is written.
 #include "ui/kernel/action_dispatch.h"
 
 #include "ui/events/focus.h"

@@ -30,7 +30,6 @@ uint32_t NameHash(const char* name) {
 struct CommandTable {
     std::array<uiCmdCommand*, kCommandBuckets> buckets{};
     uiCmdCommand head{}; // of the circular list of all commands
-    DBHandle attributes_root = DB_NULL_HANDLE;
 };
 
 CommandTable& Commands() {
@@ -76,15 +75,20 @@ uiCmdCommand* AllocateCommand(const char* name) {
     return command;
 }
 
+// Looked up by name each time: a store started again may give an old handle to another key.
 DBHandle AttributesRoot() {
-    CommandTable& table = Commands();
-    if (!db_key_is_valid(table.attributes_root)) {
-        table.attributes_root = db_key_by_name("/CMD_ATTR_DB");
-        if (table.attributes_root == DB_NULL_HANDLE) {
-            table.attributes_root = db_add_key("/", "CMD_ATTR_DB", DB_DIRECT_KEY);
-        }
+    const DBHandle root = db_key_by_name("/CMD_ATTR_DB");
+    return root != DB_NULL_HANDLE ? root : db_add_key("/", "CMD_ATTR_DB", DB_DIRECT_KEY);
+}
+
+// The command's own key, found again when the kept handle no longer names it.
+DBHandle AttributesKey(uiCmdCommand* command) {
+    const DBHandle kept = command->attributes;
+    const char* name = db_key_is_valid(kept) ? db_key_name(kept) : nullptr;
+    if (name == nullptr || std::strcmp(name, command->name) != 0 || db_parent_key(kept) != AttributesRoot()) {
+        command->attributes = _uicmd_command_attributes(command->name);
     }
-    return table.attributes_root;
+    return command->attributes;
 }
 
 // Palettes: a table of {palette, generation} entries that handles index.
@@ -279,12 +283,10 @@ int _uicmd_command_add_palette(uiCmdCommand* command, uiCmdPaletteId palette) {
                       command->name);
         return -1;
     }
-    if (!db_key_is_valid(command->attributes)) {
-        command->attributes = _uicmd_command_attributes(command->name);
-    }
-    if (command->attributes == DB_NULL_HANDLE ||
-        (db_subkey_by_name(command->attributes, palette_name) == DB_NULL_HANDLE &&
-         db_add_key_by_handle(command->attributes, palette_name, DB_DIRECT_KEY) == DB_NULL_HANDLE)) {
+    const DBHandle attributes = AttributesKey(command);
+    if (attributes == DB_NULL_HANDLE ||
+        (db_subkey_by_name(attributes, palette_name) == DB_NULL_HANDLE &&
+         db_add_key_by_handle(attributes, palette_name, DB_DIRECT_KEY) == DB_NULL_HANDLE)) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error creating attributes list for command <%s> in palette <%s>",
                       kName, command->name, palette_name);
         return -1;

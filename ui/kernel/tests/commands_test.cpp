@@ -177,6 +177,22 @@ TEST_F(CommandTable, FindsByExactNameAndRefusesBadNames) {
     }
 }
 
+TEST_F(CommandTable, AttributeKeysAreMadeAgainInARestartedStore) {
+    uiCmdCommand* command = Command("restart.keys");
+    ASSERT_NE(command, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(db_initialize(29));
+        if (round == 1) {
+            db_add_key("/", "FILLER", DB_DIRECT_KEY); // the old handles now name other keys
+        }
+        ASSERT_EQ(_uicmd_command_add_palette(command, _uicmd_default_palette()), 0);
+        const DBHandle attributes = db_key_by_name("/CMD_ATTR_DB/restart.keys");
+        ASSERT_NE(attributes, DB_NULL_HANDLE);
+        EXPECT_NE(db_subkey_by_name(attributes, "__DEFAULT__"), DB_NULL_HANDLE);
+        db_terminate();
+    }
+}
+
 // Buttons carry the command attributes; layouts and buttons a redraw switch.
 int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
     methods->modify = [](DBHandle component, int attribute, intptr_t value, int count) {
