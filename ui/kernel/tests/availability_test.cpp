@@ -1,4 +1,6 @@
 // Whether components can take input, as the _Available inquiry answers it.
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -154,6 +156,20 @@ TEST_F(AvailabilityTest, HiddenOrInsensitiveComponentsAndAncestorsAreNotAvailabl
     EXPECT_EQ(Available(always), 1);
     EXPECT_EQ(Available(other), 0);
     _ui_krn_destroy_sub_tree(other);
+}
+
+TEST_F(AvailabilityTest, ActionsForComponentsInHiddenAncestorsAreIgnored) {
+    const DBHandle shown = Make(dialog_, "shown", UI_CLASS_LABEL);
+    const DBHandle closed = Make(dialog_, "closed", UI_CLASS_LAYOUT);
+    const DBHandle inside = Make(closed, "inside", UI_CLASS_LABEL);
+    ASSERT_EQ(_ui_attr_modify(closed, uiattr::kVisible, 0, 0), 0);
+    const auto ignored = [](DBHandle component) {
+        return kernel_test::Errors([&] {
+                   EXPECT_EQ(_ui_krn_callback(component, UI_ACTIVATE_ACTION), 0);
+               }).find("ignoring action 4 for unavailable component") != std::string::npos;
+    };
+    EXPECT_FALSE(ignored(shown));
+    EXPECT_TRUE(ignored(inside));
 }
 
 TEST_F(AvailabilityTest, FocusOrderPassesOverHiddenUnfocusableAndOtherRecords) {
