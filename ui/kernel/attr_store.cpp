@@ -75,8 +75,14 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
 }
 
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {
+    // Room for a whole word: a value stored as a word (a handle, an address) fills eight bytes.
+    int64_t word = 0;
+    if (_ui_attr_retrieve(key, attribute, &word) < 0) {
+        return 0;
+    }
     int32_t value = 0;
-    return _ui_attr_retrieve(key, attribute, &value) < 0 ? 0 : value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
 }
 
 void* _ui_attr_retrieve_ptr(DBHandle key, int attribute) {

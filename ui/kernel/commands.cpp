@@ -77,7 +77,7 @@ uiCmdCommand* AllocateCommand(const char* name) {
 
 // Looked up by name each time: a store started again may give an old handle to another key.
 DBHandle AttributesRoot() {
-    const DBHandle root = db_key_by_name("/CMD_ATTR_DB");
+    const DBHandle root = db_subkey_by_name(db_key_by_name("/"), "CMD_ATTR_DB");
     return root != DB_NULL_HANDLE ? root : db_add_key("/", "CMD_ATTR_DB", DB_DIRECT_KEY);
 }
 
@@ -96,8 +96,15 @@ struct Palette {
     std::unique_ptr<char, decltype(&freemem)> name{nullptr, freemem};
     Palette* hash_next = nullptr;
     std::vector<uiCmdCommand*> commands;
+    DBHandle device = DB_NULL_HANDLE;
+    uint8_t flags = 0;
+    bool active = false;
+    bool needs_update = false;
     uiCmdPaletteId handle = 0;
 };
+
+// Changing the active flag marks the palette for update.
+constexpr uint8_t kMarksForUpdate = 0x04;
 
 struct PaletteEntry {
     std::unique_ptr<Palette> palette;
@@ -391,4 +398,73 @@ int _uicmd_cmd_unregister_item_action(uiCmdCommand* command, DBHandle component,
 
 _uiCmdComponent* _uicmd_command_find_link(uiCmdCommand* command, DBHandle component, int action) {
     return command != nullptr ? FindLink(command, component, action, nullptr, true) : nullptr;
+}
+
+int _uicmd_palette_set_active(uiCmdPaletteId palette, int on) {
+    Palette* record = LookupPalette(palette);
+    if (record == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: palette is NULL", "_uicmd_palette_set_active");
+        return -1;
+    }
+    record->active = on != 0;
+    if ((record->flags & kMarksForUpdate) != 0) {
+        record->needs_update = true;
+    }
+    return 0;
+}
+
+int _uicmd_palette_is_active(uiCmdPaletteId palette) {
+    const Palette* record = LookupPalette(palette);
+    return record != nullptr && record->active ? 1 : 0;
+}
+
+void _uicmd_palette_touch(uiCmdPaletteId palette) {
+    if (LookupPalette(palette) != nullptr && _uicmd_palette_is_active(palette) == 0) {
+        _uicmd_palette_set_active(palette, 1);
+        _uicmd_palette_set_active(palette, 0);
+    }
+}
+
+int _uicmd_palette_register_device(uiCmdPaletteId palette, DBHandle device) {
+    Palette* record = LookupPalette(palette);
+    if (record == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL palette id", "_uicmd_palette_register_device");
+        return -1;
+    }
+    record->device = device;
+    return 0;
+}
+
+int _uicmd_palette_unregister_device(uiCmdPaletteId palette) {
+    static const char* const kName = "_uicmd_palette_unregister_device";
+    Palette* record = LookupPalette(palette);
+    if (record == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL palette id", kName);
+        return -1;
+    }
+    if (record->device == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: no device registered with palette \"%s\"", kName,
+                      record->name.get());
+        return -1;
+    }
+    record->device = DB_NULL_HANDLE;
+    return 0;
+}
+
+DBHandle _uicmd_palette_get_device(uiCmdPaletteId palette) {
+    const Palette* record = LookupPalette(palette);
+    return record != nullptr ? record->device : DB_NULL_HANDLE;
+}
+
+void _uicmd_component_take_palette(DBHandle component, uiCmdPaletteId palette) {
+    uiCmdCommand& head = Commands().head;
+    for (uiCmdCommand* command = head.next; command != &head; command = command->next) {
+        for (_uiCmdComponent* link = command->components.next; link != &command->components;
+             link = link->next) {
+            if (link->component == component) {
+                link->palette = palette;
+            }
+        }
+    }
+    _uicmd_palette_touch(palette);
 }

@@ -98,6 +98,16 @@ int _uicmd_palette_add_command(uiCmdPaletteId palette, uiCmdCommand* command);
 // 1 found, 0 not, -1 for an invalid palette.
 int _uicmd_palette_find_command(uiCmdPaletteId palette, uiCmdCommand* command);
 
+// The active flag; changing it marks a palette with flag 0x04 for update. 0, or -1 for an invalid palette.
+int _uicmd_palette_set_active(uiCmdPaletteId palette, int on);
+int _uicmd_palette_is_active(uiCmdPaletteId palette);
+// A palette that is not active is switched on and at once off again.
+void _uicmd_palette_touch(uiCmdPaletteId palette);
+// The one device (a dialog) a palette remembers for its update pass; 0 or -1.
+int _uicmd_palette_register_device(uiCmdPaletteId palette, DBHandle device);
+int _uicmd_palette_unregister_device(uiCmdPaletteId palette);
+DBHandle _uicmd_palette_get_device(uiCmdPaletteId palette);
+
 // Links of components to commands; 0 or -1. Registering a link that exists adds nothing; unregistering
 // the whole component removes its links for the action, whatever their item.
 int _uicmd_cmd_register_action(uiCmdCommand* command, DBHandle component, int action);
@@ -107,6 +117,8 @@ int _uicmd_cmd_unregister_item_action(uiCmdCommand* command, DBHandle component,
                                       int action);
 // The link of (component, action), or null.
 _uiCmdComponent* _uicmd_command_find_link(uiCmdCommand* command, DBHandle component, int action);
+// Every link of the component takes the palette, which is then touched when valid.
+void _uicmd_component_take_palette(DBHandle component, uiCmdPaletteId palette);
 
 // The command attributes of components (the seven rows of ID attribute, name attribute and action).
 // The action of the row whose ID attribute it is, 0 for any other attribute.

@@ -222,6 +222,14 @@ int _ui_krn_unregister_command(DBHandle component, void* command, int action) {
     return 0;
 }
 
-int _ui_krn_inject_command(DBHandle component, void* command, int) {
-    return _uicmd_palette_add_command(PaletteOf(component), static_cast<uiCmdCommand*>(command));
+int _ui_krn_inject_command(DBHandle component, void* command, int action) {
+    auto* record = static_cast<uiCmdCommand*>(command);
+    const uiCmdPaletteId palette = PaletteOf(component);
+    if (_uicmd_palette_add_command(palette, record) != 0) {
+        return -1;
+    }
+    if (_uicmd_command_find_link(record, component, action) != nullptr) {
+        _uicmd_palette_touch(palette);
+    }
+    return 0;
 }

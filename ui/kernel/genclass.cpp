@@ -217,6 +217,11 @@ Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int
             }
         }
         return has ? Handling::Store : Handling::Skip;
+    case uiattr::k_PaletteID:
+        if (has && uintptr_t(_ui_attr_retrieve_ptr(component, attribute)) != uintptr_t(*value)) {
+            _uicmd_component_take_palette(component, uiCmdPaletteId(*value));
+        }
+        return has ? Handling::Store : Handling::Skip;
     case uiattr::k_DragType:
         return Handling::Fail;
     case uiattr::k_DropDevice:

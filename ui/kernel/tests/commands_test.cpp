@@ -324,6 +324,34 @@ TEST_F(CommandsTest, ChangedCommandAttributeMovesTheLink) {
     EXPECT_EQ(_uicmd_palette_find_command(_uicmd_default_palette(), to), 1);
 }
 
+TEST_F(CommandsTest, LinksFollowTheComponentsNewPalette) {
+    const DBHandle button = Button(dialog_, "p", "palette.follow");
+    ASSERT_NE(button, DB_NULL_HANDLE);
+    uiCmdCommand* command = _uicmd_command_find("palette.follow");
+    const uiCmdPaletteId palette = _uicmd_default_palette();
+    ASSERT_EQ(_ui_attr_modify(button, uiattr::k_PaletteID, 0, 0), 0);
+    EXPECT_EQ(_ui_krn_class_modify(button, uiattr::k_PaletteID, intptr_t(palette), 0), 0);
+    const _uiCmdComponent* link = _uicmd_command_find_link(command, button, 4);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->palette, palette);
+    EXPECT_EQ(_uicmd_palette_is_active(palette), 0); // switched on and off again
+
+    EXPECT_EQ(_uicmd_palette_set_active(palette, 1), 0);
+    EXPECT_EQ(_uicmd_palette_is_active(palette), 1);
+    EXPECT_EQ(_uicmd_palette_set_active(palette, 0), 0);
+    EXPECT_NE(Errors([] { EXPECT_EQ(_uicmd_palette_set_active(0, 1), -1); }).find("palette is NULL"),
+              std::string::npos);
+
+    EXPECT_NE(Errors([&] {
+                  EXPECT_EQ(_uicmd_palette_unregister_device(palette), -1);
+              }).find("no device registered with palette \"__DEFAULT__\""),
+              std::string::npos);
+    EXPECT_EQ(_uicmd_palette_register_device(palette, dialog_), 0);
+    EXPECT_EQ(_uicmd_palette_get_device(palette), dialog_);
+    EXPECT_EQ(_uicmd_palette_unregister_device(palette), 0);
+    EXPECT_EQ(_uicmd_palette_get_device(palette), DB_NULL_HANDLE);
+}
+
 TEST_F(CommandsTest, LinksAreKeptOncePerComponentActionAndItem) {
     const DBHandle button = Button(dialog_, "b", "");
     uiCmdCommand* command = Command("links.items");
