@@ -169,7 +169,8 @@ int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, in
     if (command == nullptr) {
         return -1;
     }
-    if (FindLink(command, component, action, item, false) != nullptr) {
+    // The whole-component form counts a link of any item; an item link needs the same item.
+    if (FindLink(command, component, action, item, item == nullptr) != nullptr) {
         return 0;
     }
     if (component == DB_NULL_HANDLE) {

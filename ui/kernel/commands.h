@@ -108,8 +108,9 @@ int _uicmd_palette_register_device(uiCmdPaletteId palette, DBHandle device);
 int _uicmd_palette_unregister_device(uiCmdPaletteId palette);
 DBHandle _uicmd_palette_get_device(uiCmdPaletteId palette);
 
-// Links of components to commands; 0 or -1. Registering a link that exists adds nothing; unregistering
-// the whole component removes its links for the action, whatever their item.
+// Links of components to commands; 0 or -1. Registering a link that exists adds nothing (for the whole
+// component any link of the action counts, for an item one of that item); unregistering the whole
+// component removes its links for the action, whatever their item.
 int _uicmd_cmd_register_action(uiCmdCommand* command, DBHandle component, int action);
 int _uicmd_cmd_register_item_action(uiCmdCommand* command, DBHandle component, const char* item, int action);
 int _uicmd_cmd_unregister_action(uiCmdCommand* command, DBHandle component, int action);

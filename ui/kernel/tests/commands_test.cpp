@@ -360,6 +360,12 @@ TEST_F(CommandsTest, LinksAreKeptOncePerComponentActionAndItem) {
     EXPECT_EQ(_uicmd_cmd_register_item_action(command, button, "one", 1), 0);
     EXPECT_EQ(_uicmd_cmd_register_item_action(command, button, "two", 1), 0);
     EXPECT_EQ(command->component_count, 3);
+    // A link of an item already links the component for the action.
+    uiCmdCommand* items_first = Command("links.items.first");
+    EXPECT_EQ(_uicmd_cmd_register_item_action(items_first, button, "one", 1), 0);
+    EXPECT_EQ(_uicmd_cmd_register_action(items_first, button, 1), 0);
+    EXPECT_EQ(items_first->component_count, 1);
+    EXPECT_EQ(_uicmd_cmd_unregister_action(items_first, button, 1), 0);
     EXPECT_EQ(_uicmd_cmd_unregister_item_action(command, button, "one", 1), 0);
     EXPECT_EQ(command->component_count, 2);
     EXPECT_NE(Errors([&] {
