@@ -1,7 +1,8 @@
-// Dialog actions on the action queue and the processing of one action. Commands on components and the
-// trail lines of actions wait for the command layer and trail recording; a component holds no command
-// and nothing is written.
+// Dialog actions on the action queue and the processing of one action. The commands that components
+// hold are not run yet (command execution does not exist), and trail lines of actions wait for trail
+// recording: nothing is written.
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/availability.h"
 
 #include "ui/events/focus.h"
 #include "ui/events/trail_files.h"
@@ -80,12 +81,6 @@ int DialogActionType() {
     return type;
 }
 
-// Whether the component takes part in user input: Sensitive present and 0 keeps it out.
-bool Active(DBHandle component) {
-    return _ui_krn_has_attr(component, uiattr::kSensitive) == 0 ||
-           _ui_attr_retrieve_int(component, uiattr::kSensitive) != 0;
-}
-
 // The component's trail flag for the action: its bit of _TrailActionList.
 int TrailFlag(DBHandle component, int action) {
     const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action);
@@ -133,7 +128,7 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
                       _ui_msg_component_path(component));
         return -1;
     }
-    if (already_checked == 0 && TakesFocus(component, action) && !Active(component)) {
+    if (already_checked == 0 && TakesFocus(component, action) && _ui_krn_is_active(component) == 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
                      "process_dialog_action", action, _ui_msg_component_path(component));
         return -1;
@@ -293,7 +288,7 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
     }
     if (!_ui_krn_is_virtual(component)) {
         NotifyFocusComponent(component);
-        if (TakesFocus(component, action) && !Active(component)) {
+        if (TakesFocus(component, action) && _ui_krn_is_active(component) == 0) {
             _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
                          "_ui_krn_callback_regardless", action, _ui_msg_component_path(component));
             return 0;

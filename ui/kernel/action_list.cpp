@@ -329,8 +329,23 @@ int _ui_krn_call_action(DBHandle component, int action) {
 }
 
 int _ui_krn_is_managed(DBHandle component) {
+    static const char* const kName = "_ui_krn_is_managed";
+    if (component == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - component is DB_HANDLE_ERROR", kName);
+        return -1;
+    }
     if (!db_key_is_valid(component)) {
         return -1;
     }
-    return _ui_attr_retrieve_int(component, uiattr::k_Managed) != 0 ? 1 : 0;
+    if (_ui_krn_has_attr(component, uiattr::k_Managed) == 1) {
+        return _ui_attr_retrieve_int(component, uiattr::k_Managed) != 0 ? 1 : 0;
+    }
+    // Without the flag a component counts as managed once it was given a size.
+    int32_t width = 0;
+    if (_ui_attr_retrieve(component, uiattr::k_InitWidth, &width) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire UI_init_width_Attr of comp: %s", kName,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    return width >= 0 ? 1 : 0;
 }

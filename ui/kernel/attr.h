@@ -17,6 +17,9 @@ enum {
     UI_ATTR_NONE = 599,
 };
 
+// The value of _X, _Y and the size words that means "not placed yet" or "no value".
+inline constexpr int32_t UI_UNPLACED = -32768;
+
 // Attribute ids by name: uiattr::kLabel, uiattr::k_ClassId, uiattr::k3State.
 namespace uiattr {
 enum : int32_t {

@@ -75,8 +75,14 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
 }
 
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {
+    // Room for a whole word: a value stored as a word (a handle, an address) fills eight bytes.
+    int64_t word = 0;
+    if (_ui_attr_retrieve(key, attribute, &word) < 0) {
+        return 0;
+    }
     int32_t value = 0;
-    return _ui_attr_retrieve(key, attribute, &value) < 0 ? 0 : value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
 }
 
 void* _ui_attr_retrieve_ptr(DBHandle key, int attribute) {
@@ -311,6 +317,26 @@ int _ui_krn_add_instance_defaults(DBHandle class_key) {
         {UI_ATTR_NONE, 0},
     };
     return _ui_create_class_record(class_key, kDefaults);
+}
+
+int _ui_krn_add_instance_attrs(DBHandle instance) {
+    // An empty array is added with no elements; handles are stored as integer words.
+    static const ui_attr_default kDefaults[] = {
+        {uiattr::k_ActionList, 0},
+        {uiattr::k_DeviceValue, intptr_t(DB_NULL_HANDLE)},
+        {uiattr::k_ResourceId, intptr_t(DB_NULL_HANDLE)},
+        {uiattr::k_SubComponents, 0},
+        {uiattr::k_SubCompCopy, intptr_t(DB_NULL_HANDLE)},
+        {uiattr::k_TrailActionList, -1},
+        {uiattr::k_ActionCmdUpdate, -1},
+        {UI_ATTR_NONE, 0},
+    };
+    for (int i = 0; kDefaults[i].attribute != UI_ATTR_NONE; ++i) {
+        if (_ui_attr_modify(instance, kDefaults[i].attribute, kDefaults[i].value, 0) != 0) {
+            return -1;
+        }
+    }
+    return 0;
 }
 
 int _ui_create_genclass_appl_class(DBHandle class_key, const ui_attr_default* table, int store_defaults) {

@@ -51,6 +51,9 @@ int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_defa
 int _ui_create_class_record(DBHandle class_key, const ui_attr_default* defaults);
 // The instance defaults every class key carries (unplaced position, no minimum size, ...); 0 or -1.
 int _ui_krn_add_instance_defaults(DBHandle class_key);
+// Places the values every instance starts its set-up with: no actions, device, resource or
+// sub-components, every trail and command-update bit on; 0 or -1.
+int _ui_krn_add_instance_attrs(DBHandle instance);
 // With the flag, stores the defaults the class key lacks; lists the ids as the class's application
 // attributes (at most 256). 0 or -1.
 int _ui_create_genclass_appl_class(DBHandle class_key, const ui_attr_default* table, int store_defaults);

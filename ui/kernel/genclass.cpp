@@ -7,14 +7,18 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <cstring>
 #include <string>
@@ -22,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kUnset = -32768;
 constexpr int kAlternateDisplay = 23;
 constexpr int kMultipleSelect = 3;
 constexpr int kExtendedSelect = 4;
@@ -161,6 +164,26 @@ Handling StoreItemIndex(DBHandle component, int attribute, intptr_t value) {
                                                                                        : Handling::Fail;
 }
 
+// A changed command attribute moves the component's link from the old command to the new one.
+Handling ReplaceCommand(DBHandle component, int attribute, intptr_t value) {
+    void* const old_command = _ui_attr_retrieve_ptr(component, attribute);
+    void* const new_command = reinterpret_cast<void*>(value);
+    if (old_command == new_command) {
+        return Handling::Store;
+    }
+    const int action = _ui_krn_command_attr_action(attribute);
+    if (old_command != nullptr && _ui_krn_unregister_command(component, old_command, action) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      "%s - Failed to unregister existing ACTIVATE commmand for component: %s",
+                      "_ui_genclass_modify", _ui_msg_component_path(component));
+    }
+    if (new_command != nullptr && _ui_krn_register_command(component, new_command, action) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to modify ACTIVATE command for component: %s",
+                      "_ui_genclass_modify", _ui_msg_component_path(component));
+    }
+    return Handling::Store;
+}
+
 // Step 4: whether the value is stored; labels may replace the value with the completed array.
 Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int count, char16_t*** labels) {
     const bool has = _ui_krn_has_attr(component, attribute) != 0;
@@ -175,6 +198,28 @@ Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int
                 return Handling::Fail;
             }
             *value = intptr_t(*labels);
+        }
+        return has ? Handling::Store : Handling::Skip;
+    case uiattr::k_ExtActivateCommandID:
+    case uiattr::k_ActivateCommandID:
+    case uiattr::k_SelectCommandID:
+    case uiattr::k_ArmCommandID:
+    case uiattr::k_NoOpCommandID:
+    case uiattr::k_DisarmCommandID:
+    case uiattr::k_UpdateCommandID:
+        return has ? ReplaceCommand(component, attribute, *value) : Handling::Skip;
+    case uiattr::k_Redraw:
+        if (has && (_ui_attr_retrieve_int(component, attribute) != 0) != (*value != 0)) {
+            if (*value != 0) {
+                _ui_redraw_list_remove(component);
+            } else {
+                _ui_redraw_list_suspend(component);
+            }
+        }
+        return has ? Handling::Store : Handling::Skip;
+    case uiattr::k_PaletteID:
+        if (has && uintptr_t(_ui_attr_retrieve_ptr(component, attribute)) != uintptr_t(*value)) {
+            _uicmd_component_take_palette(component, uiCmdPaletteId(*value));
         }
         return has ? Handling::Store : Handling::Skip;
     case uiattr::k_DragType:
@@ -249,7 +294,7 @@ int FollowUp(DBHandle component, int attribute, int32_t old_sensitive, intptr_t 
         const DBHandle parent = _ui_krn_logical_parent(component);
         if (parent != component && db_key_is_valid(parent) && _ui_krn_is_realized(parent) == 1) {
             if (_ui_krn_can_set_size_pos(component) == 1) {
-                Reposition(component, kUnset, kUnset);
+                Reposition(component, UI_UNPLACED, UI_UNPLACED);
             } else {
                 _ui_krn_child_changed(component);
             }
@@ -435,6 +480,16 @@ int Computed(DBHandle component, int attribute, void* value, int* count, int* re
     case uiattr::k_DropDevice:
     case uiattr::k_DropComponent:
         *result = -1;
+        return 1;
+    case uiattr::k_FocusPrevious:
+    case uiattr::k_FocusNext: {
+        const DBHandle next = attribute == uiattr::k_FocusNext ? _ui_krn_get_focus_target_in_parent(component)
+                                                               : _ui_krn_previous_focusable(component);
+        *result = AnswerText(value, next != DB_NULL_HANDLE ? db_key_name(next) : "");
+        return 1;
+    }
+    case uiattr::k_Available:
+        *result = AnswerInt(value, _ui_krn_is_available(component, 1));
         return 1;
     case uiattr::k_ClassName:
         *result = AnswerText(value, _ui_krn_get_type_name(component));
@@ -793,8 +848,8 @@ int _ui_krn_is_unplaced(DBHandle component) {
         return 1;
     }
     return _ui_krn_get_device_value(component) != component &&
-                   (_ui_attr_retrieve_int(component, uiattr::k_X) == kUnset ||
-                    _ui_attr_retrieve_int(component, uiattr::k_Y) == kUnset)
+                   (_ui_attr_retrieve_int(component, uiattr::k_X) == UI_UNPLACED ||
+                    _ui_attr_retrieve_int(component, uiattr::k_Y) == UI_UNPLACED)
                ? 1
                : 0;
 }

@@ -25,6 +25,7 @@
 #include "ui/kernel/native.h"
 #include "ui/kernel/notifiers.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 #include "ui/kernel/timers.h"
 
 #include <cstring>
@@ -435,6 +436,8 @@ int Inquire(int attribute, void* out) {
         return Answer(out, label_marking);
     case 4038:
         return Answer(out, _ui_sysdep_level() > 0 ? 1 : 0);
+    case 4039:
+        return Answer(out, _ui_redraw_pending());
     case 4040:
         return Answer(out, ApplicationFlag());
     case 4041:

@@ -6,6 +6,8 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
+#include "ui/kernel/detail/command_rows.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -13,6 +15,7 @@
 #include "ui/kernel/grid.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <cstring>
 #include <string>
@@ -146,6 +149,58 @@ int InitializeCascadeMenus(DBHandle component, void*) {
     return 0;
 }
 
+int RegisterCommand(DBHandle component, void* command, int action, void*) {
+    return _ui_krn_register_command(component, command, action);
+}
+
+// Item commands pair with the item names by position.
+void RegisterItemCommands(DBHandle component) {
+    void** commands = nullptr;
+    char** names = nullptr;
+    const int count = db_value_by_name(component, uiattr::k_ItemActivateCommandID) != DB_NULL_HANDLE
+                          ? _ui_attr_retrieve(component, uiattr::k_ItemActivateCommandID, &commands)
+                          : 0;
+    if (count <= 0 || db_value_by_name(component, uiattr::kNames) == DB_NULL_HANDLE ||
+        _ui_attr_retrieve(component, uiattr::kNames, &names) != count) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (commands[i] != nullptr) {
+            _ui_krn_register_item_command(component, names[i], commands[i], kUiItemActivateAction);
+        }
+    }
+}
+
+// Through the class's create_instance: 1 realized or nothing to realize, -1 failed.
+int RealizeThroughClass(DBHandle component) {
+    const char* name = db_key_name(component);
+    const DBHandle enclosing = db_parent_key(component);
+    if (name == nullptr || enclosing == DB_NULL_HANDLE || _ui_krn_get_class_id(component) < 0) {
+        return -1;
+    }
+    const ui_creation_methods* creation = _ui_krn_get_creation_methods(component);
+    if (creation == nullptr || creation->create_instance == nullptr) {
+        return 1;
+    }
+    if (_ui_krn_class_has_action(component, UI_INSTANTIATE_NOTIFY_ACTION) == 1 &&
+        _ui_krn_action_is_set(component, UI_INSTANTIATE_NOTIFY_ACTION) == 1 &&
+        _ui_krn_call_action(component, UI_INSTANTIATE_NOTIFY_ACTION) == -1) {
+        return -1;
+    }
+    if (creation->create_instance(component) == -1) {
+        return -1;
+    }
+    _ui_krn_init_group_sizes(component);
+    return 1;
+}
+
+// Runs once the component is realized, so that its commands can set it up.
+constexpr int kCommandInitializeAction = 95;
+
+int InjectCommand(DBHandle component, void* command, int action, void*) {
+    return _ui_krn_inject_command(component, command, action);
+}
+
 // A placeholder is replaced by its resource and, under a managed parent, its cascade menus are made.
 DBHandle SettlePlaceholder(DBHandle component, DBHandle parent, DBHandle device, const char* name) {
     DBHandle settled = component;
@@ -160,23 +215,11 @@ DBHandle SettlePlaceholder(DBHandle component, DBHandle parent, DBHandle device,
     return settled;
 }
 
-// The seven command rows: the attribute holding the command and the action it belongs to.
-struct CommandRow {
-    int id_attribute;
-    int action;
-};
-constexpr CommandRow kCommandRows[] = {
-    {uiattr::k_ActivateCommandID, 4},     {uiattr::k_SelectCommandID, 3}, {uiattr::k_UpdateCommandID, 7},
-    {uiattr::k_ExtActivateCommandID, 16}, {uiattr::k_ArmCommandID, 1},    {uiattr::k_DisarmCommandID, 2},
-    {uiattr::k_NoOpCommandID, 0},
-};
-constexpr int kItemActivateAction = 4;
-
 } // namespace
 
 int _ui_krn_each_command(DBHandle component, ui_krn_command_fn function, void* user) {
     int result = 0;
-    for (const CommandRow& row : kCommandRows) {
+    for (const ui_krn_command_row& row : kUiCommandRows) {
         void* command = nullptr;
         if (db_value_by_name(component, row.id_attribute) != DB_NULL_HANDLE &&
             _ui_attr_retrieve(component, row.id_attribute, &command) >= 0 && command != nullptr) {
@@ -189,7 +232,7 @@ int _ui_krn_each_command(DBHandle component, ui_krn_command_fn function, void* u
                           : 0;
     for (int i = 0; items != nullptr && i < count; ++i) {
         if (items[i] != nullptr) {
-            result = function(component, items[i], kItemActivateAction, user);
+            result = function(component, items[i], kUiItemActivateAction, user);
         }
     }
     return result;
@@ -206,24 +249,33 @@ int _ui_krn_create_search_path(int count, const char** directories) {
 }
 
 int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first) {
+    static const char* const kName = "_ui_krn_setup_instance";
     if (first == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid device handle", "_ui_krn_setup_instance");
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid device handle", kName);
+        return -1;
+    }
+    if (_ui_krn_add_instance_attrs(instance) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to add attrs to instance: %s@%s", kName,
+                      db_key_name(instance), db_key_name(first));
         return -1;
     }
     if (_ui_attr_modify(instance, uiattr::k_DeviceValue, static_cast<intptr_t>(first), 0) != 0 ||
-        _ui_attr_modify(instance, uiattr::k_Parent, static_cast<intptr_t>(db_parent_key(instance)), 0) != 0) {
-        return -1;
-    }
-    if (instance == first &&
         _ui_attr_modify(instance, uiattr::k_ResourceId, static_cast<intptr_t>(resource), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to init attrs on instance: %s@%s", kName,
+                      db_key_name(instance), db_key_name(first));
         return -1;
     }
     const int status = _ui_krn_init_instance(instance);
     if (status != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to initialize instance of component: %s",
-                      "_ui_krn_setup_instance", _ui_msg_component_path(instance));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to initialize instance of component: %s", kName,
+                      _ui_msg_component_path(instance));
         return status;
     }
+    if (_ui_krn_is_virtual(instance) == 1) {
+        return 0;
+    }
+    _ui_krn_each_command(instance, RegisterCommand, nullptr);
+    RegisterItemCommands(instance);
     return 0;
 }
 
@@ -250,6 +302,8 @@ DBHandle _ui_krn_create_new_instance(DBHandle parent, const char* name, int clas
         db_del_key(key);
         return DB_NULL_HANDLE;
     }
+    // A command that cannot be resolved was reported; the component goes on without it.
+    _ui_krn_resolve_commands(key);
     return key;
 }
 
@@ -355,10 +409,13 @@ DBHandle _ui_krn_vcreate_component(DBHandle parent, const char* name, uintptr_t 
         _ui_krn_destroy_sub_tree(component);
         return DB_NULL_HANDLE;
     }
-    if (class_id == UI_CLASS_PHOLDER) {
-        return SettlePlaceholder(component, parent, device, name);
+    const DBHandle created =
+        class_id == UI_CLASS_PHOLDER ? SettlePlaceholder(component, parent, device, name) : component;
+    if (_ui_krn_has_attr(created, uiattr::k_Redraw) == 1 &&
+        _ui_attr_retrieve_int(created, uiattr::k_Redraw) == 0) {
+        _ui_redraw_list_suspend(created);
     }
-    return component;
+    return created;
 }
 
 DBHandle _ui_krn_create_component(DBHandle parent, const char* name, uintptr_t class_arg, ...) {
@@ -573,25 +630,16 @@ DBHandle _ui_krn_create_sub_component_copy(DBHandle source, DBHandle owner, int 
 }
 
 int _ui_krn_create_instance(DBHandle component) {
-    const char* name = db_key_name(component);
-    const DBHandle enclosing = db_parent_key(component);
-    if (name == nullptr || enclosing == DB_NULL_HANDLE || _ui_krn_get_class_id(component) < 0) {
-        return -1;
+    const int result = RealizeThroughClass(component);
+    const int class_id = _ui_krn_get_class_id(component);
+    if (class_id >= 0 && (class_id & UI_CLASS_VIRTUAL) != 0) {
+        return result;
     }
-    const ui_creation_methods* creation = _ui_krn_get_creation_methods(component);
-    if (creation == nullptr || creation->create_instance == nullptr) {
-        return 1;
+    _ui_krn_each_command(component, InjectCommand, nullptr);
+    if (_ui_krn_action_is_set(component, kCommandInitializeAction) == 1) {
+        _ui_krn_call_action(component, kCommandInitializeAction);
     }
-    if (_ui_krn_class_has_action(component, UI_INSTANTIATE_NOTIFY_ACTION) == 1 &&
-        _ui_krn_action_is_set(component, UI_INSTANTIATE_NOTIFY_ACTION) == 1 &&
-        _ui_krn_call_action(component, UI_INSTANTIATE_NOTIFY_ACTION) == -1) {
-        return -1;
-    }
-    if (creation->create_instance(component) == -1) {
-        return -1;
-    }
-    _ui_krn_init_group_sizes(component);
-    return 1;
+    return result;
 }
 
 int _ui_krn_init_group_sizes(DBHandle component) {

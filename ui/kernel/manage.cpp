@@ -4,6 +4,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/grid.h"
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kUnset = -32768;
 
 // Runs a notify action when the class has it and the component carries it; -1 when it failed.
 int RunNotify(DBHandle component, int action) {
@@ -133,6 +132,10 @@ void LeaveSubComponentSlot(DBHandle component) {
     _ui_attr_modify(owner, uiattr::k_SubComponents, intptr_t(kept.data()), count);
 }
 
+int UnregisterCommand(DBHandle component, void* command, int action, void*) {
+    return _ui_krn_unregister_command(component, command, action);
+}
+
 } // namespace
 
 int _ui_krn_manage(DBHandle component) {
@@ -150,7 +153,7 @@ int _ui_krn_manage(DBHandle component) {
     }
     if (m->get_size != nullptr) {
         ui_krn_size size{-1, -1};
-        ui_krn_size minimum{kUnset, kUnset};
+        ui_krn_size minimum{UI_UNPLACED, UI_UNPLACED};
         if (_ui_krn_compute_size(component, m, &size, &minimum) == -1) {
             return -1;
         }
@@ -159,7 +162,7 @@ int _ui_krn_manage(DBHandle component) {
             _ui_attr_modify(component, uiattr::k_Resized, 0, 0);
         }
         _ui_krn_set_size(component, size.width, size.height);
-        if (minimum.width != kUnset || minimum.height != kUnset) {
+        if (minimum.width != UI_UNPLACED || minimum.height != UI_UNPLACED) {
             _ui_krn_set_min_size(component, minimum.width, minimum.height);
         }
     } else if (m->manage != nullptr && m->manage(component) == -1) {
@@ -221,8 +224,8 @@ int _ui_krn_unmanage(DBHandle component) {
     }
     SetWhenHeld(component, uiattr::k_Managed, 0);
     SetWhenHeld(component, uiattr::k_Resized, 0);
-    SetWhenHeld(component, uiattr::k_X, kUnset);
-    SetWhenHeld(component, uiattr::k_Y, kUnset);
+    SetWhenHeld(component, uiattr::k_X, UI_UNPLACED);
+    SetWhenHeld(component, uiattr::k_Y, UI_UNPLACED);
     return 1;
 }
 
@@ -264,6 +267,7 @@ int ui_krn_destroy(DBHandle key, void*) {
         return result;
     }
     _ui_krn_forget_instance(key);
+    _ui_krn_each_command(key, UnregisterCommand, nullptr);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
 #include "ui/events/loop/loop.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/ui_api.h"
@@ -45,6 +46,7 @@ void BindEntryPoints() {
         {"ui_update", UiUpdateEntry},
         {"_ui_global_do_voperation", ui_untyped(_ui_global_do_voperation)},
         {"_ui_exit_device", ui_untyped(_ui_exit_device)},
+        {"uicmd_cmd_find", ui_untyped(uicmd_cmd_find)},
     };
     for (const Entry& e : entries) {
         if (!ozm_is_bound(e.name)) {

@@ -21,6 +21,7 @@
 
 namespace {
 
+using kernel_test::Command;
 using kernel_test::CreateDialog;
 using kernel_test::Errors;
 
@@ -315,12 +316,12 @@ TEST_F(GenclassTest, TopDeviceFollowsThePopupChain) {
 }
 
 TEST_F(GenclassTest, CommandWalkTakesRowsInTableOrderThenItems) {
-    int first = 0;
-    int second = 0;
-    int item = 0;
-    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_SelectCommandID, intptr_t(&second), 0), 0);
-    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_ActivateCommandID, intptr_t(&first), 0), 0);
-    void* items[] = {nullptr, &item};
+    uiCmdCommand* first = Command("walk.first");
+    uiCmdCommand* second = Command("walk.second");
+    uiCmdCommand* item = Command("walk.item");
+    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_SelectCommandID, intptr_t(second), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_ActivateCommandID, intptr_t(first), 0), 0);
+    void* items[] = {nullptr, item};
     ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_ItemActivateCommandID, intptr_t(items), 2), 0);
     std::vector<std::pair<void*, int>> seen;
     const auto record = [](DBHandle, void* command, int action, void* user) {
@@ -328,7 +329,7 @@ TEST_F(GenclassTest, CommandWalkTakesRowsInTableOrderThenItems) {
         return action;
     };
     EXPECT_EQ(_ui_krn_each_command(list_, record, &seen), 4);
-    const std::vector<std::pair<void*, int>> expected{{&first, 4}, {&second, 3}, {&item, 4}};
+    const std::vector<std::pair<void*, int>> expected{{first, 4}, {second, 3}, {item, 4}};
     EXPECT_EQ(seen, expected);
     seen.clear();
     EXPECT_EQ(_ui_krn_each_command(dialog_, record, &seen), 0);

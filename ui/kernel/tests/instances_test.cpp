@@ -2,6 +2,7 @@
 // through managing, unique names, renaming, destruction and virtual dialogs.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -327,6 +328,36 @@ TEST_F(InstancesTest, CopyTakesPublicValuesAndJoinsTheDevice) {
     EXPECT_NE(_ui_attr_retrieve_int(copy, uiattr::k_Width), 33) << "kernel values are not copied";
     EXPECT_EQ(_ui_krn_find_instance(dialog_, "copy"), copy);
     EXPECT_EQ(_ui_krn_get_device_value(copy), dialog_);
+}
+
+TEST_F(InstancesTest, SetUpStartsEveryInstanceAfresh) {
+    // A copy does not keep the kernel values that the source gathered.
+    ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_TrailActionList, 5, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_SubCompCopy, intptr_t(b_), 0), 0);
+    const DBHandle copy = _ui_krn_copy_instance(dialog_, "fresh", a_);
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    for (DBHandle component : {a_, grandchild_, copy}) {
+        const int32_t trail = component == a_ ? 5 : -1;
+        EXPECT_EQ(_ui_attr_retrieve_int(component, uiattr::k_TrailActionList), trail);
+        EXPECT_EQ(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate), -1);
+        EXPECT_EQ(_ui_attr_count(component, uiattr::k_SubComponents), 0);
+        EXPECT_EQ(_ui_attr_count(component, uiattr::k_ActionList), 0);
+        EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(component, uiattr::k_ResourceId)), DB_NULL_HANDLE);
+    }
+    EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(copy, uiattr::k_SubCompCopy)), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, WithoutTheManagedFlagAGivenSizeCountsAsManaged) {
+    // Labels carry no _Managed value; the dialog does.
+    EXPECT_EQ(_ui_krn_is_managed(a_), 0);
+    ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_InitWidth, 0, 0), 0);
+    EXPECT_EQ(_ui_krn_is_managed(a_), 1);
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_InitWidth, 50, 0), 0);
+    EXPECT_EQ(_ui_krn_is_managed(dialog_), 0);
+    EXPECT_NE(Errors([] {
+                  EXPECT_EQ(_ui_krn_is_managed(DB_NULL_HANDLE), -1);
+              }).find("_ui_krn_is_managed - component is DB_HANDLE_ERROR"),
+              std::string::npos);
 }
 
 // Three top-level dialogs shown in turn over a default parent.

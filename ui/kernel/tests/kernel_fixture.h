@@ -3,6 +3,7 @@
 
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/detail/msg_settings.h"
@@ -73,6 +74,12 @@ inline DBHandle CreateDialog(const char* name, ...) {
     const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
     va_end(list);
     return dialog;
+}
+
+// The command of that name; commands live as long as the process, so a repeated run finds it.
+inline uiCmdCommand* Command(const char* name) {
+    uiCmdCommand* found = _uicmd_command_find(name);
+    return found != nullptr ? found : _uicmd_command_alloc_holder(name);
 }
 
 } // namespace kernel_test

@@ -4,6 +4,7 @@
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/kernel/api/api_task.h"
 #include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ TEST(HostBindings, BoundFunctionsServeTheCallsThatUseThem) {
     ASSERT_EQ(ozm_bind("_ui_exit_device", ui_untyped(HostExit)), 1);
     ASSERT_EQ(ozm_bind("_ui_global_do_voperation", ui_untyped(HostGlobalOperation)), 1);
     ASSERT_TRUE(apitest::Started());
+    // What the host left unbound gets the toolkit's own function.
+    EXPECT_EQ(ozm_call("uicmd_cmd_find"), ui_untyped(uicmd_cmd_find));
     ASSERT_EQ(apitest::MakeDialog("hosted", UI_APPLICATION_MODAL), 0);
 
     EXPECT_EQ(ui_activate_device("hosted"), 42);

@@ -1,0 +1,143 @@
+// Commands: named application operations with a typed value, found by name in the command table,
+// their attributes kept in the DB store, the palettes that hold them and the links to the components
+// that run them. Only placeholders are made here: a command that a component names and that nobody
+// defined yet.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+
+enum : uint32_t {
+    UI_CMD_VAL_NONE = 0,
+    UI_CMD_VAL_INT = 1,
+    UI_CMD_VAL_BOOL = 2,
+    UI_CMD_VAL_DOUBLE = 3,
+    UI_CMD_VAL_STRING = 4,
+    UI_CMD_VAL_WSTRING = 5,
+    UI_CMD_VAL_STRING_ARRAY = 6,
+};
+
+// A command's value; a double travels with two integers (both -1 when it was made as a double).
+struct uiCmdValue {
+    uint32_t type;
+    union {
+        int32_t integer;
+        double number;
+        char* text;
+        char16_t* wide;
+        char** texts; // growable array, its count in its header
+    } data;
+    int32_t extra[2];
+};
+
+uiCmdValue* uicmd_init_value(uiCmdValue* value, uint32_t type);
+void uicmd_copy_value(uiCmdValue* destination, const uiCmdValue* source);
+void uicmd_free_value(uiCmdValue* value);
+void uicmd_set_char_value(uiCmdValue* value, const char* text);
+void uicmd_set_wchar_value(uiCmdValue* value, const char16_t* text);
+void uicmd_set_char_array_value(uiCmdValue* value, char** texts);
+// -1, 0 or 1 (the difference for integers and array counts); -2 for values that do not compare.
+int uicmd_value_compare(uiCmdValue a, uiCmdValue b);
+
+struct uiCmdCommand;
+using uiCmdPaletteId = uint32_t;
+
+// A link of a component (or of one item of it) to a command for an action; the command keeps its links
+// in a circular queue whose head is a link with the head flag.
+struct _uiCmdComponent {
+    DBHandle component;
+    int action;
+    char* item;
+    _uiCmdComponent* next;
+    _uiCmdComponent* previous;
+    uiCmdCommand* command;
+    uint32_t flags;
+    uiCmdValue cached;
+    uiCmdPaletteId palette;
+};
+
+enum : uint8_t {
+    UI_CMD_PLACEHOLDER = 0x02,
+};
+// A command whose priority was never set.
+inline constexpr int32_t UI_CMD_PRIORITY_UNSET = 999;
+
+struct uiCmdCommand {
+    char* name;
+    uiCmdCommand* next;
+    uiCmdCommand* previous;
+    uiCmdCommand* hash_next;
+    _uiCmdComponent components;
+    int32_t component_count;
+    uint8_t flags;
+    DBHandle attributes;
+    int32_t priority;
+};
+
+// The command of that name, or null ("%s: Bad Command name" for no name).
+uiCmdCommand* _uicmd_command_find(const char* name);
+uiCmdCommand* uicmd_cmd_find(const char* name);
+// A new placeholder of that name with its attributes key; null for no name or a name taken.
+uiCmdCommand* _uicmd_command_alloc_holder(const char* name);
+// The command's key under CMD_ATTR_DB, made when missing; the null handle on failure.
+DBHandle _uicmd_command_attributes(const char* name);
+// Gives the command a key of attributes for the palette; 0 or -1.
+int _uicmd_command_add_palette(uiCmdCommand* command, uiCmdPaletteId palette);
+int32_t uicmd_cmd_get_priority(uiCmdCommand* command);
+// Always 1.
+int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority);
+
+// Palettes: handles of the palette table, 0 for none. The default palette is made on first use.
+uiCmdPaletteId _uicmd_palette_find(const char* name);
+uiCmdPaletteId _uicmd_default_palette();
+const char* _uicmd_palette_name(uiCmdPaletteId palette);
+int _uicmd_palette_is_valid(uiCmdPaletteId palette);
+// 0 or -1; a command already in the palette stays once.
+int _uicmd_palette_add_command(uiCmdPaletteId palette, uiCmdCommand* command);
+// 1 found, 0 not, -1 for an invalid palette.
+int _uicmd_palette_find_command(uiCmdPaletteId palette, uiCmdCommand* command);
+
+// The active flag; changing it marks a palette with flag 0x04 for update. 0, or -1 for an invalid palette.
+int _uicmd_palette_set_active(uiCmdPaletteId palette, int on);
+int _uicmd_palette_is_active(uiCmdPaletteId palette);
+// A palette that is not active is switched on and at once off again.
+void _uicmd_palette_touch(uiCmdPaletteId palette);
+// The one device (a dialog) a palette remembers for its update pass; 0 or -1.
+int _uicmd_palette_register_device(uiCmdPaletteId palette, DBHandle device);
+int _uicmd_palette_unregister_device(uiCmdPaletteId palette);
+DBHandle _uicmd_palette_get_device(uiCmdPaletteId palette);
+
+// Links of components to commands; 0 or -1. Registering a link that exists adds nothing (for the whole
+// component any link of the action counts, for an item one of that item); unregistering the whole
+// component removes its links for the action, whatever their item.
+int _uicmd_cmd_register_action(uiCmdCommand* command, DBHandle component, int action);
+int _uicmd_cmd_register_item_action(uiCmdCommand* command, DBHandle component, const char* item, int action);
+int _uicmd_cmd_unregister_action(uiCmdCommand* command, DBHandle component, int action);
+int _uicmd_cmd_unregister_item_action(uiCmdCommand* command, DBHandle component, const char* item,
+                                      int action);
+// The link of (component, action), or null.
+_uiCmdComponent* _uicmd_command_find_link(uiCmdCommand* command, DBHandle component, int action);
+// Every link of the component takes the palette, which is then touched when valid.
+void _uicmd_component_take_palette(DBHandle component, uiCmdPaletteId palette);
+
+// The command attributes of components (the seven rows of ID attribute, name attribute and action).
+// The action of the row whose ID attribute it is, 0 for any other attribute.
+int _ui_krn_command_attr_action(int attribute);
+// The command the component holds for the action, or null.
+uiCmdCommand* _ui_krn_comp_command(DBHandle component, int action);
+int _ui_krn_comp_has_command(DBHandle component, int action);
+// The action of the first row whose ID attribute holds the command, 0 for none.
+int _ui_krn_comp_command_action(DBHandle component, uiCmdCommand* command);
+int _ui_krn_comp_has_any_command(DBHandle component);
+
+// A dialog's palette from its Palette name, or every other component's commands from their names
+// (placeholders for names nobody defined); 0, or -1 after a report.
+int _ui_krn_resolve_commands(DBHandle instance);
+// The component's link to the command for the action (and its palette when it has none); 0 or -1.
+int _ui_krn_register_command(DBHandle component, void* command, int action);
+int _ui_krn_register_item_command(DBHandle component, const char* item, void* command, int action);
+int _ui_krn_unregister_command(DBHandle component, void* command, int action);
+// Adds the command to the component's palette (its own, its device's, else the default one, which the
+// component then keeps); 0 or -1.
+int _ui_krn_inject_command(DBHandle component, void* command, int action);

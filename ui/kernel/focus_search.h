@@ -1,0 +1,18 @@
+// Which components can take the keyboard focus, and the searches of the focus order (Tab and
+// Shift+Tab) and of the areas of other devices (F6 and Shift+F6) in a component's top device.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+// 1 when the component can take the keyboard focus, else 0.
+int _ui_krn_is_focusable(DBHandle component);
+
+// The searches answer a component, or the null handle when there is none.
+DBHandle _ui_krn_get_focus_target(DBHandle component);
+DBHandle _ui_krn_get_focus_target_in_parent(DBHandle component);
+DBHandle _ui_krn_previous_focusable(DBHandle component);
+DBHandle _ui_krn_last_focusable(DBHandle component);
+DBHandle _ui_krn_next_area_component(DBHandle component);
+DBHandle _ui_krn_next_area_component_from_device(DBHandle component);
+DBHandle _ui_krn_previous_area_component(DBHandle component);
+DBHandle _ui_krn_previous_area_component_from_device(DBHandle component);
