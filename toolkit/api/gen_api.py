@@ -26,6 +26,8 @@ KINDS = {
     "older_form": (False, False),
     "fixed": (False, False),
     "obsolete": (False, False),
+    # a function of the remote protocol only: no host table entry, no plug-in stub
+    "remote": (False, False),
 }
 DIR_OF_KIND = {"text_dir": "text", "menus_dir": "menus", "resource_dir": "resource"}
 DIRS = ("text", "menus", "resource")

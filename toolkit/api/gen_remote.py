@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Generates the remote form of the toolkit API from the declaration list (ozm_api.list).
+
+  gen_remote.py --list ozm_api.list --records <header> <source>
+  gen_remote.py --list ozm_api.list --stubs <source>
+
+Every function with a number travels by that number. --records writes its argument and result
+records, their XDR routines and display routines, and the tables indexed by function number (request
+and reply dispatch, names, the largest records); --stubs writes the client stubs that send a call and
+hand its result back. The argument record holds the input arguments in order; the result record starts
+with the status word, then the outputs in order.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_api  # noqa: E402
+
+FUNCTION_COUNT = 7974
+BANNER = gen_api.BANNER.replace("gen_api.py", "gen_remote.py")
+SCALARS = ("int", "OzmBoolean", "OzmMdlType", "OzmItemType", "OzmCmdAccess")
+WIDE_BUFFERS = {"OzmName": 32, "OzmFileName": 32, "OzmLine": 81, "OzmComment": 256, "OzmPath": 260}
+HANDLES = ("OzmMdl",)
+DECL = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
+
+
+class Param:
+    """One argument: its C declaration, where it goes (in or out) and how it is coded."""
+
+    def __init__(self, fn, decl):
+        m = DECL.match(decl)
+        if not m:
+            raise gen_api.ListError("%s: cannot read the parameter %r" % (fn.where, decl))
+        self.decl = decl
+        self.name = m.group("name")
+        t = " ".join(m.group("type").replace("*", " * ").split())
+        self.size = 0
+        if t in SCALARS:
+            self.form, self.out = "int", False
+        elif t == "double":
+            self.form, self.out = "double", False
+        elif t in HANDLES:
+            self.form, self.out = "handle", False
+        elif t == "const char16_t *":
+            self.form, self.out = "wide", False
+        elif t == "const char *":
+            self.form, self.out = "text", False
+        elif t.endswith(" *") and t[:-2] in SCALARS:
+            self.form, self.out = "int", True
+        elif t == "double *":
+            self.form, self.out = "double", True
+        elif t.endswith(" *") and t[:-2] in HANDLES:
+            self.form, self.out = "handle", True
+        elif t in WIDE_BUFFERS:
+            self.form, self.out, self.size = "wide_buffer", True, WIDE_BUFFERS[t]
+        elif t == "char * *":
+            self.form, self.out = "text", True
+        else:
+            raise gen_api.ListError("%s: %s travels by number but its argument %r has no remote form"
+                                    % (fn.where, fn.name, decl))
+
+    def field(self):
+        return {"int": "int32_t %s;", "double": "double %s;", "handle": "uint64_t %s;",
+                "wide": "char16_t* %s;", "text": "char* %s;",
+                "wide_buffer": "char16_t %%s[%d];" % self.size}[self.form] % self.name
+
+    def coder(self):
+        f = "r->%s" % self.name
+        return {"int": "xdr_int(xdrs, &%s)" % f,
+                "double": "xdr_double(xdrs, &%s)" % f,
+                "handle": "xdr_u_int64_t(xdrs, &%s)" % f,
+                "wide": "xdr_ozm_wstring2(xdrs, &%s)" % f,
+                "text": "code_text(xdrs, &%s)" % f,
+                "wide_buffer": "xdr_vector(xdrs, reinterpret_cast<char*>(%s), %d, sizeof(char16_t), "
+                               "reinterpret_cast<xdrproc_t>(xdr_u_short))" % (f, self.size)}[self.form]
+
+    def display(self):
+        f = "r->%s" % self.name
+        routine = {"int": "rpc_display_int", "double": "rpc_display_double", "handle": "rpc_display_unsigned",
+                   "wide": "rpc_display_wide_text", "text": "rpc_display_text",
+                   "wide_buffer": "rpc_display_wide_text"}[self.form]
+        value = "&%s" % f if self.form in ("int", "double", "handle") else "%s" % f
+        return '%s(%s, "%s");' % (routine, value, self.name)
+
+
+class Remote:
+    def __init__(self, fn):
+        if fn.ret != "int":
+            raise gen_api.ListError("%s: %s travels by number and must answer int" % (fn.where, fn.name))
+        if fn.params[-1:] == ["..."]:
+            raise gen_api.ListError("%s: %s travels by number and cannot take message arguments"
+                                    % (fn.where, fn.name))
+        if fn.number >= FUNCTION_COUNT:
+            raise gen_api.ListError("%s: function number %d is above %d" % (fn.where, fn.number, FUNCTION_COUNT - 1))
+        self.fn = fn
+        self.params = [Param(fn, p) for p in fn.params]
+        self.inputs = [p for p in self.params if not p.out]
+        self.outputs = [p for p in self.params if p.out]
+
+    @property
+    def name(self):
+        return self.fn.name
+
+    @property
+    def number(self):
+        return self.fn.number
+
+
+def remotes_of(functions):
+    remotes = []
+    by_number = {}
+    for fn in functions:
+        if fn.number is None:
+            if fn.kind == "remote":
+                raise gen_api.ListError("%s: a remote function needs a number" % fn.where)
+            continue
+        if fn.number in by_number:
+            raise gen_api.ListError("%s: function number %d is taken by %s" % (fn.where, fn.number, by_number[fn.number]))
+        by_number[fn.number] = fn.name
+        remotes.append(Remote(fn))
+    return sorted(remotes, key=lambda r: r.number)
+
+
+def write_records(remotes, header, source, header_include):
+    with open(header, "w", encoding="utf-8") as h:
+        h.write(BANNER)
+        h.write("// The argument and result records of the toolkit functions that travel by number, their\n"
+                "// numbers, and the client calls of the functions only the remote protocol knows.\n")
+        h.write("#pragma once\n\n#include <rpc/xdr.h>\n\n#include <cstdint>\n\n#include \"toolkit/api/ozm_types.h\"\n\n")
+        h.write('extern "C" {\n\n')
+        for r in remotes:
+            h.write("constexpr int32_t kRpcFn_%s = %d;\n" % (r.name, r.number))
+            h.write("struct rpc_args_%s {\n" % r.name)
+            for p in r.inputs:
+                h.write("    %s\n" % p.field())
+            if not r.inputs:
+                h.write("    int32_t unused;\n")
+            h.write("};\nstruct rpc_result_%s {\n    int32_t status;\n" % r.name)
+            for p in r.outputs:
+                h.write("    %s\n" % p.field())
+            h.write("};\n")
+            h.write("bool_t xdr_rpc_args_%s(XDR* xdrs, void* record);\n" % r.name)
+            h.write("bool_t xdr_rpc_result_%s(XDR* xdrs, void* record);\n" % r.name)
+            if r.fn.kind == "remote":
+                h.write("%s %s(%s);\n" % (r.fn.ret, r.name, ", ".join(r.fn.params) or "void"))
+            h.write("\n")
+        h.write("} // extern \"C\"\n")
+    with open(source, "w", encoding="utf-8") as s:
+        s.write(BANNER)
+        s.write('#include "%s"\n\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n\n' % header_include)
+        s.write("namespace {\n\n")
+        s.write("// A text that is not there travels as the empty text.\n"
+                "bool_t code_text(XDR* xdrs, char** text) {\n"
+                "    char empty[1] = \"\";\n"
+                "    if (xdrs->x_op == XDR_ENCODE && *text == nullptr) {\n"
+                "        char* none = empty;\n"
+                "        return xdr_ozm_wrapstring(xdrs, &none);\n"
+                "    }\n"
+                "    return xdr_ozm_wrapstring(xdrs, text);\n}\n\n")
+        for r in remotes:
+            for kind, params in (("args", r.inputs), ("result", r.outputs)):
+                s.write("void display_%s_%s(const void* data, const char* /*label*/) {\n" % (kind, r.name))
+                s.write("    const auto* r = static_cast<const rpc_%s_%s*>(data);\n" % (kind, r.name))
+                if kind == "result":
+                    s.write('    rpc_display_int(&r->status, "status");\n')
+                for p in params:
+                    s.write("    %s\n" % p.display())
+                if kind == "args" and not params:
+                    s.write("    (void)r;\n")
+                s.write("}\n\n")
+        s.write("} // namespace\n\n")
+        for r in remotes:
+            for kind, params in (("args", r.inputs), ("result", r.outputs)):
+                s.write('extern "C" bool_t xdr_rpc_%s_%s(XDR* xdrs, void* record) {\n' % (kind, r.name))
+                s.write("    auto* r = static_cast<rpc_%s_%s*>(record);\n" % (kind, r.name))
+                codes = (["xdr_int(xdrs, &r->status)"] if kind == "result" else []) + [p.coder() for p in params]
+                if not codes:
+                    s.write("    (void)xdrs;\n    (void)r;\n    return 1;\n}\n\n")
+                else:
+                    s.write("    return %s;\n}\n\n" % ("\n        && ".join(codes)))
+        rows = {r.number: r for r in remotes}
+        for table, kind in (("rpc_request_dispatch_table", "args"), ("rpc_reply_dispatch_table", "result")):
+            s.write('extern "C" const rpc_dispatch_row %s[kRpcFunctionCount] = {\n' % table)
+            for n in range(FUNCTION_COUNT):
+                r = rows.get(n)
+                if r:
+                    s.write('    {xdr_rpc_%s_%s, display_%s_%s, "%s"},\n' % (kind, r.name, kind, r.name, r.name))
+                else:
+                    s.write("    {nullptr, nullptr, nullptr},\n")
+            s.write("};\n\n")
+        s.write('extern "C" const char* const rpc_function_name_table[kRpcFunctionCount] = {\n')
+        for n in range(FUNCTION_COUNT):
+            s.write('    "%s",\n' % rows[n].name if n in rows else "    nullptr,\n")
+        s.write("};\n\n")
+        for kind, const in (("args", "rpc_max_request_size"), ("result", "rpc_max_reply_size")):
+            sizes = ", ".join("sizeof(rpc_%s_%s)" % (kind, r.name) for r in remotes) or "0"
+            s.write('extern "C" const int32_t %s = static_cast<int32_t>(std::max({size_t{0}, %s}));\n'
+                    % (const, sizes))
+
+
+def write_stub(s, r):
+    fixed = r.fn.params
+    s.write('extern "C" %s %s(%s) {\n' % (r.fn.ret, r.name, ", ".join(fixed) or "void"))
+    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text")]
+    if pointers:
+        s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
+                % " || ".join("%s == nullptr" % n for n in pointers))
+    s.write("    rpc_args_%s args = {};\n" % r.name)
+    for p in r.inputs:
+        if p.form == "wide":
+            s.write("    args.%s = const_cast<char16_t*>(%s);\n" % (p.name, p.name))
+        elif p.form == "text":
+            s.write("    args.%s = const_cast<char*>(%s);\n" % (p.name, p.name))
+        elif p.form == "handle":
+            s.write("    args.%s = reinterpret_cast<uintptr_t>(%s);\n" % (p.name, p.name))
+        else:
+            s.write("    args.%s = %s;\n" % (p.name, p.name))
+    s.write("    rpc_result_%s result = {};\n" % r.name)
+    s.write("    if (!rpc_stub_call(kRpcFn_%s, &args, &result)) {\n"
+            "        rpc_stub_release(kRpcFn_%s, &result);\n        return OZM_TK_COMM_ERROR;\n    }\n" % (r.name, r.name))
+    for p in r.outputs:
+        if p.form == "wide_buffer":
+            s.write("    std::copy(std::begin(result.%s), std::end(result.%s), %s);\n" % (p.name, p.name, p.name))
+        elif p.form == "text":
+            s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
+        elif p.form == "handle":
+            s.write("    *%s = reinterpret_cast<%s>(static_cast<uintptr_t>(result.%s));\n"
+                    % (p.name, p.decl.split("*")[0].strip(), p.name))
+        elif p.form == "int":
+            s.write("    *%s = static_cast<%s>(result.%s);\n" % (p.name, p.decl.split("*")[0].strip(), p.name))
+        else:
+            s.write("    *%s = result.%s;\n" % (p.name, p.name))
+    s.write("    rpc_stub_release(kRpcFn_%s, &result);\n    return result.status;\n}\n\n" % r.name)
+
+
+def write_stubs(remotes, source, records_include):
+    with open(source, "w", encoding="utf-8") as s:
+        s.write(BANNER)
+        s.write('#include "%s"\n#include "toolkit/api/ozm_calls.h"\n#include "toolkit/async/rpc_call.h"\n\n'
+                "#include <algorithm>\n#include <iterator>\n\n" % records_include)
+        for r in remotes:
+            write_stub(s, r)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--list", required=True)
+    parser.add_argument("--records", nargs=2, metavar=("HEADER", "SOURCE"))
+    parser.add_argument("--records-include", default="toolkit/async/rpc_records.h",
+                        help="the records header as sources include it")
+    parser.add_argument("--stubs", metavar="SOURCE")
+    args = parser.parse_args()
+    try:
+        remotes = remotes_of(gen_api.parse(args.list))
+        if args.records:
+            write_records(remotes, args.records[0], args.records[1], args.records_include)
+        if args.stubs:
+            write_stubs(remotes, args.stubs, args.records_include)
+    except (gen_api.ListError, OSError) as e:
+        print("gen_remote: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
