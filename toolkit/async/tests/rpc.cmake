@@ -7,3 +7,7 @@ ulmar_test(NAME toolkit_async_call_test SOURCES tests/rpc_call_test.cpp tests/mo
   LIBS toolkit_calls OWN_PROGRAM TIMEOUT 120)
 target_compile_definitions(toolkit_async_call_test PRIVATE ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>")
 add_dependencies(toolkit_async_call_test ozm_comm_msg)
+# The per-function coders, hooks, callback tables, asynchronous servers and server specs within one
+# process.
+ulmar_test(NAME toolkit_async_call_parts_test SOURCES tests/rpc_parts_test.cpp tests/module_version.cpp
+  LIBS toolkit_async)

@@ -40,6 +40,9 @@ struct Report {
     int32_t name_status = 1;
     char16_t name[32] = {};
     int32_t last_status = -1;
+    int32_t server_result = -1;
+    int32_t server_value = 0;
+    int32_t server_error = 0;
 };
 
 // The CAD session's answers: OzmMdlLoad gives model 77 for "/models/part.prt" (else -4), OzmMdlWindowGet
@@ -84,14 +87,39 @@ const rpc_service_entry* session_services() {
     return table;
 }
 
+bool_t code_int_record(XDR* xdrs, void* data, int) {
+    return xdr_int(xdrs, static_cast<int32_t*>(data));
+}
+
+// The session codes its callbacks' records as single integers.
 int set_up_session() {
     return setup_clientside_rpc(0, session_services(), kRpcFunctionCount, rpc_request_coder, rpc_reply_coder,
-                                nullptr, nullptr, rpc_max_request_size, rpc_max_reply_size, 0, 0, nullptr, 0);
+                                code_int_record, code_int_record, rpc_max_request_size, rpc_max_reply_size,
+                                sizeof(int32_t), sizeof(int32_t), nullptr, 0);
 }
 
 int set_up_application() {
     return setup_serverside_rpc(0, nullptr, 0, rpc_request_coder, rpc_reply_coder, nullptr, nullptr,
                                 rpc_max_request_size, rpc_max_reply_size, 0, 0, kProgramPlaceholder, 0, 0, 0);
+}
+
+// The application's callback 5 answers its argument plus one.
+constexpr int32_t kCallbackIncrement = 5;
+
+rpc_reply_record* serve_increment(void* request) {
+    static int32_t answer;
+    static rpc_reply_record reply;
+    answer = *static_cast<int32_t*>(static_cast<rpc_call_header_cs*>(request)->data) + 1;
+    reply = {0, 0, &answer};
+    return &reply;
+}
+
+int set_up_application_with_callbacks() {
+    static rpc_service_entry callbacks[kCallbackIncrement + 1] = {};
+    callbacks[kCallbackIncrement].routine = serve_increment;
+    return setup_serverside_rpc(0, callbacks, kCallbackIncrement + 1, rpc_request_coder, rpc_reply_coder,
+                                code_int_record, code_int_record, rpc_max_request_size, rpc_max_reply_size,
+                                sizeof(int32_t), sizeof(int32_t), kProgramPlaceholder, 0, 0, 0);
 }
 
 // A process of the test: sets itself up, learns the other's addresses, then runs its part.
@@ -124,6 +152,8 @@ public:
         close(to_);
     }
     const Addresses& addresses() const { return own_; }
+    // The program number the other process knows this one by.
+    int32_t program() const { return own_.mm.program; }
     void introduce(const Addresses& other) {
         EXPECT_EQ(write(to_, &other, sizeof other), static_cast<ssize_t>(sizeof other));
     }
@@ -249,6 +279,36 @@ TEST_F(RpcCall, TraceShowsSendingReceivedAndTheData) {
                         received),
               std::string::npos)
         << text;
+}
+
+TEST_F(RpcCall, SessionCallsBackAnApplicationServer) {
+    Node application(set_up_application_with_callbacks, serve_forever);
+    const int32_t program = application.program();
+    ASSERT_NE(program, 0);
+    Node session(set_up_session, [program](peer_handle peer) {
+        Report report;
+        const int slot = rpc_find_free_server_slot(0);
+        rpc_register_server_peer(0, slot, "localhost", program, peer, 0);
+        rpc_call_header_cs request = {};
+        int32_t argument = 41;
+        request.function_code = kCallbackIncrement;
+        request.data = &argument;
+        rpc_reply_record reply = {};
+        report.server_result = call_server(0, program, kCallbackIncrement, &request, &reply, 1);
+        report.server_value = reply.data != nullptr ? *static_cast<int32_t*>(reply.data) : 0;
+        report.server_error = rpc_get_server_call_error();
+        // No server of that program: nothing is sent.
+        rpc_reply_record none = {};
+        call_server(0, program + 1, kCallbackIncrement, nullptr, &none, 0);
+        report.last_status = rpc_get_server_call_error();
+        return report;
+    });
+    pair(application, session);
+    const Report report = session.report();
+    EXPECT_EQ(report.server_result, 1);
+    EXPECT_EQ(report.server_value, 42);
+    EXPECT_EQ(report.server_error, kServerCallOk);
+    EXPECT_EQ(report.last_status, kServerCallNoServer);
 }
 
 TEST(RpcCallLocal, NoCallerAndNoProdCallFailsWithoutContact) {
