@@ -3,11 +3,13 @@
 
   gen_remote.py --list ozm_api.list --records <header> <source>
   gen_remote.py --list ozm_api.list --stubs <source>
+  gen_remote.py --list ozm_api.list --serve <source> --host-include <header as included>
 
 Every function with a number travels by that number. --records writes its argument and result
 records, their XDR routines and display routines, and the tables indexed by function number (request
 and reply dispatch, names, the largest records); --stubs writes the client stubs that send a call and
-hand its result back. The argument record holds the input arguments in order; the result record starts
+hand its result back; --serve writes the host's service table: one routine per numbered function the
+host offers, calling its implementation (mode host of gen_api.py). The argument record holds the input arguments in order; the result record starts
 with the status word, then the outputs in order.
 """
 
@@ -245,6 +247,80 @@ def write_stubs(remotes, source, records_include):
             write_stub(s, r)
 
 
+def serve_local(p):
+    """The local a routine hands the host function for an output, and how the result takes it."""
+    pointee = p.decl.split("*")[0].replace("const", "").strip()
+    return pointee
+
+
+def write_serve_routine(s, r):
+    fn = r.fn
+    if fn.directory:
+        raise gen_api.ListError("%s: %s travels by number and cannot take a directory" % (fn.where, fn.name))
+    s.write("rpc_reply_record* serve_%s(void* request) {\n" % r.name)
+    s.write("    static rpc_result_%s result;\n    static rpc_reply_record reply;\n" % r.name)
+    for p in r.outputs:
+        if p.form == "text":
+            s.write("    rpc_serve_text_release(result.%s);\n" % p.name)
+    s.write("    result = {};\n    reply = {0, 0, &result};\n")
+    s.write("    const auto* a = static_cast<const rpc_args_%s*>(static_cast<rpc_call_header*>(request)->data);\n"
+            % r.name)
+    checks = ["a == nullptr"] + ["a->%s == nullptr" % p.name for p in r.inputs if p.form in ("wide", "text")]
+    s.write("    if (%s) {\n        result.status = OZM_TK_BAD_INPUTS;\n        return &reply;\n    }\n"
+            % " || ".join(checks))
+    args = ["rpc_serve_application_id()"] if gen_api.KINDS[fn.kind][1] else []
+    for p in r.params:
+        if not p.out:
+            if p.form == "handle":
+                s.write("    const OzmMdl %s = rpc_serve_model(a->%s);\n" % (p.name, p.name))
+                s.write("    if (%s == nullptr) {\n        result.status = OZM_TK_BAD_INPUTS;\n"
+                        "        return &reply;\n    }\n" % p.name)
+                args.append(p.name)
+            elif p.form == "int":
+                args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
+            else:
+                args.append("a->%s" % p.name)
+        elif p.form == "wide_buffer":
+            args.append("result.%s" % p.name)
+        elif p.form == "text":
+            s.write("    char* %s = nullptr;\n" % p.name)
+            args.append("&%s" % p.name)
+        else:
+            s.write("    %s %s = {};\n" % (serve_local(p), p.name))
+            args.append("&%s" % p.name)
+    s.write("    result.status = kormo::api::%s(%s);\n" % (fn.host_name, ", ".join(args)))
+    for p in r.outputs:
+        if p.form == "handle":
+            s.write("    result.%s = rpc_serve_model_handle(%s);\n" % (p.name, p.name))
+        elif p.form in ("int", "double", "text"):
+            s.write("    result.%s = %s;\n" % (p.name, p.name))
+    s.write("    return &reply;\n}\n\n")
+
+
+def write_serve(remotes, source, host_include, records_include):
+    served = [r for r in remotes if r.fn.host]
+    with open(source, "w", encoding="utf-8") as s:
+        s.write(BANNER)
+        s.write('#include "%s"\n#include "%s"\n#include "toolkit/async/rpc_table.h"\n#include "toolkit/async/rpc_trace.h"\n\n'
+                % (host_include, records_include))
+        s.write("namespace {\n\n")
+        for r in served:
+            write_serve_routine(s, r)
+        s.write("} // namespace\n\n")
+        s.write("// The service table by function number, with the per-function coders and the largest records.\n")
+        s.write("extern \"C\" const rpc_service_entry* rpc_serve_table() {\n")
+        s.write("    static const rpc_service_entry* table = [] {\n")
+        s.write("        static rpc_service_entry rows[kRpcFunctionCount] = {};\n")
+        for r in served:
+            s.write("        rows[kRpcFn_%s].routine = serve_%s;\n" % (r.name, r.name))
+        s.write("        for (rpc_service_entry& row : rows) {\n"
+                "            row.request_coder = rpc_request_coder;\n"
+                "            row.request_size = rpc_max_request_size;\n"
+                "            row.reply_coder = rpc_reply_coder;\n"
+                "            row.reply_size = rpc_max_reply_size;\n        }\n")
+        s.write("        return rows;\n    }();\n    return table;\n}\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list", required=True)
@@ -252,6 +328,8 @@ def main():
     parser.add_argument("--records-include", default="toolkit/async/rpc_records.h",
                         help="the records header as sources include it")
     parser.add_argument("--stubs", metavar="SOURCE")
+    parser.add_argument("--serve", metavar="SOURCE")
+    parser.add_argument("--host-include", help="the host's generated declarations as --serve's source includes them")
     args = parser.parse_args()
     try:
         remotes = remotes_of(gen_api.parse(args.list))
@@ -259,6 +337,10 @@ def main():
             write_records(remotes, args.records[0], args.records[1], args.records_include)
         if args.stubs:
             write_stubs(remotes, args.stubs, args.records_include)
+        if args.serve:
+            if not args.host_include:
+                raise gen_api.ListError("--serve needs --host-include")
+            write_serve(remotes, args.serve, args.host_include, args.records_include)
     except (gen_api.ListError, OSError) as e:
         print("gen_remote: %s" % e, file=sys.stderr)
         return 1

@@ -15,12 +15,13 @@ def run(list_text):
         path = os.path.join(d, "api.list")
         with open(path, "w", encoding="utf-8") as f:
             f.write(list_text)
-        header, source, stubs = (os.path.join(d, n) for n in ("r.h", "r.cpp", "s.cpp"))
-        p = subprocess.run([sys.executable, GENERATOR, "--list", path, "--records", header, source, "--stubs", stubs],
+        header, source, stubs, serve = (os.path.join(d, n) for n in ("r.h", "r.cpp", "s.cpp", "v.cpp"))
+        p = subprocess.run([sys.executable, GENERATOR, "--list", path, "--records", header, source, "--stubs", stubs,
+                            "--serve", serve, "--host-include", "gen/api.h"],
                            capture_output=True, text=True)
         out = {}
         if p.returncode == 0:
-            for name, file in (("header", header), ("source", source), ("stubs", stubs)):
+            for name, file in (("header", header), ("source", source), ("stubs", stubs), ("serve", serve)):
                 with open(file, encoding="utf-8") as f:
                     out[name] = f.read()
         return p.returncode, p.stderr, out
@@ -79,6 +80,14 @@ remote   3    -   int ozm_term(void);
         self.assertIn("if (!rpc_stub_call(kRpcFn_OzmMdlLoad, &args, &result)) {", s)
         self.assertIn("return OZM_TK_COMM_ERROR;", s)
         self.assertNotIn("OzmUnnumbered", s)
+
+    def test_the_host_serves_what_it_offers_and_checks_handles(self):
+        v = self.out["serve"]
+        self.assertIn("kormo::api::OzmMdlNameGet_v(rpc_serve_application_id(), model, result.name)", v)
+        self.assertIn("const OzmMdl model = rpc_serve_model(a->model);\n    if (model == nullptr) {", v)
+        self.assertIn("rows[kRpcFn_OzmMdlNameGet].routine = serve_OzmMdlNameGet;", v)
+        # Not offered by the host: no routine.
+        self.assertNotIn("serve_OzmMdlLoad", v)
 
 
 if __name__ == "__main__":
