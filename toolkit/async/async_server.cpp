@@ -8,6 +8,7 @@
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/port_registry.h"
+#include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/xdr_handles.h"
 #include "toolkit/async/xdrsock.h"
@@ -391,7 +392,14 @@ extern "C" int make_async_connection(rpc_conn_record* record) {
     if (record->kind != kConnSocket) {
         return 1;
     }
-    const int socket = connect_to(record->host, record->port);
+    int socket = -1;
+    {
+        const rpc_unwanted_signals_blocked quiet;
+        if (!quiet.blocked()) {
+            ozm_net_log_at(kNetLogLevel, "make_async_connection", "mask_unwanted_signals failed");
+        }
+        socket = connect_to(record->host, record->port);
+    }
     if (socket < 0) {
         ozm_net_log_at(kNetLogLevel, "make_async_connection", "connect failed, error = %d", errno);
         return 0;

@@ -524,6 +524,21 @@ extern "C" int rpc_function_unflagged(int32_t interface, int32_t function_number
     return !rpc_function_flagged(get_rpc_table_entry16(type_index), function_number);
 }
 
+rpc_unwanted_signals_blocked::rpc_unwanted_signals_blocked() {
+    sigset_t unwanted;
+    ctsu_sigemptyset(&unwanted);
+    for (int32_t number : {SIGINT, SIGPIPE, SIGALRM}) {
+        ctsu_sigaddset(&unwanted, number);
+    }
+    blocked_ = ctsu_sigprocmask(&unwanted, &previous_) == 1;
+}
+
+rpc_unwanted_signals_blocked::~rpc_unwanted_signals_blocked() {
+    if (blocked_) {
+        ctsu_sigprocmask(&previous_, nullptr);
+    }
+}
+
 // Record coders.
 
 namespace {
@@ -615,6 +630,7 @@ bool_t free_request(XDR* xdrs, Header** slot, rpc_table_entry* row, rpc_record_c
 }
 
 bool_t code_reply(XDR* xdrs, void* cell, bool server_to_client, const char* area) {
+    const rpc_unwanted_signals_blocked quiet;
     auto* reply = record_for<rpc_reply_record>(xdrs, cell, area);
     if (reply == nullptr) {
         return xdrs->x_op == XDR_FREE;
@@ -665,6 +681,7 @@ bool_t code_reply(XDR* xdrs, void* cell, bool server_to_client, const char* area
 } // namespace
 
 extern "C" bool_t xdr_server_to_client_in16(XDR* xdrs, void* cell) {
+    const rpc_unwanted_signals_blocked quiet;
     constexpr const char* area = "xdr_server_to_client_in16";
     auto* header = record_for<rpc_call_header>(xdrs, cell, area);
     if (header == nullptr) {
@@ -691,6 +708,7 @@ extern "C" bool_t xdr_server_to_client_out16(XDR* xdrs, void* cell) {
 }
 
 extern "C" bool_t xdr_client_to_server_in16(XDR* xdrs, void* cell) {
+    const rpc_unwanted_signals_blocked quiet;
     constexpr const char* area = "xdr_client_to_server_in16";
     auto* header = record_for<rpc_call_header_cs>(xdrs, cell, area);
     if (header == nullptr) {

@@ -5,6 +5,7 @@
 // per-process state a call leaves behind.
 #pragma once
 
+#include "coretools/signal_sets.h"
 #include "toolkit/async/peer_db.h"
 
 #include <rpc/xdr.h>
@@ -135,3 +136,18 @@ const char* rpc_own_host_name();
 int rpc_status_is_retry(int32_t status);
 int rpc_status_is_dead_server(int32_t status);
 }
+
+// Blocks the signals that must not interrupt a record's coding or a connect (interrupt, broken pipe,
+// alarm) for the life of the object, then restores the thread's mask.
+class rpc_unwanted_signals_blocked {
+public:
+    rpc_unwanted_signals_blocked();
+    ~rpc_unwanted_signals_blocked();
+    rpc_unwanted_signals_blocked(const rpc_unwanted_signals_blocked&) = delete;
+    rpc_unwanted_signals_blocked& operator=(const rpc_unwanted_signals_blocked&) = delete;
+    bool blocked() const { return blocked_; }
+
+private:
+    sigset_t previous_;
+    bool blocked_ = false;
+};
