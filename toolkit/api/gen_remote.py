@@ -110,6 +110,11 @@ class Remote:
     def number(self):
         return self.fn.number
 
+    @property
+    def hand_written(self):
+        """The client call is written by hand; the list gives its records."""
+        return self.fn.options.get("client") == "hand"
+
 
 def remotes_of(functions):
     remotes = []
@@ -146,7 +151,7 @@ def write_records(remotes, header, source, header_include):
             h.write("};\n")
             h.write("bool_t xdr_rpc_args_%s(XDR* xdrs, void* record);\n" % r.name)
             h.write("bool_t xdr_rpc_result_%s(XDR* xdrs, void* record);\n" % r.name)
-            if r.fn.kind == "remote":
+            if r.fn.kind == "remote" and not r.hand_written:
                 h.write("%s %s(%s);\n" % (r.fn.ret, r.name, ", ".join(r.fn.params) or "void"))
             h.write("\n")
         h.write("} // extern \"C\"\n")
@@ -244,7 +249,8 @@ def write_stubs(remotes, source, records_include):
         s.write('#include "%s"\n#include "toolkit/api/ozm_calls.h"\n#include "toolkit/async/rpc_call.h"\n\n'
                 "#include <algorithm>\n#include <iterator>\n\n" % records_include)
         for r in remotes:
-            write_stub(s, r)
+            if not r.hand_written:
+                write_stub(s, r)
 
 
 def serve_local(p):

@@ -49,6 +49,7 @@ class RecordsAndStubs(unittest.TestCase):
 standard 2270 yes int OzmMdlNameGet(OzmMdl model, OzmName name);
 standard -    yes int OzmUnnumbered(int n);
 remote   3    -   int ozm_term(void);
+remote,client=hand 249 - int ozm_get_value_disp_mode(void);
 """
 
     def setUp(self):
@@ -80,6 +81,10 @@ remote   3    -   int ozm_term(void);
         self.assertIn("if (!rpc_stub_call(kRpcFn_OzmMdlLoad, &args, &result)) {", s)
         self.assertIn("return OZM_TK_COMM_ERROR;", s)
         self.assertNotIn("OzmUnnumbered", s)
+        # A hand-written client call gets its records, but neither a stub nor a declaration.
+        self.assertIn("struct rpc_result_ozm_get_value_disp_mode {", self.out["header"])
+        self.assertNotIn("int ozm_get_value_disp_mode(void);", self.out["header"])
+        self.assertNotIn("ozm_get_value_disp_mode(void) {", s)
 
     def test_the_host_serves_what_it_offers_and_checks_handles(self):
         v = self.out["serve"]

@@ -51,7 +51,7 @@ TEST(RpcTrace, TablesAreIndexedByFunctionNumber) {
 // Encodes with the per-function coder, then decodes into a fresh record.
 template <typename Record>
 bool round_trip(bool_t (*coder)(XDR*, void*, int), int function, Record& in, Record& out) {
-    std::vector<char> buffer(4096);
+    std::vector<char> buffer(8192);
     XDR encode;
     xdrmem_create(&encode, buffer.data(), static_cast<u_int>(buffer.size()), XDR_ENCODE);
     if (!coder(&encode, &in, function)) {
