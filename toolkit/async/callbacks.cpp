@@ -71,7 +71,7 @@ extern "C" const rpc_callback_entry* rpc_callback_record_at(int index) {
                                                              : nullptr;
 }
 
-extern "C" int rpc_aux_noop() {
+extern "C" int rpc_noop_decoder() {
     return 1;
 }
 

@@ -46,8 +46,9 @@ struct rpc_callback_entry {
 int rpc_register_callback_record(const rpc_callback_entry* record);
 int rpc_callback_record_count();
 const rpc_callback_entry* rpc_callback_record_at(int index);
-// The auxiliary function the stubs put into a record; also the coder of an empty record.
-int rpc_aux_noop();
+// The auxiliary function the stubs put into a record, and the no-op coder of callback rows and of
+// an empty record: answers success.
+int rpc_noop_decoder();
 
 // Calls the registered function of a request's callback record (callbacks 215 and 243); the static
 // reply, or null for an index not below the count.

@@ -235,14 +235,26 @@ extern "C" int prod_client(int32_t type_index, int32_t function_number, rpc_call
     return result;
 }
 
-extern "C" int rpc_stub_call(int32_t function_number, void* arguments, void* result) {
+namespace {
+
+int number_call(int32_t function_number, void* arguments, void* result, bool prod) {
     rpc_call_header request = {};
     request.function_code = function_number;
     request.data = arguments;
     rpc_reply_record reply = {};
     reply.data = result;
-    return rpc_client_mode_is_prod(0) ? prod_client(0, function_number, &request, &reply, 0)
-                                      : call_client(0, function_number, &request, &reply, 0);
+    return prod ? prod_client(0, function_number, &request, &reply, 0)
+                : call_client(0, function_number, &request, &reply, 0);
+}
+
+} // namespace
+
+extern "C" int rpc_stub_call(int32_t function_number, void* arguments, void* result) {
+    return number_call(function_number, arguments, result, rpc_client_mode_is_prod(0) != 0);
+}
+
+extern "C" int rpc_stub_call_ordinary(int32_t function_number, void* arguments, void* result) {
+    return number_call(function_number, arguments, result, false);
 }
 
 extern "C" void rpc_stub_release(int32_t function_number, void* result) {

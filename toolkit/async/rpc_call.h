@@ -87,6 +87,8 @@ int rpc_client_mode_is_prod(int32_t type_index);
 // The body of the generated client stubs: sends the argument record of a type-index-0 function and
 // decodes the reply into the caller's result record; 1 when the call succeeded.
 int rpc_stub_call(int32_t function_number, void* arguments, void* result);
+// The same always through call_client, whatever the prod flag.
+int rpc_stub_call_ordinary(int32_t function_number, void* arguments, void* result);
 // Frees what decoding put into a result record.
 void rpc_stub_release(int32_t function_number, void* result);
 // A CAD session's call of an application server; `request` may be null. 1 or 0 (the reason in the

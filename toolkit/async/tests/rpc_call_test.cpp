@@ -8,28 +8,17 @@
 #include "toolkit/async/rpc_trace.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_manager.h"
+#include "toolkit/async/tests/session_pair.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
 namespace {
-
-struct Addresses {
-    int32_t ok;
-    PeerChannelAddress in;
-    PeerChannelAddress mm;
-};
 
 // What the application reports of its calls.
 struct Report {
@@ -122,77 +111,8 @@ int set_up_application_with_callbacks() {
                                 sizeof(int32_t), sizeof(int32_t), kProgramPlaceholder, 0, 0, 0);
 }
 
-// A process of the test: sets itself up, learns the other's addresses, then runs its part.
-class Node {
-public:
-    using SetUp = std::function<int()>;
-    using Part = std::function<Report(peer_handle other)>;
-
-    Node(SetUp set_up, Part part) {
-        int up[2];
-        int down[2];
-        EXPECT_EQ(pipe(up), 0);
-        EXPECT_EQ(pipe(down), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(up[0]);
-            close(down[1]);
-            run(set_up, part, down[0], up[1]);
-        }
-        close(up[1]);
-        close(down[0]);
-        from_ = up[0];
-        to_ = down[1];
-        EXPECT_EQ(read(from_, &own_, sizeof own_), static_cast<ssize_t>(sizeof own_));
-    }
-    ~Node() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        close(from_);
-        close(to_);
-    }
-    const Addresses& addresses() const { return own_; }
-    // The program number the other process knows this one by.
-    int32_t program() const { return own_.mm.program; }
-    void introduce(const Addresses& other) {
-        EXPECT_EQ(write(to_, &other, sizeof other), static_cast<ssize_t>(sizeof other));
-    }
-    Report report() {
-        Report answer;
-        EXPECT_EQ(read(from_, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer)) << "no report";
-        return answer;
-    }
-
-private:
-    [[noreturn]] static void run(const SetUp& set_up, const Part& part, int control, int out) {
-        Addresses own = {};
-        own.ok = set_up() == 1;
-        get_in_channel_address(&own.in);
-        get_mm_address(&own.mm);
-        (void)!write(out, &own, sizeof own);
-        Addresses other = {};
-        if (!own.ok || read(control, &other, sizeof other) != static_cast<ssize_t>(sizeof other)) {
-            _exit(1);
-        }
-        const peer_handle peer = sn_add_or_update_peer(&other.in, &other.mm, 1, 1, -1);
-        const Report report = part(peer);
-        (void)!write(out, &report, sizeof report);
-        for (;;) {
-            comm_engine_serve(30, 0);
-        }
-    }
-
-    pid_t pid_ = -1;
-    int from_ = -1;
-    int to_ = -1;
-    Addresses own_ = {};
-};
-
-Report serve_forever(peer_handle) {
-    for (;;) {
-        comm_engine_serve(30, 0);
-    }
-}
+using Node = session_pair::Node<Report>;
+constexpr auto serve_forever = session_pair::serve_forever<Report>;
 
 // The application's calls, the session being its default peer in prod mode.
 Report application_calls(peer_handle session) {
@@ -218,21 +138,10 @@ std::string read_text(const std::string& path) {
 class RpcCall : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static std::string folder = std::filesystem::current_path().string() + "/rpc-runtime-XXXXXX";
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        runtime_ = folder;
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        setenv("OZM_COMM_MSG_EXE", ULMAR_MSG_MODULE, 1);
-        unsetenv("OZMTK_CHECK_MSG_MODULE_ALIVE");
-        unsetenv("OZMDEV_ULMAR_DEBUG");
-        unsetenv("OZMTK_ULMAR_DEBUG");
+        runtime_ = session_pair::prepare_runtime(ULMAR_MSG_MODULE);
+        ASSERT_FALSE(runtime_.empty());
     }
-    static void pair(Node& a, Node& b) {
-        ASSERT_EQ(a.addresses().ok, 1);
-        ASSERT_EQ(b.addresses().ok, 1);
-        a.introduce(b.addresses());
-        b.introduce(a.addresses());
-    }
+    static void pair(Node& a, Node& b) { session_pair::pair(a, b); }
     static inline std::string runtime_;
 };
 
