@@ -92,9 +92,9 @@ int word_size_swap(const rpc_args_OzmWordsizeSwap&, rpc_result_OzmWordsizeSwap& 
     return OZM_TK_NO_ERROR;
 }
 
-int language(const rpc_args_ozm_get_language&, rpc_result_ozm_get_language& r) {
-    r.language = session().settings.language_key;
-    return OZM_TK_NO_ERROR;
+// The answer's status word is the language.
+int language(const rpc_args_ozm_get_language&, rpc_result_ozm_get_language&) {
+    return session().settings.language_key;
 }
 
 int resource_path_store(const rpc_args_OzmUIResourcepathStore& a, rpc_result_OzmUIResourcepathStore&) {
@@ -201,11 +201,16 @@ int window_activate(const rpc_args_OzmWindowActivate& a, rpc_result_OzmWindowAct
     return api::OzmWindowActivate_v(kRemoteApp, a.window);
 }
 
+// A serving session always has its main window, with a model in it or empty (a page can be shown
+// in it before any model is open).
 int window_current(const rpc_args_OzmWindowCurrentGet&, rpc_result_OzmWindowCurrentGet& r) {
     int window = 0;
-    const int status = api::OzmWindowCurrentGet_v(kRemoteApp, &window);
+    if (api::OzmWindowCurrentGet_v(kRemoteApp, &window) != OZM_TK_NO_ERROR) {
+        window = kWindow;
+    }
     r.window = window;
-    return status;
+    record("OzmWindowCurrentGet " + std::to_string(window));
+    return OZM_TK_NO_ERROR;
 }
 
 int browser_size(const rpc_args_OzmWindowBrowserSizeSet& a, rpc_result_OzmWindowBrowserSizeSet&) {

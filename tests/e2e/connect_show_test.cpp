@@ -229,6 +229,21 @@ TEST_F(ConnectShow, ASessionOfAnotherUserIsNotChosen) {
     EXPECT_FALSE(contains(ulmar::test::read_file(root_ / "dump.txt"), "remote session start"));
 }
 
+TEST_F(ConnectShow, APageOfAPhaFileIsShownInTheRunningSession) {
+    plat::proc::Process kormo;
+    ASSERT_TRUE(start_kormo(kormo)) << ulmar::test::read_file(root_ / "kormo.out");
+    const std::string pha = (root_ / "page.pha").string();
+    std::ofstream(pha) << "pha_type=ozme.pha\ndisplay_url = http://example.com/page\n";
+    const std::vector<std::string> env = {"RVN_LOG=" + (root_ / "runvane.log").string()};
+    EXPECT_EQ(run({(root_ / "inst/bin/ozme").string(), pha}, "ozme.out", env), 0) << log();
+    EXPECT_EQ(end_of(kormo), 0) << ulmar::test::read_file(root_ / "kormo.out");
+    const std::string dump = ulmar::test::read_file(root_ / "dump.txt");
+    EXPECT_TRUE(contains(dump, "remote OzmWindowURLShow")) << dump;
+    EXPECT_TRUE(contains(dump, "\"http://example.com/page\"")) << dump;
+    EXPECT_TRUE(contains(log(), "OzmWindowURLShow is good!")) << log();
+    EXPECT_FALSE(fs::exists(root_ / "probe.ran"));
+}
+
 TEST_F(ConnectShow, EngineerStartGetsTheStartCallback) {
     const std::string command = std::string(E2E_KORMO) + " --dump " + (root_ / "started.dump").string();
     const int code = run({E2E_ENGINEER_START, command, (root_ / "app").string()}, "start.out");

@@ -18,6 +18,7 @@
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/version_skew.h"
 #include "toolkit/async/xdr_ext.h"
+#include "toolkit/utils/client/client_calls.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -70,9 +71,11 @@ rpc_reply_record* reply_of(int status) {
 // Step 5: the registration data and the skew check on its version path.
 int check_registration(char16_t* text_root, char16_t* app_dir) {
     char16_t version_path[kPathChars] = {};
-    int32_t word1 = 0;
-    int32_t word2 = 0;
-    if (const int status = ozmdev_pass_ozmdevdat_info(version_path, text_root, app_dir, &word1, &word2);
+    char16_t user_dir[kPathChars] = {};
+    int word1 = 0;
+    int word2 = 0;
+    if (const int status =
+            ozmdev_pass_ozmdevdat_info(version_path, text_root, app_dir, user_dir, &word1, &word2);
         status != 0) {
         return status;
     }
@@ -102,8 +105,9 @@ int exchange_word_size() {
 int set_text_dirs(const char16_t* text_root, const char16_t* app_dir) {
     int32_t language = -2;
     if (rpc_peer_version_number() >= kLanguageVersion) {
-        if (const int status = ozm_get_language(&language); status != 0) {
-            return status;
+        language = ozm_get_language();
+        if (language == OZM_TK_COMM_ERROR) {
+            return language;
         }
     }
     std::u16string dir = app_dir;
