@@ -3,6 +3,7 @@
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/version_skew.h"
+#include "toolkit/utils/client/reply.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,46 +15,35 @@ constexpr int32_t kPartType = 2;
 constexpr int32_t kAssemblyType = 1;
 constexpr int32_t kOldestHandleRelease = 179999;
 
-// A result record freed through its decoder when it goes out of scope.
-template <typename Result> struct Reply {
-    int32_t function;
-    Result result = {};
-    explicit Reply(int32_t f) : function(f) {}
-    ~Reply() { rpc_stub_release(function, &result); }
-    Reply(const Reply&) = delete;
-    Reply& operator=(const Reply&) = delete;
-    bool send(void* arguments) { return rpc_stub_call(function, arguments, &result) != 0; }
-};
+using tk_client::copy_wide;
+using tk_client::Reply;
 
 uint64_t handle_word(OzmMdl model) {
     return reinterpret_cast<uintptr_t>(model);
 }
 
-template <size_t N> void copy_out(const char16_t (&text)[N], char16_t* buffer) {
-    std::copy(std::begin(text), std::end(text), buffer);
-    buffer[N - 1] = 0;
+// The object's type text or name: the number after the text, 0 when not delivered.
+template <typename Args, typename Result, size_t N>
+int object_text(int32_t function, OzmMdl model, char16_t* buffer, char16_t (Result::*text)[N]) {
+    Args args = {handle_word(model)};
+    Reply<Result> reply(function);
+    if (!reply.send(&args)) {
+        return 0;
+    }
+    copy_wide(buffer, reply.result.*text);
+    return reply.result.status;
 }
 
 } // namespace
 
 extern "C" int ozmdb_get_object_type(OzmMdl model, char16_t* buffer) {
-    rpc_args_ozmdb_get_object_type args = {handle_word(model)};
-    Reply<rpc_result_ozmdb_get_object_type> reply(kRpcFn_ozmdb_get_object_type);
-    if (!reply.send(&args)) {
-        return 0;
-    }
-    copy_out(reply.result.type, buffer);
-    return reply.result.status;
+    return object_text<rpc_args_ozmdb_get_object_type>(kRpcFn_ozmdb_get_object_type, model, buffer,
+                                                       &rpc_result_ozmdb_get_object_type::type);
 }
 
 extern "C" int ozmdb_get_object_name(OzmMdl model, char16_t* buffer) {
-    rpc_args_ozmdb_get_object_name args = {handle_word(model)};
-    Reply<rpc_result_ozmdb_get_object_name> reply(kRpcFn_ozmdb_get_object_name);
-    if (!reply.send(&args)) {
-        return 0;
-    }
-    copy_out(reply.result.name, buffer);
-    return reply.result.status;
+    return object_text<rpc_args_ozmdb_get_object_name>(kRpcFn_ozmdb_get_object_name, model, buffer,
+                                                       &rpc_result_ozmdb_get_object_name::name);
 }
 
 extern "C" OzmMdl ozmdb_get_object_ptr(const char16_t* name, const char16_t* type) {
