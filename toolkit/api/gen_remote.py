@@ -24,7 +24,10 @@ import gen_api  # noqa: E402
 FUNCTION_COUNT = 7974
 BANNER = gen_api.BANNER.replace("gen_api.py", "gen_remote.py")
 SCALARS = ("int", "OzmBoolean", "OzmMdlType", "OzmItemType", "OzmCmdAccess")
-WIDE_BUFFERS = {"OzmName": 32, "OzmFileName": 32, "OzmLine": 81, "OzmComment": 256, "OzmPath": 260}
+WIDE_BUFFERS = {"OzmName": 32, "OzmFileName": 32, "OzmLine": 81, "OzmComment": 256, "OzmPath": 260,
+                "OzmObjectText": 80}
+# Byte blocks that only the remote records know: the simplified-representation head and body.
+BYTE_BUFFERS = {"OzmSimprepHead": 68, "OzmSimprepBody": 908}
 HANDLES = ("OzmMdl",)
 DECL = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
 
@@ -58,6 +61,8 @@ class Param:
             self.form, self.out = "handle", True
         elif t in WIDE_BUFFERS:
             self.form, self.out, self.size = "wide_buffer", True, WIDE_BUFFERS[t]
+        elif t in BYTE_BUFFERS:
+            self.form, self.out, self.size = "byte_buffer", True, BYTE_BUFFERS[t]
         elif t == "char * *":
             self.form, self.out = "text", True
         else:
@@ -67,7 +72,8 @@ class Param:
     def field(self):
         return {"int": "int32_t %s;", "double": "double %s;", "handle": "uint64_t %s;",
                 "wide": "char16_t* %s;", "text": "char* %s;",
-                "wide_buffer": "char16_t %%s[%d];" % self.size}[self.form] % self.name
+                "wide_buffer": "char16_t %%s[%d];" % self.size,
+                "byte_buffer": "unsigned char %%s[%d];" % self.size}[self.form] % self.name
 
     def coder(self):
         f = "r->%s" % self.name
@@ -77,10 +83,13 @@ class Param:
                 "wide": "xdr_ozm_wstring2(xdrs, &%s)" % f,
                 "text": "code_text(xdrs, &%s)" % f,
                 "wide_buffer": "xdr_vector(xdrs, reinterpret_cast<char*>(%s), %d, sizeof(char16_t), "
-                               "reinterpret_cast<xdrproc_t>(xdr_u_short))" % (f, self.size)}[self.form]
+                               "reinterpret_cast<xdrproc_t>(xdr_u_short))" % (f, self.size),
+                "byte_buffer": "xdr_opaque(xdrs, reinterpret_cast<char*>(%s), %d)" % (f, self.size)}[self.form]
 
     def display(self):
         f = "r->%s" % self.name
+        if self.form == "byte_buffer":
+            return "// %s: %d bytes, not shown" % (self.name, self.size)
         routine = {"int": "rpc_display_int", "double": "rpc_display_double", "handle": "rpc_display_unsigned",
                    "wide": "rpc_display_wide_text", "text": "rpc_display_text",
                    "wide_buffer": "rpc_display_wide_text"}[self.form]
@@ -229,7 +238,7 @@ def write_stub(s, r):
     s.write("    if (!rpc_stub_call(kRpcFn_%s, &args, &result)) {\n"
             "        rpc_stub_release(kRpcFn_%s, &result);\n        return OZM_TK_COMM_ERROR;\n    }\n" % (r.name, r.name))
     for p in r.outputs:
-        if p.form == "wide_buffer":
+        if p.form in ("wide_buffer", "byte_buffer"):
             s.write("    std::copy(std::begin(result.%s), std::end(result.%s), %s);\n" % (p.name, p.name, p.name))
         elif p.form == "text":
             s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
@@ -286,7 +295,7 @@ def write_serve_routine(s, r):
                 args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
             else:
                 args.append("a->%s" % p.name)
-        elif p.form == "wide_buffer":
+        elif p.form in ("wide_buffer", "byte_buffer"):
             args.append("result.%s" % p.name)
         elif p.form == "text":
             s.write("    char* %s = nullptr;\n" % p.name)

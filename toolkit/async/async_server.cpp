@@ -52,15 +52,14 @@ void free_stream(XDR*& xdrs) {
     }
 }
 
-// Both record streams over one connected socket.
-int attach_socket(rpc_conn_record* record, int socket) {
-    record->handle_a = socket;
-    record->handle_b = socket;
+// Both record streams of a record over its handles: a pipe pair, or one connected socket in both.
+int attach_streams(rpc_conn_record* record, bool pipes) {
     record->send = new_stream();
     record->receive = new_stream();
+    const auto create = pipes ? xdrpipe_create : xdrsock_create;
     if (record->send == nullptr || record->receive == nullptr ||
-        !xdrsock_create(record->send, socket, XDR_ENCODE) ||
-        !xdrsock_create(record->receive, socket, XDR_DECODE)) {
+        !create(record->send, record->handle_a, XDR_ENCODE) ||
+        !create(record->receive, record->handle_b, XDR_DECODE)) {
         freemem(record->send);
         freemem(record->receive);
         record->send = record->receive = nullptr;
@@ -70,19 +69,27 @@ int attach_socket(rpc_conn_record* record, int socket) {
     return 1;
 }
 
-int attach_handles(rpc_conn_record* record) {
-    record->send = new_stream();
-    record->receive = new_stream();
-    if (record->send == nullptr || record->receive == nullptr ||
-        !xdrpipe_create(record->send, record->handle_a, XDR_ENCODE) ||
-        !xdrpipe_create(record->receive, record->handle_b, XDR_DECODE)) {
-        freemem(record->send);
-        freemem(record->receive);
-        record->send = record->receive = nullptr;
+int attach_socket(rpc_conn_record* record, int socket) {
+    record->handle_a = socket;
+    record->handle_b = socket;
+    return attach_streams(record, false);
+}
+
+// A connect's outcome: the socket attached to the record, or 0 with the failure logged.
+int connect_and_attach(rpc_conn_record* record, int socket, const char* where) {
+    if (socket < 0) {
+        ozm_net_log_at(kNetLogLevel, where, "connect failed, error = %d", errno);
         return 0;
     }
-    record->connected = 1;
+    if (!attach_socket(record, socket)) {
+        btk_closesocket(socket);
+        return 0;
+    }
     return 1;
+}
+
+int attach_handles(rpc_conn_record* record) {
+    return attach_streams(record, true);
 }
 
 // The loopback address of the family this computer's channels use, with a port.
@@ -376,16 +383,7 @@ extern "C" int rpc_conn_connect_spec(rpc_server_spec* spec) {
     for (const char16_t* c = spec->name; *c != 0; ++c) {
         host.push_back(static_cast<char>(*c));
     }
-    const int socket = connect_to(host.c_str(), spec->program);
-    if (socket < 0) {
-        ozm_net_log_at(kNetLogLevel, "rpc_conn_connect_spec", "connect failed, error = %d", errno);
-        return 0;
-    }
-    if (!attach_socket(record, socket)) {
-        btk_closesocket(socket);
-        return 0;
-    }
-    return 1;
+    return connect_and_attach(record, connect_to(host.c_str(), spec->program), "rpc_conn_connect_spec");
 }
 
 extern "C" int make_async_connection(rpc_conn_record* record) {
@@ -400,15 +398,7 @@ extern "C" int make_async_connection(rpc_conn_record* record) {
         }
         socket = connect_to(record->host, record->port);
     }
-    if (socket < 0) {
-        ozm_net_log_at(kNetLogLevel, "make_async_connection", "connect failed, error = %d", errno);
-        return 0;
-    }
-    if (!attach_socket(record, socket)) {
-        btk_closesocket(socket);
-        return 0;
-    }
-    return 1;
+    return connect_and_attach(record, socket, "make_async_connection");
 }
 
 extern "C" int rpc_conn_flush(rpc_conn_record* record) {

@@ -565,16 +565,38 @@ rpc_table_entry* row_of_code(int32_t code, const char* area) {
     return row;
 }
 
-// Words 1 to 6, alike in both forms.
+bool allocation_allowed = true;
+
+// Words 1 to 6, alike in both forms; without allocation the caller host decodes into its buffer.
 template <typename Header> bool_t code_header_words(XDR* xdrs, Header* h) {
+    if (!allocation_allowed && xdrs->x_op == XDR_DECODE && h->caller_host == nullptr) {
+        return 0;
+    }
     return xdr_ozm_string(xdrs, &h->caller_host, kCallerHostMax) && xdr_u_int(xdrs, &h->caller_program) &&
            xdr_u_int(xdrs, &h->caller_version) && xdr_u_int(xdrs, &h->caller_code) &&
            xdr_u_int(xdrs, &h->flags) && xdr_enum(xdrs, reinterpret_cast<enum_t*>(&h->function_code));
 }
 
+// allocation_allowed is off while one of the coders runs that work only on records and data blocks
+// that exist.
+class NoAllocation {
+public:
+    NoAllocation() : saved_(allocation_allowed) { allocation_allowed = false; }
+    ~NoAllocation() { allocation_allowed = saved_; }
+    NoAllocation(const NoAllocation&) = delete;
+    NoAllocation& operator=(const NoAllocation&) = delete;
+
+private:
+    bool saved_;
+};
+
 template <typename Record> Record* record_for(XDR* xdrs, void* cell, const char* area) {
     auto** slot = static_cast<Record**>(cell);
     if (*slot == nullptr) {
+        if (!allocation_allowed) {
+            ozm_net_log_at(kNetLogLevel, area, "no record to code into");
+            return nullptr;
+        }
         if (xdrs->x_op == XDR_ENCODE) {
             ozm_net_log_at(kNetLogLevel, area, "Cannot encode into null");
             return nullptr;
@@ -595,6 +617,10 @@ template <typename Record> Record* record_for(XDR* xdrs, void* cell, const char*
 bool_t code_data(XDR* xdrs, void** data, int32_t size, rpc_record_coder coder, int function_number,
                  const char* area) {
     if (*data == nullptr && xdrs->x_op == XDR_DECODE) {
+        if (!allocation_allowed) {
+            ozm_net_log_at(kNetLogLevel, area, "no data block to decode into");
+            return 0;
+        }
         *data = zero_block(size);
         if (*data == nullptr && size > 0) {
             ozm_net_log_at(kNetLogLevel, area, "Memory allocation failed");
@@ -741,6 +767,26 @@ extern "C" bool_t xdr_client_to_server_in16(XDR* xdrs, void* cell) {
 
 extern "C" bool_t xdr_client_to_server_out16(XDR* xdrs, void* cell) {
     return code_reply(xdrs, cell, false, "xdr_client_to_server_out16");
+}
+
+extern "C" bool_t xdr_server_to_client_in16_existing(XDR* xdrs, void* cell) {
+    const NoAllocation fixed;
+    return xdr_server_to_client_in16(xdrs, cell);
+}
+
+extern "C" bool_t xdr_server_to_client_out16_existing(XDR* xdrs, void* cell) {
+    const NoAllocation fixed;
+    return xdr_server_to_client_out16(xdrs, cell);
+}
+
+extern "C" bool_t xdr_client_to_server_in16_existing(XDR* xdrs, void* cell) {
+    const NoAllocation fixed;
+    return xdr_client_to_server_in16(xdrs, cell);
+}
+
+extern "C" bool_t xdr_client_to_server_out16_existing(XDR* xdrs, void* cell) {
+    const NoAllocation fixed;
+    return xdr_client_to_server_out16(xdrs, cell);
 }
 
 extern "C" rpc_cell_coder xdr_server_to_client_in16top(int32_t /*function_number*/) {

@@ -50,6 +50,7 @@ standard 2270 yes int OzmMdlNameGet(OzmMdl model, OzmName name);
 standard -    yes int OzmUnnumbered(int n);
 remote   3    -   int ozm_term(void);
 remote,client=hand 249 - int ozm_get_value_disp_mode(void);
+remote,client=hand 808 - int ozmdb_get_simplfd_rep_info(OzmMdl model, OzmSimprepHead head, OzmSimprepBody body);
 """
 
     def setUp(self):
@@ -66,6 +67,9 @@ remote,client=hand 249 - int ozm_get_value_disp_mode(void);
         # Only the protocol's own functions are declared here; the others are the toolkit API's.
         self.assertIn("int ozm_term(void);", h)
         self.assertNotIn("int OzmMdlLoad(const", h)
+        # Byte blocks travel as opaque bytes.
+        self.assertIn("unsigned char head[68];\n    unsigned char body[908];", h)
+        self.assertIn("xdr_opaque(xdrs, reinterpret_cast<char*>(r->body), 908)", self.out["source"])
 
     def test_tables_are_indexed_by_number(self):
         rows = self.out["source"].split("rpc_request_dispatch_table[kRpcFunctionCount] = {\n")[1].split("};")[0]

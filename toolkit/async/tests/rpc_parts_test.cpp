@@ -4,6 +4,7 @@
 #include "basictk/baselib/srcnet/socket.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "toolkit/async/callbacks.h"
+#include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/rpc_trace.h"
@@ -94,6 +95,59 @@ TEST(RpcTrace, PerFunctionCodersCarryTheRecords) {
 
 std::vector<intptr_t> busy_calls;
 std::vector<intptr_t> wait_calls;
+
+bool_t code_one_int(XDR* xdrs, void* data, int) {
+    return xdr_int(xdrs, static_cast<int32_t*>(data));
+}
+
+// The session's reply coder decoding into: no record, a record without data, a record with data.
+TEST(RecordCoders, TheNonAllocatingFormNeedsRecordAndData) {
+    rpc_table_entry* row = get_rpc_table_entry16(1);
+    const rpc_table_entry saved = *row;
+    row->set_up_mark = kRpcRowSetUp;
+    row->sc_reply = code_one_int;
+    row->sc_reply_size = sizeof(int32_t);
+    int32_t value = 41;
+    rpc_reply_record sent = {0, 1 * kRpcCodeUnit + 7, &value};
+    rpc_reply_record* sent_cell = &sent;
+    std::vector<char> buffer(64);
+    XDR encode;
+    xdrmem_create(&encode, buffer.data(), static_cast<u_int>(buffer.size()), XDR_ENCODE);
+    ASSERT_TRUE(xdr_server_to_client_out16(&encode, &sent_cell));
+    const u_int length = xdr_getpos(&encode);
+    struct Case {
+        bool with_record;
+        bool with_data;
+        bool_t (*coder)(XDR*, void*);
+        bool decoded;
+    };
+    const Case cases[] = {
+        {false, false, xdr_server_to_client_out16_existing, false},
+        {true, false, xdr_server_to_client_out16_existing, false},
+        {true, true, xdr_server_to_client_out16_existing, true},
+        {false, false, xdr_server_to_client_out16, true},
+    };
+    for (const Case& c : cases) {
+        int32_t answer = 0;
+        rpc_reply_record record = {0, 0, c.with_data ? &answer : nullptr};
+        rpc_reply_record* cell = c.with_record ? &record : nullptr;
+        XDR decode;
+        xdrmem_create(&decode, buffer.data(), length, XDR_DECODE);
+        EXPECT_EQ(c.coder(&decode, &cell) != 0, c.decoded) << c.with_record << c.with_data;
+        if (c.decoded) {
+            EXPECT_EQ(*static_cast<int32_t*>(cell->data), 41);
+            EXPECT_EQ(cell->function_code, 7) << "the plain function number stays in the record";
+        }
+        if (!c.with_record && cell != nullptr) {
+            XDR release;
+            xdrmem_create(&release, buffer.data(), length, XDR_FREE);
+            xdr_server_to_client_out16(&release, &cell);
+        } else if (c.with_record && !c.with_data && record.data != nullptr) {
+            std::free(record.data);
+        }
+    }
+    *row = saved;
+}
 
 TEST(WaitHooks, BusyHookHearsOnlyChangesAndLongCallsSetTheWaitArgument) {
     rpc_set_busy_hook([](intptr_t state) { busy_calls.push_back(state); });

@@ -6,6 +6,7 @@
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/rpc_table.h"
+#include "toolkit/utils/client/reply.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,31 +15,10 @@
 
 namespace {
 
+using tk_client::copy_wide;
+using tk_client::Reply;
+
 ozm_svr_exit_fn svr_exit_callback = nullptr;
-
-// Sends a call by the prod flag; `result` is released afterwards by the caller through release().
-template <typename Result> bool call(int32_t function, void* arguments, Result* result) {
-    return rpc_stub_call(function, arguments, result) != 0;
-}
-
-template <typename Result> bool call_ordinary(int32_t function, void* arguments, Result* result) {
-    return rpc_stub_call_ordinary(function, arguments, result) != 0;
-}
-
-// Frees what decoding put into a result record when it goes out of scope.
-template <typename Result> struct Released {
-    int32_t function;
-    Result result = {};
-    explicit Released(int32_t f) : function(f) {}
-    ~Released() { rpc_stub_release(function, &result); }
-    Released(const Released&) = delete;
-    Released& operator=(const Released&) = delete;
-};
-
-template <size_t N> void copy_wide(char16_t* out, const char16_t (&text)[N]) {
-    std::copy(std::begin(text), std::end(text), out);
-    out[N - 1] = 0;
-}
 
 bool timeout_switch_off() {
     static const bool disabled = std::getenv("OZMTK_STATUS_GET_TIMEOUT_DISABLE") != nullptr;
@@ -66,24 +46,24 @@ bool has_text(const rpc_result_msg_find& reply) {
 }
 
 // msg_find: 1 with the reply in `reply`, 0 when not delivered.
-int find_text(const char* key, Released<rpc_result_msg_find>& reply) {
+int find_text(const char* key, Reply<rpc_result_msg_find>& reply) {
     rpc_args_msg_find args = {};
     args.key = const_cast<char*>(key);
-    return call(kRpcFn_msg_find, &args, &reply.result);
+    return reply.send(&args);
 }
 
 } // namespace
 
 extern "C" int ozm_get_startup_mode() {
     rpc_args_ozm_get_startup_mode args = {};
-    Released<rpc_result_ozm_get_startup_mode> reply(kRpcFn_ozm_get_startup_mode);
-    return call(kRpcFn_ozm_get_startup_mode, &args, &reply.result) ? reply.result.status : 0;
+    Reply<rpc_result_ozm_get_startup_mode> reply(kRpcFn_ozm_get_startup_mode);
+    return reply.send(&args) ? reply.result.status : 0;
 }
 
 extern "C" int ozmdev_pass_version_info(int value) {
     rpc_args_ozmdev_pass_version_info args = {value};
-    Released<rpc_result_ozmdev_pass_version_info> reply(kRpcFn_ozmdev_pass_version_info);
-    return call_ordinary(kRpcFn_ozmdev_pass_version_info, &args, &reply.result) ? reply.result.status : -1;
+    Reply<rpc_result_ozmdev_pass_version_info> reply(kRpcFn_ozmdev_pass_version_info);
+    return reply.send_ordinary(&args) ? reply.result.status : -1;
 }
 
 extern "C" int get_prod_port_info(char* buffer, int* number) {
@@ -91,8 +71,8 @@ extern "C" int get_prod_port_info(char* buffer, int* number) {
         return OZM_TK_BAD_INPUTS;
     }
     rpc_args_get_prod_port_info args = {1};
-    Released<rpc_result_get_prod_port_info> reply(kRpcFn_get_prod_port_info);
-    if (!call_ordinary(kRpcFn_get_prod_port_info, &args, &reply.result)) {
+    Reply<rpc_result_get_prod_port_info> reply(kRpcFn_get_prod_port_info);
+    if (!reply.send_ordinary(&args)) {
         return -1;
     }
     std::snprintf(buffer, kPortInfoTextSize, "%s",
@@ -109,8 +89,8 @@ extern "C" int ozmdev_pass_ozmdevdat_info(char16_t* version_info_path, char16_t*
         return OZM_TK_BAD_INPUTS;
     }
     rpc_args_ozmdev_pass_ozmdevdat_info args = {};
-    Released<rpc_result_ozmdev_pass_ozmdevdat_info> reply(kRpcFn_ozmdev_pass_ozmdevdat_info);
-    if (!call_ordinary(kRpcFn_ozmdev_pass_ozmdevdat_info, &args, &reply.result)) {
+    Reply<rpc_result_ozmdev_pass_ozmdevdat_info> reply(kRpcFn_ozmdev_pass_ozmdevdat_info);
+    if (!reply.send_ordinary(&args)) {
         return -1;
     }
     copy_wide(version_info_path, reply.result.version_info_path);
@@ -124,14 +104,14 @@ extern "C" int ozmdev_pass_ozmdevdat_info(char16_t* version_info_path, char16_t*
 
 extern "C" int ozm_get_language() {
     rpc_args_ozm_get_language args = {};
-    Released<rpc_result_ozm_get_language> reply(kRpcFn_ozm_get_language);
-    return call(kRpcFn_ozm_get_language, &args, &reply.result) ? reply.result.status : OZM_TK_COMM_ERROR;
+    Reply<rpc_result_ozm_get_language> reply(kRpcFn_ozm_get_language);
+    return reply.send(&args) ? reply.result.status : OZM_TK_COMM_ERROR;
 }
 
 extern "C" int OzmEngineerAbort() {
     rpc_args_OzmEngineerAbort args = {};
-    Released<rpc_result_OzmEngineerAbort> reply(kRpcFn_OzmEngineerAbort);
-    return call(kRpcFn_OzmEngineerAbort, &args, &reply.result) ? 0 : OZM_TK_COMM_ERROR;
+    Reply<rpc_result_OzmEngineerAbort> reply(kRpcFn_OzmEngineerAbort);
+    return reply.send(&args) ? 0 : OZM_TK_COMM_ERROR;
 }
 
 extern "C" int OzmEngineerRunmode(int* mode) {
@@ -139,8 +119,8 @@ extern "C" int OzmEngineerRunmode(int* mode) {
         return OZM_TK_BAD_INPUTS;
     }
     rpc_args_OzmEngineerRunmode args = {};
-    Released<rpc_result_OzmEngineerRunmode> reply(kRpcFn_OzmEngineerRunmode);
-    if (!call(kRpcFn_OzmEngineerRunmode, &args, &reply.result)) {
+    Reply<rpc_result_OzmEngineerRunmode> reply(kRpcFn_OzmEngineerRunmode);
+    if (!reply.send(&args)) {
         return OZM_TK_COMM_ERROR;
     }
     *mode = reply.result.mode;
@@ -151,8 +131,8 @@ extern "C" int ozm_get_value_disp_mode() {
     const bool short_wait = !timeout_switch_off();
     const int32_t previous = short_wait ? rpc_set_timeout(1) : 0;
     rpc_args_ozm_get_value_disp_mode args = {};
-    Released<rpc_result_ozm_get_value_disp_mode> reply(kRpcFn_ozm_get_value_disp_mode);
-    const bool delivered = call(kRpcFn_ozm_get_value_disp_mode, &args, &reply.result);
+    Reply<rpc_result_ozm_get_value_disp_mode> reply(kRpcFn_ozm_get_value_disp_mode);
+    const bool delivered = reply.send(&args);
     if (short_wait) {
         rpc_set_timeout(previous);
     }
@@ -172,8 +152,8 @@ extern "C" int ozm_notify_on_svr_exit(ozm_svr_exit_fn callback) {
     int32_t version = 0;
     get_rpcnum_for_async_svr_index(rpc_get_own_async_server_index(), nullptr, &program, &version);
     rpc_args_ozm_notify_on_svr_exit args = {callback != nullptr ? 1 : 0, program, version};
-    Released<rpc_result_ozm_notify_on_svr_exit> reply(kRpcFn_ozm_notify_on_svr_exit);
-    if (!call(kRpcFn_ozm_notify_on_svr_exit, &args, &reply.result)) {
+    Reply<rpc_result_ozm_notify_on_svr_exit> reply(kRpcFn_ozm_notify_on_svr_exit);
+    if (!reply.send(&args)) {
         svr_exit_callback = previous;
         return -1;
     }
@@ -192,8 +172,8 @@ extern "C" int ozm_term() {
         ozm_notify_on_svr_exit(nullptr);
     }
     rpc_args_ozm_term args = {};
-    Released<rpc_result_ozm_term> reply(kRpcFn_ozm_term);
-    if (!call(kRpcFn_ozm_term, &args, &reply.result)) {
+    Reply<rpc_result_ozm_term> reply(kRpcFn_ozm_term);
+    if (!reply.send(&args)) {
         return OZM_TK_COMM_ERROR;
     }
     rpc_comm_reset(0);
@@ -204,16 +184,16 @@ extern "C" int tk_message_lookup(const char16_t* file, const char* key, tk_messa
     if (file == nullptr || key == nullptr || out == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }
-    Released<rpc_result_msg_find> first(kRpcFn_msg_find);
+    Reply<rpc_result_msg_find> first(kRpcFn_msg_find);
     if (!find_text(key, first)) {
         return OZM_TK_COMM_ERROR;
     }
     const char* text = first.result.text;
-    Released<rpc_result_msg_find> second(kRpcFn_msg_find);
+    Reply<rpc_result_msg_find> second(kRpcFn_msg_find);
     if (!has_text(first.result)) {
         rpc_args_msg_addfile load = {const_cast<char16_t*>(file)};
-        Released<rpc_result_msg_addfile> loaded(kRpcFn_msg_addfile);
-        if (!call(kRpcFn_msg_addfile, &load, &loaded.result)) {
+        Reply<rpc_result_msg_addfile> loaded(kRpcFn_msg_addfile);
+        if (!loaded.send(&load)) {
             return OZM_TK_COMM_ERROR;
         }
         if (const int status = load_status(loaded.result.status)) {

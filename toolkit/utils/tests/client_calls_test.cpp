@@ -5,8 +5,10 @@
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/rpc_trace.h"
 #include "toolkit/async/tests/session_pair.h"
+#include "toolkit/async/version_skew.h"
 #include "toolkit/utils/client/callback_args.h"
 #include "toolkit/utils/client/client_calls.h"
+#include "toolkit/utils/client/object_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,21 @@ struct Report {
     int32_t timeout_after = 0;
     int32_t outside_status = 0;
     int32_t asked = 0;
+    tk_model_reference part = {};
+    tk_model_reference assembly = {};
+    tk_model_reference drawing = {};
+    int32_t unknown_status = 0;
+    tk_model_reference untouched = {7, 7};
+    int32_t handle_status = 1;
+    uint64_t handle = 0;
+    int32_t no_handle_status = 0;
+    char16_t name[16] = {};
+    int32_t name_status = 1;
+    int32_t info_status = 0;
+    unsigned char head_last = 0;
+    unsigned char body_first = 0;
+    int32_t retrieved = 0;
+    int32_t retrieved_out = 0;
 };
 
 // The session's state: whether the message file was loaded.
@@ -132,6 +149,54 @@ bool_t code_int_record(XDR* xdrs, void* data, int) {
     return xdr_int(xdrs, static_cast<int32_t*>(data));
 }
 
+// Model objects by handle: 10 a part, 11 an assembly, 12 a drawing; others are unknown.
+rpc_reply_record* serve_object_type(void* request) {
+    static rpc_result_ozmdb_get_object_type result;
+    const uint64_t model = args_of<rpc_args_ozmdb_get_object_type>(request)->model;
+    result = {};
+    const char16_t* text = model == 10 ? u"PRT" : model == 11 ? u"ASM" : model == 12 ? u"DRW" : u"";
+    std::u16string(text).copy(result.type, 3);
+    result.status = *text != 0 ? 0 : OZM_TK_E_NOT_FOUND;
+    return answer(result);
+}
+
+rpc_reply_record* serve_object_name(void*) {
+    static rpc_result_ozmdb_get_object_name result;
+    result = {};
+    std::u16string(u"BOLT").copy(result.name, 4);
+    return answer(result);
+}
+
+// The solid identifier is the handle's value.
+rpc_reply_record* serve_solid_id(void* request) {
+    static rpc_result_ozm_solid_id_from_ptr result;
+    result = {static_cast<int32_t>(args_of<rpc_args_ozm_solid_id_from_ptr>(request)->model)};
+    return answer(result);
+}
+
+// "BOLT" as a part is handle 10.
+rpc_reply_record* serve_object_ptr(void* request) {
+    static rpc_result_ozmdb_get_object_ptr result;
+    const auto* args = args_of<rpc_args_ozmdb_get_object_ptr>(request);
+    result = {0, std::u16string(args->name) == u"BOLT" && std::u16string(args->type) == u"PRT" ? 10u : 0u};
+    return answer(result);
+}
+
+rpc_reply_record* serve_simprep_info(void*) {
+    static rpc_result_ozmdb_get_simplfd_rep_info result;
+    result = {};
+    result.status = 3;
+    result.head[kSimprepHeadSize - 1] = 0x68;
+    result.body[0] = 0x90;
+    return answer(result);
+}
+
+rpc_reply_record* serve_simprep_retrieve(void* request) {
+    static rpc_result_ozmdb_retrieve_simplfd_rep result;
+    result = {5, args_of<rpc_args_ozmdb_retrieve_simplfd_rep>(request)->value * 2};
+    return answer(result);
+}
+
 int set_up_session() {
     static rpc_service_entry table[kRpcFunctionCount] = {};
     table[kRpcFn_ozm_get_language].routine = serve_language;
@@ -144,6 +209,12 @@ int set_up_session() {
     table[kRpcFn_ozm_notify_on_svr_exit].routine = serve_zero_status;
     table[kRpcFn_ozm_term].routine = serve_zero_status;
     table[kRpcFn_ozm_get_value_disp_mode].routine = serve_slowly;
+    table[kRpcFn_ozmdb_get_object_type].routine = serve_object_type;
+    table[kRpcFn_ozmdb_get_object_name].routine = serve_object_name;
+    table[kRpcFn_ozm_solid_id_from_ptr].routine = serve_solid_id;
+    table[kRpcFn_ozmdb_get_object_ptr].routine = serve_object_ptr;
+    table[kRpcFn_ozmdb_get_simplfd_rep_info].routine = serve_simprep_info;
+    table[kRpcFn_ozmdb_retrieve_simplfd_rep].routine = serve_simprep_retrieve;
     return setup_clientside_rpc(0, table, kRpcFunctionCount, rpc_request_coder, rpc_reply_coder,
                                 code_int_record, code_int_record, rpc_max_request_size, rpc_max_reply_size,
                                 sizeof(int32_t), sizeof(int32_t), nullptr, 0);
@@ -223,6 +294,24 @@ Report application_calls(peer_handle session) {
     std::memcpy(r.text_root, ordinary.text_root, sizeof r.text_root);
     r.word2 = ordinary.word2;
     r.outside_status = ozmdev_pass_version_info(41);
+    auto model = [](uintptr_t value) { return reinterpret_cast<OzmMdl>(value); };
+    tk_model_reference_of(model(10), &r.part);
+    tk_model_reference_of(model(11), &r.assembly);
+    tk_model_reference_of(model(12), &r.drawing);
+    r.unknown_status = tk_model_reference_of(model(13), &r.untouched);
+    OzmMdl handle = nullptr;
+    r.handle_status = tk_model_handle_of(&r.part, u"BOLT", &handle);
+    r.handle = reinterpret_cast<uintptr_t>(handle);
+    r.no_handle_status = tk_model_handle_of(&r.assembly, u"BOLT", &handle);
+    char16_t name[kObjectTextSize] = {};
+    r.name_status = ozmdb_get_object_name(model(10), name);
+    std::u16string(name).copy(r.name, 15);
+    unsigned char head[kSimprepHeadSize] = {};
+    unsigned char body[kSimprepBodySize] = {};
+    r.info_status = ozmdb_get_simplfd_rep_info(model(10), head, body);
+    r.head_last = head[kSimprepHeadSize - 1];
+    r.body_first = body[0];
+    r.retrieved = ozmdb_retrieve_simplfd_rep(model(10), 21, &r.retrieved_out);
     r.later_status = tk_message_lookup(u"msg.txt", "later", &r.later);
     tk_message_placeholders unused = {};
     r.empty_status = tk_message_lookup(u"msg.txt", "empty", &unused);
@@ -264,6 +353,25 @@ TEST_F(ClientCalls, HandWrittenCallsAgainstASession) {
     EXPECT_EQ(r.word2, 12);
     EXPECT_EQ(r.outside_status, -1)
         << "outside a call from the session the ordinary call has no one to go to";
+    // Sessions before 180,000: a part of identifier 10 is (2, 5), an assembly of 11 is (1, 5).
+    EXPECT_EQ(r.part.type, 2);
+    EXPECT_EQ(r.part.id, 5);
+    EXPECT_EQ(r.assembly.type, 1);
+    EXPECT_EQ(r.assembly.id, 5);
+    EXPECT_EQ(r.drawing.type, -1);
+    EXPECT_EQ(r.drawing.id, -1);
+    EXPECT_EQ(r.unknown_status, -1);
+    EXPECT_EQ(r.untouched.type, 7) << "no type text: nothing filled in";
+    EXPECT_EQ(r.handle_status, 0);
+    EXPECT_EQ(r.handle, 10u);
+    EXPECT_EQ(r.no_handle_status, OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(r.name_status, 0);
+    EXPECT_EQ(std::u16string(r.name), u"BOLT");
+    EXPECT_EQ(r.info_status, 3);
+    EXPECT_EQ(r.head_last, 0x68);
+    EXPECT_EQ(r.body_first, 0x90);
+    EXPECT_EQ(r.retrieved, 5);
+    EXPECT_EQ(r.retrieved_out, 42);
     // Found on the second request, after the message file was loaded: two placeholders.
     EXPECT_EQ(r.later_status, 0);
     EXPECT_EQ(r.later.count, 2);
@@ -280,6 +388,12 @@ TEST_F(ClientCalls, HandWrittenCallsAgainstASession) {
 }
 
 TEST(ClientCallsLocal, UndeliveredCallsGiveTheirOwnResults) {
+    char16_t text[kObjectTextSize] = {};
+    EXPECT_EQ(ozmdb_get_object_type(nullptr, text), 0);
+    EXPECT_EQ(ozmdb_get_object_ptr(u"BOLT", u"PRT"), nullptr);
+    EXPECT_EQ(ozm_solid_id_from_ptr(nullptr), -1);
+    EXPECT_EQ(ozmdb_get_simplfd_rep_info(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(ozmdb_retrieve_simplfd_rep(nullptr, 1, nullptr), 0);
     EXPECT_EQ(ozm_get_language(), OZM_TK_COMM_ERROR);
     EXPECT_EQ(ozm_get_startup_mode(), 0);
     EXPECT_EQ(ozmdev_pass_version_info(1), -1);
@@ -337,3 +451,15 @@ TEST(CallbackArguments, AnalysisTypeRecordGoesOutAsHeadAndIndexes) {
 }
 
 } // namespace
+
+TEST(ClientCallsLocal, SessionsFrom180000TakeModelHandles) {
+    struct Case {
+        const char* release;
+        const char* build;
+        int takes_handles;
+    };
+    for (const Case& c : {Case{"0", "179999", 0}, Case{"0", "180000", 1}, Case{"34.0", "1", 1}}) {
+        rpc_set_peer_release(c.release, c.build);
+        EXPECT_EQ(tk_session_takes_handles(), c.takes_handles) << c.release << " " << c.build;
+    }
+}
