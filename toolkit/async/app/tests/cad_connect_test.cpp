@@ -297,3 +297,27 @@ TEST(AppMain, VerifyPrintsTheBuildAndTooFewArgumentsFail) {
 }
 
 } // namespace
+
+namespace {
+int sync_runs = 0;
+int count_run(void* argument) {
+    sync_runs += *static_cast<int*>(argument);
+    return 7;
+}
+} // namespace
+
+TEST(SyncExec, OutsideProdModeTheFunctionRunsAtOnceAndNothingIsStacked) {
+    int step = 3;
+    int32_t status = -1;
+    sync_runs = 0;
+    EXPECT_EQ(ozmdev_synchronized_exec(count_run, &step, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(sync_runs, 3);
+    // The session's request finds nothing waiting.
+    EXPECT_EQ(exec_sync_function(), 0);
+    EXPECT_EQ(sync_runs, 3);
+}
+
+TEST(StartArgument, IsEmptyUnlessProdModeIsSet) {
+    EXPECT_STREQ(rpc_make_start_argument(), "");
+}
