@@ -2,6 +2,7 @@
 // a session script as its user and writes the state dump at the end.
 #include "host/dump.h"
 #include "host/plugins.h"
+#include "host/serve/serve.h"
 #include "host/session.h"
 
 #include <cstdlib>
@@ -32,6 +33,11 @@ Options:
   --svg FILE            draw the sheets of the drawings into the SVG picture FILE at the end
   --option NAME=VALUE   a configuration option the plug-in can read
   --list FILE           print the features, surfaces, edges and axes of a model and exit
+  --serve               serve the asynchronous protocol after the script: programs connect to
+                        this session and call it (until SIGTERM or --serve-sessions)
+  --publish FILE        register the serving session in the name server's records file FILE
+  --serve-sessions N    stop serving once N client sessions ended
+  -rpc:HOST:PROG:DIR:-1 an application started this session: serve it and call it back
   -ppid PID             the launcher's process id (recorded)
   -restart              the launcher started this session again (recorded)
 
@@ -59,6 +65,8 @@ struct Options {
     std::vector<std::string> opens;
     std::string script;
     std::string list;
+    bool serve = false;
+    ServeOptions serving;
 };
 
 Options parse(int argc, char** argv, Session& s) {
@@ -105,6 +113,19 @@ Options parse(int argc, char** argv, Session& s) {
             s.launcher_words.push_back("-ppid " + pid);
         } else if (a == "-restart") {
             s.launcher_words.push_back("-restart");
+        } else if (a == "--serve") {
+            o.serve = true;
+        } else if (a == "--publish") {
+            o.serving.publish_file = value(i);
+        } else if (a == "--serve-sessions") {
+            std::string count = value(i);
+            if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) {
+                usage_error("--serve-sessions takes a number");
+            }
+            o.serving.sessions = std::stoi(count);
+        } else if (a.rfind("-rpc:", 0) == 0) {
+            o.serve = true;
+            o.serving.start_argument = a;
         } else if (ends_with(a, ".so")) {
             o.plugins.push_back({"", a, ""});
         } else if (ends_with(a, ".json")) {
@@ -220,9 +241,17 @@ int main(int argc, char** argv) {
         run_command(s, step);
     }
 
+    int served = exit_ok;
+    if (o.serve) {
+        served = serve(s, o.serving);
+    }
+
     stop_plugins(s);
     s.close_trail();
     s.write_dump();
     s.write_svg();
+    if (served != exit_ok) {
+        return served;
+    }
     return all_started ? exit_ok : exit_plugin_failed;
 }

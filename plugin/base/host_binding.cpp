@@ -131,7 +131,7 @@ int attach_to_host(const HostStart& start, StartUp start_up) {
     if (int status = tk_uinit_unicode_check()) {
         return status;
     }
-    tk_uinit_version_strings_set(start.version, start.build);
+    rpc_set_peer_release(start.version, start.build);
     if (start.skew_message) {
         start.skew_message[0] = 0;
     }

@@ -26,12 +26,14 @@ KINDS = {
     "older_form": (False, False),
     "fixed": (False, False),
     "obsolete": (False, False),
+    # a function of the remote protocol only: no host table entry, no plug-in stub
+    "remote": (False, False),
 }
 DIR_OF_KIND = {"text_dir": "text", "menus_dir": "menus", "resource_dir": "resource"}
 DIRS = ("text", "menus", "resource")
 # Message arguments a "..." stands for; OZM_MESSAGE_ARG_MAX in ozm_types.h.
 MESSAGE_ARGS = 10
-OPTIONS = ("missing", "dir", "dir_at")
+OPTIONS = ("missing", "dir", "dir_at", "client")
 SIGNATURE = re.compile(r"^(?P<ret>[A-Za-z_][\w\s\*]*?)\s*\b(?P<name>[A-Za-z_]\w*)\s*\((?P<params>.*)\)\s*;$")
 
 
@@ -115,6 +117,8 @@ def parse(path):
                 options[key] = value
             if "dir_at" in options and not options["dir_at"].isdigit():
                 raise ListError("%s: dir_at takes a number" % where)
+            if "client" in options and options["client"] != "hand":
+                raise ListError("%s: client takes hand" % where)
             if "dir" in options and options["dir"] not in DIRS:
                 raise ListError("%s: unknown directory %r" % (where, options["dir"]))
             if num_field != "-" and not num_field.isdigit():

@@ -1,6 +1,9 @@
 #include "toolkit/async/host_session.h"
 
+#include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "coretools/run_mode.h"
 #include "toolkit/api/ozm_calls.h"
+#include "toolkit/async/rpc_table.h"
 
 namespace {
 
@@ -33,4 +36,24 @@ extern "C" int tk_uinit_run_mode_set() {
 
 extern "C" int tk_uinit_run_mode_get() {
     return host_run_mode;
+}
+
+extern "C" int rpc_sync_unicode_mode() {
+    if (!rpc_row_is_set_up(0) || rpc_client_mode_is_prod(0)) {
+        return 0;
+    }
+    const int status = tk_uinit_unicode_check();
+    if (!unicode_enabled && btk_unicode_enabled()) {
+        btk_unicode_disable();
+    }
+    return status;
+}
+
+extern "C" int rpc_sync_run_mode() {
+    if (tk_uinit_run_mode_set() != 0) {
+        return -1;
+    }
+    // A change this side may not make is refused by the run mode itself.
+    run_mode_set(host_run_mode);
+    return 0;
 }

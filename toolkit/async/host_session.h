@@ -16,4 +16,10 @@ int tk_uinit_run_mode_set();
 
 // The host's run mode recorded at start; 0 before.
 int tk_uinit_run_mode_get();
+
+// The same checks of a toolkit application served over RPC: the Unicode query
+// is asked only of a CAD session that row 0 serves outside prod mode, else the
+// answer is this side's own setting (0); the run mode as above.
+int rpc_sync_unicode_mode();
+int rpc_sync_run_mode();
 }

@@ -13,9 +13,16 @@ constexpr int32_t release_unit = 10000000;
 constexpr int OZM_TK_APP_VERSION_MISMATCH = -96;
 constexpr int OZM_TK_APP_NEW_VERSION = -98;
 
+// The peer's release text is kept in 12 bytes.
+constexpr size_t kReleaseTextChars = 11;
+constexpr int32_t kPeerVersionUnreported = 180000;
+
 std::string host_version_text;
 std::string host_build_text;
-int32_t host_version_code = 0;
+int32_t host_version_code = kPeerVersionUnreported;
+int32_t own_version_override = 0;
+int version_relation = 0;
+void* plot_driver_data = nullptr;
 
 int32_t leading_number(const char* text) {
     return text ? static_cast<int32_t>(std::atoi(text)) : 0;
@@ -51,6 +58,15 @@ void write_skew_message(char16_t* message, int32_t own, int32_t required_build) 
     put_wide(put_wide(message, text), label);
 }
 
+// The module that carries this code; the markers of a build are its exports.
+plat::module::Library own_module() {
+    plat::module::Info info;
+    if (!plat::module::info_of(reinterpret_cast<const void*>(&tk_uinit_VersionSkewCheck), info)) {
+        return plat::module::Library();
+    }
+    return plat::module::Library(info.path.c_str(), plat::module::kLazy | plat::module::kNoLoad);
+}
+
 bool exports_marker(void* module, int32_t code) {
     static constexpr int suffixes[] = {0, 222, 223, 224, 253};
     for (int suffix : suffixes) {
@@ -67,11 +83,17 @@ bool exports_marker(void* module, int32_t code) {
 
 extern "C" int32_t frnpgm_get_version_number() {
     static const int32_t own = frnpgm_module_version_base + leading_number(frnpgm_module_build_code);
-    return own;
+    return own_version_override != 0 ? own_version_override : own;
 }
 
-extern "C" int tk_uinit_version_strings_set(const char* version, const char* build) {
-    host_version_text = version ? version : "";
+extern "C" int32_t frnpgm_set_version_number(int32_t value) {
+    const int32_t previous = frnpgm_get_version_number();
+    own_version_override = value;
+    return previous;
+}
+
+extern "C" int rpc_set_peer_release(const char* version, const char* build) {
+    host_version_text = std::string(version ? version : "").substr(0, kReleaseTextChars);
     host_build_text = build ? build : "";
     const char* v = host_version_text.c_str();
     int32_t major = (std::strstr(v, "G-03") || std::strstr(v, "17.")) ? 17 : leading_number(v);
@@ -79,11 +101,37 @@ extern "C" int tk_uinit_version_strings_set(const char* version, const char* bui
     return 1;
 }
 
-extern "C" int32_t tk_uinit_host_version_number() {
+extern "C" void rpc_get_peer_release(const char** release, const char** build) {
+    if (release != nullptr) {
+        *release = host_version_text.c_str();
+    }
+    if (build != nullptr) {
+        *build = host_build_text.c_str();
+    }
+}
+
+extern "C" int32_t rpc_peer_version_number() {
     return host_version_code;
 }
 
-extern "C" int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t* /*module_name*/,
+extern "C" void rpc_set_version_relation(int relation) {
+    version_relation = relation;
+}
+
+extern "C" int rpc_get_version_relation() {
+    return version_relation;
+}
+
+extern "C" void rpc_set_plot_driver_data(void* data) {
+    plot_driver_data = data;
+}
+
+extern "C" void* rpc_get_plot_driver_data() {
+    return plot_driver_data;
+}
+
+// The path a peer names is never loaded: only the markers this module carries count.
+extern "C" int tk_uinit_VersionSkewCheck(const char* /*module_path*/, const char16_t* /*module_name*/,
                                          char16_t* message) {
     const int32_t own = frnpgm_get_version_number();
     const int32_t peer = host_version_code;
@@ -94,12 +142,9 @@ extern "C" int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t
         write_skew_message(message, own, 0);
         return OZM_TK_APP_NEW_VERSION;
     }
-    plat::module::Library library(module_path, plat::module::kLazy);
+    plat::module::Library library = own_module();
     if (!library) {
-        std::fprintf(stderr, "tk_uinit_VersionSkewCheck: couldn't open %s for version info\n",
-                     module_path ? module_path : "(null)");
-        write_skew_message(message, own, 0);
-        return OZM_TK_APP_VERSION_MISMATCH;
+        return 0;
     }
     int32_t code = own - own % 10;
     while (code > peer) {

@@ -12,19 +12,30 @@ extern "C" {
 extern const int32_t frnpgm_module_version_base;
 extern const char frnpgm_module_build_code[];
 
-// The module's own version code: its release base plus its build code.
+// The module's own version code: its release base plus its build code, unless
+// frnpgm_set_version_number replaced it (answering the previous value).
 int32_t frnpgm_get_version_number();
+int32_t frnpgm_set_version_number(int32_t value);
 
-// Keeps copies of the host's version and build texts and derives the host's
-// version code from them; returns 1.
-int tk_uinit_version_strings_set(const char* version, const char* build);
+// Keeps copies of the host's release text (at most 11 characters) and build
+// text and derives the host's version code from them; returns 1.
+int rpc_set_peer_release(const char* release, const char* build);
+void rpc_get_peer_release(const char** release, const char** build);
+// The host version code of the texts last set; 180,000 before any.
+int32_t rpc_peer_version_number();
 
-// The host version code of the texts last set; 0 before any.
-int32_t tk_uinit_host_version_number();
+// How the peer's protocol level relates to ours: 1 older, 2 equal, 3 newer.
+enum : int { kPeerOlder = 1, kPeerEqual = 2, kPeerNewer = 3 };
+void rpc_set_version_relation(int relation);
+int rpc_get_version_relation();
+// Held while the plot-driver call runs, for its callbacks.
+void rpc_set_plot_driver_data(void* data);
+void* rpc_get_plot_driver_data();
 
 // 0 when the host is new enough; -98 when its release is older than the
-// module's; -96 when the module needs a newer build or cannot be loaded. On a
-// non-zero result the wide buffer receives "release|label", its terminator,
-// then the required build as decimal text.
+// module's; -96 when the module needs a newer build than the host's. The build
+// markers are looked up in the module that carries this code; the path a peer
+// names is never loaded. On a non-zero result the wide buffer receives
+// "release|label", its terminator, then the required build as decimal text.
 int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t* module_name, char16_t* message);
 }

@@ -1,3 +1,13 @@
 # Client handles and session packets against a small libtirpc server in a child process.
 ulmar_test(NAME toolkit_async_rpc_test SOURCES tests/tcp_client_test.cpp tests/rpc_server.cpp
   tests/module_version.cpp LIBS toolkit_async TIMEOUT 120)
+# The call path: an application calling a CAD session by function number through the client stubs,
+# each process with the stand-in message module.
+ulmar_test(NAME toolkit_async_call_test SOURCES tests/rpc_call_test.cpp tests/module_version.cpp
+  LIBS toolkit_calls OWN_PROGRAM TIMEOUT 120)
+target_compile_definitions(toolkit_async_call_test PRIVATE ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>")
+add_dependencies(toolkit_async_call_test ozm_comm_msg)
+# The per-function coders, hooks, callback tables, asynchronous servers and server specs within one
+# process.
+ulmar_test(NAME toolkit_async_call_parts_test SOURCES tests/rpc_parts_test.cpp tests/module_version.cpp
+  LIBS toolkit_async)

@@ -26,11 +26,6 @@
 #include <sstream>
 #include <string>
 
-extern "C" int rpc_function_unflagged(int32_t, int32_t) {
-    // Every test function may call back.
-    return 1;
-}
-
 namespace {
 
 constexpr int32_t kTestInterface = 5;

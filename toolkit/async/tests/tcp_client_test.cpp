@@ -119,7 +119,7 @@ TEST_F(TcpClient, ReadFailures) {
 }
 
 int hook_calls = 0;
-void count_hook_call() {
+void count_hook_call(intptr_t) {
     ++hook_calls;
 }
 

@@ -1,3 +1,5 @@
+#include "platform/module/module.h"
+#include "toolkit/async/tests/skew_module_entry.h"
 #include "toolkit/async/version_skew.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,29 @@ std::u16string text_at(const char16_t* p) {
     return std::u16string(p);
 }
 
+// A module of release 34, build 2019292 that carries the toolkit client; the check runs inside it.
+class SkewModule {
+public:
+    explicit SkewModule(const char* name) : library_(module_path(name).c_str()) {
+        check_ = reinterpret_cast<skew_check_fn>(library_.symbol("skew_check"));
+    }
+    int check(const char* release, const char* build, const std::string& path, char16_t* message) const {
+        return check_ != nullptr ? check_(release, build, path.c_str(), message) : -1000;
+    }
+
+private:
+    plat::module::Library library_;
+    skew_check_fn check_ = nullptr;
+};
+
 TEST(VersionCodes, OwnCodeIsBasePlusBuild) {
+    EXPECT_EQ(frnpgm_get_version_number(), 342019292);
+}
+
+TEST(VersionCodes, SetVersionNumberReplacesTheOwnCode) {
+    EXPECT_EQ(frnpgm_set_version_number(30000), 342019292);
+    EXPECT_EQ(frnpgm_get_version_number(), 30000);
+    frnpgm_set_version_number(0);
     EXPECT_EQ(frnpgm_get_version_number(), 342019292);
 }
 
@@ -32,46 +56,54 @@ TEST(VersionCodes, HostCodeFromReleaseAndBuildTexts) {
         {"22 17.5", "1", 170000001},  {"30", "", 300000000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(tk_uinit_version_strings_set(c.version, c.build), 1);
-        EXPECT_EQ(tk_uinit_host_version_number(), c.code) << c.version;
+        EXPECT_EQ(rpc_set_peer_release(c.version, c.build), 1);
+        EXPECT_EQ(rpc_peer_version_number(), c.code) << c.version;
     }
+    const char* release = nullptr;
+    const char* build = nullptr;
+    rpc_set_peer_release("34.0 a long release text", "7");
+    rpc_get_peer_release(&release, &build);
+    EXPECT_STREQ(release, "34.0 a long");
+    EXPECT_STREQ(build, "7");
 }
 
 TEST(VersionSkew, HostNotOlderPasses) {
-    tk_uinit_version_strings_set("34", "2019292");
+    SkewModule module("skew_marker_module.so");
     char16_t message[64] = u"x";
-    EXPECT_EQ(tk_uinit_VersionSkewCheck("/no/such/module.so", u"m", message), 0);
+    EXPECT_EQ(module.check("34", "2019292", "/no/such/module.so", message), 0);
     EXPECT_EQ(message[0], u'x');
 }
 
 TEST(VersionSkew, OlderReleaseIsRefusedWithMessage) {
-    tk_uinit_version_strings_set("33", "0");
+    SkewModule module("skew_marker_module.so");
     char16_t message[64] = {};
-    EXPECT_EQ(tk_uinit_VersionSkewCheck(module_path("skew_marker_module.so").c_str(), u"m", message), -98);
+    EXPECT_EQ(module.check("33", "0", "", message), -98);
     EXPECT_EQ(text_at(message), u"34|0");
     EXPECT_EQ(text_at(message + 5), u"0");
 }
 
 TEST(VersionSkew, NewerMarkerAboveHostIsRefused) {
-    tk_uinit_version_strings_set("34", "2019000");
+    SkewModule module("skew_marker_module.so");
     char16_t message[64] = {};
-    EXPECT_EQ(tk_uinit_VersionSkewCheck(module_path("skew_marker_module.so").c_str(), u"m", message), -96);
+    EXPECT_EQ(module.check("34", "2019000", "", message), -96);
     EXPECT_EQ(text_at(message), u"34|2019150");
     EXPECT_EQ(text_at(message + 11), u"2019150");
 }
 
 TEST(VersionSkew, NoMarkerBetweenHostAndModulePasses) {
-    tk_uinit_version_strings_set("34", "2019000");
     char16_t message[64] = {};
-    EXPECT_EQ(tk_uinit_VersionSkewCheck(module_path("skew_plain_module.so").c_str(), u"m", message), 0);
-    tk_uinit_version_strings_set("34", "2019150");
-    EXPECT_EQ(tk_uinit_VersionSkewCheck(module_path("skew_marker_module.so").c_str(), u"m", message), 0);
+    EXPECT_EQ(SkewModule("skew_plain_module.so").check("34", "2019000", "", message), 0);
+    EXPECT_EQ(SkewModule("skew_marker_module.so").check("34", "2019150", "", message), 0);
 }
 
-TEST(VersionSkew, UnloadableModuleIsRefused) {
-    tk_uinit_version_strings_set("34", "2019000");
+TEST(VersionSkew, ThePathAPeerNamesIsNeverLoaded) {
     char16_t message[64] = {};
-    EXPECT_EQ(tk_uinit_VersionSkewCheck("/no/such/module.so", u"m", message), -96);
+    // A module without markers passes though the path names one with markers, and a missing path
+    // does not matter.
+    EXPECT_EQ(SkewModule("skew_plain_module.so")
+                  .check("34", "2019000", module_path("skew_marker_module.so"), message),
+              0);
+    EXPECT_EQ(SkewModule("skew_marker_module.so").check("34", "2019000", "/no/such/module.so", message), -96);
 }
 
 } // namespace

@@ -16,3 +16,9 @@ ulmar_test(NAME toolkit_utils_simprep_test SOURCES tests/simprep_test.cpp LIBS t
 ulmar_test(NAME toolkit_utils_curve_data_test SOURCES tests/curve_data_test.cpp LIBS toolkit_arrays toolkit_utils)
 # Surface shapes and records, contours, quilts, edges, datums and the interface-data container.
 ulmar_test(NAME toolkit_utils_surface_data_test SOURCES tests/surface_data_test.cpp LIBS toolkit_arrays toolkit_utils)
+# The hand-written client calls against a stand-in session in a second process, and the callback
+# arguments of remote calls.
+ulmar_test(NAME toolkit_utils_client_calls_test SOURCES tests/client_calls_test.cpp LIBS toolkit_client OWN_PROGRAM
+  TIMEOUT 120)
+target_compile_definitions(toolkit_utils_client_calls_test PRIVATE ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>")
+add_dependencies(toolkit_utils_client_calls_test ozm_comm_msg)

@@ -1,0 +1,282 @@
+#include "host/serve/services.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/generated/api_functions.h"
+#include "host/session.h"
+#include "toolkit/async/rpc_records.h"
+#include "toolkit/async/rpc_trace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace kormo {
+namespace {
+
+using btk::u16::narrow;
+
+// Remote callers get no application id of their own; the session's functions take 0.
+constexpr int kRemoteApp = 0;
+// The session's one window, which shows the current model.
+constexpr int kWindow = 1;
+constexpr int32_t kOwnWordSize = 32;
+
+std::string remote_text_root;
+
+// The model a handle names, when the session holds it; a caller's handle is never trusted as
+// an address.
+Model* model_of_remote(uint64_t handle) {
+    for (const auto& model : session().models.models()) {
+        if (reinterpret_cast<uintptr_t>(model.get()) == handle) {
+            return model.get();
+        }
+    }
+    return nullptr;
+}
+
+uint64_t remote_handle(Model* model) {
+    return reinterpret_cast<uintptr_t>(model);
+}
+
+void record(const std::string& what) {
+    session().record("remote", what);
+}
+
+void copy_wide(char16_t* out, size_t capacity, const std::string& text) {
+    btk::u16::copy(out, capacity, btk::u16::widen(text));
+}
+
+// One service routine per function: decodes nothing itself (the record coders did), answers the
+// result record of the function's reply.
+template <typename Args, typename Result, int (*Serve)(const Args&, Result&)>
+rpc_reply_record* routine(void* request) {
+    static Result result;
+    static rpc_reply_record reply;
+    result = {};
+    const auto* header = static_cast<const rpc_call_header*>(request);
+    const auto* args = header != nullptr ? static_cast<const Args*>(header->data) : nullptr;
+    result.status = args != nullptr ? Serve(*args, result) : OZM_TK_BAD_INPUTS;
+    reply = {0, header != nullptr ? header->function_code : 0, &result};
+    return &reply;
+}
+
+int pass_version_info(const rpc_args_ozmdev_pass_version_info& a, rpc_result_ozmdev_pass_version_info&) {
+    record("ozmdev_pass_version_info " + std::to_string(a.version));
+    return 1;
+}
+
+int unicode_encoding_set(const rpc_args_OzmTK_AppUnicodeencoding_Set& a,
+                         rpc_result_OzmTK_AppUnicodeencoding_Set& r) {
+    r.session_unicode = session().settings.unicode ? 1 : 0;
+    record("OzmTK_AppUnicodeencoding_Set " + std::to_string(a.unicode));
+    return OZM_TK_NO_ERROR;
+}
+
+int unicode_enabled(const rpc_args_OzmToolkitUnicodeencodingIsEnabled&,
+                    rpc_result_OzmToolkitUnicodeencodingIsEnabled& r) {
+    OzmBoolean enabled = 0;
+    const int status = api::OzmToolkitUnicodeencodingIsEnabled_v(kRemoteApp, &enabled);
+    r.enabled = enabled;
+    return status;
+}
+
+int pass_registration(const rpc_args_ozmdev_pass_ozmdevdat_info&, rpc_result_ozmdev_pass_ozmdevdat_info& r) {
+    copy_wide(r.text_root, std::size(r.text_root), remote_text_root);
+    copy_wide(r.application_dir, std::size(r.application_dir), remote_text_root);
+    record("ozmdev_pass_ozmdevdat_info");
+    return OZM_TK_NO_ERROR;
+}
+
+int word_size_swap(const rpc_args_OzmWordsizeSwap&, rpc_result_OzmWordsizeSwap& r) {
+    r.session_word_size = kOwnWordSize;
+    return OZM_TK_NO_ERROR;
+}
+
+// The answer's status word is the language.
+int language(const rpc_args_ozm_get_language&, rpc_result_ozm_get_language&) {
+    return session().settings.language_key;
+}
+
+int resource_path_store(const rpc_args_OzmUIResourcepathStore& a, rpc_result_OzmUIResourcepathStore&) {
+    if (a.path == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    record("OzmUIResourcepathStore \"" + narrow(a.path) + "\"");
+    return OZM_TK_NO_ERROR;
+}
+
+int run_mode(const rpc_args_OzmRunmodeGet&, rpc_result_OzmRunmodeGet& r) {
+    int mode = 0;
+    const int status = api::OzmRunmodeGet_v(kRemoteApp, &mode);
+    r.run_mode = mode;
+    record("OzmRunmodeGet " + std::to_string(mode));
+    return status;
+}
+
+int display_version(const rpc_args_OzmEngineerDisplayversionGet&,
+                    rpc_result_OzmEngineerDisplayversionGet& r) {
+    // Replies are the routines' own and are not freed after sending.
+    static std::string version;
+    version = session().settings.display_version;
+    r.version = version.data();
+    return OZM_TK_NO_ERROR;
+}
+
+int model_load(const rpc_args_OzmMdlLoad& a, rpc_result_OzmMdlLoad& r) {
+    if (a.path == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const std::string path = narrow(a.path);
+    int status = OZM_TK_NO_ERROR;
+    try {
+        r.model = remote_handle(&session().models.load(path));
+    } catch (const LoadError& e) {
+        status = OZM_TK_CANT_OPEN;
+        record(std::string("OzmMdlLoad failed: ") + e.what());
+    }
+    record("OzmMdlLoad \"" + path + "\" status=" + std::to_string(status));
+    return status;
+}
+
+int model_window(const rpc_args_OzmMdlWindowGet& a, rpc_result_OzmMdlWindowGet& r) {
+    Model* model = model_of_remote(a.model);
+    const int status = model == nullptr             ? OZM_TK_BAD_INPUTS
+                       : model == session().current ? OZM_TK_NO_ERROR
+                                                    : OZM_TK_E_NOT_FOUND;
+    if (status == OZM_TK_NO_ERROR) {
+        r.window = kWindow;
+    }
+    record("OzmMdlWindowGet " + (model != nullptr ? model->name : std::string("?")) +
+           " status=" + std::to_string(status));
+    return status;
+}
+
+int model_name(const rpc_args_OzmMdlNameGet& a, rpc_result_OzmMdlNameGet& r) {
+    Model* model = model_of_remote(a.model);
+    if (model == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    copy_wide(r.name, std::size(r.name), model->name);
+    return OZM_TK_NO_ERROR;
+}
+
+int model_type(const rpc_args_OzmMdlTypeGet& a, rpc_result_OzmMdlTypeGet& r) {
+    Model* model = model_of_remote(a.model);
+    if (model == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int type = 0;
+    const int status = api::OzmMdlTypeGet_v(kRemoteApp, handle_of(model), &type);
+    r.type = type;
+    return status;
+}
+
+int window_create(const rpc_args_OzmObjectwindowCreate& a, rpc_result_OzmObjectwindowCreate& r) {
+    if (a.name == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    // The session has one window; an object window is that window.
+    r.window = kWindow;
+    record("OzmObjectwindowCreate " + narrow(a.name) + " type=" + std::to_string(a.type));
+    return OZM_TK_NO_ERROR;
+}
+
+int window_current_set(const rpc_args_OzmWindowCurrentSet& a, rpc_result_OzmWindowCurrentSet&) {
+    record("OzmWindowCurrentSet " + std::to_string(a.window));
+    return a.window == kWindow ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
+}
+
+int model_display(const rpc_args_OzmMdlDisplay& a, rpc_result_OzmMdlDisplay&) {
+    Model* model = model_of_remote(a.model);
+    if (model == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    session().current = model;
+    record("OzmMdlDisplay " + model->name);
+    return OZM_TK_NO_ERROR;
+}
+
+int window_activate(const rpc_args_OzmWindowActivate& a, rpc_result_OzmWindowActivate&) {
+    record("OzmWindowActivate " + std::to_string(a.window));
+    return api::OzmWindowActivate_v(kRemoteApp, a.window);
+}
+
+// A serving session always has its main window, with a model in it or empty (a page can be shown
+// in it before any model is open).
+int window_current(const rpc_args_OzmWindowCurrentGet&, rpc_result_OzmWindowCurrentGet& r) {
+    int window = 0;
+    if (api::OzmWindowCurrentGet_v(kRemoteApp, &window) != OZM_TK_NO_ERROR) {
+        window = kWindow;
+    }
+    r.window = window;
+    record("OzmWindowCurrentGet " + std::to_string(window));
+    return OZM_TK_NO_ERROR;
+}
+
+int browser_size(const rpc_args_OzmWindowBrowserSizeSet& a, rpc_result_OzmWindowBrowserSizeSet&) {
+    record("OzmWindowBrowserSizeSet " + std::to_string(a.window) + " " + std::to_string(a.size));
+    return a.window == kWindow ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
+}
+
+int url_show(const rpc_args_OzmWindowURLShow& a, rpc_result_OzmWindowURLShow&) {
+    if (a.url == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    record("OzmWindowURLShow " + std::to_string(a.window) + " \"" + narrow(a.url) + "\"");
+    return a.window == kWindow ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
+}
+
+int term(const rpc_args_ozm_term&, rpc_result_ozm_term&) {
+    record("ozm_term");
+    return OZM_TK_NO_ERROR;
+}
+
+template <typename Args, typename Result, int (*Serve)(const Args&, Result&)>
+void add(rpc_service_entry* table, int32_t number) {
+    table[number].routine = routine<Args, Result, Serve>;
+    table[number].request_size = sizeof(Args);
+    table[number].reply_size = sizeof(Result);
+}
+
+#define KORMO_REMOTE(name, serve) add<rpc_args_##name, rpc_result_##name, serve>(table, kRpcFn_##name)
+
+rpc_service_entry* build_table() {
+    static rpc_service_entry table[kRpcFunctionCount] = {};
+    KORMO_REMOTE(ozmdev_pass_version_info, pass_version_info);
+    KORMO_REMOTE(OzmTK_AppUnicodeencoding_Set, unicode_encoding_set);
+    KORMO_REMOTE(OzmToolkitUnicodeencodingIsEnabled, unicode_enabled);
+    KORMO_REMOTE(ozmdev_pass_ozmdevdat_info, pass_registration);
+    KORMO_REMOTE(OzmWordsizeSwap, word_size_swap);
+    KORMO_REMOTE(ozm_get_language, language);
+    KORMO_REMOTE(OzmUIResourcepathStore, resource_path_store);
+    KORMO_REMOTE(OzmRunmodeGet, run_mode);
+    KORMO_REMOTE(OzmEngineerDisplayversionGet, display_version);
+    KORMO_REMOTE(OzmMdlLoad, model_load);
+    KORMO_REMOTE(OzmMdlWindowGet, model_window);
+    KORMO_REMOTE(OzmMdlNameGet, model_name);
+    KORMO_REMOTE(OzmMdlTypeGet, model_type);
+    KORMO_REMOTE(OzmObjectwindowCreate, window_create);
+    KORMO_REMOTE(OzmWindowCurrentSet, window_current_set);
+    KORMO_REMOTE(OzmMdlDisplay, model_display);
+    KORMO_REMOTE(OzmWindowActivate, window_activate);
+    KORMO_REMOTE(OzmWindowCurrentGet, window_current);
+    KORMO_REMOTE(OzmWindowBrowserSizeSet, browser_size);
+    KORMO_REMOTE(OzmWindowURLShow, url_show);
+    KORMO_REMOTE(ozm_term, term);
+    return table;
+}
+
+#undef KORMO_REMOTE
+
+} // namespace
+
+const rpc_service_entry* remote_service_table() {
+    static const rpc_service_entry* table = build_table();
+    return table;
+}
+
+void set_remote_text_root(const std::string& root) {
+    remote_text_root = root;
+}
+
+} // namespace kormo

@@ -1,0 +1,21 @@
+// A toolkit application that starts a CAD session itself: it calls OzmEngineerStart with the
+// command and the root folder it is given, prints the result and ends with it.
+#include "toolkit/async/app/app_start.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+
+#include <cstdint>
+#include <cstdio>
+
+extern "C" const int32_t frnpgm_module_version_base = 340000000;
+extern "C" const char frnpgm_module_build_code[] = "2019292";
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: engineer_start COMMAND ROOT\n");
+        return 2;
+    }
+    const int result = OzmEngineerStart(argv[1], btk::u16::widen(argv[2]).c_str());
+    std::printf("OzmEngineerStart=%d\n", result);
+    return result;
+}

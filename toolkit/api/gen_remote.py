@@ -1,0 +1,366 @@
+#!/usr/bin/env python3
+"""Generates the remote form of the toolkit API from the declaration list (ozm_api.list).
+
+  gen_remote.py --list ozm_api.list --records <header> <source>
+  gen_remote.py --list ozm_api.list --stubs <source>
+  gen_remote.py --list ozm_api.list --serve <source> --host-include <header as included>
+
+Every function with a number travels by that number. --records writes its argument and result
+records, their XDR routines and display routines, and the tables indexed by function number (request
+and reply dispatch, names, the largest records); --stubs writes the client stubs that send a call and
+hand its result back; --serve writes the host's service table: one routine per numbered function the
+host offers, calling its implementation (mode host of gen_api.py). The argument record holds the input arguments in order; the result record starts
+with the status word, then the outputs in order.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_api  # noqa: E402
+
+FUNCTION_COUNT = 7974
+BANNER = gen_api.BANNER.replace("gen_api.py", "gen_remote.py")
+SCALARS = ("int", "OzmBoolean", "OzmMdlType", "OzmItemType", "OzmCmdAccess")
+WIDE_BUFFERS = {"OzmName": 32, "OzmFileName": 32, "OzmLine": 81, "OzmComment": 256, "OzmPath": 260,
+                "OzmObjectText": 80}
+# Byte blocks that only the remote records know: the simplified-representation head and body.
+BYTE_BUFFERS = {"OzmSimprepHead": 68, "OzmSimprepBody": 908}
+HANDLES = ("OzmMdl",)
+DECL = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
+
+
+class Param:
+    """One argument: its C declaration, where it goes (in or out) and how it is coded."""
+
+    def __init__(self, fn, decl):
+        m = DECL.match(decl)
+        if not m:
+            raise gen_api.ListError("%s: cannot read the parameter %r" % (fn.where, decl))
+        self.decl = decl
+        self.name = m.group("name")
+        t = " ".join(m.group("type").replace("*", " * ").split())
+        self.size = 0
+        if t in SCALARS:
+            self.form, self.out = "int", False
+        elif t == "double":
+            self.form, self.out = "double", False
+        elif t in HANDLES:
+            self.form, self.out = "handle", False
+        elif t == "const char16_t *":
+            self.form, self.out = "wide", False
+        elif t == "const char *":
+            self.form, self.out = "text", False
+        elif t.endswith(" *") and t[:-2] in SCALARS:
+            self.form, self.out = "int", True
+        elif t == "double *":
+            self.form, self.out = "double", True
+        elif t.endswith(" *") and t[:-2] in HANDLES:
+            self.form, self.out = "handle", True
+        elif t in WIDE_BUFFERS:
+            self.form, self.out, self.size = "wide_buffer", True, WIDE_BUFFERS[t]
+        elif t in BYTE_BUFFERS:
+            self.form, self.out, self.size = "byte_buffer", True, BYTE_BUFFERS[t]
+        elif t == "char * *":
+            self.form, self.out = "text", True
+        else:
+            raise gen_api.ListError("%s: %s travels by number but its argument %r has no remote form"
+                                    % (fn.where, fn.name, decl))
+
+    def field(self):
+        return {"int": "int32_t %s;", "double": "double %s;", "handle": "uint64_t %s;",
+                "wide": "char16_t* %s;", "text": "char* %s;",
+                "wide_buffer": "char16_t %%s[%d];" % self.size,
+                "byte_buffer": "unsigned char %%s[%d];" % self.size}[self.form] % self.name
+
+    def coder(self):
+        f = "r->%s" % self.name
+        return {"int": "xdr_int(xdrs, &%s)" % f,
+                "double": "xdr_double(xdrs, &%s)" % f,
+                "handle": "xdr_u_int64_t(xdrs, &%s)" % f,
+                "wide": "xdr_ozm_wstring2(xdrs, &%s)" % f,
+                "text": "code_text(xdrs, &%s)" % f,
+                "wide_buffer": "xdr_vector(xdrs, reinterpret_cast<char*>(%s), %d, sizeof(char16_t), "
+                               "reinterpret_cast<xdrproc_t>(xdr_u_short))" % (f, self.size),
+                "byte_buffer": "xdr_opaque(xdrs, reinterpret_cast<char*>(%s), %d)" % (f, self.size)}[self.form]
+
+    def display(self):
+        f = "r->%s" % self.name
+        if self.form == "byte_buffer":
+            return "// %s: %d bytes, not shown" % (self.name, self.size)
+        routine = {"int": "rpc_display_int", "double": "rpc_display_double", "handle": "rpc_display_unsigned",
+                   "wide": "rpc_display_wide_text", "text": "rpc_display_text",
+                   "wide_buffer": "rpc_display_wide_text"}[self.form]
+        value = "&%s" % f if self.form in ("int", "double", "handle") else "%s" % f
+        return '%s(%s, "%s");' % (routine, value, self.name)
+
+
+class Remote:
+    def __init__(self, fn):
+        if fn.ret != "int":
+            raise gen_api.ListError("%s: %s travels by number and must answer int" % (fn.where, fn.name))
+        if fn.params[-1:] == ["..."]:
+            raise gen_api.ListError("%s: %s travels by number and cannot take message arguments"
+                                    % (fn.where, fn.name))
+        if fn.number >= FUNCTION_COUNT:
+            raise gen_api.ListError("%s: function number %d is above %d" % (fn.where, fn.number, FUNCTION_COUNT - 1))
+        self.fn = fn
+        self.params = [Param(fn, p) for p in fn.params]
+        self.inputs = [p for p in self.params if not p.out]
+        self.outputs = [p for p in self.params if p.out]
+
+    @property
+    def name(self):
+        return self.fn.name
+
+    @property
+    def number(self):
+        return self.fn.number
+
+    @property
+    def hand_written(self):
+        """The client call is written by hand; the list gives its records."""
+        return self.fn.options.get("client") == "hand"
+
+
+def remotes_of(functions):
+    remotes = []
+    by_number = {}
+    for fn in functions:
+        if fn.number is None:
+            if fn.kind == "remote":
+                raise gen_api.ListError("%s: a remote function needs a number" % fn.where)
+            continue
+        if fn.number in by_number:
+            raise gen_api.ListError("%s: function number %d is taken by %s" % (fn.where, fn.number, by_number[fn.number]))
+        by_number[fn.number] = fn.name
+        remotes.append(Remote(fn))
+    return sorted(remotes, key=lambda r: r.number)
+
+
+def write_records(remotes, header, source, header_include):
+    with open(header, "w", encoding="utf-8") as h:
+        h.write(BANNER)
+        h.write("// The argument and result records of the toolkit functions that travel by number, their\n"
+                "// numbers, and the client calls of the functions only the remote protocol knows.\n")
+        h.write("#pragma once\n\n#include <rpc/xdr.h>\n\n#include <cstdint>\n\n#include \"toolkit/api/ozm_types.h\"\n\n")
+        h.write('extern "C" {\n\n')
+        for r in remotes:
+            h.write("constexpr int32_t kRpcFn_%s = %d;\n" % (r.name, r.number))
+            h.write("struct rpc_args_%s {\n" % r.name)
+            for p in r.inputs:
+                h.write("    %s\n" % p.field())
+            if not r.inputs:
+                h.write("    int32_t unused;\n")
+            h.write("};\nstruct rpc_result_%s {\n    int32_t status;\n" % r.name)
+            for p in r.outputs:
+                h.write("    %s\n" % p.field())
+            h.write("};\n")
+            h.write("bool_t xdr_rpc_args_%s(XDR* xdrs, void* record);\n" % r.name)
+            h.write("bool_t xdr_rpc_result_%s(XDR* xdrs, void* record);\n" % r.name)
+            if r.fn.kind == "remote" and not r.hand_written:
+                h.write("%s %s(%s);\n" % (r.fn.ret, r.name, ", ".join(r.fn.params) or "void"))
+            h.write("\n")
+        h.write("} // extern \"C\"\n")
+    with open(source, "w", encoding="utf-8") as s:
+        s.write(BANNER)
+        s.write('#include "%s"\n\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n\n' % header_include)
+        s.write("namespace {\n\n")
+        s.write("// A text that is not there travels as the empty text.\n"
+                "bool_t code_text(XDR* xdrs, char** text) {\n"
+                "    char empty[1] = \"\";\n"
+                "    if (xdrs->x_op == XDR_ENCODE && *text == nullptr) {\n"
+                "        char* none = empty;\n"
+                "        return xdr_ozm_wrapstring(xdrs, &none);\n"
+                "    }\n"
+                "    return xdr_ozm_wrapstring(xdrs, text);\n}\n\n")
+        for r in remotes:
+            for kind, params in (("args", r.inputs), ("result", r.outputs)):
+                s.write("void display_%s_%s(const void* data, const char* /*label*/) {\n" % (kind, r.name))
+                s.write("    const auto* r = static_cast<const rpc_%s_%s*>(data);\n" % (kind, r.name))
+                if kind == "result":
+                    s.write('    rpc_display_int(&r->status, "status");\n')
+                for p in params:
+                    s.write("    %s\n" % p.display())
+                if kind == "args" and not params:
+                    s.write("    (void)r;\n")
+                s.write("}\n\n")
+        s.write("} // namespace\n\n")
+        for r in remotes:
+            for kind, params in (("args", r.inputs), ("result", r.outputs)):
+                s.write('extern "C" bool_t xdr_rpc_%s_%s(XDR* xdrs, void* record) {\n' % (kind, r.name))
+                s.write("    auto* r = static_cast<rpc_%s_%s*>(record);\n" % (kind, r.name))
+                codes = (["xdr_int(xdrs, &r->status)"] if kind == "result" else []) + [p.coder() for p in params]
+                if not codes:
+                    s.write("    (void)xdrs;\n    (void)r;\n    return 1;\n}\n\n")
+                else:
+                    s.write("    return %s;\n}\n\n" % ("\n        && ".join(codes)))
+        rows = {r.number: r for r in remotes}
+        for table, kind in (("rpc_request_dispatch_table", "args"), ("rpc_reply_dispatch_table", "result")):
+            s.write('extern "C" const rpc_dispatch_row %s[kRpcFunctionCount] = {\n' % table)
+            for n in range(FUNCTION_COUNT):
+                r = rows.get(n)
+                if r:
+                    s.write('    {xdr_rpc_%s_%s, display_%s_%s, "%s"},\n' % (kind, r.name, kind, r.name, r.name))
+                else:
+                    s.write("    {nullptr, nullptr, nullptr},\n")
+            s.write("};\n\n")
+        s.write('extern "C" const char* const rpc_function_name_table[kRpcFunctionCount] = {\n')
+        for n in range(FUNCTION_COUNT):
+            s.write('    "%s",\n' % rows[n].name if n in rows else "    nullptr,\n")
+        s.write("};\n\n")
+        for kind, const in (("args", "rpc_max_request_size"), ("result", "rpc_max_reply_size")):
+            sizes = ", ".join("sizeof(rpc_%s_%s)" % (kind, r.name) for r in remotes) or "0"
+            s.write('extern "C" const int32_t %s = static_cast<int32_t>(std::max({size_t{0}, %s}));\n'
+                    % (const, sizes))
+
+
+def write_stub(s, r):
+    fixed = r.fn.params
+    s.write('extern "C" %s %s(%s) {\n' % (r.fn.ret, r.name, ", ".join(fixed) or "void"))
+    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text")]
+    if pointers:
+        s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
+                % " || ".join("%s == nullptr" % n for n in pointers))
+    s.write("    rpc_args_%s args = {};\n" % r.name)
+    for p in r.inputs:
+        if p.form == "wide":
+            s.write("    args.%s = const_cast<char16_t*>(%s);\n" % (p.name, p.name))
+        elif p.form == "text":
+            s.write("    args.%s = const_cast<char*>(%s);\n" % (p.name, p.name))
+        elif p.form == "handle":
+            s.write("    args.%s = reinterpret_cast<uintptr_t>(%s);\n" % (p.name, p.name))
+        else:
+            s.write("    args.%s = %s;\n" % (p.name, p.name))
+    s.write("    rpc_result_%s result = {};\n" % r.name)
+    s.write("    if (!rpc_stub_call(kRpcFn_%s, &args, &result)) {\n"
+            "        rpc_stub_release(kRpcFn_%s, &result);\n        return OZM_TK_COMM_ERROR;\n    }\n" % (r.name, r.name))
+    for p in r.outputs:
+        if p.form in ("wide_buffer", "byte_buffer"):
+            s.write("    std::copy(std::begin(result.%s), std::end(result.%s), %s);\n" % (p.name, p.name, p.name))
+        elif p.form == "text":
+            s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
+        elif p.form == "handle":
+            s.write("    *%s = reinterpret_cast<%s>(static_cast<uintptr_t>(result.%s));\n"
+                    % (p.name, p.decl.split("*")[0].strip(), p.name))
+        elif p.form == "int":
+            s.write("    *%s = static_cast<%s>(result.%s);\n" % (p.name, p.decl.split("*")[0].strip(), p.name))
+        else:
+            s.write("    *%s = result.%s;\n" % (p.name, p.name))
+    s.write("    rpc_stub_release(kRpcFn_%s, &result);\n    return result.status;\n}\n\n" % r.name)
+
+
+def write_stubs(remotes, source, records_include):
+    with open(source, "w", encoding="utf-8") as s:
+        s.write(BANNER)
+        s.write('#include "%s"\n#include "toolkit/api/ozm_calls.h"\n#include "toolkit/async/rpc_call.h"\n\n'
+                "#include <algorithm>\n#include <iterator>\n\n" % records_include)
+        for r in remotes:
+            if not r.hand_written:
+                write_stub(s, r)
+
+
+def serve_local(p):
+    """The local a routine hands the host function for an output, and how the result takes it."""
+    pointee = p.decl.split("*")[0].replace("const", "").strip()
+    return pointee
+
+
+def write_serve_routine(s, r):
+    fn = r.fn
+    if fn.directory:
+        raise gen_api.ListError("%s: %s travels by number and cannot take a directory" % (fn.where, fn.name))
+    s.write("rpc_reply_record* serve_%s(void* request) {\n" % r.name)
+    s.write("    static rpc_result_%s result;\n    static rpc_reply_record reply;\n" % r.name)
+    for p in r.outputs:
+        if p.form == "text":
+            s.write("    rpc_serve_text_release(result.%s);\n" % p.name)
+    s.write("    result = {};\n    reply = {0, 0, &result};\n")
+    s.write("    const auto* a = static_cast<const rpc_args_%s*>(static_cast<rpc_call_header*>(request)->data);\n"
+            % r.name)
+    checks = ["a == nullptr"] + ["a->%s == nullptr" % p.name for p in r.inputs if p.form in ("wide", "text")]
+    s.write("    if (%s) {\n        result.status = OZM_TK_BAD_INPUTS;\n        return &reply;\n    }\n"
+            % " || ".join(checks))
+    args = ["rpc_serve_application_id()"] if gen_api.KINDS[fn.kind][1] else []
+    for p in r.params:
+        if not p.out:
+            if p.form == "handle":
+                s.write("    const OzmMdl %s = rpc_serve_model(a->%s);\n" % (p.name, p.name))
+                s.write("    if (%s == nullptr) {\n        result.status = OZM_TK_BAD_INPUTS;\n"
+                        "        return &reply;\n    }\n" % p.name)
+                args.append(p.name)
+            elif p.form == "int":
+                args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
+            else:
+                args.append("a->%s" % p.name)
+        elif p.form in ("wide_buffer", "byte_buffer"):
+            args.append("result.%s" % p.name)
+        elif p.form == "text":
+            s.write("    char* %s = nullptr;\n" % p.name)
+            args.append("&%s" % p.name)
+        else:
+            s.write("    %s %s = {};\n" % (serve_local(p), p.name))
+            args.append("&%s" % p.name)
+    s.write("    result.status = kormo::api::%s(%s);\n" % (fn.host_name, ", ".join(args)))
+    for p in r.outputs:
+        if p.form == "handle":
+            s.write("    result.%s = rpc_serve_model_handle(%s);\n" % (p.name, p.name))
+        elif p.form in ("int", "double", "text"):
+            s.write("    result.%s = %s;\n" % (p.name, p.name))
+    s.write("    return &reply;\n}\n\n")
+
+
+def write_serve(remotes, source, host_include, records_include):
+    served = [r for r in remotes if r.fn.host]
+    with open(source, "w", encoding="utf-8") as s:
+        s.write(BANNER)
+        s.write('#include "%s"\n#include "%s"\n#include "toolkit/async/rpc_table.h"\n#include "toolkit/async/rpc_trace.h"\n\n'
+                % (host_include, records_include))
+        s.write("namespace {\n\n")
+        for r in served:
+            write_serve_routine(s, r)
+        s.write("} // namespace\n\n")
+        s.write("// The service table by function number, with the per-function coders and the largest records.\n")
+        s.write("extern \"C\" const rpc_service_entry* rpc_serve_table() {\n")
+        s.write("    static const rpc_service_entry* table = [] {\n")
+        s.write("        static rpc_service_entry rows[kRpcFunctionCount] = {};\n")
+        for r in served:
+            s.write("        rows[kRpcFn_%s].routine = serve_%s;\n" % (r.name, r.name))
+        s.write("        for (rpc_service_entry& row : rows) {\n"
+                "            row.request_coder = rpc_request_coder;\n"
+                "            row.request_size = rpc_max_request_size;\n"
+                "            row.reply_coder = rpc_reply_coder;\n"
+                "            row.reply_size = rpc_max_reply_size;\n        }\n")
+        s.write("        return rows;\n    }();\n    return table;\n}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--list", required=True)
+    parser.add_argument("--records", nargs=2, metavar=("HEADER", "SOURCE"))
+    parser.add_argument("--records-include", default="toolkit/async/rpc_records.h",
+                        help="the records header as sources include it")
+    parser.add_argument("--stubs", metavar="SOURCE")
+    parser.add_argument("--serve", metavar="SOURCE")
+    parser.add_argument("--host-include", help="the host's generated declarations as --serve's source includes them")
+    args = parser.parse_args()
+    try:
+        remotes = remotes_of(gen_api.parse(args.list))
+        if args.records:
+            write_records(remotes, args.records[0], args.records[1], args.records_include)
+        if args.stubs:
+            write_stubs(remotes, args.stubs, args.records_include)
+        if args.serve:
+            if not args.host_include:
+                raise gen_api.ListError("--serve needs --host-include")
+            write_serve(remotes, args.serve, args.host_include, args.records_include)
+    except (gen_api.ListError, OSError) as e:
+        print("gen_remote: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""The remote generator's records, tables and stubs, and the lines it refuses."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GENERATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gen_remote.py")
+
+
+def run(list_text):
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "api.list")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(list_text)
+        header, source, stubs, serve = (os.path.join(d, n) for n in ("r.h", "r.cpp", "s.cpp", "v.cpp"))
+        p = subprocess.run([sys.executable, GENERATOR, "--list", path, "--records", header, source, "--stubs", stubs,
+                            "--serve", serve, "--host-include", "gen/api.h"],
+                           capture_output=True, text=True)
+        out = {}
+        if p.returncode == 0:
+            for name, file in (("header", header), ("source", source), ("stubs", stubs), ("serve", serve)):
+                with open(file, encoding="utf-8") as f:
+                    out[name] = f.read()
+        return p.returncode, p.stderr, out
+
+
+class RefusesWhatCannotTravel(unittest.TestCase):
+    def test_each_fault_names_its_function(self):
+        cases = [
+            ("standard 12 yes int OzmA(OzmArray* a);\n", "OzmA travels by number but its argument 'OzmArray* a'"),
+            ("standard 12 yes int OzmA(void);\nstandard 12 yes int OzmB(void);\n", "function number 12 is taken by OzmA"),
+            ("remote - - int ozm_a(void);\n", "a remote function needs a number"),
+            ("void 12 yes void OzmA(void);\n", "OzmA travels by number and must answer int"),
+            ("text_dir 12 yes int OzmA(const char* key, ...);\n", "cannot take message arguments"),
+            ("standard 7974 yes int OzmA(void);\n", "function number 7974 is above 7973"),
+            ("remote 12 yes int ozm_a(void);\n", "kind remote has no host function"),
+        ]
+        for text, message in cases:
+            status, err, _ = run(text)
+            self.assertEqual(status, 1, text)
+            self.assertIn(message, err, text)
+
+
+class RecordsAndStubs(unittest.TestCase):
+    LIST = """standard 2285 - int OzmMdlLoad(const char16_t* path, OzmMdlType type, OzmBoolean ask, OzmMdl* model);
+standard 2270 yes int OzmMdlNameGet(OzmMdl model, OzmName name);
+standard -    yes int OzmUnnumbered(int n);
+remote   3    -   int ozm_term(void);
+remote,client=hand 249 - int ozm_get_value_disp_mode(void);
+remote,client=hand 808 - int ozmdb_get_simplfd_rep_info(OzmMdl model, OzmSimprepHead head, OzmSimprepBody body);
+"""
+
+    def setUp(self):
+        status, err, self.out = run(self.LIST)
+        self.assertEqual(status, 0, err)
+
+    def test_records_hold_inputs_then_status_and_outputs(self):
+        h = self.out["header"]
+        self.assertIn("struct rpc_args_OzmMdlLoad {\n    char16_t* path;\n    int32_t type;\n    int32_t ask;\n};", h)
+        self.assertIn("struct rpc_result_OzmMdlLoad {\n    int32_t status;\n    uint64_t model;\n};", h)
+        self.assertIn("struct rpc_result_OzmMdlNameGet {\n    int32_t status;\n    char16_t name[32];\n};", h)
+        self.assertIn("constexpr int32_t kRpcFn_OzmMdlLoad = 2285;", h)
+        self.assertNotIn("OzmUnnumbered", h)
+        # Only the protocol's own functions are declared here; the others are the toolkit API's.
+        self.assertIn("int ozm_term(void);", h)
+        self.assertNotIn("int OzmMdlLoad(const", h)
+        # Byte blocks travel as opaque bytes.
+        self.assertIn("unsigned char head[68];\n    unsigned char body[908];", h)
+        self.assertIn("xdr_opaque(xdrs, reinterpret_cast<char*>(r->body), 908)", self.out["source"])
+
+    def test_tables_are_indexed_by_number(self):
+        rows = self.out["source"].split("rpc_request_dispatch_table[kRpcFunctionCount] = {\n")[1].split("};")[0]
+        lines = rows.strip().split("\n")
+        self.assertEqual(len(lines), 7974)
+        self.assertIn("xdr_rpc_args_OzmMdlLoad", lines[2285])
+        self.assertIn("xdr_rpc_args_ozm_term", lines[3])
+        self.assertEqual(lines[4].strip(), "{nullptr, nullptr, nullptr},")
+
+    def test_stubs_refuse_null_pointers_and_answer_comm_error(self):
+        s = self.out["stubs"]
+        self.assertIn("if (path == nullptr || model == nullptr) {\n        return OZM_TK_BAD_INPUTS;", s)
+        self.assertIn("if (!rpc_stub_call(kRpcFn_OzmMdlLoad, &args, &result)) {", s)
+        self.assertIn("return OZM_TK_COMM_ERROR;", s)
+        self.assertNotIn("OzmUnnumbered", s)
+        # A hand-written client call gets its records, but neither a stub nor a declaration.
+        self.assertIn("struct rpc_result_ozm_get_value_disp_mode {", self.out["header"])
+        self.assertNotIn("int ozm_get_value_disp_mode(void);", self.out["header"])
+        self.assertNotIn("ozm_get_value_disp_mode(void) {", s)
+
+    def test_the_host_serves_what_it_offers_and_checks_handles(self):
+        v = self.out["serve"]
+        self.assertIn("kormo::api::OzmMdlNameGet_v(rpc_serve_application_id(), model, result.name)", v)
+        self.assertIn("const OzmMdl model = rpc_serve_model(a->model);\n    if (model == nullptr) {", v)
+        self.assertIn("rows[kRpcFn_OzmMdlNameGet].routine = serve_OzmMdlNameGet;", v)
+        # Not offered by the host: no routine.
+        self.assertNotIn("serve_OzmMdlLoad", v)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,267 @@
+#include "toolkit/async/app/app_services.h"
+
+#include "basictk/baselib/sysquery.h"
+#include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/bind.h"
+#include "toolkit/api/ozm_calls.h"
+#include "toolkit/api/ozm_types.h"
+#include "toolkit/async/app/app_start.h"
+#include "toolkit/async/callback_trace.h"
+#include "toolkit/async/callbacks.h"
+#include "toolkit/async/comm_layer.h"
+#include "toolkit/async/host_session.h"
+#include "toolkit/async/message_module.h"
+#include "toolkit/async/rpc_call.h"
+#include "toolkit/async/rpc_records.h"
+#include "toolkit/async/session_stack.h"
+#include "toolkit/async/version_skew.h"
+#include "toolkit/async/xdr_ext.h"
+#include "toolkit/utils/client/client_calls.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kPathChars = 260;
+constexpr int32_t kOwnWordSize = 32;
+constexpr int32_t kLanguageVersion = 189648;
+constexpr int32_t kOldestRelease = 29;
+constexpr u_int kMaxArguments = 1024;
+
+int start_status = 0;
+char* release_copy = nullptr;
+int32_t release_number = -1;
+int32_t kept_argc = 0;
+char** kept_argv = nullptr;
+rpc_user_initialize_result start_reply;
+
+int default_initialize(int, char**, const char*, const char*, char**) {
+    return 0;
+}
+rpc_app_initialize_fn app_initialize = default_initialize;
+
+int no_transcoding() {
+    return 0;
+}
+
+bool_t code_word(XDR* xdrs, void* text) {
+    return xdr_ozm_wrapstring(xdrs, static_cast<char**>(text));
+}
+
+// Entries 0 and 1 are empty; 2 and 3 are the start and stop services.
+rpc_service_entry callback_table[kCallbackServiceCount] = {
+    {},
+    {},
+    {user_initialize_service, ozm_cb_xdr_in, kCallbackArgumentBytes, ozm_cb_xdr_out, kCallbackResultBytes},
+    {user_terminate_service, ozm_cb_xdr_in, kCallbackArgumentBytes, ozm_cb_xdr_out, kCallbackResultBytes},
+};
+
+rpc_reply_record* reply_of(int status) {
+    static rpc_reply_record reply;
+    start_reply.status = status;
+    start_status = status;
+    reply = {0, kCallbackUserInitialize, &start_reply};
+    return &reply;
+}
+
+// Step 5: the registration data and the skew check on its version path.
+int check_registration(char16_t* text_root, char16_t* app_dir) {
+    char16_t version_path[kPathChars] = {};
+    char16_t user_dir[kPathChars] = {};
+    int word1 = 0;
+    int word2 = 0;
+    if (const int status =
+            ozmdev_pass_ozmdevdat_info(version_path, text_root, app_dir, user_dir, &word1, &word2);
+        status != 0) {
+        return status;
+    }
+    char16_t message[1024] = {};
+    const int skew = tk_uinit_VersionSkewCheck(nullptr, version_path, message);
+    if (skew != 0) {
+        start_reply.text = static_cast<char*>(getmem(sizeof message));
+        if (start_reply.text != nullptr) {
+            std::memcpy(start_reply.text, message, sizeof message);
+        }
+    }
+    return skew;
+}
+
+// Step 6: the word sizes of both sides.
+int exchange_word_size() {
+    int32_t answer = 0;
+    if (const int status = OzmWordsizeSwap(kOwnWordSize, &answer); status != 0) {
+        return status;
+    }
+    rpc_set_version_relation(answer > kOwnWordSize ? kPeerNewer
+                                                   : (answer < kOwnWordSize ? kPeerOlder : kPeerEqual));
+    return 0;
+}
+
+// Step 7: the language and the text folders.
+int set_text_dirs(const char16_t* text_root, const char16_t* app_dir) {
+    int32_t language = -2;
+    if (rpc_peer_version_number() >= kLanguageVersion) {
+        language = ozm_get_language();
+        if (language == OZM_TK_COMM_ERROR) {
+            return language;
+        }
+    }
+    std::u16string dir = app_dir;
+    if (dir.empty()) {
+        char module[kPathChars] = "";
+        if (module_file_of_address(module, sizeof module) == 0) {
+            return OZM_TK_CANT_OPEN;
+        }
+    }
+    rpc_set_app_text_dirs(dir.c_str(), text_root, language);
+    rpc_set_connected(1);
+    return 0;
+}
+
+} // namespace
+
+extern "C" bool_t xdr_user_initialize_args(XDR* xdrs, void* record) {
+    auto* args = static_cast<rpc_user_initialize_args*>(record);
+    u_int count = static_cast<u_int>(args->argc);
+    if (!xdr_array(xdrs, reinterpret_cast<char**>(&args->argv), &count, kMaxArguments, sizeof(char*),
+                   reinterpret_cast<xdrproc_t>(code_word))) {
+        return FALSE;
+    }
+    args->argc = static_cast<int32_t>(count);
+    return xdr_ozm_wrapstring(xdrs, &args->release) && xdr_ozm_wrapstring(xdrs, &args->build);
+}
+
+extern "C" bool_t xdr_user_initialize_result(XDR* xdrs, void* record) {
+    auto* result = static_cast<rpc_user_initialize_result*>(record);
+    return xdr_int(xdrs, &result->status) && xdr_ozm_wrapstring(xdrs, &result->text) &&
+           xdr_int(xdrs, &result->spare);
+}
+
+extern "C" void rpc_register_start_coders() {
+    ozm_cb_table_set(1, kCallbackUserInitialize, xdr_user_initialize_args, nullptr, nullptr);
+    ozm_cb_table_set(0, kCallbackUserInitialize, xdr_user_initialize_result, nullptr, nullptr);
+}
+
+extern "C" rpc_app_initialize_fn rpc_set_app_initialize(rpc_app_initialize_fn function) {
+    const rpc_app_initialize_fn previous = app_initialize;
+    app_initialize = function != nullptr ? function : default_initialize;
+    return previous;
+}
+
+extern "C" const rpc_service_entry* service_table_of_callbacks() {
+    rpc_register_start_coders();
+    return callback_table;
+}
+
+extern "C" rpc_reply_record* user_initialize_service(void* request) {
+    if (!ozm_is_bound("get_cur_frnpgm_transcode")) {
+        ozm_bind("get_cur_frnpgm_transcode", reinterpret_cast<ozm_bound_fn>(no_transcoding));
+    }
+    if (!ozm_is_bound("get_cur_frnpgm_version")) {
+        ozm_bind("get_cur_frnpgm_version", reinterpret_cast<ozm_bound_fn>(frnpgm_get_version_number));
+    }
+    peer_handle caller = {};
+    if (get_handle_to_last_caller(&caller)) {
+        rpc_set_default_peer(0, caller);
+    }
+    freemem(start_reply.text);
+    start_reply = {};
+    const auto* header = static_cast<const rpc_call_header_cs*>(request);
+    const auto* args =
+        static_cast<const rpc_user_initialize_args*>(header != nullptr ? header->data : nullptr);
+    if (args == nullptr) {
+        return reply_of(OZM_TK_BAD_INPUTS);
+    }
+    kept_argc = args->argc;
+    kept_argv = args->argv;
+    freemem(release_copy);
+    release_copy = nullptr;
+    release_number = -1;
+    if (args->release != nullptr) {
+        release_copy = static_cast<char*>(getmem(std::strlen(args->release) + 1));
+        if (release_copy != nullptr) {
+            std::strcpy(release_copy, args->release);
+        }
+    }
+    rpc_set_peer_release(args->release, args->build);
+    // The answer only says whether the session took the number; the start goes on either way.
+    (void)ozmdev_pass_version_info(frnpgm_get_version_number());
+    if (rpc_client_mode_is_prod(0)) {
+        OzmBoolean session_unicode = 0;
+        const OzmBoolean own_unicode = btk_unicode_enabled() ? 1 : 0;
+        if (const int status = OzmTK_AppUnicodeencoding_Set(own_unicode, &session_unicode); status != 0) {
+            return reply_of(status);
+        }
+    } else if (const int status = rpc_sync_unicode_mode(); status != 0) {
+        return reply_of(status);
+    }
+    char16_t text_root[kPathChars] = {};
+    char16_t app_dir[kPathChars] = {};
+    if (const int status = check_registration(text_root, app_dir); status != 0) {
+        return reply_of(status);
+    }
+    if (const int status = exchange_word_size(); status != 0) {
+        return reply_of(status);
+    }
+    if (const int status = set_text_dirs(text_root, app_dir); status != 0) {
+        return reply_of(status);
+    }
+    if (const int status = rpc_sync_run_mode(); status != 0) {
+        return reply_of(status);
+    }
+    char* version = nullptr;
+    const bool from_session = OzmEngineerDisplayversionGet(&version) == 0 && version != nullptr;
+    const int status = app_initialize(kept_argc, kept_argv, from_session ? version : args->release,
+                                      args->build, &start_reply.text);
+    if (from_session) {
+        // The stub hands out the text as the XDR decoder made it, from malloc.
+        std::free(version);
+    }
+    return reply_of(status);
+}
+
+extern "C" rpc_reply_record* user_terminate_service(void*) {
+    freemem(start_reply.text);
+    start_reply = {};
+    comm_shutdown(0);
+    std::exit(0);
+}
+
+extern "C" int rpc_init_status_get(int* status) {
+    *status = start_status;
+    return 0;
+}
+
+extern "C" int rpc_release_number_get(int* number) {
+    if (release_number == -1 && release_copy != nullptr) {
+        release_number = static_cast<int32_t>(std::strtol(release_copy, nullptr, 10));
+    }
+    if (release_number < kOldestRelease) {
+        return -1;
+    }
+    *number = release_number;
+    return 0;
+}
+
+extern "C" int rpc_callback_index_of(const void* record, int* index) {
+    const int before = rpc_callback_record_count();
+    const int found = rpc_register_callback_record(static_cast<const rpc_callback_entry*>(record));
+    if (found >= before) {
+        *index = -1;
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *index = found;
+    return 0;
+}
+
+extern "C" int rpc_unicode_mode_early() {
+    if (rpc_row_is_set_up(0)) {
+        return OZM_TK_BAD_CONTEXT;
+    }
+    // The runtime starts in its Unicode mode: there is nothing to switch on.
+    return 0;
+}

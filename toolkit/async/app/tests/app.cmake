@@ -1,0 +1,6 @@
+# Finding a running CAD session through the stand-in name server; the start argument, the text root
+# and the exit path of a toolkit application.
+ulmar_test(NAME toolkit_async_cad_connect_test SOURCES tests/cad_connect_test.cpp ${PROJECT_SOURCE_DIR}/toolkit/async/tests/module_version.cpp
+  LIBS toolkit_app ENV ULMAR_NMS_TIMEOUT=2)
+target_compile_definitions(toolkit_async_cad_connect_test PRIVATE NAMESERVER_PROGRAM="$<TARGET_FILE:nameserver>")
+add_dependencies(toolkit_async_cad_connect_test nameserver)

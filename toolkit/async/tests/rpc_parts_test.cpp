@@ -1,0 +1,349 @@
+// The pieces of the call path that work within one process: the per-function coders and their
+// tables, the trace level, the wait hooks, the callback tables, the asynchronous server table, start
+// argument and connection records, the server specs and the status-and-text coder.
+#include "basictk/baselib/srcnet/socket.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "toolkit/async/callbacks.h"
+#include "toolkit/async/rpc_call.h"
+#include "toolkit/async/rpc_records.h"
+#include "toolkit/async/rpc_table.h"
+#include "toolkit/async/rpc_trace.h"
+#include "toolkit/async/wait_hook.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(RpcTrace, LevelComesFromTheFirstVariableThatIsSet) {
+    struct Case {
+        const char* dev;
+        const char* tk;
+        int32_t level;
+    } cases[] = {
+        {nullptr, nullptr, 0}, {"3", nullptr, 3}, {nullptr, "2", 2}, {"1", "2", 1}, {"", "2", 0},
+    };
+    for (const Case& c : cases) {
+        c.dev ? setenv("OZMDEV_ULMAR_DEBUG", c.dev, 1) : unsetenv("OZMDEV_ULMAR_DEBUG");
+        c.tk ? setenv("OZMTK_ULMAR_DEBUG", c.tk, 1) : unsetenv("OZMTK_ULMAR_DEBUG");
+        EXPECT_EQ(rpc_trace_level(), c.level)
+            << (c.dev ? c.dev : "unset") << " / " << (c.tk ? c.tk : "unset");
+    }
+    unsetenv("OZMDEV_ULMAR_DEBUG");
+    unsetenv("OZMTK_ULMAR_DEBUG");
+}
+
+TEST(RpcTrace, TablesAreIndexedByFunctionNumber) {
+    EXPECT_STREQ(rpc_function_name_table[kRpcFn_OzmMdlLoad], "OzmMdlLoad");
+    EXPECT_STREQ(rpc_function_name_table[3], "ozm_term");
+    EXPECT_EQ(rpc_function_name_table[0], nullptr);
+    EXPECT_EQ(rpc_function_name_table[kRpcFunctionCount - 1], nullptr);
+    EXPECT_NE(rpc_request_dispatch_table[kRpcFn_OzmMdlLoad].routine, nullptr);
+    EXPECT_GE(rpc_max_request_size, static_cast<int32_t>(sizeof(rpc_args_ozmdev_pass_ozmdevdat_info)));
+    EXPECT_GE(rpc_max_reply_size, static_cast<int32_t>(sizeof(rpc_result_ozmdev_pass_ozmdevdat_info)));
+}
+
+// Encodes with the per-function coder, then decodes into a fresh record.
+template <typename Record>
+bool round_trip(bool_t (*coder)(XDR*, void*, int), int function, Record& in, Record& out) {
+    std::vector<char> buffer(8192);
+    XDR encode;
+    xdrmem_create(&encode, buffer.data(), static_cast<u_int>(buffer.size()), XDR_ENCODE);
+    if (!coder(&encode, &in, function)) {
+        return false;
+    }
+    XDR decode;
+    xdrmem_create(&decode, buffer.data(), xdr_getpos(&encode), XDR_DECODE);
+    return coder(&decode, &out, function);
+}
+
+TEST(RpcTrace, PerFunctionCodersCarryTheRecords) {
+    rpc_args_OzmMdlLoad args = {};
+    char16_t path[] = u"/models/part.prt";
+    args.path = path;
+    args.type = OZM_MDL_PART;
+    args.ask = 1;
+    rpc_args_OzmMdlLoad back = {};
+    ASSERT_TRUE(round_trip(rpc_request_coder, kRpcFn_OzmMdlLoad, args, back));
+    EXPECT_EQ(std::u16string(back.path), u"/models/part.prt");
+    EXPECT_EQ(back.type, OZM_MDL_PART);
+    EXPECT_EQ(back.ask, 1);
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_rpc_args_OzmMdlLoad), reinterpret_cast<char*>(&back));
+    EXPECT_EQ(back.path, nullptr);
+
+    rpc_result_ozmdev_pass_ozmdevdat_info result = {};
+    result.status = 0;
+    std::u16string(u"/opt/app/text").copy(result.text_root, 13);
+    result.word2 = 9;
+    rpc_result_ozmdev_pass_ozmdevdat_info result_back = {};
+    ASSERT_TRUE(round_trip(rpc_reply_coder, kRpcFn_ozmdev_pass_ozmdevdat_info, result, result_back));
+    EXPECT_EQ(std::u16string(result_back.text_root), u"/opt/app/text");
+    EXPECT_EQ(result_back.word2, 9);
+
+    // A function without a routine codes nothing and succeeds.
+    int32_t nothing = 5;
+    int32_t still = 0;
+    EXPECT_TRUE(round_trip(rpc_request_coder, 4, nothing, still));
+    EXPECT_EQ(still, 0);
+}
+
+std::vector<intptr_t> busy_calls;
+std::vector<intptr_t> wait_calls;
+
+bool_t code_one_int(XDR* xdrs, void* data, int) {
+    return xdr_int(xdrs, static_cast<int32_t*>(data));
+}
+
+// The session's reply coder decoding into: no record, a record without data, a record with data.
+TEST(RecordCoders, TheNonAllocatingFormNeedsRecordAndData) {
+    rpc_table_entry* row = get_rpc_table_entry16(1);
+    const rpc_table_entry saved = *row;
+    row->set_up_mark = kRpcRowSetUp;
+    row->sc_reply = code_one_int;
+    row->sc_reply_size = sizeof(int32_t);
+    int32_t value = 41;
+    rpc_reply_record sent = {0, 1 * kRpcCodeUnit + 7, &value};
+    rpc_reply_record* sent_cell = &sent;
+    std::vector<char> buffer(64);
+    XDR encode;
+    xdrmem_create(&encode, buffer.data(), static_cast<u_int>(buffer.size()), XDR_ENCODE);
+    ASSERT_TRUE(xdr_server_to_client_out16(&encode, &sent_cell));
+    const u_int length = xdr_getpos(&encode);
+    struct Case {
+        bool with_record;
+        bool with_data;
+        bool_t (*coder)(XDR*, void*);
+        bool decoded;
+    };
+    const Case cases[] = {
+        {false, false, xdr_server_to_client_out16_existing, false},
+        {true, false, xdr_server_to_client_out16_existing, false},
+        {true, true, xdr_server_to_client_out16_existing, true},
+        {false, false, xdr_server_to_client_out16, true},
+    };
+    for (const Case& c : cases) {
+        int32_t answer = 0;
+        rpc_reply_record record = {0, 0, c.with_data ? &answer : nullptr};
+        rpc_reply_record* cell = c.with_record ? &record : nullptr;
+        XDR decode;
+        xdrmem_create(&decode, buffer.data(), length, XDR_DECODE);
+        EXPECT_EQ(c.coder(&decode, &cell) != 0, c.decoded) << c.with_record << c.with_data;
+        if (c.decoded) {
+            EXPECT_EQ(*static_cast<int32_t*>(cell->data), 41);
+            EXPECT_EQ(cell->function_code, 7) << "the plain function number stays in the record";
+        }
+        if (!c.with_record && cell != nullptr) {
+            XDR release;
+            xdrmem_create(&release, buffer.data(), length, XDR_FREE);
+            xdr_server_to_client_out16(&release, &cell);
+        } else if (c.with_record && !c.with_data && record.data != nullptr) {
+            std::free(record.data);
+        }
+    }
+    *row = saved;
+}
+
+TEST(WaitHooks, BusyHookHearsOnlyChangesAndLongCallsSetTheWaitArgument) {
+    rpc_set_busy_hook([](intptr_t state) { busy_calls.push_back(state); });
+    rpc_set_wait_hook([](intptr_t argument) { wait_calls.push_back(argument); });
+    rpc_set_busy(1);
+    EXPECT_TRUE(busy_calls.empty()) << "the busy state starts at 1";
+    rpc_set_long_call(42, 1);
+    rpc_call_wait_hook();
+    rpc_set_long_call(0, 0);
+    EXPECT_EQ(busy_calls, (std::vector<intptr_t>{0, 1}));
+    EXPECT_EQ(wait_calls, (std::vector<intptr_t>{42}));
+    EXPECT_EQ(rpc_call_precall_hook(), 0);
+    rpc_set_precall_hook([]() -> intptr_t { return 3; });
+    EXPECT_EQ(rpc_call_precall_hook(), 3);
+    rpc_set_precall_hook(nullptr);
+    rpc_set_busy_hook(nullptr);
+    rpc_set_wait_hook(nullptr);
+}
+
+void first_callback() {}
+void second_callback() {}
+
+TEST(Callbacks, EqualRecordsShareARowUntilReleased) {
+    rpc_local_callback_row row = {};
+    row.record.function = first_callback;
+    const int index = rpc_register_local_callback(&row);
+    EXPECT_EQ(rpc_register_local_callback(&row), index);
+    EXPECT_EQ(rpc_local_callback_get(index), first_callback);
+    rpc_local_callback_release(index);
+    rpc_local_callback_release(index);
+    rpc_local_callback_release(-1);
+    rpc_local_callback_row other = {};
+    other.record.function = second_callback;
+    EXPECT_EQ(rpc_register_local_callback(&other), index) << "the freed row is taken again";
+    EXPECT_EQ(rpc_local_callback_get(index), second_callback);
+    EXPECT_EQ(rpc_local_callback_get(index + 100), nullptr);
+
+    rpc_callback_entry entry = {};
+    entry.function = first_callback;
+    entry.values[2] = 7;
+    const int record = rpc_register_callback_record(&entry);
+    EXPECT_EQ(rpc_register_callback_record(&entry), record);
+    entry.values[2] = 8;
+    EXPECT_EQ(rpc_register_callback_record(&entry), record + 1);
+    EXPECT_EQ(rpc_increment(41), 42);
+}
+
+TEST(AsyncServers, TableByIndexAndByName) {
+    const char* name = nullptr;
+    int32_t program = -1;
+    int32_t second = -1;
+    EXPECT_EQ(get_rpcnum_for_async_svr_index(6, &name, &program, &second), 0);
+    EXPECT_EQ(get_rpcnum_for_async_svr_index(-1, &name, &program, &second), 0);
+    EXPECT_EQ(get_rpcnum_for_async_svr_index(1, &name, nullptr, &second), 0);
+    ASSERT_EQ(get_rpcnum_for_async_svr_index(4, &name, &program, &second), 1);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(second, 0);
+    ASSERT_EQ(get_rpcnum_for_async_svr_index(3, &name, &program, &second), 1);
+    EXPECT_EQ(program, 399926);
+    EXPECT_EQ(second, 399938);
+    int index = -1;
+    ASSERT_EQ(rpc_async_server_index_by_name(name, &index, &program, &second), 1);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(rpc_async_server_index_by_name("OZM_ASYNC_SERVER_3", &index, &program, &second), 0);
+    EXPECT_EQ(rpc_async_server_running(3), 0);
+}
+
+TEST(AsyncServers, StartArgumentKeepsTheDriveLetterInTheDirectory) {
+    ASSERT_EQ(rpc_parse_start_argument(1, "alpha:1073741830:C:\\apps\\text:-1:2"), 1);
+    char16_t host[32] = {};
+    int32_t program = 0;
+    char directory[260] = {};
+    ASSERT_EQ(rpc_get_start_info(1, host, 32, &program, directory, sizeof directory), 1);
+    EXPECT_EQ(std::u16string(host), u"alpha");
+    EXPECT_EQ(program, 1073741830);
+    EXPECT_STREQ(directory, "C:\\apps\\text");
+    const rpc_table_entry* row = get_rpc_table_entry16(1);
+    EXPECT_EQ(row->async_conn[2].port, -1);
+    EXPECT_STREQ(row->async_conn[2].host, "alpha");
+    EXPECT_EQ(rpc_client_mode_is_prod(1), 1);
+    EXPECT_EQ(rpc_get_parent_ozmdev_index(), 2);
+    // The parent index is set once.
+    ASSERT_EQ(rpc_parse_start_argument(2, "beta:1073741831:/srv/app:6040:4"), 1);
+    EXPECT_EQ(rpc_get_parent_ozmdev_index(), 2);
+    EXPECT_EQ(get_rpc_table_entry16(2)->async_conn[4].port, 6040);
+    EXPECT_EQ(rpc_parse_start_argument(2, "beta:1:/srv"), 0);
+}
+
+TEST(AsyncServers, ListenersTakeFreePortsAndConnectOverLoopback) {
+    rpc_conn_record first = {};
+    first.port = kAsyncAnyPort;
+    rpc_conn_record second = {};
+    second.port = kAsyncAnyPort;
+    ASSERT_EQ(rpc_conn_open(kConnSocket, -1, -1, &first), 1);
+    ASSERT_EQ(rpc_conn_open(kConnSocket, -1, -1, &second), 1);
+    EXPECT_GE(first.port, kAsyncPortFirst);
+    EXPECT_LE(second.port, kAsyncPortLast);
+    EXPECT_GT(second.port, first.port) << "the first listener's port is taken";
+    EXPECT_EQ(first.connected, 0);
+
+    rpc_conn_record client = {};
+    client.kind = kConnSocket;
+    client.port = first.port;
+    std::strcpy(client.host, "localhost");
+    ASSERT_EQ(make_async_connection(&client), 1);
+    ASSERT_EQ(rpc_conn_accept(&first), 1);
+    EXPECT_EQ(first.connected, 1);
+    int32_t value = 4711;
+    ASSERT_TRUE(xdr_int(client.send, &value));
+    ASSERT_EQ(rpc_conn_flush(&client), 1);
+    int32_t received = 0;
+    ASSERT_TRUE(xdr_int(first.receive, &received));
+    EXPECT_EQ(received, 4711);
+    EXPECT_EQ(rpc_conn_close(&client), 1);
+    EXPECT_EQ(rpc_conn_close(&first), 1);
+    btk_closesocket(first.listen_socket);
+    btk_closesocket(second.listen_socket);
+
+    rpc_conn_record refused = {};
+    refused.kind = kConnSocket;
+    refused.port = second.port;
+    std::strcpy(refused.host, "localhost");
+    EXPECT_EQ(make_async_connection(&refused), 0) << "nobody listens there any more";
+    EXPECT_EQ(refused.connected, 0);
+}
+
+TEST(AsyncServers, LoopbackAddresses) {
+    struct Case {
+        const char* text;
+        int loopback;
+    } cases[] = {{"127.0.0.1", 1}, {"1.0.0.127", 0}, {"::1", 1}, {"::2", 0}};
+    for (const Case& c : cases) {
+        sockaddr_storage address = {};
+        if (std::strchr(c.text, ':') != nullptr) {
+            auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+            v6->sin6_family = AF_INET6;
+            inet_pton(AF_INET6, c.text, &v6->sin6_addr);
+        } else {
+            auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+            v4->sin_family = AF_INET;
+            inet_pton(AF_INET, c.text, &v4->sin_addr);
+        }
+        EXPECT_EQ(rpc_is_loopback_address(reinterpret_cast<sockaddr*>(&address)), c.loopback) << c.text;
+    }
+}
+
+TEST(ServerSpecs, DataTextsCompareWithoutCaseAndTrailingBackslashes) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int equal;
+    } cases[] = {
+        {"C:\\Apps\\Data\\", "c:\\apps\\data", 1},
+        {".", "", 1},
+        {"", "", 1},
+        {"a", "b", 0},
+        {"x\\\\", "X", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rpc_server_data_equal(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    }
+}
+
+TEST(ServerSpecs, TheSixtyFifthServerFindsNoSlot) {
+    for (int i = 0; i < kRpcMaxServerSpecs; ++i) {
+        const int slot = rpc_find_free_server_slot(2);
+        ASSERT_EQ(slot, i);
+        get_rpc_table_entry16(2)->specs[slot].program = 1000 + i;
+    }
+    EXPECT_EQ(rpc_find_free_server_slot(2), -1);
+    get_rpc_table_entry16(2)->specs[10].program = 0;
+    EXPECT_EQ(rpc_find_free_server_slot(2), 10) << "a freed slot is used again";
+    EXPECT_EQ(get_rpc_table_entry16(21), nullptr);
+    EXPECT_NE(get_rpc_table_entry16(20), nullptr);
+}
+
+TEST(ServerSpecs, StatusTextCoderSendsTheTextOnlyForMinusTwoAndThree) {
+    for (int32_t code : {-2, -3, -1}) {
+        char text[] = "/opt/app";
+        rpc_status_text record = {code, text};
+        rpc_status_text* cell = &record;
+        std::vector<char> buffer(512);
+        XDR encode;
+        xdrmem_create(&encode, buffer.data(), static_cast<u_int>(buffer.size()), XDR_ENCODE);
+        ASSERT_TRUE(rpc_status_text_coder(&encode, &cell));
+        XDR decode;
+        xdrmem_create(&decode, buffer.data(), xdr_getpos(&encode), XDR_DECODE);
+        rpc_status_text* back = nullptr;
+        ASSERT_TRUE(rpc_status_text_coder(&decode, &back));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->code, code);
+        EXPECT_EQ(back->text != nullptr, code != -1);
+        EXPECT_EQ(xdr_getpos(&decode), xdr_getpos(&encode));
+        xdr_free(reinterpret_cast<xdrproc_t>(rpc_status_text_coder), reinterpret_cast<char*>(&back));
+        EXPECT_EQ(back, nullptr);
+    }
+}
+
+} // namespace

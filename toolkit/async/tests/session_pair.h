@@ -1,0 +1,122 @@
+// Two processes of a test, each with its own communication layer and stand-in message module: each
+// sets itself up, learns the other's addresses, then runs its part and reports a record back.
+#pragma once
+
+#include "toolkit/async/message_module.h"
+#include "toolkit/async/session_engine.h"
+#include "toolkit/async/session_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace session_pair {
+
+struct Addresses {
+    int32_t ok;
+    PeerChannelAddress in;
+    PeerChannelAddress mm;
+};
+
+template <typename Report> class Node {
+public:
+    using SetUp = std::function<int()>;
+    using Part = std::function<Report(peer_handle other)>;
+
+    Node(SetUp set_up, Part part) {
+        int up[2];
+        int down[2];
+        EXPECT_EQ(pipe(up), 0);
+        EXPECT_EQ(pipe(down), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(up[0]);
+            close(down[1]);
+            run(set_up, part, down[0], up[1]);
+        }
+        close(up[1]);
+        close(down[0]);
+        from_ = up[0];
+        to_ = down[1];
+        EXPECT_EQ(read(from_, &own_, sizeof own_), static_cast<ssize_t>(sizeof own_));
+    }
+    ~Node() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        close(from_);
+        close(to_);
+    }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    const Addresses& addresses() const { return own_; }
+    // The program number the other process knows this one by.
+    int32_t program() const { return own_.mm.program; }
+    void introduce(const Addresses& other) {
+        EXPECT_EQ(write(to_, &other, sizeof other), static_cast<ssize_t>(sizeof other));
+    }
+    Report report() {
+        Report answer{};
+        EXPECT_EQ(read(from_, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer)) << "no report";
+        return answer;
+    }
+
+private:
+    [[noreturn]] static void run(const SetUp& set_up, const Part& part, int control, int out) {
+        Addresses own = {};
+        own.ok = set_up() == 1;
+        get_in_channel_address(&own.in);
+        get_mm_address(&own.mm);
+        (void)!write(out, &own, sizeof own);
+        Addresses other = {};
+        if (!own.ok || read(control, &other, sizeof other) != static_cast<ssize_t>(sizeof other)) {
+            _exit(1);
+        }
+        const peer_handle peer = sn_add_or_update_peer(&other.in, &other.mm, 1, 1, -1);
+        const Report report = part(peer);
+        (void)!write(out, &report, sizeof report);
+        for (;;) {
+            comm_engine_serve(30, 0);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int from_ = -1;
+    int to_ = -1;
+    Addresses own_ = {};
+};
+
+template <typename A, typename B> void pair(A& a, B& b) {
+    ASSERT_EQ(a.addresses().ok, 1);
+    ASSERT_EQ(b.addresses().ok, 1);
+    a.introduce(b.addresses());
+    b.introduce(a.addresses());
+}
+
+// A runtime folder of the test program's own, and the stand-in message module every process starts.
+inline std::string prepare_runtime(const char* message_module) {
+    static std::string folder = std::filesystem::current_path().string() + "/rpc-runtime-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        return "";
+    }
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    setenv("OZM_COMM_MSG_EXE", message_module, 1);
+    unsetenv("OZMTK_CHECK_MSG_MODULE_ALIVE");
+    unsetenv("OZMDEV_ULMAR_DEBUG");
+    unsetenv("OZMTK_ULMAR_DEBUG");
+    return folder;
+}
+
+template <typename Report> Report serve_forever(peer_handle) {
+    for (;;) {
+        comm_engine_serve(30, 0);
+    }
+}
+
+} // namespace session_pair

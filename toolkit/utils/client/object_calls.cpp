@@ -1,0 +1,117 @@
+#include "toolkit/utils/client/object_calls.h"
+
+#include "toolkit/async/rpc_call.h"
+#include "toolkit/async/rpc_records.h"
+#include "toolkit/async/version_skew.h"
+#include "toolkit/utils/client/reply.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr int32_t kPartType = 2;
+constexpr int32_t kAssemblyType = 1;
+constexpr int32_t kOldestHandleRelease = 179999;
+
+using tk_client::copy_wide;
+using tk_client::Reply;
+
+uint64_t handle_word(OzmMdl model) {
+    return reinterpret_cast<uintptr_t>(model);
+}
+
+// The object's type text or name: the number after the text, 0 when not delivered.
+template <typename Args, typename Result, size_t N>
+int object_text(int32_t function, OzmMdl model, char16_t* buffer, char16_t (Result::*text)[N]) {
+    Args args = {handle_word(model)};
+    Reply<Result> reply(function);
+    if (!reply.send(&args)) {
+        return 0;
+    }
+    copy_wide(buffer, reply.result.*text);
+    return reply.result.status;
+}
+
+} // namespace
+
+extern "C" int ozmdb_get_object_type(OzmMdl model, char16_t* buffer) {
+    return object_text<rpc_args_ozmdb_get_object_type>(kRpcFn_ozmdb_get_object_type, model, buffer,
+                                                       &rpc_result_ozmdb_get_object_type::type);
+}
+
+extern "C" int ozmdb_get_object_name(OzmMdl model, char16_t* buffer) {
+    return object_text<rpc_args_ozmdb_get_object_name>(kRpcFn_ozmdb_get_object_name, model, buffer,
+                                                       &rpc_result_ozmdb_get_object_name::name);
+}
+
+extern "C" OzmMdl ozmdb_get_object_ptr(const char16_t* name, const char16_t* type) {
+    rpc_args_ozmdb_get_object_ptr args = {const_cast<char16_t*>(name), const_cast<char16_t*>(type)};
+    Reply<rpc_result_ozmdb_get_object_ptr> reply(kRpcFn_ozmdb_get_object_ptr);
+    if (!reply.send(&args)) {
+        return nullptr;
+    }
+    return reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(reply.result.model));
+}
+
+extern "C" int ozm_solid_id_from_ptr(OzmMdl model) {
+    rpc_args_ozm_solid_id_from_ptr args = {handle_word(model)};
+    Reply<rpc_result_ozm_solid_id_from_ptr> reply(kRpcFn_ozm_solid_id_from_ptr);
+    return reply.send(&args) ? reply.result.status : -1;
+}
+
+extern "C" int ozmdb_get_simplfd_rep_info(OzmMdl model, unsigned char* head, unsigned char* body) {
+    rpc_args_ozmdb_get_simplfd_rep_info args = {handle_word(model)};
+    Reply<rpc_result_ozmdb_get_simplfd_rep_info> reply(kRpcFn_ozmdb_get_simplfd_rep_info);
+    if (!reply.send(&args)) {
+        return -1;
+    }
+    if (head != nullptr) {
+        std::copy(std::begin(reply.result.head), std::end(reply.result.head), head);
+    }
+    if (body != nullptr) {
+        std::copy(std::begin(reply.result.body), std::end(reply.result.body), body);
+    }
+    return reply.result.status;
+}
+
+extern "C" int ozmdb_retrieve_simplfd_rep(OzmMdl model, int value, int* out) {
+    rpc_args_ozmdb_retrieve_simplfd_rep args = {handle_word(model), value};
+    Reply<rpc_result_ozmdb_retrieve_simplfd_rep> reply(kRpcFn_ozmdb_retrieve_simplfd_rep);
+    if (!reply.send(&args)) {
+        return 0;
+    }
+    if (out != nullptr) {
+        *out = reply.result.out;
+    }
+    return reply.result.status;
+}
+
+extern "C" int tk_session_takes_handles() {
+    return rpc_peer_version_number() > kOldestHandleRelease;
+}
+
+extern "C" int tk_model_reference_of(OzmMdl model, tk_model_reference* out) {
+    char16_t type[kObjectTextSize] = {};
+    if (ozmdb_get_object_type(model, type) != 0) {
+        return -1;
+    }
+    const std::u16string text(type);
+    if (text == u"PRT") {
+        *out = {kPartType, ozm_solid_id_from_ptr(model) / 2};
+    } else if (text == u"ASM") {
+        *out = {kAssemblyType, (ozm_solid_id_from_ptr(model) - 1) / 2};
+    } else {
+        *out = {-1, -1};
+    }
+    return 0;
+}
+
+extern "C" int tk_model_handle_of(const tk_model_reference* reference, const char16_t* name, OzmMdl* out) {
+    const char16_t* type = reference->type == kPartType       ? u"PRT"
+                           : reference->type == kAssemblyType ? u"ASM"
+                                                              : u"";
+    *out = ozmdb_get_object_ptr(name, type);
+    return *out != nullptr ? 0 : OZM_TK_E_NOT_FOUND;
+}
