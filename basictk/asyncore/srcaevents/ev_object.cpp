@@ -619,8 +619,8 @@ void btkEvObject::EventProxyBase::SetUserObject(btkEvObject* object) {
 
 btkEvObject::EventProxyBase* NewProxyHandler(btkEvObject* userObject, int32_t mode) {
     auto* proxy = new btkEvObject::EventProxyBase;
-    if (proxy == nullptr || !btkEvHandler::AttachQueueRecord(proxy, btkEv::kQueueHandler | btkEv::kRepeating,
-                                                             mode, nullptr, nullptr)) {
+    if (proxy == nullptr || !btkEvObject::EventProxyBase::AttachQueueRecord(
+                                proxy, btkEv::kQueueHandler | btkEv::kRepeating, mode, nullptr, nullptr)) {
         return nullptr;
     }
     if (userObject != nullptr) {
