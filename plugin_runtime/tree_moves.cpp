@@ -4,14 +4,12 @@
 #include "pfa/pfa.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_rmdir.h"
+#include "plugin_runtime/detail/aside_name.h"
 #include "plugin_runtime/file_access.h"
 
 #include <string>
 
 namespace {
-
-// Tries this many names beside the target before giving up.
-constexpr int kAsideTries = 100;
 
 // Owns a file-layer object.
 struct Object {
@@ -61,11 +59,7 @@ int32_t dir_move_by_name(const char* old_name, const char* new_name) {
         return PFA_NOT_FOUND;
     std::string aside;
     if (exists(target)) {
-        for (int i = 0; i < kAsideTries && aside.empty(); ++i) {
-            const std::string name = target + ".~move" + std::to_string(i);
-            if (!exists(name))
-                aside = name;
-        }
+        aside = plugin_runtime_detail::aside_name(target);
         if (aside.empty() || btk_rename(target.c_str(), aside.c_str()) != 0)
             return PFA_FAILED;
     }

@@ -5,6 +5,7 @@
 #include "platform/process/process.h"
 #include "plugin_runtime/pfu_process.h"
 #include "plugin_runtime/string_arrays.h"
+#include "plugin_runtime/tests/neutral_path.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST_F(PfuStreams, OpeningChecksAccessAndKind) {
     EXPECT_TRUE(fs::exists("made.txt"));
     write("keep.txt", "abc");
     ASSERT_EQ(pfu_fopen("keep.txt", 10, PFU_BINARY, 512, &f), 1);
-    EXPECT_EQ(f->path, (dir_ / "keep.txt").string());
+    EXPECT_EQ(f->path, plugin_runtime_test::neutral_path(dir_ / "keep.txt"));
     pfu_fputs(f, "def");
     pfu_fclose(&f);
     EXPECT_EQ(bytes("keep.txt"), "abcdef");
@@ -268,7 +269,7 @@ TEST_F(PfuStreams, TheDebugListNamesOpenStreams) {
     pfu_fclose(&a);
     char** paths = pfu_dbg_open_files();
     ASSERT_EQ(xar_count(&paths), 1);
-    EXPECT_EQ(std::string(paths[0]), (dir_ / "b.txt").string());
+    EXPECT_EQ(std::string(paths[0]), plugin_runtime_test::neutral_path(dir_ / "b.txt"));
     str_xar_free(&paths);
     pfu_fclose(&b);
     pfu_dbg_list_enable(0);

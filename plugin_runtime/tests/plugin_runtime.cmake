@@ -46,3 +46,5 @@ ulmar_test(NAME plugin_runtime_func_table_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_name_notifications_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/name_notifications_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_pfu_paths_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pfu_paths_test.cpp LIBS plugin_runtime
+           ENV PFA_DRIVES=C=/,D=/tmp)
