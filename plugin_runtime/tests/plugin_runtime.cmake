@@ -48,3 +48,5 @@ ulmar_test(NAME plugin_runtime_name_notifications_test SOURCES ${CMAKE_CURRENT_L
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_pfu_paths_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pfu_paths_test.cpp LIBS plugin_runtime
            ENV PFA_DRIVES=C=/,D=/tmp)
+ulmar_test(NAME plugin_runtime_registry_hooks_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/registry_hooks_test.cpp
+           LIBS plugin_runtime ENV ULMAR_REGISTRY_REGTEST=/suites/a-rather-long-folder-name/of/the/regression/case)
