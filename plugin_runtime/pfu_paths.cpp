@@ -126,6 +126,12 @@ int close_pair(PF_File_Ptr* from, PF_File_Ptr* to, int status) {
     return status != 1 ? status : closed;
 }
 
+// 1 when the name can be looked at and the fact holds, else 0.
+int fact_holds(const char* name, int pfu_stat_info::*fact) {
+    pfu_stat_info facts{};
+    return pfu_stat(name, &facts) == 1 && facts.*fact != 0 ? 1 : 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -650,28 +656,23 @@ int pfu_stat(const char* name, pfu_stat_info* facts) {
 }
 
 int pfu_is_dir(const char* name) {
-    pfu_stat_info facts{};
-    return pfu_stat(name, &facts) == 1 && facts.is_directory != 0 ? 1 : 0;
+    return fact_holds(name, &pfu_stat_info::is_directory);
 }
 
 int pfu_is_link(const char* name) {
-    pfu_stat_info facts{};
-    return pfu_stat(name, &facts) == 1 && facts.is_link != 0 ? 1 : 0;
+    return fact_holds(name, &pfu_stat_info::is_link);
 }
 
 int pfu_is_readable(const char* name) {
-    pfu_stat_info facts{};
-    return pfu_stat(name, &facts) == 1 && facts.can_read != 0 ? 1 : 0;
+    return fact_holds(name, &pfu_stat_info::can_read);
 }
 
 int pfu_is_writable(const char* name) {
-    pfu_stat_info facts{};
-    return pfu_stat(name, &facts) == 1 && facts.can_write != 0 ? 1 : 0;
+    return fact_holds(name, &pfu_stat_info::can_write);
 }
 
 int pfu_is_executable(const char* name) {
-    pfu_stat_info facts{};
-    return pfu_stat(name, &facts) == 1 && facts.can_execute != 0 ? 1 : 0;
+    return fact_holds(name, &pfu_stat_info::can_execute);
 }
 
 int pfu_file_size(const char* name, int32_t* size) {

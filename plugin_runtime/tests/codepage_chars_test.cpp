@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "coretools/lang/lang.h"
+#include "plugin_runtime/tests/byte_source.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using plugin_runtime_test::ByteSource;
 
 TEST(EucCodes, EveryCodeSetRoundTripsThroughItsBytes) {
     struct Case {
@@ -69,16 +72,6 @@ TEST(HebrewTests, LettersBytesAndTheLanguageCode) {
     EXPECT_EQ(lang_code_is_hebrew(12), 1);
     EXPECT_EQ(lang_code_is_hebrew(0), 0);
 }
-
-// Bytes handed out one at a time, -1 after the last.
-struct ByteSource {
-    std::string bytes;
-    size_t at = 0;
-    static int next(void* user) {
-        auto* self = static_cast<ByteSource*>(user);
-        return self->at < self->bytes.size() ? static_cast<unsigned char>(self->bytes[self->at++]) : -1;
-    }
-};
 
 TEST(NativeCharacters, UnicodeModeReadsAndWritesUtf8) {
     if (!btk_unicode_enabled())

@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "coretools/lang/lang.h"
+#include "plugin_runtime/tests/byte_source.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,11 @@
 
 namespace {
 
+using plugin_runtime_test::ByteSource;
+
 struct ByteSink {
     std::string bytes;
     static void put(int byte, void* user) { static_cast<ByteSink*>(user)->bytes += static_cast<char>(byte); }
-};
-
-struct ByteSource {
-    std::string bytes;
-    size_t at = 0;
-    static int next(void* user) {
-        auto* self = static_cast<ByteSource*>(user);
-        return self->at < self->bytes.size() ? static_cast<unsigned char>(self->bytes[self->at++]) : -1;
-    }
 };
 
 // Runs only in the legacy mode (its test sets BTK_UNICODE_DISABLED).
