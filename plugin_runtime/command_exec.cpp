@@ -37,9 +37,26 @@ std::string tmp_folder() {
     return tmp != nullptr ? tmp : "";
 }
 
+// Children started without waiting for them. Each start collects those that have ended, so an ended
+// background command does not stay a zombie beyond the next command.
+std::vector<plat::proc::Process>& background_children() {
+    static std::vector<plat::proc::Process> children;
+    return children;
+}
+
+void collect_ended_children() {
+    std::vector<plat::proc::Process>& children = background_children();
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](plat::proc::Process& child) {
+                                      return child.wait(0) != plat::proc::Result::kTimeout;
+                                  }),
+                   children.end());
+}
+
 // Starts argv; with `wait` the exit code goes to `exit_code`. The errno of a failed start goes to
 // `error`.
 bool start(std::vector<std::string> argv, bool wait, bool start_in_tmp, int* exit_code, int* error) {
+    collect_ended_children();
     plat::proc::SpawnRequest request;
     request.argv = std::move(argv);
     if (start_in_tmp)
@@ -56,6 +73,8 @@ bool start(std::vector<std::string> argv, bool wait, bool start_in_tmp, int* exi
         process.wait(-1, &code);
         if (exit_code != nullptr)
             *exit_code = code;
+    } else {
+        background_children().push_back(std::move(process));
     }
     return true;
 }

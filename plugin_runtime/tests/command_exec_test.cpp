@@ -79,6 +79,36 @@ TEST_F(CommandExec, BackgroundRunDoesNotWait) {
     EXPECT_EQ(read_all(dir_ / "bg"), "done\n");
 }
 
+// Our children that have ended and wait to be collected.
+std::set<std::string> zombie_children() {
+    std::set<std::string> zombies;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (std::string pid; children >> pid;) {
+            const std::string stat = read_all("/proc/" + pid + "/stat");
+            const size_t close = stat.rfind(')');
+            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
+                zombies.insert(pid);
+        }
+    }
+    return zombies;
+}
+
+TEST_F(CommandExec, AnEndedBackgroundCommandIsCollectedByTheNextOne) {
+    const std::set<std::string> before = zombie_children();
+    ASSERT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "exit 0"), 0);
+    std::set<std::string> ours;
+    while (ours.empty()) {
+        for (const std::string& pid : zombie_children())
+            if (before.count(pid) == 0)
+                ours.insert(pid);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(ozm_exec_command(0, "true"), 0);
+    for (const std::string& pid : zombie_children())
+        EXPECT_EQ(ours.count(pid), 0u) << pid << " was not collected";
+}
+
 TEST_F(CommandExec, ProgramsAreNamedExplicitly) {
     int code = 0;
     // Each word is one argument: the shell gets "exit" as its command and "7" as its name.
