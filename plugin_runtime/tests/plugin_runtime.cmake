@@ -52,3 +52,5 @@ ulmar_test(NAME plugin_runtime_registry_hooks_test SOURCES ${CMAKE_CURRENT_LIST_
            LIBS plugin_runtime ENV ULMAR_REGISTRY_REGTEST=/suites/a-rather-long-folder-name/of/the/regression/case)
 ulmar_test(NAME plugin_runtime_codepage_legacy_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/codepage_legacy_test.cpp
            LIBS plugin_runtime ENV BTK_UNICODE_DISABLED=1)
+ulmar_test(NAME plugin_runtime_model_file_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/model_file_check_test.cpp
+           LIBS plugin_runtime)
