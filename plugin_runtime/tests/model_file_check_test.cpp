@@ -3,13 +3,13 @@
 #include "pfa/pfa.h"
 #include "pfa/pfa_name.h"
 #include "plugin_runtime/tests/scratch_folder.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -36,12 +36,7 @@ protected:
         pfa_free_ozm_file(&folder);
         return testing::internal::GetCapturedStderr();
     }
-    std::string text(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string text(const std::string& name) const { return ulmar::test::read_file(dir_ / name); }
     std::string at(const std::string& name) const { return (dir_ / name).string(); }
 };
 

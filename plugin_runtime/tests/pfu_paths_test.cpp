@@ -4,6 +4,7 @@
 #include "coretools/dbg_err.h"
 #include "plugin_runtime/string_arrays.h"
 #include "plugin_runtime/tests/neutral_path.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,12 +38,7 @@ protected:
     static void write(const fs::path& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
     }
-    static std::string bytes(const fs::path& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string bytes(const fs::path& name) { return ulmar::test::read_file(name); }
     static std::set<std::string> list(const char* folder, const char* pattern) {
         char** names = nullptr;
         EXPECT_EQ(pfu_dir_list(folder, pattern, &names), 1);
