@@ -1,10 +1,14 @@
 #include "plugin_runtime/command_exec.h"
 
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
 #include "platform/process/process.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +18,8 @@ namespace {
 
 constexpr size_t kCommandBuffer = 2048;
 constexpr size_t kNewCommandBuffer = 512;
+// The version check's line holds the program and its arguments, each after one blank.
+constexpr size_t kVersionCheckLine = 2078;
 
 enum class Formatted { kOk, kBadFormat, kTooLong };
 
@@ -31,9 +37,26 @@ std::string tmp_folder() {
     return tmp != nullptr ? tmp : "";
 }
 
+// Children started without waiting for them. Each start collects those that have ended, so an ended
+// background command does not stay a zombie beyond the next command.
+std::vector<plat::proc::Process>& background_children() {
+    static std::vector<plat::proc::Process> children;
+    return children;
+}
+
+void collect_ended_children() {
+    std::vector<plat::proc::Process>& children = background_children();
+    children.erase(std::remove_if(children.begin(), children.end(),
+                                  [](plat::proc::Process& child) {
+                                      return child.wait(0) != plat::proc::Result::kTimeout;
+                                  }),
+                   children.end());
+}
+
 // Starts argv; with `wait` the exit code goes to `exit_code`. The errno of a failed start goes to
 // `error`.
 bool start(std::vector<std::string> argv, bool wait, bool start_in_tmp, int* exit_code, int* error) {
+    collect_ended_children();
     plat::proc::SpawnRequest request;
     request.argv = std::move(argv);
     if (start_in_tmp)
@@ -50,6 +73,8 @@ bool start(std::vector<std::string> argv, bool wait, bool start_in_tmp, int* exi
         process.wait(-1, &code);
         if (exit_code != nullptr)
             *exit_code = code;
+    } else {
+        background_children().push_back(std::move(process));
     }
     return true;
 }
@@ -232,6 +257,47 @@ void env_expand_percent_refs(const char* input, char* output) {
         p = close + 1;
     }
     std::memcpy(output, out.c_str(), out.size() + 1);
+}
+
+int ozm_spawn_for_version_check(const char* program, const char* const* arguments) {
+    std::string path = program != nullptr ? program : "";
+    if (!path.empty() && path.front() == '"') {
+        path.erase(0, 1);
+        if (!path.empty() && path.back() == '"')
+            path.pop_back();
+    }
+    path.resize(std::min(path.size(), kVersionCheckLine));
+    std::vector<std::string> argv{path};
+    size_t line = path.size();
+    for (const char* const* p = arguments; p != nullptr && *p != nullptr && line < kVersionCheckLine; ++p) {
+        ++line; // the blank before the argument
+        const std::string word(*p, std::min(std::strlen(*p), kVersionCheckLine - line));
+        line += word.size();
+        // The child's own parser would drop an empty word between two blanks.
+        if (!word.empty())
+            argv.push_back(word);
+    }
+    int error = 0;
+    int code = 0;
+    if (!start(argv, true, false, &code, &error)) {
+        redir_fprintf(stderr, "ozm_spawn_for_version_check() : SPAWN FAILED: %s\n", std::strerror(error));
+        return -1;
+    }
+    if (code != 0)
+        redir_fprintf(stderr, "ozm_spawn_for_version_check() : SPAWNED PROCESS DID NOT EXIT NORMALLY\n");
+    return 0;
+}
+
+int spawn_for_version_check_line(char* line) {
+    std::vector<const char*> arguments;
+    for (char* p = line; *p != '\0'; ++p) {
+        if (std::isspace(static_cast<unsigned char>(*p)) != 0) {
+            *p = '\0';
+            arguments.push_back(p + 1);
+        }
+    }
+    arguments.push_back(nullptr);
+    return ozm_spawn_for_version_check(line, arguments.data());
 }
 
 int exec_stub_zero() {

@@ -30,6 +30,13 @@ int exec_program_with_args(const char* program, const char* arguments, int wait,
 // Words separated by blanks into `buffer`, pointers into `argv` (at most slots-1 words and a null);
 // 0, or -1 when they do not fit.
 int command_split_argv(const char* line, char* buffer, int32_t buffer_size, char** argv, int32_t slots);
+// Starts `program` (surrounding double quotes dropped) with the arguments of the null-terminated list
+// as its argument words, the whole line kept to 2,079 characters; waits for it. 0, also when it ended
+// with a code other than 0 (reported on standard error), or -1 when it could not be started.
+int ozm_spawn_for_version_check(const char* program, const char* const* arguments);
+// Splits the line in place at every white-space character (the first word is the program) and runs
+// it with ozm_spawn_for_version_check.
+int spawn_for_version_check_line(char* line);
 // Replaces each "%NAME%" by the value of NAME; an unset name stays as it was.
 void env_expand_percent_refs(const char* input, char* output);
 int exec_stub_zero();

@@ -7,13 +7,14 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "platform/handles/handles.h"
+#include "plugin_runtime/detail/pfu_native.h"
+#include "plugin_runtime/pfu_paths.h"
 #include "plugin_runtime/string_arrays.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,6 @@ constexpr const char* kMessages[] = {"Internal Error (0)",
                                      "Trans-Bomb Exploded"};
 
 constexpr int kEndOfTransmission = 4;
-constexpr int kNameBytes = 256;
 constexpr int kLocalArea = 8192;
 
 std::vector<PF_File*>* g_dbg_list = nullptr; // present only while switched on
@@ -273,17 +273,7 @@ int pfu_not_supported() {
 
 int pfu_fopen(const char* name, int access, int kind, int buffer_size, PF_File_Ptr* stream) {
     *stream = nullptr;
-    char copy[kNameBytes] = "";
-    if (std::strlen(name) >= sizeof copy) {
-        fatal_error("WSTRCOPY_X", "OVERFLOW.");
-    } else {
-        std::strcpy(copy, name);
-    }
-    for (char* p = copy; *p != '\0'; ++p) {
-        if (*p == '|' || *p == '\\') {
-            *p = '/';
-        }
-    }
+    const std::string copy = plugin_runtime_detail::pfu_native_name(name);
     if (kind != PFU_TEXT && kind != PFU_BINARY) {
         fatal_error("pfu_fopen", "Not text or binary file.");
         return 4;
@@ -314,7 +304,7 @@ int pfu_fopen(const char* name, int access, int kind, int buffer_size, PF_File_P
         fatal_error("pfu_fopen", "bad access %d", access);
         return 4;
     }
-    const int handle = btk_open(copy, flags, 0666);
+    const int handle = btk_open(copy.c_str(), flags, 0666);
     if (handle < 0) {
         return last_status();
     }
@@ -322,14 +312,13 @@ int pfu_fopen(const char* name, int access, int kind, int buffer_size, PF_File_P
         btk_close(handle);
         return 1;
     }
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(copy, error).lexically_normal();
-    if (error) {
+    char absolute[PFU_PATH_SIZE];
+    const int made = pfu_make_abs_path(name, absolute);
+    if (made != 1) {
         btk_close(handle);
-        return pfu_errno_status(error.value());
+        return made;
     }
-    pfu_fdopen(handle, PF_NULL_Descriptor, absolute.c_str(), access, PFU_DISK_FILE, kind, buffer_size,
-               stream);
+    pfu_fdopen(handle, PF_NULL_Descriptor, absolute, access, PFU_DISK_FILE, kind, buffer_size, stream);
     add_to_dbg_list(*stream);
     return (access & 8) != 0 ? pfu_fseek(*stream, 0, 2) : 1;
 }

@@ -17,7 +17,7 @@ enum : int { PF_NULL_Handle = -1, PF_NULL_Descriptor = -1 };
 struct PF_File {
     int type;
     int kind;
-    char* path; // disk files: the absolute path
+    char* path; // disk files: the absolute path in the neutral form
     int access;
     char* buffer;
     int buffer_size;

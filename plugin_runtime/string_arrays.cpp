@@ -132,6 +132,15 @@ std::string vformat(const char* format, va_list arguments) {
     return text;
 }
 
+// Resizes the target array to the n structures (its old ones released) and copies each.
+void* copy_structures(const char* from, int32_t n, int32_t size, int32_t growth, void* target,
+                      str_release_fn release, str_copy_fn copy) {
+    char* to = static_cast<char*>(xar_str_alloc_or_resize(target, n, size, growth, release));
+    for (int32_t i = 0; copy != nullptr && i < n; ++i)
+        copy(from + static_cast<size_t>(i) * size, to + static_cast<size_t>(i) * size);
+    return to;
+}
+
 } // namespace
 
 extern "C" {
@@ -383,6 +392,14 @@ void* xar_from_array(const void* plain, int32_t n, int32_t size, int32_t growth,
     return *static_cast<void**>(result);
 }
 
+void xar_copy_with(const void* array, int32_t size, int32_t growth, void* result, str_copy_fn copy) {
+    xar_copy(array, size, growth, result);
+    const char* from = *static_cast<char* const*>(array);
+    char* to = *static_cast<char**>(result);
+    for (int32_t i = 0; copy != nullptr && i < count_of(to); ++i)
+        copy(from + static_cast<size_t>(i) * size, to + static_cast<size_t>(i) * size);
+}
+
 char16_t** wstr_xar_read_lines(PF_File* stream) {
     char** lines = read_lines(stream, false);
     if (lines == nullptr)
@@ -564,10 +581,27 @@ void* xar_str_copy(const void* source, void* target, str_release_fn release, str
         return nullptr;
     int32_t size = 0, growth = 0, count = 0, max_count = 0;
     xar_params(source, &size, &growth, &count, &max_count);
-    char* to = static_cast<char*>(xar_str_alloc_or_resize(target, n, size, growth, release));
-    for (int32_t i = 0; copy != nullptr && i < n; ++i)
-        copy(from + static_cast<size_t>(i) * size, to + static_cast<size_t>(i) * size);
-    return to;
+    return copy_structures(from, n, size, growth, target, release, copy);
+}
+
+void* array_to_xar_str_copy(const void* plain, void* target, int32_t n, int32_t size, int32_t growth,
+                            str_release_fn release, str_copy_fn copy) {
+    if (target == nullptr || (plain != nullptr && plain == *static_cast<void**>(target)) || n < 0 ||
+        (n > 0 && plain == nullptr) || size <= 0 || growth < 0) {
+        fatal_error("array_to_xar_str_copy", "bad parameters");
+        return nullptr;
+    }
+    if (plain == nullptr || n == 0)
+        return nullptr;
+    return copy_structures(static_cast<const char*>(plain), n, size, growth, target, release, copy);
+}
+
+btk_arena* scratch_arena_create() {
+    constexpr int32_t kChunk = 32768;
+    constexpr int32_t kOversizeAllowed = 4;
+    constexpr int32_t kThreadOwned = 1;
+    static btk_arena* const arena = arena_create(memmgr_current(), kChunk, kOversizeAllowed | kThreadOwned);
+    return arena;
 }
 
 int str_wild_match(const char* text, const char* pattern) {

@@ -61,6 +61,9 @@ void ptr_xar_remove_with(void*** array, int32_t index, int32_t n, void (*take)(v
 void* ptr_xar_append_converted(void*** array, int32_t n, void* const* values, void* (*convert)(void* value));
 // A new array in `*result` (also returned) with a copy of the n elements of a plain array.
 void* xar_from_array(const void* plain, int32_t n, int32_t size, int32_t growth, void* result);
+// A new array in `*result` with the elements of `*array`, then copy(source element, new element) for
+// each.
+void xar_copy_with(const void* array, int32_t size, int32_t growth, void* result, str_copy_fn copy);
 
 // Structure arrays: the array owns the structure bytes, `release` frees a structure's offspring.
 void* str_alloc_or_copy(const void* source, void* target, int32_t size);
@@ -68,6 +71,12 @@ void* xar_str_alloc_or_resize(void* array, int32_t n, int32_t size, int32_t grow
 void xar_str_free(void* array, str_release_fn release);
 void xar_str_delete(void* array, int32_t index, int32_t n, str_release_fn release);
 void* xar_str_copy(const void* source, void* target, str_release_fn release, str_copy_fn copy);
+// As xar_str_copy, from the n structures of a plain array; NULL for a NULL plain array.
+void* array_to_xar_str_copy(const void* plain, void* target, int32_t n, int32_t size, int32_t growth,
+                            str_release_fn release, str_copy_fn copy);
+
+// The process's scratch arena for temporary strings, made on first use.
+struct btk_arena* scratch_arena_create();
 
 // Lines of a pfu stream: at most 10,000 characters each, newline cut; NULL when a read fails or a
 // line is longer. The narrow form keeps a last line without newline, the wide form drops it.

@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,36 @@ TEST_F(CommandExec, BackgroundRunDoesNotWait) {
     EXPECT_EQ(read_all(dir_ / "bg"), "done\n");
 }
 
+// Our children that have ended and wait to be collected.
+std::set<std::string> zombie_children() {
+    std::set<std::string> zombies;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (std::string pid; children >> pid;) {
+            const std::string stat = read_all("/proc/" + pid + "/stat");
+            const size_t close = stat.rfind(')');
+            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
+                zombies.insert(pid);
+        }
+    }
+    return zombies;
+}
+
+TEST_F(CommandExec, AnEndedBackgroundCommandIsCollectedByTheNextOne) {
+    const std::set<std::string> before = zombie_children();
+    ASSERT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "exit 0"), 0);
+    std::set<std::string> ours;
+    while (ours.empty()) {
+        for (const std::string& pid : zombie_children())
+            if (before.count(pid) == 0)
+                ours.insert(pid);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(ozm_exec_command(0, "true"), 0);
+    for (const std::string& pid : zombie_children())
+        EXPECT_EQ(ours.count(pid), 0u) << pid << " was not collected";
+}
+
 TEST_F(CommandExec, ProgramsAreNamedExplicitly) {
     int code = 0;
     // Each word is one argument: the shell gets "exit" as its command and "7" as its name.
@@ -97,6 +130,44 @@ TEST_F(CommandExec, ProgramsAreNamedExplicitly) {
     EXPECT_EQ(exit_code, 0u);
     EXPECT_EQ(read_all(dir_ / "here"), std::filesystem::canonical(dir_).string() + "\n");
     unsetenv("TMP");
+}
+
+TEST_F(CommandExec, VersionCheckRunsTheProgramWithItsArgumentWords) {
+    struct Case {
+        std::vector<const char*> words; // program first
+        int result;
+        const char* said;
+    };
+    const std::string made = path("made");
+    const Case cases[] = {
+        {{"\"/bin/sh\"", "-c", "printf '%s|' \"$@\" > \"$0\"", made.c_str(), "a b", "c"}, 0, ""},
+        {{"/bin/sh", "-c", "exit 3"},
+         0,
+         "ozm_spawn_for_version_check() : SPAWNED PROCESS DID NOT EXIT NORMALLY\n"},
+        {{"/no/such/program"}, -1, "ozm_spawn_for_version_check() : SPAWN FAILED"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> arguments(c.words.begin() + 1, c.words.end());
+        arguments.push_back(nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ozm_spawn_for_version_check(c.words[0], arguments.data()), c.result) << c.words[0];
+        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(c.said, 0), 0u) << c.words[0];
+    }
+    // Quotes dropped from the program; "a b" stays one argument word.
+    EXPECT_EQ(read_all(dir_ / "made"), "a b|c|");
+
+    // The line form splits at every blank; the empty word of a double blank is dropped.
+    std::string line = "touch " + path("x") + "  " + path("y") + "\t" + path("z");
+    EXPECT_EQ(spawn_for_version_check_line(line.data()), 0);
+    EXPECT_EQ(listing(), (std::set<std::string>{"made", "x", "y", "z"}));
+
+    // The whole line stays within 2,079 characters: the long argument is cut, the one after it dropped.
+    const std::string script = "printf '%s %s' \"${#1}\" \"$#\" > " + path("cut");
+    const std::string long_word(3000, 'w');
+    const char* list[] = {"-c", script.c_str(), "x", long_word.c_str(), "dropped", nullptr};
+    EXPECT_EQ(ozm_spawn_for_version_check("/bin/sh", list), 0);
+    const size_t before = std::strlen("/bin/sh -c ") + script.size() + std::strlen(" x ");
+    EXPECT_EQ(read_all(dir_ / "cut"), std::to_string(2078 - before) + " 1");
 }
 
 TEST(CommandSplit, WordsFitOrTheSplitFails) {

@@ -3,7 +3,9 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "platform/process/process.h"
+#include "plugin_runtime/pfu_process.h"
 #include "plugin_runtime/string_arrays.h"
+#include "plugin_runtime/tests/neutral_path.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +128,7 @@ TEST_F(PfuStreams, OpeningChecksAccessAndKind) {
     EXPECT_TRUE(fs::exists("made.txt"));
     write("keep.txt", "abc");
     ASSERT_EQ(pfu_fopen("keep.txt", 10, PFU_BINARY, 512, &f), 1);
-    EXPECT_EQ(f->path, (dir_ / "keep.txt").string());
+    EXPECT_EQ(f->path, plugin_runtime_test::neutral_path(dir_ / "keep.txt"));
     pfu_fputs(f, "def");
     pfu_fclose(&f);
     EXPECT_EQ(bytes("keep.txt"), "abcdef");
@@ -267,7 +269,7 @@ TEST_F(PfuStreams, TheDebugListNamesOpenStreams) {
     pfu_fclose(&a);
     char** paths = pfu_dbg_open_files();
     ASSERT_EQ(xar_count(&paths), 1);
-    EXPECT_EQ(std::string(paths[0]), (dir_ / "b.txt").string());
+    EXPECT_EQ(std::string(paths[0]), plugin_runtime_test::neutral_path(dir_ / "b.txt"));
     str_xar_free(&paths);
     pfu_fclose(&b);
     pfu_dbg_list_enable(0);
@@ -345,6 +347,94 @@ TEST_F(PfuStreams, ConnectingToAnUnknownHostGivesFive) {
     PF_File_Ptr socket = nullptr;
     EXPECT_EQ(pfu_socket_connect("no-such-host.invalid", 14500, 3, PFU_TEXT, 512, &socket), 5);
     EXPECT_EQ(socket, nullptr);
+}
+
+// The state letter of a process in /proc (R, S, Z ...), or 0 once it is gone.
+char process_state(int32_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line) || line.rfind(')') == std::string::npos) {
+        return 0;
+    }
+    return line[line.rfind(')') + 2];
+}
+
+TEST_F(PfuStreams, FreeingTheProcessRecordLeavesNoZombie) {
+    char line[] = "sh -c 'exit 3'";
+    PFU_Process* process = nullptr;
+    ASSERT_EQ(pfu_spawn_simple(line, &process), 1);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->kind, 1);
+    const int32_t pid = process->pid;
+    // The ended child stays a zombie until someone collects it.
+    while (process_state(pid) != 'Z') {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(pfu_process_free(&process), 1);
+    EXPECT_EQ(process, nullptr);
+    EXPECT_EQ(process_state(pid), 0);
+    EXPECT_EQ(pfu_process_free(&process), 2);
+    EXPECT_EQ(pfu_process_wait(nullptr, nullptr), 4);
+}
+
+TEST_F(PfuStreams, SpawnedCommandLinesAreTrimmedWordsWithoutAShell) {
+    struct Case {
+        std::string line;
+        int status;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"  \t sh -c 'exit 7'  \t", 1, 7},
+        {"sh -c \"exit 5\"\nsh -c 'exit 9'", 1, 5}, // cut at the first line end
+        {"sh -c 'exit $((1+1))'", 1, 2},            // the words reach sh untouched
+        {"./no-such-program", 5, -1},
+        {"   ", 5, -1},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        PFU_Process* process = nullptr;
+        EXPECT_EQ(pfu_spawn(line.data(), PF_NULL_Handle, PF_NULL_Handle, PF_NULL_Handle, &process, 0),
+                  c.status)
+            << c.line;
+        int code = -1;
+        if (process != nullptr) {
+            EXPECT_EQ(pfu_process_wait(process, &code), 1);
+            EXPECT_EQ(pfu_process_wait(process, &code), 1) << "a second wait gives the same code";
+        }
+        EXPECT_EQ(code, c.exit_code) << c.line;
+        pfu_process_free(&process);
+    }
+}
+
+TEST_F(PfuStreams, PipedChildReadsOurInputAndAnswersOnOneStream) {
+    char line[] = "sh -c 'cat; echo done >&2'";
+    PF_File_Ptr to_child = nullptr;
+    PF_File_Ptr from_child = nullptr;
+    PFU_Process* process = nullptr;
+    ASSERT_EQ(pfu_spawn_piped_default(line, 0, 512, 512, &to_child, &from_child, &process), 1);
+    EXPECT_EQ(pfu_fputs(to_child, "first\r\nsecond\n"), 1);
+    EXPECT_EQ(pfu_fclose(&to_child), 1); // the child's input ends here
+    EXPECT_EQ(read_all(from_child), "first\nsecond\ndone\n");
+    pfu_fclose(&from_child);
+    int code = -1;
+    EXPECT_EQ(pfu_process_wait(process, &code), 1);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pfu_process_free(&process), 1);
+}
+
+TEST_F(PfuStreams, SpawnWithFilesUsesTheStreamsHandles) {
+    write("input.txt", "a b c\n");
+    PF_File_Ptr input = nullptr;
+    PF_File_Ptr output = nullptr;
+    ASSERT_EQ(pfu_fopen("input.txt", 1, PFU_BINARY, 0, &input), 1);
+    ASSERT_EQ(pfu_fopen("output.txt", 6, PFU_BINARY, 0, &output), 1);
+    char line[] = "tr ' ' -";
+    PFU_Process* process = nullptr;
+    ASSERT_EQ(pfu_spawn_with_files(line, input, output, nullptr, &process), 1);
+    EXPECT_EQ(pfu_process_free(&process), 1);
+    pfu_fclose(&input);
+    pfu_fclose(&output);
+    EXPECT_EQ(bytes("output.txt"), "a-b-c\n");
 }
 
 } // namespace

@@ -46,3 +46,11 @@ ulmar_test(NAME plugin_runtime_func_table_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
            LIBS plugin_runtime)
 ulmar_test(NAME plugin_runtime_name_notifications_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/name_notifications_test.cpp
            LIBS plugin_runtime)
+ulmar_test(NAME plugin_runtime_pfu_paths_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/pfu_paths_test.cpp LIBS plugin_runtime
+           ENV PFA_DRIVES=C=/,D=/tmp)
+ulmar_test(NAME plugin_runtime_registry_hooks_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/registry_hooks_test.cpp
+           LIBS plugin_runtime ENV ULMAR_REGISTRY_REGTEST=/suites/a-rather-long-folder-name/of/the/regression/case)
+ulmar_test(NAME plugin_runtime_codepage_legacy_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/codepage_legacy_test.cpp
+           LIBS plugin_runtime ENV BTK_UNICODE_DISABLED=1)
+ulmar_test(NAME plugin_runtime_model_file_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/model_file_check_test.cpp
+           LIBS plugin_runtime)

@@ -230,6 +230,64 @@ TEST(StructureArrays, CopyDeleteAndSizeChecks) {
     EXPECT_EQ(a, nullptr);
 }
 
+TEST(StructureArrays, CopiesFromPlainArraysAndWithACopyFunction) {
+    fatal_error_crash_set(0);
+    fatal_error_log_set(0, nullptr);
+    const Holder plain[2] = {{const_cast<char*>("p0"), 10}, {const_cast<char*>("p1"), 11}};
+    Holder* target = nullptr;
+    xar_str_alloc_or_resize(&target, 1, sizeof(Holder), 2, release_holder);
+    target[0] = {ct_strdup("old"), 1};
+    // The old structure's offspring is released; each new one is its own copy.
+    ASSERT_EQ(array_to_xar_str_copy(plain, &target, 2, sizeof(Holder), 2, release_holder, copy_holder),
+              target);
+    ASSERT_EQ(xar_count(&target), 2);
+    EXPECT_STREQ(target[1].name, "p1");
+    EXPECT_NE(target[1].name, plain[1].name);
+    EXPECT_EQ(target[1].value, 11);
+
+    struct Bad {
+        const void* plain;
+        void* target;
+        int32_t n;
+        int32_t size;
+        int32_t growth;
+    };
+    Holder* other = nullptr;
+    const Bad bad[] = {
+        {plain, nullptr, 2, sizeof(Holder), 2},
+        {target, &target, 2, sizeof(Holder), 2},
+        {plain, &other, -1, sizeof(Holder), 2},
+        {nullptr, &other, 1, sizeof(Holder), 2},
+        {plain, &other, 2, 0, 2},
+        {plain, &other, 2, sizeof(Holder), -1},
+    };
+    for (const Bad& c : bad)
+        EXPECT_EQ(
+            array_to_xar_str_copy(c.plain, c.target, c.n, c.size, c.growth, release_holder, copy_holder),
+            nullptr);
+    EXPECT_EQ(array_to_xar_str_copy(nullptr, &other, 0, sizeof(Holder), 2, release_holder, copy_holder),
+              nullptr);
+    EXPECT_EQ(other, nullptr);
+
+    Holder* copied = nullptr;
+    xar_copy_with(&target, sizeof(Holder), 4, &copied, copy_holder);
+    ASSERT_EQ(xar_count(&copied), 2);
+    EXPECT_STREQ(copied[0].name, "p0");
+    EXPECT_NE(copied[0].name, target[0].name);
+    xar_str_free(&copied, release_holder);
+    xar_str_free(&target, release_holder);
+}
+
+TEST(ScratchArena, OneArenaForTheProcess) {
+    btk_arena* arena = scratch_arena_create();
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(scratch_arena_create(), arena);
+    char* text = static_cast<char*>(arena_getmem(arena, 40000)); // beyond one chunk
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text[39999], 0);
+    arena_reset(arena);
+}
+
 int g_released = 0;
 void count_release(void*) {
     ++g_released;

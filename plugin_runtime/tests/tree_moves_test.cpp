@@ -1,6 +1,7 @@
 #include "plugin_runtime/tree_moves.h"
 
 #include "pfa/pfa.h"
+#include "plugin_runtime/file_names.h"
 #include "plugin_runtime/tests/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,85 @@ TEST_F(TreeMoves, MissingSourceAndFileMoves) {
     file("gone/x.txt", "x");
     EXPECT_EQ(dir_delete_by_name(at("gone").c_str(), 1), 1);
     EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+TEST_F(TreeMoves, RenamesAFileWithAllItsVersions) {
+    struct Case {
+        std::set<std::string> before;
+        std::string from;
+        std::string to;
+        int result;
+        std::set<std::string> after;
+    };
+    const Case cases[] = {
+        {{"m.prt.1", "m.prt.2", "m.prt.3"}, "m.prt.*", "n.prt", 1, {"n.prt.1", "n.prt.2", "n.prt.3"}},
+        {{"m.prt.1", "m.prt.3"}, "m.prt.*", "n.prt.*", 1, {"n.prt.1", "n.prt.3"}},
+        {{"m.prt.1", "m.prt.3"}, "m.prt.3", "k.prt.3", 1, {"m.prt.1", "k.prt.3"}},
+        {{"u.prt"}, "u.prt.*", "w.prt", 1, {"w.prt.1"}},
+        {{"plain.txt"}, "plain.txt", "other.txt", 1, {"other.txt"}},
+        {{"m.prt.1", "m.prt.2"}, "m.prt.*", "none/n.prt", 0, {"m.prt.1", "m.prt.2"}},
+        {{"x.prt.1"}, "m.prt.*", "n.prt", 0, {"x.prt.1"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const std::string& name : c.before)
+            file(name, name);
+        const std::string from = at(c.from);
+        const std::string to = at(c.to);
+        EXPECT_EQ(File_rename(std::u16string(from.begin(), from.end()).c_str(),
+                              std::u16string(to.begin(), to.end()).c_str()),
+                  c.result)
+            << c.from << " -> " << c.to;
+        EXPECT_EQ(listing(), c.after) << c.from << " -> " << c.to;
+    }
+    const std::u16string long_name(300, u'a');
+    EXPECT_EQ(File_rename(long_name.c_str(), u"b"), 0);
+}
+
+TEST(FileNames, VersionsPartsAndSizes) {
+    char out[64];
+    EXPECT_EQ(path_split_version("dir/name.prt.12", out), 12);
+    EXPECT_STREQ(out, "dir/name.prt");
+    EXPECT_EQ(path_split_version("C:\\d\\name.prt", out), 0);
+    EXPECT_STREQ(out, "C:\\d\\name.prt");
+    EXPECT_EQ(path_split_version("dir.3\\", out), 0);
+    EXPECT_STREQ(out, "dir.3");
+    EXPECT_EQ(path_split_version("v1.2x", out), 0);
+
+    struct Parts {
+        const char16_t* path;
+        const char16_t* directory;
+        const char16_t* base;
+        const char16_t* extension;
+    };
+    const Parts parts[] = {
+        {u"C:\\a\\b.c.d", u"C:\\a\\", u"b", u".c.d"},
+        {u"/x/.profile", u"/x/", u".profile", u""},
+        {u"name", u"", u"name", u""},
+        {u"/x/", u"/x/", u"", u""},
+    };
+    for (const Parts& c : parts) {
+        char16_t d[64];
+        char16_t b[64];
+        char16_t e[64];
+        EXPECT_EQ(path_split_parts(c.path, d, b, e), 0);
+        EXPECT_EQ(std::u16string(d), c.directory);
+        EXPECT_EQ(std::u16string(b), c.base);
+        EXPECT_EQ(std::u16string(e), c.extension);
+    }
+
+    struct Size {
+        uint64_t bytes;
+        const char* text;
+    };
+    const Size sizes[] = {{0, "0 bytes"},           {1023, "1023 bytes"},    {1024, "1 Kbytes"},
+                          {1048575, "1023 Kbytes"}, {1048576, "1 Mbytes"},   {1073741823, "1023 Mbytes"},
+                          {1073741824, "1 Gbytes"}, {5ull << 30, "5 Gbytes"}};
+    for (const Size& c : sizes) {
+        size_to_text(c.bytes, out);
+        EXPECT_STREQ(out, c.text) << c.bytes;
+    }
 }
 
 } // namespace
