@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t kCommandBufferSize = 2048;
 
+exec_hook_fn g_before_run = nullptr;
+exec_hook_fn g_after_run = nullptr;
+
 bool bg_is_directory(const char* path) {
     return btk_is_directory(path) == 1;
 }
@@ -80,4 +83,24 @@ extern "C" int ozm_start_background_process(const char* format, ...) {
     const int started = format_and_run("ozm_start_background_process", 0, 1, format, args);
     va_end(args);
     return started;
+}
+
+extern "C" void exec_hook_set_before_run(exec_hook_fn hook) {
+    g_before_run = hook;
+}
+
+extern "C" void exec_hook_set_after_run(exec_hook_fn hook) {
+    g_after_run = hook;
+}
+
+extern "C" void exec_hook_before_run(void) {
+    if (g_before_run != nullptr) {
+        g_before_run();
+    }
+}
+
+extern "C" void exec_hook_after_run(void) {
+    if (g_after_run != nullptr) {
+        g_after_run();
+    }
 }

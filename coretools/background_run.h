@@ -13,4 +13,12 @@ int ozm_start_background_process(const char* format, ...);
 // `shell`: through /bin/sh -c; `in_temp_dir`: in the folder TMP names, when
 // it is one. The started process is not waited for.
 int background_command_run(const char* command, int shell, int in_temp_dir);
+
+// One callback each, run before and after every command the runners start;
+// a null hook removes it.
+typedef void (*exec_hook_fn)(void);
+void exec_hook_set_before_run(exec_hook_fn hook);
+void exec_hook_set_after_run(exec_hook_fn hook);
+void exec_hook_before_run(void);
+void exec_hook_after_run(void);
 }

@@ -480,11 +480,13 @@ int lang_check_file_load(int file_language) {
 }
 
 int lang_check_file_save(int file_language) {
-    return switch_for_file(file_language,
-                           "Warning:: A non-english file is saved under a non-english session\n"
-                           "Data integrity is not guaranteed\n")
-               ? 1
-               : 0;
+    const bool switched =
+        switch_for_file(file_language, "Warning:: A non-english file is saved under a non-english session\n"
+                                       "Data integrity is not guaranteed\n");
+    const int session = lang_get_language();
+    const bool take_session = session != 0 && (file_language == 0 || lang_save_language_flag() != 0);
+    lang_set_file_language(take_session ? session : file_language);
+    return switched ? 1 : 0;
 }
 
 int lang_switch_locale(int language) {

@@ -1,6 +1,7 @@
 #include "plugin_runtime/command_exec.h"
 
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "coretools/background_run.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
 #include "platform/process/process.h"
@@ -96,13 +97,16 @@ extern "C" {
 
 int exec_command_run(const char* command, int mode, int* status) {
     int result = -1;
+    exec_hook_before_run();
     if (mode == EXEC_MODE_BACKGROUND) {
         result = start(shell(command), false, false, nullptr, nullptr) ? 0 : -1;
+        exec_hook_after_run();
         return result;
     }
     int code = -1;
     if (start(shell(command), true, false, &code, nullptr))
         result = code;
+    exec_hook_after_run();
     if (status != nullptr)
         *status = result < 0 ? -1 : result;
     return result;
@@ -149,6 +153,7 @@ int ozm_system_call(int* status, int mode, const char* format, ...) {
 
 int exec_command_new_run(const char* command, int wait, int shell_flag, int start_in_tmp,
                          uint32_t* exit_code) {
+    exec_hook_before_run();
     int error = 0;
     std::vector<std::string> argv;
     if (shell_flag != 0) {
@@ -156,8 +161,10 @@ int exec_command_new_run(const char* command, int wait, int shell_flag, int star
     } else {
         char words[kCommandBuffer];
         char* slots[32];
-        if (command_split_argv(command, words, sizeof words, slots, 32) != 0 || slots[0] == nullptr)
+        if (command_split_argv(command, words, sizeof words, slots, 32) != 0 || slots[0] == nullptr) {
+            exec_hook_after_run();
             return 0;
+        }
         for (char** p = slots; *p != nullptr; ++p)
             argv.emplace_back(*p);
     }
@@ -165,6 +172,7 @@ int exec_command_new_run(const char* command, int wait, int shell_flag, int star
     const bool started = start(argv, wait != 0, start_in_tmp != 0 && !tmp_folder().empty(), &code, &error);
     if (exit_code != nullptr)
         *exit_code = static_cast<uint32_t>(!started ? 0 : wait != 0 ? code : 1);
+    exec_hook_after_run();
     return started ? 1 : 0;
 }
 
@@ -207,10 +215,12 @@ int exec_program_with_args(const char* program, const char* arguments, int wait,
     }
     int error = 0;
     int exit_code = -1;
+    exec_hook_before_run();
     const bool started =
         start(argv, wait != 0, start_in_tmp != 0 && !tmp_folder().empty(), &exit_code, &error);
     if (code != nullptr)
         *code = !started ? error : wait != 0 ? exit_code : 1;
+    exec_hook_after_run();
     return started ? 1 : 0;
 }
 
@@ -279,13 +289,16 @@ int ozm_spawn_for_version_check(const char* program, const char* const* argument
     }
     int error = 0;
     int code = 0;
+    exec_hook_before_run();
+    int result = 0;
     if (!start(argv, true, false, &code, &error)) {
         redir_fprintf(stderr, "ozm_spawn_for_version_check() : SPAWN FAILED: %s\n", std::strerror(error));
-        return -1;
-    }
-    if (code != 0)
+        result = -1;
+    } else if (code != 0) {
         redir_fprintf(stderr, "ozm_spawn_for_version_check() : SPAWNED PROCESS DID NOT EXIT NORMALLY\n");
-    return 0;
+    }
+    exec_hook_after_run();
+    return result;
 }
 
 int spawn_for_version_check_line(char* line) {

@@ -423,6 +423,31 @@ extern "C" int lang_set_language(int code) {
     return previous;
 }
 
+namespace {
+int g_file_language = 0;
+int g_save_language = 0;
+} // namespace
+
+extern "C" int lang_set_file_language(int code) {
+    const int previous = g_file_language;
+    g_file_language = code;
+    return previous;
+}
+
+extern "C" int lang_get_file_language() {
+    return g_file_language;
+}
+
+extern "C" int lang_set_save_language_flag(int on) {
+    const int previous = g_save_language;
+    g_save_language = on != 0 ? 1 : 0;
+    return previous;
+}
+
+extern "C" int lang_save_language_flag() {
+    return g_save_language;
+}
+
 extern "C" int lang_determine_locale() {
     if (btk_unicode_enabled()) {
         const int32_t code = btk_language_row_code(btk_session_language_row());

@@ -18,6 +18,14 @@ struct lang_locale_entry {
 int lang_get_language();
 // Makes the code the session language; returns the previous code.
 int lang_set_language(int code);
+// Records the language of the file being saved; returns the previous value.
+int lang_set_file_language(int code);
+// The language last recorded for a saved file (0 until one is).
+int lang_get_file_language();
+// When set, a save in a non-English session records the session language
+// whatever language the file had; returns the previous setting.
+int lang_set_save_language_flag(int on);
+int lang_save_language_flag();
 // Determines the session language and the C runtime's locale; the code.
 int lang_determine_locale();
 

@@ -135,6 +135,32 @@ TEST(FileLanguages, WarningsAndTheLocaleSwitch) {
     EXPECT_EQ(euc_mode_get(), 0);
 }
 
+TEST(FileLanguages, SavingRecordsTheFilesLanguage) {
+    struct Case {
+        int session;
+        int file;
+        int save_flag;
+        int recorded;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},   // English session: the file keeps its own
+        {0, 13, 1, 13}, // the flag matters only in a non-English session
+        {8, 0, 0, 8},   // a file without a language takes the session's
+        {8, 13, 0, 13}, {8, 13, 1, 8},
+    };
+    for (const Case& c : cases) {
+        lang_set_language(c.session);
+        lang_set_save_language_flag(c.save_flag);
+        lang_set_file_language(-1);
+        testing::internal::CaptureStdout();
+        lang_check_file_save(c.file);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(lang_get_file_language(), c.recorded) << c.session << " " << c.file << " " << c.save_flag;
+    }
+    lang_set_save_language_flag(0);
+    lang_reset_locale();
+}
+
 TEST(MessageFormats, ArgumentSpecificationsAndCodes) {
     struct Case {
         const char* format;

@@ -1,5 +1,6 @@
 #include "plugin_runtime/command_exec.h"
 
+#include "coretools/background_run.h"
 #include "coretools/dbg_err.h"
 #include "plugin_runtime/tests/scratch_folder.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -168,6 +170,41 @@ TEST_F(CommandExec, VersionCheckRunsTheProgramWithItsArgumentWords) {
     EXPECT_EQ(ozm_spawn_for_version_check("/bin/sh", list), 0);
     const size_t before = std::strlen("/bin/sh -c ") + script.size() + std::strlen(" x ");
     EXPECT_EQ(read_all(dir_ / "cut"), std::to_string(2078 - before) + " 1");
+}
+
+std::string g_hook_trail;
+
+TEST_F(CommandExec, EveryRunnerCallsTheHooksAroundItsCommand) {
+    exec_hook_set_before_run([] { g_hook_trail += "<"; });
+    exec_hook_set_after_run([] { g_hook_trail += ">"; });
+    struct Case {
+        const char* runner;
+        std::function<void()> run;
+    };
+    uint32_t exit_code = 0;
+    int code = 0;
+    const char* const no_words[] = {nullptr};
+    const Case cases[] = {
+        {"system call", [&] { ozm_system_call(&code, 0, "true"); }},
+        {"background", [&] { ozm_exec_command(EXEC_MODE_BACKGROUND, "true"); }},
+        {"new run", [&] { exec_command_new_run("true", 1, 1, 0, &exit_code); }},
+        {"new run without words", [&] { exec_command_new_run("", 1, 0, 0, &exit_code); }},
+        {"program", [&] { exec_program_with_args("/bin/true", "", 1, 0, 0, 0, 0, &code); }},
+        {"version check", [&] { ozm_spawn_for_version_check("/bin/true", no_words); }},
+        {"failed version check", [&] { ozm_spawn_for_version_check("/no/such/program", no_words); }},
+    };
+    for (const Case& c : cases) {
+        g_hook_trail.clear();
+        testing::internal::CaptureStderr();
+        c.run();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_hook_trail, "<>") << c.runner;
+    }
+    exec_hook_set_before_run(nullptr);
+    exec_hook_set_after_run(nullptr);
+    g_hook_trail.clear();
+    ozm_system_call(&code, 0, "true");
+    EXPECT_EQ(g_hook_trail, "");
 }
 
 TEST(CommandSplit, WordsFitOrTheSplitFails) {
