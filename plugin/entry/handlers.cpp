@@ -256,13 +256,6 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
     return 0;
 }
 
-int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenNotizenAnordnen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-
 // The configuration dialog is not there yet: the command checks the configuration files, says that
 // it opens nothing, and ends.
 int HCMain::BohrtabellenOptionen() {
