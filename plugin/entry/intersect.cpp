@@ -65,7 +65,8 @@ SHoleData* hole_at(OzmArray holes, int i) {
 int intersect_hole(SHoleData* hole, OzmArray holes, int count, const SurfaceMap& surfaces,
                    OzmMatrix to_chart) {
     std::vector<OzmSelection> own;
-    if (CUtilities::LookupHoleSurfaces(surfaces, hole->szName, own) != 0 || own.empty()) {
+    // The lookup answers the number of surfaces, -1 for a hole not in the map.
+    if (CUtilities::LookupHoleSurfaces(surfaces, hole->szName, own) <= 0) {
         return 0;
     }
     int found = 0;
@@ -73,7 +74,7 @@ int intersect_hole(SHoleData* hole, OzmArray holes, int count, const SurfaceMap&
         const SHoleData* other = hole_at(holes, k);
         std::vector<OzmSelection> theirs;
         if (btk::u16::view(other->szName) == btk::u16::view(hole->szName) ||
-            CUtilities::LookupHoleSurfaces(surfaces, other->szName, theirs) != 0 || theirs.empty()) {
+            CUtilities::LookupHoleSurfaces(surfaces, other->szName, theirs) <= 0) {
             continue;
         }
         SIntersection record;

@@ -572,3 +572,24 @@ TEST(HoleChart, NotesAutoFollowsTheUsersSelection) {
         }
     }
 }
+
+// The side hole (6 mm, along +X at z 10) runs through the down hole (10 mm, along -Z at x 20): the
+// down hole meets it from depth 20 - 13 to 20 - 7, the side hole meets the down hole from x 20 - 5 to
+// 20 + 5. The third hole meets neither and gets no row.
+TEST(HoleChart, IntersectListsWhereTwoCrossingHolesMeet) {
+    KormoRun run =
+        run_kormo("intersect_crossing", "crossing_holes_drw.json",
+                  "command tvq100_MNU_create\npick csys 21 CROSS_PLATE\n"
+                  "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_x 1\n"
+                  "action tvq_user_select ok_btn\naction tvq_config_output ok_btn\nmouse 1 150 150\n"
+                  "command tvq100_MNU_intersect\npick feature 22 CROSS_PLATE\nmouse 1 150 100\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_intersect status=0"));
+    std::vector<std::string> table;
+    for (const std::string& line : model_lines(run)) {
+        if (line.find(" table 2 ") != std::string::npos) {
+            table.push_back(line);
+        }
+    }
+    expect_golden("intersect.dump", table);
+}
