@@ -216,6 +216,42 @@ bool read_text_line(std::FILE* file, std::u16string& line) {
     return true;
 }
 
+bool read_text_piece(std::FILE* file, std::u16string& line, std::size_t max_chars) {
+    std::string bytes;
+    std::size_t chars = 0;
+    bool any = false;
+    while (chars < max_chars) {
+        int c = std::fgetc(file);
+        if (c == EOF) {
+            break;
+        }
+        any = true;
+        if (c == '\n') {
+            break;
+        }
+        // A lead byte and its continuation bytes are one character, two above the 16-bit range.
+        const auto lead = static_cast<unsigned char>(c);
+        int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (lead >= 0xF0 && chars + 2 > max_chars) {
+            std::ungetc(c, file);
+            break;
+        }
+        bytes += static_cast<char>(c);
+        for (int i = 0; i < more && (c = std::fgetc(file)) != EOF; ++i) {
+            bytes += static_cast<char>(c);
+        }
+        chars += lead >= 0xF0 ? 2 : 1;
+    }
+    if (!any) {
+        return false;
+    }
+    if (!bytes.empty() && bytes.back() == '\r') {
+        bytes.pop_back();
+    }
+    line = btk::u16::widen(bytes);
+    return true;
+}
+
 bool log_file_path(std::u16string& path) {
     OzmPath dir = u"";
     if (OzmDirectoryCurrentGet(dir) != 0 || !dir[0]) {
