@@ -279,7 +279,10 @@ TEST_F(Recognition, FailedRayLeavesTheHoleUndecided) {
     EXPECT_TRUE(failed.iState & HOLE_STATE_RAY_FAILED);
 }
 
-TEST_F(Recognition, RadiusTypeHalvesOnlyTheHoleItTakes) {
+// The RADIUS type fails its condition but leaves the hole's element a radius of half the value; the
+// cylinder type after it then no longer matches, so the look-ahead finds no type and the RADIUS type is
+// taken with its failed condition.
+TEST_F(Recognition, RadiusTypeKeepsTheHoleARadiusWhenItIsNotTaken) {
     collect();
     classify();
     SHoleData h = *hole(0);
@@ -296,9 +299,64 @@ TEST_F(Recognition, RadiusTypeHalvesOnlyTheHoleItTakes) {
     types.Add(FileData::DefTypes()[0]); // T_Cy: its diameter condition holds
     btk::u16::copy(h.szTypeName, 256, u"");
     CGeometrie::CheckHoleType(&h, &types);
-    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.szTypeName)), "T_Cy");
-    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.Elements[0].szKind)), "CYLINDER");
-    EXPECT_DOUBLE_EQ(h.Elements[0].dValue, 6);
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.szTypeName)), "T_R");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.Elements[0].szKind)), "RADIUS");
+    EXPECT_DOUBLE_EQ(h.Elements[0].dValue, 3);
+    EXPECT_TRUE(h.iState & HOLE_STATE_CONDITIONS_FAILED);
+}
+
+// The first type whose elements fit is taken unless one after it fits as well (the look-ahead); a
+// type taken with a failed condition, a missing parameter or a direction it does not allow marks the
+// hole with 0x10, 8 or 0x1000.
+TEST_F(Recognition, TypeTakenWithWhatFailedAndTheLookAhead) {
+    collect();
+    classify();
+    const SDefTypes cylinder = FileData::DefTypes()[0]; // T_Cy: its diameter condition holds
+    auto variant = [&](const char16_t* name) {
+        SDefTypes t = cylinder;
+        btk::u16::copy(t.szName, 256, name);
+        return t;
+    };
+    SDefTypes too_wide = variant(u"WIDE");
+    too_wide.Elements[0].iOperator[0] = 1;
+    too_wide.Elements[0].dLimit1 = 99;
+    SDefTypes with_material = variant(u"STEEL");
+    SParameter material;
+    btk::u16::copy(material.szName, 32, u"MATERIAL");
+    btk::u16::copy(material.szRequired, 256, u"STEEL");
+    with_material.Parameters.Add(material);
+    SDefTypes sideways = variant(u"PLUS_X");
+    std::fill(std::begin(sideways.iDirections), std::end(sideways.iDirections), 0);
+    sideways.iDirections[0] = 1; // +X only
+    struct Case {
+        const char* what;
+        std::vector<SDefTypes> types;
+        const char* taken;
+        int state;
+    };
+    const Case cases[] = {
+        {"condition fails, nothing after", {too_wide}, "WIDE", HOLE_STATE_CONDITIONS_FAILED},
+        {"condition fails, a later type fits", {too_wide, cylinder}, "T_Cy", 0},
+        {"parameter missing", {with_material}, "STEEL", HOLE_STATE_PARAMETERS_MISSING},
+        {"direction not allowed", {sideways}, "PLUS_X", HOLE_STATE_DIRECTION_EXCLUDED},
+        {"all pass", {cylinder, too_wide}, "T_Cy", 0},
+    };
+    const int flags =
+        HOLE_STATE_CONDITIONS_FAILED | HOLE_STATE_PARAMETERS_MISSING | HOLE_STATE_DIRECTION_EXCLUDED;
+    const int must_exist = g_Options.PARAMETER_MUST_EXIST;
+    g_Options.PARAMETER_MUST_EXIST = 1;
+    for (const Case& c : cases) {
+        SHoleData h = *hole(0);
+        h.iState &= ~flags;
+        CArray<SDefTypes> types;
+        for (const SDefTypes& t : c.types) {
+            types.Add(t);
+        }
+        CGeometrie::CheckHoleType(&h, &types);
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.szTypeName)), c.taken) << c.what;
+        EXPECT_EQ(h.iState & flags, c.state) << c.what;
+    }
+    g_Options.PARAMETER_MUST_EXIST = must_exist;
 }
 
 TEST_F(Recognition, KeyGivesTheViewsCoordinateSystem) {
