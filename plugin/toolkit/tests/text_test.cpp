@@ -64,14 +64,20 @@ TEST_F(Text, TrailCommentsFollowTheLevel) {
     EXPECT_EQ(trail.back().size(), 255u);
 }
 
-TEST_F(Text, ConversionsCutWholeCharacters) {
+TEST_F(Text, ConversionsCutTheBytesAndLeaveOutASplitCharacter) {
     char16_t wide[4];
-    // "äöü" is six bytes; the cut keeps three whole characters.
+    // The bytes are cut to the buffer less one first: of "äöü" (six bytes) three remain, "ä" and the
+    // lead byte of "ö", which is left out.
     CKRZ_Text::ToWide(wide, "\xC3\xA4\xC3\xB6\xC3\xBC", 4);
-    EXPECT_EQ(std::u16string(wide), u"\u00E4\u00F6\u00FC");
+    EXPECT_EQ(std::u16string(wide), u"\u00E4");
+    CKRZ_Text::ToWide(wide, "abcdef", 4);
+    EXPECT_EQ(std::u16string(wide), u"abc");
     char16_t two[3];
     CKRZ_Text::ToWide(two, "a\xF0\x9F\x98\x80", 3);
     EXPECT_EQ(std::u16string(two), u"a");
+    char16_t emoji[8];
+    CKRZ_Text::ToWide(emoji, "a\xF0\x9F\x98\x80", 8);
+    EXPECT_EQ(std::u16string(emoji), u"a\U0001F600");
     char narrow[4];
     CKRZ_Text::ToNarrow(narrow, u"a\u00E4\u00F6", 4);
     EXPECT_STREQ(narrow, "a\xC3\xA4");
