@@ -13,12 +13,15 @@
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/extdata.h"
+#include "plugin/toolkit/parameter.h"
+#include "plugin/toolkit/text.h"
 #include "testing/files.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -613,6 +616,89 @@ TEST_F(Recognition, EscapeAsksWhetherToAbort) {
         EXPECT_EQ(CUtilities::CheckUserAbort(), c.expected);
         EXPECT_TRUE(session().script.at_end());
     }
+}
+
+// Every way out of the region search leaves the trail, also the user's abort.
+TEST_F(Recognition, UserAbortInTheRegionSearchLeavesTheTrail) {
+    collect();
+    const int level = g_iTrailLevel;
+    g_iTrailLevel = 1;
+    session().close_trail();
+    session().settings.trail_file = "regions_abort_trail.txt";
+    std::remove("regions_abort_trail.txt");
+    session().script = kormo::Script::parse("escape\nanswer 4\n", "abort.script");
+    EXPECT_EQ(recognizer.ErmittleFlaechenbereiche(), OZM_TK_USER_ABORT);
+    EXPECT_TRUE(session().script.at_end());
+    session().close_trail();
+    g_iTrailLevel = level;
+    std::string trail = ulmar::test::read_file("regions_abort_trail.txt");
+    std::size_t enter = trail.find("-> CGeometrie::ErmittleFlaechenbereiche() ->");
+    std::size_t leave = trail.find("<- CGeometrie::ErmittleFlaechenbereiche() <-");
+    ASSERT_NE(enter, std::string::npos) << trail;
+    ASSERT_NE(leave, std::string::npos) << trail;
+    EXPECT_LT(enter, leave);
+}
+
+// A thread surface no member of the run can carry stays out of it, with a line in the log.
+TEST_F(Recognition, ThreadWithoutACoreIsIgnoredWithALogLine) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    collect();
+    int count = 0;
+    OzmArraySizeGet(recognizer.m_InnenRotFlListe, &count);
+    SInnenRotFl* thread = nullptr;
+    for (int i = 0; i < count && !thread; ++i) {
+        SInnenRotFl* s = static_cast<SInnenRotFl**>(recognizer.m_InnenRotFlListe)[i];
+        if (s->iThread == 1) {
+            thread = s;
+        }
+    }
+    ASSERT_NE(thread, nullptr) << "the tapped hole has a thread surface";
+    // Narrower than every cylinder of its axis: none is its core.
+    thread->dDiameter = thread->dDiameter2 = 0.5;
+    const std::filesystem::path log_path = std::filesystem::current_path() / "holechart.log";
+    std::filesystem::remove(log_path);
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    std::string log = ulmar::test::read_file(log_path);
+    std::string line = "  IGNORE THREAD " + std::to_string(thread->iSurfaceId) + "!\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    // Its own run holds the thread alone, which makes no region.
+    for (int i = 0; i < recognizer.m_nFlaechenbereiche; ++i) {
+        SFlaechenbereich* r = region(i);
+        for (int k = 0; k < r->iSurfaceCount; ++k) {
+            EXPECT_NE(r->Surface(k)->iSurfaceId, thread->iSurfaceId) << "region " << i;
+        }
+    }
+}
+
+// KRZ_NOCHART among a region's parameters keeps its hole off the chart; a region without any
+// parameter says so in the log.
+TEST_F(Recognition, ParameterCheckTakesNoChartAndLogsWhenThereIsNone) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    g_Options.CONSIDER_PARAMETERS_FROM_PARENT = 0;
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    SFlaechenbereich* r = region(0);
+    ASSERT_GT(r->iSurfaceCount, 0);
+    const std::filesystem::path log_path = std::filesystem::current_path() / "holechart.log";
+    auto check = [&](SHoleData& h) {
+        std::filesystem::remove(log_path);
+        EXPECT_EQ(recognizer.CheckParameter(r, &h), 0);
+        return ulmar::test::read_file(log_path);
+    };
+    SHoleData plain;
+    std::string log = check(plain);
+    EXPECT_NE(log.find("  CHECK PARAMETER\n    NO PARAMETER FOUND\n"), std::string::npos) << log;
+    EXPECT_EQ(plain.iIgnore, 0);
+
+    const OzmModelitem feature = r->Surface(0)->Feature;
+    ASSERT_NE(feature.owner, nullptr);
+    ASSERT_EQ(CKRZ_Parameter::Erzeuge(&feature, OZM_PARAM_STRING, u"KRZ_NOCHART", u"NOCHART", 0.0, 0), 0);
+    SHoleData marked;
+    log = check(marked);
+    CKRZ_Parameter::Loesche(&feature, u"KRZ_NOCHART");
+    EXPECT_EQ(marked.iIgnore, 1);
+    EXPECT_EQ(log.find("NO PARAMETER FOUND"), std::string::npos) << log;
+    EXPECT_EQ(marked.Parameters.GetSize(), 1);
 }
 
 } // namespace
