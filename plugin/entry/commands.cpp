@@ -165,7 +165,7 @@ template <typename Steps> int closing_frame(const char16_t* title_key, Steps ste
 
 int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) {
     const char16_t* log_name = u"CmdAction::AddCmdActions()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     CKRZ_Text::TrailComment(u"TVQ Prefix");
     CKRZ_Text::TrailComment(prefix);
     CKRZ_Text::TrailComment(u"TVQ Menu File");
@@ -198,7 +198,6 @@ int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) 
             CKRZ_Text::TrailResult(u"OzmCmdActionAdd", row.log, status, status != 0);
         }
         if (status != 0 && is_create) {
-            CKRZ_Text::TrailLeave(log_name);
             return status;
         }
         if (name.size() > kCommandNameBytes) {
@@ -214,7 +213,6 @@ int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) 
             OzmCmdDesignate(id, name.c_str(), help.c_str(), help.c_str(), menu);
         }
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 

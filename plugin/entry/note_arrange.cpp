@@ -283,8 +283,7 @@ int arrange_notes() {
 } // namespace
 
 int HCMain::BohrtabellenNotizenAnordnen() {
-    CKRZ_Text::TrailEnter(kArrangeLog);
+    const CKRZ_TrailScope trail(kArrangeLog);
     int status = arrange_notes();
-    CKRZ_Text::TrailLeave(kArrangeLog);
     return status;
 }

@@ -279,8 +279,7 @@ int arrange_around_view() {
 } // namespace
 
 int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
-    CKRZ_Text::TrailEnter(kAutoLog);
+    const CKRZ_TrailScope trail(kAutoLog);
     int status = arrange_around_view();
-    CKRZ_Text::TrailLeave(kAutoLog);
     return status;
 }

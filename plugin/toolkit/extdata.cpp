@@ -94,7 +94,7 @@ int CKRZ_OzmExtdata::COzmE::SlotWrite(OzmExtdataSlot* slot, const char16_t* valu
 
 int CKRZ_OzmExtdata::Init(OzmMdl model) {
     const std::u16string log_name = u"CKRZ_OzmExtdata::Init()";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     mClassSize = 0;
     mClasses.RemoveAll();
     int count = 0;
@@ -151,7 +151,6 @@ int CKRZ_OzmExtdata::Init(OzmMdl model) {
         }
     }
     mClassSize = static_cast<int>(mClasses.GetSize());
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 

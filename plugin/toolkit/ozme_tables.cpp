@@ -152,7 +152,7 @@ int CKRZ_OzmE::Dtlnotetext::StringSet(const OzmModelitem* note, const char16_t* 
     std::u16string log_name = u"CKRZ_OzmE::Dtlnotetext::StringSet(" + btk::u16::number(note->id) + u"," +
                               std::u16string(btk::u16::view(text)) + u")";
     log_name = std::u16string(btk::u16::cut(log_name, 255));
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     OzmDtlnotedata data = nullptr;
     OzmArray lines = nullptr;
     OzmArray texts = nullptr;
@@ -206,7 +206,6 @@ int CKRZ_OzmE::Dtlnotetext::StringSet(const OzmModelitem* note, const char16_t* 
     if (lines) {
         OzmArrayFree(&lines);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return status;
 }
 

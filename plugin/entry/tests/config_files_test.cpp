@@ -211,7 +211,7 @@ TEST_F(ConfigFiles, ReleaseMarksOfTypeAndTableFiles) {
     }
 }
 
-// Release 13 has no FIRST_ID lines and release 59 two NC_INFO texts; a newer release names the file.
+// Release 13 has no FIRST_ID lines, releases up to 59 two NC_INFO texts; a newer release names the file.
 TEST_F(ConfigFiles, TypeFileReleasesReadTheirOwnLayout) {
     struct Case {
         const char* mark;
@@ -220,7 +220,7 @@ TEST_F(ConfigFiles, TypeFileReleasesReadTheirOwnLayout) {
         const char* nc[3];
     };
     const Case cases[] = {
-        {"X13", "", "N1\nN2\nN3\n", {"N1", "N2", "N3"}},
+        {"X13", "", "N1\nN2\n", {"N1", "N2", ""}},
         {"X59", "FIRST_ID\n2\n", "N1\nN2\n", {"N1", "N2", ""}},
         {"X60", "FIRST_ID\n2\n", "N1\nN2\nN3\n", {"N1", "N2", "N3"}},
     };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,25 @@ TEST_F(Text, TrailCommentsFollowTheLevel) {
     std::u16string long_name(300, u'n');
     CKRZ_Text::TrailEnter(long_name.c_str());
     EXPECT_EQ(trail.back().size(), 255u);
+}
+
+// A scope writes the entry when it is made and the exit on every way out, an early return included.
+TEST_F(Text, TrailScopePairsEntryAndExitOnEveryWayOut) {
+    auto& trail = fake_host::record().trail;
+    g_iTrailLevel = 1;
+    auto step = [](bool early) {
+        const CKRZ_TrailScope scope(u"g()");
+        if (early) {
+            return 1;
+        }
+        CKRZ_Text::TrailComment(u"late");
+        return 0;
+    };
+    EXPECT_EQ(step(true), 1);
+    EXPECT_EQ(step(false), 0);
+    const std::vector<std::u16string> expected = {u"-> g() ->", u"<- g() <-", u"-> g() ->", u"late",
+                                                  u"<- g() <-"};
+    EXPECT_EQ(std::vector<std::u16string>(trail.begin(), trail.end()), expected);
 }
 
 TEST_F(Text, ConversionsCutTheBytesAndLeaveOutASplitCharacter) {
