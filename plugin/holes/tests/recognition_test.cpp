@@ -701,4 +701,65 @@ TEST_F(Recognition, ParameterCheckTakesNoChartAndLogsWhenThereIsNone) {
     EXPECT_EQ(marked.Parameters.GetSize(), 1);
 }
 
+// A hole of direction -Z just below the chart plane moves onto it, its depths growing by the
+// distance; at the limit, above the plane or without the option it stays.
+TEST_F(Recognition, ProjectToNullMovesAHoleOntoTheChartPlaneWithinTheLimit) {
+    const int directions[7] = {1, 1, 1, 1, 1, 1, 0};
+    struct Case {
+        const char* what;
+        double z;
+        double limit;
+        double moved;
+    } cases[] = {{"within the limit", -0.5, 1.0, 0.5},
+                 {"at the limit", -1.0, 1.0, 0},
+                 {"above the plane", 0.5, 1.0, 0},
+                 {"option off", -0.5, 0, 0}};
+    for (const Case& c : cases) {
+        g_Options.PROJECT_TO_NULL = c.limit;
+        SHoleData h;
+        btk::u16::copy(h.szDirection, 32, u"-Z");
+        h.CsysPosition[0] = 4;
+        h.CsysPosition[1] = 6;
+        h.CsysPosition[2] = c.z;
+        SElement e;
+        e.dStart = 0;
+        e.dEnd = 5;
+        e.dDepth = 5;
+        h.Elements.Add(e);
+        h.dLength = 5;
+        h.dThreadDepth = -1.0;
+        h.ProjectToNull(directions, nullptr);
+        EXPECT_DOUBLE_EQ(h.CsysPosition[2], c.moved != 0 ? 0 : c.z) << c.what;
+        EXPECT_DOUBLE_EQ(h.CsysPosition[0], 4) << c.what;
+        EXPECT_DOUBLE_EQ(h.Elements[0].dStart, c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.Elements[0].dEnd, 5 + c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.Elements[0].dDepth, 5 + c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.dLength, 5 + c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.dThreadDepth, -1.0) << c.what << ": a depth not set stays unset";
+    }
+}
+
+// The tapped hole's thread is shorter than its core cylinder: THREAD_B with the length check,
+// THREAD without it.
+TEST_F(Recognition, ThreadShorterThanItsCoreIsThreadBWithTheLengthCheck) {
+    auto kinds = [&](int check) {
+        g_Options.CHECK_THREADLENGTH = check;
+        collect();
+        classify();
+        std::string out;
+        for (int i = 0; i < hole_count(); ++i) {
+            for (INT_PTR k = 0; k < hole(i)->Elements.GetSize(); ++k) {
+                out += btk::u16::narrow(btk::u16::view(hole(i)->Elements[k].szKind)) + " ";
+            }
+            out += "| ";
+        }
+        recognizer.Clear();
+        tvq::testing::delete_holes(&holes);
+        return out;
+    };
+    const std::string others = "CYLINDER | CYLINDER CYLINDER | CYLINDER CONE | CYLINDER | CYLINDER | ";
+    EXPECT_EQ(kinds(0), others + "CYLINDER THREAD | ");
+    EXPECT_EQ(kinds(1), others + "CYLINDER THREAD_B | ");
+}
+
 } // namespace
