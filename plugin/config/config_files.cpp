@@ -193,6 +193,22 @@ int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, i
     return -1;
 }
 
+namespace {
+
+// The line read, without one trailing carriage return; false when nothing was left to read.
+bool finish_line(bool any, std::string& bytes, std::u16string& line) {
+    if (!any) {
+        return false;
+    }
+    if (!bytes.empty() && bytes.back() == '\r') {
+        bytes.pop_back();
+    }
+    line = btk::u16::widen(bytes);
+    return true;
+}
+
+} // namespace
+
 namespace tvq {
 
 bool read_text_line(std::FILE* file, std::u16string& line) {
@@ -206,14 +222,7 @@ bool read_text_line(std::FILE* file, std::u16string& line) {
         }
         bytes += static_cast<char>(c);
     }
-    if (!any) {
-        return false;
-    }
-    if (!bytes.empty() && bytes.back() == '\r') {
-        bytes.pop_back();
-    }
-    line = btk::u16::widen(bytes);
-    return true;
+    return finish_line(any, bytes, line);
 }
 
 bool read_text_piece(std::FILE* file, std::u16string& line, std::size_t max_chars) {
@@ -242,14 +251,7 @@ bool read_text_piece(std::FILE* file, std::u16string& line, std::size_t max_char
         }
         chars += lead >= 0xF0 ? 2 : 1;
     }
-    if (!any) {
-        return false;
-    }
-    if (!bytes.empty() && bytes.back() == '\r') {
-        bytes.pop_back();
-    }
-    line = btk::u16::widen(bytes);
-    return true;
+    return finish_line(any, bytes, line);
 }
 
 bool log_file_path(std::u16string& path) {
