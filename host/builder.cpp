@@ -35,6 +35,8 @@ public:
 
     void block(JsonObject& b);
     void hole(JsonObject& h);
+    // The curves in which the cylinders of two holes meet, as edges between the halves they part.
+    void crossings();
     int next_id() { return next_id_++; }
     void first_id(int id) { next_id_ = id; }
 
@@ -47,6 +49,8 @@ private:
     int face_at(Vec3 p) const;
     double exit_distance(Vec3 p, Vec3 axis) const;
     std::vector<Stage> read_stages(JsonObject& h);
+    int other_half(const Surface& s) const;
+    void add_crossing(const Surface& a, const Surface& b, std::vector<Edge>& made);
 
     Model& m_;
     int next_id_ = 1;
@@ -417,6 +421,109 @@ void Builder::hole(JsonObject& h) {
     m_.axes.push_back(a);
 }
 
+int Builder::other_half(const Surface& s) const {
+    for (const Surface& o : m_.surfaces) {
+        if (o.same_group == s.same_group && o.id != s.id) {
+            return o.id;
+        }
+    }
+    return s.id;
+}
+
+// Degrees from the surface's x direction around its axis, 0 to 360.
+double angle_around(const Surface& s, Vec3 p) {
+    Vec3 w = p - s.origin;
+    Vec3 radial = w - s.axis * dot(w, s.axis);
+    double angle =
+        std::atan2(dot(radial, cross(s.axis, s.x_dir)), dot(radial, s.x_dir)) * 180 / std::numbers::pi;
+    return angle < 0 ? angle + 360 : angle;
+}
+
+// The thinner cylinder a is walked around its circle; along each of its lines the points on b solve a
+// quadratic, whose smaller and larger roots give the two branches of the crossing. A run of points
+// between the same two halves makes one edge.
+void Builder::add_crossing(const Surface& a, const Surface& b, std::vector<Edge>& made) {
+    constexpr int samples = 64;
+    const Vec3 ya = cross(a.axis, a.x_dir);
+    const Vec3 dp = a.axis - b.axis * dot(a.axis, b.axis);
+    const double qa = dot(dp, dp);
+    if (qa < 1e-12) {
+        return; // parallel axes meet in lines or not at all; the builder makes no such holes cross
+    }
+    const int halves_a[2] = {a.id, other_half(a)};
+    const int halves_b[2] = {b.id, other_half(b)};
+    for (int branch = 0; branch < 2; ++branch) {
+        std::vector<std::optional<Vec3>> points;
+        for (int k = 0; k <= samples; ++k) {
+            double t = 2 * std::numbers::pi * k / samples;
+            Vec3 on_circle = a.origin + (a.x_dir * std::cos(t) + ya * std::sin(t)) * a.radius;
+            Vec3 c = on_circle - b.origin;
+            Vec3 cp = c - b.axis * dot(c, b.axis);
+            double qb = 2 * dot(cp, dp), qc = dot(cp, cp) - b.radius * b.radius;
+            double disc = qb * qb - 4 * qa * qc;
+            std::optional<Vec3> p;
+            if (disc >= 0) {
+                double v = (-qb + (branch ? 1 : -1) * std::sqrt(disc)) / (2 * qa);
+                Vec3 q = on_circle + a.axis * v;
+                double vb = dot(q - b.origin, b.axis);
+                if (v >= a.v0 && v <= a.v1 && vb >= b.v0 && vb <= b.v1) {
+                    p = q;
+                }
+            }
+            points.push_back(p);
+        }
+        Edge run;
+        int run_end = -1;
+        for (int k = 0; k < samples; ++k) {
+            if (!points[k] || !points[k + 1]) {
+                continue;
+            }
+            Vec3 middle = (*points[k] + *points[k + 1]) * 0.5;
+            int sa = halves_a[(k + 0.5) * 360.0 / samples >= 180 ? 1 : 0];
+            int sb = halves_b[angle_around(b, middle) >= 180 ? 1 : 0];
+            bool goes_on = run_end == k && run.surfaces[0] == sa && run.surfaces[1] == sb;
+            if (!goes_on) {
+                if (run.points.size() >= 2) {
+                    made.push_back(run);
+                }
+                run = Edge{};
+                run.type = EdgeType::curve;
+                run.surfaces[0] = sa;
+                run.surfaces[1] = sb;
+                run.points = {*points[k]};
+            }
+            run.points.push_back(*points[k + 1]);
+            run_end = k + 1;
+        }
+        if (run.points.size() >= 2) {
+            made.push_back(run);
+        }
+    }
+}
+
+void Builder::crossings() {
+    std::vector<const Surface*> cylinders;
+    for (const Surface& s : m_.surfaces) {
+        if (s.type == SurfaceType::cylinder && s.quilt == 0 && s.same_group == s.id) {
+            cylinders.push_back(&s);
+        }
+    }
+    std::vector<Edge> made;
+    for (std::size_t i = 0; i < cylinders.size(); ++i) {
+        for (std::size_t j = i + 1; j < cylinders.size(); ++j) {
+            const Surface& a = *cylinders[i];
+            const Surface& b = *cylinders[j];
+            if (a.feature != b.feature) {
+                a.radius <= b.radius ? add_crossing(a, b, made) : add_crossing(b, a, made);
+            }
+        }
+    }
+    for (Edge& e : made) {
+        e.id = next_id();
+        m_.edges.push_back(e);
+    }
+}
+
 } // namespace
 
 void expand_builder(JsonObject builder, Model& model) {
@@ -436,6 +543,7 @@ void expand_builder(JsonObject builder, Model& model) {
             h.done();
         }
     }
+    b.crossings();
     builder.done();
 }
 

@@ -77,8 +77,13 @@ std::string surface_line(const Surface& s) {
 }
 
 std::string edge_line(const Edge& e) {
-    std::string l = "edge " + std::to_string(e.id) + (e.type == EdgeType::line ? " line" : " arc") +
-                    " surfaces=" + std::to_string(e.surfaces[0]) + "," + std::to_string(e.surfaces[1]);
+    const char* kind = e.type == EdgeType::line ? " line" : e.type == EdgeType::arc ? " arc" : " curve";
+    std::string l = "edge " + std::to_string(e.id) + kind + " surfaces=" + std::to_string(e.surfaces[0]) +
+                    "," + std::to_string(e.surfaces[1]);
+    if (e.type == EdgeType::curve) {
+        return l + " points=" + std::to_string(e.points.size()) + " from=" + vec(e.points.front()) +
+               " to=" + vec(e.points.back());
+    }
     if (e.type == EdgeType::line) {
         return l + " from=" + vec(e.start) + " to=" + vec(e.end);
     }

@@ -50,7 +50,8 @@ struct Surface {
     double transparency = 0;
 };
 
-enum class EdgeType { line, arc };
+// A curve is a general space curve, such as where two holes cross, held as points along it.
+enum class EdgeType { line, arc, curve };
 
 struct Edge {
     int id = 0;
@@ -59,6 +60,7 @@ struct Edge {
     Vec3 start, end;                             // line
     Vec3 center, axis{0, 0, 1}, x_dir{1, 0, 0};  // arc
     double radius = 0, angle0 = 0, angle1 = 360; // arc, degrees
+    std::vector<Vec3> points;                    // curve
 };
 
 struct Axis {

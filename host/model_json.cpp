@@ -123,6 +123,9 @@ bool Model::move_feature(int id, Vec3 offset) {
         e.start = e.start + offset;
         e.end = e.end + offset;
         e.center = e.center + offset;
+        for (Vec3& p : e.points) {
+            p = p + offset;
+        }
     }
     for (Surface& s : surfaces) {
         if (s.feature == id) {

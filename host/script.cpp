@@ -19,7 +19,7 @@ const StepSyntax syntax[] = {
     {StepKind::command, "command", 1, 1},
     {StepKind::pick, "pick", 2, 3},
     {StepKind::pick_point, "pick-point", 2, 2},
-    {StepKind::mouse, "mouse", 3, 3},
+    {StepKind::mouse, "mouse", 3, 4},
     {StepKind::text, "text", 0, -1},
     {StepKind::quit, "quit", 0, 0},
     {StepKind::answer, "answer", 1, 1},
@@ -31,6 +31,7 @@ const StepSyntax syntax[] = {
     {StepKind::exit_dialog, "exit-dialog", 2, 2},
     {StepKind::move, "move", 5, 5},
     {StepKind::activate, "activate", 1, 1},
+    {StepKind::preselect, "preselect", 2, 3},
 };
 
 [[noreturn]] void bad(const std::string& name, int line, const std::string& what) {
@@ -118,6 +119,7 @@ Script Script::parse(const std::string& text, const std::string& name) {
             step.rest = rest_after_word(step.source);
             break;
         case StepKind::pick:
+        case StepKind::preselect:
             step.number = to_int(step.words[1], name, number);
             break;
         case StepKind::pick_point:
@@ -128,6 +130,10 @@ Script Script::parse(const std::string& text, const std::string& name) {
             step.number = to_int(step.words[0], name, number);
             step.x = to_double(step.words[1], name, number);
             step.y = to_double(step.words[2], name, number);
+            if (n == 4 && step.words[3] != "held") {
+                bad(name, number, "\"" + step.words[3] + "\" is not \"held\"");
+            }
+            step.held = n == 4;
             break;
         case StepKind::answer:
             step.number = to_int(step.words[0], name, number);

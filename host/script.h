@@ -12,7 +12,7 @@ enum class StepKind {
     command,     // command <name>
     pick,        // pick <item type> <id> [<model>]
     pick_point,  // pick-point <x> <y>
-    mouse,       // mouse <button> <x> <y>
+    mouse,       // mouse <button> <x> <y> [held]
     text,        // text <the rest of the line>
     quit,        // quit
     answer,      // answer <button code>
@@ -24,6 +24,7 @@ enum class StepKind {
     exit_dialog, // exit-dialog <dialog> <status>
     move,        // move <model> <feature id> <dx> <dy> <dz>
     activate,    // activate <model>
+    preselect,   // preselect <item type> <id> [<model>]
 };
 
 const char* step_word(StepKind kind);
@@ -35,7 +36,8 @@ struct Step {
     std::vector<std::string> words; // the arguments after the step word
     std::string rest;               // text: everything after "text "
     double x = 0, y = 0, z = 0;     // move: the offset
-    int number = 0; // pick: item id; mouse: button; answer: code; exit-dialog: status; move: feature
+    int number = 0;    // pick: item id; mouse: button; answer: code; exit-dialog: status; move: feature
+    bool held = false; // mouse: the left button is still down after the event
 };
 
 struct ScriptError : std::runtime_error {

@@ -88,6 +88,7 @@ public:
     std::vector<std::string> launcher_words; // "-ppid <pid>", "-restart"
     std::vector<std::string> argv;
     Script script;
+    bool left_button_down = false; // after the last mouse event the script played
     // Keyed by address, which is the handle the plug-in holds.
     std::unordered_map<const SelectionRecord*, std::unique_ptr<SelectionRecord>> selections;
     ui::Engine dialogs;

@@ -131,6 +131,8 @@ int OzmEdgeTessellationGet_v(int, OzmEdge edge, OzmArray* points) {
     std::vector<Vec3> list;
     if (e->type == EdgeType::line) {
         list = {e->start, e->end};
+    } else if (e->type == EdgeType::curve) {
+        list = e->points;
     } else {
         Vec3 y = cross(e->axis, e->x_dir);
         for (int i = 0; i <= arc_steps; ++i) {

@@ -18,6 +18,7 @@ namespace kormo::api {
 namespace {
 
 constexpr int escape_key = 0x1b;
+constexpr int left_button_key = 0x01;
 constexpr int key_down = 0x8000;
 constexpr int group_feature_type = 1104;
 constexpr double default_text_height = 3.5;
@@ -529,13 +530,18 @@ int OzmSurfaceIsDatumPlane_v(int, const OzmModelitem* surface, OzmBoolean* datum
     return OZM_TK_NO_ERROR;
 }
 
-// GetAsyncKeyState's answer: the Escape key is down when the script's next step is "escape".
+// GetAsyncKeyState's answer: the Escape key is down when the script's next step is "escape", the left
+// mouse button while the last mouse event was played as held.
 int OzmAsyncKeyStateGet_v(int, int virtual_key, int* state) {
     if (!state) {
         return OZM_TK_BAD_INPUTS;
     }
     *state = 0;
     Session& s = session();
+    if (virtual_key == left_button_key) {
+        *state = s.left_button_down ? key_down : 0;
+        return OZM_TK_NO_ERROR;
+    }
     const Step* next = s.script.peek();
     if (virtual_key == escape_key && next && next->kind == StepKind::escape) {
         s.script.take();

@@ -371,7 +371,9 @@ int OzmEdgeTypeGet_v(int, OzmEdge edge, int* type) {
     if (!e || !type) {
         return OZM_TK_BAD_INPUTS;
     }
-    *type = e->type == EdgeType::arc ? OZM_ENT_ARC : OZM_ENT_LINE;
+    *type = e->type == EdgeType::arc     ? OZM_ENT_ARC
+            : e->type == EdgeType::curve ? OZM_ENT_SPLINE
+                                         : OZM_ENT_LINE;
     return OZM_TK_NO_ERROR;
 }
 
@@ -381,6 +383,13 @@ int OzmEdgeDataGet_v(int, OzmEdge edge, OzmCurvedata* data) {
         return OZM_TK_BAD_INPUTS;
     }
     *data = OzmCurvedata{};
+    // A curve's points come only as its tessellation.
+    if (e->type == EdgeType::curve) {
+        data->type = OZM_ENT_SPLINE;
+        put_vec3(data->end1, e->points.front());
+        put_vec3(data->end2, e->points.back());
+        return OZM_TK_NO_ERROR;
+    }
     if (e->type == EdgeType::line) {
         data->type = OZM_ENT_LINE;
         put_vec3(data->end1, e->start);

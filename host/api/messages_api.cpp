@@ -117,11 +117,12 @@ int OzmMouseTrack_v(int, int options, int* button, double* position) {
         return OZM_TK_USER_ABORT;
     }
     *button = step.number;
+    s.left_button_down = step.held;
     position[0] = step.x;
     position[1] = step.y;
     position[2] = 0;
     s.record("input", "mouse options=" + std::to_string(options) + " button=" + std::to_string(step.number) +
-                          " at=(" + num(step.x) + " " + num(step.y) + ")");
+                          " at=(" + num(step.x) + " " + num(step.y) + ")" + (step.held ? " held" : ""));
     return OZM_TK_NO_ERROR;
 }
 

@@ -1,5 +1,6 @@
 // The texts of detail notes: a note's data (note_data.h) is a copy of its lines, each a list of
-// texts, and of its placement, that the plug-in changes and writes back with OzmDtlnoteModify.
+// texts, and of its placement, that the plug-in changes and writes back with OzmDtlnoteModify
+// (lines, attachment, leaders, justification and elbow).
 // Erasing and showing a note change nothing in the model.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/api/note_data.h"
@@ -156,8 +157,26 @@ int OzmDtlnoteModify_v(int, const OzmModelitem* note, OzmMdl, OzmDtlnotedata dat
         }
         lines.push_back(texts);
     }
-    if (lines != n->lines) {
-        n->lines = lines;
+    bool changed = lines != n->lines;
+    n->lines = lines;
+    auto same_place = [](const Attachment& a, const Attachment& b) {
+        return a.type == b.type && a.view == b.view && std::equal(a.point, a.point + 3, b.point);
+    };
+    if (d->attachment.type != 0 && !same_place(d->attachment, n->attachment)) {
+        n->attachment = d->attachment;
+        changed = true;
+    }
+    if (d->leaders.size() != n->leaders.size() ||
+        !std::equal(d->leaders.begin(), d->leaders.end(), n->leaders.begin(), same_place)) {
+        n->leaders = d->leaders;
+        changed = true;
+    }
+    if (!std::equal(d->justification, d->justification + 2, n->justification) || d->elbow != n->elbow) {
+        std::copy(d->justification, d->justification + 2, n->justification);
+        n->elbow = d->elbow;
+        changed = true;
+    }
+    if (changed) {
         drawing->touch();
     }
     return OZM_TK_NO_ERROR;

@@ -1,7 +1,10 @@
 // Interactive selection (OzmSelect): the scripted user picks items by type and id or at a drawing
 // point. Picks must fit the selection filter; the plug-in's filter functions may refuse a pick, and
 // the user then picks again. The picks come back in a host array that the host keeps until the next
-// selection; the selections in it live until they are freed or the session ends.
+// selection; the selections in it live until they are freed or the session ends. A selection may
+// start from preselected items; then a pick of a chosen item deselects it, and the selection waits
+// for the user's confirmation. The selection buffer holds
+// what the user selected before the command ("preselect" steps).
 #include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
@@ -220,9 +223,47 @@ std::string describe(const SelectionRecord& r) {
 // The picks of the last selection; the host keeps the array until the next one.
 OzmArray last_picks = nullptr;
 
+// What the user selected before the command.
+std::vector<SelectionRecord> selection_buffer;
+
+bool same_item(const SelectionRecord& a, const SelectionRecord& b) {
+    return a.item.type == b.item.type && a.item.id == b.item.id && a.item.owner == b.item.owner;
+}
+
+// The position in chosen of a selection of the step's item; -1 for none, or for a step that is no
+// item pick.
+int chosen_index(const Step* step, const std::vector<OzmSelection>& chosen) {
+    if (!step || step->kind != StepKind::pick) {
+        return -1;
+    }
+    SelectionRecord picked = pick_item(*step);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (same_item(*session().selection(chosen[i]), picked)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The preselected items, as selections of their own.
+void start_from(OzmArray preselections, const std::string& filter, std::vector<OzmSelection>& chosen) {
+    int n = 0;
+    if (!preselections || arrays::size(preselections, &n) != 0) {
+        return;
+    }
+    Session& s = session();
+    for (int i = 0; i < n; ++i) {
+        SelectionRecord* record = s.selection(static_cast<OzmSelection*>(preselections)[i]);
+        if (record) {
+            s.record("input", "select filter=" + quote_text(filter) + " preselected " + describe(*record));
+            chosen.push_back(s.add_selection(*record));
+        }
+    }
+}
+
 } // namespace
 
-int OzmSelect_v(int, const char* filter, int max_count, OzmArray, OzmSelFunctions* functions,
+int OzmSelect_v(int, const char* filter, int max_count, OzmArray preselections, OzmSelFunctions* functions,
                 OzmSelection** picks, int* count) {
     if (!filter || !picks || !count || max_count == 0 || max_count < -1) {
         return OZM_TK_BAD_INPUTS;
@@ -230,12 +271,32 @@ int OzmSelect_v(int, const char* filter, int max_count, OzmArray, OzmSelFunction
     Session& s = session();
     std::vector<int> allowed = allowed_types(filter);
     std::vector<OzmSelection> chosen;
+    start_from(preselections, filter, chosen);
+    const bool preselected = !chosen.empty();
     std::string request = std::string("OzmSelect(\"") + filter + "\")";
-    while (max_count < 0 || static_cast<int>(chosen.size()) < max_count) {
+    while (true) {
         const Step* next = s.script.peek();
-        // The user's "done" (a middle click) ends a selection that takes any number of picks.
-        if (next && next->kind == StepKind::done && max_count < 0) {
+        // In a selection that started from preselected items, a pick of a chosen item deselects it.
+        int again = preselected ? chosen_index(next, chosen) : -1;
+        if (again >= 0) {
+            s.script.take();
+            s.record("input", std::string("select filter=") + quote_text(filter) + " " +
+                                  describe(*s.selection(chosen[again])) + " deselected");
+            OzmSelectionFree_v(0, &chosen[again]);
+            chosen.erase(chosen.begin() + again);
+            continue;
+        }
+        const bool full = max_count >= 0 && static_cast<int>(chosen.size()) >= max_count;
+        if (full && !preselected) {
+            break;
+        }
+        // The user's "done" (a middle click) ends a selection that takes any number of picks, one
+        // that holds picks already, or one that started from preselected items.
+        if (next && next->kind == StepKind::done && (max_count < 0 || !chosen.empty() || preselected)) {
             s.input(request.c_str(), {StepKind::done});
+            break;
+        }
+        if (full) {
             break;
         }
         bool is_pick = next && (next->kind == StepKind::pick || next->kind == StepKind::pick_point);
@@ -289,6 +350,43 @@ int OzmSelect_v(int, const char* filter, int max_count, OzmArray, OzmSelFunction
     }
     *picks = static_cast<OzmSelection*>(last_picks);
     *count = static_cast<int>(chosen.size());
+    return OZM_TK_NO_ERROR;
+}
+
+// The buffer takes the "preselect" steps that stand next in the script; the caller frees the array,
+// the selections in it are copies of their own. -4 when nothing is selected.
+int OzmSelbufferSelectionsGet_v(int, OzmSelection** selections) {
+    if (!selections) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *selections = nullptr;
+    Session& s = session();
+    while (s.script.peek() && s.script.peek()->kind == StepKind::preselect) {
+        const Step& step = s.script.take();
+        SelectionRecord record = pick_item(step);
+        s.record("input", "preselect " + describe(record));
+        selection_buffer.push_back(record);
+    }
+    if (selection_buffer.empty()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    OzmArray array = nullptr;
+    if (int status = arrays::alloc(0, sizeof(OzmSelection), 1, &array)) {
+        return status;
+    }
+    for (const SelectionRecord& record : selection_buffer) {
+        OzmSelection copy = s.add_selection(record);
+        if (int status = arrays::add(&array, -1, 1, &copy)) {
+            return status;
+        }
+    }
+    *selections = static_cast<OzmSelection*>(array);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmSelbufferClear_v(int) {
+    selection_buffer.clear();
+    session().record("input", "selection buffer cleared");
     return OZM_TK_NO_ERROR;
 }
 

@@ -1,6 +1,5 @@
 // What the table commands use around the tables: the host's file-name parser, the window refresh
-// that removes preview graphics, the selection buffer (kormo keeps no preselection), and the row of
-// a table selection.
+// that removes preview graphics, and the row of a table selection.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
@@ -71,14 +70,6 @@ int OzmWindowRefresh_v(int, int window) {
     }
     session().record("graphics", "refresh");
     return OZM_TK_NO_ERROR;
-}
-
-int OzmSelbufferSelectionsGet_v(int, OzmSelection** selections) {
-    if (!selections) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    *selections = nullptr;
-    return OZM_TK_E_NOT_FOUND;
 }
 
 // The row (from 0) of a row selection of a drawing table, -1 for the whole table.

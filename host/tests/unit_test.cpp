@@ -111,6 +111,45 @@ TEST(PartBuilder, ExpandsTheSamplePartAsTheGoldenListing) {
     EXPECT_TRUE(diff.empty()) << diff;
 }
 
+// A 6 mm hole along +X runs through a 10 mm hole along -Z: where they cross, four curves (one per pair
+// of halves, two on each side of the wide hole) lie on both cylinders; the hole beside them meets none.
+TEST(PartBuilder, CrossingHolesMeetInCurvesOnBothCylinders) {
+    std::ofstream("crossing.json")
+        << R"({"kind": "part", "name": "CROSSING", "builder": {"block": {"size": [60, 40, 20]}, "holes": [
+             {"name": "DOWN", "position": [20, 20, 20], "axis": [0, 0, -1],
+              "stages": [{"cylinder": {"diameter": 10, "depth": "thru"}}]},
+             {"name": "SIDE", "position": [0, 20, 10], "axis": [1, 0, 0],
+              "stages": [{"cylinder": {"diameter": 6, "depth": "thru"}}]},
+             {"name": "APART", "position": [50, 10, 20], "axis": [0, 0, -1],
+              "stages": [{"cylinder": {"diameter": 6, "depth": "thru"}}]}]}})";
+    ModelStore store;
+    Model& m = store.load("crossing.json");
+    auto distance_from_axis = [](const Surface& s, Vec3 p) {
+        Vec3 w = p - s.origin;
+        return length(w - s.axis * dot(w, s.axis));
+    };
+    int curves = 0;
+    std::set<std::pair<int, int>> pairs;
+    for (const Edge& e : m.edges) {
+        if (e.type != EdgeType::curve) {
+            continue;
+        }
+        ++curves;
+        pairs.insert({e.surfaces[0], e.surfaces[1]});
+        const Surface* side = m.surface(e.surfaces[0]);
+        const Surface* down = m.surface(e.surfaces[1]);
+        ASSERT_TRUE(side && down);
+        EXPECT_EQ(side->radius, 3);
+        EXPECT_EQ(down->radius, 5);
+        for (Vec3 p : e.points) {
+            EXPECT_NEAR(distance_from_axis(*side, p), 3, 1e-9);
+            EXPECT_NEAR(distance_from_axis(*down, p), 5, 1e-9);
+        }
+    }
+    EXPECT_EQ(curves, 4);
+    EXPECT_EQ(pairs.size(), 4u) << "each pair of halves once";
+}
+
 TEST(ModelChanges, MoveTheVersionStampAndShowInTheDump) {
     Model m;
     m.name = "P";

@@ -193,6 +193,22 @@ int FileData::SelectOutputFileName(char16_t* name, std::size_t size, int mode, i
     return -1;
 }
 
+namespace {
+
+// The line read, without one trailing carriage return; false when nothing was left to read.
+bool finish_line(bool any, std::string& bytes, std::u16string& line) {
+    if (!any) {
+        return false;
+    }
+    if (!bytes.empty() && bytes.back() == '\r') {
+        bytes.pop_back();
+    }
+    line = btk::u16::widen(bytes);
+    return true;
+}
+
+} // namespace
+
 namespace tvq {
 
 bool read_text_line(std::FILE* file, std::u16string& line) {
@@ -206,14 +222,36 @@ bool read_text_line(std::FILE* file, std::u16string& line) {
         }
         bytes += static_cast<char>(c);
     }
-    if (!any) {
-        return false;
+    return finish_line(any, bytes, line);
+}
+
+bool read_text_piece(std::FILE* file, std::u16string& line, std::size_t max_chars) {
+    std::string bytes;
+    std::size_t chars = 0;
+    bool any = false;
+    while (chars < max_chars) {
+        int c = std::fgetc(file);
+        if (c == EOF) {
+            break;
+        }
+        any = true;
+        if (c == '\n') {
+            break;
+        }
+        // A lead byte and its continuation bytes are one character, two above the 16-bit range.
+        const auto lead = static_cast<unsigned char>(c);
+        int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (lead >= 0xF0 && chars + 2 > max_chars) {
+            std::ungetc(c, file);
+            break;
+        }
+        bytes += static_cast<char>(c);
+        for (int i = 0; i < more && (c = std::fgetc(file)) != EOF; ++i) {
+            bytes += static_cast<char>(c);
+        }
+        chars += lead >= 0xF0 ? 2 : 1;
     }
-    if (!bytes.empty() && bytes.back() == '\r') {
-        bytes.pop_back();
-    }
-    line = btk::u16::widen(bytes);
-    return true;
+    return finish_line(any, bytes, line);
 }
 
 bool log_file_path(std::u16string& path) {

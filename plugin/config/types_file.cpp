@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int kNewestRelease = 90;
+// The longest pieces a line is read in: NC_INFO and USERFORMAT texts, and every other line.
+constexpr std::size_t kLongPiece = 2498;
+constexpr std::size_t kPiece = 254;
 
 // The file lists the directions as ?, -X, +X, -Y, +Y, -Z, +Z; a type keeps them as +X, -X, +Y, -Y,
 // +Z, -Z, ?, the order the direction checks read. The slot of each line in the type's list:
@@ -134,12 +137,12 @@ public:
                 int texts = release_ > 59 ? 3 : 2;
                 for (int i = 0; i < texts; ++i) {
                     std::u16string text;
-                    Next(text);
+                    Next(text, kLongPiece);
                     current.NcTexts[i] = CString(text);
                 }
             } else if (upper == u"USERFORMAT") {
                 std::u16string text;
-                Next(text);
+                Next(text, kLongPiece);
                 current.UserFormat = CString(text);
                 if (text.find(u"#GTOL>") != text.npos) {
                     g_Options.iTolPlaceholder = 1;
@@ -176,7 +179,9 @@ public:
     }
 
 private:
-    bool Next(std::u16string& line) { return tvq::read_text_line(file_, line); }
+    bool Next(std::u16string& line, std::size_t piece = kPiece) {
+        return tvq::read_text_piece(file_, line, piece);
+    }
 
     void Finish(SDefTypes& current) {
         if (current.szName[0]) {
@@ -292,8 +297,9 @@ int FileData::ReadDefTypes(int* count) {
     if (btk::u16::unicode_upper(btk::u16::widen(mark)) != u"RELEASE14") {
         release = mark[0] == 'X' ? std::atoi(mark.c_str() + 1) : kNewestRelease + 1;
         if (release > kNewestRelease) {
-            CKRZ_Text::MessageDisplayKey(u"tvq100_msg.txt", u"tvq100_MSG_", u"60newer_release",
-                                         u"holechart_types.cfg", nullptr);
+            // The host reads the file name for "%0s" as multibyte text.
+            CKRZ_Text::MessageDisplayKey(u"tvq100_msg.txt", u"tvq100_MSG_", u"60newer_release %0s",
+                                         "holechart_types.cfg", nullptr);
             std::fclose(file);
             return -58;
         }

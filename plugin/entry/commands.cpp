@@ -142,22 +142,30 @@ void prepare_configuration() {
     FileData::ReadDefOptions(g_Options);
 }
 
-// The frame of the commands that write END lines and close with a message.
-template <typename Steps> int closing_frame(const char16_t* title_key, Steps steps) {
+// The frame of the commands that write END lines and close with a message; after_end runs after the
+// END lines with the window and the status.
+template <typename Steps, typename AfterEnd>
+int closing_frame(const char16_t* title_key, Steps steps, AfterEnd after_end) {
     std::u16string title = title_of(title_key);
     write_start(title_key);
     int window = current_window();
-    int status = steps();
+    int status = steps(window);
     HCMain::LogCommandEnd(title.c_str(), status);
+    after_end(window, status);
     activate(window);
     return status;
+}
+
+template <typename Steps> int closing_frame(const char16_t* title_key, Steps steps) {
+    return closing_frame(
+        title_key, [&](int) { return steps(); }, [](int, int) {});
 }
 
 } // namespace
 
 int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) {
     const char16_t* log_name = u"CmdAction::AddCmdActions()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     CKRZ_Text::TrailComment(u"TVQ Prefix");
     CKRZ_Text::TrailComment(prefix);
     CKRZ_Text::TrailComment(u"TVQ Menu File");
@@ -190,7 +198,6 @@ int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) 
             CKRZ_Text::TrailResult(u"OzmCmdActionAdd", row.log, status, status != 0);
         }
         if (status != 0 && is_create) {
-            CKRZ_Text::TrailLeave(log_name);
             return status;
         }
         if (name.size() > kCommandNameBytes) {
@@ -206,7 +213,6 @@ int CmdAction::AddCmdActions(const char16_t* prefix, const char16_t* menu_file) 
             OzmCmdDesignate(id, name.c_str(), help.c_str(), help.c_str(), menu);
         }
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
@@ -331,19 +337,28 @@ int HCMain::CmdMoveTabRows() {
 }
 
 int HCMain::CmdNotesAuto() {
-    return closing_frame(u"notes_auto", [] {
-        int status = BohrtabellenNotizenAutomatischAnordnen();
-        repaint();
-        return status;
-    });
+    OzmMatrix view_matrix;
+    bool kept = false;
+    double width = 0, height = 0;
+    return closing_frame(
+        u"notes_auto",
+        [&](int window) {
+            // A failed arrangement puts the window's view back as it was, when it could be read.
+            kept = OzmWindowCurrentMatrixGet(view_matrix) == 0;
+            OzmWindowSizeGet(window, &width, &height);
+            return BohrtabellenNotizenAutomatischAnordnen();
+        },
+        [&](int window, int status) {
+            if (status != 0 && kept) {
+                OzmWindowPanZoomMatrixSet(window, view_matrix);
+            }
+            repaint();
+        });
 }
 
 int HCMain::CmdNotesArrange() {
-    return closing_frame(u"notes_arrange", [] {
-        int status = BohrtabellenNotizenAnordnen();
-        repaint();
-        return status;
-    });
+    return closing_frame(
+        u"notes_arrange", [](int) { return BohrtabellenNotizenAnordnen(); }, [](int, int) { repaint(); });
 }
 
 int HCMain::CmdShowNote() {

@@ -94,21 +94,12 @@ std::vector<OzmSelection> as_vector(const CArray<OzmSelection>& list) {
     return items;
 }
 
-void trail_enter(const char16_t* name) {
-    CKRZ_Text::TrailEnter(name);
-}
-
-int trail_leave(const char16_t* name, int status) {
-    CKRZ_Text::TrailLeave(name);
-    return status;
-}
-
 // The end of a command that changed items one by one: one message for all that failed.
-int finish(const char16_t* name, int failures) {
+int finish(int failures) {
     if (failures) {
         message(u"exclude_error");
     }
-    return trail_leave(name, 0);
+    return 0;
 }
 
 // The kept list of excludeshow, refilled by each call.
@@ -168,13 +159,13 @@ bool view_shows(OzmMdl drawing, OzmView view, OzmSelection entry) {
 
 int HCMain::BohrtabellenExcludeSel() {
     const char16_t* log_name = u"HCMain::BohrtabellenExcludeSel()";
-    trail_enter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int window = 0;
     OzmWindowCurrentGet(&window);
     OzmWindowRepaint(window);
     std::vector<OzmSelection> items;
     if (int status = selected_items(u"exclude_sel", items)) {
-        return trail_leave(log_name, status);
+        return status;
     }
     int failures = 0;
     for (OzmSelection selection : items) {
@@ -187,19 +178,19 @@ int HCMain::BohrtabellenExcludeSel() {
             ++failures;
         }
     }
-    return finish(log_name, failures);
+    return finish(failures);
 }
 
 int HCMain::BohrtabellenExcludeResetSel() {
     const char16_t* log_name = u"HCMain::BohrtabellenExcludeResetSel()";
-    trail_enter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     CArray<OzmSelection> marks;
     if (int status = CUtilities::GetExcludeSelectionList(marks)) {
-        return trail_leave(log_name, status);
+        return status;
     }
     if (marks.GetSize() == 0) {
         message(u"exclude_notfound");
-        return trail_leave(log_name, OZM_TK_E_NOT_FOUND);
+        return OZM_TK_E_NOT_FOUND;
     }
     for (OzmSelection mark : as_vector(marks)) {
         if (OzmSelectionVerify(mark) == 0) {
@@ -208,20 +199,20 @@ int HCMain::BohrtabellenExcludeResetSel() {
     }
     std::vector<OzmSelection> items;
     if (int status = selected_items(u"exclude_ressel", items)) {
-        return trail_leave(log_name, status);
+        return status;
     }
     int window = 0;
     OzmWindowCurrentGet(&window);
     OzmWindowRepaint(window);
-    return finish(log_name, remove_marks(items, 0));
+    return finish(remove_marks(items, 0));
 }
 
 int HCMain::BohrtabellenExcludeResetAll() {
     const char16_t* log_name = u"HCMain::BohrtabellenExcludeResetAll()";
-    trail_enter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     CArray<OzmSelection> marks;
     if (int status = CUtilities::GetExcludeSelectionList(marks)) {
-        return trail_leave(log_name, status);
+        return status;
     }
     for (INT_PTR i = marks.GetSize() - 1; i >= 0; --i) {
         if (OzmSelectionVerify(marks[i]) != 0) {
@@ -232,7 +223,7 @@ int HCMain::BohrtabellenExcludeResetAll() {
     }
     if (marks.GetSize() == 0) {
         message(u"exclude_notfound");
-        return trail_leave(log_name, OZM_TK_E_NOT_FOUND);
+        return OZM_TK_E_NOT_FOUND;
     }
     char16_t question[256] = {};
     CKRZ_Text::MessageToBuffer(u"excluderesall", g_szMsgFile, g_szMsgPrefix, question, 256);
@@ -250,26 +241,26 @@ int HCMain::BohrtabellenExcludeResetAll() {
         OzmArrayFree(&buttons);
     }
     if (status != 0 || pressed != 4) {
-        return trail_leave(log_name, OZM_TK_USER_ABORT);
+        return OZM_TK_USER_ABORT;
     }
-    return finish(log_name, remove_marks(as_vector(marks), kDone));
+    return finish(remove_marks(as_vector(marks), kDone));
 }
 
 int HCMain::BohrtabellenExcludeShow(int colour) {
     const char16_t* log_name = u"HCMain::BohrtabellenExcludeShow()";
-    trail_enter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     CArray<OzmSelection>& marks = shown_marks();
     marks.RemoveAll();
     if (int status = CUtilities::GetExcludeSelectionList(marks)) {
-        return trail_leave(log_name, status);
+        return status;
     }
     if (marks.GetSize() == 0) {
         message(u"60exclude_notfound");
-        return trail_leave(log_name, OZM_TK_E_NOT_FOUND);
+        return OZM_TK_E_NOT_FOUND;
     }
     std::vector<OzmView> views;
     if (int status = views_on_sheet(views)) {
-        return trail_leave(log_name, status);
+        return status;
     }
     OzmMdl current = nullptr;
     OzmMdlCurrentGet(&current);
@@ -288,5 +279,5 @@ int HCMain::BohrtabellenExcludeShow(int colour) {
             }
         }
     }
-    return trail_leave(log_name, 0);
+    return 0;
 }

@@ -37,14 +37,9 @@ bool traced(const char16_t* callee, const char16_t* caller, int status) {
     return status != 0;
 }
 
-void leave_comment(const char16_t* name) {
-    CKRZ_Text::TrailComment((u"<- " + std::u16string(name) + u" <-").c_str());
-}
-
 // The run's first steps: the configuration chosen, then the dialog object (the one an earlier run
 // left behind, or a new one) named and created in the host; the first failing status, traced.
 int open_output_dialog(const char16_t* caller) {
-    CKRZ_Text::TrailEnter(caller);
     int status = CDlg_Select_Config_OzmUi::SelectConfig();
     if (!traced(u"CDlg_Select_Config_OzmUi::SelectConfig()", caller, status)) {
         if (!g_pDlg_Ui) {
@@ -54,9 +49,6 @@ int open_output_dialog(const char16_t* caller) {
         g_pDlg_Ui->SetResourceName(u"tvq_config_output");
         status = g_pDlg_Ui->CreateOzmEDialog();
         traced(u"g_pDlg_Ui->CreateOzmEDialog()", caller, status);
-    }
-    if (status != 0) {
-        leave_comment(caller);
     }
     return status;
 }
@@ -127,6 +119,7 @@ void free_selections(std::vector<OzmSelection>& list) {
 } // namespace
 
 int HCMain::BohrtabellenErzeugenOzmUi(int) {
+    const CKRZ_TrailScope trail(kCreateLog);
     int status = open_output_dialog(kCreateLog);
     if (status != 0) {
         return status;
@@ -141,30 +134,25 @@ int HCMain::BohrtabellenErzeugenOzmUi(int) {
         }
     }
     if (status != 0) {
-        CKRZ_Text::TrailLeave(kCreateLog);
         return status;
     }
     if (dialog.m_iMode == OZM_MDL_DRAWING) {
         status =
             CUtilities::GetDrawingInfo(dialog.m_pCurrent, &dialog.m_dOldTextHeight, &dialog.m_dDrawingScale);
         if (traced(u"CUtilities::GetDrawingInfo()", kCreateLog, status)) {
-            CKRZ_Text::TrailLeave(kCreateLog);
             return status;
         }
         CTabelle::CheckTables(dialog.m_pCurrent);
     } else if (dialog.m_iMode != OZM_MDL_PART && dialog.m_iMode != OZM_MDL_ASSEMBLY) {
-        CKRZ_Text::TrailLeave(kCreateLog);
         return 0;
     }
     status = read_types_and_formats(kCreateLog);
     if (status != 0) {
-        CKRZ_Text::TrailLeave(kCreateLog);
         return status;
     }
     clear_chart_selection();
     status = dialog.UserSelectCsys();
     if (traced(u"g_pDlg_Ui->UserSelectCsys()", kCreateLog, status)) {
-        CKRZ_Text::TrailLeave(kCreateLog);
         return status;
     }
     dialog.m_iCsysIndex = 0;
@@ -175,11 +163,11 @@ int HCMain::BohrtabellenErzeugenOzmUi(int) {
         traced(u"g_pDlg_Ui->Show()", kCreateLog, status);
     }
     free_output_dialog();
-    CKRZ_Text::TrailLeave(kCreateLog);
     return status;
 }
 
 int HCMain::BohrtabellenAktualisierenOzmUi() {
+    const CKRZ_TrailScope trail(kUpdateLog);
     int status = open_output_dialog(kUpdateLog);
     if (status != 0) {
         return status;
@@ -201,13 +189,11 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
             CUtilities::GetDrawingInfo(dialog.m_pCurrent, &dialog.m_dOldTextHeight, &dialog.m_dDrawingScale);
     }
     if (status != 0) {
-        CKRZ_Text::TrailLeave(kUpdateLog);
         return status;
     }
     CTabelle::CheckTables(dialog.m_pCurrent);
     status = read_types_and_formats(nullptr);
     if (status != 0 || lists_empty()) {
-        CKRZ_Text::TrailLeave(kUpdateLog);
         return status;
     }
 
@@ -222,7 +208,6 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
         dialog.m_iCsysCount = 0;
         CKRZ_Text::MessageDisplay(u"no_tab_for_update", g_szMsgFile);
         free_selections(charts);
-        CKRZ_Text::TrailLeave(kUpdateLog);
         return OZM_TK_GENERAL_ERROR;
     }
     for (std::size_t i = 0; i < charts.size(); ++i) {
@@ -235,7 +220,6 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
         status = OzmSelectionCopy(charts[i], &dialog.m_Csys);
         if (status != 0) {
             free_selections(charts);
-            CKRZ_Text::TrailLeave(kUpdateLog);
             return status;
         }
         status = dialog.InitNew();
@@ -252,23 +236,14 @@ int HCMain::BohrtabellenAktualisierenOzmUi() {
         if (i + 1 < charts.size()) {
             status = dialog.CreateOzmEDialog();
             if (traced(u"g_pDlg_Ui->CreateOzmEDialog()", kUpdateLog, status)) {
-                CKRZ_Text::TrailLeave(kUpdateLog);
                 free_selections(charts);
                 return status;
             }
         }
     }
     free_output_dialog();
-    CKRZ_Text::TrailLeave(kUpdateLog);
     free_selections(charts);
     return 0;
-}
-
-int HCMain::BohrtabellenNotizenAutomatischAnordnen() {
-    return OZM_TK_NOT_IMPLEMENTED;
-}
-int HCMain::BohrtabellenNotizenAnordnen() {
-    return OZM_TK_NOT_IMPLEMENTED;
 }
 
 // The configuration dialog, opened again on the page shown last for as long as it ends with a

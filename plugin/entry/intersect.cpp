@@ -65,7 +65,8 @@ SHoleData* hole_at(OzmArray holes, int i) {
 int intersect_hole(SHoleData* hole, OzmArray holes, int count, const SurfaceMap& surfaces,
                    OzmMatrix to_chart) {
     std::vector<OzmSelection> own;
-    if (CUtilities::LookupHoleSurfaces(surfaces, hole->szName, own) != 0 || own.empty()) {
+    // The lookup answers the number of surfaces, -1 for a hole not in the map.
+    if (CUtilities::LookupHoleSurfaces(surfaces, hole->szName, own) <= 0) {
         return 0;
     }
     int found = 0;
@@ -73,7 +74,7 @@ int intersect_hole(SHoleData* hole, OzmArray holes, int count, const SurfaceMap&
         const SHoleData* other = hole_at(holes, k);
         std::vector<OzmSelection> theirs;
         if (btk::u16::view(other->szName) == btk::u16::view(hole->szName) ||
-            CUtilities::LookupHoleSurfaces(surfaces, other->szName, theirs) != 0 || theirs.empty()) {
+            CUtilities::LookupHoleSurfaces(surfaces, other->szName, theirs) <= 0) {
             continue;
         }
         SIntersection record;
@@ -119,12 +120,11 @@ void free_run(SurfaceMap& surfaces, OzmArray* holes) {
 } // namespace
 
 int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
-    CKRZ_Text::TrailEnter(kIntersectLog);
+    const CKRZ_TrailScope trail(kIntersectLog);
     int status = CDlg_Select_Config_OzmUi::SelectConfig();
     int window = 0;
     if (failed_step(u"CDlg_Select_Config_OzmUi::SelectConfig()", status) ||
         failed_step(u"OzmWindowCurrentGet()", status = OzmWindowCurrentGet(&window))) {
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return status;
     }
     OzmMdl drawing = nullptr;
@@ -137,7 +137,6 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
         status = OZM_TK_INVALID_TYPE;
     }
     if (failed_step(u"CKRZ_OzmE::Mdl::CurrentGet()", status)) {
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return status;
     }
     CTabelle::CheckTables(drawing);
@@ -147,12 +146,10 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
     CArray<SDefTypes> types;
     types.Copy(FileData::DefTypes());
     if (failed_step(u"FileData::ReadDefTypes()", status)) {
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return status;
     }
     if (type_count < 1) {
         CKRZ_Text::TrailFixedResult(u"FileData::ReadDefTypes(<1)", kIntersectLog, u"OZM_TK_E_NOT_FOUND");
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return OZM_TK_E_NOT_FOUND;
     }
     CKRZ_Text::MessageDisplay(u"sel_intersect_view", g_szMsgFile);
@@ -161,21 +158,18 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
     if (OzmSelect("dwg_view", 1, nullptr, nullptr, &picks, &count) != 0 || count != 1) {
         FileData::LogWrite(u"  USER ABORT VIEW SELECTION");
         CKRZ_Text::TrailFixedResult(u"OzmSelect(dwg_view)", kIntersectLog, u"OZM_TK_USER_ABORT");
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return OZM_TK_USER_ABORT;
     }
     int view_id = -1;
     OzmSelection csys = nullptr;
     if (failed_step(u"CUtilities::GetViewIDFromSelection()",
                     status = CUtilities::GetViewIDFromSelection(drawing, picks[0], &view_id))) {
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return status;
     }
     // A cache that cannot be read leaves the search below without a chart, which it reports.
     ViewExtdataCache().Init(drawing);
     if (failed_step(u"CUtilities::GetViewIDFromSelection()",
                     status = CUtilities::GetViewCsysSelection(view_id, &csys))) {
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return status;
     }
     int directions[7] = {};
@@ -191,7 +185,6 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
                     status = geo.Init(csys, &holes, &types, directed ? directions : nullptr, drawing))) {
         geo.Clear();
         free_run(surfaces, &holes);
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return status;
     }
     // What recognition leaves out is missing from the table; the command goes on.
@@ -208,7 +201,6 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
         CKRZ_Text::MessageDisplay(u"no_holes_found", g_szMsgFile);
         geo.Clear();
         free_run(surfaces, &holes);
-        CKRZ_Text::TrailLeave(kIntersectLog);
         return 0;
     }
     if (g_Options.TVQ_DEBUG_INFO) {
@@ -246,7 +238,6 @@ int HCMain::BohrtabellenIntersectionTabelleErzeugen() {
         CKRZ_Text::MessageToBuffer(u"no_intersect_found", g_szMsgFile, g_szMsgPrefix, text, 256);
         CKRZ_OzmE::UI::MessageDialogDisplay(2, u"Tavolix", text, nullptr, 6, 6, -1);
     }
-    CKRZ_Text::TrailLeave(kIntersectLog);
     geo.Clear();
     free_run(surfaces, &holes);
     return 0;

@@ -268,13 +268,13 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
         if (type.Elements.GetSize() != hole->Elements.GetSize() || !kind_fits(type, hole->iKind)) {
             continue;
         }
-        // The type is tried on a copy: a RADIUS element halves the hole's value only for the type taken.
-        CArray<SElement> tried = hole->Elements;
+        // A RADIUS element turns the hole's element into a radius for good, also when this type is
+        // not taken: later types and the look-ahead then see RADIUS, which no type element equals.
         bool names_differ = false;
         conditions_ok = true;
         for (INT_PTR j = 0; j < type.Elements.GetSize() && conditions_ok; ++j) {
             const SElement& te = type.Elements[j];
-            SElement& he = tried[j];
+            SElement& he = hole->Elements[j];
             if (type_kind(te) != btk::u16::view(he.szKind)) {
                 names_differ = true;
                 break;
@@ -296,13 +296,12 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
         }
         hole->UserFormat = type.UserFormat;
         for (INT_PTR j = 0; j < type.Elements.GetSize(); ++j) {
-            for (auto* target : {&tried[j], &hole->Elements[j]}) {
-                for (int n = 0; n < 6; ++n) {
-                    btk::u16::copy(target->szNames[n], 256, btk::u16::view(type.Elements[j].szNames[n]));
-                }
-                target->iColorState = type.Elements[j].iColorState;
-                std::copy(type.Elements[j].Color, type.Elements[j].Color + 3, target->Color);
+            SElement& target = hole->Elements[j];
+            for (int n = 0; n < 6; ++n) {
+                btk::u16::copy(target.szNames[n], 256, btk::u16::view(type.Elements[j].szNames[n]));
             }
+            target.iColorState = type.Elements[j].iColorState;
+            std::copy(type.Elements[j].Color, type.Elements[j].Color + 3, target.Color);
         }
         params_ok = ParametersMatch(type.Parameters, hole->Parameters) != 0;
         direction_ok =
@@ -315,7 +314,6 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
         }
         if (!later_candidate) {
             final_type = true;
-            hole->Elements = tried;
         }
     }
     if (final_type) {

@@ -22,19 +22,15 @@ CKRZ_Tools::SParamValue exclusion_mark() {
 
 int CUtilities::GetExcludeSelectionList(CArray<OzmSelection>& list) {
     const char16_t* log_name = u"CUtilities::GetExcludeSelectionList()";
-    CKRZ_Text::TrailEnter(log_name);
-    auto leave = [&](int status) {
-        CKRZ_Text::TrailLeave(log_name);
-        return status;
-    };
+    const CKRZ_TrailScope trail(log_name);
     list.RemoveAll();
     OzmMdl current = nullptr;
     int type = 0;
     if (int status = OzmMdlCurrentGet(&current)) {
-        return leave(status);
+        return status;
     }
     if (int status = OzmMdlTypeGet(current, &type)) {
-        return leave(status);
+        return status;
     }
     std::vector<OzmMdl> solids;
     if (type == OZM_MDL_ASSEMBLY || type == OZM_MDL_PART) {
@@ -42,7 +38,7 @@ int CUtilities::GetExcludeSelectionList(CArray<OzmSelection>& list) {
     } else if (type == OZM_MDL_DRAWING) {
         OzmArray shown = nullptr;
         if (int status = OzmDrawingSolidsCollect(current, &shown)) {
-            return leave(status);
+            return status;
         }
         int count = 0;
         OzmArraySizeGet(shown, &count);
@@ -50,11 +46,11 @@ int CUtilities::GetExcludeSelectionList(CArray<OzmSelection>& list) {
         OzmArrayFree(&shown);
     } else {
         CKRZ_Text::TrailFixedResult(u"MdlType not valid", log_name, u"OZM_TK_INVALID_TYPE");
-        return leave(OZM_TK_INVALID_TYPE);
+        return OZM_TK_INVALID_TYPE;
     }
     if (solids.empty()) {
         CKRZ_Text::TrailFixedResult(u"MdlsVisit = 0", log_name, u"OZM_TK_INVALID_TYPE");
-        return leave(OZM_TK_INVALID_TYPE);
+        return OZM_TK_INVALID_TYPE;
     }
     CKRZ_Tools::SVisitData data;
     data.ParamValues.Add(exclusion_mark());
@@ -81,5 +77,5 @@ int CUtilities::GetExcludeSelectionList(CArray<OzmSelection>& list) {
         list.RemoveAll();
         list.Append(data.Selections);
     }
-    return leave(0);
+    return 0;
 }

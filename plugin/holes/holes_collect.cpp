@@ -258,7 +258,7 @@ int CGeometrie::CollectAllHoles() {
 
 int CGeometrie::GetRotFl() {
     const char16_t* log_name = u"CGeometrie::GetRotFl";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     holes::log("%s", "");
     holes::log("  COLLECT SURFACES");
     holes::log("  ----------------");
@@ -267,11 +267,9 @@ int CGeometrie::GetRotFl() {
     CKRZ_Text::TrailResult(u"OzmSolidFeatVisit(SolidFeatGetRofFl)", log_name, status, status != 0);
     OzmArraySizeGet(m_InnenRotFlListe, &m_nInnenRotFl);
     if (status != 0) {
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     VisitComponents();
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 

@@ -66,11 +66,6 @@ bool same_surface(const OzmModelitem& b, const OzmModelitem& a, OzmMatrix merge)
     return true;
 }
 
-int merge_leave(const char16_t* log_name, int status) {
-    CKRZ_Text::TrailLeave(log_name);
-    return status;
-}
-
 } // namespace
 
 int CUtilities::MergeMdlToCurrMdlMatrix(const OzmModelitem* merge, OzmMatrix matrix,
@@ -93,20 +88,20 @@ int CUtilities::MergeMdlToCurrMdlMatrix(const OzmModelitem* merge, OzmMatrix mat
 int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, OzmSelection csys,
                                                         CArray<SDefTypes>* types, OzmArray* holes) {
     const char16_t* log_name = u"CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     OzmAsmcomppath path;
     OzmModelitem merge;
     if (int s = OzmSelectionVerify(merge_sel)) {
-        return merge_leave(log_name, s);
+        return s;
     }
     if (int s = OzmSelectionVerify(csys)) {
-        return merge_leave(log_name, s);
+        return s;
     }
     if (int s = OzmSelectionAsmcomppathGet(merge_sel, &path)) {
-        return merge_leave(log_name, s);
+        return s;
     }
     if (int s = CKRZ_Selection::FeatureGet(merge_sel, &merge)) {
-        return merge_leave(log_name, s);
+        return s;
     }
     int type = 0;
     OzmFeatureTypeGet(&merge, &type);
@@ -114,10 +109,10 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     int status = GetMergeReferenceModel(&merge, &merged_model, type);
     CKRZ_Text::TrailResult(u"GetMdlFromMergeFeat()", log_name, status, status != 0);
     if (status == OZM_TK_INVALID_TYPE) {
-        return merge_leave(log_name, status);
+        return status;
     }
     if (status != 0 || !merged_model) {
-        return merge_leave(log_name, OZM_TK_GENERAL_ERROR);
+        return OZM_TK_GENERAL_ERROR;
     }
     OzmModelitem merged_csys{};
     const bool found =
@@ -127,7 +122,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     status = found ? MergeMdlToCurrMdlMatrix(&merge, to_current, &merged_csys) : OZM_TK_GENERAL_ERROR;
     CKRZ_Text::TrailResult(u"GetTansMatrixFromMergeMdlToCurrMdl()", log_name, status, status != 0);
     if (status != 0) {
-        return merge_leave(log_name, OZM_TK_GENERAL_ERROR);
+        return OZM_TK_GENERAL_ERROR;
     }
     OzmMatrix path_trf, combined;
     Compute::MatrixCopy(nullptr, path_trf);
@@ -140,7 +135,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     status = merged.Init(csys, holes, types, nullptr, nullptr);
     CKRZ_Text::TrailResult(u"GeoMerge.Init()", log_name, status, status != 0);
     if (status != 0) {
-        return merge_leave(log_name, status);
+        return status;
     }
     merged.m_Model = merged_model;
     merged.m_CompPath = OzmAsmcomppath{};
@@ -154,13 +149,13 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
     CKRZ_Text::TrailResult(u"GeoMerge.AlleUDFsErmittlen()", log_name, status, status != 0);
     if (status != 0) {
         merged.Clear();
-        return merge_leave(log_name, status);
+        return status;
     }
     int after = 0;
     OzmArraySizeGet(*holes, &after);
     if (after == before) {
         merged.Clear();
-        return merge_leave(log_name, OZM_TK_E_NOT_FOUND);
+        return OZM_TK_E_NOT_FOUND;
     }
     CArray<OzmModelitem> merge_surfaces;
     OzmFeatureGeomitemVisit(&merge, OZM_TYPE_SURFACE, CKRZ_Tools::CVisit::CollectItems, nullptr,
@@ -222,5 +217,5 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRefInMergeFeat(OzmSelection merge_sel, 
         hole->FeatureSelections.RemoveAt(0, old_count);
     }
     merged.Clear();
-    return merge_leave(log_name, 0);
+    return 0;
 }

@@ -113,7 +113,7 @@ bool external_parent(const OzmModelitem* feature, OzmModelitem* parent_feature) 
 
 int CGeometrie::ErmittleFlaechenbereiche() {
     const char16_t* log_name = u"CGeometrie::ErmittleFlaechenbereiche()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     holes::log("%s", "");
     holes::log("  MERGE SURFACES TO AXES");
     holes::log("  ----------------------");
@@ -128,7 +128,6 @@ int CGeometrie::ErmittleFlaechenbereiche() {
     }
     if (!m_FlaechenbereichsListe) {
         if (int status = OzmArrayAlloc(0, sizeof(SFlaechenbereich*), 1, &m_FlaechenbereichsListe)) {
-            CKRZ_Text::TrailLeave(log_name);
             return status;
         }
     }
@@ -309,7 +308,6 @@ int CGeometrie::ErmittleFlaechenbereiche() {
         }
         holes::log("    Number of axis-areas found = %i\n", m_nFlaechenbereiche);
     }
-    CKRZ_Text::TrailLeave(log_name);
     return m_nFlaechenbereiche == 0 ? OZM_TK_E_NOT_FOUND : 0;
 }
 

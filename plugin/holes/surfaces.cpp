@@ -44,9 +44,6 @@ struct SRecordTrail {
     // The call's status, trailed; true when it failed.
     bool failed(int status, const char16_t* callee) const {
         CKRZ_Text::TrailResult(callee, name, status, status != 0);
-        if (status != 0) {
-            CKRZ_Text::TrailLeave(name);
-        }
         return status != 0;
     }
 };
@@ -126,7 +123,7 @@ int CUtilities::IsGiValidRotFl(const OzmModelitem* item, int* surface_type, int*
 int CUtilities::GetRotFlFromSelSurface(OzmSelection selection, const OzmModelitem* reference,
                                        SInnenRotFl* r) {
     SRecordTrail trail;
-    CKRZ_Text::TrailEnter(trail.name);
+    const CKRZ_TrailScope scope(trail.name);
     double factor = 1.0;
     OzmAsmcomppath path;
     if (g_Options.CONVERT_UNITS == 1) {
@@ -142,7 +139,6 @@ int CUtilities::GetRotFlFromSelSurface(OzmSelection selection, const OzmModelite
         return status;
     }
     if ((status = IsGiValidRotFl(&r->Surface, &r->iSurfaceType, &r->iOrientation)) != 0) {
-        CKRZ_Text::TrailLeave(trail.name);
         return status;
     }
     if (trail.failed(status = OzmGeomitemFeatureGet(&r->Surface, &r->Feature), u"OzmGeomitemFeatureGet") ||
@@ -193,7 +189,6 @@ int CUtilities::GetRotFlFromSelSurface(OzmSelection selection, const OzmModelite
     case OZM_SRF_PLANE:
         break;
     default:
-        CKRZ_Text::TrailLeave(trail.name);
         return OZM_TK_GENERAL_ERROR;
     }
     double min_point[3], max_point[3];
@@ -224,7 +219,6 @@ int CUtilities::GetRotFlFromSelSurface(OzmSelection selection, const OzmModelite
     OzmQuilt quilt;
     if (is_thread_feature_type(r->iFeatType) && OzmSurfaceQuiltGet(r->pMdl, r->pSurface, &quilt) == 0) {
         if (!accepted_quilt_type(r->iFeatType)) {
-            CKRZ_Text::TrailLeave(trail.name);
             return OZM_TK_NOT_VALID;
         }
         r->iThread = 1;
@@ -238,7 +232,6 @@ int CUtilities::GetRotFlFromSelSurface(OzmSelection selection, const OzmModelite
         r->iColorState = state;
         std::copy(rgb, rgb + 3, r->Props.color_rgb);
     }
-    CKRZ_Text::TrailLeave(trail.name);
     return 0;
 }
 

@@ -279,11 +279,7 @@ bool CUtilities::GetUseFlag(const OzmModelitem* feature) {
 int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelection csys,
                                              CArray<SDefTypes>* types, OzmArray* holes) {
     const char16_t* log_name = u"CUtilities::AddOzmEHolesFromSelUdfPosRef()";
-    CKRZ_Text::TrailEnter(log_name);
-    auto leave = [&](int status) {
-        CKRZ_Text::TrailLeave(log_name);
-        return status;
-    };
+    const CKRZ_TrailScope trail(log_name);
     OzmModelitem feature, item;
     OzmAsmcomppath path;
     OzmGroup group;
@@ -293,12 +289,12 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
         (status = OzmFeatureTypeGet(&feature, &type)) != 0 ||
         (status = OzmSelectionAsmcomppathGet(reference, &path)) != 0 ||
         (status = OzmFeatureGroupGet(&feature, &group)) != 0) {
-        return leave(status);
+        return status;
     }
     SHoleData hole;
     hole.iKind = HOLE_FEATURE;
     if ((status = OzmSelectionModelitemGet(reference, &item)) != 0) {
-        return leave(status);
+        return status;
     }
     hole.RefItem = item;
     FormatComppathKey(&path, item.id, hole.szName);
@@ -307,7 +303,7 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
     if (type == 979) {
         CKRZ_Geomitemdata::SCsys top;
         if ((status = CKRZ_Geomitemdata::CSelection::CsysdataGet(reference, nullptr, &top)) != 0) {
-            return leave(status);
+            return status;
         }
         for (int i = 0; i < 3; ++i) {
             hole.Position[i] = top.origin[i];
@@ -317,13 +313,13 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
     } else if (type == 931) {
         CKRZ_Geomitemdata::SPoint point;
         if ((status = CKRZ_Geomitemdata::CSelection::PointdataGet(reference, &point)) != 0) {
-            return leave(status);
+            return status;
         }
         for (int i = 0; i < 3; ++i) {
             hole.Position[i] = point.position[i];
         }
     } else {
-        return leave(OZM_TK_GENERAL_ERROR);
+        return OZM_TK_GENERAL_ERROR;
     }
 
     TransformHoleToChartCsys(&hole, csys);
@@ -338,14 +334,14 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
 
     int number = 0;
     if ((status = GetUdfNameAndUdfNumberFromFeature(&feature, hole.szTypeName, &number)) != 0) {
-        return leave(status);
+        return status;
     }
     hole.iTypeInt = number;
     AddUdfVarDims(&group, hole.Parameters);
 
     OzmArray members = nullptr;
     if ((status = OzmGroupFeaturesCollect(&group, &members)) != 0) {
-        return leave(status);
+        return status;
     }
     int count = 0;
     OzmArraySizeGet(members, &count);
@@ -404,12 +400,12 @@ int CUtilities::AddOzmEHolesFromSelUdfPosRef(OzmSelection reference, OzmSelectio
     CUtilities::UserColumns(&hole);
     if (result != 0) {
         free_selections(hole.FeatureSelections);
-        return leave(result);
+        return result;
     }
     auto* copy = new SHoleData(hole);
     status = OzmArrayObjectAdd(holes, -1, 1, &copy);
     if (status != 0) {
         delete copy;
     }
-    return leave(status);
+    return status;
 }

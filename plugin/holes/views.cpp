@@ -141,43 +141,38 @@ int CUtilities::GetViewCsysSelection(int view_id, OzmSelection* selection) {
 
 int CUtilities::GetViewIDFromSelection(OzmMdl drawing, OzmSelection selection, int* view_id) {
     const char16_t* log_name = u"CUtilities::GetViewIDFromSelection";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     OzmModelitem item;
     if (OzmSelectionModelitemGet(selection, &item) == 0 && item.type == 65) {
         *view_id = item.id;
-        CKRZ_Text::TrailLeave(log_name);
         return 0;
     }
     *view_id = -1;
     OzmView view = nullptr;
     int status = OzmSelectionViewGet(selection, &view);
     if (status != 0 || !view) {
-        CKRZ_Text::TrailLeave(log_name);
         return status != 0 ? status : OZM_TK_GENERAL_ERROR;
     }
     OzmMdl owner = nullptr;
     int type = 0;
     if ((status = OzmSelectionModelitemGet(selection, &item)) != 0 ||
         (status = OzmModelitemMdlGet(&item, &owner)) != 0 || (status = OzmMdlTypeGet(owner, &type)) != 0) {
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     if (type != OZM_MDL_ASSEMBLY && type != OZM_MDL_PART) {
         CKRZ_Text::MessageDisplay(u"nicht_drawingmode", g_szMsgFile);
-        CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_INVALID_TYPE;
     }
     int id = view_id_of(drawing, view);
     if (id != -1) {
         *view_id = id;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CUtilities::GetTransMatrixFromSelCsys(OzmSelection csys, OzmMatrix matrix, OzmMatrix inverse) {
     const char16_t* log_name = u"CUtilities::GetTransMatrixFromSelCsys()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     // The wrapper also takes a picked datum feature for its coordinate system.
     CKRZ_Geomitemdata::SCsys top;
     int status = CKRZ_Geomitemdata::CSelection::CsysdataGet(csys, nullptr, &top);
@@ -189,7 +184,6 @@ int CUtilities::GetTransMatrixFromSelCsys(OzmSelection csys, OzmMatrix matrix, O
     if (status == 0 && !CKRZ_Tools::CCompute::MatrixInvert(matrix, inverse)) {
         status = OZM_TK_INVALID_MATRIX;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return status;
 }
 

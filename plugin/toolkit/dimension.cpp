@@ -63,7 +63,7 @@ void analyse_text(std::u16string_view line, CKRZ_Dimension::SDimData& record) {
 
 int CKRZ_Dimension::GetFeatureDimensions(const OzmModelitem* feature, OzmArray* array) {
     std::u16string log_name = u"CKRZ_Dimension::GetFeatureDimensions(" + btk::u16::number(feature->id) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     int status = 0;
     if (*array) {
         status = OzmArrayFree(array);
@@ -79,37 +79,33 @@ int CKRZ_Dimension::GetFeatureDimensions(const OzmModelitem* feature, OzmArray* 
         log_call(u"OzmFeatureStatusGet()", log_name, status);
     }
     if (status != 0) {
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
     if (feature_status != OZM_FEAT_ACTIVE) {
         CKRZ_Text::TrailFixedResult(u"feat_status != OZM_FEAT_ACTIVE", log_name.c_str(), u"OZM_TK_NO_ERROR");
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_NO_ERROR;
     }
     status = OzmFeatureDimensionVisit(feature, CVisit::FeatureDimensionGetDimensions, nullptr, array);
     log_call(u"OzmFeatureDimensionVisit()", log_name, status);
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return status;
 }
 
 int CKRZ_Dimension::CVisit::FeatureDimensionGetDimensions(OzmDimension* dimension, int, void* array) {
     std::u16string log_name =
         u"CKRZ_Dimension::CVisit::FeatureDimensionGetDimensions(" + btk::u16::number(dimension->id) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     SDimData record;
     if (GetKRZ_DimensionFromOzmDimension(dimension, &record) == 0) {
         int status = OzmArrayObjectAdd(static_cast<OzmArray*>(array), -1, 1, &record);
         log_call(u"OzmArrayObjectAdd()", log_name, status);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 
 int CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(const OzmDimension* dimension, SDimData* record) {
     std::u16string log_name =
         u"CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(" + btk::u16::number(dimension->id) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     OzmBoolean driven = 0;
     int status = OzmDimensionIsReldriven(dimension, &driven);
     log_call(u"OzmDimensionIsReldriven()", log_name, status);
@@ -171,6 +167,5 @@ int CKRZ_Dimension::GetKRZ_DimensionFromOzmDimension(const OzmDimension* dimensi
     if (lines) {
         OzmArrayFree(&lines);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return OZM_TK_NO_ERROR;
 }

@@ -41,7 +41,7 @@ int compound(int id, OzmElement parent, OzmElement* element) {
 int CKRZ_DtmAxis::CreateThrough(OzmSelection surface, const char16_t* pattern, OzmModelitem* feature,
                                 OzmSelection target) {
     const char16_t* log_name = u"CKRZ_DtmAxis::CreateThrough()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     OzmElement root = nullptr, constraints = nullptr, constraint = nullptr;
     int status = compound(AXIS_TREE, nullptr, &root);
     if (status == 0) {
@@ -87,6 +87,5 @@ int CKRZ_DtmAxis::CreateThrough(OzmSelection surface, const char16_t* pattern, O
     if (root) {
         OzmElementFree(&root);
     }
-    CKRZ_Text::TrailLeave(log_name);
     return status;
 }

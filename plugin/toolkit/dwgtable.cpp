@@ -167,12 +167,11 @@ int CKRZ_Dwgtable::TableSelectFilter(OzmSelection selection, void* sheet) {
 
 int CKRZ_Dwgtable::MoveTables(double distance) {
     const char16_t* log_name = u"CKRZ_Dwgtable::MoveTables()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     OzmMdl drawing = nullptr;
     int sheet0 = 0;
     if (!current_drawing(&drawing)) {
         CKRZ_Text::TrailFixedResult(u"CKRZ_OzmE::Mdl::CurrentGet()", log_name, u"OZM_TK_INVALID_TYPE");
-        CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_INVALID_TYPE;
     }
     OzmDrawingCurrentSheetGet(drawing, &sheet0);
@@ -185,7 +184,6 @@ int CKRZ_Dwgtable::MoveTables(double distance) {
     if (OzmSelect("dwg_table", -1, nullptr, &filter, &picks, &count) != 0 || count < 1) {
         OzmWindowRepaint(window);
         CKRZ_Text::TrailFixedResult(u"OzmSelect()", log_name, u"OZM_TK_USER_ABORT");
-        CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_USER_ABORT;
     }
     double scale0 = sheet_scale(drawing, sheet0);
@@ -208,7 +206,6 @@ int CKRZ_Dwgtable::MoveTables(double distance) {
         OzmSelectionHighlight(picks[i], kHighlight);
     }
     if (moved.empty()) {
-        CKRZ_Text::TrailLeave(log_name);
         return 0;
     }
     const int k = static_cast<int>(moved.size());
@@ -276,18 +273,16 @@ int CKRZ_Dwgtable::MoveTables(double distance) {
     }
     OzmDrawingTablesUpdate(drawing);
     OzmWindowRepaint(window);
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow(OzmSelection selection, OzmModelitem* table,
                                                           int* row) {
     const char16_t* log_name = u"CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int index = -1;
     if (OzmSelectionTablerowGet(selection, &index) != 0 || index < 0) {
         CKRZ_Text::TrailFixedResult(u"sel_type != row", log_name, u"OZM_TK_BAD_INPUTS");
-        CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_BAD_INPUTS;
     }
     OzmSelection copy = nullptr;
@@ -306,7 +301,6 @@ int CKRZ_Dwgtable::CSelection::TableRowGetModelitemAndRow(OzmSelection selection
         }
         OzmSelectionFree(&copy);
     }
-    CKRZ_Text::TrailLeave(log_name);
     return status;
 }
 
@@ -321,10 +315,9 @@ int CKRZ_Dwgtable::TableRowSelectFilter(OzmSelection selection, void* table_id) 
 int CKRZ_Tools::CDwgTable::HighlightRow(const OzmModelitem* table, int row) {
     std::u16string log_name = u"CKRZ_Tools::CDwgTable::HighlightRow(" + btk::u16::number(table->id) + u"," +
                               btk::u16::number(row) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     int columns = 0;
     if (int status = OzmDwgtableColumnsCount(table, &columns)) {
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
     OzmSelection selection = nullptr;
@@ -340,6 +333,5 @@ int CKRZ_Tools::CDwgTable::HighlightRow(const OzmModelitem* table, int row) {
             OzmSelectionHighlight(cell, kMarked);
         }
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }

@@ -19,7 +19,6 @@ std::u16string with_args(const char16_t* head, std::u16string_view a, std::u16st
 
 int fail(const char16_t* label, const std::u16string& log_name, int result) {
     CKRZ_Text::TrailFixedResult(label, log_name.c_str(), u"OZM_TK_GENERAL_ERROR");
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return result;
 }
 
@@ -36,10 +35,9 @@ int fail_listing(int status, const char16_t* label, const std::u16string& log_na
 int CKRZ_OzmExtdata::COzmE::ClassRegister(OzmMdl model, const char16_t* name,
                                           OzmExtdataClass* extdata_class) {
     std::u16string log_name = with_args(u"CKRZ_OzmExtdata::COzmE::ClassRegister", btk::u16::view(name));
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (btk::u16::length(name) >= 32) {
         CKRZ_Text::TrailFixedResult(u"_tcslen(ptClassName)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_LINE_TOO_LONG;
     }
     int status = OzmExtdataClassRegister(model, name, extdata_class);
@@ -48,7 +46,6 @@ int CKRZ_OzmExtdata::COzmE::ClassRegister(OzmMdl model, const char16_t* name,
     }
     extdata_class->p_model = model;
     btk::u16::copy(extdata_class->class_name, 32, btk::u16::view(name));
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 
@@ -57,10 +54,9 @@ int CKRZ_OzmExtdata::COzmE::SlotCreate(OzmExtdataClass* extdata_class, const cha
     std::u16string log_name =
         with_args(u"CKRZ_OzmExtdata::COzmE::SlotCreate", btk::u16::view(extdata_class->class_name),
                   btk::u16::view(name), true);
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (btk::u16::length(name) >= 32) {
         CKRZ_Text::TrailFixedResult(u"_tcslen(ptSlotName)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_LINE_TOO_LONG;
     }
     int status = OzmExtdataSlotCreate(extdata_class, name, slot);
@@ -70,7 +66,6 @@ int CKRZ_OzmExtdata::COzmE::SlotCreate(OzmExtdataClass* extdata_class, const cha
     slot->p_class = extdata_class;
     btk::u16::copy(slot->slot_name, 32, btk::u16::view(name));
     slot->slot_id = -1;
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 
@@ -79,22 +74,20 @@ int CKRZ_OzmExtdata::COzmE::SlotWrite(OzmExtdataSlot* slot, const char16_t* valu
         btk::u16::cut(with_args(u"CKRZ_OzmExtdata::COzmE::SlotWrite", btk::u16::view(slot->slot_name),
                                 btk::u16::view(value), true),
                       511));
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (btk::u16::length(value) >= 512) {
         CKRZ_Text::TrailFixedResult(u"_tcslen(ptValue)", log_name.c_str(), u"OZM_TK_LINE_TOO_LONG");
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_LINE_TOO_LONG;
     }
     if (OzmExtdataSlotWrite(slot, OZM_EXTDATA_KEY_BY_NAME, OZM_EXTDATA_WIDE_STRING, 0, value) != 0) {
         return fail(u"OzmExtdataSlotWrite()", log_name, -1);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 
 int CKRZ_OzmExtdata::Init(OzmMdl model) {
     const std::u16string log_name = u"CKRZ_OzmExtdata::Init()";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     mClassSize = 0;
     mClasses.RemoveAll();
     int count = 0;
@@ -151,14 +144,13 @@ int CKRZ_OzmExtdata::Init(OzmMdl model) {
         }
     }
     mClassSize = static_cast<int>(mClasses.GetSize());
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }
 
 int CKRZ_OzmExtdata::GetValue(const char16_t* class_name, const char16_t* slot_name, char16_t* value) const {
     std::u16string log_name =
         with_args(u"CKRZ_OzmExtdata::GetValue", btk::u16::view(class_name), btk::u16::view(slot_name), true);
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (mClassSize == 0) {
         return fail(u"mClassSize == 0", log_name, -1);
     }
@@ -169,18 +161,16 @@ int CKRZ_OzmExtdata::GetValue(const char16_t* class_name, const char16_t* slot_n
         for (INT_PTR s = 0; s < mClasses[c].Slots.GetSize(); ++s) {
             if (btk::u16::view(mClasses[c].Slots[s].tSlotName) == btk::u16::view(slot_name)) {
                 btk::u16::copy(value, 512, btk::u16::view(mClasses[c].Slots[s].tValue));
-                CKRZ_Text::TrailLeave(log_name.c_str());
                 return 0;
             }
         }
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return OZM_TK_E_NOT_FOUND;
 }
 
 int CKRZ_OzmExtdata::ClassUnregister(const char16_t* class_name) {
     std::u16string log_name = with_args(u"CKRZ_OzmExtdata::ClassUnregister", btk::u16::view(class_name));
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (mClassSize == 0) {
         return fail(u"mClassSize == 0", log_name, -1);
     }
@@ -193,6 +183,5 @@ int CKRZ_OzmExtdata::ClassUnregister(const char16_t* class_name) {
             break;
         }
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }

@@ -136,7 +136,7 @@ void decode_axis(const char16_t* code, int values[3]) {
 int CKRZ_FeatCreate::CTools::Create(OzmSelection target, OzmElement tree, int item_type,
                                     OzmModelitem* feature, OzmSelection* selection) {
     const char16_t* log_name = u"CKRZ_FeatCreate::CTools::Create()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     TreeBuilder b{log_name};
     OzmAsmcomppath path{};
     OzmMdl model = nullptr;
@@ -173,14 +173,13 @@ int CKRZ_FeatCreate::CTools::Create(OzmSelection target, OzmElement tree, int it
     if (model_selection) {
         OzmSelectionFree(&model_selection);
     }
-    CKRZ_Text::TrailLeave(log_name);
     return b.status;
 }
 
 int CKRZ_FeatCreate::CDtmPnt::OffsetCsys(OzmSelection csys, OzmSelection target, double x, double y, double z,
                                          OzmModelitem* feature) {
     const char16_t* log_name = u"CKRZ_FeatCreate::CDtmPnt::OffsetCsys()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     TreeBuilder b{log_name};
     OzmElement root = b.compound(E_FEATURE_TREE, nullptr, u"OZM_E_FEATURE_TREE");
     b.integer(E_FEATURE_TYPE, root, OZM_FEAT_DATUM_POINT, u"OZM_E_FEATURE_TYPE");
@@ -202,18 +201,16 @@ int CKRZ_FeatCreate::CDtmPnt::OffsetCsys(OzmSelection csys, OzmSelection target,
     if (root) {
         OzmElementFree(&root);
     }
-    CKRZ_Text::TrailLeave(log_name);
     return b.status;
 }
 
 int CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate(const OzmModelitem* feature, double x, double y, double z) {
     const char16_t* log_name = u"CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     OzmElement tree = nullptr;
     int status = OzmFeatureElemtreeCreate(feature, &tree);
     CKRZ_Text::TrailResult(u"OzmFeatureElemtreeCreate()", log_name, status, status != 0);
     if (status != 0) {
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     struct Offset {
@@ -238,7 +235,6 @@ int CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate(const OzmModelitem* feature, doub
         CKRZ_Text::TrailResult(o.find_label, log_name, status, status != 0);
         if (status != 0) {
             OzmElementFree(&tree);
-            CKRZ_Text::TrailLeave(log_name);
             return status;
         }
         int updated = CKRZ_Tools::CElement::Update(found.element, o.value);
@@ -253,7 +249,6 @@ int CKRZ_FeatCreate::CDtmPnt::OffsetCsysUpdate(const OzmModelitem* feature, doub
         CKRZ_Text::TrailResult(u"OzmFeatureElemtreeSet()", log_name, status, status != 0);
     }
     OzmElementFree(&tree);
-    CKRZ_Text::TrailLeave(log_name);
     return status;
 }
 
@@ -263,7 +258,7 @@ int CKRZ_FeatCreate::CDtmCsys::CsysConstraintsOrient(OzmSelection target,
                                                      OzmSelection axis2, const char16_t* code2,
                                                      OzmModelitem* feature, OzmSelection* selection) {
     const char16_t* log_name = u"CKRZ_FeatCreate::CDtmCsys::CsysConstraintsOrient()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     TreeBuilder b{log_name};
     OzmElement root = b.compound(E_FEATURE_TREE, nullptr, u"OZM_E_FEATURE_TREE");
     b.add_int(E_FEATURE_TYPE, root, OZM_FEAT_CSYS, u"OZM_FEAT_CSYS");
@@ -318,6 +313,5 @@ int CKRZ_FeatCreate::CDtmCsys::CsysConstraintsOrient(OzmSelection target,
     if (root) {
         OzmElementFree(&root);
     }
-    CKRZ_Text::TrailLeave(log_name);
     return b.status;
 }

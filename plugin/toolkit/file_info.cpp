@@ -121,18 +121,16 @@ int CKRZ_File::KRZ_FilenameParse(const char16_t* path, SFileInfo* info) {
 
 int CKRZ_File::GetFileInfo(const char16_t* path, SFileInfo* info) {
     const char16_t* log_name = u"CKRZ_File::GetFileInfo()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     std::u16string_view p = btk::u16::view(path);
     if (p.size() > 260) {
         CKRZ_Text::TrailFixedResult(path, log_name, u"OZM_TK_LINE_TOO_LONG");
-        CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_LINE_TOO_LONG;
     }
     CKRZ_Text::TrailComment((u"  FILENAMEPATH: " + std::u16string(p)).c_str());
     info->Reset();
     if (int status = KRZ_FilenameParse(path, info)) {
         CKRZ_Text::TrailResult(u"CKRZ_File::KRZ_FilenameParse()", log_name, status, true);
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     info->iKind = KindOfExtension(info->szExtension);
@@ -144,6 +142,5 @@ int CKRZ_File::GetFileInfo(const char16_t* path, SFileInfo* info) {
                         ? any_version_exists(btk::u16::view(info->szFolder), btk::u16::view(info->szFileName))
                         : path_exists(p);
     CKRZ_Text::TrailComment(info->bExists ? u"  FILEEXIST: YES" : u"  FILEEXIST: NO");
-    CKRZ_Text::TrailLeave(log_name);
     return info->bExists ? 0 : OZM_TK_E_NOT_FOUND;
 }

@@ -46,11 +46,6 @@ bool type_fits(Wanted wanted, int type) {
     return type == OZM_TYPE_CSYS;
 }
 
-int leave(const Names& n, int status) {
-    CKRZ_Text::TrailLeave(n.log_name);
-    return status;
-}
-
 bool failed(const Names& n, const char16_t* label, int status) {
     CKRZ_Text::TrailResult(label, n.log_name, status, status != 0);
     return status != 0;
@@ -115,42 +110,42 @@ void copy3(const double* from, double* to) {
 
 int CKRZ_Geomitemdata::CSelection::PointdataGet(OzmSelection selection, SPoint* point) {
     Names n = names_of(Wanted::point);
-    CKRZ_Text::TrailEnter(n.log_name);
+    const CKRZ_TrailScope trail(n.log_name);
     OzmModelitem item{};
     if (int status = selected_item(selection, Wanted::point, n, item)) {
-        return leave(n, status);
+        return status;
     }
     OzmPoint handle{};
     double position[3] = {0, 0, 0};
     int status = OzmGeomitemToPoint(&item, &handle);
     if (failed(n, u"OzmGeomitemToPoint()", status)) {
-        return leave(n, status);
+        return status;
     }
     status = OzmPointCoordGet(&handle, position);
     if (failed(n, u"OzmPointCoordGet()", status)) {
-        return leave(n, status);
+        return status;
     }
     if (point) {
         OzmMatrix matrix;
         if ((status = top_transform(selection, n, matrix))) {
-            return leave(n, status);
+            return status;
         }
         OzmPntTrfEval(position, matrix, point->position);
     }
-    return leave(n, OZM_TK_NO_ERROR);
+    return OZM_TK_NO_ERROR;
 }
 
 int CKRZ_Geomitemdata::CSelection::LinedataGet(OzmSelection selection, SLine* line, SLine* top_line) {
     Names n = names_of(Wanted::line);
-    CKRZ_Text::TrailEnter(n.log_name);
+    const CKRZ_TrailScope trail(n.log_name);
     OzmModelitem item{};
     if (int status = selected_item(selection, Wanted::line, n, item)) {
-        return leave(n, status);
+        return status;
     }
     OzmGeomitemdata* data = nullptr;
     int status = OzmGeomitemdataGet(&item, &data);
     if (failed(n, u"OzmGeomitemdataGet()", status)) {
-        return leave(n, status);
+        return status;
     }
     SLine own;
     own.curve_type = data->curve.type;
@@ -164,25 +159,25 @@ int CKRZ_Geomitemdata::CSelection::LinedataGet(OzmSelection selection, SLine* li
     if (top_line) {
         OzmMatrix matrix;
         if ((status = top_transform(selection, n, matrix))) {
-            return leave(n, status);
+            return status;
         }
         OzmPntTrfEval(own.end1, matrix, top_line->end1);
         OzmPntTrfEval(own.end2, matrix, top_line->end2);
     }
-    return leave(n, OZM_TK_NO_ERROR);
+    return OZM_TK_NO_ERROR;
 }
 
 int CKRZ_Geomitemdata::CSelection::CsysdataGet(OzmSelection selection, SCsys* csys, SCsys* top_csys) {
     Names n = names_of(Wanted::csys);
-    CKRZ_Text::TrailEnter(n.log_name);
+    const CKRZ_TrailScope trail(n.log_name);
     OzmModelitem item{};
     if (int status = selected_item(selection, Wanted::csys, n, item)) {
-        return leave(n, status);
+        return status;
     }
     OzmGeomitemdata* data = nullptr;
     int status = OzmGeomitemdataGet(&item, &data);
     if (failed(n, u"OzmGeomitemdataGet()", status)) {
-        return leave(n, status);
+        return status;
     }
     SCsys own;
     copy3(data->csys.x_vector, own.x);
@@ -197,7 +192,7 @@ int CKRZ_Geomitemdata::CSelection::CsysdataGet(OzmSelection selection, SCsys* cs
     if (top_csys) {
         OzmMatrix matrix;
         if ((status = top_transform(selection, n, matrix))) {
-            return leave(n, status);
+            return status;
         }
         OzmPntTrfEval(own.origin, matrix, top_csys->origin);
         double* axes[3] = {top_csys->x, top_csys->y, top_csys->z};
@@ -207,5 +202,5 @@ int CKRZ_Geomitemdata::CSelection::CsysdataGet(OzmSelection selection, SCsys* cs
             CKRZ_Tools::CCompute::VectorNormalize(axes[i]);
         }
     }
-    return leave(n, OZM_TK_NO_ERROR);
+    return OZM_TK_NO_ERROR;
 }

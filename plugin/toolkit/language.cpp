@@ -239,26 +239,23 @@ std::u16string CKRZ_Language::HelpLanguageDir() {
 int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
     std::u16string log_name = u"CKRZ_Language::Init(" + std::u16string(btk::u16::view(file)) + u"|" +
                               std::u16string(btk::u16::view(prefix)) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (mList) {
         mStatus = OzmArrayFree(&mList);
         mList = nullptr;
         mSize = 0;
         if (mStatus != 0) {
-            CKRZ_Text::TrailLeave(log_name.c_str());
             return mStatus;
         }
     }
     mStatus = OzmArrayAlloc(0, sizeof(Entry), 1, &mList);
     if (mStatus != 0) {
         mList = nullptr;
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return mStatus;
     }
     char16_t text_dir[260] = u"";
     int status = tk_appl_text_path_get(text_dir);
     if (status != 0) {
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
     std::u16string dir(btk::u16::cut(btk::u16::view(text_dir), 259));
@@ -292,7 +289,6 @@ int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
     }
     if (!in) {
         CKRZ_Text::TrailFixedResult(u"_tfopen_s(MSGFILE)", log_name.c_str(), u"OZM_TK_CANT_OPEN");
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_CANT_OPEN;
     }
     LineReader reader(in);
@@ -321,17 +317,15 @@ int CKRZ_Language::Init(const char16_t* file, const char16_t* prefix) {
     std::fclose(in);
     mStatus = OzmArraySizeGet(mList, &mSize);
     CKRZ_Text::TrailResult(u"OzmArraySizeGet()", log_name.c_str(), mStatus, mStatus != 0);
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return mStatus;
 }
 
 int CKRZ_Language::GetText(const char16_t* key, char16_t* out) const {
     std::u16string log_name = u"CKRZ_Language::GetText(" + std::u16string(btk::u16::view(key)) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     btk::u16::copy(out, 256, btk::u16::view(key));
     if (!mList) {
         CKRZ_Text::TrailFixedResult(u"mList = NULL", log_name.c_str(), u"OZM_TK_GENERAL_ERROR");
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return -1;
     }
     std::u16string full = std::u16string(btk::u16::view(mPrefix)) + std::u16string(btk::u16::view(key));
@@ -340,10 +334,8 @@ int CKRZ_Language::GetText(const char16_t* key, char16_t* out) const {
         if (btk::u16::unicode_equal_nocase(full, btk::u16::view(entries[i].key))) {
             btk::u16::copy(out, 256, btk::u16::view(entries[i].text));
             CKRZ_Text::TrailComment(entries[i].text);
-            CKRZ_Text::TrailLeave(log_name.c_str());
             return 0;
         }
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return OZM_TK_MSG_NOT_FOUND;
 }

@@ -109,10 +109,9 @@ int CKRZ_OzmE::Dwgtable::Retrieve(OzmMdl drawing, const char16_t* name, const ch
     std::snprintf(numbers, sizeof numbers, ",X%.3lf|Y%.3lf)", position[0], position[1]);
     std::u16string log_name = u"CKRZ_OzmE::Dwgtable::Retrieve(" + std::u16string(btk::u16::view(table_name)) +
                               u"," + std::u16string(btk::u16::view(table_path)) + btk::u16::widen(numbers);
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     auto fail = [&](const char16_t* label, int status) {
         CKRZ_Text::TrailResult(label, log_name.c_str(), status, true);
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     };
     int status = OzmDwgtableRetrieve(drawing, table_name, table_path, 0, position, nullptr, nullptr, table);
@@ -144,7 +143,6 @@ int CKRZ_OzmE::Dwgtable::Retrieve(OzmMdl drawing, const char16_t* name, const ch
             return fail(u"OzmDwgtableRetrieve()", status);
         }
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return OZM_TK_NO_ERROR;
 }
 
@@ -152,7 +150,7 @@ int CKRZ_OzmE::Dtlnotetext::StringSet(const OzmModelitem* note, const char16_t* 
     std::u16string log_name = u"CKRZ_OzmE::Dtlnotetext::StringSet(" + btk::u16::number(note->id) + u"," +
                               std::u16string(btk::u16::view(text)) + u")";
     log_name = std::u16string(btk::u16::cut(log_name, 255));
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     OzmDtlnotedata data = nullptr;
     OzmArray lines = nullptr;
     OzmArray texts = nullptr;
@@ -206,7 +204,6 @@ int CKRZ_OzmE::Dtlnotetext::StringSet(const OzmModelitem* note, const char16_t* 
     if (lines) {
         OzmArrayFree(&lines);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return status;
 }
 

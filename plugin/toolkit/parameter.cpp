@@ -31,10 +31,6 @@ std::u16string format_double(double value) {
     return btk::u16::widen(text);
 }
 
-void leave(const std::u16string& name) {
-    CKRZ_Text::TrailLeave(name.c_str());
-}
-
 } // namespace
 
 int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* name, const char16_t* text,
@@ -47,7 +43,7 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
     std::u16string log_name = u"CKRZ_Parameter::Erzeuge(" + pname + u"=" +
                               (type == OZM_PARAM_INTEGER ? btk::u16::number(ivalue) : value) + u")";
     log_name = std::u16string(btk::u16::cut(log_name, 255));
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     OzmParameter param;
     int status = OzmParameterInit(item, pname.c_str(), &param);
     CKRZ_Text::TrailResult(u"OzmParameterInit()", log_name.c_str(), status, status != 0 && status != -4);
@@ -60,17 +56,14 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
         CKRZ_Text::TrailResult(label.c_str(), log_name.c_str(), set, set != 0);
         status = OzmParameterCreate(item, pname.c_str(), &pv, &param);
         CKRZ_Text::TrailResult(u"OzmParameterCreate()", log_name.c_str(), status, status != 0);
-        leave(log_name);
         return status;
     }
     if (status != 0) {
-        leave(log_name);
         return status;
     }
     status = OzmParameterValueGet(&param, &pv);
     CKRZ_Text::TrailResult(u"OzmParameterValueGet()", log_name.c_str(), status, status != 0);
     if (status != 0) {
-        leave(log_name);
         return status;
     }
     bool unchanged = false;
@@ -92,7 +85,6 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
     }
     if (unchanged) {
         CKRZ_Text::TrailFixedResult(u"OzmParamvalueValueGet()", log_name.c_str(), u"OZM_TK_NO_CHANGE");
-        leave(log_name);
         return OZM_TK_NO_CHANGE;
     }
     int set = 0;
@@ -118,7 +110,6 @@ int CKRZ_Parameter::Erzeuge(const OzmModelitem* item, int type, const char16_t* 
     }
     status = OzmParameterValueSet(&param, &pv);
     CKRZ_Text::TrailResult(u"OzmParameterValueSet()", log_name.c_str(), status, status != 0);
-    leave(log_name);
     return status;
 }
 
@@ -164,7 +155,7 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
                          double* dvalue, int* ivalue) {
     std::u16string pname = cut(name, name_max);
     std::u16string log_name = u"CKRZ_Parameter::Lese(" + pname + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     OzmParameter param;
     OzmParamvalue pv = {};
     int status = OzmParameterInit(item, pname.c_str(), &param);
@@ -174,7 +165,6 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
         CKRZ_Text::TrailResult(u"OzmParameterValueGet()", log_name.c_str(), status, status != 0);
     }
     if (status != 0) {
-        leave(log_name);
         return status;
     }
     std::u16string value_text;
@@ -209,7 +199,6 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
     }
     CKRZ_Text::TrailResult(u"OzmParamvalueValueGet()", log_name.c_str(), status, status != 0);
     if (status != 0) {
-        leave(log_name);
         return status;
     }
     btk::u16::copy(text, 81, value_text);
@@ -223,23 +212,20 @@ int CKRZ_Parameter::Lese(const OzmModelitem* item, int expected_type, const char
     if (expected_type != OZM_PARAM_VOID && expected_type != pv.type) {
         return OZM_TK_INVALID_TYPE;
     }
-    leave(log_name);
     return 0;
 }
 
 int CKRZ_Parameter::LeseLang(const OzmModelitem* item, const char16_t* name, char16_t* text) {
     std::u16string base(btk::u16::view(name));
     std::u16string log_name = u"CKRZ_Parameter::Lese(" + base + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (base.size() >= 30) {
         CKRZ_Text::TrailFixedResult(u"NAME TOO LONG", log_name.c_str(), u"OZM_TK_INVALID_NAME");
-        leave(log_name);
         return OZM_TK_INVALID_NAME;
     }
     char16_t piece[81];
     int status = Lese(item, OZM_PARAM_STRING, base.c_str(), piece, nullptr, nullptr);
     if (status != 0) {
-        leave(log_name);
         return status;
     }
     std::u16string joined(btk::u16::view(piece));
@@ -250,7 +236,6 @@ int CKRZ_Parameter::LeseLang(const OzmModelitem* item, const char16_t* name, cha
         joined += btk::u16::view(piece);
     }
     btk::u16::copy(text, 256, joined);
-    leave(log_name);
     return 0;
 }
 

@@ -50,7 +50,6 @@ bool failed(int& status, int result, const char16_t* label, const char16_t* log_
     status = result;
     CKRZ_Text::TrailResult(label, log_name, result, result != 0);
     if (result != 0) {
-        CKRZ_Text::TrailLeave(log_name);
         return true;
     }
     return false;
@@ -58,7 +57,6 @@ bool failed(int& status, int result, const char16_t* label, const char16_t* log_
 
 int refuse(const char16_t* label, const char16_t* log_name) {
     CKRZ_Text::TrailFixedResult(label, log_name, u"OZM_TK_BAD_INPUTS");
-    CKRZ_Text::TrailLeave(log_name);
     return OZM_TK_BAD_INPUTS;
 }
 
@@ -66,20 +64,19 @@ int refuse(const char16_t* label, const char16_t* log_name) {
 
 int CKRZ_Selection::DrawingSolidGet(OzmMdl drawing, OzmSelection selection, OzmMdl* solid) {
     const char16_t* log_name = u"CKRZ_Selection::DrawingSolidGet()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int status = 0;
     OzmView view = nullptr;
     if (failed(status, OzmSelectionViewGet(selection, &view), u"OzmSelectionViewGet()", log_name) ||
         failed(status, OzmDrawingViewSolidGet(drawing, view, solid), u"OzmDrawingViewSolidGet()", log_name)) {
         return status;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CKRZ_Selection::NameGet(OzmSelection selection, char16_t* name) {
     const char16_t* log_name = u"CKRZ_Selection::NameGet()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int status = 0;
     OzmModelitem item;
     if (failed(status, OzmSelectionVerify(selection), u"OzmSelectionVerify()", log_name) ||
@@ -93,13 +90,12 @@ int CKRZ_Selection::NameGet(OzmSelection selection, char16_t* name) {
             return status;
         }
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CKRZ_Selection::MdlGet(OzmSelection selection, OzmMdl* model) {
     const char16_t* log_name = u"CKRZ_Selection::MdlGet()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     *model = nullptr;
     int status = 0;
     OzmModelitem item;
@@ -107,13 +103,12 @@ int CKRZ_Selection::MdlGet(OzmSelection selection, OzmMdl* model) {
         failed(status, OzmModelitemMdlGet(&item, model), u"OzmModelitemMdlGet()", log_name)) {
         return status;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CKRZ_Selection::GetSelMdlFromSelection(OzmSelection selection, OzmSelection* out) {
     const char16_t* log_name = u"CKRZ_Selection::GetSelMdlFromSelection()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int status = 0;
     OzmAsmcomppath path;
     if (failed(status, OzmSelectionAsmcomppathGet(selection, &path), u"OzmSelectionAsmcomppathGet()",
@@ -126,7 +121,6 @@ int CKRZ_Selection::GetSelMdlFromSelection(OzmSelection selection, OzmSelection*
             return status;
         }
     } else if ((status = MdlGet(selection, &model)) != 0) {
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     OzmModelitem item;
@@ -135,7 +129,6 @@ int CKRZ_Selection::GetSelMdlFromSelection(OzmSelection selection, OzmSelection*
                u"OzmSelectionAlloc()", log_name)) {
         return status;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
@@ -165,14 +158,13 @@ int CKRZ_Selection::SelectionToString(OzmSelection selection, char16_t* text) {
     }
     btk::u16::copy(text, 81, out);
     CKRZ_Text::TrailComment(text);
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CKRZ_Selection::GetSelectionFromSelectionString(const OzmAsmcomppath* base, const char16_t* text,
                                                     OzmSelection* out) {
     const char16_t* log_name = u"CKRZ_Selection::GetSelectionFromSelectionString()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     CKRZ_Text::TrailComment(text);
     *out = nullptr;
     std::u16string_view all = btk::u16::view(text);
@@ -232,13 +224,12 @@ int CKRZ_Selection::GetSelectionFromSelectionString(const OzmAsmcomppath* base, 
         failed(status, OzmSelectionAlloc(&path, &item, out), u"OzmSelectionAlloc()", log_name)) {
         return status;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CKRZ_Selection::GetParentAssembly(OzmSelection selection, OzmSelection* out) {
     const char16_t* log_name = u"CKRZ_Selection::GetParentAssembly(1)";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int status = 0;
     OzmModelitem item;
     OzmMdl model = nullptr;
@@ -279,13 +270,12 @@ int CKRZ_Selection::GetParentAssembly(OzmSelection selection, OzmSelection* out)
         failed(status, OzmSelectionAlloc(&parent, &assembly_item, out), u"OzmSelectionAlloc()", log_name)) {
         return status;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
 int CKRZ_Selection::FeatureGet(OzmSelection selection, OzmModelitem* feature) {
     const char16_t* log_name = u"CKRZ_Selection::FeatureGet()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int status = 0;
     OzmModelitem item;
     if (failed(status, OzmSelectionVerify(selection), u"OzmSelectionVerify()", log_name) ||
@@ -297,7 +287,6 @@ int CKRZ_Selection::FeatureGet(OzmSelection selection, OzmModelitem* feature) {
     } else if (failed(status, OzmGeomitemFeatureGet(&item, feature), u"OzmGeomitemFeatureGet()", log_name)) {
         return status;
     }
-    CKRZ_Text::TrailLeave(log_name);
     return 0;
 }
 
@@ -306,7 +295,7 @@ int CKRZ_Selection::CompareOzmSelection(OzmSelection a, OzmSelection b) {
     if (!a || !b) {
         return OZM_TK_BAD_INPUTS;
     }
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     int status = 0;
     OzmModelitem ia, ib;
     OzmAsmcomppath pa, pb;

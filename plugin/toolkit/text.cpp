@@ -6,6 +6,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -258,12 +259,26 @@ char16_t* CKRZ_Text::ToWide(char16_t* out, const char* in, std::size_t size) {
         btk::u16::copy(out, size, from_cp932(in));
         return out;
     }
-    // Whole text first, then cut, so no character is split.
-    std::vector<char16_t> whole(std::strlen(in) + 1);
-    if (tk_multibyte_to_wide(whole.data(), static_cast<int>(whole.size()), in, -1) != 0) {
-        whole[0] = 0;
+    // The bytes are cut to the buffer first; a character the cut splits cannot be converted and is
+    // left out with its lead byte.
+    std::string bytes(in, std::min(std::strlen(in), size - 1));
+    std::size_t start = bytes.size();
+    for (int back = 0; start > 0 && back < 3 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80;
+         ++back) {
+        --start;
     }
-    btk::u16::copy(out, size, btk::u16::view(whole.data()));
+    if (start > 0) {
+        const auto first = static_cast<unsigned char>(bytes[start - 1]);
+        const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (start - 1 + length > bytes.size()) {
+            bytes.resize(start - 1);
+        }
+    }
+    std::vector<char16_t> wide(size);
+    if (tk_multibyte_to_wide(wide.data(), static_cast<int>(size), bytes.c_str(), -1) != 0) {
+        wide[0] = 0;
+    }
+    btk::u16::copy(out, size, btk::u16::view(wide.data()));
     return out;
 }
 

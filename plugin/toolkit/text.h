@@ -41,3 +41,16 @@ public:
                                  const void* arg1, const void* arg2);
     static int MessageStringRead(char16_t* out, int count);
 };
+
+// One function's trail entry and exit: the entry comment when it is made, the exit comment when it
+// goes, so that every way out of the function leaves the trail. The name must outlive the scope.
+class CKRZ_TrailScope {
+public:
+    explicit CKRZ_TrailScope(const char16_t* name) : m_Name(name) { CKRZ_Text::TrailEnter(name); }
+    ~CKRZ_TrailScope() { CKRZ_Text::TrailLeave(m_Name); }
+    CKRZ_TrailScope(const CKRZ_TrailScope&) = delete;
+    CKRZ_TrailScope& operator=(const CKRZ_TrailScope&) = delete;
+
+private:
+    const char16_t* m_Name;
+};

@@ -246,13 +246,12 @@ int CKRZ_Tools::CopyPathNoSlash(char16_t* buffer, const char16_t* path) {
 
 int CKRZ_Tools::GetOnlineHelpFileName(const char16_t* file_name, CString& path) {
     std::u16string log_name = u"GetOnlineHelpFileName(" + std::u16string(btk::u16::view(file_name)) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     std::u16string language = CKRZ_Language::HelpLanguageDir();
     char16_t text_dir[260];
     int status = tk_appl_text_path_get(text_dir);
     if (status != 0) {
         CKRZ_Text::TrailResult(u"CKRZ_OzmE::Toolkit::ApplTextPathGet()", log_name.c_str(), status, true);
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
     CString dir(btk::u16::cut(btk::u16::view(text_dir), 259));
@@ -264,24 +263,21 @@ int CKRZ_Tools::GetOnlineHelpFileName(const char16_t* file_name, CString& path) 
                                          base + "usascii/" + file, base + "usascii/start.htm"}) {
         if (readable(candidate)) {
             path = CString(btk::u16::widen(candidate));
-            CKRZ_Text::TrailLeave(log_name.c_str());
             return 0;
         }
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return -24;
 }
 
 int CKRZ_Tools::OpenOnlineHelp(const char16_t* file_name, const char16_t* topic, bool activate) {
     std::u16string log_name = u"OpenOnlineHelp(" + std::u16string(btk::u16::view(file_name)) + u")";
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     int window = 0;
     OzmWindowCurrentGet(&window);
     CString page;
     int status = GetOnlineHelpFileName(file_name, page);
     if (status != 0) {
         CKRZ_Text::TrailResult(u"CKRZ_Tools::GetOnlineHelpFileName()", log_name.c_str(), status, true);
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
     bool chm = btk::u16::unicode_lower(btk::u16::view(file_name)).find(u".chm") != std::u16string::npos;
@@ -300,12 +296,10 @@ int CKRZ_Tools::OpenOnlineHelp(const char16_t* file_name, const char16_t* topic,
         address = u"file://" + address;
     }
     if (plat::shell::open_document(btk::u16::narrow(address)) != plat::shell::Opened::kRan) {
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return -24;
     }
     if (activate) {
         OzmWindowActivate(window);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return 0;
 }

@@ -107,6 +107,7 @@ CKRZ_Tools::SVisitData::SVisitData() {
 
 int CKRZ_Tools::CVisit::SolidFeatGetByParamValues(OzmModelitem* item, int, void* data_in) {
     const char16_t* log_name = u"CKRZ_Tools::CVisit::SolidFeatGetByParamValues()";
+    const CKRZ_TrailScope trail(log_name);
     auto& data = *static_cast<SVisitData*>(data_in);
     if (item->type == item_type_assembly || item->type == item_type_part) {
         trail_numbers(u"MDL: ", item->id, item->type);
@@ -141,7 +142,6 @@ int CKRZ_Tools::CVisit::SolidFeatGetByParamValues(OzmModelitem* item, int, void*
     }
     if (data.ParamValues.GetSize() < 1) {
         CKRZ_Text::TrailFixedResult(u"ParamValues.GetSize() < 1", log_name, u"OZM_TK_BAD_INPUTS");
-        CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_BAD_INPUTS;
     }
     if (!matches(item, data, log_name)) {
@@ -157,7 +157,6 @@ int CKRZ_Tools::CVisit::SolidFeatGetByParamValues(OzmModelitem* item, int, void*
         OzmSelection selection = nullptr;
         if (OzmSelectionAlloc(&data.CompPath, &result, &selection) != 0 &&
             OzmSelectionAlloc(&data.CompPath, item, &selection) != 0) {
-            CKRZ_Text::TrailLeave(log_name);
             return 0;
         }
         data.Selections.Add(selection);
@@ -297,15 +296,13 @@ int CKRZ_Tools::CElement::Update(OzmElement element, double value) {
     std::snprintf(buffer, sizeof buffer, "CKRZ_Tools::CElement::Update(%i from %lf to %lf)", id, old_value,
                   value);
     std::u16string log_name = btk::u16::widen(buffer);
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (status != 0) {
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return status;
     }
     if (data.type != OZM_VALUE_DOUBLE) {
         CKRZ_Text::TrailFixedResult(u"OzmValueDataGet(type != OZM_VALUE_DOUBLE)", log_name.c_str(),
                                     u"OZM_TK_INVALID_TYPE");
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_INVALID_TYPE;
     }
     bool changed = std::fabs(old_value - value) > 1e-5;
@@ -314,7 +311,6 @@ int CKRZ_Tools::CElement::Update(OzmElement element, double value) {
     if (status == 0) {
         status = OzmElementValueSet(element, handle);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     if (status != 0) {
         return status;
     }
@@ -342,12 +338,11 @@ int CKRZ_Tools::CUdf::DimensionsCollect(const OzmGroup* udf, std::list<OzmDimens
 int CKRZ_Tools::CTransform::GetFromSelCsys(OzmSelection selection, double (*matrix)[4],
                                            double (*inverse)[4]) {
     const char16_t* log_name = u"CKRZ_Tools::CTransform::GetFromSelCsys()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     OzmModelitem item{};
     int status = OzmSelectionModelitemGet(selection, &item);
     CKRZ_Text::TrailResult(u"OzmSelectionModelitemGet()", log_name, status, status != 0);
     if (status != 0) {
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     if (item.type == OZM_TYPE_FEATURE) {
@@ -356,12 +351,10 @@ int CKRZ_Tools::CTransform::GetFromSelCsys(OzmSelection selection, double (*matr
             OzmFeatureGeomitemVisit(&feature, OZM_TYPE_CSYS, CVisit::FeatureGeomitemGetFirst, nullptr, &item);
         if (status != OZM_TK_E_FOUND) {
             CKRZ_Text::TrailResult(u"OzmFeatureGeomitemVisit(OZM_CSYS-GetFirst)", log_name, status, true);
-            CKRZ_Text::TrailLeave(log_name);
             return status;
         }
     } else if (item.type != OZM_TYPE_CSYS) {
         CKRZ_Text::TrailFixedResult(u"OzmSelectionModelitemGet(MiCsys ?\?)", log_name, u"OZM_TK_BAD_INPUTS");
-        CKRZ_Text::TrailLeave(log_name);
         return OZM_TK_BAD_INPUTS;
     }
     OzmCsys csys{};
@@ -373,7 +366,6 @@ int CKRZ_Tools::CTransform::GetFromSelCsys(OzmSelection selection, double (*matr
         CKRZ_Text::TrailResult(u"OzmCsysDataGet()", log_name, status, status != 0);
     }
     if (status != 0) {
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     OzmMatrix to_model;
@@ -389,18 +381,16 @@ int CKRZ_Tools::CTransform::GetFromSelCsys(OzmSelection selection, double (*matr
     if (inverse) {
         CCompute::MatrixCopy(to_csys, inverse);
     }
-    CKRZ_Text::TrailLeave(log_name);
     return OZM_TK_NO_ERROR;
 }
 
 int CKRZ_Tools::CFeature::RetrieveToGenericMdl(const OzmModelitem* feature, OzmModelitem* out) {
     const char16_t* log_name = u"CKRZ_Tools::CFeature::RetrieveToGenericMdl()";
-    CKRZ_Text::TrailEnter(log_name);
+    const CKRZ_TrailScope trail(log_name);
     *out = *feature;
     int type = 0;
     int status = OzmFeatureTypeGet(feature, &type);
     if (status != 0 || type == OZM_FEAT_COMPONENT) {
-        CKRZ_Text::TrailLeave(log_name);
         return status;
     }
     OzmName name = u"";
@@ -418,7 +408,6 @@ int CKRZ_Tools::CFeature::RetrieveToGenericMdl(const OzmModelitem* feature, OzmM
         status = OzmModelitemInit(generic, feature->id, feature->type, out);
     }
     CKRZ_Text::TrailResult(u"OzmMdlRetrieve()", log_name, status, status != 0);
-    CKRZ_Text::TrailLeave(log_name);
     return status;
 }
 
@@ -427,9 +416,8 @@ int CKRZ_Tools::CLayer::PutItemOnLayer(OzmMdl model, int item_id, const char16_t
     std::u16string log_name = u"CKRZ_Tools::CLayer::PutItemOnLayer(" + btk::u16::number(item_id) + u"," +
                               std::u16string(wanted) + u")";
     log_name = std::u16string(btk::u16::cut(log_name, trail_text_max));
-    CKRZ_Text::TrailEnter(log_name.c_str());
+    const CKRZ_TrailScope trail(log_name.c_str());
     if (wanted.empty() || wanted == u" " || wanted == u"-") {
-        CKRZ_Text::TrailLeave(log_name.c_str());
         return OZM_TK_NO_ERROR;
     }
     OzmName name = u"";
@@ -453,6 +441,5 @@ int CKRZ_Tools::CLayer::PutItemOnLayer(OzmMdl model, int item_id, const char16_t
         status = OzmLayerItemAdd(&layer, &layer_item);
         CKRZ_Text::TrailResult(u"OzmLayerItemAdd()", log_name.c_str(), status, status != 0);
     }
-    CKRZ_Text::TrailLeave(log_name.c_str());
     return status;
 }

@@ -454,3 +454,142 @@ TEST(HoleChart, ExclusionMarksAreSetShownAndRemoved) {
         }
     }
 }
+
+// Five notes of one leader each in the view TOP, one of two leaders, one in the view SIDE and one on the
+// second sheet (fixtures/notes_drw.json).
+const std::string kPickNotes = "pick note 1\npick note 2\npick note 3\npick note 4\npick note 5\n";
+
+// The line from (20 130) to (120.5 133) snaps to the horizontal; its end is dragged to (140 131), again
+// snapped, and the right button applies. Each of the five slots, 30 apart, takes the free note whose
+// leader point lies at the largest angle back from the line's direction; the note of two leaders stays.
+TEST(HoleChart, NotesArrangeSpreadsTheNotesAlongTheDrawnLine) {
+    KormoRun run = run_kormo("notes_arrange", "notes_drw.json",
+                             "command tvq100_MNU_notes_arrange\n" + kPickNotes +
+                                 "pick note 6\nmouse 0 10 10\nmouse 1 20 130\nmouse 1 120.5 133\n"
+                                 "mouse 1 120 130 held\nmouse 0 140 131 held\nmouse 4 140 131\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "text=\"6 selected items are used.\""));
+    // The preview draws the snapped line while the end is picked.
+    EXPECT_TRUE(has_line(run.dump, "graphics line (120.5 130 0)"));
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_notes_arrange status=0"));
+    expect_golden("notes_arrange.dump", chart_lines(run));
+}
+
+// Exactly two notes take the line's two ends; the table in the preselection counts among the items
+// used and is no note. With one note and the table preselected the user is asked to pick.
+TEST(HoleChart, NotesArrangeTakesAPreselectionOfTwoNotesAsItStands) {
+    KormoRun run = run_kormo("notes_arrange_preselected", "notes_drw.json",
+                             "command tvq100_MNU_notes_arrange\npreselect note 1\npreselect note 4\n"
+                             "preselect table 1\nmouse 1 10 0\nmouse 1 10 50\nmouse 4 0 0\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "text=\"3 selected items are used.\""));
+    EXPECT_FALSE(has_line(run.dump, "tvq100_MSG_60sel_notes_arrange"));
+    EXPECT_TRUE(has_line(run.dump, "model NOTES_DRW note 1 sheet=1 attach type=1 view=1 point=(10 50 0)"));
+    EXPECT_TRUE(has_line(run.dump, "model NOTES_DRW note 4 sheet=1 attach type=1 view=1 point=(10 0 0)"));
+
+    KormoRun asked = run_kormo("notes_arrange_asked", "notes_drw.json",
+                               "command tvq100_MNU_notes_arrange\npreselect note 1\npreselect table 1\n"
+                               "pick note 6\npick note 7\n");
+    ASSERT_EQ(asked.exit_code, 0) << asked.err;
+    EXPECT_TRUE(has_line(asked.dump, "input selection buffer cleared"));
+    EXPECT_TRUE(has_line(asked.dump, "tvq100_MSG_60sel_notes_arrange"));
+    // Of the picks only the note in the view SIDE has one leader: too few to arrange.
+    EXPECT_TRUE(has_line(asked.dump, "tvq100_MSG_60min_2_notes"));
+    EXPECT_TRUE(has_line(asked.dump, "command tvq100_MNU_notes_arrange status=0"));
+}
+
+// Aborts while the line is drawn: the middle button at the start, the right button before the end is
+// picked, the middle button while adjusting; no note moves.
+TEST(HoleChart, NotesArrangeAbortedLeavesTheNotes) {
+    struct Case {
+        const char* name;
+        const char* mice;
+    };
+    const Case cases[] = {
+        {"arrange_abort_start", "mouse 2 20 130\n"},
+        {"arrange_abort_end", "mouse 1 20 130\nmouse 4 60 60\n"},
+        {"arrange_abort_adjust", "mouse 1 20 130\nmouse 1 120 130\nmouse 2 0 0\n"},
+    };
+    KormoRun before = run_kormo("arrange_before", "notes_drw.json", "");
+    for (const Case& c : cases) {
+        KormoRun run =
+            run_kormo(c.name, "notes_drw.json", "command tvq100_MNU_notes_arrange\n" + kPickNotes + c.mice);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_notes_arrange status=-3")) << c.name;
+        EXPECT_TRUE(has_line(run.dump, "key=\"tvq100_MSG_benutzerabbruch\"")) << c.name;
+        EXPECT_EQ(model_lines(run), model_lines(before)) << c.name;
+    }
+}
+
+// The view TOP (110 by 70) is cut into its four side regions: two notes go above it, one to each other
+// side, each on its side's line 12 outside the outline, in the middles of equal parts. The notes of
+// two leaders, of the view SIDE and of the second sheet stay.
+TEST(HoleChart, NotesAutoPlacesTheViewsNotesAroundIt) {
+    KormoRun run =
+        run_kormo("notes_auto", "notes_drw.json", "command tvq100_MNU_notes_auto\npick-point 80 70\ndone\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "preselected type=68 id=5 model=NOTES_DRW view=1"));
+    EXPECT_FALSE(has_line(run.dump, "preselected type=68 id=6"));
+    EXPECT_FALSE(has_line(run.dump, "preselected type=68 id=7"));
+    expect_golden("notes_auto.dump", chart_lines(run));
+}
+
+// The user's changes to the preselection: one note deselected leaves it out; one deselected and another
+// picked keeps the count, so all five are arranged and the other pick is ignored. A view on the second
+// sheet has no note on the current sheet (-4), and no view picked ends the command (-3); after a
+// failure the window's view is put back.
+TEST(HoleChart, NotesAutoFollowsTheUsersSelection) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* status;
+        std::vector<std::string> lines;
+    };
+    const std::string command = "command tvq100_MNU_notes_auto\n";
+    const std::string note3_right = "model NOTES_DRW note 3 sheet=1 attach type=1 view=1 point=(147 70 0)";
+    const std::string note3_stays = "model NOTES_DRW note 3 sheet=1 attach type=1 view=1 point=(150 20 0)";
+    const Case cases[] = {
+        {"auto_deselect",
+         command + "pick-point 80 70\npick note 3\ndone\n",
+         "status=0",
+         {note3_stays, "model NOTES_DRW note 4 sheet=1 attach type=1 view=1 point=(80 23 0)"}},
+        {"auto_deselect_and_pick",
+         command + "pick-point 80 70\npick note 3\npick note 7\ndone\n",
+         "status=0",
+         {note3_right, "model NOTES_DRW note 7 sheet=1 attach type=1 view=2 point=(210 120 0)"}},
+        {"auto_other_sheet",
+         command + "pick-point 320 320\n",
+         "status=-4",
+         {note3_stays, "window pan-zoom 1 (1 0 0) (0 1 0) (0 0 1) (0 0 0)"}},
+        {"auto_no_view", command + "escape\n", "status=-3", {note3_stays}},
+    };
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "notes_drw.json", c.script);
+        ASSERT_EQ(run.exit_code, 0) << c.name << run.err;
+        EXPECT_TRUE(has_line(run.dump, std::string("command tvq100_MNU_notes_auto ") + c.status)) << c.name;
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(has_line(run.dump, line)) << c.name << ": " << line;
+        }
+    }
+}
+
+// The side hole (6 mm, along +X at z 10) runs through the down hole (10 mm, along -Z at x 20): the
+// down hole meets it from depth 20 - 13 to 20 - 7, the side hole meets the down hole from x 20 - 5 to
+// 20 + 5. The third hole meets neither and gets no row.
+TEST(HoleChart, IntersectListsWhereTwoCrossingHolesMeet) {
+    KormoRun run =
+        run_kormo("intersect_crossing", "crossing_holes_drw.json",
+                  "command tvq100_MNU_create\npick csys 21 CROSS_PLATE\n"
+                  "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_x 1\n"
+                  "action tvq_user_select ok_btn\naction tvq_config_output ok_btn\nmouse 1 150 150\n"
+                  "command tvq100_MNU_intersect\npick feature 22 CROSS_PLATE\nmouse 1 150 100\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has_line(run.dump, "command tvq100_MNU_intersect status=0"));
+    std::vector<std::string> table;
+    for (const std::string& line : model_lines(run)) {
+        if (line.find(" table 2 ") != std::string::npos) {
+            table.push_back(line);
+        }
+    }
+    expect_golden("intersect.dump", table);
+}

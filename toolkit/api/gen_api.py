@@ -33,7 +33,9 @@ DIR_OF_KIND = {"text_dir": "text", "menus_dir": "menus", "resource_dir": "resour
 DIRS = ("text", "menus", "resource")
 # Message arguments a "..." stands for; OZM_MESSAGE_ARG_MAX in ozm_types.h.
 MESSAGE_ARGS = 10
-OPTIONS = ("missing", "dir", "dir_at", "client")
+OPTIONS = ("missing", "dir", "dir_at", "client", "says", "result")
+# What a fixed body prints: its name, and for the modes that name it, the mode.
+SAYS = ("unsupported", "unsupported_in", "meaningless_in")
 SIGNATURE = re.compile(r"^(?P<ret>[A-Za-z_][\w\s\*]*?)\s*\b(?P<name>[A-Za-z_]\w*)\s*\((?P<params>.*)\)\s*;$")
 
 
@@ -128,6 +130,10 @@ def parse(path):
             host = host_field == "yes"
             if host and not KINDS[kind][0]:
                 raise ListError("%s: kind %s has no host function" % (where, kind))
+            if kind == "fixed" and options.get("says") not in SAYS:
+                raise ListError("%s: a fixed body says one of %s" % (where, ", ".join(SAYS)))
+            if "result" in options and not re.fullmatch(r"-?\d+", options["result"]):
+                raise ListError("%s: result takes a number" % where)
             m = SIGNATURE.match(signature)
             if not m:
                 raise ListError("%s: cannot read the signature %r" % (where, signature))

@@ -8,7 +8,9 @@ The header declares the toolkit API as a module calls it; the source holds the s
 One stub per function that the plug-in reaches through a stub: it looks its host function up by name
 on first use, keeps the address, and calls it with the application id first (the plus and older kinds
 without it) and the directory its kind adds; a missing function is reported and gives the kind's
-missing-function result. Optional, fixed and older_form functions get no generated stub.
+missing-function result. A fixed function gets the body that answers it without the host: it prints
+that the call is not supported (or not meaningful) and returns its result, or the count printed.
+Optional and older_form functions get no generated stub.
 """
 
 import argparse
@@ -20,9 +22,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_api  # noqa: E402
 
 STUB_KINDS = ("standard", "standard_comm", "value", "void", "text_dir", "menus_dir", "resource_dir",
-              "plus", "older", "obsolete")
+              "plus", "older", "obsolete", "fixed")
 MISSING = {"standard_comm": "-11"}
 DIR_GETTER = {"text": "tk_text_dir_get()", "menus": "tk_menus_dir_get()", "resource": "tk_resource_dir_get()"}
+FIXED_TEXTS = {"unsupported": "function %s is not supported\\n",
+               "unsupported_in": "function %s is not supported in %%s\\n",
+               "meaningless_in": "function %s is not meaningful in %%s\\n"}
+MODE_NAME = "OzmDevelop Plus"
 IDENT = re.compile(r"([A-Za-z_]\w*)\s*(\[[^\]]*\])*\s*$")
 
 
@@ -52,6 +58,9 @@ def write_stub(s, fn, index):
     if fn.kind == "obsolete":
         s.write("    return OZM_TK_OBSOLETE_FUNC;\n}\n\n")
         return
+    if fn.kind == "fixed":
+        write_fixed_body(s, fn, fixed)
+        return
     args = []
     if gen_api.KINDS[fn.kind][1]:
         args.append("tk_application_id()")
@@ -79,6 +88,20 @@ def write_stub(s, fn, index):
     s.write("    %s\n}\n\n" % ("%s;" % call if fn.ret == "void" else "return %s;" % call))
 
 
+def write_fixed_body(s, fn, params):
+    for p in params:
+        s.write("    (void)%s;\n" % param_name(p))
+    says = fn.options["says"]
+    text = FIXED_TEXTS[says] % fn.name
+    printing = 'ct_printf("%s"%s)' % (text, "" if says == "unsupported" else ', "%s"' % MODE_NAME)
+    if fn.ret == "void":
+        s.write("    %s;\n}\n\n" % printing)
+    elif "result" in fn.options:
+        s.write("    %s;\n    return %s;\n}\n\n" % (printing, fn.options["result"]))
+    else:
+        s.write("    return %s;\n}\n\n" % printing)
+
+
 def write_header(stubs, header):
     with open(header, "w", encoding="utf-8") as h:
         h.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
@@ -95,7 +118,8 @@ def write_header(stubs, header):
 def write_source(stubs, source, header_include):
     with open(source, "w", encoding="utf-8") as s:
         s.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
-        s.write('#include "%s"\n\n#include "plugin/base/host_binding.h"\n\n' % header_include)
+        s.write('#include "%s"\n\n' % header_include)
+        s.write('#include "coretools/ctwcfun/ct_format.h"\n#include "plugin/base/host_binding.h"\n\n')
         s.write("#include <cstdarg>\n\n")
         s.write("namespace {\n\n// One cached host address per stub, filled on its first successful look-up.\n")
         s.write("void* stub_slots[%d];\n\n} // namespace\n\n" % max(1, len(stubs)))

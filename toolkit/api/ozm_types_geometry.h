@@ -6,12 +6,14 @@
 
 extern "C" {
 
-// A colour given by method 2: red, green and blue from 0 to 1.
+// A colour given by method 2: red, green and blue from 0 to 1; by method 1: one of the host's colour
+// types.
 typedef struct {
     int method;
     double red, green, blue;
+    int type;
 } OzmColor;
-enum { OZM_COLOR_METHOD_RGB = 2 };
+enum { OZM_COLOR_METHOD_TYPE = 1, OZM_COLOR_METHOD_RGB = 2 };
 
 // Length unit codes of the legacy unit query.
 enum OzmLengthUnit : int { OZM_UNIT_INCH = 1, OZM_UNIT_MM = 11, OZM_UNIT_CM = 12, OZM_UNIT_M = 13 };

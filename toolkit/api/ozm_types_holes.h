@@ -40,7 +40,7 @@ typedef int (*OzmEdgeVisitAction)(OzmEdge edge, int status, void* data);
 typedef int (*OzmEdgeFilterAction)(OzmEdge edge, void* data);
 
 // Edge and curve types.
-enum OzmCurveType : int { OZM_ENT_LINE = 2, OZM_ENT_ARC = 3 };
+enum OzmCurveType : int { OZM_ENT_LINE = 2, OZM_ENT_ARC = 3, OZM_ENT_SPLINE = 7 };
 
 // The curve of an edge or of a datum axis: ends of a line; centre (origin), axes and radius of an arc.
 typedef struct {

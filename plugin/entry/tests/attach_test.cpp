@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,50 @@ TEST_F(Attach, ContextQueriedBeforeStartIsReported) {
     EXPECT_EQ(dir, nullptr);
     ASSERT_EQ(fake_host::record().reports.size(), 1u);
     EXPECT_EQ(fake_host::record().reports[0], "get_app_context:  called before ZDK_INIT_FUNC");
+}
+
+// The toolkit calls that mean nothing in DLL mode say so on the standard output and answer without
+// the host.
+TEST(FixedBodies, SayTheyAreNotSupportedAndAnswerTheirResult) {
+    fake_host::reset();
+    char* argv[] = {nullptr};
+    struct Case {
+        std::function<int()> call;
+        const char* text;
+        int result; // the count printed where the call has no status
+    };
+    const char* main_text = "function OzmToolkitMain is not supported\n";
+    const char* event_text = "function OzmEventProcess is not supported\n";
+    const Case cases[] = {
+        {[&] { return OzmToolkitMain(0, argv); }, main_text, static_cast<int>(std::strlen(main_text))},
+        {[] { return OzmEngineerStart(nullptr, nullptr); }, "function OzmEngineerStart is not supported\n",
+         -8},
+        {[] { return OzmEventProcess(); }, event_text, static_cast<int>(std::strlen(event_text))},
+        {[&] { return ozmdev_main(0, argv); }, "function ozmdev_main is not supported in OzmDevelop Plus\n",
+         -1},
+        {[&] { return ozmdev_start_ozmengineer(0, argv); },
+         "function ozmdev_start_ozmengineer is not supported in OzmDevelop Plus\n", -1},
+        {[] {
+             ozmdev_set_interrupt_func(nullptr);
+             return 0;
+         },
+         "function ozmdev_set_interrupt_func is not supported in OzmDevelop Plus\n", 0},
+        {[] {
+             ozmdev_handle_interrupt();
+             return 0;
+         },
+         "function ozmdev_handle_interrupt is not supported in OzmDevelop Plus\n", 0},
+        {[] { return get_prod_port_info(nullptr); },
+         "function get_prod_port_info is not meaningful in OzmDevelop Plus\n", -1},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStdout();
+        int result = c.call();
+        std::fflush(stdout);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.text);
+        EXPECT_EQ(result, c.result) << c.text;
+    }
+    EXPECT_TRUE(fake_host::record().reports.empty()) << "no host function is asked for";
 }
 
 TEST(Resolver, FindsOnlyNamesOfTheTableAndStaysInside) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,59 @@ TEST_F(ConfigFiles, ReleaseMarksOfTypeAndTableFiles) {
         STabColumnList format;
         EXPECT_EQ(FileData::ReadDefTable(u"holechart_tables.cfg", format), c.table_result) << c.mark;
     }
+}
+
+// Release 13 has no FIRST_ID lines, releases up to 59 two NC_INFO texts; a newer release names the file.
+TEST_F(ConfigFiles, TypeFileReleasesReadTheirOwnLayout) {
+    struct Case {
+        const char* mark;
+        const char* first_id;
+        const char* nc_info;
+        const char* nc[3];
+    };
+    const Case cases[] = {
+        {"X13", "", "N1\nN2\n", {"N1", "N2", ""}},
+        {"X59", "FIRST_ID\n2\n", "N1\nN2\n", {"N1", "N2", ""}},
+        {"X60", "FIRST_ID\n2\n", "N1\nN2\nN3\n", {"N1", "N2", "N3"}},
+    };
+    for (const Case& c : cases) {
+        spill(first() / "holechart_types.cfg", std::string(c.mark) + "\nSTART_DEF\nA\nTYPE\nTHRU\n" +
+                                                   c.first_id + "CYLINDER\nD\n-\n-\nT\n-\n-\nNC_INFO\n" +
+                                                   c.nc_info + "USERFORMAT\nUF\nEND_DEF\n");
+        int count = 0;
+        ASSERT_EQ(FileData::ReadDefTypes(&count), 0) << c.mark;
+        ASSERT_EQ(count, 1) << c.mark;
+        const SDefTypes& t = FileData::DefTypes()[0];
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(btk::u16::narrow(t.NcTexts[i].View()), c.nc[i]) << c.mark << " " << i;
+        }
+        EXPECT_EQ(btk::u16::narrow(t.UserFormat.View()), "UF") << c.mark;
+    }
+    spill(first() / "holechart_types.cfg", "X91\nSTART_DEF\n");
+    int count = 0;
+    EXPECT_EQ(FileData::ReadDefTypes(&count), -58);
+    const auto& shown = fake_host::record().messages;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "tvq100_MSG_60newer_release %0s|holechart_types.cfg"),
+              shown.end());
+}
+
+// Lines come in pieces of 254 characters, the texts after NC_INFO and USERFORMAT in pieces of 2498:
+// a longer name's rest is read as the next line, a long user format is cut and its rest passed over.
+TEST_F(ConfigFiles, TypeFileLinesAreReadInPieces) {
+    const std::string name(300, 'N');
+    const std::string format(2600, 'F');
+    spill(first() / "holechart_types.cfg", "X90\nSTART_DEF\n" + name +
+                                               "\nTHRU\nFIRST_ID\n0\nCYLINDER\nD\n-\n-\nT\n-\n-\n"
+                                               "USERFORMAT\n" +
+                                               format + "\nEND_DEF\n");
+    int count = 0;
+    ASSERT_EQ(FileData::ReadDefTypes(&count), 0);
+    ASSERT_EQ(count, 1);
+    const SDefTypes& t = FileData::DefTypes()[0];
+    EXPECT_EQ(btk::u16::length(t.szName), 254u);
+    // The name's rest stood where the skipped line stands; the kind is then the line after it.
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(t.szKind)), "THRU");
+    EXPECT_EQ(t.UserFormat.View().size(), 2498u);
 }
 
 TEST_F(ConfigFiles, OldTableReleasesBuildTheirFormats) {

@@ -13,12 +13,15 @@
 #include "plugin/holes/tests/block_recognizer.h"
 #include "plugin/holes/utilities.h"
 #include "plugin/toolkit/extdata.h"
+#include "plugin/toolkit/parameter.h"
+#include "plugin/toolkit/text.h"
 #include "testing/files.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -279,7 +282,10 @@ TEST_F(Recognition, FailedRayLeavesTheHoleUndecided) {
     EXPECT_TRUE(failed.iState & HOLE_STATE_RAY_FAILED);
 }
 
-TEST_F(Recognition, RadiusTypeHalvesOnlyTheHoleItTakes) {
+// The RADIUS type fails its condition but leaves the hole's element a radius of half the value; the
+// cylinder type after it then no longer matches, so the look-ahead finds no type and the RADIUS type is
+// taken with its failed condition.
+TEST_F(Recognition, RadiusTypeKeepsTheHoleARadiusWhenItIsNotTaken) {
     collect();
     classify();
     SHoleData h = *hole(0);
@@ -296,9 +302,64 @@ TEST_F(Recognition, RadiusTypeHalvesOnlyTheHoleItTakes) {
     types.Add(FileData::DefTypes()[0]); // T_Cy: its diameter condition holds
     btk::u16::copy(h.szTypeName, 256, u"");
     CGeometrie::CheckHoleType(&h, &types);
-    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.szTypeName)), "T_Cy");
-    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.Elements[0].szKind)), "CYLINDER");
-    EXPECT_DOUBLE_EQ(h.Elements[0].dValue, 6);
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.szTypeName)), "T_R");
+    EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.Elements[0].szKind)), "RADIUS");
+    EXPECT_DOUBLE_EQ(h.Elements[0].dValue, 3);
+    EXPECT_TRUE(h.iState & HOLE_STATE_CONDITIONS_FAILED);
+}
+
+// The first type whose elements fit is taken unless one after it fits as well (the look-ahead); a
+// type taken with a failed condition, a missing parameter or a direction it does not allow marks the
+// hole with 0x10, 8 or 0x1000.
+TEST_F(Recognition, TypeTakenWithWhatFailedAndTheLookAhead) {
+    collect();
+    classify();
+    const SDefTypes cylinder = FileData::DefTypes()[0]; // T_Cy: its diameter condition holds
+    auto variant = [&](const char16_t* name) {
+        SDefTypes t = cylinder;
+        btk::u16::copy(t.szName, 256, name);
+        return t;
+    };
+    SDefTypes too_wide = variant(u"WIDE");
+    too_wide.Elements[0].iOperator[0] = 1;
+    too_wide.Elements[0].dLimit1 = 99;
+    SDefTypes with_material = variant(u"STEEL");
+    SParameter material;
+    btk::u16::copy(material.szName, 32, u"MATERIAL");
+    btk::u16::copy(material.szRequired, 256, u"STEEL");
+    with_material.Parameters.Add(material);
+    SDefTypes sideways = variant(u"PLUS_X");
+    std::fill(std::begin(sideways.iDirections), std::end(sideways.iDirections), 0);
+    sideways.iDirections[0] = 1; // +X only
+    struct Case {
+        const char* what;
+        std::vector<SDefTypes> types;
+        const char* taken;
+        int state;
+    };
+    const Case cases[] = {
+        {"condition fails, nothing after", {too_wide}, "WIDE", HOLE_STATE_CONDITIONS_FAILED},
+        {"condition fails, a later type fits", {too_wide, cylinder}, "T_Cy", 0},
+        {"parameter missing", {with_material}, "STEEL", HOLE_STATE_PARAMETERS_MISSING},
+        {"direction not allowed", {sideways}, "PLUS_X", HOLE_STATE_DIRECTION_EXCLUDED},
+        {"all pass", {cylinder, too_wide}, "T_Cy", 0},
+    };
+    const int flags =
+        HOLE_STATE_CONDITIONS_FAILED | HOLE_STATE_PARAMETERS_MISSING | HOLE_STATE_DIRECTION_EXCLUDED;
+    const int must_exist = g_Options.PARAMETER_MUST_EXIST;
+    g_Options.PARAMETER_MUST_EXIST = 1;
+    for (const Case& c : cases) {
+        SHoleData h = *hole(0);
+        h.iState &= ~flags;
+        CArray<SDefTypes> types;
+        for (const SDefTypes& t : c.types) {
+            types.Add(t);
+        }
+        CGeometrie::CheckHoleType(&h, &types);
+        EXPECT_EQ(btk::u16::narrow(btk::u16::view(h.szTypeName)), c.taken) << c.what;
+        EXPECT_EQ(h.iState & flags, c.state) << c.what;
+    }
+    g_Options.PARAMETER_MUST_EXIST = must_exist;
 }
 
 TEST_F(Recognition, KeyGivesTheViewsCoordinateSystem) {
@@ -555,6 +616,150 @@ TEST_F(Recognition, EscapeAsksWhetherToAbort) {
         EXPECT_EQ(CUtilities::CheckUserAbort(), c.expected);
         EXPECT_TRUE(session().script.at_end());
     }
+}
+
+// Every way out of the region search leaves the trail, also the user's abort.
+TEST_F(Recognition, UserAbortInTheRegionSearchLeavesTheTrail) {
+    collect();
+    const int level = g_iTrailLevel;
+    g_iTrailLevel = 1;
+    session().close_trail();
+    session().settings.trail_file = "regions_abort_trail.txt";
+    std::remove("regions_abort_trail.txt");
+    session().script = kormo::Script::parse("escape\nanswer 4\n", "abort.script");
+    EXPECT_EQ(recognizer.ErmittleFlaechenbereiche(), OZM_TK_USER_ABORT);
+    EXPECT_TRUE(session().script.at_end());
+    session().close_trail();
+    g_iTrailLevel = level;
+    std::string trail = ulmar::test::read_file("regions_abort_trail.txt");
+    std::size_t enter = trail.find("-> CGeometrie::ErmittleFlaechenbereiche() ->");
+    std::size_t leave = trail.find("<- CGeometrie::ErmittleFlaechenbereiche() <-");
+    ASSERT_NE(enter, std::string::npos) << trail;
+    ASSERT_NE(leave, std::string::npos) << trail;
+    EXPECT_LT(enter, leave);
+}
+
+// A thread surface no member of the run can carry stays out of it, with a line in the log.
+TEST_F(Recognition, ThreadWithoutACoreIsIgnoredWithALogLine) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    collect();
+    int count = 0;
+    OzmArraySizeGet(recognizer.m_InnenRotFlListe, &count);
+    SInnenRotFl* thread = nullptr;
+    for (int i = 0; i < count && !thread; ++i) {
+        SInnenRotFl* s = static_cast<SInnenRotFl**>(recognizer.m_InnenRotFlListe)[i];
+        if (s->iThread == 1) {
+            thread = s;
+        }
+    }
+    ASSERT_NE(thread, nullptr) << "the tapped hole has a thread surface";
+    // Narrower than every cylinder of its axis: none is its core.
+    thread->dDiameter = thread->dDiameter2 = 0.5;
+    const std::filesystem::path log_path = std::filesystem::current_path() / "holechart.log";
+    std::filesystem::remove(log_path);
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    std::string log = ulmar::test::read_file(log_path);
+    std::string line = "  IGNORE THREAD " + std::to_string(thread->iSurfaceId) + "!\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    // Its own run holds the thread alone, which makes no region.
+    for (int i = 0; i < recognizer.m_nFlaechenbereiche; ++i) {
+        SFlaechenbereich* r = region(i);
+        for (int k = 0; k < r->iSurfaceCount; ++k) {
+            EXPECT_NE(r->Surface(k)->iSurfaceId, thread->iSurfaceId) << "region " << i;
+        }
+    }
+}
+
+// KRZ_NOCHART among a region's parameters keeps its hole off the chart; a region without any
+// parameter says so in the log.
+TEST_F(Recognition, ParameterCheckTakesNoChartAndLogsWhenThereIsNone) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    g_Options.CONSIDER_PARAMETERS_FROM_PARENT = 0;
+    collect();
+    ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0);
+    SFlaechenbereich* r = region(0);
+    ASSERT_GT(r->iSurfaceCount, 0);
+    const std::filesystem::path log_path = std::filesystem::current_path() / "holechart.log";
+    auto check = [&](SHoleData& h) {
+        std::filesystem::remove(log_path);
+        EXPECT_EQ(recognizer.CheckParameter(r, &h), 0);
+        return ulmar::test::read_file(log_path);
+    };
+    SHoleData plain;
+    std::string log = check(plain);
+    EXPECT_NE(log.find("  CHECK PARAMETER\n    NO PARAMETER FOUND\n"), std::string::npos) << log;
+    EXPECT_EQ(plain.iIgnore, 0);
+
+    const OzmModelitem feature = r->Surface(0)->Feature;
+    ASSERT_NE(feature.owner, nullptr);
+    ASSERT_EQ(CKRZ_Parameter::Erzeuge(&feature, OZM_PARAM_STRING, u"KRZ_NOCHART", u"NOCHART", 0.0, 0), 0);
+    SHoleData marked;
+    log = check(marked);
+    CKRZ_Parameter::Loesche(&feature, u"KRZ_NOCHART");
+    EXPECT_EQ(marked.iIgnore, 1);
+    EXPECT_EQ(log.find("NO PARAMETER FOUND"), std::string::npos) << log;
+    EXPECT_EQ(marked.Parameters.GetSize(), 1);
+}
+
+// A hole of direction -Z just below the chart plane moves onto it, its depths growing by the
+// distance; at the limit, above the plane or without the option it stays.
+TEST_F(Recognition, ProjectToNullMovesAHoleOntoTheChartPlaneWithinTheLimit) {
+    const int directions[7] = {1, 1, 1, 1, 1, 1, 0};
+    struct Case {
+        const char* what;
+        double z;
+        double limit;
+        double moved;
+    } cases[] = {{"within the limit", -0.5, 1.0, 0.5},
+                 {"at the limit", -1.0, 1.0, 0},
+                 {"above the plane", 0.5, 1.0, 0},
+                 {"option off", -0.5, 0, 0}};
+    for (const Case& c : cases) {
+        g_Options.PROJECT_TO_NULL = c.limit;
+        SHoleData h;
+        btk::u16::copy(h.szDirection, 32, u"-Z");
+        h.CsysPosition[0] = 4;
+        h.CsysPosition[1] = 6;
+        h.CsysPosition[2] = c.z;
+        SElement e;
+        e.dStart = 0;
+        e.dEnd = 5;
+        e.dDepth = 5;
+        h.Elements.Add(e);
+        h.dLength = 5;
+        h.dThreadDepth = -1.0;
+        h.ProjectToNull(directions, nullptr);
+        EXPECT_DOUBLE_EQ(h.CsysPosition[2], c.moved != 0 ? 0 : c.z) << c.what;
+        EXPECT_DOUBLE_EQ(h.CsysPosition[0], 4) << c.what;
+        EXPECT_DOUBLE_EQ(h.Elements[0].dStart, c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.Elements[0].dEnd, 5 + c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.Elements[0].dDepth, 5 + c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.dLength, 5 + c.moved) << c.what;
+        EXPECT_DOUBLE_EQ(h.dThreadDepth, -1.0) << c.what << ": a depth not set stays unset";
+    }
+}
+
+// The tapped hole's thread is shorter than its core cylinder: THREAD_B with the length check,
+// THREAD without it.
+TEST_F(Recognition, ThreadShorterThanItsCoreIsThreadBWithTheLengthCheck) {
+    auto kinds = [&](int check) {
+        g_Options.CHECK_THREADLENGTH = check;
+        collect();
+        classify();
+        std::string out;
+        for (int i = 0; i < hole_count(); ++i) {
+            for (INT_PTR k = 0; k < hole(i)->Elements.GetSize(); ++k) {
+                out += btk::u16::narrow(btk::u16::view(hole(i)->Elements[k].szKind)) + " ";
+            }
+            out += "| ";
+        }
+        recognizer.Clear();
+        tvq::testing::delete_holes(&holes);
+        return out;
+    };
+    const std::string others = "CYLINDER | CYLINDER CYLINDER | CYLINDER CONE | CYLINDER | CYLINDER | ";
+    EXPECT_EQ(kinds(0), others + "CYLINDER THREAD | ");
+    EXPECT_EQ(kinds(1), others + "CYLINDER THREAD_B | ");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,14 +65,39 @@ TEST_F(Text, TrailCommentsFollowTheLevel) {
     EXPECT_EQ(trail.back().size(), 255u);
 }
 
-TEST_F(Text, ConversionsCutWholeCharacters) {
+// A scope writes the entry when it is made and the exit on every way out, an early return included.
+TEST_F(Text, TrailScopePairsEntryAndExitOnEveryWayOut) {
+    auto& trail = fake_host::record().trail;
+    g_iTrailLevel = 1;
+    auto step = [](bool early) {
+        const CKRZ_TrailScope scope(u"g()");
+        if (early) {
+            return 1;
+        }
+        CKRZ_Text::TrailComment(u"late");
+        return 0;
+    };
+    EXPECT_EQ(step(true), 1);
+    EXPECT_EQ(step(false), 0);
+    const std::vector<std::u16string> expected = {u"-> g() ->", u"<- g() <-", u"-> g() ->", u"late",
+                                                  u"<- g() <-"};
+    EXPECT_EQ(std::vector<std::u16string>(trail.begin(), trail.end()), expected);
+}
+
+TEST_F(Text, ConversionsCutTheBytesAndLeaveOutASplitCharacter) {
     char16_t wide[4];
-    // "äöü" is six bytes; the cut keeps three whole characters.
+    // The bytes are cut to the buffer less one first: of "äöü" (six bytes) three remain, "ä" and the
+    // lead byte of "ö", which is left out.
     CKRZ_Text::ToWide(wide, "\xC3\xA4\xC3\xB6\xC3\xBC", 4);
-    EXPECT_EQ(std::u16string(wide), u"\u00E4\u00F6\u00FC");
+    EXPECT_EQ(std::u16string(wide), u"\u00E4");
+    CKRZ_Text::ToWide(wide, "abcdef", 4);
+    EXPECT_EQ(std::u16string(wide), u"abc");
     char16_t two[3];
     CKRZ_Text::ToWide(two, "a\xF0\x9F\x98\x80", 3);
     EXPECT_EQ(std::u16string(two), u"a");
+    char16_t emoji[8];
+    CKRZ_Text::ToWide(emoji, "a\xF0\x9F\x98\x80", 8);
+    EXPECT_EQ(std::u16string(emoji), u"a\U0001F600");
     char narrow[4];
     CKRZ_Text::ToNarrow(narrow, u"a\u00E4\u00F6", 4);
     EXPECT_STREQ(narrow, "a\xC3\xA4");

@@ -9,11 +9,13 @@
 #include "plugin/toolkit/feat_create.h"
 #include "plugin/toolkit/geomitemdata.h"
 #include "plugin/toolkit/ozme_tables.h"
+#include "plugin/toolkit/text.h"
 #include "plugin/toolkit/visit.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -134,6 +136,35 @@ TEST_F(Visit, ParameterValuesMatchByTypeAndMode) {
     CKRZ_Tools::SVisitData none;
     OzmModelitem item{OZM_TYPE_FEATURE, 1, handle_of(plate)};
     EXPECT_EQ(CKRZ_Tools::CVisit::SolidFeatGetByParamValues(&item, 0, &none), OZM_TK_BAD_INPUTS);
+}
+
+// Each visited item enters the visitor's trail and leaves it, a refusal included.
+TEST_F(Visit, EveryVisitedItemEntersAndLeavesTheTrail) {
+    const int level = g_iTrailLevel;
+    g_iTrailLevel = 1;
+    session().close_trail();
+    session().settings.trail_file = "visit_trail.txt";
+    std::remove("visit_trail.txt");
+    CKRZ_Tools::SVisitData none;
+    OzmModelitem item{OZM_TYPE_FEATURE, 1, handle_of(plate)};
+    EXPECT_EQ(CKRZ_Tools::CVisit::SolidFeatGetByParamValues(&item, 0, &none), OZM_TK_BAD_INPUTS);
+    CKRZ_Tools::SVisitData data;
+    CKRZ_Tools::SParamValue wanted;
+    wanted.nParamType = OZM_PARAM_STRING;
+    btk::u16::copy(wanted.tParamName, 32, u"THREAD");
+    btk::u16::copy(wanted.tParamValue, 81, u"M6");
+    data.ParamValues.Add(wanted);
+    found_ids(data, plate);
+    session().close_trail();
+    g_iTrailLevel = level;
+    std::ifstream in("visit_trail.txt");
+    int enters = 0, leaves = 0;
+    for (std::string line; std::getline(in, line);) {
+        enters += line.find("-> CKRZ_Tools::CVisit::SolidFeatGetByParamValues() ->") != std::string::npos;
+        leaves += line.find("<- CKRZ_Tools::CVisit::SolidFeatGetByParamValues() <-") != std::string::npos;
+    }
+    EXPECT_GT(enters, 1);
+    EXPECT_EQ(enters, leaves);
 }
 
 TEST_F(Visit, APartUsedTwiceGivesTwoSelections) {

@@ -34,7 +34,9 @@ class RejectsFaultyLines(unittest.TestCase):
             ("standard,colour=red - yes int OzmA(void);\n", "unknown option 'colour=red'"),
             ("standard x1 yes int OzmA(void);\n", "function number must be digits or -"),
             ("standard - maybe int OzmA(void);\n", "host must be yes or -"),
-            ("fixed - yes int OzmA(void);\n", "kind fixed has no host function"),
+            ("fixed,says=unsupported - yes int OzmA(void);\n", "kind fixed has no host function"),
+            ("fixed - - int OzmA(void);\n", "a fixed body says one of unsupported"),
+            ("fixed,says=unsupported,result=x - - int OzmA(void);\n", "result takes a number"),
             ("plus - yes int ozm_term(int app_id);\n", 'a plus function ends in "_plus"'),
             ("standard - yes int OzmA(void);\nvoid - - void OzmA(void);\n", "OzmA is declared before"),
             ("standard - yes int OzmA(..., int n);\n", '"..." must be the last parameter'),
@@ -59,7 +61,7 @@ text_dir      -    yes  int OzmMessageDisplay(const char16_t* file, const char* 
 plus,dir=menus,dir_at=3 - yes int ozmmenu_create_plus(int app_id, const char* name);
 optional      -    yes  int OzmRibbonDefinitionfileLoad(const char16_t* file);
 standard      -    -    int OzmNotOffered(void);
-fixed         -    -    int OzmEngineerStart(void);
+fixed,says=unsupported,result=-8 - - int OzmEngineerStart(void);
 """
 
     def setUp(self):

@@ -1,0 +1,92 @@
+// The registration of the commands: a failed create ends it with nothing else registered, another
+// failure is passed over; define_viewnr only with STAVOLEN and userguide only with the help's index page.
+#include "plugin/base/tests/fake_host.h"
+#include "plugin/config/options.h"
+#include "plugin/entry/hc_main.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> registered;
+std::string refused; // the command name the host refuses
+constexpr int kRefusal = OZM_TK_E_FOUND;
+
+int cmd_action_add(int, const char* name, OzmCmdActionFunc, int, OzmCmdAccessFunc, OzmBoolean, OzmBoolean,
+                   OzmCmdId* command) {
+    if (name == refused) {
+        return kRefusal;
+    }
+    registered.emplace_back(name);
+    *command = reinterpret_cast<OzmCmdId>(registered.size());
+    return 0;
+}
+int cmd_icon_set(int, OzmCmdId, const char*, const char16_t*) {
+    return 0;
+}
+int cmd_designate(int, OzmCmdId, const char*, const char*, const char*, const char16_t*, const char16_t*) {
+    return 0;
+}
+
+bool has(const std::string& name) {
+    return std::find(registered.begin(), registered.end(), name) != registered.end();
+}
+
+TEST(Commands, RegistrationFollowsItsRefusalsAndOptions) {
+    setenv("TVQ_STARTUP", "NO", 1);
+    // A text folder with the help's index page, and one without.
+    const fs::path with_help = fs::absolute("commands_help");
+    fs::create_directories(with_help / "docu/usascii");
+    std::ofstream(with_help / "docu/usascii/index.html") << "<html></html>\n";
+    const fs::path without_help = fs::absolute("commands_no_help");
+    fs::create_directories(without_help);
+    struct Case {
+        const char* what;
+        fs::path text_dir;
+        int stavolen;
+        const char* refused;
+        int status;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"create refused", with_help, 1, "tvq_create", kRefusal, {}, {"tvq_export", "tvq_info"}},
+        {"another refused",
+         with_help,
+         0,
+         "tvq_delete",
+         0,
+         {"tvq_create", "tvq_info", "tvq_userguide"},
+         {"tvq_delete", "tvq_define_viewnr"}},
+        {"STAVOLEN, no help", without_help, 1, "", 0, {"tvq_define_viewnr"}, {"tvq_userguide"}},
+    };
+    for (const Case& c : cases) {
+        fake_host::reset();
+        fake_host::offered()["OzmCmdActionAdd_v"] = reinterpret_cast<void*>(&cmd_action_add);
+        fake_host::offered()["OzmCmdIconSet_v"] = reinterpret_cast<void*>(&cmd_icon_set);
+        fake_host::offered()["OzmCmdDesignate_v"] = reinterpret_cast<void*>(&cmd_designate);
+        ASSERT_EQ(fake_host::attach("31", "2012130", c.text_dir.c_str(), 3), 0) << c.what;
+        registered.clear();
+        refused = c.refused;
+        g_Options.STAVOLEN = c.stavolen;
+        EXPECT_EQ(CmdAction::AddCmdActions(u"tvq_", u"tvq100_mnu.txt"), c.status) << c.what;
+        for (const std::string& name : c.present) {
+            EXPECT_TRUE(has(name)) << c.what << ": " << name;
+        }
+        for (const std::string& name : c.absent) {
+            EXPECT_FALSE(has(name)) << c.what << ": " << name;
+        }
+    }
+    EXPECT_TRUE(registered.size() > 10);
+    g_Options.STAVOLEN = 0;
+}
+
+} // namespace
