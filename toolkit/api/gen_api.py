@@ -144,9 +144,12 @@ def parse(path):
             name = m.group("name")
             if kind == "plus" and not name.endswith("_plus"):
                 raise ListError('%s: a plus function ends in "_plus"' % where)
-            if name in seen:
-                raise ListError("%s: %s is declared before, at %s" % (where, name, seen[name]))
-            seen[name] = where
+            # A remote row is the session client's call and every other row the module's, so one
+            # name may have one of each (a call the module answers itself in DLL mode).
+            side = (name, kind == "remote")
+            if side in seen:
+                raise ListError("%s: %s is declared before, at %s" % (where, name, seen[side]))
+            seen[side] = where
             fn = Function(where, kind, options, None if num_field == "-" else int(num_field), host,
                           " ".join(m.group("ret").split()), name, params)
             if "dir_at" in options and not fn.directory:

@@ -152,7 +152,8 @@ def main():
         functions = []
         for path in args.list:
             functions += gen_api.parse(path)
-        names = [f.name for f in functions]
+        # The session client's remote rows are not the module's to declare.
+        names = [f.name for f in functions if f.kind != "remote"]
         twice = sorted({n for n in names if names.count(n) > 1})
         if twice:
             raise gen_api.ListError("declared in more than one list: %s" % ", ".join(twice))

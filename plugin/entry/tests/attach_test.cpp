@@ -52,11 +52,13 @@ TEST_F(Attach, OlderHostReleaseIsRefusedWithTheSkewMessage) {
     EXPECT_TRUE(fake_host::record().resource_paths.empty());
 }
 
-TEST_F(Attach, OlderBuildOfTheSameReleaseMeetsTheLibrarysMarker) {
+// The markers counted are the ones the checking module carries: a library the host names (here the
+// plug-in, whose markers reach 2012130) is never loaded, and this program carries none.
+TEST_F(Attach, OlderBuildOfTheSameReleaseIsCheckedAgainstTheOwnModuleOnly) {
     std::string library = std::string(std::getenv("ULMAR_BINARY_DIR")) + "/lib/tvq100.so";
     char16_t skew[128] = {};
-    EXPECT_EQ(fake_host::attach("31", "2012000", root.c_str(), 3, skew, library.c_str()), -96);
-    EXPECT_EQ(std::u16string(skew), u"31|2012130");
+    EXPECT_EQ(fake_host::attach("31", "2012000", root.c_str(), 3, skew, library.c_str()), 0);
+    EXPECT_EQ(std::u16string(skew), u"");
 }
 
 TEST_F(Attach, MissingLanguageDirectoriesFallBack) {
@@ -127,7 +129,7 @@ TEST(FixedBodies, SayTheyAreNotSupportedAndAnswerTheirResult) {
              return 0;
          },
          "function ozmdev_handle_interrupt is not supported in OzmDevelop Plus\n", 0},
-        {[] { return get_prod_port_info(nullptr); },
+        {[] { return get_prod_port_info(nullptr, nullptr); },
          "function get_prod_port_info is not meaningful in OzmDevelop Plus\n", -1},
     };
     for (const Case& c : cases) {

@@ -39,6 +39,7 @@ class RejectsFaultyLines(unittest.TestCase):
             ("fixed,says=unsupported,result=x - - int OzmA(void);\n", "result takes a number"),
             ("plus - yes int ozm_term(int app_id);\n", 'a plus function ends in "_plus"'),
             ("standard - yes int OzmA(void);\nvoid - - void OzmA(void);\n", "OzmA is declared before"),
+            ("remote 7 - int OzmA(void);\nremote 8 - int OzmA(int n);\n", "OzmA is declared before"),
             ("standard - yes int OzmA(..., int n);\n", '"..." must be the last parameter'),
             ("standard - yes int OzmA(int n)\n", "cannot read the signature"),
             ("text_dir,dir_at=9 - yes int OzmA(int n);\n", "dir_at=9 is outside the argument list"),
@@ -49,6 +50,10 @@ class RejectsFaultyLines(unittest.TestCase):
             status, err, _ = run(text)
             self.assertEqual(status, 1, text)
             self.assertIn(message, err, text)
+
+    def test_a_module_row_and_a_remote_row_may_share_a_name(self):
+        status, err, _ = run("fixed,says=unsupported - - int OzmA(void);\nremote 7 - int OzmA(int n);\n")
+        self.assertEqual(status, 0, err)
 
 
 class HostMode(unittest.TestCase):
