@@ -22,6 +22,9 @@ constexpr uint32_t kExpired = 0x08;
 constexpr uint32_t kEnding = 0x10;
 constexpr uint32_t kWaiting = 0x20;
 constexpr uint32_t kSignaled = 0x40;
+// A request of any kind, and one that ends the object otherwise than by its end.
+constexpr uint32_t kFaultRequestBits = kNotStarted | kFinished | kError | kExpired;
+constexpr uint32_t kAnyRequestBits = kFaultRequestBits | kEnding;
 // Notification codes.
 constexpr uintptr_t kSignal = 220;
 constexpr uintptr_t kExpire = 221;

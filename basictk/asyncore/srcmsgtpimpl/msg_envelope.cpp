@@ -148,7 +148,6 @@ btkMsgEnvelopeImpl* btkMsgEnvelopeImpl::MakeControl(uint8_t kind, uint8_t recove
                                                     btkMsgPeer* destination) {
     auto* envelope = new btkMsgEnvelopeImpl(kind, recoverable);
     if (envelope != nullptr) {
-        envelope->AddRef();
         envelope->SetSource(source, false);
         envelope->SetDestination(destination, false);
     }
@@ -171,7 +170,9 @@ bool btkMsgEnvelopeImpl::setPeer(btkMsgPeer** slot, btkMsgPeer* peer, bool clone
     if (kept == nullptr) {
         return false;
     }
-    kept->AddRef();
+    if (!clone) {
+        kept->AddRef();
+    }
     *slot = kept;
     return true;
 }
@@ -215,7 +216,6 @@ bool btkMsgEnvelopeImpl::CreateReply(btkMsgEnvelopeImpl** out) {
     if (reply == nullptr) {
         return false;
     }
-    reply->AddRef();
     *out = reply;
     return true;
 }
@@ -421,7 +421,6 @@ int32_t btkMsgEnvelopeImpl::Decode(const unsigned char* frame, size_t size) {
             if (message == nullptr) {
                 return btkComm::kNoMemory;
             }
-            message->AddRef();
             const int32_t status = message->SetStatus();
             if (status == 0) {
                 SetMessage(message);

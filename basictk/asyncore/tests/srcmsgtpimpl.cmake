@@ -3,3 +3,7 @@ ulmar_test(NAME asyncore_msg_transport_test SOURCES tests/srcmsgtpimpl/msg_trans
 # Envelopes: their wire form against a decoder written in Python from the layout, jumbo envelopes,
 # replies, and frames whose words disagree with their length.
 ulmar_test(NAME asyncore_envelope_test SOURCES tests/srcmsgtpimpl/envelope_test.cpp LIBS asyncore platform_process)
+# Transport and virtual channels: a child process serves "echo", this one learns it from the child's
+# announcement and has 10,000 envelopes inline and 10,000 by sideband echoed; channels within one process;
+# a connect without acceptor or route.
+ulmar_test(NAME asyncore_channels_test SOURCES tests/srcmsgtpimpl/channels_test.cpp LIBS asyncore platform_process)

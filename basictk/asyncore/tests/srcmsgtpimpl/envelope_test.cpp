@@ -76,7 +76,6 @@ print('end=%d rest=%d' % (end, len(data) - at))
 
 btkMsgPeer* peer_at(const char* address) {
     auto* peer = new btkMsgPeer;
-    peer->AddRef();
     peer->SetAddress(address);
     return peer;
 }
@@ -120,7 +119,6 @@ btkMessage* message_of(const std::string& text) {
     std::stringbuf buffer(text);
     btkBufferStream input(&buffer, nullptr);
     auto* message = new btkMessage(&input, static_cast<int32_t>(text.size()));
-    message->AddRef();
     return message;
 }
 
