@@ -38,10 +38,12 @@ void release_handler(void* handler, void*) {
     static_cast<btkEvHandler*>(handler)->Release();
 }
 
-// The request and the handler of a forwarded connect or recover request, both referenced.
+// The request and the handler of a forwarded connect or recover request, both referenced, and
+// whether the request came from the other side.
 struct ForwardRecord {
     btkMsgEnvelopeImpl* request;
     btkEvHandler* handler;
+    bool remoteOpened;
 };
 
 void release_record(void* record, void*) {
@@ -346,16 +348,17 @@ int32_t btkMsgTChannel::RecoverVC(btkMsgEnvelopeImpl* request, btkEvHandler* han
     return openVC(request, handler, remoteOpened, true);
 }
 
-int32_t btkMsgTChannel::forward(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool recover,
-                                bool deferred) {
+int32_t btkMsgTChannel::forward(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened,
+                                bool recover, bool deferred) {
     if (request == nullptr || handler == nullptr || request->Source() == nullptr ||
         request->Destination() == nullptr) {
         return btkComm::kInvalidArg;
     }
     if (!deferred) {
-        return recover ? RecoverVC(request, handler, true) : ConnectVC(request, handler, true);
+        return recover ? RecoverVC(request, handler, remoteOpened)
+                       : ConnectVC(request, handler, remoteOpened);
     }
-    auto* record = new ForwardRecord{request, handler};
+    auto* record = new ForwardRecord{request, handler, remoteOpened};
     request->AddRef();
     handler->AddRef();
     const uintptr_t code = recover ? btkMtp::kPostForwardRecover : btkMtp::kPostForwardConnect;
@@ -367,14 +370,14 @@ int32_t btkMsgTChannel::forward(btkMsgEnvelopeImpl* request, btkEvHandler* handl
     return kPending;
 }
 
-int32_t btkMsgTChannel::ForwardConnect(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool,
+int32_t btkMsgTChannel::ForwardConnect(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened,
                                        bool deferred) {
-    return forward(request, handler, false, deferred);
+    return forward(request, handler, remoteOpened, false, deferred);
 }
 
-int32_t btkMsgTChannel::ForwardRecover(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool,
+int32_t btkMsgTChannel::ForwardRecover(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened,
                                        bool deferred) {
-    return forward(request, handler, true, deferred);
+    return forward(request, handler, remoteOpened, true, deferred);
 }
 
 // Input.
@@ -735,7 +738,7 @@ void btkMsgTChannel::proxyStep(uintptr_t code, void* data) {
     case btkMtp::kPostForwardRecover: {
         auto* record = static_cast<ForwardRecord*>(data);
         const bool recover = code == btkMtp::kPostForwardRecover;
-        if (openVC(record->request, record->handler, true, recover) != 0) {
+        if (openVC(record->request, record->handler, record->remoteOpened, recover) != 0) {
             btkMsgEnvelopeImpl* refusal =
                 btkMsgEnvelopeImpl::MakeControl(recover ? btkMtp::kVRecoverNack : btkMtp::kVNack, 0,
                                                 record->request->Destination(), record->request->Source());
@@ -871,32 +874,23 @@ void btkMsgTChannel::AfterEnd() {
 }
 
 void btkMsgTChannel::OnConnectionEnd(btkConnectionImpl* connection) {
-    btkMsgRecoveryPolicy* policy = nullptr;
-    {
-        std::lock_guard<std::mutex> held(Lock());
-        if (connection != connection_) {
-            return;
-        }
-        if ((Flags() & kEnding) != 0) {
-            if (closeAttempts_++ < 2) {
-                connection_->End(false);
-            }
-            return;
-        }
-        if (requestPending()) {
-            return;
-        }
-        if (recoveryPolicy_ == nullptr) {
-            RequestError();
-            return;
-        }
-        policy = recoveryPolicy_;
-        policy->AddRef();
-    }
-    const bool recovering = policy->StartRecovery(&recoveryCookie_, this, &recoveryFactory_);
-    policy->Release();
     std::lock_guard<std::mutex> held(Lock());
-    if (recovering) {
+    if (connection != connection_) {
+        return;
+    }
+    if ((Flags() & kEnding) != 0) {
+        if (closeAttempts_++ < 2) {
+            connection_->End(false);
+        }
+        return;
+    }
+    if (requestPending()) {
+        return;
+    }
+    // The policy is asked under the lock: a new connection it finds is taken only after the channel
+    // has begun recovering, however soon it comes.
+    if (recoveryPolicy_ != nullptr &&
+        recoveryPolicy_->StartRecovery(&recoveryCookie_, this, &recoveryFactory_)) {
         Signal(btkMsg::kRecoveryStarted, nullptr, nullptr, false);
     } else {
         RequestError();

@@ -105,10 +105,13 @@ public:
     int32_t SendAnnouncement(btkMsgEnvelopeImpl* envelope);
     int32_t ConnectVC(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened);
     int32_t RecoverVC(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened);
-    // Deferred: handed to the channel's own context (162).
+    // Deferred: handed to the channel's own context (162). remoteOpened: the request came from the
+    // other side of another transport channel.
     int32_t ForwardConnect(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool flag, bool deferred);
     int32_t ForwardRecover(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool flag, bool deferred);
     btkEvHandler* ProxyHandler() const { return proxyHandler_; }
+    // The connection the channel runs over now, or null.
+    btkConnectionImpl* Connection() const { return connection_; }
     // Data envelopes that had nowhere to go.
     int64_t DroppedCount();
     // For a recovery acceptor or connector whose policy accepted: the new connection and peer.
@@ -154,7 +157,8 @@ private:
     void removePeerEntry(const std::string& local, const std::string& remote);
     void deletePeerEntry(PeerT* entry);
     int32_t openVC(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened, bool recover);
-    int32_t forward(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool recover, bool deferred);
+    int32_t forward(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened, bool recover,
+                    bool deferred);
     int32_t sendOne(btkOStream* output, btkMsgEnvelopeImpl* envelope, int32_t mode);
     // A control envelope from the entry's local peer to its remote peer, sent.
     void sendAbout(PeerT* entry, uint8_t kind);

@@ -167,6 +167,15 @@ intptr_t btkVCAcceptor::GetContextWord() {
     return route_ != nullptr ? route_->GetContextWord() : reinterpret_cast<intptr_t>(proxy_);
 }
 
+void btkVCAcceptor::OnPendingBegin() {
+    for (; unannouncedRecovered_ > 0; --unannouncedRecovered_) {
+        NotifyRecovered(0);
+    }
+    for (; unannouncedPending_ > 0; --unannouncedPending_) {
+        NotifyPendingUnlocked();
+    }
+}
+
 void btkVCAcceptor::OnFinished() {
     CancelExpiry();
     drop_proxy(proxy_);
@@ -187,23 +196,23 @@ int32_t btkVCAcceptor::Execute() {
 }
 
 int32_t btkVCAcceptor::Accept(btkMsgEnvelopeImpl* request, btkEvHandler* handler, btkEvHandler** proxySlot,
-                              int32_t) {
-    return accept(request, handler, proxySlot, false);
+                              int32_t flag) {
+    return accept(request, handler, proxySlot, flag != 0, false);
 }
 
 int32_t btkVCAcceptor::AcceptRecover(btkMsgEnvelopeImpl* request, btkEvHandler* handler,
-                                     btkEvHandler** proxySlot, int32_t) {
-    return accept(request, handler, proxySlot, true);
+                                     btkEvHandler** proxySlot, int32_t flag) {
+    return accept(request, handler, proxySlot, flag != 0, true);
 }
 
 int32_t btkVCAcceptor::accept(btkMsgEnvelopeImpl* request, btkEvHandler* handler, btkEvHandler** proxySlot,
-                              bool recover) {
+                              bool remoteOpened, bool recover) {
     if (request == nullptr || request->Source() == nullptr) {
         return btkMtp::kInvalidData;
     }
     if (route_ != nullptr) {
-        const int32_t status = recover ? route_->ForwardRecover(request, handler, true, true)
-                                       : route_->ForwardConnect(request, handler, true, true);
+        const int32_t status = recover ? route_->ForwardRecover(request, handler, remoteOpened, true)
+                                       : route_->ForwardConnect(request, handler, remoteOpened, true);
         if ((status == 0 || status == kPending) && proxySlot != nullptr) {
             route_->ProxyHandler()->AddRef();
             *proxySlot = route_->ProxyHandler();
@@ -237,7 +246,10 @@ int32_t btkVCAcceptor::accept(btkMsgEnvelopeImpl* request, btkEvHandler* handler
     } else {
         given->Release();
     }
-    if (recover) {
+    if ((Flags() & kNotStarted) != 0) {
+        // A parked request is offered at registration, before the start: told at the start.
+        ++(recover ? unannouncedRecovered_ : unannouncedPending_);
+    } else if (recover) {
         NotifyRecovered(0);
     } else {
         NotifyPendingUnlocked();

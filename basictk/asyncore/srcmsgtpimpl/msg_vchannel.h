@@ -48,7 +48,8 @@ public:
     void OnFinished() override;
     const char* GetTypeName() override { return "MsgVCAcceptor"; }
     void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
+    // Tells of the channels accepted before the start.
+    void OnPendingBegin() override;
     int32_t Execute() override;
     void OnProxyEvent(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override {}
 
@@ -63,12 +64,14 @@ public:
 
 private:
     int32_t accept(btkMsgEnvelopeImpl* request, btkEvHandler* handler, btkEvHandler** proxySlot,
-                   bool recover);
+                   bool remoteOpened, bool recover);
     bool ensureProxy();
 
     btkEvObject::EventProxyBase* proxy_ = nullptr;
     btkMsgTChannel* route_;
     bool recoverable_;
+    int32_t unannouncedRecovered_ = 0;
+    int32_t unannouncedPending_ = 0;
 };
 
 class btkVCConnector : public btkChannelConnectorImpl {

@@ -7,3 +7,6 @@ ulmar_test(NAME asyncore_envelope_test SOURCES tests/srcmsgtpimpl/envelope_test.
 # announcement and has 10,000 envelopes inline and 10,000 by sideband echoed; channels within one process;
 # a connect without acceptor or route.
 ulmar_test(NAME asyncore_channels_test SOURCES tests/srcmsgtpimpl/channels_test.cpp LIBS asyncore platform_process)
+# Channel recovery against a child process: a cut link keeps a recoverable virtual channel and fails a
+# plain one; a child restarted under its earlier instance accepts the recover request parked for it.
+ulmar_test(NAME asyncore_recovery_test SOURCES tests/srcmsgtpimpl/recovery_test.cpp LIBS asyncore platform_process)

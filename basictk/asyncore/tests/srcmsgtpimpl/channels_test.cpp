@@ -1,7 +1,5 @@
 #include "basictk/asyncore/tests/srcmsgtpimpl/mtp_nodes.h"
 
-#include "platform/process/process.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,13 +17,6 @@ constexpr int kInlineSize = 4096;
 constexpr int kSidebandSize = 4097;
 constexpr int kInFlight = 200;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Bytes that differ from one envelope to the next.
 std::string body_for(int index, int size) {
     std::string bytes(static_cast<size_t>(size), '\0');
@@ -37,53 +28,15 @@ std::string body_for(int index, int size) {
 
 // Run as a child by the tests below: serves "echo" at a loopback port it writes to a file.
 TEST(MtpEchoNode, ServesAnEchoAcceptorForAParent) {
-    const char* portFile = std::getenv("ASYNCORE_ECHO_PORT_FILE");
-    if (portFile == nullptr) {
+    if (std::getenv("ASYNCORE_ECHO_PORT_FILE") == nullptr) {
         GTEST_SKIP() << "only run by the two-process tests of MtpChannels";
     }
-    EchoNode node(btkMtp::kRecoverable);
-    ASSERT_TRUE(node.ok);
-    const std::string temporary = std::string(portFile) + ".tmp";
-    std::ofstream(temporary) << node.port;
-    std::rename(temporary.c_str(), portFile);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    node.Serve([&] { return std::chrono::steady_clock::now() > end; });
-    std::_Exit(1); // not killed: the parent failed
+    mtp_serve_echo_child();
 }
-
-// The echo node in a child process, killed when this goes.
-struct ChildNode {
-    ChildNode() {
-        std::vector<std::string> environment;
-        for (const char* name : {"ULMAR_REGISTRY_DIR", "XDG_RUNTIME_DIR", "HOME", "PATH"}) {
-            if (const char* value = std::getenv(name)) {
-                environment.push_back(std::string(name) + "=" + value);
-            }
-        }
-        std::remove("echo_port.txt");
-        environment.push_back("ASYNCORE_ECHO_PORT_FILE=echo_port.txt");
-        plat::proc::SpawnRequest request;
-        request.argv = {"/proc/self/exe", "--gtest_filter=MtpEchoNode.ServesAnEchoAcceptorForAParent"};
-        request.environment = &environment;
-        if (plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
-            return;
-        }
-        mtp_wait_until([&] { return !(port = read_file("echo_port.txt")).empty(); });
-    }
-    ~ChildNode() {
-        if (process.running()) {
-            process.terminate();
-            process.wait(-1);
-        }
-        std::remove("echo_port.txt");
-    }
-    plat::proc::Process process;
-    std::string port;
-};
 
 TEST(MtpChannels, AnotherProcessesEchoAcceptorIsLearntAndItsEnvelopesComeBackEqual) {
     btkSockTransport net;
-    ChildNode child;
+    ChildNode child("MtpEchoNode.ServesAnEchoAcceptorForAParent", {});
     ASSERT_FALSE(child.port.empty());
     ChannelCatcher routes;
     btkMsgTChannel* route = mtp_connect(net, child.port, routes);
@@ -131,7 +84,9 @@ TEST(MtpChannels, AnotherProcessesEchoAcceptorIsLearntAndItsEnvelopesComeBackEqu
         channel->SetSink(nullptr, -1, nullptr);
     }
     EXPECT_EQ(route->DroppedCount(), 0);
-    btk_msg_transport()->SetDefaultRoute(nullptr);
+    mtp_end_route(route);
+    EXPECT_FALSE(btk_msg_transport()->FindAcceptor(nullptr, "echo"))
+        << "announced over the channel that ended";
 }
 
 TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {

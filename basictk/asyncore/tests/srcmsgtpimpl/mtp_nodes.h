@@ -9,14 +9,20 @@
 #include "basictk/asyncore/srcmsgtpimpl/msg_transport.h"
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 #include "basictk/baselib/streamsrc/memstream.h"
+#include "platform/process/process.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A generous guard against a hang; not a timing check.
 inline bool mtp_wait_until(const std::function<bool()>& done, int seconds = 60) {
@@ -38,6 +44,9 @@ struct ChannelCatcher : btkChannelAcceptorImpl::EventSink, btkChannelConnectorIm
     }
     void OnChannelAvailable(btkChannelConnectorImpl* connector) override {
         take(connector->TakeChannel(&slot(), nullptr));
+    }
+    void OnChannelRecovered(btkChannelAcceptorImpl* acceptor, intptr_t) override {
+        take(acceptor->TakeChannel(&slot(), nullptr));
     }
     void OnConnectorError(btkChannelConnectorImpl*) override { fail(); }
     void OnConnectorExpired(btkChannelConnectorImpl*) override { fail(); }
@@ -242,6 +251,15 @@ inline btkMsgTChannel* mtp_connect(btkSockTransport& net, const std::string& por
     return started ? dynamic_cast<btkMsgTChannel*>(catcher.Next()) : nullptr;
 }
 
+// Ends a transport channel of a test: it is no longer the default route, and the acceptors the
+// other side announced over it go.
+inline void mtp_end_route(btkMsgTChannel* route) {
+    btk_msg_transport()->SetDefaultRoute(nullptr);
+    route->SetRecoveryPolicy(nullptr);
+    std::lock_guard<std::mutex> held(route->Lock());
+    route->RequestEnd();
+}
+
 // A virtual channel from a new peer to the acceptor named target.
 inline btkMsgChannelImpl* mtp_open(const char* target, ChannelCatcher& catcher, int32_t flags,
                                    int32_t* status) {
@@ -259,3 +277,65 @@ inline btkMsgChannelImpl* mtp_open(const char* target, ChannelCatcher& catcher, 
     *status = connector->Start(0, 0);
     return *status == 0 ? catcher.Next() : nullptr;
 }
+
+inline std::string mtp_read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The child's part: an echo node whose port goes to the file ASYNCORE_ECHO_PORT_FILE names; serves
+// until the parent kills it.
+inline void mtp_serve_echo_child() {
+    const std::string portFile = std::getenv("ASYNCORE_ECHO_PORT_FILE");
+    EchoNode node(btkMtp::kRecoverable);
+    if (!node.ok) {
+        std::_Exit(2);
+    }
+    const std::string temporary = portFile + ".tmp";
+    std::ofstream(temporary) << node.port;
+    // Renamed into place, so the parent never reads half a port.
+    std::rename(temporary.c_str(), portFile.c_str());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    node.Serve([&] { return std::chrono::steady_clock::now() > end; });
+    std::_Exit(1); // not killed: the parent failed
+}
+
+// This test program as a child running one test (filter), with settings of its own; killed when
+// this goes. port: what the child wrote to ASYNCORE_ECHO_PORT_FILE, when the child is an echo node.
+struct ChildNode {
+    ChildNode(const std::string& filter, const std::vector<std::string>& settings, bool echoNode = true) {
+        std::vector<std::string> environment = settings;
+        for (const char* name : {"ULMAR_REGISTRY_DIR", "XDG_RUNTIME_DIR", "HOME", "PATH"}) {
+            if (const char* value = std::getenv(name)) {
+                environment.push_back(std::string(name) + "=" + value);
+            }
+        }
+        std::remove("echo_port.txt");
+        if (echoNode) {
+            environment.push_back("ASYNCORE_ECHO_PORT_FILE=echo_port.txt");
+        }
+        plat::proc::SpawnRequest request;
+        request.argv = {"/proc/self/exe", "--gtest_filter=" + filter};
+        request.environment = &environment;
+        if (plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
+            return;
+        }
+        if (echoNode) {
+            mtp_wait_until([&] { return !(port = mtp_read_file("echo_port.txt")).empty(); });
+        }
+    }
+    ~ChildNode() {
+        if (process.running()) {
+            process.terminate();
+            process.wait(-1);
+        }
+        std::remove("echo_port.txt");
+    }
+    ChildNode(const ChildNode&) = delete;
+    ChildNode& operator=(const ChildNode&) = delete;
+
+    plat::proc::Process process;
+    std::string port;
+};
