@@ -10,3 +10,6 @@ ulmar_test(NAME asyncore_channels_test SOURCES tests/srcmsgtpimpl/channels_test.
 # Channel recovery against a child process: a cut link keeps a recoverable virtual channel and fails a
 # plain one; a child restarted under its earlier instance accepts the recover request parked for it.
 ulmar_test(NAME asyncore_recovery_test SOURCES tests/srcmsgtpimpl/recovery_test.cpp LIBS asyncore platform_process)
+# The virtual-channel protocol between two transport channels of one process: announcements and their
+# withdrawal, a refused connect, data for a peer without virtual channels.
+ulmar_test(NAME asyncore_protocol_test SOURCES tests/srcmsgtpimpl/protocol_test.cpp LIBS asyncore platform_process)

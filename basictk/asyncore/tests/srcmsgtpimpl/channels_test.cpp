@@ -38,14 +38,14 @@ TEST(MtpChannels, AnotherProcessesEchoAcceptorIsLearntAndItsEnvelopesComeBackEqu
     btkSockTransport net;
     ChildNode child("MtpEchoNode.ServesAnEchoAcceptorForAParent", {});
     ASSERT_FALSE(child.port.empty());
-    ChannelCatcher routes;
+    ChannelCatcher& routes = mtp_lasting<ChannelCatcher>();
     btkMsgTChannel* route = mtp_connect(net, child.port, routes);
     ASSERT_NE(route, nullptr);
     ASSERT_EQ(route->BecomeDefaultRoute(), 0);
     // The child announces "echo" over the new channel.
     ASSERT_TRUE(mtp_wait_until([] { return btk_msg_transport()->FindAcceptor(nullptr, "echo"); }));
 
-    ChannelCatcher opened;
+    ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
     int32_t status = -1;
     btkMsgChannelImpl* channel = mtp_open("echo", opened, 0, &status);
     ASSERT_EQ(status, 0) << "a connector to an announced acceptor counts as started";
@@ -56,7 +56,7 @@ TEST(MtpChannels, AnotherProcessesEchoAcceptorIsLearntAndItsEnvelopesComeBackEqu
         std::mutex guard;
         std::map<uint64_t, int> sent;
         int wrong = 0;
-        ChannelWatcher replies;
+        ChannelWatcher& replies = mtp_lasting<ChannelWatcher>();
         replies.onEnvelope = [&](btkMsgChannelImpl*, btkMsgEnvelopeImpl* reply) {
             const std::string body = mtp_body_of(reply);
             std::lock_guard<std::mutex> held(guard);
@@ -95,22 +95,22 @@ TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {
     ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
                                                          nullptr, 0),
               0);
-    ChannelCatcher accepted;
+    ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
     ASSERT_TRUE(acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr));
     ASSERT_EQ(acceptor->Start(0, 0), 0);
 
-    ChannelCatcher opened;
+    ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
     int32_t status = -1;
     btkMsgChannelImpl* near = mtp_open("local-service", opened, 0, &status);
     ASSERT_EQ(status, 0);
     ASSERT_NE(near, nullptr);
     btkMsgChannelImpl* far = accepted.Next();
     ASSERT_NE(far, nullptr);
-    ChannelWatcher echoing;
+    ChannelWatcher& echoing = mtp_lasting<ChannelWatcher>();
     echoing.onEnvelope = &mtp_echo;
     ASSERT_TRUE(far->SetSink(&echoing, btkEv::kThreaded, nullptr));
     std::atomic<int> equal{0};
-    ChannelWatcher replies;
+    ChannelWatcher& replies = mtp_lasting<ChannelWatcher>();
     replies.onEnvelope = [&](btkMsgChannelImpl*, btkMsgEnvelopeImpl* reply) {
         equal += mtp_body_of(reply) == "ping" ? 1 : 0;
     };
@@ -126,7 +126,7 @@ TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {
     EXPECT_EQ(echoing.Received(), 1);
 
     // Two channels accepted one after the other get proxies of their own.
-    ChannelCatcher second;
+    ChannelCatcher& second = mtp_lasting<ChannelCatcher>();
     btkMsgChannelImpl* again = mtp_open("local-service", second, 0, &status);
     ASSERT_NE(again, nullptr);
     btkMsgChannelImpl* farAgain = accepted.Next();
@@ -136,7 +136,7 @@ TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {
 }
 
 TEST(MtpChannels, AConnectWithNeitherAnAcceptorHereNorARouteFailsWithNoRoute) {
-    ChannelCatcher opened;
+    ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
     int32_t status = -1;
     EXPECT_EQ(mtp_open("nobody-serves-this", opened, 0, &status), nullptr);
     EXPECT_EQ(status, btkMsg::kNoRoute);

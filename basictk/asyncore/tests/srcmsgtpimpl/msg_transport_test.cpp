@@ -198,7 +198,8 @@ TEST(MsgTransport, RecoverRequestsAreParkedInTheWindowAndRefusedWhenItCloses) {
     EXPECT_EQ(transport.UnparkRecoverRequest("peer-2", "service"), 0);
     asyncore_advance_ms(60);
     ASSERT_TRUE(asker.WaitForCount(1));
-    EXPECT_EQ(asker.Codes(), std::vector<uintptr_t>{btkMtp::kPostVRecoverNack}) << "only the request still parked";
+    EXPECT_EQ(asker.Codes(), std::vector<uintptr_t>{btkMtp::kPostVRecoverNack})
+        << "only the request still parked";
     EXPECT_EQ(asker.kinds, std::vector<uint8_t>{btkMtp::kVRecoverNack});
     EXPECT_EQ(transport.ParkRecoverRequest("service", first, asker.handler, &slot), btkMtp::kNotAvailable)
         << "the window has closed";

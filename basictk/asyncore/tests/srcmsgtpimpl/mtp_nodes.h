@@ -24,6 +24,11 @@
 #include <thread>
 #include <vector>
 
+// A sink of a test, made to outlive every notice that may still come to it after the test ended.
+template <typename Sink> Sink& mtp_lasting() {
+    return *new Sink;
+}
+
 // A generous guard against a hang; not a timing check.
 inline bool mtp_wait_until(const std::function<bool()>& done, int seconds = 60) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -93,7 +93,7 @@ TEST(MtpRecoveryNode, RestartsUnderItsEarlierInstance) {
     old.SetAddress(earlier);
     btk_msg_transport()->Start(&old);
     btkSockTransport net;
-    ChannelCatcher routes;
+    ChannelCatcher& routes = mtp_lasting<ChannelCatcher>();
     btkMsgTChannel* route = mtp_connect(net, port, routes);
     if (route == nullptr || route->BecomeDefaultRoute() != 0) {
         std::_Exit(2);
@@ -102,8 +102,8 @@ TEST(MtpRecoveryNode, RestartsUnderItsEarlierInstance) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     btkMsgPeer* echo = mtp_peer("echo");
     btkChannelAcceptorImpl* acceptor = nullptr;
-    ChannelCatcher recovered;
-    ChannelWatcher echoing;
+    ChannelCatcher& recovered = mtp_lasting<ChannelCatcher>();
+    ChannelWatcher& echoing = mtp_lasting<ChannelWatcher>();
     echoing.onEnvelope = &mtp_echo;
     if (btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, echo, btkEv::kThreaded, nullptr,
                                                    btkMtp::kRecoverable) != 0 ||
@@ -121,20 +121,20 @@ TEST(MtpRecovery, ACutLinkRecoversARecoverableChannelAndFailsTheOther) {
     btkSockTransport net;
     ChildNode child("MtpRecoveryNode.ServesAnEchoAcceptorForAParent", {});
     ASSERT_FALSE(child.port.empty());
-    ChannelCatcher routes;
+    ChannelCatcher& routes = mtp_lasting<ChannelCatcher>();
     btkMsgTChannel* route = mtp_connect(net, child.port, routes);
     ASSERT_NE(route, nullptr);
-    ChannelWatcher routeEvents;
+    ChannelWatcher& routeEvents = mtp_lasting<ChannelWatcher>();
     ASSERT_TRUE(route->SetSink(&routeEvents, btkEv::kThreaded, nullptr));
-    ReconnectPolicy policy(net, child.port);
+    ReconnectPolicy& policy = *new ReconnectPolicy(net, child.port);
     ASSERT_EQ(route->SetRecoveryPolicy(&policy), 0);
     ASSERT_EQ(route->BecomeDefaultRoute(), 0);
     ASSERT_TRUE(mtp_wait_until([] { return btk_msg_transport()->FindAcceptor(nullptr, "echo"); }));
 
-    ChannelCatcher first;
-    ChannelCatcher second;
-    ChannelWatcher kept;
-    ChannelWatcher lost;
+    ChannelCatcher& first = mtp_lasting<ChannelCatcher>();
+    ChannelCatcher& second = mtp_lasting<ChannelCatcher>();
+    ChannelWatcher& kept = mtp_lasting<ChannelWatcher>();
+    ChannelWatcher& lost = mtp_lasting<ChannelWatcher>();
     btkMsgChannelImpl* recoverable = open_watched(btkMtp::kRecoverable, first, kept);
     btkMsgChannelImpl* plain = open_watched(0, second, lost);
     ASSERT_NE(recoverable, nullptr);
@@ -174,17 +174,17 @@ TEST(MtpRecovery, ARestartedPeerAcceptsTheParkedRecoverRequest) {
     auto child = std::make_unique<ChildNode>("MtpRecoveryNode.ServesAnEchoAcceptorForAParent",
                                              std::vector<std::string>{});
     ASSERT_FALSE(child->port.empty());
-    ChannelCatcher routes;
+    ChannelCatcher& routes = mtp_lasting<ChannelCatcher>();
     btkMsgTChannel* route = mtp_connect(net, child->port, routes);
     ASSERT_NE(route, nullptr);
-    ChannelWatcher routeEvents;
+    ChannelWatcher& routeEvents = mtp_lasting<ChannelWatcher>();
     ASSERT_TRUE(route->SetSink(&routeEvents, btkEv::kThreaded, nullptr));
-    RelistenPolicy policy(listening);
+    RelistenPolicy& policy = *new RelistenPolicy(listening);
     ASSERT_EQ(route->SetRecoveryPolicy(&policy), 0);
     ASSERT_EQ(route->BecomeDefaultRoute(), 0);
     ASSERT_TRUE(mtp_wait_until([] { return btk_msg_transport()->FindAcceptor(nullptr, "echo"); }));
-    ChannelCatcher opened;
-    ChannelWatcher replies;
+    ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
+    ChannelWatcher& replies = mtp_lasting<ChannelWatcher>();
     btkMsgChannelImpl* channel = open_watched(btkMtp::kRecoverable, opened, replies);
     ASSERT_NE(channel, nullptr);
     ASSERT_TRUE(round_trip(channel, replies));
