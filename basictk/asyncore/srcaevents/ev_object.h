@@ -62,6 +62,9 @@ public:
     ~btkEvObject() override;
 
     virtual int32_t Close();
+    // End without waiting, from outside the object: takes its lock, and a reference while it may
+    // finish at once.
+    int32_t EndLocked();
     // The handler that runs the object (a queue handler, a timer, an event).
     virtual bool MakeEventHandler(btkEvBaseHandler** out) = 0;
     virtual intptr_t GetContextWord() = 0;

@@ -105,19 +105,28 @@ int32_t btkMsgChannelImpl::NewMessage(btkMsgEnvelopeImpl** out, btkIStream* body
     envelope->SetDestination(remotePeer_, false);
     envelope->SetId(++sendCount_);
     if (body != nullptr && size != 0) {
-        auto* message = new btkMessage(body, size);
-        const int32_t status = message->SetStatus();
-        if (status == 0) {
-            envelope->SetMessage(message);
-        }
-        message->Release();
-        if (status != 0) {
+        if (const int32_t status = envelope->AttachBody(body, size); status != 0) {
             envelope->Release();
             return status;
         }
     }
     *out = envelope;
     return 0;
+}
+
+bool btkMsgChannelImpl::NextCloseEnvelope(btkMsgEnvelopeImpl** close) {
+    if (closeAttempts_ > 1 || (Flags() & kFaultRequestBits) != 0) {
+        return false;
+    }
+    ++closeAttempts_;
+    *close = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVClose, 0, GetLocalPeer(), GetRemotePeer());
+    if (*close != nullptr) {
+        if (closeEnvelope_ != nullptr) {
+            closeEnvelope_->Release();
+        }
+        closeEnvelope_ = *close;
+    }
+    return true;
 }
 
 int32_t btkMsgChannelImpl::Send(btkMsgEnvelopeImpl* envelope, int32_t options) {

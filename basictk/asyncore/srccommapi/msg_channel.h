@@ -91,6 +91,9 @@ public:
 protected:
     // Releases the old remote peer; takes a reference on the new one.
     void SetRemotePeer(btkMsgPeer* peer);
+    // A close step's start: false when it has nothing more to do (closed twice, or faulted); else the
+    // VCLOSE to the remote peer, kept as closeEnvelope_, is in *close, or null without memory.
+    bool NextCloseEnvelope(btkMsgEnvelopeImpl** close);
 
     btkMsgEnvelopeImpl* closeEnvelope_ = nullptr;
     int32_t closeAttempts_ = 0;

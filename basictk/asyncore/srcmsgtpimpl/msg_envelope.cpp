@@ -237,6 +237,16 @@ int32_t btkMsgEnvelopeImpl::SetMessage(btkMessage* message) {
     return 0;
 }
 
+int32_t btkMsgEnvelopeImpl::AttachBody(btkIStream* body, int32_t size) {
+    auto* message = new btkMessage(body, size);
+    const int32_t status = message->SetStatus();
+    if (status == 0) {
+        SetMessage(message);
+    }
+    message->Release();
+    return status;
+}
+
 int32_t btkMsgEnvelopeImpl::TakeMessage(btkMessage** out) {
     if (out == nullptr || *out != nullptr) {
         return btkComm::kInvalidArg;

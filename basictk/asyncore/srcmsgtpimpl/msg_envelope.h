@@ -69,6 +69,8 @@ public:
     uint32_t GetBodySize() const;
     // 35 for null.
     int32_t SetMessage(btkMessage* message);
+    // A message over size bytes of body becomes the envelope's; its status when it cannot be made.
+    int32_t AttachBody(btkIStream* body, int32_t size);
     // 35 when out already holds a message.
     int32_t TakeMessage(btkMessage** out);
     void ClearMessage();

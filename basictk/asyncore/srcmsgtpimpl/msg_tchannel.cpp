@@ -583,9 +583,7 @@ void btkMsgTChannel::onVClose(btkMsgEnvelopeImpl* envelope) {
     } else if ((Flags() & kEnding) != 0 && closeAttempts_ == 1) {
         closeAttempts_ = 2;
         cleanUp(btkMtp::kPostPeersClosed);
-        if (connection_ != nullptr) {
-            connection_->End(false);
-        }
+        endConnection();
     }
 }
 
@@ -810,22 +808,16 @@ void btkMsgTChannel::notifyPeers(uintptr_t code, btkEvHandler* handler) {
 // Ending.
 
 int32_t btkMsgTChannel::Execute() {
-    if (closeAttempts_ > 1 || (Flags() & kFaultRequestBits) != 0) {
+    btkMsgEnvelopeImpl* close = nullptr;
+    if (!NextCloseEnvelope(&close)) {
         return 0;
     }
-    ++closeAttempts_;
-    btkMsgEnvelopeImpl* close =
-        btkMsgEnvelopeImpl::MakeControl(btkMtp::kVClose, 0, GetLocalPeer(), GetRemotePeer());
     if (close == nullptr) {
         return btkComm::kNoMemory;
     }
     if (Handler() == nullptr) {
         BeginPending();
     }
-    if (closeEnvelope_ != nullptr) {
-        closeEnvelope_->Release();
-    }
-    closeEnvelope_ = close;
     return btk_mtp_post(proxyHandler_, btkMtp::kPostVClose, close) ? kPending : btkComm::kNoMemory;
 }
 
@@ -880,7 +872,7 @@ void btkMsgTChannel::OnConnectionEnd(btkConnectionImpl* connection) {
     }
     if ((Flags() & kEnding) != 0) {
         if (closeAttempts_++ < 2) {
-            connection_->End(false);
+            endConnection();
         }
         return;
     }
@@ -908,8 +900,32 @@ void btkMsgTChannel::OnConnectionOutputCompleted(btkConnectionImpl*, void*) {
     std::lock_guard<std::mutex> held(Lock());
 }
 
+namespace {
+// The channel, if any, whose lock this thread holds while it ends its connection: the connection may
+// finish at once, on this thread.
+thread_local btkMsgTChannel* t_endingChannel = nullptr;
+} // namespace
+
+void btkMsgTChannel::endConnection() {
+    if (connection_ == nullptr) {
+        return;
+    }
+    btkMsgTChannel* outer = t_endingChannel;
+    t_endingChannel = this;
+    connection_->EndLocked();
+    t_endingChannel = outer;
+}
+
 void btkMsgTChannel::OnConnectionFinished(btkConnectionImpl* connection) {
+    if (t_endingChannel == this) {
+        connectionFinished(connection);
+        return;
+    }
     std::lock_guard<std::mutex> held(Lock());
+    connectionFinished(connection);
+}
+
+void btkMsgTChannel::connectionFinished(btkConnectionImpl* connection) {
     if (connection != connection_) {
         return;
     }
@@ -933,6 +949,12 @@ bool btkMsgTChannel::MakeEventHandler(btkEvBaseHandler** out) {
         if (proxyHandler_ == nullptr) {
             return false;
         }
+        if (!btk_mtp_subscribe_shutdown(shutdown_, this)) {
+            proxyHandler_->SetUserObject(nullptr);
+            proxyHandler_->Release();
+            proxyHandler_ = nullptr;
+            return false;
+        }
         bindConnection();
     }
     if (out != nullptr) {
@@ -943,6 +965,7 @@ bool btkMsgTChannel::MakeEventHandler(btkEvBaseHandler** out) {
 }
 
 void btkMsgTChannel::OnFinished() {
+    btk_mtp_unsubscribe_shutdown(shutdown_);
     if (connection_ != nullptr) {
         connection_->SetSink(nullptr, -1, nullptr);
         connection_->Close();

@@ -177,6 +177,9 @@ private:
     void cleanUp(uintptr_t code);
     void dropProxyAcceptors();
     void bindConnection();
+    // Ends the connection, with the lock held; it may finish at once.
+    void endConnection();
+    void connectionFinished(btkConnectionImpl* connection);
 
     std::map<std::string, ConnectedPeerT*> peers_;
     std::map<btkEvHandler*, std::vector<PeerT*>> handlerLists_;
@@ -188,4 +191,5 @@ private:
     RecoveryFactory recoveryFactory_{this};
     int32_t recoveryCookie_ = 0;
     int64_t dropped_ = 0;
+    btkShutdownSubscription shutdown_;
 };

@@ -2,6 +2,7 @@
 
 #include "basictk/asyncore/srcmsgtpimpl/msg_envelope.h"
 #include "basictk/asyncore/srcmsgtpimpl/msg_tchannel.h"
+#include "basictk/asyncore/srcmsgtpimpl/msg_transport.h"
 #include "basictk/baselib/streamsrc/streams.h"
 #include "basictk/baselib/timeval.h"
 
@@ -42,11 +43,18 @@ btkMsgEnvelopeImpl* read_envelope(btkConnectionImpl* connection) {
     return envelope;
 }
 
-bool make_handler(btkEvObject* object, btkEvObject::EventProxyBase** handler, btkEvBaseHandler** out) {
+// The handler, and the subscription to the transport's shut-down with its hold.
+bool make_handler(btkEvObject* object, btkEvObject::EventProxyBase** handler,
+                  btkShutdownSubscription& shutdown, btkEvBaseHandler** out) {
     if (*handler == nullptr) {
         *handler = NewProxyHandler(nullptr, static_cast<int32_t>(object->DispatchMode()));
     }
     if (*handler == nullptr) {
+        return false;
+    }
+    if (!btk_mtp_subscribe_shutdown(shutdown, object)) {
+        (*handler)->Release();
+        *handler = nullptr;
         return false;
     }
     if (out != nullptr) {
@@ -56,7 +64,8 @@ bool make_handler(btkEvObject* object, btkEvObject::EventProxyBase** handler, bt
     return true;
 }
 
-void drop_handler(btkEvObject::EventProxyBase*& handler) {
+void drop_handler(btkEvObject::EventProxyBase*& handler, btkShutdownSubscription& shutdown) {
+    btk_mtp_unsubscribe_shutdown(shutdown);
     if (handler != nullptr) {
         handler->Stop(false);
         handler->Release();
@@ -78,7 +87,7 @@ btkTCAcceptorImpl::~btkTCAcceptorImpl() {
     if (connectionAcceptor_ != nullptr) {
         connectionAcceptor_->Release();
     }
-    drop_handler(handler_);
+    drop_handler(handler_, shutdown_);
 }
 
 int32_t btkTCAcceptorImpl::DoStart(intptr_t start, intptr_t argument) {
@@ -89,7 +98,7 @@ int32_t btkTCAcceptorImpl::DoStart(intptr_t start, intptr_t argument) {
 }
 
 bool btkTCAcceptorImpl::MakeEventHandler(btkEvBaseHandler** out) {
-    if (!make_handler(this, &handler_, out)) {
+    if (!make_handler(this, &handler_, shutdown_, out)) {
         return false;
     }
     return connectionAcceptor_ != nullptr &&
@@ -97,7 +106,7 @@ bool btkTCAcceptorImpl::MakeEventHandler(btkEvBaseHandler** out) {
 }
 
 void btkTCAcceptorImpl::OnFinished() {
-    drop_handler(handler_);
+    drop_handler(handler_, shutdown_);
 }
 
 int32_t btkTCAcceptorImpl::Execute() {
@@ -220,7 +229,7 @@ btkTCConnectorImpl::~btkTCConnectorImpl() {
     if (connectionConnector_ != nullptr) {
         connectionConnector_->Release();
     }
-    drop_handler(handler_);
+    drop_handler(handler_, shutdown_);
 }
 
 int32_t btkTCConnectorImpl::DoStart(intptr_t a, intptr_t b) {
@@ -228,7 +237,7 @@ int32_t btkTCConnectorImpl::DoStart(intptr_t a, intptr_t b) {
 }
 
 bool btkTCConnectorImpl::MakeEventHandler(btkEvBaseHandler** out) {
-    if (!make_handler(this, &handler_, out)) {
+    if (!make_handler(this, &handler_, shutdown_, out)) {
         return false;
     }
     return connectionConnector_ != nullptr &&
@@ -236,14 +245,22 @@ bool btkTCConnectorImpl::MakeEventHandler(btkEvBaseHandler** out) {
 }
 
 void btkTCConnectorImpl::OnFinished() {
-    drop_handler(handler_);
+    drop_handler(handler_, shutdown_);
 }
 
 int32_t btkTCConnectorImpl::Execute() {
     if (connectionConnector_ != nullptr && connection_ == nullptr) {
         return connectionConnector_->Close();
     }
-    return connection_ != nullptr ? connection_->End(false) : 0;
+    if (connection_ != nullptr) {
+        // Let go before ending it: the connection may finish at once, on this thread.
+        btkConnectionImpl* connection = connection_;
+        connection_ = nullptr;
+        connection->SetSink(nullptr, -1, nullptr);
+        connection->EndLocked();
+        connection->Release();
+    }
+    return 0;
 }
 
 void btkTCConnectorImpl::OnConnected(btkConnectorImpl* connector) {

@@ -43,6 +43,7 @@ private:
 
     btkAcceptorImpl* connectionAcceptor_;
     btkEvObject::EventProxyBase* handler_ = nullptr;
+    btkShutdownSubscription shutdown_;
     std::set<btkConnectionImpl*> handshaking_;
 };
 
@@ -88,6 +89,7 @@ private:
     btkConnectorImpl* connectionConnector_;
     btkConnectionImpl* connection_ = nullptr;
     btkEvObject::EventProxyBase* handler_ = nullptr;
+    btkShutdownSubscription shutdown_;
 };
 
 class btkTCConnector : public btkTCConnectorImpl {

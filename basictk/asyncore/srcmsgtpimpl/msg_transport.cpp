@@ -48,6 +48,24 @@ int32_t finish_channel_creation(Object** out, Object* made, btkEvBaseHandler** h
 
 } // namespace
 
+bool btk_mtp_subscribe_shutdown(btkShutdownSubscription& subscription, btkEvObject* object) {
+    if (subscription.Subscribed()) {
+        return true;
+    }
+    if (!subscription.Subscribe(btkMtp::kShutdownTopic, btk_msg_transport(), object)) {
+        return false;
+    }
+    btk_msg_transport()->AcquireShutdownHold();
+    return true;
+}
+
+void btk_mtp_unsubscribe_shutdown(btkShutdownSubscription& subscription) {
+    if (subscription.Subscribed()) {
+        subscription.Unsubscribe();
+        btk_msg_transport()->ReleaseShutdownHold();
+    }
+}
+
 std::string btk_address_field(const char* text, int index) {
     std::string field;
     int at = -1;
@@ -196,13 +214,7 @@ int32_t btkMsgTransportImpl::NewEnvelope(btkMsgEnvelopeImpl** out, btkIStream* b
     }
     auto* envelope = new btkMsgEnvelopeImpl;
     if (body != nullptr && size != 0) {
-        auto* message = new btkMessage(body, size);
-        const int32_t status = message->SetStatus();
-        if (status == 0) {
-            envelope->SetMessage(message);
-        }
-        message->Release();
-        if (status != 0) {
+        if (envelope->AttachBody(body, size) != 0) {
             envelope->Release();
             return btkComm::kNoMemory;
         }

@@ -115,6 +115,11 @@ private:
 
 // The process's message transport.
 btkMsgTransportImpl* btk_msg_transport();
+// Subscribes object (its lock held) to the transport's shut-down, which closes it, and takes a hold;
+// false when it cannot.
+bool btk_mtp_subscribe_shutdown(btkShutdownSubscription& subscription, btkEvObject* object);
+// Ends a subscription made so and gives its hold back.
+void btk_mtp_unsubscribe_shutdown(btkShutdownSubscription& subscription);
 // Field index of an address cut at "/", empty fields not counted: 2 is the instance of
 // scheme://device/instance/name.
 std::string btk_address_field(const char* address, int index);

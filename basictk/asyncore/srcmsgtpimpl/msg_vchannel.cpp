@@ -59,19 +59,13 @@ void btkMsgVChannel::OnFinished() {
 }
 
 int32_t btkMsgVChannel::Execute() {
-    if (closeAttempts_ > 1 || (Flags() & kFaultRequestBits) != 0) {
+    btkMsgEnvelopeImpl* close = nullptr;
+    if (!NextCloseEnvelope(&close)) {
         return 0;
     }
-    ++closeAttempts_;
-    btkMsgEnvelopeImpl* close =
-        btkMsgEnvelopeImpl::MakeControl(btkMtp::kVClose, 0, GetLocalPeer(), GetRemotePeer());
     if (close == nullptr) {
         return btkComm::kNoMemory;
     }
-    if (closeEnvelope_ != nullptr) {
-        closeEnvelope_->Release();
-    }
-    closeEnvelope_ = close;
     return btk_mtp_post(sendTo_, btkMtp::kPostVClose, close) ? 0 : btkComm::kNoMemory;
 }
 

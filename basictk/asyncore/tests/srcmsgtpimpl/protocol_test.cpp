@@ -1,6 +1,7 @@
 #include "basictk/asyncore/tests/srcmsgtpimpl/mtp_nodes.h"
 
 #include "basictk/asyncore/srcmsgtpimpl/msg_vchannel.h"
+#include "basictk/asyncore/tests/srcaevents/told_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,22 @@ TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQ
     EXPECT_EQ(pair.server->DroppedCount(), 0);
     mtp_end_route(pair.client);
     mtp_end_route(pair.server);
+}
+
+// Last in this program: the transport's shut-down closes its transport channels and acceptors, then
+// tells its handler.
+TEST(MtpProtocol, ShutdownClosesTheTransportChannelsThenTellsItsHandler) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    ASSERT_NE(pair.server, nullptr);
+    ToldHandler told;
+    ASSERT_EQ(btk_msg_transport()->Shutdown(told.handler, 5, 6), 0);
+    ASSERT_TRUE(told.WaitFor(5));
+    EXPECT_EQ(told.Value(), 6);
+    EXPECT_TRUE(mtp_wait_until([&] {
+        return (pair.server->Flags() & btkEvObj::kFinished) != 0 &&
+               (pair.client->Flags() & btkEvObj::kFinished) != 0;
+    }));
 }
 
 } // namespace
