@@ -172,13 +172,19 @@ void btkTCAcceptorImpl::OnConnectionInputPending(btkConnectionImpl* connection, 
         write_envelope(connection, answer);
         answer->Release();
     }
-    std::lock_guard<std::mutex> held(Lock());
+    bool accepting = false;
+    {
+        std::lock_guard<std::mutex> held(Lock());
+        accepting = (Flags() & kAnyRequestBits) == 0;
+    }
+    // Made without this lock: a recovering channel takes its own lock to take the connection.
     btkMsgTChannel* channel = nullptr;
-    if ((Flags() & kAnyRequestBits) == 0) {
+    if (accepting) {
         uint32_t size = 0;
         const unsigned char* payload = request->GetPayload(&size);
         channel = CreateChannel(connection, request->Source(), payload, size);
     }
+    std::lock_guard<std::mutex> held(Lock());
     if (channel != nullptr) {
         ChannelMade(channel);
     }
@@ -293,20 +299,37 @@ void btkTCConnectorImpl::OnConnected(btkConnectorImpl* connector) {
 }
 
 void btkTCConnectorImpl::OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) {
-    std::lock_guard<std::mutex> held(Lock());
-    if (connection != connection_) {
-        return;
+    btkMsgPeer* target = nullptr;
+    {
+        std::lock_guard<std::mutex> held(Lock());
+        if (connection != connection_ || !takeAnswer(connection, &target)) {
+            return;
+        }
+        // The connection is this call's now.
+        connection_ = nullptr;
     }
+    // Made without this lock: a recovering channel takes its own lock to take the connection.
+    btkMsgTChannel* channel = CreateChannel(connection, target, nullptr, 0);
+    connection->Release();
+    if (target != nullptr) {
+        target->Release();
+    }
+    std::lock_guard<std::mutex> held(Lock());
+    if (channel != nullptr) {
+        ChannelMade(channel);
+    }
+}
+
+bool btkTCConnectorImpl::takeAnswer(btkConnectionImpl* connection, btkMsgPeer** target) {
     btkMsgEnvelopeImpl* answer = read_envelope(connection);
     if (answer == nullptr) {
-        return;
+        return false;
     }
     if (answer->IsControl() && answer->GetKind() == btkMtp::kVNack) {
         answer->Release();
         RequestError();
-        return;
+        return false;
     }
-    btkMsgPeer* target = nullptr;
     btkMessage* body = nullptr;
     answer->TakeMessage(&body);
     if (body != nullptr) {
@@ -314,26 +337,18 @@ void btkTCConnectorImpl::OnConnectionInputPending(btkConnectionImpl* connection,
         body->TakeStream(&stream);
         if (stream != nullptr) {
             stream->SetSerializer(btkXDRSerializer::Instance());
-            ReadPeer(&target, stream);
+            ReadPeer(target, stream);
             stream->Release();
         }
         body->Release();
     } else if (answer->Source() != nullptr) {
-        target = answer->Source();
-        target->AddRef();
+        *target = answer->Source();
+        (*target)->AddRef();
     }
     answer->Release();
-    SetTargetPeer(target);
-    if (target != nullptr) {
-        target->Release();
-    }
+    SetTargetPeer(*target);
     connection->SetSink(nullptr, -1, nullptr);
-    btkMsgTChannel* channel = CreateChannel(connection, GetTargetPeer(), nullptr, 0);
-    connection_->Release();
-    connection_ = nullptr;
-    if (channel != nullptr) {
-        ChannelMade(channel);
-    }
+    return true;
 }
 
 void btkTCConnectorImpl::ChannelMade(btkMsgTChannel* channel) {
@@ -378,8 +393,8 @@ btkMsgRecoveryAcceptor::~btkMsgRecoveryAcceptor() {
 
 namespace {
 
-// The recovering channel takes the connection when its policy accepts it; the channel, referenced,
-// or null.
+// The recovering channel takes the connection, and has recovered, when its policy accepts it; the
+// channel, referenced, or null.
 btkMsgTChannel* recover_onto(btkMsgTChannel* channel, int32_t cookie, btkConnectionImpl* connection,
                              btkMsgPeer* remote) {
     btkMsgRecoveryPolicy* policy = channel->Policy();
@@ -387,6 +402,7 @@ btkMsgTChannel* recover_onto(btkMsgTChannel* channel, int32_t cookie, btkConnect
         return nullptr;
     }
     channel->TakeConnection(connection, remote, cookie);
+    channel->SignalRecoveryCompleted();
     channel->AddRef();
     return channel;
 }
@@ -399,7 +415,6 @@ btkMsgTChannel* btkMsgRecoveryAcceptor::CreateChannel(btkConnectionImpl* connect
 }
 
 void btkMsgRecoveryAcceptor::ChannelMade(btkMsgTChannel* channel) {
-    channel->SignalRecoveryCompleted();
     channel->Release();
     // One recovery: no further connection is taken.
     RequestEnd();
@@ -423,7 +438,6 @@ btkMsgTChannel* btkMsgRecoveryConnector::CreateChannel(btkConnectionImpl* connec
 }
 
 void btkMsgRecoveryConnector::ChannelMade(btkMsgTChannel* channel) {
-    channel->SignalRecoveryCompleted();
     channel->Release();
     RequestFinish();
 }

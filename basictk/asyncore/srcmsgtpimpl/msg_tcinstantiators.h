@@ -32,7 +32,7 @@ public:
     void OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) override;
     void OnConnectionFinished(btkConnectionImpl* connection) override;
 
-    // Null when no channel is to be had.
+    // Without the object lock; null when no channel is to be had.
     virtual btkMsgTChannel* CreateChannel(btkConnectionImpl* connection, btkMsgPeer* remote,
                                           const void* userData, uint32_t size) = 0;
     // With the object lock held: the channel made for a connection (the caller's reference).
@@ -80,12 +80,17 @@ public:
     void OnConnectionError(btkConnectionImpl*) override { RequestErrorLocked(); }
     void OnConnectionFinished(btkConnectionImpl* connection) override;
 
+    // Without the object lock; null when no channel is to be had.
     virtual btkMsgTChannel* CreateChannel(btkConnectionImpl* connection, btkMsgPeer* remote,
                                           const void* userData, uint32_t size) = 0;
     // With the object lock held: the channel made (the caller's reference).
     virtual void ChannelMade(btkMsgTChannel* channel);
 
 private:
+    // With the lock held: the handshake's answer read; false when it is not (yet) an acceptance.
+    // *target is the peer it names (a reference), or null.
+    bool takeAnswer(btkConnectionImpl* connection, btkMsgPeer** target);
+
     btkConnectorImpl* connectionConnector_;
     btkConnectionImpl* connection_ = nullptr;
     btkEvObject::EventProxyBase* handler_ = nullptr;
