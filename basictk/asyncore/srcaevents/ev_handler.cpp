@@ -359,7 +359,8 @@ bool btkEvHandler::PeekNextMatching(uintptr_t* code, intptr_t* value, void** use
     *value = node->value;
     *userData = node->userData;
     *target = node->target;
-    *handlerData = node->handlerData != -1 ? reinterpret_cast<void*>(node->handlerData) : record_->userData;
+    *handlerData =
+        node->handlerData != -1 ? reinterpret_cast<void*>(node->handlerData) : record_->userData.load();
     return true;
 }
 

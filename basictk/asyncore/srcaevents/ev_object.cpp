@@ -47,6 +47,17 @@ int32_t btkEvObject::Close() {
     return End(true);
 }
 
+int32_t btkEvObject::EndLocked() {
+    AddRef();
+    int32_t result = 0;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        result = End(false);
+    }
+    Release();
+    return result;
+}
+
 int32_t btkEvObject::WaitStateOf(uint32_t flags) {
     if (flags < 1 || flags > 127) {
         return -4;

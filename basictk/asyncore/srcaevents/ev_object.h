@@ -22,6 +22,9 @@ constexpr uint32_t kExpired = 0x08;
 constexpr uint32_t kEnding = 0x10;
 constexpr uint32_t kWaiting = 0x20;
 constexpr uint32_t kSignaled = 0x40;
+// A request of any kind, and one that ends the object otherwise than by its end.
+constexpr uint32_t kFaultRequestBits = kNotStarted | kFinished | kError | kExpired;
+constexpr uint32_t kAnyRequestBits = kFaultRequestBits | kEnding;
 // Notification codes.
 constexpr uintptr_t kSignal = 220;
 constexpr uintptr_t kExpire = 221;
@@ -59,6 +62,9 @@ public:
     ~btkEvObject() override;
 
     virtual int32_t Close();
+    // End without waiting, from outside the object: takes its lock, and a reference while it may
+    // finish at once.
+    int32_t EndLocked();
     // The handler that runs the object (a queue handler, a timer, an event).
     virtual bool MakeEventHandler(btkEvBaseHandler** out) = 0;
     virtual intptr_t GetContextWord() = 0;

@@ -277,7 +277,7 @@ bool EvQueueEventT::PeekNode(btkNtfNode** out) {
 }
 
 bool EvQueueEventT::DeliverNode(btkNtfNode* node, bool deliveredBefore) {
-    void* data = node->handlerData != -1 ? reinterpret_cast<void*>(node->handlerData) : userData;
+    void* data = node->handlerData != -1 ? reinterpret_cast<void*>(node->handlerData) : userData.load();
     bool consumed = false;
     try {
         consumed = callback(handler, btkEv::kDelivery, node, data);

@@ -96,7 +96,8 @@ public:
     void (*dispatchFn)(EvEventT* record) = &EvEventT::RunPlain;
     void* nodeQueue = nullptr;
     EvCallback callback;
-    void* userData;
+    // Written under the lock; read by a delivery without it.
+    std::atomic<void*> userData;
     EvUserDataFree userDataFree;
     btkEvBaseHandler* handler;
 

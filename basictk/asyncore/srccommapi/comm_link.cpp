@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srccommapi/comm_link.h"
 
+#include "basictk/asyncore/srccommapi/sink_binding.h"
+
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/baselib/streamsrc/streams.h"
 
@@ -17,26 +19,6 @@ const char* name_of(int32_t code, const char* pending, bool link) {
         return link ? "OUTPUT_COMPLETED" : "UNKNOWN";
     default:
         return "UNKNOWN";
-    }
-}
-
-// Binds a sink with the object's handler and remembers it typed.
-template <typename Sink>
-bool bind_sink(btkEvObject& object, btkRefCountable** slot, Sink** typed, Sink* sink, int32_t mode,
-               btkEvHandler** handlerInOut) {
-    std::lock_guard<std::mutex> held(object.Lock());
-    if (!object.SetEventSink(slot, sink, sink, mode, handlerInOut)) {
-        return false;
-    }
-    *typed = sink;
-    return true;
-}
-
-// Calls a sink operation when a sink is set.
-template <typename Sink, typename Self, typename... Args>
-void tell(Sink* sink, void (Sink::*operation)(Self*, Args...), Self* self, Args... args) {
-    if (sink != nullptr) {
-        (sink->*operation)(self, args...);
     }
 }
 
@@ -117,7 +99,7 @@ void btkCommLinkImpl::OnSignalDone(intptr_t value) {
 }
 
 bool btkConnectionImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
-    return bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
+    return btk_bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
 }
 
 int32_t btkConnectionImpl::OpenOutput(btkOStream** out, bool sideband, const char* name, btkString* outId,
@@ -208,23 +190,23 @@ int32_t btkConnectionImpl::SetInputCountdown(int32_t count) {
 }
 
 void btkConnectionImpl::OnInputPending(void*, intptr_t argument) {
-    tell(sink_, &EventSink::OnConnectionInputPending, this, argument);
+    btk_tell(sink_, &EventSink::OnConnectionInputPending, this, argument);
 }
 
 void btkConnectionImpl::OnOutputCompleted(void* userData) {
-    tell(sink_, &EventSink::OnConnectionOutputCompleted, this, userData);
+    btk_tell(sink_, &EventSink::OnConnectionOutputCompleted, this, userData);
 }
 
 void btkConnectionImpl::OnEnd(void*) {
-    tell(sink_, &EventSink::OnConnectionEnd, this);
+    btk_tell(sink_, &EventSink::OnConnectionEnd, this);
 }
 
 void btkConnectionImpl::OnError(void*) {
-    tell(sink_, &EventSink::OnConnectionError, this);
+    btk_tell(sink_, &EventSink::OnConnectionError, this);
 }
 
 void btkConnectionImpl::OnFinish(void*) {
-    tell(sink_, &EventSink::OnConnectionFinished, this);
+    btk_tell(sink_, &EventSink::OnConnectionFinished, this);
 }
 
 const void* btkConnectionImpl::GetClassInfo() {
@@ -307,11 +289,11 @@ bool btkCLInstantiatorImpl::OnSignal(intptr_t value, void*, void* handlerData) {
 }
 
 bool btkConnectorImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
-    return bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
+    return btk_bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
 }
 
 void btkConnectorImpl::OnPending(intptr_t) {
-    tell(sink_, &EventSink::OnConnected, this);
+    btk_tell(sink_, &EventSink::OnConnected, this);
     std::lock_guard<std::mutex> held(Lock());
     Complete();
 }
@@ -325,15 +307,15 @@ const void* btkConnectorImpl::GetClassInfo() {
 }
 
 void btkConnectorImpl::OnFinish(void*) {
-    tell(sink_, &EventSink::OnConnectorFinished, this);
+    btk_tell(sink_, &EventSink::OnConnectorFinished, this);
 }
 
 void btkConnectorImpl::OnExpire(void*) {
-    tell(sink_, &EventSink::OnConnectorExpired, this);
+    btk_tell(sink_, &EventSink::OnConnectorExpired, this);
 }
 
 void btkConnectorImpl::OnError(void*) {
-    tell(sink_, &EventSink::OnConnectorError, this);
+    btk_tell(sink_, &EventSink::OnConnectorError, this);
 }
 
 btkAcceptorImpl::~btkAcceptorImpl() {
@@ -348,7 +330,7 @@ btkAcceptorImpl::~btkAcceptorImpl() {
 }
 
 bool btkAcceptorImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
-    return bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
+    return btk_bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
 }
 
 int32_t btkAcceptorImpl::GetEndpoint(btkCommEndpoint** out) {
@@ -384,7 +366,7 @@ bool btkAcceptorImpl::MayAccept() {
 }
 
 void btkAcceptorImpl::OnPending(intptr_t) {
-    tell(sink_, &EventSink::OnConnectionPending, this);
+    btk_tell(sink_, &EventSink::OnConnectionPending, this);
 }
 
 int32_t btkAcceptorImpl::PopPending(btkCommLinkImpl** out) {
@@ -409,15 +391,15 @@ const void* btkAcceptorImpl::GetClassInfo() {
 }
 
 void btkAcceptorImpl::OnFinish(void*) {
-    tell(sink_, &EventSink::OnAcceptorFinished, this);
+    btk_tell(sink_, &EventSink::OnAcceptorFinished, this);
 }
 
 void btkAcceptorImpl::OnExpire(void*) {
-    tell(sink_, &EventSink::OnAcceptorExpired, this);
+    btk_tell(sink_, &EventSink::OnAcceptorExpired, this);
 }
 
 void btkAcceptorImpl::OnError(void*) {
-    tell(sink_, &EventSink::OnAcceptorError, this);
+    btk_tell(sink_, &EventSink::OnAcceptorError, this);
 }
 
 btkTransportImplBase::btkTransportImplBase() {

@@ -70,6 +70,8 @@ public:
                            const char* id, intptr_t a, intptr_t b) = 0;
     virtual int32_t DoOpenInput(btkIStream** out, const char* name, const char* id) = 0;
     virtual int32_t OnInputCountdownReached() { return 0; }
+    // Bytes of in-band input that a read gets without waiting.
+    virtual int64_t InputBuffered() { return 0; }
 
     void OnInputPending(void* userData, intptr_t argument) override;
     void OnOutputCompleted(void* userData) override;

@@ -2,14 +2,18 @@
 
 #include "basictk/asyncore/srcaevents/ev_bus.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/ev_object.h"
 
 #include "basictk/baselib/srcnet/url.h"
 #include "basictk/baselib/streamsrc/streams.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,4 +177,96 @@ bool btkTransportShutdown::Release(bool* told) {
         *told = handler->Post(nullptr, static_cast<uintptr_t>(code_), value_, nullptr, nullptr, 0, nullptr);
     }
     return true;
+}
+
+namespace {
+
+// The objects that listen for their transport's shut-down. An entry stands only while its object
+// runs, and a running object holds itself alive, so a reference may be taken under the lock.
+struct ShutdownSubscriber {
+    uintptr_t topic;
+    const void* source;
+    btkEvHandler* handler;
+    btkEvObject* object;
+};
+struct ShutdownSubscribers {
+    std::mutex lock;
+    std::vector<ShutdownSubscriber> entries;
+    std::set<uintptr_t> listening;
+};
+ShutdownSubscribers& shutdown_subscribers() {
+    static auto* all = new ShutdownSubscribers; // used by objects that may outlive static destruction
+    return *all;
+}
+
+void release_subscriber(void* object, void*) {
+    static_cast<btkEvObject*>(object)->Release();
+}
+
+// A transport's shut-down, published on the bus: each of its objects is told on its own handler.
+void on_shutdown(uintptr_t topic, intptr_t, void* source, uint32_t) {
+    std::vector<ShutdownSubscriber> told;
+    {
+        std::lock_guard<std::mutex> held(shutdown_subscribers().lock);
+        for (const ShutdownSubscriber& entry : shutdown_subscribers().entries) {
+            if (entry.topic == topic && entry.source == source) {
+                entry.handler->AddRef();
+                entry.object->AddRef();
+                told.push_back(entry);
+            }
+        }
+    }
+    for (const ShutdownSubscriber& entry : told) {
+        if (!entry.handler->Post(nullptr, topic, 0, entry.object, &release_subscriber, 0, nullptr)) {
+            entry.object->Release();
+        }
+        entry.handler->Release();
+    }
+}
+
+void close_subscriber(btkEvHandler*, int32_t, uintptr_t, intptr_t, void* object, void*, void*) {
+    if (object != nullptr) {
+        static_cast<btkEvObject*>(object)->Close();
+    }
+}
+
+} // namespace
+
+bool btkShutdownSubscription::Subscribe(uintptr_t topic, const void* source, btkEvObject* object) {
+    if (handler_ != nullptr) {
+        return true;
+    }
+    // A finished object no longer holds itself alive: its entry could outlive it.
+    if ((object->Flags() & btkEvObj::kFinished) != 0) {
+        return false;
+    }
+    if (!CreateHandler(&handler_, &close_subscriber, nullptr, nullptr, 0, btkEv::kThreaded)) {
+        return false;
+    }
+    ShutdownSubscribers& all = shutdown_subscribers();
+    std::lock_guard<std::mutex> held(all.lock);
+    if (all.listening.insert(topic).second) {
+        // Already registered by an earlier copy of this code in the process is as good.
+        GetEventBus()->Register(topic, 0, &on_shutdown, nullptr, nullptr);
+    }
+    all.entries.push_back({topic, source, handler_, object});
+    return true;
+}
+
+void btkShutdownSubscription::Unsubscribe() {
+    if (handler_ == nullptr) {
+        return;
+    }
+    {
+        ShutdownSubscribers& all = shutdown_subscribers();
+        std::lock_guard<std::mutex> held(all.lock);
+        btkEvHandler* handler = handler_;
+        all.entries.erase(
+            std::remove_if(all.entries.begin(), all.entries.end(),
+                           [handler](const ShutdownSubscriber& entry) { return entry.handler == handler; }),
+            all.entries.end());
+    }
+    handler_->Stop(false);
+    handler_->Release();
+    handler_ = nullptr;
 }

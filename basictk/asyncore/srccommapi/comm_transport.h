@@ -33,7 +33,28 @@ public:
     virtual btkString GetURL() const = 0;
 };
 
-class btkEvHandler;
+class btkEvObject;
+
+// Keeps an event object subscribed to its transport's shut-down topic, which closes it. Held from
+// the object's first pending operation to its finish, while the object holds itself alive: an object
+// that was given up before it ran never subscribed.
+class btkShutdownSubscription {
+public:
+    btkShutdownSubscription() = default;
+    ~btkShutdownSubscription() { Unsubscribe(); }
+    btkShutdownSubscription(const btkShutdownSubscription&) = delete;
+    btkShutdownSubscription& operator=(const btkShutdownSubscription&) = delete;
+
+    // Once, with the object lock held: the topic published with source as its data closes object.
+    // False for a finished object or when no handler can be made.
+    bool Subscribe(uintptr_t topic, const void* source, btkEvObject* object);
+    // Without waiting: a close already handed to the handler still runs.
+    void Unsubscribe();
+    bool Subscribed() const { return handler_ != nullptr; }
+
+private:
+    btkEvHandler* handler_ = nullptr;
+};
 
 // A transport's shut-down: begun once by publishing its topic on the event bus, done when the last
 // hold on it goes (the transport holds one itself); the caller's handler, if any, is then told.

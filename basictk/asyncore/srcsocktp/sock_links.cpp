@@ -142,6 +142,15 @@ bool btkSockConnection::inputReady(bool* closed) {
     return true;
 }
 
+int64_t btkSockConnection::InputBuffered() {
+    bool closed = false;
+    if (closed_ || !inputReady(&closed)) {
+        return 0;
+    }
+    btkSocketStreamBuf* buffer = stream_->EventBuffer()->Buffer();
+    return buffer->InputEnd() - buffer->InputBegin();
+}
+
 void btkSockConnection::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
     auto* connection = static_cast<btkSockConnection*>(self);
     std::lock_guard<std::mutex> held(connection->Lock());

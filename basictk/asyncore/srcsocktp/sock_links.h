@@ -45,6 +45,7 @@ public:
     int32_t DoSend(btkIStream* object, int64_t length, bool sideband, const char* name, const char* id,
                    intptr_t a, intptr_t b) override;
     int32_t DoOpenInput(btkIStream** out, const char* name, const char* id) override;
+    int64_t InputBuffered() override;
 
 private:
     static void Poll(btkEvTimer* timer, int32_t flags, intptr_t zero, void* self);

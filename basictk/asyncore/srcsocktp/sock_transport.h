@@ -19,23 +19,12 @@ constexpr uintptr_t kShutdownEvent = 87919040;
 
 class btkSockTransport;
 
-// Keeps a socket object subscribed to its transport's shut-down, which closes it. Held from the
-// object's first pending operation to its finish, while the object holds itself alive: an object that
-// was given up before it ran never subscribed.
-class btkSockShutdownSubscription {
+// A socket object's subscription to its transport's shut-down.
+class btkSockShutdownSubscription : public btkShutdownSubscription {
 public:
-    btkSockShutdownSubscription() = default;
-    ~btkSockShutdownSubscription() { Unsubscribe(); }
-    btkSockShutdownSubscription(const btkSockShutdownSubscription&) = delete;
-    btkSockShutdownSubscription& operator=(const btkSockShutdownSubscription&) = delete;
-
-    // Once, with the object lock held; false for a finished object or when no handler can be made.
-    bool Subscribe(const btkSockTransport* source, btkEvObject* object);
-    // Without waiting: a close already handed to the handler still runs.
-    void Unsubscribe();
-
-private:
-    btkEvHandler* handler_ = nullptr;
+    bool Subscribe(const btkSockTransport* source, btkEvObject* object) {
+        return btkShutdownSubscription::Subscribe(btkSock::kShutdownEvent, source, object);
+    }
 };
 
 class btkSockConnectionPoint : public btkCommEndpoint {

@@ -1,2 +1,15 @@
 # The message transport: the instance its peers are made under, its recovery window and its shut-down.
 ulmar_test(NAME asyncore_msg_transport_test SOURCES tests/srcmsgtpimpl/msg_transport_test.cpp LIBS asyncore)
+# Envelopes: their wire form against a decoder written in Python from the layout, jumbo envelopes,
+# replies, and frames whose words disagree with their length.
+ulmar_test(NAME asyncore_envelope_test SOURCES tests/srcmsgtpimpl/envelope_test.cpp LIBS asyncore platform_process)
+# Transport and virtual channels: a child process serves "echo", this one learns it from the child's
+# announcement and has 10,000 envelopes inline and 10,000 by sideband echoed; channels within one process;
+# a connect without acceptor or route.
+ulmar_test(NAME asyncore_channels_test SOURCES tests/srcmsgtpimpl/channels_test.cpp LIBS asyncore platform_process)
+# Channel recovery against a child process: a cut link keeps a recoverable virtual channel and fails a
+# plain one; a child restarted under its earlier instance accepts the recover request parked for it.
+ulmar_test(NAME asyncore_recovery_test SOURCES tests/srcmsgtpimpl/recovery_test.cpp LIBS asyncore platform_process)
+# The virtual-channel protocol between two transport channels of one process: announcements and their
+# withdrawal, a refused connect, data for a peer without virtual channels.
+ulmar_test(NAME asyncore_protocol_test SOURCES tests/srcmsgtpimpl/protocol_test.cpp LIBS asyncore platform_process)

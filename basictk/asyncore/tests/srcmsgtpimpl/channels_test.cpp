@@ -1,0 +1,145 @@
+#include "basictk/asyncore/tests/srcmsgtpimpl/mtp_nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int kEnvelopes = 10000;
+constexpr int kInlineSize = 4096;
+constexpr int kSidebandSize = 4097;
+constexpr int kInFlight = 200;
+
+// Bytes that differ from one envelope to the next.
+std::string body_for(int index, int size) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[static_cast<size_t>(i)] = static_cast<char>((index * 131 + i * 7) & 0xFF);
+    }
+    return bytes;
+}
+
+// Run as a child by the tests below: serves "echo" at a loopback port it writes to a file.
+TEST(MtpEchoNode, ServesAnEchoAcceptorForAParent) {
+    if (std::getenv("ASYNCORE_ECHO_PORT_FILE") == nullptr) {
+        GTEST_SKIP() << "only run by the two-process tests of MtpChannels";
+    }
+    mtp_serve_echo_child();
+}
+
+TEST(MtpChannels, AnotherProcessesEchoAcceptorIsLearntAndItsEnvelopesComeBackEqual) {
+    btkSockTransport net;
+    ChildNode child("MtpEchoNode.ServesAnEchoAcceptorForAParent", {});
+    ASSERT_FALSE(child.port.empty());
+    ChannelCatcher& routes = mtp_lasting<ChannelCatcher>();
+    btkMsgTChannel* route = mtp_connect(net, child.port, routes);
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(route->BecomeDefaultRoute(), 0);
+    // The child announces "echo" over the new channel.
+    ASSERT_TRUE(mtp_wait_until([] { return btk_msg_transport()->FindAcceptor(nullptr, "echo"); }));
+
+    ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
+    int32_t status = -1;
+    btkMsgChannelImpl* channel = mtp_open("echo", opened, 0, &status);
+    ASSERT_EQ(status, 0) << "a connector to an announced acceptor counts as started";
+    ASSERT_NE(channel, nullptr);
+    EXPECT_STREQ(channel->GetRemotePeer()->GetName(nullptr).c_str(), "echo");
+
+    for (const int size : {kInlineSize, kSidebandSize}) {
+        std::mutex guard;
+        std::map<uint64_t, int> sent;
+        int wrong = 0;
+        ChannelWatcher& replies = mtp_lasting<ChannelWatcher>();
+        replies.onEnvelope = [&](btkMsgChannelImpl*, btkMsgEnvelopeImpl* reply) {
+            const std::string body = mtp_body_of(reply);
+            std::lock_guard<std::mutex> held(guard);
+            auto asked = sent.find(reply->GetReplyToId());
+            wrong += asked == sent.end() || body != body_for(asked->second, size) ? 1 : 0;
+        };
+        ASSERT_TRUE(channel->SetSink(&replies, btkEv::kThreaded, nullptr));
+        for (int i = 0; i < kEnvelopes; ++i) {
+            // A window of envelopes in flight keeps both sides' queues short.
+            ASSERT_TRUE(mtp_wait_until([&] { return i - replies.Received() < kInFlight; }));
+            const std::string bytes = body_for(i, size);
+            std::stringbuf buffer(bytes);
+            btkBufferStream body(&buffer, nullptr);
+            btkMsgEnvelopeImpl* envelope = nullptr;
+            ASSERT_EQ(channel->NewMessage(&envelope, &body, size), 0);
+            {
+                std::lock_guard<std::mutex> held(guard);
+                sent[envelope->GetId()] = i;
+            }
+            ASSERT_EQ(channel->Send(envelope, 0), 0);
+            envelope->Release();
+        }
+        ASSERT_TRUE(mtp_wait_until([&] { return replies.Received() == kEnvelopes; })) << replies.Received();
+        EXPECT_EQ(wrong, 0) << size;
+        channel->SetSink(nullptr, -1, nullptr);
+    }
+    EXPECT_EQ(route->DroppedCount(), 0);
+    mtp_end_route(route);
+    EXPECT_FALSE(btk_msg_transport()->FindAcceptor(nullptr, "echo"))
+        << "announced over the channel that ended";
+}
+
+TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {
+    btkMsgPeer* servicePeer = mtp_peer("local-service");
+    btkChannelAcceptorImpl* acceptor = nullptr;
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
+                                                         nullptr, 0),
+              0);
+    ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
+    ASSERT_TRUE(acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(acceptor->Start(0, 0), 0);
+
+    ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
+    int32_t status = -1;
+    btkMsgChannelImpl* near = mtp_open("local-service", opened, 0, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(near, nullptr);
+    btkMsgChannelImpl* far = accepted.Next();
+    ASSERT_NE(far, nullptr);
+    ChannelWatcher& echoing = mtp_lasting<ChannelWatcher>();
+    echoing.onEnvelope = &mtp_echo;
+    ASSERT_TRUE(far->SetSink(&echoing, btkEv::kThreaded, nullptr));
+    std::atomic<int> equal{0};
+    ChannelWatcher& replies = mtp_lasting<ChannelWatcher>();
+    replies.onEnvelope = [&](btkMsgChannelImpl*, btkMsgEnvelopeImpl* reply) {
+        equal += mtp_body_of(reply) == "ping" ? 1 : 0;
+    };
+    ASSERT_TRUE(near->SetSink(&replies, btkEv::kThreaded, nullptr));
+    std::stringbuf buffer("ping");
+    btkBufferStream body(&buffer, nullptr);
+    btkMsgEnvelopeImpl* envelope = nullptr;
+    ASSERT_EQ(near->NewMessage(&envelope, &body, 4), 0);
+    ASSERT_EQ(near->Send(envelope, 0), 0);
+    envelope->Release();
+    ASSERT_TRUE(mtp_wait_until([&] { return replies.Received() == 1; }));
+    EXPECT_EQ(equal.load(), 1);
+    EXPECT_EQ(echoing.Received(), 1);
+
+    // Two channels accepted one after the other get proxies of their own.
+    ChannelCatcher& second = mtp_lasting<ChannelCatcher>();
+    btkMsgChannelImpl* again = mtp_open("local-service", second, 0, &status);
+    ASSERT_NE(again, nullptr);
+    btkMsgChannelImpl* farAgain = accepted.Next();
+    ASSERT_NE(farAgain, nullptr);
+    EXPECT_NE(farAgain->GetContextWord(), far->GetContextWord());
+    servicePeer->Release();
+}
+
+TEST(MtpChannels, AConnectWithNeitherAnAcceptorHereNorARouteFailsWithNoRoute) {
+    ChannelCatcher& opened = mtp_lasting<ChannelCatcher>();
+    int32_t status = -1;
+    EXPECT_EQ(mtp_open("nobody-serves-this", opened, 0, &status), nullptr);
+    EXPECT_EQ(status, btkMsg::kNoRoute);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// What the message-transport tests share: sinks that collect what channels and instantiators
+// announce, a node that accepts transport channels at a loopback port and serves an echo acceptor,
+// and a node that connects to one.
+#pragma once
+
+#include "basictk/asyncore/srccommapi/msg_channel.h"
+#include "basictk/asyncore/srcmsgtpimpl/msg_envelope.h"
+#include "basictk/asyncore/srcmsgtpimpl/msg_tchannel.h"
+#include "basictk/asyncore/srcmsgtpimpl/msg_transport.h"
+#include "basictk/asyncore/srcsocktp/sock_transport.h"
+#include "basictk/baselib/streamsrc/memstream.h"
+#include "platform/process/process.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A sink of a test, made to outlive every notice that may still come to it after the test ended.
+template <typename Sink> Sink& mtp_lasting() {
+    return *new Sink;
+}
+
+// A generous guard against a hang; not a timing check.
+inline bool mtp_wait_until(const std::function<bool()>& done, int seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Collects channels that an acceptor or a connector announces.
+struct ChannelCatcher : btkChannelAcceptorImpl::EventSink, btkChannelConnectorImpl::EventSink {
+    ChannelCatcher() { btkChannelAcceptorImpl::EventSink::AddRef(); }
+    void OnConnectionPending(btkChannelAcceptorImpl* acceptor) override {
+        take(acceptor->TakeChannel(&slot(), nullptr));
+    }
+    void OnChannelAvailable(btkChannelConnectorImpl* connector) override {
+        take(connector->TakeChannel(&slot(), nullptr));
+    }
+    void OnChannelRecovered(btkChannelAcceptorImpl* acceptor, intptr_t) override {
+        take(acceptor->TakeChannel(&slot(), nullptr));
+    }
+    void OnConnectorError(btkChannelConnectorImpl*) override { fail(); }
+    void OnConnectorExpired(btkChannelConnectorImpl*) override { fail(); }
+    btkMsgChannelImpl* Next() {
+        std::unique_lock<std::mutex> held(guard);
+        if (!changed.wait_for(held, std::chrono::seconds(60), [&] { return !channels.empty() || failed; }) ||
+            channels.empty()) {
+            return nullptr;
+        }
+        btkMsgChannelImpl* channel = channels.front();
+        channels.pop_front();
+        return channel;
+    }
+
+private:
+    btkMsgChannelImpl*& slot() {
+        taken = nullptr;
+        return taken;
+    }
+    void take(int32_t status) {
+        std::lock_guard<std::mutex> held(guard);
+        if (status == 0 && taken != nullptr) {
+            channels.push_back(taken);
+        }
+        changed.notify_all();
+    }
+    void fail() {
+        std::lock_guard<std::mutex> held(guard);
+        failed = true;
+        changed.notify_all();
+    }
+
+    std::mutex guard;
+    std::condition_variable changed;
+    std::deque<btkMsgChannelImpl*> channels;
+    btkMsgChannelImpl* taken = nullptr;
+    bool failed = false;
+};
+
+// What a channel announces: received envelopes (taken with Receive), recovery and its end.
+struct ChannelWatcher : btkMsgChannelImpl::EventSink {
+    ChannelWatcher() { AddRef(); }
+    // Called for each received envelope, on the channel's thread; the envelope is the caller's.
+    std::function<void(btkMsgChannelImpl*, btkMsgEnvelopeImpl*)> onEnvelope;
+
+    void OnChannelInputPending(btkMsgChannelImpl* channel, intptr_t) override {
+        for (;;) {
+            btkMsgEnvelopeImpl* envelope = nullptr;
+            if (channel->Receive(&envelope) != 0 || envelope == nullptr) {
+                return;
+            }
+            if (onEnvelope) {
+                onEnvelope(channel, envelope);
+            }
+            envelope->Release();
+            note([this] { ++received; });
+        }
+    }
+    void OnChannelRecoveryStarted(btkMsgChannelImpl*) override {
+        note([this] { events += "started "; });
+    }
+    void OnChannelRecoveryCompleted(btkMsgChannelImpl*) override {
+        note([this] { events += "completed "; });
+    }
+    void OnChannelRecoveryFailed(btkMsgChannelImpl*) override {
+        note([this] { events += "failed "; });
+    }
+    void OnChannelError(btkMsgChannelImpl*) override {
+        note([this] { events += "error "; });
+    }
+    void OnChannelEnd(btkMsgChannelImpl*) override {
+        note([this] { events += "end "; });
+    }
+
+    std::string Events() {
+        std::lock_guard<std::mutex> held(guard);
+        return events;
+    }
+    int Received() {
+        std::lock_guard<std::mutex> held(guard);
+        return received;
+    }
+
+private:
+    void note(const std::function<void()>& change) {
+        std::lock_guard<std::mutex> held(guard);
+        change();
+    }
+
+    std::mutex guard;
+    std::string events;
+    int received = 0;
+};
+
+// Sends back every envelope it gets, with the same body.
+inline void mtp_echo(btkMsgChannelImpl* channel, btkMsgEnvelopeImpl* envelope) {
+    btkMsgEnvelopeImpl* reply = nullptr;
+    if (!envelope->CreateReply(&reply)) {
+        return;
+    }
+    btkMessage* body = nullptr;
+    envelope->TakeMessage(&body);
+    if (body != nullptr) {
+        reply->SetMessage(body);
+        body->Release();
+    }
+    // A reply that cannot go is the asker's to miss.
+    channel->Send(reply, 0);
+    reply->Release();
+}
+
+inline btkMsgPeer* mtp_peer(const char* name) {
+    btkMsgPeer* peer = nullptr;
+    btk_msg_transport()->MakeAddress(&peer, name, nullptr, nullptr);
+    return peer;
+}
+
+// The body of an envelope as bytes, read to its end.
+inline std::string mtp_body_of(btkMsgEnvelopeImpl* envelope) {
+    btkMessage* body = nullptr;
+    envelope->TakeMessage(&body);
+    if (body == nullptr) {
+        return "";
+    }
+    btkMemStream bytes;
+    bytes.OpenDefault();
+    body->Write(&bytes);
+    body->Release();
+    bytes.SeekRead(0);
+    std::string text(static_cast<size_t>(bytes.Size()), '\0');
+    bytes.ReadBytes(text.data(), static_cast<int64_t>(text.size()));
+    return text;
+}
+
+// Accepts transport channels at a loopback port and makes each the default route; serves "echo".
+struct EchoNode {
+    explicit EchoNode(int32_t echoFlags) {
+        btkMsgTransportImpl* mtp = btk_msg_transport();
+        btkMsgPeer* local = mtp_peer("echo-node");
+        ok = net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr) == 0 &&
+             mtp->CreateChannelAcceptor(&transportAcceptor, socketAcceptor, local, btkEv::kThreaded, nullptr,
+                                        0) == 0 &&
+             transportAcceptor->SetSink(&routes, btkEv::kThreaded, nullptr) &&
+             transportAcceptor->Start(0, 0) == 0;
+        local->Release();
+        echoPeer = mtp_peer("echo");
+        ok = ok &&
+             mtp->CreateChannelAcceptor(&echoAcceptor, nullptr, echoPeer, btkEv::kThreaded, nullptr,
+                                        echoFlags) == 0 &&
+             echoAcceptor->SetSink(&echoes, btkEv::kThreaded, nullptr) && echoAcceptor->Start(0, 0) == 0;
+        echoing.onEnvelope = &mtp_echo;
+        btkCommEndpoint* endpoint = nullptr;
+        if (ok && socketAcceptor->GetEndpoint(&endpoint) == 0) {
+            const std::string hostPort = endpoint->GetHostPort().c_str();
+            port = hostPort.substr(hostPort.rfind(':'));
+            endpoint->Release();
+        }
+    }
+    // Takes the transport channels and echo channels that arrive, until stop says so.
+    void Serve(const std::function<bool()>& stop) {
+        std::thread routesThread([&] {
+            while (!stop()) {
+                if (btkMsgChannelImpl* channel = routes.Next()) {
+                    channel->BecomeDefaultRoute();
+                }
+            }
+        });
+        while (!stop()) {
+            if (btkMsgChannelImpl* channel = echoes.Next()) {
+                channel->SetSink(&echoing, btkEv::kThreaded, nullptr);
+            }
+        }
+        routesThread.join();
+    }
+
+    btkSockTransport net;
+    btkAcceptorImpl* socketAcceptor = nullptr;
+    btkChannelAcceptorImpl* transportAcceptor = nullptr;
+    btkChannelAcceptorImpl* echoAcceptor = nullptr;
+    btkMsgPeer* echoPeer = nullptr;
+    ChannelCatcher routes;
+    ChannelCatcher echoes;
+    ChannelWatcher echoing;
+    std::string port;
+    bool ok = false;
+};
+
+// A transport channel to an echo node's port.
+inline btkMsgTChannel* mtp_connect(btkSockTransport& net, const std::string& port, ChannelCatcher& catcher) {
+    btkConnectorImpl* socketConnector = nullptr;
+    btkChannelConnectorImpl* connector = nullptr;
+    btkMsgPeer* local = mtp_peer("client-node");
+    const bool started =
+        net.CreateConnector(&socketConnector, port.c_str(), btkEv::kThreaded, nullptr) == 0 &&
+        btk_msg_transport()->CreateChannelConnector(&connector, socketConnector, nullptr, local,
+                                                    btkEv::kThreaded, nullptr, 0) == 0 &&
+        connector->SetSink(&catcher, btkEv::kThreaded, nullptr) && connector->Start(0, 0) == 0;
+    local->Release();
+    if (socketConnector != nullptr) {
+        socketConnector->Release();
+    }
+    return started ? dynamic_cast<btkMsgTChannel*>(catcher.Next()) : nullptr;
+}
+
+// Ends a transport channel of a test: it is no longer the default route, and the acceptors the
+// other side announced over it go.
+inline void mtp_end_route(btkMsgTChannel* route) {
+    btk_msg_transport()->SetDefaultRoute(nullptr);
+    route->SetRecoveryPolicy(nullptr);
+    std::lock_guard<std::mutex> held(route->Lock());
+    route->RequestEnd();
+}
+
+// A virtual channel from a new peer to the acceptor named target.
+inline btkMsgChannelImpl* mtp_open(const char* target, ChannelCatcher& catcher, int32_t flags,
+                                   int32_t* status) {
+    btkMsgPeer* to = mtp_peer(target);
+    btkMsgPeer* from = mtp_peer(nullptr);
+    btkChannelConnectorImpl* connector = nullptr;
+    *status = btk_msg_transport()->CreateChannelConnector(&connector, nullptr, to, from, btkEv::kThreaded,
+                                                          nullptr, flags);
+    to->Release();
+    from->Release();
+    if (*status != 0) {
+        return nullptr;
+    }
+    connector->SetSink(&catcher, btkEv::kThreaded, nullptr);
+    *status = connector->Start(0, 0);
+    return *status == 0 ? catcher.Next() : nullptr;
+}
+
+inline std::string mtp_read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The child's part: an echo node whose port goes to the file ASYNCORE_ECHO_PORT_FILE names; serves
+// until the parent kills it.
+inline void mtp_serve_echo_child() {
+    const std::string portFile = std::getenv("ASYNCORE_ECHO_PORT_FILE");
+    EchoNode node(btkMtp::kRecoverable);
+    if (!node.ok) {
+        std::_Exit(2);
+    }
+    const std::string temporary = portFile + ".tmp";
+    std::ofstream(temporary) << node.port;
+    // Renamed into place, so the parent never reads half a port.
+    std::rename(temporary.c_str(), portFile.c_str());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    node.Serve([&] { return std::chrono::steady_clock::now() > end; });
+    std::_Exit(1); // not killed: the parent failed
+}
+
+// This test program as a child running one test (filter), with settings of its own; killed when
+// this goes. port: what the child wrote to ASYNCORE_ECHO_PORT_FILE, when the child is an echo node.
+struct ChildNode {
+    ChildNode(const std::string& filter, const std::vector<std::string>& settings, bool echoNode = true) {
+        std::vector<std::string> environment = settings;
+        for (const char* name : {"ULMAR_REGISTRY_DIR", "XDG_RUNTIME_DIR", "HOME", "PATH"}) {
+            if (const char* value = std::getenv(name)) {
+                environment.push_back(std::string(name) + "=" + value);
+            }
+        }
+        std::remove("echo_port.txt");
+        if (echoNode) {
+            environment.push_back("ASYNCORE_ECHO_PORT_FILE=echo_port.txt");
+        }
+        plat::proc::SpawnRequest request;
+        request.argv = {"/proc/self/exe", "--gtest_filter=" + filter};
+        request.environment = &environment;
+        if (plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
+            return;
+        }
+        if (echoNode) {
+            mtp_wait_until([&] { return !(port = mtp_read_file("echo_port.txt")).empty(); });
+        }
+    }
+    ~ChildNode() {
+        if (process.running()) {
+            process.terminate();
+            process.wait(-1);
+        }
+        std::remove("echo_port.txt");
+    }
+    ChildNode(const ChildNode&) = delete;
+    ChildNode& operator=(const ChildNode&) = delete;
+
+    plat::proc::Process process;
+    std::string port;
+};

@@ -1,0 +1,163 @@
+#include "basictk/asyncore/tests/srcmsgtpimpl/mtp_nodes.h"
+
+#include "basictk/asyncore/srcmsgtpimpl/msg_vchannel.h"
+#include "basictk/asyncore/tests/srcaevents/told_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Two transport channels of this process over one loopback connection: what the client sends, the
+// server receives.
+struct LoopbackPair {
+    LoopbackPair() {
+        btkMsgPeer* serverPeer = mtp_peer("pair-server");
+        btkAcceptorImpl* socketAcceptor = nullptr;
+        btkChannelAcceptorImpl* acceptor = nullptr;
+        if (net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr) != 0 ||
+            btk_msg_transport()->CreateChannelAcceptor(&acceptor, socketAcceptor, serverPeer,
+                                                       btkEv::kThreaded, nullptr, 0) != 0 ||
+            !acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr) || acceptor->Start(0, 0) != 0) {
+            return;
+        }
+        serverPeer->Release();
+        btkCommEndpoint* endpoint = nullptr;
+        socketAcceptor->GetEndpoint(&endpoint);
+        const std::string hostPort = endpoint->GetHostPort().c_str();
+        endpoint->Release();
+        client = mtp_connect(net, hostPort.substr(hostPort.rfind(':')), connected);
+        server = dynamic_cast<btkMsgTChannel*>(accepted.Next());
+        if (server != nullptr) {
+            server->SetSink(&serverInput, btkEv::kThreaded, nullptr);
+        }
+    }
+    // Sends a control envelope of kind from source to destination (names) over the client.
+    void SendControl(uint8_t kind, const char* source, const char* destination) {
+        btkMsgPeer* from = mtp_peer(source);
+        btkMsgPeer* to = destination != nullptr ? mtp_peer(destination) : nullptr;
+        btkMsgEnvelopeImpl* envelope = btkMsgEnvelopeImpl::MakeControl(kind, 0, from, to);
+        client->SendAnnouncement(envelope);
+        envelope->Release();
+        from->Release();
+        if (to != nullptr) {
+            to->Release();
+        }
+    }
+
+    btkSockTransport net;
+    ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
+    ChannelCatcher& connected = mtp_lasting<ChannelCatcher>();
+    ChannelWatcher& serverInput = mtp_lasting<ChannelWatcher>();
+    btkMsgTChannel* client = nullptr;
+    btkMsgTChannel* server = nullptr;
+};
+
+// A threaded handler that keeps the codes posted to it.
+struct Answers {
+    Answers() { CreateHandler(&handler, &note, this, nullptr, 0, btkEv::kThreaded); }
+    ~Answers() { handler->Release(); }
+    bool WaitFor(uintptr_t code) {
+        return mtp_wait_until([&] {
+            std::lock_guard<std::mutex> held(guard);
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        });
+    }
+    btkEvHandler* handler = nullptr;
+
+private:
+    static void note(btkEvHandler*, int32_t, uintptr_t code, intptr_t, void*, void*, void* self) {
+        auto* answers = static_cast<Answers*>(self);
+        std::lock_guard<std::mutex> held(answers->guard);
+        answers->codes.push_back(code);
+    }
+    std::mutex guard;
+    std::vector<uintptr_t> codes;
+};
+
+TEST(MtpProtocol, AnnouncementsAddProxiesThatOnlyTheirOwnChannelMayWithdraw) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    ASSERT_NE(pair.server, nullptr);
+    btkMsgPeer* localPeer = mtp_peer("protocol-local");
+    btkChannelAcceptorImpl* local = nullptr;
+    ASSERT_EQ(
+        btk_msg_transport()->CreateChannelAcceptor(&local, nullptr, localPeer, btkEv::kThreaded, nullptr, 0),
+        0);
+
+    pair.SendControl(btkMtp::kVAccept, "protocol-remote", nullptr);
+    btkVCAcceptor* proxy = nullptr;
+    ASSERT_TRUE(mtp_wait_until([&] { return btk_msg_transport()->FindAcceptor(&proxy, "protocol-remote"); }));
+    EXPECT_TRUE(proxy->IsProxy());
+    proxy->Release();
+
+    // A withdrawal of a name the other side never announced changes nothing: the local acceptor stays.
+    pair.SendControl(btkMtp::kStopVAccept, "protocol-local", nullptr);
+    pair.SendControl(btkMtp::kStopVAccept, "protocol-remote", nullptr);
+    ASSERT_TRUE(
+        mtp_wait_until([] { return !btk_msg_transport()->FindAcceptor(nullptr, "protocol-remote"); }));
+    btkVCAcceptor* stays = nullptr;
+    ASSERT_TRUE(btk_msg_transport()->FindAcceptor(&stays, "protocol-local"));
+    EXPECT_EQ(stays, local);
+    stays->Release();
+    EXPECT_TRUE(btk_msg_transport()->RemoveAcceptor(nullptr, "protocol-local"));
+    localPeer->Release();
+    mtp_end_route(pair.client);
+    mtp_end_route(pair.server);
+}
+
+TEST(MtpProtocol, AConnectToANameWithoutAcceptorIsRefusedAndLeavesNoEntry) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    Answers& answers = mtp_lasting<Answers>();
+    btkMsgPeer* from = mtp_peer("asker");
+    btkMsgPeer* to = mtp_peer("nobody-accepts");
+    btkMsgEnvelopeImpl* request = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVConnect, 0, from, to);
+    ASSERT_EQ(pair.client->ConnectVC(request, answers.handler, false), 0);
+    EXPECT_EQ(pair.client->ConnectVC(request, answers.handler, false), btkMtp::kAlreadyExists)
+        << "the pair has its entry already";
+    EXPECT_TRUE(answers.WaitFor(btkMtp::kPostVNack));
+    // The refusal removed the entry (before its notice could be seen): the same pair may ask again.
+    EXPECT_EQ(pair.client->ConnectVC(request, answers.handler, false), 0);
+    request->Release();
+    from->Release();
+    to->Release();
+    mtp_end_route(pair.client);
+    mtp_end_route(pair.server);
+}
+
+TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQueue) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    ASSERT_NE(pair.server, nullptr);
+    btkMsgEnvelopeImpl* envelope = nullptr;
+    std::stringbuf buffer("own queue");
+    btkBufferStream body(&buffer, nullptr);
+    ASSERT_EQ(pair.client->NewMessage(&envelope, &body, 9), 0);
+    ASSERT_EQ(pair.client->Send(envelope, 0), 0);
+    envelope->Release();
+    ASSERT_TRUE(mtp_wait_until([&] { return pair.serverInput.Received() == 1; }));
+    EXPECT_EQ(pair.server->DroppedCount(), 0);
+    mtp_end_route(pair.client);
+    mtp_end_route(pair.server);
+}
+
+// Last in this program: the transport's shut-down closes its transport channels and acceptors, then
+// tells its handler.
+TEST(MtpProtocol, ShutdownClosesTheTransportChannelsThenTellsItsHandler) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    ASSERT_NE(pair.server, nullptr);
+    ToldHandler told;
+    ASSERT_EQ(btk_msg_transport()->Shutdown(told.handler, 5, 6), 0);
+    ASSERT_TRUE(told.WaitFor(5));
+    EXPECT_EQ(told.Value(), 6);
+    EXPECT_TRUE(mtp_wait_until([&] {
+        return (pair.server->Flags() & btkEvObj::kFinished) != 0 &&
+               (pair.client->Flags() & btkEvObj::kFinished) != 0;
+    }));
+}
+
+} // namespace
