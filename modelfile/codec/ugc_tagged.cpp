@@ -270,19 +270,17 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         portion < UGC_PORTION_WHOLE || portion > UGC_PORTION_LAST) {
         return -1;
     }
-    const bool starting = portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_FIRST;
-    if (starting) {
-        if (file->portion == UGC_PORTION_FIRST || file->portion == UGC_PORTION_MIDDLE) {
-            dbg_err_crash("ugc_set_cur_portion", "supposed to be working");
-            return -1;
-        }
+    if (!ugc_set_cur_portion(file, UGC_PORTION_READING, tag, portion)) {
+        return -1;
+    }
+    if (portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_FIRST) {
         const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag);
-        if (entry == nullptr) {
-            return -1;
-        }
-        if ((entry->format & UGC_FORMAT_RAW) == 0) {
-            dbg_err_crash("ugc_read_binary_tagstruct_low", "%s has no nonugc flag",
-                          narrow(std::u16string(tag)).c_str());
+        if (entry == nullptr || (entry->format & UGC_FORMAT_RAW) == 0) {
+            if (entry != nullptr) {
+                dbg_err_crash("ugc_read_binary_tagstruct_low", "%s has no nonugc flag",
+                              narrow(std::u16string(tag)).c_str());
+            }
+            (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // no chapter was opened
             return -1;
         }
         ugc_out_area plain{};
@@ -291,18 +289,11 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         ugc_out_area_free(&plain);
         if (status != UGC_OK) {
             file->portion_data.clear();
+            (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the read failed whole
             return -1;
         }
-        file->portion_tag = tag;
         file->portion_read = 0;
-    } else if (file->portion != UGC_PORTION_FIRST && file->portion != UGC_PORTION_MIDDLE) {
-        dbg_err_crash("ugc_set_cur_portion", "can't start in the middle");
-        return -1;
-    } else if (file->portion_tag != tag) {
-        dbg_err_crash("ugc_set_cur_portion", "tag mismatch");
-        return -1;
     }
-    file->portion = portion;
     const int64_t left = int64_t(file->portion_data.size()) - file->portion_read;
     const int32_t count = buffer != nullptr ? int32_t(std::min<int64_t>(length, left)) : 0;
     if (count > 0) {
@@ -310,10 +301,55 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         file->portion_read += count;
     }
     if (portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_LAST) {
-        file->portion = -1;
-        file->portion_tag.clear();
+        (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the chapter is done
         file->portion_data.clear();
         file->portion_read = 0;
     }
     return count;
+}
+
+int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, int32_t portion) {
+    constexpr const char* kName = "ugc_set_cur_portion";
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    const bool open = file->portion == UGC_PORTION_FIRST || file->portion == UGC_PORTION_MIDDLE;
+    if (direction == UGC_PORTION_CLEAR) {
+        if (open) {
+            dbg_info_msg(kName, "reset encountered");
+        }
+        file->portion = -1;
+        file->portion_direction = 0;
+        file->portion_tag.clear();
+        return 1;
+    }
+    if ((direction != UGC_PORTION_READING && direction != UGC_PORTION_WRITING) || tag == nullptr) {
+        dbg_err_crash(kName, "invalid state");
+        return 0;
+    }
+    // A portion out of turn is refused: taking it over would read or write a chapter that is not open.
+    if (file->portion == UGC_PORTION_WHOLE || file->portion == UGC_PORTION_LAST) {
+        dbg_err_crash(kName, "supposed to be finishing");
+        return 0;
+    }
+    if (!open) {
+        if (portion == UGC_PORTION_MIDDLE || portion == UGC_PORTION_LAST) {
+            dbg_err_crash(kName, "can't start in the middle");
+            return 0;
+        }
+        file->portion_tag = tag;
+        file->portion_direction = direction;
+    } else if (direction != file->portion_direction) {
+        dbg_err_crash(kName,
+                      direction == UGC_PORTION_READING ? "writing while reading" : "reading while writing");
+        return 0;
+    } else if (file->portion_tag != tag) {
+        dbg_err_crash(kName, "tag mismatch");
+        return 0;
+    } else if (portion != UGC_PORTION_MIDDLE && portion != UGC_PORTION_LAST) {
+        dbg_err_crash(kName, "supposed to be working");
+        return 0;
+    }
+    file->portion = portion;
+    return 1;
 }

@@ -11,6 +11,7 @@
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
@@ -398,6 +399,8 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
         file->error = UGC_CORRUPT_FILE;
         ugc_toc_free(file);
         ugc_seek(file, kept);
+    } else {
+        file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
     }
     return result;
 }
@@ -467,6 +470,9 @@ int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
     toc->view.push_back(added);
     if (!is_reuse(added->tag)) {
         toc->index.insert_or_assign(added->tag, added);
+    }
+    if (!ugc_is_special_tag(added->tag)) {
+        file->flags |= UGC_FLAG_TOC_MODIFIED;
     }
     return 0;
 }
