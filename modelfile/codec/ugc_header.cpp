@@ -7,6 +7,7 @@
 #include "coretools/run_mode.h"
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -782,8 +783,32 @@ bool call_post(ugc_file* file, ugc_post_fn post, void* user_text) {
 
 } // namespace
 
+// Files whose model data may have been compressed the old way are converted
+// before anything else is read of them: true when there was nothing to
+// convert or the converted copy is now current at the position kept.
+bool convert_if_old_compressed(ugc_file* file, int32_t object_type) {
+    // Newer files of the model types are never compressed as a whole.
+    const bool never_compressed =
+        object_type >= 1 && object_type <= 69 &&
+        !listed({6,  7,  12, 15, 16, 17, 20, 21, 25, 27, 29, 30, 31, 32, 33, 34, 35,
+                 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 48, 53, 55, 57, 63, 68},
+                object_type) &&
+        file->version >= 1066;
+    if (ugc_is_stored(file, nullptr) || never_compressed) {
+        return true;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    int64_t after_banner = 0;
+    if (!ugc_is_old_compressed(file, &after_banner, 2)) {
+        return ugc_seek(file, kept) != 0;
+    }
+    return ugc_convert_old_compressed(file, object_type, after_banner) == 1 && ugc_seek(file, kept) != 0;
+}
+
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
-                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, uint32_t* identifier) {
+                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, int old_check,
+                    uint32_t* identifier) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return false;
     }
@@ -889,6 +914,9 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             return true;
         }
         ugc_read_instance_name(file);
+        if (old_check != 0 && !convert_if_old_compressed(file, object_type)) {
+            return fail();
+        }
         const bool toc_wanted =
             file->version >= 1254 && file->data_format != 2 &&
             !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type);

@@ -197,7 +197,7 @@ TEST_F(ChapterPipeline, SixKindsThroughAModelFileReadBackIdentical) {
     pfa* stream = pfa_fopen_name("kinds.prt", "rb", 0);
     ASSERT_NE(stream, nullptr);
     ugc_file* file = ugc_file_new(stream, u"kinds.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::u16string tag(cases[i].tag, cases[i].tag + std::strlen(cases[i].tag));
         const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag.c_str());
@@ -244,7 +244,7 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     modelfile_test::write("written.prt", model.text());
     ugc_file* file = ugc_file_new(pfa_fopen_name("written.prt", "rb+", 0), u"written.prt");
     file->mode = "rb+";
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
     for (const Case& c : cases) {
         const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
         if (c.kind == 2) {
@@ -322,7 +322,7 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     }
     modelfile_test::write("reopened.prt", reopened.text());
     file = ugc_file_new(pfa_fopen_name("reopened.prt", "rb", 0), u"reopened.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
     file->sbox = keys;
     for (const Case& c : cases) {
         const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));

@@ -41,7 +41,7 @@ struct Opened {
         pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
         if (stream != nullptr) {
             file = ugc_file_new(stream, wide(path).c_str());
-            ok = ugc_get_header(expected, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            ok = ugc_get_header(expected, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
         }
     }
     ~Opened() { ugc_dispose(&file); }
@@ -329,7 +329,7 @@ TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
         ugc_file* file = ugc_file_new(pfa_fopen_name("too_new.prt", "rb", 0), u"too_new.prt");
         file->dbmsop = &options;
         const std::string printed = reports_of([&] {
-            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
         });
         EXPECT_EQ(file->error, UGC_TOO_NEW);
         EXPECT_EQ(printed.find("is too new") != std::string::npos, c.reported) << printed;
@@ -675,7 +675,7 @@ TEST(ModelFileHeader, PostFunctionGetsTheHostsMetadata) {
         char user_text[] = "user";
         ugc_file* file = ugc_file_new(pfa_fopen_name("post.prt", "rb", 0), u"post.prt");
         EXPECT_EQ(ugc_get_header(2, file, nullptr, c.user_text ? user_text : nullptr, record_post, nullptr,
-                                 nullptr, nullptr),
+                                 nullptr, 0, nullptr),
                   c.opens);
         EXPECT_EQ(post.calls, 1);
         EXPECT_EQ(post.version, 1883);

@@ -276,7 +276,7 @@ protected:
         pfa* stream = pfa_fopen_name("tagged.prt", "rb", 0);
         ASSERT_NE(stream, nullptr);
         file_ = ugc_file_new(stream, u"tagged.prt");
-        ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
         // The chapter keys come from the file's own strongbox.
         ASSERT_EQ(ugc_read_sbox(file_, 1), 1);
         ASSERT_NE(file_->sbox, nullptr);
@@ -379,7 +379,7 @@ ugc_file* open_strongbox_file(int32_t stud) {
          3 | UGC_FORMAT_BINARY}};
     modelfile_test::write("strongbox.prt", model.text());
     ugc_file* file = ugc_file_new(pfa_fopen_name("strongbox.prt", "rb", 0), u"strongbox.prt");
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
         ugc_dispose(&file);
     }
     return file;
