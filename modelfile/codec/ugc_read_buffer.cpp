@@ -368,9 +368,21 @@ int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_
     return 0;
 }
 
+void ugc_read_limit_end(ugc_file* file) {
+    // The end line that stood in for the limit's end is no data of the file: a
+    // later seek to that position must read the file, not the stand-in.
+    if (file->chapter_remaining == 0 && file->count == kEndLineLength &&
+        std::memcmp(file->buffer.data(), kEndLine, kEndLineLength) == 0) {
+        const int64_t at = file->buffer_pos;
+        ugc_buffer_reset(file);
+        file->buffer_pos = at;
+    }
+    file->chapter_remaining = -1;
+}
+
 void ugc_chapter_read_end(ugc_file* file) {
     ugc_reader_thread_park(file);
-    file->chapter_remaining = -1;
+    ugc_read_limit_end(file);
     file->raw_data = 0;
     file->thread_state = 0;
 }

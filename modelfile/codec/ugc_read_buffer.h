@@ -50,4 +50,7 @@ int ugc_bgets(int* at_end, ugc_file* file, int32_t* length);
 // ends it with count 0 instead of the end line. The reader thread may run.
 int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_bytes, int raw);
 void ugc_chapter_read_end(ugc_file* file);
+// Lifts the limit on the bytes to read (`chapter_remaining`); the end line
+// that stood in for the limit's end is dropped from the buffer.
+void ugc_read_limit_end(ugc_file* file);
 }
