@@ -644,6 +644,13 @@ int32_t get_long_term_comp_num_in(int32_t object_type) {
     }
 }
 
+namespace {
+
+// The file-access type of files whose parts and assemblies share one type.
+constexpr int32_t kPartOrAssemblyFileType = 886;
+
+} // namespace
+
 int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* type_text,
                                  int32_t* object_type) {
     if (listed({29, 35, 68}, expected)) {
@@ -655,6 +662,13 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
         std::string word(type_text);
         word = word.substr(0, word.find('/'));
         found = ugc_type_to_obj_type(ugc_type_from_name(word.c_str()));
+        // Parts and assemblies of that foreign format stand for each other.
+        const pfa* object = file->first_pfa != nullptr ? file->first_pfa : file->stream;
+        const bool interchangeable = ((found == 1 && expected == 2) || (found == 2 && expected == 1)) &&
+                                     object != nullptr && pfa_get_obj_type(object) == kPartOrAssemblyFileType;
+        if (interchangeable) {
+            found = expected;
+        }
         if (found != expected) {
             dbg_info_msg("ugc_check_version_dbtype", "file %d != expected %d", found, expected);
             return 0;
