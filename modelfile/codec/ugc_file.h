@@ -18,6 +18,7 @@ struct ugc_pipeline;
 struct ugc_sbox;
 struct ugc_toc;
 struct ugc_chapter_writing;
+struct ugc_chapter_decoding;
 struct ugc_zfile;
 struct ugcd_info;
 
@@ -116,6 +117,8 @@ struct ugc_file {
     int64_t buffer_pos = 0;
     // Bytes still to read of the current chapter's stored form; -1 for no limit.
     int64_t chapter_remaining = -1;
+    // A coded chapter decoded record by record as the read step brings it (owned).
+    ugc_chapter_decoding* decoding = nullptr;
     // Binary records: `offset` is their cursor; past the mark the reader refills.
     int32_t refill_mark = 0;
     int32_t raw_data = 0;

@@ -12,6 +12,7 @@
 #include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/format/wcs_compare.h"
+#include "pfa/pfa_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,6 +99,65 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     }
     ugc_chapter_read_end(file);
     return result;
+}
+
+// The key of an enciphered chapter: the run-time key for the strongbox chapter, else the tag's member.
+int32_t chapter_key(ugc_file* file, const char16_t* tag, ugc_chapter_coding* coding) {
+    if (!enciphered_kind(coding->kind)) {
+        return UGC_OK;
+    }
+    if (is(tag, kStrongboxTag)) {
+        ugc_make_sbox_key(file->version, -1, coding->key);
+        coding->key_bytes = 32;
+        return UGC_OK;
+    }
+    if (ugc_sbox_get_key(file->sbox, tag, coding->key)) {
+        coding->key_bytes = 16;
+        return UGC_OK;
+    }
+    dbg_info_msg("ugc_tagstruct_begin_read", "%s missing", narrow(std::u16string(tag)).c_str());
+    return UGC_CORRUPT_CHAPTER;
+}
+
+// Raw chapters of the coded kinds are decoded record by record as the portions are read.
+bool decoded_in_portions(const ugc_toc_entry* entry) {
+    const int32_t kind = entry->format & UGC_FORMAT_KIND;
+    return (entry->format & UGC_FORMAT_RIGHTS) == 0 &&
+           (ugc_records::compressed_kind(kind) || enciphered_kind(kind));
+}
+
+// Opens a coded raw chapter: its header line checked, its key found, its records left to the read step.
+int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry* entry) {
+    ugc_chapter_coding coding{};
+    coding.kind = entry->format & UGC_FORMAT_KIND;
+    coding.continuous = (entry->format & UGC_FORMAT_CONTINUOUS) != 0 ? 1 : 0;
+    int32_t status = chapter_key(file, tag, &coding);
+    const std::string line = (entry->format & UGC_FORMAT_SPECIAL) != 0 || ugc_is_special_tag(tag)
+                                 ? std::string()
+                                 : "#" + narrow(std::u16string(tag)) + "\n";
+    if (status == UGC_OK &&
+        (int64_t(line.size()) > entry->bytes ||
+         ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), entry->bytes, 1) != 0)) {
+        status = UGC_CORRUPT_FILE;
+    }
+    if (status == UGC_OK && !line.empty()) {
+        std::string found(line.size(), '\0');
+        int32_t got = 0;
+        if (pfa_read_file(file->stream, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
+            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
+                         narrow(std::u16string(tag)).c_str(), entry->offset);
+            status = UGC_CORRUPT_FILE;
+        }
+    }
+    if (status == UGC_OK) {
+        status = ugc_chapter_decode_begin(file, &coding, entry->bytes - int64_t(line.size()), line.data(),
+                                          int32_t(line.size()), entry->check1, entry->check2, 1);
+    }
+    std::memset(coding.key, 0, sizeof coding.key);
+    if (status != UGC_OK) {
+        ugc_chapter_read_end(file);
+    }
+    return status;
 }
 
 } // namespace
@@ -217,16 +277,8 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     if (kind <= 1 && old_compressed(stored, from)) {
         coding.kind = 2;
     }
-    if (enciphered_kind(kind)) {
-        if (is(tag, kStrongboxTag)) {
-            ugc_make_sbox_key(file->version, -1, coding.key);
-            coding.key_bytes = 32;
-        } else if (ugc_sbox_get_key(file->sbox, tag, coding.key)) {
-            coding.key_bytes = 16;
-        } else {
-            dbg_info_msg("ugc_tagstruct_begin_read", "%s missing", narrow(std::u16string(tag)).c_str());
-            return UGC_CORRUPT_CHAPTER;
-        }
+    if (chapter_key(file, tag, &coding) != UGC_OK) {
+        return UGC_CORRUPT_CHAPTER;
     }
     const auto* body = reinterpret_cast<const uint8_t*>(stored.data()) + from;
     const int64_t length = int64_t(stored.size() - from);
@@ -284,7 +336,8 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
             return -1;
         }
         ugc_out_area plain{};
-        const int32_t status = ugc_read_chapter_data(file, tag, &plain);
+        const int32_t status = decoded_in_portions(entry) ? begin_decoded_read(file, tag, entry)
+                                                          : ugc_read_chapter_data(file, tag, &plain);
         file->portion_data.assign(plain.bytes, plain.bytes + plain.length);
         ugc_out_area_free(&plain);
         if (status != UGC_OK) {
@@ -294,18 +347,26 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         }
         file->portion_read = 0;
     }
-    const int64_t left = int64_t(file->portion_data.size()) - file->portion_read;
-    const int32_t count = buffer != nullptr ? int32_t(std::min<int64_t>(length, left)) : 0;
-    if (count > 0) {
-        std::memcpy(buffer, file->portion_data.data() + file->portion_read, size_t(count));
-        file->portion_read += count;
+    int32_t count = 0;
+    if (file->decoding != nullptr) {
+        count = buffer != nullptr && length > 0 ? ugc_read_bytes(file, buffer, length, 0) : 0;
+    } else {
+        const int64_t left = int64_t(file->portion_data.size()) - file->portion_read;
+        count = buffer != nullptr ? int32_t(std::min<int64_t>(length, left)) : 0;
+        if (count > 0) {
+            std::memcpy(buffer, file->portion_data.data() + file->portion_read, size_t(count));
+            file->portion_read += count;
+        }
     }
-    if (portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_LAST) {
+    if (count < 0 || portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_LAST) {
+        if (file->decoding != nullptr) {
+            ugc_chapter_read_end(file);
+        }
         (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the chapter is done
         file->portion_data.clear();
         file->portion_read = 0;
     }
-    return count;
+    return count < 0 ? -1 : count;
 }
 
 int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, int32_t portion) {

@@ -3,11 +3,14 @@
 // written into a model file with the test's own writer, read back through the
 // file's table of contents and decoded to the very bytes written. The deflate
 // chapter is checked once more with Python's zlib.
+#include "basictk/baselib/sync.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "chapter_coding.h"
 #include "coretools/bind.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -333,6 +336,66 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
             << c.tag;
         EXPECT_TRUE(back == c.plain) << c.tag;
     }
+    ugc_dispose(&file);
+}
+
+// Coded raw chapters are decoded record by record as portions are read,
+// on the reader thread when there is more than one worker; a chapter whose
+// stored bytes do not give its entry's sums fails at its last record.
+TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
+    thr_threading_enable();
+    const Bytes plain = text_of(900000, 31);
+    modelfile_test::ModelFile model;
+    model.slots = 4;
+    modelfile_test::write("portions.prt", model.text());
+    ugc_file* file = ugc_file_new(pfa_fopen_name("portions.prt", "rb+", 0), u"portions.prt");
+    file->mode = "rb+";
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    // Enciphered, not compressed: several records, so the reader thread has something to read ahead.
+    ASSERT_EQ(ugc_write_binary_tag_low(file, u"Long", plain.data(), int32_t(plain.size()), UGC_PORTION_WHOLE,
+                                       UGC_TAG_ENCRYPT),
+              0);
+    for (const int32_t workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        btk_worker_count_override(workers);
+        Bytes back;
+        bool threaded = false;
+        std::vector<char> piece(7001);
+        for (int32_t portion = UGC_PORTION_FIRST;;) {
+            const int32_t got =
+                ugc_read_binary_tagstruct_low(file, u"Long", piece.data(), int32_t(piece.size()), portion);
+            ASSERT_GE(got, 0);
+            threaded = threaded || file->thread_state == 2;
+            back.insert(back.end(), piece.begin(), piece.begin() + got);
+            if (portion == UGC_PORTION_LAST) {
+                break;
+            }
+            EXPECT_NE(file->decoding, nullptr) << "decoded as it is read, not whole";
+            portion = got < int32_t(piece.size()) ? UGC_PORTION_LAST : UGC_PORTION_MIDDLE;
+        }
+        EXPECT_EQ(file->decoding, nullptr);
+        EXPECT_TRUE(back == plain);
+        EXPECT_EQ(threaded, workers > 1);
+    }
+    btk_worker_count_override(0);
+
+    // The same chapter with one stored byte changed.
+    const ugc_toc_entry* entry = ugc_find_tag_entry(file, u"Long");
+    ASSERT_NE(entry, nullptr);
+    const int64_t spoiled_at = ugc_toc_absolute_offset(file, entry) + entry->bytes - 3;
+    ugc_dispose(&file);
+    std::string bytes = ulmar::test::read_file("portions.prt");
+    bytes[size_t(spoiled_at)] = char(bytes[size_t(spoiled_at)] ^ 0x01);
+    modelfile_test::write("portions.prt", bytes);
+    file = ugc_file_new(pfa_fopen_name("portions.prt", "rb", 0), u"portions.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ugc_toc_entry written = *entry;
+    ASSERT_EQ(ugc_write_toc_entry(file, &written), 0); // the host keeps entries the library wrote
+    Bytes whole(plain.size() + 1);
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(file, u"Long", reinterpret_cast<char*>(whole.data()),
+                                            int32_t(whole.size()), UGC_PORTION_WHOLE),
+              -1);
+    EXPECT_EQ(file->decoding, nullptr);
     ugc_dispose(&file);
 }
 
