@@ -38,6 +38,66 @@ bool is(const char16_t* a, const char16_t* b) {
     return ugc_wcs_compare(a, b) == 0;
 }
 
+// The key of an enciphered chapter: the run-time key for the strongbox chapter, else the tag's member.
+int32_t chapter_key(ugc_file* file, const char16_t* tag, ugc_chapter_coding* coding) {
+    if (!enciphered_kind(coding->kind)) {
+        return UGC_OK;
+    }
+    if (is(tag, kStrongboxTag)) {
+        ugc_make_sbox_key(file->version, -1, coding->key);
+        coding->key_bytes = 32;
+        return UGC_OK;
+    }
+    if (ugc_sbox_get_key(file->sbox, tag, coding->key)) {
+        coding->key_bytes = 16;
+        return UGC_OK;
+    }
+    dbg_info_msg("ugc_tagstruct_begin_read", "%s missing", narrow(std::u16string(tag)).c_str());
+    return UGC_CORRUPT_CHAPTER;
+}
+
+// Chapters of the coded kinds are decoded record by record as the read step brings them.
+bool decoded_in_read_step(const ugc_toc_entry* entry) {
+    const int32_t kind = entry->format & UGC_FORMAT_KIND;
+    return (entry->format & UGC_FORMAT_RIGHTS) == 0 &&
+           (ugc_records::compressed_kind(kind) || enciphered_kind(kind));
+}
+
+// Opens a coded chapter: its header line checked, its key found, its records left to the read step
+// (`raw`: its end is the end of data, not the end line).
+int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry* entry, int raw) {
+    ugc_chapter_coding coding{};
+    coding.kind = entry->format & UGC_FORMAT_KIND;
+    coding.continuous = (entry->format & UGC_FORMAT_CONTINUOUS) != 0 ? 1 : 0;
+    int32_t status = chapter_key(file, tag, &coding);
+    const std::string line = (entry->format & UGC_FORMAT_SPECIAL) != 0 || ugc_is_special_tag(tag)
+                                 ? std::string()
+                                 : "#" + narrow(std::u16string(tag)) + "\n";
+    if (status == UGC_OK &&
+        (int64_t(line.size()) > entry->bytes ||
+         ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), entry->bytes, raw) != 0)) {
+        status = UGC_CORRUPT_FILE;
+    }
+    if (status == UGC_OK && !line.empty()) {
+        std::string found(line.size(), '\0');
+        int32_t got = 0;
+        if (pfa_read_file(file->stream, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
+            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
+                         narrow(std::u16string(tag)).c_str(), entry->offset);
+            status = UGC_CORRUPT_FILE;
+        }
+    }
+    if (status == UGC_OK) {
+        status = ugc_chapter_decode_begin(file, &coding, entry->bytes - int64_t(line.size()), line.data(),
+                                          int32_t(line.size()), entry->check1, entry->check2, raw);
+    }
+    std::memset(coding.key, 0, sizeof coding.key);
+    if (status != UGC_OK) {
+        ugc_chapter_read_end(file);
+    }
+    return status;
+}
+
 // Record lines up to the chapter's end, which they meet as data that stops without an end mark.
 int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* structure) {
     file->error = 0;
@@ -84,6 +144,14 @@ int32_t read_coded_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const
 // A text chapter read line by line: a plain one where it lies in the file.
 int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
                           const ugc_toc_entry* toc, void* structure) {
+    if (decoded_in_read_step(toc)) {
+        int32_t result = begin_decoded_read(file, tag, toc, 0);
+        if (result == UGC_OK) {
+            result = read_text_records(entry, file, structure);
+            ugc_chapter_read_end(file);
+        }
+        return result;
+    }
     if ((toc->format & UGC_FORMAT_KIND) != 1) {
         return read_coded_text_chapter(entry, file, tag, structure);
     }
@@ -99,65 +167,6 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     }
     ugc_chapter_read_end(file);
     return result;
-}
-
-// The key of an enciphered chapter: the run-time key for the strongbox chapter, else the tag's member.
-int32_t chapter_key(ugc_file* file, const char16_t* tag, ugc_chapter_coding* coding) {
-    if (!enciphered_kind(coding->kind)) {
-        return UGC_OK;
-    }
-    if (is(tag, kStrongboxTag)) {
-        ugc_make_sbox_key(file->version, -1, coding->key);
-        coding->key_bytes = 32;
-        return UGC_OK;
-    }
-    if (ugc_sbox_get_key(file->sbox, tag, coding->key)) {
-        coding->key_bytes = 16;
-        return UGC_OK;
-    }
-    dbg_info_msg("ugc_tagstruct_begin_read", "%s missing", narrow(std::u16string(tag)).c_str());
-    return UGC_CORRUPT_CHAPTER;
-}
-
-// Raw chapters of the coded kinds are decoded record by record as the portions are read.
-bool decoded_in_portions(const ugc_toc_entry* entry) {
-    const int32_t kind = entry->format & UGC_FORMAT_KIND;
-    return (entry->format & UGC_FORMAT_RIGHTS) == 0 &&
-           (ugc_records::compressed_kind(kind) || enciphered_kind(kind));
-}
-
-// Opens a coded raw chapter: its header line checked, its key found, its records left to the read step.
-int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry* entry) {
-    ugc_chapter_coding coding{};
-    coding.kind = entry->format & UGC_FORMAT_KIND;
-    coding.continuous = (entry->format & UGC_FORMAT_CONTINUOUS) != 0 ? 1 : 0;
-    int32_t status = chapter_key(file, tag, &coding);
-    const std::string line = (entry->format & UGC_FORMAT_SPECIAL) != 0 || ugc_is_special_tag(tag)
-                                 ? std::string()
-                                 : "#" + narrow(std::u16string(tag)) + "\n";
-    if (status == UGC_OK &&
-        (int64_t(line.size()) > entry->bytes ||
-         ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), entry->bytes, 1) != 0)) {
-        status = UGC_CORRUPT_FILE;
-    }
-    if (status == UGC_OK && !line.empty()) {
-        std::string found(line.size(), '\0');
-        int32_t got = 0;
-        if (pfa_read_file(file->stream, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
-            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
-                         narrow(std::u16string(tag)).c_str(), entry->offset);
-            status = UGC_CORRUPT_FILE;
-        }
-    }
-    if (status == UGC_OK) {
-        status = ugc_chapter_decode_begin(file, &coding, entry->bytes - int64_t(line.size()), line.data(),
-                                          int32_t(line.size()), entry->check1, entry->check2, 1);
-    }
-    std::memset(coding.key, 0, sizeof coding.key);
-    if (status != UGC_OK) {
-        ugc_chapter_read_end(file);
-    }
-    return status;
 }
 
 } // namespace
@@ -336,8 +345,8 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
             return -1;
         }
         ugc_out_area plain{};
-        const int32_t status = decoded_in_portions(entry) ? begin_decoded_read(file, tag, entry)
-                                                          : ugc_read_chapter_data(file, tag, &plain);
+        const int32_t status = decoded_in_read_step(entry) ? begin_decoded_read(file, tag, entry, 1)
+                                                           : ugc_read_chapter_data(file, tag, &plain);
         file->portion_data.assign(plain.bytes, plain.bytes + plain.length);
         ugc_out_area_free(&plain);
         if (status != UGC_OK) {

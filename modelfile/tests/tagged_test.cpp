@@ -299,8 +299,8 @@ TEST_F(TaggedFile, BinaryRecordsReadThroughTheWalk) {
     }
 }
 
-// A plain chapter read where it lies, an enciphered one decoded whole and read
-// from memory; the plain one comes again last, from the file's own buffer.
+// A plain chapter read where it lies, an enciphered one decoded record by
+// record in the read step; the plain one comes again last.
 TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
     struct Case {
         const char16_t* tag;
