@@ -93,7 +93,7 @@ int32_t decode_step(char* buffer, int32_t read_size, ugc_file* file) {
     ugc_chapter_decoding& d = *file->decoding;
     while (d.given >= d.out.length) {
         if (d.finished != 0) {
-            if (file->raw_data) {
+            if (file->raw_data || (file->flags & UGC_FLAG_BINARY) != 0) {
                 return 0;
             }
             std::memcpy(buffer, kEndLine, kEndLineLength + 1);

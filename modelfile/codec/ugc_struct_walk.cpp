@@ -154,6 +154,12 @@ bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
             break;
         }
     }
+    if (w.cur.at >= w.cur.end) {
+        // Pops that end the data (the read buffer's closing pops) close everything, as its end does.
+        *id = 0;
+        *pop = kEndPop;
+        return true;
+    }
     const FieldInfo& previous = w.info[size_t(w.current)];
     *id = previous.successor;
     *pop = previous.pop;

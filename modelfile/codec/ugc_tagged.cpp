@@ -98,6 +98,21 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
     return status;
 }
 
+// A coded chapter of binary records: the walk refills from the read step, which decodes the records.
+int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                                    const ugc_toc_entry* toc, void* structure) {
+    int32_t result = begin_decoded_read(file, tag, toc, 0);
+    if (result != UGC_OK) {
+        return result;
+    }
+    const uint32_t binary = file->flags & UGC_FLAG_BINARY;
+    file->flags |= UGC_FLAG_BINARY;
+    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : ugc_readstruct(file, 0, entry, structure);
+    file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
+    ugc_chapter_read_end(file);
+    return result;
+}
+
 // Record lines up to the chapter's end, which they meet as data that stops without an end mark.
 int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* structure) {
     file->error = 0;
@@ -315,6 +330,9 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
     const ugc_toc_entry* toc = ugc_find_tag_entry(file, tag);
     if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
         return read_text_chapter(entry, file, tag, toc, structure);
+    }
+    if (toc != nullptr && decoded_in_read_step(toc)) {
+        return read_decoded_binary_chapter(entry, file, tag, toc, structure);
     }
     ugc_out_area plain{};
     int32_t result = ugc_read_chapter_data(file, tag, &plain);
