@@ -239,9 +239,13 @@ int32_t ugc_compression_mode() {
 }
 
 void ugc_chapter_writing_free(ugc_file* file) {
-    if (ugc_is_valid(file)) {
-        end_writing(file);
+    if (!ugc_is_valid(file) || file->writing == nullptr) {
+        return;
     }
+    // What an abandoned chapter left in the buffer belongs to no entry.
+    file->flags &= ~uint32_t(UGC_FLAG_UNWRITTEN);
+    file->offset = 0;
+    end_writing(file);
 }
 
 int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t tag_flags) {
@@ -331,8 +335,15 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
             result = ugc_write_toc_entry(file, &entry);
         }
     }
-    if (result == 0 && w->user_data != nullptr) {
-        result = ugc_restore_user_data(file, &w->user_data);
+    if (result != 0) {
+        // Nothing more of a failed chapter is handed on.
+        file->flags &= ~uint32_t(UGC_FLAG_UNWRITTEN);
+        file->offset = 0;
+    }
+    if (w->user_data != nullptr) {
+        // The user data goes back behind the data even when the chapter failed: it was written over.
+        const int32_t restored = ugc_restore_user_data(file, &w->user_data);
+        result = result != 0 ? result : restored;
     }
     end_writing(file);
     return result;
@@ -363,8 +374,9 @@ int32_t ugc_write_binary_tag_low(ugc_file* file, const char16_t* tag, const void
         }
     }
     if (length > 0 && ugc_append_bytes(file, data, length) != length) {
-        (void)ugc_finish_write_tagstruct(tag, file, tag_flags, nullptr); // the failure already answers
-        (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0);
+        // A chapter that could not be written whole gets no entry.
+        ugc_chapter_writing_free(file);
+        (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // nothing is open any more
         return file->write_error != 0 ? file->write_error : UGC_FAILURE;
     }
     if (length == 0 && portion != UGC_PORTION_LAST && ugc_wcs_compare(tag, u"LEGACY_BODY") != 0) {

@@ -382,6 +382,7 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
     // The same chapter with one stored byte changed.
     const ugc_toc_entry* entry = ugc_find_tag_entry(file, u"Long");
     ASSERT_NE(entry, nullptr);
+    ugc_toc_entry written = *entry;
     const int64_t spoiled_at = ugc_toc_absolute_offset(file, entry) + entry->bytes - 3;
     ugc_dispose(&file);
     std::string bytes = ulmar::test::read_file("portions.prt");
@@ -389,7 +390,6 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
     modelfile_test::write("portions.prt", bytes);
     file = ugc_file_new(pfa_fopen_name("portions.prt", "rb", 0), u"portions.prt");
     ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
-    ugc_toc_entry written = *entry;
     ASSERT_EQ(ugc_write_toc_entry(file, &written), 0); // the host keeps entries the library wrote
     Bytes whole(plain.size() + 1);
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file, u"Long", reinterpret_cast<char*>(whole.data()),

@@ -6,8 +6,10 @@
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "pfa/pfa_file.h"
+#include "reports.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,45 @@ TEST(Landmarks, ReopenedForUpdateInPlace) {
     ASSERT_EQ(ugc_flush_buffer(file, 0), 0);
     ugc_dispose(&file);
     EXPECT_EQ(ulmar::test::read_file("reopen.prt").substr(0, 6), "#UGC:X");
+}
+
+TEST(Landmarks, ChapterWritesRefusedOrFailedLeaveNoEntry) {
+    modelfile_test::write("refused.prt", model_of("1883", "PART").text());
+    const std::string longest(34, 'T');
+    const std::u16string too_long(35, u'T');
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::u16string tag;
+        int32_t portion;
+        int32_t result;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a tag of 35 characters", "rb+", too_long, UGC_PORTION_WHOLE, UGC_FAILURE, "TagName is >= 35"},
+        {"a middle portion first", "rb+", u"Mid", UGC_PORTION_MIDDLE, UGC_BAD_ARGS,
+         "can't start in the middle"},
+        {"a file without an open mode", "", u"Nomode", UGC_PORTION_WHOLE, UGC_CORRUPT_FILE, ""},
+        {"a stream opened for reading", "rb", u"Readonly", UGC_PORTION_WHOLE, UGC_FAILURE, ""},
+    };
+    for (const Case& c : cases) {
+        ugc_file* file = open_for_update("refused.prt", c.mode[0] != '\0' ? c.mode : "rb");
+        file->mode = c.mode;
+        int32_t result = 0;
+        const std::string printed = modelfile_test::reports_of(
+            [&] { result = ugc_write_binary_tag_low(file, c.tag.c_str(), "data", 4, c.portion, 0); });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_NE(printed.find(c.report), std::string::npos) << c.name << ": " << printed;
+        const ugc_toc_entry* const* entries = nullptr;
+        EXPECT_EQ(ugc_toc_get_entries(file, &entries), 2) << c.name << ": only the two chapters of the file";
+        ugc_dispose(&file);
+    }
+    // The longest tag there is goes in.
+    ugc_file* file = open_for_update("refused.prt", "rb+");
+    const std::u16string tag(longest.begin(), longest.end());
+    EXPECT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), "data", 4, UGC_PORTION_WHOLE, 0), 0);
+    EXPECT_NE(ugc_find_tag_entry(file, tag.c_str()), nullptr);
+    ugc_dispose(&file);
 }
 
 } // namespace
