@@ -58,6 +58,10 @@ enum : uint32_t {
     UGC_FLAG_BINARY = 0x200,
     // Entries were added to the table of contents since it was read.
     UGC_FLAG_TOC_MODIFIED = 0x400,
+    // The table of contents could not be read: the file is corrupt.
+    UGC_FLAG_CORRUPT = 0x800,
+    // The corrupt-file hook was asked for this file already.
+    UGC_FLAG_CORRUPT_ASKED = 0x1000,
     UGC_FLAG_COOKIE_UNDECODED = 0x40000,
 };
 

@@ -1,6 +1,8 @@
 #include "modelfile/codec/ugc_tagged.h"
 
+#include "coretools/bind.h"
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/internal/ugc_text.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
@@ -15,6 +17,7 @@
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +29,10 @@ constexpr const char16_t* kSpecialTags[] = {u"UGC_HEADER",  u"LEGACY_INST",   u"
 constexpr char16_t kRightsTag[] = u"AppendTOC";
 constexpr char16_t kStrongboxTag[] = u"FeatRefData";
 constexpr int32_t kFirstEncryptingVersion = 1062;
+// The run mode under which a corrupt file is read on without asking.
+constexpr int32_t kCorruptGoOnRunMode = 2677878;
+
+std::atomic<int> corrupt_continue{0};
 
 using ugc_records::enciphered_kind;
 using ugc_text::narrow;
@@ -56,6 +63,36 @@ int32_t chapter_key(ugc_file* file, const char16_t* tag, ugc_chapter_coding* cod
     return UGC_CORRUPT_CHAPTER;
 }
 
+// A function bound under that name, looked up once by the caller's static.
+ozm_bound_fn bound_or_none(const char* name) {
+    return ozm_is_bound(name) ? ozm_call(name) : nullptr;
+}
+
+// Before a chapter is opened for reading: the power-message check, and for the
+// strongbox chapter of a corrupt file the corrupt-file hook (11 when it says stop).
+int32_t begin_read_checks(ugc_file* file, const char16_t* tag) {
+    static const ozm_bound_fn power = bound_or_none("gfn_check_for_power_message");
+    if (power != nullptr) {
+        (void)power();
+    }
+    if ((file->flags & UGC_FLAG_CORRUPT) != 0 && is(tag, kStrongboxTag) &&
+        corruptfile_main(file) == UGC_CORRUPT_STOP) {
+        return UGC_CORRUPT_CHAPTER;
+    }
+    return UGC_OK;
+}
+
+// A header line naming another tag: refused; for the strongbox chapter the
+// corrupt-file hook is asked first, and its "stop" gives 11.
+int32_t tag_line_mismatch(ugc_file* file, const char16_t* tag) {
+    if (is(tag, kStrongboxTag) && corruptfile_main(file) == UGC_CORRUPT_STOP) {
+        return UGC_CORRUPT_CHAPTER;
+    }
+    return UGC_CORRUPT_FILE;
+}
+
+int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
+
 // Chapters of the coded kinds are decoded record by record as the read step brings them.
 bool decoded_in_read_step(const ugc_toc_entry* entry) {
     const int32_t kind = entry->format & UGC_FORMAT_KIND;
@@ -84,7 +121,7 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
         if (pfa_read_file(file->stream, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
             dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
                          narrow(std::u16string(tag)).c_str(), entry->offset);
-            status = UGC_CORRUPT_FILE;
+            status = tag_line_mismatch(file, tag);
         }
     }
     if (status == UGC_OK) {
@@ -128,7 +165,7 @@ int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* struc
 int32_t read_coded_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
                                 void* structure) {
     ugc_out_area plain{};
-    int32_t result = ugc_read_chapter_data(file, tag, &plain);
+    int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
         ugc_reader_thread_park(file);
         std::vector<char> lines(plain.bytes, plain.bytes + plain.length);
@@ -179,6 +216,10 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     const char* got = ugc_read_line(file, line, sizeof line);
     if (got != nullptr && expected == line) {
         result = read_text_records(entry, file, structure);
+    } else if (got != nullptr) {
+        dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
+                     narrow(std::u16string(tag)).c_str(), toc->offset);
+        result = tag_line_mismatch(file, tag);
     }
     ugc_chapter_read_end(file);
     return result;
@@ -266,6 +307,13 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     if (!ugc_is_valid(file) || tag == nullptr || plain == nullptr) {
         return UGC_CORRUPT_FILE;
     }
+    const int32_t checked = begin_read_checks(file, tag);
+    return checked != UGC_OK ? checked : read_chapter_data(file, tag, plain);
+}
+
+namespace {
+
+int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain) {
     const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag);
     if (entry == nullptr) {
         return UGC_NOT_FOUND;
@@ -291,7 +339,7 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
             // A chapter that answers for another tag is refused, not read as this one.
             dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
                          narrow(std::u16string(tag)).c_str(), entry->offset);
-            return UGC_CORRUPT_FILE;
+            return tag_line_mismatch(file, tag);
         }
         from = line.size();
     }
@@ -319,6 +367,8 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     return result;
 }
 
+} // namespace
+
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure) {
     if (!ugc_is_valid(file)) {
         return UGC_CORRUPT_FILE;
@@ -326,6 +376,10 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
     if (tag == nullptr || tag[0] == u'\0' || ugc_is_special_tag(tag)) {
         dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;
+    }
+    const int32_t checked = begin_read_checks(file, tag);
+    if (checked != UGC_OK) {
+        return checked;
     }
     const ugc_toc_entry* toc = ugc_find_tag_entry(file, tag);
     if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
@@ -335,7 +389,7 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         return read_decoded_binary_chapter(entry, file, tag, toc, structure);
     }
     ugc_out_area plain{};
-    int32_t result = ugc_read_chapter_data(file, tag, &plain);
+    int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
         result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
     }
@@ -353,7 +407,8 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         return -1;
     }
     if (portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_FIRST) {
-        const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag);
+        const ugc_toc_entry* entry =
+            begin_read_checks(file, tag) == UGC_OK ? ugc_find_tag_entry(file, tag) : nullptr;
         if (entry == nullptr || (entry->format & UGC_FORMAT_RAW) == 0) {
             if (entry != nullptr) {
                 dbg_err_crash("ugc_read_binary_tagstruct_low", "%s has no nonugc flag",
@@ -364,7 +419,7 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         }
         ugc_out_area plain{};
         const int32_t status = decoded_in_read_step(entry) ? begin_decoded_read(file, tag, entry, 1)
-                                                           : ugc_read_chapter_data(file, tag, &plain);
+                                                           : read_chapter_data(file, tag, &plain);
         file->portion_data.assign(plain.bytes, plain.bytes + plain.length);
         ugc_out_area_free(&plain);
         if (status != UGC_OK) {
@@ -440,4 +495,22 @@ int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, 
     }
     file->portion = portion;
     return 1;
+}
+
+int corruptfile_main(ugc_file* file) {
+    if (!ugc_is_valid(file) || (file->flags & UGC_FLAG_CORRUPT_ASKED) != 0) {
+        return UGC_CORRUPT_GO_ON;
+    }
+    file->flags |= UGC_FLAG_CORRUPT_ASKED;
+    int answer = run_mode_is_active(kCorruptGoOnRunMode) || corrupt_continue.load() != 0 ? UGC_CORRUPT_GO_ON
+                                                                                          : UGC_CORRUPT_STOP;
+    static const ozm_bound_fn hook = bound_or_none("corruptfile_main");
+    if (hook != nullptr) {
+        (void)hook(&answer);
+    }
+    return answer != UGC_CORRUPT_STOP ? UGC_CORRUPT_GO_ON : UGC_CORRUPT_STOP;
+}
+
+void ugc_set_corrupt_continue(int on) {
+    corrupt_continue.store(on != 0 ? 1 : 0);
 }

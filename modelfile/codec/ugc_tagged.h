@@ -90,9 +90,22 @@ int32_t ugc_write_binary_tag_low(ugc_file* file, const char16_t* tag, const void
 // Frees the state of a chapter left open by its writer.
 void ugc_chapter_writing_free(ugc_file* file);
 
+// The corrupt-file hook, asked before the strongbox chapter of a corrupt file
+// is read: at most once per file (later calls answer "go on"). "Stop" unless
+// run mode 2,677,878 is active or the continue flag is set; a function bound
+// under "corruptfile_main" is then called with a pointer to the answer (an
+// int) and may change it.
+enum { UGC_CORRUPT_STOP = 0, UGC_CORRUPT_GO_ON = 1 };
+int corruptfile_main(ugc_file* file);
+// The process-wide continue flag of the corrupt-file hook.
+void ugc_set_corrupt_continue(int on);
+
+// Every chapter read first calls a function bound under
+// "gfn_check_for_power_message" (looked up once per process).
 // A chapter's plain data by tag: 0; 4 no such chapter; 11 its sums differ or
-// its key is missing; 99 an invalid format or a header line naming another
-// tag; 129 rights-managed data without a rights record; 100 decoding failed.
+// its key is missing, or the corrupt-file hook said stop for the strongbox
+// chapter; 99 an invalid format or a header line naming another tag; 129
+// rights-managed data without a rights record; 100 decoding failed.
 int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
 // One structure from a chapter of binary records: the codes above and the walk's.
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure);

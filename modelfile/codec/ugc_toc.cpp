@@ -416,6 +416,7 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     if (result != 0) {
         dbg_info_msg("read_toc_from_file_low", "bad R24 TOC.");
         file->error = UGC_CORRUPT_FILE;
+        file->flags |= UGC_FLAG_CORRUPT;
         ugc_toc_free(file);
         ugc_seek(file, kept);
     } else {

@@ -251,6 +251,8 @@ TEST(ModelFileToc, RefusesBadBlockHeaders) {
         write("bad_header.prt", text);
         Opened opened("bad_header.prt");
         EXPECT_FALSE(opened.ok);
+        ASSERT_NE(opened.file, nullptr);
+        EXPECT_NE(opened.file->flags & UGC_FLAG_CORRUPT, 0u) << "an unreadable TOC marks the file corrupt";
     }
 }
 
