@@ -503,7 +503,7 @@ int corruptfile_main(ugc_file* file) {
     }
     file->flags |= UGC_FLAG_CORRUPT_ASKED;
     int answer = run_mode_is_active(kCorruptGoOnRunMode) || corrupt_continue.load() != 0 ? UGC_CORRUPT_GO_ON
-                                                                                          : UGC_CORRUPT_STOP;
+                                                                                         : UGC_CORRUPT_STOP;
     static const ozm_bound_fn hook = bound_or_none("corruptfile_main");
     if (hook != nullptr) {
         (void)hook(&answer);

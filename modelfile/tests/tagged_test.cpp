@@ -438,9 +438,10 @@ TEST_F(TaggedFile, CorruptFileHookGuardsTheStrongboxChapter) {
         int seen;
         int32_t result;
     };
-    for (const Case& c : {Case{"continue flag", 1, -1, UGC_CORRUPT_GO_ON, 0},
-                          Case{"the hook says go on", 0, UGC_CORRUPT_GO_ON, UGC_CORRUPT_STOP, 0},
-                          Case{"the hook says stop", 1, UGC_CORRUPT_STOP, UGC_CORRUPT_GO_ON, UGC_CORRUPT_CHAPTER}}) {
+    for (const Case& c :
+         {Case{"continue flag", 1, -1, UGC_CORRUPT_GO_ON, 0},
+          Case{"the hook says go on", 0, UGC_CORRUPT_GO_ON, UGC_CORRUPT_STOP, 0},
+          Case{"the hook says stop", 1, UGC_CORRUPT_STOP, UGC_CORRUPT_GO_ON, UGC_CORRUPT_CHAPTER}}) {
         file_->flags &= ~uint32_t(UGC_FLAG_CORRUPT_ASKED);
         hook_answers.clear();
         hook_answers_with = c.answer_with;
