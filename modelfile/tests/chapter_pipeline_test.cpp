@@ -222,6 +222,18 @@ TEST_F(ChapterPipeline, SixKindsThroughAModelFileReadBackIdentical) {
     ugc_sbox_free(&sbox);
 }
 
+// The model file written under that name, opened for update; null when its header fails.
+ugc_file* open_for_update(const char* name, const modelfile_test::ModelFile& model) {
+    modelfile_test::write(name, model.text());
+    std::u16string wide(name, name + std::strlen(name));
+    ugc_file* file = ugc_file_new(pfa_fopen_name(name, "rb+", 0), wide.c_str());
+    file->mode = "rb+";
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
+        ugc_dispose(&file);
+    }
+    return file;
+}
+
 // The library writes each chapter where the end line stood and keeps its entry;
 // the test then plays the host, which writes the table-of-contents lines and
 // the end line, and the reopened file reads every chapter back.
@@ -244,10 +256,8 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     };
     modelfile_test::ModelFile model;
     model.slots = 8;
-    modelfile_test::write("written.prt", model.text());
-    ugc_file* file = ugc_file_new(pfa_fopen_name("written.prt", "rb+", 0), u"written.prt");
-    file->mode = "rb+";
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ugc_file* file = open_for_update("written.prt", model);
+    ASSERT_NE(file, nullptr);
     for (const Case& c : cases) {
         const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
         if (c.kind == 2) {
@@ -347,10 +357,8 @@ TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
     const Bytes plain = text_of(900000, 31);
     modelfile_test::ModelFile model;
     model.slots = 4;
-    modelfile_test::write("portions.prt", model.text());
-    ugc_file* file = ugc_file_new(pfa_fopen_name("portions.prt", "rb+", 0), u"portions.prt");
-    file->mode = "rb+";
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ugc_file* file = open_for_update("portions.prt", model);
+    ASSERT_NE(file, nullptr);
     // Enciphered, not compressed: several records, so the reader thread has something to read ahead.
     ASSERT_EQ(ugc_write_binary_tag_low(file, u"Long", plain.data(), int32_t(plain.size()), UGC_PORTION_WHOLE,
                                        UGC_TAG_ENCRYPT),

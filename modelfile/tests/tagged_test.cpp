@@ -366,18 +366,18 @@ TEST_F(TaggedFile, RawChapterInPortions) {
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_LAST), 7);
 }
 
-// A file whose strongbox holds the key of "Part" (third byte 3) and the given "stud".
-ugc_file* open_strongbox_file(int32_t stud) {
+// A file whose strongbox holds the key of "Part" (third byte 3) and the given
+// "stud", its chapter under the header line of `header_tag`.
+ugc_file* open_strongbox_file(int32_t stud, const std::string& header_tag = "FeatRefData") {
     ugc_chapter_coding box{};
     box.kind = 3;
     box.key_bytes = 32;
     ugc_make_sbox_key(1883, -1, box.key);
     const uint8_t key[16] = {1, 2, 3};
     modelfile_test::ModelFile model;
-    model.chapters = {
-        {"FeatRefData",
-         chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, stud)).stored),
-         3 | UGC_FORMAT_BINARY}};
+    model.chapters = {{"FeatRefData",
+                       chapter(header_tag, write_chapter(box, strongbox_items({{"Part", key}}, stud)).stored),
+                       3 | UGC_FORMAT_BINARY}};
     modelfile_test::write("strongbox.prt", model.text());
     ugc_file* file = ugc_file_new(pfa_fopen_name("strongbox.prt", "rb", 0), u"strongbox.prt");
     if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
@@ -459,18 +459,8 @@ TEST_F(TaggedFile, CorruptFileHookGuardsTheStrongboxChapter) {
 // sound file: "stop" gives 11, "go on" leaves the refusal of such a chapter (99).
 TEST(Strongbox, ChapterNamingAnotherTagAsksTheCorruptFileHook) {
     ASSERT_TRUE(hook_bound);
-    ugc_chapter_coding box{};
-    box.kind = 3;
-    box.key_bytes = 32;
-    ugc_make_sbox_key(1883, -1, box.key);
-    const uint8_t key[16] = {1, 2, 3};
-    modelfile_test::ModelFile model;
-    model.chapters = {{"FeatRefData",
-                       chapter("NotTheBox", write_chapter(box, strongbox_items({{"Part", key}}, 0)).stored),
-                       3 | UGC_FORMAT_BINARY}};
-    modelfile_test::write("misnamed.prt", model.text());
-    ugc_file* file = ugc_file_new(pfa_fopen_name("misnamed.prt", "rb", 0), u"misnamed.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ugc_file* file = open_strongbox_file(0, "NotTheBox");
+    ASSERT_NE(file, nullptr);
     hook_answers.clear();
     hook_answers_with = -1;
     ugc_out_area plain{};
