@@ -1,9 +1,9 @@
 // Fuzz target: a model file's header, banner and table of contents, then each
 // listed chapter's stored bytes (up to a size that keeps runs quick); and the
 // same bytes as header text handed to a sink.
+#include "fuzz/support.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_toc.h"
-#include "fuzz/support.h"
 #include "pfa/pfa_file.h"
 
 #include <cstddef>
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ugc_file* file = ugc_file_new(stream, u"fuzz");
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)) {
         const ugc_toc_entry* const* entries = nullptr;
         const int32_t count = ugc_toc_get_entries(file, &entries);
         std::vector<char> bytes;

@@ -1,7 +1,8 @@
 // Fuzz target: the binary structure walk over any item stream, into a
 // structure with arrays, strings, an embedded and a pointed-to part (each may
-// head a linked list of parts), and a field at an absolute address that a
-// file may not reach.
+// head a linked list of parts), rows of their own (a dual-dimension array of
+// growable rows), and a field at an absolute address that a file may not reach.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_struct_walk.h"
 
@@ -30,6 +31,7 @@ struct Sample {
     Part part;
     Part* link;
     Part parts[2];
+    void* grid[3];
 };
 
 int32_t guarded = 0;
@@ -249,6 +251,22 @@ const ugc_dd_entry kSample[] = {
      offsetof(Sample, parts),
      nullptr,
      nullptr},
+    {"grid",
+     UGC_DD_DUAL | UGC_DD_INT,
+     nullptr,
+     3,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Sample, grid),
+     nullptr,
+     nullptr},
     {"guarded",
      UGC_DD_INT | UGC_DD_GLOBAL,
      nullptr,
@@ -268,7 +286,7 @@ const ugc_dd_entry kSample[] = {
 };
 
 const ugc_dd_entry kSampleEntry = {"Sample", UGC_DD_STRUCT,  nullptr, 0,  {},      nullptr, nullptr,
-                                   nullptr,  sizeof(Sample), kSample, 10, nullptr, nullptr, 0,
+                                   nullptr,  sizeof(Sample), kSample, 11, nullptr, nullptr, 0,
                                    nullptr,  nullptr};
 
 // Frees a list's elements after `part`.
@@ -286,6 +304,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The walk may only look at the input's own bytes.
     std::vector<uint8_t> input(data, data + size);
     Sample sample{};
+    // Rows of two lengths around a missing one.
+    sample.grid[0] = xar_alloc(2, 4, 4);
+    sample.grid[2] = xar_alloc(3, 4, 4);
     (void)ugc22_read_struct_bytes(
         nullptr, &kSampleEntry, &sample, input.data(),
         int32_t(input.size())); // every outcome is an answer; only a crash is a finding
@@ -294,6 +315,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     free_list(&sample.part);
     for (Part& part : sample.parts) {
         free_list(&part);
+    }
+    for (void*& row : sample.grid) {
+        if (row != nullptr) {
+            xar_free(&row);
+        }
     }
     if (guarded != 0) {
         std::abort();

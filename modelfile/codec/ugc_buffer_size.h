@@ -28,3 +28,19 @@ int ugc_is_old_compressed(ugc_file* file, int64_t* position, int32_t kind);
 // or the largest file the format addresses.
 int32_t ugc_convert_old_compressed(ugc_file* file, int32_t object_type, int64_t header_length);
 }
+
+// The read size lowered to at most `size` for a scope and restored when it ends.
+class ugc_read_size_cap {
+public:
+    ugc_read_size_cap(ugc_file* file, int32_t size) : file_(file) {
+        ugc_limit_read_size(file, size, &lowered_, &old_size_);
+    }
+    ~ugc_read_size_cap() { ugc_temp_restore_buffer_size(lowered_, file_, old_size_); }
+    ugc_read_size_cap(const ugc_read_size_cap&) = delete;
+    ugc_read_size_cap& operator=(const ugc_read_size_cap&) = delete;
+
+private:
+    ugc_file* file_;
+    int32_t lowered_ = 0;
+    int32_t old_size_ = 0;
+};

@@ -194,6 +194,50 @@ int32_t ugc_write_pipeline(ugc_pipeline* p, const uint8_t* data, int32_t length,
     return result;
 }
 
+int32_t ugc_read_pipeline_record(ugc_pipeline* p, const uint8_t* stored, int32_t count, int final,
+                                 ugc_out_area* plain) {
+    const ugc_chapter_coding* coding = &p->coding;
+    const bool deflate = coding->kind == 5 || coding->kind == 6;
+    std::vector<uint8_t> data(p->carry, p->carry + p->carry_count);
+    data.insert(data.end(), stored, stored + count);
+    p->carry_count = 0;
+    int32_t usable = int32_t(data.size());
+    if (p->cipher_active) {
+        const int32_t skip = p->skip4 ? std::min<int32_t>(4, usable) : 0;
+        const int32_t span =
+            (coding->continuous ? usable : std::min(usable, int32_t(UGC_CIPHER_CHUNK))) - skip;
+        if (!cipher_blocks(p, data.data() + skip, span, true)) {
+            return UGC_FAILURE;
+        }
+        const int32_t tail = span % 16;
+        if (coding->continuous && tail > 0) {
+            if (final == 0) {
+                std::memcpy(p->carry, data.data() + skip + span - tail, size_t(tail));
+                p->carry_count = tail;
+                usable -= tail;
+            } else if (!p->compressing) {
+                ugc_xor_scramble(data.data() + skip + span - tail, tail, 0);
+            }
+        }
+        if (!coding->continuous || final != 0) {
+            p->cipher_active = 0;
+        }
+    }
+    int32_t result = UGC_OK;
+    if (!p->compressing) {
+        if (!coding->continuous) {
+            ugc_xor_scramble(data.data(), usable, p->skip4 ? 4 : 0);
+        }
+        if (!ugc_out_area_append(plain, data.data(), usable)) {
+            result = UGC_FAILURE;
+        }
+    } else if (ugc_zlib_uncompress(deflate, final, data.data(), usable, plain, &p->coder) < 0) {
+        result = UGC_FAILURE;
+    }
+    p->skip4 = 0;
+    return result;
+}
+
 int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* stored, int64_t length,
                           ugc_out_area* plain) {
     if (!compressed_kind(coding->kind) && !enciphered_kind(coding->kind)) {
@@ -203,64 +247,29 @@ int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* store
     if (!ugc_pipeline_start(&p, coding, 1)) {
         return UGC_FAILURE;
     }
-    const bool deflate = coding->kind == 5 || coding->kind == 6;
     int32_t result = UGC_OK;
-    std::vector<uint8_t> data;
     for (int64_t at = 0; at < length && result == UGC_OK;) {
-        if (length - at < UGCD_PREFIX_SIZE) {
-            result = UGC_CORRUPT_CHAPTER;
-            break;
-        }
         const uint8_t* prefix = stored + at;
-        const uint32_t count = get_le32(prefix + 5);
-        const bool last = (prefix[0] & ugc_records::kLastBit) != 0;
-        if ((prefix[0] & 0xF0) != 0x90 || int64_t(count) > length - at - UGCD_PREFIX_SIZE) {
+        const int32_t count = ugc_record_payload(prefix, length - at);
+        if (count < 0) {
             result = UGC_CORRUPT_CHAPTER;
             break;
         }
-        at += UGCD_PREFIX_SIZE;
-        data.assign(p.carry, p.carry + p.carry_count);
-        data.insert(data.end(), stored + at, stored + at + count);
-        at += count;
-        p.carry_count = 0;
-        const bool final = last || at >= length;
-        int32_t usable = int32_t(data.size());
-        if (p.cipher_active) {
-            const int32_t skip = p.skip4 ? std::min<int32_t>(4, usable) : 0;
-            const int32_t span =
-                (coding->continuous ? usable : std::min(usable, int32_t(UGC_CIPHER_CHUNK))) - skip;
-            if (!cipher_blocks(&p, data.data() + skip, span, true)) {
-                result = UGC_FAILURE;
-                break;
-            }
-            const int32_t tail = span % 16;
-            if (coding->continuous && tail > 0) {
-                if (!final) {
-                    std::memcpy(p.carry, data.data() + skip + span - tail, size_t(tail));
-                    p.carry_count = tail;
-                    usable -= tail;
-                } else if (!p.compressing) {
-                    ugc_xor_scramble(data.data() + skip + span - tail, tail, 0);
-                }
-            }
-            if (!coding->continuous || final) {
-                p.cipher_active = 0;
-            }
-        }
-        if (!p.compressing) {
-            if (!coding->continuous) {
-                ugc_xor_scramble(data.data(), usable, p.skip4 ? 4 : 0);
-            }
-            if (!ugc_out_area_append(plain, data.data(), usable)) {
-                result = UGC_FAILURE;
-            }
-        } else if (ugc_zlib_uncompress(deflate, final, data.data(), usable, plain, &p.coder) < 0) {
-            result = UGC_FAILURE;
-        }
-        p.skip4 = 0;
+        at += UGCD_PREFIX_SIZE + count;
+        const bool last = (prefix[0] & ugc_records::kLastBit) != 0;
+        result = ugc_read_pipeline_record(&p, prefix + UGCD_PREFIX_SIZE, count, last || at >= length ? 1 : 0,
+                                          plain);
     }
     ugc_pipeline_end(&p);
     return result;
+}
+
+int32_t ugc_record_payload(const uint8_t* prefix, int64_t available) {
+    if (available < UGCD_PREFIX_SIZE || (prefix[0] & 0xF0) != 0x90) {
+        return -1;
+    }
+    const uint32_t count = get_le32(prefix + 5);
+    return int64_t(count) > available - UGCD_PREFIX_SIZE ? -1 : int32_t(count);
 }
 
 int32_t ugc_file_arr_add(ugc_file* file) {

@@ -68,6 +68,13 @@ int32_t ugc_pipeline_kind(const ugc_pipeline* pipeline);
 // for records that do not parse, 100 when decoding failed.
 int32_t ugc_read_pipeline(const ugc_chapter_coding* coding, const uint8_t* stored, int64_t length,
                           ugc_out_area* plain);
+// One stored record's payload of a chapter being read (`final` for the
+// chapter's last), decoded onto the end of `plain`: 0, or 100.
+int32_t ugc_read_pipeline_record(ugc_pipeline* pipeline, const uint8_t* stored, int32_t count, int final,
+                                 ugc_out_area* plain);
+// The payload length a record prefix announces when `available` bytes hold
+// the whole record; -1 for a prefix that is no record's or runs past them.
+int32_t ugc_record_payload(const uint8_t* prefix, int64_t available);
 
 // The process's open model files: an added file takes the first free slot.
 int32_t ugc_file_arr_add(ugc_file* file);

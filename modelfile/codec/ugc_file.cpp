@@ -6,7 +6,9 @@
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
@@ -37,7 +39,13 @@ int32_t ugc_free(ugc_file* file) {
         return UGC_BAD_ARGS;
     }
     ugc_reader_thread_stop(file);
-    (void)ugcd_close_file(file); // 0 only says there was no rights record
+    if (file->decoding != nullptr) {
+        ugc_chapter_read_end(file);
+    }
+    ugc_chapter_writing_free(file);
+    // Bytes written outside a chapter (comment lines) are not lost with the record.
+    (void)ugc_flush_buffer(file, 1); // a failure is recorded in the file, which goes now
+    (void)ugcd_close_file(file);     // 0 only says there was no rights record
     ugc_toc_free(file);
     ugc_sbox_free(&file->sbox);
     if (file->stream != nullptr) {

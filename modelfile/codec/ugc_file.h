@@ -17,6 +17,8 @@ struct thrSemaphore;
 struct ugc_pipeline;
 struct ugc_sbox;
 struct ugc_toc;
+struct ugc_chapter_writing;
+struct ugc_chapter_decoding;
 struct ugc_zfile;
 struct ugcd_info;
 
@@ -54,6 +56,12 @@ enum : uint32_t {
     UGC_FLAG_DOS = 0x80,
     UGC_FLAG_BANNER_FOUND = 0x100,
     UGC_FLAG_BINARY = 0x200,
+    // Entries were added to the table of contents since it was read.
+    UGC_FLAG_TOC_MODIFIED = 0x400,
+    // The table of contents could not be read: the file is corrupt.
+    UGC_FLAG_CORRUPT = 0x800,
+    // The corrupt-file hook was asked for this file already.
+    UGC_FLAG_CORRUPT_ASKED = 0x1000,
     UGC_FLAG_COOKIE_UNDECODED = 0x40000,
 };
 
@@ -71,6 +79,8 @@ struct ugc_file {
     // The object first opened, kept while a repaired copy stands in for it.
     pfa* first_pfa = nullptr;
     std::u16string name;
+    // The mode the stream was opened with ("rb", "wb+", ...); empty when unknown.
+    std::string mode;
     // A repaired copy deleted when the file is freed.
     std::string temp_name;
     uint32_t flags = 0;
@@ -111,6 +121,8 @@ struct ugc_file {
     int64_t buffer_pos = 0;
     // Bytes still to read of the current chapter's stored form; -1 for no limit.
     int64_t chapter_remaining = -1;
+    // A coded chapter decoded record by record as the read step brings it (owned).
+    ugc_chapter_decoding* decoding = nullptr;
     // Binary records: `offset` is their cursor; past the mark the reader refills.
     int32_t refill_mark = 0;
     int32_t raw_data = 0;
@@ -135,6 +147,10 @@ struct ugc_file {
     ugc_pipeline* pipeline = nullptr;
     // The first write failure of the file.
     int32_t write_error = 0;
+    // Plain bytes handed on for the chapter being written.
+    int64_t plain_written = 0;
+    // The chapter being written, from its start to its finish.
+    ugc_chapter_writing* writing = nullptr;
 
     ugcd_info* rights = nullptr;
     int32_t rights_flag = 0;
@@ -152,6 +168,7 @@ struct ugc_file {
     ugc_sbox* sbox = nullptr;
     // Raw chapters read in portions: the portion state and the tag it belongs to.
     int32_t portion = -1;
+    int32_t portion_direction = 0;
     std::u16string portion_tag;
     int64_t portion_read = 0;
     std::vector<uint8_t> portion_data;

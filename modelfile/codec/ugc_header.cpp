@@ -7,6 +7,7 @@
 #include "coretools/run_mode.h"
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -604,6 +605,13 @@ int32_t get_long_term_comp_num_in(int32_t object_type) {
     }
 }
 
+namespace {
+
+// The file-access type of files whose parts and assemblies share one type.
+constexpr int32_t kPartOrAssemblyFileType = 886;
+
+} // namespace
+
 int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* type_text,
                                  int32_t* object_type) {
     if (listed({29, 35, 68}, expected)) {
@@ -615,6 +623,13 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
         std::string word(type_text);
         word = word.substr(0, word.find('/'));
         found = ugc_type_to_obj_type(ugc_type_from_name(word.c_str()));
+        // Parts and assemblies of that foreign format stand for each other.
+        const pfa* object = file->first_pfa != nullptr ? file->first_pfa : file->stream;
+        const bool interchangeable = ((found == 1 && expected == 2) || (found == 2 && expected == 1)) &&
+                                     object != nullptr && pfa_get_obj_type(object) == kPartOrAssemblyFileType;
+        if (interchangeable) {
+            found = expected;
+        }
         if (found != expected) {
             dbg_info_msg("ugc_check_version_dbtype", "file %d != expected %d", found, expected);
             return 0;
@@ -743,8 +758,32 @@ bool call_post(ugc_file* file, ugc_post_fn post, void* user_text) {
 
 } // namespace
 
+// Files whose model data may have been compressed the old way are converted
+// before anything else is read of them: true when there was nothing to
+// convert or the converted copy is now current at the position kept.
+bool convert_if_old_compressed(ugc_file* file, int32_t object_type) {
+    // Newer files of the model types are never compressed as a whole.
+    const bool never_compressed =
+        object_type >= 1 && object_type <= 69 &&
+        !listed({6,  7,  12, 15, 16, 17, 20, 21, 25, 27, 29, 30, 31, 32, 33, 34, 35,
+                 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 48, 53, 55, 57, 63, 68},
+                object_type) &&
+        file->version >= 1066;
+    if (ugc_is_stored(file, nullptr) || never_compressed) {
+        return true;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    int64_t after_banner = 0;
+    if (!ugc_is_old_compressed(file, &after_banner, 2)) {
+        return ugc_seek(file, kept) != 0;
+    }
+    return ugc_convert_old_compressed(file, object_type, after_banner) == 1 && ugc_seek(file, kept) != 0;
+}
+
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
-                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, uint32_t* identifier) {
+                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, int old_check,
+                    uint32_t* identifier) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return false;
     }
@@ -850,6 +889,9 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             return true;
         }
         ugc_read_instance_name(file);
+        if (old_check != 0 && !convert_if_old_compressed(file, object_type)) {
+            return fail();
+        }
         const bool toc_wanted =
             file->version >= 1254 && file->data_format != 2 &&
             !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type);

@@ -153,9 +153,12 @@ int ugc_check_record_banner_dossed(ugc_file* file, const char* line);
 // the first line after the banner that is no comment; "NULL" otherwise.
 void ugc_read_instance_name(ugc_file* file);
 
-// Reads and checks the header and banner and the table of contents. On
-// failure the stream is closed and false returned; the record keeps its
-// error code (13 too new, 99 corrupt) for the caller, who disposes of it.
+// Reads and checks the header and banner and the table of contents. With
+// `old_check`, a flat file whose model data is compressed the old way is
+// first converted into a plain temporary copy. On failure the stream is
+// closed and false returned; the record keeps its error code (13 too new, 99
+// corrupt) for the caller, who disposes of it.
 bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, void* user_text,
-                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, uint32_t* identifier);
+                    ugc_post_fn post, int32_t* header_kind, int32_t* subclass, int old_check,
+                    uint32_t* identifier);
 }

@@ -1,4 +1,5 @@
 #include "coretools/dbg_err.h"
+#include "modelfile/codec/internal/ugc_temp_copy.h"
 #include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -100,35 +101,41 @@ bool convert(ugc_file* file, int64_t header_length, Conversion& c) {
     return put_decoded(c, 1, nullptr, 0) && put(c, kConvertedEnd, int32_t(sizeof kConvertedEnd - 1));
 }
 
-// With folder and extension, as the file system spells it.
-int32_t full_name(pfa* object, char* out) {
+} // namespace
+
+int32_t ugc_temp_copy::full_name(pfa* object, char* out) {
     return pfa_get_full_name_mb_cap(object, out, PFA_MB_SIZE, 0);
 }
 
-} // namespace
+pfa* ugc_temp_copy::open(ugc_file* file, int32_t object_type) {
+    const int32_t own_type = ugc_obj_type_to_type(object_type);
+    char name[PFA_MB_SIZE] = {};
+    if (file->stream == nullptr || full_name(file->stream, name) != 0) {
+        return nullptr;
+    }
+    pfa* copy = pfa_new_file_from_name(name);
+    if (copy == nullptr || pfa_make_temp_name(copy, own_type != 0 ? own_type : kUnknownFileType) != 0 ||
+        pfa_fopen_mb(copy, PFA_VERS_AS_NAMED, "wb+") != 0) {
+        pfa_dispose(&copy);
+    }
+    return copy;
+}
 
 int32_t ugc_convert_old_compressed(ugc_file* file, int32_t object_type, int64_t header_length) {
     if (!ugc_is_valid(file) || file->stream == nullptr || header_length < 0) {
         return 0;
     }
-    const int32_t own_type = ugc_obj_type_to_type(object_type);
-    char name[PFA_MB_SIZE] = {};
-    if (full_name(file->stream, name) != 0) {
-        return 0;
-    }
     Conversion c;
-    c.copy = pfa_new_file_from_name(name);
-    if (c.copy == nullptr || pfa_make_temp_name(c.copy, own_type != 0 ? own_type : kUnknownFileType) != 0 ||
-        pfa_fopen_mb(c.copy, PFA_VERS_AS_NAMED, "wb+") != 0) {
-        pfa_dispose(&c.copy);
+    c.copy = ugc_temp_copy::open(file, object_type);
+    if (c.copy == nullptr) {
         return 0;
     }
     ugc_reader_thread_park(file);
     ugc_buffer_reset(file);
     const bool converted = convert(file, header_length, c);
     char copy_name[PFA_MB_SIZE] = {};
-    (void)full_name(c.copy, copy_name); // the copy was named just above
-    (void)pfa_close(c.copy);            // reopened for reading below
+    (void)ugc_temp_copy::full_name(c.copy, copy_name); // the copy was named just above
+    (void)pfa_close(c.copy);                           // reopened for reading below
     if (!converted || pfa_fopen_mb(c.copy, PFA_VERS_AS_NAMED, "rb") != 0) {
         (void)pfa_delete_file(c.copy, 0); // a half-made copy is of no use to anyone
         pfa_dispose(&c.copy);

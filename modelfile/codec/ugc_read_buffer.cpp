@@ -3,6 +3,7 @@
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/dbg_err.h"
+#include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "pfa/pfa_file.h"
 
@@ -22,6 +23,91 @@ constexpr unsigned char kPop128[] = {0xF4, 0x80, 0x80};
 
 bool coded(const ugc_file* file) {
     return file->rights != nullptr && file->rights->in_use;
+}
+
+} // namespace
+
+struct ugc_chapter_decoding {
+    ugc_pipeline pipeline{};
+    ugc_out_area out{};
+    int32_t given = 0;
+    int32_t finished = 0;
+    uint16_t check1 = 0;
+    uint16_t check2 = 0;
+    int32_t expected1 = 0;
+    int32_t expected2 = 0;
+    std::vector<uint8_t> record;
+};
+
+namespace {
+
+// No more of the chapter will come: nothing left to read nor to hand out.
+bool chapter_done(const ugc_file* file) {
+    const ugc_chapter_decoding* d = file->decoding;
+    return file->chapter_remaining == 0 && (d == nullptr || (d->finished != 0 && d->given >= d->out.length));
+}
+
+// The next stored record, decoded: true when its plain bytes are ready.
+bool decode_record(ugc_file* file, ugc_chapter_decoding& d) {
+    d.record.resize(UGCD_PREFIX_SIZE);
+    int32_t got = 0;
+    if (file->chapter_remaining < UGCD_PREFIX_SIZE ||
+        pfa_read_file(file->stream, UGCD_PREFIX_SIZE, &got, reinterpret_cast<char*>(d.record.data())) != 0 ||
+        got != UGCD_PREFIX_SIZE) {
+        return false;
+    }
+    const int32_t count = ugc_record_payload(d.record.data(), file->chapter_remaining);
+    if (count < 0) {
+        return false;
+    }
+    d.record.resize(size_t(UGCD_PREFIX_SIZE + count));
+    if (count > 0 && (pfa_read_file(file->stream, count, &got,
+                                    reinterpret_cast<char*>(d.record.data()) + UGCD_PREFIX_SIZE) != 0 ||
+                      got != count)) {
+        return false;
+    }
+    ugc_chapter_checksum(&d.check1, &d.check2, d.record.data(), int64_t(d.record.size()));
+    file->chapter_remaining -= int64_t(d.record.size());
+    const bool last = (d.record[0] & 0x08) != 0 || file->chapter_remaining == 0;
+    d.out.length = 0;
+    d.given = 0;
+    if (ugc_read_pipeline_record(&d.pipeline, d.record.data() + UGCD_PREFIX_SIZE, count, last ? 1 : 0,
+                                 &d.out) != UGC_OK) {
+        return false;
+    }
+    if (last) {
+        d.finished = 1;
+        file->chapter_remaining = 0;
+        // A chapter whose bytes are not the ones its entry summed is not handed out whole.
+        if (d.check1 != d.expected1 || d.check2 != d.expected2) {
+            dbg_info_msg("ugc_read_buffer_low", "chapter sums %d %d != %d %d", d.check1, d.check2,
+                         d.expected1, d.expected2);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The read step of a chapter decoded record by record.
+int32_t decode_step(char* buffer, int32_t read_size, ugc_file* file) {
+    ugc_chapter_decoding& d = *file->decoding;
+    while (d.given >= d.out.length) {
+        if (d.finished != 0) {
+            if (file->raw_data || (file->flags & UGC_FLAG_BINARY) != 0) {
+                return 0;
+            }
+            std::memcpy(buffer, kEndLine, kEndLineLength + 1);
+            return UGC_CORRUPT_CHAPTER;
+        }
+        if (!decode_record(file, d)) {
+            return -1;
+        }
+    }
+    const int32_t take = std::min(read_size, d.out.length - d.given);
+    std::memcpy(buffer, d.out.bytes + d.given, size_t(take));
+    d.given += take;
+    buffer[take] = '\0';
+    return take;
 }
 
 void reader_thread_main(void* data) {
@@ -130,7 +216,7 @@ int32_t ugc22_fill_buffer(ugc_file* file) {
     file->count = keep + got;
     file->offset = std::max(file->offset - dropped, 0);
     file->refill_mark = std::max(file->count - kPopWindow, 0);
-    if (file->chapter_remaining == 0) {
+    if (chapter_done(file)) {
         const size_t room = file->buffer.size() - 1 - size_t(file->count);
         if (room >= size_t(kPopRoom)) {
             for (int i = 0; i < 4; ++i) {
@@ -144,6 +230,9 @@ int32_t ugc22_fill_buffer(ugc_file* file) {
 }
 
 int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
+    if (file->decoding != nullptr) {
+        return decode_step(buffer, read_size, file);
+    }
     if (coded(file)) {
         if (file->rights->remaining <= 0 && file->rights->read_pos >= file->rights->read_end) {
             return 0;
@@ -188,7 +277,7 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
         const int32_t status = file->spare_status;
         file->count = std::max(status, 0);
         file->offset = 0;
-        const bool exhausted = coded(file) ? file->rights->remaining <= 0 : file->chapter_remaining < 1;
+        const bool exhausted = coded(file) ? file->rights->remaining <= 0 : chapter_done(file);
         if (exhausted || status <= 0) {
             file->thread_state = 0;
             thr_active_count_add();
@@ -213,7 +302,8 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
 
 void ugc_maybe_start_thread(ugc_file* file) {
     const int64_t remaining = coded(file) ? file->rights->remaining : file->chapter_remaining;
-    const bool worth = btk_worker_count() > 1 && (coded(file) || remaining >= kReadAheadMinimum) &&
+    const bool worth = btk_worker_count() > 1 &&
+                       (coded(file) || file->decoding != nullptr || remaining >= kReadAheadMinimum) &&
                        remaining > 0 && thr_threading_enabled();
     if (!worth) {
         file->thread_state = 0;
@@ -368,9 +458,54 @@ int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_
     return 0;
 }
 
+void ugc_read_limit_end(ugc_file* file) {
+    // The end line that stood in for the limit's end is no data of the file: a
+    // later seek to that position must read the file, not the stand-in.
+    if (file->chapter_remaining == 0 && file->count == kEndLineLength &&
+        std::memcmp(file->buffer.data(), kEndLine, kEndLineLength) == 0) {
+        const int64_t at = file->buffer_pos;
+        ugc_buffer_reset(file);
+        file->buffer_pos = at;
+    }
+    file->chapter_remaining = -1;
+}
+
+int32_t ugc_chapter_decode_begin(ugc_file* file, const ugc_chapter_coding* coding, int64_t stored_bytes,
+                                 const char* counted, int32_t counted_length, int32_t check1, int32_t check2,
+                                 int raw) {
+    ugc_reader_thread_park(file);
+    ugc_buffer_reset(file);
+    auto* d = new ugc_chapter_decoding;
+    if (ugc_pipeline_start(&d->pipeline, coding, 1) == 0) {
+        ugc_pipeline_end(&d->pipeline);
+        delete d;
+        return UGC_FAILURE;
+    }
+    ugc_chapter_checksum(&d->check1, &d->check2, counted, counted_length);
+    d->expected1 = check1;
+    d->expected2 = check2;
+    file->decoding = d;
+    file->chapter_remaining = stored_bytes;
+    file->raw_data = raw;
+    // Decoding is worth a second thread however long the chapter is.
+    file->thread_state = 1;
+    return 0;
+}
+
 void ugc_chapter_read_end(ugc_file* file) {
     ugc_reader_thread_park(file);
-    file->chapter_remaining = -1;
+    if (file->decoding != nullptr) {
+        ugc_pipeline_end(&file->decoding->pipeline);
+        ugc_out_area_free(&file->decoding->out);
+        delete file->decoding;
+        file->decoding = nullptr;
+        // Decoded bytes have no place in the file: what is buffered goes with them.
+        const int64_t at = file->buffer_pos;
+        ugc_buffer_reset(file);
+        file->buffer_pos = at;
+        file->chapter_remaining = -1;
+    }
+    ugc_read_limit_end(file);
     file->raw_data = 0;
     file->thread_state = 0;
 }

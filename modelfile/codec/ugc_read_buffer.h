@@ -5,6 +5,8 @@
 
 #include "modelfile/codec/ugc_file.h"
 
+struct ugc_chapter_coding;
+
 extern "C" {
 
 // Gives the file a read buffer of `capacity` bytes (reads bring at most that).
@@ -50,4 +52,15 @@ int ugc_bgets(int* at_end, ugc_file* file, int32_t* length);
 // ends it with count 0 instead of the end line. The reader thread may run.
 int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_bytes, int raw);
 void ugc_chapter_read_end(ugc_file* file);
+// Starts reading a coded chapter of `stored_bytes` records from the stream's
+// current position, decoded in the read step with `coding`; the sums of the
+// stored bytes (`check1`, `check2` after those of `counted`, the header line
+// already read) are checked when the last record is read, a difference
+// failing that read. 0, or 100 when the cipher cannot be keyed.
+int32_t ugc_chapter_decode_begin(ugc_file* file, const ugc_chapter_coding* coding, int64_t stored_bytes,
+                                 const char* counted, int32_t counted_length, int32_t check1, int32_t check2,
+                                 int raw);
+// Lifts the limit on the bytes to read (`chapter_remaining`); the end line
+// that stood in for the limit's end is dropped from the buffer.
+void ugc_read_limit_end(ugc_file* file);
 }

@@ -7,6 +7,7 @@
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ constexpr std::string_view kEndOfObject = "#END_OF_P_OBJECT";
 constexpr std::string_view kInstance = "#INST_P_OBJ";
 constexpr std::string_view kNeutralEnd = "#End of Kadrel to Ozm/E neutral file.";
 constexpr std::string_view kUserData = "#UGC_USER_DATA";
+// Past this many buffered bytes a comment hands the buffer on first.
+constexpr int32_t kCommentFlushMark = 130715;
 constexpr size_t kNameField = sizeof(ugc_field_name_entry::name);
 
 int32_t read_generation = 0;
@@ -320,10 +323,28 @@ int32_t ugc_comment(ugc_file* file, const char* text) {
     if (!ugc_is_valid(file) || text == nullptr || std::strlen(text) > UGC_COMMENT_LIMIT) {
         return UGC_BAD_ARGS;
     }
-    if (file->stream == nullptr) {
+    if (file->buffer.empty()) {
+        dbg_err_crash("ugc_comment", "called without buffer");
+        if (file->stream == nullptr) {
+            return UGC_FAILURE;
+        }
+        return pfa_fprintf(file->stream, "%c%s\n", '#', text) < 0 ? UGC_FAILURE : UGC_OK;
+    }
+    // The line goes through the write buffer, handed on early enough that a whole comment still fits.
+    if (file->offset > kCommentFlushMark && ugc_flush_buffer(file, 0) != 0) {
+        return file->write_error;
+    }
+    if (ugc_append_bytes(file, "#", 1) != 1) {
         return UGC_FAILURE;
     }
-    return pfa_fprintf(file->stream, "%c%s\n", '#', text);
+    if (file->offset > kCommentFlushMark + 100 && ugc_flush_buffer(file, 0) != 0) {
+        return file->write_error;
+    }
+    const auto length = int32_t(std::strlen(text));
+    if (ugc_append_bytes(file, text, length) != length || ugc_append_bytes(file, "\n", 1) != 1) {
+        return UGC_FAILURE;
+    }
+    return UGC_OK;
 }
 
 int ugc_debug_trace(const char* message, ugc_file* file, const char* detail) {

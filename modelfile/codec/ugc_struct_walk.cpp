@@ -1,5 +1,6 @@
 #include "modelfile/codec/ugc_struct_walk.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -153,6 +154,12 @@ bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
             break;
         }
     }
+    if (w.cur.at >= w.cur.end) {
+        // Pops that end the data (the read buffer's closing pops) close everything, as its end does.
+        *id = 0;
+        *pop = kEndPop;
+        return true;
+    }
     const FieldInfo& previous = w.info[size_t(w.current)];
     *id = previous.successor;
     *pop = previous.pop;
@@ -209,9 +216,22 @@ int64_t stored_elements(const FieldInfo& f) {
     return n;
 }
 
+// A repeat that ran past the end of a row, with the value it repeats.
+struct Carry {
+    int64_t left = 0;
+    std::vector<char> value;
+};
+
 // Values of one row with their repeat codes, each into `step` bytes at `base`.
-bool read_values(Walk& w, const ugc_type_row& row, char* base, int64_t count, int32_t step, int32_t size) {
-    for (int64_t n = 0; n < count;) {
+// With a carry, a repeat left over from the row before fills this one first
+// and a repeat past this row's end is left for the next.
+bool read_values(Walk& w, const ugc_type_row& row, char* base, int64_t count, int32_t step, int32_t size,
+                 Carry* carry = nullptr) {
+    int64_t n = 0;
+    for (; carry != nullptr && carry->left > 0 && n < count; ++n, --carry->left) {
+        std::memcpy(base + n * step, carry->value.data(), size_t(step));
+    }
+    while (n < count) {
         refill(w);
         if (row.reader(&w.cur, base + n * step, size) != 1) {
             return false;
@@ -228,11 +248,61 @@ bool read_values(Walk& w, const ugc_type_row& row, char* base, int64_t count, in
                 return false;
             }
         }
-        // A repeat past the last element is read and not applied.
+        // A repeat past the last element is read and not applied, unless a next row takes it.
         const int64_t copies = std::min<int64_t>(repeat, count - n);
         for (int64_t k = 0; k < copies; ++k, ++n) {
             std::memcpy(base + n * step, base + (n - 1) * step, size_t(step));
         }
+        if (carry != nullptr && repeat > copies) {
+            carry->left = repeat - copies;
+            carry->value.assign(base + (n - 1) * step, base + n * step);
+        }
+    }
+    return true;
+}
+
+// A dual-dimension array: the field holds row pointers, each row a growable
+// array whose own length says how many values of the data belong to it.
+bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure,
+               int32_t level) {
+    const int32_t data_type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    if (data_type == UGC_DD_STRUCT) {
+        dbg_err_crash("ugc22_read_struct", "dual-dim x-h array %s - %s", parent->name, field->name);
+        return corrupt(w, "ugc22_read_struct");
+    }
+    if ((field->type & UGC_DD_POINTER) != 0 || data_type >= UGC_DD_TYPES) {
+        return corrupt(w, "eggplant");
+    }
+    const ugc_type_row& row = ugc_type_table(0)[data_type];
+    auto* rows = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
+    if (rows == nullptr) {
+        return corrupt(w, "ugc22_read_struct");
+    }
+    const int64_t count = ugc_get_effective_length(field);
+    Carry carry;
+    for (int64_t r = 0; r < count; ++r) {
+        // The growable-array calls take the slot that holds the row.
+        char* slot = rows + r * int64_t(sizeof(void*));
+        void* line = nullptr;
+        std::memcpy(&line, slot, sizeof line);
+        if (line == nullptr) {
+            continue;
+        }
+        int32_t element = 0;
+        int32_t growth = 0;
+        int32_t length = 0;
+        int32_t most = 0;
+        xar_params(slot, &element, &growth, &length, &most);
+        // A row of another element size would be written past its end.
+        if (element != row.size || length < 0) {
+            return corrupt(w, "ugc22_read_struct");
+        }
+        if (!read_values(w, row, static_cast<char*>(line), length, row.size, row.size, &carry)) {
+            return false;
+        }
+    }
+    if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
+        field->post_read(rows, field, w.file, level);
     }
     return true;
 }
@@ -360,9 +430,11 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     }
     const int32_t data_type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const bool text = data_type == UGC_DD_STRING || data_type == UGC_DD_WSTRING;
-    // Arrays allocated at read time, rows of their own or strings in rows are not held in place.
-    // Rows of their own and arrays of strings are not read here.
-    if (array && ((field->type & UGC_DD_DUAL) != 0 || text)) {
+    if (array && (field->type & UGC_DD_DUAL) != 0 && !text) {
+        return read_rows(w, parent, field, structure, level);
+    }
+    // Arrays of strings are not read here.
+    if (array && text) {
         if (w.file != nullptr) {
             (void)ugc_debug_trace(field->name, w.file, "-not read in place"); // a trace that is off is fine
         }

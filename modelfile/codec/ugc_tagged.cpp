@@ -1,6 +1,8 @@
 #include "modelfile/codec/ugc_tagged.h"
 
+#include "coretools/bind.h"
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/internal/ugc_text.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
@@ -12,8 +14,10 @@
 #include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/format/wcs_compare.h"
+#include "pfa/pfa_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +29,10 @@ constexpr const char16_t* kSpecialTags[] = {u"UGC_HEADER",  u"LEGACY_INST",   u"
 constexpr char16_t kRightsTag[] = u"AppendTOC";
 constexpr char16_t kStrongboxTag[] = u"FeatRefData";
 constexpr int32_t kFirstEncryptingVersion = 1062;
+// The run mode under which a corrupt file is read on without asking.
+constexpr int32_t kCorruptGoOnRunMode = 2677878;
+
+std::atomic<int> corrupt_continue{0};
 
 using ugc_records::enciphered_kind;
 using ugc_text::narrow;
@@ -35,6 +43,111 @@ bool old_compressed(const std::vector<char>& stored, size_t from) {
 
 bool is(const char16_t* a, const char16_t* b) {
     return ugc_wcs_compare(a, b) == 0;
+}
+
+// The key of an enciphered chapter: the run-time key for the strongbox chapter, else the tag's member.
+int32_t chapter_key(ugc_file* file, const char16_t* tag, ugc_chapter_coding* coding) {
+    if (!enciphered_kind(coding->kind)) {
+        return UGC_OK;
+    }
+    if (is(tag, kStrongboxTag)) {
+        ugc_make_sbox_key(file->version, -1, coding->key);
+        coding->key_bytes = 32;
+        return UGC_OK;
+    }
+    if (ugc_sbox_get_key(file->sbox, tag, coding->key)) {
+        coding->key_bytes = 16;
+        return UGC_OK;
+    }
+    dbg_info_msg("ugc_tagstruct_begin_read", "%s missing", narrow(std::u16string(tag)).c_str());
+    return UGC_CORRUPT_CHAPTER;
+}
+
+// A function bound under that name, looked up once by the caller's static.
+ozm_bound_fn bound_or_none(const char* name) {
+    return ozm_is_bound(name) ? ozm_call(name) : nullptr;
+}
+
+// Before a chapter is opened for reading: the power-message check, and for the
+// strongbox chapter of a corrupt file the corrupt-file hook (11 when it says stop).
+int32_t begin_read_checks(ugc_file* file, const char16_t* tag) {
+    static const ozm_bound_fn power = bound_or_none("gfn_check_for_power_message");
+    if (power != nullptr) {
+        (void)power();
+    }
+    if ((file->flags & UGC_FLAG_CORRUPT) != 0 && is(tag, kStrongboxTag) &&
+        corruptfile_main(file) == UGC_CORRUPT_STOP) {
+        return UGC_CORRUPT_CHAPTER;
+    }
+    return UGC_OK;
+}
+
+// A header line naming another tag: refused; for the strongbox chapter the
+// corrupt-file hook is asked first, and its "stop" gives 11.
+int32_t tag_line_mismatch(ugc_file* file, const char16_t* tag) {
+    if (is(tag, kStrongboxTag) && corruptfile_main(file) == UGC_CORRUPT_STOP) {
+        return UGC_CORRUPT_CHAPTER;
+    }
+    return UGC_CORRUPT_FILE;
+}
+
+int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
+
+// Chapters of the coded kinds are decoded record by record as the read step brings them.
+bool decoded_in_read_step(const ugc_toc_entry* entry) {
+    const int32_t kind = entry->format & UGC_FORMAT_KIND;
+    return (entry->format & UGC_FORMAT_RIGHTS) == 0 &&
+           (ugc_records::compressed_kind(kind) || enciphered_kind(kind));
+}
+
+// Opens a coded chapter: its header line checked, its key found, its records left to the read step
+// (`raw`: its end is the end of data, not the end line).
+int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry* entry, int raw) {
+    ugc_chapter_coding coding{};
+    coding.kind = entry->format & UGC_FORMAT_KIND;
+    coding.continuous = (entry->format & UGC_FORMAT_CONTINUOUS) != 0 ? 1 : 0;
+    int32_t status = chapter_key(file, tag, &coding);
+    const std::string line = (entry->format & UGC_FORMAT_SPECIAL) != 0 || ugc_is_special_tag(tag)
+                                 ? std::string()
+                                 : "#" + narrow(std::u16string(tag)) + "\n";
+    if (status == UGC_OK &&
+        (int64_t(line.size()) > entry->bytes ||
+         ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), entry->bytes, raw) != 0)) {
+        status = UGC_CORRUPT_FILE;
+    }
+    if (status == UGC_OK && !line.empty()) {
+        std::string found(line.size(), '\0');
+        int32_t got = 0;
+        if (pfa_read_file(file->stream, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
+            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
+                         narrow(std::u16string(tag)).c_str(), entry->offset);
+            status = tag_line_mismatch(file, tag);
+        }
+    }
+    if (status == UGC_OK) {
+        status = ugc_chapter_decode_begin(file, &coding, entry->bytes - int64_t(line.size()), line.data(),
+                                          int32_t(line.size()), entry->check1, entry->check2, raw);
+    }
+    std::memset(coding.key, 0, sizeof coding.key);
+    if (status != UGC_OK) {
+        ugc_chapter_read_end(file);
+    }
+    return status;
+}
+
+// A coded chapter of binary records: the walk refills from the read step, which decodes the records.
+int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                                    const ugc_toc_entry* toc, void* structure) {
+    int32_t result = begin_decoded_read(file, tag, toc, 0);
+    if (result != UGC_OK) {
+        return result;
+    }
+    const uint32_t binary = file->flags & UGC_FLAG_BINARY;
+    file->flags |= UGC_FLAG_BINARY;
+    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : ugc_readstruct(file, 0, entry, structure);
+    file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
+    ugc_chapter_read_end(file);
+    return result;
 }
 
 // Record lines up to the chapter's end, which they meet as data that stops without an end mark.
@@ -52,7 +165,7 @@ int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* struc
 int32_t read_coded_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
                                 void* structure) {
     ugc_out_area plain{};
-    int32_t result = ugc_read_chapter_data(file, tag, &plain);
+    int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
         ugc_reader_thread_park(file);
         std::vector<char> lines(plain.bytes, plain.bytes + plain.length);
@@ -83,6 +196,14 @@ int32_t read_coded_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const
 // A text chapter read line by line: a plain one where it lies in the file.
 int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
                           const ugc_toc_entry* toc, void* structure) {
+    if (decoded_in_read_step(toc)) {
+        int32_t result = begin_decoded_read(file, tag, toc, 0);
+        if (result == UGC_OK) {
+            result = read_text_records(entry, file, structure);
+            ugc_chapter_read_end(file);
+        }
+        return result;
+    }
     if ((toc->format & UGC_FORMAT_KIND) != 1) {
         return read_coded_text_chapter(entry, file, tag, structure);
     }
@@ -95,6 +216,10 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     const char* got = ugc_read_line(file, line, sizeof line);
     if (got != nullptr && expected == line) {
         result = read_text_records(entry, file, structure);
+    } else if (got != nullptr) {
+        dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
+                     narrow(std::u16string(tag)).c_str(), toc->offset);
+        result = tag_line_mismatch(file, tag);
     }
     ugc_chapter_read_end(file);
     return result;
@@ -182,6 +307,13 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     if (!ugc_is_valid(file) || tag == nullptr || plain == nullptr) {
         return UGC_CORRUPT_FILE;
     }
+    const int32_t checked = begin_read_checks(file, tag);
+    return checked != UGC_OK ? checked : read_chapter_data(file, tag, plain);
+}
+
+namespace {
+
+int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain) {
     const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag);
     if (entry == nullptr) {
         return UGC_NOT_FOUND;
@@ -207,7 +339,7 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
             // A chapter that answers for another tag is refused, not read as this one.
             dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
                          narrow(std::u16string(tag)).c_str(), entry->offset);
-            return UGC_CORRUPT_FILE;
+            return tag_line_mismatch(file, tag);
         }
         from = line.size();
     }
@@ -217,16 +349,8 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     if (kind <= 1 && old_compressed(stored, from)) {
         coding.kind = 2;
     }
-    if (enciphered_kind(kind)) {
-        if (is(tag, kStrongboxTag)) {
-            ugc_make_sbox_key(file->version, -1, coding.key);
-            coding.key_bytes = 32;
-        } else if (ugc_sbox_get_key(file->sbox, tag, coding.key)) {
-            coding.key_bytes = 16;
-        } else {
-            dbg_info_msg("ugc_tagstruct_begin_read", "%s missing", narrow(std::u16string(tag)).c_str());
-            return UGC_CORRUPT_CHAPTER;
-        }
+    if (chapter_key(file, tag, &coding) != UGC_OK) {
+        return UGC_CORRUPT_CHAPTER;
     }
     const auto* body = reinterpret_cast<const uint8_t*>(stored.data()) + from;
     const int64_t length = int64_t(stored.size() - from);
@@ -243,6 +367,8 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     return result;
 }
 
+} // namespace
+
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure) {
     if (!ugc_is_valid(file)) {
         return UGC_CORRUPT_FILE;
@@ -251,12 +377,19 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;
     }
+    const int32_t checked = begin_read_checks(file, tag);
+    if (checked != UGC_OK) {
+        return checked;
+    }
     const ugc_toc_entry* toc = ugc_find_tag_entry(file, tag);
     if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
         return read_text_chapter(entry, file, tag, toc, structure);
     }
+    if (toc != nullptr && decoded_in_read_step(toc)) {
+        return read_decoded_binary_chapter(entry, file, tag, toc, structure);
+    }
     ugc_out_area plain{};
-    int32_t result = ugc_read_chapter_data(file, tag, &plain);
+    int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
         result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
     }
@@ -270,50 +403,114 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         portion < UGC_PORTION_WHOLE || portion > UGC_PORTION_LAST) {
         return -1;
     }
-    const bool starting = portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_FIRST;
-    if (starting) {
-        if (file->portion == UGC_PORTION_FIRST || file->portion == UGC_PORTION_MIDDLE) {
-            dbg_err_crash("ugc_set_cur_portion", "supposed to be working");
-            return -1;
-        }
-        const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag);
-        if (entry == nullptr) {
-            return -1;
-        }
-        if ((entry->format & UGC_FORMAT_RAW) == 0) {
-            dbg_err_crash("ugc_read_binary_tagstruct_low", "%s has no nonugc flag",
-                          narrow(std::u16string(tag)).c_str());
+    if (!ugc_set_cur_portion(file, UGC_PORTION_READING, tag, portion)) {
+        return -1;
+    }
+    if (portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_FIRST) {
+        const ugc_toc_entry* entry =
+            begin_read_checks(file, tag) == UGC_OK ? ugc_find_tag_entry(file, tag) : nullptr;
+        if (entry == nullptr || (entry->format & UGC_FORMAT_RAW) == 0) {
+            if (entry != nullptr) {
+                dbg_err_crash("ugc_read_binary_tagstruct_low", "%s has no nonugc flag",
+                              narrow(std::u16string(tag)).c_str());
+            }
+            (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // no chapter was opened
             return -1;
         }
         ugc_out_area plain{};
-        const int32_t status = ugc_read_chapter_data(file, tag, &plain);
+        const int32_t status = decoded_in_read_step(entry) ? begin_decoded_read(file, tag, entry, 1)
+                                                           : read_chapter_data(file, tag, &plain);
         file->portion_data.assign(plain.bytes, plain.bytes + plain.length);
         ugc_out_area_free(&plain);
         if (status != UGC_OK) {
             file->portion_data.clear();
+            (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the read failed whole
             return -1;
         }
-        file->portion_tag = tag;
         file->portion_read = 0;
-    } else if (file->portion != UGC_PORTION_FIRST && file->portion != UGC_PORTION_MIDDLE) {
-        dbg_err_crash("ugc_set_cur_portion", "can't start in the middle");
-        return -1;
-    } else if (file->portion_tag != tag) {
-        dbg_err_crash("ugc_set_cur_portion", "tag mismatch");
-        return -1;
     }
-    file->portion = portion;
-    const int64_t left = int64_t(file->portion_data.size()) - file->portion_read;
-    const int32_t count = buffer != nullptr ? int32_t(std::min<int64_t>(length, left)) : 0;
-    if (count > 0) {
-        std::memcpy(buffer, file->portion_data.data() + file->portion_read, size_t(count));
-        file->portion_read += count;
+    int32_t count = 0;
+    if (file->decoding != nullptr) {
+        count = buffer != nullptr && length > 0 ? ugc_read_bytes(file, buffer, length, 0) : 0;
+    } else {
+        const int64_t left = int64_t(file->portion_data.size()) - file->portion_read;
+        count = buffer != nullptr ? int32_t(std::min<int64_t>(length, left)) : 0;
+        if (count > 0) {
+            std::memcpy(buffer, file->portion_data.data() + file->portion_read, size_t(count));
+            file->portion_read += count;
+        }
     }
-    if (portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_LAST) {
-        file->portion = -1;
-        file->portion_tag.clear();
+    if (count < 0 || portion == UGC_PORTION_WHOLE || portion == UGC_PORTION_LAST) {
+        if (file->decoding != nullptr) {
+            ugc_chapter_read_end(file);
+        }
+        (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the chapter is done
         file->portion_data.clear();
         file->portion_read = 0;
     }
-    return count;
+    return count < 0 ? -1 : count;
+}
+
+int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, int32_t portion) {
+    constexpr const char* kName = "ugc_set_cur_portion";
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    const bool open = file->portion == UGC_PORTION_FIRST || file->portion == UGC_PORTION_MIDDLE;
+    if (direction == UGC_PORTION_CLEAR) {
+        if (open) {
+            dbg_info_msg(kName, "reset encountered");
+        }
+        file->portion = -1;
+        file->portion_direction = 0;
+        file->portion_tag.clear();
+        return 1;
+    }
+    if ((direction != UGC_PORTION_READING && direction != UGC_PORTION_WRITING) || tag == nullptr) {
+        dbg_err_crash(kName, "invalid state");
+        return 0;
+    }
+    // A portion out of turn is refused: taking it over would read or write a chapter that is not open.
+    if (file->portion == UGC_PORTION_WHOLE || file->portion == UGC_PORTION_LAST) {
+        dbg_err_crash(kName, "supposed to be finishing");
+        return 0;
+    }
+    if (!open) {
+        if (portion == UGC_PORTION_MIDDLE || portion == UGC_PORTION_LAST) {
+            dbg_err_crash(kName, "can't start in the middle");
+            return 0;
+        }
+        file->portion_tag = tag;
+        file->portion_direction = direction;
+    } else if (direction != file->portion_direction) {
+        dbg_err_crash(kName,
+                      direction == UGC_PORTION_READING ? "writing while reading" : "reading while writing");
+        return 0;
+    } else if (file->portion_tag != tag) {
+        dbg_err_crash(kName, "tag mismatch");
+        return 0;
+    } else if (portion != UGC_PORTION_MIDDLE && portion != UGC_PORTION_LAST) {
+        dbg_err_crash(kName, "supposed to be working");
+        return 0;
+    }
+    file->portion = portion;
+    return 1;
+}
+
+int corruptfile_main(ugc_file* file) {
+    if (!ugc_is_valid(file) || (file->flags & UGC_FLAG_CORRUPT_ASKED) != 0) {
+        return UGC_CORRUPT_GO_ON;
+    }
+    file->flags |= UGC_FLAG_CORRUPT_ASKED;
+    int answer = run_mode_is_active(kCorruptGoOnRunMode) || corrupt_continue.load() != 0 ? UGC_CORRUPT_GO_ON
+                                                                                         : UGC_CORRUPT_STOP;
+    static const ozm_bound_fn hook = bound_or_none("corruptfile_main");
+    if (hook != nullptr) {
+        (void)hook(&answer);
+    }
+    return answer != UGC_CORRUPT_STOP ? UGC_CORRUPT_GO_ON : UGC_CORRUPT_STOP;
+}
+
+void ugc_set_corrupt_continue(int on) {
+    corrupt_continue.store(on != 0 ? 1 : 0);
 }

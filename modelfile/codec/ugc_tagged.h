@@ -7,6 +7,7 @@
 #include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_dd.h"
 #include "modelfile/codec/ugc_file.h"
+#include "modelfile/codec/ugc_toc.h"
 
 #include <cstdint>
 
@@ -14,6 +15,7 @@
 enum : int32_t {
     UGC_TAG_COMPRESS = 0x1,
     UGC_TAG_NO_COMPRESS = 0x2,
+    UGC_TAG_NOT_FOR_RAW = 0x4,
     UGC_TAG_TEXT_RECORDS = 0x8,
     UGC_TAG_ENCRYPT = 0x10,
     UGC_TAG_RAW = 0x20,
@@ -35,6 +37,10 @@ enum : int32_t {
     UGC_PORTION_FIRST = 1,
     UGC_PORTION_MIDDLE = 2,
     UGC_PORTION_LAST = 3,
+
+    UGC_PORTION_CLEAR = 0,
+    UGC_PORTION_READING = 1,
+    UGC_PORTION_WRITING = 2,
 };
 
 struct ugc_tag_decision {
@@ -61,12 +67,51 @@ int32_t select_ugc_format(const ugc_tag_decision* decision, int32_t tag_flags, c
 // The entry's ratio: plain bytes per stored byte, 1 when nothing was gained, at most 99.
 int32_t ugc_chapter_ratio(int64_t plain_bytes, int64_t stored_bytes, int32_t best_ratio);
 
+// The process's compression mode for new chapters (initially 0); the previous mode.
+int32_t ugc_set_compression_mode(int32_t mode);
+int32_t ugc_compression_mode();
+
+// Opens a chapter of a flat file for writing where its end line stands, its
+// header line written, its coding set up (a fresh key in the strongbox for an
+// enciphered one); user data behind the end line is kept aside. 0, 92, 99
+// (the file is not open for writing), 100.
+int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t tag_flags);
+// Ends the chapter opened by the start: hands on the last bytes, stores the
+// chapter's entry in the table of contents (unless the tag is there already)
+// and puts the user data back behind the new end. With `existing`, the bytes
+// were copied as they are and the entry keeps its lengths, ratio and sums.
+// 0, 92, 99, 100, or the entry store's 65.
+int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t tag_flags,
+                                   const ugc_toc_entry* existing);
+// Raw chapters written in portions (0 whole, 1 first, 2 middle, 3 last): 0,
+// 92 for bad arguments or a portion out of turn, or the start's and finish's codes.
+int32_t ugc_write_binary_tag_low(ugc_file* file, const char16_t* tag, const void* data, int32_t length,
+                                 int32_t portion, int32_t tag_flags);
+// Frees the state of a chapter left open by its writer.
+void ugc_chapter_writing_free(ugc_file* file);
+
+// The corrupt-file hook, asked before the strongbox chapter of a corrupt file
+// is read: at most once per file (later calls answer "go on"). "Stop" unless
+// run mode 2,677,878 is active or the continue flag is set; a function bound
+// under "corruptfile_main" is then called with a pointer to the answer (an
+// int) and may change it.
+enum { UGC_CORRUPT_STOP = 0, UGC_CORRUPT_GO_ON = 1 };
+int corruptfile_main(ugc_file* file);
+// The process-wide continue flag of the corrupt-file hook.
+void ugc_set_corrupt_continue(int on);
+
+// Every chapter read first calls a function bound under
+// "gfn_check_for_power_message" (looked up once per process).
 // A chapter's plain data by tag: 0; 4 no such chapter; 11 its sums differ or
-// its key is missing; 99 an invalid format or a header line naming another
-// tag; 129 rights-managed data without a rights record; 100 decoding failed.
+// its key is missing, or the corrupt-file hook said stop for the strongbox
+// chapter; 99 an invalid format or a header line naming another tag; 129
+// rights-managed data without a rights record; 100 decoding failed.
 int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
 // One structure from a chapter of binary records: the codes above and the walk's.
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure);
+// Keeps the portion state of a raw chapter read or written in portions (or
+// clears it): 1, or 0 for a portion out of turn, reported and refused.
+int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, int32_t portion);
 // Raw chapters in portions (0 whole, 1 first, 2 middle, 3 last): bytes read,
 // or -1 for bad arguments, a chapter that is not raw or a portion out of turn.
 int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char* buffer, int32_t length,

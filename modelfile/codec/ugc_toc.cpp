@@ -7,10 +7,12 @@
 #include "coretools/run_mode.h"
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
+#include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
@@ -53,6 +55,11 @@ constexpr char16_t kReuseTag[] = u"EMPTY_SPACE_FOR_REUSE";
 // A chain of blocks longer than this is taken for a damaged file.
 constexpr size_t kMostBlocks = 4096;
 constexpr int32_t kHeaderLineLimit = 261;
+// How much one read brings while the table of contents is looked for, while
+// its first entry line is measured, and while its blocks are read.
+constexpr int32_t kFindReadSize = 4096;
+constexpr int32_t kFirstEntryReadSize = 128;
+constexpr int32_t kTocReadSize = 16384;
 
 bool is_reuse(const char16_t* tag) {
     return std::u16string_view(tag) == kReuseTag;
@@ -265,6 +272,7 @@ int32_t go_to_first_entry_with_update(ugc_file* file) {
     if (file->toc->first_entry >= 0) {
         return ugc_seek(file, file->toc->first_entry) ? 0 : UGC_CORRUPT_FILE;
     }
+    const ugc_read_size_cap finding(file, kFindReadSize);
     if (file->toc_start < 0) {
         if (go_to_ugc_banner_low(nullptr, file, 1) != 0) {
             return UGC_FAILURE;
@@ -288,7 +296,8 @@ int32_t go_to_first_entry_with_update(ugc_file* file) {
             dbg_err_crash("go_to_first_entry_with_update", "uninitialized new toc");
         }
         // The first entry line tells the width of them all.
-        char line[128];
+        const ugc_read_size_cap measuring(file, kFirstEntryReadSize);
+        char line[kFirstEntryReadSize];
         if (ugc_read_line(file, line, int32_t(sizeof line)) == nullptr) {
             return UGC_NOT_FOUND;
         }
@@ -348,6 +357,9 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
         }
         const ugc_toc_block& current = toc->blocks.back();
         const ugc_toc_entry* last = nullptr;
+        // Reading stops at the block's end, whatever its lines say.
+        const int64_t buffered = int64_t(file->count) - file->offset;
+        file->chapter_remaining = std::max<int64_t>(int64_t(current.slots) * current.width - buffered, 0);
         for (int32_t slot = 0; slot < current.slots && result == 0; ++slot) {
             if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
                 result = UGC_NOT_FOUND;
@@ -359,6 +371,7 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
                 result = UGC_TABLE_FULL;
             }
         }
+        ugc_read_limit_end(file);
         if (result != 0 || last == nullptr) {
             break;
         }
@@ -389,15 +402,25 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     int64_t kept = 0;
     ugc_tell(file, &kept);
     ugc_init_toc_struct(file);
-    int32_t result = go_to_first_entry_with_update(file);
-    if (result == 0) {
-        result = read_R24_toc(file, 0);
+    int32_t result = 0;
+    {
+        const ugc_read_size_cap reading(file, kTocReadSize);
+        const uint32_t binary = file->flags & UGC_FLAG_BINARY;
+        file->flags &= ~uint32_t(UGC_FLAG_BINARY);
+        result = go_to_first_entry_with_update(file);
+        if (result == 0) {
+            result = read_R24_toc(file, 0);
+        }
+        file->flags |= binary;
     }
     if (result != 0) {
         dbg_info_msg("read_toc_from_file_low", "bad R24 TOC.");
         file->error = UGC_CORRUPT_FILE;
+        file->flags |= UGC_FLAG_CORRUPT;
         ugc_toc_free(file);
         ugc_seek(file, kept);
+    } else {
+        file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
     }
     return result;
 }
@@ -467,6 +490,9 @@ int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
     toc->view.push_back(added);
     if (!is_reuse(added->tag)) {
         toc->index.insert_or_assign(added->tag, added);
+    }
+    if (!ugc_is_special_tag(added->tag)) {
+        file->flags |= UGC_FLAG_TOC_MODIFIED;
     }
     return 0;
 }

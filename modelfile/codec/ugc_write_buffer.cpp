@@ -4,6 +4,7 @@
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_compress.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "pfa/pfa_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -62,6 +63,7 @@ int32_t ugc_flush_buffer(ugc_file* file, int last) {
         return result;
     }
     file->flags &= ~uint32_t(UGC_FLAG_UNWRITTEN);
+    file->plain_written += file->offset;
     file->buffer_pos += file->offset;
     file->offset = 0;
     file->buffer[0] = '\0';
@@ -98,6 +100,16 @@ int32_t ugc_append_bytes(ugc_file* file, const void* bytes, int32_t count) {
         }
     }
     return taken;
+}
+
+int ugc_position_for_writing(ugc_file* file, int64_t position) {
+    if (!ugc_is_valid(file) || file->stream == nullptr || position < 0) {
+        return 0;
+    }
+    ugc_reader_thread_park(file);
+    ugc_buffer_reset(file);
+    file->buffer_pos = position;
+    return pfa_set_file_position(file->stream, position) == 0 ? 1 : 0;
 }
 
 int ugc_write_failure_seen() {

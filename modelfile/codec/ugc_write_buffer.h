@@ -17,6 +17,9 @@ int32_t ugc_flush_buffer(ugc_file* file, int last);
 // Appends bytes, handing them on each time 0x20000 are buffered: the bytes
 // taken (fewer than `count` after a write failure).
 int32_t ugc_append_bytes(ugc_file* file, const void* bytes, int32_t count);
+// Writing goes on at `position`: what was read is dropped and the stream put
+// there. 1 on success.
+int ugc_position_for_writing(ugc_file* file, int64_t position);
 // 1 once any model file's write failed in this process.
 int ugc_write_failure_seen();
 }

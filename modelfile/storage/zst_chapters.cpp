@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "modelfile/storage/internal/perf_scope.h"
 #include "modelfile/storage/zst_address.h"
 #include "modelfile/storage/zst_paths.h"
 #include "modelfile/storage/zst_session.h"
@@ -11,7 +12,11 @@
 #include "pfa/pfa_name.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -64,6 +69,7 @@ zst_content* pca_to_zca(const zst_lib::Content& content) {
 }
 
 zst_content* zschapter_get_content(zst_chapter_holder* holder) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfGetContent);
     if (holder == nullptr || holder->chapter == nullptr) {
         dbg_err_crash("zschapter_get_content", "invalid input");
         return nullptr;
@@ -120,6 +126,7 @@ int64_t zst_content_length(const zst_content* content) {
 
 std::vector<std::u16string> zschapter_properties_get(zst_chapter_holder* holder,
                                                      const std::vector<std::u16string>& keys) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfPropertiesGet);
     if (holder == nullptr || holder->chapter == nullptr) {
         dbg_err_crash("zschapter_properties_get", "invalid input");
         return {};
@@ -153,6 +160,7 @@ void zst_chapter_holder_free(zst_chapter_holder** holder) {
 }
 
 void zschapterwriter_toc_properties_set(zst_writer_holder* holder, const std::u16string& text) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfTocPropertiesSet);
     if (holder == nullptr || holder->writer == nullptr) {
         dbg_err_crash("zschapterwriter_toc_properties_set", "invalid input");
         return;
@@ -210,6 +218,7 @@ int32_t zspi_add_chapter_group(zst_transaction* transaction, zst_item_record* it
 }
 
 std::vector<std::u16string> zspit_list_chapters(zst_transaction* transaction, zst_item_record* item) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfListChapters);
     if (item == nullptr || item->item == nullptr) {
         dbg_err_crash("zspit_list_chapters", "invalid input");
         return {};
@@ -232,6 +241,7 @@ std::vector<zst_chapter_holder*> zspit_get_named_chapters_in_group(zst_transacti
                                                                    zst_item_record* item,
                                                                    const std::u16string& group,
                                                                    const std::vector<std::u16string>& names) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfNamedChapters);
     if (item == nullptr || item->item == nullptr) {
         dbg_err_crash("zspit_get_named_chapters_in_group", "invalid input");
         return {};
@@ -245,6 +255,7 @@ std::vector<zst_chapter_holder*> zspit_get_named_chapters_in_group(zst_transacti
 }
 
 std::vector<zst_item_record*> zstt_get_pis(zst_transaction* transaction, const std::vector<pfa*>& files) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfGetItems);
     if (transaction == nullptr || transaction->storage == nullptr) {
         dbg_err_crash("zstt_get_pis", "invalid input");
         return {};
@@ -289,9 +300,35 @@ std::vector<std::u16string> address_names(const std::vector<pfa*>& files) {
     return names;
 }
 
+std::mutex subscriptions_lock;
+std::atomic<zst_unsubscribe_notify_fn> unsubscribe_notify{nullptr};
+
+std::map<std::u16string, std::pair<intptr_t, intptr_t>>& subscriptions() {
+    static std::map<std::u16string, std::pair<intptr_t, intptr_t>> entries;
+    return entries;
+}
+
+// The entry leaves before its notification runs, so the notification may subscribe again.
+void leave_registry(const std::u16string& name) {
+    std::pair<intptr_t, intptr_t> words;
+    {
+        const std::lock_guard<std::mutex> hold(subscriptions_lock);
+        const auto it = subscriptions().find(name);
+        if (it == subscriptions().end()) {
+            return;
+        }
+        words = it->second;
+        subscriptions().erase(it);
+    }
+    if (const zst_unsubscribe_notify_fn notify = unsubscribe_notify.load(); notify != nullptr) {
+        notify(words.first, words.second);
+    }
+}
+
 } // namespace
 
 bool zst_subscribe_to_pis(const std::vector<pfa*>& files, int32_t value) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfSubscriptions);
     zst_lib::Session* session = zStorage::get_session();
     if (session == nullptr) {
         dbg_err_crash("zst_subscribe_to_pis", "can't connect to storage service");
@@ -309,12 +346,43 @@ bool zst_subscribe_to_pis(const std::vector<pfa*>& files, int32_t value) {
 }
 
 int32_t zst_unsubscribe_from_pis(const std::vector<pfa*>& files) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfSubscriptions);
     zst_lib::Session* session = zStorage::get_session();
     if (session == nullptr) {
         dbg_err_crash("zst_unsubscribe_from_pis", "can't connect to storage service");
         return 0;
     }
-    return session->unsubscribe(address_names(files));
+    const std::vector<std::u16string> names = address_names(files);
+    const int32_t result = session->unsubscribe(names);
+    for (const std::u16string& name : names) {
+        leave_registry(name);
+    }
+    return result;
+}
+
+void zst_subscription_registry_add(const std::u16string& name, intptr_t first, intptr_t second) {
+    const std::lock_guard<std::mutex> hold(subscriptions_lock);
+    subscriptions()[name] = {first, second};
+}
+
+bool zst_subscription_registered(const std::u16string& name) {
+    const std::lock_guard<std::mutex> hold(subscriptions_lock);
+    return subscriptions().count(name) != 0;
+}
+
+void zst_set_unsubscribe_notification(zst_unsubscribe_notify_fn notify) {
+    unsubscribe_notify.store(notify);
+}
+
+int32_t zst_memory_write(zst_memory_write_list* list, int32_t length, const void* data) {
+    if (list == nullptr || data == nullptr || length <= 0) {
+        return 92;
+    }
+    const auto* bytes = static_cast<const char*>(data);
+    std::vector<char> block(bytes, bytes + length);
+    block.push_back('\0');
+    list->blocks.push_back(std::move(block));
+    return 0;
 }
 
 const std::u16string* zst_transaction_property(const zst_transaction* transaction, const char16_t* text) {

@@ -6,6 +6,7 @@
 
 #include "modelfile/storage/zst_library.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,8 +80,25 @@ void zst_item_record_free(zst_item_record** record);
 // Subscribes the files' stored items with the value (the model file uses 3);
 // their paths enter the special-path registry. Always true.
 bool zst_subscribe_to_pis(const std::vector<pfa*>& files, int32_t value);
-// The session's answer, 0 without a session.
+// The session's answer, 0 without a session. Each file's entry leaves the
+// subscription registry, its notification told first.
 int32_t zst_unsubscribe_from_pis(const std::vector<pfa*>& files);
+
+// The process's subscription registry: stored-item names, each with two
+// words of its subscriber, sorted by name. Entries come from the subscriber;
+// the notification, when set, is called with an entry's words as it leaves.
+using zst_unsubscribe_notify_fn = void (*)(intptr_t first, intptr_t second);
+void zst_subscription_registry_add(const std::u16string& name, intptr_t first, intptr_t second);
+bool zst_subscription_registered(const std::u16string& name);
+void zst_set_unsubscribe_notification(zst_unsubscribe_notify_fn notify);
+
+// Data written to memory instead of to a file: a copy of each write, with a
+// terminating zero byte, in the order written.
+struct zst_memory_write_list {
+    std::vector<std::vector<char>> blocks;
+};
+// 0, or 92 without a list or data or for a length below 1.
+int32_t zst_memory_write(zst_memory_write_list* list, int32_t length, const void* data);
 
 // The first property of the transaction or a parent that begins with the text, or null.
 const std::u16string* zst_transaction_property(const zst_transaction* transaction, const char16_t* text);

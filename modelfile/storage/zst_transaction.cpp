@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "coretools/dbg_err.h"
+#include "modelfile/storage/internal/perf_scope.h"
 #include "modelfile/storage/zst_debug_log.h"
 #include "modelfile/storage/zst_session.h"
 
@@ -204,6 +205,7 @@ bool CTransactionsDispatcher::rollback(zst_transaction* record, zst_results* res
 }
 
 bool CTransactionsDispatcher::closeTransaction(zst_transaction* record, zst_results* results, int commit) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfCloseTransaction);
     Lock hold(lock_);
     if (record == nullptr) {
         dbg_err_crash("CTransactionsDispatcher::closeTransaction", "invalid input");

@@ -148,4 +148,38 @@ TEST(BufferSize, OldCompressedFileConvertedToATemporaryPlainCopy) {
     ugc_dispose(&file);
 }
 
+TEST(BufferSize, HeaderReaderConvertsOldCompressedFilesWhenAsked) {
+    struct Case {
+        const char* name;
+        std::string version;
+        int old_check;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"an older part, checked", "1065", 1, true},
+        {"an older part, not checked", "1065", 0, false},
+        {"newer parts are never compressed whole", "1066", 1, false},
+    };
+    const std::string plain = "1 hole_1 12.5\n1 hole_2 13.5\n";
+    for (const Case& c : cases) {
+        modelfile_test::ModelFile model;
+        model.first_line = "#UGC:2 PART " + c.version + " 1260 5 0 0 11 12 13 1ab";
+        const std::string header = model.header() + model.banner + "\n";
+        modelfile_test::write("opened_old.prt", header + old_stream(plain));
+        ugc_file* file = ugc_file_new(pfa_fopen_name("opened_old.prt", "rb", 0), u"opened_old.prt");
+        ASSERT_TRUE(
+            ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, c.old_check, nullptr))
+            << c.name;
+        EXPECT_EQ((file->flags & UGC_FLAG_CONVERTED) != 0, c.converted) << c.name;
+        if (c.converted) {
+            EXPECT_TRUE(contents(file->temp_name) == header + plain + "#END_OF_UGC\n") << c.name;
+            char line[UGC_LINE_SIZE];
+            ASSERT_EQ(ugc_seek(file, int64_t(header.size())), 1);
+            ASSERT_NE(ugc_read_line(file, line, sizeof line), nullptr);
+            EXPECT_STREQ(line, "1 hole_1 12.5\n") << "the model is read from the plain copy";
+        }
+        ugc_dispose(&file);
+    }
+}
+
 } // namespace

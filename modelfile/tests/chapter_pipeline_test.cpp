@@ -3,12 +3,16 @@
 // written into a model file with the test's own writer, read back through the
 // file's table of contents and decoded to the very bytes written. The deflate
 // chapter is checked once more with Python's zlib.
+#include "basictk/baselib/sync.h"
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "chapter_coding.h"
 #include "coretools/bind.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "pfa/pfa_file.h"
 #include "testing/files.h"
@@ -196,7 +200,7 @@ TEST_F(ChapterPipeline, SixKindsThroughAModelFileReadBackIdentical) {
     pfa* stream = pfa_fopen_name("kinds.prt", "rb", 0);
     ASSERT_NE(stream, nullptr);
     ugc_file* file = ugc_file_new(stream, u"kinds.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::u16string tag(cases[i].tag, cases[i].tag + std::strlen(cases[i].tag));
         const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag.c_str());
@@ -216,6 +220,191 @@ TEST_F(ChapterPipeline, SixKindsThroughAModelFileReadBackIdentical) {
     }
     ugc_dispose(&file);
     ugc_sbox_free(&sbox);
+}
+
+// The model file written under that name, opened for update; null when its header fails.
+ugc_file* open_for_update(const char* name, const modelfile_test::ModelFile& model) {
+    modelfile_test::write(name, model.text());
+    std::u16string wide(name, name + std::strlen(name));
+    ugc_file* file = ugc_file_new(pfa_fopen_name(name, "rb+", 0), wide.c_str());
+    file->mode = "rb+";
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
+        ugc_dispose(&file);
+    }
+    return file;
+}
+
+// The library writes each chapter where the end line stood and keeps its entry;
+// the test then plays the host, which writes the table-of-contents lines and
+// the end line, and the reopened file reads every chapter back.
+TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
+    struct Case {
+        const char* tag;
+        int32_t tag_flags;
+        int32_t kind;
+        Bytes plain;
+    };
+    const Case cases[] = {
+        {"WPlain", 0, 1, text_of(70000, 21)},
+        {"WLzw", UGC_TAG_COMPRESS, 2, text_of(600000, 22)},
+        {"WCipher", UGC_TAG_ENCRYPT, 3, text_of(300000, 23)},
+        {"WLzwCipher", UGC_TAG_COMPRESS | UGC_TAG_ENCRYPT | UGC_TAG_CONTINUOUS, 4, text_of(400000, 24)},
+        {"WDeflate", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE, 5, text_of(500000, 25)},
+        {"WDeflateCipher", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE | UGC_TAG_ENCRYPT | UGC_TAG_CONTINUOUS, 6,
+         text_of(131080, 26)},
+        {"WNoise", UGC_TAG_COMPRESS, 1, random_of(200000, 27)},
+    };
+    modelfile_test::ModelFile model;
+    model.slots = 8;
+    ugc_file* file = open_for_update("written.prt", model);
+    ASSERT_NE(file, nullptr);
+    for (const Case& c : cases) {
+        const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
+        if (c.kind == 2) {
+            // In portions, as a writer of a long chapter hands it.
+            const auto third = int32_t(c.plain.size() / 3);
+            ASSERT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), c.plain.data(), third, UGC_PORTION_FIRST,
+                                               c.tag_flags),
+                      0);
+            ASSERT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), c.plain.data() + third, third,
+                                               UGC_PORTION_MIDDLE, c.tag_flags),
+                      0);
+            ASSERT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), c.plain.data() + 2 * third,
+                                               int32_t(c.plain.size()) - 2 * third, UGC_PORTION_LAST,
+                                               c.tag_flags),
+                      0);
+        } else {
+            ASSERT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), c.plain.data(), int32_t(c.plain.size()),
+                                               UGC_PORTION_WHOLE, c.tag_flags),
+                      0)
+                << c.tag;
+        }
+        const ugc_toc_entry* entry = ugc_find_tag_entry(file, tag.c_str());
+        ASSERT_NE(entry, nullptr) << c.tag;
+        EXPECT_EQ(entry->format & UGC_FORMAT_KIND, c.kind) << c.tag;
+        EXPECT_NE(entry->format & UGC_FORMAT_RAW, 0) << c.tag;
+        EXPECT_EQ(entry->datlen, int32_t(c.plain.size())) << c.tag;
+        EXPECT_EQ(entry->ratio == -1, c.kind == 1 || c.kind == 3) << c.tag;
+        // Readable at once from the file that wrote it.
+        Bytes back(c.plain.size() + 1);
+        EXPECT_EQ(ugc_read_binary_tagstruct_low(file, tag.c_str(), reinterpret_cast<char*>(back.data()),
+                                                int32_t(back.size()), UGC_PORTION_WHOLE),
+                  int32_t(c.plain.size()))
+            << c.tag;
+        back.resize(c.plain.size());
+        EXPECT_TRUE(back == c.plain) << c.tag;
+    }
+    const ugc_toc_entry* const* entries = nullptr;
+    const int32_t count = ugc_toc_get_entries(file, &entries);
+    ASSERT_EQ(count, int32_t(std::size(cases)));
+    std::vector<ugc_toc_entry> written;
+    for (int32_t i = 0; i < count; ++i) {
+        written.push_back(*entries[i]);
+    }
+    EXPECT_NE(file->flags & UGC_FLAG_TOC_MODIFIED, 0u);
+    // The keys of the enciphered chapters go with the strongbox the host would store.
+    ugc_sbox* keys = file->sbox;
+    file->sbox = nullptr;
+    ugc_dispose(&file);
+
+    // Each chapter lies where the one before ended, its sums those of its bytes.
+    const std::string bytes = ulmar::test::read_file("written.prt");
+    const size_t first = model.text().size() - std::string("#END_OF_UGC\n").size();
+    EXPECT_EQ(
+        bytes.size(), first + [&] {
+            size_t total = 0;
+            for (const ugc_toc_entry& e : written) {
+                total += size_t(e.bytes);
+            }
+            return total;
+        }());
+    modelfile_test::ModelFile reopened = model;
+    size_t at = first;
+    for (const ugc_toc_entry& e : written) {
+        const size_t banner = model.header().size();
+        ASSERT_EQ(size_t(e.offset) + banner, at);
+        const std::string slice = bytes.substr(at, size_t(e.bytes));
+        int32_t check1 = 0;
+        int32_t check2 = 0;
+        modelfile_test::sums(slice, &check1, &check2);
+        EXPECT_EQ(e.check1, check1);
+        EXPECT_EQ(e.check2, check2);
+        const std::u16string tag16(e.tag);
+        reopened.chapters.push_back({std::string(tag16.begin(), tag16.end()), slice, e.format});
+        at += size_t(e.bytes);
+    }
+    modelfile_test::write("reopened.prt", reopened.text());
+    file = ugc_file_new(pfa_fopen_name("reopened.prt", "rb", 0), u"reopened.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    file->sbox = keys;
+    for (const Case& c : cases) {
+        const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
+        Bytes back(c.plain.size());
+        EXPECT_EQ(ugc_read_binary_tagstruct_low(file, tag.c_str(), reinterpret_cast<char*>(back.data()),
+                                                int32_t(back.size()), UGC_PORTION_WHOLE),
+                  int32_t(c.plain.size()))
+            << c.tag;
+        EXPECT_TRUE(back == c.plain) << c.tag;
+    }
+    ugc_dispose(&file);
+}
+
+// Coded raw chapters are decoded record by record as portions are read,
+// on the reader thread when there is more than one worker; a chapter whose
+// stored bytes do not give its entry's sums fails at its last record.
+TEST_F(ChapterPipeline, CodedChaptersDecodedInTheReadStepPortionByPortion) {
+    thr_threading_enable();
+    const Bytes plain = text_of(900000, 31);
+    modelfile_test::ModelFile model;
+    model.slots = 4;
+    ugc_file* file = open_for_update("portions.prt", model);
+    ASSERT_NE(file, nullptr);
+    // Enciphered, not compressed: several records, so the reader thread has something to read ahead.
+    ASSERT_EQ(ugc_write_binary_tag_low(file, u"Long", plain.data(), int32_t(plain.size()), UGC_PORTION_WHOLE,
+                                       UGC_TAG_ENCRYPT),
+              0);
+    for (const int32_t workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        btk_worker_count_override(workers);
+        Bytes back;
+        bool threaded = false;
+        std::vector<char> piece(7001);
+        for (int32_t portion = UGC_PORTION_FIRST;;) {
+            const int32_t got =
+                ugc_read_binary_tagstruct_low(file, u"Long", piece.data(), int32_t(piece.size()), portion);
+            ASSERT_GE(got, 0);
+            threaded = threaded || file->thread_state == 2;
+            back.insert(back.end(), piece.begin(), piece.begin() + got);
+            if (portion == UGC_PORTION_LAST) {
+                break;
+            }
+            EXPECT_NE(file->decoding, nullptr) << "decoded as it is read, not whole";
+            portion = got < int32_t(piece.size()) ? UGC_PORTION_LAST : UGC_PORTION_MIDDLE;
+        }
+        EXPECT_EQ(file->decoding, nullptr);
+        EXPECT_TRUE(back == plain);
+        EXPECT_EQ(threaded, workers > 1);
+    }
+    btk_worker_count_override(0);
+
+    // The same chapter with one stored byte changed.
+    const ugc_toc_entry* entry = ugc_find_tag_entry(file, u"Long");
+    ASSERT_NE(entry, nullptr);
+    ugc_toc_entry written = *entry;
+    const int64_t spoiled_at = ugc_toc_absolute_offset(file, entry) + entry->bytes - 3;
+    ugc_dispose(&file);
+    std::string bytes = ulmar::test::read_file("portions.prt");
+    bytes[size_t(spoiled_at)] = char(bytes[size_t(spoiled_at)] ^ 0x01);
+    modelfile_test::write("portions.prt", bytes);
+    file = ugc_file_new(pfa_fopen_name("portions.prt", "rb", 0), u"portions.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(ugc_write_toc_entry(file, &written), 0); // the host keeps entries the library wrote
+    Bytes whole(plain.size() + 1);
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(file, u"Long", reinterpret_cast<char*>(whole.data()),
+                                            int32_t(whole.size()), UGC_PORTION_WHOLE),
+              -1);
+    EXPECT_EQ(file->decoding, nullptr);
+    ugc_dispose(&file);
 }
 
 TEST_F(ChapterPipeline, EncipheredSpansAndTails) {

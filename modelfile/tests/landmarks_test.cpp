@@ -5,7 +5,12 @@
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/codec/ugc_toc.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "pfa/pfa_file.h"
+#include "reports.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +26,8 @@ struct Opened {
         pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
         EXPECT_NE(stream, nullptr);
         file = ugc_file_new(stream, u"landmarks");
-        EXPECT_NE(ugc_get_header(object_type, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_NE(ugc_get_header(object_type, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr),
+                  0);
     }
     ~Opened() { ugc_dispose(&file); }
     int64_t position() const {
@@ -101,6 +107,105 @@ TEST(Landmarks, FileWithoutBannerFails) {
     ugc_file* file = ugc_file_new(stream, u"plain");
     ugc_buffer_setup(file, 4096);
     EXPECT_EQ(go_to_ugc_banner_low(nullptr, file, 0), UGC_FAILURE);
+    ugc_dispose(&file);
+}
+
+} // namespace
+
+namespace {
+
+ugc_file* open_for_update(const std::string& path, const char* mode) {
+    ugc_file* file = ugc_file_new(pfa_fopen_name(path.c_str(), mode, 0), u"update");
+    file->mode = mode;
+    EXPECT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    return file;
+}
+
+TEST(Landmarks, AppendedChapterKeepsTheUserDataBehindIt) {
+    struct Case {
+        const char* name;
+        size_t user_bytes;
+        size_t chapter_bytes;
+    };
+    const Case cases[] = {
+        {"chapter shorter than the user data", 10000, 100},
+        {"chapter longer than the user data", 50, 5000},
+    };
+    for (const Case& c : cases) {
+        modelfile_test::ModelFile model = model_of("959", "PART");
+        const std::string user_data =
+            "#UGC_USER_DATA\n" + std::string(c.user_bytes, 'u') + "\n#END_OF_USER_DATA\n";
+        const std::string before = model.text();
+        modelfile_test::write("user_data.prt", before + user_data);
+        const std::string chapter(c.chapter_bytes, 'c');
+        ugc_file* file = open_for_update("user_data.prt", "rb+");
+        ASSERT_EQ(ugc_has_user_data(file), UGC_HAS_USER_DATA) << c.name;
+        ASSERT_EQ(ugc_write_binary_tag_low(file, u"Third", chapter.data(), int32_t(chapter.size()),
+                                           UGC_PORTION_WHOLE, 0),
+                  0)
+            << c.name;
+        const ugc_toc_entry* entry = ugc_find_tag_entry(file, u"Third");
+        ASSERT_NE(entry, nullptr) << c.name;
+        const size_t end_line = before.size() - 12;
+        EXPECT_EQ(size_t(entry->offset), end_line) << "offsets of files before 960 are absolute";
+        ugc_dispose(&file);
+        EXPECT_EQ(ulmar::test::read_file("user_data.prt"),
+                  before.substr(0, end_line) + "#Third\n" + chapter + user_data)
+            << c.name;
+    }
+}
+
+TEST(Landmarks, ReopenedForUpdateInPlace) {
+    modelfile_test::write("reopen.prt", model_of("1883", "PART").text());
+    ugc_file* file = open_for_update("reopen.prt", "rb");
+    ASSERT_EQ(ugc_seek(file, 5), 1);
+    ASSERT_EQ(ugc_reopen_for_update(file), 0);
+    EXPECT_EQ(file->mode, "rb+");
+    int64_t at = 0;
+    ASSERT_EQ(ugc_tell(file, &at), 1);
+    EXPECT_EQ(at, 5);
+    ASSERT_EQ(ugc_append_bytes(file, "X", 1), 1);
+    ASSERT_EQ(ugc_flush_buffer(file, 0), 0);
+    ugc_dispose(&file);
+    EXPECT_EQ(ulmar::test::read_file("reopen.prt").substr(0, 6), "#UGC:X");
+}
+
+TEST(Landmarks, ChapterWritesRefusedOrFailedLeaveNoEntry) {
+    modelfile_test::write("refused.prt", model_of("1883", "PART").text());
+    const std::string longest(34, 'T');
+    const std::u16string too_long(35, u'T');
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::u16string tag;
+        int32_t portion;
+        int32_t result;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a tag of 35 characters", "rb+", too_long, UGC_PORTION_WHOLE, UGC_FAILURE, "TagName is >= 35"},
+        {"a middle portion first", "rb+", u"Mid", UGC_PORTION_MIDDLE, UGC_BAD_ARGS,
+         "can't start in the middle"},
+        {"a file without an open mode", "", u"Nomode", UGC_PORTION_WHOLE, UGC_CORRUPT_FILE, ""},
+        {"a stream opened for reading", "rb", u"Readonly", UGC_PORTION_WHOLE, UGC_FAILURE, ""},
+    };
+    for (const Case& c : cases) {
+        ugc_file* file = open_for_update("refused.prt", c.mode[0] != '\0' ? c.mode : "rb");
+        file->mode = c.mode;
+        int32_t result = 0;
+        const std::string printed = modelfile_test::reports_of(
+            [&] { result = ugc_write_binary_tag_low(file, c.tag.c_str(), "data", 4, c.portion, 0); });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_NE(printed.find(c.report), std::string::npos) << c.name << ": " << printed;
+        const ugc_toc_entry* const* entries = nullptr;
+        EXPECT_EQ(ugc_toc_get_entries(file, &entries), 2) << c.name << ": only the two chapters of the file";
+        ugc_dispose(&file);
+    }
+    // The longest tag there is goes in.
+    ugc_file* file = open_for_update("refused.prt", "rb+");
+    const std::u16string tag(longest.begin(), longest.end());
+    EXPECT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), "data", 4, UGC_PORTION_WHOLE, 0), 0);
+    EXPECT_NE(ugc_find_tag_entry(file, tag.c_str()), nullptr);
     ugc_dispose(&file);
 }
 

@@ -9,6 +9,7 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/dbmsop_info.h"
+#include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "reports.h"
 #include "testing/files.h"
@@ -37,11 +38,15 @@ struct Opened {
     ugc_file* file = nullptr;
     bool ok = false;
 
-    Opened(const std::string& path, int32_t expected = 2) {
+    Opened(const std::string& path, int32_t expected = 2, int32_t pfa_type = 0) {
         pfa* stream = pfa_fopen_name(path.c_str(), "rb", 0);
+        if (stream != nullptr && pfa_type != 0) {
+            // A type the registry of this installation need not know.
+            stream->obj_type = pfa_type;
+        }
         if (stream != nullptr) {
             file = ugc_file_new(stream, wide(path).c_str());
-            ok = ugc_get_header(expected, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            ok = ugc_get_header(expected, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
         }
     }
     ~Opened() { ugc_dispose(&file); }
@@ -246,6 +251,8 @@ TEST(ModelFileToc, RefusesBadBlockHeaders) {
         write("bad_header.prt", text);
         Opened opened("bad_header.prt");
         EXPECT_FALSE(opened.ok);
+        ASSERT_NE(opened.file, nullptr);
+        EXPECT_NE(opened.file->flags & UGC_FLAG_CORRUPT, 0u) << "an unreadable TOC marks the file corrupt";
     }
 }
 
@@ -289,6 +296,8 @@ TEST(ModelFileHeader, ChecksTypeAndCompatibility) {
         int32_t expected_type;
         bool opens;
         int32_t error;
+        // The file-access type of the opened file, 0 to leave it.
+        int32_t pfa_type = 0;
     };
     const Case cases[] = {
         {"#UGC:2 PART 1883 1269 5 0 0 11 12 13 1ab", 2, true, 0},
@@ -298,13 +307,16 @@ TEST(ModelFileHeader, ChecksTypeAndCompatibility) {
         {"#UGC:2 PART 1883", 2, true, 0},
         {"#UGD:2 PART 1883 1260 5 0 0 11 12 13 1ab", 2, false, 0},
         {"#UGC:2 PART", 2, false, 0},
+        {"#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab", 1, true, 0, 886},
+        {"#UGC:2 ASSEMBLY 1883 1260 5 0 0 11 12 13 1ab", 2, true, 0, 886},
+        {"#UGC:2 DRAWING 1883 1260 5 0 0 11 12 13 1ab", 2, false, 0, 886},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first_line);
         ModelFile model = three_chapters();
         model.first_line = c.first_line;
         write("checked.prt", model.text());
-        Opened opened("checked.prt", c.expected_type);
+        Opened opened("checked.prt", c.expected_type, c.pfa_type);
         EXPECT_EQ(opened.ok, c.opens);
         ASSERT_NE(opened.file, nullptr);
         EXPECT_EQ(opened.file->error, c.error);
@@ -329,7 +341,7 @@ TEST(ModelFileHeader, TooNewFileRefusedSilentlyWhenTheOptionsAllowIt) {
         ugc_file* file = ugc_file_new(pfa_fopen_name("too_new.prt", "rb", 0), u"too_new.prt");
         file->dbmsop = &options;
         const std::string printed = reports_of([&] {
-            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+            EXPECT_FALSE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
         });
         EXPECT_EQ(file->error, UGC_TOO_NEW);
         EXPECT_EQ(printed.find("is too new") != std::string::npos, c.reported) << printed;
@@ -675,7 +687,7 @@ TEST(ModelFileHeader, PostFunctionGetsTheHostsMetadata) {
         char user_text[] = "user";
         ugc_file* file = ugc_file_new(pfa_fopen_name("post.prt", "rb", 0), u"post.prt");
         EXPECT_EQ(ugc_get_header(2, file, nullptr, c.user_text ? user_text : nullptr, record_post, nullptr,
-                                 nullptr, nullptr),
+                                 nullptr, 0, nullptr),
                   c.opens);
         EXPECT_EQ(post.calls, 1);
         EXPECT_EQ(post.version, 1883);

@@ -93,6 +93,10 @@ TEST(ReadBuffer, ChapterEndsInTheEndLineOrInNothing) {
         EXPECT_EQ(std::string(opened.file->buffer.data(), 11), "#END_OF_UGC");
     }
     ugc_chapter_read_end(opened.file);
+    // The stand-in end line is gone with the chapter: what follows is read from the file.
+    ASSERT_EQ(ugc_seek(opened.file, 10), 1);
+    EXPECT_EQ(ugc_read_bytes(opened.file, piece, 4, 0), 4);
+    EXPECT_EQ(std::string(piece, 4), "rest");
 
     ASSERT_EQ(ugc_chapter_read_begin(opened.file, 0, 10, 1), 0);
     EXPECT_EQ(ugc_read_bytes(opened.file, piece, 20, 0), 10);

@@ -2,6 +2,7 @@
 // with the field codec's writers are read into a structure with nested and
 // pointed-to parts, unknown fields are skipped, and corrupt or hostile items
 // end the read with 26 (or 100 for a wrong opening) without a crash.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_struct_walk.h"
 
@@ -547,6 +548,59 @@ TEST(StructWalk, LinkedListsReadElementByElement) {
     EXPECT_EQ(ugc22_read_struct_bytes(nullptr, &entry, &node, bad.data(), int32_t(bad.size())),
               UGC_STRUCT_ABANDONED);
     (void)values(&node, false); // frees what was made before the bad link
+}
+
+struct Grid {
+    void* rows[4];
+    int32_t tail;
+};
+
+std::vector<int32_t> row_of(void* const& row) {
+    const auto* values = static_cast<const int32_t*>(row);
+    return std::vector<int32_t>(values, values + xar_count(&row));
+}
+
+TEST(StructWalk, DualDimensionRowsTakeTheirLengthsFromTheRows) {
+    ugc_dd_entry rows = field("rows", UGC_DD_DUAL | UGC_DD_INT, 4, nullptr, 0, offsetof(Grid, rows));
+    rows.declared_length = 4;
+    const ugc_dd_entry table[] = {rows, field("tail", UGC_DD_INT, 4, nullptr, 0, offsetof(Grid, tail))};
+    const ugc_dd_entry grid = field("Grid", UGC_DD_STRUCT, sizeof(Grid), table, 2, 0);
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Grid").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_DUAL | UGC_DD_INT, "rows");
+    // 1 2 | 5 and three repeats: 5 5 of this row, one more for the row after the empty one | 9
+    for (const int32_t v : {1, 2, 5}) {
+        items.value(ugc22_write_signed_int, v);
+    }
+    items.raw({UGC22C_REPEAT_1 + 2}).value(ugc22_write_signed_int, 9);
+    items.declare(UGC_DD_INT, "tail").value(ugc22_write_signed_int, 7);
+    Grid g{{xar_alloc(2, 4, 4), xar_alloc(3, 4, 4), nullptr, xar_alloc(2, 4, 4)}, 0};
+    ASSERT_EQ(ugc22_read_struct_bytes(nullptr, &grid, &g, items.bytes.data(), int32_t(items.bytes.size())),
+              0);
+    EXPECT_EQ(row_of(g.rows[0]), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(row_of(g.rows[1]), (std::vector<int32_t>{5, 5, 5}));
+    EXPECT_EQ(row_of(g.rows[3]), (std::vector<int32_t>{5, 9})) << "the repeat goes on in the next row";
+    EXPECT_EQ(g.tail, 7);
+
+    // A row whose elements are not the field's size, and rows of structures, end the read.
+    xar_free(&g.rows[1]);
+    g.rows[1] = xar_alloc(3, 8, 4);
+    EXPECT_EQ(ugc22_read_struct_bytes(nullptr, &grid, &g, items.bytes.data(), int32_t(items.bytes.size())),
+              UGC_STRUCT_ABANDONED);
+    const ugc_dd_entry struct_rows[] = {
+        field("rows", UGC_DD_DUAL | UGC_DD_STRUCT, sizeof(Inner), kInner, 2, offsetof(Grid, rows))};
+    const ugc_dd_entry struct_grid = field("Grid", UGC_DD_STRUCT, sizeof(Grid), struct_rows, 1, 0);
+    Items structs;
+    structs.declare(UGC_DD_STRUCT, "Grid").raw({UGC22C_STRUCT});
+    structs.declare(UGC_DD_DUAL | UGC_DD_STRUCT, "rows").raw({UGC22C_STRUCT});
+    EXPECT_EQ(ugc22_read_struct_bytes(nullptr, &struct_grid, &g, structs.bytes.data(),
+                                      int32_t(structs.bytes.size())),
+              UGC_STRUCT_ABANDONED);
+    for (void*& row : g.rows) {
+        if (row != nullptr) {
+            xar_free(&row);
+        }
+    }
 }
 
 } // namespace

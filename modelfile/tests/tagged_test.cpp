@@ -3,6 +3,7 @@
 // records through the structure walk, enciphered chapters keyed from the
 // strongbox, raw chapters in portions, and the refusals.
 #include "chapter_coding.h"
+#include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_field_codec.h"
@@ -276,7 +277,7 @@ protected:
         pfa* stream = pfa_fopen_name("tagged.prt", "rb", 0);
         ASSERT_NE(stream, nullptr);
         file_ = ugc_file_new(stream, u"tagged.prt");
-        ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        ASSERT_NE(ugc_get_header(2, file_, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
         // The chapter keys come from the file's own strongbox.
         ASSERT_EQ(ugc_read_sbox(file_, 1), 1);
         ASSERT_NE(file_->sbox, nullptr);
@@ -299,8 +300,8 @@ TEST_F(TaggedFile, BinaryRecordsReadThroughTheWalk) {
     }
 }
 
-// A plain chapter read where it lies, an enciphered one decoded whole and read
-// from memory; the plain one comes again last, from the file's own buffer.
+// A plain chapter read where it lies, an enciphered one decoded record by
+// record in the read step; the plain one comes again last.
 TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
     struct Case {
         const char16_t* tag;
@@ -365,24 +366,109 @@ TEST_F(TaggedFile, RawChapterInPortions) {
     EXPECT_EQ(ugc_read_binary_tagstruct_low(file_, u"Blob", piece, 7, UGC_PORTION_LAST), 7);
 }
 
-// A file whose strongbox holds the key of "Part" (third byte 3) and the given "stud".
-ugc_file* open_strongbox_file(int32_t stud) {
+// A file whose strongbox holds the key of "Part" (third byte 3) and the given
+// "stud", its chapter under the header line of `header_tag`.
+ugc_file* open_strongbox_file(int32_t stud, const std::string& header_tag = "FeatRefData") {
     ugc_chapter_coding box{};
     box.kind = 3;
     box.key_bytes = 32;
     ugc_make_sbox_key(1883, -1, box.key);
     const uint8_t key[16] = {1, 2, 3};
     modelfile_test::ModelFile model;
-    model.chapters = {
-        {"FeatRefData",
-         chapter("FeatRefData", write_chapter(box, strongbox_items({{"Part", key}}, stud)).stored),
-         3 | UGC_FORMAT_BINARY}};
+    model.chapters = {{"FeatRefData",
+                       chapter(header_tag, write_chapter(box, strongbox_items({{"Part", key}}, stud)).stored),
+                       3 | UGC_FORMAT_BINARY}};
     modelfile_test::write("strongbox.prt", model.text());
     ugc_file* file = ugc_file_new(pfa_fopen_name("strongbox.prt", "rb", 0), u"strongbox.prt");
-    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0) {
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
         ugc_dispose(&file);
     }
     return file;
+}
+
+// Bound at start-up, before any chapter is read: the power-message check counts
+// its calls; the corrupt-file hook records the answers it is given and may change them.
+int power_checks = 0;
+std::vector<int> hook_answers;
+int hook_answers_with = -1;
+
+int count_power_check() {
+    ++power_checks;
+    return 0;
+}
+
+int corrupt_hook(int* answer) {
+    hook_answers.push_back(*answer);
+    if (hook_answers_with >= 0) {
+        *answer = hook_answers_with;
+    }
+    return 0;
+}
+
+const bool power_bound =
+    ozm_bind("gfn_check_for_power_message", reinterpret_cast<ozm_bound_fn>(count_power_check)) == 1;
+const bool hook_bound = ozm_bind("corruptfile_main", reinterpret_cast<ozm_bound_fn>(corrupt_hook)) == 1;
+
+// The strongbox chapter of a file whose table of contents was unreadable asks
+// the hook once per file; its "stop" gives 11, and other chapters never ask.
+TEST_F(TaggedFile, CorruptFileHookGuardsTheStrongboxChapter) {
+    ASSERT_TRUE(power_bound);
+    ASSERT_TRUE(hook_bound);
+    hook_answers.clear();
+    hook_answers_with = -1;
+    const int checks = power_checks;
+    Hole hole{};
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Holes", &hole), 0);
+    EXPECT_EQ(power_checks, checks + 1) << "every read checks first";
+
+    file_->flags |= UGC_FLAG_CORRUPT;
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Holes", &hole), 0);
+    EXPECT_TRUE(hook_answers.empty()) << "only the strongbox chapter asks";
+    ugc_out_area plain{};
+    EXPECT_EQ(ugc_read_chapter_data(file_, u"FeatRefData", &plain), UGC_CORRUPT_CHAPTER);
+    EXPECT_EQ(hook_answers, std::vector<int>{UGC_CORRUPT_STOP});
+    EXPECT_EQ(ugc_read_chapter_data(file_, u"FeatRefData", &plain), 0) << "asked once per file";
+    EXPECT_EQ(hook_answers.size(), 1u);
+    ugc_out_area_free(&plain);
+
+    struct Case {
+        const char* name;
+        int go_on_flag;
+        int answer_with;
+        int seen;
+        int32_t result;
+    };
+    for (const Case& c :
+         {Case{"continue flag", 1, -1, UGC_CORRUPT_GO_ON, 0},
+          Case{"the hook says go on", 0, UGC_CORRUPT_GO_ON, UGC_CORRUPT_STOP, 0},
+          Case{"the hook says stop", 1, UGC_CORRUPT_STOP, UGC_CORRUPT_GO_ON, UGC_CORRUPT_CHAPTER}}) {
+        file_->flags &= ~uint32_t(UGC_FLAG_CORRUPT_ASKED);
+        hook_answers.clear();
+        hook_answers_with = c.answer_with;
+        ugc_set_corrupt_continue(c.go_on_flag);
+        EXPECT_EQ(ugc_read_chapter_data(file_, u"FeatRefData", &plain), c.result) << c.name;
+        EXPECT_EQ(hook_answers, std::vector<int>{c.seen}) << c.name;
+        ugc_out_area_free(&plain);
+    }
+    ugc_set_corrupt_continue(0);
+    hook_answers_with = -1;
+    file_->flags &= ~uint32_t(UGC_FLAG_CORRUPT | UGC_FLAG_CORRUPT_ASKED);
+}
+
+// A strongbox chapter under another tag's header line asks the hook even in a
+// sound file: "stop" gives 11, "go on" leaves the refusal of such a chapter (99).
+TEST(Strongbox, ChapterNamingAnotherTagAsksTheCorruptFileHook) {
+    ASSERT_TRUE(hook_bound);
+    ugc_file* file = open_strongbox_file(0, "NotTheBox");
+    ASSERT_NE(file, nullptr);
+    hook_answers.clear();
+    hook_answers_with = -1;
+    ugc_out_area plain{};
+    EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_CHAPTER);
+    EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_FILE) << "asked once";
+    EXPECT_EQ(hook_answers, std::vector<int>{UGC_CORRUPT_STOP});
+    ugc_out_area_free(&plain);
+    ugc_dispose(&file);
 }
 
 TEST(Strongbox, ATamperedStrongboxIsReportedToTheCaller) {

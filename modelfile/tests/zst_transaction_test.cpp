@@ -4,6 +4,7 @@
 // for its last borrower, the debug trace names the chain, and chapters stored
 // in a transaction are there after the commit with their bytes and entries.
 #include "coretools/bind.h"
+#include "coretools/perf_timer.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_address.h"
@@ -25,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -273,7 +275,21 @@ TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
     pfa_dispose(&model);
 }
 
+std::vector<int32_t> timed_operations;
+std::vector<std::pair<intptr_t, intptr_t>> left_registry;
+
 TEST_F(ZstStorage, SubscriptionsNameTheFilesAddresses) {
+    const PerfTimerHooks hooks{[](PerfTimer* timer, int32_t id) {
+                                   timed_operations.push_back(id);
+                                   timer->hook_data = timer;
+                                   return 1;
+                               },
+                               [](PerfTimer*) {}};
+    perf_timer_hooks_set(&hooks);
+    zst_subscription_registry_add(u"/models/a.prt", 1, 2);
+    zst_subscription_registry_add(u"/models/b.prt", 3, 4);
+    zst_set_unsubscribe_notification(
+        [](intptr_t first, intptr_t second) { left_registry.emplace_back(first, second); });
     pfa* first = pfa_new_file_from_name("/models/a.prt");
     pfa* second = pfa_new_file_from_name("/models/b.prt");
     EXPECT_TRUE(zst_subscribe_to_pis({first, second, first}, 3));
@@ -281,8 +297,32 @@ TEST_F(ZstStorage, SubscriptionsNameTheFilesAddresses) {
     EXPECT_NE(line_of("subscribe /models/b.prt 3"), std::string::npos);
     EXPECT_EQ(zst_unsubscribe_from_pis({first}), 1);
     EXPECT_NE(line_of("unsubscribe /models/a.prt"), std::string::npos);
+    perf_timer_hooks_set(nullptr);
+    EXPECT_EQ(timed_operations, (std::vector<int32_t>{94, 94})) << "both calls timed under their number";
+    EXPECT_FALSE(zst_subscription_registered(u"/models/a.prt"));
+    EXPECT_TRUE(zst_subscription_registered(u"/models/b.prt"));
+    EXPECT_EQ(left_registry, (std::vector<std::pair<intptr_t, intptr_t>>{{1, 2}}));
+    zst_set_unsubscribe_notification(nullptr);
     pfa_dispose(&first);
     pfa_dispose(&second);
+}
+
+TEST(ZstMemoryWrite, CopiesEachWriteWithATerminator) {
+    zst_memory_write_list list;
+    EXPECT_EQ(zst_memory_write(&list, 3, "abc"), 0);
+    EXPECT_EQ(zst_memory_write(&list, 2, "xyz"), 0);
+    struct Case {
+        zst_memory_write_list* list;
+        int32_t length;
+        const char* data;
+    };
+    for (const Case& c :
+         {Case{nullptr, 1, "a"}, Case{&list, 0, "a"}, Case{&list, -1, "a"}, Case{&list, 1, nullptr}}) {
+        EXPECT_EQ(zst_memory_write(c.list, c.length, c.data), 92);
+    }
+    ASSERT_EQ(list.blocks.size(), 2u);
+    EXPECT_EQ(std::string(list.blocks[0].data(), list.blocks[0].size()), std::string("abc\0", 4));
+    EXPECT_EQ(std::string(list.blocks[1].data(), list.blocks[1].size()), std::string("xy\0", 3));
 }
 
 TEST_F(ZstStorage, PropertyOfAParentTransaction) {
