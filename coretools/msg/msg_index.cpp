@@ -57,11 +57,11 @@ void KeyIndex::build(const std::vector<Slot>& db) {
     if (size == 0) {
         return;
     }
-    slots_.assign(size, SlotInfo{nullptr, nullptr, 0, 0});
+    slots_.assign(size, SlotInfo{0, 0});
     size_t keys = 0;
     for (size_t slot = 0; slot < size; ++slot) {
         if (db[slot].key != nullptr) {
-            slots_[slot] = {db[slot].key, db[slot].text, key_sum(strip_class(db[slot].key)), 0};
+            slots_[slot] = {key_sum(strip_class(db[slot].key)), 0};
             ++keys;
         }
     }
@@ -122,9 +122,8 @@ Slot KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     if (run <= kShortRun || buckets_.empty()) {
         size_t slot = home;
         for (size_t probes = 0; probes < run; ++probes) {
-            const SlotInfo& info = slots_[slot];
-            if (info.tag == sum && same_key(info.key, bare)) {
-                return {info.key, info.text};
+            if (slots_[slot].tag == sum && same_key(db[slot].key, bare)) {
+                return db[slot];
             }
             slot = slot + 1 == size ? 0 : slot + 1;
         }
