@@ -118,6 +118,8 @@ Slot KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     const uint32_t sum = key_sum(bare);
     const char16_t* rest = strip_class(bare);
     const size_t home = (rest == bare ? sum : key_sum(rest)) % size;
+    // Most keys are found at their home slot: its entry is fetched while the run and tags are read.
+    __builtin_prefetch(&db[home]);
     const size_t run = slots_[home].run;
     if (run <= kShortRun || buckets_.empty()) {
         size_t slot = home;
