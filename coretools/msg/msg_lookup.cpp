@@ -11,6 +11,8 @@
 #include "coretools/unicode/codepage.h"
 #include "coretools/unicode/encoding.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,12 @@ int pseudo_bound(int limit) {
     return length < 0 || length > limit ? limit : length;
 }
 
+// Four bytes of a little-endian word as four UTF-16 units of another.
+uint64_t widen4(uint64_t bytes) {
+    bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFull;
+    return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFull;
+}
+
 // Most message texts are ASCII, which UTF-8 carries unit for unit: they are widened straight into
 // the 4,096 units at `out`. `text` ends in a NUL at most `room` bytes on, where its storage ends.
 // False, with `out` undefined, for any other byte or a text of 4,096 bytes or more.
@@ -41,13 +49,12 @@ bool widen_ascii(char16_t* out, const char* text, size_t room) {
     size_t i = 0;
     while (i < 4096) {
         // Eight bytes at a time while none is the NUL or above ASCII.
-        if (i + 8 <= room) {
+        if (std::endian::native == std::endian::little && i + 8 <= room) {
             uint64_t word;
             std::memcpy(&word, in + i, sizeof word);
             if (((word & kHigh) | ((word - kLow) & ~word & kHigh)) == 0) {
-                for (size_t k = 0; k < 8; ++k) {
-                    out[i + k] = in[i + k];
-                }
+                const uint64_t units[2] = {widen4(word & 0xFFFFFFFFu), widen4(word >> 32)};
+                std::memcpy(out + i, units, sizeof units);
                 i += 8;
                 continue;
             }
