@@ -57,11 +57,11 @@ void KeyIndex::build(const std::vector<Slot>& db) {
     if (size == 0) {
         return;
     }
-    slots_.assign(size, SlotInfo{nullptr, nullptr, 0, 0});
+    slots_.assign(size, SlotInfo{0, 0});
     size_t keys = 0;
     for (size_t slot = 0; slot < size; ++slot) {
         if (db[slot].key != nullptr) {
-            slots_[slot] = {db[slot].key, db[slot].text, key_sum(strip_class(db[slot].key)), 0};
+            slots_[slot] = {key_sum(strip_class(db[slot].key)), 0};
             ++keys;
         }
     }
@@ -118,13 +118,14 @@ Slot KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     const uint32_t sum = key_sum(bare);
     const char16_t* rest = strip_class(bare);
     const size_t home = (rest == bare ? sum : key_sum(rest)) % size;
+    // Most keys are found at their home slot: its entry is fetched while the run and tags are read.
+    __builtin_prefetch(&db[home]);
     const size_t run = slots_[home].run;
     if (run <= kShortRun || buckets_.empty()) {
         size_t slot = home;
         for (size_t probes = 0; probes < run; ++probes) {
-            const SlotInfo& info = slots_[slot];
-            if (info.tag == sum && same_key(info.key, bare)) {
-                return {info.key, info.text};
+            if (slots_[slot].tag == sum && same_key(db[slot].key, bare)) {
+                return db[slot];
             }
             slot = slot + 1 == size ? 0 : slot + 1;
         }

@@ -11,6 +11,8 @@
 #include "coretools/unicode/codepage.h"
 #include "coretools/unicode/encoding.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,43 @@ constexpr ClassRow kClasses[] = {{-1, u"U:"},  {'P', u"P:"}, {'I', u"I:"}, {'W',
 int pseudo_bound(int limit) {
     const int length = state().current_length;
     return length < 0 || length > limit ? limit : length;
+}
+
+// Four bytes of a little-endian word as four UTF-16 units of another.
+uint64_t widen4(uint64_t bytes) {
+    bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFull;
+    return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// Most message texts are ASCII, which UTF-8 carries unit for unit: they are widened straight into
+// the 4,096 units at `out`. `text` ends in a NUL at most `room` bytes on, where its storage ends.
+// False, with `out` undefined, for any other byte or a text of 4,096 bytes or more.
+bool widen_ascii(char16_t* out, const char* text, size_t room) {
+    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < 4096) {
+        // Eight bytes at a time while none is the NUL or above ASCII.
+        if (std::endian::native == std::endian::little && i + 8 <= room) {
+            uint64_t word;
+            std::memcpy(&word, in + i, sizeof word);
+            if (((word & kHigh) | ((word - kLow) & ~word & kHigh)) == 0) {
+                const uint64_t units[2] = {widen4(word & 0xFFFFFFFFu), widen4(word >> 32)};
+                std::memcpy(out + i, units, sizeof units);
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = in[i];
+        if (c >= 0x80) {
+            return false;
+        }
+        out[i++] = c;
+        if (c == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -76,24 +115,29 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
     if (known) {
         const IdFile& f = s.id_files[static_cast<size_t>(file)];
         if (number >= 1 && number <= f.highest && f.offsets[static_cast<size_t>(number)] >= 0) {
-            std::string_view narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
-            if (narrow.size() >= 4096) {
-                dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut", number,
-                              file);
-                narrow = narrow.substr(0, 4095);
+            const auto offset = static_cast<size_t>(f.offsets[static_cast<size_t>(number)]);
+            const int32_t mode = run_mode_get();
+            if (!btk_unicode_mode() || mode == 43 ||
+                !widen_ascii(buffer, f.text.c_str() + offset, f.text.size() - offset)) {
+                std::string_view narrow = f.text.c_str() + offset;
+                if (narrow.size() >= 4096) {
+                    dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut",
+                                  number, file);
+                    narrow = narrow.substr(0, 4095);
+                }
+                std::u16string wide;
+                if (btk_unicode_mode()) {
+                    wide = btk::u16::from_utf8(narrow);
+                } else {
+                    std::vector<char16_t> legacy(narrow.size() + 1);
+                    wide = strtows(legacy.data(), std::string(narrow).c_str());
+                }
+                if (mode == 43) {
+                    wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
+                }
+                btk::u16::copy(buffer, 4096, wide);
             }
-            std::u16string wide;
-            if (btk_unicode_mode()) {
-                wide = btk::u16::from_utf8(narrow);
-            } else {
-                std::vector<char16_t> legacy(narrow.size() + 1);
-                wide = strtows(legacy.data(), std::string(narrow).c_str());
-            }
-            if (run_mode_get() == 43) {
-                wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
-            }
-            btk::u16::copy(buffer, 4096, wide);
-            if (run_mode_get() == 744) {
+            if (mode == 744) {
                 msg_pseudo_translate(buffer, buffer, pseudo_bound(4096));
             }
             return 1;

@@ -64,6 +64,20 @@ int32_t max_count(int32_t elem_size) {
     return elem_size <= 0 ? 0 : static_cast<int32_t>(kMaxBytes / elem_size);
 }
 
+// Most appends copy one small element: a fixed-size copy the compiler does inline.
+void copy_elements(char* to, const char* from, size_t bytes) {
+    switch (bytes) {
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    case 8:
+        std::memcpy(to, from, 8);
+        break;
+    default:
+        std::memcpy(to, from, bytes);
+    }
+}
+
 void report_out_of_memory(const char* label, const char* message) {
     print_line("%s:  %s\n", label, message);
 }
@@ -221,9 +235,20 @@ template <bool Slim> void* x_append(void* array, int32_t n, const void* source) 
     XarHeader* h = marked(data, "xar_append");
     const size_t bytes = static_cast<size_t>(n) * h->elem_size;
     const char* src = static_cast<const char*>(source);
-    const char* used_end = elems(data) + static_cast<int64_t>(h->count) * h->elem_size;
+    char* used_end = elems(data) + static_cast<int64_t>(h->count) * h->elem_size;
+    const bool inside = src != nullptr && src >= elems(data) && src < used_end;
+    // The common case: room already reserved and a source outside the array.
+    const int64_t new_count = static_cast<int64_t>(h->count) + n;
+    if (!Slim && !inside && n > 0 && new_count <= kMaxExtendCount &&
+        new_count * h->elem_size <= capacity_bytes(h)) {
+        h->count = static_cast<int32_t>(new_count);
+        if (src != nullptr) {
+            copy_elements(used_end, src, bytes);
+        }
+        return used_end;
+    }
     void* saved = nullptr;
-    if (src != nullptr && src >= elems(data) && src < used_end) {
+    if (inside) {
         memmgr_info("xar_append", "don't ask for trouble, use xar_replicate");
         // The extension may move the array: keep what the source held before it.
         saved = getmem_null(static_cast<int32_t>(bytes));
@@ -236,9 +261,11 @@ template <bool Slim> void* x_append(void* array, int32_t n, const void* source) 
     }
     char* first = static_cast<char*>(extend<Slim>(array, n, "xar_append"));
     if (first != nullptr && src != nullptr) {
-        std::memcpy(first, src, bytes);
+        copy_elements(first, src, bytes);
     }
-    freemem(saved);
+    if (saved != nullptr) {
+        freemem(saved);
+    }
     return first;
 }
 

@@ -23,10 +23,9 @@ public:
     Slot find(const std::vector<Slot>& db, const char16_t* bare) const;
 
 private:
-    // Each slot's entry is copied here, so that a lookup reads one record per slot it visits.
+    // Eight bytes a slot, so that the table stays in the nearer caches; the DB's entry is read only
+    // where the tag matches.
     struct SlotInfo {
-        const char16_t* key;
-        const char16_t* text;
         uint32_t tag; // the weighted sum of the slot's key, equal for keys that compare equal
         uint32_t run; // filled slots from this one on, up to the first empty one
     };

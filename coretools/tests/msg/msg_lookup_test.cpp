@@ -1,6 +1,7 @@
 // Key lookups over catalogues whose keys differ only in trailing digits, so that most keys share a
 // few long runs of the message DB: every key, its spellings that compare equal, duplicates and misses,
-// from a source and from a compiled catalogue.
+// from a source and from a compiled catalogue; and texts by id.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/msg/msg.h"
 #include "coretools/tests/msg/catalogue_writer.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,3 +142,41 @@ TEST_F(CollidingKeys, FindsKeysAtTheSlotsAProbeReachesInACompiledCatalogue) {
 }
 
 } // namespace
+
+// ID-based texts reach the caller's buffer as their UTF-8 conversion: ASCII of lengths around the
+// eight-byte steps, other characters early and late, invalid bytes, and texts too long for the
+// buffer, which are cut.
+TEST(IdTexts, ComeOutAsTheirUtf8Conversion) {
+    const std::vector<std::string> texts = {
+        "a",
+        "abcdefg",
+        "abcdefgh",
+        "abcdefghi",
+        std::string(23, 'q'),
+        "Gr\xC3\xBC\xC3\x9F"
+        "e",
+        "abcdefgh\xC3\xA9",
+        "ab\xFF"
+        "cd",
+        "abcdefghijklmno\x80",
+        std::string(4095, 'x'),
+        std::string(4096, 'y'),
+        std::string(4100, 'z') + "\xC3\xA9",
+    };
+    fs::path dir = fs::current_path() / "idtexts";
+    fs::create_directories(dir / "text/usascii");
+    std::vector<std::pair<int, std::string>> messages;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        messages.emplace_back(static_cast<int>(i) + 1, texts[i]);
+    }
+    std::ofstream(dir / "text/usascii/idtexts.msg", std::ios::binary)
+        << msgtest::IdBased(11, static_cast<int>(texts.size()), messages);
+    std::ofstream(dir / "text/usascii/idtexts.ndx") << "idtexts.msg\n";
+    setenv("OZM_DIRECTORY", dir.c_str(), 1);
+    ASSERT_EQ(OzmIDMsgInit(u"idtexts"), 0);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        char16_t* text = nullptr;
+        ASSERT_EQ(msg_translate((11 << 20) | static_cast<int32_t>(i + 1), &text), 1) << i;
+        EXPECT_EQ(std::u16string(text), btk::u16::from_utf8(texts[i].substr(0, 4095))) << i;
+    }
+}
