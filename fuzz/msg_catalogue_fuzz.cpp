@@ -5,6 +5,7 @@
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
 #include "fuzz/support.h"
+#include "pfa/pfa_search.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,8 @@ const char16_t* const kWideNames[] = {u"fz.cmp", u"fz.msg", u"fz.txt"};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Catalogues are searched in the current folder first; refusals are reported, never fatal.
     fuzz::enter_scratch_dir();
+    [[maybe_unused]] static const int32_t current_dir =
+        ozm_search_cmplx_component_set(u"CURRENT_DIR", u"", PFA_SC_CURRENT_DIR, nullptr);
     fatal_error_crash_set(0);
     if (size < 1) {
         return 0;

@@ -133,7 +133,7 @@ struct Catalogues {
                 launcher_ids.push_back(static_cast<int32_t>(std::stol(line)));
             }
         }
-        setenv("OZM_DIRECTORY", folder.c_str(), 1);
+        msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
     }
     ~Catalogues() {
         std::error_code ignored;

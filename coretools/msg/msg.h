@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdint>
 
+struct pfa;
+
 extern "C" {
 
 // Starts the message system with the index file of that base name; a second call is a serious
@@ -13,6 +15,16 @@ void msg_init(const char16_t* index_name);
 int OzmIDMsgInit(const char16_t* index_name);
 // 0 done, 4 file not found, 105 already loaded; with count_only set only sizes the DB.
 int msg_addfile(const char16_t* name, int count_only);
+// Reads the header of the open catalogue and hands it to the loader of its kind; an ID-based file is
+// opened again along the search list.
+void msg_load_file_by_kind(pfa* file, const char16_t* name, const char16_t* search_list);
+// The loaders of compiled (header: its first 92 bytes), ID-based and source catalogues.
+void msg_load_hash_file(const char16_t* name, pfa* file, const char* header);
+void msg_load_ID_file(const char16_t* search_list, const char16_t* name);
+void msg_load_source_file(pfa* file, const char16_t* name);
+// The round trip of a compiled file's texts (index: three words a message, the text offset second)
+// through the running mode's multibyte form.
+void msgfile_doublecheck(int32_t count, const int32_t* index, const char16_t* text_block);
 // 1 when the file's index and text are loaded (loading them now), 0 on failure.
 int msg_read_ID_file(int32_t file_number);
 // 1 no release word, 2 the release text matches, 0 refused.

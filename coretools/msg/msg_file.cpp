@@ -1,8 +1,7 @@
-// Catalogue files: reading, decoding, searching along named directories, and the source format.
+// The message system's state and the source-catalogue format: decoding, records, placeholders.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/msg/internal/msg_state.h"
-#include "pfa/pfa_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,27 +12,6 @@ namespace msg_detail {
 State& state() {
     static State s;
     return s;
-}
-
-bool read_file(const std::string& path, std::string& bytes) {
-    pfa* file = pfa_fopen_name(path.c_str(), "rb", 0);
-    if (file == nullptr) {
-        return false;
-    }
-    bytes.clear();
-    char chunk[65536 + 1];
-    int32_t status = 0;
-    for (;;) {
-        int32_t count = 0;
-        status = pfa_read_file_low(file, 65536, &count, chunk, 0);
-        if (status != 0) {
-            break;
-        }
-        bytes.append(chunk, static_cast<size_t>(count));
-    }
-    // A close failure of a file only read loses nothing.
-    (void)pfa_dispose(&file);
-    return status == 5;
 }
 
 std::vector<std::u16string> decode_lines(const std::string& bytes) {
@@ -60,50 +38,6 @@ std::vector<std::u16string> decode_lines(const std::string& bytes) {
         start = stop + 1;
     }
     return lines;
-}
-
-namespace {
-
-// What a named search directory stands for: the setting of that name, the current folder, or for
-// the installation's text folder the one under OZM_DIRECTORY.
-std::string named_directory(const std::string& name) {
-    if (name == "CURRENT_DIR") {
-        return ".";
-    }
-    if (const char* value = btk_getenv(name.c_str()); value != nullptr && *value) {
-        return value;
-    }
-    if (name == "OZM_TEXT_DIR") {
-        if (const char* root = btk_getenv("OZM_DIRECTORY"); root != nullptr && *root) {
-            return std::string(root) + "/text/usascii";
-        }
-    }
-    return {};
-}
-
-bool exists(const std::string& path) {
-    pfa* file = pfa_fopen_name(path.c_str(), "rb", 0);
-    if (file == nullptr) {
-        return false;
-    }
-    (void)pfa_dispose(&file); // only probed
-    return true;
-}
-
-} // namespace
-
-std::string search_file(const std::u16string& name, const char* list) {
-    std::string file = btk::u16::to_utf8(name);
-    for (const char* p = list; *p;) {
-        const char* comma = std::strchr(p, ',');
-        std::string entry(p, comma != nullptr ? static_cast<size_t>(comma - p) : std::strlen(p));
-        p = comma != nullptr ? comma + 1 : p + entry.size();
-        std::string dir = named_directory(entry);
-        if (!dir.empty() && exists(dir + "/" + file)) {
-            return dir == "." ? file : dir + "/" + file;
-        }
-    }
-    return {};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Start-up of the message system: the index, the three catalogue kinds, the message DB and the
 // message error log.
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -19,6 +20,9 @@
 #include "coretools/unicode/utf8_utf16.h"
 #include "coretools/unicode/wide_tables.h"
 #include "pfa/pfa_dir.h"
+#include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfa_search.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,37 +55,54 @@ const char* search_list(bool compiled) {
 std::mutex log_mutex;
 FILE* log_file = nullptr;
 
+constexpr int32_t kHeaderBytes = 92;
+
+// The 92-byte header of compiled and ID-based files, with the field at offset 70 ended at byte 90.
 struct Header {
-    char bytes[93] = {};
+    char bytes[kHeaderBytes + 1] = {};
     long number(int offset) const { return std::strtol(bytes + offset, nullptr, 10); }
     std::string tag() const { return std::string(bytes, 9); }
 };
 
-// A compiled file's DB size sizes the message DB before anything else is read; a DB of more slots
-// than the file has bytes is no size a compiler writes, and allocating it could exhaust memory.
-bool db_size_fits(long slots, size_t file_size) {
-    return slots >= 0 && static_cast<unsigned long>(slots) <= file_size;
+// Reads exactly `count` bytes from the stream's position; false when the file ends first.
+bool read_exact(pfa* file, char* out, int64_t count) {
+    while (count > 0) {
+        const int32_t want = static_cast<int32_t>(std::min<int64_t>(count, 1 << 20));
+        int32_t got = 0;
+        if (pfa_read_file_low(file, want, &got, out, 0) != PFA_OK || got <= 0) {
+            return false;
+        }
+        out += got;
+        count -= got;
+    }
+    return true;
 }
 
-bool read_header(const std::string& bytes, Header& h) {
-    if (bytes.size() < 92) {
+bool read_header(pfa* file, Header& h) {
+    if (!read_exact(file, h.bytes, kHeaderBytes)) {
         return false;
     }
-    std::memcpy(h.bytes, bytes.data(), 92);
     h.bytes[9] = 0;
     h.bytes[90] = 0;
     return true;
 }
 
-// A refused entry is reported like a compile error: printed and kept in msgerror.txt, without
-// stopping start-up.
-void report_refusal(const std::u16string& text) {
-    std::string narrow = btk::u16::to_utf8(text);
-    std::fputs(narrow.c_str(), stdout);
-    if (FILE* out = std::fopen("msgerror.txt", "ab"); out != nullptr) {
-        std::fputs(narrow.c_str(), out);
-        std::fclose(out);
-    }
+int64_t file_size(pfa* file) {
+    int64_t size = 0;
+    return pfa_get_file_size(file, &size) == PFA_OK ? size : 0;
+}
+
+std::string full_name(pfa* file) {
+    char16_t full[PFA_NAME_SIZE] = {};
+    // An object whose name cannot be composed is reported with an empty name.
+    (void)pfa_get_full_name(file, full);
+    return btk::u16::to_utf8(full);
+}
+
+// A compiled file's DB size sizes the message DB before anything else is read; a DB of more slots
+// than the file has bytes is no size a compiler writes, and allocating it could exhaust memory.
+bool db_size_fits(long slots, size_t file_size) {
+    return slots >= 0 && static_cast<unsigned long>(slots) <= file_size;
 }
 
 void log_error(const std::u16string& text) {
@@ -106,15 +127,6 @@ const char16_t* keep(const std::u16string& text) {
 bool refuse(const std::string& name, const char* why) {
     fatal_error("msg_load", "Message file %s refused: %s", name.c_str(), why);
     return false;
-}
-
-// A binary catalogue's text whose placeholders do not pass the checker is reported; it stays, as no
-// original is known to fall back to.
-void check_binary_text(const std::string& name, const std::u16string& text) {
-    std::string narrow = btk::u16::to_utf8(text);
-    if (msg_check_format(narrow.c_str(), 0) > 0) {
-        fatal_error("msg_load", "Message file %s: bad placeholders in \"%s\"", name.c_str(), narrow.c_str());
-    }
 }
 
 // The legacy running mode keeps compiled texts as the session's EUC wide text. The conversion buffer
@@ -166,165 +178,9 @@ std::u16string round_trip(const std::u16string& text) {
     return ct_mbs_to_wcs_ring(narrow.data());
 }
 
-void msgfile_doublecheck(const std::vector<std::u16string>& texts) {
-    bool debug = run_mode_is_active(1958);
-    int mismatches = 0;
-    for (const std::u16string& text : texts) {
-        if (text.size() > static_cast<size_t>(STR_LEN)) {
-            fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", btk::u16::to_utf8(text).c_str());
-        }
-        std::u16string back = round_trip(text);
-        if (back == text) {
-            continue;
-        }
-        ++mismatches;
-        if (!debug) {
-            break;
-        }
-        const auto* stored = reinterpret_cast<const unsigned char*>(text.c_str());
-        const auto* returned = reinterpret_cast<const unsigned char*>(back.c_str());
-        size_t returned_bytes = back.size() * 2;
-        for (size_t k = 0; k < text.size() * 2; ++k) {
-            unsigned other = k < returned_bytes ? returned[k] : 0;
-            if ((k + 1) % 4 == 0) {
-                ct_printf("%c   %02x   %02x   %016p\n", stored[k], stored[k], other,
-                          static_cast<const void*>(stored + k));
-            } else {
-                ct_printf("    %02x   %02x   %016p\n", stored[k], other,
-                          static_cast<const void*>(stored + k));
-            }
-        }
-        ct_printf("\n");
-    }
-    if (mismatches > 0) {
-        if (debug) {
-            ct_printf("msgfile_doublecheck: mismatch in %d messages.\n", mismatches);
-        }
-        dbg_err_crash("msgfile_doublecheck", "Incorrectly generated message.cmp");
-    }
-}
-
-void load_hash_file(const std::string& name, const std::string& bytes, const Header& h) {
-    long strings = h.number(10);
-    long units = h.number(30);
-    long index_size = h.number(50);
-    long slots = h.number(70);
-    if (!msg_check_release(h.bytes + 70)) {
-        fatal_error("msg_load_hash_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
-        return;
-    }
-    // Each field is held against the bytes after the header before any product or sum is formed.
-    const long room = static_cast<long>(bytes.size()) - 92;
-    long entries = strings / 2;
-    if (strings < 0 || units < 1 || units > room / 2 || index_size < 0 || index_size > room - units * 2 ||
-        index_size % 12 != 0 || entries != index_size / 12 || !db_size_fits(slots, bytes.size())) {
-        refuse(name, "sizes do not match the file");
-        return;
-    }
-    auto unit = [&](long i) {
-        size_t at = 92 + static_cast<size_t>(i) * 2;
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
-                                     (static_cast<unsigned char>(bytes[at + 1]) << 8));
-    };
-    if (unit(units - 1) != 0) {
-        refuse(name, "text block not terminated");
-        return;
-    }
-    auto word = [&](long entry, int field) {
-        size_t at = 92 + static_cast<size_t>(units) * 2 + static_cast<size_t>(entry) * 12 + field * 4;
-        uint32_t v = 0;
-        for (int k = 3; k >= 0; --k) {
-            v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
-        }
-        return static_cast<int32_t>(v);
-    };
-    auto string_at = [&](int32_t offset) {
-        std::u16string s;
-        for (long i = offset; unit(i) != 0; ++i) {
-            s += unit(i);
-        }
-        return s;
-    };
-    State& s = state();
-    bool stored = s.precomputed_usable && s.first_file;
-    int32_t previous = -1;
-    for (long j = 0; j < entries; ++j) {
-        int32_t key = word(j, 0), text = word(j, 1), slot = word(j, 2);
-        if (key < 0 || text < 0 || key >= units || text >= units || key <= previous) {
-            refuse(name, "offset out of range or out of order");
-            return;
-        }
-        if (stored && (slot < 0 || static_cast<size_t>(slot) >= s.db.size())) {
-            refuse(name, "slot outside the message DB");
-            return;
-        }
-        previous = key;
-    }
-    std::vector<std::u16string> keys, texts;
-    for (long j = 0; j < entries; ++j) {
-        keys.push_back(string_at(word(j, 0)));
-        texts.push_back(string_at(word(j, 1)));
-        if (!btk_unicode_mode()) {
-            texts.back() = revert_to_euc(name, j, keys.back(), texts.back());
-        }
-    }
-    msgfile_doublecheck(texts);
-    std::u16string file_name = btk::u16::from_utf8(name);
-    for (long j = 0; j < entries; ++j) {
-        check_binary_text(name, texts[static_cast<size_t>(j)]);
-        const std::u16string& key = keys[static_cast<size_t>(j)];
-        int slot = stored && s.db[word(j, 2)].key == nullptr
-                       ? word(j, 2)
-                       : msg_getplace(key.c_str(), file_name.c_str(), 2 * j);
-        s.db[slot] = {keep(key), keep(texts[static_cast<size_t>(j)])};
-    }
-}
-
-void load_id_file(const std::string& name, const std::string& path, const Header& h, size_t file_size) {
-    if (!msg_check_release(h.bytes + 70)) {
-        fatal_error("msg_load_ID_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
-        return;
-    }
-    long number = h.number(70);
-    if (number < 0 || number > 4095) {
-        refuse(name, "file number outside 0 - 4095");
-        return;
-    }
-    // Every index line takes at least its newline, and index and texts follow the header.
-    const long room = static_cast<long>(file_size) - 92;
-    const long highest = h.number(10), text_size = h.number(30), index_size = h.number(50);
-    if (highest < 0 || highest >= room || highest >= INT32_MAX || index_size < 0 || index_size > room ||
-        text_size > room - index_size) {
-        refuse(name, "sizes do not match the file");
-        return;
-    }
-    State& s = state();
-    if (static_cast<size_t>(number) >= s.id_files.size()) {
-        size_t old = s.id_files.size();
-        s.id_files.resize((static_cast<size_t>(number) / 8 + 1) * 8);
-        if (run_mode_get() == 1958) {
-            ct_printf("msg_load_ID_file:: fileID = %d : file-tbl-size = %d : incr = %d\n",
-                      static_cast<int>(number), static_cast<int>(old),
-                      static_cast<int>(s.id_files.size() - old));
-        }
-    }
-    if (run_mode_get() == 1958) {
-        ct_printf("msg_load_ID_file:: File with ID %d being loaded\n", static_cast<int>(number));
-    }
-    IdFile& entry = s.id_files[static_cast<size_t>(number)];
-    if (entry.loaded) {
-        fatal_error("msg_load_ID_file:", "The file with ID == [%d] is already loaded\n",
-                    static_cast<int>(number));
-        return;
-    }
-    entry = IdFile{};
-    entry.path = path;
-    entry.highest = static_cast<int32_t>(highest);
-    entry.base = index_size + 91;
-    entry.text_size = text_size;
-    if (!msg_read_ID_file(static_cast<int32_t>(number))) {
-        entry = IdFile{};
-    }
+// The text that starts at `offset` units into a compiled file's text block.
+std::u16string block_text(const std::u16string& block, int32_t offset) {
+    return std::u16string(block.c_str() + offset);
 }
 
 // The legacy running mode keeps ID-based texts in the session's legacy encoding.
@@ -405,45 +261,18 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
     }
 }
 
-void load_source_file(const std::string& name, const std::string& bytes) {
-    bool strict = btk_getenv("MSG_COMP_STRICT") != nullptr;
-    std::u16string file_name = btk::u16::from_utf8(name);
-    State& s = state();
-    parse_source(
-        decode_lines(bytes),
-        [&](SourceRecord& r) {
-            int slot = msg_getplace(r.key.c_str(), file_name.c_str(), r.key_line);
-            const char16_t* text = keep(r.text);
-            if (r.has_translation && get__msg_trans() != 0) {
-                std::string narrow = btk::u16::to_utf8(r.translation);
-                if (msg_check_format(narrow.c_str(), strict) > 0) {
-                    compile_report(name, r.translation_line, r.translation);
-                }
-                // A translation that asks for other arguments than the original would read words the
-                // caller never passed: the original text stays.
-                if (same_placeholders(r.text, r.translation)) {
-                    text = keep(r.translation);
-                } else {
-                    report_refusal(wformat(
-                        "\nTranslation refused (its placeholders differ): on line %d in file %s\n  %s\n",
-                        r.translation_line, name.c_str(), btk::u16::to_utf8(r.key).c_str()));
-                }
-            }
-            s.db[static_cast<size_t>(slot)] = {keep(r.key), text};
-        },
-        [&](const std::u16string& key, int line) {
-            std::string k = btk::u16::to_utf8(key);
-            std::printf("Missing message, after key string on line %d in file %s\n  %s\n", line, name.c_str(),
-                        k.c_str());
-            log_error(
-                wformat("\nMissing Message (after key string): on line %d in file %s\n", line, name.c_str()));
-        },
-        [&](int) { dbg_err_crash("msg_load_source_file", "The line is longer than STR_LEN"); });
-}
-
-// Index lines name files in the text folders; anything that reaches elsewhere is refused.
-bool plain_file_name(const std::u16string& name) {
-    return name.find_first_of(u"/\\$~:") == std::u16string::npos;
+// The lines of a text stream without their ends, each read as at most capacity - 1 units.
+std::vector<std::u16string> read_lines(pfa* file, int32_t capacity) {
+    std::vector<char16_t> buffer(static_cast<size_t>(capacity));
+    std::vector<std::u16string> lines;
+    while (pfa_fgetws(buffer.data(), capacity, file) != nullptr) {
+        std::u16string line(buffer.data());
+        while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 } // namespace
@@ -594,6 +423,241 @@ extern "C" void msg_close_error_log() {
     }
 }
 
+extern "C" void msgfile_doublecheck(int32_t count, const int32_t* index, const char16_t* text_block) {
+    bool debug = run_mode_is_active(1958);
+    int mismatches = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        const std::u16string text(text_block + index[3 * j + 1]);
+        if (text.size() > static_cast<size_t>(STR_LEN)) {
+            fatal_error("str_ret", "string \"%s\" is longer than STR_LEN", btk::u16::to_utf8(text).c_str());
+        }
+        std::u16string back = round_trip(text);
+        if (back == text) {
+            continue;
+        }
+        ++mismatches;
+        if (!debug) {
+            break;
+        }
+        const auto* stored = reinterpret_cast<const unsigned char*>(text.c_str());
+        const auto* returned = reinterpret_cast<const unsigned char*>(back.c_str());
+        size_t returned_bytes = back.size() * 2;
+        for (size_t k = 0; k < text.size() * 2; ++k) {
+            unsigned other = k < returned_bytes ? returned[k] : 0;
+            if ((k + 1) % 4 == 0) {
+                ct_printf("%c   %02x   %02x   %016p\n", stored[k], stored[k], other,
+                          static_cast<const void*>(stored + k));
+            } else {
+                ct_printf("    %02x   %02x   %016p\n", stored[k], other,
+                          static_cast<const void*>(stored + k));
+            }
+        }
+        ct_printf("\n");
+    }
+    if (mismatches > 0) {
+        if (debug) {
+            ct_printf("msgfile_doublecheck: mismatch in %d messages.\n", mismatches);
+        }
+        dbg_err_crash("msgfile_doublecheck", "Incorrectly generated message.cmp");
+    }
+}
+
+extern "C" void msg_load_hash_file(const char16_t* wide_name, pfa* file, const char* header) {
+    const std::string name = btk::u16::to_utf8(wide_name);
+    Header h;
+    std::memcpy(h.bytes, header, kHeaderBytes);
+    h.bytes[90] = 0;
+    const long strings = h.number(10), units = h.number(30), index_size = h.number(50), slots = h.number(70);
+    if (!msg_check_release(h.bytes + 70)) {
+        fatal_error("msg_load_hash_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
+        return;
+    }
+    // Each field is held against the bytes after the header before anything is allocated or read.
+    const int64_t size = file_size(file);
+    const int64_t room = size - kHeaderBytes;
+    const long entries = strings / 2;
+    if (strings < 0 || units < 1 || units > room / 2 || index_size < 0 || index_size > room - units * 2 ||
+        index_size % 12 != 0 || entries != index_size / 12 ||
+        !db_size_fits(slots, static_cast<size_t>(size))) {
+        refuse(name, "sizes do not match the file");
+        return;
+    }
+    std::string text_bytes(static_cast<size_t>(units) * 2, '\0'),
+        index_bytes(static_cast<size_t>(index_size), '\0');
+    if (!read_exact(file, text_bytes.data(), units * 2) ||
+        !read_exact(file, index_bytes.data(), index_size)) {
+        refuse(name, "the file ends early");
+        return;
+    }
+    auto byte = [](const std::string& b, size_t at) { return static_cast<unsigned char>(b[at]); };
+    std::u16string block(static_cast<size_t>(units), u'\0');
+    for (size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<char16_t>(byte(text_bytes, 2 * i) | (byte(text_bytes, 2 * i + 1) << 8));
+    }
+    std::vector<int32_t> index(static_cast<size_t>(entries) * 3);
+    for (size_t i = 0; i < index.size(); ++i) {
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k) {
+            v = (v << 8) | byte(index_bytes, 4 * i + static_cast<size_t>(k));
+        }
+        index[i] = static_cast<int32_t>(v);
+    }
+    if (block.back() != 0) {
+        refuse(name, "text block not terminated");
+        return;
+    }
+    State& s = state();
+    const bool stored = s.precomputed_usable && s.first_file;
+    int32_t previous = -1;
+    for (long j = 0; j < entries; ++j) {
+        const int32_t key = index[3 * j], text = index[3 * j + 1], slot = index[3 * j + 2];
+        if (key < 0 || text < 0 || key >= units || text >= units || key <= previous) {
+            refuse(name, "offset out of range or out of order");
+            return;
+        }
+        if (stored && (slot < 0 || static_cast<size_t>(slot) >= s.db.size())) {
+            refuse(name, "slot outside the message DB");
+            return;
+        }
+        previous = key;
+    }
+    if (!btk_unicode_mode()) {
+        // The converted text is never longer than the stored one, so it is written over it in place.
+        for (long j = 0; j < entries; ++j) {
+            const int32_t at = index[3 * j + 1];
+            const std::u16string text = block_text(block, at);
+            const std::u16string converted = revert_to_euc(name, j, block_text(block, index[3 * j]), text);
+            const size_t n = std::min(converted.size(), text.size());
+            std::copy_n(converted.begin(), n, block.begin() + at);
+            block[static_cast<size_t>(at) + n] = 0;
+        }
+    }
+    msgfile_doublecheck(static_cast<int32_t>(entries), index.data(), block.c_str());
+    for (long j = 0; j < entries; ++j) {
+        const std::u16string key = block_text(block, index[3 * j]);
+        const int32_t slot = index[3 * j + 2];
+        const int place = stored && s.db[static_cast<size_t>(slot)].key == nullptr
+                              ? slot
+                              : msg_getplace(key.c_str(), wide_name, static_cast<int>(2 * j));
+        s.db[static_cast<size_t>(place)] = {keep(key), keep(block_text(block, index[3 * j + 1]))};
+    }
+}
+
+extern "C" void msg_load_ID_file(const char16_t* search_list, const char16_t* wide_name) {
+    const std::string name = btk::u16::to_utf8(wide_name);
+    pfa* file = nullptr;
+    Header h;
+    if (pfa_alloc_ozm_file(&file) != PFA_OK || pfa_parse_wname(file, wide_name) != PFA_OK ||
+        pfa_search_fopen(file, search_list, "rb", 0) != 0 || !read_header(file, h)) {
+        fatal_error("msg_load_ID_file:", "Can't find, open, and/or read message file %s", name.c_str());
+        // Nothing was read from it.
+        (void)pfa_dispose(&file);
+        return;
+    }
+    // Dropped unregistered on every refusal below; nothing was read from it that matters.
+    auto drop = [&file] { (void)pfa_dispose(&file); };
+    if (!msg_check_release(h.bytes + 70)) {
+        fatal_error("msg_load_ID_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
+        drop();
+        return;
+    }
+    const long number = h.number(70);
+    if (number < 0 || number > 4095) {
+        refuse(name, "file number outside 0 - 4095");
+        drop();
+        return;
+    }
+    // Every index line takes at least its newline, and index and texts follow the header.
+    const int64_t room = file_size(file) - kHeaderBytes;
+    const long highest = h.number(10), text_size = h.number(30), index_size = h.number(50);
+    if (highest < 0 || highest >= room || highest >= INT32_MAX || index_size < 0 || index_size > room ||
+        text_size < 1 || text_size > room - index_size) {
+        refuse(name, "sizes do not match the file");
+        drop();
+        return;
+    }
+    State& s = state();
+    if (static_cast<size_t>(number) >= s.id_files.size()) {
+        size_t old = s.id_files.size();
+        s.id_files.resize((static_cast<size_t>(number) / 8 + 1) * 8);
+        if (run_mode_get() == 1958) {
+            ct_printf("msg_load_ID_file:: fileID = %d : file-tbl-size = %d : incr = %d\n",
+                      static_cast<int>(number), static_cast<int>(old),
+                      static_cast<int>(s.id_files.size() - old));
+        }
+    }
+    if (run_mode_get() == 1958) {
+        ct_printf("msg_load_ID_file:: File with ID %d being loaded\n", static_cast<int>(number));
+    }
+    IdFile& entry = s.id_files[static_cast<size_t>(number)];
+    if (entry.loaded) {
+        fatal_error("msg_load_ID_file:", "The file with ID == [%d] is already loaded\n",
+                    static_cast<int>(number));
+        drop();
+        return;
+    }
+    (void)pfa_free_ozm_file(&entry.file); // a registration whose loading failed before
+    entry = IdFile{};
+    entry.path = full_name(file);
+    entry.highest = static_cast<int32_t>(highest);
+    entry.base = index_size + 91;
+    entry.text_size = text_size;
+    // Only read; the object keeps the resolved name for the loading.
+    (void)pfa_close(file);
+    entry.file = file;
+    if (!msg_read_ID_file(static_cast<int32_t>(number))) {
+        (void)pfa_free_ozm_file(&entry.file);
+        entry = IdFile{};
+    }
+}
+
+extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
+    const std::string name = btk::u16::to_utf8(wide_name);
+    // The kind was read in binary mode; the records are read as text.
+    (void)pfa_close(file);
+    if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") != PFA_OK) {
+        fatal_error("msg_load_source_file", "Can't open message file %s", name.c_str());
+        return;
+    }
+    const bool strict = btk_getenv("MSG_COMP_STRICT") != nullptr;
+    State& s = state();
+    parse_source(
+        read_lines(file, 24576),
+        [&](SourceRecord& r) {
+            int slot = msg_getplace(r.key.c_str(), wide_name, r.key_line);
+            const std::u16string* text = &r.text;
+            if (r.has_translation && get__msg_trans() != 0) {
+                text = &r.translation;
+                std::string narrow = btk::u16::to_utf8(r.translation);
+                if (msg_check_format(narrow.c_str(), strict) > 0) {
+                    compile_report(name, r.translation_line, r.translation);
+                }
+            }
+            s.db[static_cast<size_t>(slot)] = {keep(r.key), keep(*text)};
+        },
+        [&](const std::u16string& key, int line) {
+            std::string k = btk::u16::to_utf8(key);
+            std::printf("Missing message, after key string on line %d in file %s\n  %s\n", line, name.c_str(),
+                        k.c_str());
+            log_error(
+                wformat("\nMissing Message (after key string): on line %d in file %s\n", line, name.c_str()));
+        },
+        [&](int) { dbg_err_crash("msg_load_source_file", "The line is longer than STR_LEN"); });
+}
+
+extern "C" void msg_load_file_by_kind(pfa* file, const char16_t* name, const char16_t* search_list) {
+    Header h;
+    const bool binary = read_header(file, h);
+    if (binary && h.tag() == "#compiled") {
+        msg_load_hash_file(name, file, h.bytes);
+    } else if (binary && h.tag() == "#ID-based") {
+        msg_load_ID_file(search_list, name);
+    } else {
+        msg_load_source_file(file, name);
+    }
+    state().first_file = false;
+}
+
 extern "C" int msg_read_ID_file(int32_t number) {
     State& s = state();
     if (number < 0 || static_cast<size_t>(number) >= s.id_files.size()) {
@@ -609,45 +673,42 @@ extern "C" int msg_read_ID_file(int32_t number) {
     if (f.loaded) {
         return 1;
     }
-    std::string bytes;
-    if (f.path.empty() || !read_file(f.path, bytes)) {
+    if (f.file == nullptr || pfa_fopen(f.file, PFA_VERS_AS_NAMED, u"rb") != PFA_OK) {
         fatal_error("msg_read_ID_file:", "file with ID %d cannot be open", number);
         return 0;
     }
-    size_t at = 92;
+    // The file is only read: a failing close loses nothing.
+    auto close = [&f] { (void)pfa_close(f.file); };
+    char header[kHeaderBytes];
+    if (!read_exact(f.file, header, kHeaderBytes)) {
+        fatal_error("msg_read_ID_file:", "Problem with setting position in file %d", number);
+    }
     f.offsets.assign(static_cast<size_t>(f.highest) + 1, -1);
-    int64_t text_start = f.base + 1; // the index begins at byte 92 = base - index size
     for (int32_t i = 0; i <= f.highest; ++i) {
-        size_t end = bytes.find('\n', at);
-        if (end == std::string::npos) {
+        char line[261] = {};
+        int32_t count = 0;
+        if (pfa_read_file_low(f.file, 260, &count, line, '\n') != PFA_OK) {
             fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
+            close();
             return 0;
         }
-        long value = std::strtol(bytes.c_str() + at, nullptr, 10);
+        line[std::clamp(count, 0, 260)] = 0;
+        int value = -1;
+        btk_sscanf(line, "%d", &value);
         f.offsets[static_cast<size_t>(i)] = value < 0 ? -1 : static_cast<int32_t>(value - f.base);
-        at = end + 1;
     }
-    text_start = f.base + 1;
-    if (f.text_size < 1 || static_cast<int64_t>(bytes.size()) < text_start + f.text_size ||
-        bytes[static_cast<size_t>(text_start + f.text_size - 1)] != 0) {
+    f.text.assign(static_cast<size_t>(f.text_size), '\0');
+    if (!read_exact(f.file, f.text.data(), f.text_size)) {
         fatal_error("msg_read_ID_file:", "Problem with reading text from file %d", number);
+        close();
         return 0;
     }
-    f.text.assign(bytes, static_cast<size_t>(text_start), static_cast<size_t>(f.text_size));
-    int32_t previous = -1;
+    close();
+    // A text outside the block would be read past its end.
     for (int32_t i = 1; i <= f.highest; ++i) {
-        int32_t o = f.offsets[static_cast<size_t>(i)];
-        if (o < 0) {
-            continue;
-        }
-        if (o >= f.text_size || o <= previous) {
+        if (f.offsets[static_cast<size_t>(i)] >= f.text_size) {
             fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
             return 0;
-        }
-        previous = o;
-        std::string text = f.text.c_str() + o;
-        if (msg_check_format(text.c_str(), 0) > 0) {
-            fatal_error("msg_read_ID_file", "bad placeholders in message %d of file %d", i, number);
         }
     }
     if (!btk_unicode_mode()) {
@@ -668,66 +729,66 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
             return 105;
         }
     }
-    if (name.empty() || !plain_file_name(name)) {
-        if (!name.empty()) {
-            report_refusal(
-                wformat("\nIndex line names no plain file: %s\n", btk::u16::to_utf8(name).c_str()));
+    pfa* file = nullptr;
+    char16_t ext[PFA_NAME_SIZE] = {};
+    if (!name.empty() && pfa_alloc_ozm_file(&file) == PFA_OK) {
+        if (pfa_parse_wname(file, name.c_str()) != PFA_OK) {
+            (void)pfa_free_ozm_file(&file);
+        } else if (pfa_get_ext(file, ext) != PFA_OK) {
+            ext[0] = 0;
         }
-        return 4;
     }
-    size_t dot = name.rfind(u'.');
-    std::u16string ext = dot == std::u16string::npos ? u"" : name.substr(dot + 1);
-    const char* list = search_list(ext == u"cmp");
-    std::string path = search_file(name, list);
-    std::string bytes;
-    if (path.empty() || !read_file(path, bytes)) {
+    const char* list = search_list(std::u16string_view(ext) == u"cmp");
+    const std::u16string wide_list = btk::u16::widen(list);
+    if (file == nullptr || pfa_search_fopen(file, wide_list.c_str(), "rb", 0) != 0) {
         if (run_mode_get() != 0) {
             ct_printf("Valid file %s with extension %s was not found in any of %s\n",
                       btk::u16::to_utf8(name).c_str(), btk::u16::to_utf8(ext).c_str(), list);
         }
+        (void)pfa_dispose(&file); // never opened
         return 4;
     }
-    Header h;
-    bool binary = read_header(bytes, h);
-    std::string narrow = btk::u16::to_utf8(name);
     if (count_only) {
         if (run_mode_get() == 1958) {
-            ct_printf("msg_addfile:: %s \n", path.c_str());
+            ct_printf("msg_addfile:: %s \n", full_name(file).c_str());
         }
+        Header h;
+        const bool binary = read_header(file, h);
+        const auto size = static_cast<size_t>(file_size(file));
         if (binary && h.tag() == "#compiled") {
             // A count the file cannot hold is not added up: the file is refused when it loads.
             const long strings = h.number(10);
-            if (strings >= 0 && static_cast<unsigned long>(strings) <= bytes.size()) {
+            if (strings >= 0 && static_cast<unsigned long>(strings) <= size) {
                 s.compiled_strings += strings;
             }
             const long slots = h.number(70);
-            if (db_size_fits(slots, bytes.size())) {
+            if (db_size_fits(slots, size)) {
                 s.counted_size += slots;
                 if (s.counted_size > slots) {
                     s.precomputed_usable = false;
                 }
             }
         } else if (!binary || h.tag() != "#ID-based") {
-            size_t lines = decode_lines(bytes).size();
-            s.source_lines += lines > 0 ? static_cast<int64_t>(lines) - 1 : 0;
+            (void)pfa_close(file); // only read
+            if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") == PFA_OK) {
+                const size_t lines = read_lines(file, 260).size();
+                s.source_lines += lines > 0 ? static_cast<int64_t>(lines) - 1 : 0;
+            }
         }
-        return 0;
-    }
-    s.index.drop();
-    s.loaded_names.push_back(name.substr(0, 259));
-    if (binary && h.tag() == "#compiled") {
-        load_hash_file(narrow, bytes, h);
-    } else if (binary && h.tag() == "#ID-based") {
-        load_id_file(narrow, path, h, bytes.size());
     } else {
-        load_source_file(narrow, bytes);
+        s.index.drop();
+        s.loaded_names.push_back(name.substr(0, 259));
+        msg_load_file_by_kind(file, name.c_str(), wide_list.c_str());
     }
-    s.first_file = false;
+    (void)pfa_dispose(&file); // only read
     return 0;
 }
 
 void msg_detail::start_loading(State& s) {
     s.loaded_names.clear();
+    for (IdFile& f : s.id_files) {
+        (void)pfa_free_ozm_file(&f.file);
+    }
     s.id_files.clear();
     s.db.clear();
     s.strings.clear();
@@ -781,30 +842,30 @@ namespace {
 
 // Finds the index and loads every catalogue it names.
 void load_catalogues(State& s, const char16_t* index_name) {
-    std::u16string base(index_name);
-    std::u16string index =
-        base.size() >= 4 && base.substr(base.size() - 4) == u".ndx" ? base : base + u".ndx";
-    std::string path = search_file(index, search_list(false));
-    if (path.empty()) {
+    char16_t found[PFA_NAME_SIZE] = {};
+    if (!ozm_perform_search_no_ver(index_name, u".ndx", search_list(false), 0, found, 0)) {
         ct_printf("Cannot initialize message system; index file %s not found.\n",
-                  btk::u16::to_utf8(base).c_str());
+                  btk::u16::to_utf8(index_name).c_str());
         raise_noncontinuable();
     }
-    std::string bytes;
-    if (!read_file(path, bytes)) {
+    pfa* index = pfa_fopen_name(btk::u16::to_utf8(found).c_str(), "r", 0);
+    if (index == nullptr) {
         redir_printf("Cannot initialize message system.\n");
         raise_noncontinuable();
     }
-    std::vector<std::u16string> lines = decode_lines(bytes);
     // Loading starts from the empty state, so a second loading (benchmarks) sizes the DB afresh.
     start_loading(s);
-    for (const std::u16string& line : lines) {
-        msg_addfile(line.c_str(), 1);
+    char16_t line[PFA_NAME_SIZE];
+    while (pfa_fgetws(line, PFA_NAME_SIZE, index) != nullptr) {
+        msg_addfile(line, 1);
     }
     msg_hash_resize(counted_db_size(s));
-    for (const std::u16string& line : lines) {
-        msg_addfile(line.c_str(), 0);
+    // Only read: a failing rewind or close shows as a second pass that loads nothing.
+    (void)pfa_rewind(index);
+    while (pfa_fgetws(line, PFA_NAME_SIZE, index) != nullptr) {
+        msg_addfile(line, 0);
     }
+    (void)pfa_dispose(&index);
     s.index.build(s.db);
     if (s.errors_logged) {
         redir_printf("OzmIDMsgInit: errors have been written to file msgerror.txt\n");

@@ -7,4 +7,5 @@ ulmar_test(NAME coretools_msg_lookup_test SOURCES tests/msg/msg_lookup_test.cpp 
   LIBS coretools_msg)
 ulmar_test(NAME coretools_msg_modes_test SOURCES tests/msg/msg_modes_test.cpp tests/msg/catalogue_writer.cpp
   LIBS coretools_msg ENV TEXT_ORIGIN_TRACKING=1)
-ulmar_test(NAME coretools_msg_untranslated_test SOURCES tests/msg/msg_untranslated_test.cpp LIBS coretools_msg)
+ulmar_test(NAME coretools_msg_untranslated_test SOURCES tests/msg/msg_untranslated_test.cpp
+  tests/msg/catalogue_writer.cpp LIBS coretools_msg)

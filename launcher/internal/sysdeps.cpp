@@ -3,8 +3,10 @@
 #include "basictk/baselib/fsentry.h"
 #include "basictk/baselib/inc/btk_string.h"
 #include "basictk/baselib/sysquery.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/lang/lang.h"
+#include "pfa/pfa_search.h"
 #include "platform/paths/paths.h"
 #include "platform/shell/shell.h"
 
@@ -16,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 
 namespace rvn::sys {
 
@@ -233,15 +234,8 @@ Language session_language() {
     return {0, name.empty() ? "usascii" : name};
 }
 
-namespace {
-std::map<std::string, std::string>& components() {
-    static std::map<std::string, std::string> table;
-    return table;
-}
-} // namespace
-
 void search_component_set(const std::string& name, const std::string& value) {
-    components()[name] = value;
+    ozm_search_component_set(btk::u16::from_utf8(name).c_str(), btk::u16::from_utf8(value).c_str());
 }
 
 } // namespace rvn::sys

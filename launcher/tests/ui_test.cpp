@@ -1,3 +1,4 @@
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/msg/msg.h"
 #include "launcher/config_dialog.h"
 #include "launcher/globals.h"
@@ -5,6 +6,7 @@
 #include "launcher/log.h"
 #include "launcher/tests/messages.h"
 #include "launcher/tests/scripted_ui.h"
+#include "pfa/pfa_search.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ public:
     void SetUp() override {
         std::string root = (std::filesystem::current_path() / "messages_root").string();
         InstallLauncherMessages(root);
-        setenv("OZM_TEXT_DIR", (root + "/text/usascii").c_str(), 1);
+        ozm_search_component_set(u"OZM_TEXT_DIR", btk::u16::from_utf8(root + "/text/usascii").c_str());
         msg_init(u"rvnmsg.ndx");
     }
 };

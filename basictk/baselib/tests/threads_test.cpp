@@ -1,4 +1,6 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,22 @@ TEST(ThreadEnd, RunsOnExitRegistrationsInReverseOrder) {
     thread.Wait();
     EXPECT_EQ(order, "cba");
     EXPECT_EQ(thr_on_exit_add([](void*) {}, nullptr), 0);
+}
+
+TEST(ThreadStart, CopiesTheProcessHooksIntoTheThreadRecord) {
+    static int (*const crash)(const char*) = [](const char*) { return 7; };
+    static int (*const traceback)(void*) = [](void*) { return 8; };
+    btk_set_crash_hook(crash);
+    btk_set_traceback_hook(traceback, 1);
+    static btkThreadRecord seen;
+    thrThread thread(false, [](thrThread*) { seen = *btk_thread_data(); });
+    // A stack size of its own gives the work a new system thread, which starts by copying the hooks.
+    ASSERT_TRUE(thread.Start(0, 256 * 1024));
+    thread.Wait();
+    btk_set_crash_hook(nullptr);
+    btk_set_traceback_hook(nullptr, 1);
+    EXPECT_EQ(seen.crash_hook, crash);
+    EXPECT_EQ(seen.traceback_hook, traceback);
 }
 
 TEST(Mutex, CountsRecursionAndReleasesWhatAThreadLeftLocked) {

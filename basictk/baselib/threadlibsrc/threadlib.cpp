@@ -187,6 +187,12 @@ int thr_pool_fault_filter(const btk_fault_record* fault) {
 
 void thr_pool_run(thrPoolRecord* record) {
     current_record = record;
+    if (btkThreadRecord* runtime_record = btk_thread_data(); runtime_record != nullptr) {
+        if (const btkRtlContext* ctx = btk_rtl_context(); ctx != nullptr && ctx->root != nullptr) {
+            runtime_record->crash_hook = ctx->root->crash_hook;
+            runtime_record->traceback_hook = ctx->root->traceback_hook;
+        }
+    }
     for (;;) {
         thrThread* thread = record->thread;
         if (record->priority != 0) {

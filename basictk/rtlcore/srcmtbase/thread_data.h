@@ -37,7 +37,9 @@ struct btkThreadRecord {
     btkRtlContext* owner;
     int32_t state;
     int32_t flags;
-    void* words[2];
+    // The process's crash and traceback hooks, copied in by the thread library when it starts a thread.
+    int (*crash_hook)(const char* message);
+    int (*traceback_hook)(void* record);
     void* parent;
     btkCleanupTable cleanups;
     int32_t module_capacity;

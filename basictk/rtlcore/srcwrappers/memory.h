@@ -39,6 +39,23 @@ int memmgr_debug_mode();
 void memmgr_set_checks(int on);
 // Sums over all managers.
 int memmgr_statistics(int32_t* blocks, int64_t* bytes, int64_t* bytes_with_overhead, int64_t* peak_system);
+// The slots of one size-class pool (manager index, 0 for the shared manager).
+struct btk_memmgr_pool_slots {
+    int32_t manager;
+    int32_t slot_size;
+    int32_t pages;
+    int32_t in_use;
+};
+// Room for the pools the detail form lists; `count` gets the number of pools, which may pass `capacity`.
+struct btk_memmgr_pool_list {
+    btk_memmgr_pool_slots* entries;
+    int32_t capacity;
+    int32_t count;
+};
+// As memmgr_statistics; with `detail` set also the slots of every pool of the managers this thread may
+// use.
+int memmgr_statistics_detail(int detail, btk_memmgr_pool_list* pools, int32_t* blocks, int64_t* bytes,
+                             int64_t* bytes_with_overhead, int64_t* peak_system);
 // Called with the new peak whenever the peak system size grows.
 using btk_memmgr_peak_hook = void (*)(int64_t peak_system);
 void memmgr_update_peak(int64_t system_size);

@@ -143,6 +143,11 @@ int memmgr_statistics(int32_t* blocks, int64_t* bytes, int64_t* bytes_with_overh
     return g_table.memmgr_statistics.load(std::memory_order_relaxed)(blocks, bytes, bytes_with_overhead,
                                                                      peak_system);
 }
+int memmgr_statistics_detail(int detail, btk_memmgr_pool_list* pools, int32_t* blocks, int64_t* bytes,
+                             int64_t* bytes_with_overhead, int64_t* peak_system) {
+    return g_table.memmgr_statistics_detail.load(std::memory_order_relaxed)(detail, pools, blocks, bytes,
+                                                                            bytes_with_overhead, peak_system);
+}
 void memmgr_update_peak(int64_t system_size) {
     g_table.memmgr_update_peak.load(std::memory_order_relaxed)(system_size);
 }

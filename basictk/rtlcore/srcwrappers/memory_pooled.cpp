@@ -904,12 +904,12 @@ void check_pool(const btk_pool* pool) {
     }
 }
 
-// Every manager this thread may use, and the released ones, which no thread uses while the manager
-// table's lock is held.
-int p_check_pools() {
+// Calls `visit` with every size-class pool of every manager this thread may use, and of the released
+// ones, which no thread uses while the manager table's lock is held; each under its manager's locks.
+template <class Visit> void for_each_usable_pool(Visit visit) {
     std::lock_guard<std::mutex> hold(g_managers.lock);
     const int32_t me = btk_thread_id();
-    auto visit = [me](btk_memmgr* mgr) {
+    auto pools_of = [me, &visit](btk_memmgr* mgr) {
         if (mgr == nullptr) {
             return;
         }
@@ -927,14 +927,18 @@ int p_check_pools() {
         }
         for (int32_t k = 0; k < kClassCount; ++k) {
             if (mgr->classes[k] != nullptr) {
-                check_pool(mgr->classes[k]);
+                visit(mgr, mgr->classes[k]);
             }
         }
     };
     for (int32_t i = 1; i <= g_managers.created; ++i) {
-        visit(g_managers.table[i]);
+        pools_of(g_managers.table[i]);
     }
-    visit(g_managers.shared);
+    pools_of(g_managers.shared);
+}
+
+int p_check_pools() {
+    for_each_usable_pool([](btk_memmgr*, const btk_pool* pool) { check_pool(pool); });
     return 0;
 }
 
@@ -972,7 +976,8 @@ void p_set_peak_hook(btk_memmgr_peak_hook hook) {
     g_managers.peak_hook.store(hook, std::memory_order_release);
 }
 
-int p_statistics(int32_t* blocks, int64_t* bytes, int64_t* with_headers, int64_t* peak) {
+int p_statistics_detail(int detail, btk_memmgr_pool_list* pools, int32_t* blocks, int64_t* bytes,
+                        int64_t* with_headers, int64_t* peak) {
     int64_t b = 0;
     int64_t n = 0;
     int64_t w = 0;
@@ -1003,7 +1008,25 @@ int p_statistics(int32_t* blocks, int64_t* bytes, int64_t* with_headers, int64_t
     if (peak != nullptr) {
         *peak = g_managers.peak_system.load(std::memory_order_relaxed);
     }
+    if (detail != 0 && pools != nullptr) {
+        pools->count = 0;
+        for_each_usable_pool([pools](const btk_memmgr* mgr, const btk_pool* pool) {
+            btk_memmgr_pool_slots entry{mgr == g_managers.shared ? 0 : mgr->index, pool->slot_size, 0, 0};
+            for (const SlotPage* page = pool->first; page != nullptr; page = page->next) {
+                ++entry.pages;
+                entry.in_use += page->in_use;
+            }
+            if (pools->count < pools->capacity) {
+                pools->entries[pools->count] = entry;
+            }
+            ++pools->count;
+        });
+    }
     return 0;
+}
+
+int p_statistics(int32_t* blocks, int64_t* bytes, int64_t* with_headers, int64_t* peak) {
+    return p_statistics_detail(0, nullptr, blocks, bytes, with_headers, peak);
 }
 
 int p_print_statistics() {
@@ -1232,6 +1255,7 @@ void fill_pooled() {
     set(t.memmgr_out_of_memory, &p_out_of_memory);
     set(t.memmgr_debug_record, &p_debug_record);
     set(t.memmgr_statistics, &p_statistics);
+    set(t.memmgr_statistics_detail, &p_statistics_detail);
     set(t.memmgr_update_peak, &p_update_peak);
     set(t.memmgr_set_peak_hook, &p_set_peak_hook);
     set(t.memmgr_initialize, &p_initialize);

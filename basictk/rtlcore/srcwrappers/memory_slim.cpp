@@ -121,6 +121,14 @@ int slim_statistics(int32_t* blocks, int64_t* bytes, int64_t* bytes_with_overhea
     return -1;
 }
 
+int slim_statistics_detail(int, btk_memmgr_pool_list* pools, int32_t* blocks, int64_t* bytes,
+                           int64_t* bytes_with_overhead, int64_t* peak_system) {
+    if (pools != nullptr) {
+        pools->count = 0;
+    }
+    return slim_statistics(blocks, bytes, bytes_with_overhead, peak_system);
+}
+
 // The slim style keeps no peak.
 void slim_no_peak(int64_t) {}
 void slim_no_peak_hook(btk_memmgr_peak_hook) {}
@@ -204,6 +212,7 @@ void fill_slim() {
     set(t.memmgr_out_of_memory, &slim_zero);
     set(t.memmgr_debug_record, &slim_debug_record);
     set(t.memmgr_statistics, &slim_statistics);
+    set(t.memmgr_statistics_detail, &slim_statistics_detail);
     set(t.memmgr_update_peak, &slim_no_peak);
     set(t.memmgr_set_peak_hook, &slim_no_peak_hook);
     set(t.memmgr_initialize, &slim_initialize);

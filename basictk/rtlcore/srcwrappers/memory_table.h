@@ -22,6 +22,8 @@
     X(12, memmgr_out_of_memory, int, ())                                                                     \
     X(14, memmgr_debug_record, int, (btk_memmgr*, void**))                                                   \
     X(18, memmgr_statistics, int, (int32_t*, int64_t*, int64_t*, int64_t*))                                  \
+    X(19, memmgr_statistics_detail, int,                                                                     \
+      (int, btk_memmgr_pool_list*, int32_t*, int64_t*, int64_t*, int64_t*))                                  \
     X(21, memmgr_initialize, int, ())                                                                        \
     X(22, memmgr_print_statistics, int, ())                                                                  \
     X(25, memmgr_is_slim, int, ())                                                                           \

@@ -8,12 +8,14 @@
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/utf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 using namespace btk::fmt;
 
@@ -125,37 +127,66 @@ template <class C> struct Record {
     uint32_t flags;
 };
 
-// Storage in blocks of eight: the first blocks live in the object, later ones on the heap.
+// Storage in blocks of eight: the first blocks live in the object, later ones in the room the engine
+// takes on its own stack for the format at hand.
 template <class T, int InlineBlocks> class Blocks {
+    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
+    static constexpr int kInline = InlineBlocks * 8;
     T& operator[](int i) { return blocks_[i >> 3][i & 7]; }
+    // Room for `count` (a multiple of eight) further entries, valid for the engine's run.
+    void adopt(T* room, int count) {
+        room_ = room;
+        room_blocks_ = count / 8;
+    }
     bool ensure(int count) {
         if (count > kMaxPositions)
             return false;
         while (have_ * 8 < count) {
             if (have_ < InlineBlocks) {
                 blocks_[have_] = inline_[have_];
+            } else if (have_ - InlineBlocks < room_blocks_) {
+                blocks_[have_] = room_ + (have_ - InlineBlocks) * 8;
             } else {
-                blocks_[have_] = new T[8];
+                return false;
             }
             ++have_;
         }
         return true;
     }
 
-    Blocks() = default;
-    Blocks(const Blocks&) = delete;
-    Blocks& operator=(const Blocks&) = delete;
-    ~Blocks() {
-        for (int i = InlineBlocks; i < have_; ++i)
-            delete[] blocks_[i];
-    }
-
 private:
     T inline_[InlineBlocks][8];
     T* blocks_[kMaxPositions / 8];
+    T* room_ = nullptr;
+    int room_blocks_ = 0;
     int have_ = 0;
 };
+
+// Entries beyond the inline blocks that a format can ask for, rounded up to blocks of eight: every
+// record starts at a '%', and a conversion names at most three positions in turn (width, precision,
+// value) or a position of its own written before a '$'.
+template <class C> void storage_demand(const C* format, int& records, int& slots) {
+    int percents = 0, highest = 0;
+    for (const C* p = format; *p; ++p) {
+        if (*p == '%') {
+            ++percents;
+        } else if (*p >= '0' && *p <= '9') {
+            int n = 0;
+            while (*p >= '0' && *p <= '9') {
+                n = n > kMaxPositions ? n : n * 10 + (*p - '0');
+                ++p;
+            }
+            if (*p == '$')
+                highest = std::max(highest, n);
+            --p;
+        }
+    }
+    auto blocks = [](int n) { return (std::min(n, kMaxPositions) + 7) / 8 * 8; };
+    records = blocks(percents);
+    slots = blocks(std::max(3 * std::min(percents, kMaxPositions), highest));
+}
 
 template <class C> size_t text_length(const C* s, int limit) {
     size_t n = 0;
@@ -326,6 +357,17 @@ public:
         : out_(out), name_(name), allow_count_(allow_count) {}
 
     void run(const C* format, va_list* ap) {
+        // Formats with many conversions get their further blocks in this frame, not on the heap.
+        int records = 0, slots = 0;
+        storage_demand(format, records, slots);
+        if (records > records_.kInline) {
+            const int extra = records - records_.kInline;
+            records_.adopt(static_cast<Record<C>*>(__builtin_alloca(sizeof(Record<C>) * extra)), extra);
+        }
+        if (slots > slots_.kInline) {
+            const int extra = slots - slots_.kInline;
+            slots_.adopt(static_cast<Slot*>(__builtin_alloca(sizeof(Slot) * extra)), extra);
+        }
         ap_ = ap;
         const C* p = format;
         pending_ = format;

@@ -143,6 +143,40 @@ TEST(PooledMemory, PeakHookHearsEachNewPeakOnce) {
     EXPECT_EQ(now, peak + 8192);
 }
 
+TEST_F(SmallBlocks, DetailedStatisticsListTheSlotsOfEveryPool) {
+    // The slots in use of one size class in the pools this thread may use, from the detail form.
+    auto slots_of = [](int32_t slot_size) {
+        btk_memmgr_pool_slots entries[256];
+        btk_memmgr_pool_list pools{entries, 256, 0};
+        EXPECT_EQ(memmgr_statistics_detail(1, &pools, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_LE(pools.count, pools.capacity);
+        int32_t in_use = 0;
+        for (int32_t i = 0; i < pools.count; ++i) {
+            if (entries[i].slot_size == slot_size) {
+                EXPECT_GE(entries[i].pages, 1);
+                in_use += entries[i].in_use;
+            }
+        }
+        return in_use;
+    };
+    void* first = getmem(200);
+    const int32_t before = slots_of(200);
+    std::vector<void*> more;
+    for (int i = 0; i < 5; ++i) {
+        more.push_back(getmem(200));
+    }
+    EXPECT_EQ(slots_of(200), before + 5);
+    for (void* p : more) {
+        freemem(p);
+    }
+    EXPECT_EQ(slots_of(200), before);
+    freemem(first);
+
+    btk_memmgr_pool_list untouched{nullptr, 0, -1};
+    EXPECT_EQ(memmgr_statistics_detail(0, &untouched, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(untouched.count, -1) << "without the detail flag no pool is listed";
+}
+
 TEST_F(SmallBlocks, SizesUpToOneKilobyteAreAlignedZeroedSlots) {
     struct Case {
         int32_t request;

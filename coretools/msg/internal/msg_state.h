@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class thrMutex;
+struct pfa;
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -22,7 +23,8 @@ struct Slot {
 };
 
 struct IdFile {
-    std::string path; // resolved name; empty when the number was never registered
+    pfa* file = nullptr; // the resolved file, closed between loads; null when never registered
+    std::string path;    // its full name
     int32_t highest = 0;
     int64_t base = 0;
     int64_t text_size = 0;
@@ -68,12 +70,6 @@ private:
 // counting pass of such a loading asks for.
 void start_loading(State& s);
 int counted_db_size(const State& s);
-
-// Catalogue files are read whole through the file layer; the one place that touches files.
-bool read_file(const std::string& path, std::string& bytes);
-// The first existing file of that name along a comma-separated list of named directories; empty
-// when none holds it.
-std::string search_file(const std::u16string& name, const char* list);
 
 const char16_t* strip_class(const char16_t* key);
 uint32_t key_hash_sized(const char16_t* key, size_t size);

@@ -1,5 +1,8 @@
 #include "coretools/tests/msg/catalogue_writer.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "pfa/pfa_search.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -102,6 +105,10 @@ std::string IdBased(int file_number, int highest, const std::vector<std::pair<in
     return Header("#ID-based", highest, static_cast<long>(texts.size()), static_cast<long>(index.size()),
                   std::to_string(file_number)) +
            index + texts;
+}
+
+void SetTextDir(const char16_t* component, const std::string& folder) {
+    ozm_search_component_set(component, btk::u16::from_utf8(folder).c_str());
 }
 
 } // namespace msgtest

@@ -26,6 +26,9 @@ void SetWord(std::string& file, size_t at, int32_t value);
 // An ID-based file numbered `file_number` with messages 1..highest (missing ones absent).
 std::string IdBased(int file_number, int highest, const std::vector<std::pair<int, std::string>>& messages);
 
+// Points the named search component (OZM_TEXT_DIR, OZM_LANG_TEXT_DIR ...) at a folder.
+void SetTextDir(const char16_t* component, const std::string& folder);
+
 // The slot of a key in a DB of that size (letters and digits weighted, case folded, "%" with a digit
 // and a "%C" class prefix left out).
 uint32_t KeySlot(const std::u16string& key, uint32_t db_size);

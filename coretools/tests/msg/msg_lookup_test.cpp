@@ -71,7 +71,7 @@ protected:
         std::ofstream(text / "digits.cmp", std::ios::binary) << file;
         std::ofstream(text / "source.ndx") << "digits.txt\n";
         std::ofstream(text / "compiled.ndx") << "digits.cmp\n";
-        setenv("OZM_DIRECTORY", (fs::current_path() / "colliding").c_str(), 1);
+        msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
     }
 
     struct Case {

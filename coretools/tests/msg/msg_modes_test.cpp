@@ -29,7 +29,7 @@ void start_messages() {
         std::ofstream(text / "modes.msg", std::ios::binary)
             << msgtest::IdBased(9, 2, {{1, "Disk space"}, {2, "Save all|||alt"}});
         std::ofstream(text / "modes.ndx") << "modes.txt\nmodes.msg\n";
-        setenv("OZM_DIRECTORY", dir.c_str(), 1);
+        msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
         msg_init(u"modes");
         return true;
     }();

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +39,7 @@ void Start(const fs::path& root, const char16_t* index) {
     dup2(2, 1);
     dbg_err_reporting_set(1);
     fatal_error_log_set(1, nullptr);
-    setenv("OZM_DIRECTORY", root.c_str(), 1);
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", (root / "text/usascii").string());
     fs::current_path(root);
     msg_init(index);
 }
@@ -192,6 +193,66 @@ TEST_F(MessageStart, RefusesHeadersThatDoNotFitTheFile) {
             std::_Exit(refused && by_id && kept != nullptr && std::u16string(kept) == u"Kept text" ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), refusals);
+}
+
+// Each compiled file placed its keys for a DB of its own size; loaded together into a DB of the sum
+// of the sizes, every key goes through placement instead, and the second file's keys are found too.
+TEST_F(MessageStart, TwoCompiledFilesPlaceTheirKeysAnew) {
+    std::vector<msgtest::Keyed> first, second;
+    for (int i = 0; i < 6; ++i) {
+        first.push_back({u"alpha key " + std::u16string(1, char16_t(u'a' + i)),
+                         u"Alpha " + std::u16string(1, char16_t(u'0' + i))});
+        second.push_back({u"beta key " + std::u16string(1, char16_t(u'a' + i)),
+                          u"Beta " + std::u16string(1, char16_t(u'0' + i))});
+    }
+    fs::path root = Installation("two_compiled", {{"app.ndx", "first.cmp\nsecond.cmp\n"},
+                                                  {"first.cmp", msgtest::Compiled(first, 7)},
+                                                  {"second.cmp", msgtest::Compiled(second, 11)}});
+    EXPECT_EXIT(
+        {
+            Start(root, u"app");
+            int found = 0;
+            for (const auto* messages : {&first, &second}) {
+                for (const msgtest::Keyed& m : *messages) {
+                    const char16_t* text = msg_find_by_key(m.key.c_str(), nullptr, 0);
+                    found += text != nullptr && m.text == text;
+                }
+            }
+            std::_Exit(found);
+        },
+        ::testing::ExitedWithCode(12), "");
+}
+
+// The index and the catalogues are looked for along the named folders in list order: the index in
+// the second folder, a catalogue in either, the first folder's copy of one in both; a compiled file
+// is not looked for in USER_TEXT_DIR, a source file is.
+TEST_F(MessageStart, FindsTheIndexAndCataloguesAlongTheSearchList) {
+    fs::path root =
+        Installation("two_folders", {{"app.ndx", "lang.txt\nboth.txt\nplain.txt\nuser.cmp\nuser.txt\n"},
+                                     {"plain.txt", "plain\nFrom the text folder\n"},
+                                     {"both.txt", "both\nSecond folder\n"}});
+    const fs::path lang = root / "lang", user = root / "user";
+    fs::create_directories(lang);
+    fs::create_directories(user);
+    std::ofstream(lang / "lang.txt") << "lang\nFrom the language folder\n";
+    std::ofstream(lang / "both.txt") << "both\nFirst folder\n";
+    std::ofstream(user / "user.cmp", std::ios::binary) << msgtest::Compiled({{u"user cmp", u"Compiled"}}, 7);
+    std::ofstream(user / "user.txt") << "user txt\nFrom the user folder\n";
+    EXPECT_EXIT(
+        {
+            msgtest::SetTextDir(u"OZM_LANG_TEXT_DIR", lang.string());
+            msgtest::SetTextDir(u"USER_TEXT_DIR", user.string());
+            Start(root, u"app");
+            auto text = [](const char16_t* key) {
+                const char16_t* found = msg_find_by_key(key, nullptr, 0);
+                return found != nullptr ? std::u16string(found) : std::u16string(u"(none)");
+            };
+            const bool ok = text(u"lang") == u"From the language folder" &&
+                            text(u"both") == u"First folder" && text(u"plain") == u"From the text folder" &&
+                            text(u"user cmp") == u"(none)" && text(u"user txt") == u"From the user folder";
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MessageStart, ReportsCompiledTextsThatFailTheRoundTrip) {

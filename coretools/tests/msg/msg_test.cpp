@@ -60,7 +60,7 @@ protected:
         write(text / "app.msg",
               msgtest::IdBased(7, 3, {{1, "Hello %0s"}, {3, "Sum %0(5.1)f and %1d|||alt"}}));
         write(text / "app.ndx", "first.cmp\napp.txt\napp.msg\napp.txt\n../escape.txt\n");
-        setenv("OZM_DIRECTORY", dir.c_str(), 1);
+        msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
         setenv("MSG_DB_TO_TRAIL", "", 1);
         ozm_bind("msg_put_in_trl", reinterpret_cast<ozm_bound_fn>(trail_writer));
         ozm_bind("trl_comment_ws", reinterpret_cast<ozm_bound_fn>(comment_writer));
@@ -84,8 +84,8 @@ TEST_F(MessageSystem, FindsKeysByTheirLettersAndDigits) {
         {u"HOLE-COUNT", u"Holes: %0d", 'E'},
         {u"Hole %1Count", u"Holes: %0d", 'E'},
         {u"%CEhole count", u"Holes: %0d", 'E'},
-        // The translation asks for an argument the original does not: the original stays.
-        {u"greeting", u"Hello", -1},
+        // A translation replaces the text even when it asks for other arguments.
+        {u"greeting", u"Bonjour %0s", -1},
         {u"Translated", u"\u00DCbersetzt %0d", -1},
         // Stored at the slots the writer gave them.
         {u"disk full", u"Disk %0s is full", 'W'},

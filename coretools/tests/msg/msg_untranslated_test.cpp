@@ -1,6 +1,7 @@
 // The message system with message translation switched off before start-up: translation lines are
 // not used and the language text folders are not searched.
 #include "coretools/msg/msg.h"
+#include "coretools/tests/msg/catalogue_writer.h"
 #include "coretools/unicode/wide_tables.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ TEST(UntranslatedMessages, KeepTheOriginalTextsAndSkipTheLanguageFolders) {
     write(text / "app.txt", "translated\nOriginal %0d\nTraduit %0d\n\nplain\nPlain text\n");
     write(lang / "lang.txt", "language only\nFrom the language folder\n");
     write(text / "app.ndx", "app.txt\nlang.txt\n");
-    setenv("OZM_DIRECTORY", (fs::current_path() / "inst").c_str(), 1);
-    setenv("OZM_LANG_TEXT_DIR", lang.c_str(), 1);
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+    msgtest::SetTextDir(u"OZM_LANG_TEXT_DIR", lang.string());
 
     EXPECT_EQ(get__msg_trans(), 1);
     set__msg_trans(0);
