@@ -52,13 +52,13 @@ TEST_F(Attach, OlderHostReleaseIsRefusedWithTheSkewMessage) {
     EXPECT_TRUE(fake_host::record().resource_paths.empty());
 }
 
-// The markers counted are the ones the checking module carries: a library the host names (here the
-// plug-in, whose markers reach 2012130) is never loaded, and this program carries none.
-TEST_F(Attach, OlderBuildOfTheSameReleaseIsCheckedAgainstTheOwnModuleOnly) {
+TEST_F(Attach, OlderBuildOfTheSameReleaseIgnoresTheLibraryTheHostNames) {
+    // tvq100.so carries the marker of build 2012130, but only the markers of the module that holds
+    // the check count, and this test program exports none between the two builds.
     std::string library = std::string(std::getenv("ULMAR_BINARY_DIR")) + "/lib/tvq100.so";
     char16_t skew[128] = {};
     EXPECT_EQ(fake_host::attach("31", "2012000", root.c_str(), 3, skew, library.c_str()), 0);
-    EXPECT_EQ(std::u16string(skew), u"");
+    EXPECT_EQ(skew[0], 0);
 }
 
 TEST_F(Attach, MissingLanguageDirectoriesFallBack) {

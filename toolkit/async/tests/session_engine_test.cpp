@@ -7,6 +7,7 @@
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_manager.h"
 #include "toolkit/async/session_stack.h"
+#include "toolkit/async/tests/session_pair.h"
 #include "toolkit/async/transport.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +119,6 @@ void register_test_interface() {
     comm_register_service_generator(kTestInterface, 0, service);
 }
 
-struct Addresses {
-    int32_t ok;
-    PeerChannelAddress in;
-    PeerChannelAddress mm;
-};
-
 // What a process reports at the end of its part.
 struct Report {
     int32_t status = -1;
@@ -135,71 +130,16 @@ struct Report {
     int32_t stack_empty = 0;
 };
 
+int set_up_node() {
+    register_test_interface();
+    return comm_layer_initialize(0);
+}
+
 // A process of the test with its own communication layer; `part` runs with the handle of the other
-// process and gives its report.
-class Node {
+// process and the control pipe, and gives its report.
+class Node : public session_pair::Node<Report> {
 public:
-    using Part = std::function<Report(peer_handle other, int control)>;
-
-    explicit Node(Part part) {
-        int up[2];
-        int down[2];
-        EXPECT_EQ(pipe(up), 0);
-        EXPECT_EQ(pipe(down), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(up[0]);
-            close(down[1]);
-            run(part, down[0], up[1]);
-        }
-        close(up[1]);
-        close(down[0]);
-        from_ = up[0];
-        to_ = down[1];
-        EXPECT_EQ(read(from_, &own_, sizeof own_), static_cast<ssize_t>(sizeof own_));
-    }
-    ~Node() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        close(from_);
-        close(to_);
-    }
-    const Addresses& addresses() const { return own_; }
-    pid_t pid() const { return pid_; }
-    void introduce(const Addresses& other) {
-        EXPECT_EQ(write(to_, &other, sizeof other), static_cast<ssize_t>(sizeof other));
-    }
-    void go() { EXPECT_EQ(write(to_, "g", 1), 1); }
-    Report report() {
-        Report answer;
-        EXPECT_EQ(read(from_, &answer, sizeof answer), static_cast<ssize_t>(sizeof answer)) << "no report";
-        return answer;
-    }
-
-private:
-    [[noreturn]] static void run(const Part& part, int control, int out) {
-        register_test_interface();
-        Addresses own = {};
-        own.ok = comm_layer_initialize(0);
-        get_in_channel_address(&own.in);
-        get_mm_address(&own.mm);
-        (void)!write(out, &own, sizeof own);
-        Addresses other = {};
-        if (!own.ok || read(control, &other, sizeof other) != static_cast<ssize_t>(sizeof other)) {
-            _exit(1);
-        }
-        const peer_handle peer = sn_add_or_update_peer(&other.in, &other.mm, 1, 1, -1);
-        const Report report = part(peer, control);
-        (void)!write(out, &report, sizeof report);
-        for (;;) {
-            comm_engine_serve(30, 0);
-        }
-    }
-
-    pid_t pid_ = -1;
-    int from_ = -1;
-    int to_ = -1;
-    Addresses own_ = {};
+    explicit Node(ControlPart part) : session_pair::Node<Report>(set_up_node, std::move(part)) {}
 };
 
 Report serve_forever(peer_handle, int) {
@@ -208,12 +148,7 @@ Report serve_forever(peer_handle, int) {
     }
 }
 
-void wait_for_go(int control) {
-    char go = 0;
-    if (read(control, &go, 1) != 1) {
-        _exit(1);
-    }
-}
+using session_pair::wait_for_go;
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace session_pair {
 
@@ -29,8 +30,12 @@ template <typename Report> class Node {
 public:
     using SetUp = std::function<int()>;
     using Part = std::function<Report(peer_handle other)>;
+    // A part that also reads the control pipe (for go()).
+    using ControlPart = std::function<Report(peer_handle other, int control)>;
 
-    Node(SetUp set_up, Part part) {
+    Node(SetUp set_up, Part part)
+        : Node(std::move(set_up), [part](peer_handle other, int) { return part(other); }) {}
+    Node(SetUp set_up, ControlPart part) {
         int up[2];
         int down[2];
         EXPECT_EQ(pipe(up), 0);
@@ -56,6 +61,9 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     const Addresses& addresses() const { return own_; }
+    pid_t pid() const { return pid_; }
+    // Lets a part waiting in wait_for_go() go on.
+    void go() { EXPECT_EQ(write(to_, "g", 1), 1); }
     // The program number the other process knows this one by.
     int32_t program() const { return own_.mm.program; }
     void introduce(const Addresses& other) {
@@ -68,7 +76,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void run(const SetUp& set_up, const Part& part, int control, int out) {
+    [[noreturn]] static void run(const SetUp& set_up, const ControlPart& part, int control, int out) {
         Addresses own = {};
         own.ok = set_up() == 1;
         get_in_channel_address(&own.in);
@@ -79,7 +87,7 @@ private:
             _exit(1);
         }
         const peer_handle peer = sn_add_or_update_peer(&other.in, &other.mm, 1, 1, -1);
-        const Report report = part(peer);
+        const Report report = part(peer, control);
         (void)!write(out, &report, sizeof report);
         for (;;) {
             comm_engine_serve(30, 0);
@@ -111,6 +119,13 @@ inline std::string prepare_runtime(const char* message_module) {
     unsetenv("OZMDEV_ULMAR_DEBUG");
     unsetenv("OZMTK_ULMAR_DEBUG");
     return folder;
+}
+
+inline void wait_for_go(int control) {
+    char go = 0;
+    if (read(control, &go, 1) != 1) {
+        _exit(1);
+    }
 }
 
 template <typename Report> Report serve_forever(peer_handle) {
