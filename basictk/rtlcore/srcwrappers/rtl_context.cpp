@@ -386,8 +386,16 @@ namespace {
 constinit char* g_env_texts[8] = {};
 
 int put_env_text(char* kept, size_t name_length) {
-    const std::string key(kept, name_length);
-    const char* value = std::getenv(key.c_str());
+    // The name is copied on the stack: this runs while the runtime shuts down, where an allocation
+    // through operator new would bind the runtime afresh.
+    char key[128];
+    if (name_length >= sizeof key) {
+        btk_sys_free(kept);
+        return BTK_E_INVALID_ARG;
+    }
+    std::memcpy(key, kept, name_length);
+    key[name_length] = '\0';
+    const char* value = std::getenv(key);
     char* previous = value != nullptr ? const_cast<char*>(value) - name_length - 1 : nullptr;
     if (putenv(kept) != 0) {
         btk_sys_free(kept);
