@@ -250,6 +250,14 @@ void destroy_context(btkRtlContext* ctx) {
         btk_cs_leave(&slot->section);
         rtl_mutex_destroy(&ctx->context_lock);
     } else {
+        // The root's lock was made without ownership so that the modules' wrappers share it; its
+        // section ends with the root, also when the root module unbinds before the others.
+        btk_critical_section* section = rtl_mutex_native(&ctx->context_lock);
+        rtl_mutex_destroy(&ctx->context_lock);
+        if (section != nullptr) {
+            btk_cs_delete(section);
+            btk_sys_free(section);
+        }
         btk_sys_free(ctx->start_directory);
         for (int32_t i = 0; i < kBtkModuleSlots; ++i) {
             btk_cs_delete(&ctx->modules[i].section);
@@ -434,14 +442,6 @@ void btk_rtl_shutdown() {
             btk_sys_free(record);
         }
         rtl_tls_key_destroy(&root->thread_key);
-        // The root's lock was made without ownership so that the modules' wrappers share it; its
-        // section ends with the root.
-        btk_critical_section* section = rtl_mutex_native(&root->context_lock);
-        rtl_mutex_destroy(&root->context_lock);
-        if (section != nullptr) {
-            btk_cs_delete(section);
-            btk_sys_free(section);
-        }
         if (ctx != root) {
             destroy_context(ctx);
         }

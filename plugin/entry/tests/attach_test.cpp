@@ -1,3 +1,4 @@
+#include "platform/module/module.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/tests/fake_host.h"
 #include "toolkit/api/ozm_calls.h"
@@ -51,6 +52,10 @@ TEST_F(Attach, OlderHostReleaseIsRefusedWithTheSkewMessage) {
 
 TEST_F(Attach, OlderBuildOfTheSameReleaseMeetsTheLibrarysMarker) {
     std::string library = std::string(std::getenv("ULMAR_BINARY_DIR")) + "/lib/tvq100.so";
+    // The check reads the marker of the running plug-in, which its host keeps loaded; so does the
+    // test, for the whole process, as the plug-in's own runtime copy expects.
+    static void* const loaded = plat::module::open(library.c_str(), plat::module::kNow);
+    ASSERT_NE(loaded, nullptr) << plat::module::last_error();
     char16_t skew[128] = {};
     EXPECT_EQ(fake_host::attach("31", "2012000", root.c_str(), 3, skew, library.c_str()), -96);
     EXPECT_EQ(std::u16string(skew), u"31|2012130");
