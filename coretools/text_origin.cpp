@@ -28,9 +28,10 @@ struct Database {
     std::vector<int32_t> sorted;
 };
 
+// Never destroyed: marked texts handed out stay valid while static objects end.
 Database& database() {
-    static Database db;
-    return db;
+    static auto* db = new Database;
+    return *db;
 }
 
 bool enabled() {

@@ -36,12 +36,18 @@ int max_count(int element_size) {
     return static_cast<int>(max_bytes / element_size);
 }
 
+// The block holds room for one element even when the array is empty, so that the pointer handed out
+// always points into its block (a leak check sees an empty array as held).
+std::size_t block_bytes(int count, int element_size) {
+    return sizeof(Header) + static_cast<std::size_t>(count > 0 ? count : 1) * element_size;
+}
+
 // Resizes the block to hold count elements; new elements are zero-filled.
 void* resize(void* array, int count) {
     Header* h = header_of(array);
     auto old_bytes = static_cast<std::size_t>(h->count) * h->element_size;
     auto new_bytes = static_cast<std::size_t>(count) * h->element_size;
-    auto* block = static_cast<char*>(std::realloc(h, sizeof(Header) + new_bytes));
+    auto* block = static_cast<char*>(std::realloc(h, block_bytes(count, h->element_size)));
     if (!block) {
         return nullptr;
     }
@@ -61,8 +67,7 @@ int alloc(int count, int element_size, int growth, void** array) {
     if (count > max_count(element_size)) {
         return OZM_TK_OUT_OF_MEMORY;
     }
-    auto bytes = static_cast<std::size_t>(count) * element_size;
-    auto* block = static_cast<char*>(std::calloc(1, sizeof(Header) + bytes));
+    auto* block = static_cast<char*>(std::calloc(1, block_bytes(count, element_size)));
     if (!block) {
         return OZM_TK_GENERAL_ERROR;
     }

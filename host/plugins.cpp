@@ -24,6 +24,14 @@ using TerminateFunc = void (*)();
 
 constexpr std::size_t skew_buffer_size = 1024;
 
+// Under the address sanitizer a stopped plug-in stays mapped, so that the leak check at exit still
+// finds the blocks its module-lifetime objects hold and names its frames.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnloadStoppedPlugins = false;
+#else
+constexpr bool kUnloadStoppedPlugins = true;
+#endif
+
 } // namespace
 
 std::vector<PluginSpec> read_registration(const std::string& file) {
@@ -138,7 +146,9 @@ void stop_plugins(Session& s) {
             }
             it->started = false;
             s.record("plugin", it->name + " terminated");
-            dlclose(it->handle);
+            if (kUnloadStoppedPlugins) {
+                dlclose(it->handle);
+            }
             it->handle = nullptr;
         }
     }

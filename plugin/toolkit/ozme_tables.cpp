@@ -19,9 +19,10 @@ std::map<OzmMdl, std::string>& seen_stamps() {
 
 // The layers last collected, by model: one list for all models would let another model's layers stand
 // for this one's after a stamp check that only looked at this model.
+// Never destroyed: the host's layer arrays it holds stay with the session.
 std::map<OzmMdl, OzmArray>& layer_cache() {
-    static std::map<OzmMdl, OzmArray> layers;
-    return layers;
+    static auto* layers = new std::map<OzmMdl, OzmArray>;
+    return *layers;
 }
 
 bool layer_holds(const OzmLayer& layer, const OzmModelitem& surface) {

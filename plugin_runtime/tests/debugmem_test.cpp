@@ -121,17 +121,26 @@ protected:
 };
 
 TEST_F(DebugmemRecord, ReleasedSlotIdsComeBackLastReleasedFirst) {
-    int dummy[8];
+    // Tracking reads each block's size, so the blocks must be the manager's own, taken unrecorded.
+    void* blocks[8];
+    debugmem_pause(mgr_, record_, 1);
+    for (void*& block : blocks) {
+        block = memmgr_getmem(mgr_, 16);
+    }
+    debugmem_pause(mgr_, record_, 0);
     std::vector<uint32_t> ids;
-    for (int i = 0; i < 8; ++i) {
-        ids.push_back(track(&dummy[i], "-"));
+    for (void* block : blocks) {
+        ids.push_back(track(block, "-"));
     }
     EXPECT_EQ(ids.front(), 1u);
     debugmem_release(mgr_, record_, 5);
     debugmem_release(mgr_, record_, 7);
-    EXPECT_EQ(track(&dummy[0], "-"), 7u);
-    EXPECT_EQ(track(&dummy[1], "-"), 5u);
-    EXPECT_EQ(track(&dummy[2], "-"), 9u);
+    EXPECT_EQ(track(blocks[0], "-"), 7u);
+    EXPECT_EQ(track(blocks[1], "-"), 5u);
+    EXPECT_EQ(track(blocks[2], "-"), 9u);
+    for (void* block : blocks) {
+        freemem(block);
+    }
 }
 
 TEST_F(DebugmemRecord, SlotsAcrossTheChunkBoundaryLieInDifferentChunks) {
@@ -147,14 +156,15 @@ TEST_F(DebugmemRecord, SlotsAcrossTheChunkBoundaryLieInDifferentChunks) {
 }
 
 TEST_F(DebugmemRecord, NothingIsRecordedWhileBusyOrFrozen) {
-    int block = 0;
+    void* block = memmgr_getmem(mgr_, 16);
     debugmem_pause(mgr_, record_, 1);
-    EXPECT_EQ(track(&block, "-"), 0u);
+    EXPECT_EQ(track(block, "-"), 0u);
     debugmem_pause(mgr_, record_, 0);
-    EXPECT_NE(track(&block, "-"), 0u);
+    EXPECT_NE(track(block, "-"), 0u);
     EXPECT_EQ(debugmem_freeze_all(), 0);
     EXPECT_EQ(record_->state, 2);
-    EXPECT_EQ(track(&block, "-"), 0u);
+    EXPECT_EQ(track(block, "-"), 0u);
+    freemem(block);
 }
 
 TEST_F(DebugmemRecord, ManagerOwnedBlocksAreCheckedButNotWritten) {
@@ -204,11 +214,11 @@ TEST_F(DebugmemRecord, TheSummaryGroupsByOwnerAndFinishCopiesIt) {
 }
 
 TEST_F(DebugmemRecord, ReleasingAMovedBlockReleasesTheSupersededSlot) {
-    int first = 0;
-    int second = 0;
-    uint32_t id = track(&first, "parts");
+    void* first = memmgr_getmem(mgr_, 16);
+    void* second = memmgr_getmem(mgr_, 16);
+    uint32_t id = track(first, "parts");
     const uint32_t old_id = id;
-    debugmem_realloc(mgr_, record_, &id, &second, "-");
+    debugmem_realloc(mgr_, record_, &id, second, "-");
     ASSERT_NE(id, old_id);
     debugmem_slot* moved = debugmem_slot_access(mgr_, record_, id, 0);
     EXPECT_EQ(moved->predecessor, old_id);
@@ -220,6 +230,8 @@ TEST_F(DebugmemRecord, ReleasingAMovedBlockReleasesTheSupersededSlot) {
     // Releasing it again directly changes nothing.
     debugmem_release(mgr_, record_, old_id);
     EXPECT_EQ(record_->free_head, old_id);
+    freemem(first);
+    freemem(second);
 }
 
 TEST(DebugmemKnownLeaks, LinesConvertOnlyWhenAllFourFieldsFitAndAreNumbers) {
@@ -265,10 +277,14 @@ TEST(DebugmemTrackers, AFifthTrackerIsRefused) {
     memmgr_debug_tracking_start(mgr, 6);
     void** field = nullptr;
     memmgr_debug_record_slot(mgr, &field);
-    int block = 0;
-    debugmem_alloc(mgr, *field, &block, "-");
+    debugmem_pause(mgr, static_cast<debugmem_record*>(*field), 1);
+    void* block = memmgr_getmem(mgr, 16);
+    debugmem_pause(mgr, static_cast<debugmem_record*>(*field), 0);
+    calls = 0;
+    debugmem_alloc(mgr, *field, block, "-");
     EXPECT_EQ(calls, 4);
     debugmem_discard_all();
+    freemem(block);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "plugin_runtime/func_table.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
+#include "coretools/rbtree.h"
+#include "plugin_runtime/search_trees.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +21,26 @@ void* fn(int (*f)(...)) {
     return reinterpret_cast<void*>(f);
 }
 
+// Frees a test's table at the end of its scope: its entries, its tree and the table.
+struct TableRelease {
+    func_table** table;
+    ~TableRelease() {
+        if (*table == nullptr) {
+            return;
+        }
+        rbtree* tree = (*table)->tree;
+        for (rbtree_node* node = next_btree_node(tree, nullptr, 0); node != nullptr;
+             node = next_btree_node(tree, node, 0)) {
+            freemem(node->data);
+        }
+        tree_destroy(&(*table)->tree);
+        freemem(*table);
+    }
+};
+
 TEST(FuncTable, BindsReplacesAndCreatesOnlyWhenAllowed) {
     func_table* table = nullptr;
+    const TableRelease release{&table};
     int was_bound = -1;
     void* previous = fn(two);
     EXPECT_EQ(ozm_bind_tool(&table, "load", 0, fn(one), 0, 0, &was_bound, &previous), 0);
@@ -44,6 +65,7 @@ TEST(FuncTable, BindsReplacesAndCreatesOnlyWhenAllowed) {
 
 TEST(FuncTable, LongNamesAgreeOverFortyCharactersAndTheListIsOrdered) {
     func_table* table = nullptr;
+    const TableRelease release{&table};
     const std::string base(40, 'n');
     ASSERT_NE(add_func_def_entry(&table, (base + "first").c_str()), nullptr);
     EXPECT_EQ(ozm_bind_tool(&table, (base + "other").c_str(), 0, fn(one), 0, 0, nullptr, nullptr), 1);

@@ -110,6 +110,8 @@ TEST(SortedMerge, UnequalElementSizesStop) {
             merge_sorted_xarrays(a, b, &compare_values, &words);
         },
         "merge_sorted_xarrays:  unequal size");
+    xar_free(&a);
+    xar_free(&b);
 }
 
 TEST(SortedDoubles, InsertsValuesOutsideTheTolerance) {

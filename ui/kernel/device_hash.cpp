@@ -29,9 +29,10 @@ std::map<std::string, DBHandle>& Devices() {
 
 // The hashes of the devices, by device. They stay out of the device's values, which dumps and copies
 // of the store read as plain data.
+// Kept for the whole process: devices may still look names up while static objects end.
 std::map<DBHandle, ui_name_hash_t*>& Hashes() {
-    static std::map<DBHandle, ui_name_hash_t*> hashes;
-    return hashes;
+    static auto* hashes = new std::map<DBHandle, ui_name_hash_t*>;
+    return *hashes;
 }
 
 ui_name_hash_t* HashOf(DBHandle device) {

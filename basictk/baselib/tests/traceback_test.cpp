@@ -22,7 +22,8 @@ namespace {
 
 volatile int* g_nowhere = nullptr;
 
-__attribute__((noinline)) void fault_in_named_function() {
+// The store faults on purpose: the undefined-behaviour sanitizer must let the signal happen.
+__attribute__((noinline, no_sanitize("null"))) void fault_in_named_function() {
     *g_nowhere = 42;
     asm volatile("" ::: "memory");
 }

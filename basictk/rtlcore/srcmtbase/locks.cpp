@@ -433,7 +433,10 @@ struct ModuleOnce {
 int32_t lock_module_start() {
     if (btk_atomic_increment(&g_lock_module.users) == 1) {
         g_lock_module.state.store(BTK_E_IN_PROGRESS, std::memory_order_release);
-        g_lock_module.custom_api = new (std::nothrow) SRWLockCustomAPI();
+        // Locks made before a clean-up still point at the instance, so a restart keeps the first one.
+        if (g_lock_module.custom_api == nullptr) {
+            g_lock_module.custom_api = new (std::nothrow) SRWLockCustomAPI();
+        }
         const char* value = std::getenv("BTK_USE_NATIVE_SRWLCK");
         g_lock_module.native = !(value != nullptr && std::strcmp(value, "f") == 0);
         g_lock_module.state.store(0, std::memory_order_release);

@@ -250,6 +250,14 @@ void destroy_context(btkRtlContext* ctx) {
         btk_cs_leave(&slot->section);
         rtl_mutex_destroy(&ctx->context_lock);
     } else {
+        // The root's lock was made without ownership so that the modules' wrappers share it; its
+        // section ends with the root, also when the root module unbinds before the others.
+        btk_critical_section* section = rtl_mutex_native(&ctx->context_lock);
+        rtl_mutex_destroy(&ctx->context_lock);
+        if (section != nullptr) {
+            btk_cs_delete(section);
+            btk_sys_free(section);
+        }
         btk_sys_free(ctx->start_directory);
         for (int32_t i = 0; i < kBtkModuleSlots; ++i) {
             btk_cs_delete(&ctx->modules[i].section);
@@ -386,8 +394,16 @@ namespace {
 constinit char* g_env_texts[8] = {};
 
 int put_env_text(char* kept, size_t name_length) {
-    const std::string key(kept, name_length);
-    const char* value = std::getenv(key.c_str());
+    // The name is copied on the stack: this runs while the runtime shuts down, where an allocation
+    // through operator new would bind the runtime afresh.
+    char key[128];
+    if (name_length >= sizeof key) {
+        btk_sys_free(kept);
+        return BTK_E_INVALID_ARG;
+    }
+    std::memcpy(key, kept, name_length);
+    key[name_length] = '\0';
+    const char* value = std::getenv(key);
     char* previous = value != nullptr ? const_cast<char*>(value) - name_length - 1 : nullptr;
     if (putenv(kept) != 0) {
         btk_sys_free(kept);
@@ -426,14 +442,6 @@ void btk_rtl_shutdown() {
             btk_sys_free(record);
         }
         rtl_tls_key_destroy(&root->thread_key);
-        // The root's lock was made without ownership so that the modules' wrappers share it; its
-        // section ends with the root.
-        btk_critical_section* section = rtl_mutex_native(&root->context_lock);
-        rtl_mutex_destroy(&root->context_lock);
-        if (section != nullptr) {
-            btk_cs_delete(section);
-            btk_sys_free(section);
-        }
         if (ctx != root) {
             destroy_context(ctx);
         }

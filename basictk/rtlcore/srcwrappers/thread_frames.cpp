@@ -150,14 +150,24 @@ void btk_thread_altstack_install() {
     if (stack.ss_sp != nullptr) sigaltstack(&stack, nullptr);
 }
 
-int btk_thread_capture(int32_t thread_id, btk_thread_frames* out) {
+__attribute__((noinline)) int btk_thread_capture(int32_t thread_id, btk_thread_frames* out) {
     out->thread_id = thread_id;
     out->count = 0;
     if (thread_id == 0 || thread_id == current_thread_id()) {
         out->thread_id = current_thread_id();
         void* frames[kBtkMaxFrames + 1];
         const int count = backtrace(frames, kBtkMaxFrames + 1);
-        copy_frames(out, frames + 1, count - 1, nullptr); // not this function itself
+        // The list starts at the caller: neither this function nor a wrapper that a sanitizer puts
+        // around backtrace is in it.
+        const void* caller = __builtin_return_address(0);
+        int start = 1;
+        for (int i = 0; i < count; ++i) {
+            if (frames[i] == caller) {
+                start = i;
+                break;
+            }
+        }
+        copy_frames(out, frames + start, count - start, nullptr);
         return 0;
     }
     install_capture_handler();

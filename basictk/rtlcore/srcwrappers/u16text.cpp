@@ -83,7 +83,9 @@ bool copy(char16_t* out, std::size_t capacity, std::u16string_view text) {
         return false;
     }
     const std::u16string_view part = cut(text, capacity - 1);
-    std::memmove(out, part.data(), part.size() * sizeof(char16_t));
+    if (!part.empty()) {
+        std::memmove(out, part.data(), part.size() * sizeof(char16_t));
+    }
     out[part.size()] = 0;
     return part.size() == text.size();
 }

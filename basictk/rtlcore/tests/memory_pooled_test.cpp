@@ -17,6 +17,13 @@
 
 namespace {
 
+// The address sanitizer's heap moves every resized block, so only glibc's heap can keep an address.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapResizesInPlace = false;
+#else
+constexpr bool kHeapResizesInPlace = true;
+#endif
+
 int32_t live_blocks() {
     int32_t blocks = 0;
     memmgr_statistics(&blocks, nullptr, nullptr, nullptr);
@@ -56,7 +63,7 @@ TEST(PooledMemory, RelocmemResizesInPlaceAndZeroFillsTheGrownPart) {
         auto* q = static_cast<unsigned char*>(relocmem(p, c.to));
         memmgr_statistics(nullptr, &after, nullptr, nullptr);
         ASSERT_NE(q, nullptr) << c.from << " to " << c.to;
-        if (c.keeps_address) {
+        if (c.keeps_address && kHeapResizesInPlace) {
             EXPECT_EQ(q, p) << c.from << " to " << c.to;
         }
         EXPECT_EQ(getmem_size(q), c.to);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,8 +167,11 @@ TEST_F(PerfTimerCatalogue, RegistrationRefusesNullAndDuplicates) {
     });
     const size_t before = PerfTimerStat::instance().events().size();
     EXPECT_EQ(RegisterNewPerfPerfTimerEvent(nullptr), 0);
-    EXPECT_EQ(RegisterNewPerfPerfTimerEvent(new PerfTimerEvent(7, "fresh_name", 1, "x", 0)), 0);
-    EXPECT_EQ(RegisterNewPerfPerfTimerEvent(new PerfTimerEvent(200, "Retrieve_Named_Part", 1, "x", 0)), 0);
+    // A refused event stays the caller's.
+    const auto same_id = std::make_unique<PerfTimerEvent>(7, "fresh_name", 1, "x", 0);
+    const auto same_name = std::make_unique<PerfTimerEvent>(200, "Retrieve_Named_Part", 1, "x", 0);
+    EXPECT_EQ(RegisterNewPerfPerfTimerEvent(same_id.get()), 0);
+    EXPECT_EQ(RegisterNewPerfPerfTimerEvent(same_name.get()), 0);
     EXPECT_EQ(RegisterNewPerfPerfTimerEvent(new PerfTimerEvent(201, "my_event", 1, "Mine", 0)), 1);
     PerfTimer timer;
     PerfTimerStat::instance().GetTimerEvent(&timer, 126);

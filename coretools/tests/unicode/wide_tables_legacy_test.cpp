@@ -9,6 +9,13 @@
 
 namespace {
 
+// The tables are built once per process; building them again would drop the first ones.
+void tables_built() {
+    if (uni2wchr_tbl == nullptr) {
+        SetUpTables();
+    }
+}
+
 std::u16string Encode(std::u16string_view text, int escapes, int capacity, int32_t* result) {
     char16_t out[64] = {};
     *result =
@@ -83,7 +90,7 @@ TEST(SafeForm, DecodesRunsAndStopsAtIllFormedOnes) {
 }
 
 TEST(SafeForm, TheFlorinUnitFollowsTheDisplaySwitch) {
-    SetUpTables();
+    tables_built();
     const char16_t florin[] = {0x00A4, 0};
     char16_t out[4] = {};
     OzmsafeWstrToSizedUnicode(florin, out, 4);
@@ -99,7 +106,7 @@ TEST(SafeForm, TheFlorinUnitFollowsTheDisplaySwitch) {
 }
 
 TEST(SafeForm, SingleByteParserStoresTheSessionUnitOfEachByte) {
-    SetUpTables();
+    tables_built();
     unicode_parse_sb_tbl(unicode_map_list[6]);
     // Byte 0xC6 is U+0416 in code page 1251 and U+00C6 in the session's 1252.
     EXPECT_EQ(uni2wchr_tbl[0x0416], 0x00C6);

@@ -143,8 +143,9 @@ TEST(WideTables, CastFormsCopyUnitsInTheUnicodeRunningMode) {
     EXPECT_EQ(std::u16string(out), u"\u20AC\u0416");
     // The safe forms use the tables in both modes: a lone surrogate is escaped.
     const char16_t lone[] = {u'A', 0xD800};
-    EXPECT_EQ(OzmsafeUnicodeToSizedWstr(lone, 2, out, 16), 1 + 4 + 3 + 2);
-    EXPECT_EQ(std::u16string(out), u"A=%%%q--%=");
+    char16_t escaped[16];
+    EXPECT_EQ(OzmsafeUnicodeToSizedWstr(lone, 2, escaped, 16), 1 + 4 + 3 + 2);
+    EXPECT_EQ(std::u16string(escaped), u"A=%%%q--%=");
 }
 
 TEST(WideTables, StripsContextsAndQuotes) {

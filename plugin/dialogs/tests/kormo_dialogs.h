@@ -9,7 +9,9 @@
 #include "plugin/base/host_binding.h"
 #include "plugin/base/tests/kormo_attach.h"
 #include "plugin/config/options.h"
+#include "plugin/toolkit/language.h"
 #include "plugin/toolkit/text.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +79,15 @@ protected:
         g_Options = SOptions();
         first_event = kormo::session().events().size();
     }
-    void TearDown() override { tvq::detach_from_host(); }
+    void TearDown() override {
+        // The dialog texts a test loaded are the host's array: given back while the host still answers.
+        if (g_GuiLanguage.mList != nullptr) {
+            OzmArrayFree(&g_GuiLanguage.mList);
+            g_GuiLanguage.mList = nullptr;
+            g_GuiLanguage.mSize = 0;
+        }
+        tvq::detach_from_host();
+    }
 
     static void play(const std::string& script) {
         kormo::session().script = kormo::Script::parse(script, "dialogs.script");

@@ -1,3 +1,4 @@
+#include "platform/module/module.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/base/tests/fake_host.h"
 #include "toolkit/api/ozm_calls.h"
@@ -56,6 +57,10 @@ TEST_F(Attach, OlderBuildOfTheSameReleaseIgnoresTheLibraryTheHostNames) {
     // tvq100.so carries the marker of build 2012130, but only the markers of the module that holds
     // the check count, and this test program exports none between the two builds.
     std::string library = std::string(std::getenv("ULMAR_BINARY_DIR")) + "/lib/tvq100.so";
+    // The check reads the marker of the running plug-in, which its host keeps loaded; so does the
+    // test, for the whole process, as the plug-in's own runtime copy expects.
+    static void* const loaded = plat::module::open(library.c_str(), plat::module::kNow);
+    ASSERT_NE(loaded, nullptr) << plat::module::last_error();
     char16_t skew[128] = {};
     EXPECT_EQ(fake_host::attach("31", "2012000", root.c_str(), 3, skew, library.c_str()), 0);
     EXPECT_EQ(skew[0], 0);

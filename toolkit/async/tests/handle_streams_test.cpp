@@ -13,7 +13,7 @@ namespace {
 TEST(HandleIo, CountsAndMissingHandles) {
     int in = -1, out = -1;
     ASSERT_EQ(nt_pipe_create(&in, &out), 0);
-    char data[8] = "abcdefg";
+    char data[16] = "abcdefg";
     int bytes = 0;
     struct Case {
         const char* what;

@@ -1,3 +1,4 @@
+#include <array>
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/local_calls.h"
 #include "toolkit/utils/simprep_data.h"
@@ -9,11 +10,14 @@
 
 namespace {
 
-OzmSimprepitem path_item(std::vector<int32_t> path, int action_kind) {
+// The fill copies a whole 25-identifier path, as callers hand it over.
+OzmSimprepitem path_item(std::initializer_list<int32_t> ids, int action_kind) {
     OzmSimprepaction action{};
     EXPECT_EQ(OzmSimprepActionFill(action_kind, nullptr, &action), 0);
+    std::array<int32_t, 25> path{};
+    std::copy(ids.begin(), ids.end(), path.begin());
     OzmSimprepitem item{};
-    EXPECT_EQ(OzmSimprepdataitemFill(path.data(), static_cast<int>(path.size()), -1, &action, &item), 0);
+    EXPECT_EQ(OzmSimprepdataitemFill(path.data(), static_cast<int>(ids.size()), -1, &action, &item), 0);
     return item;
 }
 

@@ -168,7 +168,7 @@ TEST_F(Dispatch, WrappersOfClassesWithoutMethodsAnswerTheirDefaults) {
         int result;
         const char* message; // null: nothing reported
     };
-    int paint = 1;
+    intptr_t paint = 1; // the paint record's first word
     const Case cases[] = {
         {"pre callback", [&] { return _ui_krn_pre_callback(label, 4); }, -1,
          "_ui_krn_pre_callback - failed to get instance methods from component: plain"},
