@@ -1,13 +1,32 @@
-// The few host calls the test collection's utilities make, answered in the test program: a point
-// or vector transform by the matrix, a selection's component path and the path's transform.
+// The host calls the test collection's utilities make, answered in the test program over a small
+// solid: point and vector transforms by the matrix, a selection's component path and its transform,
+// and visits of the solid's features, coordinate systems, geometry items, contours, edges and quilt
+// surfaces, as the host runs them (filter first, the visit stops at the first action result other
+// than 0 and answers -4 when it visited nothing).
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
+
+#include <string>
+#include <vector>
+
+struct FakeItem {
+    OzmModelitem item;
+    std::u16string name; // empty: the item has no name (-4)
+    int feature_type = 0;
+    bool inactive = false;
+};
 
 struct FakeHost {
     // What OzmAsmcomppathTrfGet hands back.
     OzmMatrix path_transform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     int transform_calls = 0;
+    std::vector<FakeItem> features;
+    std::vector<FakeItem> csys;
+    std::vector<FakeItem> geomitems;
+    // Handles handed out by the contour, edge and quilt-surface visits.
+    std::vector<void*> handles;
+    int visited = 0;
 };
 
 FakeHost& fake_host();
