@@ -153,3 +153,23 @@ extern "C" int OzmQuiltSurfaceVisit(const OzmQuilt*, OzmSurfaceVisitAction actio
 extern "C" int OzmParameterVisit(const OzmModelitem*, OzmParameterFilter, OzmParameterAction, void*) {
     return OZM_TK_E_NOT_FOUND;
 }
+
+extern "C" int OzmMessageStringRead(int max_length, char16_t* text) {
+    auto& answers = fake_host().answers;
+    if (answers.empty()) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    const std::u16string answer = answers.front().substr(0, static_cast<size_t>(max_length));
+    answers.erase(answers.begin());
+    std::memcpy(text, answer.c_str(), (answer.size() + 1) * sizeof(char16_t));
+    return answer.empty() ? OZM_TK_GENERAL_ERROR : OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMessageDisplay(const char16_t* file, const char* key, ...) {
+    std::string name;
+    for (const char16_t* c = file; *c != 0; ++c) {
+        name += static_cast<char>(*c);
+    }
+    fake_host().messages.push_back(name + ": " + key);
+    return OZM_TK_NO_ERROR;
+}

@@ -1,8 +1,8 @@
 // The host calls the test collection's utilities make, answered in the test program over a small
 // solid: point and vector transforms by the matrix, a selection's component path and its transform,
-// and visits of the solid's features, coordinate systems, geometry items, contours, edges and quilt
-// surfaces, as the host runs them (filter first, the visit stops at the first action result other
-// than 0 and answers -4 when it visited nothing).
+// the message area's text read and message display, and visits of the solid's features, coordinate systems,
+// geometry items, contours, edges and quilt surfaces, as the host runs them (filter first, the visit stops at
+// the first action result other than 0 and answers -4 when it visited nothing).
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
@@ -27,6 +27,10 @@ struct FakeHost {
     // Handles handed out by the contour, edge and quilt-surface visits.
     std::vector<void*> handles;
     int visited = 0;
+    // Answers of the message area's text read, in order; a read past them fails.
+    std::vector<std::u16string> answers;
+    // The messages shown, as "file: key".
+    std::vector<std::string> messages;
 };
 
 FakeHost& fake_host();
