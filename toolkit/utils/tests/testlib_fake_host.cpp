@@ -12,7 +12,12 @@ FakeHost& fake_host() {
 namespace {
 
 const FakeItem* find_item(const OzmModelitem* item) {
-    for (const auto* list : {&fake_host().features, &fake_host().csys, &fake_host().geomitems}) {
+    std::vector<const std::vector<FakeItem>*> lists = {&fake_host().features, &fake_host().csys,
+                                                       &fake_host().geomitems};
+    for (const auto& [model, features] : fake_host().model_features) {
+        lists.push_back(&features);
+    }
+    for (const auto* list : lists) {
         for (const FakeItem& known : *list) {
             if (known.item.type == item->type && known.item.id == item->id) {
                 return &known;
@@ -82,8 +87,65 @@ extern "C" int OzmVectorTrfEval(const double* vector, OzmMatrix matrix, double* 
     return OZM_TK_NO_ERROR;
 }
 
-extern "C" int OzmSelectionAsmcomppathGet(OzmSelection, OzmAsmcomppath* path) {
+extern "C" int OzmSelectionAsmcomppathGet(OzmSelection selection, OzmAsmcomppath* path) {
+    *path = selection ? reinterpret_cast<FakeSelection*>(selection)->path : OzmAsmcomppath{};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSelectionModelitemGet(OzmSelection selection, OzmModelitem* item) {
+    if (!selection) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *item = reinterpret_cast<FakeSelection*>(selection)->item;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSelectionAlloc(const OzmAsmcomppath* path, const OzmModelitem* item,
+                                 OzmSelection* selection) {
+    fake_host().selections.push_back({path ? *path : OzmAsmcomppath{}, *item});
+    *selection = reinterpret_cast<OzmSelection>(&fake_host().selections.back());
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemToSurface(const OzmModelitem* item, OzmSurface* surface) {
+    *surface = reinterpret_cast<OzmSurface>(static_cast<intptr_t>(item->id));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmAsmcompMdlGet(const OzmModelitem* component, OzmMdl* model) {
+    const auto found = fake_host().component_models.find(component->id);
+    if (found == fake_host().component_models.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *model = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMdlTypeGet(OzmMdl model, int* type) {
+    const auto found = fake_host().model_types.find(model);
+    *type = found != fake_host().model_types.end() ? found->second : 2;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmAsmcomppathInit(OzmMdl owner, const int* ids, int count, OzmAsmcomppath* path) {
     *path = OzmAsmcomppath{};
+    path->owner = owner;
+    for (int i = 0; i < count; ++i) {
+        path->comp_id_table[i] = ids[i];
+    }
+    path->table_num = count;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmAsmcomppathMdlGet(const OzmAsmcomppath* path, OzmMdl* model) {
+    OzmMdl at = path->owner;
+    for (int i = 0; i < path->table_num; ++i) {
+        const OzmModelitem component{OZM_TYPE_FEATURE, path->comp_id_table[i], at};
+        if (OzmAsmcompMdlGet(&component, &at) != 0) {
+            return OZM_TK_E_NOT_FOUND;
+        }
+    }
+    *model = at;
     return OZM_TK_NO_ERROR;
 }
 
@@ -96,9 +158,11 @@ extern "C" int OzmSolidCsysVisit(OzmMdl, OzmCsysVisitAction action, OzmCsysFilte
     return visit_items(fake_host().csys, action, filter, data);
 }
 
-extern "C" int OzmSolidFeatVisit(OzmMdl, OzmFeatureVisitAction action, OzmFeatureFilterAction filter,
+extern "C" int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter,
                                  void* data) {
-    return visit_items(fake_host().features, action, filter, data);
+    const auto found = fake_host().model_features.find(solid);
+    return visit_items(found != fake_host().model_features.end() ? found->second : fake_host().features,
+                       action, filter, data);
 }
 
 extern "C" int OzmFeatureGeomitemVisit(const OzmModelitem*, int, OzmGeomitemVisitAction action,

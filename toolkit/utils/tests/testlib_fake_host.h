@@ -7,6 +7,8 @@
 
 #include "toolkit/api/ozm_types.h"
 
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,24 @@ struct FakeItem {
     bool inactive = false;
 };
 
+// What a selection handle of this host points to.
+struct FakeSelection {
+    OzmAsmcomppath path;
+    OzmModelitem item;
+};
+
 struct FakeHost {
     // What OzmAsmcomppathTrfGet hands back.
     OzmMatrix path_transform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     int transform_calls = 0;
     std::vector<FakeItem> features;
+    // Features of further models (assemblies), by model; other models visit `features`.
+    std::map<OzmMdl, std::vector<FakeItem>> model_features;
+    // The model of each component id and the type of each model (1 assembly, 2 part).
+    std::map<int, OzmMdl> component_models;
+    std::map<OzmMdl, int> model_types;
+    // Selections that OzmSelectionAlloc made.
+    std::deque<FakeSelection> selections;
     std::vector<FakeItem> csys;
     std::vector<FakeItem> geomitems;
     // Handles handed out by the contour, edge and quilt-surface visits.
