@@ -1,6 +1,7 @@
 // The test collection's collectors, filters and searches over a small solid answered in this program
 // (tests/testlib_fake_host.cpp), in the report run mode so that the log shows what ran.
 #include "toolkit/utils/testlib/collect_actions.h"
+#include "toolkit/utils/testlib/collection_tests.h"
 #include "toolkit/utils/testlib/collectors.h"
 #include "toolkit/utils/testlib/test_log.h"
 #include "toolkit/utils/tests/test_log_support.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -204,6 +207,28 @@ TEST_F(Collectors, RecordVariantsAppendWholeRecords) {
     EXPECT_EQ(part.index, 2);
     EXPECT_EQ(part.flip, 1);
     OzmArrayFree(&parts);
+}
+
+TEST_F(Collectors, SolidCsysTestWritesNamesToVisitcollect) {
+    fake_host().csys = {csys(11, u"CS0"), csys(12, u"CS1"), csys(13, u"ACS")};
+    // The tests write "visitcollect.dat" into the current folder.
+    const std::filesystem::path scratch = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    tk_collection_output_open();
+    std::filesystem::current_path(scratch);
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), 0);
+    fake_host().csys.clear();
+    EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), OZM_TK_E_NOT_FOUND);
+    tk_collection_output_close();
+    EXPECT_EQ(file_bytes(folder_ + "/visitcollect.dat"),
+              "\xEF\xBB\xBF"
+              "\n# Solid CSYS\nNumber of solid csys:\t3\nCS0\nCS1\nACS\n"
+              "\n# Solid CSYS\nNumber of solid csys:\t0\n");
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmModelitemNameGet()", "OzmTestCollectSolidCsys()", 0)),
+              lines.end());
 }
 
 } // namespace
