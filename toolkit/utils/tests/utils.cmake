@@ -5,11 +5,11 @@ ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp tests/en
 ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils)
 # The test log in each run mode, one process per mode (the mode is chosen once per process).
 ulmar_test(NAME toolkit_utils_test_log_stat_test SOURCES tests/test_log_stat_test.cpp tests/engineer_abort.cpp
-  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM ENV OZMTOOL_DEBUG=stat)
+  LIBS toolkit_testlib OWN_PROGRAM ENV OZMTOOL_DEBUG=stat)
 ulmar_test(NAME toolkit_utils_test_log_crash_test SOURCES tests/test_log_crash_test.cpp tests/engineer_abort.cpp
-  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM ENV OZMTOOL_DEBUG=Crash)
+  LIBS toolkit_testlib OWN_PROGRAM ENV OZMTOOL_DEBUG=Crash)
 ulmar_test(NAME toolkit_utils_test_log_names_test SOURCES tests/test_log_names_test.cpp tests/engineer_abort.cpp
-  LIBS toolkit_arrays toolkit_utils OWN_PROGRAM)
+  LIBS toolkit_testlib OWN_PROGRAM)
 # Simplified-representation data and parameter values answered in this process.
 ulmar_test(NAME toolkit_utils_simprep_test SOURCES tests/simprep_test.cpp LIBS toolkit_arrays toolkit_utils)
 # Curve data records: fills, reads, B-spline checks, copies and releases.

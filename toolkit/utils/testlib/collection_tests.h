@@ -1,0 +1,17 @@
+// The collection test commands of the test collection: each collects one kind
+// of model item and writes what it found into "visitcollect.dat".
+#pragma once
+
+#include <cstdio>
+
+extern "C" {
+
+// Opens "visitcollect.dat" for appending (standard error when it cannot be opened) as the file every
+// collection test writes to; the file the menu run holds.
+FILE* tk_collection_output_open();
+// Closes the file the tests write to.
+void tk_collection_output_close();
+
+// Menu-button actions: the data points to the handle of the model under test.
+int OzmTestCollectSolidCsys(void* model, int ignored);
+}

@@ -1,0 +1,57 @@
+// The test collection's collectors: each runs one of the host's visit calls
+// with an action that appends every visited item to a new toolkit array (the
+// caller frees it with OzmArrayFree); beside them the visits with fixed
+// filters, the filters by type, activity and name, and the searches by name
+// that stop at the first match.
+#pragma once
+
+#include "toolkit/api/ozm_types.h"
+
+extern "C" {
+
+// The template collectors: -2 for a null array variable; on any visit status other than 0 (also -4,
+// nothing visited) the array is freed and the variable cleared.
+int OzmUtilCollectSolidCsys(OzmMdl solid, OzmArray* csys);
+int OzmUtilCollectSolidFeatures(OzmMdl solid, OzmFeatureFilterAction filter, OzmArray* features);
+int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArray* items);
+int OzmUtilCollectSurfaceContours(OzmSurface surface, OzmArray* contours);
+int OzmUtilCollectContourEdges(OzmSurface surface, OzmContour contour, OzmArray* edges);
+int OzmUtilCollectQuiltSurfaces(const OzmQuilt* quilt, OzmArray* surfaces);
+int OzmUtilCollectParameters(const OzmModelitem* owner, OzmArray* parameters);
+
+// Feature collectors with a fixed filter.
+int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features);
+int OzmUtilCollectAsmcomps(OzmMdl solid, OzmArray* components);
+int OzmUtilCollectDtmCurveFeatures(OzmMdl solid, OzmArray* features);
+
+// Filters: 0 accepts, -7 skips.
+int OzmUtilAsmcompFilterAction(OzmModelitem* feature, void* data);
+int OzmUtilCollectDtmCurveFeatFilter(OzmModelitem* feature, void* data);
+int OzmUtilDtmPointFeatFilterAction(OzmModelitem* feature, void* data);
+int OzmUtilGeomitemactiveFilterAction(OzmModelitem* item, void* data);
+// `data` is a find record; the name is compared without regard to case.
+int OzmUtilFindByNameFilterAction(OzmModelitem* item, void* data);
+int OzmUtilGeomitemByNameFilterAction(void* handle, void* data);
+
+// Visits with a fixed filter.
+int OzmUtilAsmcompVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data);
+int OzmUtilGeomitemactiveVisit(const OzmModelitem* feature, int type, OzmGeomitemVisitAction action,
+                               void* data);
+
+// Searches by name: 0 with the item found, else the visit's status (-4 when nothing matched).
+int OzmUtilFindFeatureByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature);
+int OzmUtilFindGeomitemByName(const OzmModelitem* feature, int type, const char16_t* name,
+                              OzmModelitem* item);
+int OzmUtilFindCsysByName(OzmMdl solid, const char16_t* name, OzmModelitem* csys);
+}
+
+namespace testlib {
+
+// What a search by name carries through its visit: the found item first, so that the find actions,
+// which take the visit's data as the result item, fill it.
+struct FindRecord {
+    OzmModelitem item;
+    const char16_t* name;
+};
+
+} // namespace testlib

@@ -1,0 +1,166 @@
+#include "toolkit/utils/testlib/elemtree_print.h"
+
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "toolkit/utils/testlib/string_utils.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct ElementName {
+    int id;
+    const char* name;
+};
+
+// The element identifiers the test commands print; the first row of an id wins.
+constexpr ElementName kElementNames[] = {
+    {386, "FEATURE_TREE"},
+    {387, "FEATURE_TYPE"},
+    {388, "FEATURE_FORM"},
+    {7, "ATTRIBUTES"},
+    {514, "STD_SIDES"},
+    {721, "STD_SECTIONS"},
+    {722, "STD_TRAJS"},
+    {447, "STD_SECTION"},
+    {458, "SKETCHER"},
+    {410, "DTMPLN_CONSTRAINTS"},
+    {412, "DTMPLN_CONSTR_TYPE"},
+    {413, "DTMPLN_CONSTR_REF"},
+    {2124, "STD_CURVE_COLLECTION_APPL"},
+    {2213, "STD_SURF_COLLECTION_APPL"},
+    {3762, "OZM_E_LWPLN_ASSOC"},
+    {6618, "OZM_E_MOLD_SPLIT_SECOND_WSTR"},
+};
+
+constexpr int kMoreFollowDepths = 20;
+
+const char* name_of(int id) {
+    for (const ElementName& row : kElementNames) {
+        if (row.id == id) {
+            return row.name;
+        }
+    }
+    return nullptr;
+}
+
+std::string formatted(const char* format, const char* prefix, long long number) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, prefix, number);
+    return line;
+}
+
+// The value's line text after `lead`; false for a type without a line.
+bool value_text(const OzmValueData& value, const std::string& lead, std::string& text) {
+    switch (value.type) {
+    case 1:
+        text = formatted("%sVALUE (INT)       = %lld", lead.c_str(), value.v.i);
+        return true;
+    case 2: {
+        char line[512];
+        std::snprintf(line, sizeof line, "%sVALUE (DOUBLE)    = %f", lead.c_str(), value.v.d);
+        text = line;
+        return true;
+    }
+    case 5:
+        text = lead + "VALUE (WSTRING)   = " + testlib::narrow(value.v.w);
+        return true;
+    case 6:
+        text = lead + (value.v.r != nullptr ? "VALUE (SELECTION)   id = 0" : "VALUE (SELECTION) = ");
+        return true;
+    default:
+        return false;
+    }
+}
+
+void put(FILE* file, const std::string& text) {
+    btk_fputs(text.c_str(), file);
+}
+
+} // namespace
+
+extern "C" {
+
+int OzmUtilElemIdToName(int id, char* name) {
+    const char* found = name_of(id);
+    std::strcpy(name, found ? found : "not exist");
+    return found ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
+}
+
+int OzmUtilElemNameToId(const char* name, int* id) {
+    for (const ElementName& row : kElementNames) {
+        if (std::strcmp(row.name, name) == 0) {
+            *id = row.id;
+            break;
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+}
+
+namespace testlib {
+
+void elemtree_print_header(FILE* file) {
+    put(file, "Element tree\n============\n\n");
+}
+
+int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data) {
+    const int depth = element.depth;
+    if (!element.compound && !element.array && depth == -1) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (depth < 0 || depth >= kElemtreeDepths) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (depth > 0) {
+        --data.counters[depth - 1];
+    }
+    if ((element.compound || element.array) && element.count > 0) {
+        data.counters[depth] = element.count;
+    }
+    std::string prefix;
+    if (depth > 0) {
+        for (int k = 0; k <= depth - 2; ++k) {
+            prefix += data.counters[k] >= 1 ? " |   " : "     ";
+        }
+        prefix += " |---";
+    }
+    bool more_follow = false;
+    for (int k = 0; k < kMoreFollowDepths; ++k) {
+        more_follow = more_follow || data.counters[k] > 0;
+    }
+
+    const char* name = name_of(element.id);
+    put(data.file, name ? prefix + name + "  " : formatted("%sElem Id: %3lld  ", prefix.c_str(), element.id));
+    if (element.compound) {
+        put(data.file, " (COMPOUND) ");
+    }
+    if (element.array) {
+        put(data.file, " (ARRAY) ");
+    }
+    if (element.compound || element.array) {
+        put(data.file, "\n");
+        return OZM_TK_NO_ERROR;
+    }
+    if (element.values.empty()) {
+        put(data.file, "\n");
+        return OZM_TK_NO_ERROR;
+    }
+    // Continuation lines keep the tree's bars but not the element's own branch.
+    std::string continuation = prefix;
+    const size_t blank_from = more_follow && continuation.size() >= 3 ? continuation.size() - 3 : 0;
+    continuation.replace(blank_from, std::string::npos, continuation.size() - blank_from, ' ');
+    for (size_t i = 0; i < element.values.size(); ++i) {
+        std::string text;
+        const std::string lead = i == 0 ? std::string() : continuation + std::string(17, ' ');
+        if (!value_text(element.values[i], lead, text)) {
+            put(data.file, "\n");
+            btk_fputs(formatted("Element id %s%lld is bad valued \n", "", element.id).c_str(), btk_stderr());
+            return OZM_TK_NO_ERROR;
+        }
+        put(data.file, text + "\n");
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace testlib

@@ -1,0 +1,51 @@
+// Printing a feature element tree as an indented drawing into "elemtree.inf":
+// the element-name table, the per-depth counters of children still to print,
+// the " |---" / " |   " prefixes and the value lines.
+#pragma once
+
+#include "toolkit/api/ozm_types.h"
+
+#include <cstdio>
+#include <vector>
+
+extern "C" {
+
+// The element's name, or "not exist" with -4.
+int OzmUtilElemIdToName(int id, char* name);
+// The id of the first element named exactly so; the id is left as it was when none is.
+int OzmUtilElemNameToId(const char* name, int* id);
+}
+
+namespace testlib {
+
+enum { kElemtreeDepths = 512, kElemtreeWindow = 1, kElemtreeFile = 2 };
+
+// What the visit hands each step: where the lines go and how many children of the last compound or
+// array element at each depth are still to be printed.
+struct ElemtreePrintData {
+    void* extra = nullptr;
+    FILE* file = nullptr;
+    int counters[kElemtreeDepths] = {};
+    int mode = kElemtreeFile;
+};
+
+// The properties of one visited element, as read from the host.
+struct ElementFacts {
+    int id = 0;
+    bool compound = false;
+    bool array = false;
+    int depth = -1;
+    bool multivalued = false;
+    // Children of a compound element, entries of an array.
+    int count = 0;
+    // The values of a leaf (one for a single-valued element); a type the printer does not know makes
+    // the line bad valued.
+    std::vector<OzmValueData> values;
+};
+
+// Writes the header lines.
+void elemtree_print_header(FILE* file);
+// One element's line(s); -2 for an element whose properties could not be read (depth -1 of a leaf).
+int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data);
+
+} // namespace testlib

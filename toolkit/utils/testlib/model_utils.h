@@ -1,0 +1,26 @@
+// Selection, component-path and model-name utilities of the test collection:
+// model types by file extension, file names parsed into name and type, the
+// surface of a selection, the component paths of an assembly and a selection
+// moved onto a deeper component path.
+#pragma once
+
+#include "toolkit/api/ozm_types.h"
+
+extern "C" {
+
+// The model type of a file extension (without regard to case), -2 for an unknown one.
+int OzmUtilExtToMdlType(const char* extension);
+// The extension of a model type, "???" for an unknown one.
+const char* OzmUtilMdlTypeToExt(int type);
+// Cuts the buffer to its last path part; name and type of "name.ext" (three characters), else -2.
+int OzmUtilFileNameParse(char* file_name, char* name, int* type);
+// 0 with the surface of a selected surface, else -1.
+int OzmUtilSelectedSurfaceGet(OzmSelection selection, OzmSurface* surface);
+// Appends, depth first, the path of every component below `path` (its first `depth` ids) to the
+// caller's array of component paths.
+int OzmUtilAsmcompPathsCollect(OzmMdl assembly, OzmAsmcomppath* path, int depth, OzmArray* paths);
+// The selection's item on `new_path` down to the selection's own assembly followed by the selection's
+// own path; -4 when the new path does not pass through it.
+int OzmUtilSelectionChangeAsmcomppath(OzmSelection selection, OzmSelection* out,
+                                      const OzmAsmcomppath* new_path);
+}

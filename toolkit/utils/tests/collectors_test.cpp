@@ -1,0 +1,234 @@
+// The test collection's collectors, filters and searches over a small solid answered in this program
+// (tests/testlib_fake_host.cpp), in the report run mode so that the log shows what ran.
+#include "toolkit/utils/testlib/collect_actions.h"
+#include "toolkit/utils/testlib/collection_tests.h"
+#include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/test_log.h"
+#include "toolkit/utils/tests/test_log_support.h"
+#include "toolkit/utils/tests/testlib_fake_host.h"
+
+#include "toolkit/api/ozm_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+OzmMdl solid() {
+    return reinterpret_cast<OzmMdl>(0x5000);
+}
+
+FakeItem feature(int id, std::u16string name, int type) {
+    return {{OZM_TYPE_FEATURE, id, solid()}, std::move(name), type, false};
+}
+
+FakeItem csys(int id, std::u16string name) {
+    return {{OZM_TYPE_CSYS, id, solid()}, std::move(name), 0, false};
+}
+
+// One report line: call and caller padded to 37 columns, the status with a space for its sign.
+std::string report(std::string call, std::string caller, int status) {
+    call.resize(std::max<size_t>(call.size(), 37), ' ');
+    caller.resize(37, ' ');
+    return call + " " + caller + (status < 0 ? "" : " ") + std::to_string(status);
+}
+
+class Collectors : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fresh_log_folder("collect");
+        ASSERT_FALSE(folder_.empty());
+        ASSERT_EQ(tk_test_log_start("collect", "1", "2"), 0);
+        fake_host() = FakeHost{};
+        fake_host().features = {feature(1, u"PLANE_A", 923), feature(2, u"Bolt", 1000), feature(3, u"", 949),
+                                feature(4, u"Curve", 949), feature(5, u"Nut", 1000)};
+    }
+    void TearDown() override { tk_test_log_close(); }
+
+    std::vector<std::string> log_lines() const { return lines_of(file_bytes(folder_ + "/collect.log")); }
+
+    std::string folder_;
+};
+
+TEST_F(Collectors, SolidCsysInVisitOrderWithTheirReports) {
+    fake_host().csys = {csys(11, u"CS0"), csys(12, u"CS1"), csys(13, u"ACS")};
+    OzmArray array = nullptr;
+    ASSERT_EQ(OzmUtilCollectSolidCsys(solid(), &array), 0);
+    int size = 0;
+    OzmArraySizeGet(array, &size);
+    ASSERT_EQ(size, 3);
+    const auto* items = static_cast<OzmCsys*>(array);
+    EXPECT_EQ(items[0].id, 11);
+    EXPECT_EQ(items[2].id, 13);
+    EXPECT_EQ(items[1].type, OZM_TYPE_CSYS);
+    OzmArrayFree(&array);
+
+    const std::vector<std::string> lines = log_lines();
+    const std::vector<std::string> expected = {
+        report("OzmArrayAlloc()", "OzmUtilCollectSolidCsys()", 0),
+        report("OzmCsysFilterAction", "OzmUtilDefaultFilter", 0),
+        report("OzmCsysVisitAction", "OzmUtilCollect2ParamDBVisitAction", 0),
+        report("OzmCsysFilterAction", "OzmUtilDefaultFilter", 0),
+        report("OzmCsysVisitAction", "OzmUtilCollect2ParamDBVisitAction", 0),
+        report("OzmCsysFilterAction", "OzmUtilDefaultFilter", 0),
+        report("OzmCsysVisitAction", "OzmUtilCollect2ParamDBVisitAction", 0),
+        report("OzmSolidCsysVisit", "OzmUtilCollectSolidCsys()", 0),
+    };
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - expected.size(), lines.end()), expected);
+}
+
+TEST_F(Collectors, EmptyVisitFreesTheArray) {
+    OzmArray array = reinterpret_cast<OzmArray>(1);
+    EXPECT_EQ(OzmUtilCollectSolidCsys(solid(), &array), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(array, nullptr);
+    EXPECT_EQ(log_lines().back(), report("OzmSolidCsysVisit", "OzmUtilCollectSolidCsys()", -4));
+    EXPECT_EQ(OzmUtilCollectSolidCsys(solid(), nullptr), OZM_TK_BAD_INPUTS);
+}
+
+TEST_F(Collectors, FeatureFiltersByType) {
+    struct Case {
+        int (*collect)(OzmMdl, OzmArray*);
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {OzmUtilCollectAllFeatures, {1, 2, 3, 4, 5}},
+        {OzmUtilCollectAsmcomps, {2, 5}},
+        {OzmUtilCollectDtmCurveFeatures, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        OzmArray array = nullptr;
+        ASSERT_EQ(c.collect(solid(), &array), 0);
+        int size = 0;
+        OzmArraySizeGet(array, &size);
+        std::vector<int> ids;
+        for (int i = 0; i < size; ++i) {
+            ids.push_back(static_cast<OzmModelitem*>(array)[i].id);
+        }
+        EXPECT_EQ(ids, c.ids);
+        OzmArrayFree(&array);
+    }
+}
+
+TEST_F(Collectors, ActiveGeometryItemsOnly) {
+    fake_host().geomitems = {{{OZM_TYPE_AXIS, 7, solid()}, u"A_1", 0, true},
+                             {{OZM_TYPE_AXIS, 8, solid()}, u"A_2", 0, false}};
+    OzmArray array = nullptr;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(OzmModelitem), 1, &array), 0);
+    ASSERT_EQ(OzmUtilGeomitemactiveVisit(
+                  nullptr, OZM_TYPE_AXIS,
+                  [](OzmModelitem* item, int status, void* data) {
+                      return OzmUtilCollectItemPtrVisitAction(item, status, data);
+                  },
+                  &array),
+              0);
+    int size = 0;
+    OzmArraySizeGet(array, &size);
+    ASSERT_EQ(size, 1);
+    EXPECT_EQ(static_cast<OzmModelitem*>(array)[0].id, 8);
+    OzmArrayFree(&array);
+}
+
+TEST_F(Collectors, HandlesAreCollectedByValue) {
+    fake_host().handles = {reinterpret_cast<void*>(0x10), reinterpret_cast<void*>(0x20)};
+    OzmArray array = nullptr;
+    ASSERT_EQ(OzmUtilCollectSurfaceContours(nullptr, &array), 0);
+    int size = 0;
+    OzmArraySizeGet(array, &size);
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(static_cast<OzmContour*>(array)[1], reinterpret_cast<OzmContour>(0x20));
+    OzmArrayFree(&array);
+}
+
+TEST_F(Collectors, FindByNameIgnoresCaseAndStopsAtTheFirstMatch) {
+    OzmModelitem found{};
+    fake_host().visited = 0;
+    ASSERT_EQ(OzmUtilFindFeatureByName(solid(), u"bolt", &found), 0);
+    EXPECT_EQ(found.id, 2);
+    EXPECT_EQ(fake_host().visited, 2) << "the visit ends at the first accepted feature";
+    EXPECT_EQ(OzmUtilFindFeatureByName(solid(), u"missing", &found), OZM_TK_E_NOT_FOUND);
+
+    fake_host().csys = {csys(11, u"CS0"), csys(12, u"Acs")};
+    OzmModelitem cs{};
+    ASSERT_EQ(OzmUtilFindCsysByName(solid(), u"ACS", &cs), 0);
+    EXPECT_EQ(cs.id, 12);
+    EXPECT_EQ(cs.type, OZM_TYPE_CSYS);
+}
+
+TEST_F(Collectors, FindActionStopsAVisitOfTenItems) {
+    for (int id = 100; id < 110; ++id) {
+        fake_host().geomitems.push_back({{OZM_TYPE_AXIS, id, solid()}, u"A", 0, id < 103});
+    }
+    testlib::FindRecord find{{}, u"A"};
+    fake_host().visited = 0;
+    const int status = OzmFeatureGeomitemVisit(
+        nullptr, OZM_TYPE_AXIS,
+        [](OzmModelitem* item, int status, void* data) {
+            return OzmUtilFindModelitemVisitAction(item, status, data);
+        },
+        OzmUtilGeomitemactiveFilterAction, &find);
+    EXPECT_EQ(status, OZM_TK_USER_ABORT);
+    EXPECT_EQ(find.item.id, 103);
+    EXPECT_EQ(fake_host().visited, 4);
+}
+
+TEST_F(Collectors, GeomitemByNameRefusesOtherTypes) {
+    OzmModelitem result{OZM_TYPE_CURVE, 0, solid()};
+    OzmModelitem visited{OZM_TYPE_CURVE, 5, solid()};
+    EXPECT_EQ(OzmUtilGeomitemByNameVisitAction(&visited, 0, &result), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(result.id, 0);
+    OzmModelitem surface{OZM_TYPE_SURFACE, 0, solid()};
+    EXPECT_EQ(OzmUtilGeomitemByNameVisitAction(reinterpret_cast<void*>(42), 0, &surface), OZM_TK_USER_ABORT);
+    EXPECT_EQ(surface.id, 42);
+    EXPECT_EQ(surface.type, OZM_TYPE_SURFACE);
+}
+
+TEST_F(Collectors, RecordVariantsAppendWholeRecords) {
+    OzmArray refs = nullptr;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(testlib::ExtobjRefRecord), 1, &refs), 0);
+    OzmModelitem reference{OZM_TYPE_FEATURE, 9, solid()};
+    ASSERT_EQ(OzmUtilCollectExtobjRefVisitAction(&reference, 3, 99, 4, &refs), 0);
+    const auto& record = static_cast<testlib::ExtobjRefRecord*>(refs)[0];
+    EXPECT_EQ(record.reference.id, 9);
+    EXPECT_EQ(record.first, 3);
+    EXPECT_EQ(record.second, 4);
+    OzmArrayFree(&refs);
+
+    OzmArray parts = nullptr;
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(testlib::CurveCompRecord), 1, &parts), 0);
+    int curve = 0;
+    int component = 0;
+    ASSERT_EQ(OzmUtilCollectCurveCompVisitAction(&curve, &component, 2, 1, 0, &parts), 0);
+    const auto& part = static_cast<testlib::CurveCompRecord*>(parts)[0];
+    EXPECT_EQ(part.component, &component);
+    EXPECT_EQ(part.index, 2);
+    EXPECT_EQ(part.flip, 1);
+    OzmArrayFree(&parts);
+}
+
+TEST_F(Collectors, SolidCsysTestWritesNamesToVisitcollect) {
+    fake_host().csys = {csys(11, u"CS0"), csys(12, u"CS1"), csys(13, u"ACS")};
+    // The tests write "visitcollect.dat" into the current folder.
+    const std::filesystem::path scratch = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    tk_collection_output_open();
+    std::filesystem::current_path(scratch);
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), 0);
+    fake_host().csys.clear();
+    EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), OZM_TK_E_NOT_FOUND);
+    tk_collection_output_close();
+    EXPECT_EQ(file_bytes(folder_ + "/visitcollect.dat"),
+              "\xEF\xBB\xBF"
+              "\n# Solid CSYS\nNumber of solid csys:\t3\nCS0\nCS1\nACS\n"
+              "\n# Solid CSYS\nNumber of solid csys:\t0\n");
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmModelitemNameGet()", "OzmTestCollectSolidCsys()", 0)),
+              lines.end());
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "toolkit/utils/tests/testlib_fake_host.h"
+
+#include "toolkit/api/ozm_calls.h"
+
+#include <cstring>
+
+FakeHost& fake_host() {
+    static FakeHost host;
+    return host;
+}
+
+namespace {
+
+const FakeItem* find_item(const OzmModelitem* item) {
+    std::vector<const std::vector<FakeItem>*> lists = {&fake_host().features, &fake_host().csys,
+                                                       &fake_host().geomitems};
+    for (const auto& [model, features] : fake_host().model_features) {
+        lists.push_back(&features);
+    }
+    for (const auto* list : lists) {
+        for (const FakeItem& known : *list) {
+            if (known.item.type == item->type && known.item.id == item->id) {
+                return &known;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class Action, class Filter>
+int visit_items(std::vector<FakeItem>& items, Action action, Filter filter, void* data) {
+    int accepted = 0;
+    for (FakeItem& known : items) {
+        ++fake_host().visited;
+        OzmModelitem item = known.item;
+        if (filter) {
+            const int verdict = filter(&item, data);
+            if (verdict == OZM_TK_CONTINUE) {
+                continue;
+            }
+            if (verdict != 0) {
+                return verdict;
+            }
+        }
+        ++accepted;
+        const int status = action(&item, 0, data);
+        if (status != 0) {
+            return status;
+        }
+    }
+    return accepted == 0 ? OZM_TK_E_NOT_FOUND : OZM_TK_NO_ERROR;
+}
+
+template <class Handle, class Action, class Filter>
+int visit_handles(Action action, Filter filter, void* data) {
+    if (fake_host().handles.empty()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    for (void* handle : fake_host().handles) {
+        if (filter && filter(static_cast<Handle>(handle), data) != 0) {
+            continue;
+        }
+        const int status = action(static_cast<Handle>(handle), 0, data);
+        if (status != 0) {
+            return status;
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace
+
+extern "C" int OzmPntTrfEval(const double* point, OzmMatrix matrix, double* result) {
+    ++fake_host().transform_calls;
+    for (int j = 0; j < 3; ++j) {
+        result[j] =
+            point[0] * matrix[0][j] + point[1] * matrix[1][j] + point[2] * matrix[2][j] + matrix[3][j];
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmVectorTrfEval(const double* vector, OzmMatrix matrix, double* result) {
+    ++fake_host().transform_calls;
+    for (int j = 0; j < 3; ++j) {
+        result[j] = vector[0] * matrix[0][j] + vector[1] * matrix[1][j] + vector[2] * matrix[2][j];
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSelectionAsmcomppathGet(OzmSelection selection, OzmAsmcomppath* path) {
+    *path = selection ? reinterpret_cast<FakeSelection*>(selection)->path : OzmAsmcomppath{};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSelectionModelitemGet(OzmSelection selection, OzmModelitem* item) {
+    if (!selection) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *item = reinterpret_cast<FakeSelection*>(selection)->item;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSelectionAlloc(const OzmAsmcomppath* path, const OzmModelitem* item,
+                                 OzmSelection* selection) {
+    fake_host().selections.push_back({path ? *path : OzmAsmcomppath{}, *item});
+    *selection = reinterpret_cast<OzmSelection>(&fake_host().selections.back());
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemToSurface(const OzmModelitem* item, OzmSurface* surface) {
+    *surface = reinterpret_cast<OzmSurface>(static_cast<intptr_t>(item->id));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmAsmcompMdlGet(const OzmModelitem* component, OzmMdl* model) {
+    const auto found = fake_host().component_models.find(component->id);
+    if (found == fake_host().component_models.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *model = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMdlTypeGet(OzmMdl model, int* type) {
+    const auto found = fake_host().model_types.find(model);
+    *type = found != fake_host().model_types.end() ? found->second : 2;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmAsmcomppathInit(OzmMdl owner, const int* ids, int count, OzmAsmcomppath* path) {
+    *path = OzmAsmcomppath{};
+    path->owner = owner;
+    for (int i = 0; i < count; ++i) {
+        path->comp_id_table[i] = ids[i];
+    }
+    path->table_num = count;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmAsmcomppathMdlGet(const OzmAsmcomppath* path, OzmMdl* model) {
+    OzmMdl at = path->owner;
+    for (int i = 0; i < path->table_num; ++i) {
+        const OzmModelitem component{OZM_TYPE_FEATURE, path->comp_id_table[i], at};
+        if (OzmAsmcompMdlGet(&component, &at) != 0) {
+            return OZM_TK_E_NOT_FOUND;
+        }
+    }
+    *model = at;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmAsmcomppathTrfGet(const OzmAsmcomppath*, OzmBoolean, OzmMatrix matrix) {
+    std::memcpy(matrix, fake_host().path_transform, sizeof(OzmMatrix));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSolidCsysVisit(OzmMdl, OzmCsysVisitAction action, OzmCsysFilterAction filter, void* data) {
+    return visit_items(fake_host().csys, action, filter, data);
+}
+
+extern "C" int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter,
+                                 void* data) {
+    const auto found = fake_host().model_features.find(solid);
+    return visit_items(found != fake_host().model_features.end() ? found->second : fake_host().features,
+                       action, filter, data);
+}
+
+extern "C" int OzmFeatureGeomitemVisit(const OzmModelitem*, int, OzmGeomitemVisitAction action,
+                                       OzmGeomitemFilterAction filter, void* data) {
+    return visit_items(fake_host().geomitems, action, filter, data);
+}
+
+extern "C" int OzmFeatureTypeGet(const OzmModelitem* feature, int* type) {
+    const FakeItem* known = find_item(feature);
+    if (!known) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *type = known->feature_type;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmModelitemNameGet(const OzmModelitem* item, char16_t* name) {
+    const FakeItem* known = find_item(item);
+    if (!known || known->name.empty()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    std::memcpy(name, known->name.c_str(), (known->name.size() + 1) * sizeof(char16_t));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemIsInactive(const OzmModelitem* item, OzmBoolean* inactive) {
+    const FakeItem* known = find_item(item);
+    *inactive = known && known->inactive ? 1 : 0;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSurfaceToGeomitem(OzmMdl model, OzmSurface surface, OzmModelitem* item) {
+    *item = {OZM_TYPE_SURFACE, static_cast<int>(reinterpret_cast<intptr_t>(surface)), model};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSurfaceContourVisit(OzmSurface, OzmContourVisitAction action, OzmContourFilterAction filter,
+                                      void* data) {
+    return visit_handles<OzmContour>(action, filter, data);
+}
+
+extern "C" int OzmContourEdgeVisit(OzmSurface, OzmContour, OzmEdgeVisitAction action,
+                                   OzmEdgeFilterAction filter, void* data) {
+    return visit_handles<OzmEdge>(action, filter, data);
+}
+
+extern "C" int OzmQuiltSurfaceVisit(const OzmQuilt*, OzmSurfaceVisitAction action,
+                                    OzmSurfaceFilterAction filter, void* data) {
+    return visit_handles<OzmSurface>(action, filter, data);
+}
+
+extern "C" int OzmParameterVisit(const OzmModelitem*, OzmParameterFilter, OzmParameterAction, void*) {
+    return OZM_TK_E_NOT_FOUND;
+}
+
+extern "C" int OzmMessageStringRead(int max_length, char16_t* text) {
+    auto& answers = fake_host().answers;
+    if (answers.empty()) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    const std::u16string answer = answers.front().substr(0, static_cast<size_t>(max_length));
+    answers.erase(answers.begin());
+    std::memcpy(text, answer.c_str(), (answer.size() + 1) * sizeof(char16_t));
+    return answer.empty() ? OZM_TK_GENERAL_ERROR : OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMessageDisplay(const char16_t* file, const char* key, ...) {
+    std::string name;
+    for (const char16_t* c = file; *c != 0; ++c) {
+        name += static_cast<char>(*c);
+    }
+    fake_host().messages.push_back(name + ": " + key);
+    return OZM_TK_NO_ERROR;
+}

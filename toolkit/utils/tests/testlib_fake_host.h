@@ -1,0 +1,51 @@
+// The host calls the test collection's utilities make, answered in the test program over a small
+// solid: point and vector transforms by the matrix, a selection's component path and its transform,
+// the message area's text read and message display, and visits of the solid's features, coordinate systems,
+// geometry items, contours, edges and quilt surfaces, as the host runs them (filter first, the visit stops at
+// the first action result other than 0 and answers -4 when it visited nothing).
+#pragma once
+
+#include "toolkit/api/ozm_types.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+struct FakeItem {
+    OzmModelitem item;
+    std::u16string name; // empty: the item has no name (-4)
+    int feature_type = 0;
+    bool inactive = false;
+};
+
+// What a selection handle of this host points to.
+struct FakeSelection {
+    OzmAsmcomppath path;
+    OzmModelitem item;
+};
+
+struct FakeHost {
+    // What OzmAsmcomppathTrfGet hands back.
+    OzmMatrix path_transform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    int transform_calls = 0;
+    std::vector<FakeItem> features;
+    // Features of further models (assemblies), by model; other models visit `features`.
+    std::map<OzmMdl, std::vector<FakeItem>> model_features;
+    // The model of each component id and the type of each model (1 assembly, 2 part).
+    std::map<int, OzmMdl> component_models;
+    std::map<OzmMdl, int> model_types;
+    // Selections that OzmSelectionAlloc made.
+    std::deque<FakeSelection> selections;
+    std::vector<FakeItem> csys;
+    std::vector<FakeItem> geomitems;
+    // Handles handed out by the contour, edge and quilt-surface visits.
+    std::vector<void*> handles;
+    int visited = 0;
+    // Answers of the message area's text read, in order; a read past them fails.
+    std::vector<std::u16string> answers;
+    // The messages shown, as "file: key".
+    std::vector<std::string> messages;
+};
+
+FakeHost& fake_host();
