@@ -172,7 +172,7 @@ TEST(IdTexts, ComeOutAsTheirUtf8Conversion) {
     std::ofstream(dir / "text/usascii/idtexts.msg", std::ios::binary)
         << msgtest::IdBased(11, static_cast<int>(texts.size()), messages);
     std::ofstream(dir / "text/usascii/idtexts.ndx") << "idtexts.msg\n";
-    setenv("OZM_DIRECTORY", dir.c_str(), 1);
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", (dir / "text/usascii").string());
     ASSERT_EQ(OzmIDMsgInit(u"idtexts"), 0);
     for (size_t i = 0; i < texts.size(); ++i) {
         char16_t* text = nullptr;
