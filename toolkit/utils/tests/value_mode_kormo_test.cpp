@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -80,9 +82,24 @@ protected:
     fs::path runtime_;
 };
 
+// Waits (polling, up to a minute) until the file holds the text.
+bool wait_for_text(const fs::path& file, const std::string& what) {
+    for (int i = 0; i < 3000; ++i) {
+        if (ulmar::test::read_file(file).find(what) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 TEST_P(ValueModeKormo, AnswerOrTimeOutAndTheTimeOutComesBack) {
     const std::string out = run_app(GetParam().delay_ms);
     EXPECT_NE(out.find(GetParam().expected), std::string::npos) << out;
+    // kormo writes its dump as it ends, once the held-back answer is gone.
+    EXPECT_TRUE(wait_for_text(root_ / "kormo.dump",
+                              std::string("remote ozm_get_value_disp_mode delay=") + GetParam().delay_ms))
+        << ulmar::test::read_file(root_ / "kormo.dump");
 }
 
 // A prompt answer is the session's mode 0; one held back 4 s outlasts the 1 s wait.
