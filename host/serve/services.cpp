@@ -7,8 +7,11 @@
 #include "toolkit/async/rpc_trace.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace kormo {
 namespace {
@@ -226,6 +229,17 @@ int url_show(const rpc_args_OzmWindowURLShow& a, rpc_result_OzmWindowURLShow&) {
     return a.window == kWindow ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
 }
 
+// KORMO_VALUE_DISP_MODE_DELAY_MS holds the answer back, so that a client's short wait for it runs out.
+int value_display_mode(const rpc_args_ozm_get_value_disp_mode&, rpc_result_ozm_get_value_disp_mode&) {
+    const char* delay = std::getenv("KORMO_VALUE_DISP_MODE_DELAY_MS");
+    const int milliseconds = delay != nullptr ? std::atoi(delay) : 0;
+    record("ozm_get_value_disp_mode delay=" + std::to_string(std::max(milliseconds, 0)));
+    if (milliseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    return 0;
+}
+
 int term(const rpc_args_ozm_term&, rpc_result_ozm_term&) {
     record("ozm_term");
     return OZM_TK_NO_ERROR;
@@ -262,6 +276,7 @@ rpc_service_entry* build_table() {
     KORMO_REMOTE(OzmWindowCurrentGet, window_current);
     KORMO_REMOTE(OzmWindowBrowserSizeSet, browser_size);
     KORMO_REMOTE(OzmWindowURLShow, url_show);
+    KORMO_REMOTE(ozm_get_value_disp_mode, value_display_mode);
     KORMO_REMOTE(ozm_term, term);
     return table;
 }

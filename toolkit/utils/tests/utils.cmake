@@ -22,3 +22,15 @@ ulmar_test(NAME toolkit_utils_client_calls_test SOURCES tests/client_calls_test.
   TIMEOUT 120)
 target_compile_definitions(toolkit_utils_client_calls_test PRIVATE ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>")
 add_dependencies(toolkit_utils_client_calls_test ozm_comm_msg)
+# Geometry-item data decoded as a remote reply and freed through the decoder's free mode.
+ulmar_test(NAME toolkit_utils_geomitem_data_test SOURCES tests/geomitem_data_test.cpp LIBS toolkit_client)
+# kormo as the session of a toolkit application asking for the value-display mode, promptly and
+# after a delay longer than the client's short wait.
+add_executable(toolkit_utils_value_mode_app tests/value_mode_app.cpp)
+target_link_libraries(toolkit_utils_value_mode_app PRIVATE toolkit_app toolkit_client)
+ulmar_test(NAME toolkit_utils_value_mode_kormo_test SOURCES tests/value_mode_kormo_test.cpp
+  LIBS platform_process OWN_PROGRAM TIMEOUT 120)
+target_compile_definitions(toolkit_utils_value_mode_kormo_test PRIVATE
+  ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>" ULMAR_KORMO="$<TARGET_FILE:kormo>"
+  ULMAR_VALUE_MODE_APP="$<TARGET_FILE:toolkit_utils_value_mode_app>")
+add_dependencies(toolkit_utils_value_mode_kormo_test ozm_comm_msg kormo toolkit_utils_value_mode_app)
