@@ -387,6 +387,50 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     close_and_end(server, client, acceptor, connector);
 }
 
+// A tunnel whose stream was handed over whole carries the next stream of its name; another name
+// gets a tunnel of its own.
+TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
+    btkSidebandTunnels tunnels;
+    const auto fetch = [](const std::string& id) {
+        btkIStream* input = btkSidebandTunnels::Connect(id.c_str());
+        if (input == nullptr) {
+            return std::string("(refused)");
+        }
+        const std::string bytes = read_all(input);
+        input->Release();
+        return bytes;
+    };
+    std::string first;
+    int32_t tunnel = -1;
+    ASSERT_TRUE(tunnels.Open("big", &first, &tunnel));
+    tunnels.Queue(tunnel, "first stream");
+    EXPECT_EQ(fetch(first), "first stream");
+    for (int i = 0; i < 10000 && tunnels.Idle("big") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(tunnels.Idle("big"), 1);
+
+    std::string second;
+    ASSERT_TRUE(tunnels.Open("big", &second, &tunnel));
+    EXPECT_EQ(tunnels.Idle("big"), 0);
+    btkSidebandId was;
+    btkSidebandId now;
+    ASSERT_TRUE(btk_sideband_id_parse(first.c_str(), &was));
+    ASSERT_TRUE(btk_sideband_id_parse(second.c_str(), &now));
+    EXPECT_EQ(now.port, was.port);
+    EXPECT_EQ(now.tunnel, was.tunnel);
+    EXPECT_EQ(now.sequence, was.sequence + 1);
+    EXPECT_TRUE(btk_tunnel_token_equal(now.token, was.token));
+    tunnels.Queue(tunnel, "second stream");
+    EXPECT_EQ(fetch(second), "second stream");
+
+    std::string other;
+    ASSERT_TRUE(tunnels.Open("other", &other, &tunnel));
+    btkSidebandId apart;
+    ASSERT_TRUE(btk_sideband_id_parse(other.c_str(), &apart));
+    EXPECT_NE(apart.tunnel, was.tunnel);
+}
+
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
     btkSockTransport transport;
     Server server;
