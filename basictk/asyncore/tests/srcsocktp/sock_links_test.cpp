@@ -143,9 +143,9 @@ bool connect_and_send(btkSockTransport& transport, Client& client, const std::st
     return true;
 }
 
-// An acceptor on a system-chosen loopback port; its port as ":port".
+// An acceptor on a system-chosen loopback port, its endpoint printed; its port as ":port".
 std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl** acceptor) {
-    if (transport.CreateAcceptor(acceptor, nullptr, btkEv::kThreaded, nullptr) != 0 ||
+    if (transport.CreateAcceptor(acceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr) != 0 ||
         !(*acceptor)->SetSink(&server, btkEv::kThreaded, nullptr) || (*acceptor)->Start(0, 0) != 0) {
         return "";
     }
@@ -155,6 +155,7 @@ std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl*
     }
     const std::string hostPort = endpoint->GetHostPort().c_str();
     endpoint->Release();
+    std::printf("acceptor endpoint %s\n", hostPort.c_str());
     return hostPort.substr(hostPort.rfind(':'));
 }
 
