@@ -75,7 +75,7 @@ btkSidebandTunnels::~btkSidebandTunnels() {
     delete server_;
 }
 
-bool btkSidebandTunnels::Open(std::string* idText, int32_t* tunnel) {
+bool btkSidebandTunnels::Open(const std::string& name, std::string* idText, int32_t* tunnel) {
     std::lock_guard<std::mutex> held(lock_);
     if (server_ == nullptr) {
         auto* server = new btkServerSocket;
@@ -86,10 +86,18 @@ bool btkSidebandTunnels::Open(std::string* idText, int32_t* tunnel) {
         server_ = server;
     }
     Tunnel entry;
-    entry.id.port = server_->GetPort();
-    entry.id.tunnel = nextTunnel_++;
-    if (btkUuidCreate(entry.id.token, 4, 0) != 0) {
-        return false;
+    entry.name = name;
+    const auto idle = idle_.find(name);
+    if (idle != idle_.end() && !idle->second.empty()) {
+        entry.id = idle->second.back();
+        idle->second.pop_back();
+        ++entry.id.sequence;
+    } else {
+        entry.id.port = server_->GetPort();
+        entry.id.tunnel = nextTunnel_++;
+        if (btkUuidCreate(entry.id.token, 4, 0) != 0) {
+            return false;
+        }
     }
     *idText = btk_sideband_id_text(entry.id);
     *tunnel = entry.id.tunnel;
@@ -113,6 +121,12 @@ void btkSidebandTunnels::Queue(int32_t tunnel, std::string payload) {
 int32_t btkSidebandTunnels::Waiting() {
     std::lock_guard<std::mutex> held(lock_);
     return static_cast<int32_t>(waiting_.size());
+}
+
+int32_t btkSidebandTunnels::Idle(const std::string& name) {
+    std::lock_guard<std::mutex> held(lock_);
+    const auto it = idle_.find(name);
+    return it == idle_.end() ? 0 : static_cast<int32_t>(it->second.size());
 }
 
 void btkSidebandTunnels::acceptLoop() {
@@ -141,8 +155,14 @@ void btkSidebandTunnels::acceptLoop() {
             }
             if (known) {
                 stream->Write(tunnel).Flush();
-                btk_tunnel_write_frame(*stream, found.id.sequence, found.payload.data(),
-                                       static_cast<int32_t>(found.payload.size()), false, 0);
+                const bool sent =
+                    btk_tunnel_write_frame(*stream, found.id.sequence, found.payload.data(),
+                                           static_cast<int32_t>(found.payload.size()), false, 0);
+                // Only a tunnel whose stream went over whole is offered to the next stream of its name.
+                if (sent) {
+                    std::lock_guard<std::mutex> held(lock_);
+                    idle_[found.name].push_back(found.id);
+                }
             }
             stream->Close();
         }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class btkIStream;
 class btkServerSocket;
@@ -23,11 +24,14 @@ public:
     btkSidebandTunnels(const btkSidebandTunnels&) = delete;
     btkSidebandTunnels& operator=(const btkSidebandTunnels&) = delete;
 
-    // A new tunnel for one stream, its identifier text in idText; false when no listener can be had.
-    bool Open(std::string* idText, int32_t* tunnel);
+    // A tunnel for one stream, its identifier text in idText; false when no listener can be had. The
+    // tunnel that last finished a stream of the same name is taken again with its next sequence.
+    bool Open(const std::string& name, std::string* idText, int32_t* tunnel);
     // The stream's bytes: sent when the tunnel's reader has joined.
     void Queue(int32_t tunnel, std::string payload);
     int32_t Waiting();
+    // Tunnels of name whose last stream was handed over whole.
+    int32_t Idle(const std::string& name);
 
     // The reader's side: joins the tunnel that idText names on the loopback host and returns the
     // stream of its payload (with a reference), or null.
@@ -36,6 +40,7 @@ public:
 private:
     struct Tunnel {
         btkSidebandId id;
+        std::string name;
         std::string payload;
         bool queued = false;
     };
@@ -45,6 +50,7 @@ private:
     btkServerSocket* server_ = nullptr;
     int32_t nextTunnel_ = 0;
     std::map<int32_t, Tunnel> waiting_;
+    std::map<std::string, std::vector<btkSidebandId>> idle_;
     std::thread acceptor_;
     std::atomic<bool> stop_{false};
 };

@@ -203,13 +203,13 @@ void btkSockConnection::WriteOut(btkMemStream& message, bool notify, void* userV
     }
 }
 
-int32_t btkSockConnection::DoOpenOutput(btkOStream** out, bool sideband, const char*, btkString* outId,
+int32_t btkSockConnection::DoOpenOutput(btkOStream** out, bool sideband, const char* name, btkString* outId,
                                         bool notify, void* userValue) {
     btkMemStream* message = nullptr;
     if (sideband) {
         std::string id;
         int32_t tunnel = -1;
-        if (outId == nullptr || !sidebands_.Open(&id, &tunnel)) {
+        if (outId == nullptr || !sidebands_.Open(name != nullptr ? name : "", &id, &tunnel)) {
             return btkComm::kNoMemory;
         }
         *outId = id.c_str();

@@ -143,9 +143,9 @@ bool connect_and_send(btkSockTransport& transport, Client& client, const std::st
     return true;
 }
 
-// An acceptor on a system-chosen loopback port; its port as ":port".
+// An acceptor on a system-chosen loopback port, its endpoint printed; its port as ":port".
 std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl** acceptor) {
-    if (transport.CreateAcceptor(acceptor, nullptr, btkEv::kThreaded, nullptr) != 0 ||
+    if (transport.CreateAcceptor(acceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr) != 0 ||
         !(*acceptor)->SetSink(&server, btkEv::kThreaded, nullptr) || (*acceptor)->Start(0, 0) != 0) {
         return "";
     }
@@ -155,6 +155,7 @@ std::string listen(btkSockTransport& transport, Server& server, btkAcceptorImpl*
     }
     const std::string hostPort = endpoint->GetHostPort().c_str();
     endpoint->Release();
+    std::printf("acceptor endpoint %s\n", hostPort.c_str());
     return hostPort.substr(hostPort.rfind(':'));
 }
 
@@ -385,6 +386,50 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     EXPECT_EQ(server.accepted->OpenInput(&again, nullptr, "1|2"), btkComm::kNotFound);
 
     close_and_end(server, client, acceptor, connector);
+}
+
+// A tunnel whose stream was handed over whole carries the next stream of its name; another name
+// gets a tunnel of its own.
+TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
+    btkSidebandTunnels tunnels;
+    const auto fetch = [](const std::string& id) {
+        btkIStream* input = btkSidebandTunnels::Connect(id.c_str());
+        if (input == nullptr) {
+            return std::string("(refused)");
+        }
+        const std::string bytes = read_all(input);
+        input->Release();
+        return bytes;
+    };
+    std::string first;
+    int32_t tunnel = -1;
+    ASSERT_TRUE(tunnels.Open("big", &first, &tunnel));
+    tunnels.Queue(tunnel, "first stream");
+    EXPECT_EQ(fetch(first), "first stream");
+    for (int i = 0; i < 10000 && tunnels.Idle("big") == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(tunnels.Idle("big"), 1);
+
+    std::string second;
+    ASSERT_TRUE(tunnels.Open("big", &second, &tunnel));
+    EXPECT_EQ(tunnels.Idle("big"), 0);
+    btkSidebandId was;
+    btkSidebandId now;
+    ASSERT_TRUE(btk_sideband_id_parse(first.c_str(), &was));
+    ASSERT_TRUE(btk_sideband_id_parse(second.c_str(), &now));
+    EXPECT_EQ(now.port, was.port);
+    EXPECT_EQ(now.tunnel, was.tunnel);
+    EXPECT_EQ(now.sequence, was.sequence + 1);
+    EXPECT_TRUE(btk_tunnel_token_equal(now.token, was.token));
+    tunnels.Queue(tunnel, "second stream");
+    EXPECT_EQ(fetch(second), "second stream");
+
+    std::string other;
+    ASSERT_TRUE(tunnels.Open("other", &other, &tunnel));
+    btkSidebandId apart;
+    ASSERT_TRUE(btk_sideband_id_parse(other.c_str(), &apart));
+    EXPECT_NE(apart.tunnel, was.tunnel);
 }
 
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
