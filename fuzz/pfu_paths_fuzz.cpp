@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::write_scratch("source", reinterpret_cast<const uint8_t*>(text.data()), text.size());
     const std::string target = (fuzz::scratch_dir() / "target").string();
     const int status = pfu_replace_string(from.c_str(), to.c_str(), source.c_str(), target.c_str());
-    if (from.size() >= 512) {
+    // The layer sees C texts: a NUL byte ends the old text.
+    if (std::strlen(from.c_str()) >= 512) {
         if (status != 4)
             std::abort();
         return 0;
