@@ -223,7 +223,7 @@ void btkMsgTChannel::deletePeerEntry(PeerT* entry) {
 
 // Sending.
 
-int32_t btkMsgTChannel::DoSend(btkMsgEnvelopeImpl* envelope, int32_t mode, btkEvHandler*) {
+int32_t btkMsgTChannel::DoSend(btkMsgEnvelopeImpl* envelope, int32_t mode, btkEvHandler* batch) {
     if (recovering_) {
         return btkMsg::kNoRoute;
     }
@@ -236,9 +236,38 @@ int32_t btkMsgTChannel::DoSend(btkMsgEnvelopeImpl* envelope, int32_t mode, btkEv
         return status;
     }
     output->SetSerializer(btkXDRSerializer::Instance());
-    const int32_t status = sendOne(output, envelope, mode);
+    int32_t status = sendOne(output, envelope, mode);
+    // The sends queued behind this one in the same dispatch go out in the same write.
+    while (status == 0 && batch != nullptr) {
+        btkMsgEnvelopeImpl* next = nextQueuedSend(batch);
+        if (next == nullptr) {
+            break;
+        }
+        status = sendOne(output, next, mode);
+        next->Release();
+    }
     output->Release();
     return status;
+}
+
+btkMsgEnvelopeImpl* btkMsgTChannel::nextQueuedSend(btkEvHandler* batch) {
+    uintptr_t code = 0;
+    intptr_t value = 0;
+    void* userData = nullptr;
+    void* target = nullptr;
+    void* handlerData = nullptr;
+    if (!batch->PeekNextMatching(&code, &value, &userData, &target, &handlerData) ||
+        code != btkMtp::kPostData || userData == nullptr) {
+        return nullptr;
+    }
+    auto* envelope = static_cast<btkMsgEnvelopeImpl*>(userData);
+    // Taking the notification gives up the reference it held.
+    envelope->AddRef();
+    if (!batch->TakeNextMatching(false)) {
+        envelope->Release();
+        return nullptr;
+    }
+    return envelope;
 }
 
 int32_t btkMsgTChannel::sendOne(btkOStream* output, btkMsgEnvelopeImpl* envelope, int32_t mode) {

@@ -159,6 +159,8 @@ private:
     int32_t openVC(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened, bool recover);
     int32_t forward(btkMsgEnvelopeImpl* request, btkEvHandler* handler, bool remoteOpened, bool recover,
                     bool deferred);
+    // Inside batch's dispatch: the envelope of the data send queued next on it (a reference), or null.
+    btkMsgEnvelopeImpl* nextQueuedSend(btkEvHandler* batch);
     int32_t sendOne(btkOStream* output, btkMsgEnvelopeImpl* envelope, int32_t mode);
     // A control envelope from the entry's local peer to its remote peer, sent.
     void sendAbout(PeerT* entry, uint8_t kind);

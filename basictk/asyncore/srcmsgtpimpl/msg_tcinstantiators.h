@@ -47,13 +47,31 @@ private:
     std::set<btkConnectionImpl*> handshaking_;
 };
 
+// The factory of an acceptor or connector that is no transport channel: there is nothing to recover.
+class btkTCRecoveryFactory : public btkMsgRecoveryFactory {
+public:
+    int32_t CreateRecoveryAcceptor(btkChannelAcceptorImpl**, btkAcceptorImpl*, intptr_t, int32_t) override {
+        return btkMtp::kNotImplemented;
+    }
+    int32_t CreateRecoveryConnector(btkChannelConnectorImpl**, btkConnectorImpl*, btkMsgPeer*,
+                                    int32_t) override {
+        return btkMtp::kNotImplemented;
+    }
+};
+
 class btkTCAcceptor : public btkTCAcceptorImpl {
 public:
+    using RecoveryFactory = btkTCRecoveryFactory;
+
     btkTCAcceptor(intptr_t context, btkAcceptorImpl* acceptor, btkMsgPeer* local)
         : btkEvObject(context), btkTCAcceptorImpl(context, acceptor, local) {}
     const char* GetTypeName() override { return "MsgTCAcceptor"; }
     btkMsgTChannel* CreateChannel(btkConnectionImpl* connection, btkMsgPeer* remote, const void* userData,
                                   uint32_t size) override;
+    btkMsgRecoveryFactory* GetRecoveryFactory() { return &recoveryFactory_; }
+
+private:
+    RecoveryFactory recoveryFactory_;
 };
 
 class btkTCConnectorImpl : public btkChannelConnectorImpl,
@@ -99,11 +117,17 @@ private:
 
 class btkTCConnector : public btkTCConnectorImpl {
 public:
+    using RecoveryFactory = btkTCRecoveryFactory;
+
     btkTCConnector(intptr_t context, btkConnectorImpl* connector, btkMsgPeer* local, btkMsgPeer* target)
         : btkEvObject(context), btkTCConnectorImpl(context, connector, local, target) {}
     const char* GetTypeName() override { return "MsgTCConnector"; }
     btkMsgTChannel* CreateChannel(btkConnectionImpl* connection, btkMsgPeer* remote, const void* userData,
                                   uint32_t size) override;
+    btkMsgRecoveryFactory* GetRecoveryFactory() { return &recoveryFactory_; }
+
+private:
+    RecoveryFactory recoveryFactory_;
 };
 
 // The recovery forms: the connection they get, once the channel's policy accepts it, goes to the

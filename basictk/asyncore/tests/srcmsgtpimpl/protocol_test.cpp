@@ -2,6 +2,7 @@
 
 #include "basictk/asyncore/srcmsgtpimpl/msg_vchannel.h"
 #include "basictk/asyncore/tests/srcaevents/told_handler.h"
+#include "basictk/baselib/streamsrc/serializers.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,80 @@ TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQ
     EXPECT_EQ(pair.server->DroppedCount(), 0);
     mtp_end_route(pair.client);
     mtp_end_route(pair.server);
+}
+
+// A connection that keeps every output message it opens and reads nothing.
+class KeepingConnection : public btkConnectionImpl {
+public:
+    KeepingConnection() : btkEvObject(btkEv::kThreaded) {}
+    ~KeepingConnection() override {
+        for (btkMemStream* output : outputs) {
+            output->Release();
+        }
+    }
+    bool MakeEventHandler(btkEvBaseHandler**) override { return false; }
+    intptr_t GetContextWord() override { return 0; }
+    void OnPendingBegin() override {}
+    void OnPendingEnd() override {}
+    int32_t Execute() override { return 0; }
+    int32_t DoOpenOutput(btkOStream** out, bool, const char*, btkString*, bool, void*) override {
+        auto* output = new btkMemStream;
+        output->AddRef();
+        output->AddRef();
+        output->OpenDefault();
+        outputs.push_back(output);
+        *out = output;
+        return 0;
+    }
+    int32_t DoSend(btkIStream*, int64_t, bool, const char*, const char*, intptr_t, intptr_t) override {
+        return btkMtp::kNotImplemented;
+    }
+    int32_t DoOpenInput(btkIStream**, const char*, const char*) override { return btkMtp::kNotImplemented; }
+    int64_t Written() {
+        int64_t total = 0;
+        for (btkMemStream* output : outputs) {
+            total += output->Size();
+        }
+        return total;
+    }
+
+    // Written under the channel's lock.
+    std::vector<btkMemStream*> outputs;
+};
+
+TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
+    constexpr int kSends = 5;
+    auto* connection = new KeepingConnection;
+    connection->AddRef();
+    btkMsgPeer* local = mtp_peer("batch-local");
+    btkMsgPeer* remote = mtp_peer("batch-remote");
+    // Lasting, as the other channels of these tests.
+    auto* channel = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
+    ASSERT_TRUE(channel->MakeEventHandler(nullptr));
+    btkMsgEnvelopeImpl* envelope = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVAck, 0, local, remote);
+    btkMemStream alone;
+    alone.OpenDefault(btkXDRSerializer::Instance());
+    ASSERT_EQ(envelope->Serialize(&alone), 0);
+    {
+        // The channel's steps wait for the lock: every send is queued before the first one runs.
+        std::lock_guard<std::mutex> held(channel->Lock());
+        for (int send = 0; send < kSends; ++send) {
+            ASSERT_TRUE(btk_mtp_post(channel->ProxyHandler(), btkMtp::kPostData, envelope));
+        }
+    }
+    EXPECT_TRUE(mtp_wait_until([&] {
+        std::lock_guard<std::mutex> held(channel->Lock());
+        return connection->Written() == kSends * alone.Size();
+    }));
+    {
+        std::lock_guard<std::mutex> held(channel->Lock());
+        EXPECT_EQ(connection->outputs.size(), 1U);
+        // The channel's end gives back its hold on the transport.
+        channel->RequestError();
+    }
+    envelope->Release();
+    local->Release();
+    remote->Release();
 }
 
 // Last in this program: the transport's shut-down closes its transport channels and acceptors, then

@@ -1,5 +1,6 @@
 #include "basictk/asyncore/tests/srcmsgtpimpl/mtp_nodes.h"
 
+#include "basictk/asyncore/srcmsgtpimpl/msg_tcinstantiators.h"
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -203,6 +204,45 @@ TEST(MtpRecovery, ARestartedPeerAcceptsTheParkedRecoverRequest) {
     mtp_end_route(route);
     EXPECT_FALSE(btk_msg_transport()->FindAcceptor(nullptr, "echo"))
         << "announced over the channel that ended";
+}
+
+TEST(MtpRecovery, TransportChannelAcceptorsAndConnectorsHaveNothingToRecover) {
+    btkSockTransport net;
+    btkMsgPeer* local = mtp_peer("factory-node");
+    btkAcceptorImpl* socketAcceptor = nullptr;
+    btkConnectorImpl* socketConnector = nullptr;
+    btkChannelAcceptorImpl* acceptor = nullptr;
+    btkChannelConnectorImpl* connector = nullptr;
+    ASSERT_EQ(net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr), 0);
+    ASSERT_EQ(net.CreateConnector(&socketConnector, "127.0.0.1:1", btkEv::kThreaded, nullptr), 0);
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, socketAcceptor, local, btkEv::kThreaded,
+                                                         nullptr, 0),
+              0);
+    ASSERT_EQ(btk_msg_transport()->CreateChannelConnector(&connector, socketConnector, nullptr, local,
+                                                          btkEv::kThreaded, nullptr, 0),
+              0);
+    auto* tcAcceptor = dynamic_cast<btkTCAcceptor*>(acceptor);
+    auto* tcConnector = dynamic_cast<btkTCConnector*>(connector);
+    ASSERT_NE(tcAcceptor, nullptr);
+    ASSERT_NE(tcConnector, nullptr);
+    for (btkMsgRecoveryFactory* factory :
+         {tcAcceptor->GetRecoveryFactory(), tcConnector->GetRecoveryFactory()}) {
+        btkChannelAcceptorImpl* madeAcceptor = nullptr;
+        btkChannelConnectorImpl* madeConnector = nullptr;
+        EXPECT_EQ(factory->CreateRecoveryAcceptor(&madeAcceptor, socketAcceptor, 0, kCookie),
+                  btkMtp::kNotImplemented);
+        EXPECT_EQ(factory->CreateRecoveryConnector(&madeConnector, socketConnector, local, kCookie),
+                  btkMtp::kNotImplemented);
+        EXPECT_EQ(factory->CreateRecoveryConnector(&madeConnector, nullptr, local, kCookie),
+                  btkMtp::kNotImplemented);
+        EXPECT_EQ(madeAcceptor, nullptr);
+        EXPECT_EQ(madeConnector, nullptr);
+    }
+    acceptor->Release();
+    connector->Release();
+    socketAcceptor->Release();
+    socketConnector->Release();
+    local->Release();
 }
 
 } // namespace
