@@ -120,6 +120,9 @@ int32_t read_peer(FrameCursor& cursor, size_t headerEnd, btkMsgPeer** out) {
         return btkMtp::kInvalidData;
     }
     const unsigned char* bytes = cursor.Bytes(length);
+    if (bytes == nullptr) {
+        return btkMtp::kInvalidData; // a header end that lies past the frame
+    }
     ByteStream stream(bytes + 4, length - 4);
     return ReadPeer(out, &stream) == 0 ? 0 : btkMtp::kInvalidData;
 }
