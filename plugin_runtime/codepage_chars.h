@@ -77,7 +77,7 @@ int lang_code_is_hebrew(int language);
 int is_hebrew_letter_byte(unsigned char byte, int restricted);
 int is_hebrew_letter(char16_t c);
 
-// 0, or -30 for a bad specification.
+// 0, or -30 for a malformed argument conversion.
 int msg_fmt_scan_args(const char* format, msg_fmt_args* table);
 int* msg_code_to_status(int code, int* status);
 }

@@ -264,7 +264,7 @@ int HCMain::BohrtabellenOptionen(const char16_t* title, int window) {
         dialog.SetResourceName(u"tvq_cfg_main");
         status = dialog.CreateOzmEDialog();
         if (traced(u"MainDlg.CreateOzmEDialog()", title, status)) {
-            CKRZ_Text::TrailComment((u"<- " + std::u16string(title) + u" <-").c_str());
+            CKRZ_Text::TrailLeave(title);
             return status;
         }
         if (g_szCfgMainTab[0] && dialog.m_pMainTab) {
