@@ -427,7 +427,7 @@ int ugc_bgets(int* at_end, ugc_file* file, int32_t* length) {
         }
         return 0;
     }
-    if (file->line[size - 1] == '\n') {
+    if (size > 0 && file->line[size - 1] == '\n') {
         return 1;
     }
     if (size == UGC_LINE_SIZE - 1) {
