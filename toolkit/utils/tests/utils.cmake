@@ -34,3 +34,5 @@ target_compile_definitions(toolkit_utils_value_mode_kormo_test PRIVATE
   ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>" ULMAR_KORMO="$<TARGET_FILE:kormo>"
   ULMAR_VALUE_MODE_APP="$<TARGET_FILE:toolkit_utils_value_mode_app>")
 add_dependencies(toolkit_utils_value_mode_kormo_test ozm_comm_msg kormo toolkit_utils_value_mode_app)
+# Compact curve records and the shapes, surfaces, quilts and edges laid out over them.
+ulmar_test(NAME toolkit_utils_compact_records_test SOURCES tests/compact_records_test.cpp LIBS toolkit_arrays toolkit_utils)
