@@ -145,6 +145,7 @@ TEST(CodeConversion, PairsRoundTripAndReportTheDestinationSize) {
     EXPECT_EQ(tk_bytes_to_wcs("\xff", 1, wide, 16), OZM_TK_BAD_INPUTS) << "invalid UTF-8 is bad text";
 }
 
+// The test runs in an English session (LANG=C.UTF-8): its legacy charset holds é but no CJK.
 TEST(CodeConversion, SessionCharsetSubstitutesWhatItCannotHold) {
     char legacy[16] = {};
     int flag = 7;

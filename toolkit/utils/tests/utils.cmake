@@ -1,8 +1,10 @@
 # Toolkit arrays, string frees and memory calls answered in this process.
 # tests/engineer_abort.cpp counts the test log's calls to end the host session (the crash test reads it).
 ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp tests/engineer_abort.cpp LIBS toolkit_arrays toolkit_utils)
-# Wide strings, conversions and formatted text answered in this process.
-ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils)
+# Wide strings, conversions and formatted text answered in this process; the session is English, so
+# that its legacy charset is a Western one.
+ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils
+  ENV LANG=C.UTF-8)
 # The test log in each run mode, one process per mode (the mode is chosen once per process).
 ulmar_test(NAME toolkit_utils_test_log_stat_test SOURCES tests/test_log_stat_test.cpp tests/engineer_abort.cpp
   LIBS toolkit_testlib OWN_PROGRAM ENV OZMTOOL_DEBUG=stat)
