@@ -1,7 +1,6 @@
 #include "toolkit/utils/curve_data.h"
 
 #include "toolkit/utils/record_arrays.h"
-#include "toolkit/utils/result_codes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
@@ -35,6 +34,92 @@ int read_check(const OzmCurveRecord* record, int kind) {
 
 double knot_tolerance(const double* knots, int count) {
     return kRelativeTolerance * std::fabs(knots[count - 1] - knots[0]);
+}
+
+// The owned curve of a kind-56 record: a full one is freed only when its release succeeded, a compact
+// one is freed whatever its release gave. The pointer is cleared once the curve is gone.
+int owned_curve_free(OzmCurveRecord*& curve) {
+    const int status = OzmCurvedataFree(curve);
+    if (status == OZM_TK_NO_ERROR) {
+        curve = nullptr;
+    }
+    return status;
+}
+
+int owned_curve_free(OzmCompactCurveRecord*& curve) {
+    const int status = tk_compact_curve_free(curve);
+    curve = nullptr;
+    return status;
+}
+
+// Releases the arrays and blocks a spline, B-spline or kind-40 record owns.
+template <typename Curve> void release_owned_arrays(Curve& record) {
+    switch (record.kind & 0xFF) {
+    case OZM_CURVE_SPLINE:
+        free_array(&record.data.spline.parameters);
+        free_array(&record.data.spline.points);
+        free_array(&record.data.spline.tangents);
+        break;
+    case OZM_CURVE_BSPLINE:
+        free_array(&record.data.bspline.weights);
+        free_array(&record.data.bspline.knots);
+        free_array(&record.data.bspline.control_points);
+        break;
+    case OZM_CURVE_KIND40:
+        if (record.data.kind40.points != nullptr) {
+            freemem(record.data.kind40.points);
+            record.data.kind40.points = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename Curve> int release_layout(Curve* record) {
+    if (record == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    switch (record->kind & 0xFF) {
+    case OZM_CURVE_COMPOSITE: {
+        OzmArray& components = record->data.composite.components;
+        const int count = array_count(components);
+        for (int i = 0; i < count; ++i) {
+            auto* component = static_cast<OzmComponentLayout<Curve>*>(components) + i;
+            const int status = release_layout(&component->curve);
+            if (status != OZM_TK_NO_ERROR) {
+                return status;
+            }
+        }
+        free_array(&components);
+        break;
+    }
+    case OZM_CURVE_SURFACE_CURVE:
+        if (record->data.surface_curve.curve != nullptr) {
+            const int status = owned_curve_free(record->data.surface_curve.curve);
+            if (status != OZM_TK_NO_ERROR) {
+                return status;
+            }
+        }
+        break;
+    default:
+        release_owned_arrays(*record);
+        break;
+    }
+    record->kind = OZM_CURVE_RELEASED;
+    return OZM_TK_NO_ERROR;
+}
+
+template <typename Curve> int array_free_layout(Curve** block, int count) {
+    if (block == nullptr || *block == nullptr || count <= 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (int i = 0; i < count; ++i) {
+        release_owned_arrays((*block)[i]);
+    }
+    freemem(*block);
+    *block = nullptr;
+    return OZM_TK_NO_ERROR;
 }
 
 } // namespace
@@ -515,54 +600,7 @@ int OzmCurvedataAlloc(OzmCurveRecord** out) {
 }
 
 int OzmCurvedataMemoryFree(OzmCurveRecord* record) {
-    int kind = 0;
-    const int kind_status = tk_curve_kind_get(record, &kind);
-    if (kind_status != OZM_TK_NO_ERROR) {
-        return kind_status;
-    }
-    switch (kind) {
-    case OZM_CURVE_SPLINE:
-        free_array(&record->data.spline.parameters);
-        free_array(&record->data.spline.points);
-        free_array(&record->data.spline.tangents);
-        break;
-    case OZM_CURVE_BSPLINE:
-        free_array(&record->data.bspline.weights);
-        free_array(&record->data.bspline.knots);
-        free_array(&record->data.bspline.control_points);
-        break;
-    case OZM_CURVE_KIND40:
-        if (record->data.kind40.points != nullptr) {
-            freemem(record->data.kind40.points);
-            record->data.kind40.points = nullptr;
-        }
-        break;
-    case OZM_CURVE_COMPOSITE: {
-        OzmArray& components = record->data.composite.components;
-        const int count = array_count(components);
-        for (int i = 0; i < count; ++i) {
-            const int status = OzmCurvedataMemoryFree(&static_cast<OzmComponentCurve*>(components)[i].curve);
-            if (status != OZM_TK_NO_ERROR) {
-                return status;
-            }
-        }
-        free_array(&components);
-        break;
-    }
-    case OZM_CURVE_SURFACE_CURVE:
-        if (record->data.surface_curve.curve != nullptr) {
-            const int status = OzmCurvedataFree(record->data.surface_curve.curve);
-            if (status != OZM_TK_NO_ERROR) {
-                return status;
-            }
-            record->data.surface_curve.curve = nullptr;
-        }
-        break;
-    default:
-        break;
-    }
-    record->kind = OZM_CURVE_RELEASED;
-    return OZM_TK_NO_ERROR;
+    return release_layout(record);
 }
 
 int OzmCurvedataFree(OzmCurveRecord* record) {
@@ -707,36 +745,31 @@ int tk_curve_check(const OzmCurveRecord* record, OzmCurveRecord* out) {
 }
 
 int tk_curve_array_free(OzmCurveRecord** block, int count) {
-    if (block == nullptr || *block == nullptr || count <= 0) {
+    return array_free_layout(block, count);
+}
+
+int tk_curve_bitwise_copy(const OzmCurveRecord* source, OzmCurveRecord* destination) {
+    if (source == nullptr || destination == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }
-    int code = 0;
-    for (int i = 0; i < count && code == 0; ++i) {
-        OzmCurveRecord& record = (*block)[i];
-        switch (kind_of(&record)) {
-        case OZM_CURVE_SPLINE:
-            free_array(&record.data.spline.parameters);
-            free_array(&record.data.spline.points);
-            free_array(&record.data.spline.tangents);
-            break;
-        case OZM_CURVE_BSPLINE:
-            free_array(&record.data.bspline.knots);
-            free_array(&record.data.bspline.weights);
-            free_array(&record.data.bspline.control_points);
-            break;
-        case OZM_CURVE_KIND40:
-            if (record.data.kind40.points != nullptr) {
-                freemem(record.data.kind40.points);
-                record.data.kind40.points = nullptr;
-            }
-            break;
-        default:
-            break;
-        }
+    std::memcpy(destination, source, sizeof *source);
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_compact_curve_release(OzmCompactCurveRecord* record) {
+    return release_layout(record);
+}
+
+int tk_compact_curve_free(OzmCompactCurveRecord* record) {
+    const int status = tk_compact_curve_release(record);
+    if (record != nullptr) {
+        freemem(record);
     }
-    freemem(*block);
-    *block = nullptr;
-    return tk_internal_result_status(code);
+    return status;
+}
+
+int tk_compact_curve_array_free(OzmCompactCurveRecord** block, int count) {
+    return array_free_layout(block, count);
 }
 
 } // extern "C"

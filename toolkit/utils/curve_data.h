@@ -1,9 +1,10 @@
 // Curve data records that a toolkit application builds, reads, copies and
 // frees in its own process: a kind word and the fields of that kind. The
 // toolkit API's OzmCurvedata is the host's flat edge-curve view used by the
-// plug-in, so the record here is OzmCurveRecord. Calls the part names are
-// Ozm...; the kinds it leaves unnamed (6, 8, 10, 40), the kind word, the
-// component allocation and the curve check have tk_ names.
+// plug-in, so the record here is OzmCurveRecord. The toolkit's own calls are
+// Ozm...; the calls of kinds without a toolkit name (6, 8, 10, 40), the kind
+// word, the component allocation, the curve check and the compact records'
+// calls have tk_ names.
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
@@ -28,8 +29,11 @@ enum : int {
     // The kind word of a released record.
     OZM_CURVE_RELEASED = -1,
 };
+}
 
-typedef struct OzmCurveRecord {
+// The two layouts of a curve record: the full one, and the compact one whose kind 6 carries one
+// trailing double less. Every other kind has the same fields at the same places in both.
+template <int TrailingValues> struct OzmCurveLayout {
     int32_t kind;
     union {
         OzmVector position;
@@ -54,7 +58,7 @@ typedef struct OzmCurveRecord {
             double value;
             int32_t number;
             char16_t name[32];
-            double values[4];
+            double values[TrailingValues];
         } kind6;
         struct {
             OzmVector point1, point2;
@@ -79,20 +83,27 @@ typedef struct OzmCurveRecord {
             int32_t count;
         } kind40;
         struct {
-            OzmArray components; // OzmComponentCurve
+            OzmArray components; // component records of the same layout
         } composite;
         struct {
             int32_t surface_id;
-            struct OzmCurveRecord* curve;
+            OzmCurveLayout* curve;
         } surface_curve;
     } data;
-} OzmCurveRecord;
+};
 
 // The element of a composite curve.
-typedef struct {
-    OzmCurveRecord curve;
+template <typename Curve> struct OzmComponentLayout {
+    Curve curve;
     int32_t direction;
-} OzmComponentCurve;
+};
+
+typedef OzmCurveLayout<4> OzmCurveRecord;
+typedef OzmComponentLayout<OzmCurveRecord> OzmComponentCurve;
+typedef OzmCurveLayout<3> OzmCompactCurveRecord;
+typedef OzmComponentLayout<OzmCompactCurveRecord> OzmCompactComponentCurve;
+
+extern "C" {
 
 int OzmPointdataInit(const double* position, OzmCurveRecord* out);
 int OzmPointdataGet(const OzmCurveRecord* record, double* position);
@@ -157,4 +168,13 @@ int tk_curve_check(const OzmCurveRecord* record, OzmCurveRecord* out);
 // Frees a block of count curve records (from getmem or OzmMemoryAllocate) after releasing the arrays of
 // its splines, B-splines and kind-40 records; the first failure through the internal result table.
 int tk_curve_array_free(OzmCurveRecord** block, int count);
+// Copies the whole record bitwise (the arrays stay shared).
+int tk_curve_bitwise_copy(const OzmCurveRecord* source, OzmCurveRecord* destination);
+
+// Compact records: the release (a composite's components at the compact spacing, an owned kind-56
+// curve released with itself), the free (frees the record even when the release failed) and the
+// array free.
+int tk_compact_curve_release(OzmCompactCurveRecord* record);
+int tk_compact_curve_free(OzmCompactCurveRecord* record);
+int tk_compact_curve_array_free(OzmCompactCurveRecord** block, int count);
 }

@@ -3,11 +3,15 @@
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/printf.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/ctwcfun/ct_convert.h"
 #include "coretools/unicode/casemap.h"
+#include "coretools/unicode/entry_points.h"
+#include "coretools/unicode/utf8_utf16.h"
 #include "toolkit/api/ozm_calls.h"
 
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -52,7 +56,149 @@ int case_copy(char16_t* destination, const char16_t* source, bool upper) {
     return OZM_TK_NO_ERROR;
 }
 
+// The Unicode layer's conversion status as a toolkit status.
+int conversion_status(int32_t status) {
+    switch (status) {
+    case BTK_E_OK:
+        return OZM_TK_NO_ERROR;
+    case BTK_E_INVALID_ARG:
+    case BTK_E_OUT_OF_RANGE:
+    case BTK_E_INVALID_CHAR_SEQUENCE:
+        return OZM_TK_BAD_INPUTS;
+    case BTK_E_BUFFER_OVERFLOW:
+        return OZM_TK_LINE_TOO_LONG;
+    default:
+        return OZM_TK_GENERAL_ERROR;
+    }
+}
+
+// A null source is the converter's to judge; a given one needs a length.
+bool conversion_refused(const void* source, int source_length, const void* destination,
+                        int destination_length) {
+    return destination == nullptr || destination_length < -1 || (source != nullptr && source_length <= 0);
+}
+
+// -1 is an unbounded destination.
+int32_t capacity_of(int destination_length) {
+    return destination_length == -1 ? INT32_MAX : destination_length;
+}
+
+template <typename In, typename Out>
+using ToConverter = int32_t (*)(Out*, int32_t, int32_t*, const In*, int32_t, int32_t, int32_t*);
+template <typename In, typename Out>
+using FromConverter = int32_t (*)(Out*, int32_t, int32_t*, const In*, int32_t);
+
+template <typename In, typename Out>
+int convert_to(ToConverter<In, Out> convert, const In* source, int source_length, Out* destination,
+               int destination_length, int substitution, int* substituted) {
+    if (conversion_refused(source, source_length, destination, destination_length)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int32_t length = 0;
+    int32_t lossy = 0;
+    const int32_t status = convert(destination, capacity_of(destination_length), &length, source,
+                                   source_length, substitution, &lossy);
+    if (substituted != nullptr) {
+        *substituted = lossy != 0 ? 1 : 0;
+    }
+    return conversion_status(status);
+}
+
+template <typename In, typename Out>
+int convert_from(FromConverter<In, Out> convert, const In* source, int source_length, Out* destination,
+                 int destination_length) {
+    if (conversion_refused(source, source_length, destination, destination_length)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int32_t length = 0;
+    return conversion_status(
+        convert(destination, capacity_of(destination_length), &length, source, source_length));
+}
+
+// The byte form has no charset, so nothing is ever substituted.
+int32_t wide_to_bytes(char* out, int32_t capacity, int32_t* length, const char16_t* in, int32_t in_length,
+                      int32_t, int32_t* lossy) {
+    *lossy = 0;
+    return btkStrWideToMultibyteEx(out, capacity, length, in, in_length, BTK_CONV_RAW_ESCAPES);
+}
+
+int32_t bytes_to_wide(char16_t* out, int32_t capacity, int32_t* length, const char* in, int32_t in_length) {
+    return btkStrMultibyteToWideEx(out, capacity, length, in, in_length, BTK_CONV_RAW_ESCAPES);
+}
+
 } // namespace
+
+extern "C" int tk_wcs_to_legacy_wcs(const char16_t* source, int source_length, char16_t* destination,
+                                    int destination_length, int substitution, int* substituted) {
+    return convert_to<char16_t, char16_t>(btk_wcs_to_legacy, source, source_length, destination,
+                                          destination_length, substitution, substituted);
+}
+
+extern "C" int tk_legacy_wcs_to_wcs(const char16_t* source, int source_length, char16_t* destination,
+                                    int destination_length) {
+    return convert_from<char16_t, char16_t>(btk_wcs_from_legacy, source, source_length, destination,
+                                            destination_length);
+}
+
+extern "C" int tk_wcs_to_session_mbs(const char16_t* source, int source_length, char* destination,
+                                     int destination_length, int substitution, int* substituted) {
+    return convert_to<char16_t, char>(btk_wcs_to_session, source, source_length, destination,
+                                      destination_length, substitution, substituted);
+}
+
+extern "C" int tk_session_mbs_to_wcs(const char* source, int source_length, char16_t* destination,
+                                     int destination_length) {
+    return convert_from<char, char16_t>(btk_session_to_wcs, source, source_length, destination,
+                                        destination_length);
+}
+
+extern "C" int tk_wcs_to_native_mbs(const char16_t* source, int source_length, char* destination,
+                                    int destination_length, int substitution, int* substituted) {
+    return convert_to<char16_t, char>(btk_wcs_to_native, source, source_length, destination,
+                                      destination_length, substitution, substituted);
+}
+
+extern "C" int tk_native_mbs_to_wcs(const char* source, int source_length, char16_t* destination,
+                                    int destination_length) {
+    return convert_from<char, char16_t>(btk_native_to_wcs, source, source_length, destination,
+                                        destination_length);
+}
+
+extern "C" int tk_wcs_to_bytes(const char16_t* source, int source_length, char* destination,
+                               int destination_length, int substitution, int* substituted) {
+    return convert_to<char16_t, char>(wide_to_bytes, source, source_length, destination, destination_length,
+                                      substitution, substituted);
+}
+
+extern "C" int tk_bytes_to_wcs(const char* source, int source_length, char16_t* destination,
+                               int destination_length) {
+    return convert_from<char, char16_t>(bytes_to_wide, source, source_length, destination,
+                                        destination_length);
+}
+
+extern "C" int tk_mbs_to_legacy_mbs(const char* source, int source_length, char* destination,
+                                    int destination_length, int substitution, int* substituted) {
+    return convert_to<char, char>(btk_mbs_to_legacy, source, source_length, destination, destination_length,
+                                  substitution, substituted);
+}
+
+extern "C" int tk_legacy_mbs_to_mbs(const char* source, int source_length, char* destination,
+                                    int destination_length) {
+    return convert_from<char, char>(btk_mbs_from_legacy, source, source_length, destination,
+                                    destination_length);
+}
+
+extern "C" int tk_mbs_to_native_mbs(const char* source, int source_length, char* destination,
+                                    int destination_length, int substitution, int* substituted) {
+    return convert_to<char, char>(btk_mbs_to_native, source, source_length, destination, destination_length,
+                                  substitution, substituted);
+}
+
+extern "C" int tk_native_mbs_to_mbs(const char* source, int source_length, char* destination,
+                                    int destination_length) {
+    return convert_from<char, char>(btk_native_to_mbs, source, source_length, destination,
+                                    destination_length);
+}
 
 extern "C" int OzmWstringLength(const char16_t* string, int* length) {
     if (!string || !length) {
@@ -304,6 +450,57 @@ extern "C" int OzmParamvalueRead(const OzmParamvalue* record, int type, void* ou
 
 extern "C" int OzmParamvalueValueGet(const OzmParamvalue* record, int type, void* out) {
     return OzmParamvalueRead(record, type, out);
+}
+
+extern "C" int tk_paramvalue_type_check(int type) {
+    switch (type) {
+    case OZM_PARAM_DOUBLE:
+    case OZM_PARAM_STRING:
+    case OZM_PARAM_INTEGER:
+    case OZM_PARAM_BOOLEAN:
+    case OZM_PARAM_NOTE_ID:
+    case OZM_PARAM_VOID:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+enum : int32_t { kTaggedText = 1, kTaggedInteger = 3, kTaggedBlock24 = 4, kTaggedBlock40 = 5 };
+
+int tagged_init(int32_t kind, const void* payload, std::size_t bytes, OzmTaggedValue* out) {
+    if (payload == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (out != nullptr) {
+        out->kind = kind;
+        std::memcpy(&out->payload, payload, bytes);
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace
+
+extern "C" int tk_tagged_text_init(const char16_t* text, OzmTaggedValue* out) {
+    constexpr std::size_t kUnits = sizeof(OzmTaggedValue::payload.text) / sizeof(char16_t);
+    if (text == nullptr || wide_length(text, kUnits) >= kUnits) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return tagged_init(kTaggedText, text, (whole_length(text) + 1) * sizeof(char16_t), out);
+}
+
+extern "C" int tk_tagged_integer_init(const int32_t* value, OzmTaggedValue* out) {
+    return tagged_init(kTaggedInteger, value, sizeof(int32_t), out);
+}
+
+extern "C" int tk_tagged_block24_init(const void* block, OzmTaggedValue* out) {
+    return tagged_init(kTaggedBlock24, block, sizeof(OzmTaggedValue::payload.block24), out);
+}
+
+extern "C" int tk_tagged_block40_init(const void* block, OzmTaggedValue* out) {
+    return tagged_init(kTaggedBlock40, block, sizeof(OzmTaggedValue::payload.block40), out);
 }
 
 extern "C" int tk_argument_by_label_get(OzmArgument* arguments, const char16_t* label, OzmValueData* value) {

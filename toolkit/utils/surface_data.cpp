@@ -190,11 +190,198 @@ int contour_release(OzmContourRecord* contour) {
     return OZM_TK_NO_ERROR;
 }
 
-void tag_update(OzmSurfaceRecord* record) {
+template <typename Record> void tag_update(Record* record) {
     if (record->extension.tag == OZM_SURFACE_TAG) {
         record->extension.tagged_id = record->extension.id;
         record->extension.contour_mirror = record->contours;
     }
+}
+
+// The release of a curve held in a shape or an edge, by layout.
+int curve_release(OzmCurveRecord* curve) {
+    return OzmCurvedataMemoryFree(curve);
+}
+
+int curve_release(OzmCompactCurveRecord* curve) {
+    return tk_compact_curve_release(curve);
+}
+
+int surface_free(OzmSurfaceRecord* surface) {
+    return OzmSurfacedataFree(surface);
+}
+
+int surface_free(OzmCompactSurfaceRecord* surface) {
+    return tk_compact_surface_free(surface);
+}
+
+// Releases what a shape of the surface type owns.
+template <typename Curve> int shape_release_layout(int type, OzmSurfaceShapeLayout<Curve>* shape) {
+    if (shape == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    switch (type) {
+    case OZM_SURFACE_SPLINE:
+        spline_fields_release(shape->spline);
+        return OZM_TK_NO_ERROR;
+    case OZM_SURFACE_CYLINDER_SPLINE:
+        spline_fields_release(shape->cylinder_spline.spline);
+        return OZM_TK_NO_ERROR;
+    case OZM_SURFACE_BSPLINE: {
+        auto& bspline = shape->bspline;
+        free_array(&bspline.u_knots);
+        free_array(&bspline.v_knots);
+        if (huge_count(bspline.point_count)) {
+            huge_free(&bspline.weights);
+            huge_free(&bspline.control_points);
+        } else {
+            free_array(&bspline.weights);
+            free_array(&bspline.control_points);
+        }
+        return OZM_TK_NO_ERROR;
+    }
+    case OZM_SURFACE_FILLET:
+        for (Curve& spline : shape->fillet.splines) {
+            const int status = curve_release(&spline);
+            if (status != OZM_TK_NO_ERROR) {
+                return status;
+            }
+        }
+        return OZM_TK_NO_ERROR;
+    case OZM_SURFACE_RULED: {
+        const int status = curve_release(&shape->ruled.curve1);
+        return status != OZM_TK_NO_ERROR ? status : curve_release(&shape->ruled.curve2);
+    }
+    case OZM_SURFACE_REVOLVED:
+    case OZM_SURFACE_TABULATED:
+        return curve_release(&shape->revolved.curve);
+    default:
+        return OZM_TK_NO_ERROR;
+    }
+}
+
+// A lone shape: released by type, then freed when that succeeded.
+template <typename Curve> int shape_free_layout(int type, OzmSurfaceShapeLayout<Curve>* shape) {
+    const int status = shape_release_layout(type, shape);
+    if (status == OZM_TK_NO_ERROR) {
+        freemem(shape);
+    }
+    return status;
+}
+
+// The frame sits first in every shape that has one.
+int frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination) {
+    if (source == nullptr || destination == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::memcpy(&destination->plane.frame, &source->plane.frame, sizeof(OzmShapeFrame));
+    return OZM_TK_NO_ERROR;
+}
+
+template <typename Curve> int contours_set_layout(OzmSurfaceRecordLayout<Curve>* record, OzmArray contours) {
+    if (record == nullptr || contours == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    OzmArray copy = nullptr;
+    const int status = copy_array(contours, sizeof(OzmContourRecord), &copy);
+    if (status != OZM_TK_NO_ERROR) {
+        return status;
+    }
+    free_array(&record->contours);
+    record->contours = copy;
+    tag_update(record);
+    return OZM_TK_NO_ERROR;
+}
+
+template <typename Curve>
+int contours_get_layout(const OzmSurfaceRecordLayout<Curve>* record, OzmArray* contours) {
+    if (record == nullptr || contours == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return copy_out(record->contours, sizeof(OzmContourRecord), contours);
+}
+
+template <typename Curve> int surface_release_layout(OzmSurfaceRecordLayout<Curve>* record) {
+    if (record == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int contour_status = OZM_TK_NO_ERROR;
+    const int count = array_count(record->contours);
+    for (int i = 0; i < count && contour_status == OZM_TK_NO_ERROR; ++i) {
+        contour_status = contour_release(static_cast<OzmContourRecord*>(record->contours) + i);
+    }
+    free_array(&record->contours);
+    const int shape_status = shape_release_layout(record->type, &record->shape);
+    *record = {};
+    return shape_status != OZM_TK_NO_ERROR ? shape_status : contour_status;
+}
+
+template <typename Surface> int quilt_release_layout(OzmQuiltRecord* record) {
+    if (record == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int status = OZM_TK_NO_ERROR;
+    const int count = array_count(record->surfaces);
+    for (int i = 0; i < count && status == OZM_TK_NO_ERROR; ++i) {
+        Surface* surface = static_cast<Surface**>(record->surfaces)[i];
+        status = surface != nullptr ? surface_free(surface) : OZM_TK_NO_ERROR;
+    }
+    free_array(&record->surfaces);
+    *record = {};
+    return status;
+}
+
+template <typename Curve>
+int edge_get_layout(const OzmEdgeRecordLayout<Curve>* record, int* id, int* surface_ids, int* directions,
+                    OzmArray* uv_points, Curve* uv_curves, Curve* curve) {
+    if (record == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    put(id, static_cast<int>(record->id));
+    for (int i = 0; i < 2; ++i) {
+        if (surface_ids != nullptr) {
+            surface_ids[i] = record->surface_ids[i];
+        }
+        if (directions != nullptr) {
+            directions[i] = record->directions[i];
+        }
+    }
+    const int status = copy_out(record->uv_points, 2 * sizeof(double), uv_points);
+    Curve* outs[3] = {uv_curves, uv_curves != nullptr ? uv_curves + 1 : nullptr, curve};
+    const Curve* held[3] = {record->uv_curves[0], record->uv_curves[1], record->curve};
+    for (int i = 0; i < 3; ++i) {
+        if (outs[i] == nullptr) {
+            continue;
+        }
+        if (held[i] != nullptr) {
+            std::memcpy(outs[i], held[i], sizeof(Curve));
+        } else {
+            *outs[i] = {};
+            outs[i]->kind = OZM_CURVE_RELEASED;
+        }
+    }
+    return status;
+}
+
+template <typename Curve> int edge_release_layout(OzmEdgeRecordLayout<Curve>* record) {
+    if (record == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    free_array(&record->uv_points);
+    // The edge curve's failure first, then the second uv curve's, then the first's.
+    Curve* owned[3] = {record->curve, record->uv_curves[1], record->uv_curves[0]};
+    int result = OZM_TK_NO_ERROR;
+    for (Curve* curve : owned) {
+        if (curve == nullptr) {
+            continue;
+        }
+        const int status = curve_release(curve);
+        freemem(curve);
+        if (result == OZM_TK_NO_ERROR) {
+            result = status;
+        }
+    }
+    *record = {};
+    return result;
 }
 
 // The element at index of a huge array of records, or null.
@@ -582,48 +769,56 @@ int OzmCylsplsrfdataGet(const OzmSurfaceShape* shape, double* e1, double* e2, do
     return spline_fields_read(shape->cylinder_spline.spline, outs, u_count, v_count);
 }
 
+int tk_cylspline_surface_init(const double* e1, const double* e2, const double* e3, const double* origin,
+                              OzmArray u_parameters, OzmArray v_parameters, OzmArray points,
+                              OzmArray u_tangents, OzmArray v_tangents, OzmArray uv_derivatives, int u_count,
+                              int v_count, OzmSurfaceShape* out) {
+    return OzmCylsplsrfdataInit(e1, e2, e3, origin, u_parameters, v_parameters, points, u_tangents,
+                                v_tangents, uv_derivatives, u_count, v_count, out);
+}
+
+int tk_cylspline_surface_get(const OzmSurfaceShape* shape, double* e1, double* e2, double* e3, double* origin,
+                             OzmArray* u_parameters, OzmArray* v_parameters, OzmArray* points,
+                             OzmArray* u_tangents, OzmArray* v_tangents, OzmArray* uv_derivatives,
+                             int* u_count, int* v_count) {
+    return OzmCylsplsrfdataGet(shape, e1, e2, e3, origin, u_parameters, v_parameters, points, u_tangents,
+                               v_tangents, uv_derivatives, u_count, v_count);
+}
+
 int tk_surface_shape_release(int type, OzmSurfaceShape* shape) {
-    if (shape == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    switch (type) {
-    case OZM_SURFACE_SPLINE:
-        spline_fields_release(shape->spline);
-        return OZM_TK_NO_ERROR;
-    case OZM_SURFACE_CYLINDER_SPLINE:
-        spline_fields_release(shape->cylinder_spline.spline);
-        return OZM_TK_NO_ERROR;
-    case OZM_SURFACE_BSPLINE: {
-        auto& bspline = shape->bspline;
-        free_array(&bspline.u_knots);
-        free_array(&bspline.v_knots);
-        if (huge_count(bspline.point_count)) {
-            huge_free(&bspline.weights);
-            huge_free(&bspline.control_points);
-        } else {
-            free_array(&bspline.weights);
-            free_array(&bspline.control_points);
-        }
-        return OZM_TK_NO_ERROR;
-    }
-    case OZM_SURFACE_FILLET:
-        for (OzmCurveRecord& spline : shape->fillet.splines) {
-            const int status = OzmCurvedataMemoryFree(&spline);
-            if (status != OZM_TK_NO_ERROR) {
-                return status;
-            }
-        }
-        return OZM_TK_NO_ERROR;
-    case OZM_SURFACE_RULED: {
-        const int status = OzmCurvedataMemoryFree(&shape->ruled.curve1);
-        return status != OZM_TK_NO_ERROR ? status : OzmCurvedataMemoryFree(&shape->ruled.curve2);
-    }
-    case OZM_SURFACE_REVOLVED:
-    case OZM_SURFACE_TABULATED:
-        return OzmCurvedataMemoryFree(&shape->revolved.curve);
-    default:
-        return OZM_TK_NO_ERROR;
-    }
+    return shape_release_layout(type, shape);
+}
+
+int tk_compact_shape_release(int type, OzmCompactSurfaceShape* shape) {
+    return shape_release_layout(type, shape);
+}
+
+int tk_surface_shape_alloc(OzmSurfaceShape** out) {
+    return zeroed_alloc(out);
+}
+
+int tk_surface_shape_free(int type, OzmSurfaceShape* shape) {
+    return shape_free_layout(type, shape);
+}
+
+int tk_compact_shape_free(int type, OzmCompactSurfaceShape* shape) {
+    return shape_free_layout(type, shape);
+}
+
+int tk_plane_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination) {
+    return frame_copy(source, destination);
+}
+
+int tk_cylinder_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination) {
+    return frame_copy(source, destination);
+}
+
+int tk_cone_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination) {
+    return frame_copy(source, destination);
+}
+
+int tk_torus_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination) {
+    return frame_copy(source, destination);
 }
 
 void tk_surface_tagging_set(int on) {
@@ -679,25 +874,11 @@ int OzmSurfacedataGet(const OzmSurfaceRecord* record, int* type, double* uv_min,
 }
 
 int OzmSurfacedataContourArraySet(OzmSurfaceRecord* record, OzmArray contours) {
-    if (record == nullptr || contours == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    OzmArray copy = nullptr;
-    const int status = copy_array(contours, sizeof(OzmContourRecord), &copy);
-    if (status != OZM_TK_NO_ERROR) {
-        return status;
-    }
-    free_array(&record->contours);
-    record->contours = copy;
-    tag_update(record);
-    return OZM_TK_NO_ERROR;
+    return contours_set_layout(record, contours);
 }
 
 int OzmSurfacedataContourArrayGet(const OzmSurfaceRecord* record, OzmArray* contours) {
-    if (record == nullptr || contours == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    return copy_out(record->contours, sizeof(OzmContourRecord), contours);
+    return contours_get_layout(record, contours);
 }
 
 int OzmSurfacedataAlloc(OzmSurfaceRecord** out) {
@@ -705,18 +886,7 @@ int OzmSurfacedataAlloc(OzmSurfaceRecord** out) {
 }
 
 int OzmSurfacedataMemoryFree(OzmSurfaceRecord* record) {
-    if (record == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    int contour_status = OZM_TK_NO_ERROR;
-    const int count = array_count(record->contours);
-    for (int i = 0; i < count && contour_status == OZM_TK_NO_ERROR; ++i) {
-        contour_status = contour_release(static_cast<OzmContourRecord*>(record->contours) + i);
-    }
-    free_array(&record->contours);
-    const int shape_status = tk_surface_shape_release(record->type, &record->shape);
-    *record = {};
-    return shape_status != OZM_TK_NO_ERROR ? shape_status : contour_status;
+    return surface_release_layout(record);
 }
 
 int OzmSurfacedataFree(OzmSurfaceRecord* record) {
@@ -725,6 +895,22 @@ int OzmSurfacedataFree(OzmSurfaceRecord* record) {
 
 int tk_surface_free_only(OzmSurfaceRecord* record) {
     return free_only(record);
+}
+
+int tk_compact_surface_memory_free(OzmCompactSurfaceRecord* record) {
+    return surface_release_layout(record);
+}
+
+int tk_compact_surface_free(OzmCompactSurfaceRecord* record) {
+    return release_then_free(record, tk_compact_surface_memory_free);
+}
+
+int tk_compact_surface_contour_array_set(OzmCompactSurfaceRecord* record, OzmArray contours) {
+    return contours_set_layout(record, contours);
+}
+
+int tk_compact_surface_contour_array_get(const OzmCompactSurfaceRecord* record, OzmArray* contours) {
+    return contours_get_layout(record, contours);
 }
 
 int OzmContourdataAlloc(OzmContourRecord** out) {
@@ -806,18 +992,7 @@ int OzmQuiltdataSurfArrayGet(const OzmQuiltRecord* record, OzmArray* surfaces) {
 }
 
 int OzmQuiltdataMemoryFree(OzmQuiltRecord* record) {
-    if (record == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    int status = OZM_TK_NO_ERROR;
-    const int count = array_count(record->surfaces);
-    for (int i = 0; i < count && status == OZM_TK_NO_ERROR; ++i) {
-        OzmSurfaceRecord* surface = static_cast<OzmSurfaceRecord**>(record->surfaces)[i];
-        status = surface != nullptr ? OzmSurfacedataFree(surface) : OZM_TK_NO_ERROR;
-    }
-    free_array(&record->surfaces);
-    *record = {};
-    return status;
+    return quilt_release_layout<OzmSurfaceRecord>(record);
 }
 
 int OzmQuiltdataFree(OzmQuiltRecord* record) {
@@ -826,6 +1001,14 @@ int OzmQuiltdataFree(OzmQuiltRecord* record) {
 
 int tk_quilt_free_only(OzmQuiltRecord* record) {
     return free_only(record);
+}
+
+int tk_compact_quilt_memory_free(OzmQuiltRecord* record) {
+    return quilt_release_layout<OzmCompactSurfaceRecord>(record);
+}
+
+int tk_compact_quilt_free(OzmQuiltRecord* record) {
+    return release_then_free(record, tk_compact_quilt_memory_free);
 }
 
 int OzmEdgedataInit(int id, const int* surface_ids, const int* directions, OzmArray uv_points,
@@ -866,33 +1049,7 @@ int OzmEdgedataInit(int id, const int* surface_ids, const int* directions, OzmAr
 
 int OzmEdgedataGet(const OzmEdgeRecord* record, int* id, int* surface_ids, int* directions,
                    OzmArray* uv_points, OzmCurveRecord* uv_curves, OzmCurveRecord* curve) {
-    if (record == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    put(id, static_cast<int>(record->id));
-    for (int i = 0; i < 2; ++i) {
-        if (surface_ids != nullptr) {
-            surface_ids[i] = record->surface_ids[i];
-        }
-        if (directions != nullptr) {
-            directions[i] = record->directions[i];
-        }
-    }
-    const int status = copy_out(record->uv_points, 2 * sizeof(double), uv_points);
-    OzmCurveRecord* outs[3] = {uv_curves, uv_curves != nullptr ? uv_curves + 1 : nullptr, curve};
-    const OzmCurveRecord* held[3] = {record->uv_curves[0], record->uv_curves[1], record->curve};
-    for (int i = 0; i < 3; ++i) {
-        if (outs[i] == nullptr) {
-            continue;
-        }
-        if (held[i] != nullptr) {
-            std::memcpy(outs[i], held[i], sizeof(OzmCurveRecord));
-        } else {
-            *outs[i] = {};
-            outs[i]->kind = OZM_CURVE_RELEASED;
-        }
-    }
-    return status;
+    return edge_get_layout(record, id, surface_ids, directions, uv_points, uv_curves, curve);
 }
 
 int OzmEdgedataAlloc(OzmEdgeRecord** out) {
@@ -900,25 +1057,7 @@ int OzmEdgedataAlloc(OzmEdgeRecord** out) {
 }
 
 int OzmEdgedataMemoryFree(OzmEdgeRecord* record) {
-    if (record == nullptr) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    free_array(&record->uv_points);
-    // The edge curve's failure first, then the second uv curve's, then the first's.
-    OzmCurveRecord* owned[3] = {record->curve, record->uv_curves[1], record->uv_curves[0]};
-    int result = OZM_TK_NO_ERROR;
-    for (OzmCurveRecord* curve : owned) {
-        if (curve == nullptr) {
-            continue;
-        }
-        const int status = OzmCurvedataMemoryFree(curve);
-        freemem(curve);
-        if (result == OZM_TK_NO_ERROR) {
-            result = status;
-        }
-    }
-    *record = {};
-    return result;
+    return edge_release_layout(record);
 }
 
 int OzmEdgedataFree(OzmEdgeRecord* record) {
@@ -927,6 +1066,19 @@ int OzmEdgedataFree(OzmEdgeRecord* record) {
 
 int tk_edge_free_only(OzmEdgeRecord* record) {
     return free_only(record);
+}
+
+int tk_compact_edge_get(const OzmCompactEdgeRecord* record, int* id, int* surface_ids, int* directions,
+                        OzmArray* uv_points, OzmCompactCurveRecord* uv_curves, OzmCompactCurveRecord* curve) {
+    return edge_get_layout(record, id, surface_ids, directions, uv_points, uv_curves, curve);
+}
+
+int tk_compact_edge_memory_free(OzmCompactEdgeRecord* record) {
+    return edge_release_layout(record);
+}
+
+int tk_compact_edge_free(OzmCompactEdgeRecord* record) {
+    return release_then_free(record, tk_compact_edge_memory_free);
 }
 
 int OzmDatumdataInit(int id, int type, const char16_t* name, const OzmCurveRecord* curve,
@@ -1160,6 +1312,58 @@ int tk_intf_data_source_release(OzmIntfDataSource* source) {
         source->source.file_name = nullptr;
     }
     return OZM_TK_NO_ERROR;
+}
+
+int tk_three_word_har_count(void* har, int* count) {
+    if (har == nullptr || count == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *count = har_count(&har);
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_three_word_har_item_get(void* har, int index, OzmThreeWordItem* out) {
+    if (out == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const void* item = huge_element(&har, index);
+    if (item == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::memcpy(out, item, sizeof *out);
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_three_word_har_free(void** har) {
+    if (har == nullptr || *har == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    huge_free(har);
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_number_init(int kind, const void* number, OzmNumberRecord* out) {
+    if (out == nullptr || (number == nullptr && (kind == 0 || kind == 1))) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    out->kind = kind;
+    if (kind == 0) {
+        std::memcpy(&out->value.integer, number, sizeof out->value.integer);
+    } else if (kind == 1) {
+        std::memcpy(&out->value.real, number, sizeof out->value.real);
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+int tk_number_kind_map(int kind) {
+    switch (kind) {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 } // extern "C"

@@ -1,8 +1,9 @@
 // Surface, contour, quilt, edge and datum records and the interface-data
 // container, built, read and freed in the application's process. The
 // toolkit API's OzmSurfacedata, OzmEdge and OzmContour are the host's views
-// the plug-in reads, so these records carry Record names. Fill calls the
-// Part leaves unnamed are named after their read calls (...Init).
+// the plug-in reads, so these records carry Record names. Fill calls are
+// named after their read calls (...Init); calls without a toolkit name, and
+// those of the compact records, have tk_ names.
 #pragma once
 
 #include "toolkit/utils/curve_data.h"
@@ -40,8 +41,11 @@ typedef struct {
     OzmArray points, u_tangents, v_tangents, uv_derivatives; // OzmVector
     int32_t u_count, v_count;
 } OzmSplineSurfaceFields;
+}
 
-typedef union {
+// The shape union over either curve layout: full records, or compact ones whose curves follow each
+// other at the compact spacing.
+template <typename Curve> union OzmSurfaceShapeLayout {
     struct {
         OzmShapeFrame frame;
     } plane;
@@ -59,15 +63,15 @@ typedef union {
     } torus;
     OzmSplineSurfaceFields spline;
     struct {
-        OzmCurveRecord splines[3];
+        Curve splines[3];
     } fillet;
     struct {
         OzmShapeFrame frame;
-        OzmCurveRecord curve1, curve2;
+        Curve curve1, curve2;
     } ruled;
     struct {
         OzmShapeFrame frame;
-        OzmCurveRecord curve;
+        Curve curve;
     } revolved; // also the tabulated cylinder (44)
     struct {
         int32_t u_degree, v_degree;
@@ -86,18 +90,18 @@ typedef union {
         OzmShapeFrame frame;
         OzmSplineSurfaceFields spline;
     } cylinder_spline;
-} OzmSurfaceShape;
+};
 
 typedef struct {
     int32_t traversal; // -1 internal, 0 none, other external
     OzmArray edge_ids; // int32_t
 } OzmContourRecord;
 
-typedef struct {
+template <typename Curve> struct OzmSurfaceRecordLayout {
     int32_t type;
     double uv_min[2], uv_max[2];
     int32_t orientation;
-    OzmSurfaceShape shape;
+    OzmSurfaceShapeLayout<Curve> shape;
     struct {
         int32_t tag;
         int32_t tagged_id;
@@ -105,21 +109,30 @@ typedef struct {
         OzmArray contour_mirror;
     } extension;
     OzmArray contours; // OzmContourRecord
-} OzmSurfaceRecord;
+};
 
-typedef struct {
-    int32_t id;
-    OzmArray surfaces; // OzmSurfaceRecord*, owned
-} OzmQuiltRecord;
-
-typedef struct {
+template <typename Curve> struct OzmEdgeRecordLayout {
     int32_t id;
     int32_t surface_ids[2];
     int32_t directions[2];
     OzmArray uv_points; // two doubles each, may be null
-    OzmCurveRecord* uv_curves[2];
-    OzmCurveRecord* curve;
-} OzmEdgeRecord;
+    Curve* uv_curves[2];
+    Curve* curve;
+};
+
+typedef OzmSurfaceShapeLayout<OzmCurveRecord> OzmSurfaceShape;
+typedef OzmSurfaceRecordLayout<OzmCurveRecord> OzmSurfaceRecord;
+typedef OzmEdgeRecordLayout<OzmCurveRecord> OzmEdgeRecord;
+typedef OzmSurfaceShapeLayout<OzmCompactCurveRecord> OzmCompactSurfaceShape;
+typedef OzmSurfaceRecordLayout<OzmCompactCurveRecord> OzmCompactSurfaceRecord;
+typedef OzmEdgeRecordLayout<OzmCompactCurveRecord> OzmCompactEdgeRecord;
+
+extern "C" {
+
+typedef struct {
+    int32_t id;
+    OzmArray surfaces; // OzmSurfaceRecord* (OzmCompactSurfaceRecord* in a compact quilt), owned
+} OzmQuiltRecord;
 
 typedef struct {
     int32_t id;
@@ -200,8 +213,27 @@ int OzmCylsplsrfdataGet(const OzmSurfaceShape* shape, double* e1, double* e2, do
                         OzmArray* u_parameters, OzmArray* v_parameters, OzmArray* points,
                         OzmArray* u_tangents, OzmArray* v_tangents, OzmArray* uv_derivatives, int* u_count,
                         int* v_count);
-// Releases what a shape of the surface type owns.
+// The second fill and read pair of the type-48 fields.
+int tk_cylspline_surface_init(const double* e1, const double* e2, const double* e3, const double* origin,
+                              OzmArray u_parameters, OzmArray v_parameters, OzmArray points,
+                              OzmArray u_tangents, OzmArray v_tangents, OzmArray uv_derivatives, int u_count,
+                              int v_count, OzmSurfaceShape* out);
+int tk_cylspline_surface_get(const OzmSurfaceShape* shape, double* e1, double* e2, double* e3, double* origin,
+                             OzmArray* u_parameters, OzmArray* v_parameters, OzmArray* points,
+                             OzmArray* u_tangents, OzmArray* v_tangents, OzmArray* uv_derivatives,
+                             int* u_count, int* v_count);
+// Releases what a shape of the surface type owns (the compact form releases compact curves).
 int tk_surface_shape_release(int type, OzmSurfaceShape* shape);
+int tk_compact_shape_release(int type, OzmCompactSurfaceShape* shape);
+// A lone shape: a zeroed one, or -10; its free releases by type and frees it when that succeeded.
+int tk_surface_shape_alloc(OzmSurfaceShape** out);
+int tk_surface_shape_free(int type, OzmSurfaceShape* shape);
+int tk_compact_shape_free(int type, OzmCompactSurfaceShape* shape);
+// Copy the frame (e1, e2, e3, origin) of one shape of the kind into another; both are needed.
+int tk_plane_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination);
+int tk_cylinder_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination);
+int tk_cone_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination);
+int tk_torus_frame_copy(const OzmSurfaceShape* source, OzmSurfaceShape* destination);
 
 // The process-wide tagging switch (off at start).
 void tk_surface_tagging_set(int on);
@@ -217,6 +249,12 @@ int OzmSurfacedataMemoryFree(OzmSurfaceRecord* record);
 int OzmSurfacedataFree(OzmSurfaceRecord* record);
 // Frees the record without releasing what it holds (for shallow copies).
 int tk_surface_free_only(OzmSurfaceRecord* record);
+// Compact surface records: memory-free by the compact shape release, free, and the contour array
+// (with the same tag handling).
+int tk_compact_surface_memory_free(OzmCompactSurfaceRecord* record);
+int tk_compact_surface_free(OzmCompactSurfaceRecord* record);
+int tk_compact_surface_contour_array_set(OzmCompactSurfaceRecord* record, OzmArray contours);
+int tk_compact_surface_contour_array_get(const OzmCompactSurfaceRecord* record, OzmArray* contours);
 
 int OzmContourdataAlloc(OzmContourRecord** out);
 int OzmContourdataFree(OzmContourRecord* record);
@@ -234,6 +272,9 @@ int OzmQuiltdataSurfArrayGet(const OzmQuiltRecord* record, OzmArray* surfaces);
 int OzmQuiltdataMemoryFree(OzmQuiltRecord* record);
 int OzmQuiltdataFree(OzmQuiltRecord* record);
 int tk_quilt_free_only(OzmQuiltRecord* record);
+// A quilt of compact surface records.
+int tk_compact_quilt_memory_free(OzmQuiltRecord* record);
+int tk_compact_quilt_free(OzmQuiltRecord* record);
 
 int OzmEdgedataInit(int id, const int* surface_ids, const int* directions, OzmArray uv_points,
                     const OzmCurveRecord* const* uv_curves, const OzmCurveRecord* curve, OzmEdgeRecord* out);
@@ -243,6 +284,11 @@ int OzmEdgedataAlloc(OzmEdgeRecord** out);
 int OzmEdgedataMemoryFree(OzmEdgeRecord* record);
 int OzmEdgedataFree(OzmEdgeRecord* record);
 int tk_edge_free_only(OzmEdgeRecord* record);
+// Edges holding compact curve records.
+int tk_compact_edge_get(const OzmCompactEdgeRecord* record, int* id, int* surface_ids, int* directions,
+                        OzmArray* uv_points, OzmCompactCurveRecord* uv_curves, OzmCompactCurveRecord* curve);
+int tk_compact_edge_memory_free(OzmCompactEdgeRecord* record);
+int tk_compact_edge_free(OzmCompactEdgeRecord* record);
 
 int OzmDatumdataInit(int id, int type, const char16_t* name, const OzmCurveRecord* curve,
                      OzmDatumRecord* out);
@@ -277,4 +323,26 @@ int OzmIntfDataFree(OzmIntfData* record);
 
 int OzmIntfDataSourceInit(int type, const void* data_or_name, OzmIntfDataSource* out);
 int tk_intf_data_source_release(OzmIntfDataSource* source);
+
+// Huge arrays (har_*) of three-word items: the count, a copy of the item at an index in
+// 0 .. count - 1, and the free of every chunk and the huge array (the pointer is cleared).
+typedef struct {
+    int32_t words[3];
+} OzmThreeWordItem;
+int tk_three_word_har_count(void* har, int* count);
+int tk_three_word_har_item_get(void* har, int index, OzmThreeWordItem* out);
+int tk_three_word_har_free(void** har);
+
+// A small number record: kind 0 an integer, kind 1 a double.
+typedef struct {
+    int32_t kind;
+    union {
+        int32_t integer;
+        double real;
+    } value;
+} OzmNumberRecord;
+// Stores the kind and, for kinds 0 and 1, the number of that kind.
+int tk_number_init(int kind, const void* number, OzmNumberRecord* out);
+// 1 for kind 0, 2 for kind 1, 0 for any other kind.
+int tk_number_kind_map(int kind);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The header of a growable array holds this many bytes of elements at most.
+// The element size recorded in the array's header.
 int32_t element_size_of(OzmArray* array) {
     int32_t size = 0;
     xar_params(array, &size, nullptr, nullptr, nullptr);

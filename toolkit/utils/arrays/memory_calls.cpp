@@ -47,4 +47,12 @@ int OzmMemoryFree(void** block) {
     return OZM_TK_NO_ERROR;
 }
 
+int tk_memory_free(void** block) {
+    if (block == nullptr) {
+        return OZM_TK_COMM_ERROR;
+    }
+    freemem_and_clear(block);
+    return OZM_TK_NO_ERROR;
+}
+
 } // extern "C"

@@ -10,4 +10,6 @@ void* OzmMemoryAllocate(int size);
 void* OzmMemoryReallocate(void* block, int size);
 // Frees the block and clears the pointer; 0 (a null address only writes a message).
 int OzmMemoryFree(void** block);
+// The same free, answering OZM_TK_COMM_ERROR for a null address instead of writing a message.
+int tk_memory_free(void** block);
 }

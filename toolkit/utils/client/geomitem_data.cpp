@@ -50,3 +50,7 @@ extern "C" int OzmGeomitemdataFree(OzmGeomitemdata** data) {
     *data = nullptr;
     return OZM_TK_NO_ERROR;
 }
+
+extern "C" int tk_geomitemdata_sent_free(OzmGeomitemdata** data) {
+    return OzmGeomitemdataFree(data);
+}

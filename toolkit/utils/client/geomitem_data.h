@@ -15,4 +15,6 @@ bool_t xdr_ozm_geomitemdata_pointer(XDR* xdrs, OzmGeomitemdata** data);
 }
 
 // OzmGeomitemdataFree (declared with the toolkit calls): -2 for a null address or pointer; frees
-// what the decoder allocated, clears the pointer, 0.
+// what the decoder allocated, clears the pointer, 0. The callback service frees a record it has sent
+// the same way.
+extern "C" int tk_geomitemdata_sent_free(OzmGeomitemdata** data);

@@ -208,6 +208,15 @@ TEST(ToolkitMemory, BlocksAreZeroAndFreedThroughTheirAddress) {
     EXPECT_EQ(OzmMemoryReallocate(OzmMemoryAllocate(8), 0), nullptr);
 }
 
+TEST(ToolkitMemory, SecondFreeAnswersCommErrorForANullAddress) {
+    void* held = OzmMemoryAllocate(16);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(tk_memory_free(&held), 0);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(tk_memory_free(&held), 0) << "a pointer that holds null is freed as nothing";
+    EXPECT_EQ(tk_memory_free(nullptr), OZM_TK_COMM_ERROR);
+}
+
 TEST(ToolkitArrays, SimplerSetAddsAndRemovesOneObject) {
     OzmArray array = nullptr;
     EXPECT_EQ(tk_array_simple_alloc(0, sizeof(int), nullptr), OZM_TK_BAD_INPUTS);

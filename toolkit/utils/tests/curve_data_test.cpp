@@ -226,6 +226,17 @@ TEST(CurveData, CurveArrayFreeReleasesEachRecord) {
     EXPECT_EQ(block, nullptr);
 }
 
+TEST(CurveData, BitwiseCopySharesTheArrays) {
+    OzmCurveRecord spline{}, copy{};
+    ASSERT_EQ(spline_fill({0, 1}, &spline), 0);
+    EXPECT_EQ(tk_curve_bitwise_copy(&spline, nullptr), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_curve_bitwise_copy(nullptr, &copy), OZM_TK_BAD_INPUTS);
+    ASSERT_EQ(tk_curve_bitwise_copy(&spline, &copy), 0);
+    EXPECT_EQ(copy.kind, OZM_CURVE_SPLINE);
+    EXPECT_EQ(copy.data.spline.points, spline.data.spline.points);
+    EXPECT_EQ(OzmCurvedataMemoryFree(&spline), 0) << "one release for the shared arrays";
+}
+
 TEST(ResultCodes, InternalCodesMapToToolkitStatus) {
     const int table[][2] = {{0, 0},     {4, -4},   {9, -24},   {13, -9},   {26, -25},  {28, -22},  {52, -18},
                             {65, -10},  {89, -33}, {92, -2},   {99, -26},  {171, -26}, {102, -12}, {-1, -23},

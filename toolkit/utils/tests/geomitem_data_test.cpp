@@ -54,6 +54,19 @@ TEST(GeomitemdataFree, DecodedRecordIsFreedAndThePointerCleared) {
     EXPECT_EQ(OzmGeomitemdataFree(&received), -2);
 }
 
+TEST(GeomitemdataFree, CallbackServiceFreesASentRecordTheSameWay) {
+    OzmGeomitemdata sent = {};
+    sent.curve.type = OZM_ENT_LINE;
+    bool decoded = false;
+    OzmGeomitemdata* received = round_trip(&sent, &decoded);
+    ASSERT_TRUE(decoded);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(tk_geomitemdata_sent_free(&received), 0);
+    EXPECT_EQ(received, nullptr);
+    EXPECT_EQ(tk_geomitemdata_sent_free(&received), -2);
+    EXPECT_EQ(tk_geomitemdata_sent_free(nullptr), -2);
+}
+
 TEST(GeomitemdataFree, AbsentRecordAndNullAddressGiveBadInputs) {
     bool decoded = false;
     OzmGeomitemdata* received = round_trip(nullptr, &decoded);

@@ -95,4 +95,84 @@ TEST(LocalStrings, FormattedTextThroughTheEngine) {
     EXPECT_EQ(a, 5);
 }
 
+TEST(CodeConversion, ChecksComeBeforeTheConverter) {
+    char narrow[8] = "zz";
+    char16_t wide[8] = u"zz";
+    int flag = 7;
+    struct Case {
+        const char* what;
+        int status;
+    } cases[] = {
+        {"null destination", tk_wcs_to_native_mbs(u"ab", 2, nullptr, 8, '?', &flag)},
+        {"destination length below -1", tk_native_mbs_to_wcs("ab", 2, wide, -2)},
+        {"source length 0", tk_wcs_to_bytes(u"ab", 0, narrow, 8, '?', &flag)},
+        {"source length -1", tk_mbs_to_native_mbs("ab", -1, narrow, 8, '?', &flag)},
+        {"legacy wide, null destination", tk_legacy_wcs_to_wcs(u"ab", 2, nullptr, 8)},
+        {"legacy narrow, length below -1", tk_legacy_mbs_to_mbs("ab", 2, narrow, -5)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.status, OZM_TK_BAD_INPUTS) << c.what;
+    }
+    EXPECT_EQ(std::string(narrow), "zz") << "nothing converted";
+    EXPECT_EQ(std::u16string(wide), u"zz");
+    EXPECT_EQ(flag, 7) << "the flag is set only by a conversion that ran";
+}
+
+TEST(CodeConversion, PairsRoundTripAndReportTheDestinationSize) {
+    const std::u16string text = u"Gr\u00fc\u00dfe";
+    char bytes[16] = {};
+    int flag = 7;
+    ASSERT_EQ(tk_wcs_to_bytes(text.c_str(), 5, bytes, 16, '?', &flag), 0);
+    EXPECT_EQ(std::string(bytes), "Gr\xc3\xbc\xc3\x9f"
+                                  "e");
+    EXPECT_EQ(flag, 0);
+    char16_t back[16] = {};
+    ASSERT_EQ(tk_bytes_to_wcs(bytes, 7, back, 16), 0);
+    EXPECT_EQ(std::u16string(back), text);
+
+    char native[16] = {};
+    ASSERT_EQ(tk_wcs_to_native_mbs(text.c_str(), 5, native, -1, '?', &flag), 0) << "-1 is unbounded";
+    EXPECT_EQ(std::string(native), std::string(bytes)) << "native text is UTF-8 here";
+    char16_t wide[16] = {};
+    ASSERT_EQ(tk_native_mbs_to_wcs(native, 7, wide, -1), 0);
+    EXPECT_EQ(std::u16string(wide), text);
+
+    char small[4] = {};
+    EXPECT_EQ(tk_wcs_to_native_mbs(u"abcdef", 6, small, 4, '?', &flag), OZM_TK_LINE_TOO_LONG);
+    EXPECT_EQ(tk_native_mbs_to_mbs("abcdef", 6, small, 4), OZM_TK_LINE_TOO_LONG);
+    char16_t small_wide[3] = {};
+    EXPECT_EQ(tk_bytes_to_wcs("abcdef", 6, small_wide, 3), OZM_TK_LINE_TOO_LONG);
+    EXPECT_EQ(tk_bytes_to_wcs("\xff", 1, wide, 16), OZM_TK_BAD_INPUTS) << "invalid UTF-8 is bad text";
+}
+
+// The test runs in an English session (LANG=C.UTF-8): its legacy charset holds é but no CJK.
+TEST(CodeConversion, SessionCharsetSubstitutesWhatItCannotHold) {
+    char legacy[16] = {};
+    int flag = 7;
+    ASSERT_EQ(tk_wcs_to_session_mbs(u"a\u00e9\u4e2d", 3, legacy, 16, '?', &flag), 0);
+    EXPECT_EQ(flag, 1) << "the CJK character is not in the session charset";
+    EXPECT_EQ(std::string(legacy), "a\xe9?");
+    char16_t wide[16] = {};
+    ASSERT_EQ(tk_session_mbs_to_wcs(legacy, 3, wide, 16), 0);
+    EXPECT_EQ(std::u16string(wide), u"a\u00e9?");
+
+    char running[16] = {};
+    ASSERT_EQ(tk_mbs_to_legacy_mbs("a\xc3\xa9", 3, legacy, 16, '?', &flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(std::string(legacy), "a\xe9");
+    ASSERT_EQ(tk_legacy_mbs_to_mbs(legacy, 2, running, 16), 0);
+    EXPECT_EQ(std::string(running), "a\xc3\xa9");
+}
+
+TEST(CodeConversion, LegacyWideFormSubstitutesWhatTheSessionCannotHold) {
+    char16_t legacy[16] = {};
+    int flag = 7;
+    ASSERT_EQ(tk_wcs_to_legacy_wcs(u"ab\u4e2d", 3, legacy, 16, '?', &flag), 0);
+    EXPECT_EQ(flag, 1);
+    char16_t wide[16] = {};
+    ASSERT_EQ(tk_legacy_wcs_to_wcs(legacy, 3, wide, 16), 0);
+    EXPECT_EQ(std::u16string(wide), u"ab?");
+    EXPECT_EQ(tk_wcs_to_legacy_wcs(u"abcdef", 6, legacy, 3, '?', &flag), OZM_TK_LINE_TOO_LONG);
+}
+
 } // namespace

@@ -1,7 +1,7 @@
-#include <array>
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/local_calls.h"
 #include "toolkit/utils/simprep_data.h"
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +158,46 @@ TEST(ParamValue, StoreAndReadEachType) {
     EXPECT_EQ(OzmParamvalueStore(&record, nullptr, OZM_PARAM_INTEGER), OZM_TK_BAD_INPUTS);
     ASSERT_EQ(OzmParamvalueTypeRead(&record, &type), 0);
     EXPECT_EQ(type, OZM_PARAM_VOID) << "a refused store leaves the record as it was";
+}
+
+TEST(ParamValue, TypeCheck) {
+    for (int type = 48; type <= 58; ++type) {
+        const bool valid = (type >= 50 && type <= 54) || type == 57;
+        EXPECT_EQ(tk_paramvalue_type_check(type), valid ? 1 : 0) << type;
+    }
+}
+
+TEST(TaggedValue, ConstructorsCopyTheirPayload) {
+    OzmTaggedValue value{};
+    ASSERT_EQ(tk_tagged_text_init(u"thirty-one characters, no more.", &value), 0);
+    EXPECT_EQ(value.kind, 1);
+    EXPECT_EQ(std::u16string(value.payload.text), u"thirty-one characters, no more.");
+    EXPECT_EQ(tk_tagged_text_init(u"thirty-two characters, one more.", &value), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(value.kind, 1) << "a refused text leaves the record";
+    EXPECT_EQ(tk_tagged_text_init(u"no record", nullptr), 0);
+
+    const int32_t number = 77;
+    ASSERT_EQ(tk_tagged_integer_init(&number, &value), 0);
+    EXPECT_EQ(value.kind, 3);
+    EXPECT_EQ(value.payload.integer, 77);
+
+    unsigned char block[40];
+    for (int i = 0; i < 40; ++i) {
+        block[i] = static_cast<unsigned char>(i + 1);
+    }
+    OzmTaggedValue small{};
+    ASSERT_EQ(tk_tagged_block24_init(block, &small), 0);
+    EXPECT_EQ(small.kind, 4);
+    EXPECT_EQ(small.payload.block40[23], 24);
+    EXPECT_EQ(small.payload.block40[24], 0) << "24 bytes only";
+    ASSERT_EQ(tk_tagged_block40_init(block, &value), 0);
+    EXPECT_EQ(value.kind, 5);
+    EXPECT_EQ(value.payload.block40[39], 40);
+
+    EXPECT_EQ(tk_tagged_text_init(nullptr, &value), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_tagged_integer_init(nullptr, &value), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_tagged_block24_init(nullptr, &value), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_tagged_block40_init(nullptr, &value), OZM_TK_BAD_INPUTS);
 }
 
 } // namespace

@@ -272,4 +272,97 @@ TEST(SurfaceData, QuiltOwnsItsSurfaces) {
     EXPECT_EQ(OzmQuiltdataFree(quilt), 0);
 }
 
+TEST(SurfaceData, FrameCopiesTakeOnlyTheFrame) {
+    int (*const copies[])(const OzmSurfaceShape*, OzmSurfaceShape*) = {
+        tk_plane_frame_copy, tk_cylinder_frame_copy, tk_cone_frame_copy, tk_torus_frame_copy};
+    const double e1[3] = {1, 0, 0}, e2[3] = {0, 1, 0}, e3[3] = {0, 0, 1}, origin[3] = {5, 6, 7};
+    OzmSurfaceShape source{};
+    ASSERT_EQ(OzmTorusdataInit(e1, e2, e3, origin, 3, 1, &source), 0);
+    for (auto copy : copies) {
+        OzmSurfaceShape destination{};
+        ASSERT_EQ(OzmCylinderdataInit(nullptr, nullptr, nullptr, nullptr, 2.5, &destination), 0);
+        ASSERT_EQ(copy(&source, &destination), 0);
+        EXPECT_EQ(destination.cylinder.frame.origin[2], 7);
+        EXPECT_EQ(destination.cylinder.frame.e3[2], 1);
+        EXPECT_EQ(destination.cylinder.radius, 2.5) << "the rest of the shape stays";
+        EXPECT_EQ(copy(nullptr, &destination), OZM_TK_BAD_INPUTS);
+        EXPECT_EQ(copy(&source, nullptr), OZM_TK_BAD_INPUTS);
+    }
+}
+
+TEST(SurfaceData, LoneShapeAndTheSecondCylindricalSplinePair) {
+    OzmSurfaceShape* shape = nullptr;
+    EXPECT_EQ(tk_surface_shape_alloc(nullptr), OZM_TK_BAD_INPUTS);
+    ASSERT_EQ(tk_surface_shape_alloc(&shape), 0);
+    OzmArray u = doubles({0, 1}), v = doubles({0, 1}), p = points(4), tu = points(4), tv = points(4),
+             uv = points(4);
+    ASSERT_EQ(tk_cylspline_surface_init(nullptr, nullptr, nullptr, nullptr, u, v, p, tu, tv, uv, 2, 2, shape),
+              0);
+    for (OzmArray* array : {&u, &v, &p, &tu, &tv, &uv}) {
+        OzmArrayFree(array);
+    }
+    int u_count = 0, v_count = 0;
+    OzmArray read = nullptr;
+    ASSERT_EQ(OzmCylsplsrfdataGet(shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &read, nullptr,
+                                  nullptr, nullptr, &u_count, &v_count),
+              0);
+    EXPECT_EQ(u_count, 2);
+    EXPECT_EQ(v_count, 2);
+    int size = 0;
+    EXPECT_EQ(OzmArraySizeGet(read, &size), 0);
+    EXPECT_EQ(size, 4);
+    OzmArrayFree(&read);
+    ASSERT_EQ(tk_cylspline_surface_get(shape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, &u_count, nullptr),
+              0);
+    EXPECT_EQ(tk_surface_shape_free(OZM_SURFACE_CYLINDER_SPLINE, shape), 0) << "releases the six arrays";
+}
+
+TEST(SurfaceData, HugeArrayOfThreeWordItems) {
+    void* har = har_alloc(sizeof(OzmThreeWordItem), 5);
+    ASSERT_NE(har, nullptr);
+    for (int32_t i = 0; i < 12; ++i) {
+        const OzmThreeWordItem item{{i, 10 * i, 100 * i}};
+        har_append(&har, 1, &item);
+    }
+    int count = 0;
+    ASSERT_EQ(tk_three_word_har_count(har, &count), 0);
+    EXPECT_EQ(count, 12);
+    EXPECT_EQ(tk_three_word_har_count(nullptr, &count), OZM_TK_BAD_INPUTS);
+    OzmThreeWordItem item{};
+    ASSERT_EQ(tk_three_word_har_item_get(har, 11, &item), 0);
+    EXPECT_EQ(item.words[2], 1100);
+    struct Case {
+        int index;
+        int status;
+    } cases[] = {{0, 0}, {-1, OZM_TK_BAD_INPUTS}, {12, OZM_TK_BAD_INPUTS}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(tk_three_word_har_item_get(har, c.index, &item), c.status) << c.index;
+    }
+    EXPECT_EQ(tk_three_word_har_item_get(har, 0, nullptr), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_three_word_har_free(&har), 0);
+    EXPECT_EQ(har, nullptr);
+    EXPECT_EQ(tk_three_word_har_free(&har), OZM_TK_BAD_INPUTS);
+}
+
+TEST(SurfaceData, SmallNumberRecord) {
+    const int32_t integer = -42;
+    const double real = 2.5;
+    OzmNumberRecord record{};
+    ASSERT_EQ(tk_number_init(0, &integer, &record), 0);
+    EXPECT_EQ(record.kind, 0);
+    EXPECT_EQ(record.value.integer, -42);
+    ASSERT_EQ(tk_number_init(1, &real, &record), 0);
+    EXPECT_EQ(record.value.real, 2.5);
+    ASSERT_EQ(tk_number_init(7, nullptr, &record), 0) << "another kind stores only the kind";
+    EXPECT_EQ(record.kind, 7);
+    EXPECT_EQ(record.value.real, 2.5);
+    EXPECT_EQ(tk_number_init(0, nullptr, &record), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(tk_number_init(1, &real, nullptr), OZM_TK_BAD_INPUTS);
+    const int map[][2] = {{0, 1}, {1, 2}, {2, 0}, {-1, 0}};
+    for (const auto& row : map) {
+        EXPECT_EQ(tk_number_kind_map(row[0]), row[1]) << row[0];
+    }
+}
+
 } // namespace

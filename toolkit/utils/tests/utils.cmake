@@ -1,8 +1,10 @@
 # Toolkit arrays, string frees and memory calls answered in this process.
 # tests/engineer_abort.cpp counts the test log's calls to end the host session (the crash test reads it).
 ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp tests/engineer_abort.cpp LIBS toolkit_arrays toolkit_utils)
-# Wide strings, conversions and formatted text answered in this process.
-ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils)
+# Wide strings, conversions and formatted text answered in this process; the session is English, so
+# that its legacy charset is a Western one.
+ulmar_test(NAME toolkit_utils_strings_test SOURCES tests/local_strings_test.cpp LIBS toolkit_arrays toolkit_utils
+  ENV LANG=C.UTF-8)
 # The test log in each run mode, one process per mode (the mode is chosen once per process).
 ulmar_test(NAME toolkit_utils_test_log_stat_test SOURCES tests/test_log_stat_test.cpp tests/engineer_abort.cpp
   LIBS toolkit_testlib OWN_PROGRAM ENV OZMTOOL_DEBUG=stat)
@@ -34,3 +36,5 @@ target_compile_definitions(toolkit_utils_value_mode_kormo_test PRIVATE
   ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>" ULMAR_KORMO="$<TARGET_FILE:kormo>"
   ULMAR_VALUE_MODE_APP="$<TARGET_FILE:toolkit_utils_value_mode_app>")
 add_dependencies(toolkit_utils_value_mode_kormo_test ozm_comm_msg kormo toolkit_utils_value_mode_app)
+# Compact curve records and the shapes, surfaces, quilts and edges laid out over them.
+ulmar_test(NAME toolkit_utils_compact_records_test SOURCES tests/compact_records_test.cpp LIBS toolkit_arrays toolkit_utils)
