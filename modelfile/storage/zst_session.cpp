@@ -1,11 +1,13 @@
 #include "modelfile/storage/zst_session.h"
 
-#include "modelfile/storage/internal/setting.h"
+#include "basictk/asyncore/srccommapi/identity.h"
+#include "basictk/asyncore/srccommapi/msg_peer.h"
 #include "basictk/baselib/stack_trace.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "modelfile/storage/internal/setting.h"
 #include "platform/module/module.h"
 
 #include <atomic>
@@ -13,7 +15,6 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 
 namespace {
@@ -65,19 +66,13 @@ std::string library_path() {
     return real_path(folder + "/" + kLibraryFile);
 }
 
-// The process's 16-byte identity as 32 hexadecimal digits, made once.
-const std::string& process_identity() {
-    static const std::string identity = [] {
-        std::random_device random("getentropy");
-        std::string text;
-        char digits[3];
-        for (int i = 0; i < 16; ++i) {
-            std::snprintf(digits, sizeof digits, "%02x", unsigned(random() & 0xFF));
-            text += digits;
-        }
-        return text;
-    }();
-    return identity;
+// The local peer's 16-byte identity as 32 hexadecimal digits.
+std::string process_identity() {
+    unsigned char id[16];
+    btkMsgPeer::GetLocal()->GetId(id);
+    char text[kBtkIdTextSize] = {};
+    (void)btk_id_to_text(id, text); // 16 bytes always make 32 digits
+    return text;
 }
 
 std::u16string widen(const std::string& text) {

@@ -3,6 +3,8 @@
 // transactions are carried out before their parents, a borrowed record waits
 // for its last borrower, the debug trace names the chain, and chapters stored
 // in a transaction are there after the commit with their bytes and entries.
+#include "basictk/asyncore/srccommapi/identity.h"
+#include "basictk/asyncore/srccommapi/msg_peer.h"
 #include "coretools/bind.h"
 #include "coretools/perf_timer.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -100,7 +102,12 @@ TEST_F(ZstStorage, LibraryOnlyFromTheInstallationsFolder) {
     EXPECT_EQ(storageclient_debug_bind_hack(nullptr, "SomeOtherFunction"), nullptr) << "only the factory";
     ASSERT_NE(zStorage::get_session(), nullptr);
     EXPECT_EQ(zStorage::get_session(), zStorage::get_session());
-    EXPECT_EQ(log_lines().front().rfind("connect MORVELApp ", 0), 0u);
+    unsigned char id[16];
+    btkMsgPeer::GetLocal()->GetId(id);
+    char identity[kBtkIdTextSize] = {};
+    ASSERT_TRUE(btk_id_to_text(id, identity));
+    EXPECT_EQ(std::string(identity).find_first_not_of('0'), 0u) << "a random identity";
+    EXPECT_EQ(log_lines().front(), std::string("connect MORVELApp ") + identity) << "the local peer's";
 }
 
 TEST_F(ZstStorage, NestedTransactionsAreCarriedOutBeforeTheirParents) {
@@ -202,63 +209,53 @@ ugc_toc_entry entry_for(const Written& chapter) {
     return entry;
 }
 
+// A stored file opened with the mode, its link made.
+ugc_file* stored_file(const char* mode) {
+    ugc_file* file = ugc_file_new(pfa_new_file_from_name("/models/box.prt"), u"box.prt");
+    file->mode = mode;
+    return ugc_zfile_alloc(file, nullptr) != nullptr ? file : nullptr;
+}
+
 TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
     const Written chapters[] = {
         {u"A", "abc"}, {u"B", std::string(300, 'x') + "\n"}, {u"C", std::string("\0\x01\xff\t\n", 5)}};
-    pfa* model = pfa_new_file_from_name("/models/box.prt");
-    zst_transaction* writing = dispatcher.createTransaction(0, nullptr, 0, 0);
-    ASSERT_NE(writing, nullptr);
-    std::vector<zst_item_record*> items = zstt_get_pis(writing, {model});
-    ASSERT_EQ(items.size(), 1u);
-    ASSERT_NE(items[0], nullptr);
-    EXPECT_EQ(zspi_add_chapter_group(writing, items[0], u".morvel", {u"IsSecondaryContent"}, {u"true"}), 1);
+    ugc_file* out = stored_file("wb");
+    ASSERT_NE(out, nullptr);
+    pfa* own = out->stream;
     for (const Written& chapter : chapters) {
-        zst_writer_holder* writer = zspi_create_chapter_writer(writing, items[0], u".morvel", chapter.tag, 0);
-        ASSERT_NE(writer, nullptr);
-        EXPECT_EQ(zschapterwriter_write(writer, 0, nullptr), 0) << "no bytes, no call";
-        EXPECT_EQ(zschapterwriter_write(writer, int64_t(chapter.bytes.size()), chapter.bytes.data()), 0);
+        ASSERT_EQ(ugc_create_morvelstorage_tag_file(chapter.tag, out, 1), 0);
+        ASSERT_NE(out->stream, own) << "the chapter's stream stands in for the file's";
+        ASSERT_EQ(pfa_write_file(out->stream, int32_t(chapter.bytes.size()), chapter.bytes.data()), 0);
         const ugc_toc_entry entry = entry_for(chapter);
-        zschapterwriter_toc_properties_set(writer, ugc_chapter_props_to_text(&entry));
-        EXPECT_EQ(zst_chapterwriter_close(&writer), 0);
+        ASSERT_EQ(put_morvelstorage_chapter_props(out, &entry), 0);
+        ASSERT_EQ(ugc_close_morvelstorage_tag_file(out, 0), 0);
+        EXPECT_EQ(out->stream, own) << "and gives it back";
     }
-    EXPECT_TRUE(zspit_list_chapters_in_group(writing, items[0], u".morvel").empty())
+    EXPECT_NE(line_of("subscribe /models/box.prt 3"), std::string::npos) << "a written file is subscribed";
+    EXPECT_TRUE(zspit_list_chapters_in_group(nullptr, out->zfile->item, u".morvel").empty())
         << "not before the commit";
-    ASSERT_EQ(zstt_transaction_commit(writing, nullptr), 0);
-    zst_item_record_free(&items[0]);
+    ASSERT_EQ(ugc_dispose(&out), 0) << "commits the write transaction with the link";
 
-    zst_transaction* reading = zstt_transaction_current(1, nullptr);
-    ASSERT_NE(reading, nullptr);
-    EXPECT_EQ(zstt_transaction_is_atomic(reading), 1);
-    items = zstt_get_pis(reading, {model});
-    ASSERT_NE(items[0], nullptr);
-    ugc_file* file = ugc_file_new(nullptr, u"box.prt");
-    ASSERT_EQ(ugc_zfile_attach(file, items[0], nullptr), 0);
-    ASSERT_EQ(ugc_toc_from_storage(file), 0);
+    ugc_file* in = stored_file("rb");
+    ASSERT_NE(in, nullptr);
+    own = in->stream;
+    ASSERT_EQ(ugc_toc_from_storage(in), 0);
     const ugc_toc_entry* const* entries = nullptr;
-    ASSERT_EQ(ugc_toc_get_entries(file, &entries), 3);
+    ASSERT_EQ(ugc_toc_get_entries(in, &entries), 3);
     EXPECT_EQ(entries[0]->version, 0) << "filled from the properties when looked up";
-
-    testing::internal::CaptureStdout();
-    std::vector<zst_chapter_holder*> fetched;
+    std::string printed;
     for (const Written& chapter : chapters) {
-        fetched.push_back(ugc_get_zschapter(file, chapter.tag));
-    }
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "ugczs: requesting 3 chapters for box.prt\n") << "one request fetches all three";
-    for (size_t i = 0; i < fetched.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_NE(fetched[i], nullptr);
-        zst_content* content = zschapter_get_content(fetched[i]);
-        ASSERT_NE(content, nullptr);
-        ASSERT_EQ(zst_content_length(content), int64_t(chapters[i].bytes.size()));
-        std::string bytes(chapters[i].bytes.size() + 4, '?');
-        int64_t got = 0;
-        EXPECT_EQ(zst_content_read(content, int64_t(bytes.size()), &got, bytes.data()), 5) << "a short read";
-        EXPECT_EQ(bytes.substr(0, size_t(got)), chapters[i].bytes);
+        SCOPED_TRACE(std::string(1, char(chapter.tag[0])));
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(ugc_create_morvelstorage_tag_file(chapter.tag, in, 0), 0);
+        printed += testing::internal::GetCapturedStdout();
+        std::string bytes(chapter.bytes.size() + 4, '?');
+        const int32_t got = pfa_fread(bytes.data(), 1, int32_t(bytes.size()), in->stream);
+        EXPECT_EQ(bytes.substr(0, size_t(got)), chapter.bytes);
 
-        ugc_toc_entry* entry = ugc_toc_find(file, chapters[i].tag);
-        ASSERT_EQ(get_morvelstorage_chapter_props(file, entry, fetched[i]), 0);
-        ugc_toc_entry expected = entry_for(chapters[i]);
+        ugc_toc_entry* entry = ugc_toc_find(in, chapter.tag);
+        ASSERT_EQ(get_morvelstorage_chapter_props(in, entry, in->zfile->chapter), 0);
+        const ugc_toc_entry expected = entry_for(chapter);
         EXPECT_EQ(entry->bytes, expected.bytes);
         EXPECT_EQ(entry->datlen, expected.datlen);
         EXPECT_EQ(entry->version, 1883);
@@ -269,10 +266,40 @@ TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
         EXPECT_STREQ(entry->id, "id-7");
         EXPECT_STREQ(entry->filename, "box.prt");
         EXPECT_EQ(entry->rev_count, 2);
-        zst_chapter_holder_free(&fetched[i]);
+        ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
+        EXPECT_EQ(in->stream, own);
     }
-    EXPECT_EQ(ugc_dispose(&file), 0) << "ends the read transaction with the link";
-    pfa_dispose(&model);
+    EXPECT_EQ(printed, "ugczs: requesting 3 chapters for box.prt\n") << "one request fetches all three";
+
+    // The content read directly: a short read says so and counts what came.
+    zst_chapter_holder* chapter = ugc_get_zschapter(in, u"B");
+    ASSERT_NE(chapter, nullptr);
+    zst_content* content = zschapter_get_content(chapter);
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(zst_content_length(content), 301);
+    std::string bytes(305, '?');
+    int64_t got = 0;
+    EXPECT_EQ(zst_content_read(content, 0, &got, nullptr), 0) << "nothing asked, nothing read";
+    EXPECT_EQ(zst_content_read(content, int64_t(bytes.size()), &got, bytes.data()), 5);
+    EXPECT_EQ(got, 301);
+    EXPECT_EQ(zst_content_read(nullptr, 1, &got, bytes.data()), 9);
+    zst_chapter_holder_free(&chapter);
+    EXPECT_EQ(ugc_get_zschapter(in, u"none"), nullptr) << "not another tag's chapter in its place";
+    for (const char16_t* cached : {u"A", u"C"}) {
+        zst_chapter_holder* waiting = ugc_get_zschapter(in, cached);
+        EXPECT_NE(waiting, nullptr) << "came with the request for B";
+        zst_chapter_holder_free(&waiting);
+    }
+    ASSERT_NE(ugc_toc_add_tag(in, u"gone"), nullptr);
+    chapter = ugc_get_zschapter(in, u"A");
+    ASSERT_NE(chapter, nullptr) << "an answer short of one still holds the tag's";
+    EXPECT_EQ(chapter->chapter->name(), u"A");
+    zst_chapter_holder_free(&chapter);
+    ASSERT_EQ(ugc_toc_get_entries(in, &entries), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i]->zs_chapter, nullptr) << "none kept from a short answer";
+    }
+    EXPECT_EQ(ugc_dispose(&in), 0) << "ends the read transaction with the link";
 }
 
 std::vector<int32_t> timed_operations;
