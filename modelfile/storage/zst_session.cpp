@@ -2,6 +2,7 @@
 
 #include "basictk/asyncore/srccommapi/identity.h"
 #include "basictk/asyncore/srccommapi/msg_peer.h"
+#include "basictk/asyncore/srchelpers/holders.h"
 #include "basictk/baselib/stack_trace.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -22,7 +22,8 @@ namespace {
 constexpr char kLibraryFile[] = "libstorageclient.so";
 
 struct State {
-    std::recursive_mutex lock;
+    // The session lock, a runtime mutex taken through btkLockGuard.
+    btk_rtl_handle* lock = rtl_mutex_new(nullptr);
     plat::module::Library library;
     zst_lib::ConnectionManager* manager = nullptr;
     zst_lib::Connection* connection = nullptr;
@@ -99,7 +100,7 @@ void* storageclient_debug_bind_hack(void*, const char* factory) {
         return nullptr;
     }
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     const std::string path = library_path();
     plat::module::Library library(path.empty() ? nullptr : path.c_str());
     if (path.empty() || !library) {
@@ -142,14 +143,14 @@ bool zst_storage_mode_special() {
 
 void zst_storage_mode_set(int enabled, int32_t mode) {
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     s.enabled = enabled;
     s.mode = mode;
 }
 
 void zst_session_close() {
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     if (s.bound != 0 && s.session != nullptr) {
         s.connection->close_session(s.session->id());
         delete s.session;
@@ -161,7 +162,7 @@ void zst_session_close() {
 
 zst_lib::Session* zStorage::get_session() {
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     if (s.shut_down) {
         return nullptr;
     }
