@@ -25,14 +25,17 @@ namespace {
 constexpr int32_t kForeignPartType = 872;
 
 // The library transaction a listing runs in: the given one, else a borrowed
-// current read transaction given back when the listing ends.
+// current read transaction given back when the listing ends. A held borrow
+// gives up at once a record without a library transaction.
 class ListingTransaction {
 public:
-    explicit ListingTransaction(zst_transaction* given) {
+    enum Borrow { kCurrent, kHold };
+    explicit ListingTransaction(zst_transaction* given, Borrow borrow = kCurrent) {
         if (given != nullptr && given->storage != nullptr) {
             record_ = given;
         } else {
-            borrowed_ = zstt_transaction_current(1, nullptr);
+            borrowed_ = borrow == kHold ? zstt_transaction_context_hold(nullptr, 1, nullptr)
+                                        : zstt_transaction_current(1, nullptr);
             record_ = borrowed_;
         }
     }
@@ -299,7 +302,7 @@ std::vector<zst_chapter_holder*> zspit_get_named_chapters_in_group(zst_transacti
         dbg_err_crash("zspit_get_named_chapters_in_group", "invalid input");
         return {};
     }
-    const ListingTransaction listing(transaction);
+    const ListingTransaction listing(transaction, ListingTransaction::kHold);
     std::vector<zst_chapter_holder*> holders;
     for (zst_lib::Chapter* chapter : item->item->named_chapters(listing.library(), group, names)) {
         holders.push_back(new zst_chapter_holder{chapter, nullptr});
