@@ -44,9 +44,7 @@ void forget_write_temp(ugc_zfile* link) {
 
 // Drops the open chapter, its writer and stream, as after a failed open.
 void release_chapter(ugc_zfile* link) {
-    if (link->writer != nullptr) {
-        (void)zst_chapterwriter_close(&link->writer); // nothing was written through it
-    }
+    zst_chapterwriter_discard(&link->writer);
     zst_chapter_holder_free(&link->chapter);
     dispose_stream(&link->chapter_stream);
     forget_write_temp(link);
@@ -210,11 +208,8 @@ int32_t ugc_close_morvelstorage_tag_file(ugc_file* file, int keep) {
     ugc_reader_thread_park(file);
     int32_t result = 0;
     if (link->writer != nullptr) {
-        result = hand_over(link);
-        const int32_t closed = zst_chapterwriter_close(&link->writer);
-        if (result == 0) {
-            result = closed;
-        }
+        // A chapter whose bytes did not all reach the writer is not stored.
+        result = hand_over(link) == 0 ? zst_chapterwriter_close(&link->writer) : UGC_FAILURE;
         if (result != 0) {
             ugc_write_failure_note();
         }

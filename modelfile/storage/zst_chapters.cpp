@@ -218,10 +218,17 @@ int32_t zst_chapterwriter_close(zst_writer_holder** holder) {
         return 100;
     }
     const int32_t result = (*holder)->writer->close() == 0 ? 0 : 100;
+    zst_chapterwriter_discard(holder);
+    return result;
+}
+
+void zst_chapterwriter_discard(zst_writer_holder** holder) {
+    if (holder == nullptr || *holder == nullptr) {
+        return;
+    }
     delete (*holder)->writer;
     delete *holder;
     *holder = nullptr;
-    return result;
 }
 
 zst_writer_holder* zspi_create_chapter_writer(zst_transaction* transaction, zst_item_record* item,

@@ -64,6 +64,8 @@ void zschapterwriter_toc_properties_set(zst_writer_holder* holder, const std::u1
 int32_t zschapterwriter_write(zst_writer_holder* holder, int64_t length, const void* data);
 // 0 when the writer accepted its end, 100 otherwise; the holder is freed.
 int32_t zst_chapterwriter_close(zst_writer_holder** holder);
+// Frees the writer without ending it: nothing it took is stored.
+void zst_chapterwriter_discard(zst_writer_holder** holder);
 // The chapter writer of a chapter of the item's group, or null.
 zst_writer_holder* zspi_create_chapter_writer(zst_transaction* transaction, zst_item_record* item,
                                               const std::u16string& group, const std::u16string& name,
