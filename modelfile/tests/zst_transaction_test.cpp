@@ -352,6 +352,20 @@ TEST_F(ZstStorage, OpeningASecondChapterClosesTheFirst) {
     ugc_dispose(&in);
 }
 
+TEST_F(ZstStorage, ChapterOpenWhenTheFileGoesIsStored) {
+    ugc_file* out = stored_file("wb", nullptr, "/models/left.prt");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"open", out, 1), 0);
+    ASSERT_EQ(pfa_write_file(out->stream, 4, "left"), 0);
+    ASSERT_EQ(ugc_dispose(&out), 0);
+    EXPECT_EQ(ulmar::test::read_file(service / "items" / "_models_left.prt" / ".morvel" / "open.data"),
+              "left");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+        EXPECT_NE(entry.path().filename().string().rfind("zch", 0), 0u) << "its temporary file is gone";
+    }
+}
+
 TEST_F(ZstStorage, ItemOpenedWithTheFlagsOfItsOptions) {
     struct Case {
         const char* what;
