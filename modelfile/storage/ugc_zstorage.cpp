@@ -74,10 +74,6 @@ bool log_requests() {
     return on;
 }
 
-} // namespace
-
-namespace {
-
 // The product's own model files, and those of any type the registry knows.
 bool own_type(int32_t type) {
     return ugc_obj_type_to_type(type) != 0;
@@ -132,6 +128,16 @@ bool writes(const std::string& mode) {
     return !mode.empty() && (mode[0] == 'w' || mode[0] == 'a');
 }
 
+// A link's transaction ends with it: an atomic one is released, any other committed.
+void end_transaction(zst_transaction* transaction) {
+    const int32_t ended = zstt_transaction_is_atomic(transaction) != 0
+                              ? zstt_transaction_context_release(&transaction)
+                              : zstt_transaction_commit(transaction, nullptr);
+    if (ended != 0) {
+        dbg_info_msg("ugc_zfile_close", "transaction not ended (%d)", ended);
+    }
+}
+
 } // namespace
 
 ugc_zfile* ugc_zfile_alloc(ugc_file* file, DbmsOp_Info* options) {
@@ -178,10 +184,7 @@ ugc_zfile* ugc_zfile_alloc(ugc_file* file, DbmsOp_Info* options) {
     if (link->item == nullptr || link->item->file == nullptr) {
         dbg_order_msg("ugc_zfile_alloc", "failed");
         if (link->item == nullptr && transaction != nullptr) {
-            // No record carries the transaction: it ends here.
-            (void)(zstt_transaction_is_atomic(transaction) != 0
-                       ? zstt_transaction_context_release(&transaction)
-                       : zstt_transaction_commit(transaction, nullptr)); // nothing was done in it
+            end_transaction(transaction); // no record carries it
         }
         ugc_zfile_close(file);
         return nullptr;
@@ -208,14 +211,8 @@ void ugc_zfile_close(ugc_file* file) {
         dbg_info_msg("ugc_zfile_close", "closing pfa");
         (void)pfa_close(file->stream); // its failure was answered by the writes already
     }
-    zst_transaction* transaction = link->item != nullptr ? link->item->transaction : nullptr;
-    if (transaction != nullptr) {
-        const int32_t ended = zstt_transaction_is_atomic(transaction) != 0
-                                  ? zstt_transaction_context_release(&transaction)
-                                  : zstt_transaction_commit(transaction, nullptr);
-        if (ended != 0) {
-            dbg_info_msg("ugc_zfile_close", "transaction not ended (%d)", ended);
-        }
+    if (link->item != nullptr && link->item->transaction != nullptr) {
+        end_transaction(link->item->transaction);
     }
     if (link->item != nullptr && (link->writing != 0 || link->edit != 0) &&
         !registered_type(pfa_get_obj_type(link->item->file))) {

@@ -9,6 +9,7 @@
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "modelfile/storage/internal/setting.h"
+#include "modelfile/storage/zst_transaction.h"
 #include "platform/module/module.h"
 
 #include <atomic>
@@ -180,6 +181,7 @@ zst_lib::Session* zStorage::get_session() {
         s.session = s.connection->open_session(u"zbaseSession-" + widen(std::to_string(btk_process_id())));
         if (s.session != nullptr) {
             (void)exit_handler_add([](int) { zst_session_close(); }); // 1 once added
+            (void)CTransactionsDispatcher::get(); // made with the session, before any thread asks
         }
     }
     return s.session;
