@@ -345,6 +345,12 @@ TEST_F(ZstStorage, OpeningASecondChapterClosesTheFirst) {
     EXPECT_EQ(bytes, "two");
     ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
     EXPECT_EQ(in->stream, own);
+    pfa* kept = in->zfile->cached_stream;
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"second", in, 0), 0);
+    EXPECT_EQ(in->stream, kept) << "the same file's stream is taken again";
+    EXPECT_EQ(read_open_chapter(in, 8), "two") << "from the chapter's start";
+    ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
     EXPECT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0) << "nothing open";
     EXPECT_EQ(ugc_create_morvelstorage_tag_file(u"absent", in, 0), 9);
     EXPECT_EQ(in->stream, own) << "a failed open leaves the file as it was";
