@@ -185,6 +185,30 @@ TEST_F(ZstStorage, TraceNamesTheChainAndListsIt) {
     ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0);
 }
 
+// The event number of a trace line "... ZST oper <n> : ...".
+int event_number(const std::string& printed) {
+    const size_t at = printed.find("ZST oper ");
+    return at != std::string::npos ? std::atoi(printed.c_str() + at + 9) : -1;
+}
+
+TEST_F(ZstStorage, TraceIsSilentWithReportsOffAndKeepsItsCount) {
+    testing::internal::CaptureStdout();
+    zst_debug_log_event(nullptr, "first\n");
+    const int first = event_number(testing::internal::GetCapturedStdout());
+    ASSERT_GT(first, 0);
+    dbg_err_reporting_set(0);
+    testing::internal::CaptureStdout();
+    zst_debug_log_event(nullptr, "unseen\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    modelfile_test::reports_on();
+    testing::internal::CaptureStdout();
+    zst_debug_log_event(nullptr, "second\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(event_number(printed), first + 1) << "a silent event is not counted";
+    EXPECT_NE(printed.find("\n ZST oper "), std::string::npos)
+        << "no transaction, no chain code: " << printed;
+}
+
 struct Written {
     const char16_t* tag;
     std::string bytes;
