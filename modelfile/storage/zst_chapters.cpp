@@ -60,7 +60,7 @@ void mark_foreign_part(zst_item_record* item) {
     }
     const int32_t type = pfa_get_obj_type(item->file);
     int asked = 0;
-    if ((type == 2 || type == -6) && is_ug_file(item->file, &asked) != 0) {
+    if ((type == 2 || type == PFA_TYPE_UNKNOWN_EXT) && is_ug_file(item->file, &asked) != 0) {
         (void)pfa_put_obj_type(item->file, kForeignPartType); // a valid object always takes it
     }
 }
