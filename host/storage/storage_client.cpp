@@ -5,7 +5,8 @@
 // is appended to its "storage.log" as one line, so tests can see the order of
 // events. An item is the folder items/<path with "/" as "_">, a group a
 // folder in it, a chapter the files <name>.data and <name>.props (one
-// "key<TAB>value" line a property). Written chapters become visible when the
+// "key<TAB>value" line a property); the item's content mark is the first line
+// of its ".content" file. Written and copied chapters become visible when the
 // outermost transaction commits; a roll-back drops them.
 #include "modelfile/storage/zst_library.h"
 
@@ -259,6 +260,38 @@ public:
         }
         fs::create_directories(folder_ / narrow(group));
         return new StandInWriter(writing, folder_ / narrow(group), name);
+    }
+
+    bool write_chapter(zst_lib::Transaction* transaction, const std::u16string& group,
+                       zst_lib::Chapter* chapter, bool with_properties, int32_t* result) override {
+        auto* writing = dynamic_cast<StandInTransaction*>(transaction);
+        zst_lib::Content content;
+        if (writing == nullptr || writing->kind() != 0 || chapter == nullptr || !chapter->content(&content)) {
+            return false;
+        }
+        const std::string base = narrow(chapter->name());
+        const std::string mark = ".pending" + std::to_string(writing->id());
+        const fs::path into = folder_ / narrow(group);
+        fs::create_directories(into);
+        std::ifstream in(narrow(content.path), std::ios::binary);
+        in.seekg(content.offset);
+        std::string bytes(size_t(content.length), '\0');
+        in.read(bytes.data(), content.length);
+        std::ofstream(into / (base + ".data" + mark), std::ios::binary) << bytes;
+        write_properties(into / (base + ".props" + mark),
+                         with_properties ? chapter->all_properties() : zst_lib::PropertyMap());
+        writing->add_pending(into / (base + ".data" + mark), into / (base + ".data"));
+        writing->add_pending(into / (base + ".props" + mark), into / (base + ".props"));
+        log_line("copy " + base + " " + narrow(group) + (with_properties ? " with properties" : ""));
+        *result = int32_t(bytes.size());
+        return true;
+    }
+    // The first line of the item's ".content" file.
+    std::u16string content_flag() const override {
+        std::ifstream in(folder_ / ".content");
+        std::string line;
+        std::getline(in, line);
+        return widen(line);
     }
 
 private:

@@ -115,3 +115,7 @@ int ugc_position_for_writing(ugc_file* file, int64_t position) {
 int ugc_write_failure_seen() {
     return write_failure_seen.load();
 }
+
+void ugc_write_failure_note() {
+    write_failure_seen = 1;
+}

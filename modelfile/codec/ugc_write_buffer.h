@@ -22,4 +22,6 @@ int32_t ugc_append_bytes(ugc_file* file, const void* bytes, int32_t count);
 int ugc_position_for_writing(ugc_file* file, int64_t position);
 // 1 once any model file's write failed in this process.
 int ugc_write_failure_seen();
+// Records a write failure met outside the buffer (a stored chapter's writer).
+void ugc_write_failure_note();
 }

@@ -6,8 +6,15 @@
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/codec/ugc_types.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/zst_chapters.h"
+#include "modelfile/storage/zst_session.h"
 #include "modelfile/storage/zst_transaction.h"
+#include "pfa/obj_type.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_hints.h"
+#include "pfa/pfa_name.h"
 
 #include <cstddef>
 #include <cstring>
@@ -67,15 +74,125 @@ bool log_requests() {
     return on;
 }
 
+// The product's own model files, and those of any type the registry knows.
+bool own_type(int32_t type) {
+    return ugc_obj_type_to_type(type) != 0;
+}
+
+bool registered_type(int32_t type) {
+    return own_type(type) || search_by_type(type) != nullptr;
+}
+
+pfa* file_object(ugc_file* file) {
+    pfa* object = ugc_get_first_pfa(file);
+    return object != nullptr ? object : file->stream;
+}
+
+DbmsOp_Info* options_of(ugc_file* file, DbmsOp_Info* given) {
+    return given != nullptr ? given : ugc_get_dbmsop(file);
+}
+
+// The flags the item is opened with, in the storage's order.
+std::vector<std::u16string> open_flags(ugc_file* file, const ugc_zfile& link, DbmsOp_Info* options) {
+    std::vector<std::u16string> flags;
+    pfa* object = file_object(file);
+    const int32_t type = pfa_get_obj_type(object);
+    if (type == 68) {
+        flags.emplace_back(u"UGC_HEADER_ONLY");
+    } else if (link.edit != 0) {
+        flags.emplace_back(u"UGC_EDIT");
+    } else if (type == 7) {
+        flags.emplace_back(u"UGC_NEUTRAL");
+    }
+    const bool retrieve = dbmsop_info_is_valid(options) && options->action == DBMSOP_RETRIEVE;
+    const bool save = dbmsop_info_is_valid(options) && options->action == DBMSOP_SAVE;
+    if (retrieve && dbmsop_retr_is_skip_pending_chapters(options) != 0) {
+        flags.emplace_back(u"SKIP_PENDING");
+    } else if (save && dbmsop_save_get_is_temp_model(options) != nullptr) {
+        flags.emplace_back(u"EPHEMERAL_MODEL");
+    }
+    if (type == 872) {
+        flags.emplace_back(u"ZCF_TYPE_UG");
+    }
+    if (retrieve && dbmsop_retr_get_graphics_only(options) != 0 && link.writing == 0 && link.edit == 0) {
+        flags.emplace_back(u"GRAPHICS_ONLY");
+    }
+    if (!link.category.empty()) {
+        flags.push_back(u"ContentCategory." + link.category);
+    }
+    return flags;
+}
+
+// The open mode writes ("w..." or "a...") or edits ("rb+" exactly).
+bool writes(const std::string& mode) {
+    return !mode.empty() && (mode[0] == 'w' || mode[0] == 'a');
+}
+
+// A link's transaction ends with it: an atomic one is released, any other committed.
+void end_transaction(zst_transaction* transaction) {
+    const int32_t ended = zstt_transaction_is_atomic(transaction) != 0
+                              ? zstt_transaction_context_release(&transaction)
+                              : zstt_transaction_commit(transaction, nullptr);
+    if (ended != 0) {
+        dbg_info_msg("ugc_zfile_close", "transaction not ended (%d)", ended);
+    }
+}
+
 } // namespace
 
-int32_t ugc_zfile_attach(ugc_file* file, zst_item_record* item, const char16_t* group) {
-    if (!ugc_is_valid(file) || item == nullptr) {
-        return UGC_BAD_ARGS;
+ugc_zfile* ugc_zfile_alloc(ugc_file* file, DbmsOp_Info* options) {
+    if (!ugc_is_valid(file)) {
+        dbg_err_crash("ugc_zfile_alloc", "invalid input");
+        return nullptr;
     }
-    ugc_zfile_close(file);
-    file->zfile = new ugc_zfile{item, group != nullptr ? group : kProductGroup};
-    return 0;
+    if (file->zfile != nullptr) {
+        ugc_storage_content_hints(file);
+        return file->zfile;
+    }
+    options = options_of(file, options);
+    pfa* object = file_object(file);
+    const bool wrapper_gen = dbmsop_info_is_valid(options) && options->action == DBMSOP_SAVE &&
+                             dbmsop_save_is_for_wrapper_gen(options) != 0;
+    if (!file->mode.empty() && file->mode[0] == 'w' && !wrapper_gen && pfa_access(object, 0) > 0 &&
+        pfa_access(object, 2) <= 0) {
+        dbg_info_msg("ugc_zfile_alloc", "no write access");
+        return nullptr;
+    }
+    auto* link = new ugc_zfile;
+    file->zfile = link;
+    ugc_storage_content_hints(file);
+    link->writing = writes(file->mode) ? 1 : 0;
+    link->edit = file->mode == "rb+" ? 1 : 0;
+    if (link->writing != 0 || link->edit != 0) {
+        link->content_for_sync = ugc_is_content_for_sync(file);
+    }
+    if (dbmsop_info_is_valid(options) && options->action == DBMSOP_RETRIEVE &&
+        dbmsop_retr_is_version_zero(options) != 0) {
+        (void)pfa_put_version(object, 0); // a name without versions keeps none
+    }
+    const std::vector<std::u16string> flags = open_flags(file, *link, options);
+    std::vector<const char16_t*> texts;
+    for (const std::u16string& flag : flags) {
+        texts.push_back(flag.c_str());
+    }
+    zst_transaction* transaction = zstt_transaction_context_get(ugc_dbmsop_get_storage(options),
+                                                                link->writing != 0 || link->edit != 0 ? 0 : 1,
+                                                                texts.data(), int32_t(texts.size()));
+    std::vector<zst_item_record*> items =
+        transaction != nullptr ? zstt_get_pis(transaction, {object}) : std::vector<zst_item_record*>();
+    link->item = items.empty() ? nullptr : items[0];
+    if (link->item == nullptr || link->item->file == nullptr) {
+        dbg_order_msg("ugc_zfile_alloc", "failed");
+        if (link->item == nullptr && transaction != nullptr) {
+            end_transaction(transaction); // no record carries it
+        }
+        ugc_zfile_close(file);
+        return nullptr;
+    }
+    if ((link->writing != 0 || link->edit != 0) && !wrapper_gen) {
+        (void)zst_subscribe_to_pis({link->item->file}, 3); // always true
+    }
+    return link;
 }
 
 void ugc_zfile_close(ugc_file* file) {
@@ -83,18 +200,75 @@ void ugc_zfile_close(ugc_file* file) {
         return;
     }
     ugc_zfile* link = file->zfile;
-    zst_transaction* transaction = link->item != nullptr ? link->item->transaction : nullptr;
-    if (transaction != nullptr) {
-        const int32_t ended = zstt_transaction_is_atomic(transaction) != 0
-                                  ? zstt_transaction_context_release(&transaction)
-                                  : zstt_transaction_commit(transaction, nullptr);
-        if (ended != 0) {
-            dbg_info_msg("ugc_zfile_close", "transaction not ended (%d)", ended);
-        }
+    if (link->switched != 0 || link->chapter != nullptr || link->writer != nullptr) {
+        (void)ugc_close_morvelstorage_tag_file(file, 1); // a failed write is recorded for the process
+    }
+    if (link->cached_stream != nullptr) {
+        (void)pfa_close(link->cached_stream); // read only: nothing to lose
+        pfa_dispose(&link->cached_stream);
+    }
+    if (file->stream != nullptr && pfa_is_open(file->stream) && writes(file->mode)) {
+        dbg_info_msg("ugc_zfile_close", "closing pfa");
+        (void)pfa_close(file->stream); // its failure was answered by the writes already
+    }
+    if (link->item != nullptr && link->item->transaction != nullptr) {
+        end_transaction(link->item->transaction);
+    }
+    if (link->item != nullptr && (link->writing != 0 || link->edit != 0) &&
+        !registered_type(pfa_get_obj_type(link->item->file))) {
+        (void)zst_unsubscribe_from_pis({link->item->file}); // the session's answer says nothing more
     }
     zst_item_record_free(&link->item);
     delete link;
     file->zfile = nullptr;
+}
+
+void ugc_storage_content_hints(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->zfile == nullptr || file->zfile->hints_taken != 0) {
+        return;
+    }
+    ugc_zfile* link = file->zfile;
+    link->hints_taken = 1;
+    pfa* object = file_object(file);
+    pfa_content_hints* record = nullptr;
+    int32_t dependency = 0;
+    int32_t flags = 0;
+    const char16_t* category = nullptr;
+    int32_t count = 0;
+    pfa_content_property* properties = nullptr;
+    const bool hinted =
+        pfa_get_content_hints(object, &record, &dependency, &flags, &category, &count, &properties) == 0;
+    link->category = hinted && category != nullptr ? category : u"";
+    if (!hinted || dependency == 0) {
+        link->group = own_type(pfa_get_obj_type(object)) ? kProductGroup : u"";
+        return;
+    }
+    // Other kinds keep their chapters under the extension of the model the hints name.
+    const std::u16string model = record != nullptr ? record->model_name : u"";
+    const size_t dot = model.rfind(u'.');
+    link->group = dot != std::u16string::npos ? model.substr(dot) : u"";
+}
+
+int ugc_storage_content_is(ugc_file* file, const char16_t* value) {
+    if (!ugc_is_valid(file) || file->zfile == nullptr || file->zfile->item == nullptr ||
+        file->zfile->item->item == nullptr) {
+        return 0;
+    }
+    return file->zfile->item->item->content_flag() == (value != nullptr ? value : u"") ? 1 : 0;
+}
+
+int ugc_is_content_for_sync(ugc_file* file) {
+    DbmsOp_Info* options = ugc_is_valid(file) ? file->dbmsop : nullptr;
+    if (!dbmsop_info_is_valid(options) || options->action != DBMSOP_SAVE) {
+        return 0;
+    }
+    if (dbmsop_save_is_for_wrapper_gen(options) != 0) {
+        return 1;
+    }
+    return zst_bound_check() != 0 && zst_storage_mode_special() &&
+                   dbmsop_save_get_is_temp_model(options) != nullptr
+               ? 1
+               : 0;
 }
 
 const ugc_chapter_prop* ugc_chapter_prop_table() {
@@ -201,13 +375,15 @@ zst_chapter_holder* ugc_get_zschapter(ugc_file* file, const char16_t* tag) {
         for (size_t i = 1; i < chapters.size(); ++i) {
             waiting[i]->zs_chapter = chapters[i];
         }
-    } else {
-        dbg_err_crash("ugc_get_zschapter", "zspit returned wrong number of chapters");
-        for (size_t i = 1; i < chapters.size(); ++i) {
-            zst_chapter_holder_free(&chapters[i]);
-        }
+        return chapters[0];
     }
-    return chapters[0];
+    dbg_err_crash("ugc_get_zschapter", "zspit returned wrong number of chapters");
+    // The storage leaves out what it does not hold: the first may be another tag's.
+    const bool first_is_tag = chapters[0]->chapter != nullptr && chapters[0]->chapter->name() == tag;
+    for (size_t i = first_is_tag ? 1 : 0; i < chapters.size(); ++i) {
+        zst_chapter_holder_free(&chapters[i]);
+    }
+    return first_is_tag ? chapters[0] : nullptr;
 }
 
 int32_t get_morvelstorage_chapter_props(ugc_file* file, ugc_toc_entry* entry, zst_chapter_holder* chapter) {

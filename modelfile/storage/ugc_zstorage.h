@@ -1,5 +1,6 @@
 // Model files held in the product storage: the link of an open file to its
-// stored item, the table of contents built from the item's chapters, chapters
+// stored item, stored chapters read and written as streams in the place of the
+// file's own, the table of contents built from the item's chapters, chapters
 // fetched singly or in batches (UGC_ZSC_MODE, logged with UGC_ZSC_LOG), and a
 // chapter's table-of-contents entry carried in its properties.
 #pragma once
@@ -10,16 +11,37 @@
 #include <string>
 #include <vector>
 
+struct DbmsOp_Info;
+struct pfa;
 struct ugc_toc_entry;
 struct zst_chapter_holder;
 struct zst_item_record;
+struct zst_writer_holder;
 
 // The link of a file to its stored item; its chapters are those of `group`.
 struct ugc_zfile {
     zst_item_record* item = nullptr;
-    std::u16string group;
     int32_t writing = 0;
     int32_t edit = 0;
+    int32_t content_for_sync = 0;
+    // From the location's content hints, taken once.
+    int32_t hints_taken = 0;
+    std::u16string category;
+    std::u16string group;
+    // The stored chapter open now: its tag, chapter, stream and writer. A
+    // written chapter's bytes gather in a temporary file until it is closed.
+    std::u16string open_tag;
+    zst_chapter_holder* chapter = nullptr;
+    pfa* chapter_stream = nullptr;
+    zst_writer_holder* writer = nullptr;
+    std::string write_temp;
+    // A read stream kept for the next chapter of the same file.
+    pfa* cached_stream = nullptr;
+    std::u16string cached_path;
+    // The file's own stream and position while a stored chapter stands in for it.
+    int32_t switched = 0;
+    pfa* saved_stream = nullptr;
+    int64_t saved_pos = 0;
 };
 
 enum : int32_t { UGC_CHAPTER_PROPS = 10 };
@@ -35,11 +57,33 @@ struct ugc_chapter_prop {
 
 extern "C" {
 
-// Links the file to a stored item of the group (the product's own ".morvel"
-// when none is given); the link owns the item record.
-int32_t ugc_zfile_attach(ugc_file* file, zst_item_record* item, const char16_t* group);
-// Commits a non-atomic transaction of the link, releases an atomic one, frees the link.
+// The file's link, made on first use from the retrieve or save options (the
+// file's own when none are given) and the file's open mode; an existing link
+// only refreshes its hints. Null when the item cannot be had.
+ugc_zfile* ugc_zfile_alloc(ugc_file* file, DbmsOp_Info* options);
+// Commits a non-atomic transaction of the link, releases an atomic one,
+// unsubscribes a written file of a foreign type, frees the link.
 void ugc_zfile_close(ugc_file* file);
+
+// The stream of a stored chapter, opened for reading or made for writing; null
+// when the chapter cannot be had.
+pfa* get_morvelstorage_chapter_pfa(const char16_t* tag, ugc_file* file, int writing);
+// Opens the stored chapter and puts its stream in the place of the file's own:
+// 0, 9 (the chapter's stream cannot be opened), 92.
+int32_t ugc_create_morvelstorage_tag_file(const char16_t* tag, ugc_file* file, int writing);
+// Ends the stored chapter (a written one goes to its chapter writer) and gives
+// the file its own stream and position back: 0, 100, or the writer's error.
+// `keep`: the stream is not kept for the next chapter.
+int32_t ugc_close_morvelstorage_tag_file(ugc_file* file, int keep);
+// Hands the open chapter writer the entry's table-of-contents text: 0, or 92.
+int32_t put_morvelstorage_chapter_props(ugc_file* file, const ugc_toc_entry* entry);
+
+// Whether the item's content mark equals the value (is empty for null).
+int ugc_storage_content_is(ugc_file* file, const char16_t* value);
+// Takes the location's content hints once per link: the category and the group.
+void ugc_storage_content_hints(ugc_file* file);
+// A save for wrapper generation, or of a temporary model in a stored mode.
+int ugc_is_content_for_sync(ugc_file* file);
 
 const ugc_chapter_prop* ugc_chapter_prop_table();
 // The ten property values printed in table order, each followed by a tab; valid until the next call.

@@ -8,7 +8,9 @@
 #include "modelfile/storage/zst_session.h"
 #include "modelfile/storage/zst_transaction.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_dir.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_intname.h"
 #include "pfa/pfa_name.h"
 
 #include <algorithm>
@@ -20,15 +22,20 @@
 
 namespace {
 
+constexpr int32_t kForeignPartType = 872;
+
 // The library transaction a listing runs in: the given one, else a borrowed
-// current read transaction given back when the listing ends.
+// current read transaction given back when the listing ends. A held borrow
+// gives up at once a record without a library transaction.
 class ListingTransaction {
 public:
-    explicit ListingTransaction(zst_transaction* given) {
+    enum Borrow { kCurrent, kHold };
+    explicit ListingTransaction(zst_transaction* given, Borrow borrow = kCurrent) {
         if (given != nullptr && given->storage != nullptr) {
             record_ = given;
         } else {
-            borrowed_ = zstt_transaction_current(1, nullptr);
+            borrowed_ = borrow == kHold ? zstt_transaction_context_hold(nullptr, 1, nullptr)
+                                        : zstt_transaction_current(1, nullptr);
             record_ = borrowed_;
         }
     }
@@ -45,6 +52,18 @@ private:
     zst_transaction* record_ = nullptr;
     zst_transaction* borrowed_ = nullptr;
 };
+
+// A part file of another CAD system, listed while reading, takes its own type.
+void mark_foreign_part(zst_item_record* item) {
+    if (item->transaction != nullptr && item->transaction->kind != 1) {
+        return;
+    }
+    const int32_t type = pfa_get_obj_type(item->file);
+    int asked = 0;
+    if ((type == 2 || type == PFA_TYPE_UNKNOWN_EXT) && is_ug_file(item->file, &asked) != 0) {
+        (void)pfa_put_obj_type(item->file, kForeignPartType); // a valid object always takes it
+    }
+}
 
 std::u16string file_name(pfa* file) {
     char16_t name[PFA_NAME_SIZE] = {};
@@ -136,6 +155,21 @@ std::vector<std::u16string> zschapter_properties_get(zst_chapter_holder* holder,
     return values;
 }
 
+zst_property_set* zschapter_all_properties_get(zst_chapter_holder* holder) {
+    if (holder == nullptr || holder->chapter == nullptr) {
+        dbg_err_crash("zschapter_all_properties_get", "invalid input");
+        return nullptr;
+    }
+    return new zst_property_set{holder->chapter->all_properties()};
+}
+
+void zst_property_set_free(zst_property_set** set) {
+    if (set != nullptr) {
+        delete *set;
+        *set = nullptr;
+    }
+}
+
 void zst_content_free(zst_content** content) {
     if (content == nullptr || *content == nullptr) {
         return;
@@ -184,10 +218,17 @@ int32_t zst_chapterwriter_close(zst_writer_holder** holder) {
         return 100;
     }
     const int32_t result = (*holder)->writer->close() == 0 ? 0 : 100;
+    zst_chapterwriter_discard(holder);
+    return result;
+}
+
+void zst_chapterwriter_discard(zst_writer_holder** holder) {
+    if (holder == nullptr || *holder == nullptr) {
+        return;
+    }
     delete (*holder)->writer;
     delete *holder;
     *holder = nullptr;
-    return result;
 }
 
 zst_writer_holder* zspi_create_chapter_writer(zst_transaction* transaction, zst_item_record* item,
@@ -200,6 +241,26 @@ zst_writer_holder* zspi_create_chapter_writer(zst_transaction* transaction, zst_
     }
     zst_lib::ChapterWriter* writer = item->item->create_writer(transaction->storage, group, name, kind);
     return writer != nullptr ? new zst_writer_holder{writer} : nullptr;
+}
+
+std::vector<std::optional<int32_t>>
+zspi_write_chapters_low(zst_transaction* transaction, zst_item_record* item, const std::u16string& group,
+                        const std::vector<zst_chapter_holder*>& chapters, int with_properties) {
+    const zst_internal::PerfScope timed(zst_internal::kPerfWriteChapters);
+    if (transaction == nullptr || transaction->storage == nullptr || item == nullptr ||
+        item->item == nullptr) {
+        dbg_err_crash("zspi_write_chapters_low", "invalid input");
+        return {};
+    }
+    std::vector<std::optional<int32_t>> results;
+    for (zst_chapter_holder* chapter : chapters) {
+        int32_t result = 0;
+        const bool answered =
+            chapter != nullptr && item->item->write_chapter(transaction->storage, group, chapter->chapter,
+                                                            with_properties != 0, &result);
+        results.push_back(answered ? std::optional<int32_t>(result) : std::nullopt);
+    }
+    return results;
 }
 
 int32_t zspi_add_chapter_group(zst_transaction* transaction, zst_item_record* item, const char16_t* group,
@@ -223,6 +284,7 @@ std::vector<std::u16string> zspit_list_chapters(zst_transaction* transaction, zs
         dbg_err_crash("zspit_list_chapters", "invalid input");
         return {};
     }
+    mark_foreign_part(item);
     const ListingTransaction listing(transaction);
     return item->item->list_chapters(listing.library(), nullptr);
 }
@@ -233,6 +295,7 @@ std::vector<std::u16string> zspit_list_chapters_in_group(zst_transaction* transa
         dbg_err_crash("zspit_list_chapters_in_group", "invalid input");
         return {};
     }
+    mark_foreign_part(item);
     const ListingTransaction listing(transaction);
     return item->item->list_chapters(listing.library(), &group);
 }
@@ -246,7 +309,7 @@ std::vector<zst_chapter_holder*> zspit_get_named_chapters_in_group(zst_transacti
         dbg_err_crash("zspit_get_named_chapters_in_group", "invalid input");
         return {};
     }
-    const ListingTransaction listing(transaction);
+    const ListingTransaction listing(transaction, ListingTransaction::kHold);
     std::vector<zst_chapter_holder*> holders;
     for (zst_lib::Chapter* chapter : item->item->named_chapters(listing.library(), group, names)) {
         holders.push_back(new zst_chapter_holder{chapter, nullptr});
@@ -337,6 +400,12 @@ bool zst_subscribe_to_pis(const std::vector<pfa*>& files, int32_t value) {
     std::vector<pfa*> listed(files);
     listed.push_back(nullptr);
     (void)zst_path_register_files(listed.data()); // registering may be off
+    if (value > 1) {
+        // The service will change these files: their folders are listed afresh.
+        for (pfa* file : files) {
+            (void)pfa_dir_cache_invalidate(file, 0); // a folder not cached needs nothing
+        }
+    }
     std::map<std::u16string, int32_t> names;
     for (const std::u16string& name : address_names(files)) {
         names[name] = value;
@@ -398,4 +467,8 @@ const std::u16string* zst_transaction_property(const zst_transaction* transactio
         }
     }
     return nullptr;
+}
+
+bool zst_can_gen_wrapper(const zst_transaction* transaction) {
+    return zst_transaction_property(transaction, u"CAN_GEN_WRAPPER") != nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,15 +52,31 @@ std::vector<std::u16string> zschapter_properties_get(zst_chapter_holder* holder,
 void zst_chapter_holder_free(zst_chapter_holder** holder);
 void zst_content_free(zst_content** content);
 
+// A chapter's whole property set.
+struct zst_property_set {
+    zst_lib::PropertyMap properties;
+};
+zst_property_set* zschapter_all_properties_get(zst_chapter_holder* holder);
+void zst_property_set_free(zst_property_set** set);
+
 void zschapterwriter_toc_properties_set(zst_writer_holder* holder, const std::u16string& text);
 // The writer's result; 0 for no bytes, 100 for bad arguments.
 int32_t zschapterwriter_write(zst_writer_holder* holder, int64_t length, const void* data);
 // 0 when the writer accepted its end, 100 otherwise; the holder is freed.
 int32_t zst_chapterwriter_close(zst_writer_holder** holder);
+// Frees the writer without ending it: nothing it took is stored.
+void zst_chapterwriter_discard(zst_writer_holder** holder);
 // The chapter writer of a chapter of the item's group, or null.
 zst_writer_holder* zspi_create_chapter_writer(zst_transaction* transaction, zst_item_record* item,
                                               const std::u16string& group, const std::u16string& name,
                                               int32_t kind);
+
+// Writes the chapters into the item's group, their properties with them when
+// `with_properties` is set: one entry per chapter, the library's result when
+// it answered one. Empty for bad arguments.
+std::vector<std::optional<int32_t>>
+zspi_write_chapters_low(zst_transaction* transaction, zst_item_record* item, const std::u16string& group,
+                        const std::vector<zst_chapter_holder*>& chapters, int with_properties);
 
 // Adds a chapter group with the pairs of names and values: the library's result, 0 for bad arguments.
 int32_t zspi_add_chapter_group(zst_transaction* transaction, zst_item_record* item, const char16_t* group,
@@ -102,3 +119,5 @@ int32_t zst_memory_write(zst_memory_write_list* list, int32_t length, const void
 
 // The first property of the transaction or a parent that begins with the text, or null.
 const std::u16string* zst_transaction_property(const zst_transaction* transaction, const char16_t* text);
+// Whether the transaction or a parent carries "CAN_GEN_WRAPPER".
+bool zst_can_gen_wrapper(const zst_transaction* transaction);

@@ -58,7 +58,18 @@ pfa* out_or_stdout(pfa* out) {
 } // namespace
 
 btkLogArea* zst_log_area() {
-    return btk_log_get_area("zstorage", "zstorage layer");
+    btkLogArea* area = btk_log_get_area("zstorage", "zstorage layer");
+    btkLogger* current = btkLogger::Current();
+    const bool own = !current->FullName().empty(); // the inert logger has no name
+    current->Release();
+    if (!own) {
+        static btkLogger* const logger = [] {
+            int32_t status = 0;
+            return btkLogManager::Instance()->GetLogger("zstorageLogger", "zstorage logger", &status);
+        }();
+        btkLogger::SetCurrent(logger)->Release();
+    }
+    return area;
 }
 
 void zst_debug_log_event(zst_transaction* transaction, const char* format, ...) {

@@ -70,6 +70,13 @@ public:
                                                  const std::vector<std::u16string>& names) = 0;
     virtual ChapterWriter* create_writer(Transaction* transaction, const std::u16string& group,
                                          const std::u16string& name, int32_t kind) = 0;
+    // Writes a chapter (of this or another item) into the group, its
+    // properties with it when `with_properties` is set; true when the
+    // library answers a result, which goes to `result`.
+    virtual bool write_chapter(Transaction* transaction, const std::u16string& group, Chapter* chapter,
+                               bool with_properties, int32_t* result) = 0;
+    // The item's content mark ("Truncated", "DOSsed", ...); empty for none.
+    virtual std::u16string content_flag() const = 0;
 };
 
 class Session {

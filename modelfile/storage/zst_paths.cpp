@@ -1,10 +1,10 @@
 #include "modelfile/storage/zst_paths.h"
 
-#include "modelfile/storage/internal/setting.h"
 #include "basictk/rtlcore/srcwrappers/system_folders.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
+#include "modelfile/storage/internal/setting.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_query.h"

@@ -1,19 +1,21 @@
 #include "modelfile/storage/zst_session.h"
 
-#include "modelfile/storage/internal/setting.h"
+#include "basictk/asyncore/srccommapi/identity.h"
+#include "basictk/asyncore/srccommapi/msg_peer.h"
+#include "basictk/asyncore/srchelpers/holders.h"
 #include "basictk/baselib/stack_trace.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "modelfile/storage/internal/setting.h"
+#include "modelfile/storage/zst_transaction.h"
 #include "platform/module/module.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <random>
 #include <string>
 
 namespace {
@@ -21,7 +23,8 @@ namespace {
 constexpr char kLibraryFile[] = "libstorageclient.so";
 
 struct State {
-    std::recursive_mutex lock;
+    // The session lock, a runtime mutex taken through btkLockGuard.
+    btk_rtl_handle* lock = rtl_mutex_new(nullptr);
     plat::module::Library library;
     zst_lib::ConnectionManager* manager = nullptr;
     zst_lib::Connection* connection = nullptr;
@@ -65,19 +68,13 @@ std::string library_path() {
     return real_path(folder + "/" + kLibraryFile);
 }
 
-// The process's 16-byte identity as 32 hexadecimal digits, made once.
-const std::string& process_identity() {
-    static const std::string identity = [] {
-        std::random_device random("getentropy");
-        std::string text;
-        char digits[3];
-        for (int i = 0; i < 16; ++i) {
-            std::snprintf(digits, sizeof digits, "%02x", unsigned(random() & 0xFF));
-            text += digits;
-        }
-        return text;
-    }();
-    return identity;
+// The local peer's 16-byte identity as 32 hexadecimal digits.
+std::string process_identity() {
+    unsigned char id[16];
+    btkMsgPeer::GetLocal()->GetId(id);
+    char text[kBtkIdTextSize] = {};
+    (void)btk_id_to_text(id, text); // 16 bytes always make 32 digits
+    return text;
 }
 
 std::u16string widen(const std::string& text) {
@@ -104,7 +101,7 @@ void* storageclient_debug_bind_hack(void*, const char* factory) {
         return nullptr;
     }
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     const std::string path = library_path();
     plat::module::Library library(path.empty() ? nullptr : path.c_str());
     if (path.empty() || !library) {
@@ -147,14 +144,14 @@ bool zst_storage_mode_special() {
 
 void zst_storage_mode_set(int enabled, int32_t mode) {
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     s.enabled = enabled;
     s.mode = mode;
 }
 
 void zst_session_close() {
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     if (s.bound != 0 && s.session != nullptr) {
         s.connection->close_session(s.session->id());
         delete s.session;
@@ -166,7 +163,7 @@ void zst_session_close() {
 
 zst_lib::Session* zStorage::get_session() {
     State& s = state();
-    std::lock_guard<std::recursive_mutex> hold(s.lock);
+    const btkLockGuard hold(s.lock);
     if (s.shut_down) {
         return nullptr;
     }
@@ -184,6 +181,7 @@ zst_lib::Session* zStorage::get_session() {
         s.session = s.connection->open_session(u"zbaseSession-" + widen(std::to_string(btk_process_id())));
         if (s.session != nullptr) {
             (void)exit_handler_add([](int) { zst_session_close(); }); // 1 once added
+            (void)CTransactionsDispatcher::get(); // made with the session, before any thread asks
         }
     }
     return s.session;

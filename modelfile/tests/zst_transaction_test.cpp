@@ -3,9 +3,12 @@
 // transactions are carried out before their parents, a borrowed record waits
 // for its last borrower, the debug trace names the chain, and chapters stored
 // in a transaction are there after the commit with their bytes and entries.
+#include "basictk/asyncore/srccommapi/identity.h"
+#include "basictk/asyncore/srccommapi/msg_peer.h"
 #include "coretools/bind.h"
 #include "coretools/perf_timer.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_address.h"
 #include "modelfile/storage/zst_chapters.h"
@@ -14,15 +17,18 @@
 #include "modelfile/storage/zst_transaction.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_hints.h"
 #include "pfa/pfa_name.h"
 #include "reports.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -100,7 +106,12 @@ TEST_F(ZstStorage, LibraryOnlyFromTheInstallationsFolder) {
     EXPECT_EQ(storageclient_debug_bind_hack(nullptr, "SomeOtherFunction"), nullptr) << "only the factory";
     ASSERT_NE(zStorage::get_session(), nullptr);
     EXPECT_EQ(zStorage::get_session(), zStorage::get_session());
-    EXPECT_EQ(log_lines().front().rfind("connect MORVELApp ", 0), 0u);
+    unsigned char id[16];
+    btkMsgPeer::GetLocal()->GetId(id);
+    char identity[kBtkIdTextSize] = {};
+    ASSERT_TRUE(btk_id_to_text(id, identity));
+    EXPECT_EQ(std::string(identity).find_first_not_of('0'), 0u) << "a random identity";
+    EXPECT_EQ(log_lines().front(), std::string("connect MORVELApp ") + identity) << "the local peer's";
 }
 
 TEST_F(ZstStorage, NestedTransactionsAreCarriedOutBeforeTheirParents) {
@@ -174,6 +185,30 @@ TEST_F(ZstStorage, TraceNamesTheChainAndListsIt) {
     ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0);
 }
 
+// The event number of a trace line "... ZST oper <n> : ...".
+int event_number(const std::string& printed) {
+    const size_t at = printed.find("ZST oper ");
+    return at != std::string::npos ? std::atoi(printed.c_str() + at + 9) : -1;
+}
+
+TEST_F(ZstStorage, TraceIsSilentWithReportsOffAndKeepsItsCount) {
+    testing::internal::CaptureStdout();
+    zst_debug_log_event(nullptr, "first\n");
+    const int first = event_number(testing::internal::GetCapturedStdout());
+    ASSERT_GT(first, 0);
+    dbg_err_reporting_set(0);
+    testing::internal::CaptureStdout();
+    zst_debug_log_event(nullptr, "unseen\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    modelfile_test::reports_on();
+    testing::internal::CaptureStdout();
+    zst_debug_log_event(nullptr, "second\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(event_number(printed), first + 1) << "a silent event is not counted";
+    EXPECT_NE(printed.find("\n ZST oper "), std::string::npos)
+        << "no transaction, no chain code: " << printed;
+}
+
 struct Written {
     const char16_t* tag;
     std::string bytes;
@@ -202,63 +237,71 @@ ugc_toc_entry entry_for(const Written& chapter) {
     return entry;
 }
 
+// A stored file opened with the mode, its link made with the options.
+ugc_file* stored_file(const char* mode, DbmsOp_Info* options = nullptr,
+                      const char* path = "/models/box.prt") {
+    ugc_file* file = ugc_file_new(pfa_new_file_from_name(path), u"box.prt");
+    file->mode = mode;
+    if (ugc_zfile_alloc(file, options) == nullptr) {
+        ugc_dispose(&file);
+    }
+    return file;
+}
+
+// Writes one chapter as the chapter writer of the format does: bytes, then the entry.
+int32_t store_chapter(ugc_file* out, const Written& chapter) {
+    if (const int32_t opened = ugc_create_morvelstorage_tag_file(chapter.tag, out, 1); opened != 0) {
+        return opened;
+    }
+    const ugc_toc_entry entry = entry_for(chapter);
+    if (pfa_write_file(out->stream, int32_t(chapter.bytes.size()), chapter.bytes.data()) != 0 ||
+        put_morvelstorage_chapter_props(out, &entry) != 0) {
+        return UGC_FAILURE;
+    }
+    return ugc_close_morvelstorage_tag_file(out, 0);
+}
+
+// The stored chapter's bytes read through the file's stream, the chapter left open.
+std::string read_open_chapter(ugc_file* in, size_t most) {
+    std::string bytes(most, '?');
+    const int32_t got = pfa_fread(bytes.data(), 1, int32_t(most), in->stream);
+    return bytes.substr(0, size_t(std::max(got, 0)));
+}
+
 TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
     const Written chapters[] = {
         {u"A", "abc"}, {u"B", std::string(300, 'x') + "\n"}, {u"C", std::string("\0\x01\xff\t\n", 5)}};
-    pfa* model = pfa_new_file_from_name("/models/box.prt");
-    zst_transaction* writing = dispatcher.createTransaction(0, nullptr, 0, 0);
-    ASSERT_NE(writing, nullptr);
-    std::vector<zst_item_record*> items = zstt_get_pis(writing, {model});
-    ASSERT_EQ(items.size(), 1u);
-    ASSERT_NE(items[0], nullptr);
-    EXPECT_EQ(zspi_add_chapter_group(writing, items[0], u".morvel", {u"IsSecondaryContent"}, {u"true"}), 1);
+    ugc_file* out = stored_file("wb");
+    ASSERT_NE(out, nullptr);
+    pfa* own = out->stream;
     for (const Written& chapter : chapters) {
-        zst_writer_holder* writer = zspi_create_chapter_writer(writing, items[0], u".morvel", chapter.tag, 0);
-        ASSERT_NE(writer, nullptr);
-        EXPECT_EQ(zschapterwriter_write(writer, 0, nullptr), 0) << "no bytes, no call";
-        EXPECT_EQ(zschapterwriter_write(writer, int64_t(chapter.bytes.size()), chapter.bytes.data()), 0);
-        const ugc_toc_entry entry = entry_for(chapter);
-        zschapterwriter_toc_properties_set(writer, ugc_chapter_props_to_text(&entry));
-        EXPECT_EQ(zst_chapterwriter_close(&writer), 0);
+        ASSERT_EQ(store_chapter(out, chapter), 0);
+        EXPECT_EQ(out->stream, own) << "the file's own stream is back";
     }
-    EXPECT_TRUE(zspit_list_chapters_in_group(writing, items[0], u".morvel").empty())
+    EXPECT_NE(line_of("subscribe /models/box.prt 3"), std::string::npos) << "a written file is subscribed";
+    EXPECT_TRUE(zspit_list_chapters_in_group(nullptr, out->zfile->item, u".morvel").empty())
         << "not before the commit";
-    ASSERT_EQ(zstt_transaction_commit(writing, nullptr), 0);
-    zst_item_record_free(&items[0]);
+    ASSERT_EQ(ugc_dispose(&out), 0) << "commits the write transaction with the link";
 
-    zst_transaction* reading = zstt_transaction_current(1, nullptr);
-    ASSERT_NE(reading, nullptr);
-    EXPECT_EQ(zstt_transaction_is_atomic(reading), 1);
-    items = zstt_get_pis(reading, {model});
-    ASSERT_NE(items[0], nullptr);
-    ugc_file* file = ugc_file_new(nullptr, u"box.prt");
-    ASSERT_EQ(ugc_zfile_attach(file, items[0], nullptr), 0);
-    ASSERT_EQ(ugc_toc_from_storage(file), 0);
+    ugc_file* in = stored_file("rb");
+    ASSERT_NE(in, nullptr);
+    own = in->stream;
+    ASSERT_EQ(ugc_toc_from_storage(in), 0);
     const ugc_toc_entry* const* entries = nullptr;
-    ASSERT_EQ(ugc_toc_get_entries(file, &entries), 3);
+    ASSERT_EQ(ugc_toc_get_entries(in, &entries), 3);
     EXPECT_EQ(entries[0]->version, 0) << "filled from the properties when looked up";
-
-    testing::internal::CaptureStdout();
-    std::vector<zst_chapter_holder*> fetched;
+    std::string printed;
     for (const Written& chapter : chapters) {
-        fetched.push_back(ugc_get_zschapter(file, chapter.tag));
-    }
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "ugczs: requesting 3 chapters for box.prt\n") << "one request fetches all three";
-    for (size_t i = 0; i < fetched.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_NE(fetched[i], nullptr);
-        zst_content* content = zschapter_get_content(fetched[i]);
-        ASSERT_NE(content, nullptr);
-        ASSERT_EQ(zst_content_length(content), int64_t(chapters[i].bytes.size()));
-        std::string bytes(chapters[i].bytes.size() + 4, '?');
-        int64_t got = 0;
-        EXPECT_EQ(zst_content_read(content, int64_t(bytes.size()), &got, bytes.data()), 5) << "a short read";
-        EXPECT_EQ(bytes.substr(0, size_t(got)), chapters[i].bytes);
+        SCOPED_TRACE(std::string(1, char(chapter.tag[0])));
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(ugc_create_morvelstorage_tag_file(chapter.tag, in, 0), 0);
+        printed += testing::internal::GetCapturedStdout();
+        ASSERT_NE(in->stream, own) << "the chapter's stream stands in for the file's";
+        EXPECT_EQ(read_open_chapter(in, chapter.bytes.size() + 4), chapter.bytes);
 
-        ugc_toc_entry* entry = ugc_toc_find(file, chapters[i].tag);
-        ASSERT_EQ(get_morvelstorage_chapter_props(file, entry, fetched[i]), 0);
-        ugc_toc_entry expected = entry_for(chapters[i]);
+        ugc_toc_entry* entry = ugc_toc_find(in, chapter.tag);
+        ASSERT_EQ(get_morvelstorage_chapter_props(in, entry, in->zfile->chapter), 0);
+        const ugc_toc_entry expected = entry_for(chapter);
         EXPECT_EQ(entry->bytes, expected.bytes);
         EXPECT_EQ(entry->datlen, expected.datlen);
         EXPECT_EQ(entry->version, 1883);
@@ -269,10 +312,218 @@ TEST_F(ZstStorage, ThreeChaptersStoredCommittedAndReopened) {
         EXPECT_STREQ(entry->id, "id-7");
         EXPECT_STREQ(entry->filename, "box.prt");
         EXPECT_EQ(entry->rev_count, 2);
-        zst_chapter_holder_free(&fetched[i]);
+        ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
+        EXPECT_EQ(in->stream, own);
     }
-    EXPECT_EQ(ugc_dispose(&file), 0) << "ends the read transaction with the link";
-    pfa_dispose(&model);
+    EXPECT_EQ(printed, "ugczs: requesting 3 chapters for box.prt\n") << "one request fetches all three";
+
+    // The content read directly: a short read says so and counts what came.
+    zst_chapter_holder* chapter = ugc_get_zschapter(in, u"B");
+    ASSERT_NE(chapter, nullptr);
+    zst_content* content = zschapter_get_content(chapter);
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(zst_content_length(content), 301);
+    std::string bytes(305, '?');
+    int64_t got = 0;
+    EXPECT_EQ(zst_content_read(content, 0, &got, nullptr), 0) << "nothing asked, nothing read";
+    EXPECT_EQ(zst_content_read(content, int64_t(bytes.size()), &got, bytes.data()), 5);
+    EXPECT_EQ(got, 301);
+    EXPECT_EQ(zst_content_read(nullptr, 1, &got, bytes.data()), 9);
+    zst_chapter_holder_free(&chapter);
+    EXPECT_EQ(ugc_get_zschapter(in, u"none"), nullptr) << "not another tag's chapter in its place";
+    for (const char16_t* cached : {u"A", u"C"}) {
+        zst_chapter_holder* waiting = ugc_get_zschapter(in, cached);
+        EXPECT_NE(waiting, nullptr) << "came with the request for B";
+        zst_chapter_holder_free(&waiting);
+    }
+    ASSERT_NE(ugc_toc_add_tag(in, u"gone"), nullptr);
+    chapter = ugc_get_zschapter(in, u"A");
+    ASSERT_NE(chapter, nullptr) << "an answer short of one still holds the tag's";
+    EXPECT_EQ(chapter->chapter->name(), u"A");
+    zst_chapter_holder_free(&chapter);
+    ASSERT_EQ(ugc_toc_get_entries(in, &entries), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i]->zs_chapter, nullptr) << "none kept from a short answer";
+    }
+    EXPECT_EQ(ugc_dispose(&in), 0) << "ends the read transaction with the link";
+}
+
+TEST_F(ZstStorage, OpeningASecondChapterClosesTheFirst) {
+    ugc_file* out = stored_file("wb", nullptr, "/models/pair.prt");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(store_chapter(out, {u"first", "one"}), 0);
+    ASSERT_EQ(store_chapter(out, {u"second", "two"}), 0);
+    ASSERT_EQ(ugc_dispose(&out), 0);
+
+    ugc_file* in = stored_file("rb", nullptr, "/models/pair.prt");
+    ASSERT_NE(in, nullptr);
+    pfa* own = in->stream;
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"first", in, 0), 0);
+    EXPECT_EQ(ugc_create_morvelstorage_tag_file(u"first", in, 0), 0) << "already open";
+    std::string bytes;
+    const std::string printed = modelfile_test::reports_of([&] {
+        ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"second", in, 0), 0);
+        bytes = read_open_chapter(in, 8);
+    });
+    EXPECT_NE(printed.find("asking about second while first open"), std::string::npos) << printed;
+    EXPECT_EQ(bytes, "two");
+    ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
+    EXPECT_EQ(in->stream, own);
+    pfa* kept = in->zfile->cached_stream;
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"second", in, 0), 0);
+    EXPECT_EQ(in->stream, kept) << "the same file's stream is taken again";
+    EXPECT_EQ(read_open_chapter(in, 8), "two") << "from the chapter's start";
+    ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
+    EXPECT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0) << "nothing open";
+    EXPECT_EQ(ugc_create_morvelstorage_tag_file(u"absent", in, 0), 9);
+    EXPECT_EQ(in->stream, own) << "a failed open leaves the file as it was";
+    EXPECT_EQ(ugc_create_morvelstorage_tag_file(nullptr, in, 0), UGC_BAD_ARGS);
+    ugc_dispose(&in);
+}
+
+TEST_F(ZstStorage, ChapterOpenWhenTheFileGoesIsStored) {
+    ugc_file* out = stored_file("wb", nullptr, "/models/left.prt");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"open", out, 1), 0);
+    ASSERT_EQ(pfa_write_file(out->stream, 4, "left"), 0);
+    ASSERT_EQ(ugc_dispose(&out), 0);
+    EXPECT_EQ(ulmar::test::read_file(service / "items" / "_models_left.prt" / ".morvel" / "open.data"),
+              "left");
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+        EXPECT_NE(entry.path().filename().string().rfind("zch", 0), 0u) << "its temporary file is gone";
+    }
+}
+
+TEST_F(ZstStorage, ItemOpenedWithTheFlagsOfItsOptions) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        uint32_t action;
+        void (*set)(DbmsOp_Info*);
+        const char16_t* category;
+        const char* flags;
+    };
+    static DbmsOp_Info temp_model;
+    dbmsop_info_init(&temp_model, DBMSOP_SAVE);
+    const Case cases[] = {
+        {"plain read", "rb", DBMSOP_RETRIEVE, [](DbmsOp_Info*) {}, nullptr, ""},
+        {"skip pending, graphics only", "rb", DBMSOP_RETRIEVE,
+         [](DbmsOp_Info* o) {
+             o->area.retrieve.skip_pending_chapters = 1;
+             o->area.retrieve.graphics_only = 1;
+         },
+         nullptr, "\tSKIP_PENDING\tGRAPHICS_ONLY"},
+        {"edit drops graphics only", "rb+", DBMSOP_RETRIEVE,
+         [](DbmsOp_Info* o) {
+             o->area.retrieve.skip_pending_chapters = 1;
+             o->area.retrieve.graphics_only = 1;
+         },
+         nullptr, "\tUGC_EDIT\tSKIP_PENDING"},
+        {"temporary model", "wb", DBMSOP_SAVE, [](DbmsOp_Info* o) { o->area.save.temp_model = &temp_model; },
+         nullptr, "\tEPHEMERAL_MODEL"},
+        {"content category", "rb", DBMSOP_RETRIEVE, [](DbmsOp_Info*) {}, u"drawings",
+         "\tContentCategory.drawings"},
+    };
+    fs::create_directories(service / "items" / "_models_flags.prt"); // an item read must be there
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DbmsOp_Info options;
+        dbmsop_info_init(&options, c.action);
+        c.set(&options);
+        ugc_file* file = ugc_file_new(pfa_new_file_from_name("/models/flags.prt"), u"flags.prt");
+        file->mode = c.mode;
+        if (c.category != nullptr) {
+            ASSERT_EQ(pfa_set_content_hints(file->stream, u"", 0, 0, c.category, 0, nullptr), 0);
+        }
+        ASSERT_NE(ugc_zfile_alloc(file, &options), nullptr);
+        EXPECT_EQ(file->zfile->group, u".morvel") << "the product's own files";
+        EXPECT_EQ(file->zfile->edit, std::string(c.mode) == "rb+" ? 1 : 0);
+        std::string sent;
+        for (const std::string& line : log_lines()) {
+            if (const size_t tab = line.find('\t'); line.rfind("properties ", 0) == 0) {
+                sent = tab != std::string::npos ? line.substr(tab) : "";
+            }
+        }
+        EXPECT_EQ(sent, c.flags);
+        ugc_dispose(&file);
+    }
+}
+
+TEST_F(ZstStorage, GroupOfAnotherKindFromTheHintedModel) {
+    fs::create_directories(service / "items" / "_models_view.prt");
+    ugc_file* file = ugc_file_new(pfa_new_file_from_name("/models/view.prt"), u"view.prt");
+    file->mode = "rb";
+    ASSERT_EQ(pfa_set_content_hints(file->stream, u"/models/asm.drw", 2, 0, u"views", 0, nullptr), 0);
+    ASSERT_NE(ugc_zfile_alloc(file, nullptr), nullptr);
+    EXPECT_EQ(file->zfile->group, u".drw");
+    EXPECT_EQ(file->zfile->category, u"views");
+    ugc_dispose(&file);
+}
+
+TEST_F(ZstStorage, ContentMarkAndContentForSync) {
+    ugc_file* out = stored_file("wb", nullptr, "/models/marked.prt");
+    ASSERT_NE(out, nullptr);
+    std::ofstream(service / "items" / "_models_marked.prt" / ".content") << "Truncated\n";
+    EXPECT_EQ(ugc_storage_content_is(out, u"Truncated"), 1);
+    EXPECT_EQ(ugc_storage_content_is(out, u"DOSsed"), 0);
+    EXPECT_EQ(ugc_storage_content_is(out, nullptr), 0) << "a mark is there";
+
+    DbmsOp_Info save;
+    dbmsop_info_init(&save, DBMSOP_SAVE);
+    out->dbmsop = &save;
+    EXPECT_EQ(ugc_is_content_for_sync(out), 0);
+    DbmsOp_Info temp_model;
+    dbmsop_info_init(&temp_model, DBMSOP_SAVE);
+    save.area.save.temp_model = &temp_model;
+    EXPECT_EQ(ugc_is_content_for_sync(out), 0) << "a temporary model only in the stored modes";
+    zst_storage_mode_set(1, 3);
+    EXPECT_EQ(ugc_is_content_for_sync(out), 1);
+    zst_storage_mode_set(0, 0);
+    save.area.save.temp_model = nullptr;
+    save.area.save.wrapper_gen = 1;
+    EXPECT_EQ(ugc_is_content_for_sync(out), 1);
+    out->dbmsop = nullptr;
+    EXPECT_EQ(ugc_is_content_for_sync(out), 0);
+    ugc_dispose(&out);
+}
+
+TEST_F(ZstStorage, ChaptersWrittenIntoAnotherItem) {
+    ugc_file* out = stored_file("wb", nullptr, "/models/source.prt");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(store_chapter(out, {u"S", "source bytes"}), 0);
+    ASSERT_EQ(ugc_dispose(&out), 0);
+
+    ugc_file* in = stored_file("rb", nullptr, "/models/source.prt");
+    ASSERT_NE(in, nullptr);
+    zst_chapter_holder* chapter = ugc_get_zschapter(in, u"S");
+    ASSERT_NE(chapter, nullptr);
+    zst_property_set* set = zschapter_all_properties_get(chapter);
+    ASSERT_NE(set, nullptr);
+    const Written source{u"S", "source bytes"};
+    const ugc_toc_entry entry = entry_for(source);
+    EXPECT_EQ(set->properties[zst_lib::kTocPropertiesKey], ugc_chapter_props_to_text(&entry));
+    zst_property_set_free(&set);
+
+    pfa* target = pfa_new_file_from_name("/models/target.prt");
+    zst_transaction* writing = dispatcher.createTransaction(0, nullptr, 0, 0);
+    std::vector<zst_item_record*> items = zstt_get_pis(writing, {target});
+    ASSERT_NE(items[0], nullptr);
+    const std::vector<std::optional<int32_t>> written =
+        zspi_write_chapters_low(writing, items[0], u".copy", {chapter, nullptr}, 1);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0], std::optional<int32_t>(12)) << "the library's answer";
+    EXPECT_EQ(written[1], std::nullopt) << "no chapter, no answer";
+    EXPECT_TRUE(zspi_write_chapters_low(nullptr, items[0], u".copy", {chapter}, 1).empty());
+    ASSERT_EQ(zstt_transaction_commit(writing, nullptr), 0);
+    EXPECT_EQ(zspit_list_chapters_in_group(nullptr, items[0], u".copy"), std::vector<std::u16string>{u"S"});
+    EXPECT_EQ(ulmar::test::read_file(service / "items" / "_models_target.prt" / ".copy" / "S.data"),
+              "source bytes");
+    zst_item_record_free(&items[0]);
+    zst_chapter_holder_free(&chapter);
+    pfa_dispose(&target);
+    ugc_dispose(&in);
 }
 
 std::vector<int32_t> timed_operations;
@@ -336,6 +587,8 @@ TEST_F(ZstStorage, PropertyOfAParentTransaction) {
     EXPECT_EQ(*found, u"CAN_GEN_WRAPPER.yes");
     EXPECT_EQ(*zst_transaction_property(nested, u"CARRYOVER"), u"CARRYOVER.1");
     EXPECT_EQ(zst_transaction_property(nested, u"NONE"), nullptr);
+    EXPECT_TRUE(zst_can_gen_wrapper(nested));
+    EXPECT_FALSE(zst_can_gen_wrapper(nullptr));
     ASSERT_EQ(zstt_transaction_commit(nested, nullptr), 0);
     ASSERT_EQ(zstt_transaction_commit(top, nullptr), 0);
 }

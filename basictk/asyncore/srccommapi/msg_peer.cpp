@@ -10,6 +10,20 @@ btkMsgPeer::~btkMsgPeer() {
     dropEndpoints();
 }
 
+btkMsgPeer* btkMsgPeer::GetLocal() {
+    static btkMsgPeer* const local = [] {
+        auto* peer = new btkMsgPeer; // never released: the process's identity outlives every user
+        char name[kBtkIdTextSize];
+        if (btk_random_id_text(name)) {
+            (void)peer->SetAddress(name); // a non-empty text always takes
+        }
+        unsigned char id[16];
+        peer->GetId(id); // filled now, so later readers on other threads only copy it
+        return peer;
+    }();
+    return local;
+}
+
 void btkMsgPeer::dropEndpoints() {
     for (btkCommEndpoint* endpoint : endpoints_) {
         endpoint->Release();

@@ -21,6 +21,9 @@ public:
     btkMsgPeer() = default;
     ~btkMsgPeer() override;
 
+    // The process's own peer, named by a random id made once; it lives as long as the process.
+    static btkMsgPeer* GetLocal();
+
     // The name part of the address (all of it without a "/"); empty without an address.
     virtual btkString GetName(btkString* out);
     // The name part parsed as 32 hex digits, on first use; all zero when it does not parse.

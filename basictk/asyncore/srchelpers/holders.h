@@ -1,6 +1,6 @@
 // One-word holders that release their resource when they are cleared or go out of scope: a system
-// allocator block, a reference, a held lock, a critical section, a file descriptor, an object, and user
-// data with its release function.
+// allocator block, a reference, a held lock, a held runtime mutex, a critical section, a file
+// descriptor, an object, and user data with its release function.
 #pragma once
 
 #include "basictk/rtlcore/srcmtbase/locks.h"
@@ -68,6 +68,11 @@ template <class T> struct btkObjectHolderPolicy {
     static void Free(T* object) { delete object; }
 };
 
+struct btkLockGuardPolicy {
+    static btk_rtl_handle* Empty() { return nullptr; }
+    static void Free(btk_rtl_handle* mutex) { (void)rtl_mutex_unlock(mutex); } // a held mutex unlocks
+};
+
 using btkMemoryHolder = btkHolder<void*, btkMemoryHolderPolicy>;
 using btkRefHolder = btkHolder<btkRefCountable*, btkRefHolderPolicy>;
 using btkSRWLockHolder = btkHolder<btkSRWLock*, btkSRWLockHolderPolicy>;
@@ -75,6 +80,17 @@ using btkReRWLockHolder = btkHolder<btkReRWLock*, btkReRWLockHolderPolicy>;
 using btkCriticalSectionHolder = btkHolder<btk_critical_section*, btkCriticalSectionHolderPolicy>;
 using btkHandleHolder = btkHolder<int, btkHandleHolderPolicy>;
 template <class T> using btkObjectHolder = btkHolder<T*, btkObjectHolderPolicy<T>>;
+
+// A runtime mutex held from the guard's making until Release or the end of its scope.
+class btkLockGuard : public btkHolder<btk_rtl_handle*, btkLockGuardPolicy> {
+public:
+    explicit btkLockGuard(btk_rtl_handle* mutex) : btkHolder(Lock(mutex)) {}
+
+private:
+    static btk_rtl_handle* Lock(btk_rtl_handle* mutex) {
+        return mutex != nullptr && rtl_mutex_lock(mutex) == 0 ? mutex : nullptr;
+    }
+};
 
 // User data and the function that releases it; the function runs only when both are set.
 class btkUserDataHolder {

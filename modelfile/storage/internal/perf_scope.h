@@ -14,6 +14,7 @@ enum : int32_t {
     kPerfGetItems = 96,
     kPerfListChapters = 98,
     kPerfNamedChapters = 99,
+    kPerfWriteChapters = 100,
     kPerfTocPropertiesSet = 102,
     kPerfPropertiesGet = 103,
     kPerfGetContent = 104,

@@ -31,6 +31,37 @@ TEST(Holders, ReferenceHolderDropsOneReference) {
     EXPECT_EQ(deleted, 1);
 }
 
+// Whether another thread can take the mutex now.
+bool free_elsewhere(btk_rtl_handle* mutex) {
+    bool taken = false;
+    std::thread([&] {
+        taken = rtl_mutex_trylock(mutex);
+        if (taken) {
+            (void)rtl_mutex_unlock(mutex);
+        }
+    }).join();
+    return taken;
+}
+
+TEST(Holders, LockGuardHoldsTheMutexUntilReleased) {
+    btk_rtl_handle* mutex = rtl_mutex_new(nullptr);
+    ASSERT_NE(mutex, nullptr);
+    {
+        btkLockGuard guard(mutex);
+        EXPECT_EQ(guard.Get(), mutex);
+        EXPECT_FALSE(free_elsewhere(mutex));
+        guard.Release();
+        EXPECT_EQ(guard.Get(), nullptr);
+        EXPECT_TRUE(free_elsewhere(mutex));
+        guard.Release(); // an empty guard is left alone
+    }
+    { btkLockGuard scoped(mutex); }
+    EXPECT_TRUE(free_elsewhere(mutex)) << "unlocked at the end of its scope";
+    btkLockGuard none(nullptr);
+    EXPECT_EQ(none.Get(), nullptr);
+    rtl_mutex_delete(&mutex);
+}
+
 TEST(Holders, ObjectAndUserDataHolders) {
     int deleted = 0;
     {
