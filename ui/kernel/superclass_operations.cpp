@@ -306,6 +306,10 @@ int ActionFromName(DBHandle component, ui_krn_args* arguments) {
 std::vector<int32_t> ComponentAttrs(DBHandle component, bool resource_only) {
     std::vector<int32_t> list;
     for (int attribute = 1; attribute <= kLastComponentAttr; ++attribute) {
+        // The message ids of the resource list follow their texts below.
+        if (resource_only && IsMessageId(attribute)) {
+            continue;
+        }
         const bool resource = IsResourceAttr(component, attribute) == 1;
         if (resource || (!resource_only && IsApplAttr(component, attribute) == 1)) {
             list.push_back(attribute);
