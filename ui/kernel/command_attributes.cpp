@@ -325,11 +325,7 @@ int ReadValueAttribute(DBHandle component, int attribute, uiCmdValue* value) {
 
 int uicmd_default_attr_stored(uiCmdCommand* command, const char* name, int attribute) {
     command = NamedCommand(command, name, "uicmd_default_attr_stored");
-    if (command == nullptr) {
-        return 0;
-    }
-    const DBHandle key = CommandSubkey(command, kDefaultAttrKey, false);
-    return key != DB_NULL_HANDLE && db_value_by_name(key, attribute) != DB_NULL_HANDLE ? 1 : 0;
+    return command != nullptr ? _uicmd_attr_stored_in_palette(command, 0, attribute) : 0;
 }
 
 int uicmd_default_modify(uiCmdCommand* command, const char* name, ...) {
