@@ -3,7 +3,6 @@
 // shows.
 #include "ui/kernel/detail/superclass_ops.h"
 
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -125,27 +124,6 @@ int RefusedPlacement(DBHandle component, const char* format) {
     return -1;
 }
 
-// The position of an action in the class's action list, -1 for an action the class lacks.
-int ActionPosition(DBHandle component, int action) {
-    int32_t* actions = nullptr;
-    const int count = _ui_krn_get_class_actions(_ui_krn_get_class_id(component), &actions);
-    int position = -1;
-    for (int i = 0; i < count && actions != nullptr; ++i) {
-        if (actions[i] == action) {
-            position = i;
-            break;
-        }
-    }
-    freemem(actions);
-    return position < 32 ? position : -1;
-}
-
-int SetBit(DBHandle component, int attribute, int bit, int on) {
-    uint32_t bits = uint32_t(Stored(component, attribute));
-    bits = on != 0 ? bits | (1u << bit) : bits & ~(1u << bit);
-    return _ui_attr_modify(component, attribute, int32_t(bits), 0);
-}
-
 void* NativePart(DBHandle component, int word) {
     void** parts = nullptr;
     return _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? parts[word]
@@ -227,21 +205,28 @@ bool _ui_superclass_geometry_operation(DBHandle component, int operation, ui_krn
         const int action = arguments->next_int();
         const int on = arguments->next_int();
         const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action);
-        *result = bit >= 0 && bit < 32 ? SetBit(component, uiattr::k_TrailActionList, bit, on) : -1;
+        if (bit < 0 || bit >= 32) {
+            *result = -1;
+        } else {
+            uint32_t bits = uint32_t(Stored(component, uiattr::k_TrailActionList));
+            bits = on != 0 ? bits | (1u << bit) : bits & ~(1u << bit);
+            *result = _ui_attr_modify(component, uiattr::k_TrailActionList, int32_t(bits), 0);
+        }
         return true;
     }
-    case 2298:
+    case 2298: {
+        const int action = arguments->next_int();
+        const int flag = _ui_krn_get_action_cmd_update(component, action);
+        if (flag < 0) {
+            *result = -1;
+        } else {
+            ui_krn_put_out(arguments->next_pointer(), flag);
+        }
+        return true;
+    }
     case 2299: {
         const int action = arguments->next_int();
-        const int bit = ActionPosition(component, action);
-        if (bit < 0) {
-            *result = -1;
-        } else if (operation == 2298) {
-            ui_krn_put_out(arguments->next_pointer(),
-                           int((uint32_t(Stored(component, uiattr::k_ActionCmdUpdate)) >> bit) & 1u));
-        } else {
-            *result = SetBit(component, uiattr::k_ActionCmdUpdate, bit, arguments->next_int());
-        }
+        *result = _ui_krn_set_action_cmd_update(component, action, arguments->next_int());
         return true;
     }
     case 2338: {

@@ -2,6 +2,7 @@
 // the command-update flags of its actions, the class and attribute questions, and the internal
 // operations that only classes with menus answer otherwise.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -245,6 +246,44 @@ TEST_F(SuperclassTest, InternalOperationsOfComponentsWithoutMenus) {
     const std::string messages = Errors([&] { EXPECT_EQ(Operation(button_, 2011), -1); });
     EXPECT_NE(messages.find("Unsupported operation 2011, for component: b@dlg"), std::string::npos)
         << messages;
+}
+
+int Activated(void*, void*) {
+    return 0;
+}
+
+TEST_F(SuperclassTest, ActionRecordsTextsAndNativePartsOfAComponent) {
+    int marker = 0;
+    ASSERT_EQ(_ui_krn_class_add_action(button_, 4, reinterpret_cast<void*>(Activated), &marker, nullptr), 0);
+    int count = 0;
+    void** functions = nullptr;
+    void** data = nullptr;
+    ASSERT_EQ(Operation(button_, 2338, 4, &count, &functions, &data, nullptr), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(functions[0], reinterpret_cast<void*>(Activated));
+    EXPECT_EQ(data[0], &marker);
+    xar_free(&functions);
+    xar_free(&data);
+
+    // A component with a label shows its text in its whole rectangle; it has no help text.
+    ui_krn_rect rect{-1, -1, -1, -1};
+    const char16_t* label = nullptr;
+    const void* help = &marker;
+    EXPECT_EQ(Operation(button_, 2309, nullptr, &rect, &label, &help), 0);
+    EXPECT_EQ((std::vector<int32_t>{rect.x, rect.y, rect.width, rect.height}),
+              (std::vector<int32_t>{0, 0, 40, 20}));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label[0], u'\0');
+    EXPECT_EQ(help, nullptr);
+    help = &marker;
+    EXPECT_EQ(Operation(button_, 2113, nullptr, &help), 0);
+    EXPECT_EQ(help, nullptr);
+
+    // Not realized: no native parts.
+    void* parts[3] = {&marker, &marker, &marker};
+    EXPECT_EQ(Operation(button_, 2092, &parts[0], &parts[1], &parts[2]), 0);
+    EXPECT_EQ(parts[1], nullptr);
+    EXPECT_EQ(parts[2], nullptr);
 }
 
 } // namespace
