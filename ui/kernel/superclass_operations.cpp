@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/detail/attr_items.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/operations.h"
@@ -42,24 +43,9 @@ std::vector<int32_t> Listed(const int32_t* values, int count) {
                                           : std::vector<int32_t>();
 }
 
-// The message-id attributes stand for the texts they give.
-int TextOfMessageId(int attribute) {
-    switch (attribute) {
-    case 455:
-        return uiattr::kLabel;
-    case 456:
-        return uiattr::kHelpText;
-    case 457:
-        return uiattr::kLabels;
-    case 458:
-        return uiattr::kItemHelpText;
-    default:
-        return attribute;
-    }
-}
-
+// The message ids, which stand for the texts they give.
 bool IsMessageId(int attribute) {
-    return attribute >= 455 && attribute <= 458;
+    return attribute >= uiattr::k_LabelMsgID && attribute <= uiattr::k_ItemHelpTextMsgIDs;
 }
 
 int ResourceAttr(DBHandle component, int attribute) {
@@ -72,7 +58,7 @@ int ResourceAttr(DBHandle component, int attribute) {
 
 int IsResourceAttr(DBHandle component, int attribute) {
     if (IsMessageId(attribute)) {
-        return ResourceAttr(component, TextOfMessageId(attribute));
+        return ResourceAttr(component, ui_krn_text_target(attribute));
     }
     if ((attribute >= 1 && attribute <= 56) || (attribute >= 59 && attribute <= 328) ||
         (attribute >= 330 && attribute <= 454) || (attribute >= 459 && attribute <= 598)) {
@@ -316,8 +302,9 @@ std::vector<int32_t> ComponentAttrs(DBHandle component, bool resource_only) {
         }
     }
     if (resource_only) {
-        for (int message_id = 455; message_id <= 458; ++message_id) {
-            if (IsResourceAttr(component, TextOfMessageId(message_id)) == 1) {
+        for (int message_id = uiattr::k_LabelMsgID; message_id <= uiattr::k_ItemHelpTextMsgIDs;
+             ++message_id) {
+            if (IsResourceAttr(component, ui_krn_text_target(message_id)) == 1) {
                 list.push_back(message_id);
             }
         }
