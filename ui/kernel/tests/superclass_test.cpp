@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,14 +25,6 @@ using kernel_test::Errors;
 constexpr int32_t kKeep = -32768;
 // The parent's flag that lets children set their own size and position.
 constexpr int32_t kChildrenPlaceThemselves = 2;
-
-int Operation(DBHandle component, int operation, ...) {
-    va_list list;
-    va_start(list, operation);
-    const int result = _ui_krn_do_operation(component, operation, &list);
-    va_end(list);
-    return result;
-}
 
 // Buttons start 40 x 20 at (1, 2) and may not shrink below 20 x 10.
 int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
@@ -77,7 +68,7 @@ protected:
     // The rectangle as {x, y, width, height}.
     std::vector<int32_t> Rect() {
         ui_krn_rect rect{};
-        EXPECT_EQ(Operation(button_, 2296, &rect), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(button_, 2296, &rect), 0);
         return {rect.x, rect.y, rect.width, rect.height};
     }
 
@@ -86,7 +77,7 @@ protected:
 };
 
 TEST_F(SuperclassTest, PlacingNeedsAParentThatAllowsIt) {
-    const std::string messages = Errors([&] { EXPECT_EQ(Operation(button_, 2157, 5, 5), -1); });
+    const std::string messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2157, 5, 5), -1); });
     EXPECT_NE(messages.find("SetComponentPos: Positioning not allowed for b@dlg"), std::string::npos)
         << messages;
     EXPECT_EQ(Rect(), (std::vector<int32_t>{1, 2, 40, 20}));
@@ -124,13 +115,15 @@ TEST_F(SuperclassTest, RectangleKeepsWhatIsNotGivenAndRefusesTooSmallSizes) {
         std::string messages;
         if (c.operation == 2297) {
             const ui_krn_rect rect{c.words[0], c.words[1], c.words[2], c.words[3]};
-            messages = Errors([&] { EXPECT_EQ(Operation(button_, 2297, &rect), c.result); });
+            messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2297, &rect), c.result); });
         } else if (c.words.size() == 2) {
-            messages =
-                Errors([&] { EXPECT_EQ(Operation(button_, c.operation, c.words[0], c.words[1]), c.result); });
+            messages = Errors([&] {
+                EXPECT_EQ(_ui_krn_do_operation_v(button_, c.operation, c.words[0], c.words[1]), c.result);
+            });
         } else {
             messages = Errors([&] {
-                EXPECT_EQ(Operation(button_, c.operation, c.words[0], c.words[1], c.words[2]), c.result);
+                EXPECT_EQ(_ui_krn_do_operation_v(button_, c.operation, c.words[0], c.words[1], c.words[2]),
+                          c.result);
             });
         }
         EXPECT_EQ(Rect(), c.after);
@@ -142,49 +135,49 @@ TEST_F(SuperclassTest, RectangleKeepsWhatIsNotGivenAndRefusesTooSmallSizes) {
 
 TEST_F(SuperclassTest, CommandUpdateFlagsFollowTheClassActions) {
     int flag = -1;
-    EXPECT_EQ(Operation(button_, 2298, 4, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2298, 4, &flag), 0);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(Operation(button_, 2299, 4, 0), 0);
-    EXPECT_EQ(Operation(button_, 2298, 4, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2299, 4, 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2298, 4, &flag), 0);
     EXPECT_EQ(flag, 0);
     // ACTIVATE is the fourth action of a push button: its bit went, the others stayed.
     EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(button_, uiattr::k_ActionCmdUpdate)), ~(1u << 3));
     // A label has no ACTIVATE action.
     const DBHandle label = _ui_krn_create_component(dialog_, "l", UI_CLASS_LABEL, 0);
     ASSERT_NE(label, DB_NULL_HANDLE);
-    EXPECT_EQ(Operation(label, 2298, 4, &flag), -1);
-    EXPECT_EQ(Operation(label, 2299, 4, 1), -1);
+    EXPECT_EQ(_ui_krn_do_operation_v(label, 2298, 4, &flag), -1);
+    EXPECT_EQ(_ui_krn_do_operation_v(label, 2299, 4, 1), -1);
 }
 
 TEST_F(SuperclassTest, ClassAndAttributeQuestions) {
     int flag = -1;
-    EXPECT_EQ(Operation(button_, 2371, UI_CLASS_DIALOG, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2371, UI_CLASS_DIALOG, &flag), 0);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(Operation(button_, 2373, UI_CLASS_LABEL, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2373, UI_CLASS_LABEL, &flag), 0);
     EXPECT_EQ(flag, 0);
     int count = 0;
     int32_t* ids = nullptr;
-    ASSERT_EQ(Operation(button_, 2370, &count, &ids), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2370, &count, &ids), 0);
     ASSERT_GT(count, 0);
     const std::vector<int32_t> parents(ids, ids + count);
     freemem(ids);
     EXPECT_NE(std::find(parents.begin(), parents.end(), UI_CLASS_DIALOG), parents.end());
     EXPECT_TRUE(std::is_sorted(parents.rbegin(), parents.rend()));
 
-    ASSERT_EQ(Operation(button_, 2359, &count, &ids), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2359, &count, &ids), 0);
     const std::vector<int32_t> actions(ids, ids + count);
     freemem(ids);
     EXPECT_TRUE(std::is_sorted(actions.begin(), actions.end()));
     EXPECT_NE(std::find(actions.begin(), actions.end(), 4), actions.end());
 
     // The label text is a resource attribute of the button, and so is its message id.
-    EXPECT_EQ(Operation(button_, 2354, uiattr::kLabel, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2354, uiattr::kLabel, &flag), 0);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(Operation(button_, 2354, 455, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2354, 455, &flag), 0);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(Operation(button_, 2354, uiattr::k_Width, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2354, uiattr::k_Width, &flag), 0);
     EXPECT_EQ(flag, 0);
-    ASSERT_EQ(Operation(button_, 2356, &count, &ids), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2356, &count, &ids), 0);
     const std::vector<int32_t> resource(ids, ids + count);
     freemem(ids);
     EXPECT_TRUE(std::is_sorted(resource.begin(), resource.end()));
@@ -193,16 +186,16 @@ TEST_F(SuperclassTest, ClassAndAttributeQuestions) {
     EXPECT_EQ(std::count(resource.begin(), resource.end(), uiattr::k_Width), 0);
 
     const char* name = nullptr;
-    EXPECT_EQ(Operation(button_, 2362, 455, &name), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2362, 455, &name), 0);
     EXPECT_STREQ(name, "LabelMsgID");
     int id = 0;
-    EXPECT_EQ(Operation(button_, 2380, "labelmsgid", &id), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2380, "labelmsgid", &id), 0);
     EXPECT_EQ(id, 455);
-    EXPECT_EQ(Operation(button_, 2380, "NoSuchAttribute", &id), -1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2380, "NoSuchAttribute", &id), -1);
     EXPECT_EQ(id, UI_ATTR_NONE);
-    EXPECT_EQ(Operation(button_, 2445, "activate", &id), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2445, "activate", &id), 0);
     EXPECT_EQ(id, 4);
-    EXPECT_EQ(Operation(button_, 2444, 4, &name), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2444, 4, &name), 0);
     EXPECT_STREQ(name, "Activate");
 
     struct Case {
@@ -222,7 +215,7 @@ TEST_F(SuperclassTest, ClassAndAttributeQuestions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation * 1000 + c.attribute);
         int answer = -1;
-        EXPECT_EQ(Operation(button_, c.operation, c.attribute, &answer), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(button_, c.operation, c.attribute, &answer), 0);
         EXPECT_EQ(answer, c.answer);
     }
 }
@@ -230,20 +223,20 @@ TEST_F(SuperclassTest, ClassAndAttributeQuestions) {
 TEST_F(SuperclassTest, InternalOperationsOfComponentsWithoutMenus) {
     constexpr int kKindShift = 16;
     int flag = -1;
-    EXPECT_EQ(Operation(button_, 2172, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2172, &flag), 0);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(Operation(button_, 2312, 4, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2312, 4, &flag), 0);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(Operation(button_, 2312, 2, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2312, 2, &flag), 0);
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(Operation(button_, 2016, 5 << kKindShift, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2016, 5 << kKindShift, &flag), 0);
     EXPECT_EQ(flag, 1);
     flag = -1;
-    EXPECT_EQ(Operation(button_, 2016, 7 << kKindShift, &flag), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2016, 7 << kKindShift, &flag), 0);
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(Operation(button_, 2025), -1);
-    EXPECT_EQ(Operation(button_, 2112), 0);
-    const std::string messages = Errors([&] { EXPECT_EQ(Operation(button_, 2011), -1); });
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2025), -1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2112), 0);
+    const std::string messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2011), -1); });
     EXPECT_NE(messages.find("Unsupported operation 2011, for component: b@dlg"), std::string::npos)
         << messages;
 }
@@ -258,7 +251,7 @@ TEST_F(SuperclassTest, ActionRecordsTextsAndNativePartsOfAComponent) {
     int count = 0;
     void** functions = nullptr;
     void** data = nullptr;
-    ASSERT_EQ(Operation(button_, 2338, 4, &count, &functions, &data, nullptr), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2338, 4, &count, &functions, &data, nullptr), 0);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(functions[0], reinterpret_cast<void*>(Activated));
     EXPECT_EQ(data[0], &marker);
@@ -269,19 +262,19 @@ TEST_F(SuperclassTest, ActionRecordsTextsAndNativePartsOfAComponent) {
     ui_krn_rect rect{-1, -1, -1, -1};
     const char16_t* label = nullptr;
     const void* help = &marker;
-    EXPECT_EQ(Operation(button_, 2309, nullptr, &rect, &label, &help), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2309, nullptr, &rect, &label, &help), 0);
     EXPECT_EQ((std::vector<int32_t>{rect.x, rect.y, rect.width, rect.height}),
               (std::vector<int32_t>{0, 0, 40, 20}));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label[0], u'\0');
     EXPECT_EQ(help, nullptr);
     help = &marker;
-    EXPECT_EQ(Operation(button_, 2113, nullptr, &help), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2113, nullptr, &help), 0);
     EXPECT_EQ(help, nullptr);
 
     // Not realized: no native parts.
     void* parts[3] = {&marker, &marker, &marker};
-    EXPECT_EQ(Operation(button_, 2092, &parts[0], &parts[1], &parts[2]), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2092, &parts[0], &parts[1], &parts[2]), 0);
     EXPECT_EQ(parts[1], nullptr);
     EXPECT_EQ(parts[2], nullptr);
 }
