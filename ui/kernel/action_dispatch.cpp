@@ -259,6 +259,10 @@ int DiscardVisitor(int type, void* data, void* user_data) {
 
 } // namespace
 
+int _ui_krn_action_trail_flag(DBHandle component, int action) {
+    return TrailFlag(component, action);
+}
+
 extern "C" int _ui_krn_pre_action(DBHandle component, int action) {
     return _ui_krn_pre_callback(component, action);
 }

@@ -31,6 +31,8 @@ int _ui_krn_process_act_prepost(DBHandle component, int action, int call_data, i
 int _ui_krn_process_queued_action(void);
 int _ui_krn_actions_pending(void);
 int _ui_krn_action_priority(DBHandle component, int action);
+// The component's trail flag of the action (its bit of _TrailActionList), 0 for an action without one.
+int _ui_krn_action_trail_flag(DBHandle component, int action);
 // The class's pre- and post-callback methods around an action.
 int _ui_krn_pre_action(DBHandle component, int action);
 int _ui_krn_post_action(DBHandle component, int action, int result);

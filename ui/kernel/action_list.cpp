@@ -109,7 +109,8 @@ int ClassActionPosition(DBHandle component, int action) {
 
 void AppendWord(void*** array, void* word) {
     if (array != nullptr) {
-        *array = static_cast<void**>(xar_alloc_or_append(*array, 1, sizeof(void*), kArrayGrowth, &word));
+        // The array is handed by its address, so that its first append can make it.
+        xar_alloc_or_append(array, 1, sizeof(void*), kArrayGrowth, &word);
     }
 }
 

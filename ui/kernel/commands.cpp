@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/kernel/detail/command_keys.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -468,4 +469,8 @@ void _uicmd_component_take_palette(DBHandle component, uiCmdPaletteId palette) {
         }
     }
     _uicmd_palette_touch(palette);
+}
+
+DBHandle _uicmd_command_key(uiCmdCommand* command) {
+    return AttributesKey(command);
 }

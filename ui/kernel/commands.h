@@ -60,6 +60,17 @@ struct _uiCmdComponent {
 enum : uint8_t {
     UI_CMD_PLACEHOLDER = 0x02,
 };
+// What a command does with its value, and the component attribute that holds it.
+enum : int32_t {
+    UI_CMD_TYPE_PUSH = 0,
+    UI_CMD_TYPE_TOGGLE = 1,
+    UI_CMD_TYPE_BROWSE_SELECT = 2,
+    UI_CMD_TYPE_INTEGER_VALUE = 3,
+    UI_CMD_TYPE_DOUBLE_VALUE = 4,
+    UI_CMD_TYPE_MULTI_SELECT = 5,
+    UI_CMD_TYPE_STRING_VALUE = 6,
+    UI_CMD_TYPE_WIDE_STRING_VALUE = 7,
+};
 // A command whose priority was never set.
 inline constexpr int32_t UI_CMD_PRIORITY_UNSET = 999;
 
@@ -71,6 +82,7 @@ struct uiCmdCommand {
     _uiCmdComponent components;
     int32_t component_count;
     uint8_t flags;
+    int32_t type;
     DBHandle attributes;
     int32_t priority;
 };
@@ -87,6 +99,24 @@ int _uicmd_command_add_palette(uiCmdCommand* command, uiCmdPaletteId palette);
 int32_t uicmd_cmd_get_priority(uiCmdCommand* command);
 // Always 1.
 int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority);
+
+// Attributes that hold in every palette (DEFAULT_CMD_ATTR); a null command is looked up by name.
+// Pairs of id and value (arrays: id, count, elements) or of id and out pointer (arrays: id, count
+// pointer, array pointer), ending in 0; 0 or -1. Inquired texts and arrays are the caller's.
+int uicmd_default_attr_stored(uiCmdCommand* command, const char* name, int attribute);
+int uicmd_default_modify(uiCmdCommand* command, const char* name, ...);
+int uicmd_default_inquire(uiCmdCommand* command, const char* name, ...);
+// 1 when the command's key for the palette (0: the default key) holds the attribute.
+int _uicmd_attr_stored_in_palette(uiCmdCommand* command, uiCmdPaletteId palette, int attribute);
+// Writes what differs of the attributes stored for the component's palette onto the component.
+int _uicmd_command_set_component_values(uiCmdCommand* command, DBHandle component);
+// Copies the command's default attributes and then those of the palette onto the component through its
+// class; 0 or -1.
+int _uicmd_modify_comp_from_palette(uiCmdCommand* command, uiCmdPaletteId palette, DBHandle component);
+int _uicmd_attribute_to_comp(uiCmdCommand* command, DBHandle attributes, DBHandle component);
+// The command's value as the component holds it now (typed UI_CMD_VAL_NONE when the component has no
+// such attribute); the value owns what it holds. 0 or -1.
+int _uicmd_command_get_component_value(uiCmdCommand* command, DBHandle component, uiCmdValue* value);
 
 // Palettes: handles of the palette table, 0 for none. The default palette is made on first use.
 uiCmdPaletteId _uicmd_palette_find(const char* name);

@@ -228,8 +228,11 @@ int _ui_krn_inject_command(DBHandle component, void* command, int action) {
     if (_uicmd_palette_add_command(palette, record) != 0) {
         return -1;
     }
-    if (_uicmd_command_find_link(record, component, action) != nullptr) {
-        _uicmd_palette_touch(palette);
+    // A component that cannot take the values was reported; it stays linked all the same.
+    _uicmd_command_set_component_values(record, component);
+    if (_uicmd_command_find_link(record, component, action) == nullptr) {
+        return 0;
     }
-    return 0;
+    _uicmd_palette_touch(palette);
+    return _uicmd_modify_comp_from_palette(record, palette, component);
 }

@@ -5,10 +5,15 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/detail/superclass_ops.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/genclass.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -30,8 +35,8 @@ constexpr int kTakeFocusOnActionOp = 2137;
 // Whether an action moves the focus to the component that raises it: not for the actions of moving,
 // resizing, dragging, focus changes, timers, trails and the like.
 int TakesFocusOnAction(int action) {
-    static constexpr int kNoFocus[] = {5,  6,  12, 27, 28, 32, 39, 40, 45, 47, 50, 53, 54, 59, 60, 61, 68, 70,
-                                       78, 79, 81, 82, 83, 84, 86, 87, 88, 89, 90, 91, 136};
+    static constexpr int kNoFocus[] = {5,  6,  12, 27, 28, 32, 39, 40, 45, 47, 50, 53, 54, 59, 60, 61,
+                                       68, 70, 78, 79, 81, 82, 83, 84, 86, 87, 88, 89, 90, 91, 136};
     for (int id : kNoFocus) {
         if (id == action) {
             return 0;
@@ -68,6 +73,12 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
         }
         return 0;
     }
+    int result = 0;
+    if (_ui_superclass_geometry_operation(component, operation, arguments, &result) ||
+        _ui_superclass_introspection(component, operation, arguments, &result) ||
+        _ui_superclass_internal_operation(component, operation, arguments, &result)) {
+        return result;
+    }
     _ui_msg_error(UI_MSG_APPLICATION, "Unsupported operation %d, for component: %s", operation,
                   _ui_msg_component_path(component));
     return -1;
@@ -91,6 +102,62 @@ DBHandle superclass_create_sub_component(DBHandle owner, const char* name, DBHan
     return key;
 }
 
+int superclass_modify(DBHandle component, int attribute, intptr_t value, int count) {
+    if (_ui_genclass_modify(component, attribute, value, count, nullptr, nullptr, nullptr, nullptr) == -1) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed modifying attribute %s of component: %s",
+                      "superclass_modify", _ui_attr_name_text(component, attribute), path.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int superclass_inquire(DBHandle component, int attribute, void* value, int* count) {
+    if (_ui_genclass_inquire(component, attribute, value, count) == -1) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of component: %s",
+                      "superclass_inquire", _ui_attr_name_text(component, attribute), path.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int superclass_destroy(DBHandle component, intptr_t) {
+    return _ui_attr_reset_class_parts(component);
+}
+
+// The native container that receives the children: word 2 of the native parts.
+int superclass_get_nursery(DBHandle component, DBHandle, void** nursery) {
+    void** parts = nullptr;
+    if (nursery != nullptr) {
+        *nursery = _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+                       ? parts[2]
+                       : nullptr;
+    }
+    return 0;
+}
+
+int superclass_child_reposition(DBHandle, DBHandle child, void* request) {
+    const auto* point = static_cast<const ui_krn_point*>(request);
+    if (point == nullptr) {
+        return -1;
+    }
+    if (_ui_krn_is_realized(child) == 1) {
+        return _ui_krn_reposition(child, point->x, point->y);
+    }
+    return _ui_krn_resize(child, point->x, point->y, _ui_attr_retrieve_int(child, uiattr::k_Width),
+                          _ui_attr_retrieve_int(child, uiattr::k_Height));
+}
+
+int superclass_child_resize(DBHandle, DBHandle child, void* request) {
+    const auto* size = static_cast<const ui_krn_size*>(request);
+    if (size == nullptr) {
+        return -1;
+    }
+    return _ui_krn_resize(child, _ui_attr_retrieve_int(child, uiattr::k_X),
+                          _ui_attr_retrieve_int(child, uiattr::k_Y), size->width, size->height);
+}
+
 } // namespace
 
 int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
@@ -100,7 +167,13 @@ int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
     *creation_methods = ui_creation_methods{};
     *methods = ui_inst_methods{};
     class_methods->create_sub_component = superclass_create_sub_component;
+    methods->modify = superclass_modify;
+    methods->inquire = superclass_inquire;
     methods->do_operation = superclass_do_operation;
+    methods->destroy = superclass_destroy;
     methods->destroy_notify = superclass_destroy_notify;
+    methods->get_nursery = superclass_get_nursery;
+    methods->child_reposition = superclass_child_reposition;
+    methods->child_resize = superclass_child_resize;
     return 0;
 }

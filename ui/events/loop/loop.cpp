@@ -20,6 +20,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,6 +162,7 @@ extern "C" void _ui_run_event_loop(int level, const int* counter) {
         if (*counter != level) {
             break;
         }
+        _ui_redraw_list_flush_all();
         _ui_process_pending_raise();
         if (_ui_krn_palette_auto_update() != 0) {
             PaletteUpdate();

@@ -193,12 +193,25 @@ TEST_F(CommandTable, AttributeKeysAreMadeAgainInARestartedStore) {
     }
 }
 
-// Buttons carry the command attributes; layouts and buttons a redraw switch.
+// Buttons carry the command attributes and one attribute of each kind of command value; layouts and
+// buttons a redraw switch.
 int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
     methods->modify = [](DBHandle component, int attribute, intptr_t value, int count) {
         return _ui_genclass_modify(component, attribute, value, count, nullptr, nullptr, nullptr, nullptr);
     };
-    return _ui_attr_modify(key, uiattr::kActivateCommand, intptr_t(""), 0) != 0 ||
+    methods->inquire = [](DBHandle component, int attribute, void* value, int* count) {
+        return _ui_genclass_inquire(component, attribute, value, count);
+    };
+    const double zero = 0;
+    return _ui_attr_modify(key, uiattr::kLabel, intptr_t(u""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kColumns, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kSet, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kInteger, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kDouble, intptr_t(&zero), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kString, intptr_t(""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kValue, intptr_t(u""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_SelectedNames, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kActivateCommand, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_ActivateCommandID, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kSelectCommand, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_SelectCommandID, 0, 0) != 0 ||
@@ -447,6 +460,183 @@ TEST_F(CommandsTest, MenuStackKeepsOpenMenusInOrder) {
               std::string::npos);
     EXPECT_EQ(closing.size(), 2u);
     _ui_krn_global_remove_action(kMenuClose, RecordClosing);
+}
+
+// A command that somebody defined: no longer a placeholder, of the given type.
+uiCmdCommand* Defined(const char* name, int32_t type) {
+    uiCmdCommand* command = Command(name);
+    command->flags &= uint8_t(~UI_CMD_PLACEHOLDER);
+    command->type = type;
+    return command;
+}
+
+DBHandle DefaultPaletteKey(uiCmdCommand* command) {
+    EXPECT_EQ(_uicmd_command_add_palette(command, _uicmd_default_palette()), 0);
+    return db_subkey_by_name(command->attributes, "__DEFAULT__");
+}
+
+std::u16string Label(DBHandle component) {
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, uiattr::kLabel));
+    return label != nullptr ? std::u16string(label) : std::u16string();
+}
+
+TEST_F(CommandsTest, DefaultAttributesAreStoredInquiredAndReported) {
+    uiCmdCommand* command = Defined("defaults.cmd", UI_CMD_TYPE_PUSH);
+    const char* names[] = {"one", "two"};
+    ASSERT_EQ(
+        uicmd_default_modify(nullptr, "defaults.cmd", uiattr::kLabel, u"Open", uiattr::kNames, 2, names, 0),
+        0);
+    EXPECT_EQ(uicmd_default_attr_stored(command, nullptr, uiattr::kLabel), 1);
+    EXPECT_EQ(uicmd_default_attr_stored(nullptr, "defaults.cmd", uiattr::kInteger), 0);
+    EXPECT_EQ(_uicmd_attr_stored_in_palette(command, 0, uiattr::kNames), 1);
+    EXPECT_EQ(_uicmd_attr_stored_in_palette(command, _uicmd_default_palette(), uiattr::kNames), 0);
+
+    char16_t* label = nullptr;
+    char** got = nullptr;
+    int count = 0;
+    ASSERT_EQ(
+        uicmd_default_inquire(command, nullptr, uiattr::kLabel, &label, uiattr::kNames, &count, &got, 0), 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"Open");
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(got[1], "two");
+    _ui_attr_free(uiattr::kLabel, &label, 1);
+    _ui_attr_free(uiattr::kNames, &got, count);
+
+    // A value not stored is reported twice; a missing output is reported and the rest still answered.
+    int32_t number = 0;
+    std::string messages =
+        Errors([&] { EXPECT_EQ(uicmd_default_inquire(command, nullptr, uiattr::kInteger, &number, 0), -1); });
+    EXPECT_NE(
+        messages.find("inquire_default_attr - error inquire attribute <Integer> for command <defaults.cmd>"),
+        std::string::npos);
+    EXPECT_NE(messages.find("in palette <DEFAULT_CMD_ATTR>"), std::string::npos);
+    messages = Errors([&] {
+        EXPECT_EQ(
+            uicmd_default_inquire(command, nullptr, uiattr::kLabel, nullptr, uiattr::kNames, &count, &got, 0),
+            -1);
+    });
+    EXPECT_NE(messages.find("NULL argument found inquiring attribute: Label, for command: defaults.cmd"),
+              std::string::npos);
+    EXPECT_EQ(count, 2);
+    _ui_attr_free(uiattr::kNames, &got, count);
+    messages = Errors(
+        [] { EXPECT_EQ(uicmd_default_modify(nullptr, "defaults.nobody", uiattr::kLabel, u"", 0), -1); });
+    EXPECT_NE(messages.find("uicmd_default_modify: NULL uiCmdCommand"), std::string::npos);
+}
+
+TEST_F(CommandsTest, ComponentsTakeTheCommandsAttributesOnceLinked) {
+    uiCmdCommand* command = Defined("attrs.cmd", UI_CMD_TYPE_PUSH);
+    const DBHandle palette_key = DefaultPaletteKey(command);
+    ASSERT_EQ(_ui_attr_modify(palette_key, uiattr::kInteger, 7, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(palette_key, uiattr::kLabel, intptr_t(u"In palette"), 0), 0);
+    ASSERT_EQ(uicmd_default_modify(command, nullptr, uiattr::kLabel, u"Everywhere", uiattr::kColumns, 5, 0),
+              0);
+
+    // Set-up writes the palette's values; the defaults follow once the link exists, the palette's last.
+    const DBHandle button = Button(dialog_, "attrs", "attrs.cmd");
+    ASSERT_NE(button, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kInteger), 7);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kColumns), 0);
+    EXPECT_EQ(Label(button), u"In palette");
+    EXPECT_EQ(_ui_krn_create_instance(button), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kColumns), 5);
+    EXPECT_EQ(Label(button), u"In palette");
+
+    // Geometry follows the command only until the component is managed; attachments never.
+    ASSERT_EQ(_ui_attr_modify(button, uiattr::kAttachLeft, 0, 0), 0);
+    ASSERT_EQ(uicmd_default_modify(command, nullptr, uiattr::kColumns, 9, uiattr::kAttachLeft, 1, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(button, uiattr::k_Managed, 1, 0), 0);
+    EXPECT_EQ(_uicmd_modify_comp_from_palette(command, _uicmd_default_palette(), button), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kColumns), 5);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kAttachLeft), 0);
+
+    // A placeholder leaves its components alone.
+    uiCmdCommand* holder = Command("attrs.holder");
+    ASSERT_EQ(_ui_attr_modify(DefaultPaletteKey(holder), uiattr::kInteger, 9, 0), 0);
+    EXPECT_EQ(_uicmd_command_set_component_values(holder, button), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, uiattr::kInteger), 7);
+}
+
+TEST_F(CommandsTest, ComponentWithoutACommandsAttributeIsTheWrongType) {
+    uiCmdCommand* command = Defined("wrong.cmd", UI_CMD_TYPE_PUSH);
+    const DBHandle layout = _ui_krn_create_component(dialog_, "wrong", UI_CLASS_LAYOUT, 0);
+    ASSERT_NE(layout, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(layout, uiattr::k_PaletteID, intptr_t(_uicmd_default_palette()), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(DefaultPaletteKey(command), uiattr::kInteger, 1, 0), 0);
+    const std::string messages =
+        Errors([&] { EXPECT_EQ(_uicmd_command_set_component_values(command, layout), -1); });
+    EXPECT_NE(messages.find("component 'wrong@dlg' is wrong type for command 'wrong.cmd'"), std::string::npos)
+        << messages;
+}
+
+TEST_F(CommandsTest, ComponentValueFollowsTheCommandType) {
+    const DBHandle button = Button(dialog_, "value", "");
+    ASSERT_NE(button, DB_NULL_HANDLE);
+    const double half = 2.5;
+    const char* selected[] = {"x", "y"};
+    ASSERT_EQ(_ui_krn_class_modify(button, uiattr::kSet, 1, uiattr::kInteger, 42, uiattr::kDouble, &half,
+                                   uiattr::kString, "abc", uiattr::kValue, u"wide", uiattr::k_SelectedNames,
+                                   2, selected, 0),
+              0);
+    struct Case {
+        int32_t type;
+        uint32_t value_type;
+        const char* text; // the value as text, for the text kinds
+        double number;
+    };
+    const Case cases[] = {
+        {UI_CMD_TYPE_PUSH, UI_CMD_VAL_NONE, nullptr, 0},
+        {UI_CMD_TYPE_TOGGLE, UI_CMD_VAL_BOOL, nullptr, 1},
+        {UI_CMD_TYPE_INTEGER_VALUE, UI_CMD_VAL_INT, nullptr, 42},
+        {UI_CMD_TYPE_DOUBLE_VALUE, UI_CMD_VAL_DOUBLE, nullptr, 2.5},
+        {UI_CMD_TYPE_STRING_VALUE, UI_CMD_VAL_STRING, "abc", 0},
+        {UI_CMD_TYPE_WIDE_STRING_VALUE, UI_CMD_VAL_WSTRING, "wide", 0},
+        {UI_CMD_TYPE_BROWSE_SELECT, UI_CMD_VAL_STRING, "x", 0},
+        {UI_CMD_TYPE_MULTI_SELECT, UI_CMD_VAL_STRING_ARRAY, "y", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        uiCmdCommand* command = Defined(("value.type." + std::to_string(c.type)).c_str(), c.type);
+        uiCmdValue value;
+        ASSERT_EQ(_uicmd_command_get_component_value(command, button, &value), 0);
+        EXPECT_EQ(value.type, c.value_type);
+        switch (c.value_type) {
+        case UI_CMD_VAL_BOOL:
+        case UI_CMD_VAL_INT:
+            EXPECT_EQ(value.data.integer, int32_t(c.number));
+            break;
+        case UI_CMD_VAL_DOUBLE:
+            EXPECT_EQ(value.data.number, c.number);
+            EXPECT_EQ(value.extra[0], -1);
+            break;
+        case UI_CMD_VAL_STRING:
+            EXPECT_STREQ(value.data.text, c.text);
+            break;
+        case UI_CMD_VAL_WSTRING:
+            EXPECT_EQ(std::u16string(value.data.wide), u"wide");
+            break;
+        case UI_CMD_VAL_STRING_ARRAY:
+            ASSERT_EQ(xar_count(&value.data.texts), int(c.number));
+            EXPECT_STREQ(value.data.texts[1], c.text);
+            break;
+        default:
+            break;
+        }
+        uicmd_free_value(&value);
+    }
+
+    // A browse command needs a selection.
+    ASSERT_EQ(_ui_krn_class_modify(button, uiattr::k_SelectedNames, 0, nullptr, 0), 0);
+    uiCmdValue value;
+    const std::string messages = Errors([&] {
+        EXPECT_EQ(_uicmd_command_get_component_value(Defined("value.browse", UI_CMD_TYPE_BROWSE_SELECT),
+                                                     button, &value),
+                  -1);
+    });
+    EXPECT_NE(messages.find("no selection found for BrowseSelect command on component <value@dlg>"),
+              std::string::npos);
+    EXPECT_EQ(value.type, UI_CMD_VAL_NONE);
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+// The superclass's operations that every class inherits: geometry, the flags of actions, the texts
+// and native parts a component shows, the class and attribute questions and the toolkit's internal
+// operations.
+#pragma once
+
+#include "ui/kernel/args.h"
+#include "ui/resources/db/db.h"
+
+// True when the operation is one of them, with its result in *result.
+bool _ui_superclass_geometry_operation(DBHandle component, int operation, ui_krn_args* arguments,
+                                       int* result);
+bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args* arguments, int* result);
+bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn_args* arguments,
+                                       int* result);
+
+// Writes an output argument that the caller may have left out.
+template <typename T> void ui_krn_put_out(void* out, T value) {
+    if (out != nullptr) {
+        *static_cast<T*>(out) = value;
+    }
+}

@@ -1,0 +1,282 @@
+// What every component answers through the superclass: placing itself inside a parent that lets it,
+// the command-update flags of its actions, the class and attribute questions, and the internal
+// operations that only classes with menus answer otherwise.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/tests/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kernel_test::Errors;
+
+constexpr int32_t kKeep = -32768;
+// The parent's flag that lets children set their own size and position.
+constexpr int32_t kChildrenPlaceThemselves = 2;
+
+// Buttons start 40 x 20 at (1, 2) and may not shrink below 20 x 10.
+int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return _ui_attr_modify(key, uiattr::kLabel, intptr_t(u""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_Width, 40, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_Height, 20, 0) != 0
+               ? -1
+               : 0;
+}
+
+int DialogSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return 0;
+}
+
+class SuperclassTest : public kernel_test::KernelTest {
+protected:
+    void SetUp() override {
+        _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, ButtonSetup);
+        _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+        _ui_krn_set_resource_hooks(&kernel_test::kInstanceHooks);
+        KernelTest::SetUp();
+        dialog_ = kernel_test::CreateDialog("dlg", 0);
+        ASSERT_NE(dialog_, DB_NULL_HANDLE);
+        button_ = _ui_krn_create_component(dialog_, "b", UI_CLASS_PUSH_BUTTON, 0);
+        ASSERT_NE(button_, DB_NULL_HANDLE);
+        ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_X, 1, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_Y, 2, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_MinWidth, 20, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_MinHeight, 10, 0), 0);
+    }
+    void TearDown() override {
+        if (db_key_is_valid(dialog_)) {
+            _ui_krn_destroy_sub_tree(dialog_);
+        }
+        _ui_krn_set_resource_hooks(nullptr);
+        _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, nullptr);
+        _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);
+        KernelTest::TearDown();
+    }
+
+    // The rectangle as {x, y, width, height}.
+    std::vector<int32_t> Rect() {
+        ui_krn_rect rect{};
+        EXPECT_EQ(_ui_krn_do_operation_v(button_, 2296, &rect), 0);
+        return {rect.x, rect.y, rect.width, rect.height};
+    }
+
+    DBHandle dialog_ = DB_NULL_HANDLE;
+    DBHandle button_ = DB_NULL_HANDLE;
+};
+
+TEST_F(SuperclassTest, PlacingNeedsAParentThatAllowsIt) {
+    const std::string messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2157, 5, 5), -1); });
+    EXPECT_NE(messages.find("SetComponentPos: Positioning not allowed for b@dlg"), std::string::npos)
+        << messages;
+    EXPECT_EQ(Rect(), (std::vector<int32_t>{1, 2, 40, 20}));
+}
+
+TEST_F(SuperclassTest, RectangleKeepsWhatIsNotGivenAndRefusesTooSmallSizes) {
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_ComponentFlags, kChildrenPlaceThemselves, 0), 0);
+    struct Case {
+        int operation;
+        std::vector<int32_t> words; // the operation's arguments; a rectangle for 2297
+        int result;
+        std::vector<int32_t> after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2297,
+         {kKeep, kKeep, 10, -1},
+         -1,
+         {1, 2, 40, 20},
+         "Cannot set width of b@dlg to be less than minimum width (20)"},
+        {2297,
+         {kKeep, kKeep, 30, 5},
+         -1,
+         {1, 2, 40, 20},
+         "Cannot set height of b@dlg to be less than minimum height (10)"},
+        {2297, {5, 6, -1, -1}, 0, {5, 6, 40, 20}, nullptr},
+        {2156, {30, 15}, 0, {5, 6, 30, 15}, nullptr},
+        {2157, {7, kKeep}, 0, {7, 6, 30, 15}, nullptr},
+        // Anchor 9 is the bottom right corner: the component ends at the point.
+        {2158, {100, 50, 9}, 0, {70, 35, 30, 15}, nullptr},
+        {2158, {100, 50, 5}, 0, {85, 43, 30, 15}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        std::string messages;
+        if (c.operation == 2297) {
+            const ui_krn_rect rect{c.words[0], c.words[1], c.words[2], c.words[3]};
+            messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2297, &rect), c.result); });
+        } else if (c.words.size() == 2) {
+            messages = Errors([&] {
+                EXPECT_EQ(_ui_krn_do_operation_v(button_, c.operation, c.words[0], c.words[1]), c.result);
+            });
+        } else {
+            messages = Errors([&] {
+                EXPECT_EQ(_ui_krn_do_operation_v(button_, c.operation, c.words[0], c.words[1], c.words[2]),
+                          c.result);
+            });
+        }
+        EXPECT_EQ(Rect(), c.after);
+        if (c.message != nullptr) {
+            EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        }
+    }
+}
+
+TEST_F(SuperclassTest, CommandUpdateFlagsFollowTheClassActions) {
+    int flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2298, 4, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2299, 4, 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2298, 4, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    // ACTIVATE is the fourth action of a push button: its bit went, the others stayed.
+    EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(button_, uiattr::k_ActionCmdUpdate)), ~(1u << 3));
+    // A label has no ACTIVATE action.
+    const DBHandle label = _ui_krn_create_component(dialog_, "l", UI_CLASS_LABEL, 0);
+    ASSERT_NE(label, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_do_operation_v(label, 2298, 4, &flag), -1);
+    EXPECT_EQ(_ui_krn_do_operation_v(label, 2299, 4, 1), -1);
+}
+
+TEST_F(SuperclassTest, ClassAndAttributeQuestions) {
+    int flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2371, UI_CLASS_DIALOG, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2373, UI_CLASS_LABEL, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    int count = 0;
+    int32_t* ids = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2370, &count, &ids), 0);
+    ASSERT_GT(count, 0);
+    const std::vector<int32_t> parents(ids, ids + count);
+    freemem(ids);
+    EXPECT_NE(std::find(parents.begin(), parents.end(), UI_CLASS_DIALOG), parents.end());
+    EXPECT_TRUE(std::is_sorted(parents.rbegin(), parents.rend()));
+
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2359, &count, &ids), 0);
+    const std::vector<int32_t> actions(ids, ids + count);
+    freemem(ids);
+    EXPECT_TRUE(std::is_sorted(actions.begin(), actions.end()));
+    EXPECT_NE(std::find(actions.begin(), actions.end(), 4), actions.end());
+
+    // The label text is a resource attribute of the button, and so is its message id.
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2354, uiattr::kLabel, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2354, 455, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2354, uiattr::k_Width, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2356, &count, &ids), 0);
+    const std::vector<int32_t> resource(ids, ids + count);
+    freemem(ids);
+    EXPECT_TRUE(std::is_sorted(resource.begin(), resource.end()));
+    EXPECT_EQ(std::count(resource.begin(), resource.end(), uiattr::kLabel), 1);
+    EXPECT_EQ(std::count(resource.begin(), resource.end(), 455), 1);
+    EXPECT_EQ(std::count(resource.begin(), resource.end(), uiattr::k_Width), 0);
+
+    const char* name = nullptr;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2362, 455, &name), 0);
+    EXPECT_STREQ(name, "LabelMsgID");
+    int id = 0;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2380, "labelmsgid", &id), 0);
+    EXPECT_EQ(id, 455);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2380, "NoSuchAttribute", &id), -1);
+    EXPECT_EQ(id, UI_ATTR_NONE);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2445, "activate", &id), 0);
+    EXPECT_EQ(id, 4);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2444, 4, &name), 0);
+    EXPECT_STREQ(name, "Activate");
+
+    struct Case {
+        int operation;
+        int attribute;
+        int answer;
+    };
+    const Case cases[] = {
+        {2363, uiattr::kLabel, 1},    // wide text
+        {2363, uiattr::kNames, 0x80}, // array of texts
+        {2363, uiattr::k_Width, 2},   // integer
+        {2364, uiattr::kVisible, 1},  // one bit
+        {2364, uiattr::kDouble, 64},    {2395, uiattr::kCursor, 4}, {2395, uiattr::kBackgroundColor, 5},
+        {2395, uiattr::k_ClassId, 1},   {2395, uiattr::kLabel, 0},  {2391, uiattr::k_Managed, 0}, // read only
+        {2392, uiattr::k_Operation, 0}, // modify only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation * 1000 + c.attribute);
+        int answer = -1;
+        EXPECT_EQ(_ui_krn_do_operation_v(button_, c.operation, c.attribute, &answer), 0);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+TEST_F(SuperclassTest, InternalOperationsOfComponentsWithoutMenus) {
+    constexpr int kKindShift = 16;
+    int flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2172, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2312, 4, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2312, 2, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2016, 5 << kKindShift, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2016, 7 << kKindShift, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2025), -1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2112), 0);
+    const std::string messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2011), -1); });
+    EXPECT_NE(messages.find("Unsupported operation 2011, for component: b@dlg"), std::string::npos)
+        << messages;
+}
+
+int Activated(void*, void*) {
+    return 0;
+}
+
+TEST_F(SuperclassTest, ActionRecordsTextsAndNativePartsOfAComponent) {
+    int marker = 0;
+    ASSERT_EQ(_ui_krn_class_add_action(button_, 4, reinterpret_cast<void*>(Activated), &marker, nullptr), 0);
+    int count = 0;
+    void** functions = nullptr;
+    void** data = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2338, 4, &count, &functions, &data, nullptr), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(functions[0], reinterpret_cast<void*>(Activated));
+    EXPECT_EQ(data[0], &marker);
+    xar_free(&functions);
+    xar_free(&data);
+
+    // A component with a label shows its text in its whole rectangle; it has no help text.
+    ui_krn_rect rect{-1, -1, -1, -1};
+    const char16_t* label = nullptr;
+    const void* help = &marker;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2309, nullptr, &rect, &label, &help), 0);
+    EXPECT_EQ((std::vector<int32_t>{rect.x, rect.y, rect.width, rect.height}),
+              (std::vector<int32_t>{0, 0, 40, 20}));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label[0], u'\0');
+    EXPECT_EQ(help, nullptr);
+    help = &marker;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2113, nullptr, &help), 0);
+    EXPECT_EQ(help, nullptr);
+
+    // Not realized: no native parts.
+    void* parts[3] = {&marker, &marker, &marker};
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2092, &parts[0], &parts[1], &parts[2]), 0);
+    EXPECT_EQ(parts[1], nullptr);
+    EXPECT_EQ(parts[2], nullptr);
+}
+
+} // namespace
