@@ -596,6 +596,22 @@ btkString btkString::Mid(int32_t first, int32_t last) const {
     return r;
 }
 
+btkString btkString::SubstrCopy(int n) const {
+    if (n <= 0)
+        return MakeEmpty();
+    const char* t = c_str();
+    btkString r;
+    r.AssignBytes(t, mbs_func()->ByteOffsetOfChar(t, n));
+    return r;
+}
+
+btkString btkString::DetachedCopy2() const {
+    btkString r;
+    if (text_)
+        r.AssignBytes(text_, Length());
+    return r;
+}
+
 btkString btkString::Trim() const {
     const char* t = c_str();
     int from = 0, to = Length();

@@ -103,6 +103,10 @@ public:
     btkString& operator+=(const char* text);
 
     btkString Mid(int32_t first, int32_t last) const;
+    // The first n characters (the whole text when shorter); empty for n <= 0.
+    btkString SubstrCopy(int n) const;
+    // A copy that shares no buffer with this one; a null string stays null.
+    btkString DetachedCopy2() const;
     btkString Trim() const;
     void Splice(int start, int count, const char* text);
     int Replace(const char* pattern, const char* replacement, int first, int max);

@@ -140,10 +140,10 @@ bool btkSocketStream::DoClose() {
     return true;
 }
 
-void btkSocketStream::SetState(uint32_t bits) {
+uint32_t btkSocketStream::SetState(uint32_t bits) {
     // An end that follows a failed socket call is a failure, not the peer's end.
     if ((bits & BTK_STREAM_EOF) != 0 && socket_ != nullptr && socket_->StatusWord() != 1) {
         bits = (bits & ~uint32_t{BTK_STREAM_EOF}) | BTK_STREAM_FAILED;
     }
-    btkICLStream::SetState(bits);
+    return btkICLStream::SetState(bits);
 }

@@ -87,7 +87,7 @@ public:
 
     bool GetPeerAddress(btkNetAddress& out) const;
     bool DoClose() override;
-    void SetState(uint32_t bits) override;
+    uint32_t SetState(uint32_t bits) override;
     btkStreamSocket* Socket() const { return socket_; }
     // The buffer whose readiness events other threads wait for.
     xsocketbuf* EventBuffer() const { return buffer_; }

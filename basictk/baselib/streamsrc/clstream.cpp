@@ -26,12 +26,12 @@ void xstreambuf::EndWrite() {
     UnlockWrite();
 }
 
-void btkICLStream::SetState(uint32_t bits) {
+uint32_t btkICLStream::SetState(uint32_t bits) {
     if ((bits & BTK_STREAM_EOF) != 0 &&
         (end_is_final_ || (in_event_buffer_ != nullptr && in_event_buffer_->IsTimedOut()))) {
         bits = (bits & ~uint32_t{BTK_STREAM_EOF}) | BTK_STREAM_FAILED;
     }
-    btkIStream::SetState(bits);
+    return btkIStream::SetState(bits);
 }
 
 void btkICLStream::SetReadTimeout(const btkTimeVal& timeout) {

@@ -52,7 +52,7 @@ enum : int32_t {
 class btkICLStream : public virtual btkIStream {
 public:
     virtual bool IsClosable() const { return true; }
-    void SetState(uint32_t bits) override;
+    uint32_t SetState(uint32_t bits) override;
     void SetReadTimeout(const btkTimeVal& timeout);
     const btkTimeVal& ReadTimeout() const { return read_timeout_; }
     // An end of data becomes final: it then reads as a hard failure.

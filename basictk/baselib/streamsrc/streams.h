@@ -23,7 +23,11 @@ public:
     virtual bool Query(int32_t) { return false; }
     virtual bool DoClose() = 0;
     virtual void OnSerializerChanged(btkIOSerializer*) {}
-    virtual void SetState(uint32_t bits) { state_ |= bits; }
+    // Adds the bits to the state and returns the bits added.
+    virtual uint32_t SetState(uint32_t bits) {
+        state_ |= bits;
+        return bits;
+    }
 
     // DoClose once while open; true when already closed.
     bool Close();

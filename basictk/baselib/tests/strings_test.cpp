@@ -58,6 +58,19 @@ TEST(StringSharing, EmptyTextIsNeverCounted) {
     EXPECT_EQ(btkWString::Empty().ShareCount(), 1);
 }
 
+TEST(StringSharing, DetachedCopySharesNoBuffer) {
+    btkString a("abc");
+    btkString shared = a;
+    btkString detached = a.DetachedCopy2();
+    EXPECT_EQ(shared.Text(), a.Text());
+    EXPECT_NE(detached.Text(), a.Text());
+    EXPECT_EQ(s(detached), "abc");
+    EXPECT_EQ(detached.ShareCount(), 1);
+    EXPECT_EQ(a.ShareCount(), 2);
+    btkString null_string;
+    EXPECT_TRUE(null_string.DetachedCopy2().IsNull());
+}
+
 TEST(StringSharing, SelfAndInnerAssignment) {
     btkString a("abcdef");
     a = a;
@@ -108,6 +121,16 @@ TEST(StringSearch, FindMatchAndCharacters) {
     EXPECT_EQ(s(btkString("abcdef").Mid(2, -1)), "cdef");
     EXPECT_EQ(s(btkString("abcdef").Mid(3, 2)), "");
     EXPECT_EQ(s(btkString("abcdef").Mid(-1, 3)), "");
+    struct Prefix {
+        const char* text;
+        int n;
+        const char* want;
+    } prefixes[] = {
+        {"\xc3\xa9t\xc3\xa9", 1, "\xc3\xa9"}, {"\xc3\xa9t\xc3\xa9", 3, "\xc3\xa9t\xc3\xa9"},
+        {"abc", 9, "abc"}, {"abc", 0, ""}, {"abc", -2, ""}, {"", 2, ""},
+    };
+    for (const Prefix& p : prefixes)
+        EXPECT_EQ(s(btkString(p.text).SubstrCopy(p.n)), p.want) << p.text << " / " << p.n;
     struct Match {
         const char* text;
         const char* pattern;
