@@ -1,6 +1,7 @@
 #include "basictk/asyncore/srcsocktp/sideband.h"
 
 #include "basictk/asyncore/srcaevents/framework.h"
+#include "basictk/asyncore/srccommapi/comm_link.h"
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "basictk/baselib/streamsrc/serializers.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <streambuf>
+#include <thread>
 
 namespace {
 
@@ -68,9 +70,15 @@ private:
 } // namespace
 
 btkSidebandTunnels::~btkSidebandTunnels() {
+    SetCompletionTarget(nullptr);
     stop_ = true;
     if (acceptor_.joinable()) {
         acceptor_.join();
+    }
+    for (auto& [tunnel, entry] : waiting_) {
+        if (entry.source != nullptr) {
+            entry.source->Release();
+        }
     }
     delete server_;
 }
@@ -105,17 +113,71 @@ bool btkSidebandTunnels::Open(const std::string& name, std::string* idText, int3
     return true;
 }
 
-void btkSidebandTunnels::Queue(int32_t tunnel, std::string payload) {
+void btkSidebandTunnels::Queue(int32_t tunnel, std::string payload, const btkSidebandDone& done) {
+    Tunnel filled;
+    filled.payload = std::move(payload);
+    filled.done = done;
+    queue(tunnel, std::move(filled));
+}
+
+void btkSidebandTunnels::QueueStream(int32_t tunnel, btkIStream* source, int32_t length,
+                                     const btkSidebandDone& done) {
+    Tunnel filled;
+    source->AddRef();
+    filled.source = source;
+    filled.length = length;
+    filled.done = done;
+    queue(tunnel, std::move(filled));
+}
+
+void btkSidebandTunnels::queue(int32_t tunnel, Tunnel&& filled) {
     std::lock_guard<std::mutex> held(lock_);
     const auto it = waiting_.find(tunnel);
     if (it == waiting_.end()) {
+        if (filled.source != nullptr) {
+            filled.source->Release();
+        }
         return;
     }
-    it->second.payload = std::move(payload);
+    it->second.payload = std::move(filled.payload);
+    it->second.source = filled.source;
+    it->second.length = filled.length;
+    it->second.done = filled.done;
     it->second.queued = true;
     if (!acceptor_.joinable()) {
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
+}
+
+void btkSidebandTunnels::SetCompletionTarget(btkCommLinkImpl* target) {
+    std::lock_guard<std::mutex> held(completionLock_);
+    completionTarget_ = target;
+}
+
+void btkSidebandTunnels::completed(void* value) {
+    // The target finishes under its own lock and then clears itself here: the lock is only tried, so
+    // a finish waiting for this one is let through and the target is not told after it.
+    for (;;) {
+        std::unique_lock<std::mutex> held(completionLock_);
+        if (completionTarget_ == nullptr) {
+            return;
+        }
+        std::unique_lock<std::mutex> target(completionTarget_->Lock(), std::try_to_lock);
+        if (target.owns_lock()) {
+            completionTarget_->NotifyOutputDone(value);
+            return;
+        }
+        held.unlock();
+        std::this_thread::yield();
+    }
+}
+
+bool btkSidebandTunnels::transfer(btkSocketStream& stream, const Tunnel& tunnel) {
+    if (tunnel.source != nullptr) {
+        return btk_tunnel_write_frame_from(stream, tunnel.id.sequence, *tunnel.source, tunnel.length);
+    }
+    return btk_tunnel_write_frame(stream, tunnel.id.sequence, tunnel.payload.data(),
+                                  static_cast<int32_t>(tunnel.payload.size()), false, 0);
 }
 
 int32_t btkSidebandTunnels::Waiting() {
@@ -155,13 +217,19 @@ void btkSidebandTunnels::acceptLoop() {
             }
             if (known) {
                 stream->Write(tunnel).Flush();
-                const bool sent =
-                    btk_tunnel_write_frame(*stream, found.id.sequence, found.payload.data(),
-                                           static_cast<int32_t>(found.payload.size()), false, 0);
+                const bool sent = transfer(*stream, found);
+                if (found.source != nullptr) {
+                    found.source->Release();
+                }
                 // Only a tunnel whose stream went over whole is offered to the next stream of its name.
                 if (sent) {
-                    std::lock_guard<std::mutex> held(lock_);
-                    idle_[found.name].push_back(found.id);
+                    {
+                        std::lock_guard<std::mutex> held(lock_);
+                        idle_[found.name].push_back(found.id);
+                    }
+                    if (found.done.notify) {
+                        completed(found.done.value);
+                    }
                 }
             }
             stream->Close();

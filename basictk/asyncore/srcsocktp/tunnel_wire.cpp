@@ -87,6 +87,18 @@ bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* da
     return stream.IsGood();
 }
 
+bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStream& source, int32_t length) {
+    if (length < 0) {
+        return false;
+    }
+    stream.Write(sequence).Write(length);
+    int64_t copied = 0;
+    const bool whole = stream.IsGood() && btk_stream_copy(&stream, &source, length, &copied) == 0 &&
+                       copied == length;
+    stream.Flush();
+    return whole && stream.IsGood();
+}
+
 bool btk_tunnel_read_header(btkIStream& stream, int32_t* sequence, int32_t* length) {
     stream.Read(*sequence).Read(*length);
     return stream.IsGood() && (*length >= 0 || *length == btkTunnel::kChunked);

@@ -168,7 +168,7 @@ public:
         *out = output;
         return 0;
     }
-    int32_t DoSend(btkIStream*, int64_t, bool, const char*, const char*, intptr_t, intptr_t) override {
+    int32_t DoSend(btkIStream*, int64_t, bool, const char*, btkString*, intptr_t, intptr_t) override {
         return btkMtp::kNotImplemented;
     }
     int32_t DoOpenInput(btkIStream**, const char*, const char*) override { return btkMtp::kNotImplemented; }

@@ -2,10 +2,12 @@
 
 #include "basictk/asyncore/tests/srcaevents/told_handler.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
+#include "basictk/baselib/streamsrc/memstream.h"
 #include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -384,6 +386,78 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     std::remove("sideband_received.bin");
     btkIStream* again = nullptr;
     EXPECT_EQ(server.accepted->OpenInput(&again, nullptr, "1|2"), btkComm::kNotFound);
+
+    close_and_end(server, client, acceptor, connector);
+}
+
+// The connection's notices of finished output, by the value they carry.
+struct OutputTold : btkConnectionImpl::EventSink {
+    void OnConnectionOutputCompleted(btkConnectionImpl*, void* value) override {
+        std::lock_guard<std::mutex> held(guard);
+        told.push_back(reinterpret_cast<intptr_t>(value));
+        changed.notify_all();
+    }
+    std::mutex guard;
+    std::condition_variable changed;
+    std::vector<intptr_t> told;
+};
+
+// A sent stream travels through a sideband whose identifier the send hands back: with its length it is
+// read as the tunnel's reader takes it, with -1 it is copied at once. Only a stream that went over
+// whole is told as sent.
+TEST(SockLinks, ASentStreamGoesThroughTheSidebandItsSendNames) {
+    btkSockTransport transport;
+    Server server;
+    Client client;
+    btkAcceptorImpl* acceptor = nullptr;
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
+    OutputTold output;
+    output.AddRef();
+    ASSERT_TRUE(client.connection->SetSink(&output, btkEv::kThreaded, nullptr));
+
+    struct Case {
+        const char* what;
+        int64_t size;
+        int64_t length;
+        intptr_t value;
+        int64_t received;
+    };
+    const Case cases[] = {
+        {"a source shorter than its length", 1000, 2000, 3, 1000},
+        {"a known length", 300000, 300000, 1, 300000},
+        {"a length of -1", 200000, -1, 2, 200000},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = pattern(c.size);
+        auto* source = new btkMemStream;
+        source->AddRef();
+        ASSERT_TRUE(source->OpenDefault());
+        source->WriteBytes(bytes.data(), c.size);
+        source->SeekRead(0);
+        btkString id;
+        ASSERT_EQ(client.connection->Send(source, c.length, true, "stream", &id, 1, c.value), 0) << c.what;
+        source->Release();
+        btkIStream* input = nullptr;
+        ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0) << c.what;
+        const std::string received = read_all(input);
+        input->Release();
+        EXPECT_EQ(static_cast<int64_t>(received.size()), c.received) << c.what;
+        EXPECT_EQ(received, bytes.substr(0, received.size())) << c.what;
+    }
+    {
+        std::unique_lock<std::mutex> held(output.guard);
+        ASSERT_TRUE(output.changed.wait_for(held, std::chrono::seconds(60), [&] {
+            return std::find(output.told.begin(), output.told.end(), 2) != output.told.end();
+        }));
+        EXPECT_EQ(output.told, (std::vector<intptr_t>{1, 2}));
+    }
+    // A frame announces its length in 32 bits.
+    btkMemStream empty;
+    empty.OpenDefault();
+    btkString unsent;
+    EXPECT_EQ(client.connection->Send(&empty, int64_t{1} << 32, true, "stream", &unsent, 0, 0),
+              btkComm::kInvalidArg);
 
     close_and_end(server, client, acceptor, connector);
 }
