@@ -93,8 +93,8 @@ bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStrea
     }
     stream.Write(sequence).Write(length);
     int64_t copied = 0;
-    const bool whole = stream.IsGood() && btk_stream_copy(&stream, &source, length, &copied) == 0 &&
-                       copied == length;
+    const bool whole =
+        stream.IsGood() && btk_stream_copy(&stream, &source, length, &copied) == 0 && copied == length;
     stream.Flush();
     return whole && stream.IsGood();
 }

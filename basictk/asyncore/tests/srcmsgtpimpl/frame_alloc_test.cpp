@@ -152,7 +152,8 @@ TEST(FrameAllocation, TunnelFramesPastTheirBytesAreRefusedWithoutTheirBlock) {
         btkBufferStream input(&buffer, btkXDRSerializer::Instance());
         bool read = true;
         EXPECT_LT(largest_during([&] {
-                      read = btk_tunnel_read_payload(input, c.length, [](const char*, int32_t) { return true; });
+                      read =
+                          btk_tunnel_read_payload(input, c.length, [](const char*, int32_t) { return true; });
                   }),
                   kSmall)
             << c.what;

@@ -462,6 +462,38 @@ TEST(SockLinks, ASentStreamGoesThroughTheSidebandItsSendNames) {
     close_and_end(server, client, acceptor, connector);
 }
 
+// An in-band message released with nothing in it still tells that it was written; a connection with
+// no input waiting answers 166 to a reader.
+TEST(SockLinks, AnEmptyMessageIsToldAsWrittenAndNoInputIsNoInput) {
+    btkSockTransport transport;
+    Server server;
+    Client client;
+    btkAcceptorImpl* acceptor = nullptr;
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
+    OutputTold output;
+    output.AddRef();
+    ASSERT_TRUE(client.connection->SetSink(&output, btkEv::kThreaded, nullptr));
+
+    btkOStream* message = nullptr;
+    const intptr_t value = 7;
+    ASSERT_EQ(client.connection->OpenOutput(&message, false, nullptr, nullptr, true,
+                                            reinterpret_cast<void*>(value)),
+              0);
+    message->Release();
+    {
+        std::unique_lock<std::mutex> held(output.guard);
+        ASSERT_TRUE(
+            output.changed.wait_for(held, std::chrono::seconds(60), [&] { return !output.told.empty(); }));
+        EXPECT_EQ(output.told, (std::vector<intptr_t>{value}));
+    }
+    btkIStream* input = nullptr;
+    EXPECT_EQ(server.accepted->OpenInput(&input, nullptr, nullptr), btkSock::kNoInput);
+    EXPECT_EQ(input, nullptr);
+
+    close_and_end(server, client, acceptor, connector);
+}
+
 // A tunnel whose stream was handed over whole carries the next stream of its name; another name
 // gets a tunnel of its own.
 TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
