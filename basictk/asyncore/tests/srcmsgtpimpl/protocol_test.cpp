@@ -219,6 +219,95 @@ TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
     remote->Release();
 }
 
+// How a virtual-channel connect ended: the channel it gave, or the expiry or error its connector told.
+struct ConnectOutcome : btkChannelConnectorImpl::EventSink {
+    ConnectOutcome() { AddRef(); }
+    void OnChannelAvailable(btkChannelConnectorImpl* connector) override {
+        btkMsgChannelImpl* channel = nullptr;
+        note(connector->TakeChannel(&channel, nullptr) == 0 && channel != nullptr ? "channel " : "none ");
+    }
+    void OnConnectorExpired(btkChannelConnectorImpl*) override { note("expired "); }
+    void OnConnectorError(btkChannelConnectorImpl*) override { note("error "); }
+    void OnConnectorFinished(btkChannelConnectorImpl*) override { note("finished"); }
+    std::string Events() {
+        std::lock_guard<std::mutex> held(guard);
+        return events;
+    }
+
+private:
+    void note(const char* event) {
+        std::lock_guard<std::mutex> held(guard);
+        events += event;
+    }
+    std::mutex guard;
+    std::string events;
+};
+
+// Starts a connector to target with a time-out; its outcome once it gave a channel or finished.
+std::string connect_with_time_out(const char* target, const btkTimeVal& timeout) {
+    btkMsgPeer* to = mtp_peer(target);
+    btkMsgPeer* from = mtp_peer(nullptr);
+    btkChannelConnectorImpl* connector = nullptr;
+    const int32_t made = btk_msg_transport()->CreateChannelConnector(&connector, nullptr, to, from,
+                                                                     btkEv::kThreaded, nullptr, 0);
+    to->Release();
+    from->Release();
+    if (made != 0) {
+        return "not made";
+    }
+    ConnectOutcome& outcome = mtp_lasting<ConnectOutcome>();
+    connector->SetSink(&outcome, btkEv::kThreaded, nullptr);
+    if (connector->Start(reinterpret_cast<intptr_t>(&timeout), 0) != 0) {
+        return "not started";
+    }
+    mtp_wait_until([&] {
+        const std::string events = outcome.Events();
+        return events == "channel " || events.find("finished") != std::string::npos;
+    });
+    return outcome.Events();
+}
+
+// A connect that nobody answers expires at its time-out; one answered at once gives its channel and
+// no expiry.
+TEST(MtpProtocol, AConnectNobodyAnswersExpiresAtItsTimeOut) {
+    auto* connection = new KeepingConnection;
+    connection->AddRef();
+    btkMsgPeer* local = mtp_peer("silent-local");
+    btkMsgPeer* remote = mtp_peer("silent-remote");
+    // Lasting, as the other channels of these tests: the transport keeps it as its default route.
+    auto* route = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
+    ASSERT_TRUE(route->MakeEventHandler(nullptr));
+    ASSERT_EQ(route->BecomeDefaultRoute(), 0);
+    const btkTimeVal timeout{0, 50000};
+
+    EXPECT_EQ(connect_with_time_out("nobody-answers", timeout), "expired finished");
+    {
+        // The request went out over the route before the time-out came.
+        std::lock_guard<std::mutex> held(route->Lock());
+        EXPECT_GT(connection->Written(), 0);
+    }
+
+    btkMsgPeer* servicePeer = mtp_peer("answers-at-once");
+    btkChannelAcceptorImpl* acceptor = nullptr;
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
+                                                         nullptr, 0),
+              0);
+    servicePeer->Release();
+    ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
+    ASSERT_TRUE(acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(acceptor->Start(0, 0), 0);
+    EXPECT_EQ(connect_with_time_out("answers-at-once", timeout), "channel ");
+
+    btk_msg_transport()->SetDefaultRoute(nullptr);
+    {
+        // The channel's end gives back its hold on the transport.
+        std::lock_guard<std::mutex> held(route->Lock());
+        route->RequestError();
+    }
+    local->Release();
+    remote->Release();
+}
+
 // Last in this program: the transport's shut-down closes its transport channels and acceptors, then
 // tells its handler.
 TEST(MtpProtocol, ShutdownClosesTheTransportChannelsThenTellsItsHandler) {
