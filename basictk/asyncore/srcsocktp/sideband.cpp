@@ -144,7 +144,12 @@ void btkSidebandTunnels::queue(int32_t tunnel, Tunnel&& filled) {
     it->second.length = filled.length;
     it->second.done = filled.done;
     it->second.queued = true;
-    if (!acceptor_.joinable()) {
+    if (!accepting_) {
+        // The thread of the last waiting tunnels has ended, or is ending: it no longer takes the lock.
+        if (acceptor_.joinable()) {
+            acceptor_.join();
+        }
+        accepting_ = true;
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
 }
@@ -193,6 +198,14 @@ int32_t btkSidebandTunnels::Idle(const std::string& name) {
 
 void btkSidebandTunnels::acceptLoop() {
     while (!stop_) {
+        {
+            // The thread lives while tunnels wait for their readers.
+            std::lock_guard<std::mutex> held(lock_);
+            if (waiting_.empty()) {
+                accepting_ = false;
+                return;
+            }
+        }
         if (!server_->WaitForClient(btkTimeVal{0, kAcceptLookMs * 1000})) {
             continue;
         }

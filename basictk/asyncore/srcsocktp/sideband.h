@@ -71,6 +71,7 @@ private:
     std::map<int32_t, Tunnel> waiting_;
     std::map<std::string, std::vector<btkSidebandId>> idle_;
     std::thread acceptor_;
+    bool accepting_ = false;
     std::atomic<bool> stop_{false};
     std::mutex completionLock_;
     btkCommLinkImpl* completionTarget_ = nullptr;
