@@ -145,45 +145,6 @@ TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQ
     mtp_end_route(pair.server);
 }
 
-// A connection that keeps every output message it opens and reads nothing.
-class KeepingConnection : public btkConnectionImpl {
-public:
-    KeepingConnection() : btkEvObject(btkEv::kThreaded) {}
-    ~KeepingConnection() override {
-        for (btkMemStream* output : outputs) {
-            output->Release();
-        }
-    }
-    bool MakeEventHandler(btkEvBaseHandler**) override { return false; }
-    intptr_t GetContextWord() override { return 0; }
-    void OnPendingBegin() override {}
-    void OnPendingEnd() override {}
-    int32_t Execute() override { return 0; }
-    int32_t DoOpenOutput(btkOStream** out, bool, const char*, btkString*, bool, void*) override {
-        auto* output = new btkMemStream;
-        output->AddRef();
-        output->AddRef();
-        output->OpenDefault();
-        outputs.push_back(output);
-        *out = output;
-        return 0;
-    }
-    int32_t DoSend(btkIStream*, int64_t, bool, const char*, btkString*, intptr_t, intptr_t) override {
-        return btkMtp::kNotImplemented;
-    }
-    int32_t DoOpenInput(btkIStream**, const char*, const char*) override { return btkMtp::kNotImplemented; }
-    int64_t Written() {
-        int64_t total = 0;
-        for (btkMemStream* output : outputs) {
-            total += output->Size();
-        }
-        return total;
-    }
-
-    // Written under the channel's lock.
-    std::vector<btkMemStream*> outputs;
-};
-
 TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
     constexpr int kSends = 5;
     auto* connection = new KeepingConnection;
