@@ -13,13 +13,10 @@ namespace {
 TEST(MtpJumbo, BodiesAboveTheLimitGoThroughASidebandWithTheirSize) {
     const char* limit = std::getenv("BTK_MTP_JUMBO_MSG_SIZE");
     const bool off = limit != nullptr && std::strtol(limit, nullptr, 10) <= 0;
-    auto* connection = new KeepingConnection;
-    connection->AddRef();
-    btkMsgPeer* local = mtp_peer("jumbo-local");
-    btkMsgPeer* remote = mtp_peer("jumbo-remote");
-    // Lasting, as the other channels of these tests.
-    auto* channel = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
-    ASSERT_TRUE(channel->MakeEventHandler(nullptr));
+    KeptChannel kept("jumbo-local", "jumbo-remote");
+    ASSERT_TRUE(kept.made);
+    btkMsgTChannel* channel = kept.channel;
+    KeepingConnection* connection = kept.connection;
 
     struct Case {
         int32_t size;
@@ -53,11 +50,8 @@ TEST(MtpJumbo, BodiesAboveTheLimitGoThroughASidebandWithTheirSize) {
     {
         std::lock_guard<std::mutex> held(channel->Lock());
         EXPECT_EQ(connection->sidebands.size(), off ? 0U : 2U);
-        // The channel's end gives back its hold on the transport.
-        channel->RequestError();
     }
-    local->Release();
-    remote->Release();
+    kept.End();
 }
 
 } // namespace

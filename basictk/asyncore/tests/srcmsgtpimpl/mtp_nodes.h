@@ -241,6 +241,33 @@ public:
     std::vector<int64_t> sidebands;
 };
 
+// A transport channel between two new peers over a KeepingConnection. The channel lasts, as the other
+// channels of these tests; End gives back its hold on the transport.
+struct KeptChannel {
+    KeptChannel(const char* localName, const char* remoteName)
+        : connection(new KeepingConnection), local(mtp_peer(localName)), remote(mtp_peer(remoteName)) {
+        connection->AddRef();
+        channel = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
+        made = channel->MakeEventHandler(nullptr);
+    }
+    ~KeptChannel() {
+        local->Release();
+        remote->Release();
+    }
+    KeptChannel(const KeptChannel&) = delete;
+    KeptChannel& operator=(const KeptChannel&) = delete;
+    void End() {
+        std::lock_guard<std::mutex> held(channel->Lock());
+        channel->RequestError();
+    }
+
+    KeepingConnection* connection;
+    btkMsgPeer* local;
+    btkMsgPeer* remote;
+    btkMsgTChannel* channel = nullptr;
+    bool made = false;
+};
+
 // Accepts transport channels at a loopback port and makes each the default route; serves "echo".
 struct EchoNode {
     explicit EchoNode(int32_t echoFlags) {

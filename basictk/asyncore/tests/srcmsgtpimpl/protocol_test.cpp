@@ -147,14 +147,10 @@ TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQ
 
 TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
     constexpr int kSends = 5;
-    auto* connection = new KeepingConnection;
-    connection->AddRef();
-    btkMsgPeer* local = mtp_peer("batch-local");
-    btkMsgPeer* remote = mtp_peer("batch-remote");
-    // Lasting, as the other channels of these tests.
-    auto* channel = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
-    ASSERT_TRUE(channel->MakeEventHandler(nullptr));
-    btkMsgEnvelopeImpl* envelope = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVAck, 0, local, remote);
+    KeptChannel kept("batch-local", "batch-remote");
+    ASSERT_TRUE(kept.made);
+    btkMsgTChannel* channel = kept.channel;
+    btkMsgEnvelopeImpl* envelope = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVAck, 0, kept.local, kept.remote);
     btkMemStream alone;
     alone.OpenDefault(btkXDRSerializer::Instance());
     ASSERT_EQ(envelope->Serialize(&alone), 0);
@@ -167,17 +163,14 @@ TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
     }
     EXPECT_TRUE(mtp_wait_until([&] {
         std::lock_guard<std::mutex> held(channel->Lock());
-        return connection->Written() == kSends * alone.Size();
+        return kept.connection->Written() == kSends * alone.Size();
     }));
     {
         std::lock_guard<std::mutex> held(channel->Lock());
-        EXPECT_EQ(connection->outputs.size(), 1U);
-        // The channel's end gives back its hold on the transport.
-        channel->RequestError();
+        EXPECT_EQ(kept.connection->outputs.size(), 1U);
     }
+    kept.End();
     envelope->Release();
-    local->Release();
-    remote->Release();
 }
 
 // How a virtual-channel connect ended: the channel it gave, or the expiry or error its connector told.
@@ -231,21 +224,17 @@ std::string connect_with_time_out(const char* target, const btkTimeVal& timeout)
 // A connect that nobody answers expires at its time-out; one answered at once gives its channel and
 // no expiry.
 TEST(MtpProtocol, AConnectNobodyAnswersExpiresAtItsTimeOut) {
-    auto* connection = new KeepingConnection;
-    connection->AddRef();
-    btkMsgPeer* local = mtp_peer("silent-local");
-    btkMsgPeer* remote = mtp_peer("silent-remote");
-    // Lasting, as the other channels of these tests: the transport keeps it as its default route.
-    auto* route = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
-    ASSERT_TRUE(route->MakeEventHandler(nullptr));
-    ASSERT_EQ(route->BecomeDefaultRoute(), 0);
+    // The transport keeps the channel as its default route.
+    KeptChannel route("silent-local", "silent-remote");
+    ASSERT_TRUE(route.made);
+    ASSERT_EQ(route.channel->BecomeDefaultRoute(), 0);
     const btkTimeVal timeout{0, 50000};
 
     EXPECT_EQ(connect_with_time_out("nobody-answers", timeout), "expired finished");
     {
         // The request went out over the route before the time-out came.
-        std::lock_guard<std::mutex> held(route->Lock());
-        EXPECT_GT(connection->Written(), 0);
+        std::lock_guard<std::mutex> held(route.channel->Lock());
+        EXPECT_GT(route.connection->Written(), 0);
     }
 
     btkMsgPeer* servicePeer = mtp_peer("answers-at-once");
@@ -260,13 +249,7 @@ TEST(MtpProtocol, AConnectNobodyAnswersExpiresAtItsTimeOut) {
     EXPECT_EQ(connect_with_time_out("answers-at-once", timeout), "channel ");
 
     btk_msg_transport()->SetDefaultRoute(nullptr);
-    {
-        // The channel's end gives back its hold on the transport.
-        std::lock_guard<std::mutex> held(route->Lock());
-        route->RequestError();
-    }
-    local->Release();
-    remote->Release();
+    route.End();
 }
 
 // Last in this program: the transport's shut-down closes its transport channels and acceptors, then

@@ -397,24 +397,40 @@ struct OutputTold : btkConnectionImpl::EventSink {
         told.push_back(reinterpret_cast<intptr_t>(value));
         changed.notify_all();
     }
+    // What was told once value was (or after a generous guard against a hang).
+    std::vector<intptr_t> WaitFor(intptr_t value) {
+        std::unique_lock<std::mutex> held(guard);
+        changed.wait_for(held, std::chrono::seconds(60),
+                         [&] { return std::find(told.begin(), told.end(), value) != told.end(); });
+        return told;
+    }
     std::mutex guard;
     std::condition_variable changed;
     std::vector<intptr_t> told;
 };
 
-// A sent stream travels through a sideband whose identifier the send hands back: with its length it is
-// read as the tunnel's reader takes it, with -1 it is copied at once. Only a stream that went over
-// whole is told as sent.
-TEST(SockLinks, ASentStreamGoesThroughTheSidebandItsSendNames) {
+// A connected pair whose connector's connection has sent the numbered messages and tells of its
+// finished output.
+class ToldPair : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
+        output.AddRef();
+        ASSERT_TRUE(client.connection->SetSink(&output, btkEv::kThreaded, nullptr));
+    }
+
     btkSockTransport transport;
     Server server;
     Client client;
     btkAcceptorImpl* acceptor = nullptr;
     btkConnectorImpl* connector = nullptr;
-    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
     OutputTold output;
-    output.AddRef();
-    ASSERT_TRUE(client.connection->SetSink(&output, btkEv::kThreaded, nullptr));
+};
+
+// A sent stream travels through a sideband whose identifier the send hands back: with its length it is
+// read as the tunnel's reader takes it, with -1 it is copied at once. Only a stream that went over
+// whole is told as sent.
+TEST_F(ToldPair, ASentStreamGoesThroughTheSidebandItsSendNames) {
 
     struct Case {
         const char* what;
@@ -445,13 +461,7 @@ TEST(SockLinks, ASentStreamGoesThroughTheSidebandItsSendNames) {
         EXPECT_EQ(static_cast<int64_t>(received.size()), c.received) << c.what;
         EXPECT_EQ(received, bytes.substr(0, received.size())) << c.what;
     }
-    {
-        std::unique_lock<std::mutex> held(output.guard);
-        ASSERT_TRUE(output.changed.wait_for(held, std::chrono::seconds(60), [&] {
-            return std::find(output.told.begin(), output.told.end(), 2) != output.told.end();
-        }));
-        EXPECT_EQ(output.told, (std::vector<intptr_t>{1, 2}));
-    }
+    EXPECT_EQ(output.WaitFor(2), (std::vector<intptr_t>{1, 2}));
     // A frame announces its length in 32 bits.
     btkMemStream empty;
     empty.OpenDefault();
@@ -464,16 +474,7 @@ TEST(SockLinks, ASentStreamGoesThroughTheSidebandItsSendNames) {
 
 // An in-band message released with nothing in it still tells that it was written; a connection with
 // no input waiting answers 166 to a reader.
-TEST(SockLinks, AnEmptyMessageIsToldAsWrittenAndNoInputIsNoInput) {
-    btkSockTransport transport;
-    Server server;
-    Client client;
-    btkAcceptorImpl* acceptor = nullptr;
-    btkConnectorImpl* connector = nullptr;
-    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
-    OutputTold output;
-    output.AddRef();
-    ASSERT_TRUE(client.connection->SetSink(&output, btkEv::kThreaded, nullptr));
+TEST_F(ToldPair, AnEmptyMessageIsToldAsWrittenAndNoInputIsNoInput) {
 
     btkOStream* message = nullptr;
     const intptr_t value = 7;
@@ -481,12 +482,7 @@ TEST(SockLinks, AnEmptyMessageIsToldAsWrittenAndNoInputIsNoInput) {
                                             reinterpret_cast<void*>(value)),
               0);
     message->Release();
-    {
-        std::unique_lock<std::mutex> held(output.guard);
-        ASSERT_TRUE(
-            output.changed.wait_for(held, std::chrono::seconds(60), [&] { return !output.told.empty(); }));
-        EXPECT_EQ(output.told, (std::vector<intptr_t>{value}));
-    }
+    EXPECT_EQ(output.WaitFor(value), (std::vector<intptr_t>{value}));
     btkIStream* input = nullptr;
     EXPECT_EQ(server.accepted->OpenInput(&input, nullptr, nullptr), btkSock::kNoInput);
     EXPECT_EQ(input, nullptr);
