@@ -21,22 +21,26 @@ btkTimeVal wait_time() {
     return btkTimeVal{ms / 1000, (ms % 1000) * 1000};
 }
 
-// The payload of one frame of exactly known length, read from the tunnel's socket as it is asked for.
+// The payload of one frame, read from the tunnel's socket as it is asked for: exactly its length, or
+// for a chunked frame piece after piece until a piece of 0 bytes.
 class FrameBuf : public std::streambuf {
 public:
-    FrameBuf(btkSocketStream* socket, int64_t length) : socket_(socket), remaining_(length) {}
+    FrameBuf(btkSocketStream* socket, int64_t length)
+        : socket_(socket), remaining_(length == btkTunnel::kChunked ? 0 : length),
+          chunked_(length == btkTunnel::kChunked) {}
 
 protected:
     int_type underflow() override {
         if (gptr() < egptr()) {
             return traits_type::to_int_type(*gptr());
         }
-        if (remaining_ <= 0) {
+        if (remaining_ <= 0 && !nextPiece()) {
             return traits_type::eof();
         }
         const int64_t got = socket_->ReadBytes(piece_, std::min<int64_t>(remaining_, sizeof piece_));
         if (got <= 0) {
             remaining_ = 0;
+            chunked_ = false;
             return traits_type::eof();
         }
         remaining_ -= got;
@@ -45,8 +49,24 @@ protected:
     }
 
 private:
+    // The next piece of a chunked frame; false at its end, or for a piece size out of bounds.
+    bool nextPiece() {
+        if (!chunked_) {
+            return false;
+        }
+        int32_t size = 0;
+        socket_->Read(size);
+        if (!socket_->IsGood() || size <= 0 || size > btkTunnel::kMaxChunk) {
+            chunked_ = false;
+            return false;
+        }
+        remaining_ = size;
+        return true;
+    }
+
     btkSocketStream* socket_;
     int64_t remaining_;
+    bool chunked_;
     char piece_[65536];
 };
 
@@ -266,7 +286,7 @@ btkIStream* btkSidebandTunnels::Connect(const char* idText) {
         stream->Connect(writer, btkTimeVal{10, 0}) &&
         (stream->SetReadTimeout(wait_time()), btk_tunnel_write_hello(*stream, id.tunnel, id.token)) &&
         stream->Read(answer).IsGood() && answer == id.tunnel &&
-        btk_tunnel_read_header(*stream, &sequence, &length) && sequence == id.sequence && length >= 0;
+        btk_tunnel_read_header(*stream, &sequence, &length) && sequence == id.sequence;
     if (!joined) {
         stream->Close();
         stream->Release();

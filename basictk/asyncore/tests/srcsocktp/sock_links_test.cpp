@@ -490,6 +490,38 @@ TEST_F(ToldPair, AnEmptyMessageIsToldAsWrittenAndNoInputIsNoInput) {
     close_and_end(server, client, acceptor, connector);
 }
 
+// A writer may send a frame's payload in pieces: its reader gets the payload whole.
+TEST(SockLinks, AChunkedFrameReachesItsReaderWhole) {
+    btkServerSocket writerSide;
+    ASSERT_TRUE(writerSide.Listen(0, "127.0.0.1"));
+    btkSidebandId id;
+    id.port = writerSide.GetPort();
+    id.tunnel = 3;
+    id.sequence = 5;
+    const std::string payload = pattern(300000);
+    std::thread writer([&] {
+        auto* stream = new btkSocketStream;
+        stream->AddRef();
+        int32_t tunnel = -1;
+        unsigned char token[btkTunnel::kTokenSize];
+        if (writerSide.WaitForClient(btkTimeVal{60, 0}) && writerSide.AcceptInto(stream, btkTimeVal{0, 0}) &&
+            btk_tunnel_read_hello(*stream, &tunnel, token)) {
+            stream->Write(tunnel).Flush();
+            btk_tunnel_write_frame(*stream, id.sequence, payload.data(), static_cast<int32_t>(payload.size()),
+                                   true, 4096);
+        }
+        stream->Close();
+        stream->Release();
+    });
+    btkIStream* input = btkSidebandTunnels::Connect(btk_sideband_id_text(id).c_str());
+    EXPECT_NE(input, nullptr);
+    if (input != nullptr) {
+        EXPECT_EQ(read_all(input), payload);
+        input->Release();
+    }
+    writer.join();
+}
+
 // A tunnel whose stream was handed over whole carries the next stream of its name; another name
 // gets a tunnel of its own.
 TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
