@@ -55,8 +55,7 @@ private:
             return false;
         }
         int32_t size = 0;
-        socket_->Read(size);
-        if (!socket_->IsGood() || size <= 0 || size > btkTunnel::kMaxChunk) {
+        if (!btk_tunnel_read_piece_size(*socket_, &size) || size == 0) {
             chunked_ = false;
             return false;
         }

@@ -125,6 +125,11 @@ bool copy_exact(btkIStream& stream, int64_t count, const std::function<bool(cons
 
 } // namespace
 
+bool btk_tunnel_read_piece_size(btkIStream& stream, int32_t* size) {
+    stream.Read(*size);
+    return stream.IsGood() && *size >= 0 && *size <= btkTunnel::kMaxChunk;
+}
+
 bool btk_tunnel_read_payload(btkIStream& stream, int32_t length,
                              const std::function<bool(const char* data, int32_t size)>& sink) {
     if (length >= 0) {
@@ -135,8 +140,7 @@ bool btk_tunnel_read_payload(btkIStream& stream, int32_t length,
     }
     for (;;) {
         int32_t piece = 0;
-        stream.Read(piece);
-        if (!stream.IsGood() || piece < 0 || piece > btkTunnel::kMaxChunk) {
+        if (!btk_tunnel_read_piece_size(stream, &piece)) {
             return false;
         }
         if (piece == 0) {
