@@ -290,6 +290,19 @@ void btkVCConnector::OnFinished() {
     drop_proxy(proxy_);
 }
 
+void btkVCConnector::OnPendingBegin() {
+    if (proxy_ != nullptr) {
+        // Starting keeps the connect's time-out; only a stop withdraws it.
+        proxy_->StartHandler();
+    }
+}
+
+void btkVCConnector::OnPendingEnd() {
+    if (proxy_ != nullptr) {
+        proxy_->Stop(false);
+    }
+}
+
 int32_t btkVCConnector::DoStart(intptr_t timeout, intptr_t) {
     if (proxy_ == nullptr || GetTargetPeer() == nullptr || GetLocalPeer() == nullptr) {
         return btkComm::kInvalidArg;

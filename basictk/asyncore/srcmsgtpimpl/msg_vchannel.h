@@ -87,8 +87,8 @@ public:
     intptr_t GetContextWord() override { return reinterpret_cast<intptr_t>(proxy_); }
     void OnFinished() override;
     const char* GetTypeName() override { return "MsgVCConnector"; }
-    void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
+    void OnPendingEnd() override;
+    void OnPendingBegin() override;
     int32_t Execute() override { return 0; }
     void OnProxyEvent(intptr_t flags, intptr_t code, intptr_t value, intptr_t data, intptr_t target) override;
 
