@@ -578,7 +578,7 @@ void btkEvObject::Dispatch(btkEvHandler*, int32_t flags, uintptr_t code, intptr_
     if (object == nullptr) {
         return;
     }
-    if ((flags & 0x10) != 0) {
+    if ((flags & btkEv::kTimeOut) != 0) {
         object->RequestExpireLocked();
     } else if ((flags & 0x08) != 0) {
         object->RequestErrorLocked();

@@ -58,6 +58,12 @@ bool EvEventT::Kick(int64_t due, bool noAdd) {
         // A pump-bound record waits for a pump of its thread; none is running here.
         return false;
     }
+    if ((options & btkEv::kQueueHandler) != 0 && due != -1) {
+        const int64_t at = DueFrom(due, noAdd);
+        if (at != 0) {
+            return ArmExpiry(at);
+        }
+    }
     if ((dispatchWord & btkEv::kRequested) != 0) {
         return false;
     }
@@ -77,7 +83,7 @@ bool EvEventT::Kick(int64_t due, bool noAdd) {
     return Arm(due, noAdd);
 }
 
-bool EvEventT::Arm(int64_t due, bool noAdd) {
+int64_t EvEventT::DueFrom(int64_t due, bool noAdd) {
     if (due == -1) {
         due = 0;
     } else if (due == 0) {
@@ -99,12 +105,39 @@ bool EvEventT::Arm(int64_t due, bool noAdd) {
             due += 10000;
         }
     }
-    dueTime.store(due, std::memory_order_relaxed);
+    return due;
+}
+
+bool EvEventT::Arm(int64_t due, bool noAdd) {
+    dueTime.store(DueFrom(due, noAdd), std::memory_order_relaxed);
     if ((dispatchWord & btkEv::kQueued) == 0 && (dispatchWord & btkEv::kOnThread) == 0) {
         return Schedule();
     }
     btk_thr_pool()->Wake();
     return true;
+}
+
+bool EvEventT::ArmExpiry(int64_t at) {
+    expiry = at;
+    if (!IsBusy()) {
+        handler->AddRef();
+    }
+    dispatchWord &= ~btkEv::kStopped;
+    if ((dispatchWord & btkEv::kOnThread) != 0) {
+        // The run in progress queues the record for its time when it completes.
+        return true;
+    }
+    dispatchWord |= btkEv::kRequested;
+    if ((dispatchWord & btkEv::kQueued) != 0) {
+        // Queued for work now (due 0) it stays so; queued for an earlier time-out it takes the new one.
+        if (dueTime.load(std::memory_order_relaxed) != 0) {
+            dueTime.store(at, std::memory_order_relaxed);
+            btk_thr_pool()->Wake();
+        }
+        return true;
+    }
+    dueTime.store(at, std::memory_order_relaxed);
+    return Schedule();
 }
 
 bool EvEventT::Schedule() {
@@ -156,6 +189,11 @@ void EvEventT::CompleteDispatch() {
         Arm(0, false);
     } else if ((dispatchWord & btkEv::kRequested) != 0) {
         Schedule();
+    } else if (expiry != 0 && !stopped) {
+        // A time-out still to come keeps the record with the dispatcher until then.
+        dispatchWord |= btkEv::kRequested;
+        dueTime.store(expiry, std::memory_order_relaxed);
+        Schedule();
     } else if ((dispatchWord & btkEv::kDoneOwed) != 0) {
         dispatchWord &= ~btkEv::kDoneOwed;
         handler->OnDispatchDone();
@@ -173,6 +211,7 @@ void EvEventT::CompleteDispatch() {
 void EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
     dispatchWord |= btkEv::kStopped;
     dispatchWord &= ~btkEv::kRequested;
+    expiry = 0;
     if ((dispatchWord & btkEv::kQueued) != 0) {
         // Due at once, so that the dispatcher drops the withdrawn record now, not at its old due time.
         dueTime.store(0, std::memory_order_relaxed);
@@ -238,7 +277,12 @@ void EvQueueEventT::WakeRecord() {
         workCond.notify_one();
         return;
     }
-    Kick(-1, true);
+    if (!Kick(-1, true) && expiry != 0 && (dispatchWord & btkEv::kQueued) != 0 &&
+        dueTime.load(std::memory_order_relaxed) != 0) {
+        // Work for a record that waits for its time-out runs now; the time-out stays armed.
+        dueTime.store(0, std::memory_order_relaxed);
+        btk_thr_pool()->Wake();
+    }
 }
 
 bool EvQueueEventT::WaitForWork() {
@@ -291,6 +335,22 @@ bool EvQueueEventT::DeliverNode(btkNtfNode* node, bool deliveredBefore) {
     return true;
 }
 
+bool EvQueueEventT::FireExpiry() {
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (expiry == 0 || (dispatchWord & btkEv::kStopped) != 0 || expiry > btk_ev_now()) {
+            return false;
+        }
+        expiry = 0;
+    }
+    try {
+        callback(handler, btkEv::kTimeOut, nullptr, userData.load());
+    } catch (...) {
+        // As for a node: a handler's failure ends its call, not the run.
+    }
+    return true;
+}
+
 void EvQueueEventT::RunQueue(EvEventT* base) {
     auto* record = static_cast<EvQueueEventT*>(base);
     record->runThread_.store(btk_thread_id(), std::memory_order_relaxed);
@@ -319,6 +379,8 @@ void EvQueueEventT::RunQueue(EvEventT* base) {
         // Work arrived after the queue looked empty: go on in this run.
         record->dispatchWord &= ~btkEv::kRequested;
     }
+    // After the queued work, which may have made the time-out moot (its handler decides).
+    record->FireExpiry();
     btkNtfEmptyNodeCache();
     record->CompleteDispatch();
 }

@@ -42,8 +42,9 @@ constexpr uint16_t kStopped = 0x8000;
 // Dispatch modes.
 constexpr int32_t kPumpBound = 0;
 constexpr int32_t kThreaded = 1;
-// Callback flags.
+// Callback flags: a node is delivered; the armed time of a queue record came (no node).
 constexpr int32_t kDelivery = 0x4;
+constexpr int32_t kTimeOut = 0x10;
 } // namespace btkEv
 
 using EvCallback = bool (*)(btkEvBaseHandler* handler, int32_t flags, void* node, void* userData);
@@ -61,7 +62,9 @@ public:
     // -1: no override of the due time; 0 forces "at once"; any other value replaces it.
     virtual int64_t GetDueOverride() { return -1; }
 
-    // All of these with the lock held. due -1: at once; 0: the period from now.
+    // All of these with the lock held. due -1: at once; 0: the period from now. A queue record given a
+    // later time keeps it as its time-out: notifications are still delivered at once, and a run at that
+    // time tells the callback (kTimeOut, no node) once, unless Stop withdrew it or a new time replaced it.
     bool Kick(int64_t due, bool noAdd);
     bool Arm(int64_t due, bool noAdd);
     bool Schedule();
@@ -91,6 +94,8 @@ public:
     uint16_t dispatchWord = 0;
     int64_t period = 0;
     std::atomic<int64_t> dueTime{0};
+    // A queue record's armed time-out on the framework clock, 0 when none.
+    int64_t expiry = 0;
     const btkThreadOptions* threadOptions = nullptr;
     void (*kickFn)(EvEventT* record) = &EvEventT::ThreadedKick;
     void (*dispatchFn)(EvEventT* record) = &EvEventT::RunPlain;
@@ -102,6 +107,9 @@ public:
     btkEvBaseHandler* handler;
 
 protected:
+    // The due time as stored: relative times made absolute, whole milliseconds to the nearest.
+    int64_t DueFrom(int64_t due, bool noAdd);
+    bool ArmExpiry(int64_t at);
     // True when the record has nothing requested, queued or running: its handler reference is owed.
     bool Idle();
     bool onThreadNow() const;
@@ -123,6 +131,8 @@ public:
     void PushBack(btkNtfNode* node) { signalQueue.PutBack(node); }
     // Hands one node to the callback and releases it; the flag tells an earlier delivery of this pass.
     bool DeliverNode(btkNtfNode* node, bool deliveredBefore);
+    // Tells the callback of a time-out that has come, once; false when none is due.
+    bool FireExpiry();
     static void RunQueue(EvEventT* record);
 
     btkNtfSignalQueue signalQueue;

@@ -121,12 +121,12 @@ int32_t btkConnectionImpl::OpenOutput(btkOStream** out, bool sideband, const cha
 }
 
 int32_t btkConnectionImpl::Send(btkIStream* object, int64_t length, bool sideband, const char* name,
-                                const char* id, intptr_t a, intptr_t b) {
+                                btkString* outId, intptr_t a, intptr_t b) {
     if (object == nullptr) {
         return btkComm::kInvalidArg;
     }
-    if (sideband && id != nullptr) {
-        return DoSend(object, length, sideband, name, id, a, b);
+    if (sideband && outId != nullptr) {
+        return DoSend(object, length, sideband, name, outId, a, b);
     }
     std::lock_guard<std::mutex> held(Lock());
     if (const int32_t status = GetStatus(); status != 0) {
@@ -135,7 +135,7 @@ int32_t btkConnectionImpl::Send(btkIStream* object, int64_t length, bool sideban
     if ((Flags() & kEnding) != 0) {
         return btkComm::kEnding;
     }
-    return DoSend(object, length, sideband, name, id, a, b);
+    return DoSend(object, length, sideband, name, outId, a, b);
 }
 
 int32_t btkConnectionImpl::OpenInput(btkIStream** out, const char* name, const char* id) {

@@ -57,7 +57,10 @@ public:
     EventSink* GetSink() const { return sink_; }
     int32_t OpenOutput(btkOStream** out, bool sideband, const char* name, btkString* outId, bool notify,
                        void* userValue);
-    int32_t Send(btkIStream* object, int64_t length, bool sideband, const char* name, const char* id,
+    // With sideband and an id slot, object's bytes travel through a sideband stream whose identifier
+    // lands in outId; a and b are the concrete connection's (the socket connection's notify flag and
+    // user value).
+    int32_t Send(btkIStream* object, int64_t length, bool sideband, const char* name, btkString* outId,
                  intptr_t a, intptr_t b);
     // Announces to the sink the first input opened after the countdown reached 0.
     int32_t OpenInput(btkIStream** out, const char* name, const char* id);
@@ -67,7 +70,7 @@ public:
     virtual int32_t DoOpenOutput(btkOStream** out, bool sideband, const char* name, btkString* outId,
                                  bool notify, void* userValue) = 0;
     virtual int32_t DoSend(btkIStream* object, int64_t length, bool sideband, const char* name,
-                           const char* id, intptr_t a, intptr_t b) = 0;
+                           btkString* outId, intptr_t a, intptr_t b) = 0;
     virtual int32_t DoOpenInput(btkIStream** out, const char* name, const char* id) = 0;
     virtual int32_t OnInputCountdownReached() { return 0; }
     // Bytes of in-band input that a read gets without waiting.

@@ -279,19 +279,20 @@ int32_t btkMsgTChannel::sendOne(btkOStream* output, btkMsgEnvelopeImpl* envelope
         if (instance == "server") {
             instance = instance_of(GetRemotePeer());
         }
-        btkOStream* side = nullptr;
-        btkString route;
-        int32_t status = connection_->OpenOutput(&side, true, instance.c_str(), &route, mode != 0, envelope);
-        const uint32_t size = static_cast<uint32_t>(body->Size());
-        if (status == 0) {
-            status = body->Write(side);
-            side->Release();
-        }
+        // A body's size word is never -1 (a body of unknown size is counted when it is set), so the
+        // body's stream goes to the connection with its size and is read as the tunnel sends it.
+        const int32_t size = body->Size();
+        btkIStream* stream = nullptr;
+        body->TakeStream(&stream);
         body->Release();
+        btkString route;
+        const int32_t status = connection_->Send(stream, size, true, instance.c_str(), &route, mode,
+                                                 reinterpret_cast<intptr_t>(envelope));
+        stream->Release();
         if (status != 0) {
             return status;
         }
-        envelope->SetJumbo(route.c_str(), size);
+        envelope->SetJumbo(route.c_str(), static_cast<uint32_t>(size));
     }
     return envelope->Serialize(output);
 }

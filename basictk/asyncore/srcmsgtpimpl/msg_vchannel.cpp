@@ -290,7 +290,20 @@ void btkVCConnector::OnFinished() {
     drop_proxy(proxy_);
 }
 
-int32_t btkVCConnector::DoStart(intptr_t, intptr_t) {
+void btkVCConnector::OnPendingBegin() {
+    if (proxy_ != nullptr) {
+        // Starting keeps the connect's time-out; only a stop withdraws it.
+        proxy_->StartHandler();
+    }
+}
+
+void btkVCConnector::OnPendingEnd() {
+    if (proxy_ != nullptr) {
+        proxy_->Stop(false);
+    }
+}
+
+int32_t btkVCConnector::DoStart(intptr_t timeout, intptr_t) {
     if (proxy_ == nullptr || GetTargetPeer() == nullptr || GetLocalPeer() == nullptr) {
         return btkComm::kInvalidArg;
     }
@@ -300,6 +313,11 @@ int32_t btkVCConnector::DoStart(intptr_t, intptr_t) {
         return btkComm::kNoMemory;
     }
     request->SetPayload(userData_.data(), static_cast<uint32_t>(userData_.size()));
+    // Armed before the request goes, so that no answer comes before its time-out is set.
+    if (timeout != 0 && !proxy_->ArmHandler(reinterpret_cast<const btkTimeVal*>(timeout), false)) {
+        request->Release();
+        return btkComm::kNoMemory;
+    }
     btkMsgTransportImpl* transport = btk_msg_transport();
     int32_t status = 0;
     btkVCAcceptor* acceptor = nullptr;
@@ -321,11 +339,22 @@ int32_t btkVCConnector::DoStart(intptr_t, intptr_t) {
         status = route_->ConnectVC(request, proxy_, false);
     }
     request->Release();
+    if (status != 0) {
+        // An armed time-out holds the connector until it comes.
+        proxy_->Stop(false);
+    }
     return status;
 }
 
-void btkVCConnector::OnProxyEvent(intptr_t, intptr_t code, intptr_t, intptr_t data, intptr_t) {
+void btkVCConnector::OnProxyEvent(intptr_t flags, intptr_t code, intptr_t, intptr_t data, intptr_t) {
     std::lock_guard<std::mutex> held(Lock());
+    if ((flags & btkEv::kTimeOut) != 0) {
+        // No answer in time: the base reports the expiry. An answer that came first stopped the proxy.
+        if ((Flags() & kAnyRequestBits) == 0) {
+            RequestExpire();
+        }
+        return;
+    }
     switch (static_cast<uintptr_t>(code)) {
     case btkMtp::kPostVAck:
         complete(reinterpret_cast<btkMsgEnvelopeImpl*>(data));
@@ -352,7 +381,8 @@ void btkVCConnector::complete(btkMsgEnvelopeImpl* answer) {
     auto* channel = new btkMsgVChannel(DispatchMode(), GetLocalPeer(), remote, sendTo, proxy_,
                                        answer->Recoverable() != 0 && recoverable_, nullptr, 0);
     remote->Release();
-    // The channel has the proxy now.
+    // The channel has the proxy now, without the connect's time-out.
+    proxy_->Stop(false);
     proxy_->Release();
     proxy_ = nullptr;
     SetPendingChannel(channel);

@@ -80,14 +80,15 @@ public:
     ~btkVCConnector() override;
 
     // The connect: to a local acceptor directly, to an announced one through its transport channel,
-    // else over the default route; 297 without one.
-    int32_t DoStart(intptr_t, intptr_t) override;
+    // else over the default route; 297 without one. timeout: a btkTimeVal* after which a connect still
+    // unanswered expires, or 0.
+    int32_t DoStart(intptr_t timeout, intptr_t) override;
     bool MakeEventHandler(btkEvBaseHandler** out) override;
     intptr_t GetContextWord() override { return reinterpret_cast<intptr_t>(proxy_); }
     void OnFinished() override;
     const char* GetTypeName() override { return "MsgVCConnector"; }
-    void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
+    void OnPendingEnd() override;
+    void OnPendingBegin() override;
     int32_t Execute() override { return 0; }
     void OnProxyEvent(intptr_t flags, intptr_t code, intptr_t value, intptr_t data, intptr_t target) override;
 

@@ -81,14 +81,15 @@ private:
 // A sideband stream: its bytes go to the tunnel's reader once its last reference goes.
 class OSidebandStream : public btkMemStream {
 public:
-    OSidebandStream(btkSidebandTunnels& tunnels, int32_t tunnel) : tunnels_(tunnels), tunnel_(tunnel) {}
+    OSidebandStream(btkSidebandTunnels& tunnels, int32_t tunnel, const btkSidebandDone& done)
+        : tunnels_(tunnels), tunnel_(tunnel), done_(done) {}
     int32_t Release() override {
         const int32_t left = DecRef();
         if (left <= 0) {
             SeekRead(0);
             std::string payload(static_cast<size_t>(Size()), '\0');
             ReadBytes(payload.data(), static_cast<int64_t>(payload.size()));
-            tunnels_.Queue(tunnel_, std::move(payload));
+            tunnels_.Queue(tunnel_, std::move(payload), done_);
             delete this;
         }
         return left;
@@ -97,6 +98,7 @@ public:
 private:
     btkSidebandTunnels& tunnels_;
     int32_t tunnel_;
+    btkSidebandDone done_;
 };
 
 } // namespace
@@ -104,9 +106,11 @@ private:
 btkSockConnection::btkSockConnection(intptr_t context, const btkSockTransport* transport)
     : btkEvObject(context), transport_(transport), stream_(new btkSocketStream) {
     stream_->AddRef();
+    sidebands_.SetCompletionTarget(this);
 }
 
 btkSockConnection::~btkSockConnection() {
+    sidebands_.SetCompletionTarget(nullptr);
     stream_->Close();
     stream_->Release();
 }
@@ -180,6 +184,8 @@ int32_t btkSockConnection::Execute() {
 }
 
 void btkSockConnection::OnFinished() {
+    // Transfers that end later are no longer told: the connection may go at any time now.
+    sidebands_.SetCompletionTarget(nullptr);
     shutdown_.Unsubscribe();
     drop_timer(timer_);
 }
@@ -207,13 +213,11 @@ int32_t btkSockConnection::DoOpenOutput(btkOStream** out, bool sideband, const c
                                         bool notify, void* userValue) {
     btkMemStream* message = nullptr;
     if (sideband) {
-        std::string id;
         int32_t tunnel = -1;
-        if (outId == nullptr || !sidebands_.Open(name != nullptr ? name : "", &id, &tunnel)) {
+        if (!openTunnel(name, outId, &tunnel)) {
             return btkComm::kNoMemory;
         }
-        *outId = id.c_str();
-        message = new OSidebandStream(sidebands_, tunnel);
+        message = new OSidebandStream(sidebands_, tunnel, btkSidebandDone{notify, userValue});
     } else {
         message = new OSubStream(this, notify, userValue);
     }
@@ -227,13 +231,43 @@ int32_t btkSockConnection::DoOpenOutput(btkOStream** out, bool sideband, const c
     return 0;
 }
 
-int32_t btkSockConnection::DoSend(btkIStream* object, int64_t, bool sideband, const char*, const char*,
-                                  intptr_t, intptr_t) {
-    if (sideband) {
-        return btkComm::kNotFound;
+bool btkSockConnection::openTunnel(const char* name, btkString* outId, int32_t* tunnel) {
+    std::string id;
+    if (outId == nullptr || !sidebands_.Open(name != nullptr ? name : "", &id, tunnel)) {
+        return false;
     }
-    stream_->Write(*object).Flush();
-    return stream_->IsGood() ? 0 : btkComm::kStreamFailed;
+    *outId = id.c_str();
+    return true;
+}
+
+int32_t btkSockConnection::DoSend(btkIStream* object, int64_t length, bool sideband, const char* name,
+                                  btkString* outId, intptr_t notify, intptr_t userValue) {
+    if (!sideband) {
+        stream_->Write(*object).Flush();
+        return stream_->IsGood() ? 0 : btkComm::kStreamFailed;
+    }
+    // A frame announces its length in one 32-bit word.
+    if (length < -1 || length > INT32_MAX) {
+        return btkComm::kInvalidArg;
+    }
+    if (length == -1) {
+        btkOStream* output = nullptr;
+        const int32_t status =
+            DoOpenOutput(&output, true, name, outId, notify != 0, reinterpret_cast<void*>(userValue));
+        if (status != 0) {
+            return status;
+        }
+        output->Write(*object);
+        output->Release();
+        return 0;
+    }
+    int32_t tunnel = -1;
+    if (!openTunnel(name, outId, &tunnel)) {
+        return btkComm::kNoMemory;
+    }
+    sidebands_.QueueStream(tunnel, object, static_cast<int32_t>(length),
+                           btkSidebandDone{notify != 0, reinterpret_cast<void*>(userValue)});
+    return 0;
 }
 
 int32_t btkSockConnection::DoOpenInput(btkIStream** out, const char*, const char* id) {

@@ -42,13 +42,18 @@ public:
 
     int32_t DoOpenOutput(btkOStream** out, bool sideband, const char* name, btkString* outId, bool notify,
                          void* userValue) override;
-    int32_t DoSend(btkIStream* object, int64_t length, bool sideband, const char* name, const char* id,
-                   intptr_t a, intptr_t b) override;
+    // With sideband: object's bytes go through a tunnel of name, its identifier in outId; with length
+    // -1 they are copied at once, else length bytes are read from object as the tunnel's reader takes
+    // them. A non-zero notify signals 4162 with userValue once they went over whole.
+    int32_t DoSend(btkIStream* object, int64_t length, bool sideband, const char* name, btkString* outId,
+                   intptr_t notify, intptr_t userValue) override;
     int32_t DoOpenInput(btkIStream** out, const char* name, const char* id) override;
     int64_t InputBuffered() override;
 
 private:
     static void Poll(btkEvTimer* timer, int32_t flags, intptr_t zero, void* self);
+    // A tunnel of name for one sideband stream, its identifier in outId.
+    bool openTunnel(const char* name, btkString* outId, int32_t* tunnel);
     // Bytes that a read would get without waiting; false when the peer closed.
     bool inputReady(bool* closed);
 

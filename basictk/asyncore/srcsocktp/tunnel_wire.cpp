@@ -87,6 +87,18 @@ bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* da
     return stream.IsGood();
 }
 
+bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStream& source, int32_t length) {
+    if (length < 0) {
+        return false;
+    }
+    stream.Write(sequence).Write(length);
+    int64_t copied = 0;
+    const bool whole =
+        stream.IsGood() && btk_stream_copy(&stream, &source, length, &copied) == 0 && copied == length;
+    stream.Flush();
+    return whole && stream.IsGood();
+}
+
 bool btk_tunnel_read_header(btkIStream& stream, int32_t* sequence, int32_t* length) {
     stream.Read(*sequence).Read(*length);
     return stream.IsGood() && (*length >= 0 || *length == btkTunnel::kChunked);
@@ -113,6 +125,11 @@ bool copy_exact(btkIStream& stream, int64_t count, const std::function<bool(cons
 
 } // namespace
 
+bool btk_tunnel_read_piece_size(btkIStream& stream, int32_t* size) {
+    stream.Read(*size);
+    return stream.IsGood() && *size >= 0 && *size <= btkTunnel::kMaxChunk;
+}
+
 bool btk_tunnel_read_payload(btkIStream& stream, int32_t length,
                              const std::function<bool(const char* data, int32_t size)>& sink) {
     if (length >= 0) {
@@ -123,8 +140,7 @@ bool btk_tunnel_read_payload(btkIStream& stream, int32_t length,
     }
     for (;;) {
         int32_t piece = 0;
-        stream.Read(piece);
-        if (!stream.IsGood() || piece < 0 || piece > btkTunnel::kMaxChunk) {
+        if (!btk_tunnel_read_piece_size(stream, &piece)) {
             return false;
         }
         if (piece == 0) {

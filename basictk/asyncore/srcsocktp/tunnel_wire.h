@@ -47,9 +47,15 @@ bool btk_tunnel_token_equal(const unsigned char a[btkTunnel::kTokenSize],
 // chunk bytes. False when the stream failed.
 bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* data, int32_t length,
                             bool chunked, int32_t chunk);
+// One frame of length bytes read from source as they are written; false when either stream failed or
+// the source ended first.
+bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStream& source, int32_t length);
 
 // Reads one frame header; false on a failed stream or a length that is neither chunked nor >= 0.
 bool btk_tunnel_read_header(btkIStream& stream, int32_t* sequence, int32_t* length);
+// The size of the next piece of a chunked payload, 0 at its end; false on a failed stream or a size
+// out of bounds.
+bool btk_tunnel_read_piece_size(btkIStream& stream, int32_t* size);
 // Hands the payload to sink piece by piece (sink false stops); false on a failed stream, a short
 // payload or a piece size out of bounds: the tunnel is then dropped.
 bool btk_tunnel_read_payload(btkIStream& stream, int32_t length,

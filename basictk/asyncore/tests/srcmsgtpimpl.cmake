@@ -13,3 +13,11 @@ ulmar_test(NAME asyncore_recovery_test SOURCES tests/srcmsgtpimpl/recovery_test.
 # The virtual-channel protocol between two transport channels of one process: announcements and their
 # withdrawal, a refused connect, data for a peer without virtual channels.
 ulmar_test(NAME asyncore_protocol_test SOURCES tests/srcmsgtpimpl/protocol_test.cpp LIBS asyncore platform_process)
+# Frames whose sizes claim more than they hold are refused without a block of the claimed size (the
+# program watches every allocation, so it is a program of its own).
+ulmar_test(NAME asyncore_frame_alloc_test SOURCES tests/srcmsgtpimpl/frame_alloc_test.cpp LIBS asyncore OWN_PROGRAM)
+# Bodies above the jumbo limit go through a sideband with their size; with the limit at 0 every body
+# goes inline.
+ulmar_test(NAME asyncore_jumbo_test SOURCES tests/srcmsgtpimpl/jumbo_test.cpp LIBS asyncore platform_process)
+ulmar_test(NAME asyncore_jumbo_off_test SOURCES tests/srcmsgtpimpl/jumbo_test.cpp LIBS asyncore platform_process
+  ENV BTK_MTP_JUMBO_MSG_SIZE=0)

@@ -1,10 +1,13 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/ev_object.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,137 @@ TEST_F(VirtualTime, PlainEventRunsOnceWithItsIdentifier) {
     btk_thr_pool()->Settle();
     EXPECT_EQ(event_id.load(), 4711);
     event->Release();
+}
+
+// What a queue handler was told, with the framework-clock millisecond of each call.
+struct Told {
+    int32_t flags;
+    uintptr_t code;
+    int64_t atMs;
+};
+struct ToldLog {
+    std::mutex guard;
+    std::vector<Told> calls;
+    int64_t start = btk_ev_now();
+    void Note(int32_t flags, uintptr_t code) {
+        std::lock_guard<std::mutex> held(guard);
+        calls.push_back({flags, code, (btk_ev_now() - start) / 10000});
+    }
+    std::vector<Told> Calls() {
+        std::lock_guard<std::mutex> held(guard);
+        return calls;
+    }
+};
+
+void note_told(btkEvHandler*, int32_t flags, uintptr_t code, intptr_t, void*, void*, void* log) {
+    static_cast<ToldLog*>(log)->Note(flags, code);
+}
+
+btkTimeVal after_ms(int ms) {
+    return {ms / 1000, (ms % 1000) * 1000};
+}
+
+TEST_F(VirtualTime, QueueHandlerArmedWithATimeIsToldOfItOnceEvenWithNothingQueued) {
+    constexpr int kNever = -1;
+    struct Case {
+        const char* what;
+        int postAtMs;
+        int stopAtMs;
+        int rearmAtMs;
+        int rearmToMs;
+        int timeOutAtMs; // kNever: no time-out comes
+    };
+    const Case cases[] = {
+        {"nothing queued", kNever, kNever, kNever, 0, 50},
+        {"a post before the time is delivered at once; the time-out still comes", 10, kNever, kNever, 0, 50},
+        {"a post after the time-out is delivered as any other", 70, kNever, kNever, 0, 50},
+        {"stopped before the time", kNever, 20, kNever, 0, kNever},
+        {"armed again, the new time replaces the old", kNever, kNever, 20, 100, 120},
+    };
+    for (const Case& c : cases) {
+        ToldLog log;
+        btkEvHandler* handler = nullptr;
+        ASSERT_TRUE(CreateHandler(&handler, &note_told, &log, nullptr, 0, btkEv::kThreaded)) << c.what;
+        const btkTimeVal time = after_ms(50);
+        ASSERT_TRUE(handler->ArmHandler(&time, false)) << c.what;
+        for (int ms = 0; ms < 200; ++ms) {
+            if (ms == c.postAtMs) {
+                ASSERT_TRUE(handler->Post(nullptr, 7, 0, nullptr, nullptr, 0, nullptr)) << c.what;
+            }
+            if (ms == c.stopAtMs) {
+                handler->Stop(true);
+            }
+            if (ms == c.rearmAtMs) {
+                const btkTimeVal again = after_ms(c.rearmToMs);
+                ASSERT_TRUE(handler->ArmHandler(&again, false)) << c.what;
+            }
+            Advance(1);
+        }
+        int timeOuts = 0;
+        int delivered = 0;
+        for (const Told& told : log.Calls()) {
+            if (told.flags == btkEv::kTimeOut) {
+                ++timeOuts;
+                EXPECT_EQ(told.code, static_cast<uintptr_t>(-1)) << c.what << ": a time-out carries no node";
+                EXPECT_EQ(told.atMs, c.timeOutAtMs) << c.what;
+            } else {
+                ++delivered;
+                EXPECT_EQ(told.flags, btkEv::kDelivery) << c.what;
+                EXPECT_EQ(told.code, 7u) << c.what;
+                EXPECT_LE(told.atMs, c.postAtMs + 1) << c.what << ": the post waited for the time-out";
+            }
+        }
+        EXPECT_EQ(timeOuts, c.timeOutAtMs == kNever ? 0 : 1) << c.what;
+        EXPECT_EQ(delivered, c.postAtMs == kNever ? 0 : 1) << c.what;
+        // Idle again: the handler goes with its last reference (no over-release report).
+        EXPECT_FALSE(handler->Record()->IsBusy()) << c.what;
+        handler->Release();
+    }
+}
+
+// An event object that only notes what its proxy forwards.
+class ProxyUser : public btkEvObject {
+public:
+    ProxyUser() : btkEvObject(btkEv::kThreaded) {}
+    bool MakeEventHandler(btkEvBaseHandler**) override { return false; }
+    intptr_t GetContextWord() override { return 0; }
+    void OnFinish(void*) override {}
+    void OnExpire(void*) override {}
+    void OnError(void*) override {}
+    bool OnSignal(intptr_t, void*, void*) override { return false; }
+    void OnPendingEnd() override {}
+    void OnPendingBegin() override {}
+    int32_t Execute() override { return 0; }
+    void OnProxyEvent(intptr_t flags, intptr_t code, intptr_t value, intptr_t, intptr_t) override {
+        std::lock_guard<std::mutex> held(guard);
+        events.push_back({flags, code, value});
+    }
+    std::vector<std::vector<intptr_t>> Events() {
+        std::lock_guard<std::mutex> held(guard);
+        return events;
+    }
+
+private:
+    std::mutex guard;
+    std::vector<std::vector<intptr_t>> events;
+};
+
+TEST_F(VirtualTime, ProxyForwardsItsTimeOutToTheObjectItServes) {
+    auto* user = new ProxyUser;
+    btkEvObject::EventProxyBase* proxy = NewProxyHandler(user, btkEv::kThreaded);
+    ASSERT_NE(proxy, nullptr);
+    const btkTimeVal time = after_ms(30);
+    ASSERT_TRUE(proxy->ArmHandler(&time, false));
+    Advance(29);
+    EXPECT_TRUE(user->Events().empty());
+    Advance(1);
+    const std::vector<std::vector<intptr_t>> expected = {{btkEv::kTimeOut, -1, -1}};
+    EXPECT_EQ(user->Events(), expected);
+    Advance(100);
+    EXPECT_EQ(user->Events(), expected) << "told once";
+    proxy->Release();
+    user->Abandon();
+    user->Release();
 }
 
 TEST(EventRecord, DueTimesRoundToTheNearestMillisecond) {

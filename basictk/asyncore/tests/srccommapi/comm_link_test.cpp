@@ -54,7 +54,7 @@ public:
         *out = memory();
         return 0;
     }
-    int32_t DoSend(btkIStream*, int64_t, bool, const char*, const char*, intptr_t, intptr_t) override {
+    int32_t DoSend(btkIStream*, int64_t, bool, const char*, btkString*, intptr_t, intptr_t) override {
         return 0;
     }
     int32_t DoOpenInput(btkIStream** out, const char*, const char*) override {

@@ -1,5 +1,7 @@
 #include "basictk/asyncore/tests/srcmsgtpimpl/mtp_nodes.h"
 
+#include "basictk/baselib/srcnet/socket.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -133,6 +135,37 @@ TEST(MtpChannels, AnAcceptorOfThisProcessGivesTwoChannelsThatSendToEachOther) {
     ASSERT_NE(farAgain, nullptr);
     EXPECT_NE(farAgain->GetContextWord(), far->GetContextWord());
     servicePeer->Release();
+}
+
+// A transport-channel connector whose connection cannot be made fails at its start with the
+// connection connector's failure, and makes no channel.
+TEST(MtpChannels, AConnectorWhoseConnectionFailsAtOnceFailsItsStart) {
+    std::string port;
+    {
+        // A port that was just given up: nothing listens there.
+        btkServerSocket gone;
+        ASSERT_TRUE(gone.Listen(0, "127.0.0.1"));
+        port = ":" + std::to_string(gone.GetPort());
+    }
+    btkSockTransport net;
+    btkConnectorImpl* socketConnector = nullptr;
+    ASSERT_EQ(net.CreateConnector(&socketConnector, port.c_str(), btkEv::kThreaded, nullptr), 0);
+    btkMsgPeer* local = mtp_peer("refused-node");
+    btkChannelConnectorImpl* connector = nullptr;
+    ASSERT_EQ(btk_msg_transport()->CreateChannelConnector(&connector, socketConnector, nullptr, local,
+                                                          btkEv::kThreaded, nullptr, 0),
+              0);
+    local->Release();
+    socketConnector->Release();
+    ChannelCatcher& catcher = mtp_lasting<ChannelCatcher>();
+    ASSERT_TRUE(connector->SetSink(&catcher, btkEv::kThreaded, nullptr));
+    EXPECT_EQ(connector->Start(0, 0), btkEvObj::kFailed);
+    btkMsgChannelImpl* none = nullptr;
+    EXPECT_EQ(connector->TakeChannel(&none, nullptr), btkComm::kNotConnected);
+    EXPECT_EQ(none, nullptr);
+    // Never started, it does not wait for a finish to go.
+    connector->Abandon();
+    connector->Release();
 }
 
 TEST(MtpChannels, AConnectWithNeitherAnAcceptorHereNorARouteFailsWithNoRoute) {

@@ -1,6 +1,7 @@
 #include "basictk/asyncore/srcmsgtpimpl/msg_envelope.h"
 
 #include "basictk/asyncore/srcmsgtpimpl/msg_transport.h"
+#include "basictk/asyncore/tests/srcmsgtpimpl/wire_bytes.h"
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "platform/process/process.h"
 
@@ -78,16 +79,6 @@ btkMsgPeer* peer_at(const char* address) {
     auto* peer = new btkMsgPeer;
     peer->SetAddress(address);
     return peer;
-}
-
-std::string wire_of(btkMsgEnvelopeImpl& envelope) {
-    btkMemStream stream;
-    stream.OpenDefault();
-    EXPECT_EQ(envelope.Serialize(&stream), 0);
-    stream.SeekRead(0);
-    std::string bytes(static_cast<size_t>(stream.Size()), '\0');
-    stream.ReadBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return bytes;
 }
 
 // The decoder's lines as name=value (a line of several pairs gives each).
@@ -225,13 +216,6 @@ TEST(Envelope, AReplyAnswersItsEnvelopeAndTheBodyCallsGuardTheirArguments) {
     body->Release();
     EXPECT_EQ(asked.Serialize(nullptr), btkComm::kInvalidArg);
     source->Release();
-}
-
-// Puts a big-endian word at offset.
-void poke(std::string& bytes, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[offset + static_cast<size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
-    }
 }
 
 TEST(Envelope, AFrameWhoseWordsDisagreeWithItsLengthIsRefused) {

@@ -186,6 +186,88 @@ inline std::string mtp_body_of(btkMsgEnvelopeImpl* envelope) {
     return text;
 }
 
+// A connection that keeps every output message it opens and reads nothing; a sideband stream given to
+// Send is kept as its length and named "route-<its number>".
+class KeepingConnection : public btkConnectionImpl {
+public:
+    KeepingConnection() : btkEvObject(btkEv::kThreaded) {}
+    ~KeepingConnection() override {
+        for (btkMemStream* output : outputs) {
+            output->Release();
+        }
+    }
+    bool MakeEventHandler(btkEvBaseHandler**) override { return false; }
+    intptr_t GetContextWord() override { return 0; }
+    void OnPendingBegin() override {}
+    void OnPendingEnd() override {}
+    int32_t Execute() override { return 0; }
+    int32_t DoOpenOutput(btkOStream** out, bool, const char*, btkString*, bool, void*) override {
+        auto* output = new btkMemStream;
+        output->AddRef();
+        output->AddRef();
+        output->OpenDefault();
+        outputs.push_back(output);
+        *out = output;
+        return 0;
+    }
+    int32_t DoSend(btkIStream*, int64_t length, bool sideband, const char*, btkString* outId, intptr_t,
+                   intptr_t) override {
+        if (!sideband || outId == nullptr) {
+            return btkMtp::kNotImplemented;
+        }
+        sidebands.push_back(length);
+        *outId = ("route-" + std::to_string(sidebands.size())).c_str();
+        return 0;
+    }
+    int32_t DoOpenInput(btkIStream**, const char*, const char*) override { return btkMtp::kNotImplemented; }
+    int64_t Written() {
+        int64_t total = 0;
+        for (btkMemStream* output : outputs) {
+            total += output->Size();
+        }
+        return total;
+    }
+    // The bytes of the last output message.
+    std::string LastOutput() {
+        btkMemStream* output = outputs.back();
+        output->SeekRead(0);
+        std::string bytes(static_cast<size_t>(output->Size()), '\0');
+        output->ReadBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+        return bytes;
+    }
+
+    // Written under the channel's lock.
+    std::vector<btkMemStream*> outputs;
+    std::vector<int64_t> sidebands;
+};
+
+// A transport channel between two new peers over a KeepingConnection. The channel lasts, as the other
+// channels of these tests; End gives back its hold on the transport.
+struct KeptChannel {
+    KeptChannel(const char* localName, const char* remoteName)
+        : connection(new KeepingConnection), local(mtp_peer(localName)), remote(mtp_peer(remoteName)) {
+        connection->AddRef();
+        channel = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
+        made = channel->MakeEventHandler(nullptr);
+    }
+    ~KeptChannel() {
+        local->Release();
+        remote->Release();
+    }
+    KeptChannel(const KeptChannel&) = delete;
+    KeptChannel& operator=(const KeptChannel&) = delete;
+    void End() {
+        std::lock_guard<std::mutex> held(channel->Lock());
+        channel->RequestError();
+    }
+
+    KeepingConnection* connection;
+    btkMsgPeer* local;
+    btkMsgPeer* remote;
+    btkMsgTChannel* channel = nullptr;
+    bool made = false;
+};
+
 // Accepts transport channels at a loopback port and makes each the default route; serves "echo".
 struct EchoNode {
     explicit EchoNode(int32_t echoFlags) {

@@ -145,55 +145,12 @@ TEST(MtpProtocol, DataForAPeerWithoutChannelsHereLandsInTheTransportChannelsOwnQ
     mtp_end_route(pair.server);
 }
 
-// A connection that keeps every output message it opens and reads nothing.
-class KeepingConnection : public btkConnectionImpl {
-public:
-    KeepingConnection() : btkEvObject(btkEv::kThreaded) {}
-    ~KeepingConnection() override {
-        for (btkMemStream* output : outputs) {
-            output->Release();
-        }
-    }
-    bool MakeEventHandler(btkEvBaseHandler**) override { return false; }
-    intptr_t GetContextWord() override { return 0; }
-    void OnPendingBegin() override {}
-    void OnPendingEnd() override {}
-    int32_t Execute() override { return 0; }
-    int32_t DoOpenOutput(btkOStream** out, bool, const char*, btkString*, bool, void*) override {
-        auto* output = new btkMemStream;
-        output->AddRef();
-        output->AddRef();
-        output->OpenDefault();
-        outputs.push_back(output);
-        *out = output;
-        return 0;
-    }
-    int32_t DoSend(btkIStream*, int64_t, bool, const char*, const char*, intptr_t, intptr_t) override {
-        return btkMtp::kNotImplemented;
-    }
-    int32_t DoOpenInput(btkIStream**, const char*, const char*) override { return btkMtp::kNotImplemented; }
-    int64_t Written() {
-        int64_t total = 0;
-        for (btkMemStream* output : outputs) {
-            total += output->Size();
-        }
-        return total;
-    }
-
-    // Written under the channel's lock.
-    std::vector<btkMemStream*> outputs;
-};
-
 TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
     constexpr int kSends = 5;
-    auto* connection = new KeepingConnection;
-    connection->AddRef();
-    btkMsgPeer* local = mtp_peer("batch-local");
-    btkMsgPeer* remote = mtp_peer("batch-remote");
-    // Lasting, as the other channels of these tests.
-    auto* channel = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
-    ASSERT_TRUE(channel->MakeEventHandler(nullptr));
-    btkMsgEnvelopeImpl* envelope = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVAck, 0, local, remote);
+    KeptChannel kept("batch-local", "batch-remote");
+    ASSERT_TRUE(kept.made);
+    btkMsgTChannel* channel = kept.channel;
+    btkMsgEnvelopeImpl* envelope = btkMsgEnvelopeImpl::MakeControl(btkMtp::kVAck, 0, kept.local, kept.remote);
     btkMemStream alone;
     alone.OpenDefault(btkXDRSerializer::Instance());
     ASSERT_EQ(envelope->Serialize(&alone), 0);
@@ -206,17 +163,93 @@ TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
     }
     EXPECT_TRUE(mtp_wait_until([&] {
         std::lock_guard<std::mutex> held(channel->Lock());
-        return connection->Written() == kSends * alone.Size();
+        return kept.connection->Written() == kSends * alone.Size();
     }));
     {
         std::lock_guard<std::mutex> held(channel->Lock());
-        EXPECT_EQ(connection->outputs.size(), 1U);
-        // The channel's end gives back its hold on the transport.
-        channel->RequestError();
+        EXPECT_EQ(kept.connection->outputs.size(), 1U);
     }
+    kept.End();
     envelope->Release();
-    local->Release();
-    remote->Release();
+}
+
+// How a virtual-channel connect ended: the channel it gave, or the expiry or error its connector told.
+struct ConnectOutcome : btkChannelConnectorImpl::EventSink {
+    ConnectOutcome() { AddRef(); }
+    void OnChannelAvailable(btkChannelConnectorImpl* connector) override {
+        btkMsgChannelImpl* channel = nullptr;
+        note(connector->TakeChannel(&channel, nullptr) == 0 && channel != nullptr ? "channel " : "none ");
+    }
+    void OnConnectorExpired(btkChannelConnectorImpl*) override { note("expired "); }
+    void OnConnectorError(btkChannelConnectorImpl*) override { note("error "); }
+    void OnConnectorFinished(btkChannelConnectorImpl*) override { note("finished"); }
+    std::string Events() {
+        std::lock_guard<std::mutex> held(guard);
+        return events;
+    }
+
+private:
+    void note(const char* event) {
+        std::lock_guard<std::mutex> held(guard);
+        events += event;
+    }
+    std::mutex guard;
+    std::string events;
+};
+
+// Starts a connector to target with a time-out; its outcome once it gave a channel or finished.
+std::string connect_with_time_out(const char* target, const btkTimeVal& timeout) {
+    btkMsgPeer* to = mtp_peer(target);
+    btkMsgPeer* from = mtp_peer(nullptr);
+    btkChannelConnectorImpl* connector = nullptr;
+    const int32_t made = btk_msg_transport()->CreateChannelConnector(&connector, nullptr, to, from,
+                                                                     btkEv::kThreaded, nullptr, 0);
+    to->Release();
+    from->Release();
+    if (made != 0) {
+        return "not made";
+    }
+    ConnectOutcome& outcome = mtp_lasting<ConnectOutcome>();
+    connector->SetSink(&outcome, btkEv::kThreaded, nullptr);
+    if (connector->Start(reinterpret_cast<intptr_t>(&timeout), 0) != 0) {
+        return "not started";
+    }
+    mtp_wait_until([&] {
+        const std::string events = outcome.Events();
+        return events == "channel " || events.find("finished") != std::string::npos;
+    });
+    return outcome.Events();
+}
+
+// A connect that nobody answers expires at its time-out; one answered at once gives its channel and
+// no expiry.
+TEST(MtpProtocol, AConnectNobodyAnswersExpiresAtItsTimeOut) {
+    // The transport keeps the channel as its default route.
+    KeptChannel route("silent-local", "silent-remote");
+    ASSERT_TRUE(route.made);
+    ASSERT_EQ(route.channel->BecomeDefaultRoute(), 0);
+    const btkTimeVal timeout{0, 50000};
+
+    EXPECT_EQ(connect_with_time_out("nobody-answers", timeout), "expired finished");
+    {
+        // The request went out over the route before the time-out came.
+        std::lock_guard<std::mutex> held(route.channel->Lock());
+        EXPECT_GT(route.connection->Written(), 0);
+    }
+
+    btkMsgPeer* servicePeer = mtp_peer("answers-at-once");
+    btkChannelAcceptorImpl* acceptor = nullptr;
+    ASSERT_EQ(btk_msg_transport()->CreateChannelAcceptor(&acceptor, nullptr, servicePeer, btkEv::kThreaded,
+                                                         nullptr, 0),
+              0);
+    servicePeer->Release();
+    ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
+    ASSERT_TRUE(acceptor->SetSink(&accepted, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(acceptor->Start(0, 0), 0);
+    EXPECT_EQ(connect_with_time_out("answers-at-once", timeout), "channel ");
+
+    btk_msg_transport()->SetDefaultRoute(nullptr);
+    route.End();
 }
 
 // Last in this program: the transport's shut-down closes its transport channels and acceptors, then

@@ -2,10 +2,12 @@
 
 #include "basictk/asyncore/tests/srcaevents/told_handler.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
+#include "basictk/baselib/streamsrc/memstream.h"
 #include "platform/process/process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -386,6 +388,138 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     EXPECT_EQ(server.accepted->OpenInput(&again, nullptr, "1|2"), btkComm::kNotFound);
 
     close_and_end(server, client, acceptor, connector);
+}
+
+// The connection's notices of finished output, by the value they carry.
+struct OutputTold : btkConnectionImpl::EventSink {
+    void OnConnectionOutputCompleted(btkConnectionImpl*, void* value) override {
+        std::lock_guard<std::mutex> held(guard);
+        told.push_back(reinterpret_cast<intptr_t>(value));
+        changed.notify_all();
+    }
+    // What was told once value was (or after a generous guard against a hang).
+    std::vector<intptr_t> WaitFor(intptr_t value) {
+        std::unique_lock<std::mutex> held(guard);
+        changed.wait_for(held, std::chrono::seconds(60),
+                         [&] { return std::find(told.begin(), told.end(), value) != told.end(); });
+        return told;
+    }
+    std::mutex guard;
+    std::condition_variable changed;
+    std::vector<intptr_t> told;
+};
+
+// A connected pair whose connector's connection has sent the numbered messages and tells of its
+// finished output.
+class ToldPair : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
+        output.AddRef();
+        ASSERT_TRUE(client.connection->SetSink(&output, btkEv::kThreaded, nullptr));
+    }
+
+    btkSockTransport transport;
+    Server server;
+    Client client;
+    btkAcceptorImpl* acceptor = nullptr;
+    btkConnectorImpl* connector = nullptr;
+    OutputTold output;
+};
+
+// A sent stream travels through a sideband whose identifier the send hands back: with its length it is
+// read as the tunnel's reader takes it, with -1 it is copied at once. Only a stream that went over
+// whole is told as sent.
+TEST_F(ToldPair, ASentStreamGoesThroughTheSidebandItsSendNames) {
+
+    struct Case {
+        const char* what;
+        int64_t size;
+        int64_t length;
+        intptr_t value;
+        int64_t received;
+    };
+    const Case cases[] = {
+        {"a source shorter than its length", 1000, 2000, 3, 1000},
+        {"a known length", 300000, 300000, 1, 300000},
+        {"a length of -1", 200000, -1, 2, 200000},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = pattern(c.size);
+        auto* source = new btkMemStream;
+        source->AddRef();
+        ASSERT_TRUE(source->OpenDefault());
+        source->WriteBytes(bytes.data(), c.size);
+        source->SeekRead(0);
+        btkString id;
+        ASSERT_EQ(client.connection->Send(source, c.length, true, "stream", &id, 1, c.value), 0) << c.what;
+        source->Release();
+        btkIStream* input = nullptr;
+        ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0) << c.what;
+        const std::string received = read_all(input);
+        input->Release();
+        EXPECT_EQ(static_cast<int64_t>(received.size()), c.received) << c.what;
+        EXPECT_EQ(received, bytes.substr(0, received.size())) << c.what;
+    }
+    EXPECT_EQ(output.WaitFor(2), (std::vector<intptr_t>{1, 2}));
+    // A frame announces its length in 32 bits.
+    btkMemStream empty;
+    empty.OpenDefault();
+    btkString unsent;
+    EXPECT_EQ(client.connection->Send(&empty, int64_t{1} << 32, true, "stream", &unsent, 0, 0),
+              btkComm::kInvalidArg);
+
+    close_and_end(server, client, acceptor, connector);
+}
+
+// An in-band message released with nothing in it still tells that it was written; a connection with
+// no input waiting answers 166 to a reader.
+TEST_F(ToldPair, AnEmptyMessageIsToldAsWrittenAndNoInputIsNoInput) {
+
+    btkOStream* message = nullptr;
+    const intptr_t value = 7;
+    ASSERT_EQ(client.connection->OpenOutput(&message, false, nullptr, nullptr, true,
+                                            reinterpret_cast<void*>(value)),
+              0);
+    message->Release();
+    EXPECT_EQ(output.WaitFor(value), (std::vector<intptr_t>{value}));
+    btkIStream* input = nullptr;
+    EXPECT_EQ(server.accepted->OpenInput(&input, nullptr, nullptr), btkSock::kNoInput);
+    EXPECT_EQ(input, nullptr);
+
+    close_and_end(server, client, acceptor, connector);
+}
+
+// A writer may send a frame's payload in pieces: its reader gets the payload whole.
+TEST(SockLinks, AChunkedFrameReachesItsReaderWhole) {
+    btkServerSocket writerSide;
+    ASSERT_TRUE(writerSide.Listen(0, "127.0.0.1"));
+    btkSidebandId id;
+    id.port = writerSide.GetPort();
+    id.tunnel = 3;
+    id.sequence = 5;
+    const std::string payload = pattern(300000);
+    std::thread writer([&] {
+        auto* stream = new btkSocketStream;
+        stream->AddRef();
+        int32_t tunnel = -1;
+        unsigned char token[btkTunnel::kTokenSize];
+        if (writerSide.WaitForClient(btkTimeVal{60, 0}) && writerSide.AcceptInto(stream, btkTimeVal{0, 0}) &&
+            btk_tunnel_read_hello(*stream, &tunnel, token)) {
+            stream->Write(tunnel).Flush();
+            btk_tunnel_write_frame(*stream, id.sequence, payload.data(), static_cast<int32_t>(payload.size()),
+                                   true, 4096);
+        }
+        stream->Close();
+        stream->Release();
+    });
+    btkIStream* input = btkSidebandTunnels::Connect(btk_sideband_id_text(id).c_str());
+    EXPECT_NE(input, nullptr);
+    if (input != nullptr) {
+        EXPECT_EQ(read_all(input), payload);
+        input->Release();
+    }
+    writer.join();
 }
 
 // A tunnel whose stream was handed over whole carries the next stream of its name; another name
