@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srcaevents/ev_handler.h"
 
+#include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <new>
@@ -156,7 +158,14 @@ bool btkEvHandler::Deliver(btkNtfNode* node) {
     if (node == nullptr) {
         return false;
     }
-    static_cast<EvQueueEventT*>(record_)->signalQueue.PushNode(node);
+    auto* record = static_cast<EvQueueEventT*>(record_);
+    if ((record->options & btkEv::kDirectDeliver) != 0 && record->pump != nullptr &&
+        record->pump->ThreadId() == btk_thread_id()) {
+        // On the thread of its pump, a record that allows it takes the node at once.
+        record->DeliverNode(node, false);
+        return true;
+    }
+    record->signalQueue.PushNode(node);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srcaevents/ev_waiter.h"
 
+#include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <cerrno>
@@ -63,25 +65,46 @@ private:
     intptr_t value_ = 0;
 };
 
-// A waiter of a passive handler: the waiting thread consumes the handler's queue itself until its
-// signal arrives through it.
-class EvWaiter_PassiveAsyncT : public EvWaiter_BaseT {
+// A waiter told of its signal by a node with code 5 that comes through its handler's queue, to a
+// subscription of its own.
+class EvWaiter_NodeT : public EvWaiter_BaseT {
 public:
     using EvWaiter_BaseT::EvWaiter_BaseT;
 
     bool Subscribe() {
         const uint64_t key = btkEvHandler::KeyOf(kSignalCode, 0);
-        return handler_->AddSubscription(key, key, this, &OnPassiveSignal, this, nullptr) == 0;
+        return handler_->AddSubscription(key, key, this, &OnSignalNode, this, nullptr) == 0;
     }
-    ~EvWaiter_PassiveAsyncT() override {
+    ~EvWaiter_NodeT() override {
         const uint64_t key = btkEvHandler::KeyOf(kSignalCode, 0);
         // 43 when it was never added; nothing to undo then.
         handler_->RemoveSubscription(key, key, this);
     }
 
-    bool Signal(intptr_t value) override {
+protected:
+    bool PostSignal(intptr_t value) {
         return handler_->Post(nullptr, kSignalCode, 0, reinterpret_cast<void*>(value), nullptr, 0, this);
     }
+    // A signal whose magnitude is the wait key.
+    virtual void Signalled(intptr_t signal) = 0;
+
+private:
+    static void OnSignalNode(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void* userData, void*,
+                             void* self) {
+        const auto signal = reinterpret_cast<intptr_t>(userData);
+        if (code == kSignalCode && value == 0 && magnitude(signal) == kBtkEvWaitKey) {
+            static_cast<EvWaiter_NodeT*>(self)->Signalled(signal);
+        }
+    }
+};
+
+// A waiter of a passive handler: the waiting thread consumes the handler's queue itself until its
+// signal arrives through it.
+class EvWaiter_PassiveAsyncT : public EvWaiter_NodeT {
+public:
+    using EvWaiter_NodeT::EvWaiter_NodeT;
+
+    bool Signal(intptr_t value) override { return PostSignal(value); }
     int32_t Wait(intptr_t* value) override { return TimedWait(-1, value); }
     int32_t TimedWait(int32_t milliseconds, intptr_t* value) override {
         signalled_ = false;
@@ -104,15 +127,10 @@ public:
     }
 
 private:
-    static void OnPassiveSignal(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void* userData, void*,
-                                void* self) {
-        auto* waiter = static_cast<EvWaiter_PassiveAsyncT*>(self);
-        const auto signal = reinterpret_cast<intptr_t>(userData);
-        if (code == kSignalCode && value == 0 && magnitude(signal) == kBtkEvWaitKey) {
-            waiter->signalled_ = true;
-            waiter->result_ = signal > 0;
-            waiter->got_ = signal;
-        }
+    void Signalled(intptr_t signal) override {
+        signalled_ = true;
+        result_ = signal > 0;
+        got_ = signal;
     }
 
     // True to stop: signalled, or the deadline has passed; otherwise waiting goes on.
@@ -159,6 +177,59 @@ private:
     int64_t deadline_ = -1;
 };
 
+// A waiter of a pump-bound handler: the waiting thread runs the handler's pump until its check
+// answers.
+class EvWaiter_EvpBoundT : public EvWaiter_NodeT {
+public:
+    EvWaiter_EvpBoundT(btkEvHandler* handler, btkEvPump* binding)
+        : EvWaiter_NodeT(handler), binding_(binding) {}
+
+    bool Signal(intptr_t value) override {
+        if (binding_->ThreadId() == btk_thread_id()) {
+            Signalled(value);
+            return true;
+        }
+        return PostSignal(value);
+    }
+    int32_t Wait(intptr_t* value) override { return TimedWait(-1, value); }
+    int32_t TimedWait(int32_t milliseconds, intptr_t* value) override {
+        binding_->AddCheck(&ExchangeCheck, this);
+        const int32_t result = binding_->TimedWait(milliseconds);
+        binding_->RemoveLastCheck();
+        if (result == -2) {
+            return kTimedOut;
+        }
+        if (result != -1) {
+            return 1;
+        }
+        if (!result_) {
+            return kCancelled;
+        }
+        if (value != nullptr) {
+            *value = got_;
+        }
+        return 0;
+    }
+
+private:
+    void Signalled(intptr_t signal) override {
+        check_ = -1;
+        result_ = signal > 0;
+        got_ = signal;
+    }
+    static intptr_t ExchangeCheck(void* self) {
+        auto* waiter = static_cast<EvWaiter_EvpBoundT*>(self);
+        const intptr_t check = waiter->check_;
+        waiter->check_ = 1;
+        return check;
+    }
+
+    btkEvPump* binding_;
+    intptr_t check_ = 1;
+    bool result_ = false;
+    intptr_t got_ = 0;
+};
+
 } // namespace
 
 btkEvWaiterAPI_Base* btkEvWaiterAPI() {
@@ -167,7 +238,22 @@ btkEvWaiterAPI_Base* btkEvWaiterAPI() {
 }
 
 EvWaiter_BaseT* btkEvWaiterAPI_Base::CreateWaiter(btkEvHandler* handler) {
-    if (handler == nullptr || handler->GetDispatchMode() != btkEv::kThreaded) {
+    if (handler == nullptr) {
+        return nullptr;
+    }
+    if (handler->GetDispatchMode() == btkEv::kPumpBound) {
+        btkEvPump* binding = handler->Record()->pump;
+        if (binding == nullptr) {
+            return nullptr;
+        }
+        auto* waiter = new (std::nothrow) EvWaiter_EvpBoundT(handler, binding);
+        if (waiter != nullptr && binding->Kind() == 1 && !waiter->Subscribe()) {
+            delete waiter;
+            return nullptr;
+        }
+        return waiter;
+    }
+    if (handler->GetDispatchMode() != btkEv::kThreaded) {
         return nullptr;
     }
     if ((handler->Record()->options & btkEv::kPassive) != 0) {
@@ -343,4 +429,27 @@ int32_t btkEvPumpAPI_Win32Wait::WaitHandles(btkEvPumpState* state, btkEvPumpResu
         Reregister(state);
     }
     return 1;
+}
+
+bool btkEvPumpAPI_Win32Wait::PollHandles(btkEvPumpState* state, int64_t due) {
+    if (state == nullptr) {
+        return false;
+    }
+    if (state->resultCount > 0) {
+        return true;
+    }
+    if (state->count == 0) {
+        return false;
+    }
+    if (due != -1 && due <= btk_ev_now()) {
+        return true;
+    }
+    if (state->results == nullptr || state->resultMax < 1) {
+        return false;
+    }
+    int32_t count = 0;
+    int32_t status = 0;
+    WaitHandles(state, state->results, state->resultMax, &count, 0, &status);
+    state->resultCount = count;
+    return count > 0;
 }

@@ -1,6 +1,6 @@
-// Waiters and the wait pump. A waiter lets a thread block until a threaded queue handler's waiter is
-// signalled; the pump keeps up to 64 waitable descriptors per pump state (eventfds, timerfds, pidfds)
-// and waits until some of them are ready.
+// Waiters and the wait pump. A waiter lets a thread block until a queue handler's waiter is
+// signalled (a pump-bound handler's waiter runs the handler's pump meanwhile); the pump keeps up to 64
+// waitable descriptors per pump state (eventfds, timerfds, pidfds) and waits until some of them are ready.
 #pragma once
 
 #include "basictk/asyncore/srcaevents/ev_handler.h"
@@ -31,7 +31,7 @@ protected:
 
 class btkEvWaiterAPI_Base {
 public:
-    // Null for a pump-bound handler (no pump runs here) or when the waiter cannot be made.
+    // Null for a pump-bound handler without a pump, or when the waiter cannot be made.
     EvWaiter_BaseT* CreateWaiter(btkEvHandler* handler);
     int32_t WaitOn(EvWaiter_BaseT* waiter, intptr_t* value);
     int32_t TimedWaitOn(EvWaiter_BaseT* waiter, int32_t milliseconds, intptr_t* value);
@@ -67,6 +67,10 @@ struct btkEvPumpState {
     btkEvPumpItem* items[btkPump::kMaxHandles] = {};
     btkEvPumpItem* freeList = nullptr;
     btkEvPumpItem* parked = nullptr;
+    // The result buffer of the wait in progress, which polls add to, and how much it holds.
+    btkEvPumpResult* results = nullptr;
+    int32_t resultMax = 0;
+    int32_t resultCount = 0;
 };
 
 class btkEvPumpAPI_Win32Wait {
@@ -82,6 +86,10 @@ public:
     int32_t WaitHandles(btkEvPumpState* state, btkEvPumpResult* results, int32_t maximum, int32_t* count,
                         int32_t milliseconds, int32_t* status);
     bool RemoveHandle(btkEvPumpState* state, btkEvPumpItem* item);
+    // For a message step inside a wait: true when results are pending, when due (not -1) has passed
+    // on the framework clock, or when a zero-time look found ready descriptors (added to the wait's
+    // result buffer); false with no descriptors or none ready.
+    bool PollHandles(btkEvPumpState* state, int64_t due);
 
 private:
     void RemoveAt(btkEvPumpState* state, int32_t index);

@@ -21,3 +21,6 @@ ulmar_test(NAME asyncore_waiter_test SOURCES tests/srcaevents/waiter_test.cpp LI
 ulmar_test(NAME asyncore_object_test SOURCES tests/srcaevents/object_test.cpp LIBS asyncore)
 # Side queues: markers that splice an object's queue into the record that dispatches it.
 ulmar_test(NAME asyncore_side_queue_test SOURCES tests/srcaevents/side_queue_test.cpp LIBS asyncore)
+# The event pump: pump-bound handlers, timers and proxies dispatched on the pump's thread, its
+# descriptors, and the waiters that run it.
+ulmar_test(NAME asyncore_pump_test SOURCES tests/srcaevents/pump_test.cpp LIBS asyncore)

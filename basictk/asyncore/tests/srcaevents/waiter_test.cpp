@@ -159,4 +159,26 @@ TEST_F(PumpState, ReadyDescriptorsAreResultsAndPersistentOnesComeBackAtTheEnd) {
     EXPECT_EQ(status, 166);
 }
 
+TEST_F(PumpState, PollingInsideAWaitAddsReadyDescriptorsToItsResults) {
+    btkEvPumpResult results[4];
+    state_->results = results;
+    state_->resultMax = 4;
+    EXPECT_FALSE(pump_->PollHandles(state_, -1)) << "no descriptors";
+    btkEvPumpItem* item = nullptr;
+    int32_t status = 0;
+    int arg = 0;
+    const int fd = Event();
+    ASSERT_EQ(pump_->AddHandle(state_, fd, btkPump::kWaitable, &arg, &item, &status), 1);
+    EXPECT_FALSE(pump_->PollHandles(state_, -1)) << "nothing ready";
+    EXPECT_TRUE(pump_->PollHandles(state_, 1)) << "a due time long past";
+    EXPECT_EQ(state_->resultCount, 0);
+    Fire(fd);
+    EXPECT_TRUE(pump_->PollHandles(state_, -1));
+    ASSERT_EQ(state_->resultCount, 1);
+    EXPECT_EQ(results[0].handle, fd);
+    EXPECT_EQ(results[0].argument, &arg);
+    EXPECT_EQ(state_->count, 0) << "a ready descriptor leaves the state";
+    EXPECT_TRUE(pump_->PollHandles(state_, -1)) << "results still pending";
+}
+
 } // namespace
