@@ -288,8 +288,12 @@ btkEvPumpAPI_Win32Wait* btkEvPumpAPI() {
     return &api;
 }
 
-btkEvPumpState* btkEvPumpAPI_Win32Wait::CreatePumpState() {
-    return new (std::nothrow) btkEvPumpState;
+btkEvPumpState* btkEvPumpAPI_Win32Wait::CreatePumpState(btkEvMessageHooks* hooks) {
+    auto* state = new (std::nothrow) btkEvPumpState;
+    if (state != nullptr) {
+        state->hooks = hooks;
+    }
+    return state;
 }
 
 void btkEvPumpAPI_Win32Wait::DestroyPumpState(btkEvPumpState* state) {
@@ -396,39 +400,154 @@ int32_t btkEvPumpAPI_Win32Wait::WaitHandles(btkEvPumpState* state, btkEvPumpResu
         *status = 166;
         return -1;
     }
-    btk_pollfd polled[btkPump::kMaxHandles];
-    int32_t timeout = milliseconds;
-    for (;;) {
-        for (int32_t i = 0; i < state->count; ++i) {
-            polled[i] = {state->handles[i], BTK_POLLIN, 0};
-        }
-        const int32_t registered = state->count;
-        const int ready = btk_poll(polled, static_cast<size_t>(registered), timeout);
-        if (ready == 0) {
-            break;
-        }
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // A failing wait is not repeated at once: that would spin.
-            break;
-        }
-        // From the end, so that removals do not move the entries still to look at.
-        for (int32_t i = registered - 1; i >= 0 && *count < maximum; --i) {
-            if ((polled[i].revents & (BTK_POLLIN | BTK_POLLERR | BTK_POLLHUP)) != 0) {
-                results[*count] = {state->items[i]->handle, btkPump::kHandleSignalled,
-                                   state->items[i]->argument};
-                ++*count;
-                RemoveAt(state, i);
-            }
-        }
-        break;
+    if (state->hooks != nullptr && state->hooks->MessageMode()) {
+        messageWait(state, results, maximum, count, milliseconds);
+        return 1;
     }
+    bool input = false;
+    // A failing look ends the wait rather than being repeated at once: that would spin.
+    pollOnce(state, -1, milliseconds, results, maximum, count, &input);
     if (*count > 0) {
         Reregister(state);
     }
     return 1;
+}
+
+int32_t btkEvPumpAPI_Win32Wait::pollOnce(btkEvPumpState* state, int wakeFd, int32_t milliseconds,
+                                         btkEvPumpResult* results, int32_t maximum, int32_t* count,
+                                         bool* input) {
+    btk_pollfd polled[btkPump::kMaxHandles + 1];
+    const int32_t registered = state->count;
+    for (int32_t i = 0; i < registered; ++i) {
+        polled[i] = {state->handles[i], BTK_POLLIN, 0};
+    }
+    size_t looked = static_cast<size_t>(registered);
+    if (wakeFd >= 0) {
+        polled[looked++] = {wakeFd, BTK_POLLIN, 0};
+    }
+    int ready = 0;
+    do {
+        ready = btk_poll(polled, looked, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) {
+        return ready < 0 ? -1 : 0;
+    }
+    constexpr short kReady = BTK_POLLIN | BTK_POLLERR | BTK_POLLHUP;
+    if (wakeFd >= 0 && (polled[registered].revents & kReady) != 0) {
+        *input = true;
+    }
+    // From the end, so that removals do not move the entries still to look at.
+    for (int32_t i = registered - 1; i >= 0 && *count < maximum; --i) {
+        if ((polled[i].revents & kReady) != 0) {
+            results[*count] = {state->items[i]->handle, btkPump::kHandleSignalled, state->items[i]->argument};
+            ++*count;
+            RemoveAt(state, i);
+        }
+    }
+    return 1;
+}
+
+int32_t btkEvPumpAPI_Win32Wait::messageAwareWait(btkEvPumpState* state, int32_t milliseconds,
+                                                 btkEvPumpResult* results, int32_t maximum, int32_t* count,
+                                                 bool* pending) {
+    bool input = false;
+    if (state->count > 0) {
+        const int32_t first = pollOnce(state, -1, 0, results, maximum, count, &input);
+        if (first != 0 || milliseconds == 0) {
+            return first;
+        }
+    } else if (milliseconds == 0) {
+        return 0;
+    }
+    constexpr int32_t kSliceMs = 100;
+    int32_t slice = milliseconds < 0 || milliseconds > kSliceMs ? kSliceMs : milliseconds;
+    const int64_t deadline =
+        milliseconds < 0 ? -1 : btk_ev_now() + static_cast<int64_t>(milliseconds) * 10000;
+    for (;;) {
+        // Once input is noted its descriptor stays readable until the message step reads it: it is
+        // not looked at again in this wait.
+        const int wake = *pending ? -1 : state->hooks->WakeDescriptor();
+        input = false;
+        const int32_t got = pollOnce(state, wake, slice, results, maximum, count, &input);
+        if (input || (!*pending && state->hooks->MessagesWaiting())) {
+            *pending = true;
+        }
+        if (got < 0 || *count > 0) {
+            return got < 0 ? -1 : 1;
+        }
+        if (deadline != -1) {
+            const int64_t left = deadline - btk_ev_now();
+            if (left <= 0) {
+                return 0;
+            }
+            if (left / 10000 < slice) {
+                slice = static_cast<int32_t>(left / 10000);
+            }
+        }
+    }
+}
+
+void btkEvPumpAPI_Win32Wait::messageWait(btkEvPumpState* state, btkEvPumpResult* results, int32_t maximum,
+                                         int32_t* count, int32_t milliseconds) {
+    btkEvMessageHooks* hooks = state->hooks;
+    const int64_t deadline =
+        milliseconds < 0 ? -1 : btk_ev_now() + static_cast<int64_t>(milliseconds) * 10000;
+    int32_t timeout =
+        hooks->LoopRunning() && (state->messagesPending || hooks->MessagesWaiting()) ? 0 : milliseconds;
+    int32_t step = 0;
+    for (;;) {
+        for (;;) {
+            int32_t got = 0;
+            if (hooks->LoopRunning() && !state->messagesPending && !hooks->MessagesWaiting()) {
+                bool input = false;
+                got = pollOnce(state, hooks->WakeDescriptor(), timeout, results, maximum, count, &input);
+                if (input) {
+                    state->messagesPending = true;
+                    timeout = 0;
+                    if (*count == 0) {
+                        continue;
+                    }
+                }
+            } else {
+                got = messageAwareWait(state, timeout, results, maximum, count, &state->messagesPending);
+            }
+            // A time-out, or a failure, which is not repeated at once.
+            if (got <= 0 || *count >= maximum || state->count == 0) {
+                break;
+            }
+            timeout = 0;
+        }
+        if (*count > 0) {
+            Reregister(state);
+        }
+        if ((!state->messagesPending && !hooks->MessagesWaiting()) || !hooks->LoopRunning() || *count > 0) {
+            break;
+        }
+        state->messagesPending = false;
+        state->results = results;
+        state->resultMax = maximum;
+        state->resultCount = 0;
+        step = hooks->RunStep(this, state, deadline);
+        *count = state->resultCount;
+        state->results = nullptr;
+        state->resultMax = 0;
+        state->resultCount = 0;
+        if (*count > 0) {
+            Reregister(state);
+            break;
+        }
+        if (step <= 0) {
+            break;
+        }
+        if (deadline != -1) {
+            const int64_t left = deadline - btk_ev_now();
+            if (left <= 0) {
+                break;
+            }
+            timeout = static_cast<int32_t>(left / 10000);
+        }
+    }
+    state->lastStep = step;
 }
 
 bool btkEvPumpAPI_Win32Wait::PollHandles(btkEvPumpState* state, int64_t due) {
@@ -448,8 +567,9 @@ bool btkEvPumpAPI_Win32Wait::PollHandles(btkEvPumpState* state, int64_t due) {
         return false;
     }
     int32_t count = 0;
-    int32_t status = 0;
-    WaitHandles(state, state->results, state->resultMax, &count, 0, &status);
+    bool input = false;
+    // A plain look: this runs inside a message-aware wait's step. A failing look finds nothing.
+    pollOnce(state, -1, 0, state->results, state->resultMax, &count, &input);
     state->resultCount = count;
     return count > 0;
 }

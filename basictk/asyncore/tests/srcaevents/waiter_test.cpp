@@ -181,4 +181,84 @@ TEST_F(PumpState, PollingInsideAWaitAddsReadyDescriptorsToItsResults) {
     EXPECT_TRUE(pump_->PollHandles(state_, -1)) << "results still pending";
 }
 
+// Message hooks whose input arrives on an eventfd that the test fires; a message step counts itself
+// and, when told to, makes a descriptor ready and polls the state as a message loop would.
+struct FakeHooks : btkEvMessageHooks {
+    bool MessageMode() override { return mode; }
+    int WakeDescriptor() override { return wake; }
+    bool LoopRunning() override { return loop; }
+    bool MessagesWaiting() override { return waiting; }
+    int32_t RunStep(btkEvPumpAPI_Win32Wait* api, btkEvPumpState* state, int64_t due) override {
+        ++steps;
+        waiting = false;
+        if (fireInStep >= 0) {
+            const uint64_t one = 1;
+            EXPECT_EQ(write(fireInStep, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+            EXPECT_TRUE(api->PollHandles(state, due));
+        }
+        return stepResult;
+    }
+    bool mode = true;
+    bool loop = true;
+    bool waiting = false;
+    int wake = -1;
+    int fireInStep = -1;
+    int32_t stepResult = 1;
+    int steps = 0;
+};
+
+TEST_F(PumpState, MessageAwareWaitsWatchTheThreadsInputAndRunMessageSteps) {
+    struct Case {
+        const char* what;
+        bool mode;
+        bool loop;
+        bool inputBefore;
+        bool waitingBefore;
+        bool handleInStep;
+        int32_t stepResult;
+        int32_t results;
+        int steps;
+        bool pendingAfter;
+    };
+    const Case cases[] = {
+        {"not in message mode: a plain wait", false, true, true, true, false, 1, 0, 0, false},
+        {"no loop runs: input is noted, the wait goes on to its time-out", true, false, true, false, false, 1,
+         0, 0, true},
+        {"input with a loop running: one step that ends the wait", true, true, true, false, false, 0, 0, 1,
+         false},
+        {"messages waiting: the step's polled descriptor is the wait's result", true, true, false, true, true,
+         1, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        FakeHooks hooks;
+        hooks.mode = c.mode;
+        hooks.loop = c.loop;
+        hooks.waiting = c.waitingBefore;
+        hooks.wake = Event();
+        hooks.stepResult = c.stepResult;
+        btkEvPumpState* state = pump_->CreatePumpState(&hooks);
+        ASSERT_NE(state, nullptr);
+        const int idle = Event();
+        btkEvPumpItem* item = nullptr;
+        int32_t status = 0;
+        ASSERT_EQ(pump_->AddHandle(state, idle, btkPump::kWaitable, nullptr, &item, &status), 1) << c.what;
+        if (c.handleInStep) {
+            hooks.fireInStep = idle;
+        }
+        if (c.inputBefore) {
+            Fire(hooks.wake);
+        }
+        btkEvPumpResult results[4];
+        int32_t count = -1;
+        ASSERT_EQ(pump_->WaitHandles(state, results, 4, &count, 30, &status), 1) << c.what;
+        EXPECT_EQ(count, c.results) << c.what;
+        EXPECT_EQ(hooks.steps, c.steps) << c.what;
+        EXPECT_EQ(state->messagesPending, c.pendingAfter) << c.what;
+        if (c.results > 0) {
+            EXPECT_EQ(results[0].handle, idle) << c.what;
+        }
+        pump_->DestroyPumpState(state);
+    }
+}
+
 } // namespace
