@@ -30,6 +30,8 @@ constexpr uint16_t kTimer = 0x10;
 constexpr uint16_t kDirectDeliver = 0x100;
 constexpr uint16_t kRepeating = 0x200;
 constexpr uint16_t kPassive = 0x1000;
+// High option word: the record lives in its handler's block.
+constexpr uint16_t kInHandlerBlock = 0x2000;
 // State word.
 constexpr uint16_t kWorkArrived = 0x4;
 constexpr uint16_t kInProgress = 0x100;
