@@ -1,3 +1,4 @@
+#include "basictk/asyncore/srcaevents/ev_bus.h"
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -70,7 +72,12 @@ TEST_F(Extensions, OnlyAnUnusedLibraryWithACleanUpAndNoUsersIsUnloaded) {
     }
 }
 
-TEST_F(Extensions, ASecondModuleSharesTheRegistryOfTheFirst) {
+std::atomic<int> heard{0};
+void hear(uintptr_t, intptr_t, void*, uint32_t) {
+    ++heard;
+}
+
+TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     const std::string second_path =
         std::string(std::getenv("ASYNCORE_TEST_MODULE_DIR")) + "/libasyncore_second_module.so";
     // Never closed: the module's own dispatcher thread runs its code to the end of the process.
@@ -93,6 +100,20 @@ TEST_F(Extensions, ASecondModuleSharesTheRegistryOfTheFirst) {
     btk_dlext_check_now();
     EXPECT_FALSE(mapped(unused));
     EXPECT_TRUE(mapped(used));
+
+    // One dispatcher and one bus for the process: what the second module publishes reaches a
+    // listener registered here.
+    auto dispatcher = reinterpret_cast<void* (*)()>(plat::module::symbol(second, "second_dispatcher"));
+    auto publish =
+        reinterpret_cast<bool (*)(uintptr_t, intptr_t)>(plat::module::symbol(second, "second_publish"));
+    ASSERT_TRUE(dispatcher != nullptr && publish != nullptr);
+    EXPECT_EQ(dispatcher(), btk_thr_pool());
+    heard = 0;
+    ASSERT_EQ(GetEventBus()->Register(4711, 2, &hear, nullptr, nullptr), 0);
+    ASSERT_TRUE(publish(4711, 2));
+    btk_thr_pool()->Settle();
+    EXPECT_EQ(heard.load(), 1);
+    EXPECT_TRUE(GetEventBus()->Unregister(4711, 2));
 }
 
 TEST_F(Extensions, MissingLibraryIsRefused) {
