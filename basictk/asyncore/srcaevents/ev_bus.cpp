@@ -2,6 +2,7 @@
 
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <atomic>
@@ -79,14 +80,7 @@ btkEvBusImpl::~btkEvBusImpl() = default;
 
 btkAsyncModuleRecord* btk_asyncore_module_record() {
     static btkAsyncModuleRecord* record = [] {
-        btkRtlContext* context = btk_rtl_context();
-        if (context == nullptr) {
-            btk_rtl_ensure_init();
-            context = btk_rtl_context();
-        }
-        btkRtlContext* root = context == nullptr         ? nullptr
-                              : context->root != nullptr ? context->root
-                                                         : context;
+        btkRtlContext* root = btk_asyncore_root_context();
         // Modules start one after another as they are loaded; the first one's record is found here.
         static std::mutex making;
         std::lock_guard<std::mutex> held(making);

@@ -249,15 +249,6 @@ void ExtRegistry::Release() {
     delete this;
 }
 
-btkRtlContext* root_runtime_context() {
-    btkRtlContext* context = btk_rtl_context();
-    if (context == nullptr) {
-        btk_rtl_ensure_init();
-        context = btk_rtl_context();
-    }
-    return context == nullptr ? nullptr : context->root != nullptr ? context->root : context;
-}
-
 bool is_root_module() {
     const btkRtlContext* context = btk_rtl_context();
     return context == nullptr || context->root == nullptr || context->root == context;
@@ -281,7 +272,7 @@ void release_context(FrameworkContext* context) {
     }
     context->registry->Release();
     if (context->parent == context) {
-        if (btkRtlContext* root = root_runtime_context();
+        if (btkRtlContext* root = btk_asyncore_root_context();
             root != nullptr && root->service_slots[kFrameworkContextSlot] == context) {
             root->service_slots[kFrameworkContextSlot] = nullptr;
         }
@@ -290,6 +281,15 @@ void release_context(FrameworkContext* context) {
 }
 
 } // namespace
+
+btkRtlContext* btk_asyncore_root_context() {
+    btkRtlContext* context = btk_rtl_context();
+    if (context == nullptr) {
+        btk_rtl_ensure_init();
+        context = btk_rtl_context();
+    }
+    return context == nullptr ? nullptr : context->root != nullptr ? context->root : context;
+}
 
 int32_t btk_asyncore_start() {
     return library_start().Start([] {
@@ -388,7 +388,7 @@ int32_t asyncore_setup() {
         ++framework->setups;
         return 0;
     }
-    btkRtlContext* root = root_runtime_context();
+    btkRtlContext* root = btk_asyncore_root_context();
     auto* shared = root != nullptr
                        ? static_cast<FrameworkContext*>(root->service_slots[kFrameworkContextSlot])
                        : nullptr;

@@ -1,5 +1,5 @@
-#include "basictk/asyncore/srcaevents/ev_object.h"
 #include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/asyncore/tests/srcaevents/proxy_user.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 
@@ -80,23 +80,6 @@ void tick(btkEvTimer*, int32_t, intptr_t, void*) {
     ++ticks;
 }
 
-struct ProxyUser : btkEvObject {
-    ProxyUser() : btkEvObject(btkEv::kPumpBound) {}
-    bool MakeEventHandler(btkEvBaseHandler**) override { return false; }
-    intptr_t GetContextWord() override { return 0; }
-    void OnFinish(void*) override {}
-    void OnExpire(void*) override {}
-    void OnError(void*) override {}
-    bool OnSignal(intptr_t, void*, void*) override { return false; }
-    void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
-    int32_t Execute() override { return 0; }
-    void OnProxyEvent(intptr_t flags, intptr_t code, intptr_t, intptr_t, intptr_t) override {
-        events.push_back({flags, code, btk_thread_id()});
-    }
-    std::vector<std::vector<intptr_t>> events;
-};
-
 // On the test clock: the pump waits for due times that the test moves on by hand.
 class PumpTime : public ::testing::Test {
 protected:
@@ -127,7 +110,7 @@ TEST_F(PumpTime, PeriodicTimerOnThePumpFiresOncePerPeriod) {
 }
 
 TEST_F(PumpTime, ProxyBoundToAPumpGetsItsEventsAndItsTimeOutOnThePumpThread) {
-    auto* user = new ProxyUser;
+    auto* user = new ProxyUser(btkEv::kPumpBound);
     btkEvObject::EventProxyBase* proxy = nullptr;
     // Made on a thread without a pump, and with no default pump, the proxy has none.
     std::thread([&] { proxy = NewProxyHandler(user, btkEv::kPumpBound); }).join();
@@ -139,17 +122,17 @@ TEST_F(PumpTime, ProxyBoundToAPumpGetsItsEventsAndItsTimeOutOnThePumpThread) {
     EXPECT_FALSE(proxy->BindToPump(&pump_)) << "bound already";
 
     std::thread([&] { ASSERT_TRUE(proxy->Post(nullptr, 4208, 0, nullptr, nullptr, 0, nullptr)); }).join();
-    EXPECT_TRUE(user->events.empty());
+    EXPECT_TRUE(user->Events().empty());
     settle(pump_);
     const btkTimeVal time{0, 20000};
     ASSERT_TRUE(proxy->ArmHandler(&time, false));
     Advance(19);
-    EXPECT_EQ(user->events.size(), 1u);
+    EXPECT_EQ(user->Events().size(), 1u);
     Advance(1);
-    const intptr_t here = btk_thread_id();
-    const std::vector<std::vector<intptr_t>> expected = {{btkEv::kDelivery, 4208, here},
-                                                         {btkEv::kTimeOut, -1, here}};
-    EXPECT_EQ(user->events, expected);
+    const int32_t here = btk_thread_id();
+    const std::vector<ProxyUser::Event> expected = {{btkEv::kDelivery, 4208, 0, here},
+                                                    {btkEv::kTimeOut, -1, -1, here}};
+    EXPECT_EQ(user->Events(), expected);
     proxy->Release();
     user->Abandon();
     user->Release();
