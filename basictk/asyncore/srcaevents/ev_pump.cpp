@@ -43,10 +43,6 @@ btkEvPump::~btkEvPump() {
     btkEvPumpAPI()->DestroyPumpState(state_);
 }
 
-btkEvPump* btkEvPump::Current() {
-    return current_pump;
-}
-
 void btkEvPump::SetDefault(btkEvPump* pump) {
     default_pump.store(pump);
 }
@@ -109,9 +105,7 @@ int32_t btkEvPump::dispatchDue() {
     int32_t dispatched = 0;
     for (EvEventT* record : due) {
         if (record->TakeForRun()) {
-            busy_ = true;
             record->dispatchFn(record);
-            busy_ = false;
             ++dispatched;
         }
     }

@@ -23,15 +23,11 @@ public:
     btkEvPump(const btkEvPump&) = delete;
     btkEvPump& operator=(const btkEvPump&) = delete;
 
-    // The pump that the calling thread runs, null when none.
-    static btkEvPump* Current();
     // The pump of pump-bound records made on a thread that runs none; null unsets it.
     static void SetDefault(btkEvPump* pump);
     static btkEvPump* Default();
 
     int32_t ThreadId() const { return threadId_; }
-    // True while the pump dispatches a record.
-    bool Busy() const { return busy_; }
     // From any thread: a record to dispatch once its due time has come.
     void Push(EvEventT* record);
     // From any thread: a due time changed or work arrived.
@@ -50,10 +46,9 @@ public:
     // The descriptors the pump waits on; items whose argument is a record kick it when ready.
     btkEvPumpState* State() { return state_; }
 
-    // The waiter binding: kind 1 (waiters subscribe for their signal); Wait runs the pump until the
-    // latest check answers -1 and gives -1; TimedWait gives -2 when the milliseconds pass first.
+    // The waiter binding: kind 1 (waiters subscribe for their signal). The wait runs the pump until
+    // the latest check answers -1 and gives -1, or -2 when the milliseconds (-1 none) pass first.
     int32_t Kind() const { return 1; }
-    int32_t Wait() { return TimedWait(-1); }
     int32_t TimedWait(int32_t milliseconds);
     void AddCheck(CheckFn check, void* waiter);
     void RemoveLastCheck();
@@ -65,7 +60,6 @@ private:
     bool checksAnswer();
 
     int32_t threadId_;
-    bool busy_ = false;
     btkEvPump* previous_;
     std::mutex guard_;
     std::condition_variable pushed_;

@@ -136,6 +136,16 @@ TEST_F(PumpTime, ProxyBoundToAPumpGetsItsEventsAndItsTimeOutOnThePumpThread) {
     proxy->Release();
     user->Abandon();
     user->Release();
+
+    // With a default pump, a record made on a thread without a pump of its own belongs to it.
+    btkEvPump::SetDefault(&pump_);
+    btkEvHandler* made = nullptr;
+    std::thread([&] {
+        ASSERT_TRUE(CreateHandler(&made, nullptr, nullptr, nullptr, 0, btkEv::kPumpBound));
+    }).join();
+    btkEvPump::SetDefault(nullptr);
+    EXPECT_EQ(made->Record()->pump, &pump_);
+    made->Release();
 }
 
 TEST(EventPump, WaiterOfAPumpBoundHandlerRunsThePumpUntilItsSignal) {
