@@ -84,23 +84,25 @@ TEST(FrameworkThread, JoinAfterTheRunHasFinishedAnswersWrongState) {
     thread->Release();
 }
 
+// Starts a run and lets it end the process, as a fire-and-forget user would.
+[[noreturn]] void run_and_wait_for_the_end(btkThread::RunFn run) {
+    btkThread* thread = btkThread::NewThread();
+    thread->SetRunner(run, nullptr, 0);
+    thread->StartDefault();
+    thread->Release();
+    for (;;) {
+        std::this_thread::yield();
+    }
+}
+
 void throw_from_run(void*, intptr_t) {
     throw std::runtime_error("lost");
 }
 
 TEST(FrameworkThreadDeathTest, ProgramExceptionInARunEndsTheProcessWithCode3) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            btkThread* thread = btkThread::NewThread();
-            thread->SetRunner(&throw_from_run, nullptr, 0);
-            thread->StartDefault();
-            thread->Release();
-            for (;;) {
-                std::this_thread::yield();
-            }
-        },
-        ::testing::ExitedWithCode(3), "program exception was not handled in a secondary thread");
+    EXPECT_EXIT(run_and_wait_for_the_end(&throw_from_run), ::testing::ExitedWithCode(3),
+                "program exception was not handled in a secondary thread");
 }
 
 // Deeper than any stack: no depth reaches it. Each frame keeps its buffer alive across the call.
@@ -135,13 +137,7 @@ TEST(FrameworkThreadDeathTest, StackOverflowInARunReachesTheTracebackHook) {
             btk_rtl_ensure_init();
             btk_set_traceback_hook(&report_to_stderr, 1);
             btk_fault_handler_install(&report_fault);
-            btkThread* thread = btkThread::NewThread();
-            thread->SetRunner(&overflow_run, nullptr, 0);
-            thread->StartDefault();
-            thread->Release();
-            for (;;) {
-                std::this_thread::yield();
-            }
+            run_and_wait_for_the_end(&overflow_run);
         },
         ::testing::KilledBySignal(SIGSEGV), "traceback hook: signal 11 on thread [1-9]");
 }
