@@ -22,8 +22,8 @@ bool due_by(const EvEventT* record, int64_t now) {
 
 } // namespace
 
-btkEvPump::btkEvPump()
-    : threadId_(btk_thread_id()), previous_(current_pump), state_(btkEvPumpAPI()->CreatePumpState()) {
+btkEvPump::btkEvPump(btkEvMessageHooks* hooks)
+    : threadId_(btk_thread_id()), previous_(current_pump), state_(btkEvPumpAPI()->CreatePumpState(hooks)) {
     current_pump = this;
 }
 

@@ -17,8 +17,9 @@ public:
     // A wake-up check of a waiter: -1 once the wait may end, anything else to go on.
     using CheckFn = intptr_t (*)(void* waiter);
 
-    // Bound to the calling thread, which becomes its only dispatcher.
-    btkEvPump();
+    // Bound to the calling thread, which becomes its only dispatcher. With hooks (the thread's
+    // message loop, when it has one) its waits watch the thread's messages and run message steps.
+    explicit btkEvPump(btkEvMessageHooks* hooks = nullptr);
     ~btkEvPump();
     btkEvPump(const btkEvPump&) = delete;
     btkEvPump& operator=(const btkEvPump&) = delete;

@@ -1,4 +1,5 @@
 #include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/asyncore/tests/srcaevents/fake_hooks.h"
 #include "basictk/asyncore/tests/srcaevents/proxy_user.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
@@ -234,6 +235,30 @@ TEST(EventPump, ReadyDescriptorKicksTheRecordItWasRegisteredFor) {
     EXPECT_EQ(dispatched, 1);
     EXPECT_EQ(ready_runs.load(), 1);
     close(fd);
+    event->Release();
+}
+
+TEST(EventPump, PumpWithMessageHooksRunsMessageStepsAndKicksWhatTheyFind) {
+    FakeHooks hooks;
+    const int wake = eventfd(0, EFD_NONBLOCK);
+    const int fd = eventfd(0, EFD_NONBLOCK);
+    hooks.wake = wake;
+    hooks.waiting = true;
+    hooks.fireInStep = fd;
+    btkEvPump pump(&hooks);
+    ready_runs = 0;
+    btkEvBaseEvent* event = nullptr;
+    ASSERT_TRUE(CreateEvent(&event, 9, &count_ready, nullptr, nullptr, 0, btkEv::kPumpBound));
+    btkEvPumpItem* item = nullptr;
+    int32_t status = 0;
+    ASSERT_EQ(
+        btkEvPumpAPI()->AddHandle(pump.State(), fd, btkPump::kWaitable, event->Record(), &item, &status), 1);
+    // Messages wait: the pump's wait runs a step, which finds the descriptor ready; its record runs.
+    EXPECT_EQ(pump.RunOnce(0), 1);
+    EXPECT_EQ(hooks.steps, 1);
+    EXPECT_EQ(ready_runs.load(), 1);
+    close(fd);
+    close(wake);
     event->Release();
 }
 
