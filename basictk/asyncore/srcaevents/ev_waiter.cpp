@@ -193,6 +193,10 @@ public:
     }
     int32_t Wait(intptr_t* value) override { return TimedWait(-1, value); }
     int32_t TimedWait(int32_t milliseconds, intptr_t* value) override {
+        if (binding_->ThreadId() != btk_thread_id()) {
+            // Only the pump's own thread may run it.
+            return 1;
+        }
         binding_->AddCheck(&ExchangeCheck, this);
         const int32_t result = binding_->TimedWait(milliseconds);
         binding_->RemoveLastCheck();

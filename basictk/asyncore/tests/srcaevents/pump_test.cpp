@@ -187,6 +187,12 @@ TEST(EventPump, WaiterOfAPumpBoundHandlerRunsThePumpUntilItsSignal) {
         }
         api->DestroyWaiter(waiter);
     }
+    EvWaiter_BaseT* waiter = api->CreateWaiter(handler);
+    ASSERT_NE(waiter, nullptr);
+    int32_t elsewhere = 0;
+    std::thread([&] { elsewhere = api->TimedWaitOn(waiter, 0, nullptr); }).join();
+    EXPECT_EQ(elsewhere, 1) << "a thread other than the pump's cannot run it";
+    api->DestroyWaiter(waiter);
     settle(pump);
     handler->Release();
 }
