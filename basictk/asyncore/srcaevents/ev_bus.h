@@ -6,7 +6,9 @@
 #include "basictk/asyncore/srcaevents/ev_node.h"
 #include "basictk/rtlcore/srcmtbase/locks.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class btkEvHandler;
@@ -73,3 +75,16 @@ using btkEvDelivery = void (*)(uintptr_t code, intptr_t value, void* data, uint3
                                btkEvListener listener);
 void btk_ev_set_delivery(btkEvDelivery delivery);
 btkEvDelivery btk_ev_delivery();
+
+class btkThrPool;
+// The record that the modules of one process share, kept in the process root's runtime context:
+// through it every module finds the one process dispatcher, its delivery function and the one bus.
+// Made by the first module that needs it and never freed: the dispatcher serves to the process's
+// end, on a thread that runs the code of the module that made it.
+struct btkAsyncModuleRecord {
+    std::mutex guard;
+    btkThrPool* dispatcher = nullptr;
+    btkEvBusImpl* bus = nullptr;
+    std::atomic<btkEvDelivery> delivery{nullptr};
+};
+btkAsyncModuleRecord* btk_asyncore_module_record();

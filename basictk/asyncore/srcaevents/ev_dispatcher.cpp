@@ -28,15 +28,20 @@ void (*DispatcherThread::loop_)(btkThrPool* pool) = nullptr;
 } // namespace
 
 btkThrPool* btk_thr_pool() {
-    // Lives to the end of the process: its thread serves until then.
+    // Lives to the end of the process: its thread serves until then. One for all modules.
     static btkThrPool* pool = [] {
-        auto* made = new btkThrPool;
-        if (!thr_threading_enabled()) {
-            thr_threading_enable();
+        btkAsyncModuleRecord* record = btk_asyncore_module_record();
+        std::lock_guard<std::mutex> held(record->guard);
+        if (record->dispatcher == nullptr) {
+            auto* made = new btkThrPool;
+            if (!thr_threading_enabled()) {
+                thr_threading_enable();
+            }
+            DispatcherThread::loop_ = [](btkThrPool* p) { p->Loop(); };
+            made->started_ = (new DispatcherThread(made))->Start(1);
+            record->dispatcher = made;
         }
-        DispatcherThread::loop_ = [](btkThrPool* p) { p->Loop(); };
-        made->started_ = (new DispatcherThread(made))->Start(1);
-        return made;
+        return record->dispatcher;
     }();
     return pool;
 }

@@ -7,6 +7,11 @@
 
 class btkLogArea;
 class btkLogger;
+struct btkRtlContext;
+
+// The process root's runtime context, through which the modules of the process share their records
+// (the runtime is started first when needed); null when there is none.
+btkRtlContext* btk_asyncore_root_context();
 
 // Counted start and stop: the status word reads 33 before the first start, 162 while it runs, then
 // the start's result, and 33 again after the last stop.

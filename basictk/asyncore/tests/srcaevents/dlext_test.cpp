@@ -1,11 +1,14 @@
+#include "basictk/asyncore/srcaevents/ev_bus.h"
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "platform/module/module.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -67,6 +70,50 @@ TEST_F(Extensions, OnlyAnUnusedLibraryWithACleanUpAndNoUsersIsUnloaded) {
             EXPECT_FALSE(mapped(path)) << c.kind;
         }
     }
+}
+
+std::atomic<int> heard{0};
+void hear(uintptr_t, intptr_t, void*, uint32_t) {
+    ++heard;
+}
+
+TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
+    const std::string second_path =
+        std::string(std::getenv("ASYNCORE_TEST_MODULE_DIR")) + "/libasyncore_second_module.so";
+    // Never closed: the module's own dispatcher thread runs its code to the end of the process.
+    void* second = plat::module::open(second_path.c_str());
+    ASSERT_NE(second, nullptr) << plat::module::last_error();
+    auto setup = reinterpret_cast<int (*)()>(plat::module::symbol(second, "second_setup"));
+    auto teardown = reinterpret_cast<void (*)()>(plat::module::symbol(second, "second_teardown"));
+    auto add = reinterpret_cast<int (*)(const char*)>(plat::module::symbol(second, "second_add"));
+    auto loaded = reinterpret_cast<int (*)()>(plat::module::symbol(second, "second_loaded_count"));
+    ASSERT_TRUE(setup != nullptr && teardown != nullptr && add != nullptr && loaded != nullptr);
+    ASSERT_EQ(setup(), 0);
+    const std::string used = module_path("used");
+    ASSERT_EQ(btk_dlext_add(used.c_str(), nullptr), 0);
+    EXPECT_EQ(loaded(), 1) << "the second module sees what the first added";
+    const std::string unused = module_path("unused");
+    ASSERT_EQ(add(unused.c_str()), 0);
+    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "and the first what the second added";
+    teardown();
+    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "an entry outlives the binding of the module that added it";
+    btk_dlext_check_now();
+    EXPECT_FALSE(mapped(unused));
+    EXPECT_TRUE(mapped(used));
+
+    // One dispatcher and one bus for the process: what the second module publishes reaches a
+    // listener registered here.
+    auto dispatcher = reinterpret_cast<void* (*)()>(plat::module::symbol(second, "second_dispatcher"));
+    auto publish =
+        reinterpret_cast<bool (*)(uintptr_t, intptr_t)>(plat::module::symbol(second, "second_publish"));
+    ASSERT_TRUE(dispatcher != nullptr && publish != nullptr);
+    EXPECT_EQ(dispatcher(), btk_thr_pool());
+    heard = 0;
+    ASSERT_EQ(GetEventBus()->Register(4711, 2, &hear, nullptr, nullptr), 0);
+    ASSERT_TRUE(publish(4711, 2));
+    btk_thr_pool()->Settle();
+    EXPECT_EQ(heard.load(), 1);
+    EXPECT_TRUE(GetEventBus()->Unregister(4711, 2));
 }
 
 TEST_F(Extensions, MissingLibraryIsRefused) {
