@@ -15,6 +15,10 @@ struct DragState {
     std::string names[2];
     std::vector<std::string> files;
     std::vector<const char*> file_pointers;
+    int32_t position[2] = {0, 0};
+    int32_t origin[2] = {0, 0};
+    int corner = 0;
+    int key_state = 0;
 };
 
 DragState& Drag() {
@@ -125,6 +129,72 @@ int _ui_dnd_get_data(int kind, intptr_t* value, int* count) {
     } else {
         *value = intptr_t(drag.names[kind - UI_DND_DATA_DEVICE].c_str());
     }
+    return 0;
+}
+
+namespace {
+
+int GetPair(const int32_t (&pair)[2], int32_t* x, int32_t* y) {
+    if (!Running()) {
+        return -1;
+    }
+    if (x != nullptr) {
+        *x = pair[0];
+    }
+    if (y != nullptr) {
+        *y = pair[1];
+    }
+    return 0;
+}
+
+int SetPair(int32_t (&pair)[2], int32_t x, int32_t y) {
+    if (!Running()) {
+        return -1;
+    }
+    pair[0] = x;
+    pair[1] = y;
+    return 0;
+}
+
+} // namespace
+
+int _ui_dnd_get_position(int32_t* x, int32_t* y) {
+    return GetPair(Drag().position, x, y);
+}
+
+int _ui_dnd_get_origin(int32_t* x, int32_t* y) {
+    return GetPair(Drag().origin, x, y);
+}
+
+int _ui_dnd_get_corner() {
+    return Running() ? Drag().corner : -1;
+}
+
+int _ui_dnd_get_key_state() {
+    return Running() ? Drag().key_state : -1;
+}
+
+int _ui_dnd_set_position(int32_t x, int32_t y) {
+    return SetPair(Drag().position, x, y);
+}
+
+int _ui_dnd_set_origin(int32_t x, int32_t y) {
+    return SetPair(Drag().origin, x, y);
+}
+
+int _ui_dnd_set_corner(int corner) {
+    if (!Running()) {
+        return -1;
+    }
+    Drag().corner = corner;
+    return 0;
+}
+
+int _ui_dnd_set_key_state(int key_state) {
+    if (!Running()) {
+        return -1;
+    }
+    Drag().key_state = key_state;
     return 0;
 }
 

@@ -47,6 +47,17 @@ int _ui_dnd_get_data(int kind, intptr_t* value, int* count);
 // The source's cursor of a kind, by image name; -1 when no drag runs.
 int _ui_dnd_set_cursor(int cursor, const char* image_name);
 
+// Where the drag stands: the pointer position and the drop origin in screen pixels, the corner code
+// and the modifier key state. The getters answer -1 and the setters do nothing (-1) while no drag runs.
+int _ui_dnd_get_position(int32_t* x, int32_t* y);
+int _ui_dnd_get_origin(int32_t* x, int32_t* y);
+int _ui_dnd_get_corner();
+int _ui_dnd_get_key_state();
+int _ui_dnd_set_position(int32_t x, int32_t y);
+int _ui_dnd_set_origin(int32_t x, int32_t y);
+int _ui_dnd_set_corner(int corner);
+int _ui_dnd_set_key_state(int key_state);
+
 // Tells the drag layer that the component takes drops of a type; 0 or -1.
 int _ui_dnd_register_drop_site(int type, DBHandle component);
 // 1 when the component was registered as a drop site.
