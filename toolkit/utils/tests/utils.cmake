@@ -38,3 +38,14 @@ target_compile_definitions(toolkit_utils_value_mode_kormo_test PRIVATE
 add_dependencies(toolkit_utils_value_mode_kormo_test ozm_comm_msg kormo toolkit_utils_value_mode_app)
 # Compact curve records and the shapes, surfaces, quilts and edges laid out over them.
 ulmar_test(NAME toolkit_utils_compact_records_test SOURCES tests/compact_records_test.cpp LIBS toolkit_arrays toolkit_utils)
+# kormo as the session of a toolkit application that hands models over, as a session above 179,999
+# (handles) and as an older one (reference pairs).
+add_executable(toolkit_utils_model_calls_app tests/model_calls_app.cpp)
+target_link_libraries(toolkit_utils_model_calls_app PRIVATE toolkit_app toolkit_client)
+ulmar_test(NAME toolkit_utils_model_calls_kormo_test SOURCES tests/model_calls_kormo_test.cpp
+  LIBS platform_process OWN_PROGRAM TIMEOUT 120)
+target_compile_definitions(toolkit_utils_model_calls_kormo_test PRIVATE
+  ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>" ULMAR_KORMO="$<TARGET_FILE:kormo>"
+  ULMAR_MODEL_CALLS_APP="$<TARGET_FILE:toolkit_utils_model_calls_app>"
+  TOOLKIT_UTILS_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+add_dependencies(toolkit_utils_model_calls_kormo_test ozm_comm_msg kormo toolkit_utils_model_calls_app)
