@@ -28,7 +28,7 @@ TEST_P(ModelCallsKormo, ModelsGoOverInTheSessionsForm) {
     const std::string kormo = std::string(ULMAR_KORMO) + " --dump " + dump.string() + " --open " +
                               TOOLKIT_UTILS_FIXTURES "/bolt_asm.json";
     const std::string out = run.output_of(
-        {ULMAR_MODEL_CALLS_APP, kormo, (run.root() / "app").string()},
+        {ULMAR_KORMO_APP, kormo, (run.root() / "app").string()},
         {std::string("KORMO_VERSION=") + GetParam().version, std::string("KORMO_BUILD=") + GetParam().build});
     EXPECT_NE(
         out.find("started=1 init=0 part=BOLT missing=-4 null=1 retrieve=0 assembly=BOLT_ASM display=0,0"),

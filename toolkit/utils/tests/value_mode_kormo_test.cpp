@@ -20,7 +20,7 @@ TEST_P(ValueModeKormo, AnswerOrTimeOutAndTheTimeOutComesBack) {
     const kormo_app::Run run("value-mode-" + delay);
     // kormo answers 249 after `delay` milliseconds.
     const std::string out = run.output_of(
-        {ULMAR_VALUE_MODE_APP, std::string(ULMAR_KORMO) + " --dump " + (run.root() / "kormo.dump").string(),
+        {ULMAR_KORMO_APP, std::string(ULMAR_KORMO) + " --dump " + (run.root() / "kormo.dump").string(),
          (run.root() / "app").string()},
         {"KORMO_VERSION=34", "KORMO_BUILD=2019292", "KORMO_VALUE_DISP_MODE_DELAY_MS=" + delay});
     EXPECT_NE(out.find(GetParam().expected), std::string::npos) << out;
