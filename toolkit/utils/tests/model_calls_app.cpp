@@ -44,5 +44,7 @@ int main(int argc, char** argv) {
     std::printf("started=%d init=%d part=%s missing=%d null=%d retrieve=%d assembly=%s display=%d,%d\n",
                 started, init, name_of(part).c_str(), missing, none == nullptr ? 1 : 0, retrieve,
                 name_of(assembly).c_str(), shown_assembly, shown_part);
+    // The line must reach the file also when the process is ended at its exit (a leak check does so).
+    std::fflush(stdout);
     return 0;
 }
