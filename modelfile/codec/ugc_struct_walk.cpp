@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -47,6 +48,8 @@ struct Walk {
     int32_t nesting = 0;
     int32_t failed = 0;
     const char* reason = nullptr;
+    // Slots this walk has put a block into.
+    std::unordered_set<const void*> filled;
 };
 
 bool corrupt(Walk& w, const char* reason) {
@@ -375,6 +378,12 @@ bool skip_items(Walk& w, int32_t level) {
     return true;
 }
 
+// A slot takes one block per walk: a field repeated in the data would drop the
+// block its first value made.
+bool claim(Walk& w, const void* slot) {
+    return w.filled.insert(slot).second || corrupt(w, "field repeated");
+}
+
 void* allocate(Walk& w, const ugc_dd_entry* entry) {
     if (entry->allocator != nullptr) {
         return entry->allocator(entry->size, entry, w.file);
@@ -407,6 +416,9 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
     }
     void* target = slot;
     if (pointer) {
+        if (!claim(w, slot)) {
+            return false;
+        }
         target = allocate(w, field);
         if (target == nullptr) {
             return corrupt(w, "ugc22_read_struct");
@@ -470,6 +482,9 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     }
     auto* base = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
     if (allocated) {
+        if (!claim(w, base)) {
+            return false;
+        }
         void* block =
             field->allocator != nullptr
                 ? field->allocator(int32_t(count * ugc_dd_element_size(field)), field, w.file)
@@ -609,6 +624,9 @@ void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link,
         return nullptr;
     }
     ++w.cur.at;
+    if (!claim(w, slot)) {
+        return nullptr;
+    }
     void* next = allocate(w, entry);
     if (next == nullptr) {
         corrupt(w, "ugc22_read_struct");

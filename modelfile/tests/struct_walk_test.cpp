@@ -389,6 +389,13 @@ TEST(StructWalk, CorruptItemsEndTheReadWith26) {
              .declare(UGC_DD_INT, std::string(36, 'n').c_str())
              .bytes,
          UGC_STRUCT_ABANDONED},
+        // The second value would replace the block the first one made.
+        {"pointer field given twice",
+         Items(record_items())
+             .raw({UGC22C_POP_0 + 1, UGC22C_NEXT_ID, 13, UGC22C_POINTER, UGC22C_NEXT_ID, 11})
+             .value(ugc22_write_signed_int, 5)
+             .bytes,
+         UGC_STRUCT_ABANDONED},
         {"no opening byte", Items().declare(UGC_DD_STRUCT, "Record").raw({0x05}).bytes, UGC_FAILURE},
         {"nothing", Bytes{}, UGC_FAILURE},
     };
