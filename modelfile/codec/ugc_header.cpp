@@ -895,7 +895,7 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         const bool toc_wanted =
             file->version >= 1254 && file->data_format != 2 &&
             !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type);
-        if (toc_wanted && ugc_toc_ensure_read(file) != 0) {
+        if (toc_wanted && !ugc_toc_is_read(ugc_toc_ensure_read(file))) {
             return fail();
         }
         if (!call_post(file, post, user_text)) {

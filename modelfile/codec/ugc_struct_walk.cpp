@@ -49,7 +49,7 @@ struct Walk {
     int32_t failed = 0;
     const char* reason = nullptr;
     // Slots this walk has put a block into.
-    std::unordered_set<const void*> filled;
+    std::unordered_set<const void*> filled{};
 };
 
 bool corrupt(Walk& w, const char* reason) {

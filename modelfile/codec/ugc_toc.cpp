@@ -13,6 +13,7 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
@@ -392,6 +393,26 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
     return result;
 }
 
+namespace {
+
+// A table read for a file that carries no rights record of its own is
+// answered 129, and the retrieve options learn it. The file's own error
+// stays clear: 129 is an answer about the file, not a failure of it, and
+// every later read would otherwise stop on it.
+int32_t rights_answer(ugc_file* file) {
+    const bool rights_ready = file->rights != nullptr && file->rights_flag != 0;
+    if (file->object_type == 35 || ugc_toc_find(file, u"AppendTOC") != nullptr || rights_ready ||
+        file->exempt != 0) {
+        return 0;
+    }
+    if (file->dbmsop != nullptr) {
+        (void)dbmsop_retr_set_status(file->dbmsop, UGC_NO_RIGHTS); // a save block has no retrieve status
+    }
+    return UGC_NO_RIGHTS;
+}
+
+} // namespace
+
 int32_t ugc_toc_ensure_read(ugc_file* file) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return UGC_BAD_ARGS;
@@ -421,6 +442,7 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
         ugc_seek(file, kept);
     } else {
         file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
+        result = rights_answer(file);
     }
     return result;
 }
@@ -447,13 +469,11 @@ int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries
 }
 
 int ugc_has_tag(ugc_file* file, const char16_t* tag) {
-    const int32_t read = ugc_toc_ensure_read(file);
-    return (read == 0 || read == UGC_NO_RIGHTS) && ugc_toc_find(file, tag) != nullptr;
+    return ugc_toc_is_read(ugc_toc_ensure_read(file)) && ugc_toc_find(file, tag) != nullptr;
 }
 
 const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag) {
-    const int32_t read = ugc_toc_ensure_read(file);
-    if (read != 0 && read != UGC_NO_RIGHTS) {
+    if (!ugc_toc_is_read(ugc_toc_ensure_read(file))) {
         return nullptr;
     }
     const ugc_toc_entry* entry = ugc_toc_find(file, tag);
@@ -524,7 +544,7 @@ int32_t ugc_toc_go_to_end(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return UGC_BAD_ARGS;
     }
-    if (ugc_toc_ensure_read(file) != 0 || file->toc->blocks.empty()) {
+    if (!ugc_toc_is_read(ugc_toc_ensure_read(file)) || file->toc->blocks.empty()) {
         return UGC_FAILURE;
     }
     const ugc_toc_block& first = file->toc->blocks.front();

@@ -163,6 +163,48 @@ TEST(ModelFileToc, EntriesByTagAndTheEndOfData) {
     EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 7);
 }
 
+// A file without a rights record of its own is answered 129 when its table is
+// read, and the retrieve options learn it; the file itself stays readable.
+TEST(ModelFileToc, FilesWithoutRightsRecordAnswer129) {
+    struct Case {
+        const char* name;
+        bool rights_chapter;
+        int32_t exempt;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"plain file", false, 0, UGC_NO_RIGHTS},
+        {"file with an AppendTOC chapter", true, 0, 0},
+        {"exempt file", false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelFile model = three_chapters();
+        model.slots = 5;
+        if (c.rights_chapter) {
+            model.chapters.push_back({"AppendTOC", "cookie"});
+        }
+        write("rights.prt", model.text());
+        DbmsOp_Info options;
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        ugc_file* file = ugc_file_new(pfa_fopen_name("rights.prt", "rb", 0), u"rights.prt");
+        file->dbmsop = &options;
+        file->exempt = c.exempt;
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        EXPECT_EQ(options.area.retrieve.status, c.expected);
+        EXPECT_EQ(file->error, 0);
+        ugc_toc_free(file);
+        EXPECT_EQ(ugc_toc_ensure_read(file), c.expected);
+        // Found and read as any other chapter.
+        const ugc_toc_entry* entry = ugc_find_tag_entry(file, u"FIRST");
+        ASSERT_NE(entry, nullptr);
+        std::string read(3, '\0');
+        EXPECT_EQ(ugc_toc_read_stored(file, entry, read.data()), 0);
+        EXPECT_EQ(read, "abc");
+        ugc_dispose(&file);
+    }
+}
+
 TEST(ModelFileToc, EntryFormats) {
     struct Case {
         int32_t format;
@@ -428,7 +470,8 @@ TEST(ModelFileToc, BannerIsFoundWhenTheBlockStartIsUnknown) {
     const int64_t start = opened.file->toc_start;
     ugc_toc_free(opened.file);
     opened.file->toc_start = -1;
-    ASSERT_EQ(ugc_toc_ensure_read(opened.file), 0);
+    // A plain file carries no rights record.
+    ASSERT_EQ(ugc_toc_ensure_read(opened.file), UGC_NO_RIGHTS);
     EXPECT_EQ(opened.file->toc_start, start);
     EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 3);
     int64_t at = 0;
