@@ -10,6 +10,7 @@
 #include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
 #include "modelfile/storage/dbmsop_info.h"
@@ -898,7 +899,18 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         if (toc_wanted && !ugc_toc_is_read(ugc_toc_ensure_read(file))) {
             return fail();
         }
-        if (!call_post(file, post, user_text)) {
+        // A location that controls tags reads the table of contents in any case.
+        const int32_t control = ugc_get_tag_control(nullptr, file, 0);
+        if ((control & (UGC_TAG_CONTROL | UGC_TAG_SECONDARY)) != 0 && file->data_format != 2 &&
+            !listed({7, 15, 20, 25, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63}, object_type)) {
+            file->flags |= UGC_FLAG_TAG_CONTROL;
+            if (!ugc_toc_is_read(ugc_toc_ensure_read(file))) {
+                return fail();
+            }
+        }
+        const bool posted = call_post(file, post, user_text);
+        file->flags &= ~uint32_t(UGC_FLAG_TAG_CONTROL);
+        if (!posted) {
             return fail();
         }
         return true;

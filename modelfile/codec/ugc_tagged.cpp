@@ -15,6 +15,7 @@
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/format/wcs_compare.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_hints.h"
 
 #include <algorithm>
 #include <atomic>
@@ -495,6 +496,17 @@ int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, 
     }
     file->portion = portion;
     return 1;
+}
+
+int32_t ugc_get_tag_control(const char16_t* tag, ugc_file* file, int32_t tag_flags) {
+    if (!ugc_is_valid(file) || file->stream == nullptr) {
+        return 0;
+    }
+    if (tag == nullptr && tag_flags == 256 && file->version >= 1 && file->version < 1460) {
+        return 0;
+    }
+    // The location reports and drops any answer but 0, 64 and 128.
+    return pfaloc_ugc_tag_control(tag, file->stream, tag_flags);
 }
 
 int corruptfile_main(ugc_file* file) {

@@ -363,6 +363,7 @@ int32_t ugc_write_binary_tag_low(ugc_file* file, const char16_t* tag, const void
     if ((tag_flags & UGC_TAG_COMPRESS) == 0) {
         tag_flags |= UGC_TAG_NO_COMPRESS;
     }
+    tag_flags |= ugc_get_tag_control(tag, file, tag_flags);
     if (!ugc_set_cur_portion(file, UGC_PORTION_WRITING, tag, portion)) {
         return UGC_BAD_ARGS;
     }
