@@ -2,6 +2,7 @@
 
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
+#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/internal/ugc_text.h"
@@ -32,6 +33,8 @@ constexpr char16_t kStrongboxTag[] = u"FeatRefData";
 constexpr int32_t kFirstEncryptingVersion = 1062;
 // The run mode under which a corrupt file is read on without asking.
 constexpr int32_t kCorruptGoOnRunMode = 2677878;
+// The catalogue message that tells the user the file is corrupt.
+constexpr int32_t kCorruptFileMessage = 14962741;
 
 std::atomic<int> corrupt_continue{0};
 
@@ -514,6 +517,7 @@ int corruptfile_main(ugc_file* file) {
         return UGC_CORRUPT_GO_ON;
     }
     file->flags |= UGC_FLAG_CORRUPT_ASKED;
+    (void)msg_print_id(kCorruptFileMessage); // a catalogue without the message shows nothing
     int answer = run_mode_is_active(kCorruptGoOnRunMode) || corrupt_continue.load() != 0 ? UGC_CORRUPT_GO_ON
                                                                                          : UGC_CORRUPT_STOP;
     static const ozm_bound_fn hook = bound_or_none("corruptfile_main");

@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
@@ -395,6 +396,9 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
 
 namespace {
 
+// The catalogue message that names a file cut short.
+constexpr int32_t kTruncatedFileMessage = 14962714;
+
 // A table read for a file that carries no rights record of its own is
 // answered 129, and the retrieve options learn it. The file's own error
 // stays clear: 129 is an answer about the file, not a failure of it, and
@@ -574,6 +578,7 @@ int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, 
         dbg_info_msg("ugc_check_toc_error", "file %s truncated at %lld of %lld, reading %lld to %lld",
                      name.c_str(), static_cast<long long>(length), static_cast<long long>(expected),
                      static_cast<long long>(read_start), static_cast<long long>(read_end));
+        (void)msg_print_id(kTruncatedFileMessage, file->name.c_str()); // shown when the catalogue has it
         return 1;
     }
     if (length != expected) {
