@@ -36,6 +36,10 @@ struct ugc_toc_block {
     int32_t slots = 0;
     // The record format's level id before each entry line of the structure form.
     std::string levid;
+    // Where the block ends, once read: the structure form's lines differ in
+    // width with their level ids, so slots times width does not tell it.
+    int64_t end = -1;
+    bool structure = false;
 };
 
 struct ugc_toc {
@@ -62,6 +66,17 @@ constexpr int32_t kHeaderLineLimit = 261;
 constexpr int32_t kFindReadSize = 4096;
 constexpr int32_t kFirstEntryReadSize = 128;
 constexpr int32_t kTocReadSize = 16384;
+// Files up to version 1250 hold their table of contents as a structure of
+// 128 strings of 81 wide characters, one entry line each, after "@Toc ".
+constexpr int32_t kLastStructureTocVersion = 1250;
+constexpr const char* kStructureTocMark = "@Toc ";
+constexpr int32_t kStructureTocSlots = 128;
+constexpr size_t kStructureTocUnits = 81;
+
+int64_t block_end(const ugc_toc_block& block) {
+    return block.end >= 0 ? block.end
+                          : block.start + block.header_length + int64_t(block.slots) * block.width;
+}
 
 bool is_reuse(const char16_t* tag) {
     return std::u16string_view(tag) == kReuseTag;
@@ -258,6 +273,24 @@ int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
     }
     ugc_toc_block checked;
     ugc_toc_block& target = block >= 0 ? toc->blocks[size_t(block)] : checked;
+    // Older files hold the structure form; a "#UGC_TOC" block is read as
+    // such in any version, since its mark cannot be taken for the other.
+    if (file->version <= kLastStructureTocVersion &&
+        std::strncmp(line, kStructureTocMark, std::strlen(kStructureTocMark)) == 0) {
+        // "@Toc " and the structure's own record line come before the entry lines.
+        if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
+            return 0;
+        }
+        int64_t after = 0;
+        ugc_tell(file, &after);
+        if (block >= 0) {
+            target.header_length = int32_t(after - target.start);
+            target.slots = kStructureTocSlots;
+            target.structure = true;
+        }
+        toc->version = 0;
+        return 1;
+    }
     int32_t version = 0;
     if (!read_block_header(line, &target, &version)) {
         return 0;
@@ -396,6 +429,120 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
 
 namespace {
 
+// The 128 strings of one structure-form block, each after its level id, as
+// the program's text; false when a line is missing or has no level id.
+bool read_toc_strings(ugc_file* file, std::vector<std::string>* strings) {
+    char line[UGC_LINE_SIZE];
+    strings->clear();
+    for (int32_t n = 1; n <= kStructureTocSlots; ++n) {
+        if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
+            return false;
+        }
+        const char* cursor = line;
+        int32_t level = 0;
+        int32_t number = 0;
+        if (!parse_field(next_word(cursor), 10, &level) || !parse_field(next_word(cursor), 10, &number) ||
+            *cursor != ' ') {
+            return false;
+        }
+        std::string text(cursor + 1, std::strcspn(cursor + 1, "\r\n"));
+        // A string holds 80 characters and its terminator.
+        if (text.size() >= kStructureTocUnits) {
+            text.resize(kStructureTocUnits - 1);
+        }
+        strings->push_back(std::move(text));
+        (void)ugc_set_toc_levid_str(file, n); // n is above 0
+    }
+    return true;
+}
+
+// The entries of one structure-form block; the link to the next block (its
+// absolute position) when the last string is an entry, else -1. 0 when
+// reading must stop.
+int32_t postread_toc(ugc_file* file, const std::vector<std::string>& strings, int64_t* next) {
+    ugc_toc* toc = file->toc;
+    toc->version = 0;
+    toc->blocks.back().slots = kStructureTocSlots;
+    *next = -1;
+    ugc_toc_entry* last = nullptr;
+    for (size_t n = 0; n < strings.size(); ++n) {
+        int stop = 0;
+        ugc_toc_entry* entry = string_to_toc(file, strings[n].c_str(), &stop);
+        if (stop) {
+            return 0;
+        }
+        const bool final_string = n + 1 == strings.size();
+        if (entry != nullptr && !ugc_toc_format_valid(entry->format)) {
+            dbg_order_msg("postread_toc", "invalid format");
+            if (!final_string) {
+                remove_entry(toc, entry);
+                entry = nullptr;
+            }
+        }
+        if (final_string) {
+            last = entry;
+        }
+    }
+    if (strings.empty() || strings.back().empty() || strings.back()[0] == '#') {
+        return 1;
+    }
+    if (run_mode_get() == 2000) {
+        dbg_info_msg("postread_toc", "file contains multiple tocs");
+    }
+    if (last == nullptr || last->offset == 0) {
+        dbg_err_crash("postread_toc", "toc line corrupted! Can't get next toc offset in %s, %d",
+                      file->name.empty() ? "<NULL>" : ugc_text::narrow(file->name).c_str(), file->version);
+        return 0;
+    }
+    *next = ugc_toc_absolute_offset(file, last);
+    remove_entry(toc, last);
+    return 1;
+}
+
+// The structure form from the first entry on, through every linked block; the
+// position is restored. 0, 4 (a block's lines could not be read), 11 (a link
+// that leads nowhere or back into the chain).
+int32_t read_struct_toc(ugc_file* file) {
+    ugc_toc* toc = file->toc;
+    int64_t returned = 0;
+    ugc_tell(file, &returned);
+    std::set<int64_t> visited{toc->blocks.back().start};
+    std::vector<std::string> strings;
+    int32_t result = 0;
+    for (bool first = true;; first = false) {
+        if (!read_toc_strings(file, &strings)) {
+            result = UGC_NOT_FOUND;
+            break;
+        }
+        ugc_tell(file, &toc->blocks.back().end);
+        if (!first) {
+            ugc_toc_block& block = toc->blocks.back();
+            block.width = int32_t(block.levid.size() + kStructureTocUnits);
+        }
+        int64_t next = -1;
+        if (postread_toc(file, strings, &next) == 0) {
+            result = UGC_CORRUPT_CHAPTER;
+            break;
+        }
+        if (next < 0) {
+            break;
+        }
+        if (!visited.insert(next).second || visited.size() > kMostBlocks) {
+            dbg_err_crash("postread_toc", "toc links loop at %lld", static_cast<long long>(next));
+            result = UGC_CORRUPT_CHAPTER;
+            break;
+        }
+        toc->blocks.push_back(ugc_toc_block{});
+        toc->blocks.back().start = next;
+        if (!ugc_seek(file, next) || !go_from_toc_start_to_entry(file, int32_t(toc->blocks.size()) - 1)) {
+            result = UGC_CORRUPT_CHAPTER;
+            break;
+        }
+    }
+    ugc_seek(file, returned);
+    return result;
+}
+
 // The catalogue message that names a file cut short.
 constexpr int32_t kTruncatedFileMessage = 14962714;
 
@@ -434,7 +581,7 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
         file->flags &= ~uint32_t(UGC_FLAG_BINARY);
         result = go_to_first_entry_with_update(file);
         if (result == 0) {
-            result = read_R24_toc(file, 0);
+            result = file->toc->blocks.front().structure ? read_struct_toc(file) : read_R24_toc(file, 0);
         }
         file->flags |= binary;
     }
@@ -534,7 +681,7 @@ int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {
     }
     if (!toc->blocks.empty() && toc->blocks.back().start >= 0) {
         const ugc_toc_block& block = toc->blocks.back();
-        end = std::max(end, block.start + block.header_length + int64_t(block.slots) * block.width);
+        end = std::max(end, block_end(block));
         any = true;
     }
     if (!any) {
@@ -551,10 +698,7 @@ int32_t ugc_toc_go_to_end(ugc_file* file) {
     if (!ugc_toc_is_read(ugc_toc_ensure_read(file)) || file->toc->blocks.empty()) {
         return UGC_FAILURE;
     }
-    const ugc_toc_block& first = file->toc->blocks.front();
-    return ugc_seek(file, first.start + first.header_length + int64_t(first.slots) * first.width)
-               ? 0
-               : UGC_FAILURE;
+    return ugc_seek(file, block_end(file->toc->blocks.front())) ? 0 : UGC_FAILURE;
 }
 
 int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, int64_t read_start,

@@ -42,6 +42,9 @@ ulmar_test(NAME modelfile_tagged_test
 ulmar_test(NAME modelfile_landmarks_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/landmarks_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_structure_toc_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/structure_toc_test.cpp
+  LIBS modelfile)
 ulmar_test(NAME modelfile_tag_control_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tag_control_test.cpp
   LIBS modelfile)
