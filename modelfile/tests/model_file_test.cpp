@@ -742,4 +742,38 @@ TEST(ModelFileHeader, PostFunctionGetsTheHostsMetadata) {
     }
 }
 
+// Files from version 956 whose table of contents is not read at open are left
+// after its first block once the post function has run, where their records go on.
+TEST(ModelFileHeader, OlderFilesGoOnAfterTheFirstTableBlock) {
+    struct Case {
+        const char* what;
+        const char* version;
+        bool post;
+        bool after_block;
+    };
+    const Case cases[] = {
+        {"version 1000 with a post function", "1000", true, true},
+        {"version 1000 without one", "1000", false, false},
+        {"version 955", "955", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelFile model = three_chapters();
+        model.first_line = std::string("#UGC:2 PART ") + c.version + " 1260 5 0 0 11 12 13 1ab";
+        const std::string text = model.text();
+        write("older.prt", text);
+        PostSeen post;
+        seen = &post;
+        ugc_file* file = ugc_file_new(pfa_fopen_name("older.prt", "rb", 0), u"older.prt");
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, c.post ? record_post : nullptr, nullptr,
+                                   nullptr, 0, nullptr));
+        int64_t at = 0;
+        ugc_tell(file, &at);
+        // The first chapter follows the block directly.
+        EXPECT_EQ(size_t(at) == text.find("abc"), c.after_block) << at;
+        ugc_dispose(&file);
+        seen = nullptr;
+    }
+}
+
 } // namespace
