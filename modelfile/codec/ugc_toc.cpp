@@ -14,6 +14,7 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
@@ -40,6 +41,9 @@ struct ugc_toc_block {
     // width with their level ids, so slots times width does not tell it.
     int64_t end = -1;
     bool structure = false;
+    // Slots read empty ("#"), the last one aside, and whether the last is.
+    std::vector<int32_t> free_slots;
+    bool link_free = false;
 };
 
 struct ugc_toc {
@@ -400,6 +404,14 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
                 result = UGC_NOT_FOUND;
                 break;
             }
+            if (line[0] == '#') {
+                ugc_toc_block& read = toc->blocks.back();
+                if (slot + 1 < read.slots) {
+                    read.free_slots.push_back(slot);
+                } else {
+                    read.link_free = true;
+                }
+            }
             int stop = 0;
             last = toc->version >= 1 ? string_to_toc(file, line, &stop) : nullptr;
             if (stop) {
@@ -666,6 +678,122 @@ int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
         file->flags |= UGC_FLAG_TOC_MODIFIED;
     }
     return 0;
+}
+
+namespace {
+
+constexpr char kEndLine[] = "#END_OF_UGC\n";
+
+// An entry line in the form the table's version reads, 32-bit fields as such.
+std::string entry_line_text(const ugc_toc* toc, const ugc_toc_entry& e) {
+    char line[UGC_LINE_SIZE];
+    const std::string tag = ugc_text::narrow(e.tag);
+    const auto hex = [](int32_t v) { return static_cast<uint32_t>(v); };
+    if (toc->version > 1) {
+        std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", tag.c_str(), hex(e.offset),
+                      hex(e.bytes), hex(e.datlen), e.version, hex(e.format), e.ratio, hex(e.check1),
+                      hex(e.check2));
+    } else {
+        std::snprintf(line, sizeof line, "%s %x %x %d %d %d %d %04x %04x", tag.c_str(), hex(e.offset),
+                      hex(e.bytes), e.struct_count, e.version, e.format, e.ratio, hex(e.check1),
+                      hex(e.check2));
+    }
+    return line;
+}
+
+// The text padded to a slot of `width` bytes with its line end; empty when it does not fit.
+std::string slot_text(const std::string& text, int32_t width) {
+    if (width < 2 || text.size() > size_t(width) - 1) {
+        return {};
+    }
+    std::string slot = text;
+    slot.resize(size_t(width) - 1, ' ');
+    return slot + "\n";
+}
+
+bool write_at(ugc_file* file, int64_t at, const std::string& bytes) {
+    return ugc_position_for_writing(file, at) &&
+           ugc_append_bytes(file, bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size()) &&
+           ugc_flush_buffer(file, 0) == 0;
+}
+
+int64_t slot_position(const ugc_toc_block& block, int32_t slot) {
+    return block.start + block.header_length + int64_t(slot) * block.width;
+}
+
+// A new block at `at`, holding `line` in its first slot, linked from the last
+// block's last slot; the new block record is appended.
+bool append_block(ugc_file* file, int64_t at, const std::string& line) {
+    ugc_toc* toc = file->toc;
+    ugc_toc_block& last = toc->blocks.back();
+    char header[64];
+    std::snprintf(header, sizeof header, "#UGC_TOC %d %d %d 17\n", std::max(toc->version, 1), last.slots,
+                  last.width);
+    std::string block = header + line;
+    for (int32_t slot = 1; slot < last.slots; ++slot) {
+        block += slot_text("#", last.width);
+    }
+    // The link is an entry that is never indexed, and is dropped once followed.
+    ugc_toc_entry link{};
+    std::u16string_view(kReuseTag).copy(link.tag, UGC_TOC_TAG_UNITS - 1);
+    const bool relative = file->version >= 960 && file->banner_pos > 0;
+    link.offset = int32_t(at - (relative ? file->banner_pos : 0));
+    link.version = file->version;
+    link.format = 0x11;
+    link.ratio = -1;
+    link.struct_count = 1;
+    const std::string link_line = slot_text(entry_line_text(toc, link), last.width);
+    if (link_line.empty() || !write_at(file, at, block) ||
+        !write_at(file, slot_position(last, last.slots - 1), link_line)) {
+        return false;
+    }
+    ugc_toc_block added;
+    added.start = at;
+    added.header_length = int32_t(std::strlen(header));
+    added.width = last.width;
+    added.slots = last.slots;
+    for (int32_t slot = 1; slot + 1 < added.slots; ++slot) {
+        added.free_slots.push_back(slot);
+    }
+    added.link_free = true;
+    last.link_free = false;
+    toc->blocks.push_back(std::move(added));
+    return true;
+}
+
+} // namespace
+
+int32_t ugc_toc_write_entry_line(ugc_file* file, const ugc_toc_entry* entry) {
+    if (!ugc_is_valid(file) || file->toc == nullptr || entry == nullptr) {
+        return UGC_BAD_ARGS;
+    }
+    ugc_toc* toc = file->toc;
+    int64_t end = ugc_toc_absolute_offset(file, entry) + std::max<int32_t>(entry->bytes, 0);
+    const bool line_form = !toc->blocks.empty() && toc->blocks.front().start >= 0 &&
+                           !toc->blocks.front().structure && toc->blocks.front().width > 0;
+    if (line_form) {
+        const std::string text = entry_line_text(toc, *entry);
+        auto block = std::find_if(toc->blocks.begin(), toc->blocks.end(),
+                                  [](const ugc_toc_block& b) { return !b.free_slots.empty(); });
+        if (block != toc->blocks.end()) {
+            const std::string line = slot_text(text, block->width);
+            if (line.empty() || !write_at(file, slot_position(*block, block->free_slots.front()), line)) {
+                return UGC_FAILURE;
+            }
+            block->free_slots.erase(block->free_slots.begin());
+        } else if (toc->blocks.back().link_free) {
+            const std::string line = slot_text(text, toc->blocks.back().width);
+            if (line.empty() || !append_block(file, end, line)) {
+                return UGC_FAILURE;
+            }
+            end = block_end(toc->blocks.back());
+        } else {
+            dbg_info_msg("ugc_toc_write_entry_line", "no free slot for %s",
+                         ugc_text::narrow(entry->tag).c_str());
+            return UGC_FAILURE;
+        }
+    }
+    return write_at(file, end, kEndLine) ? 0 : UGC_FAILURE;
 }
 
 int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {

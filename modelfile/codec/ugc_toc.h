@@ -74,6 +74,11 @@ int ugc_has_tag(ugc_file* file, const char16_t* tag);
 const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag);
 // Stores a copy of a written chapter's entry: 0, 65 when the TOC is full, 92.
 int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry);
+// Records a chapter written into a flat file whose table of contents has the
+// line form: its entry line goes into a free slot (a new block linked from
+// the last one when none is left) and the end line behind the data. 0, or
+// 100 when a write failed or the line does not fit its slot.
+int32_t ugc_toc_write_entry_line(ugc_file* file, const ugc_toc_entry* entry);
 // Where the model data ends: past the last chapter or the last TOC block; 100 when there is neither.
 int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position);
 // Positions the file after the first TOC block: 0, 92, or 100.
