@@ -121,6 +121,20 @@ void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, in
     }
 }
 
+// The value of the next element line one level deeper (the text after its
+// first blank); false when the array's lines have ended.
+bool element_value(ugc_file* file, int32_t level, std::string* value) {
+    char buffer[UGC_LINE_SIZE];
+    const char* record = ugc_get_level_record(file, buffer, level + 1);
+    if (record == nullptr) {
+        return false;
+    }
+    const char* blank = std::strchr(record, ' ');
+    *value = blank != nullptr ? std::string(blank + 1) : std::string();
+    value->resize(std::min(value->size(), value->find_first_of("\r\n")));
+    return true;
+}
+
 // Strings of an array held in place, one element line each one level deeper
 // ("NULL" for an empty string); the string length is the last dimension and
 // is not iterated.
@@ -138,15 +152,8 @@ void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* struc
         }
         count = std::min(count, stated);
     }
-    char buffer[UGC_LINE_SIZE];
-    for (int64_t n = 0; n < count; ++n) {
-        const char* record = ugc_get_level_record(file, buffer, level + 1);
-        if (record == nullptr) {
-            break;
-        }
-        const char* blank = std::strchr(record, ' ');
-        std::string value = blank != nullptr ? std::string(blank + 1) : std::string();
-        value = value.substr(0, value.find_first_of("\r\n"));
+    std::string value;
+    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
         store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
                    value == "NULL" ? std::string() : value);
     }
@@ -239,15 +246,8 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, c
         return 0;
     }
     const int32_t step = ugc_dd_element_size(field);
-    char buffer[UGC_LINE_SIZE];
-    for (int64_t n = 0; n < count; ++n) {
-        const char* record = ugc_get_level_record(file, buffer, level + 1);
-        if (record == nullptr) {
-            break;
-        }
-        const char* blank = std::strchr(record, ' ');
-        std::string value = blank != nullptr ? std::string(blank + 1) : std::string();
-        value = value.substr(0, value.find_first_of("\r\n"));
+    std::string value;
+    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
         const int32_t result = read_nested(file, field, base + n * step, value, level + 1, depth);
         if (result != 0) {
             return result;

@@ -367,6 +367,22 @@ int32_t ugc_set_toc_levid_str(ugc_file* file, int32_t n) {
     return 1;
 }
 
+namespace {
+
+// A block reached through a link, the file positioned at its header: one
+// seen before, or past the cap on blocks, is a loop of links.
+bool start_linked_block(ugc_file* file, int64_t at, std::set<int64_t>* visited, const char* reader) {
+    if (!visited->insert(at).second || visited->size() > kMostBlocks) {
+        dbg_err_crash(reader, "toc links loop at %lld", static_cast<long long>(at));
+        return false;
+    }
+    file->toc->blocks.push_back(ugc_toc_block{});
+    file->toc->blocks.back().start = at;
+    return go_from_toc_start_to_entry(file, int32_t(file->toc->blocks.size()) - 1) != 0;
+}
+
+} // namespace
+
 int32_t read_R24_toc(ugc_file* file, int32_t block) {
     ugc_toc* toc = file->toc;
     if (toc == nullptr || toc->blocks.empty()) {
@@ -382,14 +398,7 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
         if (block > 0) {
             int64_t start = 0;
             ugc_tell(file, &start);
-            if (!visited.insert(start).second || visited.size() > kMostBlocks) {
-                dbg_err_crash("read_R24_toc", "toc links loop at %lld", static_cast<long long>(start));
-                result = UGC_CORRUPT_CHAPTER;
-                break;
-            }
-            toc->blocks.push_back(ugc_toc_block{});
-            toc->blocks.back().start = start;
-            if (!go_from_toc_start_to_entry(file, int32_t(toc->blocks.size()) - 1)) {
+            if (!start_linked_block(file, start, &visited, "read_R24_toc")) {
                 result = UGC_CORRUPT_CHAPTER;
                 break;
             }
@@ -539,14 +548,7 @@ int32_t read_struct_toc(ugc_file* file) {
         if (next < 0) {
             break;
         }
-        if (!visited.insert(next).second || visited.size() > kMostBlocks) {
-            dbg_err_crash("postread_toc", "toc links loop at %lld", static_cast<long long>(next));
-            result = UGC_CORRUPT_CHAPTER;
-            break;
-        }
-        toc->blocks.push_back(ugc_toc_block{});
-        toc->blocks.back().start = next;
-        if (!ugc_seek(file, next) || !go_from_toc_start_to_entry(file, int32_t(toc->blocks.size()) - 1)) {
+        if (!ugc_seek(file, next) || !start_linked_block(file, next, &visited, "postread_toc")) {
             result = UGC_CORRUPT_CHAPTER;
             break;
         }
