@@ -57,27 +57,26 @@ struct StructureFile {
 
     std::string text() const {
         const size_t block_bytes = block_text({}, "").size();
-        // Offsets count from the banner line.
+        // Offsets count from the banner line; each block's chapters follow it.
         size_t at = banner.size() + block_bytes;
+        const auto lay_out = [&at](const std::vector<Chapter>& chapters, std::vector<std::string>* lines) {
+            std::string data;
+            for (const Chapter& c : chapters) {
+                lines->push_back(entry_line(c.tag, at, c.bytes, c.format));
+                at += c.bytes.size();
+                data += c.bytes;
+            }
+            return data;
+        };
         std::vector<std::string> first_lines;
-        std::string data;
-        for (const Chapter& c : first) {
-            first_lines.push_back(entry_line(c.tag, at, c.bytes, c.format));
-            at += c.bytes.size();
-            data += c.bytes;
-        }
+        const std::string data = lay_out(first, &first_lines);
         std::string link;
         std::string second_block;
         if (!second.empty()) {
             const size_t second_at = at;
             at += block_bytes;
             std::vector<std::string> second_lines;
-            std::string second_data;
-            for (const Chapter& c : second) {
-                second_lines.push_back(entry_line(c.tag, at, c.bytes, c.format));
-                at += c.bytes.size();
-                second_data += c.bytes;
-            }
+            const std::string second_data = lay_out(second, &second_lines);
             const std::string back = loop ? entry_line("LINK", banner.size(), "", 17) : "";
             second_block = block_text(second_lines, back) + second_data;
             link = entry_line("LINK", link_offset >= 0 ? size_t(link_offset) : second_at, "", 17);
