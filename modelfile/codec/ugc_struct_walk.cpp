@@ -384,6 +384,15 @@ bool claim(Walk& w, const void* slot) {
     return w.filled.insert(slot).second || corrupt(w, "field repeated");
 }
 
+// A null may only go into a slot this walk has not put a block into.
+bool clear_slot(Walk& w, void* slot) {
+    if (w.filled.count(slot) != 0) {
+        return corrupt(w, "field repeated");
+    }
+    std::memset(slot, 0, sizeof(void*));
+    return true;
+}
+
 void* allocate(Walk& w, const ugc_dd_entry* entry) {
     if (entry->allocator != nullptr) {
         return entry->allocator(entry->size, entry, w.file);
@@ -402,8 +411,7 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
         if (!pointer) {
             return corrupt(w, "unexpected UGC22C_NULL_PTR");
         }
-        std::memset(slot, 0, sizeof(void*));
-        return true;
+        return clear_slot(w, slot);
     }
     if (code != UGC22C_STRUCT && code != UGC22C_POINTER) {
         return corrupt(w, "unexpected struct/ptr type");
@@ -616,7 +624,7 @@ void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link,
     const int code = peek(w);
     if (code == UGC22C_NULL_PTR) {
         ++w.cur.at;
-        std::memset(slot, 0, sizeof(void*));
+        (void)clear_slot(w, slot); // a refusal shows in broken()
         return nullptr;
     }
     if (code != UGC22C_POINTER) {

@@ -396,6 +396,9 @@ TEST(StructWalk, CorruptItemsEndTheReadWith26) {
              .value(ugc22_write_signed_int, 5)
              .bytes,
          UGC_STRUCT_ABANDONED},
+        {"pointer field given again as null",
+         Items(record_items()).raw({UGC22C_POP_0 + 1, UGC22C_NEXT_ID, 13, UGC22C_NULL_PTR}).bytes,
+         UGC_STRUCT_ABANDONED},
         {"no opening byte", Items().declare(UGC_DD_STRUCT, "Record").raw({0x05}).bytes, UGC_FAILURE},
         {"nothing", Bytes{}, UGC_FAILURE},
     };
