@@ -310,6 +310,22 @@ bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, v
     return true;
 }
 
+// Items that take no bytes cannot go on for ever: once more of them than
+// there are fields came in a row, the references go round in a circle.
+struct Progress {
+    const uint8_t* at = nullptr;
+    size_t idle = 0;
+
+    bool stalled(Walk& w) {
+        if (w.cur.at != at) {
+            at = w.cur.at;
+            idle = 0;
+            return false;
+        }
+        return ++idle > w.info.size() && !corrupt(w, "field references go round");
+    }
+};
+
 bool skip_items(Walk& w, int32_t level);
 
 bool skip_item(Walk& w, int32_t id, int32_t level) {
@@ -357,7 +373,7 @@ bool skip_items(Walk& w, int32_t level) {
     if (++w.nesting > kDeepest) {
         return corrupt(w, "ugc22_skip_items");
     }
-    for (;;) {
+    for (Progress progress; !progress.stalled(w);) {
         int32_t id = 0;
         int32_t pop = 0;
         if (!read_ref(w, &id, &pop)) {
@@ -375,7 +391,7 @@ bool skip_items(Walk& w, int32_t level) {
         }
     }
     --w.nesting;
-    return true;
+    return !broken(w);
 }
 
 // A slot takes one block per walk: a field repeated in the data would drop the
@@ -575,7 +591,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
     }
     const ugc_dd_entry* link = nullptr;
     bool quiet = w.file == nullptr;
-    while (!broken(w)) {
+    for (Progress progress; !broken(w) && !progress.stalled(w);) {
         int32_t id = 0;
         int32_t pop = 0;
         if (!read_ref(w, &id, &pop)) {
