@@ -3,6 +3,7 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/baselib/streamsrc/logging.h"
+#include "basictk/rtlcore/srcwrappers/library_unload.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "platform/module/module.h"
@@ -155,7 +156,8 @@ void check_extensions(ExtRegistry& registry) {
             using IsUsedFn = int (*)();
             using CleanupFn = void (*)(int);
             auto is_used = reinterpret_cast<IsUsedFn>(entry->library.symbol("DlExt_IsUsed"));
-            if (is_used != nullptr && is_used() == 0) {
+            // While another unload of libraries runs, the library waits for a later tick.
+            if (is_used != nullptr && is_used() == 0 && btk_library_unload_gate()) {
                 auto cleanup = reinterpret_cast<CleanupFn>(entry->library.symbol("DlExt_Cleanup"));
                 if (cleanup != nullptr) {
                     cleanup(0);

@@ -2,6 +2,7 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
+#include "basictk/rtlcore/srcwrappers/library_unload.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "platform/module/module.h"
 #include "testing/files.h"
@@ -114,6 +115,21 @@ TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     btk_thr_pool()->Settle();
     EXPECT_EQ(heard.load(), 1);
     EXPECT_TRUE(GetEventBus()->Unregister(4711, 2));
+}
+
+TEST_F(Extensions, AnUnloadOfLibrariesInProgressHoldsTheCheckBack) {
+    const std::string path = module_path("unused");
+    ASSERT_EQ(btk_dlext_add(path.c_str(), nullptr), 0);
+    {
+        btkLibraryUnload other;
+        other.Proceed(true);
+        btk_dlext_check_now();
+        EXPECT_TRUE(mapped(path));
+        EXPECT_EQ(cleanups(), 0) << "no clean-up while the gate is shut";
+    }
+    btk_dlext_check_now();
+    EXPECT_FALSE(mapped(path));
+    EXPECT_EQ(cleanups(), 1);
 }
 
 TEST_F(Extensions, MissingLibraryIsRefused) {
