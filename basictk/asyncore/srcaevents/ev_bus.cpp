@@ -234,6 +234,16 @@ bool btkEvBusImpl::PostHandlerRequest(btkEvHandler* handler, uintptr_t code, int
     return true;
 }
 
+bool btkEvBusImpl::PostTaggedRequest(void* const* tagSource, uintptr_t code, intptr_t value, void* target) {
+    btkNtfNode* node = bus_node(code, value, nullptr, nullptr, target, btkBus::kRequest | 1);
+    if (node == nullptr) {
+        return false;
+    }
+    node->sideQueue = tagSource != nullptr ? *tagSource : nullptr;
+    btk_thr_pool()->PostNode(node, false);
+    return true;
+}
+
 int32_t btkEvBusImpl::PublishConverted(uintptr_t code, intptr_t value, void* data, uint32_t flags) {
     flags |= btkBus::kMatchCodeOnly;
     if (data == nullptr) {

@@ -43,6 +43,9 @@ public:
     // The node goes to the handler through the dispatcher; the handler is referenced until then.
     bool PostHandlerRequest(btkEvHandler* handler, uintptr_t code, intptr_t value, void* target,
                             intptr_t handlerData, btkNtfReleaseFn releaseCb);
+    // A request to the dispatcher that carries the tag held by tagSource in its identifier word: the
+    // listener of its key gets the tag as its data.
+    bool PostTaggedRequest(void* const* tagSource, uintptr_t code, intptr_t value, void* target);
     // 0; 261 when the key is registered; 112 without memory.
     int32_t Register(uintptr_t code, intptr_t value, btkEvListener listener, btkEvConverter converter,
                      btkEvDataRelease release);

@@ -2,14 +2,19 @@
 
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/ext_groups.h"
 #include "basictk/baselib/streamsrc/logging.h"
+#include "basictk/rtlcore/srcwrappers/library_unload.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "platform/module/module.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -111,8 +116,12 @@ struct ExtEntry {
 // The process's one registry of extension libraries, shared by the framework contexts of every
 // module (each holds a reference) and run over by one unload timer.
 struct ExtRegistry {
+    ExtRegistry() { groups[0].push_back(std::make_unique<btkExtGroup>(nullptr)); }
+
     std::atomic<int32_t> refs{1};
     std::mutex listLock;
+    // Two lists of entry groups, under the list lock; the first starts with one group without a name.
+    std::array<std::vector<std::unique_ptr<btkExtGroup>>, 2> groups;
     std::vector<ExtEntry*> entries;
     btkEvTimer* unloadTimer = nullptr;
 
@@ -129,6 +138,13 @@ struct FrameworkContext {
     ExtRegistry* registry = nullptr;
     // The libraries this module added, each holding a reference on its entry.
     std::vector<ExtEntry*> bindings;
+    // Buffers handed to the context, freed with it.
+    struct Buffers {
+        intptr_t word;
+        void* buffer;
+        void* growable;
+    };
+    std::vector<Buffers> buffers;
     // Set-ups of this module that are not torn down yet.
     int32_t setups = 1;
     // The registrations of the unload timer's start and stop with the "asyncore" component, -1 when
@@ -155,7 +171,8 @@ void check_extensions(ExtRegistry& registry) {
             using IsUsedFn = int (*)();
             using CleanupFn = void (*)(int);
             auto is_used = reinterpret_cast<IsUsedFn>(entry->library.symbol("DlExt_IsUsed"));
-            if (is_used != nullptr && is_used() == 0) {
+            // While another unload of libraries runs, the library waits for a later tick.
+            if (is_used != nullptr && is_used() == 0 && btk_library_unload_gate()) {
                 auto cleanup = reinterpret_cast<CleanupFn>(entry->library.symbol("DlExt_Cleanup"));
                 if (cleanup != nullptr) {
                     cleanup(0);
@@ -269,6 +286,10 @@ void release_context(FrameworkContext* context) {
     }
     for (ExtEntry* entry : context->bindings) {
         entry->Release();
+    }
+    for (FrameworkContext::Buffers& kept : context->buffers) {
+        freemem(kept.buffer);
+        xar_free(&kept.growable);
     }
     context->registry->Release();
     if (context->parent == context) {
@@ -505,4 +526,37 @@ void btk_dlext_check_now() {
         registry = framework->registry;
     }
     check_extensions(*registry);
+}
+
+btkExtGroup* btk_dlext_group(int32_t list, const char16_t* name, bool make) {
+    std::lock_guard<std::mutex> held(framework_guard);
+    if (framework == nullptr || list < 0 || list > 1) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(framework->registry->listLock);
+    auto& groups = framework->registry->groups[static_cast<size_t>(list)];
+    for (const auto& group : groups) {
+        if (group->Named(name)) {
+            return group.get();
+        }
+    }
+    return make ? groups.emplace_back(std::make_unique<btkExtGroup>(name)).get() : nullptr;
+}
+
+int32_t btk_dlext_group_count(int32_t list) {
+    std::lock_guard<std::mutex> held(framework_guard);
+    if (framework == nullptr || list < 0 || list > 1) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(framework->registry->listLock);
+    return static_cast<int32_t>(framework->registry->groups[static_cast<size_t>(list)].size());
+}
+
+int32_t btk_asyncore_keep_buffers(intptr_t word, void* buffer, void* growable) {
+    std::lock_guard<std::mutex> held(framework_guard);
+    if (framework == nullptr) {
+        return kNotInitialized;
+    }
+    framework->buffers.push_back({word, buffer, growable});
+    return 0;
 }
