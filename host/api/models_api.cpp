@@ -1,4 +1,5 @@
 // The current model, model types, ray queries and the selections they hand out.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
@@ -23,6 +24,29 @@ int OzmMdlTypeGet_v(int, OzmMdl model, int* type) {
         return OZM_TK_BAD_INPUTS;
     }
     *type = static_cast<int>(m->kind);
+    return OZM_TK_NO_ERROR;
+}
+
+// The model's own name, as the file-name utilities use it.
+int OzmMdlMdlnameGet_v(int, OzmMdl model, char16_t* name) {
+    Model* m = model_of(model);
+    if (!m || !name) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    btk::u16::copy(name, sizeof(OzmFileName) / sizeof(char16_t), btk::u16::from_utf8(m->name));
+    return OZM_TK_NO_ERROR;
+}
+
+// The extension of the model's type, in capitals as the host writes its file names.
+int OzmMdlExtensionGet_v(int, OzmMdl model, char16_t* extension) {
+    Model* m = model_of(model);
+    if (!m || !extension) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const char16_t* text = m->kind == ModelKind::assembly  ? u"ASM"
+                           : m->kind == ModelKind::drawing ? u"DRW"
+                                                           : u"PRT";
+    btk::u16::copy(extension, sizeof(OzmFileName) / sizeof(char16_t), text);
     return OZM_TK_NO_ERROR;
 }
 
@@ -56,7 +80,8 @@ int OzmSolidRayIntersectionCompute_v(int, OzmMdl solid, double aperture_radius, 
     if (length(direction) == 0) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::vector<RayHit> found = intersect_ray(m->surfaces, m->ray_index(), origin, direction, aperture_radius);
+    std::vector<RayHit> found =
+        intersect_ray(m->surfaces, m->ray_index(), origin, direction, aperture_radius);
     *count = static_cast<int>(found.size());
     if (found.empty()) {
         *hits = nullptr;

@@ -174,6 +174,27 @@ int model_type(const rpc_args_OzmMdlTypeGet& a, rpc_result_OzmMdlTypeGet& r) {
     return status;
 }
 
+int current_model(const rpc_args_OzmMdlCurrentGet&, rpc_result_OzmMdlCurrentGet& r) {
+    const int status = session().current != nullptr ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
+    if (status == OZM_TK_NO_ERROR) {
+        r.model = remote_handle(session().current);
+    }
+    record("OzmMdlCurrentGet status=" + std::to_string(status));
+    return status;
+}
+
+int model_file_name(const rpc_args_OzmMdlMdlnameGet& a, rpc_result_OzmMdlMdlnameGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlMdlnameGet_v(kRemoteApp, handle_of(model), r.name)
+                            : OZM_TK_BAD_INPUTS;
+}
+
+int model_extension(const rpc_args_OzmMdlExtensionGet& a, rpc_result_OzmMdlExtensionGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlExtensionGet_v(kRemoteApp, handle_of(model), r.extension)
+                            : OZM_TK_BAD_INPUTS;
+}
+
 int window_create(const rpc_args_OzmObjectwindowCreate& a, rpc_result_OzmObjectwindowCreate& r) {
     if (a.name == nullptr) {
         return OZM_TK_BAD_INPUTS;
@@ -269,6 +290,9 @@ rpc_service_entry* build_table() {
     KORMO_REMOTE(OzmMdlWindowGet, model_window);
     KORMO_REMOTE(OzmMdlNameGet, model_name);
     KORMO_REMOTE(OzmMdlTypeGet, model_type);
+    KORMO_REMOTE(OzmMdlCurrentGet, current_model);
+    KORMO_REMOTE(OzmMdlMdlnameGet, model_file_name);
+    KORMO_REMOTE(OzmMdlExtensionGet, model_extension);
     KORMO_REMOTE(OzmObjectwindowCreate, window_create);
     KORMO_REMOTE(OzmWindowCurrentSet, window_current_set);
     KORMO_REMOTE(OzmMdlDisplay, model_display);

@@ -2,10 +2,13 @@
 
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/model_names.h"
+#include "toolkit/utils/testlib/prompts.h"
 #include "toolkit/utils/testlib/string_utils.h"
 #include "toolkit/utils/testlib/test_log.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -146,5 +149,21 @@ int OzmUtilSelectionChangeAsmcomppath(OzmSelection selection, OzmSelection* out,
         return status == 0 ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
     }
     return OZM_TK_E_NOT_FOUND;
+}
+
+FILE* OzmUtilMdlFileOpen(OzmMdl* model, const char* suffix, char* file_name, const char* mode) {
+    char name[TK_MODEL_NAME_BYTES] = {};
+    if (!OzmUtilModelnameGet(model, name, nullptr)) {
+        return nullptr;
+    }
+    std::strcpy(file_name, name);
+    std::strcat(file_name, suffix);
+    FILE* file = tk_test_marked_open(file_name, mode);
+    if (!file) {
+        const std::string message = std::string("Could not open the file '") + file_name + "'";
+        OzmUtilMsgPrint("gen", "USER %0s", const_cast<char*>(message.c_str()), nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    return file;
 }
 }

@@ -6,6 +6,8 @@
 
 #include "toolkit/api/ozm_types.h"
 
+#include <cstdio>
+
 extern "C" {
 
 // The model type of a file extension (without regard to case), -2 for an unknown one.
@@ -23,4 +25,7 @@ int OzmUtilAsmcompPathsCollect(OzmMdl assembly, OzmAsmcomppath* path, int depth,
 // own path; -4 when the new path does not pass through it.
 int OzmUtilSelectionChangeAsmcomppath(OzmSelection selection, OzmSelection* out,
                                       const OzmAsmcomppath* new_path);
+// Opens "<model's lower-case name><suffix>" (named into `file_name`) with the test log's opener; null
+// for a model without name and, after the message "USER %0s" of "gen", for a file that cannot be opened.
+FILE* OzmUtilMdlFileOpen(OzmMdl* model, const char* suffix, char* file_name, const char* mode);
 }

@@ -1,6 +1,7 @@
 // Model-name, selection and component-path utilities over a small assembly answered in this program
 // (tests/testlib_fake_host.cpp): top T holds A (component 10), A holds the subassembly S (1), S holds
 // the parts P1 (2) and P2 (3).
+#include "toolkit/utils/testlib/model_names.h"
 #include "toolkit/utils/testlib/model_utils.h"
 
 #include "toolkit/api/ozm_calls.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,56 @@ TEST(ModelUtils, SelectedSurfaceOnly) {
     OzmSelectionAlloc(nullptr, &curve, &selection);
     EXPECT_EQ(OzmUtilSelectedSurfaceGet(selection, &found), -1);
     EXPECT_EQ(OzmUtilSelectedSurfaceGet(selection, nullptr), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The current model's names come back in lower case; without a current model, or for a model whose
+// name cannot be read, the file utilities name no file of their own.
+TEST(ModelUtils, ModelNamesNameTheTestFiles) {
+    build_assembly();
+    fake_host().model_names[kP1] = {u"BOLT_M8", u"PRT"};
+    char name[TK_MODEL_NAME_BYTES] = "untouched";
+    char extension[TK_MODEL_NAME_BYTES] = {};
+    char file[TK_MODEL_NAME_BYTES + 8] = {};
+
+    OzmMdl none = nullptr;
+    EXPECT_EQ(OzmUtilModelnameGet(&none, name, extension), nullptr);
+    EXPECT_STREQ(name, "untouched");
+    EXPECT_STREQ(OzmTestQcrName(nullptr, ".qcr", file), "nomodel.qcr");
+    EXPECT_STREQ(OzmTestQcrName(&none, ".qcr", file), "noname.qcr");
+
+    fake_host().current = kP1;
+    OzmMdl current = nullptr;
+    EXPECT_EQ(OzmUtilModelnameGet(&current, name, extension), name);
+    EXPECT_EQ(current, kP1);
+    EXPECT_STREQ(name, "bolt_m8");
+    EXPECT_STREQ(extension, "prt");
+    EXPECT_STREQ(OzmTestQcrName(&current, ".qcr", file), "bolt_m8.qcr");
+}
+
+// The file is made in the working folder under the model's name; one that cannot be made shows the
+// user why.
+TEST(ModelUtils, ModelFileOpensOrTellsTheUser) {
+    build_assembly();
+    fake_host().model_names[kP1] = {u"BOLT_M8", u"PRT"};
+    OzmMdl part = kP1;
+    char file_name[TK_MODEL_NAME_BYTES + 32] = {};
+    FILE* file = OzmUtilMdlFileOpen(&part, ".inf", file_name, "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_STREQ(file_name, "bolt_m8.inf");
+    std::remove(file_name);
+    EXPECT_TRUE(fake_host().messages.empty());
+
+    EXPECT_EQ(OzmUtilMdlFileOpen(&part, "/no/such/folder.inf", file_name, "w"), nullptr);
+    EXPECT_EQ(fake_host().messages, std::vector<std::string>{"gen_msg.txt: USER %0s"});
+
+    OzmMdl nameless = kS;
+    EXPECT_EQ(OzmUtilMdlFileOpen(&nameless, ".inf", file_name, "w"), nullptr);
+    EXPECT_EQ(fake_host().messages.size(), 1u);
 }
 
 } // namespace

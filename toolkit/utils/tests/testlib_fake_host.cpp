@@ -237,3 +237,33 @@ extern "C" int OzmMessageDisplay(const char16_t* file, const char* key, ...) {
     fake_host().messages.push_back(name + ": " + key);
     return OZM_TK_NO_ERROR;
 }
+
+extern "C" int OzmMdlCurrentGet(OzmMdl* model) {
+    if (!fake_host().current) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *model = fake_host().current;
+    return OZM_TK_NO_ERROR;
+}
+
+namespace {
+
+int model_text(OzmMdl model, bool extension, char16_t* out) {
+    const auto found = fake_host().model_names.find(model);
+    if (found == fake_host().model_names.end()) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const std::u16string& text = extension ? found->second.second : found->second.first;
+    std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace
+
+extern "C" int OzmMdlMdlnameGet(OzmMdl model, char16_t* name) {
+    return model_text(model, false, name);
+}
+
+extern "C" int OzmMdlExtensionGet(OzmMdl model, char16_t* extension) {
+    return model_text(model, true, extension);
+}

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FakeItem {
@@ -42,6 +43,9 @@ struct FakeHost {
     // Handles handed out by the contour, edge and quilt-surface visits.
     std::vector<void*> handles;
     int visited = 0;
+    // The current model (none: -4) and the names and extensions of the models.
+    OzmMdl current = nullptr;
+    std::map<OzmMdl, std::pair<std::u16string, std::u16string>> model_names;
     // Answers of the message area's text read, in order; a read past them fails.
     std::vector<std::u16string> answers;
     // The messages shown, as "file: key".
