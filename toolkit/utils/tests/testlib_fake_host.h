@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,22 @@ struct FakeItem {
 struct FakeSelection {
     OzmAsmcomppath path;
     OzmModelitem item;
+};
+
+// A menu as the host keeps it: its buttons, what each is bound to, and how it was shown.
+struct FakeMenuAction {
+    OzmMenubuttonAction action;
+    void* data;
+    int value;
+};
+struct FakeMenu {
+    std::vector<std::string> buttons;
+    std::map<std::string, FakeMenuAction> actions;
+    std::set<std::string> highlighted;
+    std::map<std::string, bool> active;
+    int type = -1; // not created
+    int mode = 0;
+    int data_mode = 0;
 };
 
 struct FakeHost {
@@ -48,6 +65,12 @@ struct FakeHost {
     std::map<OzmMdl, std::pair<std::u16string, std::u16string>> model_names;
     // Answers of the message area's text read, in order; a read past them fails.
     std::vector<std::u16string> answers;
+    // Menus by name, the open ones (last on top) and the status each was closed with (OzmMenuDelete: -1).
+    std::map<std::string, FakeMenu> menus;
+    std::vector<std::string> open_menus;
+    std::map<std::string, int> closed_with;
+    // The buttons the user presses while a menu runs, as "menu/button"; a run past them fails.
+    std::deque<std::string> presses;
     // The messages shown, as "file: key".
     std::vector<std::string> messages;
 };
