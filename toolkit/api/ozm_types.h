@@ -65,6 +65,7 @@ enum OzmTkStatus : int {
     OZM_TK_UNATTACHED_FEATS = -55,
     OZM_TK_REGEN_AGAIN = -56,
     OZM_TK_DWGCREATE_ERRORS = -57,
+    OZM_TK_UNSUPPORTED = -58,
 };
 
 typedef int OzmBoolean;

@@ -1,8 +1,9 @@
 // A toolkit application that starts a CAD session, opens a model in it and prints what the test
-// collection's model-name utilities make of the session's current model.
+// collection's model-name utilities and the multi-CAD report make of the session's current model.
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/async/app/app_start.h"
 #include "toolkit/utils/testlib/model_names.h"
+#include "toolkit/utils/testlib/multicad_info.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
@@ -32,5 +33,7 @@ int main(int argc, char** argv) {
                 shown, current == loaded ? 1 : 0, got != nullptr ? "yes" : "no", name, extension, file);
     OzmMdl stranger = reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(0x10));
     std::printf("stranger=%s\n", OzmTestQcrName(&stranger, ".inf", file));
+    std::fflush(stdout);
+    OzmUtilMultiCADFileInfoWrite(current, stdout);
     return 0;
 }

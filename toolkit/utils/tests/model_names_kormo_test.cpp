@@ -1,6 +1,7 @@
 // kormo as the CAD session of a toolkit application that runs the test collection's model-name
-// utilities over the asynchronous protocol: the current model's name and extension come back in
-// lower case and name the test's file; a handle the session does not hold names no model.
+// utilities and the multi-CAD report over the asynchronous protocol: the current model's name and
+// extension come back in lower case and name the test's file; a handle the session does not hold
+// names no model; the report's block shows the model's folder and its own file type, and kormo copies it.
 #include "platform/process/process.h"
 #include "testing/files.h"
 
@@ -9,8 +10,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -66,6 +69,19 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("stranger=noname.inf"), std::string::npos) << text;
+    const std::string block =
+        "      ++ Model name: BRACKET_A7 \n      ++ Model Type: PART \n      ++ Model path: " +
+        std::string(TESTLIB_FIXTURES) +
+        "/ \n      ++ Model extention: PRT \n      ++ Model File Type: OZM_MDLFILE_PART \n\n";
+    EXPECT_NE(text.find(block), std::string::npos) << text;
+    // kormo writes its dump as it ends, after the application's last call.
+    std::string dump;
+    for (int i = 0; i < 3000 && dump.find("copy BRACKET_A7 as new_name1BRACKET_A7") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        dump = ulmar::test::read_file(root / "kormo.dump");
+    }
+    EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
 }
 
 } // namespace

@@ -425,3 +425,30 @@ extern "C" int OzmMenubuttonActivate(const char* menu, const char* button) {
 extern "C" int OzmMenubuttonDeactivate(const char* menu, const char* button) {
     return change_button(menu, button, [](FakeMenu& m, const std::string& b) { m.active[b] = false; });
 }
+
+extern "C" int OzmMdlDirectoryPathGet(OzmMdl, char16_t* path) {
+    std::memcpy(path, u"/models/", sizeof(u"/models/"));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMdlFiletypeGet(OzmMdl model, int* file_type) {
+    const auto found = fake_host().file_types.find(model);
+    return found != fake_host().file_types.end() ? (*file_type = found->second, OZM_TK_NO_ERROR)
+                                                 : OzmMdlTypeGet(model, file_type);
+}
+
+extern "C" int OzmMdlnameCopy(OzmMdl, const char16_t* new_name) {
+    fake_host().copies.emplace_back(new_name);
+    return fake_host().copy_status;
+}
+
+extern "C" int OzmAsmcompMdlMdlnameGet(const OzmModelitem* component, int* file_type, char16_t* name) {
+    OzmMdl model = nullptr;
+    if (OzmAsmcompMdlGet(component, &model) != 0) {
+        std::memcpy(name, u"MISSING", sizeof(u"MISSING"));
+        *file_type = -1;
+        return OZM_TK_NO_ERROR;
+    }
+    OzmMdlFiletypeGet(model, file_type);
+    return model_text(model, false, name);
+}

@@ -63,6 +63,10 @@ struct FakeHost {
     // The current model (none: -4) and the names and extensions of the models.
     OzmMdl current = nullptr;
     std::map<OzmMdl, std::pair<std::u16string, std::u16string>> model_names;
+    // Model-file types (else the model type), the status copies answer and the copy names asked for.
+    std::map<OzmMdl, int> file_types;
+    int copy_status = OZM_TK_NO_ERROR;
+    std::vector<std::u16string> copies;
     // Answers of the message area's text read, in order; a read past them fails.
     std::vector<std::u16string> answers;
     // Menus by name, the open ones (last on top) and the status each was closed with (OzmMenuDelete: -1).
