@@ -307,7 +307,15 @@ extern "C" int OzmElempathCopy(OzmElempath from, OzmElempath to) {
 
 extern "C" int OzmElemtreeElementGet(OzmElement tree, OzmElempath path, OzmElement* element) {
     FakeElement* at = fake_element(tree);
+    // An id steps to the child of that id, an index to that child of an array.
     for (const OzmElempathItem& item : path_of(path)->items) {
+        if (item.type == OZM_ELEM_PATH_ITEM_TYPE_INDEX) {
+            if (item.value < 0 || static_cast<size_t>(item.value) >= at->children.size()) {
+                return OZM_TK_E_NOT_FOUND;
+            }
+            at = at->children[static_cast<size_t>(item.value)];
+            continue;
+        }
         auto found = std::find_if(at->children.begin(), at->children.end(),
                                   [&](const FakeElement* child) { return child->id == item.value; });
         if (found == at->children.end()) {

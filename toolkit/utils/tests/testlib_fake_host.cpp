@@ -452,3 +452,39 @@ extern "C" int OzmAsmcompMdlMdlnameGet(const OzmModelitem* component, int* file_
     OzmMdlFiletypeGet(model, file_type);
     return model_text(model, false, name);
 }
+
+extern "C" int OzmGeomitemToCurve(const OzmModelitem* item, OzmCurve* curve) {
+    *curve = reinterpret_cast<OzmCurve>(static_cast<intptr_t>(item->id));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemFeatureGet(const OzmModelitem* geometry, OzmModelitem* feature) {
+    const auto found = fake_host().geometry_features.find(geometry->id);
+    if (found == fake_host().geometry_features.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *feature = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmFeatureVisibilityGet(const OzmModelitem* feature, OzmBoolean* visible) {
+    *visible = fake_host().hidden_features.count(feature->id) ? 0 : 1;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSelectionCopy(OzmSelection from, OzmSelection* to) {
+    fake_host().selections.push_back(*reinterpret_cast<FakeSelection*>(from));
+    *to = reinterpret_cast<OzmSelection>(&fake_host().selections.back());
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmFileMdlnameOpen(const char16_t*, const char16_t* filter, const char16_t* start_dir,
+                                  OzmArray, OzmArray, const char16_t*, char16_t* chosen_path) {
+    fake_host().file_filters.push_back(std::u16string(filter) + u" in " + start_dir);
+    if (fake_host().chosen_file.empty()) {
+        return OZM_TK_USER_ABORT;
+    }
+    const std::u16string& chosen = fake_host().chosen_file;
+    std::memcpy(chosen_path, chosen.c_str(), (chosen.size() + 1) * sizeof(char16_t));
+    return OZM_TK_NO_ERROR;
+}

@@ -63,6 +63,12 @@ struct FakeHost {
     // The current model (none: -4) and the names and extensions of the models.
     OzmMdl current = nullptr;
     std::map<OzmMdl, std::pair<std::u16string, std::u16string>> model_names;
+    // The feature that made each geometry item (by item id) and the features that are hidden.
+    std::map<int, OzmModelitem> geometry_features;
+    std::set<int> hidden_features;
+    // What the file-open dialog answers (empty: the user cancels) and the filters it was shown with.
+    std::u16string chosen_file;
+    std::vector<std::u16string> file_filters;
     // Model-file types (else the model type), the status copies answer and the copy names asked for.
     std::map<OzmMdl, int> file_types;
     int copy_status = OZM_TK_NO_ERROR;
