@@ -20,8 +20,7 @@ std::string message_event(const char16_t* file, const char* key) {
 
 // A number typed in the message area: an empty line answers -1 (the caller takes its default); a text
 // that is not a number of the range fails the script, as the host would ask the user again.
-template <class T, class Parse>
-int read_number(const char* request, const T* range, T* value, Parse parse) {
+template <class T, class Parse> int read_number(const char* request, const T* range, T* value, Parse parse) {
     if (!value) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -100,6 +99,15 @@ int OzmMessageToBuffer_v(int, char16_t* line, const char16_t* file, const char* 
     // The caller's line holds 80 characters; a longer message is cut and said to be so.
     return btk::u16::copy(line, sizeof(OzmLine) / sizeof(char16_t), text) ? OZM_TK_NO_ERROR
                                                                           : OZM_TK_MSG_TOO_LONG;
+}
+
+// The information window shows a text file; nothing is drawn here, the file is recorded.
+int OzmInfoWindowDisplay_v(int, const char16_t* file) {
+    if (!file) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    session().record("info-window", quote_text(btk::u16::to_utf8(file)));
+    return OZM_TK_NO_ERROR;
 }
 
 int OzmMessageClear_v(int) {

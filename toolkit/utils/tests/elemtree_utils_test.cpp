@@ -255,7 +255,8 @@ TEST_F(ElemtreeUtils, ReplacesTheSelectionsATreeRefersTo) {
     multi->references = {fake_reference(selection(2)), fake_reference(selection(1))};
 
     int calls = 0;
-    const OzmUtilSelectionReplace replace = [](OzmSelection old, OzmSelection* replacement, void* data) -> int {
+    const OzmUtilSelectionReplace replace = [](OzmSelection old, OzmSelection* replacement,
+                                               void* data) -> int {
         ++*static_cast<int*>(data);
         if (old != selection(1)) {
             return OZM_TK_CONTINUE;
@@ -285,7 +286,7 @@ TEST_F(ElemtreeUtils, CollectedElementsCarryTheirOwnPaths) {
     ASSERT_EQ(OzmUtilCollectElemtreeElements(tree, nullptr, &elements), 0);
     int count = 0;
     OzmArraySizeGet(elements, &count);
-    ASSERT_EQ(count, 3);
+    ASSERT_EQ(count, 4);
     const auto* records = static_cast<const testlib::ElemtreeElementRecord*>(elements);
     std::vector<int> ids;
     for (int i = 0; i < count; ++i) {
@@ -294,15 +295,11 @@ TEST_F(ElemtreeUtils, CollectedElementsCarryTheirOwnPaths) {
         EXPECT_EQ(at, records[i].element);
         ids.push_back(fake_element(at)->id);
     }
-    EXPECT_EQ(ids, (std::vector<int>{447, 458, 387}));
+    EXPECT_EQ(ids, (std::vector<int>{TK_ELEM_FEATURE_TREE, 447, 458, 387}))
+        << "the tree first, by an empty path";
     EXPECT_EQ(OzmUtilElemtreeElementArrayFree(&elements), 0);
     EXPECT_EQ(elements, nullptr);
 
-    OzmElement lone = nullptr;
-    OzmElementAlloc(TK_ELEM_FEATURE_TREE, &lone);
-    EXPECT_EQ(OzmUtilCollectElemtreeElements(lone, nullptr, &elements), OZM_TK_E_NOT_FOUND);
-    EXPECT_EQ(elements, nullptr);
-    OzmElementFree(&lone);
     OzmElementFree(&tree);
 }
 

@@ -342,12 +342,10 @@ extern "C" int OzmElemtreeElementAdd(OzmElement parent, OzmElempath path, OzmEle
     return OZM_TK_NO_ERROR;
 }
 
+// The tree itself first (an empty path), then every element below it, parents first.
 extern "C" int OzmElemtreeElementVisit(OzmElement tree, OzmElempath, OzmElemtreeVisitFilter filter,
                                        OzmElemtreeVisitAction action, void* data) {
     FakeElement* root = fake_element(tree);
-    if (root->children.empty()) {
-        return OZM_TK_E_NOT_FOUND;
-    }
     std::vector<OzmElempathItem> items;
     auto visit = [&](FakeElement* element, const std::vector<OzmElempathItem>& at) {
         FakePath path{at};
@@ -357,7 +355,94 @@ extern "C" int OzmElemtreeElementVisit(OzmElement tree, OzmElempath, OzmElemtree
         }
         return action(tree, handle(element), handle_of_path, data);
     };
+    if (const int status = visit(root, items)) {
+        return status;
+    }
     return walk(root, items, visit);
+}
+
+extern "C" int OzmElempathSizeGet(OzmElempath path, int* size) {
+    *size = static_cast<int>(path_of(path)->items.size());
+    return OZM_TK_NO_ERROR;
+}
+
+namespace {
+
+template <class T> T* host_array(const std::vector<T>& items) {
+    OzmArray array = nullptr;
+    OzmArrayAlloc(0, sizeof(T), 1, &array);
+    for (T item : items) {
+        OzmArrayObjectAdd(&array, -1, 1, &item);
+    }
+    return static_cast<T*>(array);
+}
+
+std::vector<OzmElement> children_of(OzmElement element) {
+    std::vector<OzmElement> children;
+    for (FakeElement* child : fake_element(element)->children) {
+        children.push_back(handle(child));
+    }
+    return children;
+}
+
+} // namespace
+
+extern "C" int OzmElementChildrenGet(OzmElement element, OzmElement** children) {
+    *children = host_array(children_of(element));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmElementArrayGet(OzmElement element, OzmElement** entries) {
+    *entries = host_array(children_of(element));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmElementArrayCount(OzmElement element, int* count) {
+    *count = static_cast<int>(fake_element(element)->children.size());
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmElementValuesGet(OzmElement element, OzmValue** values) {
+    std::vector<OzmValue> handles;
+    for (OzmValueData& value : fake_element(element)->values) {
+        handles.push_back(reinterpret_cast<OzmValue>(&value));
+    }
+    *values = host_array(handles);
+    return OZM_TK_NO_ERROR;
+}
+
+// A single value as a value record of the element's typed value.
+extern "C" int OzmElementValueGet(OzmElement element, OzmValue* value) {
+    FakeElement* e = fake_element(element);
+    e->current = {};
+    e->current.type = e->type;
+    switch (e->type) {
+    case OZM_VALUE_INT:
+        e->current.v.i = e->i;
+        break;
+    case OZM_VALUE_DOUBLE:
+        e->current.v.d = e->d;
+        break;
+    case OZM_VALUE_WSTRING:
+        e->current.v.w = e->w.data();
+        break;
+    case 0:
+        return OZM_TK_E_NOT_FOUND;
+    default:
+        break;
+    }
+    *value = reinterpret_cast<OzmValue>(&e->current);
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmValueDataGet(OzmValue value, OzmValueData* data) {
+    *data = *reinterpret_cast<const OzmValueData*>(value);
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmInfoWindowDisplay(const char16_t* file) {
+    fake_elements().shown_files.emplace_back(file);
+    return OZM_TK_NO_ERROR;
 }
 
 extern "C" int OzmFeatureElemtreeExtract(const OzmModelitem* feature, const OzmAsmcomppath*, int,

@@ -22,6 +22,9 @@ struct FakeElement {
     OzmCollection c = nullptr;
     OzmReference reference = nullptr;
     std::vector<OzmReference> references;
+    // The values of a multivalued element; `current` is what a value read of a single one hands out.
+    std::vector<OzmValueData> values;
+    OzmValueData current{};
     bool is_array = false;
     bool compound = false;
     bool multivalued = false;
@@ -46,6 +49,8 @@ struct FakeElements {
     std::vector<FakeRedefinition> redefinitions;
     int freed_references = 0;
     int freed_collections = 0;
+    // The files shown in the information window.
+    std::vector<std::u16string> shown_files;
 };
 
 FakeElements& fake_elements();
