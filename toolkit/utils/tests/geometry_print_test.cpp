@@ -2,6 +2,7 @@
 #include "toolkit/utils/testlib/geometry_print.h"
 
 #include "toolkit/api/ozm_calls.h"
+#include "toolkit/utils/tests/test_log_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-// What a printer wrote into a temporary file.
-template <class Print> std::string printed(Print print) {
-    FILE* file = std::tmpfile();
-    print(file);
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
-    }
-    std::fclose(file);
-    return text;
-}
 
 TEST(GeometryPrint, NumberLinesWrapAndRoundTinyValuesToZero) {
     const double tiny[] = {0.0000004, -0.0000004, 2.5};

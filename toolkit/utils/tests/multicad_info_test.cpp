@@ -4,6 +4,7 @@
 #include "toolkit/utils/testlib/key_names.h"
 #include "toolkit/utils/testlib/multicad_info.h"
 
+#include "toolkit/utils/tests/test_log_support.h"
 #include "toolkit/utils/tests/testlib_fake_host.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@ const OzmMdl kInner = report_model(4);
 
 FakeItem report_feature(int id, OzmMdl owner, int type) {
     return FakeItem{{OZM_TYPE_FEATURE, id, owner}, u"", type, false};
-}
-
-// The report written into a temporary file, as text.
-template <class Write> std::string written(Write write) {
-    FILE* file = std::tmpfile();
-    write(file);
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
-    }
-    std::fclose(file);
-    return text;
 }
 
 std::string block(const std::string& name, const std::string& type, const std::string& extension,
@@ -101,10 +89,10 @@ TEST(KeyNames, NamesAndUnknownKeys) {
 TEST(MultiCadInfo, PartBlockAndCopyNames) {
     build_report_assembly();
     fake_host().copy_status = OZM_TK_UNSUPPORTED;
-    EXPECT_EQ(written([](FILE* f) { OzmUtilMultiCADFileInfoWrite(kSwPart, f); }),
+    EXPECT_EQ(printed([](FILE* f) { OzmUtilMultiCADFileInfoWrite(kSwPart, f); }),
               block("SWP", "PART", "SLDPRT", "OZM_MDLFILE_SW_PART", true));
     fake_host().copy_status = OZM_TK_NO_ERROR;
-    EXPECT_EQ(written([](FILE* f) { OzmUtilMultiCADFileInfoWrite(kInner, f); }),
+    EXPECT_EQ(printed([](FILE* f) { OzmUtilMultiCADFileInfoWrite(kInner, f); }),
               block("INNER", "PART", "PRT", "OZM_MDLFILE_PART", false));
     ASSERT_EQ(fake_host().copies.size(), 2u);
     // The counter lives as long as the process; the second name follows the first.
@@ -120,7 +108,7 @@ TEST(MultiCadInfo, PartBlockAndCopyNames) {
 // after its own block; an unloaded component gets its two lines only.
 TEST(MultiCadInfo, AssemblyComponentsDepthFirst) {
     build_report_assembly();
-    const std::string text = written([](FILE* f) { OzmMultiCADFileInfo(kTopAsm, f); });
+    const std::string text = printed([](FILE* f) { OzmMultiCADFileInfo(kTopAsm, f); });
     const std::string expected =
         block("TOP", "ASSEMBLY", "ASM", "OZM_MDLFILE_ASSEMBLY", false) +
         "    ++ Component name: SWP \n    ++ Component type: OZM_MDLFILE_SW_PART \n" +
