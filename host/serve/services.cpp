@@ -174,6 +174,50 @@ int model_type(const rpc_args_OzmMdlTypeGet& a, rpc_result_OzmMdlTypeGet& r) {
     return status;
 }
 
+int current_model(const rpc_args_OzmMdlCurrentGet&, rpc_result_OzmMdlCurrentGet& r) {
+    const int status = session().current != nullptr ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
+    if (status == OZM_TK_NO_ERROR) {
+        r.model = remote_handle(session().current);
+    }
+    record("OzmMdlCurrentGet status=" + std::to_string(status));
+    return status;
+}
+
+int model_file_name(const rpc_args_OzmMdlMdlnameGet& a, rpc_result_OzmMdlMdlnameGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlMdlnameGet_v(kRemoteApp, handle_of(model), r.name)
+                            : OZM_TK_BAD_INPUTS;
+}
+
+int model_extension(const rpc_args_OzmMdlExtensionGet& a, rpc_result_OzmMdlExtensionGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlExtensionGet_v(kRemoteApp, handle_of(model), r.extension)
+                            : OZM_TK_BAD_INPUTS;
+}
+
+int model_folder(const rpc_args_OzmMdlDirectoryPathGet& a, rpc_result_OzmMdlDirectoryPathGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlDirectoryPathGet_v(kRemoteApp, handle_of(model), r.path)
+                            : OZM_TK_BAD_INPUTS;
+}
+
+int model_file_type(const rpc_args_OzmMdlFiletypeGet& a, rpc_result_OzmMdlFiletypeGet& r) {
+    Model* model = model_of_remote(a.model);
+    int file_type = 0;
+    const int status = model != nullptr ? api::OzmMdlFiletypeGet_v(kRemoteApp, handle_of(model), &file_type)
+                                        : OZM_TK_BAD_INPUTS;
+    r.file_type = file_type;
+    return status;
+}
+
+int model_copy(const rpc_args_OzmMdlnameCopy& a, rpc_result_OzmMdlnameCopy&) {
+    Model* model = model_of_remote(a.model);
+    const int status = model != nullptr ? api::OzmMdlnameCopy_v(kRemoteApp, handle_of(model), a.new_name)
+                                        : OZM_TK_BAD_INPUTS;
+    record("OzmMdlnameCopy status=" + std::to_string(status));
+    return status;
+}
+
 int window_create(const rpc_args_OzmObjectwindowCreate& a, rpc_result_OzmObjectwindowCreate& r) {
     if (a.name == nullptr) {
         return OZM_TK_BAD_INPUTS;
@@ -395,6 +439,12 @@ rpc_service_entry* build_table() {
     KORMO_REMOTE(OzmMdlWindowGet, model_window);
     KORMO_REMOTE(OzmMdlNameGet, model_name);
     KORMO_REMOTE(OzmMdlTypeGet, model_type);
+    KORMO_REMOTE(OzmMdlCurrentGet, current_model);
+    KORMO_REMOTE(OzmMdlMdlnameGet, model_file_name);
+    KORMO_REMOTE(OzmMdlExtensionGet, model_extension);
+    KORMO_REMOTE(OzmMdlDirectoryPathGet, model_folder);
+    KORMO_REMOTE(OzmMdlFiletypeGet, model_file_type);
+    KORMO_REMOTE(OzmMdlnameCopy, model_copy);
     KORMO_REMOTE(OzmObjectwindowCreate, window_create);
     KORMO_REMOTE(OzmWindowCurrentSet, window_current_set);
     KORMO_REMOTE(OzmMdlDisplay, model_display);
