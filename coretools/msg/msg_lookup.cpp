@@ -186,14 +186,14 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
         return nullptr;
     }
     const char16_t* bare = strip_class(key);
-    if (const Slot found = s.index.find(s.db, bare); found.key != nullptr) {
+    if (const KeyHit found = s.index.find(s.db, bare); found.key != nullptr) {
         if (s.db_trail && trail_comment != nullptr) {
             std::u16string key_line = u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245);
             std::u16string text_line = u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245);
             trail_comment(key_line.c_str());
             trail_comment(text_line.c_str());
         }
-        int letter = found.key[0] == u'%' && found.key[1] == u'C' && found.key[2] ? found.key[2] : -1;
+        const int letter = found.letter;
         if (class_out != nullptr) {
             *class_out = letter;
         }
