@@ -210,7 +210,7 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
 } // namespace
 
 // ID-based texts reach the caller's buffer as their UTF-8 conversion: ASCII of lengths around the
-// eight-byte steps, other characters early and late, invalid bytes, and texts too long for the
+// eight- and sixteen-byte steps, other characters early and late, invalid bytes, and texts too long for the
 // buffer, which are cut.
 TEST(IdTexts, ComeOutAsTheirUtf8Conversion) {
     const std::vector<std::string> texts = {
@@ -219,6 +219,13 @@ TEST(IdTexts, ComeOutAsTheirUtf8Conversion) {
         "abcdefgh",
         "abcdefghi",
         std::string(23, 'q'),
+        std::string(15, 'r'),
+        std::string(16, 's'),
+        std::string(17, 't'),
+        std::string(32, 'u'),
+        // Bytes above ASCII just past a text's NUL belong to the next text.
+        "ab",
+        "\xC3\xA9t\xC3\xA9",
         "Gr\xC3\xBC\xC3\x9F"
         "e",
         "abcdefgh\xC3\xA9",
