@@ -125,6 +125,7 @@ struct FoldedKey {
 
 void KeyIndex::drop() {
     filled_.clear();
+    long_.clear();
     ranks_.clear();
     offsets_.clear();
     records_.clear();
@@ -217,6 +218,12 @@ void KeyIndex::build(const std::vector<Slot>& db) {
     if (std::none_of(runs.begin(), runs.end(), [](uint32_t run) { return run > kShortRun; })) {
         return;
     }
+    long_.assign(filled_.size(), 0);
+    for (size_t slot = 0; slot < size; ++slot) {
+        if (runs[slot] > kShortRun) {
+            long_[slot / 8] = static_cast<uint8_t>(long_[slot / 8] | 1u << (slot % 8));
+        }
+    }
     // At most two thirds full, so that a probe of the table mostly stays in one cache line.
     size_t capacity = 16;
     while (capacity < size_t{keys} + keys / 2) {
@@ -252,15 +259,14 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     // from the rest.
     const char16_t* rest = strip_class(bare);
     const size_t home = (rest == bare ? sum : key_sum(rest)) % size;
-    if (!filled(home)) {
+    if (!bit(filled_, home)) {
         return {};
     }
     uint32_t rank = rank_of(home);
-    const uint32_t run = record_at(offsets_[rank]).run;
-    if (run <= kShortRun || buckets_.empty()) {
+    if (long_.empty() || !bit(long_, home)) {
         // The run's keys follow one another in slot order, up to its wrap past the last slot.
         size_t slot = home;
-        for (uint32_t probes = 0; probes < run; ++probes) {
+        for (size_t probes = 0; probes < size && bit(filled_, slot); ++probes) {
             const uint32_t record = offsets_[rank];
             if (record_at(record).tag == sum && same(record, query, bare)) {
                 return hit(record);
@@ -274,16 +280,21 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     // Of the equal keys, a probe reaches the nearest one after home, if no empty slot comes first.
     const size_t mask = buckets_.size() - 1;
     uint32_t best = kNoKey;
-    size_t best_distance = run;
+    size_t best_distance = size;
+    // The home's run, read once an identity matches: most misses never reach the home record.
+    size_t run = 0;
     for (size_t at = identity & mask; buckets_[at].rank != kNoKey; at = (at + 1) & mask) {
         const Bucket& b = buckets_[at];
         if (b.identity != static_cast<uint32_t>(identity >> 32)) {
             continue;
         }
+        if (run == 0) {
+            run = record_at(offsets_[rank]).run;
+        }
         const uint32_t record = offsets_[b.rank];
         const size_t slot = record_at(record).slot;
         const size_t distance = slot >= home ? slot - home : slot + size - home;
-        if (distance < best_distance && same(record, query, bare)) {
+        if (distance < run && distance < best_distance && same(record, query, bare)) {
             best = record;
             best_distance = distance;
         }

@@ -1,5 +1,6 @@
 // An index beside the message DB. It answers with the slot a probe from the key's home slot would
-// reach without reading the DB or the keys on the way. A bit per slot says which slots are filled;
+// reach without reading the DB or the keys on the way. Bits per slot say which slots are filled and
+// which start a long run;
 // each key has a record (its key, text and weighted sum, and its folded letters and digits), laid
 // out in slot order, so that a hit reads one record and a probe reads the records of its run one
 // after the other. For long runs (keys that differ only in a few digits share a few home slots) a
@@ -53,7 +54,9 @@ private:
     static constexpr uint16_t kUnfolded = 0xFFFF;
     static constexpr uint32_t kNoKey = 0xFFFFFFFF;
 
-    bool filled(size_t slot) const { return (filled_[slot >> 3] >> (slot & 7) & 1) != 0; }
+    static bool bit(const std::vector<uint8_t>& bits, size_t slot) {
+        return (bits[slot >> 3] >> (slot & 7) & 1) != 0;
+    }
     // The filled slots before `slot`: the place of its key in offsets_.
     uint32_t rank_of(size_t slot) const;
     Record record_at(uint32_t record) const;
@@ -61,6 +64,7 @@ private:
     KeyHit hit(uint32_t record) const;
 
     std::vector<uint8_t> filled_;   // a bit a slot
+    std::vector<uint8_t> long_;     // a bit a slot: its run is long, a probe from it asks buckets_
     std::vector<uint32_t> ranks_;   // filled slots before each group of eight
     std::vector<uint32_t> offsets_; // each key's record, in 8-byte steps, in slot order
     std::vector<uint64_t> records_;
