@@ -127,7 +127,7 @@ void KeyIndex::drop() {
     filled_.clear();
     long_.clear();
     ranks_.clear();
-    offsets_.clear();
+    keys_.clear();
     records_.clear();
     buckets_.clear();
     size_ = 0;
@@ -202,16 +202,15 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         const auto record = static_cast<uint32_t>(records_.size());
         const Record r{db[slot].key,
                        db[slot].text,
-                       folded.folded ? folded.sum() : key_sum(bare),
                        runs[slot],
+                       static_cast<uint32_t>(slot),
                        folded.folded ? static_cast<uint16_t>(folded.length) : kUnfolded,
-                       key_class_letter(db[slot].key),
-                       static_cast<uint32_t>(slot)};
+                       key_class_letter(db[slot].key)};
         const size_t units = folded.folded ? folded.length : 0;
         records_.resize(records_.size() + kRecordWords + (units * sizeof(char16_t) + 7) / 8);
         std::memcpy(records_.data() + record, &r, sizeof r);
         std::memcpy(records_.data() + record + kRecordWords, folded.unit, units * sizeof(char16_t));
-        offsets_.push_back(record);
+        keys_.push_back({record, folded.folded ? folded.sum() : key_sum(bare)});
         identities.push_back(folded.identity(bare));
         ++keys;
     }
@@ -267,9 +266,8 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
         // The run's keys follow one another in slot order, up to its wrap past the last slot.
         size_t slot = home;
         for (size_t probes = 0; probes < size && bit(filled_, slot); ++probes) {
-            const uint32_t record = offsets_[rank];
-            if (record_at(record).tag == sum && same(record, query, bare)) {
-                return hit(record);
+            if (const KeyRef k = keys_[rank]; k.tag == sum && same(k.record, query, bare)) {
+                return hit(k.record);
             }
             slot = slot + 1 == size ? 0 : slot + 1;
             rank = slot == 0 ? 0 : rank + 1;
@@ -289,9 +287,9 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
             continue;
         }
         if (run == 0) {
-            run = record_at(offsets_[rank]).run;
+            run = record_at(keys_[rank].record).run;
         }
-        const uint32_t record = offsets_[b.rank];
+        const uint32_t record = keys_[b.rank].record;
         const size_t slot = record_at(record).slot;
         const size_t distance = slot >= home ? slot - home : slot + size - home;
         if (distance < run && distance < best_distance && same(record, query, bare)) {

@@ -1,11 +1,10 @@
 // An index beside the message DB. It answers with the slot a probe from the key's home slot would
 // reach without reading the DB or the keys on the way. Bits per slot say which slots are filled and
-// which start a long run;
-// each key has a record (its key, text and weighted sum, and its folded letters and digits), laid
-// out in slot order, so that a hit reads one record and a probe reads the records of its run one
-// after the other. For long runs (keys that differ only in a few digits share a few home slots) a
-// hash table of the keys finds the nearest equal one. Built after loading and never stored; a
-// change to the DB drops it, and lookups then probe the DB itself.
+// which start a long run; each key, in slot order, has its weighted sum and a record (its key, text
+// and folded letters and digits), so that a probe passes keys that cannot be equal without reading
+// them and a hit reads one record. For long runs (keys that differ only in a few digits share a few
+// home slots) a hash table of the keys finds the nearest equal one. Built after loading and never
+// stored; a change to the DB drops it, and lookups then probe the DB itself.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +33,7 @@ public:
 
 private:
     // A key of the hash table: the high half of its identity (the low half places it) and its place
-    // in offsets_.
+    // in keys_.
     struct Bucket {
         uint32_t identity = 0;
         uint32_t rank = kNoKey;
@@ -43,11 +42,16 @@ private:
     struct Record {
         const char16_t* key;
         const char16_t* text;
-        uint32_t tag;    // the weighted sum of the key, equal for keys that compare equal
-        uint32_t run;    // filled slots from this one on, up to the first empty one
+        uint32_t run; // filled slots from this one on, up to the first empty one
+        uint32_t slot;
         uint16_t length; // folded units; kUnfolded where only the full comparison decides
         char16_t letter; // the class letter, 0 for none
-        uint32_t slot;
+    };
+    // Each key's record, in 8-byte steps, and its weighted sum (equal for keys that compare equal),
+    // so that a probe passes keys that cannot be equal without reading their records.
+    struct KeyRef {
+        uint32_t record;
+        uint32_t tag;
     };
     static_assert(sizeof(Record) % 8 == 0);
     static constexpr size_t kRecordWords = sizeof(Record) / 8;
@@ -57,16 +61,16 @@ private:
     static bool bit(const std::vector<uint8_t>& bits, size_t slot) {
         return (bits[slot >> 3] >> (slot & 7) & 1) != 0;
     }
-    // The filled slots before `slot`: the place of its key in offsets_.
+    // The filled slots before `slot`: the place of its key in keys_.
     uint32_t rank_of(size_t slot) const;
     Record record_at(uint32_t record) const;
     bool same(uint32_t record, const FoldedKey& query, const char16_t* bare) const;
     KeyHit hit(uint32_t record) const;
 
-    std::vector<uint8_t> filled_;   // a bit a slot
-    std::vector<uint8_t> long_;     // a bit a slot: its run is long, a probe from it asks buckets_
-    std::vector<uint32_t> ranks_;   // filled slots before each group of eight
-    std::vector<uint32_t> offsets_; // each key's record, in 8-byte steps, in slot order
+    std::vector<uint8_t> filled_; // a bit a slot
+    std::vector<uint8_t> long_;   // a bit a slot: its run is long, a probe from it asks buckets_
+    std::vector<uint32_t> ranks_; // filled slots before each group of eight
+    std::vector<KeyRef> keys_;    // in slot order
     std::vector<uint64_t> records_;
     std::vector<Bucket> buckets_; // only when some run is long
     size_t size_ = 0;
