@@ -78,15 +78,21 @@ struct FoldedKey {
     char16_t unit[kUnits + 1];
     size_t length = 0;
     bool folded = false;
+    uint32_t sum = 0; // key_sum of the key, where folded
+
+    // The weight key_sum gives the letter or digit at `index`.
+    static uint32_t weight_at(size_t index) { return 18 + 7 * static_cast<uint32_t>(index); }
 
     explicit FoldedKey(const char16_t* p) {
         size_t n = 0;
+        uint32_t total = 0;
         for (;;) {
             // Plain ASCII without branches on the key's spelling: a unit that is no letter or digit
-            // folds to 0 and is overwritten by the next.
+            // folds to 0, adds nothing to the sum and is overwritten by the next.
             if (const char16_t c = *p; c < 0x80 && c != u'%' && c != 0) {
                 const char16_t f = kAsciiKeyUnits.folded[c];
                 unit[n] = f;
+                total += weight_at(n) * f;
                 n += f != 0;
                 ++p;
                 if (n > kUnits) {
@@ -102,20 +108,12 @@ struct FoldedKey {
             if (f > 0xFFFF || n == kUnits) {
                 return;
             }
+            total += weight_at(n) * f;
             unit[n++] = static_cast<char16_t>(f);
         }
         length = n;
         folded = n > 0;
-    }
-
-    // key_sum of the key.
-    uint32_t sum() const {
-        uint32_t sum = 0, weight = 11;
-        for (size_t k = 0; k < length; ++k) {
-            weight += 7;
-            sum += weight * unit[k];
-        }
-        return sum;
+        sum = total;
     }
 
     uint64_t identity(const char16_t* bare) const {
@@ -210,7 +208,7 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         records_.resize(records_.size() + kRecordWords + (units * sizeof(char16_t) + 7) / 8);
         std::memcpy(records_.data() + record, &r, sizeof r);
         std::memcpy(records_.data() + record + kRecordWords, folded.unit, units * sizeof(char16_t));
-        keys_.push_back({record, folded.folded ? folded.sum() : key_sum(bare)});
+        keys_.push_back({record, folded.folded ? folded.sum : key_sum(bare)});
         identities.push_back(folded.identity(bare));
         ++keys;
     }
@@ -253,7 +251,7 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
         return {};
     }
     const FoldedKey query(bare);
-    const uint32_t sum = query.folded ? query.sum() : key_sum(bare);
+    const uint32_t sum = query.folded ? query.sum : key_sum(bare);
     // The key hash takes a class prefix off once more: a key that still starts with one has its home
     // from the rest.
     const char16_t* rest = strip_class(bare);
