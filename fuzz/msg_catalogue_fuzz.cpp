@@ -1,6 +1,7 @@
 // One message catalogue, of whichever kind its header names (compiled, ID-based or source text),
-// counted and loaded as start-up does from an index of that one file, then looked up by key and by
-// id. Byte 0 picks the file's extension and so its search list; the rest is the file.
+// counted and loaded as start-up does from an index of that one file, then looked up by key (fixed
+// keys and its own) and by id. Byte 0 picks the file's extension and so its search list; the rest is the
+// file.
 #include "coretools/dbg_err.h"
 #include "coretools/msg/internal/msg_state.h"
 #include "coretools/msg/msg.h"
@@ -35,8 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msg_addfile(kWideNames[kind], 1);
     msg_hash_resize(msg_detail::counted_db_size(s));
     msg_addfile(kWideNames[kind], 0);
+    // As the start-up does after loading: lookups then go through the key index.
+    s.index.build(s.db);
     for (const char16_t* key : {u"first", u"greeting", u"%CWDisk Full", u"a"}) {
         msg_find_by_key(key, nullptr, 0);
+    }
+    size_t stored = 0;
+    for (const msg_detail::Slot& slot : s.db) {
+        if (slot.key != nullptr && stored++ < 16) {
+            msg_find_by_key(slot.key, nullptr, 0);
+        }
     }
     const long number = size > 71 ? std::strtol(std::string(reinterpret_cast<const char*>(data) + 71,
                                                             std::min<size_t>(size - 71, 20))

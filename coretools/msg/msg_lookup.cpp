@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace msg_detail;
 
 namespace {
@@ -48,6 +52,29 @@ bool widen_ascii(char16_t* out, const char* text, size_t room) {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < 4096) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while none is the NUL or above ASCII.
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= room && i + 16 <= 4096) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+            // The units past a NUL in the same step are written too; the text ends at the NUL.
+            const unsigned before_nul = nul == 0 ? 0xFFFFu : (nul & -nul) - 1;
+            if ((high & before_nul) != 0) {
+                return false;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+            if (nul != 0) {
+                return true;
+            }
+            i += 16;
+        }
+        if (i == 4096) {
+            break;
+        }
+#endif
         // Eight bytes at a time while none is the NUL or above ASCII.
         if (std::endian::native == std::endian::little && i + 8 <= room) {
             uint64_t word;
@@ -186,14 +213,14 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
         return nullptr;
     }
     const char16_t* bare = strip_class(key);
-    if (const Slot found = s.index.find(s.db, bare); found.key != nullptr) {
+    if (const KeyHit found = s.index.find(s.db, bare); found.key != nullptr) {
         if (s.db_trail && trail_comment != nullptr) {
             std::u16string key_line = u"MSG_DB KEY " + std::u16string(found.key).substr(0, 245);
             std::u16string text_line = u"MSG_DB MSG " + std::u16string(found.text).substr(0, 245);
             trail_comment(key_line.c_str());
             trail_comment(text_line.c_str());
         }
-        int letter = found.key[0] == u'%' && found.key[1] == u'C' && found.key[2] ? found.key[2] : -1;
+        const int letter = found.letter;
         if (class_out != nullptr) {
             *class_out = letter;
         }

@@ -1284,4 +1284,8 @@ void fill_pooled() {
     set(t.gxar_begin, &p_gxar_begin);
 }
 
+int32_t pooled_getmem_size(const void* block) {
+    return p_getmem_size(block);
+}
+
 } // namespace btk_memtable

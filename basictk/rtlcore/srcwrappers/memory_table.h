@@ -104,6 +104,9 @@ void fill_pooled();
 // Array operations; both styles share them, the slim style grows exactly and knows the empty token.
 void fill_arrays(bool slim);
 
+// The pooled style's getmem_size, for the pooled array operations to call without the table.
+int32_t pooled_getmem_size(const void* block);
+
 // Memory checks switched on by the run modes (memmgr_set_checks).
 bool checks_on();
 // True when the calling thread may use the manager directly (pooled style; always for NULL).

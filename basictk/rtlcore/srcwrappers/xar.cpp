@@ -60,6 +60,11 @@ int64_t capacity_bytes(const XarHeader* h) {
     return static_cast<int64_t>(getmem_size(h)) - static_cast<int64_t>(sizeof(XarHeader));
 }
 
+// The pooled style fills the table's getmem_size with its own: appends ask it directly.
+int64_t pooled_capacity_bytes(const XarHeader* h) {
+    return static_cast<int64_t>(pooled_getmem_size(h)) - static_cast<int64_t>(sizeof(XarHeader));
+}
+
 int32_t max_count(int32_t elem_size) {
     return elem_size <= 0 ? 0 : static_cast<int32_t>(kMaxBytes / elem_size);
 }
@@ -170,13 +175,13 @@ template <bool Slim> void* extend(void* array, int32_t n, const char* label) {
     const int64_t elem_size = h->elem_size;
     const int64_t new_bytes = new_count * elem_size;
     const int32_t old_count = h->count;
-    if (!Slim && new_bytes <= capacity_bytes(h)) {
+    if (!Slim && new_bytes <= pooled_capacity_bytes(h)) {
         h->count = static_cast<int32_t>(new_count);
         return elems(data) + old_count * elem_size;
     }
     int64_t request = new_bytes;
     if (!Slim) {
-        const int64_t grown = grown_capacity(h, capacity_bytes(h));
+        const int64_t grown = grown_capacity(h, pooled_capacity_bytes(h));
         if (grown > new_bytes) {
             request = grown / elem_size * elem_size;
         }
@@ -240,7 +245,7 @@ template <bool Slim> void* x_append(void* array, int32_t n, const void* source) 
     // The common case: room already reserved and a source outside the array.
     const int64_t new_count = static_cast<int64_t>(h->count) + n;
     if (!Slim && !inside && n > 0 && new_count <= kMaxExtendCount &&
-        new_count * h->elem_size <= capacity_bytes(h)) {
+        new_count * h->elem_size <= pooled_capacity_bytes(h)) {
         h->count = static_cast<int32_t>(new_count);
         if (src != nullptr) {
             copy_elements(used_end, src, bytes);

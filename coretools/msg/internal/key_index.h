@@ -1,9 +1,10 @@
 // An index beside the message DB. It answers with the slot a probe from the key's home slot would
-// reach without reading the keys on the way: a tag per slot (the key's weighted sum before the
-// table size) lets a short probe skip keys that cannot be equal, and for long runs (keys that
-// differ only in a few digits share a few home slots) a hash table of the keys finds the nearest
-// equal one. Built after loading and never stored; a change to the DB drops it, and lookups then
-// probe the DB itself.
+// reach without reading the DB or the keys on the way. Bits per slot say which slots are filled and
+// which start a long run; each key, in slot order, has its weighted sum and a record (its key, text
+// and folded letters and digits), so that a probe passes keys that cannot be equal without reading
+// them and a hit reads one record. For long runs (keys that differ only in a few digits share a few
+// home slots) a hash table of the keys finds the nearest equal one. Built after loading and never
+// stored; a change to the DB drops it, and lookups then probe the DB itself.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,14 @@
 namespace msg_detail {
 
 struct Slot;
+struct FoldedKey;
+
+// A found entry: its key and text, and the class letter of a "%C" key (-1 for none).
+struct KeyHit {
+    const char16_t* key = nullptr;
+    const char16_t* text = nullptr;
+    int letter = -1;
+};
 
 class KeyIndex {
 public:
@@ -20,23 +29,51 @@ public:
     void drop();
     // The entry that probing from the home slot of `bare` (a key without its class prefix) reaches;
     // an empty one (no key) for none.
-    Slot find(const std::vector<Slot>& db, const char16_t* bare) const;
+    KeyHit find(const std::vector<Slot>& db, const char16_t* bare) const;
 
 private:
-    // Eight bytes a slot, so that the table stays in the nearer caches; the DB's entry is read only
-    // where the tag matches.
-    struct SlotInfo {
-        uint32_t tag; // the weighted sum of the slot's key, equal for keys that compare equal
-        uint32_t run; // filled slots from this one on, up to the first empty one
-    };
+    // A key of the hash table: the high half of its identity (the low half places it) and its place
+    // in keys_.
     struct Bucket {
-        uint64_t identity = 0;
-        const char16_t* key = nullptr;
-        const char16_t* text = nullptr;
-        int32_t slot = -1;
+        uint32_t identity = 0;
+        uint32_t rank = kNoKey;
     };
-    std::vector<SlotInfo> slots_;
+    // A key's record in records_, followed by its folded units.
+    struct Record {
+        const char16_t* key;
+        const char16_t* text;
+        uint32_t run; // filled slots from this one on, up to the first empty one
+        uint32_t slot;
+        uint16_t length; // folded units; kUnfolded where only the full comparison decides
+        char16_t letter; // the class letter, 0 for none
+    };
+    // Each key's record, in 8-byte steps, and its weighted sum (equal for keys that compare equal),
+    // so that a probe passes keys that cannot be equal without reading their records.
+    struct KeyRef {
+        uint32_t record;
+        uint32_t tag;
+    };
+    static_assert(sizeof(Record) % 8 == 0);
+    static constexpr size_t kRecordWords = sizeof(Record) / 8;
+    static constexpr uint16_t kUnfolded = 0xFFFF;
+    static constexpr uint32_t kNoKey = 0xFFFFFFFF;
+
+    static bool bit(const std::vector<uint8_t>& bits, size_t slot) {
+        return (bits[slot >> 3] >> (slot & 7) & 1) != 0;
+    }
+    // The filled slots before `slot`: the place of its key in keys_.
+    uint32_t rank_of(size_t slot) const;
+    Record record_at(uint32_t record) const;
+    bool same(uint32_t record, const FoldedKey& query, const char16_t* bare) const;
+    KeyHit hit(uint32_t record) const;
+
+    std::vector<uint8_t> filled_; // a bit a slot
+    std::vector<uint8_t> long_;   // a bit a slot: its run is long, a probe from it asks buckets_
+    std::vector<uint32_t> ranks_; // filled slots before each group of eight
+    std::vector<KeyRef> keys_;    // in slot order
+    std::vector<uint64_t> records_;
     std::vector<Bucket> buckets_; // only when some run is long
+    size_t size_ = 0;
 };
 
 } // namespace msg_detail

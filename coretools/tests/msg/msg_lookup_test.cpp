@@ -1,6 +1,7 @@
 // Key lookups over catalogues whose keys differ only in trailing digits, so that most keys share a
 // few long runs of the message DB: every key, its spellings that compare equal, duplicates and misses,
-// from a source and from a compiled catalogue; and texts by id.
+// from a source and from a compiled catalogue; keys of every kind in their other spellings; and
+// texts by id.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/msg/msg.h"
@@ -141,10 +142,75 @@ TEST_F(CollidingKeys, FindsKeysAtTheSlotsAProbeReachesInACompiledCatalogue) {
     ExpectLookups(cases);
 }
 
+// Keys past the 128 letters and digits that a lookup folds inline, keys without letters or digits
+// (compared unit for unit), a placeholder and word keys in short runs, each
+// looked up in other spellings and one unit away, from a source and from a compiled catalogue.
+TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
+    const std::string a127(127, 'a'), a128(128, 'a');
+    const std::vector<msgtest::Keyed> stored = {
+        {Wide(a128), u"128"},           {Wide(a128 + "b"), u"129b"},
+        {Wide(a128 + "c"), u"129c"},    {Wide(a127 + "b"), u"127b"},
+        {u"--", u"two dashes"},         {u"-- -", u"dashes and a space"},
+        {u"%1", u"placeholder alone"},  {u"open %1 file", u"Open file"},
+        {u"hole table", u"Hole table"}, {u"hole tables", u"Hole tables"},
+    };
+    fs::path text = fs::current_path() / "spellings/text/usascii";
+    fs::create_directories(text);
+    std::ofstream source(text / "words.txt", std::ios::binary);
+    for (const msgtest::Keyed& m : stored) {
+        source << btk::u16::to_utf8(m.key) << "\n" << btk::u16::to_utf8(m.text) << "\n\n";
+    }
+    source.close();
+    std::ofstream(text / "words.cmp", std::ios::binary) << msgtest::Compiled(stored, 97);
+    std::ofstream(text / "words_source.ndx") << "words.txt\n";
+    std::ofstream(text / "words_compiled.ndx") << "words.cmp\n";
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+
+    const std::u16string upper128 = Wide(std::string(128, 'A'));
+    struct Case {
+        std::u16string key;
+        const char16_t* text; // nullptr: not found
+    };
+    const std::vector<Case> cases = {
+        {upper128, u"128"},
+        {Wide(std::string(64, 'a') + "_" + std::string(64, 'A')), u"128"},
+        {upper128 + u"B", u"129b"},
+        {Wide(a128 + "-c"), u"129c"},
+        {Wide(a128 + "d"), nullptr},
+        {Wide(a127 + "B"), u"127b"},
+        {Wide(a127), nullptr},
+        {Wide(a128 + "bb"), nullptr},
+        {u"--", u"two dashes"},
+        {u"-- -", u"dashes and a space"},
+        {u"---", nullptr},
+        {u"- -", nullptr},
+        {u"%1", u"placeholder alone"},
+        {u"%2", nullptr},
+        {u"Open %2 File", u"Open file"},
+        {u"open 1 file", nullptr},
+        {u"HOLE_TABLE", u"Hole table"},
+        {u"holetables", u"Hole tables"},
+        {u"hole tablex", nullptr},
+    };
+    for (const char16_t* index : {u"words_source", u"words_compiled"}) {
+        ASSERT_EQ(OzmIDMsgInit(index), 0);
+        for (const Case& c : cases) {
+            const char16_t* found = msg_find_by_key(c.key.c_str(), nullptr, 0);
+            const std::string key = btk::u16::to_utf8(c.key);
+            if (c.text == nullptr) {
+                EXPECT_EQ(found, nullptr) << key;
+            } else {
+                ASSERT_NE(found, nullptr) << key;
+                EXPECT_EQ(std::u16string(found), c.text) << key;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // ID-based texts reach the caller's buffer as their UTF-8 conversion: ASCII of lengths around the
-// eight-byte steps, other characters early and late, invalid bytes, and texts too long for the
+// eight- and sixteen-byte steps, other characters early and late, invalid bytes, and texts too long for the
 // buffer, which are cut.
 TEST(IdTexts, ComeOutAsTheirUtf8Conversion) {
     const std::vector<std::string> texts = {
@@ -153,6 +219,13 @@ TEST(IdTexts, ComeOutAsTheirUtf8Conversion) {
         "abcdefgh",
         "abcdefghi",
         std::string(23, 'q'),
+        std::string(15, 'r'),
+        std::string(16, 's'),
+        std::string(17, 't'),
+        std::string(32, 'u'),
+        // Bytes above ASCII just past a text's NUL belong to the next text.
+        "ab",
+        "\xC3\xA9t\xC3\xA9",
         "Gr\xC3\xBC\xC3\x9F"
         "e",
         "abcdefgh\xC3\xA9",
