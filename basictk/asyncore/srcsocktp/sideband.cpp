@@ -67,6 +67,42 @@ void kick(btkEvBaseEvent* handler) {
     handler->ArmHandler(nullptr, false);
 }
 
+} // namespace
+
+// Each pipe goes back, reset, when its last holder (the stream's reader or the tunnel) lets it go.
+struct btkSidebandReaders::Spares : std::enable_shared_from_this<Spares> {
+    std::shared_ptr<btkMemPipeBuf> Take() {
+        btkMemPipeBuf* pipe = nullptr;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            if (!pipes.empty()) {
+                pipe = pipes.back().release();
+                pipes.pop_back();
+            }
+        }
+        if (pipe == nullptr) {
+            pipe = new btkMemPipeBuf;
+        }
+        return std::shared_ptr<btkMemPipeBuf>(pipe, [home = weak_from_this()](btkMemPipeBuf* done) {
+            if (const std::shared_ptr<Spares> spares = home.lock()) {
+                spares->give(done);
+            } else {
+                delete done;
+            }
+        });
+    }
+    void give(btkMemPipeBuf* pipe) {
+        pipe->Reset();
+        std::lock_guard<std::mutex> held(lock);
+        pipes.emplace_back(pipe);
+    }
+
+    std::mutex lock;
+    std::vector<std::unique_ptr<btkMemPipeBuf>> pipes;
+};
+
+namespace {
+
 // The bytes of one pipe as a stream.
 class PipeBuf : public std::streambuf {
 public:
@@ -412,6 +448,7 @@ struct btkSidebandReaders::Tunnel {
     // Pipes by sequence: asked for by a reader and not yet filled, or filled before anyone asked.
     std::map<int32_t, std::shared_ptr<btkMemPipeBuf>> pipes;
     btkEarlyFrames early;
+    std::shared_ptr<Spares> spares;
     // Touched by the pump alone.
     btkSocketStream* socket = nullptr;
 };
@@ -504,7 +541,7 @@ bool btkSidebandReaders::Tunnel::readFrame(int32_t* sequence) {
             pipe = it->second;
             pipes.erase(it);
         } else if (it == pipes.end() && early.Admit(*sequence)) {
-            pipe = std::make_shared<btkMemPipeBuf>();
+            pipe = spares->Take();
             pipes[*sequence] = pipe;
             arrivedEarly = true;
         } else {
@@ -525,6 +562,13 @@ bool btkSidebandReaders::Tunnel::readFrame(int32_t* sequence) {
     // A short payload still reaches its reader as far as it came; the tunnel goes after it.
     pipe->MarkEnd();
     return whole;
+}
+
+btkSidebandReaders::btkSidebandReaders() : spares_(std::make_shared<Spares>()) {}
+
+int32_t btkSidebandReaders::SparePipes() {
+    std::lock_guard<std::mutex> held(spares_->lock);
+    return static_cast<int32_t>(spares_->pipes.size());
 }
 
 btkSidebandReaders::~btkSidebandReaders() {
@@ -555,6 +599,7 @@ btkIStream* btkSidebandReaders::Open(const std::string& name, const char* idText
         if (!tunnel) {
             auto made = std::make_shared<Tunnel>();
             made->id = id;
+            made->spares = spares_;
             if (!make_tunnel_handler(made, &reader_pump, &made->handler)) {
                 tunnels_[name].erase(id.tunnel);
                 return nullptr;
@@ -570,7 +615,7 @@ btkIStream* btkSidebandReaders::Open(const std::string& name, const char* idText
             }
             std::shared_ptr<btkMemPipeBuf>& registered = tunnel->pipes[id.sequence];
             if (!registered) {
-                registered = std::make_shared<btkMemPipeBuf>();
+                registered = spares_->Take();
             }
             pipe = registered;
             tunnel->asked.push_back(id.sequence);

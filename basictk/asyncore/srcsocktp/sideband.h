@@ -63,7 +63,7 @@ private:
 // waits in a pipe of its own, within the early-frame bounds.
 class btkSidebandReaders {
 public:
-    btkSidebandReaders() = default;
+    btkSidebandReaders();
     // Pipes still waiting end with failure; transfers in progress end with their tunnel.
     ~btkSidebandReaders();
     btkSidebandReaders(const btkSidebandReaders&) = delete;
@@ -74,9 +74,14 @@ public:
     // failed, or when no handler can be had.
     btkIStream* Open(const std::string& name, const char* idText);
 
+    // Pipes that a finished stream gave back, reset, for the next.
+    int32_t SparePipes();
+
     struct Tunnel;
+    struct Spares;
 
 private:
+    std::shared_ptr<Spares> spares_;
     std::mutex lock_;
     std::map<std::string, std::map<int32_t, std::shared_ptr<Tunnel>>> tunnels_;
 };

@@ -617,10 +617,17 @@ TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     ASSERT_TRUE(tunnels.Open("big", &first, &tunnel));
     tunnels.Queue(tunnel, "first stream");
     EXPECT_EQ(fetch(first), "first stream");
-    for (int i = 0; i < 10000 && tunnels.Idle("big") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Waits a while (a guard against a hang) for a transfer's end to show.
+    const auto settle = [](const auto& shown) {
+        for (int i = 0; i < 10000 && !shown(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    settle([&] { return tunnels.Idle("big") != 0; });
     ASSERT_EQ(tunnels.Idle("big"), 1);
+    // The first stream's pipe waits, reset, for the next.
+    settle([&] { return readers.SparePipes() != 0; });
+    EXPECT_EQ(readers.SparePipes(), 1);
 
     std::string second;
     ASSERT_TRUE(tunnels.Open("big", &second, &tunnel));
@@ -636,6 +643,8 @@ TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     EXPECT_TRUE(btk_tunnel_token_equal(now.token, was.token));
     tunnels.Queue(tunnel, "second stream");
     EXPECT_EQ(fetch(second), "second stream");
+    settle([&] { return readers.SparePipes() != 0; });
+    EXPECT_EQ(readers.SparePipes(), 1) << "the second stream took the first one's pipe";
 
     std::string other;
     ASSERT_TRUE(tunnels.Open("other", &other, &tunnel));
