@@ -619,7 +619,8 @@ TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     EXPECT_EQ(fetch(first), "first stream");
     // Waits a while (a guard against a hang) for a transfer's end to show.
     const auto settle = [](const auto& shown) {
-        for (int i = 0; i < 10000 && !shown(); ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!shown() && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
