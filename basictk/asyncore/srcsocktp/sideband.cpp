@@ -1,194 +1,335 @@
 #include "basictk/asyncore/srcsocktp/sideband.h"
 
+#include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/asyncore/srccommapi/comm_link.h"
+#include "basictk/asyncore/srcsocktp/mem_pipe.h"
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "basictk/baselib/streamsrc/serializers.h"
 #include "basictk/baselib/uuid.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <optional>
+#include <set>
 #include <streambuf>
-#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kDefaultWaitMs = 30000;
 constexpr int32_t kAcceptLookMs = 200;
+constexpr int32_t kCopyPiece = 65536;
 
 btkTimeVal wait_time() {
     const int32_t ms = btk_asyncore_setting_ms("ASYNCORE_PIPE_WAIT_MS", kDefaultWaitMs);
     return btkTimeVal{ms / 1000, (ms % 1000) * 1000};
 }
 
-// The payload of one frame, read from the tunnel's socket as it is asked for: exactly its length, or
-// for a chunked frame piece after piece until a piece of 0 bytes.
-class FrameBuf : public std::streambuf {
+void close_socket(btkSocketStream*& socket) {
+    if (socket != nullptr) {
+        socket->Close();
+        socket->Release();
+        socket = nullptr;
+    }
+}
+
+// A tunnel's handler: its user data is the tunnel, which lives as long as the handler does.
+template <typename TunnelT> void free_tunnel(void* userData) {
+    delete static_cast<std::shared_ptr<TunnelT>*>(userData);
+}
+
+template <typename TunnelT>
+bool make_tunnel_handler(const std::shared_ptr<TunnelT>& tunnel, btkEvEventFn pump, btkEvBaseEvent** out) {
+    auto* held = new std::shared_ptr<TunnelT>(tunnel);
+    if (!CreateEvent(out, 0, pump, held, &free_tunnel<TunnelT>, 0, btkEv::kThreaded)) {
+        delete held;
+        return false;
+    }
+    return true;
+}
+
+// Withdraws what the handler still had to do and gives up the caller's reference; a run in progress
+// ends on its own, with the tunnel it holds.
+void drop_handler(btkEvBaseEvent*& handler) {
+    if (handler != nullptr) {
+        handler->Stop(false);
+        handler->Release();
+        handler = nullptr;
+    }
+}
+
+// A kick while the pump runs makes it run once more, so what was queued before the kick is seen. A
+// kick of a handler that is already due answers false; the run to come serves it too.
+void kick(btkEvBaseEvent* handler) {
+    handler->ArmHandler(nullptr, false);
+}
+
+} // namespace
+
+// Each pipe goes back, reset, when its last holder (the stream's reader or the tunnel) lets it go.
+struct btkSidebandReaders::Spares : std::enable_shared_from_this<Spares> {
+    std::shared_ptr<btkMemPipeBuf> Take() {
+        btkMemPipeBuf* pipe = nullptr;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            if (!pipes.empty()) {
+                pipe = pipes.back().release();
+                pipes.pop_back();
+            }
+        }
+        if (pipe == nullptr) {
+            pipe = new btkMemPipeBuf;
+        }
+        return std::shared_ptr<btkMemPipeBuf>(pipe, [home = weak_from_this()](btkMemPipeBuf* done) {
+            if (const std::shared_ptr<Spares> spares = home.lock()) {
+                spares->give(done);
+            } else {
+                delete done;
+            }
+        });
+    }
+    void give(btkMemPipeBuf* pipe) {
+        pipe->Reset();
+        std::lock_guard<std::mutex> held(lock);
+        pipes.emplace_back(pipe);
+    }
+
+    std::mutex lock;
+    std::vector<std::unique_ptr<btkMemPipeBuf>> pipes;
+};
+
+namespace {
+
+// The bytes of one pipe as a stream.
+class PipeBuf : public std::streambuf {
 public:
-    FrameBuf(btkSocketStream* socket, int64_t length)
-        : socket_(socket), remaining_(length == btkTunnel::kChunked ? 0 : length),
-          chunked_(length == btkTunnel::kChunked) {}
+    explicit PipeBuf(std::shared_ptr<btkMemPipeBuf> pipe) : pipe_(std::move(pipe)) {}
 
 protected:
     int_type underflow() override {
         if (gptr() < egptr()) {
             return traits_type::to_int_type(*gptr());
         }
-        if (remaining_ <= 0 && !nextPiece()) {
-            return traits_type::eof();
-        }
-        const int64_t got = socket_->ReadBytes(piece_, std::min<int64_t>(remaining_, sizeof piece_));
+        const int64_t got = pipe_->Read(piece_, sizeof piece_);
         if (got <= 0) {
-            remaining_ = 0;
-            chunked_ = false;
             return traits_type::eof();
         }
-        remaining_ -= got;
         setg(piece_, piece_, piece_ + got);
         return traits_type::to_int_type(*gptr());
     }
 
 private:
-    // The next piece of a chunked frame; false at its end, or for a piece size out of bounds.
-    bool nextPiece() {
-        if (!chunked_) {
-            return false;
-        }
-        int32_t size = 0;
-        if (!btk_tunnel_read_piece_size(*socket_, &size) || size == 0) {
-            chunked_ = false;
-            return false;
-        }
-        remaining_ = size;
-        return true;
-    }
-
-    btkSocketStream* socket_;
-    int64_t remaining_;
-    bool chunked_;
-    char piece_[65536];
+    std::shared_ptr<btkMemPipeBuf> pipe_;
+    char piece_[kCopyPiece];
 };
 
 class SidebandInput : public btkIOStream {
 public:
-    SidebandInput(btkSocketStream* socket, int64_t length) : socket_(socket), buffer_(socket, length) {
+    explicit SidebandInput(std::shared_ptr<btkMemPipeBuf> pipe) : buffer_(std::move(pipe)) {
         Attach(&buffer_, btkBinarySerializer::Instance());
     }
-    ~SidebandInput() override {
-        Close();
-        socket_->Close();
-        socket_->Release();
-    }
+    ~SidebandInput() override { Close(); }
     bool DoClose() override { return true; }
 
 private:
-    btkSocketStream* socket_;
-    FrameBuf buffer_;
+    PipeBuf buffer_;
 };
 
 } // namespace
 
+struct btkSidebandTunnels::Frame {
+    int32_t sequence = 0;
+    std::string payload;
+    // A queued stream goes in place of the payload.
+    btkIStream* source = nullptr;
+    int32_t length = 0;
+    btkSidebandDone done;
+};
+
+struct btkSidebandTunnels::Tunnel {
+    ~Tunnel() {
+        if (frame && frame->source != nullptr) {
+            frame->source->Release();
+        }
+        close_socket(socket);
+    }
+    std::shared_ptr<Shared> shared;
+    btkSidebandId id;
+    std::string name;
+    btkEvBaseEvent* handler = nullptr;
+    // Once its reader joined; written by the pump alone after that.
+    btkSocketStream* socket = nullptr;
+    std::optional<Frame> frame;
+};
+
+struct btkSidebandTunnels::Shared {
+    void acceptLoop();
+    // The reader of a waiting tunnel, when stream's greeting names one with its token.
+    void admit(btkSocketStream* stream);
+    void pump(Tunnel& tunnel);
+    // Forgets the tunnel; with the lock held.
+    void drop(int32_t id);
+    void completed(void* value);
+
+    std::mutex lock;
+    btkServerSocket* server = nullptr;
+    int32_t nextTunnel = 0;
+    // Every live tunnel; those whose reader has not joined; those free for the next stream of a name.
+    std::map<int32_t, std::shared_ptr<Tunnel>> tunnels;
+    std::set<int32_t> waiting;
+    std::map<std::string, std::vector<int32_t>> idle;
+    std::thread acceptor;
+    bool accepting = false;
+    std::atomic<bool> stop{false};
+    std::mutex completionLock;
+    btkCommLinkImpl* completionTarget = nullptr;
+};
+
+namespace {
+
+void writer_pump(btkEvBaseEvent*, int32_t, int32_t, void*, void* userData) {
+    auto& tunnel = *static_cast<std::shared_ptr<btkSidebandTunnels::Tunnel>*>(userData);
+    tunnel->shared->pump(*tunnel);
+}
+
+} // namespace
+
+btkSidebandTunnels::btkSidebandTunnels() : shared_(std::make_shared<Shared>()) {}
+
 btkSidebandTunnels::~btkSidebandTunnels() {
     SetCompletionTarget(nullptr);
-    stop_ = true;
-    if (acceptor_.joinable()) {
-        acceptor_.join();
+    shared_->stop = true;
+    if (shared_->acceptor.joinable()) {
+        shared_->acceptor.join();
     }
-    for (auto& [tunnel, entry] : waiting_) {
-        if (entry.source != nullptr) {
-            entry.source->Release();
-        }
+    std::lock_guard<std::mutex> held(shared_->lock);
+    while (!shared_->tunnels.empty()) {
+        shared_->drop(shared_->tunnels.begin()->first);
     }
-    delete server_;
+    delete shared_->server;
+    shared_->server = nullptr;
 }
 
 bool btkSidebandTunnels::Open(const std::string& name, std::string* idText, int32_t* tunnel) {
-    std::lock_guard<std::mutex> held(lock_);
-    if (server_ == nullptr) {
+    Shared& shared = *shared_;
+    std::lock_guard<std::mutex> held(shared.lock);
+    if (shared.server == nullptr) {
         auto* server = new btkServerSocket;
         if (btkSockTransport::Listen(*server, nullptr, nullptr) != 0) {
             delete server;
             return false;
         }
-        server_ = server;
+        shared.server = server;
     }
-    Tunnel entry;
-    entry.name = name;
-    const auto idle = idle_.find(name);
-    if (idle != idle_.end() && !idle->second.empty()) {
-        entry.id = idle->second.back();
+    std::shared_ptr<Tunnel> entry;
+    for (auto idle = shared.idle.find(name); idle != shared.idle.end() && !idle->second.empty() && !entry;) {
+        const auto it = shared.tunnels.find(idle->second.back());
         idle->second.pop_back();
-        ++entry.id.sequence;
-    } else {
-        entry.id.port = server_->GetPort();
-        entry.id.tunnel = nextTunnel_++;
-        if (btkUuidCreate(entry.id.token, 4, 0) != 0) {
-            return false;
+        if (it != shared.tunnels.end()) {
+            entry = it->second;
+            ++entry->id.sequence;
         }
     }
-    *idText = btk_sideband_id_text(entry.id);
-    *tunnel = entry.id.tunnel;
-    waiting_[entry.id.tunnel] = entry;
+    if (!entry) {
+        entry = std::make_shared<Tunnel>();
+        entry->shared = shared_;
+        entry->name = name;
+        entry->id.port = shared.server->GetPort();
+        entry->id.tunnel = shared.nextTunnel;
+        if (btkUuidCreate(entry->id.token, 4, 0) != 0 ||
+            !make_tunnel_handler(entry, &writer_pump, &entry->handler)) {
+            return false;
+        }
+        ++shared.nextTunnel;
+        shared.tunnels[entry->id.tunnel] = entry;
+        shared.waiting.insert(entry->id.tunnel);
+        if (!shared.accepting) {
+            // The thread of the last waiting tunnels has ended, or is ending: it no longer takes the lock.
+            if (shared.acceptor.joinable()) {
+                shared.acceptor.join();
+            }
+            shared.accepting = true;
+            shared.acceptor = std::thread([&shared] { shared.acceptLoop(); });
+        }
+    }
+    *idText = btk_sideband_id_text(entry->id);
+    *tunnel = entry->id.tunnel;
     return true;
 }
 
 void btkSidebandTunnels::Queue(int32_t tunnel, std::string payload, const btkSidebandDone& done) {
-    Tunnel filled;
-    filled.payload = std::move(payload);
-    filled.done = done;
-    queue(tunnel, std::move(filled));
+    Frame frame;
+    frame.payload = std::move(payload);
+    frame.length = static_cast<int32_t>(frame.payload.size());
+    frame.done = done;
+    queue(tunnel, std::move(frame));
 }
 
 void btkSidebandTunnels::QueueStream(int32_t tunnel, btkIStream* source, int32_t length,
                                      const btkSidebandDone& done) {
-    Tunnel filled;
+    Frame frame;
     source->AddRef();
-    filled.source = source;
-    filled.length = length;
-    filled.done = done;
-    queue(tunnel, std::move(filled));
+    frame.source = source;
+    frame.length = length;
+    frame.done = done;
+    queue(tunnel, std::move(frame));
 }
 
-void btkSidebandTunnels::queue(int32_t tunnel, Tunnel&& filled) {
-    std::lock_guard<std::mutex> held(lock_);
-    const auto it = waiting_.find(tunnel);
-    if (it == waiting_.end()) {
-        if (filled.source != nullptr) {
-            filled.source->Release();
+void btkSidebandTunnels::queue(int32_t tunnel, Frame&& frame) {
+    btkEvBaseEvent* joined = nullptr;
+    {
+        std::lock_guard<std::mutex> held(shared_->lock);
+        const auto it = shared_->tunnels.find(tunnel);
+        if (it == shared_->tunnels.end() || it->second->frame) {
+            if (frame.source != nullptr) {
+                frame.source->Release();
+            }
+            return;
         }
-        return;
+        Tunnel& entry = *it->second;
+        frame.sequence = entry.id.sequence;
+        entry.frame = std::move(frame);
+        if (entry.socket != nullptr) {
+            joined = entry.handler;
+            joined->AddRef();
+        }
     }
-    it->second.payload = std::move(filled.payload);
-    it->second.source = filled.source;
-    it->second.length = filled.length;
-    it->second.done = filled.done;
-    it->second.queued = true;
-    if (!accepting_) {
-        // The thread of the last waiting tunnels has ended, or is ending: it no longer takes the lock.
-        if (acceptor_.joinable()) {
-            acceptor_.join();
-        }
-        accepting_ = true;
-        acceptor_ = std::thread([this] { acceptLoop(); });
+    if (joined != nullptr) {
+        kick(joined);
+        joined->Release();
     }
 }
 
 void btkSidebandTunnels::SetCompletionTarget(btkCommLinkImpl* target) {
-    std::lock_guard<std::mutex> held(completionLock_);
-    completionTarget_ = target;
+    std::lock_guard<std::mutex> held(shared_->completionLock);
+    shared_->completionTarget = target;
 }
 
-void btkSidebandTunnels::completed(void* value) {
+int32_t btkSidebandTunnels::Waiting() {
+    std::lock_guard<std::mutex> held(shared_->lock);
+    return static_cast<int32_t>(shared_->waiting.size());
+}
+
+int32_t btkSidebandTunnels::Idle(const std::string& name) {
+    std::lock_guard<std::mutex> held(shared_->lock);
+    const auto it = shared_->idle.find(name);
+    return it == shared_->idle.end() ? 0 : static_cast<int32_t>(it->second.size());
+}
+
+void btkSidebandTunnels::Shared::completed(void* value) {
     // The target finishes under its own lock and then clears itself here: the lock is only tried, so
     // a finish waiting for this one is let through and the target is not told after it.
     for (;;) {
-        std::unique_lock<std::mutex> held(completionLock_);
-        if (completionTarget_ == nullptr) {
+        std::unique_lock<std::mutex> held(completionLock);
+        if (completionTarget == nullptr) {
             return;
         }
-        std::unique_lock<std::mutex> target(completionTarget_->Lock(), std::try_to_lock);
+        std::unique_lock<std::mutex> target(completionTarget->Lock(), std::try_to_lock);
         if (target.owns_lock()) {
-            completionTarget_->NotifyOutputDone(value);
+            completionTarget->NotifyOutputDone(value);
             return;
         }
         held.unlock();
@@ -196,102 +337,292 @@ void btkSidebandTunnels::completed(void* value) {
     }
 }
 
-bool btkSidebandTunnels::transfer(btkSocketStream& stream, const Tunnel& tunnel) {
-    if (tunnel.source != nullptr) {
-        return btk_tunnel_write_frame_from(stream, tunnel.id.sequence, *tunnel.source, tunnel.length);
+void btkSidebandTunnels::Shared::drop(int32_t id) {
+    const auto it = tunnels.find(id);
+    if (it == tunnels.end()) {
+        return;
     }
-    return btk_tunnel_write_frame(stream, tunnel.id.sequence, tunnel.payload.data(),
-                                  static_cast<int32_t>(tunnel.payload.size()), false, 0);
+    drop_handler(it->second->handler);
+    waiting.erase(id);
+    tunnels.erase(it);
 }
 
-int32_t btkSidebandTunnels::Waiting() {
-    std::lock_guard<std::mutex> held(lock_);
-    return static_cast<int32_t>(waiting_.size());
+void btkSidebandTunnels::Shared::pump(Tunnel& tunnel) {
+    Frame frame;
+    btkSocketStream* socket = nullptr;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (!tunnel.frame || tunnel.socket == nullptr || stop) {
+            return;
+        }
+        frame = std::move(*tunnel.frame);
+        tunnel.frame.reset();
+        socket = tunnel.socket;
+    }
+    const bool sent =
+        socket->IsGood() &&
+        (frame.source != nullptr
+             ? btk_tunnel_write_frame_from(*socket, frame.sequence, *frame.source, frame.length)
+             : btk_tunnel_write_frame(*socket, frame.sequence, frame.payload.data(), frame.length, false, 0));
+    if (frame.source != nullptr) {
+        frame.source->Release();
+    }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (!sent) {
+            // The reader cannot tell where the next frame would begin: the tunnel goes.
+            drop(tunnel.id.tunnel);
+            return;
+        }
+        // Only a tunnel whose stream went over whole is offered to the next stream of its name.
+        idle[tunnel.name].push_back(tunnel.id.tunnel);
+    }
+    if (frame.done.notify) {
+        completed(frame.done.value);
+    }
 }
 
-int32_t btkSidebandTunnels::Idle(const std::string& name) {
-    std::lock_guard<std::mutex> held(lock_);
-    const auto it = idle_.find(name);
-    return it == idle_.end() ? 0 : static_cast<int32_t>(it->second.size());
+void btkSidebandTunnels::Shared::admit(btkSocketStream* stream) {
+    stream->SetReadTimeout(wait_time());
+    int32_t id = -1;
+    unsigned char token[btkTunnel::kTokenSize];
+    if (!btk_tunnel_read_hello(*stream, &id, token)) {
+        return;
+    }
+    std::lock_guard<std::mutex> held(lock);
+    const auto it = tunnels.find(id);
+    // The sequential id alone admits nobody: the token announced with it must come too.
+    if (waiting.count(id) == 0 || it == tunnels.end() ||
+        !btk_tunnel_token_equal(token, it->second->id.token) || !stream->Write(id).Flush().IsGood()) {
+        return;
+    }
+    Tunnel& tunnel = *it->second;
+    stream->AddRef();
+    tunnel.socket = stream;
+    waiting.erase(id);
+    if (tunnel.frame) {
+        kick(tunnel.handler);
+    }
 }
 
-void btkSidebandTunnels::acceptLoop() {
-    while (!stop_) {
+void btkSidebandTunnels::Shared::acceptLoop() {
+    while (!stop) {
         {
             // The thread lives while tunnels wait for their readers.
-            std::lock_guard<std::mutex> held(lock_);
-            if (waiting_.empty()) {
-                accepting_ = false;
+            std::lock_guard<std::mutex> held(lock);
+            if (waiting.empty()) {
+                accepting = false;
                 return;
             }
         }
-        if (!server_->WaitForClient(btkTimeVal{0, kAcceptLookMs * 1000})) {
+        if (!server->WaitForClient(btkTimeVal{0, kAcceptLookMs * 1000})) {
             continue;
         }
         auto* stream = new btkSocketStream;
         stream->AddRef();
-        if (server_->AcceptInto(stream, btkTimeVal{0, 0})) {
-            stream->SetReadTimeout(wait_time());
-            int32_t tunnel = -1;
-            unsigned char token[btkTunnel::kTokenSize];
-            Tunnel found;
-            bool known = false;
-            if (btk_tunnel_read_hello(*stream, &tunnel, token)) {
-                std::lock_guard<std::mutex> held(lock_);
-                const auto it = waiting_.find(tunnel);
-                // The sequential id alone admits nobody: the token announced with it must come too.
-                if (it != waiting_.end() && it->second.queued &&
-                    btk_tunnel_token_equal(token, it->second.id.token)) {
-                    found = std::move(it->second);
-                    waiting_.erase(it);
-                    known = true;
-                }
-            }
-            if (known) {
-                stream->Write(tunnel).Flush();
-                const bool sent = transfer(*stream, found);
-                if (found.source != nullptr) {
-                    found.source->Release();
-                }
-                // Only a tunnel whose stream went over whole is offered to the next stream of its name.
-                if (sent) {
-                    {
-                        std::lock_guard<std::mutex> held(lock_);
-                        idle_[found.name].push_back(found.id);
-                    }
-                    if (found.done.notify) {
-                        completed(found.done.value);
-                    }
-                }
-            }
-            stream->Close();
+        if (server->AcceptInto(stream, btkTimeVal{0, 0})) {
+            admit(stream);
         }
+        // A tunnel that took the stream holds its own reference.
         stream->Release();
     }
 }
 
-btkIStream* btkSidebandTunnels::Connect(const char* idText) {
+struct btkSidebandReaders::Tunnel {
+    ~Tunnel() { close_socket(socket); }
+    // Every pipe still waiting ends with failure, and the tunnel takes no more streams.
+    void fail();
+    // Serves the sequences asked for; false when the tunnel failed.
+    bool pump();
+    // Reads frames until the one of sequence is in its pipe; false when the tunnel failed.
+    bool serve(int32_t sequence);
+    bool connect();
+    bool readFrame(int32_t* sequence);
+
+    btkSidebandId id;
+    btkEvBaseEvent* handler = nullptr;
+    std::mutex lock;
+    bool failed = false;
+    // Sequences whose readers asked, in the order they asked.
+    std::deque<int32_t> asked;
+    // Pipes by sequence: asked for by a reader and not yet filled, or filled before anyone asked.
+    std::map<int32_t, std::shared_ptr<btkMemPipeBuf>> pipes;
+    btkEarlyFrames early;
+    std::shared_ptr<Spares> spares;
+    // Touched by the pump alone.
+    btkSocketStream* socket = nullptr;
+};
+
+namespace {
+
+void reader_pump(btkEvBaseEvent*, int32_t, int32_t, void*, void* userData) {
+    auto& tunnel = *static_cast<std::shared_ptr<btkSidebandReaders::Tunnel>*>(userData);
+    if (!tunnel->pump()) {
+        tunnel->fail();
+    }
+}
+
+} // namespace
+
+void btkSidebandReaders::Tunnel::fail() {
+    std::lock_guard<std::mutex> held(lock);
+    failed = true;
+    for (auto& [sequence, pipe] : pipes) {
+        pipe->Close();
+    }
+    pipes.clear();
+    close_socket(socket);
+}
+
+bool btkSidebandReaders::Tunnel::connect() {
+    socket = new btkSocketStream;
+    socket->AddRef();
+    btkNetAddress writer(id.port, "127.0.0.1");
+    int32_t answer = -1;
+    return socket->Connect(writer, btkTimeVal{10, 0}) &&
+           (socket->SetReadTimeout(wait_time()), btk_tunnel_write_hello(*socket, id.tunnel, id.token)) &&
+           socket->Read(answer).IsGood() && answer == id.tunnel;
+}
+
+bool btkSidebandReaders::Tunnel::pump() {
+    for (;;) {
+        int32_t sequence = 0;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            if (failed) {
+                return false;
+            }
+            if (asked.empty()) {
+                return true;
+            }
+            sequence = asked.front();
+            asked.pop_front();
+        }
+        if ((socket == nullptr && !connect()) || !serve(sequence)) {
+            return false;
+        }
+    }
+}
+
+bool btkSidebandReaders::Tunnel::serve(int32_t sequence) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> held(lock);
+            // Its frame came before its reader asked: the reader holds the pipe now.
+            if (early.Take(sequence)) {
+                pipes.erase(sequence);
+                return true;
+            }
+            if (pipes.count(sequence) == 0) {
+                return true;
+            }
+        }
+        int32_t arrived = -1;
+        if (!readFrame(&arrived)) {
+            return false;
+        }
+        if (arrived == sequence) {
+            return true;
+        }
+    }
+}
+
+bool btkSidebandReaders::Tunnel::readFrame(int32_t* sequence) {
+    int32_t length = -1;
+    if (!btk_tunnel_read_header(*socket, sequence, &length)) {
+        return false;
+    }
+    std::shared_ptr<btkMemPipeBuf> pipe;
+    bool arrivedEarly = false;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        const auto it = pipes.find(*sequence);
+        if (it != pipes.end() && !early.Has(*sequence)) {
+            pipe = it->second;
+            pipes.erase(it);
+        } else if (it == pipes.end() && early.Admit(*sequence)) {
+            pipe = spares->Take();
+            pipes[*sequence] = pipe;
+            arrivedEarly = true;
+        } else {
+            // A sequence sent twice, or more early frames than a reader may be made to keep.
+            return false;
+        }
+    }
+    const int32_t arrived = *sequence;
+    const bool whole = btk_tunnel_read_payload(*socket, length, [&](const char* data, int32_t size) {
+        if (arrivedEarly) {
+            std::lock_guard<std::mutex> held(lock);
+            if (!early.Grow(arrived, size)) {
+                return false;
+            }
+        }
+        return pipe->Write(data, size);
+    });
+    // A short payload still reaches its reader as far as it came; the tunnel goes after it.
+    pipe->MarkEnd();
+    return whole;
+}
+
+btkSidebandReaders::btkSidebandReaders() : spares_(std::make_shared<Spares>()) {}
+
+int32_t btkSidebandReaders::SparePipes() {
+    std::lock_guard<std::mutex> held(spares_->lock);
+    return static_cast<int32_t>(spares_->pipes.size());
+}
+
+btkSidebandReaders::~btkSidebandReaders() {
+    std::lock_guard<std::mutex> held(lock_);
+    for (auto& [name, byId] : tunnels_) {
+        for (auto& [id, tunnel] : byId) {
+            {
+                std::lock_guard<std::mutex> tunnelHeld(tunnel->lock);
+                tunnel->failed = true;
+                for (auto& [sequence, pipe] : tunnel->pipes) {
+                    pipe->Close();
+                }
+            }
+            drop_handler(tunnel->handler);
+        }
+    }
+}
+
+btkIStream* btkSidebandReaders::Open(const std::string& name, const char* idText) {
     btkSidebandId id;
     if (!btk_sideband_id_parse(idText, &id)) {
         return nullptr;
     }
-    auto* stream = new btkSocketStream;
-    stream->AddRef();
-    btkNetAddress writer(id.port, "127.0.0.1");
-    int32_t answer = -1;
-    int32_t sequence = -1;
-    int32_t length = -1;
-    const bool joined =
-        stream->Connect(writer, btkTimeVal{10, 0}) &&
-        (stream->SetReadTimeout(wait_time()), btk_tunnel_write_hello(*stream, id.tunnel, id.token)) &&
-        stream->Read(answer).IsGood() && answer == id.tunnel &&
-        btk_tunnel_read_header(*stream, &sequence, &length) && sequence == id.sequence;
-    if (!joined) {
-        stream->Close();
-        stream->Release();
-        return nullptr;
+    std::shared_ptr<btkMemPipeBuf> pipe;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        std::shared_ptr<Tunnel>& tunnel = tunnels_[name][id.tunnel];
+        if (!tunnel) {
+            auto made = std::make_shared<Tunnel>();
+            made->id = id;
+            made->spares = spares_;
+            if (!make_tunnel_handler(made, &reader_pump, &made->handler)) {
+                tunnels_[name].erase(id.tunnel);
+                return nullptr;
+            }
+            tunnel = made;
+        } else if (tunnel->id.port != id.port || !btk_tunnel_token_equal(tunnel->id.token, id.token)) {
+            return nullptr;
+        }
+        {
+            std::lock_guard<std::mutex> tunnelHeld(tunnel->lock);
+            if (tunnel->failed) {
+                return nullptr;
+            }
+            std::shared_ptr<btkMemPipeBuf>& registered = tunnel->pipes[id.sequence];
+            if (!registered) {
+                registered = spares_->Take();
+            }
+            pipe = registered;
+            tunnel->asked.push_back(id.sequence);
+        }
+        kick(tunnel->handler);
     }
-    auto* input = new SidebandInput(stream, length);
+    auto* input = new SidebandInput(std::move(pipe));
     input->AddRef();
     return input;
 }

@@ -270,9 +270,9 @@ int32_t btkSockConnection::DoSend(btkIStream* object, int64_t length, bool sideb
     return 0;
 }
 
-int32_t btkSockConnection::DoOpenInput(btkIStream** out, const char*, const char* id) {
+int32_t btkSockConnection::DoOpenInput(btkIStream** out, const char* name, const char* id) {
     if (id != nullptr) {
-        *out = btkSidebandTunnels::Connect(id);
+        *out = readers_.Open(name != nullptr ? name : "", id);
         return *out != nullptr ? 0 : btkComm::kNotFound;
     }
     bool closed = closed_;

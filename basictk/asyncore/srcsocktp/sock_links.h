@@ -63,6 +63,7 @@ private:
     btkEvTimer* timer_ = nullptr;
     bool closed_ = false;
     btkSidebandTunnels sidebands_;
+    btkSidebandReaders readers_;
 };
 
 class btkSockAcceptor : public btkAcceptorImpl {

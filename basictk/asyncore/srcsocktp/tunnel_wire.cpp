@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -87,11 +88,20 @@ bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* da
     return stream.IsGood();
 }
 
-bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStream& source, int32_t length) {
-    if (length < 0) {
+bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStream& source, int32_t length,
+                                 int32_t chunk) {
+    if (length < btkTunnel::kChunked || chunk <= 0 || chunk > btkTunnel::kMaxChunk) {
         return false;
     }
     stream.Write(sequence).Write(length);
+    if (length == btkTunnel::kChunked) {
+        std::vector<char> piece(static_cast<size_t>(chunk));
+        for (int64_t got = 0; stream.IsGood() && (got = source.ReadBytes(piece.data(), chunk)) > 0;) {
+            stream.Write(static_cast<int32_t>(got)).WriteBytes(piece.data(), got);
+        }
+        stream.Write(int32_t{0}).Flush();
+        return stream.IsGood();
+    }
     int64_t copied = 0;
     const bool whole =
         stream.IsGood() && btk_stream_copy(&stream, &source, length, &copied) == 0 && copied == length;

@@ -47,9 +47,11 @@ bool btk_tunnel_token_equal(const unsigned char a[btkTunnel::kTokenSize],
 // chunk bytes. False when the stream failed.
 bool btk_tunnel_write_frame(btkOStream& stream, int32_t sequence, const void* data, int32_t length,
                             bool chunked, int32_t chunk);
-// One frame of length bytes read from source as they are written; false when either stream failed or
-// the source ended first.
-bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStream& source, int32_t length);
+// One frame of length bytes read from source as they are written; with length -1 the source is sent in
+// pieces of at most chunk bytes up to its end. False when either stream failed or the source ended
+// before length bytes.
+bool btk_tunnel_write_frame_from(btkOStream& stream, int32_t sequence, btkIStream& source, int32_t length,
+                                 int32_t chunk = btkTunnel::kMaxChunk);
 
 // Reads one frame header; false on a failed stream or a length that is neither chunked nor >= 0.
 bool btk_tunnel_read_header(btkIStream& stream, int32_t* sequence, int32_t* length);
@@ -70,6 +72,7 @@ public:
     bool Grow(int32_t sequence, int64_t bytes);
     // True when the sequence had arrived early; it is forgotten with its bytes.
     bool Take(int32_t sequence);
+    bool Has(int32_t sequence) const { return frames_.count(sequence) != 0; }
     int32_t Count() const { return static_cast<int32_t>(frames_.size()); }
     int64_t Bytes() const { return bytes_; }
 

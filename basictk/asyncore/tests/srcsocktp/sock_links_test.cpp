@@ -223,6 +223,33 @@ std::string send_sideband(btkConnectionImpl* connection, const std::string& byte
     return id.c_str();
 }
 
+// A reader's connection to the writer at id's port, once the writer answered its greeting with id's
+// tunnel and token; null when it did not.
+btkSocketStream* join_tunnel(const btkSidebandId& id) {
+    auto* stream = new btkSocketStream;
+    stream->AddRef();
+    btkNetAddress writer(id.port, "127.0.0.1");
+    int32_t answer = -1;
+    if (stream->Connect(writer, btkTimeVal{10, 0}) &&
+        (stream->SetReadTimeout(btkTimeVal{60, 0}), btk_tunnel_write_hello(*stream, id.tunnel, id.token)) &&
+        stream->Read(answer).IsGood() && answer == id.tunnel) {
+        return stream;
+    }
+    stream->Close();
+    stream->Release();
+    return nullptr;
+}
+
+bool tunnel_answers(const btkSidebandId& id) {
+    btkSocketStream* stream = join_tunnel(id);
+    if (stream == nullptr) {
+        return false;
+    }
+    stream->Close();
+    stream->Release();
+    return true;
+}
+
 // The client closes its connection, the server sees the peer close, and everything ends. The sinks
 // live on the caller's stack: every notice to them has come before this returns.
 void close_and_end(Server& server, Client& client, btkAcceptorImpl* acceptor, btkConnectorImpl* connector) {
@@ -365,13 +392,13 @@ TEST(SockLinks, ASidebandStreamArrivesWholeAndOnlyItsTokenJoinsTheTunnel) {
     const btkString id = send_sideband(client.connection, source).c_str();
     ASSERT_FALSE(id.IsEmpty());
 
-    // A peer that knows the tunnel's port and id but not its token is sent nothing.
+    // A peer that knows the tunnel's port and id but not its token is closed without an answer; the
+    // writer keeps waiting for the reader that has it.
     btkSidebandId announced;
     ASSERT_TRUE(btk_sideband_id_parse(id.c_str(), &announced));
     btkSidebandId forged = announced;
     forged.token[0] ^= 0x5A;
-    btkIStream* refused = btkSidebandTunnels::Connect(btk_sideband_id_text(forged).c_str());
-    EXPECT_EQ(refused, nullptr);
+    EXPECT_FALSE(tunnel_answers(forged));
 
     btkIStream* input = nullptr;
     ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
@@ -490,44 +517,94 @@ TEST_F(ToldPair, AnEmptyMessageIsToldAsWrittenAndNoInputIsNoInput) {
     close_and_end(server, client, acceptor, connector);
 }
 
-// A writer may send a frame's payload in pieces: its reader gets the payload whole.
-TEST(SockLinks, AChunkedFrameReachesItsReaderWhole) {
-    btkServerSocket writerSide;
-    ASSERT_TRUE(writerSide.Listen(0, "127.0.0.1"));
-    btkSidebandId id;
-    id.port = writerSide.GetPort();
-    id.tunnel = 3;
-    id.sequence = 5;
-    const std::string payload = pattern(300000);
-    std::thread writer([&] {
+struct Frame {
+    int32_t sequence;
+    std::string payload;
+    bool chunked;
+};
+
+// A tunnel's writer made by hand: answers the first reader's greeting and sends it frames.
+class HandWriter {
+public:
+    explicit HandWriter(std::vector<Frame> frames) {
+        listening_ = server_.Listen(0, "127.0.0.1");
+        thread_ = std::thread([this, frames = std::move(frames)] { serve(frames); });
+    }
+    ~HandWriter() { thread_.join(); }
+    bool Listening() const { return listening_; }
+    btkSidebandId Id(int32_t sequence) {
+        btkSidebandId id;
+        id.port = server_.GetPort();
+        id.tunnel = 3;
+        id.sequence = sequence;
+        return id;
+    }
+
+private:
+    void serve(const std::vector<Frame>& frames) {
         auto* stream = new btkSocketStream;
         stream->AddRef();
         int32_t tunnel = -1;
         unsigned char token[btkTunnel::kTokenSize];
-        if (writerSide.WaitForClient(btkTimeVal{60, 0}) && writerSide.AcceptInto(stream, btkTimeVal{0, 0}) &&
-            btk_tunnel_read_hello(*stream, &tunnel, token)) {
+        if (listening_ && server_.WaitForClient(btkTimeVal{60, 0}) &&
+            server_.AcceptInto(stream, btkTimeVal{0, 0}) && btk_tunnel_read_hello(*stream, &tunnel, token)) {
             stream->Write(tunnel).Flush();
-            btk_tunnel_write_frame(*stream, id.sequence, payload.data(), static_cast<int32_t>(payload.size()),
-                                   true, 4096);
+            for (const Frame& frame : frames) {
+                btk_tunnel_write_frame(*stream, frame.sequence, frame.payload.data(),
+                                       static_cast<int32_t>(frame.payload.size()), frame.chunked, 4096);
+            }
         }
         stream->Close();
         stream->Release();
-    });
-    btkIStream* input = btkSidebandTunnels::Connect(btk_sideband_id_text(id).c_str());
-    EXPECT_NE(input, nullptr);
-    if (input != nullptr) {
-        EXPECT_EQ(read_all(input), payload);
-        input->Release();
     }
-    writer.join();
+
+    btkServerSocket server_;
+    bool listening_ = false;
+    std::thread thread_;
+};
+
+// One connection of a tunnel carries its frames; each reader gets its own frame whole, in whatever
+// order the readers ask, while the frames that came first are few enough to keep.
+TEST(SockLinks, AReaderGetsItsFrameWhateverTheOrderOfTheRequests) {
+    std::vector<Frame> early;
+    for (int32_t sequence = 100; sequence <= 100 + btkTunnel::kMaxEarlyFrames; ++sequence) {
+        early.push_back({sequence, "early", false});
+    }
+    early.push_back({0, "late", false});
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+        // Sequences in the order they are asked for, with what each reader gets.
+        std::vector<std::pair<int32_t, std::string>> asks;
+    };
+    const std::string big = pattern(300000);
+    const Case cases[] = {
+        {"a payload in pieces", {{5, big, true}}, {{5, big}}},
+        {"asked in the reverse order",
+         {{1, "one", false}, {2, "two", true}, {3, "three", false}},
+         {{3, "three"}, {1, "one"}, {2, "two"}}},
+        {"more early frames than the reader keeps", early, {{0, ""}}},
+    };
+    for (const Case& c : cases) {
+        HandWriter writer(c.frames);
+        ASSERT_TRUE(writer.Listening());
+        btkSidebandReaders readers;
+        for (const auto& [sequence, expected] : c.asks) {
+            btkIStream* input = readers.Open("big", btk_sideband_id_text(writer.Id(sequence)).c_str());
+            ASSERT_NE(input, nullptr) << c.what << " " << sequence;
+            EXPECT_EQ(read_all(input), expected) << c.what << " " << sequence;
+            input->Release();
+        }
+    }
 }
 
 // A tunnel whose stream was handed over whole carries the next stream of its name; another name
 // gets a tunnel of its own.
 TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     btkSidebandTunnels tunnels;
-    const auto fetch = [](const std::string& id) {
-        btkIStream* input = btkSidebandTunnels::Connect(id.c_str());
+    btkSidebandReaders readers;
+    const auto fetch = [&readers](const std::string& id) {
+        btkIStream* input = readers.Open("big", id.c_str());
         if (input == nullptr) {
             return std::string("(refused)");
         }
@@ -540,14 +617,23 @@ TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     ASSERT_TRUE(tunnels.Open("big", &first, &tunnel));
     tunnels.Queue(tunnel, "first stream");
     EXPECT_EQ(fetch(first), "first stream");
-    for (int i = 0; i < 10000 && tunnels.Idle("big") == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Waits a while (a guard against a hang) for a transfer's end to show.
+    const auto settle = [](const auto& shown) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!shown() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    settle([&] { return tunnels.Idle("big") != 0; });
     ASSERT_EQ(tunnels.Idle("big"), 1);
+    // The first stream's pipe waits, reset, for the next.
+    settle([&] { return readers.SparePipes() != 0; });
+    EXPECT_EQ(readers.SparePipes(), 1);
 
     std::string second;
     ASSERT_TRUE(tunnels.Open("big", &second, &tunnel));
     EXPECT_EQ(tunnels.Idle("big"), 0);
+    EXPECT_EQ(tunnels.Waiting(), 0) << "the tunnel's reader is still connected";
     btkSidebandId was;
     btkSidebandId now;
     ASSERT_TRUE(btk_sideband_id_parse(first.c_str(), &was));
@@ -558,12 +644,47 @@ TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     EXPECT_TRUE(btk_tunnel_token_equal(now.token, was.token));
     tunnels.Queue(tunnel, "second stream");
     EXPECT_EQ(fetch(second), "second stream");
+    settle([&] { return readers.SparePipes() != 0; });
+    EXPECT_EQ(readers.SparePipes(), 1) << "the second stream took the first one's pipe";
 
     std::string other;
     ASSERT_TRUE(tunnels.Open("other", &other, &tunnel));
     btkSidebandId apart;
     ASSERT_TRUE(btk_sideband_id_parse(other.c_str(), &apart));
     EXPECT_NE(apart.tunnel, was.tunnel);
+}
+
+// A reader that joins a tunnel and stops reading holds up only that tunnel: a stream of another name,
+// sent in pieces to its end, still arrives.
+TEST(SockLinks, AStalledReaderHoldsUpOnlyItsOwnTunnel) {
+    btkSidebandTunnels tunnels;
+    std::string slowId;
+    int32_t slow = -1;
+    ASSERT_TRUE(tunnels.Open("slow", &slowId, &slow));
+    tunnels.Queue(slow, pattern(32 << 20));
+    btkSidebandId slowTunnel;
+    ASSERT_TRUE(btk_sideband_id_parse(slowId.c_str(), &slowTunnel));
+    btkSocketStream* stalled = join_tunnel(slowTunnel);
+    ASSERT_NE(stalled, nullptr);
+
+    std::string fastId;
+    int32_t fast = -1;
+    ASSERT_TRUE(tunnels.Open("fast", &fastId, &fast));
+    auto* source = new btkMemStream;
+    source->AddRef();
+    ASSERT_TRUE(source->OpenDefault());
+    const std::string bytes = pattern(200000);
+    source->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+    source->SeekRead(0);
+    tunnels.QueueStream(fast, source, btkTunnel::kChunked, {});
+    source->Release();
+    btkSidebandReaders readers;
+    btkIStream* input = readers.Open("fast", fastId.c_str());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(read_all(input), bytes);
+    input->Release();
+    stalled->Close();
+    stalled->Release();
 }
 
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {

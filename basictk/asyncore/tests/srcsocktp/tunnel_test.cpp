@@ -92,6 +92,15 @@ TEST(TunnelFrames, TravelAsSequenceLengthAndPayloadOrChunks) {
             << c.what;
         const std::string bytes = wire.bytes();
         EXPECT_EQ(bytes, c.expected) << c.what;
+        // A source stream, of its length or read to its end when chunked, travels the same way.
+        Wire source(c.payload);
+        Wire fromSource;
+        ASSERT_TRUE(btk_tunnel_write_frame_from(fromSource.stream(), c.sequence, source.stream(),
+                                                c.chunked ? btkTunnel::kChunked
+                                                          : static_cast<int32_t>(c.payload.size()),
+                                                c.chunked ? c.chunk : btkTunnel::kMaxChunk))
+            << c.what;
+        EXPECT_EQ(fromSource.bytes(), c.expected) << c.what;
 
         Wire back(bytes);
         int32_t sequence = 0;
