@@ -123,4 +123,11 @@ int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, 
 // or -1 for bad arguments, a chapter that is not raw or a portion out of turn.
 int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char* buffer, int32_t length,
                                       int32_t portion);
+
+// The "LEGACY_BODY" chapter of a stored file, opened as the first portion of a
+// raw read or write when the item has one (looked up once per file) and no
+// portion is open: 1 when the body is open now.
+int ugc_maybe_open_body(ugc_file* file, int writing);
+// Ends the body when it is the portion open now, as the last portion.
+void ugc_maybe_close_body(ugc_file* file);
 }
