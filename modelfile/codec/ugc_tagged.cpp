@@ -15,12 +15,15 @@
 #include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/format/wcs_compare.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_hints.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -308,6 +311,20 @@ void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char
         d->binary =
             (tag_flags & UGC_TAG_TEXT_RECORDS) == 0 || (text_override == 0 && d->compress != 0) ? 1 : 0;
     }
+}
+
+int ugc_defer_compcrypto(ugc_file* file) {
+    // -1: unset, decided by the storage mode at each call.
+    static const int setting = [] {
+        const char* value = std::getenv("UGC_DEFER_COMPCRYPTO");
+        return value == nullptr ? -1 : value[0] == 'f' || value[0] == 'F' ? 0 : 1;
+    }();
+    const bool on = setting < 0 ? zst_storage_mode_special() : setting != 0;
+    if (!on || !ugc_is_valid(file) || file->rights != nullptr || file->exempt != 0 ||
+        ugc_is_stored(file, nullptr) == 0) {
+        return 0;
+    }
+    return dbmsop_info_is_valid(file->dbmsop) && dbmsop_save_is_for_wrapper_gen(file->dbmsop) != 0 ? 0 : 1;
 }
 
 int32_t select_ugc_format(const ugc_tag_decision* d, int32_t tag_flags, const char16_t* tag) {
