@@ -6,7 +6,9 @@
 #include "basictk/asyncore/srccommapi/identity.h"
 #include "basictk/asyncore/srccommapi/msg_peer.h"
 #include "coretools/bind.h"
+#include "coretools/notification.h"
 #include "coretools/perf_timer.h"
+#include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/dbmsop_info.h"
@@ -753,6 +755,44 @@ TEST_F(ZstStorage, LegacyBodyOpensAsARawPortion) {
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(ugc_maybe_open_body(flat, 0), 0) << "only stored files have a body chapter";
     ugc_dispose(&flat);
+}
+
+int32_t count_call(int32_t, void* object, ugc_file*, int32_t) {
+    ++*static_cast<int*>(object);
+    return 1;
+}
+
+TEST_F(ZstStorage, StrongboxCallbacksRunSpeculativelyForAStoredFileWithoutOne) {
+    ::setenv("UGC_DEFER_COMPCRYPTO", "yes", 1);
+    struct Case {
+        const char* path;
+        const char16_t* chapter;
+        int calls;
+    };
+    const Case cases[] = {
+        {"/models/@stored/indented.prt", u"IndentTag", 1},
+        {"/models/@stored/other.prt", u"Other", 0},
+    };
+    int calls = 0;
+    const auto callback = reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(count_call));
+    ASSERT_GE(ozm_notification_add(ugc_sbox_notify_application(), 0, callback, &calls, nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ugc_file* out = internal_file("wb", c.path);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ugc_write_binary_tag_low(out, c.chapter, "i", 1, UGC_PORTION_WHOLE, 0), 0);
+        ASSERT_EQ(ugc_dispose(&out), 0);
+        ugc_file* in = internal_file("rb", c.path);
+        ASSERT_NE(in, nullptr);
+        in->version = 1883;
+        calls = 0;
+        const std::string reports = modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_sbox(in, 0), 1); });
+        EXPECT_EQ(calls, c.calls) << "an objection does not fail the read";
+        EXPECT_EQ(reports.find("speculative callbacks") != std::string::npos, c.calls != 0) << reports;
+        ugc_dispose(&in);
+    }
+    (void)ozm_notification_remove(ugc_sbox_notify_application(), 0, callback); // registered above
+    ::unsetenv("UGC_DEFER_COMPCRYPTO");
 }
 
 } // namespace
