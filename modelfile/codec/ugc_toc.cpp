@@ -856,6 +856,14 @@ int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, 
     if (tag != nullptr) {
         dbg_info_msg("ugc_check_toc_error", "e_error %d for tag %s", error, ugc_text::narrow(tag).c_str());
     }
+    if (ugc_is_stored(file, nullptr) != 0) {
+        // A stored item has no length of its own to compare; the storage says when it was cut short.
+        dbg_info_msg("ugc_check_toc_error", "morvelstorage");
+        if (ugc_storage_content_is(file, u"Truncated") != 0) {
+            (void)msg_print_id(kTruncatedFileMessage, file->name.c_str()); // shown when the catalogue has it
+        }
+        return 0;
+    }
     int64_t length = 0;
     if (file->stream == nullptr || pfa_get_file_size(file->stream, &length) != 0) {
         dbg_info_msg("ugc_check_toc_error", "file %s has invalid pfa", name.c_str());

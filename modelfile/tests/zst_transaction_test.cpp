@@ -795,4 +795,17 @@ TEST_F(ZstStorage, StrongboxCallbacksRunSpeculativelyForAStoredFileWithoutOne) {
     ::unsetenv("UGC_DEFER_COMPCRYPTO");
 }
 
+TEST_F(ZstStorage, FailedReadOfAStoredFileIsNotMeasuredByItsLength) {
+    ugc_file* file = internal_file("wb", "/models/@stored/cut.prt");
+    ASSERT_NE(file, nullptr);
+    std::ofstream(service / "items" / "_models_@stored_cut.prt" / ".content") << "Truncated\n";
+    int32_t result = -1;
+    const std::string reports =
+        modelfile_test::reports_of([&] { result = ugc_check_toc_error(file, u"Data", 26, 0, 100); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(reports.find("morvelstorage"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("invalid pfa"), std::string::npos) << reports;
+    ugc_dispose(&file);
+}
+
 } // namespace
