@@ -196,7 +196,10 @@ int32_t build_entry(ugc_file* file, const char16_t* tag, int32_t tag_flags, cons
     ugc_chapter_writing* w = file->writing;
     *entry = ugc_toc_entry{};
     std::char_traits<char16_t>::copy(entry->tag, tag, std::char_traits<char16_t>::length(tag) + 1);
-    entry->offset = int32_t(w->start - (file->version >= kFirstRelativeVersion ? file->banner_pos : 0));
+    // A stored chapter is a stream of its own, with nothing before it.
+    entry->offset = w->stored != 0
+                        ? 0
+                        : int32_t(w->start - (file->version >= kFirstRelativeVersion ? file->banner_pos : 0));
     const int64_t written = file->write_pos - w->written_at_start;
     if (w->decision.rights != 0) {
         entry->bytes = int32_t(file->rights->byte_count);
