@@ -172,6 +172,8 @@ struct ugc_file {
     std::u16string portion_tag;
     int64_t portion_read = 0;
     std::vector<uint8_t> portion_data;
+    // Whether the stored item has a "LEGACY_BODY" chapter: -1 until first looked up.
+    int32_t body_exists = -1;
 
     // Text conversion between the file's code page and the program's: made
     // once per file; the converters are open only while transcoding.

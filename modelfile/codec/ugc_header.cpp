@@ -9,6 +9,7 @@
 #include "coretools/unicode/entry_points.h"
 #include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_converters.h"
+#include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -42,6 +43,7 @@ constexpr const char* banner_prefixes[] = {
     "#ULMAR GREVIK", "#QV/",    "#VESTRAMOD",    "#DRAV Parametric Modeler"};
 constexpr char kHeaderEnd[] = "#-END_OF_UGC_HEADER";
 constexpr int32_t kKindTwoLineSize = 256;
+constexpr int32_t kDossedReadSize = 256;
 
 void widen_bytes(std::string_view text, char16_t* out, size_t units) {
     size_t i = 0;
@@ -710,6 +712,30 @@ int ugc_check_record_banner_dossed(ugc_file* file, const char* line) {
     return dos;
 }
 
+int ugc_is_dossed(ugc_file* file) {
+    if ((file->flags & UGC_FLAG_DOS_TESTED) != 0) {
+        return (file->flags & UGC_FLAG_DOS) != 0;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    bool dos = false;
+    {
+        const ugc_read_size_cap reading(file, kDossedReadSize);
+        char line[UGC_LINE_SIZE];
+        if (ugc_seek(file, 0) && ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
+            const size_t length = std::strlen(line);
+            dos = length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n';
+        }
+        char banner[UGC_BANNER_LINE_SIZE];
+        if (!dos && go_to_ugc_banner_low(banner, file, 1) == 0) {
+            dos = ugc_check_record_banner_dossed(file, banner) != 0;
+        }
+    }
+    ugc_seek(file, kept);
+    file->flags |= UGC_FLAG_DOS_TESTED | (dos ? uint32_t(UGC_FLAG_DOS) : 0u);
+    return dos ? 1 : 0;
+}
+
 void ugc_read_instance_name(ugc_file* file) {
     file->instance_name = u"NULL";
     if (!listed({1, 2, 50, 51}, file->object_type) || file->version < 165 || file->version > 707) {
@@ -841,7 +867,8 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             (void)ugc_check_record_banner_dossed(file, file->line); // the verdict lands in the flags
         }
         // After the repair the copy has no "\r" left; a second verdict of DOS means the repair failed.
-        if ((file->flags & UGC_FLAG_DOS) != 0 && !listed({29, 68}, expected_type)) {
+        if (!listed({29, 68}, expected_type) && ugc_is_stored(file, nullptr) == 0 &&
+            ugc_is_dossed(file) != 0) {
             if (attempt > 0 || !ugc_repair_dos_line_ends(file)) {
                 return fail();
             }

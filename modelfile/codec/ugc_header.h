@@ -149,6 +149,9 @@ int32_t ugc_repair_dos_line_ends(ugc_file* file);
 
 // The DOS verdict for a banner line, cached in the file once made.
 int ugc_check_record_banner_dossed(ugc_file* file, const char* line);
+// Whether the file has "\r\n" line ends: the cached verdict, else its first
+// line, else its banner line decides (cached then); the position is kept.
+int ugc_is_dossed(ugc_file* file);
 // The legacy instance name of parts and assemblies of versions 165 to 707:
 // the first line after the banner that is no comment; "NULL" otherwise.
 void ugc_read_instance_name(ugc_file* file);

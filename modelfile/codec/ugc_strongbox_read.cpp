@@ -1,3 +1,4 @@
+#include "coretools/dbg_err.h"
 #include "coretools/notification.h"
 #include "modelfile/codec/ugc_dd.h"
 #include "modelfile/codec/ugc_field_codec.h"
@@ -183,6 +184,12 @@ int32_t ugc_read_sbox(ugc_file* file, int32_t mode) {
     const int32_t result = ugc_read_tagstruct(&kSbox, file, u"FeatRefData", sbox);
     if (result != 0) {
         ugc_sbox_free(&sbox);
+        if (result == UGC_NOT_FOUND && mode == 0 && file->rights == nullptr &&
+            ugc_has_tag(file, u"IndentTag") && ugc_defer_compcrypto(file) != 0) {
+            // The storage may still add the strongbox the chapters were written for: the callbacks decide.
+            dbg_info_msg("ugc_read_sbox", "speculative callbacks");
+            (void)ugc_sbox_notify(file, 0); // the read answers 1 whatever they say
+        }
         return result == UGC_NOT_FOUND ? 1 : 0;
     }
     // Members of a file written elsewhere are kept in the order the lookups need.

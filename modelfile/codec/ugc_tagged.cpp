@@ -15,11 +15,15 @@
 #include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/format/wcs_compare.h"
+#include "modelfile/storage/dbmsop_info.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_hints.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +34,9 @@ constexpr const char16_t* kSpecialTags[] = {u"UGC_HEADER",  u"LEGACY_INST",   u"
                                             u"LEGACY_BODY", u"ZCF_FLAT_FILE", u"LEGACY_UD"};
 constexpr char16_t kRightsTag[] = u"AppendTOC";
 constexpr char16_t kStrongboxTag[] = u"FeatRefData";
+constexpr char16_t kBodyTag[] = u"LEGACY_BODY";
+// Files of this object type read the record line after the body's start again.
+constexpr int32_t kBodyRereadType = 9;
 constexpr int32_t kFirstEncryptingVersion = 1062;
 // The run mode under which a corrupt file is read on without asking.
 constexpr int32_t kCorruptGoOnRunMode = 2677878;
@@ -96,6 +103,49 @@ int32_t tag_line_mismatch(ugc_file* file, const char16_t* tag) {
 }
 
 int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
+
+bool is_stored_entry(const ugc_toc_entry* entry) {
+    return entry != nullptr && (entry->format & UGC_FORMAT_STORED) != 0;
+}
+
+// A stored chapter's stream takes the place of the file's own for the read.
+int32_t open_stored_chapter(ugc_file* file, const char16_t* tag, const ugc_toc_entry* entry) {
+    if (!is_stored_entry(entry)) {
+        return UGC_OK;
+    }
+    if (file->zfile == nullptr && ugc_is_stored(file, nullptr) == 0) {
+        dbg_err_crash("ugc_tagstruct_begin_read", "unexpected morvelstorage");
+        return UGC_FAILURE;
+    }
+    return ugc_create_morvelstorage_tag_file(tag, file, 0) == 0 ? UGC_OK : UGC_FAILURE;
+}
+
+void close_stored_chapter(ugc_file* file) {
+    if (file->zfile != nullptr) {
+        (void)ugc_close_morvelstorage_tag_file(file, 0); // a chapter read hands nothing on
+    }
+}
+
+// A stored chapter open from the construction to the end of the scope.
+class stored_chapter_scope {
+public:
+    stored_chapter_scope(ugc_file* file, const char16_t* tag, const ugc_toc_entry* entry)
+        : file_(file), status_(open_stored_chapter(file, tag, entry)),
+          open_(status_ == UGC_OK && is_stored_entry(entry)) {}
+    ~stored_chapter_scope() {
+        if (open_) {
+            close_stored_chapter(file_);
+        }
+    }
+    stored_chapter_scope(const stored_chapter_scope&) = delete;
+    stored_chapter_scope& operator=(const stored_chapter_scope&) = delete;
+    int32_t status() const { return status_; }
+
+private:
+    ugc_file* file_;
+    int32_t status_;
+    bool open_;
+};
 
 // Chapters of the coded kinds are decoded record by record as the read step brings them.
 bool decoded_in_read_step(const ugc_toc_entry* entry) {
@@ -263,6 +313,20 @@ void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char
     }
 }
 
+int ugc_defer_compcrypto(ugc_file* file) {
+    // -1: unset, decided by the storage mode at each call.
+    static const int setting = [] {
+        const char* value = std::getenv("UGC_DEFER_COMPCRYPTO");
+        return value == nullptr ? -1 : value[0] == 'f' || value[0] == 'F' ? 0 : 1;
+    }();
+    const bool on = setting < 0 ? zst_storage_mode_special() : setting != 0;
+    if (!on || !ugc_is_valid(file) || file->rights != nullptr || file->exempt != 0 ||
+        ugc_is_stored(file, nullptr) == 0) {
+        return 0;
+    }
+    return dbmsop_info_is_valid(file->dbmsop) && dbmsop_save_is_for_wrapper_gen(file->dbmsop) != 0 ? 0 : 1;
+}
+
 int32_t select_ugc_format(const ugc_tag_decision* d, int32_t tag_flags, const char16_t* tag) {
     int32_t kind = 1;
     if (d->compress != 0 && d->deflate != 0) {
@@ -312,7 +376,11 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
         return UGC_CORRUPT_FILE;
     }
     const int32_t checked = begin_read_checks(file, tag);
-    return checked != UGC_OK ? checked : read_chapter_data(file, tag, plain);
+    if (checked != UGC_OK) {
+        return checked;
+    }
+    const stored_chapter_scope stored(file, tag, ugc_find_tag_entry(file, tag));
+    return stored.status() != UGC_OK ? stored.status() : read_chapter_data(file, tag, plain);
 }
 
 namespace {
@@ -381,11 +449,16 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;
     }
+    ugc_maybe_close_body(file);
     const int32_t checked = begin_read_checks(file, tag);
     if (checked != UGC_OK) {
         return checked;
     }
     const ugc_toc_entry* toc = ugc_find_tag_entry(file, tag);
+    const stored_chapter_scope stored(file, tag, toc);
+    if (stored.status() != UGC_OK) {
+        return stored.status();
+    }
     if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
         return read_text_chapter(entry, file, tag, toc, structure);
     }
@@ -422,11 +495,15 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
             return -1;
         }
         ugc_out_area plain{};
-        const int32_t status = decoded_in_read_step(entry) ? begin_decoded_read(file, tag, entry, 1)
-                                                           : read_chapter_data(file, tag, &plain);
+        int32_t status = open_stored_chapter(file, tag, entry);
+        if (status == UGC_OK) {
+            status = decoded_in_read_step(entry) ? begin_decoded_read(file, tag, entry, 1)
+                                                 : read_chapter_data(file, tag, &plain);
+        }
         file->portion_data.assign(plain.bytes, plain.bytes + plain.length);
         ugc_out_area_free(&plain);
         if (status != UGC_OK) {
+            close_stored_chapter(file);
             file->portion_data.clear();
             (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the read failed whole
             return -1;
@@ -448,6 +525,7 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         if (file->decoding != nullptr) {
             ugc_chapter_read_end(file);
         }
+        close_stored_chapter(file);
         (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // the chapter is done
         file->portion_data.clear();
         file->portion_read = 0;
@@ -529,4 +607,49 @@ int corruptfile_main(ugc_file* file) {
 
 void ugc_set_corrupt_continue(int on) {
     corrupt_continue.store(on != 0 ? 1 : 0);
+}
+
+int ugc_maybe_open_body(ugc_file* file, int writing) {
+    constexpr const char* kName = "ugc_maybe_open_body";
+    if (!ugc_is_valid(file) || ugc_is_stored(file, nullptr) == 0 || file->portion == UGC_PORTION_FIRST ||
+        file->portion == UGC_PORTION_MIDDLE) {
+        return 0;
+    }
+    if (file->body_exists < 0) {
+        file->body_exists = ugc_find_tag_entry(file, kBodyTag) != nullptr ? 1 : 0;
+    }
+    if (file->body_exists == 0) {
+        return 0;
+    }
+    if (writing != 0) {
+        if (ugc_write_binary_tag_low(file, kBodyTag, nullptr, 0, UGC_PORTION_FIRST, 0) != 0) {
+            dbg_err_crash(kName, "write failed");
+            return 0;
+        }
+        return 1;
+    }
+    const bool had_lookahead = file->lookahead_level >= 0;
+    if (ugc_read_binary_tagstruct_low(file, kBodyTag, nullptr, 0, UGC_PORTION_FIRST) < 0) {
+        dbg_err_crash(kName, "read failed");
+        return 0;
+    }
+    if ((!had_lookahead || file->object_type == kBodyRereadType) && !ugc_read_next_level(file)) {
+        dbg_info_msg(kName, "vers_seq failed");
+    }
+    return 1;
+}
+
+void ugc_maybe_close_body(ugc_file* file) {
+    constexpr const char* kName = "ugc_maybe_close_body";
+    if (!ugc_is_valid(file) || (file->portion != UGC_PORTION_FIRST && file->portion != UGC_PORTION_MIDDLE) ||
+        !is(file->portion_tag.c_str(), kBodyTag)) {
+        return;
+    }
+    if (file->portion_direction == UGC_PORTION_WRITING) {
+        if (ugc_write_binary_tag_low(file, kBodyTag, nullptr, 0, UGC_PORTION_LAST, 0) != 0) {
+            dbg_err_crash(kName, "write failed");
+        }
+    } else if (ugc_read_binary_tagstruct_low(file, kBodyTag, nullptr, 0, UGC_PORTION_LAST) < 0) {
+        dbg_err_crash(kName, "read failed");
+    }
 }

@@ -74,6 +74,13 @@ int32_t ugc_chapter_ratio(int64_t plain_bytes, int64_t stored_bytes, int32_t bes
 // before version 1460 answer 0 without asking.
 int32_t ugc_get_tag_control(const char16_t* tag, ugc_file* file, int32_t tag_flags);
 
+// Whether compression and encryption of the file's new chapters are left to
+// the storage: UGC_DEFER_COMPCRYPTO (read once; "f..." or "F..." off, any
+// other value on; unset: on while the storage runs in a stored mode), for a
+// stored file without rights record or exclusion that is not being saved for
+// wrapper generation.
+int ugc_defer_compcrypto(ugc_file* file);
+
 // The process's compression mode for new chapters (initially 0); the previous mode.
 int32_t ugc_set_compression_mode(int32_t mode);
 int32_t ugc_compression_mode();
@@ -123,4 +130,11 @@ int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, 
 // or -1 for bad arguments, a chapter that is not raw or a portion out of turn.
 int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char* buffer, int32_t length,
                                       int32_t portion);
+
+// The "LEGACY_BODY" chapter of a stored file, opened as the first portion of a
+// raw read or write when the item has one (looked up once per file) and no
+// portion is open: 1 when the body is open now.
+int ugc_maybe_open_body(ugc_file* file, int writing);
+// Ends the body when it is the portion open now, as the last portion.
+void ugc_maybe_close_body(ugc_file* file);
 }

@@ -11,6 +11,8 @@
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/format/wcs_compare.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 
@@ -30,11 +32,14 @@ struct ugc_chapter_writing {
     int32_t coded = 0;
     // The user data that stood behind the end line, put back at the finish.
     pfa* user_data = nullptr;
+    // Written into a stored chapter of the file's item, not into the file.
+    int32_t stored = 0;
 };
 
 namespace {
 
 constexpr char16_t kWriteStrongboxTag[] = u"FeatRefData";
+constexpr char16_t kWriteBodyTag[] = u"LEGACY_BODY";
 constexpr int32_t kLongestWrittenTag = UGC_TOC_TAG_UNITS - 1;
 constexpr int32_t kWriteReadSize = 260;
 constexpr int32_t kDefaultWriteVersion = 1883;
@@ -88,6 +93,11 @@ void end_writing(ugc_file* file) {
     }
     if (file->pipeline == &w->pipeline) {
         file->pipeline = nullptr;
+    }
+    if (w->stored != 0) {
+        // An abandoned stored chapter is not handed to its writer.
+        zst_chapterwriter_discard(&file->zfile->writer);
+        (void)ugc_close_morvelstorage_tag_file(file, 1); // nothing is written, so nothing can fail
     }
     if (w->user_data != nullptr) {
         // An abandoned chapter leaves its copy of the user data behind for nobody.
@@ -186,7 +196,10 @@ int32_t build_entry(ugc_file* file, const char16_t* tag, int32_t tag_flags, cons
     ugc_chapter_writing* w = file->writing;
     *entry = ugc_toc_entry{};
     std::char_traits<char16_t>::copy(entry->tag, tag, std::char_traits<char16_t>::length(tag) + 1);
-    entry->offset = int32_t(w->start - (file->version >= kFirstRelativeVersion ? file->banner_pos : 0));
+    // A stored chapter is a stream of its own, with nothing before it.
+    entry->offset = w->stored != 0
+                        ? 0
+                        : int32_t(w->start - (file->version >= kFirstRelativeVersion ? file->banner_pos : 0));
     const int64_t written = file->write_pos - w->written_at_start;
     if (w->decision.rights != 0) {
         entry->bytes = int32_t(file->rights->byte_count);
@@ -257,17 +270,16 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
                       narrow(file->writing->tag).c_str());
         return UGC_FAILURE;
     }
-    if (ugc_is_stored(file, nullptr)) {
-        // Chapters of stored items are written through the storage client, not into a stream.
-        dbg_err_crash("ugc_start_write_tagstruct", "unexpected morvelstorage");
-        return UGC_FAILURE;
-    }
     if (!tag_fits(tag)) {
         dbg_order_msg("ugc_start_write_tagstruct", "TagName is >= %d \n", UGC_TOC_TAG_UNITS);
         return UGC_FAILURE;
     }
-    if (file->stream == nullptr || !pfa_is_open(file->stream) || file->mode.empty()) {
+    const bool stored = ugc_is_stored(file, nullptr) != 0;
+    if (!stored && (file->stream == nullptr || !pfa_is_open(file->stream) || file->mode.empty())) {
         return UGC_CORRUPT_FILE;
+    }
+    if (ugc_wcs_compare(tag, kWriteBodyTag) != 0) {
+        ugc_maybe_close_body(file);
     }
     auto* w = new ugc_chapter_writing;
     file->writing = w;
@@ -281,8 +293,18 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
         file->rights->byte_count = 0;
     }
     (void)ugc_set_read_size(file, kWriteReadSize); // a file with a buffer always takes it
-    if (ugc_save_user_data(file, &w->user_data) != UGC_OK || ugc_go_to_end_line(file) != UGC_OK ||
-        !ugc_tell(file, &w->start) || !ugc_position_for_writing(file, w->start)) {
+    if (stored) {
+        // The chapter is a stream of its own: it starts at 0, and the file has no end line to keep.
+        const int32_t opened = ugc_create_morvelstorage_tag_file(tag, file, 1);
+        if (opened != 0) {
+            return fail_start(file, opened);
+        }
+        w->stored = 1;
+        if (!ugc_position_for_writing(file, 0)) {
+            return fail_start(file, UGC_FAILURE);
+        }
+    } else if (ugc_save_user_data(file, &w->user_data) != UGC_OK || ugc_go_to_end_line(file) != UGC_OK ||
+               !ugc_tell(file, &w->start) || !ugc_position_for_writing(file, w->start)) {
         return fail_start(file, UGC_FAILURE);
     }
     file->check1 = 0;
@@ -331,13 +353,25 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
     // What follows the chapter (its entry line, the end line, the user data) is written plain.
     file->pipeline = nullptr;
     if (result == 0) {
+        if (w->stored != 0 && file->toc == nullptr) {
+            // A new stored file has no table of contents to read: its entries start here.
+            (void)ugc_init_toc_struct(file); // a valid file always takes one
+        }
         if (ugc_toc_find(file, tag) != nullptr) {
             file->flags |= UGC_FLAG_TOC_MODIFIED;
         } else {
             result = ugc_write_toc_entry(file, &entry);
-            if (result == 0) {
+            if (result == 0 && w->stored == 0) {
                 result = ugc_toc_write_entry_line(file, &entry);
             }
+        }
+    }
+    if (result == 0 && w->stored != 0) {
+        // A stored file's entry travels with its chapter, as the chapter's properties.
+        result = put_morvelstorage_chapter_props(file, &entry);
+        if (result == 0) {
+            result = ugc_close_morvelstorage_tag_file(file, 0);
+            w->stored = 0;
         }
     }
     if (result != 0) {
@@ -385,7 +419,7 @@ int32_t ugc_write_binary_tag_low(ugc_file* file, const char16_t* tag, const void
         (void)ugc_set_cur_portion(file, UGC_PORTION_CLEAR, tag, 0); // nothing is open any more
         return file->write_error != 0 ? file->write_error : UGC_FAILURE;
     }
-    if (length == 0 && portion != UGC_PORTION_LAST && ugc_wcs_compare(tag, u"LEGACY_BODY") != 0) {
+    if (length == 0 && portion != UGC_PORTION_LAST && ugc_wcs_compare(tag, kWriteBodyTag) != 0) {
         dbg_info_msg("ugc_write_binary_tag_low", "No data for %s", narrow_tag(tag).c_str());
     }
     if (portion == UGC_PORTION_FIRST || portion == UGC_PORTION_MIDDLE) {

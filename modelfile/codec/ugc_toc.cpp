@@ -16,6 +16,7 @@
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/dbmsop_info.h"
+#include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
@@ -585,6 +586,10 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
     if (file->toc != nullptr) {
         return 0;
     }
+    if (ugc_is_stored(file, nullptr) != 0) {
+        // A stored item's chapters are its table of contents.
+        return ugc_zfile_alloc(file, nullptr) != nullptr ? ugc_toc_from_storage(file) : UGC_CORRUPT_FILE;
+    }
     int64_t kept = 0;
     ugc_tell(file, &kept);
     ugc_init_toc_struct(file);
@@ -641,7 +646,18 @@ const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag) {
     if (!ugc_toc_is_read(ugc_toc_ensure_read(file))) {
         return nullptr;
     }
-    const ugc_toc_entry* entry = ugc_toc_find(file, tag);
+    ugc_toc_entry* entry = ugc_toc_find(file, tag);
+    if (entry != nullptr && entry->version == 0 && file->zfile != nullptr) {
+        // Listed from the storage by name alone: the chapter's properties fill the entry, and the
+        // chapter waits in it for the read that follows.
+        zst_chapter_holder* chapter = ugc_get_zschapter(file, tag);
+        if (chapter != nullptr && get_morvelstorage_chapter_props(file, entry, chapter) == 0) {
+            zst_chapter_holder_free(&entry->zs_chapter);
+            entry->zs_chapter = chapter;
+        } else {
+            zst_chapter_holder_free(&chapter);
+        }
+    }
     return entry != nullptr && entry->bytes > 0 ? entry : nullptr;
 }
 
@@ -840,6 +856,14 @@ int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, 
     if (tag != nullptr) {
         dbg_info_msg("ugc_check_toc_error", "e_error %d for tag %s", error, ugc_text::narrow(tag).c_str());
     }
+    if (ugc_is_stored(file, nullptr) != 0) {
+        // A stored item has no length of its own to compare; the storage says when it was cut short.
+        dbg_info_msg("ugc_check_toc_error", "morvelstorage");
+        if (ugc_storage_content_is(file, u"Truncated") != 0) {
+            (void)msg_print_id(kTruncatedFileMessage, file->name.c_str()); // shown when the catalogue has it
+        }
+        return 0;
+    }
     int64_t length = 0;
     if (file->stream == nullptr || pfa_get_file_size(file->stream, &length) != 0) {
         dbg_info_msg("ugc_check_toc_error", "file %s has invalid pfa", name.c_str());
@@ -863,6 +887,9 @@ int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, 
 }
 
 int64_t ugc_toc_absolute_offset(const ugc_file* file, const ugc_toc_entry* entry) {
+    if ((entry->format & UGC_FORMAT_STORED) != 0) {
+        return ugc_zchapter_start(file);
+    }
     const bool relative = file->version >= 960 && file->banner_pos > 0;
     return int64_t(static_cast<uint32_t>(entry->offset)) + (relative ? file->banner_pos : 0);
 }

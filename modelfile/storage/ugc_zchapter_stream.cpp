@@ -111,11 +111,6 @@ int32_t open_stream(ugc_file* file, ugc_zfile* link) {
     return pfa_fopen_mb(link->chapter_stream, 0, "rb");
 }
 
-// Where the chapter's bytes start in its stream.
-int64_t chapter_start(const ugc_zfile* link) {
-    return link->chapter != nullptr && link->chapter->content != nullptr ? link->chapter->content->offset : 0;
-}
-
 // The open chapter's written bytes handed to its writer: 0 or 100.
 int32_t hand_over(ugc_zfile* link) {
     if (link->chapter_stream != nullptr && pfa_is_open(link->chapter_stream) &&
@@ -188,7 +183,7 @@ int32_t ugc_create_morvelstorage_tag_file(const char16_t* tag, ugc_file* file, i
     link->switched = 1;
     file->stream = link->chapter_stream;
     ugc_buffer_reset(file);
-    file->buffer_pos = chapter_start(link);
+    file->buffer_pos = ugc_zchapter_start(file);
     return pfa_set_file_position(file->stream, file->buffer_pos) == 0 ? 0 : 9;
 }
 
@@ -232,6 +227,14 @@ int32_t ugc_close_morvelstorage_tag_file(ugc_file* file, int keep) {
         (void)pfa_set_file_position(file->stream, link->saved_pos); // the next read positions again
     }
     return result;
+}
+
+int64_t ugc_zchapter_start(const ugc_file* file) {
+    const ugc_zfile* link = file != nullptr ? file->zfile : nullptr;
+    if (link == nullptr || link->chapter == nullptr || link->chapter->content == nullptr) {
+        return 0;
+    }
+    return link->chapter->content->offset;
 }
 
 int32_t put_morvelstorage_chapter_props(ugc_file* file, const ugc_toc_entry* entry) {

@@ -75,6 +75,8 @@ int32_t ugc_create_morvelstorage_tag_file(const char16_t* tag, ugc_file* file, i
 // the file its own stream and position back: 0, 100, or the writer's error.
 // `keep`: the stream is not kept for the next chapter.
 int32_t ugc_close_morvelstorage_tag_file(ugc_file* file, int keep);
+// Where the open stored chapter's bytes start in its stream (0 when none is open).
+int64_t ugc_zchapter_start(const ugc_file* file);
 // Hands the open chapter writer the entry's table-of-contents text: 0, or 92.
 int32_t put_morvelstorage_chapter_props(ugc_file* file, const ugc_toc_entry* entry);
 

@@ -610,6 +610,37 @@ TEST(ModelFileHeader, DosLineEndsOpenThroughARepairedCopyOnlyWhenTheHostAgrees) 
     EXPECT_EQ(ulmar::test::read_file("dossed.prt"), dossed);
 }
 
+TEST(ModelFileHeader, DosVerdictFromTheFirstLineElseTheBanner) {
+    const std::string text = three_chapters().text();
+    const size_t first_end = text.find('\n');
+    const size_t banner_end = text.find('\n', text.find("#Ozm/"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool dos;
+    };
+    const Case cases[] = {
+        {"plain", text, false},
+        {"first line", std::string(text).insert(first_end, "\r"), true},
+        {"banner only", std::string(text).insert(banner_end, "\r"), true},
+        {"no banner", "#UGC:2 PART\nno banner here\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("verdict.prt", c.bytes);
+        ugc_file* file = ugc_file_new(pfa_fopen_name("verdict.prt", "rb", 0), u"verdict.prt");
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(ugc_seek(file, 5));
+        EXPECT_EQ(ugc_is_dossed(file), c.dos ? 1 : 0);
+        int64_t at = 0;
+        ugc_tell(file, &at);
+        EXPECT_EQ(at, 5) << "the position is kept";
+        write("verdict.prt", text);
+        EXPECT_EQ(ugc_is_dossed(file), c.dos ? 1 : 0) << "the verdict is kept";
+        ugc_dispose(&file);
+    }
+}
+
 } // namespace
 
 namespace {

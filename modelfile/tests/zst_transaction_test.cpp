@@ -6,7 +6,10 @@
 #include "basictk/asyncore/srccommapi/identity.h"
 #include "basictk/asyncore/srccommapi/msg_peer.h"
 #include "coretools/bind.h"
+#include "coretools/notification.h"
 #include "coretools/perf_timer.h"
+#include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
@@ -664,6 +667,145 @@ TEST_F(ZstStorage, StoredByInternalNameOrWhenNotALocalFile) {
     ugc_dispose(&streamless);
     pfa_free_ozm_file(&named);
     pfa_free_ozm_file(&streams);
+}
+
+// A file the storage holds by its internal name, its link made.
+ugc_file* internal_file(const char* mode, const char* path) {
+    (void)ozm_bind("is_morvel_internal_name",
+                   reinterpret_cast<ozm_bound_fn>(internal_name)); // bound once is enough
+    return stored_file(mode, nullptr, path);
+}
+
+TEST_F(ZstStorage, ChaptersWrittenByTheChapterWriterReadBackEqual) {
+    struct Case {
+        const char* path;
+        int32_t tag_flags;
+        std::string bytes;
+    };
+    std::string varied;
+    for (int i = 0; i < 70000; ++i) {
+        varied += char(i % 7 == 0 ? '\n' : 'a' + i % 23);
+    }
+    const Case cases[] = {
+        {"/models/@stored/plain.prt", 0, std::string("raw\0bytes\xff", 10)},
+        {"/models/@stored/packed.prt", UGC_TAG_COMPRESS, varied},
+        {"/models/@stored/empty.prt", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ugc_file* out = internal_file("wb", c.path);
+        ASSERT_NE(out, nullptr);
+        pfa* own = out->stream;
+        const int32_t half = int32_t(c.bytes.size() / 2);
+        ASSERT_EQ(
+            ugc_write_binary_tag_low(out, u"Data", c.bytes.data(), half, UGC_PORTION_FIRST, c.tag_flags), 0);
+        EXPECT_NE(out->stream, own) << "the chapter's stream stands in while it is written";
+        ASSERT_EQ(ugc_write_binary_tag_low(out, u"Data", c.bytes.data() + half,
+                                           int32_t(c.bytes.size()) - half, UGC_PORTION_LAST, c.tag_flags),
+                  0);
+        EXPECT_EQ(out->stream, own);
+        ASSERT_EQ(ugc_dispose(&out), 0);
+
+        ugc_file* in = internal_file("rb", c.path);
+        ASSERT_NE(in, nullptr);
+        own = in->stream;
+        const ugc_toc_entry* entry = ugc_find_tag_entry(in, u"Data");
+        ASSERT_NE(entry, nullptr) << "listed from the item and filled from its properties";
+        EXPECT_NE(entry->format & UGC_FORMAT_STORED, 0);
+        EXPECT_EQ(entry->datlen, int32_t(c.bytes.size()));
+        EXPECT_EQ(entry->ratio > 1, c.tag_flags == UGC_TAG_COMPRESS) << entry->ratio;
+        std::string back(c.bytes.size() + 16, '?');
+        const int32_t got = ugc_read_binary_tagstruct_low(in, u"Data", back.data(), int32_t(back.size()), 0);
+        ASSERT_EQ(got, int32_t(c.bytes.size()));
+        EXPECT_EQ(back.substr(0, size_t(got)), c.bytes);
+        EXPECT_EQ(in->stream, own) << "the file's own stream is back";
+        ugc_out_area whole{};
+        ASSERT_EQ(ugc_read_chapter_data(in, u"Data", &whole), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole.bytes), size_t(whole.length)), c.bytes);
+        ugc_out_area_free(&whole);
+        EXPECT_EQ(ugc_read_chapter_data(in, u"None", &whole), UGC_NOT_FOUND);
+        ugc_dispose(&in);
+    }
+}
+
+TEST_F(ZstStorage, LegacyBodyOpensAsARawPortion) {
+    const std::string body = "old body data";
+    ugc_file* out = internal_file("wb", "/models/@stored/body.prt");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ugc_maybe_open_body(out, 1), 0) << "a new item has no body";
+    ASSERT_EQ(ugc_write_binary_tag_low(out, u"LEGACY_BODY", body.data(), int32_t(body.size()), 0, 0), 0);
+    ASSERT_EQ(ugc_dispose(&out), 0);
+
+    ugc_file* in = internal_file("rb", "/models/@stored/body.prt");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(ugc_maybe_open_body(in, 0), 1);
+    EXPECT_EQ(ugc_maybe_open_body(in, 0), 0) << "already open";
+    std::string back(4, '?');
+    ASSERT_EQ(ugc_read_binary_tagstruct_low(in, u"LEGACY_BODY", back.data(), 4, UGC_PORTION_MIDDLE), 4);
+    EXPECT_EQ(back, "old ");
+    ugc_maybe_close_body(in);
+    EXPECT_EQ(in->portion, -1) << "closed as the last portion";
+    ASSERT_EQ(ugc_maybe_open_body(in, 0), 1) << "opened again from its start";
+    ASSERT_EQ(ugc_read_binary_tagstruct_low(in, u"LEGACY_BODY", back.data(), 4, UGC_PORTION_LAST), 4);
+    EXPECT_EQ(back, "old ");
+    ugc_dispose(&in);
+
+    std::ofstream("flat.prt") << "x";
+    ugc_file* flat = ugc_file_new(pfa_fopen_name("flat.prt", "rb", 0), u"flat.prt");
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(ugc_maybe_open_body(flat, 0), 0) << "only stored files have a body chapter";
+    ugc_dispose(&flat);
+}
+
+int32_t count_call(int32_t, void* object, ugc_file*, int32_t) {
+    ++*static_cast<int*>(object);
+    return 1;
+}
+
+TEST_F(ZstStorage, StrongboxCallbacksRunSpeculativelyForAStoredFileWithoutOne) {
+    ::setenv("UGC_DEFER_COMPCRYPTO", "yes", 1);
+    struct Case {
+        const char* path;
+        const char16_t* chapter;
+        int calls;
+    };
+    const Case cases[] = {
+        {"/models/@stored/indented.prt", u"IndentTag", 1},
+        {"/models/@stored/other.prt", u"Other", 0},
+    };
+    int calls = 0;
+    const auto callback = reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(count_call));
+    ASSERT_GE(ozm_notification_add(ugc_sbox_notify_application(), 0, callback, &calls, nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ugc_file* out = internal_file("wb", c.path);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ugc_write_binary_tag_low(out, c.chapter, "i", 1, UGC_PORTION_WHOLE, 0), 0);
+        ASSERT_EQ(ugc_dispose(&out), 0);
+        ugc_file* in = internal_file("rb", c.path);
+        ASSERT_NE(in, nullptr);
+        in->version = 1883;
+        calls = 0;
+        const std::string reports = modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_sbox(in, 0), 1); });
+        EXPECT_EQ(calls, c.calls) << "an objection does not fail the read";
+        EXPECT_EQ(reports.find("speculative callbacks") != std::string::npos, c.calls != 0) << reports;
+        ugc_dispose(&in);
+    }
+    (void)ozm_notification_remove(ugc_sbox_notify_application(), 0, callback); // registered above
+    ::unsetenv("UGC_DEFER_COMPCRYPTO");
+}
+
+TEST_F(ZstStorage, FailedReadOfAStoredFileIsNotMeasuredByItsLength) {
+    ugc_file* file = internal_file("wb", "/models/@stored/cut.prt");
+    ASSERT_NE(file, nullptr);
+    std::ofstream(service / "items" / "_models_@stored_cut.prt" / ".content") << "Truncated\n";
+    int32_t result = -1;
+    const std::string reports =
+        modelfile_test::reports_of([&] { result = ugc_check_toc_error(file, u"Data", 26, 0, 100); });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(reports.find("morvelstorage"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("invalid pfa"), std::string::npos) << reports;
+    ugc_dispose(&file);
 }
 
 } // namespace
