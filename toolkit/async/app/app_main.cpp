@@ -182,6 +182,11 @@ extern "C" void rpc_app_main_forward(int argc, char** argv) {
     rpc_app_main(argc, argv);
 }
 
+extern "C" void rpc_app_main_from_client() {
+    char* arguments[1] = {};
+    rpc_app_main(0, arguments);
+}
+
 extern "C" int toolkit_client_start(int server_index) {
     lang_determine_locale();
     rpc_set_app_dir(btk::u16::widen(app_text_root).c_str());

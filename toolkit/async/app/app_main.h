@@ -23,6 +23,8 @@ const char* get_app_text_root();
 
 [[noreturn]] void rpc_app_main(int argc, char** argv);
 [[noreturn]] void rpc_app_main_forward(int argc, char** argv);
+// The main routine entered again by `ozm_term` outside prod mode, with an empty argument list.
+[[noreturn]] void rpc_app_main_from_client();
 int toolkit_client_start(int server_index);
 int ozm_session_start(const PeerChannelAddress* address, int connect, const char* path, int timeout_seconds,
                       peer_handle* peer);

@@ -7,6 +7,7 @@
 #include "coretools/bind.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/api/ozm_types.h"
+#include "toolkit/async/app/app_main.h"
 #include "toolkit/async/app/app_start.h"
 #include "toolkit/async/callback_trace.h"
 #include "toolkit/async/callbacks.h"
@@ -52,13 +53,18 @@ bool_t code_word(XDR* xdrs, void* text) {
     return xdr_ozm_wrapstring(xdrs, static_cast<char**>(text));
 }
 
+rpc_service_entry service_entry(rpc_service_routine routine) {
+    return {routine, ozm_cb_xdr_in, kCallbackArgumentBytes, ozm_cb_xdr_out, kCallbackResultBytes};
+}
+
 // Entries 0 and 1 are empty; 2 and 3 are the start and stop services.
-rpc_service_entry callback_table[kCallbackServiceCount] = {
-    {},
-    {},
-    {user_initialize_service, ozm_cb_xdr_in, kCallbackArgumentBytes, ozm_cb_xdr_out, kCallbackResultBytes},
-    {user_terminate_service, ozm_cb_xdr_in, kCallbackArgumentBytes, ozm_cb_xdr_out, kCallbackResultBytes},
-};
+rpc_service_entry* callback_services() {
+    static rpc_service_entry table[kCallbackServiceCount] = {};
+    table[kCallbackUserInitialize] = service_entry(user_initialize_service);
+    table[kCallbackUserTerminate] = service_entry(user_terminate_service);
+    table[kCallbackServerExit] = service_entry(server_exit_service);
+    return table;
+}
 
 rpc_reply_record* reply_of(int status) {
     static rpc_reply_record reply;
@@ -154,7 +160,9 @@ extern "C" rpc_app_initialize_fn rpc_set_app_initialize(rpc_app_initialize_fn fu
 
 extern "C" const rpc_service_entry* service_table_of_callbacks() {
     rpc_register_start_coders();
-    return callback_table;
+    // Every start of an application sets up this table: the client calls get the main routine here.
+    tk_set_app_main_from_client(rpc_app_main_from_client);
+    return callback_services();
 }
 
 extern "C" rpc_reply_record* user_initialize_service(void* request) {
@@ -229,6 +237,15 @@ extern "C" rpc_reply_record* user_terminate_service(void*) {
     start_reply = {};
     comm_shutdown(0);
     std::exit(0);
+}
+
+extern "C" rpc_reply_record* server_exit_service(void*) {
+    static rpc_reply_record reply;
+    if (const ozm_svr_exit_fn callback = ozm_svr_exit_callback(); callback != nullptr) {
+        callback();
+    }
+    reply = {1, kCallbackServerExit, nullptr};
+    return &reply;
 }
 
 extern "C" int rpc_init_status_get(int* status) {

@@ -16,6 +16,8 @@ extern "C" {
 constexpr int32_t kCallbackServiceCount = 313;
 constexpr int32_t kCallbackUserInitialize = 2;
 constexpr int32_t kCallbackUserTerminate = 3;
+// The session announces that it goes away.
+constexpr int32_t kCallbackServerExit = 107;
 constexpr int32_t kCallbackArgumentBytes = 1832;
 constexpr int32_t kCallbackResultBytes = 1096;
 
@@ -46,6 +48,8 @@ rpc_app_initialize_fn rpc_set_app_initialize(rpc_app_initialize_fn function);
 const rpc_service_entry* service_table_of_callbacks();
 rpc_reply_record* user_initialize_service(void* request);
 [[noreturn]] rpc_reply_record* user_terminate_service(void* request);
+// Calls the callback registered by `ozm_notify_on_svr_exit`, when there is one.
+rpc_reply_record* server_exit_service(void* request);
 
 int rpc_init_status_get(int* status);
 int rpc_release_number_get(int* number);

@@ -19,6 +19,7 @@ using tk_client::copy_wide;
 using tk_client::Reply;
 
 ozm_svr_exit_fn svr_exit_callback = nullptr;
+tk_app_main_fn app_main_from_client = nullptr;
 
 bool timeout_switch_off() {
     static const bool disabled = std::getenv("OZMTK_STATUS_GET_TIMEOUT_DISABLE") != nullptr;
@@ -177,7 +178,14 @@ extern "C" int ozm_term() {
         return OZM_TK_COMM_ERROR;
     }
     rpc_comm_reset(0);
+    if (!rpc_client_mode_is_prod(0) && app_main_from_client != nullptr) {
+        app_main_from_client();
+    }
     return 0;
+}
+
+extern "C" void tk_set_app_main_from_client(tk_app_main_fn main_routine) {
+    app_main_from_client = main_routine;
 }
 
 extern "C" int tk_message_lookup(const char16_t* file, const char* key, tk_message_placeholders* out) {

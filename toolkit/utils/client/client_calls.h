@@ -29,8 +29,13 @@ typedef void (*ozm_svr_exit_fn)();
 // Registers (or with null removes) the function the session's exit notice calls; 0 or -1.
 int ozm_notify_on_svr_exit(ozm_svr_exit_fn callback);
 ozm_svr_exit_fn ozm_svr_exit_callback();
-// Ends the session; -11 when not delivered, else the communication tables are reset and 0.
+// Ends the session; -11 when not delivered, else the communication tables are reset and, in prod
+// mode, 0; outside it the application's main routine is entered, when one was handed over.
 int ozm_term();
+// The application's start-up hands over its main routine here (the application library sits above
+// this one); null takes it back.
+typedef void (*tk_app_main_fn)();
+void tk_set_app_main_from_client(tk_app_main_fn main_routine);
 
 // The placeholders "%0".."%9" of a message text: their count and kind by number (4 text, 3 wide
 // text, 1 integer, 2 floating).
