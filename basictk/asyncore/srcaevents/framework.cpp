@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srcaevents/framework.h"
 
+#include "basictk/asyncore/srcaevents/ev_bus.h"
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/asyncore/srcaevents/ext_groups.h"
@@ -314,6 +315,7 @@ btkRtlContext* btk_asyncore_root_context() {
 
 int32_t btk_asyncore_start() {
     return library_start().Start([] {
+        btk_asyncore_module_record_take();
         // The dispatcher and its thread come up now, not in the middle of a first post.
         btk_thr_pool();
         return 0;
@@ -321,7 +323,7 @@ int32_t btk_asyncore_start() {
 }
 
 void btk_asyncore_stop() {
-    library_start().Stop([] {});
+    library_start().Stop([] { btk_asyncore_module_record_release(); });
 }
 
 int32_t btk_asyncore_status() {

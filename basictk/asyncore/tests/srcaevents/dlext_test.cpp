@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/library_unload.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "platform/module/module.h"
 #include "testing/files.h"
 
@@ -84,7 +85,7 @@ void hear(uintptr_t, intptr_t, void*, uint32_t) {
 TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     const std::string second_path =
         std::string(std::getenv("ASYNCORE_TEST_MODULE_DIR")) + "/libasyncore_second_module.so";
-    // Never closed: the module's own dispatcher thread runs its code to the end of the process.
+    // Never closed: a module is not unloaded while the process may still run its code.
     void* second = plat::module::open(second_path.c_str());
     ASSERT_NE(second, nullptr) << plat::module::last_error();
     auto setup = reinterpret_cast<int (*)()>(plat::module::symbol(second, "second_setup"));
@@ -99,12 +100,6 @@ TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     const std::string unused = module_path("unused");
     ASSERT_EQ(add(unused.c_str()), 0);
     EXPECT_EQ(btk_dlext_loaded_count(), 2) << "and the first what the second added";
-    teardown();
-    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "an entry outlives the binding of the module that added it";
-    btk_dlext_check_now();
-    EXPECT_FALSE(mapped(unused));
-    EXPECT_TRUE(mapped(used));
-
     // One dispatcher and one bus for the process: what the second module publishes reaches a
     // listener registered here.
     auto dispatcher = reinterpret_cast<void* (*)()>(plat::module::symbol(second, "second_dispatcher"));
@@ -118,6 +113,11 @@ TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     btk_thr_pool()->Settle();
     EXPECT_EQ(heard.load(), 1);
     EXPECT_TRUE(GetEventBus()->Unregister(4711, 2));
+    teardown();
+    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "an entry outlives the binding of the module that added it";
+    btk_dlext_check_now();
+    EXPECT_FALSE(mapped(unused));
+    EXPECT_TRUE(mapped(used));
 }
 
 TEST_F(Extensions, AnUnloadOfLibrariesInProgressHoldsTheCheckBack) {
@@ -224,6 +224,30 @@ TEST(ExtensionTimer, UnusedLibraryIsGoneWithinTheIntervalOfItsSetting) {
     asyncore_advance_ms(btk_dlext_unload_interval_ms());
     EXPECT_FALSE(mapped(path));
     asyncore_teardown();
+}
+
+void* module_record_slot() {
+    return btk_asyncore_root_context()->service_slots[3];
+}
+
+TEST(ExtensionTimer, TheLastStopFreesTheModuleRecordAndANewStartWorksAgain) {
+    asyncore_test_clock();
+    const std::string path = module_path("unused");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(asyncore_setup(), 0);
+        ASSERT_NE(module_record_slot(), nullptr) << "round " << round;
+        // A second module's start keeps the record alive past the first one's stop.
+        ASSERT_EQ(btk_asyncore_start(), 0);
+        ASSERT_EQ(btk_dlext_add(path.c_str(), nullptr), 0);
+        ASSERT_TRUE(mapped(path));
+        // The unload timer runs on the dispatcher, which is a new one in the second round.
+        asyncore_advance_ms(btk_dlext_unload_interval_ms());
+        EXPECT_FALSE(mapped(path)) << "round " << round;
+        asyncore_teardown();
+        EXPECT_NE(module_record_slot(), nullptr) << "round " << round;
+        btk_asyncore_stop();
+        EXPECT_EQ(module_record_slot(), nullptr) << "round " << round;
+    }
 }
 
 int published_seen = 0;
