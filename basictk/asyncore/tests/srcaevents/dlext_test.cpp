@@ -210,6 +210,45 @@ TEST(ExtensionGroups, GroupsItemsAndBuffersGoWithTheFrameworkContext) {
     asyncore_teardown();
 }
 
+int32_t live_blocks() {
+    int32_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t overhead = 0;
+    int64_t peak = 0;
+    memmgr_statistics(&blocks, &bytes, &overhead, &peak);
+    return blocks;
+}
+
+TEST(ExtensionGroups, EntryTextsAndTheBindingsBufferGoWithTheirEntryAndContext) {
+    asyncore_test_clock();
+    int anything = 0;
+    EXPECT_EQ(btk_dlext_set_texts(&anything, u"a", u"b"), 33) << "before set-up";
+    EXPECT_EQ(btk_dlext_bind_buffer(&anything, nullptr), 33) << "before set-up";
+    const int32_t blocks_before = live_blocks();
+
+    ASSERT_EQ(asyncore_setup(), 0);
+    const std::string path = module_path("used");
+    void* handle = nullptr;
+    ASSERT_EQ(btk_dlext_add(path.c_str(), &handle), 0);
+    EXPECT_EQ(btk_dlext_set_texts(&anything, u"a", u"b"), 43) << "no entry holds it";
+    EXPECT_EQ(btk_dlext_bind_buffer(&anything, nullptr), 43) << "no entry holds it";
+    std::u16string first = u"name";
+    ASSERT_EQ(btk_dlext_set_texts(handle, first.c_str(), nullptr), 0);
+    first[0] = u'N';
+    EXPECT_EQ(btk_dlext_text(handle, 0), u"name") << "copied";
+    EXPECT_EQ(btk_dlext_text(handle, 1), u"");
+    EXPECT_EQ(btk_dlext_text(handle, 2), u"");
+    ASSERT_EQ(btk_dlext_set_texts(handle, u"x", u"y"), 0);
+    EXPECT_EQ(btk_dlext_text(handle, 1), u"y") << "replaced";
+
+    const int32_t blocks_set_up = live_blocks();
+    ASSERT_EQ(btk_dlext_bind_buffer(handle, getmem(32)), 0);
+    ASSERT_EQ(btk_dlext_bind_buffer(handle, getmem(16)), 0);
+    EXPECT_EQ(live_blocks(), blocks_set_up + 1) << "the replaced buffer was freed";
+    asyncore_teardown();
+    EXPECT_EQ(live_blocks(), blocks_before) << "the binding freed its buffer with the context";
+}
+
 TEST_F(Extensions, MissingLibraryIsRefused) {
     EXPECT_EQ(btk_dlext_add("/nonexistent/libnothing.so", nullptr), 43);
 }
