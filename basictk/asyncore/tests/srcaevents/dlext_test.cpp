@@ -182,16 +182,21 @@ TEST_F(Extensions, GroupsKeepCopiedNamesAndTheirItemsInOrder) {
     EXPECT_FALSE(tools->Remove(other)) << "an item of another group";
 }
 
+int32_t live_blocks() {
+    int32_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t overhead = 0;
+    int64_t peak = 0;
+    memmgr_statistics(&blocks, &bytes, &overhead, &peak);
+    return blocks;
+}
+
 TEST(ExtensionGroups, GroupsItemsAndBuffersGoWithTheFrameworkContext) {
     asyncore_test_clock();
     EXPECT_EQ(btk_asyncore_keep_buffers(0, nullptr, nullptr), 33) << "before set-up";
     EXPECT_EQ(btk_dlext_group(0, nullptr, true), nullptr);
     const int64_t items_before = btkExtGroupItem::Live();
-    int32_t blocks_before = 0;
-    int64_t bytes = 0;
-    int64_t overhead = 0;
-    int64_t peak = 0;
-    memmgr_statistics(&blocks_before, &bytes, &overhead, &peak);
+    const int32_t blocks_before = live_blocks();
 
     ASSERT_EQ(asyncore_setup(), 0);
     btk_dlext_group(1, u"g", true)->Add(u"a", u"b");
@@ -202,21 +207,10 @@ TEST(ExtensionGroups, GroupsItemsAndBuffersGoWithTheFrameworkContext) {
     asyncore_teardown();
 
     EXPECT_EQ(btkExtGroupItem::Live(), items_before);
-    int32_t blocks_after = 0;
-    memmgr_statistics(&blocks_after, &bytes, &overhead, &peak);
-    EXPECT_EQ(blocks_after, blocks_before) << "the buffers were freed with the context";
+    EXPECT_EQ(live_blocks(), blocks_before) << "the buffers were freed with the context";
     ASSERT_EQ(asyncore_setup(), 0);
     EXPECT_EQ(btk_dlext_group_count(1), 0) << "a new registry";
     asyncore_teardown();
-}
-
-int32_t live_blocks() {
-    int32_t blocks = 0;
-    int64_t bytes = 0;
-    int64_t overhead = 0;
-    int64_t peak = 0;
-    memmgr_statistics(&blocks, &bytes, &overhead, &peak);
-    return blocks;
 }
 
 TEST(ExtensionGroups, EntryTextsAndTheBindingsBufferGoWithTheirEntryAndContext) {
