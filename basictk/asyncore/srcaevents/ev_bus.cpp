@@ -78,37 +78,96 @@ btkEvBusImpl::btkEvBusImpl() : lock_(0, new_rwlock_record()) {}
 
 btkEvBusImpl::~btkEvBusImpl() = default;
 
-btkAsyncModuleRecord* btk_asyncore_module_record() {
-    static btkAsyncModuleRecord* record = [] {
-        btkRtlContext* root = btk_asyncore_root_context();
-        // Modules start one after another as they are loaded; the first one's record is found here.
-        static std::mutex making;
-        std::lock_guard<std::mutex> held(making);
-        void** slot = root != nullptr ? &root->service_slots[kModuleRecordSlot] : nullptr;
-        if (slot != nullptr && *slot != nullptr) {
-            return static_cast<btkAsyncModuleRecord*>(*slot);
-        }
-        auto* made = new btkAsyncModuleRecord;
-        made->delivery.store(&deliver_to_listener);
+namespace {
+
+// This module's view of the process's record, and the guard of it.
+std::atomic<btkAsyncModuleRecord*> module_record{nullptr};
+
+std::mutex& record_guard() {
+    static std::mutex* guard = new std::mutex;
+    return *guard;
+}
+
+void** record_slot() {
+    btkRtlContext* root = btk_asyncore_root_context();
+    return root != nullptr ? &root->service_slots[kModuleRecordSlot] : nullptr;
+}
+
+// Under the record guard: the module's reference on the process's record, made when there is none.
+// Modules start one after another as they are loaded; the first one's record is found here.
+btkAsyncModuleRecord* take_record() {
+    btkAsyncModuleRecord* record = module_record.load();
+    void** slot = record_slot();
+    if (record == nullptr && slot != nullptr) {
+        record = static_cast<btkAsyncModuleRecord*>(*slot);
+    }
+    if (record != nullptr) {
+        std::lock_guard<std::mutex> held(record->guard);
+        ++record->refCount;
+    } else {
+        record = new btkAsyncModuleRecord;
+        record->delivery.store(&deliver_to_listener);
         if (slot != nullptr) {
-            *slot = made;
+            *slot = record;
         }
-        return made;
-    }();
+    }
+    module_record.store(record);
     return record;
 }
 
-btkEvBusImpl* GetEventBus() {
-    static btkEvBusImpl* bus = [] {
-        btkAsyncModuleRecord* record = btk_asyncore_module_record();
-        std::lock_guard<std::mutex> held(record->guard);
-        if (record->bus == nullptr) {
-            // Lives to the end of the process, like the dispatcher that consumes its nodes.
-            record->bus = new btkEvBusImpl;
+} // namespace
+
+btkAsyncModuleRecord* btk_asyncore_module_record() {
+    if (btkAsyncModuleRecord* record = module_record.load(std::memory_order_acquire)) {
+        return record;
+    }
+    std::lock_guard<std::mutex> held(record_guard());
+    btkAsyncModuleRecord* record = module_record.load();
+    return record != nullptr ? record : take_record();
+}
+
+void btk_asyncore_module_record_take() {
+    std::lock_guard<std::mutex> held(record_guard());
+    take_record();
+}
+
+void btk_asyncore_module_record_release() {
+    std::lock_guard<std::mutex> held(record_guard());
+    btkAsyncModuleRecord* record = module_record.load();
+    if (record == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> counted(record->guard);
+        if (--record->refCount > 0) {
+            module_record.store(nullptr);
+            return;
         }
-        return record->bus;
-    }();
-    return bus;
+    }
+    // The dispatcher ends first: until its last run has ended it still reaches the bus and itself
+    // through the record.
+    if (btkThrPool* dispatcher = record->dispatcher.load()) {
+        btk_thr_pool_free(dispatcher);
+        record->dispatcher.store(nullptr);
+    }
+    delete record->bus.exchange(nullptr);
+    if (void** slot = record_slot(); slot != nullptr && *slot == record) {
+        *slot = nullptr;
+    }
+    module_record.store(nullptr);
+    delete record;
+}
+
+btkEvBusImpl* GetEventBus() {
+    btkAsyncModuleRecord* record = btk_asyncore_module_record();
+    if (btkEvBusImpl* bus = record->bus.load(std::memory_order_acquire)) {
+        return bus;
+    }
+    std::lock_guard<std::mutex> held(record->guard);
+    if (record->bus.load() == nullptr) {
+        record->bus.store(new btkEvBusImpl);
+    }
+    return record->bus.load();
 }
 
 void btk_ev_set_delivery(btkEvDelivery to) {

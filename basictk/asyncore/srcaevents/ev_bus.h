@@ -82,12 +82,19 @@ btkEvDelivery btk_ev_delivery();
 class btkThrPool;
 // The record that the modules of one process share, kept in the process root's runtime context:
 // through it every module finds the one process dispatcher, its delivery function and the one bus.
-// Made by the first module that needs it and never freed: the dispatcher serves to the process's
-// end, on a thread that runs the code of the module that made it.
+// Counted: each started module holds a reference, and so does a module that reached the framework
+// without starting it (to the process's end); the last release stops the dispatcher and frees all.
 struct btkAsyncModuleRecord {
     std::mutex guard;
-    btkThrPool* dispatcher = nullptr;
-    btkEvBusImpl* bus = nullptr;
+    int32_t refCount = 1;
+    std::atomic<btkThrPool*> dispatcher{nullptr};
+    std::atomic<btkEvBusImpl*> bus{nullptr};
     std::atomic<btkEvDelivery> delivery{nullptr};
 };
+// This module's record; found or made (and then held to the process's end) when the module has not
+// started the framework.
 btkAsyncModuleRecord* btk_asyncore_module_record();
+// The library start's and last stop's share of the record: the module takes a reference on the
+// process's record (made when there is none), and gives it back.
+void btk_asyncore_module_record_take();
+void btk_asyncore_module_record_release();

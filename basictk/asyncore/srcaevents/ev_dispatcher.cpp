@@ -28,22 +28,37 @@ void (*DispatcherThread::loop_)(btkThrPool* pool) = nullptr;
 } // namespace
 
 btkThrPool* btk_thr_pool() {
-    // Lives to the end of the process: its thread serves until then. One for all modules.
-    static btkThrPool* pool = [] {
-        btkAsyncModuleRecord* record = btk_asyncore_module_record();
-        std::lock_guard<std::mutex> held(record->guard);
-        if (record->dispatcher == nullptr) {
-            auto* made = new btkThrPool;
-            if (!thr_threading_enabled()) {
-                thr_threading_enable();
-            }
-            DispatcherThread::loop_ = [](btkThrPool* p) { p->Loop(); };
-            made->started_ = (new DispatcherThread(made))->Start(1);
-            record->dispatcher = made;
+    // One for all modules, made by the first that needs it; it serves until the record's last release.
+    btkAsyncModuleRecord* record = btk_asyncore_module_record();
+    if (btkThrPool* pool = record->dispatcher.load(std::memory_order_acquire)) {
+        return pool;
+    }
+    std::lock_guard<std::mutex> held(record->guard);
+    if (record->dispatcher.load() == nullptr) {
+        auto* made = new btkThrPool;
+        if (!thr_threading_enabled()) {
+            thr_threading_enable();
         }
-        return record->dispatcher;
-    }();
-    return pool;
+        DispatcherThread::loop_ = [](btkThrPool* p) { p->Loop(); };
+        made->thread_ = new DispatcherThread(made);
+        made->started_ = made->thread_->Start();
+        record->dispatcher.store(made);
+    }
+    return record->dispatcher.load();
+}
+
+void btk_thr_pool_free(btkThrPool* pool) {
+    {
+        std::lock_guard<std::mutex> held(pool->guard_);
+        pool->stopping_ = true;
+        pool->woken_ = true;
+        pool->posted_.notify_one();
+    }
+    if (pool->thread_ != nullptr) {
+        pool->thread_->Wait();
+        delete pool->thread_;
+    }
+    delete pool;
 }
 
 void btkThrPool::Post(EvEventT* record) {
@@ -170,7 +185,12 @@ void btkThrPool::Loop() {
             continue;
         }
         woken_ = false;
-        if (next == INT64_MAX) {
+        // Stopping, the loop ends once no run is in progress; records waiting for a later time stay
+        // with their handlers.
+        if (stopping_ && taking_ == 0 && running_ == 0) {
+            return;
+        }
+        if (next == INT64_MAX && !stopping_) {
             posted_.wait(held, [this] { return woken_; });
         } else {
             posted_.wait_for(held, kClockLookSlice, [this] { return woken_; });

@@ -8,6 +8,7 @@
 #include <vector>
 
 class EvEventT;
+class thrThread;
 struct btkNtfNode;
 
 class btkThrPool {
@@ -30,7 +31,9 @@ public:
 
 private:
     friend btkThrPool* btk_thr_pool();
+    friend void btk_thr_pool_free(btkThrPool* pool);
     btkThrPool() = default;
+    ~btkThrPool() = default;
     void Loop();
     bool HasDueWork(int64_t now) const;
 
@@ -47,7 +50,11 @@ private:
     int32_t running_ = 0;
     bool woken_ = false;
     bool started_ = false;
+    bool stopping_ = false;
+    thrThread* thread_ = nullptr;
 };
 
 // The process's one dispatcher, started on first use.
 btkThrPool* btk_thr_pool();
+// Ends the dispatcher's thread once no run is in progress, and frees it.
+void btk_thr_pool_free(btkThrPool* pool);

@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srcaevents/framework.h"
 
+#include "basictk/asyncore/srcaevents/ev_bus.h"
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/asyncore/srcaevents/ext_groups.h"
@@ -102,6 +103,8 @@ LogState log_state;
 struct ExtEntry {
     std::atomic<int32_t> refs{1};
     std::mutex lock;
+    // Two texts that the library's user gives it (btk_dlext_set_texts), under the entry lock.
+    std::u16string texts[2];
     plat::module::Library library;
     int32_t usageCount = 0;
 
@@ -136,8 +139,14 @@ struct FrameworkContext {
     FrameworkContext* parent = this;
     bool debugFlag = false;
     ExtRegistry* registry = nullptr;
-    // The libraries this module added, each holding a reference on its entry.
-    std::vector<ExtEntry*> bindings;
+    // This module's bindings to entries: those it added, and those it handed a buffer to.
+    // Each is owned by this context alone and holds a reference on its entry.
+    struct Binding {
+        // A block of getmem, freed with the binding.
+        void* buffer = nullptr;
+        ExtEntry* entry = nullptr;
+    };
+    std::vector<Binding> bindings;
     // Buffers handed to the context, freed with it.
     struct Buffers {
         intptr_t word;
@@ -284,8 +293,9 @@ void release_context(FrameworkContext* context) {
     if (context->refCount.fetch_sub(1) != 1) {
         return;
     }
-    for (ExtEntry* entry : context->bindings) {
-        entry->Release();
+    for (FrameworkContext::Binding& binding : context->bindings) {
+        freemem(binding.buffer);
+        binding.entry->Release();
     }
     for (FrameworkContext::Buffers& kept : context->buffers) {
         freemem(kept.buffer);
@@ -314,6 +324,7 @@ btkRtlContext* btk_asyncore_root_context() {
 
 int32_t btk_asyncore_start() {
     return library_start().Start([] {
+        btk_asyncore_module_record_take();
         // The dispatcher and its thread come up now, not in the middle of a first post.
         btk_thr_pool();
         return 0;
@@ -321,7 +332,7 @@ int32_t btk_asyncore_start() {
 }
 
 void btk_asyncore_stop() {
-    library_start().Stop([] {});
+    library_start().Stop([] { btk_asyncore_module_record_release(); });
 }
 
 int32_t btk_asyncore_status() {
@@ -480,26 +491,83 @@ int32_t btk_dlext_add(const char* path, void** handle) {
     }
     // The module that added the library is bound to its entry.
     entry->AddRef();
-    framework->bindings.push_back(entry);
+    framework->bindings.push_back({.entry = entry});
     std::lock_guard<std::mutex> list(framework->registry->listLock);
     framework->registry->entries.push_back(entry);
     return 0;
 }
 
-int32_t btk_dlext_use(void* handle, int32_t delta) {
+namespace {
+
+// Under the module's guard and the registry's list lock: the entry of the library, or null.
+ExtEntry* entry_of(void* handle) {
+    for (ExtEntry* entry : framework->registry->entries) {
+        std::lock_guard<std::mutex> one(entry->lock);
+        if (handle != nullptr && entry->library.handle() == handle) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+// Runs work on the entry of the library under the module's guard, the list lock and the entry lock:
+// its answer; 43 when no entry holds the library; 33 before set-up.
+template <typename Work> int32_t with_entry(void* handle, Work work) {
     std::lock_guard<std::mutex> held(framework_guard);
     if (framework == nullptr) {
         return kNotInitialized;
     }
     std::lock_guard<std::mutex> list(framework->registry->listLock);
-    for (const auto& entry : framework->registry->entries) {
-        std::lock_guard<std::mutex> one(entry->lock);
-        if (entry->library.handle() == handle) {
-            entry->usageCount += delta;
-            return 0;
-        }
+    ExtEntry* entry = entry_of(handle);
+    if (entry == nullptr) {
+        return 43;
     }
-    return 43;
+    std::lock_guard<std::mutex> one(entry->lock);
+    return work(*entry);
+}
+
+} // namespace
+
+int32_t btk_dlext_set_texts(void* handle, const char16_t* first, const char16_t* second) {
+    return with_entry(handle, [&](ExtEntry& entry) {
+        entry.texts[0] = first != nullptr ? first : u"";
+        entry.texts[1] = second != nullptr ? second : u"";
+        return 0;
+    });
+}
+
+std::u16string btk_dlext_text(void* handle, int32_t which) {
+    std::u16string text;
+    if (which == 0 || which == 1) {
+        with_entry(handle, [&](ExtEntry& entry) {
+            text = entry.texts[which];
+            return 0;
+        });
+    }
+    return text;
+}
+
+int32_t btk_dlext_bind_buffer(void* handle, void* buffer) {
+    return with_entry(handle, [&](ExtEntry& entry) {
+        for (FrameworkContext::Binding& binding : framework->bindings) {
+            if (binding.entry == &entry) {
+                freemem(binding.buffer);
+                binding.buffer = buffer;
+                return 0;
+            }
+        }
+        // A module that did not add the library is bound to it now, holding the entry as the adder does.
+        entry.AddRef();
+        framework->bindings.push_back({.buffer = buffer, .entry = &entry});
+        return 0;
+    });
+}
+
+int32_t btk_dlext_use(void* handle, int32_t delta) {
+    return with_entry(handle, [&](ExtEntry& entry) {
+        entry.usageCount += delta;
+        return 0;
+    });
 }
 
 int32_t btk_dlext_loaded_count() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class btkExtGroup;
 class btkLogArea;
@@ -41,6 +42,15 @@ int32_t btk_dlext_unload_interval_ms();
 int32_t btk_asyncore_setting_ms(const char* name, int32_t fallback);
 // Loads a library and enters it in the registry: 0; 43 when it cannot be loaded; 33 before set-up.
 int32_t btk_dlext_add(const char* path, void** handle);
+// The two texts of the entry of a loaded library (copied; null as empty): 0; 43 when no entry holds
+// the library; 33 before set-up.
+int32_t btk_dlext_set_texts(void* handle, const char16_t* first, const char16_t* second);
+// Text 0 or 1 of the entry; empty when there is none.
+std::u16string btk_dlext_text(void* handle, int32_t which);
+// Hands a block of getmem (or null) to this module's binding to the entry of a loaded library, made
+// when the module has none; the binding frees it when it goes (with this module's framework context)
+// or when another takes its place: 0; 43 when no entry holds the library; 33 before set-up.
+int32_t btk_dlext_bind_buffer(void* handle, void* buffer);
 // The usage count of an entry keeps a library loaded after its clean-up.
 int32_t btk_dlext_use(void* handle, int32_t delta);
 // Entries still holding a loaded library.

@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/library_unload.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "platform/module/module.h"
 #include "testing/files.h"
 
@@ -84,7 +85,7 @@ void hear(uintptr_t, intptr_t, void*, uint32_t) {
 TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     const std::string second_path =
         std::string(std::getenv("ASYNCORE_TEST_MODULE_DIR")) + "/libasyncore_second_module.so";
-    // Never closed: the module's own dispatcher thread runs its code to the end of the process.
+    // Never closed: a module is not unloaded while the process may still run its code.
     void* second = plat::module::open(second_path.c_str());
     ASSERT_NE(second, nullptr) << plat::module::last_error();
     auto setup = reinterpret_cast<int (*)()>(plat::module::symbol(second, "second_setup"));
@@ -99,12 +100,6 @@ TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     const std::string unused = module_path("unused");
     ASSERT_EQ(add(unused.c_str()), 0);
     EXPECT_EQ(btk_dlext_loaded_count(), 2) << "and the first what the second added";
-    teardown();
-    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "an entry outlives the binding of the module that added it";
-    btk_dlext_check_now();
-    EXPECT_FALSE(mapped(unused));
-    EXPECT_TRUE(mapped(used));
-
     // One dispatcher and one bus for the process: what the second module publishes reaches a
     // listener registered here.
     auto dispatcher = reinterpret_cast<void* (*)()>(plat::module::symbol(second, "second_dispatcher"));
@@ -118,6 +113,11 @@ TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
     btk_thr_pool()->Settle();
     EXPECT_EQ(heard.load(), 1);
     EXPECT_TRUE(GetEventBus()->Unregister(4711, 2));
+    teardown();
+    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "an entry outlives the binding of the module that added it";
+    btk_dlext_check_now();
+    EXPECT_FALSE(mapped(unused));
+    EXPECT_TRUE(mapped(used));
 }
 
 TEST_F(Extensions, AnUnloadOfLibrariesInProgressHoldsTheCheckBack) {
@@ -182,16 +182,21 @@ TEST_F(Extensions, GroupsKeepCopiedNamesAndTheirItemsInOrder) {
     EXPECT_FALSE(tools->Remove(other)) << "an item of another group";
 }
 
+int32_t live_blocks() {
+    int32_t blocks = 0;
+    int64_t bytes = 0;
+    int64_t overhead = 0;
+    int64_t peak = 0;
+    memmgr_statistics(&blocks, &bytes, &overhead, &peak);
+    return blocks;
+}
+
 TEST(ExtensionGroups, GroupsItemsAndBuffersGoWithTheFrameworkContext) {
     asyncore_test_clock();
     EXPECT_EQ(btk_asyncore_keep_buffers(0, nullptr, nullptr), 33) << "before set-up";
     EXPECT_EQ(btk_dlext_group(0, nullptr, true), nullptr);
     const int64_t items_before = btkExtGroupItem::Live();
-    int32_t blocks_before = 0;
-    int64_t bytes = 0;
-    int64_t overhead = 0;
-    int64_t peak = 0;
-    memmgr_statistics(&blocks_before, &bytes, &overhead, &peak);
+    const int32_t blocks_before = live_blocks();
 
     ASSERT_EQ(asyncore_setup(), 0);
     btk_dlext_group(1, u"g", true)->Add(u"a", u"b");
@@ -202,12 +207,40 @@ TEST(ExtensionGroups, GroupsItemsAndBuffersGoWithTheFrameworkContext) {
     asyncore_teardown();
 
     EXPECT_EQ(btkExtGroupItem::Live(), items_before);
-    int32_t blocks_after = 0;
-    memmgr_statistics(&blocks_after, &bytes, &overhead, &peak);
-    EXPECT_EQ(blocks_after, blocks_before) << "the buffers were freed with the context";
+    EXPECT_EQ(live_blocks(), blocks_before) << "the buffers were freed with the context";
     ASSERT_EQ(asyncore_setup(), 0);
     EXPECT_EQ(btk_dlext_group_count(1), 0) << "a new registry";
     asyncore_teardown();
+}
+
+TEST(ExtensionGroups, EntryTextsAndTheBindingsBufferGoWithTheirEntryAndContext) {
+    asyncore_test_clock();
+    int anything = 0;
+    EXPECT_EQ(btk_dlext_set_texts(&anything, u"a", u"b"), 33) << "before set-up";
+    EXPECT_EQ(btk_dlext_bind_buffer(&anything, nullptr), 33) << "before set-up";
+    const int32_t blocks_before = live_blocks();
+
+    ASSERT_EQ(asyncore_setup(), 0);
+    const std::string path = module_path("used");
+    void* handle = nullptr;
+    ASSERT_EQ(btk_dlext_add(path.c_str(), &handle), 0);
+    EXPECT_EQ(btk_dlext_set_texts(&anything, u"a", u"b"), 43) << "no entry holds it";
+    EXPECT_EQ(btk_dlext_bind_buffer(&anything, nullptr), 43) << "no entry holds it";
+    std::u16string first = u"name";
+    ASSERT_EQ(btk_dlext_set_texts(handle, first.c_str(), nullptr), 0);
+    first[0] = u'N';
+    EXPECT_EQ(btk_dlext_text(handle, 0), u"name") << "copied";
+    EXPECT_EQ(btk_dlext_text(handle, 1), u"");
+    EXPECT_EQ(btk_dlext_text(handle, 2), u"");
+    ASSERT_EQ(btk_dlext_set_texts(handle, u"x", u"y"), 0);
+    EXPECT_EQ(btk_dlext_text(handle, 1), u"y") << "replaced";
+
+    const int32_t blocks_set_up = live_blocks();
+    ASSERT_EQ(btk_dlext_bind_buffer(handle, getmem(32)), 0);
+    ASSERT_EQ(btk_dlext_bind_buffer(handle, getmem(16)), 0);
+    EXPECT_EQ(live_blocks(), blocks_set_up + 1) << "the replaced buffer was freed";
+    asyncore_teardown();
+    EXPECT_EQ(live_blocks(), blocks_before) << "the binding freed its buffer with the context";
 }
 
 TEST_F(Extensions, MissingLibraryIsRefused) {
@@ -224,6 +257,30 @@ TEST(ExtensionTimer, UnusedLibraryIsGoneWithinTheIntervalOfItsSetting) {
     asyncore_advance_ms(btk_dlext_unload_interval_ms());
     EXPECT_FALSE(mapped(path));
     asyncore_teardown();
+}
+
+void* module_record_slot() {
+    return btk_asyncore_root_context()->service_slots[3];
+}
+
+TEST(ExtensionTimer, TheLastStopFreesTheModuleRecordAndANewStartWorksAgain) {
+    asyncore_test_clock();
+    const std::string path = module_path("unused");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(asyncore_setup(), 0);
+        ASSERT_NE(module_record_slot(), nullptr) << "round " << round;
+        // A second module's start keeps the record alive past the first one's stop.
+        ASSERT_EQ(btk_asyncore_start(), 0);
+        ASSERT_EQ(btk_dlext_add(path.c_str(), nullptr), 0);
+        ASSERT_TRUE(mapped(path));
+        // The unload timer runs on the dispatcher, which is a new one in the second round.
+        asyncore_advance_ms(btk_dlext_unload_interval_ms());
+        EXPECT_FALSE(mapped(path)) << "round " << round;
+        asyncore_teardown();
+        EXPECT_NE(module_record_slot(), nullptr) << "round " << round;
+        btk_asyncore_stop();
+        EXPECT_EQ(module_record_slot(), nullptr) << "round " << round;
+    }
 }
 
 int published_seen = 0;
