@@ -54,7 +54,9 @@ extern "C" void ctsu_signal_record_init(ctsu_signal_record* record, int32_t sign
         std::memcpy(record->name, text, keep);
         std::memcpy(record->name + keep, kUnsupported, std::strlen(kUnsupported) + 1);
     } else {
-        std::strncpy(record->name, text, CTSU_NAME_SIZE - 1);
+        const size_t keep = std::min(std::strlen(text), size_t{CTSU_NAME_SIZE - 1});
+        std::memcpy(record->name, text, keep);
+        record->name[keep] = '\0';
     }
 }
 
