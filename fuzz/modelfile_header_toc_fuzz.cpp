@@ -1,6 +1,6 @@
-// Fuzz target: a model file's header, banner and table of contents, then each
-// listed chapter's stored bytes (up to a size that keeps runs quick); and the
-// same bytes as header text handed to a sink.
+// Fuzz target: a model file's header, banner and table of contents (line or
+// structure form), then each listed chapter's stored bytes (up to a size that
+// keeps runs quick); and the same bytes as header text handed to a sink.
 #include "fuzz/support.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ugc_file* file = ugc_file_new(stream, u"fuzz");
     if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr)) {
+        // Older files have their table read on demand, as a chapter lookup would.
+        (void)ugc_toc_ensure_read(file); // a table that does not read lists nothing
         const ugc_toc_entry* const* entries = nullptr;
         const int32_t count = ugc_toc_get_entries(file, &entries);
         std::vector<char> bytes;

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::create_directories(root / "config" / "holechart_formats");
         setenv("TVQ_STARTUP", "NO", 1);
         fake_host::reset();
-        fake_host::attach("31", "2012130", (root / "install").c_str(), 6);
+        // The plug-in keeps the host's text folder as given, so it must outlive the session.
+        static const std::string install = (root / "install").string();
+        fake_host::attach("31", "2012130", install.c_str(), 6);
         setenv("TVQ_USER_CONFIG_PATH", (root / "config").c_str(), 1);
         g_Options = SOptions();
         g_Options.VersionTexts[5] = u"Tavolix";

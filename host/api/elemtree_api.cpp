@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/api/item_ids.h"
 #include "host/generated/api_functions.h"
+#include "host/host_array.h"
 #include "host/session.h"
 
 #include <algorithm>
@@ -375,6 +376,52 @@ ElementNode* value_node(int id, ElementNode* parent, const OzmValueData& data) {
     return n;
 }
 
+// An element path: its steps, each an element id or an index.
+struct PathBox {
+    std::vector<OzmElempathItem> items;
+};
+
+std::map<PathBox*, std::unique_ptr<PathBox>>& paths() {
+    static std::map<PathBox*, std::unique_ptr<PathBox>> all;
+    return all;
+}
+
+PathBox* path_of(OzmElempath path) {
+    auto* p = reinterpret_cast<PathBox*>(path);
+    return paths().count(p) ? p : nullptr;
+}
+
+int set_typed(OzmElement element, const OzmValueData& data) {
+    ElementNode* n = node_of(element);
+    if (!n) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    copy_value(n->value, data);
+    n->has_value = true;
+    return OZM_TK_NO_ERROR;
+}
+
+// The element's value when it is of that type, else null.
+const OzmValueData* typed(OzmElement element, int type) {
+    ElementNode* n = node_of(element);
+    return n && n->has_value && n->value.data.type == type ? &n->value.data : nullptr;
+}
+
+// Why a typed read found nothing: no element, no value, or a value of another type.
+int typed_error(OzmElement element) {
+    ElementNode* n = node_of(element);
+    return !n ? OZM_TK_BAD_INPUTS : !n->has_value ? OZM_TK_E_NOT_FOUND : OZM_TK_INVALID_TYPE;
+}
+
+template <class Has> int property(OzmElement element, OzmBoolean* out, Has has) {
+    ElementNode* n = node_of(element);
+    if (!n || !out) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *out = has(*n) ? 1 : 0;
+    return OZM_TK_NO_ERROR;
+}
+
 } // namespace
 
 int OzmElementAlloc_v(int, int id, OzmElement* element) {
@@ -468,16 +515,171 @@ int OzmElempathAlloc_v(int, OzmElempath* path) {
     if (!path) {
         return OZM_TK_BAD_INPUTS;
     }
-    *path = reinterpret_cast<OzmElempath>(new int(0));
+    auto box = std::make_unique<PathBox>();
+    *path = reinterpret_cast<OzmElempath>(box.get());
+    paths()[box.get()] = std::move(box);
     return OZM_TK_NO_ERROR;
 }
 
 int OzmElempathFree_v(int, OzmElempath* path) {
-    if (!path || !*path) {
+    if (!path || !path_of(*path)) {
         return OZM_TK_BAD_INPUTS;
     }
-    delete reinterpret_cast<int*>(*path);
+    paths().erase(path_of(*path));
     *path = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElempathDataSet_v(int, OzmElempath path, const OzmElempathItem* items, int count) {
+    PathBox* p = path_of(path);
+    if (!p || count < 0 || (count > 0 && !items)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    p->items.assign(items, items + count);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElempathSizeGet_v(int, OzmElempath path, int* size) {
+    PathBox* p = path_of(path);
+    if (!p || !size) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *size = static_cast<int>(p->items.size());
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElempathCopy_v(int, OzmElempath from, OzmElempath to) {
+    PathBox* source = path_of(from);
+    PathBox* target = path_of(to);
+    if (!source || !target) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    target->items = source->items;
+    return OZM_TK_NO_ERROR;
+}
+
+// An id steps to the first child of that id, an index to that child.
+int OzmElemtreeElementGet_v(int, OzmElement tree, OzmElempath path, OzmElement* element) {
+    ElementNode* at = node_of(tree);
+    PathBox* p = path_of(path);
+    if (!at || !p || !element) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (const OzmElempathItem& item : p->items) {
+        ElementNode* next = nullptr;
+        if (item.type == OZM_ELEM_PATH_ITEM_TYPE_INDEX) {
+            if (item.value >= 0 && static_cast<std::size_t>(item.value) < at->children.size()) {
+                next = at->children[static_cast<std::size_t>(item.value)];
+            }
+        } else {
+            for (ElementNode* child : at->children) {
+                if (child->id == item.value) {
+                    next = child;
+                    break;
+                }
+            }
+        }
+        if (!next) {
+            return OZM_TK_E_NOT_FOUND;
+        }
+        at = next;
+    }
+    *element = handle(at);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElementValuetypeGet_v(int, OzmElement element, int* type) {
+    ElementNode* n = node_of(element);
+    if (!n || !type) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (!n->has_value) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *type = n->value.data.type;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElementIntegerSet_v(int, OzmElement element, int value) {
+    OzmValueData data{};
+    data.type = OZM_VALUE_INT;
+    data.v.i = value;
+    return set_typed(element, data);
+}
+
+int OzmElementDoubleSet_v(int, OzmElement element, double value) {
+    OzmValueData data{};
+    data.type = OZM_VALUE_DOUBLE;
+    data.v.d = value;
+    return set_typed(element, data);
+}
+
+int OzmElementWstringSet_v(int, OzmElement element, const char16_t* value) {
+    if (!value) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    OzmValueData data{};
+    data.type = OZM_VALUE_WSTRING;
+    data.v.w = const_cast<char16_t*>(value);
+    return set_typed(element, data);
+}
+
+int OzmElementIntegerGet_v(int, OzmElement element, int* value) {
+    const OzmValueData* data = typed(element, OZM_VALUE_INT);
+    if (!data || !value) {
+        return data ? OZM_TK_BAD_INPUTS : typed_error(element);
+    }
+    *value = data->v.i;
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmElementDoubleGet_v(int, OzmElement element, double* value) {
+    const OzmValueData* data = typed(element, OZM_VALUE_DOUBLE);
+    if (!data || !value) {
+        return data ? OZM_TK_BAD_INPUTS : typed_error(element);
+    }
+    *value = data->v.d;
+    return OZM_TK_NO_ERROR;
+}
+
+// A copy from malloc, given back through OzmWstringFree.
+int OzmElementWstringGet_v(int, OzmElement element, char16_t** value) {
+    const OzmValueData* data = typed(element, OZM_VALUE_WSTRING);
+    if (!data || !value) {
+        return data ? OZM_TK_BAD_INPUTS : typed_error(element);
+    }
+    *value = btk::u16::malloc_copy(data->v.w ? std::u16string_view(data->v.w) : std::u16string_view());
+    return OZM_TK_NO_ERROR;
+}
+
+// Elements here are single-valued and no element is an array; an element with children is compound.
+int OzmElementIsArray_v(int, OzmElement element, OzmBoolean* is_array) {
+    return property(element, is_array, [](const ElementNode&) { return false; });
+}
+
+int OzmElementIsCompound_v(int, OzmElement element, OzmBoolean* is_compound) {
+    return property(element, is_compound, [](const ElementNode& n) { return !n.children.empty(); });
+}
+
+int OzmElementIsMultival_v(int, OzmElement element, OzmBoolean* is_multivalued) {
+    return property(element, is_multivalued, [](const ElementNode&) { return false; });
+}
+
+// A host array of the element's children, in order.
+int OzmElementChildrenGet_v(int, OzmElement element, OzmElement** children) {
+    ElementNode* n = node_of(element);
+    if (!n || !children) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    void* array = nullptr;
+    if (int status = arrays::alloc(0, sizeof(OzmElement), 1, &array)) {
+        return status;
+    }
+    for (ElementNode* child : n->children) {
+        OzmElement h = handle(child);
+        arrays::add(&array, -1, 1, &h);
+    }
+    *children = static_cast<OzmElement*>(array);
     return OZM_TK_NO_ERROR;
 }
 

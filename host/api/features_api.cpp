@@ -7,6 +7,7 @@
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace kormo::api {
@@ -140,6 +141,19 @@ int OzmAsmcompMdlGet_v(int, const OzmModelitem* component, OzmMdl* model) {
         return OZM_TK_E_NOT_FOUND;
     }
     *model = handle_of(c->model);
+    return OZM_TK_NO_ERROR;
+}
+
+// A component's model name and file type: its model's when the session has read it, else the name of
+// the file it names and -1, as nothing says what kind of file it is.
+int OzmAsmcompMdlMdlnameGet_v(int, const OzmModelitem* component, int* file_type, char16_t* name) {
+    Component* c = component_of(component);
+    if (!c || !file_type || !name) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const std::string text = c->model ? c->model->name : std::filesystem::path(c->file).stem().string();
+    btk::u16::copy(name, sizeof(OzmFileName) / sizeof(char16_t), btk::u16::from_utf8(text));
+    *file_type = c->model ? static_cast<int>(c->model->kind) : -1;
     return OZM_TK_NO_ERROR;
 }
 

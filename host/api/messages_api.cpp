@@ -7,6 +7,8 @@
 #include "host/session.h"
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace kormo::api {
 
@@ -16,7 +18,51 @@ std::string message_event(const char16_t* file, const char* key) {
     return "file=" + quote_text(btk::u16::to_utf8(file)) + " key=" + quote_text(key);
 }
 
+// A number typed in the message area: an empty line answers -1 (the caller takes its default); a text
+// that is not a number of the range fails the script, as the host would ask the user again.
+template <class T, class Parse> int read_number(const char* request, const T* range, T* value, Parse parse) {
+    if (!value) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Session& s = session();
+    const Step& step = s.input(request, {StepKind::text, StepKind::quit, StepKind::escape});
+    if (step.kind != StepKind::text) {
+        s.record("input", "number quit");
+        return OZM_TK_MSG_USER_QUIT;
+    }
+    if (step.rest.empty()) {
+        s.record("input", "number none");
+        return OZM_TK_GENERAL_ERROR;
+    }
+    T number{};
+    std::size_t used = 0;
+    bool parsed = false;
+    try {
+        number = parse(step.rest, &used);
+        parsed = used == step.rest.size();
+    } catch (const std::exception&) {
+        parsed = false;
+    }
+    if (!parsed || (range && (number < range[0] || number > range[1]))) {
+        s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": " + request + " takes no " +
+                      quote_text(step.rest));
+    }
+    *value = number;
+    s.record("input", "number " + step.rest);
+    return OZM_TK_NO_ERROR;
+}
+
 } // namespace
+
+int OzmMessageIntegerRead_v(int, const int* range, int* value) {
+    return read_number("OzmMessageIntegerRead", range, value,
+                       [](const std::string& text, std::size_t* used) { return std::stoi(text, used); });
+}
+
+int OzmMessageDoubleRead_v(int, const double* range, double* value) {
+    return read_number("OzmMessageDoubleRead", range, value,
+                       [](const std::string& text, std::size_t* used) { return std::stod(text, used); });
+}
 
 int OzmMessageDisplay_v(int, const char16_t* file, const char* key, const void* arg0, const void* arg1,
                         const void* arg2, const void* arg3, const void* arg4, const void* arg5,
@@ -53,6 +99,15 @@ int OzmMessageToBuffer_v(int, char16_t* line, const char16_t* file, const char* 
     // The caller's line holds 80 characters; a longer message is cut and said to be so.
     return btk::u16::copy(line, sizeof(OzmLine) / sizeof(char16_t), text) ? OZM_TK_NO_ERROR
                                                                           : OZM_TK_MSG_TOO_LONG;
+}
+
+// The information window shows a text file; nothing is drawn here, the file is recorded.
+int OzmInfoWindowDisplay_v(int, const char16_t* file) {
+    if (!file) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    session().record("info-window", quote_text(btk::u16::to_utf8(file)));
+    return OZM_TK_NO_ERROR;
 }
 
 int OzmMessageClear_v(int) {

@@ -1,7 +1,12 @@
 // The current model, model types, ray queries and the selections they hand out.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace kormo::api {
 
@@ -23,6 +28,77 @@ int OzmMdlTypeGet_v(int, OzmMdl model, int* type) {
         return OZM_TK_BAD_INPUTS;
     }
     *type = static_cast<int>(m->kind);
+    return OZM_TK_NO_ERROR;
+}
+
+// The model's own name, as the file-name utilities use it.
+int OzmMdlMdlnameGet_v(int, OzmMdl model, char16_t* name) {
+    Model* m = model_of(model);
+    if (!m || !name) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    btk::u16::copy(name, sizeof(OzmFileName) / sizeof(char16_t), btk::u16::from_utf8(m->name));
+    return OZM_TK_NO_ERROR;
+}
+
+// The extension of the model's type, in capitals as the host writes its file names.
+int OzmMdlExtensionGet_v(int, OzmMdl model, char16_t* extension) {
+    Model* m = model_of(model);
+    if (!m || !extension) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const char16_t* text = m->kind == ModelKind::assembly  ? u"ASM"
+                           : m->kind == ModelKind::drawing ? u"DRW"
+                                                           : u"PRT";
+    btk::u16::copy(extension, sizeof(OzmFileName) / sizeof(char16_t), text);
+    return OZM_TK_NO_ERROR;
+}
+
+// The folder of the model's file with its separator; a model made in the session is in kormo's
+// working folder.
+int OzmMdlDirectoryPathGet_v(int, OzmMdl model, char16_t* path) {
+    Model* m = model_of(model);
+    if (!m || !path) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::filesystem::path folder =
+        m->file.empty() ? std::filesystem::current_path() : std::filesystem::absolute(m->file).parent_path();
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/') {
+        text += '/';
+    }
+    return btk::u16::copy(path, sizeof(OzmPath) / sizeof(char16_t), btk::u16::from_utf8(text))
+               ? OZM_TK_NO_ERROR
+               : OZM_TK_LINE_TOO_LONG;
+}
+
+// Every model here is of the host's own format: its file type is its model type.
+int OzmMdlFiletypeGet_v(int, OzmMdl model, int* file_type) {
+    Model* m = model_of(model);
+    if (!m || !file_type) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *file_type = static_cast<int>(m->kind);
+    return OZM_TK_NO_ERROR;
+}
+
+// A copy of the model under the new name, kept in the session (-5 for a name a model has).
+int OzmMdlnameCopy_v(int, OzmMdl model, const char16_t* new_name) {
+    Model* m = model_of(model);
+    if (!m || !new_name || !new_name[0]) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const std::string name = btk::u16::to_utf8(new_name);
+    if (session().models.find(name)) {
+        return OZM_TK_E_FOUND;
+    }
+    auto copy = std::make_unique<Model>(*m);
+    copy->name = name;
+    copy->file.clear();
+    copy->ray_index_cache = {};
+    copy->lookup_cache = {};
+    session().models.add(std::move(copy));
+    session().record("copy", m->name + " as " + name);
     return OZM_TK_NO_ERROR;
 }
 
@@ -56,7 +132,8 @@ int OzmSolidRayIntersectionCompute_v(int, OzmMdl solid, double aperture_radius, 
     if (length(direction) == 0) {
         return OZM_TK_BAD_INPUTS;
     }
-    std::vector<RayHit> found = intersect_ray(m->surfaces, m->ray_index(), origin, direction, aperture_radius);
+    std::vector<RayHit> found =
+        intersect_ray(m->surfaces, m->ray_index(), origin, direction, aperture_radius);
     *count = static_cast<int>(found.size());
     if (found.empty()) {
         *hits = nullptr;

@@ -174,6 +174,50 @@ int model_type(const rpc_args_OzmMdlTypeGet& a, rpc_result_OzmMdlTypeGet& r) {
     return status;
 }
 
+int current_model(const rpc_args_OzmMdlCurrentGet&, rpc_result_OzmMdlCurrentGet& r) {
+    const int status = session().current != nullptr ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
+    if (status == OZM_TK_NO_ERROR) {
+        r.model = remote_handle(session().current);
+    }
+    record("OzmMdlCurrentGet status=" + std::to_string(status));
+    return status;
+}
+
+int model_file_name(const rpc_args_OzmMdlMdlnameGet& a, rpc_result_OzmMdlMdlnameGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlMdlnameGet_v(kRemoteApp, handle_of(model), r.name)
+                            : OZM_TK_BAD_INPUTS;
+}
+
+int model_extension(const rpc_args_OzmMdlExtensionGet& a, rpc_result_OzmMdlExtensionGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlExtensionGet_v(kRemoteApp, handle_of(model), r.extension)
+                            : OZM_TK_BAD_INPUTS;
+}
+
+int model_folder(const rpc_args_OzmMdlDirectoryPathGet& a, rpc_result_OzmMdlDirectoryPathGet& r) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? api::OzmMdlDirectoryPathGet_v(kRemoteApp, handle_of(model), r.path)
+                            : OZM_TK_BAD_INPUTS;
+}
+
+int model_file_type(const rpc_args_OzmMdlFiletypeGet& a, rpc_result_OzmMdlFiletypeGet& r) {
+    Model* model = model_of_remote(a.model);
+    int file_type = 0;
+    const int status = model != nullptr ? api::OzmMdlFiletypeGet_v(kRemoteApp, handle_of(model), &file_type)
+                                        : OZM_TK_BAD_INPUTS;
+    r.file_type = file_type;
+    return status;
+}
+
+int model_copy(const rpc_args_OzmMdlnameCopy& a, rpc_result_OzmMdlnameCopy&) {
+    Model* model = model_of_remote(a.model);
+    const int status = model != nullptr ? api::OzmMdlnameCopy_v(kRemoteApp, handle_of(model), a.new_name)
+                                        : OZM_TK_BAD_INPUTS;
+    record("OzmMdlnameCopy status=" + std::to_string(status));
+    return status;
+}
+
 int window_create(const rpc_args_OzmObjectwindowCreate& a, rpc_result_OzmObjectwindowCreate& r) {
     if (a.name == nullptr) {
         return OZM_TK_BAD_INPUTS;
@@ -240,6 +284,132 @@ int value_display_mode(const rpc_args_ozm_get_value_disp_mode&, rpc_result_ozm_g
     return 0;
 }
 
+// Sessions up to version code 179,999 (release times 10,000,000 plus build) know a solid by the
+// pair (reference type, id) instead of a handle.
+constexpr long kOldestHandleVersion = 179999;
+constexpr int kPartReference = 2;
+constexpr int kAssemblyReference = 1;
+
+bool speaks_handles() {
+    const Settings& s = session().settings;
+    return std::atol(s.version.c_str()) * 10000000L + std::atol(s.build.c_str()) > kOldestHandleVersion;
+}
+
+// A solid's identifier: even for a part, odd for an assembly, from its place in the session, so
+// that the pair's id is the identifier halved.
+int solid_id(const Model& model) {
+    const auto& models = session().models.models();
+    for (size_t i = 0; i < models.size(); ++i) {
+        if (models[i].get() == &model) {
+            const int base = 2 * static_cast<int>(i + 1);
+            return model.kind == ModelKind::part       ? base
+                   : model.kind == ModelKind::assembly ? base + 1
+                                                       : OZM_TK_GENERAL_ERROR;
+        }
+    }
+    return OZM_TK_GENERAL_ERROR;
+}
+
+Model* model_of_reference(int type, int id) {
+    const auto& models = session().models.models();
+    if (id < 1 || static_cast<size_t>(id) > models.size()) {
+        return nullptr;
+    }
+    Model* model = models[id - 1].get();
+    const bool matches = (type == kPartReference && model->kind == ModelKind::part) ||
+                         (type == kAssemblyReference && model->kind == ModelKind::assembly);
+    return matches ? model : nullptr;
+}
+
+const char* type_text(const Model& model) {
+    return model.kind == ModelKind::part ? "PRT" : model.kind == ModelKind::assembly ? "ASM" : "DRW";
+}
+
+std::string reference_text(int type, int id) {
+    return " reference=(" + std::to_string(type) + ", " + std::to_string(id) + ")";
+}
+
+// The model handed back in the form this session speaks.
+template <typename Result> std::string hand_back(Model& model, Result& r) {
+    if (speaks_handles()) {
+        r.model = remote_handle(&model);
+        return model.name;
+    }
+    r.reference_type = model.kind == ModelKind::part ? kPartReference : kAssemblyReference;
+    r.reference_id = solid_id(model) / 2;
+    return model.name + reference_text(r.reference_type, r.reference_id);
+}
+
+int object_type(const rpc_args_ozmdb_get_object_type& a, rpc_result_ozmdb_get_object_type& r) {
+    Model* model = model_of_remote(a.model);
+    if (model == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    copy_wide(r.type, std::size(r.type), type_text(*model));
+    return OZM_TK_NO_ERROR;
+}
+
+int object_ptr(const rpc_args_ozmdb_get_object_ptr& a, rpc_result_ozmdb_get_object_ptr& r) {
+    if (a.name == nullptr || a.type == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Model* model = session().models.find(narrow(a.name));
+    if (model == nullptr || narrow(a.type) != type_text(*model)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    r.model = remote_handle(model);
+    return OZM_TK_NO_ERROR;
+}
+
+// The answer's status word is the identifier.
+int solid_id_of(const rpc_args_ozm_solid_id_from_ptr& a, rpc_result_ozm_solid_id_from_ptr&) {
+    Model* model = model_of_remote(a.model);
+    return model != nullptr ? solid_id(*model) : OZM_TK_BAD_INPUTS;
+}
+
+// A solid held by the session, of that name and kind, recorded as `what`, the name or the pair it
+// goes out as, and `detail`.
+template <typename Result>
+int find_solid(const char16_t* name, ModelKind kind, const std::string& what, const std::string& detail,
+               Result& r) {
+    if (name == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Model* model = session().models.find(narrow(name));
+    if (model == nullptr || model->kind != kind || kind == ModelKind::drawing) {
+        record(what + " " + narrow(name) + detail + " status=" + std::to_string(OZM_TK_E_NOT_FOUND));
+        return OZM_TK_E_NOT_FOUND;
+    }
+    record(what + " " + hand_back(*model, r) + detail);
+    return OZM_TK_NO_ERROR;
+}
+
+int solid_init(const rpc_args_OzmSolidInit& a, rpc_result_OzmSolidInit& r) {
+    return find_solid(a.name, static_cast<ModelKind>(a.type), "OzmSolidInit", "", r);
+}
+
+// The session keeps no simplified representations: the representation's name is only recorded.
+int simprep_retrieve(const rpc_args_OzmAssemblySimprepRetrieve& a, rpc_result_OzmAssemblySimprepRetrieve& r) {
+    if (a.simprep_name == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return find_solid(a.name, ModelKind::assembly, "OzmAssemblySimprepRetrieve",
+                      " rep=\"" + narrow(a.simprep_name) + "\"", r);
+}
+
+int solid_display(const rpc_args_OzmSolidDisplay& a, rpc_result_OzmSolidDisplay&) {
+    const bool handles = speaks_handles();
+    Model* model = handles ? model_of_remote(a.model) : model_of_reference(a.reference_type, a.reference_id);
+    const std::string sent = handles ? std::string() : reference_text(a.reference_type, a.reference_id);
+    if (model == nullptr) {
+        record("OzmSolidDisplay" + sent + " status=" + std::to_string(OZM_TK_BAD_INPUTS));
+        return OZM_TK_BAD_INPUTS;
+    }
+    session().current = model;
+    record("OzmSolidDisplay " + model->name + sent);
+    return OZM_TK_NO_ERROR;
+}
+
 int term(const rpc_args_ozm_term&, rpc_result_ozm_term&) {
     record("ozm_term");
     return OZM_TK_NO_ERROR;
@@ -269,6 +439,12 @@ rpc_service_entry* build_table() {
     KORMO_REMOTE(OzmMdlWindowGet, model_window);
     KORMO_REMOTE(OzmMdlNameGet, model_name);
     KORMO_REMOTE(OzmMdlTypeGet, model_type);
+    KORMO_REMOTE(OzmMdlCurrentGet, current_model);
+    KORMO_REMOTE(OzmMdlMdlnameGet, model_file_name);
+    KORMO_REMOTE(OzmMdlExtensionGet, model_extension);
+    KORMO_REMOTE(OzmMdlDirectoryPathGet, model_folder);
+    KORMO_REMOTE(OzmMdlFiletypeGet, model_file_type);
+    KORMO_REMOTE(OzmMdlnameCopy, model_copy);
     KORMO_REMOTE(OzmObjectwindowCreate, window_create);
     KORMO_REMOTE(OzmWindowCurrentSet, window_current_set);
     KORMO_REMOTE(OzmMdlDisplay, model_display);
@@ -278,6 +454,12 @@ rpc_service_entry* build_table() {
     KORMO_REMOTE(OzmWindowURLShow, url_show);
     KORMO_REMOTE(ozm_get_value_disp_mode, value_display_mode);
     KORMO_REMOTE(ozm_term, term);
+    KORMO_REMOTE(ozmdb_get_object_type, object_type);
+    KORMO_REMOTE(ozmdb_get_object_ptr, object_ptr);
+    KORMO_REMOTE(ozm_solid_id_from_ptr, solid_id_of);
+    KORMO_REMOTE(OzmSolidInit, solid_init);
+    KORMO_REMOTE(OzmAssemblySimprepRetrieve, simprep_retrieve);
+    KORMO_REMOTE(OzmSolidDisplay, solid_display);
     return table;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,73 @@ TEST(Elemtree, CreationRefusesTreesItCannotBuild) {
         api::OzmElementFree_v(1, &root);
     }
     EXPECT_TRUE(m.features.empty());
+}
+
+TEST(Elemtree, PathsFindElementsAndTypedValuesReadBackOnlyAsTheirType) {
+    OzmElement root = nullptr;
+    ASSERT_EQ(api::OzmElementAlloc_v(1, 1, &root), 0);
+    OzmElement compound = nullptr;
+    api::OzmElementAlloc_v(1, 20, &compound);
+    api::OzmElemtreeElementAdd_v(1, root, nullptr, compound);
+    OzmElement first = leaf(21, 5, compound);
+    OzmElement second = leaf(22, 6, compound);
+
+    OzmElempath path = nullptr;
+    ASSERT_EQ(api::OzmElempathAlloc_v(1, &path), 0);
+    OzmElempathItem steps[] = {{OZM_ELEM_PATH_ITEM_TYPE_ID, 20}, {OZM_ELEM_PATH_ITEM_TYPE_INDEX, 1}};
+    ASSERT_EQ(api::OzmElempathDataSet_v(1, path, steps, 2), 0);
+    int size = 0;
+    EXPECT_EQ(api::OzmElempathSizeGet_v(1, path, &size), 0);
+    EXPECT_EQ(size, 2);
+    OzmElement found = nullptr;
+    EXPECT_EQ(api::OzmElemtreeElementGet_v(1, root, path, &found), 0);
+    EXPECT_EQ(found, second);
+    OzmElempath copy = nullptr;
+    api::OzmElempathAlloc_v(1, &copy);
+    EXPECT_EQ(api::OzmElempathCopy_v(1, path, copy), 0);
+    steps[1].value = 2;
+    api::OzmElempathDataSet_v(1, path, steps, 2);
+    EXPECT_EQ(api::OzmElemtreeElementGet_v(1, root, path, &found), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(api::OzmElemtreeElementGet_v(1, root, copy, &found), 0) << "the copy keeps its own steps";
+    EXPECT_EQ(found, second);
+
+    int type = 0;
+    EXPECT_EQ(api::OzmElementValuetypeGet_v(1, first, &type), 0);
+    EXPECT_EQ(type, OZM_VALUE_INT);
+    EXPECT_EQ(api::OzmElementValuetypeGet_v(1, compound, &type), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(api::OzmElementDoubleSet_v(1, first, 2.5), 0);
+    int i = 0;
+    double d = 0;
+    EXPECT_EQ(api::OzmElementIntegerGet_v(1, first, &i), OZM_TK_INVALID_TYPE);
+    EXPECT_EQ(api::OzmElementDoubleGet_v(1, first, &d), 0);
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(api::OzmElementWstringSet_v(1, second, u"PNT0"), 0);
+    char16_t* text = nullptr;
+    ASSERT_EQ(api::OzmElementWstringGet_v(1, second, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"PNT0");
+    std::free(text);
+
+    OzmBoolean yes = 1;
+    EXPECT_EQ(api::OzmElementIsCompound_v(1, compound, &yes), 0);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(api::OzmElementIsCompound_v(1, first, &yes), 0);
+    EXPECT_EQ(yes, 0);
+    EXPECT_EQ(api::OzmElementIsArray_v(1, compound, &yes), 0);
+    EXPECT_EQ(yes, 0);
+    OzmElement* children = nullptr;
+    ASSERT_EQ(api::OzmElementChildrenGet_v(1, compound, &children), 0);
+    int count = 0;
+    EXPECT_EQ(api::OzmArraySizeGet_v(1, children, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(children[0], first);
+    EXPECT_EQ(children[1], second);
+    OzmArray held_children = children;
+    api::OzmArrayFree_v(1, &held_children);
+
+    api::OzmElempathFree_v(1, &copy);
+    EXPECT_EQ(api::OzmElempathFree_v(1, &path), 0);
+    EXPECT_EQ(api::OzmElempathSizeGet_v(1, path, &size), OZM_TK_BAD_INPUTS);
+    api::OzmElementFree_v(1, &root);
 }
 
 } // namespace

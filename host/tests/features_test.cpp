@@ -1,11 +1,13 @@
 // Feature and geometry-item visits (order, filters, the stopping status), components visited as
 // features, coordinate-system handles and matrices, and layers made and filled by the plug-in.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/model.h"
 #include "host/session.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -145,6 +147,37 @@ TEST_F(FeaturesFixture, LayersAreMadeOnceAndTakeEachItemOnce) {
     EXPECT_EQ(api::OzmLayerItemAdd_v(1, &layer, &item), 0);
     EXPECT_EQ(api::OzmLayerItemAdd_v(1, &layer, &item), OZM_TK_E_FOUND);
     EXPECT_GT(plate->version, version) << "layer changes move the stamp";
+}
+
+// Names, folder and file type of a model and of a component's model, and a copy under a new name,
+// which a second copy of that name cannot take.
+TEST_F(FeaturesFixture, ModelNamesFoldersTypesAndCopies) {
+    const OzmMdl part = handle_of(plate);
+    OzmFileName name = {};
+    OzmFileName extension = {};
+    EXPECT_EQ(api::OzmMdlMdlnameGet_v(0, part, name), OZM_TK_NO_ERROR);
+    EXPECT_EQ(btk::u16::to_utf8(name), "FEAT_PART");
+    EXPECT_EQ(api::OzmMdlExtensionGet_v(0, handle_of(asm_model), extension), OZM_TK_NO_ERROR);
+    EXPECT_EQ(btk::u16::to_utf8(extension), "ASM");
+    int file_type = 0;
+    EXPECT_EQ(api::OzmMdlFiletypeGet_v(0, part, &file_type), OZM_TK_NO_ERROR);
+    EXPECT_EQ(file_type, 2);
+    // A model made in the session has no file: it is in the working folder.
+    OzmPath folder = {};
+    EXPECT_EQ(api::OzmMdlDirectoryPathGet_v(0, part, folder), OZM_TK_NO_ERROR);
+    EXPECT_EQ(btk::u16::to_utf8(folder), std::filesystem::current_path().string() + "/");
+
+    const OzmModelitem component{OZM_TYPE_FEATURE, 4, handle_of(asm_model)};
+    EXPECT_EQ(api::OzmAsmcompMdlMdlnameGet_v(0, &component, &file_type, name), OZM_TK_NO_ERROR);
+    EXPECT_EQ(btk::u16::to_utf8(name), "FEAT_PART");
+    EXPECT_EQ(file_type, 2);
+
+    EXPECT_EQ(api::OzmMdlnameCopy_v(0, part, u"FEAT_COPY"), OZM_TK_NO_ERROR);
+    Model* copy = session().models.find("FEAT_COPY");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->features.size(), plate->features.size());
+    EXPECT_EQ(api::OzmMdlnameCopy_v(0, part, u"FEAT_COPY"), OZM_TK_E_FOUND);
+    EXPECT_EQ(api::OzmMdlnameCopy_v(0, part, u""), OZM_TK_BAD_INPUTS);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // lines, the fallback text after "|||", missing keys and files, and a text cut to the line.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
+#include "host/script.h"
+#include "host/session.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,34 @@ TEST(Messages, ALongTextIsCutToTheLine) {
     OzmLine line = u"";
     EXPECT_EQ(to_buffer(line, u"test_msg.txt", "no_such_key|||%0s", long_text.c_str()), OZM_TK_MSG_TOO_LONG);
     EXPECT_EQ(btk::u16::to_utf8(line), long_text.substr(0, 80));
+}
+
+// Numbers typed in the message area: the value within its range, an empty line for the caller's
+// default, quit; a number the range refuses ends the script, as a user would be asked again.
+TEST(Messages, NumbersTypedInTheMessageArea) {
+    session().script = Script::parse("text 12\ntext\ntext -0.25\nquit\n", "numbers.script");
+    const int range[2] = {1, 20};
+    int integer = 0;
+    EXPECT_EQ(api::OzmMessageIntegerRead_v(0, range, &integer), OZM_TK_NO_ERROR);
+    EXPECT_EQ(integer, 12);
+    EXPECT_EQ(api::OzmMessageIntegerRead_v(0, nullptr, &integer), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(integer, 12);
+    double real = 0;
+    EXPECT_EQ(api::OzmMessageDoubleRead_v(0, nullptr, &real), OZM_TK_NO_ERROR);
+    EXPECT_EQ(real, -0.25);
+    EXPECT_EQ(api::OzmMessageDoubleRead_v(0, nullptr, &real), OZM_TK_MSG_USER_QUIT);
+}
+
+void read_out_of_range() {
+    session().script = Script::parse("text 30\n", "range.script");
+    const int range[2] = {1, 20};
+    int value = 0;
+    api::OzmMessageIntegerRead_v(0, range, &value);
+}
+
+TEST(MessagesDeathTest, ANumberOutsideTheRangeEndsTheScript) {
+    EXPECT_EXIT(read_out_of_range(), testing::ExitedWithCode(exit_script_failed),
+                "range.script:1: OzmMessageIntegerRead takes no \"30\"");
 }
 
 } // namespace

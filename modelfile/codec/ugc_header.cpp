@@ -10,6 +10,7 @@
 #include "modelfile/codec/ugc_buffer_size.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
 #include "modelfile/storage/dbmsop_info.h"
@@ -735,6 +736,22 @@ void ugc_read_instance_name(ugc_file* file) {
 
 namespace {
 
+// Object types whose files take no tag-control pass.
+constexpr std::initializer_list<int32_t> kTagControlFree = {7,  15, 20, 25, 36, 37, 38,
+                                                            39, 42, 45, 46, 55, 57, 63};
+
+// Asks the file's location for tag control; an answer of 64 or 128 starts a
+// tag-control pass (flag 0x40), unless the file's format or type takes none.
+bool tag_control_pass(ugc_file* file, int32_t object_type) {
+    const int32_t control = ugc_get_tag_control(nullptr, file, 0);
+    if ((control & (UGC_TAG_CONTROL | UGC_TAG_SECONDARY)) == 0 || file->data_format == 2 ||
+        listed(kTagControlFree, object_type)) {
+        return false;
+    }
+    file->flags |= UGC_FLAG_TAG_CONTROL;
+    return true;
+}
+
 // The metadata from the host's "unload_pmeta" when it is bound and there is a
 // user text, then the post function; false when the post function raised the
 // file's error code.
@@ -895,10 +912,28 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         const bool toc_wanted =
             file->version >= 1254 && file->data_format != 2 &&
             !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type);
-        if (toc_wanted && ugc_toc_ensure_read(file) != 0) {
+        if (toc_wanted && !ugc_toc_is_read(ugc_toc_ensure_read(file))) {
             return fail();
         }
-        if (!call_post(file, post, user_text)) {
+        if (tag_control_pass(file, object_type) && !ugc_toc_is_read(ugc_toc_ensure_read(file))) {
+            return fail();
+        }
+        if (post == nullptr) {
+            file->flags &= ~uint32_t(UGC_FLAG_TAG_CONTROL);
+            return true;
+        }
+        const bool posted = call_post(file, post, user_text);
+        if (posted && !listed({29, 35, 68}, object_type) && file->data_format != 2 &&
+            !listed(kTagControlFree, object_type)) {
+            if ((file->flags & UGC_FLAG_TAG_CONTROL) != 0) {
+                (void)ugc_toc_ensure_read(file); // a table that does not read leaves the chapters unknown
+            } else if (!toc_wanted && file->version >= 956) {
+                // Record reading goes on after the first block of the table of contents.
+                (void)ugc_toc_go_to_end(file); // a file without one stays where its header ended
+            }
+        }
+        file->flags &= ~uint32_t(UGC_FLAG_TAG_CONTROL);
+        if (!posted) {
             return fail();
         }
         return true;

@@ -104,74 +104,125 @@ void reset_dictionary(ugc_lzw_decoder* d, uint32_t* table) {
     std::fill(d->lengths + 256, d->lengths + 65536, uint16_t(0));
 }
 
-// Translates one code; false when the stream is undecodable or output room is refused.
-bool translate(ugc_lzw_decoder* d, uint32_t* table, ugc_lzw_pool* pool, Output& out, uint32_t code) {
-    const uint32_t length = d->lengths[code];
-    if (length == 0) {
-        return false;
-    }
-    if (!out.room(length)) {
-        return false;
-    }
-    if (d->next_entry < d->entry_limit) {
-        if (!pool_room(pool, d->cursor, length)) {
-            return false;
-        }
-        const int32_t entry = d->next_entry++;
-        table[entry] = d->cursor;
-        d->lengths[entry] = static_cast<uint16_t>(length + 1);
-        // The code may name the entry just made, whose last byte is the one at the cursor.
-        std::memmove(pool->bytes + d->cursor, pool->bytes + table[code], length);
-        std::memcpy(*out.buffer + out.at, pool->bytes + d->cursor, length);
-        d->cursor += length;
-        pool->bytes[d->cursor] = pool->bytes[d->cursor - length];
-    } else {
-        std::memcpy(*out.buffer + out.at, pool->bytes + table[code], length);
-        if (d->last_completed == 0) {
-            d->last_completed = 1;
-            pool->bytes[d->cursor] = pool->bytes[table[code]];
-        }
-    }
-    out.at += length;
-    return true;
-}
-
-uint32_t code_at(const uint8_t* group, int32_t index, int32_t width) {
-    const int32_t bit = index * width;
-    uint32_t bits = 0;
-    const int32_t first = bit >> 3;
-    // The code's bits lie within the group's `width` bytes; nothing past them is read.
-    for (int32_t i = 0; i < 4 && first + i < width; ++i) {
-        bits |= uint32_t(group[first + i]) << (8 * i);
-    }
-    return (bits >> (bit & 7)) & ((1u << width) - 1);
-}
-
 enum class Group { Done, Ended, Failed };
 
+// Strings of at most this many bytes are copied as one fixed-size block; the
+// output and the pool keep that much room past what a string needs.
+constexpr uint32_t kShortCopy = 16;
+
+// Copies `length` bytes; a short string as one block read whole before it is
+// written, so the bytes past it that it carries along need only be in bounds.
+inline void copy_string(uint8_t* to, const uint8_t* from, uint32_t length) {
+    if (length <= kShortCopy) {
+        uint8_t block[kShortCopy];
+        std::memcpy(block, from, kShortCopy);
+        std::memcpy(to, block, kShortCopy);
+    } else {
+        std::memcpy(to, from, length);
+    }
+}
+
 // Decodes up to `codes` codes of one group; Ended when the width changed or a
-// CLEAR came, after which the rest of the group is the coder's filler.
+// CLEAR came, after which the rest of the group is the coder's filler. The
+// state the loop works on is held in locals: the bytes it writes could
+// otherwise stand for any of it.
 Group decode_group(ugc_lzw_decoder* d, uint32_t* table, ugc_lzw_pool* pool, Output& out, const uint8_t* group,
                    int32_t codes) {
     const int32_t width = d->width;
+    // The group's bytes with room for a four-byte load at each code.
+    uint8_t bits[20] = {};
+    std::memcpy(bits, group, size_t(width));
+    const uint32_t mask = (1u << width) - 1;
+    const bool block_mode = d->block_mode != 0;
+    const bool can_widen = d->width < d->largest_width;
+    const int32_t largest = d->largest_code;
+    const int32_t entry_limit = d->entry_limit;
+    uint16_t* const lengths = d->lengths;
+    int32_t next_entry = d->next_entry;
+    int32_t counted = d->codes_counted;
+    uint32_t cursor = d->cursor;
+    uint8_t* bytes = pool->bytes;
+    size_t pool_limit = pool->capacity - kPoolMargin;
+    auto* to = reinterpret_cast<uint8_t*>(*out.buffer);
+    size_t at = out.at;
+    // The group's codes do not depend on what they decode to: their entries
+    // are fetched together rather than one miss after the other.
+    uint32_t group_codes[8];
     for (int32_t i = 0; i < codes; ++i) {
-        const uint32_t code = code_at(group, i, width);
-        if (d->block_mode != 0 && code == kClearCode) {
+        const int32_t bit = i * width;
+        uint32_t word = 0;
+        std::memcpy(&word, bits + (bit >> 3), sizeof word);
+        group_codes[i] = (word >> (bit & 7)) & mask;
+        __builtin_prefetch(lengths + group_codes[i]);
+        __builtin_prefetch(table + group_codes[i]);
+    }
+    Group result = Group::Done;
+    for (int32_t i = 0; i < codes; ++i) {
+        const uint32_t code = group_codes[i];
+        if (block_mode && code == kClearCode) {
+            d->next_entry = next_entry;
+            d->cursor = cursor;
+            out.at = at;
             reset_dictionary(d, table);
             return Group::Ended;
         }
-        if (!translate(d, table, pool, out, code)) {
-            return Group::Failed;
+        const uint32_t length = lengths[code];
+        if (length == 0) {
+            result = Group::Failed;
+            break;
         }
-        ++d->codes_counted;
-        if (d->codes_counted > d->largest_code && d->width < d->largest_width) {
+        if (at + length + kShortCopy >= out.have) {
+            out.at = at;
+            if (!out.room(length + kShortCopy)) {
+                result = Group::Failed;
+                break;
+            }
+            to = reinterpret_cast<uint8_t*>(*out.buffer);
+        }
+        if (next_entry < entry_limit) {
+            if (size_t(cursor) + length + kShortCopy >= pool_limit) {
+                if (!pool_room(pool, cursor, length + kShortCopy)) {
+                    result = Group::Failed;
+                    break;
+                }
+                bytes = pool->bytes;
+                pool_limit = pool->capacity - kPoolMargin;
+            }
+            const uint32_t from = table[code];
+            table[next_entry] = cursor;
+            lengths[next_entry] = static_cast<uint16_t>(length + 1);
+            ++next_entry;
+            // The code may name the entry just made, whose last byte is the one at the cursor.
+            if (from + length <= cursor) {
+                copy_string(bytes + cursor, bytes + from, length);
+            } else {
+                std::memmove(bytes + cursor, bytes + from, length);
+            }
+            copy_string(to + at, bytes + cursor, length);
+            cursor += length;
+            bytes[cursor] = bytes[cursor - length];
+        } else {
+            copy_string(to + at, bytes + table[code], length);
+            if (d->last_completed == 0) {
+                d->last_completed = 1;
+                bytes[cursor] = bytes[table[code]];
+            }
+        }
+        at += length;
+        ++counted;
+        if (counted > largest && can_widen) {
             // Counted code by code, the count stands at the old largest code plus 1.
             ++d->width;
             d->largest_code = (1 << d->width) - 1;
-            return Group::Ended;
+            result = Group::Ended;
+            break;
         }
     }
-    return Group::Done;
+    d->next_entry = next_entry;
+    d->codes_counted = counted;
+    d->cursor = cursor;
+    out.at = at;
+    return result;
 }
 
 ugc_lzw_decoder* new_decoder() {

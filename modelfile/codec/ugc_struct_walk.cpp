@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -47,6 +48,8 @@ struct Walk {
     int32_t nesting = 0;
     int32_t failed = 0;
     const char* reason = nullptr;
+    // Slots this walk has put a block into.
+    std::unordered_set<const void*> filled{};
 };
 
 bool corrupt(Walk& w, const char* reason) {
@@ -307,6 +310,22 @@ bool read_rows(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, v
     return true;
 }
 
+// Items that take no bytes cannot go on for ever: once more of them than
+// there are fields came in a row, the references go round in a circle.
+struct Progress {
+    const uint8_t* at = nullptr;
+    size_t idle = 0;
+
+    bool stalled(Walk& w) {
+        if (w.cur.at != at) {
+            at = w.cur.at;
+            idle = 0;
+            return false;
+        }
+        return ++idle > w.info.size() && !corrupt(w, "field references go round");
+    }
+};
+
 bool skip_items(Walk& w, int32_t level);
 
 bool skip_item(Walk& w, int32_t id, int32_t level) {
@@ -354,7 +373,7 @@ bool skip_items(Walk& w, int32_t level) {
     if (++w.nesting > kDeepest) {
         return corrupt(w, "ugc22_skip_items");
     }
-    for (;;) {
+    for (Progress progress; !progress.stalled(w);) {
         int32_t id = 0;
         int32_t pop = 0;
         if (!read_ref(w, &id, &pop)) {
@@ -372,6 +391,21 @@ bool skip_items(Walk& w, int32_t level) {
         }
     }
     --w.nesting;
+    return !broken(w);
+}
+
+// A slot takes one block per walk: a field repeated in the data would drop the
+// block its first value made.
+bool claim(Walk& w, const void* slot) {
+    return w.filled.insert(slot).second || corrupt(w, "field repeated");
+}
+
+// A null may only go into a slot this walk has not put a block into.
+bool clear_slot(Walk& w, void* slot) {
+    if (w.filled.count(slot) != 0) {
+        return corrupt(w, "field repeated");
+    }
+    std::memset(slot, 0, sizeof(void*));
     return true;
 }
 
@@ -393,8 +427,7 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
         if (!pointer) {
             return corrupt(w, "unexpected UGC22C_NULL_PTR");
         }
-        std::memset(slot, 0, sizeof(void*));
-        return true;
+        return clear_slot(w, slot);
     }
     if (code != UGC22C_STRUCT && code != UGC22C_POINTER) {
         return corrupt(w, "unexpected struct/ptr type");
@@ -407,6 +440,9 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
     }
     void* target = slot;
     if (pointer) {
+        if (!claim(w, slot)) {
+            return false;
+        }
         target = allocate(w, field);
         if (target == nullptr) {
             return corrupt(w, "ugc22_read_struct");
@@ -470,6 +506,9 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     }
     auto* base = static_cast<char*>(ugc_dd_element_address(w.file, field, structure, -1));
     if (allocated) {
+        if (!claim(w, base)) {
+            return false;
+        }
         void* block =
             field->allocator != nullptr
                 ? field->allocator(int32_t(count * ugc_dd_element_size(field)), field, w.file)
@@ -552,7 +591,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
     }
     const ugc_dd_entry* link = nullptr;
     bool quiet = w.file == nullptr;
-    while (!broken(w)) {
+    for (Progress progress; !broken(w) && !progress.stalled(w);) {
         int32_t id = 0;
         int32_t pop = 0;
         if (!read_ref(w, &id, &pop)) {
@@ -601,7 +640,7 @@ void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link,
     const int code = peek(w);
     if (code == UGC22C_NULL_PTR) {
         ++w.cur.at;
-        std::memset(slot, 0, sizeof(void*));
+        (void)clear_slot(w, slot); // a refusal shows in broken()
         return nullptr;
     }
     if (code != UGC22C_POINTER) {
@@ -609,6 +648,9 @@ void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link,
         return nullptr;
     }
     ++w.cur.at;
+    if (!claim(w, slot)) {
+        return nullptr;
+    }
     void* next = allocate(w, entry);
     if (next == nullptr) {
         corrupt(w, "ugc22_read_struct");

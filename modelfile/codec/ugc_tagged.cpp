@@ -2,6 +2,7 @@
 
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
+#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/internal/ugc_text.h"
@@ -15,6 +16,7 @@
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/format/wcs_compare.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_hints.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +33,8 @@ constexpr char16_t kStrongboxTag[] = u"FeatRefData";
 constexpr int32_t kFirstEncryptingVersion = 1062;
 // The run mode under which a corrupt file is read on without asking.
 constexpr int32_t kCorruptGoOnRunMode = 2677878;
+// The catalogue message that tells the user the file is corrupt.
+constexpr int32_t kCorruptFileMessage = 14962741;
 
 std::atomic<int> corrupt_continue{0};
 
@@ -497,11 +501,23 @@ int ugc_set_cur_portion(ugc_file* file, int32_t direction, const char16_t* tag, 
     return 1;
 }
 
+int32_t ugc_get_tag_control(const char16_t* tag, ugc_file* file, int32_t tag_flags) {
+    if (!ugc_is_valid(file) || file->stream == nullptr) {
+        return 0;
+    }
+    if (tag == nullptr && tag_flags == 256 && file->version >= 1 && file->version < 1460) {
+        return 0;
+    }
+    // The location reports and drops any answer but 0, 64 and 128.
+    return pfaloc_ugc_tag_control(tag, file->stream, tag_flags);
+}
+
 int corruptfile_main(ugc_file* file) {
     if (!ugc_is_valid(file) || (file->flags & UGC_FLAG_CORRUPT_ASKED) != 0) {
         return UGC_CORRUPT_GO_ON;
     }
     file->flags |= UGC_FLAG_CORRUPT_ASKED;
+    (void)msg_print_id(kCorruptFileMessage); // a catalogue without the message shows nothing
     int answer = run_mode_is_active(kCorruptGoOnRunMode) || corrupt_continue.load() != 0 ? UGC_CORRUPT_GO_ON
                                                                                          : UGC_CORRUPT_STOP;
     static const ozm_bound_fn hook = bound_or_none("corruptfile_main");

@@ -19,6 +19,8 @@ enum : int32_t {
     UGC_TAG_TEXT_RECORDS = 0x8,
     UGC_TAG_ENCRYPT = 0x10,
     UGC_TAG_RAW = 0x20,
+    // The location's tag-control answers; 0x80 is secondary content.
+    UGC_TAG_CONTROL = 0x40,
     UGC_TAG_SECONDARY = 0x80,
     UGC_TAG_CONTINUOUS = 0x200,
     UGC_TAG_DEFLATE = 0x400,
@@ -66,6 +68,11 @@ void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char
 int32_t select_ugc_format(const ugc_tag_decision* decision, int32_t tag_flags, const char16_t* tag);
 // The entry's ratio: plain bytes per stored byte, 1 when nothing was gained, at most 99.
 int32_t ugc_chapter_ratio(int64_t plain_bytes, int64_t stored_bytes, int32_t best_ratio);
+
+// The tag-control answer of the file's location for a chapter: 0, 64 or 128
+// (other answers count as 0). Without a tag, with tag flags exactly 256, files
+// before version 1460 answer 0 without asking.
+int32_t ugc_get_tag_control(const char16_t* tag, ugc_file* file, int32_t tag_flags);
 
 // The process's compression mode for new chapters (initially 0); the previous mode.
 int32_t ugc_set_compression_mode(int32_t mode);

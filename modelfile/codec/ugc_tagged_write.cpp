@@ -328,11 +328,16 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
     }
     file->raw_data = 0;
     follow_stream(file);
+    // What follows the chapter (its entry line, the end line, the user data) is written plain.
+    file->pipeline = nullptr;
     if (result == 0) {
         if (ugc_toc_find(file, tag) != nullptr) {
             file->flags |= UGC_FLAG_TOC_MODIFIED;
         } else {
             result = ugc_write_toc_entry(file, &entry);
+            if (result == 0) {
+                result = ugc_toc_write_entry_line(file, &entry);
+            }
         }
     }
     if (result != 0) {
@@ -363,6 +368,7 @@ int32_t ugc_write_binary_tag_low(ugc_file* file, const char16_t* tag, const void
     if ((tag_flags & UGC_TAG_COMPRESS) == 0) {
         tag_flags |= UGC_TAG_NO_COMPRESS;
     }
+    tag_flags |= ugc_get_tag_control(tag, file, tag_flags);
     if (!ugc_set_cur_portion(file, UGC_PORTION_WRITING, tag, portion)) {
         return UGC_BAD_ARGS;
     }

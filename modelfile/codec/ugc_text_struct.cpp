@@ -121,6 +121,47 @@ void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, in
     }
 }
 
+// The value of the next element line one level deeper (the text after its
+// first blank); false when the array's lines have ended.
+bool element_value(ugc_file* file, int32_t level, std::string* value) {
+    char buffer[UGC_LINE_SIZE];
+    const char* record = ugc_get_level_record(file, buffer, level + 1);
+    if (record == nullptr) {
+        return false;
+    }
+    const char* blank = std::strchr(record, ' ');
+    *value = blank != nullptr ? std::string(blank + 1) : std::string();
+    value->resize(std::min(value->size(), value->find_first_of("\r\n")));
+    return true;
+}
+
+// Strings of an array held in place, one element line each one level deeper
+// ("NULL" for an empty string); the string length is the last dimension and
+// is not iterated.
+void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
+                          int32_t level) {
+    if (field->declared_length <= 0) {
+        dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
+        return;
+    }
+    int64_t count = ugc_get_effective_length(field) / field->declared_length;
+    if (line.dim_count > 1 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
+        int64_t stated = 1;
+        for (int32_t i = 0; i + 1 < line.dim_count; ++i) {
+            stated *= line.dims[i];
+        }
+        count = std::min(count, stated);
+    }
+    std::string value;
+    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
+        store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
+                   value == "NULL" ? std::string() : value);
+    }
+    if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
+        field->post_read(ugc_dd_element_address(file, field, structure, -1), field, file, level);
+    }
+}
+
 int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth);
 
 void* allocate(ugc_file* file, const ugc_dd_entry* field) {
@@ -184,9 +225,12 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, c
         return 0;
     }
     // Only arrays held in place are read; their declared shape bounds what the lines may fill.
-    if ((field->type & (UGC_DD_ALLOCATED | UGC_DD_DUAL)) != 0 || type == UGC_DD_STRING ||
-        type == UGC_DD_WSTRING || (field->type & UGC_DD_POINTER) != 0) {
+    if ((field->type & (UGC_DD_ALLOCATED | UGC_DD_DUAL | UGC_DD_POINTER)) != 0) {
         (void)ugc_debug_trace(field->name, file, "-not read in place"); // the lines below are skipped
+        return 0;
+    }
+    if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
+        read_string_elements(file, field, structure, line, level);
         return 0;
     }
     int64_t count = ugc_get_effective_length(field);
@@ -202,15 +246,8 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, c
         return 0;
     }
     const int32_t step = ugc_dd_element_size(field);
-    char buffer[UGC_LINE_SIZE];
-    for (int64_t n = 0; n < count; ++n) {
-        const char* record = ugc_get_level_record(file, buffer, level + 1);
-        if (record == nullptr) {
-            break;
-        }
-        const char* blank = std::strchr(record, ' ');
-        std::string value = blank != nullptr ? std::string(blank + 1) : std::string();
-        value = value.substr(0, value.find_first_of("\r\n"));
+    std::string value;
+    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
         const int32_t result = read_nested(file, field, base + n * step, value, level + 1, depth);
         if (result != 0) {
             return result;

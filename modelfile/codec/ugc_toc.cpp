@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
+#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
@@ -13,6 +14,8 @@
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/codec/ugc_write_buffer.h"
+#include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
@@ -34,6 +37,13 @@ struct ugc_toc_block {
     int32_t slots = 0;
     // The record format's level id before each entry line of the structure form.
     std::string levid;
+    // Where the block ends, once read: the structure form's lines differ in
+    // width with their level ids, so slots times width does not tell it.
+    int64_t end = -1;
+    bool structure = false;
+    // Slots read empty ("#"), the last one aside, and whether the last is.
+    std::vector<int32_t> free_slots;
+    bool link_free = false;
 };
 
 struct ugc_toc {
@@ -60,6 +70,17 @@ constexpr int32_t kHeaderLineLimit = 261;
 constexpr int32_t kFindReadSize = 4096;
 constexpr int32_t kFirstEntryReadSize = 128;
 constexpr int32_t kTocReadSize = 16384;
+// Files up to version 1250 hold their table of contents as a structure of
+// 128 strings of 81 wide characters, one entry line each, after "@Toc ".
+constexpr int32_t kLastStructureTocVersion = 1250;
+constexpr const char* kStructureTocMark = "@Toc ";
+constexpr int32_t kStructureTocSlots = 128;
+constexpr size_t kStructureTocUnits = 81;
+
+int64_t block_end(const ugc_toc_block& block) {
+    return block.end >= 0 ? block.end
+                          : block.start + block.header_length + int64_t(block.slots) * block.width;
+}
 
 bool is_reuse(const char16_t* tag) {
     return std::u16string_view(tag) == kReuseTag;
@@ -256,6 +277,24 @@ int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
     }
     ugc_toc_block checked;
     ugc_toc_block& target = block >= 0 ? toc->blocks[size_t(block)] : checked;
+    // Older files hold the structure form; a "#UGC_TOC" block is read as
+    // such in any version, since its mark cannot be taken for the other.
+    if (file->version <= kLastStructureTocVersion &&
+        std::strncmp(line, kStructureTocMark, std::strlen(kStructureTocMark)) == 0) {
+        // "@Toc " and the structure's own record line come before the entry lines.
+        if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
+            return 0;
+        }
+        int64_t after = 0;
+        ugc_tell(file, &after);
+        if (block >= 0) {
+            target.header_length = int32_t(after - target.start);
+            target.slots = kStructureTocSlots;
+            target.structure = true;
+        }
+        toc->version = 0;
+        return 1;
+    }
     int32_t version = 0;
     if (!read_block_header(line, &target, &version)) {
         return 0;
@@ -328,6 +367,22 @@ int32_t ugc_set_toc_levid_str(ugc_file* file, int32_t n) {
     return 1;
 }
 
+namespace {
+
+// A block reached through a link, the file positioned at its header: one
+// seen before, or past the cap on blocks, is a loop of links.
+bool start_linked_block(ugc_file* file, int64_t at, std::set<int64_t>* visited, const char* reader) {
+    if (!visited->insert(at).second || visited->size() > kMostBlocks) {
+        dbg_err_crash(reader, "toc links loop at %lld", static_cast<long long>(at));
+        return false;
+    }
+    file->toc->blocks.push_back(ugc_toc_block{});
+    file->toc->blocks.back().start = at;
+    return go_from_toc_start_to_entry(file, int32_t(file->toc->blocks.size()) - 1) != 0;
+}
+
+} // namespace
+
 int32_t read_R24_toc(ugc_file* file, int32_t block) {
     ugc_toc* toc = file->toc;
     if (toc == nullptr || toc->blocks.empty()) {
@@ -343,14 +398,7 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
         if (block > 0) {
             int64_t start = 0;
             ugc_tell(file, &start);
-            if (!visited.insert(start).second || visited.size() > kMostBlocks) {
-                dbg_err_crash("read_R24_toc", "toc links loop at %lld", static_cast<long long>(start));
-                result = UGC_CORRUPT_CHAPTER;
-                break;
-            }
-            toc->blocks.push_back(ugc_toc_block{});
-            toc->blocks.back().start = start;
-            if (!go_from_toc_start_to_entry(file, int32_t(toc->blocks.size()) - 1)) {
+            if (!start_linked_block(file, start, &visited, "read_R24_toc")) {
                 result = UGC_CORRUPT_CHAPTER;
                 break;
             }
@@ -364,6 +412,14 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
             if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
                 result = UGC_NOT_FOUND;
                 break;
+            }
+            if (line[0] == '#') {
+                ugc_toc_block& read = toc->blocks.back();
+                if (slot + 1 < read.slots) {
+                    read.free_slots.push_back(slot);
+                } else {
+                    read.link_free = true;
+                }
             }
             int stop = 0;
             last = toc->version >= 1 ? string_to_toc(file, line, &stop) : nullptr;
@@ -392,6 +448,136 @@ int32_t read_R24_toc(ugc_file* file, int32_t block) {
     return result;
 }
 
+namespace {
+
+// The 128 strings of one structure-form block, each after its level id, as
+// the program's text; false when a line is missing or has no level id.
+bool read_toc_strings(ugc_file* file, std::vector<std::string>* strings) {
+    char line[UGC_LINE_SIZE];
+    strings->clear();
+    for (int32_t n = 1; n <= kStructureTocSlots; ++n) {
+        if (ugc_read_line(file, line, UGC_LINE_SIZE) == nullptr) {
+            return false;
+        }
+        const char* cursor = line;
+        int32_t level = 0;
+        int32_t number = 0;
+        if (!parse_field(next_word(cursor), 10, &level) || !parse_field(next_word(cursor), 10, &number) ||
+            *cursor != ' ') {
+            return false;
+        }
+        std::string text(cursor + 1, std::strcspn(cursor + 1, "\r\n"));
+        // A string holds 80 characters and its terminator.
+        if (text.size() >= kStructureTocUnits) {
+            text.resize(kStructureTocUnits - 1);
+        }
+        strings->push_back(std::move(text));
+        (void)ugc_set_toc_levid_str(file, n); // n is above 0
+    }
+    return true;
+}
+
+// The entries of one structure-form block; the link to the next block (its
+// absolute position) when the last string is an entry, else -1. 0 when
+// reading must stop.
+int32_t postread_toc(ugc_file* file, const std::vector<std::string>& strings, int64_t* next) {
+    ugc_toc* toc = file->toc;
+    toc->version = 0;
+    toc->blocks.back().slots = kStructureTocSlots;
+    *next = -1;
+    ugc_toc_entry* last = nullptr;
+    for (size_t n = 0; n < strings.size(); ++n) {
+        int stop = 0;
+        ugc_toc_entry* entry = string_to_toc(file, strings[n].c_str(), &stop);
+        if (stop) {
+            return 0;
+        }
+        const bool final_string = n + 1 == strings.size();
+        if (entry != nullptr && !ugc_toc_format_valid(entry->format)) {
+            dbg_order_msg("postread_toc", "invalid format");
+            if (!final_string) {
+                remove_entry(toc, entry);
+                entry = nullptr;
+            }
+        }
+        if (final_string) {
+            last = entry;
+        }
+    }
+    if (strings.empty() || strings.back().empty() || strings.back()[0] == '#') {
+        return 1;
+    }
+    if (run_mode_get() == 2000) {
+        dbg_info_msg("postread_toc", "file contains multiple tocs");
+    }
+    if (last == nullptr || last->offset == 0) {
+        dbg_err_crash("postread_toc", "toc line corrupted! Can't get next toc offset in %s, %d",
+                      file->name.empty() ? "<NULL>" : ugc_text::narrow(file->name).c_str(), file->version);
+        return 0;
+    }
+    *next = ugc_toc_absolute_offset(file, last);
+    remove_entry(toc, last);
+    return 1;
+}
+
+// The structure form from the first entry on, through every linked block; the
+// position is restored. 0, 4 (a block's lines could not be read), 11 (a link
+// that leads nowhere or back into the chain).
+int32_t read_struct_toc(ugc_file* file) {
+    ugc_toc* toc = file->toc;
+    int64_t returned = 0;
+    ugc_tell(file, &returned);
+    std::set<int64_t> visited{toc->blocks.back().start};
+    std::vector<std::string> strings;
+    int32_t result = 0;
+    for (bool first = true;; first = false) {
+        if (!read_toc_strings(file, &strings)) {
+            result = UGC_NOT_FOUND;
+            break;
+        }
+        ugc_tell(file, &toc->blocks.back().end);
+        if (!first) {
+            ugc_toc_block& block = toc->blocks.back();
+            block.width = int32_t(block.levid.size() + kStructureTocUnits);
+        }
+        int64_t next = -1;
+        if (postread_toc(file, strings, &next) == 0) {
+            result = UGC_CORRUPT_CHAPTER;
+            break;
+        }
+        if (next < 0) {
+            break;
+        }
+        if (!ugc_seek(file, next) || !start_linked_block(file, next, &visited, "postread_toc")) {
+            result = UGC_CORRUPT_CHAPTER;
+            break;
+        }
+    }
+    ugc_seek(file, returned);
+    return result;
+}
+
+// The catalogue message that names a file cut short.
+constexpr int32_t kTruncatedFileMessage = 14962714;
+
+// A table read for a file that carries no rights record of its own is
+// answered 129, and the retrieve options learn it. The file's own error
+// stays clear: 129 is an answer about the file, not a failure of it, and
+// every later read would otherwise stop on it.
+int32_t rights_answer(ugc_file* file) {
+    const bool rights_ready = file->rights != nullptr && file->rights_flag != 0;
+    if (file->object_type == 35 || ugc_toc_find(file, u"AppendTOC") != nullptr || rights_ready ||
+        file->exempt != 0) {
+        return 0;
+    }
+    if (file->dbmsop != nullptr) {
+        (void)dbmsop_retr_set_status(file->dbmsop, UGC_NO_RIGHTS); // a save block has no retrieve status
+    }
+    return UGC_NO_RIGHTS;
+}
+
+} // namespace
+
 int32_t ugc_toc_ensure_read(ugc_file* file) {
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return UGC_BAD_ARGS;
@@ -409,7 +595,7 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
         file->flags &= ~uint32_t(UGC_FLAG_BINARY);
         result = go_to_first_entry_with_update(file);
         if (result == 0) {
-            result = read_R24_toc(file, 0);
+            result = file->toc->blocks.front().structure ? read_struct_toc(file) : read_R24_toc(file, 0);
         }
         file->flags |= binary;
     }
@@ -421,6 +607,7 @@ int32_t ugc_toc_ensure_read(ugc_file* file) {
         ugc_seek(file, kept);
     } else {
         file->flags &= ~uint32_t(UGC_FLAG_TOC_MODIFIED);
+        result = rights_answer(file);
     }
     return result;
 }
@@ -447,13 +634,11 @@ int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries
 }
 
 int ugc_has_tag(ugc_file* file, const char16_t* tag) {
-    const int32_t read = ugc_toc_ensure_read(file);
-    return (read == 0 || read == UGC_NO_RIGHTS) && ugc_toc_find(file, tag) != nullptr;
+    return ugc_toc_is_read(ugc_toc_ensure_read(file)) && ugc_toc_find(file, tag) != nullptr;
 }
 
 const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag) {
-    const int32_t read = ugc_toc_ensure_read(file);
-    if (read != 0 && read != UGC_NO_RIGHTS) {
+    if (!ugc_toc_is_read(ugc_toc_ensure_read(file))) {
         return nullptr;
     }
     const ugc_toc_entry* entry = ugc_toc_find(file, tag);
@@ -497,6 +682,122 @@ int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
     return 0;
 }
 
+namespace {
+
+constexpr char kEndLine[] = "#END_OF_UGC\n";
+
+// An entry line in the form the table's version reads, 32-bit fields as such.
+std::string entry_line_text(const ugc_toc* toc, const ugc_toc_entry& e) {
+    char line[UGC_LINE_SIZE];
+    const std::string tag = ugc_text::narrow(e.tag);
+    const auto hex = [](int32_t v) { return static_cast<uint32_t>(v); };
+    if (toc->version > 1) {
+        std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", tag.c_str(), hex(e.offset),
+                      hex(e.bytes), hex(e.datlen), e.version, hex(e.format), e.ratio, hex(e.check1),
+                      hex(e.check2));
+    } else {
+        std::snprintf(line, sizeof line, "%s %x %x %d %d %d %d %04x %04x", tag.c_str(), hex(e.offset),
+                      hex(e.bytes), e.struct_count, e.version, e.format, e.ratio, hex(e.check1),
+                      hex(e.check2));
+    }
+    return line;
+}
+
+// The text padded to a slot of `width` bytes with its line end; empty when it does not fit.
+std::string slot_text(const std::string& text, int32_t width) {
+    if (width < 2 || text.size() > size_t(width) - 1) {
+        return {};
+    }
+    std::string slot = text;
+    slot.resize(size_t(width) - 1, ' ');
+    return slot + "\n";
+}
+
+bool write_at(ugc_file* file, int64_t at, const std::string& bytes) {
+    return ugc_position_for_writing(file, at) &&
+           ugc_append_bytes(file, bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size()) &&
+           ugc_flush_buffer(file, 0) == 0;
+}
+
+int64_t slot_position(const ugc_toc_block& block, int32_t slot) {
+    return block.start + block.header_length + int64_t(slot) * block.width;
+}
+
+// A new block at `at`, holding `line` in its first slot, linked from the last
+// block's last slot; the new block record is appended.
+bool append_block(ugc_file* file, int64_t at, const std::string& line) {
+    ugc_toc* toc = file->toc;
+    ugc_toc_block& last = toc->blocks.back();
+    char header[64];
+    std::snprintf(header, sizeof header, "#UGC_TOC %d %d %d 17\n", std::max(toc->version, 1), last.slots,
+                  last.width);
+    std::string block = header + line;
+    for (int32_t slot = 1; slot < last.slots; ++slot) {
+        block += slot_text("#", last.width);
+    }
+    // The link is an entry that is never indexed, and is dropped once followed.
+    ugc_toc_entry link{};
+    std::u16string_view(kReuseTag).copy(link.tag, UGC_TOC_TAG_UNITS - 1);
+    const bool relative = file->version >= 960 && file->banner_pos > 0;
+    link.offset = int32_t(at - (relative ? file->banner_pos : 0));
+    link.version = file->version;
+    link.format = 0x11;
+    link.ratio = -1;
+    link.struct_count = 1;
+    const std::string link_line = slot_text(entry_line_text(toc, link), last.width);
+    if (link_line.empty() || !write_at(file, at, block) ||
+        !write_at(file, slot_position(last, last.slots - 1), link_line)) {
+        return false;
+    }
+    ugc_toc_block added;
+    added.start = at;
+    added.header_length = int32_t(std::strlen(header));
+    added.width = last.width;
+    added.slots = last.slots;
+    for (int32_t slot = 1; slot + 1 < added.slots; ++slot) {
+        added.free_slots.push_back(slot);
+    }
+    added.link_free = true;
+    last.link_free = false;
+    toc->blocks.push_back(std::move(added));
+    return true;
+}
+
+} // namespace
+
+int32_t ugc_toc_write_entry_line(ugc_file* file, const ugc_toc_entry* entry) {
+    if (!ugc_is_valid(file) || file->toc == nullptr || entry == nullptr) {
+        return UGC_BAD_ARGS;
+    }
+    ugc_toc* toc = file->toc;
+    int64_t end = ugc_toc_absolute_offset(file, entry) + std::max<int32_t>(entry->bytes, 0);
+    const bool line_form = !toc->blocks.empty() && toc->blocks.front().start >= 0 &&
+                           !toc->blocks.front().structure && toc->blocks.front().width > 0;
+    if (line_form) {
+        const std::string text = entry_line_text(toc, *entry);
+        auto block = std::find_if(toc->blocks.begin(), toc->blocks.end(),
+                                  [](const ugc_toc_block& b) { return !b.free_slots.empty(); });
+        if (block != toc->blocks.end()) {
+            const std::string line = slot_text(text, block->width);
+            if (line.empty() || !write_at(file, slot_position(*block, block->free_slots.front()), line)) {
+                return UGC_FAILURE;
+            }
+            block->free_slots.erase(block->free_slots.begin());
+        } else if (toc->blocks.back().link_free) {
+            const std::string line = slot_text(text, toc->blocks.back().width);
+            if (line.empty() || !append_block(file, end, line)) {
+                return UGC_FAILURE;
+            }
+            end = block_end(toc->blocks.back());
+        } else {
+            dbg_info_msg("ugc_toc_write_entry_line", "no free slot for %s",
+                         ugc_text::narrow(entry->tag).c_str());
+            return UGC_FAILURE;
+        }
+    }
+    return write_at(file, end, kEndLine) ? 0 : UGC_FAILURE;
+}
+
 int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {
     if (!ugc_is_valid(file) || position == nullptr || file->toc == nullptr) {
         return UGC_FAILURE;
@@ -510,7 +811,7 @@ int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {
     }
     if (!toc->blocks.empty() && toc->blocks.back().start >= 0) {
         const ugc_toc_block& block = toc->blocks.back();
-        end = std::max(end, block.start + block.header_length + int64_t(block.slots) * block.width);
+        end = std::max(end, block_end(block));
         any = true;
     }
     if (!any) {
@@ -524,13 +825,10 @@ int32_t ugc_toc_go_to_end(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return UGC_BAD_ARGS;
     }
-    if (ugc_toc_ensure_read(file) != 0 || file->toc->blocks.empty()) {
+    if (!ugc_toc_is_read(ugc_toc_ensure_read(file)) || file->toc->blocks.empty()) {
         return UGC_FAILURE;
     }
-    const ugc_toc_block& first = file->toc->blocks.front();
-    return ugc_seek(file, first.start + first.header_length + int64_t(first.slots) * first.width)
-               ? 0
-               : UGC_FAILURE;
+    return ugc_seek(file, block_end(file->toc->blocks.front())) ? 0 : UGC_FAILURE;
 }
 
 int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, int64_t read_start,
@@ -554,6 +852,7 @@ int32_t ugc_check_toc_error(ugc_file* file, const char16_t* tag, int32_t error, 
         dbg_info_msg("ugc_check_toc_error", "file %s truncated at %lld of %lld, reading %lld to %lld",
                      name.c_str(), static_cast<long long>(length), static_cast<long long>(expected),
                      static_cast<long long>(read_start), static_cast<long long>(read_end));
+        (void)msg_print_id(kTruncatedFileMessage, file->name.c_str()); // shown when the catalogue has it
         return 1;
     }
     if (length != expected) {

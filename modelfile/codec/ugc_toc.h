@@ -41,8 +41,14 @@ int32_t ugc_init_toc_struct(ugc_file* file);
 // An entry of the tag alone, appended and indexed; null when the tag does not fit.
 ugc_toc_entry* ugc_toc_add_tag(ugc_file* file, const char16_t* tag);
 void ugc_toc_free(ugc_file* file);
-// Reads the TOC of a flat file once: 0 (also when it exists), 92, or the read's code.
+// Reads the TOC of a flat file once: 0 (also when it exists), 92, or the
+// read's code; 129 when it was read for a file that carries no rights record
+// (no "AppendTOC" chapter, not exempt, object type other than 35).
 int32_t ugc_toc_ensure_read(ugc_file* file);
+// Whether a result of ugc_toc_ensure_read means the TOC is there.
+inline bool ugc_toc_is_read(int32_t result) {
+    return result == UGC_OK || result == UGC_NO_RIGHTS;
+}
 // Reads a block header at the current position into block `block` of the TOC
 // (with -1 only checks it and takes its TOC version): 1, or 0 when it is no header.
 int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block);
@@ -68,6 +74,11 @@ int ugc_has_tag(ugc_file* file, const char16_t* tag);
 const ugc_toc_entry* ugc_find_tag_entry(ugc_file* file, const char16_t* tag);
 // Stores a copy of a written chapter's entry: 0, 65 when the TOC is full, 92.
 int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry);
+// Records a chapter written into a flat file whose table of contents has the
+// line form: its entry line goes into a free slot (a new block linked from
+// the last one when none is left) and the end line behind the data. 0, or
+// 100 when a write failed or the line does not fit its slot.
+int32_t ugc_toc_write_entry_line(ugc_file* file, const ugc_toc_entry* entry);
 // Where the model data ends: past the last chapter or the last TOC block; 100 when there is neither.
 int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position);
 // Positions the file after the first TOC block: 0, 92, or 100.

@@ -234,9 +234,9 @@ ugc_file* open_for_update(const char* name, const modelfile_test::ModelFile& mod
     return file;
 }
 
-// The library writes each chapter where the end line stood and keeps its entry;
-// the test then plays the host, which writes the table-of-contents lines and
-// the end line, and the reopened file reads every chapter back.
+// The library writes each chapter where the end line stood, records its entry
+// line in a free slot and the end line behind it: the file reopened reads every
+// chapter back, as does a copy laid out by the test's own writer.
 TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     struct Case {
         const char* tag;
@@ -307,17 +307,20 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     file->sbox = nullptr;
     ugc_dispose(&file);
 
-    // Each chapter lies where the one before ended, its sums those of its bytes.
+    // Each chapter lies where the one before ended, its sums those of its bytes;
+    // the end line follows the last.
     const std::string bytes = ulmar::test::read_file("written.prt");
-    const size_t first = model.text().size() - std::string("#END_OF_UGC\n").size();
-    EXPECT_EQ(
-        bytes.size(), first + [&] {
-            size_t total = 0;
-            for (const ugc_toc_entry& e : written) {
-                total += size_t(e.bytes);
-            }
-            return total;
-        }());
+    const std::string end_line = "#END_OF_UGC\n";
+    const size_t first = model.text().size() - end_line.size();
+    const size_t total = [&] {
+        size_t sum = 0;
+        for (const ugc_toc_entry& e : written) {
+            sum += size_t(e.bytes);
+        }
+        return sum;
+    }();
+    EXPECT_EQ(bytes.size(), first + total + end_line.size());
+    EXPECT_EQ(bytes.substr(first + total), end_line);
     modelfile_test::ModelFile reopened = model;
     size_t at = first;
     for (const ugc_toc_entry& e : written) {
@@ -333,20 +336,26 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
         reopened.chapters.push_back({std::string(tag16.begin(), tag16.end()), slice, e.format});
         at += size_t(e.bytes);
     }
+    // The file as written, and as a writer of its own table of contents would lay it out.
     modelfile_test::write("reopened.prt", reopened.text());
-    file = ugc_file_new(pfa_fopen_name("reopened.prt", "rb", 0), u"reopened.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
-    file->sbox = keys;
-    for (const Case& c : cases) {
-        const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
-        Bytes back(c.plain.size());
-        EXPECT_EQ(ugc_read_binary_tagstruct_low(file, tag.c_str(), reinterpret_cast<char*>(back.data()),
-                                                int32_t(back.size()), UGC_PORTION_WHOLE),
-                  int32_t(c.plain.size()))
-            << c.tag;
-        EXPECT_TRUE(back == c.plain) << c.tag;
+    for (const char* path : {"written.prt", "reopened.prt"}) {
+        SCOPED_TRACE(path);
+        file = ugc_file_new(pfa_fopen_name(path, "rb", 0), u"reopened.prt");
+        ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+        file->sbox = keys;
+        for (const Case& c : cases) {
+            const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
+            Bytes back(c.plain.size());
+            EXPECT_EQ(ugc_read_binary_tagstruct_low(file, tag.c_str(), reinterpret_cast<char*>(back.data()),
+                                                    int32_t(back.size()), UGC_PORTION_WHOLE),
+                      int32_t(c.plain.size()))
+                << c.tag;
+            EXPECT_TRUE(back == c.plain) << c.tag;
+        }
+        file->sbox = nullptr;
+        ugc_dispose(&file);
     }
-    ugc_dispose(&file);
+    ugc_sbox_free(&keys);
 }
 
 // Coded raw chapters are decoded record by record as portions are read,

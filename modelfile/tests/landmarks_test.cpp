@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,9 +150,18 @@ TEST(Landmarks, AppendedChapterKeepsTheUserDataBehindIt) {
         const size_t end_line = before.size() - 12;
         EXPECT_EQ(size_t(entry->offset), end_line) << "offsets of files before 960 are absolute";
         ugc_dispose(&file);
-        EXPECT_EQ(ulmar::test::read_file("user_data.prt"),
-                  before.substr(0, end_line) + "#Third\n" + chapter + user_data)
-            << c.name;
+        // The chapter's line fills the first empty slot; the end line stands between data and user data.
+        const std::string recorded = before.substr(0, end_line);
+        const size_t slot = recorded.find("\n#  ") + 1;
+        const std::string written = ulmar::test::read_file("user_data.prt");
+        EXPECT_EQ(written.substr(0, slot), recorded.substr(0, slot)) << c.name;
+        EXPECT_EQ(written.compare(slot, 6, "Third "), 0) << c.name;
+        EXPECT_EQ(written.substr(slot + 80, end_line - slot - 80), recorded.substr(slot + 80)) << c.name;
+        EXPECT_EQ(written.substr(end_line), "#Third\n" + chapter + "#END_OF_UGC\n" + user_data) << c.name;
+        // Opened again, the file lists the chapter and still has its user data.
+        Opened again("user_data.prt", 2);
+        EXPECT_NE(ugc_find_tag_entry(again.file, u"Third"), nullptr) << c.name;
+        EXPECT_EQ(ugc_has_user_data(again.file), UGC_HAS_USER_DATA) << c.name;
     }
 }
 
@@ -207,6 +217,68 @@ TEST(Landmarks, ChapterWritesRefusedOrFailedLeaveNoEntry) {
     EXPECT_EQ(ugc_write_binary_tag_low(file, tag.c_str(), "data", 4, UGC_PORTION_WHOLE, 0), 0);
     EXPECT_NE(ugc_find_tag_entry(file, tag.c_str()), nullptr);
     ugc_dispose(&file);
+}
+
+// Chapters past the table's free slots go into new blocks, each linked from the
+// last slot of the one before; the file opened again lists them all in order.
+TEST(Landmarks, ChaptersPastTheFreeSlotsGoIntoLinkedBlocks) {
+    modelfile_test::ModelFile model = model_of("1883", "PART");
+    // Two chapters, one free slot, and the last slot that may become a link.
+    model.slots = 4;
+    modelfile_test::write("blocks.prt", model.text());
+    const std::vector<std::u16string> tags = {u"Third", u"Fourth", u"Fifth", u"Sixth", u"Seventh"};
+    ugc_file* file = open_for_update("blocks.prt", "rb+");
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const std::string data(100 * (i + 1), char('a' + i));
+        ASSERT_EQ(ugc_write_binary_tag_low(file, tags[i].c_str(), data.data(), int32_t(data.size()),
+                                           UGC_PORTION_WHOLE, 0),
+                  0);
+    }
+    ugc_dispose(&file);
+    const std::string written = ulmar::test::read_file("blocks.prt");
+    EXPECT_EQ(written.substr(written.size() - 12), "#END_OF_UGC\n");
+
+    Opened again("blocks.prt", 2);
+    std::vector<std::u16string> listed;
+    const ugc_toc_entry* const* entries = nullptr;
+    for (int32_t i = 0, n = ugc_toc_get_entries(again.file, &entries); i < n; ++i) {
+        listed.emplace_back(entries[i]->tag);
+    }
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"First", u"Second", u"Third", u"Fourth", u"Fifth",
+                                                   u"Sixth", u"Seventh"}));
+    for (size_t i = 0; i < tags.size(); ++i) {
+        std::string back(100 * (i + 1), '\0');
+        EXPECT_EQ(ugc_read_binary_tagstruct_low(again.file, tags[i].c_str(), back.data(),
+                                                int32_t(back.size()), UGC_PORTION_WHOLE),
+                  int32_t(back.size()));
+        EXPECT_EQ(back, std::string(back.size(), char('a' + i)));
+    }
+    int64_t end = 0;
+    ASSERT_EQ(ugc_toc_end_of_data(again.file, &end), 0);
+    EXPECT_EQ(end + 12, int64_t(written.size()));
+}
+
+// The user data behind a compressed chapter is put back as it was, not through
+// the chapter's coding.
+TEST(Landmarks, UserDataBehindACodedChapterStaysPlain) {
+    modelfile_test::ModelFile model = model_of("959", "PART");
+    const std::string user_data = "#UGC_USER_DATA\n" + std::string(3000, 'u') + "\n#END_OF_USER_DATA\n";
+    modelfile_test::write("coded_user.prt", model.text() + user_data);
+    ugc_file* file = open_for_update("coded_user.prt", "rb+");
+    const std::string data(20000, 'z');
+    ASSERT_EQ(ugc_write_binary_tag_low(file, u"Packed", data.data(), int32_t(data.size()), UGC_PORTION_WHOLE,
+                                       UGC_TAG_COMPRESS),
+              0);
+    ugc_dispose(&file);
+    const std::string written = ulmar::test::read_file("coded_user.prt");
+    EXPECT_EQ(written.substr(written.size() - user_data.size()), user_data);
+    Opened again("coded_user.prt", 2);
+    EXPECT_EQ(ugc_has_user_data(again.file), UGC_HAS_USER_DATA);
+    std::string back(data.size(), '\0');
+    EXPECT_EQ(ugc_read_binary_tagstruct_low(again.file, u"Packed", back.data(), int32_t(back.size()),
+                                            UGC_PORTION_WHOLE),
+              int32_t(data.size()));
+    EXPECT_EQ(back, data);
 }
 
 } // namespace

@@ -163,6 +163,48 @@ TEST(ModelFileToc, EntriesByTagAndTheEndOfData) {
     EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 7);
 }
 
+// A file without a rights record of its own is answered 129 when its table is
+// read, and the retrieve options learn it; the file itself stays readable.
+TEST(ModelFileToc, FilesWithoutRightsRecordAnswer129) {
+    struct Case {
+        const char* name;
+        bool rights_chapter;
+        int32_t exempt;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"plain file", false, 0, UGC_NO_RIGHTS},
+        {"file with an AppendTOC chapter", true, 0, 0},
+        {"exempt file", false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelFile model = three_chapters();
+        model.slots = 5;
+        if (c.rights_chapter) {
+            model.chapters.push_back({"AppendTOC", "cookie"});
+        }
+        write("rights.prt", model.text());
+        DbmsOp_Info options;
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        ugc_file* file = ugc_file_new(pfa_fopen_name("rights.prt", "rb", 0), u"rights.prt");
+        file->dbmsop = &options;
+        file->exempt = c.exempt;
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+        EXPECT_EQ(options.area.retrieve.status, c.expected);
+        EXPECT_EQ(file->error, 0);
+        ugc_toc_free(file);
+        EXPECT_EQ(ugc_toc_ensure_read(file), c.expected);
+        // Found and read as any other chapter.
+        const ugc_toc_entry* entry = ugc_find_tag_entry(file, u"FIRST");
+        ASSERT_NE(entry, nullptr);
+        std::string read(3, '\0');
+        EXPECT_EQ(ugc_toc_read_stored(file, entry, read.data()), 0);
+        EXPECT_EQ(read, "abc");
+        ugc_dispose(&file);
+    }
+}
+
 TEST(ModelFileToc, EntryFormats) {
     struct Case {
         int32_t format;
@@ -428,7 +470,8 @@ TEST(ModelFileToc, BannerIsFoundWhenTheBlockStartIsUnknown) {
     const int64_t start = opened.file->toc_start;
     ugc_toc_free(opened.file);
     opened.file->toc_start = -1;
-    ASSERT_EQ(ugc_toc_ensure_read(opened.file), 0);
+    // A plain file carries no rights record.
+    ASSERT_EQ(ugc_toc_ensure_read(opened.file), UGC_NO_RIGHTS);
     EXPECT_EQ(opened.file->toc_start, start);
     EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 3);
     int64_t at = 0;
@@ -694,6 +737,40 @@ TEST(ModelFileHeader, PostFunctionGetsTheHostsMetadata) {
         EXPECT_EQ(post.has_toc, c.has_toc);
         EXPECT_EQ(post.metadata.first, c.user_text ? user_text : nullptr);
         EXPECT_EQ(post.metadata.second, c.user_text ? &marker : nullptr);
+        ugc_dispose(&file);
+        seen = nullptr;
+    }
+}
+
+// Files from version 956 whose table of contents is not read at open are left
+// after its first block once the post function has run, where their records go on.
+TEST(ModelFileHeader, OlderFilesGoOnAfterTheFirstTableBlock) {
+    struct Case {
+        const char* what;
+        const char* version;
+        bool post;
+        bool after_block;
+    };
+    const Case cases[] = {
+        {"version 1000 with a post function", "1000", true, true},
+        {"version 1000 without one", "1000", false, false},
+        {"version 955", "955", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelFile model = three_chapters();
+        model.first_line = std::string("#UGC:2 PART ") + c.version + " 1260 5 0 0 11 12 13 1ab";
+        const std::string text = model.text();
+        write("older.prt", text);
+        PostSeen post;
+        seen = &post;
+        ugc_file* file = ugc_file_new(pfa_fopen_name("older.prt", "rb", 0), u"older.prt");
+        ASSERT_TRUE(ugc_get_header(2, file, nullptr, nullptr, c.post ? record_post : nullptr, nullptr,
+                                   nullptr, 0, nullptr));
+        int64_t at = 0;
+        ugc_tell(file, &at);
+        // The first chapter follows the block directly.
+        EXPECT_EQ(size_t(at) == text.find("abc"), c.after_block) << at;
         ugc_dispose(&file);
         seen = nullptr;
     }

@@ -42,6 +42,12 @@ ulmar_test(NAME modelfile_tagged_test
 ulmar_test(NAME modelfile_landmarks_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/landmarks_test.cpp
   LIBS modelfile)
+ulmar_test(NAME modelfile_structure_toc_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/structure_toc_test.cpp
+  LIBS modelfile)
+ulmar_test(NAME modelfile_tag_control_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tag_control_test.cpp
+  LIBS modelfile)
 ulmar_test(NAME modelfile_text_values_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_values_test.cpp
   LIBS modelfile)
@@ -78,3 +84,7 @@ ulmar_test(NAME modelfile_temp_names_test
 ulmar_test(NAME modelfile_write_buffer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/write_buffer_test.cpp
   LIBS modelfile)
+# The catalogue message test loads a message catalogue into its process.
+ulmar_test(NAME modelfile_catalogue_messages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/catalogue_messages_test.cpp ${PROJECT_SOURCE_DIR}/coretools/tests/msg/catalogue_writer.cpp
+  LIBS modelfile OWN_PROGRAM)

@@ -389,6 +389,25 @@ TEST(StructWalk, CorruptItemsEndTheReadWith26) {
              .declare(UGC_DD_INT, std::string(36, 'n').c_str())
              .bytes,
          UGC_STRUCT_ABANDONED},
+        // The second value would replace the block the first one made.
+        {"pointer field given twice",
+         Items(record_items())
+             .raw({UGC22C_POP_0 + 1, UGC22C_NEXT_ID, 13, UGC22C_POINTER, UGC22C_NEXT_ID, 11})
+             .value(ugc22_write_signed_int, 5)
+             .bytes,
+         UGC_STRUCT_ABANDONED},
+        {"pointer field given again as null",
+         Items(record_items()).raw({UGC22C_POP_0 + 1, UGC22C_NEXT_ID, 13, UGC22C_NULL_PTR}).bytes,
+         UGC_STRUCT_ABANDONED},
+        // An empty array that names itself as the next field would be read for ever.
+        {"field references that go round without data",
+         Items()
+             .declare(UGC_DD_STRUCT, "Record")
+             .raw({UGC22C_STRUCT})
+             .declare(kFixedArray | UGC_DD_INT, "ints")
+             .raw({UGC22C_SHAPE_1, 0, UGC22C_NEXT_ID, 2, 0x05})
+             .bytes,
+         UGC_STRUCT_ABANDONED},
         {"no opening byte", Items().declare(UGC_DD_STRUCT, "Record").raw({0x05}).bytes, UGC_FAILURE},
         {"nothing", Bytes{}, UGC_FAILURE},
     };

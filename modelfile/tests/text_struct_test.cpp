@@ -327,6 +327,88 @@ TEST(TextStruct, ArraysTakeNoMoreThanTheirFieldHolds) {
     EXPECT_EQ(r.sample.id, 3);
 }
 
+struct Labels {
+    char names[3][6];
+    char16_t titles[2][4];
+    int32_t tail;
+};
+
+const ugc_dd_entry kLabelFields[] = {
+    {"names",
+     kFixed | UGC_DD_STRING,
+     nullptr,
+     6,
+     {3},
+     nullptr,
+     nullptr,
+     nullptr,
+     1,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Labels, names),
+     nullptr,
+     nullptr},
+    {"titles",
+     kFixed | UGC_DD_WSTRING,
+     nullptr,
+     4,
+     {2},
+     nullptr,
+     nullptr,
+     nullptr,
+     2,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Labels, titles),
+     nullptr,
+     nullptr},
+    {"tail",
+     UGC_DD_INT,
+     nullptr,
+     0,
+     {},
+     nullptr,
+     nullptr,
+     nullptr,
+     4,
+     nullptr,
+     0,
+     nullptr,
+     nullptr,
+     offsetof(Labels, tail),
+     nullptr,
+     nullptr},
+};
+
+const ugc_dd_entry kLabels = {"Labels", UGC_DD_STRUCT,  nullptr,      0, {},      nullptr, nullptr,
+                              nullptr,  sizeof(Labels), kLabelFields, 3, nullptr, nullptr, 0,
+                              nullptr,  nullptr};
+
+// Arrays of strings held in place take one element line per string, each cut
+// to its buffer; lines that stop early leave the rest as they were.
+TEST(TextStruct, StringArraysInPlaceTakeOneLinePerString) {
+    std::ofstream("labels.prt", std::ios::binary) << "1 names x\n2 0 bore\n2 1 NULL\n2 2 countersunk\n"
+                                                     "1 titles x\n2 0 Wxyz\n1 tail 7\n#END_OF_UGC\n";
+    ugc_file* file = ugc_file_new(pfa_fopen_name("labels.prt", "rb", 0), u"labels");
+    file->version = 1883;
+    ugc_read_next_level(file);
+    Labels labels{};
+    std::memcpy(labels.titles[1], u"kept", 2 * sizeof(char16_t));
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &kLabels, &labels), 0);
+    EXPECT_STREQ(labels.names[0], "bore");
+    EXPECT_STREQ(labels.names[1], "");
+    EXPECT_STREQ(labels.names[2], "count");
+    EXPECT_EQ(file->string_truncated, 1);
+    EXPECT_EQ(std::u16string(labels.titles[0]), u"Wxy");
+    EXPECT_EQ(std::u16string(labels.titles[1], 2), u"ke") << "no line for the second title";
+    EXPECT_EQ(labels.tail, 7);
+    ugc_dispose(&file);
+}
+
 TEST(TextStruct, AbsoluteAddressIsRefused) {
     guarded = 0;
     Read r("1 guarded 77\n");

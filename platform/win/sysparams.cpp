@@ -70,9 +70,10 @@ const std::map<int, int>& default_metrics() {
 }
 
 const std::map<Uint, int>& default_spi() {
-    static const std::map<Uint, int> m = {{SPI_GETFONTSMOOTHING, 1}, {SPI_GETWHEELSCROLLLINES, 3},
-                                          {SPI_GETMENUANIMATION, 0}, {SPI_GETKEYBOARDCUES, 1},
-                                          {SPI_GETDROPSHADOW, 0},    {SPI_GETCLIENTAREAANIMATION, 0}};
+    static const std::map<Uint, int> m = {{SPI_GETFONTSMOOTHING, 1},      {SPI_GETWHEELSCROLLLINES, 3},
+                                          {SPI_GETMENUSHOWDELAY, 400},    {SPI_GETMENUANIMATION, 0},
+                                          {SPI_GETKEYBOARDCUES, 1},       {SPI_GETDROPSHADOW, 0},
+                                          {SPI_GETCLIENTAREAANIMATION, 0}};
     return m;
 }
 

@@ -47,6 +47,9 @@ void fail_next(FailOp op, int n = 1);
 void set_metric(int index, int value);
 void set_spi(Uint action, int value);
 void set_sys_color(int index, Colorref colour);
+// The installed keyboard layouts for the rest of the test (until reset), the first one active; the
+// default is US English (0x04090409) alone.
+void set_keyboard_layouts(const std::vector<Hkl>& layouts);
 
 // Pixels as 8-bit R, G, B, A, row by row from the top.
 struct Image {

@@ -48,6 +48,7 @@ std::vector<std::string> reset() {
         leaks.push_back(std::move(line));
     clear_gdi();
     reset_cursors();
+    reset_keyboard_layouts();
     clear_clipboard();
     reset_sysvalues();
     clear_failures();

@@ -32,6 +32,9 @@ using Hmodule = Hinstance;
 using Hicon = HgdiobjTag*;
 using Hcursor = HgdiobjTag*;
 using Hmenu = HgdiobjTag*;
+// A keyboard layout: the language identifier in the low word, the layout's device in the high word.
+struct HklTag;
+using Hkl = HklTag*;
 struct HglobalTag;
 using Hglobal = HglobalTag*;
 

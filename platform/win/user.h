@@ -134,6 +134,7 @@ inline constexpr Uint SPI_GETNONCLIENTMETRICS = 0x0029;
 inline constexpr Uint SPI_GETWORKAREA = 0x0030;
 inline constexpr Uint SPI_GETFONTSMOOTHING = 0x004A;
 inline constexpr Uint SPI_GETWHEELSCROLLLINES = 0x0068;
+inline constexpr Uint SPI_GETMENUSHOWDELAY = 0x006A;
 inline constexpr Uint SPI_GETMENUANIMATION = 0x1002;
 inline constexpr Uint SPI_GETKEYBOARDCUES = 0x100A;
 inline constexpr Uint SPI_GETDROPSHADOW = 0x1024;
@@ -174,6 +175,11 @@ struct NonClientMetricsW {
 static_assert(sizeof(NonClientMetricsW) == 504);
 
 int GetSystemMetrics(int index);
+// Keyboard layouts: one list for the process, the first layout active at start.
+Hkl GetKeyboardLayout(Dword thread);
+int GetKeyboardLayoutList(int count, Hkl* layouts);
+// Activates an installed layout and gives the previous one; null for a layout not installed.
+Hkl ActivateKeyboardLayout(Hkl layout, Uint flags);
 Bool SystemParametersInfoW(Uint action, Uint param, void* out, Uint ini);
 Dword GetSysColor(int index);
 Hbrush GetSysColorBrush(int index);

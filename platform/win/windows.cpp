@@ -354,10 +354,13 @@ Lresult CallWindowProcW(WndProc proc, Hwnd hwnd, Uint msg, Wparam wp, Lparam lp)
     return proc ? proc(hwnd, msg, wp, lp) : 0;
 }
 
-Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam, Lparam) {
+Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam, Lparam lp) {
     switch (msg) {
     case WM_NCCREATE:
         return 1;
+    case WM_INPUTLANGCHANGEREQUEST:
+        ActivateKeyboardLayout(reinterpret_cast<Hkl>(lp), 0);
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

@@ -65,6 +65,7 @@ enum OzmTkStatus : int {
     OZM_TK_UNATTACHED_FEATS = -55,
     OZM_TK_REGEN_AGAIN = -56,
     OZM_TK_DWGCREATE_ERRORS = -57,
+    OZM_TK_UNSUPPORTED = -58,
 };
 
 typedef int OzmBoolean;
@@ -123,6 +124,8 @@ enum OzmCmdAccess : int { ACCESS_INVISIBLE = 0, ACCESS_UNAVAILABLE = 1, ACCESS_A
 
 typedef int (*OzmCmdActionFunc)(void);
 typedef int (*OzmCmdAccessFunc)(int access_mode);
+// A menu button's action: the application data and the integer bound with it.
+typedef int (*OzmMenubuttonAction)(void* data, int value);
 
 // Highest number of message arguments a message call carries; the caller ends its list with a null.
 enum { OZM_MESSAGE_ARG_MAX = 10 };

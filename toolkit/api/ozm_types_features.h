@@ -25,9 +25,28 @@ enum { OZM_FEAT_ACTIVE = 0, OZM_FEAT_COMPONENT = 1000, OZM_FEAT_DATUM_POINT = 93
 typedef struct OzmElementData* OzmElement;
 typedef struct OzmElempathData* OzmElempath;
 typedef struct OzmValueHandleData* OzmValue;
-// Value types of element values (OzmValueData, ozm_types_data.h): 1 integer, 2 double, 5 wide
-// string, 6 selection.
-enum { OZM_VALUE_INT = 1, OZM_VALUE_DOUBLE = 2, OZM_VALUE_WSTRING = 5, OZM_VALUE_SELECTION = 6 };
+// Value types of element values (OzmValueData, ozm_types_data.h): 1 integer, 2 double, 3 pointer,
+// 4 string, 5 wide string, 6 selection, 7 transform, 8 boolean, 9 collection.
+enum {
+    OZM_VALUE_INT = 1,
+    OZM_VALUE_DOUBLE = 2,
+    OZM_VALUE_POINTER = 3,
+    OZM_VALUE_STRING = 4,
+    OZM_VALUE_WSTRING = 5,
+    OZM_VALUE_SELECTION = 6,
+    OZM_VALUE_TRANSFORM = 7,
+    OZM_VALUE_BOOLEAN = 8,
+    OZM_VALUE_COLLECTION = 9
+};
+// What a selection element refers to, and a collection of curves or surfaces.
+typedef struct OzmReferenceData* OzmReference;
+typedef struct OzmCollectionData* OzmCollection;
+// One step of an element path: type 1 an element id, 2 an index among equal elements.
+enum { OZM_ELEM_PATH_ITEM_TYPE_ID = 1, OZM_ELEM_PATH_ITEM_TYPE_INDEX = 2 };
+typedef struct {
+    int type;
+    int value;
+} OzmElempathItem;
 typedef int (*OzmElemtreeVisitAction)(OzmElement tree, OzmElement element, OzmElempath path, void* data);
 typedef int (*OzmElemtreeVisitFilter)(OzmElement tree, OzmElement element, OzmElempath path, void* data);
 

@@ -36,6 +36,8 @@ typedef OzmModelitem OzmQuilt;
 typedef OzmModelitem OzmDwgtable;
 // A surface handle of a model; the host's own, turned into a model item with OzmSurfaceToGeomitem.
 typedef struct OzmSurfaceData* OzmSurface;
+// A datum curve of a model.
+typedef struct OzmCurveData* OzmCurve;
 
 typedef int (*OzmSurfaceVisitAction)(OzmSurface surface, int status, void* data);
 typedef int (*OzmSurfaceFilterAction)(OzmSurface surface, void* data);

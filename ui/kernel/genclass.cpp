@@ -2,7 +2,10 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -19,6 +22,9 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/native/base/dnd.h"
+#include "ui/native/base/label_position.h"
+#include "ui/native/base/symbol_images.h"
 
 #include <cstring>
 #include <string>
@@ -87,13 +93,64 @@ bool IsAttachment(int attribute) {
            attribute == uiattr::kAlwaysAbove || attribute == uiattr::kAlwaysOnTop;
 }
 
-// Drag data exists only while a drag runs; the drag layer has none to offer, so no component takes part.
-bool InCurrentDrag(DBHandle) {
-    return false;
+// The drag's type and data belong to its source and its drop target.
+bool IsDragEnd(DBHandle component) {
+    return component != DB_NULL_HANDLE &&
+           (component == _ui_dnd_get_source() || component == _ui_dnd_get_target());
 }
 
-// How step 4 of the generic modify left the value.
-enum class Handling { Store, Skip, Fail };
+// The kind of drag data an attribute carries, -1 for none.
+int DragDataKind(int attribute) {
+    switch (attribute) {
+    case uiattr::k_DragText:
+        return UI_DND_DATA_TEXT;
+    case uiattr::k_DragFiles:
+        return UI_DND_DATA_FILES;
+    case uiattr::k_DragDevice:
+        return UI_DND_DATA_DEVICE;
+    case uiattr::k_DragComponent:
+        return UI_DND_DATA_COMPONENT;
+    default:
+        return -1;
+    }
+}
+
+bool IsFont(int attribute) {
+    return attribute == uiattr::kFontName || attribute == uiattr::kFontStyle ||
+           attribute == uiattr::kFontSize || attribute == uiattr::kFontClass;
+}
+
+// How step 4 of the generic modify left the value; StoreAndFail stores it, then the modify fails.
+enum class Handling { Store, Skip, Fail, StoreAndFail };
+
+Handling ReplaceImage(DBHandle component, int attribute, intptr_t value) {
+    const char* name = reinterpret_cast<const char*>(value);
+    const bool cursor = attribute == uiattr::kCursor || attribute == uiattr::kDragCursor ||
+                        attribute == uiattr::kIllegalDragCursor;
+    if (_ui_replace_image(component, attribute, name, cursor ? 1 : 0) != 0) {
+        const std::string path = _ui_msg_component_path(component);
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      cursor ? "%s - error setting new cursor: %s, for component: %s"
+                             : "%s - error setting new image: %s, for component: %s",
+                      "_ui_genclass_modify", name != nullptr ? name : "", path.c_str());
+        if (!cursor) {
+            return Handling::StoreAndFail;
+        }
+    }
+    if (attribute != uiattr::kCursor && component == _ui_dnd_get_source()) {
+        // The drag keeps its old cursor when it cannot take the new one; the value is stored all the same.
+        (void)_ui_dnd_set_cursor(
+            attribute == uiattr::kDragCursor ? UI_DND_DRAG_CURSOR : UI_DND_ILLEGAL_CURSOR, name);
+    }
+    return Handling::Store;
+}
+
+Handling HandDragData(DBHandle component, int attribute, intptr_t value, int count) {
+    if (!IsDragEnd(component)) {
+        return Handling::Fail;
+    }
+    return _ui_dnd_set_data(DragDataKind(attribute), value, count) == 0 ? Handling::Skip : Handling::Fail;
+}
 
 Handling SelectItems(DBHandle component, intptr_t value, int count) {
     const auto* indexes = reinterpret_cast<const int32_t*>(value);
@@ -222,8 +279,30 @@ Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int
             _uicmd_component_take_palette(component, uiCmdPaletteId(*value));
         }
         return has ? Handling::Store : Handling::Skip;
+    case uiattr::kBitmap:
+    case uiattr::kSelected_image:
+    case uiattr::kUnselected_image:
+    case uiattr::kDont_care_image:
+    case uiattr::kGifImage:
+    case uiattr::kTitleBarImage:
+    case uiattr::kCursor:
+    case uiattr::kDragCursor:
+    case uiattr::kIllegalDragCursor:
+        return has ? ReplaceImage(component, attribute, *value) : Handling::Skip;
+    case uiattr::kImages:
+    case uiattr::kItemImage:
+    case uiattr::kGroupImages:
+    case uiattr::kSymbolImages:
+    case uiattr::kUnselectedImages:
+    case uiattr::kSelectedImages:
+        if (has && _ui_replace_images(component, attribute, count,
+                                      reinterpret_cast<const char* const*>(*value)) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error setting new images for component: %s",
+                          "_ui_genclass_modify", _ui_msg_component_path(component));
+        }
+        return has ? Handling::Store : Handling::Skip;
     case uiattr::k_DragType:
-        return Handling::Fail;
+        return IsDragEnd(component) && _ui_dnd_set_type(int(*value)) == 0 ? Handling::Skip : Handling::Fail;
     case uiattr::k_DropDevice:
     case uiattr::k_DropComponent:
         return Handling::Fail;
@@ -236,7 +315,7 @@ Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int
     case uiattr::k_DragFiles:
     case uiattr::k_DragDevice:
     case uiattr::k_DragComponent:
-        return InCurrentDrag(component) ? Handling::Skip : Handling::Fail;
+        return HandDragData(component, attribute, *value, count);
     case uiattr::k_DragGroup:
     case uiattr::k_DropGroup:
     case uiattr::k_LastEnteredGroup:
@@ -247,6 +326,10 @@ Handling HandleAttribute(DBHandle component, int attribute, intptr_t* value, int
     case uiattr::k_DropItem:
         return StoreItemIndex(component, attribute, *value);
     case uiattr::kValidDropTypes:
+        if (has && (*value & UI_DND_DROP_SITE) != 0 &&
+            (_ui_attr_retrieve_int(component, attribute) & UI_DND_DROP_SITE) == 0) {
+            _ui_dnd_register_drop_site(UI_DND_DROP_SITE, component);
+        }
         return has ? Handling::Store : Handling::Skip;
     case uiattr::k_SelectedItems:
         return has ? Handling::Store : SelectItems(component, *value, count);
@@ -282,6 +365,21 @@ int Reposition(DBHandle component, ...) {
     return result;
 }
 
+// The component's font from its font attributes; the font layer stores the new `_Font`.
+void RebuildFont(DBHandle component) {
+    const bool named = _ui_krn_has_attr(component, uiattr::kFontName) != 0;
+    const char* name =
+        named ? static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::kFontName)) : nullptr;
+    const int32_t style = _ui_krn_has_attr(component, uiattr::kFontStyle) != 0
+                              ? _ui_attr_retrieve_int(component, uiattr::kFontStyle)
+                              : 0;
+    const double size = _ui_krn_has_attr(component, uiattr::kFontSize) != 0
+                            ? _ui_attr_retrieve_double(component, uiattr::kFontSize)
+                            : 0.0;
+    // Whether the font changed matters only to callers that redraw; the generic modify does not.
+    (void)_ui_comp_update_font(component, name, style, size);
+}
+
 // Step 6: the follow-up of an attribute whose value changed; -1 only where the failure is returned.
 int FollowUp(DBHandle component, int attribute, int32_t old_sensitive, intptr_t value) {
     if (attribute == uiattr::kSensitive) {
@@ -289,6 +387,20 @@ int FollowUp(DBHandle component, int attribute, int32_t old_sensitive, intptr_t 
             _ui_krn_child_changed(component);
         }
         return 0;
+    }
+    if (attribute == uiattr::kHelpText) {
+        _ui_help_bubble_event(component, UI_HELP_TEXT_CHANGED);
+        return 0;
+    }
+    if (IsFont(attribute)) {
+        RebuildFont(component);
+        return 0;
+    }
+    if (attribute == uiattr::kStyleAware || attribute == uiattr::kStyle) {
+        return _ui_comp_update_style(component);
+    }
+    if (attribute == uiattr::kStylePart) {
+        return _ui_comp_update_style_part(component);
     }
     if (IsAttachment(attribute) && _ui_krn_get_device_value(component) != component) {
         const DBHandle parent = _ui_krn_logical_parent(component);
@@ -329,8 +441,8 @@ int _ui_genclass_modify(DBHandle component, int attribute, intptr_t value, int c
     const int32_t old_sensitive = id == uiattr::kSensitive ? _ui_attr_retrieve_int(component, id) : 0;
     char16_t** labels = nullptr;
     const Handling handling = HandleAttribute(component, id, &value, count, &labels);
-    int status = handling == Handling::Fail ? -1 : 0;
-    if (handling == Handling::Store) {
+    int status = handling == Handling::Fail || handling == Handling::StoreAndFail ? -1 : 0;
+    if (handling == Handling::Store || handling == Handling::StoreAndFail) {
         if (_ui_attr_modify(component, id, value, count) != 0) {
             ReportModify("%s - failed to modify attribute: %s, for component: %s", component, id);
             status = -1;
@@ -346,8 +458,9 @@ int _ui_genclass_modify(DBHandle component, int attribute, intptr_t value, int c
     if (status != 0) {
         return status;
     }
-    if (FollowUp(component, id, old_sensitive, value) != 0) {
-        return -1;
+    const int follow_up = FollowUp(component, id, old_sensitive, value);
+    if (follow_up != 0) {
+        return follow_up;
     }
     if (_ui_krn_modify_sub_components(component, id, value, count) == -1) {
         const std::string path = _ui_msg_component_path(component);
@@ -466,21 +579,96 @@ int ItemName(DBHandle component, int attribute, void* value) {
     return AnswerText(value, index < 0 ? "" : names[index]);
 }
 
+// A copy of the drag data of the attribute's kind, on the drag's source or target only.
+int DragData(DBHandle component, int attribute, void* value, int* count) {
+    intptr_t data = 0;
+    int data_count = 0;
+    if (!IsDragEnd(component) || _ui_dnd_get_data(DragDataKind(attribute), &data, &data_count) != 0) {
+        return -1;
+    }
+    if (attribute == uiattr::k_DragText) {
+        *static_cast<char16_t**>(value) = ct_wcsdup(reinterpret_cast<const char16_t*>(data));
+        return 0;
+    }
+    if (attribute != uiattr::k_DragFiles) {
+        return AnswerText(value, reinterpret_cast<const char*>(data));
+    }
+    *count = data_count;
+    if (value == nullptr) {
+        return 0;
+    }
+    const auto* names = reinterpret_cast<const char* const*>(data);
+    char** copy =
+        data_count > 0 ? static_cast<char**>(getmem(int32_t(sizeof(char*) * size_t(data_count)))) : nullptr;
+    for (int i = 0; copy != nullptr && i < data_count; ++i) {
+        copy[i] = _ui_attr_copy_text(names[i]);
+    }
+    *static_cast<char***>(value) = copy;
+    return 0;
+}
+
+// The font attributes of a component with a font come from that font; without one (`_Font` 0) the
+// stored values answer.
+int FontInfo(DBHandle component, int attribute, void* value, int* result) {
+    const int32_t font = _ui_krn_has_attr(component, uiattr::k_Font) != 0
+                             ? _ui_attr_retrieve_int(component, uiattr::k_Font)
+                             : 0;
+    if (font == 0) {
+        return 0;
+    }
+    const char* face = nullptr;
+    int32_t style = 0;
+    double size = 0.0;
+    if (_ui_font_get_info(font, &face, &style, &size) != 0) {
+        ReportInquire("%s - failed to inquire attribute: %s, of component: %s", component, attribute);
+        *result = -1;
+        return 1;
+    }
+    if (attribute == uiattr::kFontName) {
+        *result = AnswerText(value, face != nullptr ? face : "");
+    } else if (attribute == uiattr::kFontStyle) {
+        *result = AnswerInt(value, style);
+    } else {
+        *static_cast<double*>(value) = size;
+        *result = 0;
+    }
+    return 1;
+}
+
 // Step 2: 1 when the attribute is computed (its answer in *result), 0 when the stored value answers.
 int Computed(DBHandle component, int attribute, void* value, int* count, int* result) {
     char** names = nullptr;
     switch (attribute) {
-    case uiattr::k_DragType:
-        *result = AnswerInt(value, -1);
+    case uiattr::k_DragType: {
+        const bool part = component != DB_NULL_HANDLE &&
+                          (IsDragEnd(component) || component == _ui_dnd_get_pointer_component());
+        *result = AnswerInt(value, part ? _ui_dnd_get_type() : -1);
         return 1;
+    }
     case uiattr::k_DragText:
     case uiattr::k_DragFiles:
     case uiattr::k_DragDevice:
     case uiattr::k_DragComponent:
-    case uiattr::k_DropDevice:
-    case uiattr::k_DropComponent:
-        *result = -1;
+        *result = DragData(component, attribute, value, count);
         return 1;
+    case uiattr::k_DropDevice:
+    case uiattr::k_DropComponent: {
+        if (!IsDragEnd(component)) {
+            *result = -1;
+            return 1;
+        }
+        DBHandle target = _ui_dnd_get_target();
+        if (attribute == uiattr::k_DropDevice && target != DB_NULL_HANDLE) {
+            target = _ui_krn_get_device_value(target);
+        }
+        *result =
+            AnswerText(value, target != DB_NULL_HANDLE && db_key_is_valid(target) ? db_key_name(target) : "");
+        return 1;
+    }
+    case uiattr::kFontName:
+    case uiattr::kFontStyle:
+    case uiattr::kFontSize:
+        return FontInfo(component, attribute, value, result);
     case uiattr::k_FocusPrevious:
     case uiattr::k_FocusNext: {
         const DBHandle next = attribute == uiattr::k_FocusNext ? _ui_krn_get_focus_target_in_parent(component)
@@ -674,6 +862,70 @@ int _ui_attr_visibility_changed(DBHandle component, int attribute) {
         return -1;
     }
     return _ui_krn_child_changed(component);
+}
+
+int _ui_replace_image(DBHandle component, int attribute, const char* name, int cursor) {
+    const int search_id = _ui_krn_get_search_id(component);
+    uintptr_t handle = 0;
+    if (name != nullptr && name[0] != '\0') {
+        const int loaded =
+            cursor != 0 ? _ui_cursor_image_load(name, search_id) : _ui_image_load(name, search_id);
+        handle = loaded == 0 ? _ui_image_handle_by_name(name) : 0;
+    }
+    char* current = nullptr;
+    if (_ui_attr_retrieve(component, attribute, &current) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring UI_image_Attr of: %s", "_ui_replace_image",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    if (current != nullptr && current[0] != '\0' && _ui_image_handle_by_name(current) != handle) {
+        // An old image that was never loaded has nothing to destroy.
+        (void)_ui_image_destroy_by_name(current);
+    }
+    return 0;
+}
+
+int _ui_replace_images(DBHandle component, int attribute, int count, const char* const* names) {
+    static const char* const kName = "_ui_replace_images";
+    const std::string path = _ui_msg_component_path(component);
+    char** current = nullptr;
+    const int current_count = _ui_attr_retrieve(component, attribute, &current);
+    if (current_count < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring %s of: %s", kName,
+                      _ui_attr_name_text(component, attribute), path.c_str());
+        return -1;
+    }
+    for (int i = 0; current != nullptr && i < current_count; ++i) {
+        if (current[i] != nullptr && current[i][0] != '\0' && _ui_image_destroy_by_name(current[i]) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error removing image: %s, from component: %s", kName,
+                          current[i], path.c_str());
+        }
+    }
+    const int search_id = _ui_krn_get_search_id(component);
+    for (int i = 0; names != nullptr && i < count; ++i) {
+        if (names[i] == nullptr || names[i][0] == '\0') {
+            continue;
+        }
+        const int loaded = attribute == uiattr::kSymbolImages ? _ui_symbol_image_load(names[i], search_id)
+                                                              : _ui_image_load(names[i], search_id);
+        if (loaded != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error loading image: %s, on component: %s", kName, names[i],
+                          path.c_str());
+        }
+    }
+    return 0;
+}
+
+int _ui_attr_button_alignment(DBHandle component) {
+    if (_ui_krn_has_attr(component, uiattr::kButtonAlignment) == 0) {
+        return 1;
+    }
+    const DBHandle parent = _ui_krn_logical_parent(component);
+    const int parent_class =
+        parent != component && db_key_is_valid(parent) ? _ui_krn_get_class_id(parent) : -1;
+    const bool in_menu = parent_class == UI_CLASS_MENU_PANE || parent_class == UI_CLASS_MENU_BAR;
+    return _ui_label_decode_position(_ui_attr_retrieve_int(component, uiattr::kButtonAlignment),
+                                     in_menu ? UI_LABEL_IN_MENU : 0);
 }
 
 int _ui_attr_reset_class_parts(DBHandle component) {

@@ -29,6 +29,14 @@ int _ui_names_to_indexes(DBHandle component, int names_attribute, int count, con
                          int32_t** indexes);
 // For Visible and Mapped: manages a component that became shown; -1 for other ids.
 int _ui_attr_visibility_changed(DBHandle component, int attribute);
+// Loads the new image (as a cursor with the flag set) with the component's image search and destroys
+// the old one of the attribute when it differs; -1 when the old name cannot be read.
+int _ui_replace_image(DBHandle component, int attribute, const char* name, int cursor);
+// Destroys the old images of the list attribute and loads the new names; -1 when the old names cannot be
+// read.
+int _ui_replace_images(DBHandle component, int attribute, int count, const char* const* names);
+// The layout flags of the component's ButtonAlignment, 1 without one.
+int _ui_attr_button_alignment(DBHandle component);
 // Clears _ClassParts; always 0.
 int _ui_attr_reset_class_parts(DBHandle component);
 // A copy of the class key named after the resource under parent, keyclassed after the database the

@@ -11,6 +11,7 @@
 #include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
@@ -53,6 +54,7 @@ int stored_flag_4059 = 1;
 int application_flag = -1;
 intptr_t label_marking = 0;
 int dialog_top_offset = 0;
+int menu_show_delay = 500;
 std::vector<StartLocation> start_locations;
 void* find_context_hook = nullptr;
 void* default_context_hook = nullptr;
@@ -417,6 +419,10 @@ int Inquire(int attribute, void* out) {
         return CurrentAction(attribute, out);
     case 4005:
         return Answer(out, _ui_trail_output_on());
+    case 4008:
+        return Answer(out, menu_show_delay);
+    case 4034:
+        return Answer(out, _ui_get_input_language());
     case 4006:
         return Answer(out, _ui_trail_playback_active());
     case 4009:
@@ -495,6 +501,12 @@ int Modify(int attribute, intptr_t value) {
         return ReadOnly("Cannot modify the current action device, component, command or type\n");
     case 4005:
         _ui_trail_set_output_enabled(on);
+        return 0;
+    case 4008:
+        menu_show_delay = int(value);
+        return 0;
+    case 4034:
+        _ui_set_input_language(int(value));
         return 0;
     case 4006:
     case 4007:

@@ -1,15 +1,20 @@
 // The native level's start-up: the application window and its handlers, atoms, the device-context
 // cache and the system's version code. Main thread only.
 #include "basictk/baselib/win_wrappers.h"
+#include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "coretools/lang/lang.h"
 #include "coretools/sys_info.h"
 #include "platform/registry/registry.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
+#include "ui/kernel/operations.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,9 +57,67 @@ NativeState& State() {
     return state;
 }
 
-// The input-language messages reach default processing; the keyboard layouts are not modelled here.
+constexpr int kMenuShowDelayAttr = 4008;
+
+// Whether a keyboard of the layout's language may be used while the toolkit runs in its language:
+// outside a generic language, a keyboard whose characters the toolkit's code page cannot hold is
+// refused.
+bool LayoutAllowed(int layout_language, int current) {
+    static constexpr int kOwnCodePage[] = {4, 13, 14, 15, 16, 17, 18, 20};
+    if (layout_language == -1) {
+        return current == 0 || lang_is_generic(current);
+    }
+    if (layout_language == 0) {
+        return true;
+    }
+    for (int code : kOwnCodePage) {
+        if (code == layout_language) {
+            return layout_language == current || lang_is_generic(current);
+        }
+    }
+    if (lang_is_generic(current)) {
+        return true;
+    }
+    if (lang_is_hebrew(layout_language) || lang_is_multibyte(layout_language)) {
+        return layout_language == current;
+    }
+    return true;
+}
+
+// A refused input-language change answers 0 without default processing, which keeps the layout.
 Lresult LanguageProc(Hwnd hwnd, Uint message, Wparam wp, Lparam lp) {
-    return DefWindowProcW(hwnd, message, wp, lp);
+    if (btk_unicode_enabled()) {
+        return DefWindowProcW(hwnd, message, wp, lp);
+    }
+    if (!LayoutAllowed(_ui_layout_language(uintptr_t(lp)), lang_get_language())) {
+        return 0;
+    }
+    const Lresult result = DefWindowProcW(hwnd, message, wp, lp);
+    _ui_set_input_language(_ui_query_keyboard_language());
+    return result;
+}
+
+// In native character mode the keyboard starts in a language the toolkit's code page can show.
+void ChooseKeyboardLanguage() {
+    const int layout_language = _ui_query_keyboard_language();
+    int wanted = _ui_get_input_language() != -1 ? _ui_get_input_language() : layout_language;
+    const int toolkit = lang_get_language();
+    if (!lang_is_generic(toolkit) && (lang_is_hebrew(toolkit) || lang_is_multibyte(wanted)) &&
+        wanted != toolkit) {
+        wanted = 0;
+    }
+    if (wanted != layout_language) {
+        // Without an installed layout of that language the keyboard stays as it is.
+        (void)_ui_activate_keyboard_language(wanted);
+    }
+}
+
+int GlobalModify(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    const int result = _ui_krn_global_vmodify(attribute, &list);
+    va_end(list);
+    return result;
 }
 
 int VersionCode(int major, int minor) {
@@ -97,6 +160,14 @@ int _uint_open(int*, char**, const char*) {
     // Fixes the display scaling for the rest of the run.
     _ui_scale_by_dpi(96);
     _uint_create_app_window();
+    const int menu_delay = _ui_get_menu_show_delay();
+    if (menu_delay != 0) {
+        GlobalModify(kMenuShowDelayAttr, intptr_t(menu_delay));
+    }
+    if (!btk_unicode_enabled()) {
+        ChooseKeyboardLanguage();
+    }
+    _ui_set_input_language(_ui_query_keyboard_language());
     _uint_app_window_add_handler(kInputLangChangeRequest, LanguageProc);
     _uint_app_window_add_handler(kInputLangChange, LanguageProc);
     return 0;

@@ -76,6 +76,7 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
     int result = 0;
     if (_ui_superclass_geometry_operation(component, operation, arguments, &result) ||
         _ui_superclass_introspection(component, operation, arguments, &result) ||
+        _ui_superclass_drop_operation(component, operation, arguments, &result) ||
         _ui_superclass_internal_operation(component, operation, arguments, &result)) {
         return result;
     }

@@ -11,6 +11,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/dnd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -415,6 +416,32 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
     default:
         return false;
     }
+}
+
+bool _ui_superclass_drop_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
+    if (operation < 2376 || operation > 2379) {
+        return false;
+    }
+    void* out = arguments->next_pointer();
+    *result = -1;
+    if (component == DB_NULL_HANDLE || component != _ui_dnd_get_target()) {
+        return true;
+    }
+    if (operation == 2376 || operation == 2377) {
+        ui_krn_point point{};
+        *result = operation == 2376 ? _ui_dnd_get_position(&point.x, &point.y)
+                                    : _ui_dnd_get_origin(&point.x, &point.y);
+        if (*result == 0) {
+            ui_krn_put_out(out, point);
+        }
+        return true;
+    }
+    const int answer = operation == 2378 ? _ui_dnd_get_corner() : _ui_dnd_get_key_state();
+    if (answer != -1) {
+        ui_krn_put_out(out, answer);
+        *result = 0;
+    }
+    return true;
 }
 
 bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn_args* arguments,

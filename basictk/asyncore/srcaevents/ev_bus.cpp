@@ -2,6 +2,8 @@
 
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/framework.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <atomic>
 #include <new>
@@ -23,7 +25,8 @@ void deliver_to_listener(uintptr_t code, intptr_t value, void* data, uint32_t fl
     }
 }
 
-std::atomic<btkEvDelivery> delivery{&deliver_to_listener};
+// The slot of the process root's runtime context that holds the module record.
+constexpr int kModuleRecordSlot = 3;
 
 // Read and write holds as scopes, so no path leaves the bus locked.
 class ReadHold {
@@ -75,18 +78,45 @@ btkEvBusImpl::btkEvBusImpl() : lock_(0, new_rwlock_record()) {}
 
 btkEvBusImpl::~btkEvBusImpl() = default;
 
+btkAsyncModuleRecord* btk_asyncore_module_record() {
+    static btkAsyncModuleRecord* record = [] {
+        btkRtlContext* root = btk_asyncore_root_context();
+        // Modules start one after another as they are loaded; the first one's record is found here.
+        static std::mutex making;
+        std::lock_guard<std::mutex> held(making);
+        void** slot = root != nullptr ? &root->service_slots[kModuleRecordSlot] : nullptr;
+        if (slot != nullptr && *slot != nullptr) {
+            return static_cast<btkAsyncModuleRecord*>(*slot);
+        }
+        auto* made = new btkAsyncModuleRecord;
+        made->delivery.store(&deliver_to_listener);
+        if (slot != nullptr) {
+            *slot = made;
+        }
+        return made;
+    }();
+    return record;
+}
+
 btkEvBusImpl* GetEventBus() {
-    // Lives to the end of the process, like the dispatcher that consumes its nodes.
-    static btkEvBusImpl* bus = new btkEvBusImpl;
+    static btkEvBusImpl* bus = [] {
+        btkAsyncModuleRecord* record = btk_asyncore_module_record();
+        std::lock_guard<std::mutex> held(record->guard);
+        if (record->bus == nullptr) {
+            // Lives to the end of the process, like the dispatcher that consumes its nodes.
+            record->bus = new btkEvBusImpl;
+        }
+        return record->bus;
+    }();
     return bus;
 }
 
 void btk_ev_set_delivery(btkEvDelivery to) {
-    delivery.store(to != nullptr ? to : &deliver_to_listener);
+    btk_asyncore_module_record()->delivery.store(to != nullptr ? to : &deliver_to_listener);
 }
 
 btkEvDelivery btk_ev_delivery() {
-    return delivery.load();
+    return btk_asyncore_module_record()->delivery.load();
 }
 
 size_t btkEvBusImpl::Find(uint64_t key, bool* found) const {
@@ -200,6 +230,16 @@ bool btkEvBusImpl::PostHandlerRequest(btkEvHandler* handler, uintptr_t code, int
     handler->AddRef();
     node->sideQueue = handler;
     node->handlerData = handlerData;
+    btk_thr_pool()->PostNode(node, false);
+    return true;
+}
+
+bool btkEvBusImpl::PostTaggedRequest(void* const* tagSource, uintptr_t code, intptr_t value, void* target) {
+    btkNtfNode* node = bus_node(code, value, nullptr, nullptr, target, btkBus::kRequest | 1);
+    if (node == nullptr) {
+        return false;
+    }
+    node->sideQueue = tagSource != nullptr ? *tagSource : nullptr;
     btk_thr_pool()->PostNode(node, false);
     return true;
 }

@@ -6,7 +6,9 @@
 #include "basictk/asyncore/srcaevents/ev_node.h"
 #include "basictk/rtlcore/srcmtbase/locks.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class btkEvHandler;
@@ -41,6 +43,9 @@ public:
     // The node goes to the handler through the dispatcher; the handler is referenced until then.
     bool PostHandlerRequest(btkEvHandler* handler, uintptr_t code, intptr_t value, void* target,
                             intptr_t handlerData, btkNtfReleaseFn releaseCb);
+    // A request to the dispatcher that carries the tag held by tagSource in its identifier word: the
+    // listener of its key gets the tag as its data.
+    bool PostTaggedRequest(void* const* tagSource, uintptr_t code, intptr_t value, void* target);
     // 0; 261 when the key is registered; 112 without memory.
     int32_t Register(uintptr_t code, intptr_t value, btkEvListener listener, btkEvConverter converter,
                      btkEvDataRelease release);
@@ -73,3 +78,16 @@ using btkEvDelivery = void (*)(uintptr_t code, intptr_t value, void* data, uint3
                                btkEvListener listener);
 void btk_ev_set_delivery(btkEvDelivery delivery);
 btkEvDelivery btk_ev_delivery();
+
+class btkThrPool;
+// The record that the modules of one process share, kept in the process root's runtime context:
+// through it every module finds the one process dispatcher, its delivery function and the one bus.
+// Made by the first module that needs it and never freed: the dispatcher serves to the process's
+// end, on a thread that runs the code of the module that made it.
+struct btkAsyncModuleRecord {
+    std::mutex guard;
+    btkThrPool* dispatcher = nullptr;
+    btkEvBusImpl* bus = nullptr;
+    std::atomic<btkEvDelivery> delivery{nullptr};
+};
+btkAsyncModuleRecord* btk_asyncore_module_record();

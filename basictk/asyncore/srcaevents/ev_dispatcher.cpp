@@ -28,15 +28,20 @@ void (*DispatcherThread::loop_)(btkThrPool* pool) = nullptr;
 } // namespace
 
 btkThrPool* btk_thr_pool() {
-    // Lives to the end of the process: its thread serves until then.
+    // Lives to the end of the process: its thread serves until then. One for all modules.
     static btkThrPool* pool = [] {
-        auto* made = new btkThrPool;
-        if (!thr_threading_enabled()) {
-            thr_threading_enable();
+        btkAsyncModuleRecord* record = btk_asyncore_module_record();
+        std::lock_guard<std::mutex> held(record->guard);
+        if (record->dispatcher == nullptr) {
+            auto* made = new btkThrPool;
+            if (!thr_threading_enabled()) {
+                thr_threading_enable();
+            }
+            DispatcherThread::loop_ = [](btkThrPool* p) { p->Loop(); };
+            made->started_ = (new DispatcherThread(made))->Start(1);
+            record->dispatcher = made;
         }
-        DispatcherThread::loop_ = [](btkThrPool* p) { p->Loop(); };
-        made->started_ = (new DispatcherThread(made))->Start(1);
-        return made;
+        return record->dispatcher;
     }();
     return pool;
 }
@@ -62,8 +67,14 @@ void btkThrPool::RunNodes(std::unique_lock<std::mutex>& held) {
     held.unlock();
     for (const PostedNode& posted : nodes) {
         btkNtfNode* node = posted.node;
-        if (auto* handler = static_cast<btkEvHandler*>(node->sideQueue)) {
-            node->sideQueue = nullptr;
+        const uint32_t flags = node->flags.load(std::memory_order_relaxed);
+        // Only a handler request (no request bit) holds a handler in its identifier word; a tagged
+        // request holds its tag there.
+        const bool request = (flags & btkBus::kRequest) != 0;
+        void* identifier = node->sideQueue;
+        node->sideQueue = nullptr;
+        if (!request && identifier != nullptr) {
+            auto* handler = static_cast<btkEvHandler*>(identifier);
             handler->Deliver(node);
             handler->Release();
             continue;
@@ -71,9 +82,8 @@ void btkThrPool::RunNodes(std::unique_lock<std::mutex>& held) {
         if (!posted.delivered) {
             btkEvListener listener = GetEventBus()->ListenerOf(node->code, node->value);
             if (listener != nullptr) {
-                btk_ev_delivery()(node->code, node->value, node->userData,
-                                  node->flags.load(std::memory_order_relaxed) & btkBus::kDeliveryBits,
-                                  listener);
+                void* data = request && identifier != nullptr ? identifier : node->userData;
+                btk_ev_delivery()(node->code, node->value, data, flags & btkBus::kDeliveryBits, listener);
             }
         }
         btkNtfFreeNode(node);

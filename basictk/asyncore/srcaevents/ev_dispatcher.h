@@ -17,7 +17,8 @@ public:
     // A handler's record with no due time of its own.
     void PostRecord(EvEventT* record) { Post(record); }
     // A node of the event bus: a handler request (the handler in the node's identifier word) goes to
-    // its handler, a published notification to its listener unless it was delivered already.
+    // its handler, a tagged request to its key's listener with the tag as data, a published
+    // notification to its listener unless it was delivered already.
     void PostNode(btkNtfNode* node, bool delivered);
     // Tells the loop that a due time changed.
     void Wake();

@@ -1,5 +1,8 @@
 #include "basictk/asyncore/srcaevents/ev_handler.h"
 
+#include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 
 #include <new>
@@ -25,6 +28,19 @@ private:
 };
 
 constexpr uint32_t kModeShift = 4 + 16;
+constexpr uint32_t kInBlock = static_cast<uint32_t>(btkEv::kInHandlerBlock) << 16;
+
+// A handler's block: a header with the handler's rounded size, the handler, then its record.
+constexpr size_t kBlockHeader = 16;
+constexpr size_t round_up16(size_t size) {
+    return (size + 15) & ~static_cast<size_t>(15);
+}
+
+// The room after a handler made in its own block (every handler is: see operator new).
+void* record_room(btkEvBaseHandler* handler) {
+    auto* start = static_cast<char*>(dynamic_cast<void*>(handler));
+    return start + *reinterpret_cast<const size_t*>(start - kBlockHeader);
+}
 
 uint32_t creation_flags(uint32_t options, int32_t mode) {
     return options | (static_cast<uint32_t>(mode & 0x3) << kModeShift);
@@ -67,7 +83,30 @@ btkEvBaseHandler::~btkEvBaseHandler() {
     if (record_ != nullptr && (record_->dispatchWord & (btkEv::kRequested | btkEv::kQueued)) != 0) {
         btk_abort(btkEvOverReleaseMessage(), "btkEvBaseHandler::~btkEvBaseHandler", __FILE__, __LINE__);
     }
-    delete record_;
+    if (record_ != nullptr) {
+        // Its room goes with the handler's block.
+        record_->~EvEventT();
+    }
+}
+
+void* AllocHandlerWithRecord(size_t handlerSize) {
+    const size_t at = round_up16(handlerSize);
+    auto* block = static_cast<char*>(btk_sys_alloc(kBlockHeader + at + sizeof(EvQueueEventT)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    *reinterpret_cast<size_t*>(block) = at;
+    return block + kBlockHeader;
+}
+
+void* btkEvBaseHandler::operator new(size_t size) noexcept {
+    return AllocHandlerWithRecord(size);
+}
+
+void btkEvBaseHandler::operator delete(void* block) {
+    if (block != nullptr) {
+        btk_sys_free(static_cast<char*>(block) - kBlockHeader);
+    }
 }
 
 void* btkEvBaseHandler::GetUserData() {
@@ -156,7 +195,14 @@ bool btkEvHandler::Deliver(btkNtfNode* node) {
     if (node == nullptr) {
         return false;
     }
-    static_cast<EvQueueEventT*>(record_)->signalQueue.PushNode(node);
+    auto* record = static_cast<EvQueueEventT*>(record_);
+    if ((record->options & btkEv::kDirectDeliver) != 0 && record->pump != nullptr &&
+        record->pump->ThreadId() == btk_thread_id()) {
+        // On the thread of its pump, a record that allows it takes the node at once.
+        record->DeliverNode(node, false);
+        return true;
+    }
+    record->signalQueue.PushNode(node);
     return true;
 }
 
@@ -374,12 +420,8 @@ bool CreateEvent(btkEvBaseEvent** out, int32_t id, btkEvEventFn function, void* 
         return false;
     }
     event->function_ = function;
-    event->record_ = new (std::nothrow)
-        EvEventT(event, id, &plain_callback, userData, userDataFree, creation_flags(options & 0xFFFF, mode));
-    if (event->record_ == nullptr) {
-        event->Release();
-        return false;
-    }
+    event->record_ = new (record_room(event)) EvEventT(event, id, &plain_callback, userData, userDataFree,
+                                                       creation_flags(options & 0xFFFF, mode) | kInBlock);
     *out = event;
     return true;
 }
@@ -396,12 +438,8 @@ bool CreateTimer(btkEvTimer** out, const btkTimeVal* period, btkEvTimerFn functi
     timer->function_ = function;
     const int64_t units = period != nullptr ? btk_ev_units(period->seconds, period->microseconds) : 0;
     const uint32_t options = units != 0 ? (btkEv::kTimer | btkEv::kRepeating) : btkEv::kTimer;
-    timer->record_ = new (std::nothrow)
-        EvEventT(timer, -1, &plain_callback, userData, userDataFree, creation_flags(options, mode));
-    if (timer->record_ == nullptr) {
-        timer->Release();
-        return false;
-    }
+    timer->record_ = new (record_room(timer)) EvEventT(timer, -1, &plain_callback, userData, userDataFree,
+                                                       creation_flags(options, mode) | kInBlock);
     timer->record_->period = units;
     *out = timer;
     return true;
@@ -433,9 +471,9 @@ bool CreateHandler(btkEvHandler** out, btkEvHandlerFn function, void* userData, 
 bool btkEvHandler::AttachQueueRecord(btkEvHandler* handler, uint32_t options, int32_t mode, void* userData,
                                      EvUserDataFree userDataFree) {
     handler->record_ =
-        new (std::nothrow) EvQueueEventT(handler, mode != 0, creation_flags(options, mode),
-                                         &btkEvHandler::DeliverToHandler, userData, userDataFree);
-    if (handler->record_ == nullptr || (mode == btkEv::kThreaded && !handler->Activate())) {
+        new (record_room(handler)) EvQueueEventT(handler, mode != 0, creation_flags(options, mode) | kInBlock,
+                                                 &btkEvHandler::DeliverToHandler, userData, userDataFree);
+    if (mode == btkEv::kThreaded && !handler->Activate()) {
         handler->Release();
         return false;
     }

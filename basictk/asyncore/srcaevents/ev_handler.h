@@ -7,6 +7,7 @@
 #include "basictk/rtlcore/srcwrappers/notify.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -37,6 +38,10 @@ struct DispatchFrame {
 class btkEvBaseHandler : public virtual btkRefCountable {
 public:
     ~btkEvBaseHandler() override;
+    // Every handler, of any class derived from this one, lives in one block with room for its
+    // record after it (AllocHandlerWithRecord); null when there is no memory.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block);
 
     EvEventT* Record() const { return record_; }
     virtual void* GetUserData();
@@ -135,6 +140,10 @@ private:
     btkEvHandlerFn function_ = nullptr;
     std::atomic<SubscriptionList*> subscriptions_{nullptr};
 };
+
+// A block from the system allocator for a handler of handlerSize bytes followed by room for its queue
+// record; null when there is no memory. Freed by the handler's deletion.
+void* AllocHandlerWithRecord(size_t handlerSize);
 
 // Each returns false and does nothing when out is null or already holds a handler; the new handler comes
 // with one reference. mode: 0 pump-bound, 1 threaded.

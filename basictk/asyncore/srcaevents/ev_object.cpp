@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srcaevents/ev_object.h"
 
+#include "basictk/asyncore/srcaevents/ev_pump.h"
 #include "basictk/asyncore/srcaevents/ev_queues.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 
@@ -626,6 +627,27 @@ void btkEvObject::EventProxyBase::SetUserObject(btkEvObject* object) {
         object->AddRef();
     }
     Record()->SetUserData(object, object != nullptr ? &release_user_object : nullptr);
+}
+
+bool btkEvObject::EventProxyBase::BindToPump(btkEvPump* pump) {
+    EvEventT* record = Record();
+    {
+        std::lock_guard<std::mutex> held(record->lock);
+        if (record->DispatchMode() != btkEv::kPumpBound || record->pump != nullptr) {
+            return false;
+        }
+        record->pump = pump != nullptr ? pump : btkEvPump::Default();
+        if (record->pump == nullptr) {
+            return false;
+        }
+    }
+    return Activate();
+}
+
+btkEvPump* btkEvObject::EventProxyBase::GetPumpBinding() {
+    EvEventT* record = Record();
+    std::lock_guard<std::mutex> held(record->lock);
+    return record->DispatchMode() == btkEv::kPumpBound ? record->pump : nullptr;
 }
 
 btkEvObject::EventProxyBase* NewProxyHandler(btkEvObject* userObject, int32_t mode) {

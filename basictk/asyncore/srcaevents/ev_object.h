@@ -12,6 +12,7 @@
 
 class btkNtfSideQueue;
 class btkEvObject;
+class btkEvPump;
 
 namespace btkEvObj {
 // Request and state bits of the flags word.
@@ -52,6 +53,11 @@ public:
                             void* userData) override;
         // Holds a reference on object (null clears); the previous user object is let go.
         void SetUserObject(btkEvObject* object);
+        // A pump-bound proxy without a pump is bound to pump (the default pump when null), which is
+        // also its waiter binding; false when it has a pump already, is threaded, or none is given.
+        bool BindToPump(btkEvPump* pump);
+        // The waiter binding of a pump-bound proxy with a pump, else null.
+        btkEvPump* GetPumpBinding();
 
     private:
         friend EventProxyBase* NewProxyHandler(btkEvObject* userObject, int32_t mode);

@@ -2,6 +2,7 @@
 
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/ev_pump.h"
 #include "basictk/asyncore/srcthreads/thr_thread.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "platform/clock/clock.h"
@@ -22,7 +23,11 @@ EvEventT::EvEventT(btkEvBaseHandler* handler_, int32_t id_, EvCallback callback_
                    EvUserDataFree userDataFree_, uint32_t creationFlags)
     : id(id_), options(static_cast<uint16_t>(creationFlags & 0xFFFF)),
       optionsHigh(static_cast<uint16_t>(((creationFlags >> 16) | 0x7) & ~0x8u)), callback(callback_),
-      userData(userData_), userDataFree(userDataFree_), handler(handler_) {}
+      userData(userData_), userDataFree(userDataFree_), handler(handler_) {
+    if (DispatchMode() == btkEv::kPumpBound) {
+        pump = btkEvPump::ForNewRecord();
+    }
+}
 
 EvEventT::~EvEventT() {
     if (userDataFree != nullptr && userData != nullptr) {
@@ -54,8 +59,7 @@ bool EvEventT::onThreadNow() const {
 }
 
 bool EvEventT::Kick(int64_t due, bool noAdd) {
-    if ((options & btkEv::kPassive) != 0 || DispatchMode() != btkEv::kThreaded) {
-        // A pump-bound record waits for a pump of its thread; none is running here.
+    if ((options & btkEv::kPassive) != 0 || (DispatchMode() == btkEv::kPumpBound && pump == nullptr)) {
         return false;
     }
     if ((options & btkEv::kQueueHandler) != 0 && due != -1) {
@@ -113,8 +117,18 @@ bool EvEventT::Arm(int64_t due, bool noAdd) {
     if ((dispatchWord & btkEv::kQueued) == 0 && (dispatchWord & btkEv::kOnThread) == 0) {
         return Schedule();
     }
-    btk_thr_pool()->Wake();
+    WakeDispatcher();
     return true;
+}
+
+void EvEventT::WakeDispatcher() {
+    if (DispatchMode() == btkEv::kPumpBound) {
+        if (pump != nullptr) {
+            pump->Wake();
+        }
+    } else {
+        btk_thr_pool()->Wake();
+    }
 }
 
 bool EvEventT::ArmExpiry(int64_t at) {
@@ -132,7 +146,7 @@ bool EvEventT::ArmExpiry(int64_t at) {
         // Queued for work now (due 0) it stays so; queued for an earlier time-out it takes the new one.
         if (dueTime.load(std::memory_order_relaxed) != 0) {
             dueTime.store(at, std::memory_order_relaxed);
-            btk_thr_pool()->Wake();
+            WakeDispatcher();
         }
         return true;
     }
@@ -141,6 +155,14 @@ bool EvEventT::ArmExpiry(int64_t at) {
 }
 
 bool EvEventT::Schedule() {
+    if (DispatchMode() == btkEv::kPumpBound) {
+        if (pump == nullptr) {
+            return false;
+        }
+        dispatchWord |= btkEv::kQueued;
+        pump->Push(this);
+        return true;
+    }
     if ((options & btkEv::kNoDispatcher) != 0) {
         return true;
     }
@@ -164,6 +186,18 @@ bool EvEventT::TakeForRun() {
     dispatchWord = static_cast<uint16_t>((dispatchWord & ~btkEv::kRequested) | btkEv::kOnThread);
     stateWord |= btkEv::kInProgress;
     return true;
+}
+
+void EvEventT::GiveUp() {
+    std::unique_lock<std::mutex> held(lock);
+    dispatchWord &= ~(btkEv::kQueued | btkEv::kRequested);
+    expiry = 0;
+    btkEvBaseHandler* owner = handler;
+    const bool drop = Idle();
+    held.unlock();
+    if (drop) {
+        owner->Release();
+    }
 }
 
 bool EvEventT::Idle() {
@@ -200,8 +234,11 @@ void EvEventT::CompleteDispatch() {
     }
     btkEvBaseHandler* owner = handler;
     const bool drop = Idle();
+    const bool threaded = DispatchMode() == btkEv::kThreaded;
     held.unlock();
-    btk_thr_pool()->RunEnded();
+    if (threaded) {
+        btk_thr_pool()->RunEnded();
+    }
     // The handler may go with this reference, and the record with it: nothing of it is touched after.
     if (drop) {
         owner->Release();
@@ -215,7 +252,7 @@ void EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
     if ((dispatchWord & btkEv::kQueued) != 0) {
         // Due at once, so that the dispatcher drops the withdrawn record now, not at its old due time.
         dueTime.store(0, std::memory_order_relaxed);
-        btk_thr_pool()->Wake();
+        WakeDispatcher();
     }
     if (!wait || onThreadNow()) {
         return;
@@ -281,7 +318,7 @@ void EvQueueEventT::WakeRecord() {
         dueTime.load(std::memory_order_relaxed) != 0) {
         // Work for a record that waits for its time-out runs now; the time-out stays armed.
         dueTime.store(0, std::memory_order_relaxed);
-        btk_thr_pool()->Wake();
+        WakeDispatcher();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 class btkEvBaseHandler;
+class btkEvPump;
 struct btkThreadOptions;
 
 // The framework clock: 100-ns units since 1601, read from the system's one clock (virtual in tests).
@@ -29,6 +30,8 @@ constexpr uint16_t kTimer = 0x10;
 constexpr uint16_t kDirectDeliver = 0x100;
 constexpr uint16_t kRepeating = 0x200;
 constexpr uint16_t kPassive = 0x1000;
+// High option word: the record lives in its handler's block.
+constexpr uint16_t kInHandlerBlock = 0x2000;
 // State word.
 constexpr uint16_t kWorkArrived = 0x4;
 constexpr uint16_t kInProgress = 0x100;
@@ -74,8 +77,11 @@ public:
     // The queue's first push after its consumer went idle.
     virtual void WakeRecord();
 
-    // The process dispatcher hands the record over for its run; false when the request was withdrawn.
+    // The process dispatcher or the pump hands the record over for its run; false when the request was
+    // withdrawn.
     bool TakeForRun();
+    // A dispatcher that goes away drops the record it still holds, with its request.
+    void GiveUp();
     void CompleteDispatch();
     int32_t DispatchMode() const { return (optionsHigh >> 4) & 0x3; }
     bool IsTimer() const { return (options & btkEv::kTimer) != 0; }
@@ -96,6 +102,8 @@ public:
     std::atomic<int64_t> dueTime{0};
     // A queue record's armed time-out on the framework clock, 0 when none.
     int64_t expiry = 0;
+    // The pump of a pump-bound record, null while it has none (it is then never kicked).
+    btkEvPump* pump = nullptr;
     const btkThreadOptions* threadOptions = nullptr;
     void (*kickFn)(EvEventT* record) = &EvEventT::ThreadedKick;
     void (*dispatchFn)(EvEventT* record) = &EvEventT::RunPlain;
@@ -110,6 +118,8 @@ protected:
     // The due time as stored: relative times made absolute, whole milliseconds to the nearest.
     int64_t DueFrom(int64_t due, bool noAdd);
     bool ArmExpiry(int64_t at);
+    // Tells the record's dispatcher (the pump or the process dispatcher) that a due time changed.
+    void WakeDispatcher();
     // True when the record has nothing requested, queued or running: its handler reference is owed.
     bool Idle();
     bool onThreadNow() const;

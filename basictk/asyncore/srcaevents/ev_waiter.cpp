@@ -1,5 +1,7 @@
 #include "basictk/asyncore/srcaevents/ev_waiter.h"
 
+#include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <cerrno>
@@ -63,25 +65,46 @@ private:
     intptr_t value_ = 0;
 };
 
-// A waiter of a passive handler: the waiting thread consumes the handler's queue itself until its
-// signal arrives through it.
-class EvWaiter_PassiveAsyncT : public EvWaiter_BaseT {
+// A waiter told of its signal by a node with code 5 that comes through its handler's queue, to a
+// subscription of its own.
+class EvWaiter_NodeT : public EvWaiter_BaseT {
 public:
     using EvWaiter_BaseT::EvWaiter_BaseT;
 
     bool Subscribe() {
         const uint64_t key = btkEvHandler::KeyOf(kSignalCode, 0);
-        return handler_->AddSubscription(key, key, this, &OnPassiveSignal, this, nullptr) == 0;
+        return handler_->AddSubscription(key, key, this, &OnSignalNode, this, nullptr) == 0;
     }
-    ~EvWaiter_PassiveAsyncT() override {
+    ~EvWaiter_NodeT() override {
         const uint64_t key = btkEvHandler::KeyOf(kSignalCode, 0);
         // 43 when it was never added; nothing to undo then.
         handler_->RemoveSubscription(key, key, this);
     }
 
-    bool Signal(intptr_t value) override {
+protected:
+    bool PostSignal(intptr_t value) {
         return handler_->Post(nullptr, kSignalCode, 0, reinterpret_cast<void*>(value), nullptr, 0, this);
     }
+    // A signal whose magnitude is the wait key.
+    virtual void Signalled(intptr_t signal) = 0;
+
+private:
+    static void OnSignalNode(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void* userData, void*,
+                             void* self) {
+        const auto signal = reinterpret_cast<intptr_t>(userData);
+        if (code == kSignalCode && value == 0 && magnitude(signal) == kBtkEvWaitKey) {
+            static_cast<EvWaiter_NodeT*>(self)->Signalled(signal);
+        }
+    }
+};
+
+// A waiter of a passive handler: the waiting thread consumes the handler's queue itself until its
+// signal arrives through it.
+class EvWaiter_PassiveAsyncT : public EvWaiter_NodeT {
+public:
+    using EvWaiter_NodeT::EvWaiter_NodeT;
+
+    bool Signal(intptr_t value) override { return PostSignal(value); }
     int32_t Wait(intptr_t* value) override { return TimedWait(-1, value); }
     int32_t TimedWait(int32_t milliseconds, intptr_t* value) override {
         signalled_ = false;
@@ -104,15 +127,10 @@ public:
     }
 
 private:
-    static void OnPassiveSignal(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void* userData, void*,
-                                void* self) {
-        auto* waiter = static_cast<EvWaiter_PassiveAsyncT*>(self);
-        const auto signal = reinterpret_cast<intptr_t>(userData);
-        if (code == kSignalCode && value == 0 && magnitude(signal) == kBtkEvWaitKey) {
-            waiter->signalled_ = true;
-            waiter->result_ = signal > 0;
-            waiter->got_ = signal;
-        }
+    void Signalled(intptr_t signal) override {
+        signalled_ = true;
+        result_ = signal > 0;
+        got_ = signal;
     }
 
     // True to stop: signalled, or the deadline has passed; otherwise waiting goes on.
@@ -159,6 +177,63 @@ private:
     int64_t deadline_ = -1;
 };
 
+// A waiter of a pump-bound handler: the waiting thread runs the handler's pump until its check
+// answers.
+class EvWaiter_EvpBoundT : public EvWaiter_NodeT {
+public:
+    EvWaiter_EvpBoundT(btkEvHandler* handler, btkEvPump* binding)
+        : EvWaiter_NodeT(handler), binding_(binding) {}
+
+    bool Signal(intptr_t value) override {
+        if (binding_->ThreadId() == btk_thread_id()) {
+            Signalled(value);
+            return true;
+        }
+        return PostSignal(value);
+    }
+    int32_t Wait(intptr_t* value) override { return TimedWait(-1, value); }
+    int32_t TimedWait(int32_t milliseconds, intptr_t* value) override {
+        if (binding_->ThreadId() != btk_thread_id()) {
+            // Only the pump's own thread may run it.
+            return 1;
+        }
+        binding_->AddCheck(&ExchangeCheck, this);
+        const int32_t result = binding_->TimedWait(milliseconds);
+        binding_->RemoveLastCheck();
+        if (result == -2) {
+            return kTimedOut;
+        }
+        if (result != -1) {
+            return 1;
+        }
+        if (!result_) {
+            return kCancelled;
+        }
+        if (value != nullptr) {
+            *value = got_;
+        }
+        return 0;
+    }
+
+private:
+    void Signalled(intptr_t signal) override {
+        check_ = -1;
+        result_ = signal > 0;
+        got_ = signal;
+    }
+    static intptr_t ExchangeCheck(void* self) {
+        auto* waiter = static_cast<EvWaiter_EvpBoundT*>(self);
+        const intptr_t check = waiter->check_;
+        waiter->check_ = 1;
+        return check;
+    }
+
+    btkEvPump* binding_;
+    intptr_t check_ = 1;
+    bool result_ = false;
+    intptr_t got_ = 0;
+};
+
 } // namespace
 
 btkEvWaiterAPI_Base* btkEvWaiterAPI() {
@@ -167,7 +242,22 @@ btkEvWaiterAPI_Base* btkEvWaiterAPI() {
 }
 
 EvWaiter_BaseT* btkEvWaiterAPI_Base::CreateWaiter(btkEvHandler* handler) {
-    if (handler == nullptr || handler->GetDispatchMode() != btkEv::kThreaded) {
+    if (handler == nullptr) {
+        return nullptr;
+    }
+    if (handler->GetDispatchMode() == btkEv::kPumpBound) {
+        btkEvPump* binding = handler->Record()->pump;
+        if (binding == nullptr) {
+            return nullptr;
+        }
+        auto* waiter = new (std::nothrow) EvWaiter_EvpBoundT(handler, binding);
+        if (waiter != nullptr && binding->Kind() == 1 && !waiter->Subscribe()) {
+            delete waiter;
+            return nullptr;
+        }
+        return waiter;
+    }
+    if (handler->GetDispatchMode() != btkEv::kThreaded) {
         return nullptr;
     }
     if ((handler->Record()->options & btkEv::kPassive) != 0) {
@@ -202,8 +292,12 @@ btkEvPumpAPI_Win32Wait* btkEvPumpAPI() {
     return &api;
 }
 
-btkEvPumpState* btkEvPumpAPI_Win32Wait::CreatePumpState() {
-    return new (std::nothrow) btkEvPumpState;
+btkEvPumpState* btkEvPumpAPI_Win32Wait::CreatePumpState(btkEvMessageHooks* hooks) {
+    auto* state = new (std::nothrow) btkEvPumpState;
+    if (state != nullptr) {
+        state->hooks = hooks;
+    }
+    return state;
 }
 
 void btkEvPumpAPI_Win32Wait::DestroyPumpState(btkEvPumpState* state) {
@@ -310,37 +404,176 @@ int32_t btkEvPumpAPI_Win32Wait::WaitHandles(btkEvPumpState* state, btkEvPumpResu
         *status = 166;
         return -1;
     }
-    btk_pollfd polled[btkPump::kMaxHandles];
-    int32_t timeout = milliseconds;
-    for (;;) {
-        for (int32_t i = 0; i < state->count; ++i) {
-            polled[i] = {state->handles[i], BTK_POLLIN, 0};
-        }
-        const int32_t registered = state->count;
-        const int ready = btk_poll(polled, static_cast<size_t>(registered), timeout);
-        if (ready == 0) {
-            break;
-        }
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // A failing wait is not repeated at once: that would spin.
-            break;
-        }
-        // From the end, so that removals do not move the entries still to look at.
-        for (int32_t i = registered - 1; i >= 0 && *count < maximum; --i) {
-            if ((polled[i].revents & (BTK_POLLIN | BTK_POLLERR | BTK_POLLHUP)) != 0) {
-                results[*count] = {state->items[i]->handle, btkPump::kHandleSignalled,
-                                   state->items[i]->argument};
-                ++*count;
-                RemoveAt(state, i);
-            }
-        }
-        break;
+    if (state->hooks != nullptr && state->hooks->MessageMode()) {
+        messageWait(state, results, maximum, count, milliseconds);
+        return 1;
     }
+    bool input = false;
+    // A failing look ends the wait rather than being repeated at once: that would spin.
+    pollOnce(state, -1, milliseconds, results, maximum, count, &input);
     if (*count > 0) {
         Reregister(state);
     }
     return 1;
+}
+
+int32_t btkEvPumpAPI_Win32Wait::pollOnce(btkEvPumpState* state, int wakeFd, int32_t milliseconds,
+                                         btkEvPumpResult* results, int32_t maximum, int32_t* count,
+                                         bool* input) {
+    btk_pollfd polled[btkPump::kMaxHandles + 1];
+    const int32_t registered = state->count;
+    for (int32_t i = 0; i < registered; ++i) {
+        polled[i] = {state->handles[i], BTK_POLLIN, 0};
+    }
+    size_t looked = static_cast<size_t>(registered);
+    if (wakeFd >= 0) {
+        polled[looked++] = {wakeFd, BTK_POLLIN, 0};
+    }
+    int ready = 0;
+    do {
+        ready = btk_poll(polled, looked, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) {
+        return ready < 0 ? -1 : 0;
+    }
+    constexpr short kReady = BTK_POLLIN | BTK_POLLERR | BTK_POLLHUP;
+    if (wakeFd >= 0 && (polled[registered].revents & kReady) != 0) {
+        *input = true;
+    }
+    // From the end, so that removals do not move the entries still to look at.
+    for (int32_t i = registered - 1; i >= 0 && *count < maximum; --i) {
+        if ((polled[i].revents & kReady) != 0) {
+            results[*count] = {state->items[i]->handle, btkPump::kHandleSignalled, state->items[i]->argument};
+            ++*count;
+            RemoveAt(state, i);
+        }
+    }
+    return 1;
+}
+
+int32_t btkEvPumpAPI_Win32Wait::messageAwareWait(btkEvPumpState* state, int32_t milliseconds,
+                                                 btkEvPumpResult* results, int32_t maximum, int32_t* count,
+                                                 bool* pending) {
+    bool input = false;
+    if (state->count > 0) {
+        const int32_t first = pollOnce(state, -1, 0, results, maximum, count, &input);
+        if (first != 0 || milliseconds == 0) {
+            return first;
+        }
+    } else if (milliseconds == 0) {
+        return 0;
+    }
+    constexpr int32_t kSliceMs = 100;
+    int32_t slice = milliseconds < 0 || milliseconds > kSliceMs ? kSliceMs : milliseconds;
+    const int64_t deadline =
+        milliseconds < 0 ? -1 : btk_ev_now() + static_cast<int64_t>(milliseconds) * 10000;
+    for (;;) {
+        // Once input is noted its descriptor stays readable until the message step reads it: it is
+        // not looked at again in this wait.
+        const int wake = *pending ? -1 : state->hooks->WakeDescriptor();
+        input = false;
+        const int32_t got = pollOnce(state, wake, slice, results, maximum, count, &input);
+        if (input || (!*pending && state->hooks->MessagesWaiting())) {
+            *pending = true;
+        }
+        if (got < 0 || *count > 0) {
+            return got < 0 ? -1 : 1;
+        }
+        if (deadline != -1) {
+            const int64_t left = deadline - btk_ev_now();
+            if (left <= 0) {
+                return 0;
+            }
+            if (left / 10000 < slice) {
+                slice = static_cast<int32_t>(left / 10000);
+            }
+        }
+    }
+}
+
+void btkEvPumpAPI_Win32Wait::messageWait(btkEvPumpState* state, btkEvPumpResult* results, int32_t maximum,
+                                         int32_t* count, int32_t milliseconds) {
+    btkEvMessageHooks* hooks = state->hooks;
+    const int64_t deadline =
+        milliseconds < 0 ? -1 : btk_ev_now() + static_cast<int64_t>(milliseconds) * 10000;
+    int32_t timeout =
+        hooks->LoopRunning() && (state->messagesPending || hooks->MessagesWaiting()) ? 0 : milliseconds;
+    int32_t step = 0;
+    for (;;) {
+        for (;;) {
+            int32_t got = 0;
+            if (hooks->LoopRunning() && !state->messagesPending && !hooks->MessagesWaiting()) {
+                bool input = false;
+                got = pollOnce(state, hooks->WakeDescriptor(), timeout, results, maximum, count, &input);
+                if (input) {
+                    state->messagesPending = true;
+                    timeout = 0;
+                    if (*count == 0) {
+                        continue;
+                    }
+                }
+            } else {
+                got = messageAwareWait(state, timeout, results, maximum, count, &state->messagesPending);
+            }
+            // A time-out, or a failure, which is not repeated at once.
+            if (got <= 0 || *count >= maximum || state->count == 0) {
+                break;
+            }
+            timeout = 0;
+        }
+        if (*count > 0) {
+            Reregister(state);
+        }
+        if ((!state->messagesPending && !hooks->MessagesWaiting()) || !hooks->LoopRunning() || *count > 0) {
+            break;
+        }
+        state->messagesPending = false;
+        state->results = results;
+        state->resultMax = maximum;
+        state->resultCount = 0;
+        step = hooks->RunStep(this, state, deadline);
+        *count = state->resultCount;
+        state->results = nullptr;
+        state->resultMax = 0;
+        state->resultCount = 0;
+        if (*count > 0) {
+            Reregister(state);
+            break;
+        }
+        if (step <= 0) {
+            break;
+        }
+        if (deadline != -1) {
+            const int64_t left = deadline - btk_ev_now();
+            if (left <= 0) {
+                break;
+            }
+            timeout = static_cast<int32_t>(left / 10000);
+        }
+    }
+    state->lastStep = step;
+}
+
+bool btkEvPumpAPI_Win32Wait::PollHandles(btkEvPumpState* state, int64_t due) {
+    if (state == nullptr) {
+        return false;
+    }
+    if (state->resultCount > 0) {
+        return true;
+    }
+    if (state->count == 0) {
+        return false;
+    }
+    if (due != -1 && due <= btk_ev_now()) {
+        return true;
+    }
+    if (state->results == nullptr || state->resultMax < 1) {
+        return false;
+    }
+    int32_t count = 0;
+    bool input = false;
+    // A plain look: this runs inside a message-aware wait's step. A failing look finds nothing.
+    pollOnce(state, -1, 0, state->results, state->resultMax, &count, &input);
+    state->resultCount = count;
+    return count > 0;
 }

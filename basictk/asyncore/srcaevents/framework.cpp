@@ -2,10 +2,15 @@
 
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
+#include "basictk/asyncore/srcaevents/ext_groups.h"
 #include "basictk/baselib/streamsrc/logging.h"
+#include "basictk/rtlcore/srcwrappers/library_unload.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "platform/module/module.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -92,43 +97,82 @@ struct LogState {
 };
 LogState log_state;
 
-// One loaded extension library; its lock is only ever tried, so a tick never blocks on it.
+// One loaded extension library; its lock is only ever tried, so a tick never blocks on it. Counted:
+// the registry holds one reference, and so does the binding of the module that added it.
 struct ExtEntry {
+    std::atomic<int32_t> refs{1};
     std::mutex lock;
     plat::module::Library library;
     int32_t usageCount = 0;
+
+    void AddRef() { refs.fetch_add(1); }
+    void Release() {
+        if (refs.fetch_sub(1) == 1) {
+            delete this;
+        }
+    }
 };
 
+// The process's one registry of extension libraries, shared by the framework contexts of every
+// module (each holds a reference) and run over by one unload timer.
 struct ExtRegistry {
+    ExtRegistry() { groups[0].push_back(std::make_unique<btkExtGroup>(nullptr)); }
+
+    std::atomic<int32_t> refs{1};
     std::mutex listLock;
-    std::vector<std::shared_ptr<ExtEntry>> entries;
+    // Two lists of entry groups, under the list lock; the first starts with one group without a name.
+    std::array<std::vector<std::unique_ptr<btkExtGroup>>, 2> groups;
+    std::vector<ExtEntry*> entries;
     btkEvTimer* unloadTimer = nullptr;
+
+    void AddRef() { refs.fetch_add(1); }
+    void Release();
 };
 
+// The framework context of one module. The root module's is kept in the process root's runtime
+// context, where later modules find it: they share its registry and hold a reference on it.
 struct FrameworkContext {
-    int32_t refCount = 1;
+    std::atomic<int32_t> refCount{1};
+    FrameworkContext* parent = this;
     bool debugFlag = false;
-    ExtRegistry registry;
+    ExtRegistry* registry = nullptr;
+    // The libraries this module added, each holding a reference on its entry.
+    std::vector<ExtEntry*> bindings;
+    // Buffers handed to the context, freed with it.
+    struct Buffers {
+        intptr_t word;
+        void* buffer;
+        void* growable;
+    };
+    std::vector<Buffers> buffers;
+    // Set-ups of this module that are not torn down yet.
+    int32_t setups = 1;
     // The registrations of the unload timer's start and stop with the "asyncore" component, -1 when
     // none is left (a one-shot registration goes when it has run), and the component's publication.
     int64_t startId = -1;
     int64_t stopId = -1;
     int64_t published = -1;
 };
+// This module's context, and the guard of this module's view of it.
 FrameworkContext* framework = nullptr;
 std::mutex framework_guard;
+
+// The slot of the process root's runtime context that holds the root framework context.
+constexpr int kFrameworkContextSlot = 2;
 
 void check_extensions(ExtRegistry& registry) {
     std::unique_lock<std::mutex> list(registry.listLock);
     for (size_t i = 0; i < registry.entries.size(); ++i) {
-        std::shared_ptr<ExtEntry> entry = registry.entries[i];
+        ExtEntry* entry = registry.entries[i];
+        entry->AddRef();
         list.unlock();
         std::unique_lock<std::mutex> held(entry->lock, std::try_to_lock);
         if (held.owns_lock() && entry->library) {
             using IsUsedFn = int (*)();
             using CleanupFn = void (*)(int);
             auto is_used = reinterpret_cast<IsUsedFn>(entry->library.symbol("DlExt_IsUsed"));
-            if (is_used != nullptr && is_used() == 0) {
+            // While another unload of libraries runs, the library waits for a later tick.
+            if (is_used != nullptr && is_used() == 0 && btk_library_unload_gate()) {
                 auto cleanup = reinterpret_cast<CleanupFn>(entry->library.symbol("DlExt_Cleanup"));
                 if (cleanup != nullptr) {
                     cleanup(0);
@@ -141,6 +185,7 @@ void check_extensions(ExtRegistry& registry) {
         if (held.owns_lock()) {
             held.unlock();
         }
+        entry->Release();
         list.lock();
     }
 }
@@ -174,13 +219,13 @@ constexpr const char* kComponent = "asyncore";
 void StartUnloadTimer(const char*, void*, void*, void* context) {
     auto* framework = static_cast<FrameworkContext*>(context);
     framework->startId = -1;
-    start_unload_timer(framework->registry);
+    start_unload_timer(*framework->registry);
 }
 
 void StopUnloadTimer(const char*, void*, void*, void* context) {
     auto* framework = static_cast<FrameworkContext*>(context);
     framework->stopId = -1;
-    stop_unload_timer(framework->registry);
+    stop_unload_timer(*framework->registry);
 }
 
 void publish_component(FrameworkContext* framework) {
@@ -193,7 +238,7 @@ void publish_component(FrameworkContext* framework) {
         framework->startId = startId;
     }
     framework->stopId = btk_ntf_register_removal(kComponent, &StopUnloadTimer, framework, nullptr, &error);
-    framework->published = btk_ntf_publish(kComponent, framework, &framework->registry, nullptr, &error);
+    framework->published = btk_ntf_publish(kComponent, framework, framework->registry, nullptr, &error);
 }
 
 void withdraw_component(FrameworkContext* framework) {
@@ -207,10 +252,65 @@ void withdraw_component(FrameworkContext* framework) {
         }
     }
     // A stop registration that could not be made leaves the timer running.
-    stop_unload_timer(framework->registry);
+    stop_unload_timer(*framework->registry);
+}
+
+void ExtRegistry::Release() {
+    if (refs.fetch_sub(1) != 1) {
+        return;
+    }
+    stop_unload_timer(*this);
+    for (ExtEntry* entry : entries) {
+        entry->Release();
+    }
+    delete this;
+}
+
+bool is_root_module() {
+    const btkRtlContext* context = btk_rtl_context();
+    return context == nullptr || context->root == nullptr || context->root == context;
+}
+
+FrameworkContext* new_root_context(btkRtlContext* root) {
+    auto* made = new FrameworkContext;
+    made->registry = new ExtRegistry;
+    if (root != nullptr) {
+        root->service_slots[kFrameworkContextSlot] = made;
+    }
+    return made;
+}
+
+void release_context(FrameworkContext* context) {
+    if (context->refCount.fetch_sub(1) != 1) {
+        return;
+    }
+    for (ExtEntry* entry : context->bindings) {
+        entry->Release();
+    }
+    for (FrameworkContext::Buffers& kept : context->buffers) {
+        freemem(kept.buffer);
+        xar_free(&kept.growable);
+    }
+    context->registry->Release();
+    if (context->parent == context) {
+        if (btkRtlContext* root = btk_asyncore_root_context();
+            root != nullptr && root->service_slots[kFrameworkContextSlot] == context) {
+            root->service_slots[kFrameworkContextSlot] = nullptr;
+        }
+    }
+    delete context;
 }
 
 } // namespace
+
+btkRtlContext* btk_asyncore_root_context() {
+    btkRtlContext* context = btk_rtl_context();
+    if (context == nullptr) {
+        btk_rtl_ensure_init();
+        context = btk_rtl_context();
+    }
+    return context == nullptr ? nullptr : context->root != nullptr ? context->root : context;
+}
 
 int32_t btk_asyncore_start() {
     return library_start().Start([] {
@@ -306,28 +406,55 @@ int32_t asyncore_setup() {
     btk_asyncore_start();
     std::lock_guard<std::mutex> held(framework_guard);
     if (framework != nullptr) {
-        ++framework->refCount;
+        ++framework->setups;
         return 0;
     }
-    framework = new FrameworkContext;
+    btkRtlContext* root = btk_asyncore_root_context();
+    auto* shared = root != nullptr
+                       ? static_cast<FrameworkContext*>(root->service_slots[kFrameworkContextSlot])
+                       : nullptr;
+    if (is_root_module()) {
+        if (shared != nullptr) {
+            shared->refCount.fetch_add(1);
+            framework = shared;
+        } else {
+            framework = new_root_context(root);
+        }
+        publish_component(framework);
+    } else {
+        if (shared == nullptr) {
+            shared = new_root_context(root);
+        } else {
+            shared->refCount.fetch_add(1);
+        }
+        framework = new FrameworkContext;
+        framework->parent = shared;
+        framework->registry = shared->registry;
+        shared->registry->AddRef();
+    }
     const char* flag = std::getenv("ZAVUZIVU");
     framework->debugFlag = flag != nullptr && flag[0] != '\0';
-    publish_component(framework);
     return 0;
 }
 
 void asyncore_teardown() {
-    FrameworkContext* last = nullptr;
+    FrameworkContext* mine = nullptr;
     {
         std::lock_guard<std::mutex> held(framework_guard);
-        if (framework != nullptr && --framework->refCount == 0) {
-            last = framework;
+        if (framework != nullptr && --framework->setups == 0) {
+            mine = framework;
             framework = nullptr;
         }
     }
-    if (last != nullptr) {
-        withdraw_component(last);
-        delete last;
+    if (mine != nullptr) {
+        if (mine == mine->parent) {
+            withdraw_component(mine);
+        }
+        FrameworkContext* parent = mine->parent;
+        if (mine != parent) {
+            release_context(mine);
+        }
+        release_context(parent);
     }
     btk_asyncore_stop();
 }
@@ -342,16 +469,20 @@ int32_t btk_dlext_add(const char* path, void** handle) {
     if (framework == nullptr) {
         return kNotInitialized;
     }
-    auto entry = std::make_shared<ExtEntry>();
-    entry->library = plat::module::Library(path);
-    if (!entry->library) {
+    plat::module::Library library(path);
+    if (!library) {
         return 43;
     }
+    auto* entry = new ExtEntry;
+    entry->library = std::move(library);
     if (handle != nullptr) {
         *handle = entry->library.handle();
     }
-    std::lock_guard<std::mutex> list(framework->registry.listLock);
-    framework->registry.entries.push_back(std::move(entry));
+    // The module that added the library is bound to its entry.
+    entry->AddRef();
+    framework->bindings.push_back(entry);
+    std::lock_guard<std::mutex> list(framework->registry->listLock);
+    framework->registry->entries.push_back(entry);
     return 0;
 }
 
@@ -360,8 +491,8 @@ int32_t btk_dlext_use(void* handle, int32_t delta) {
     if (framework == nullptr) {
         return kNotInitialized;
     }
-    std::lock_guard<std::mutex> list(framework->registry.listLock);
-    for (const auto& entry : framework->registry.entries) {
+    std::lock_guard<std::mutex> list(framework->registry->listLock);
+    for (const auto& entry : framework->registry->entries) {
         std::lock_guard<std::mutex> one(entry->lock);
         if (entry->library.handle() == handle) {
             entry->usageCount += delta;
@@ -376,9 +507,9 @@ int32_t btk_dlext_loaded_count() {
     if (framework == nullptr) {
         return 0;
     }
-    std::lock_guard<std::mutex> list(framework->registry.listLock);
+    std::lock_guard<std::mutex> list(framework->registry->listLock);
     int32_t count = 0;
-    for (const auto& entry : framework->registry.entries) {
+    for (const auto& entry : framework->registry->entries) {
         std::lock_guard<std::mutex> one(entry->lock);
         count += entry->library ? 1 : 0;
     }
@@ -392,7 +523,40 @@ void btk_dlext_check_now() {
         if (framework == nullptr) {
             return;
         }
-        registry = &framework->registry;
+        registry = framework->registry;
     }
     check_extensions(*registry);
+}
+
+btkExtGroup* btk_dlext_group(int32_t list, const char16_t* name, bool make) {
+    std::lock_guard<std::mutex> held(framework_guard);
+    if (framework == nullptr || list < 0 || list > 1) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(framework->registry->listLock);
+    auto& groups = framework->registry->groups[static_cast<size_t>(list)];
+    for (const auto& group : groups) {
+        if (group->Named(name)) {
+            return group.get();
+        }
+    }
+    return make ? groups.emplace_back(std::make_unique<btkExtGroup>(name)).get() : nullptr;
+}
+
+int32_t btk_dlext_group_count(int32_t list) {
+    std::lock_guard<std::mutex> held(framework_guard);
+    if (framework == nullptr || list < 0 || list > 1) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(framework->registry->listLock);
+    return static_cast<int32_t>(framework->registry->groups[static_cast<size_t>(list)].size());
+}
+
+int32_t btk_asyncore_keep_buffers(intptr_t word, void* buffer, void* growable) {
+    std::lock_guard<std::mutex> held(framework_guard);
+    if (framework == nullptr) {
+        return kNotInitialized;
+    }
+    framework->buffers.push_back({word, buffer, growable});
+    return 0;
 }

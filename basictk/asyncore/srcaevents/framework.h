@@ -5,8 +5,14 @@
 
 #include <cstdint>
 
+class btkExtGroup;
 class btkLogArea;
 class btkLogger;
+struct btkRtlContext;
+
+// The process root's runtime context, through which the modules of the process share their records
+// (the runtime is started first when needed); null when there is none.
+btkRtlContext* btk_asyncore_root_context();
 
 // Counted start and stop: the status word reads 33 before the first start, 162 while it runs, then
 // the start's result, and 33 again after the last stop.
@@ -41,3 +47,11 @@ int32_t btk_dlext_use(void* handle, int32_t delta);
 int32_t btk_dlext_loaded_count();
 // One pass of the unload check, as the timer runs it.
 void btk_dlext_check_now();
+// The registry's entry groups, lists 0 and 1 (the first starts with one group without a name): the
+// group with the name (null: the one without), made when asked to; null when there is none or before
+// set-up. Groups go with the registry.
+btkExtGroup* btk_dlext_group(int32_t list, const char16_t* name, bool make);
+int32_t btk_dlext_group_count(int32_t list);
+// Hands a word, a block of getmem (or null) and a growable array (or null) to this module's framework
+// context, which frees the two with itself: 0; 33 before set-up.
+int32_t btk_asyncore_keep_buffers(intptr_t word, void* buffer, void* growable);

@@ -68,7 +68,15 @@ btkMsgTransportImpl* btkMsgChannelImpl::GetTransport() {
 }
 
 bool btkMsgChannelImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** handlerInOut) {
-    return btk_bind_sink(*this, &sinkSlot_, &sink_, sink, mode, handlerInOut);
+    // Read without the object lock by the threads that dispatch the channel, so it is set before the
+    // binding lets a dispatch run, and put back when the binding fails.
+    EventSink* previous = sink_.exchange(sink);
+    EventSink* bound = nullptr;
+    if (!btk_bind_sink(*this, &sinkSlot_, &bound, sink, mode, handlerInOut)) {
+        sink_.store(previous);
+        return false;
+    }
+    return true;
 }
 
 const void* btkMsgChannelImpl::GetUserData(uint32_t* size) const {
@@ -181,12 +189,13 @@ void btkMsgChannelImpl::signalRecovery(int32_t code) {
 }
 
 void btkMsgChannelImpl::OnInputPending(void* userData, intptr_t) {
-    btk_tell(sink_, &EventSink::OnChannelInputPending, static_cast<btkMsgChannelImpl*>(this),
+    btk_tell(sink_.load(), &EventSink::OnChannelInputPending, static_cast<btkMsgChannelImpl*>(this),
              reinterpret_cast<intptr_t>(userData));
 }
 
 void btkMsgChannelImpl::OnOutputCompleted(void* userData) {
-    btk_tell(sink_, &EventSink::OnChannelOutputCompleted, static_cast<btkMsgChannelImpl*>(this), userData);
+    btk_tell(sink_.load(), &EventSink::OnChannelOutputCompleted, static_cast<btkMsgChannelImpl*>(this),
+             userData);
     if (userData != nullptr) {
         static_cast<btkMsgEnvelopeImpl*>(userData)->Release();
     }
@@ -229,13 +238,13 @@ bool btkMsgChannelImpl::OnSignal(intptr_t value, void* userData, void* handlerDa
     auto* self = static_cast<btkMsgChannelImpl*>(this);
     switch (value) {
     case btkMsg::kRecoveryStarted:
-        btk_tell(sink_, &EventSink::OnChannelRecoveryStarted, self);
+        btk_tell(sink_.load(), &EventSink::OnChannelRecoveryStarted, self);
         return true;
     case btkMsg::kRecoveryFailed:
-        btk_tell(sink_, &EventSink::OnChannelRecoveryFailed, self);
+        btk_tell(sink_.load(), &EventSink::OnChannelRecoveryFailed, self);
         return true;
     case btkMsg::kRecoveryCompleted:
-        btk_tell(sink_, &EventSink::OnChannelRecoveryCompleted, self);
+        btk_tell(sink_.load(), &EventSink::OnChannelRecoveryCompleted, self);
         return true;
     case btkMsg::kIgnoredSignal:
         return true;
@@ -253,15 +262,15 @@ void btkMsgChannelImpl::OnSignalDone(intptr_t value) {
 }
 
 void btkMsgChannelImpl::OnEnd(void*) {
-    btk_tell(sink_, &EventSink::OnChannelEnd, static_cast<btkMsgChannelImpl*>(this));
+    btk_tell(sink_.load(), &EventSink::OnChannelEnd, static_cast<btkMsgChannelImpl*>(this));
 }
 
 void btkMsgChannelImpl::OnError(void*) {
-    btk_tell(sink_, &EventSink::OnChannelError, static_cast<btkMsgChannelImpl*>(this));
+    btk_tell(sink_.load(), &EventSink::OnChannelError, static_cast<btkMsgChannelImpl*>(this));
 }
 
 void btkMsgChannelImpl::OnFinish(void*) {
-    btk_tell(sink_, &EventSink::OnChannelFinished, static_cast<btkMsgChannelImpl*>(this));
+    btk_tell(sink_.load(), &EventSink::OnChannelFinished, static_cast<btkMsgChannelImpl*>(this));
 }
 
 btkChannelAcceptorImpl::btkChannelAcceptorImpl(btkMsgPeer* local) {

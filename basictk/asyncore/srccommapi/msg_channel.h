@@ -6,6 +6,7 @@
 #include "basictk/asyncore/srccommapi/comm_link.h"
 #include "basictk/asyncore/srccommapi/msg_peer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -107,7 +108,7 @@ private:
     btkMsgPeer* remotePeer_ = nullptr;
     std::string userData_;
     btkRefCountable* sinkSlot_ = nullptr;
-    EventSink* sink_ = nullptr;
+    std::atomic<EventSink*> sink_{nullptr};
     uint64_t receiveCount_ = 0;
     uint64_t sendCount_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,9 @@ int32_t btkThread::Start(const btkThreadOptions* options) {
 
 void btkThread::Entry() {
     workerThreadId_.store(btk_thread_id());
+    // A run that overflows its stack is still reported by the process's fault handler, which needs a
+    // stack of its own to run on. Once per pooled thread.
+    btk_thread_altstack_install();
     bool failed = false;
     try {
         runFn_(runObject_, runValue_);

@@ -8,6 +8,7 @@ namespace plat::win::detail {
 void reset_sysvalues();
 void clear_clipboard();
 void reset_cursors();
+void reset_keyboard_layouts();
 // Makes an object outlive DeleteObject, as the system colour brushes do.
 void mark_stock(Hgdiobj object);
 

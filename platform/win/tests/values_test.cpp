@@ -114,5 +114,21 @@ TEST_F(ValuesTest, ClipboardHoldsGlobalMemoryByFormat) {
     EXPECT_FALSE(OpenClipboard(nullptr));
 }
 
+TEST_F(ValuesTest, KeyboardLayoutsActivateOnlyWhenInstalled) {
+    const Hkl us = reinterpret_cast<Hkl>(uintptr_t(0x04090409));
+    const Hkl german = reinterpret_cast<Hkl>(uintptr_t(0x04070407));
+    EXPECT_EQ(GetKeyboardLayout(0), us);
+    EXPECT_EQ(GetKeyboardLayoutList(0, nullptr), 1);
+    EXPECT_EQ(ActivateKeyboardLayout(german, 0), nullptr);
+    test::set_keyboard_layouts({us, german});
+    Hkl listed[2] = {};
+    EXPECT_EQ(GetKeyboardLayoutList(2, listed), 2);
+    EXPECT_EQ(listed[1], german);
+    EXPECT_EQ(ActivateKeyboardLayout(german, 0), us);
+    EXPECT_EQ(GetKeyboardLayout(0), german);
+    test::reset();
+    EXPECT_EQ(GetKeyboardLayout(0), us);
+}
+
 } // namespace
 } // namespace plat::win

@@ -115,3 +115,64 @@ extern "C" int tk_model_handle_of(const tk_model_reference* reference, const cha
     *out = ozmdb_get_object_ptr(name, type);
     return *out != nullptr ? 0 : OZM_TK_E_NOT_FOUND;
 }
+
+namespace {
+
+// The model a reply hands back: the handle itself from a session that takes handles; from an older
+// one, the handle its pair names together with the model name.
+template <typename Result> OzmMdl model_of_reply(const Result& result, const char16_t* name) {
+    if (tk_session_takes_handles()) {
+        return reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(result.model));
+    }
+    const tk_model_reference reference = {result.reference_type, result.reference_id};
+    OzmMdl model = nullptr;
+    // A pair the session names no model for leaves the handle null; the call answers the reply's
+    // status, not this one.
+    (void)tk_model_handle_of(&reference, name, &model);
+    return model;
+}
+
+template <typename Result, typename Args>
+int model_call(int32_t function, Args& args, const char16_t* name, OzmMdl* model) {
+    Reply<Result> reply(function);
+    if (!reply.send(&args)) {
+        return OZM_TK_COMM_ERROR;
+    }
+    *model = model_of_reply(reply.result, name);
+    return reply.result.status;
+}
+
+} // namespace
+
+extern "C" int OzmSolidInit(const char16_t* name, OzmMdlType type, OzmMdl* model) {
+    if (name == nullptr || model == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    rpc_args_OzmSolidInit args = {const_cast<char16_t*>(name), type};
+    return model_call<rpc_result_OzmSolidInit>(kRpcFn_OzmSolidInit, args, name, model);
+}
+
+extern "C" int OzmAssemblySimprepRetrieve(const char16_t* name, const char16_t* simprep_name, OzmMdl* model) {
+    if (name == nullptr || simprep_name == nullptr || model == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    rpc_args_OzmAssemblySimprepRetrieve args = {const_cast<char16_t*>(name),
+                                                const_cast<char16_t*>(simprep_name)};
+    return model_call<rpc_result_OzmAssemblySimprepRetrieve>(kRpcFn_OzmAssemblySimprepRetrieve, args, name,
+                                                             model);
+}
+
+extern "C" int OzmSolidDisplay(OzmMdl model) {
+    rpc_args_OzmSolidDisplay args = {};
+    if (tk_session_takes_handles()) {
+        args.model = handle_word(model);
+    } else {
+        tk_model_reference reference = {};
+        // Without the handle's type text no pair is filled in, and the request goes out all the same.
+        (void)tk_model_reference_of(model, &reference);
+        args.reference_type = reference.type;
+        args.reference_id = reference.id;
+    }
+    Reply<rpc_result_OzmSolidDisplay> reply(kRpcFn_OzmSolidDisplay);
+    return reply.send(&args) ? reply.result.status : OZM_TK_COMM_ERROR;
+}

@@ -1,6 +1,7 @@
 // The client calls on model objects that older sessions need: the object's type text and name, the
-// handle by name, the solid identifier, the simplified-representation queries, and the model
-// reference pair that sessions before 180,000 use instead of a handle.
+// handle by name, the solid identifier, the simplified-representation queries, the model
+// reference pair that sessions before 180,000 use instead of a handle, and the calls that hand a
+// model over in either form.
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
@@ -36,4 +37,13 @@ int tk_session_takes_handles();
 int tk_model_reference_of(OzmMdl model, tk_model_reference* out);
 // The handle of a pair and a model name, null when the session has none; 0, or -4 for none.
 int tk_model_handle_of(const tk_model_reference* reference, const char16_t* name, OzmMdl* out);
+
+// Calls that hand a session a model or get one back: a session above 179,999 takes and gives the
+// handle, an older one the pair. Each answers the reply's status word; -2 for a missing text or
+// out pointer, -11 when not delivered.
+// The handle of the session's model of that name and type.
+int OzmSolidInit(const char16_t* name, OzmMdlType type, OzmMdl* model);
+int OzmSolidDisplay(OzmMdl model);
+// The assembly of that name, retrieved in its simplified representation of that name.
+int OzmAssemblySimprepRetrieve(const char16_t* name, const char16_t* simprep_name, OzmMdl* model);
 }

@@ -56,6 +56,19 @@ int OzmUtilCollectCurveCompVisitAction(void* curve, void* component, int index, 
     return OzmUtilCollect2ParamDBVisitAction(&record, data);
 }
 
+int OzmUtilCollectElemtreeElementVisitAction(OzmElement, OzmElement element, OzmElempath path, void* data) {
+    const char* self = "OzmUtilCollectElemtreeElementVisitAction";
+    testlib::ElemtreeElementRecord record{element, nullptr};
+    int status = OzmElempathAlloc(&record.path);
+    tk_test_call_report("OzmElempathAlloc", self, status, status != 0);
+    if (status != 0) {
+        return status;
+    }
+    status = OzmElempathCopy(path, record.path);
+    tk_test_call_report("OzmElempathCopy", self, status, status != 0);
+    return OzmUtilCollect2ParamDBVisitAction(&record, data);
+}
+
 int OzmUtilDefaultFilter() {
     tk_test_call_report(tk_collect_filter_label, "OzmUtilDefaultFilter", 0, 0);
     return OZM_TK_NO_ERROR;

@@ -23,6 +23,9 @@ int OzmUtilCollectExtobjRefVisitAction(OzmModelitem* reference, int a, int ignor
 // Appends {curve, component, index, flip}.
 int OzmUtilCollectCurveCompVisitAction(void* curve, void* component, int index, int flip, int ignored,
                                        void* data);
+// Appends {element, a copy of the visited path} (testlib::ElemtreeElementRecord).
+int OzmUtilCollectElemtreeElementVisitAction(OzmElement tree, OzmElement element, OzmElempath path,
+                                             void* data);
 int OzmUtilDefaultFilter();
 // Copies the visited item into the item `result` points to; -3 ends the visit.
 int OzmUtilFindModelitemVisitAction(OzmModelitem* item, int ignored, void* result);
@@ -46,6 +49,12 @@ struct CurveCompRecord {
     void* component;
     int index;
     int flip;
+};
+
+// The record appended for an element of an element tree; the path is the record's own.
+struct ElemtreeElementRecord {
+    OzmElement element;
+    OzmElempath path;
 };
 
 // The geometry item of a visited surface (turned by the host), axis or coordinate system (model items

@@ -148,6 +148,31 @@ int OzmUtilCollectParameters(const OzmModelitem* owner, OzmArray* parameters) {
                    });
 }
 
+int OzmUtilCollectElemtreeElements(OzmElement tree, OzmElempath path, OzmArray* elements) {
+    return collect(
+        "OzmUtilCollectElemtreeElements", elements, sizeof(testlib::ElemtreeElementRecord),
+        "OzmElemtreeVisitAction", "OzmElemtreeVisitFilter", "OzmElemtreeElementVisit", [&](void* data) {
+            return OzmElemtreeElementVisit(
+                tree, path, [](OzmElement, OzmElement, OzmElempath, void*) { return OzmUtilDefaultFilter(); },
+                OzmUtilCollectElemtreeElementVisitAction, data);
+        });
+}
+
+int OzmUtilElemtreeElementArrayFree(OzmArray* elements) {
+    const char* self = "OzmUtilElemtreeElementArrayFree";
+    int count = 0;
+    int status = OzmArraySizeGet(*elements, &count);
+    tk_test_call_report("OzmArraySizeGet", self, status, status != 0);
+    auto* records = static_cast<testlib::ElemtreeElementRecord*>(*elements);
+    for (int i = 0; i < count; ++i) {
+        status = OzmElempathFree(&records[i].path);
+        tk_test_call_report("OzmElempathFree", self, status, status != 0);
+    }
+    status = OzmArrayFree(elements);
+    tk_test_call_report("OzmArrayFree", self, status, status != 0);
+    return status;
+}
+
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features) {
     return OzmUtilCollectSolidFeatures(solid, default_model_filter, features);
 }

@@ -18,6 +18,10 @@ int OzmUtilCollectSurfaceContours(OzmSurface surface, OzmArray* contours);
 int OzmUtilCollectContourEdges(OzmSurface surface, OzmContour contour, OzmArray* edges);
 int OzmUtilCollectQuiltSurfaces(const OzmQuilt* quilt, OzmArray* surfaces);
 int OzmUtilCollectParameters(const OzmModelitem* owner, OzmArray* parameters);
+// Every element below the tree with a path of its own (testlib::ElemtreeElementRecord).
+int OzmUtilCollectElemtreeElements(OzmElement tree, OzmElempath path, OzmArray* elements);
+// Frees the paths of an element collection, then the array; the array free's status.
+int OzmUtilElemtreeElementArrayFree(OzmArray* elements);
 
 // Feature collectors with a fixed filter.
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features);

@@ -2,7 +2,11 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "toolkit/utils/testlib/string_utils.h"
+#include "toolkit/utils/testlib/test_log.h"
 
+#include "toolkit/api/ozm_calls.h"
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -164,3 +168,140 @@ int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data)
 }
 
 } // namespace testlib
+
+namespace {
+
+constexpr char kElemtreeFile[] = "elemtree.inf";
+const char* const kElemPrinter = "OzmUtilElemtreeElemPrint";
+
+bool reported_ok(const char* call, int status) {
+    tk_test_call_report(call, kElemPrinter, status, status != 0);
+    return status == 0;
+}
+
+bool flag_of(int (*query)(OzmElement, OzmBoolean*), OzmElement element, const char* call, bool& flag) {
+    OzmBoolean value = 0;
+    const bool read = reported_ok(call, query(element, &value));
+    flag = value != 0;
+    return read;
+}
+
+// The number of elements a host array holds, freed afterwards.
+int counted(OzmElement* elements) {
+    int count = 0;
+    OzmArraySizeGet(elements, &count);
+    OzmArray array = elements;
+    OzmArrayFree(&array);
+    return count;
+}
+
+// The values of a leaf; a value that cannot be read stands as type 0, which makes the line bad valued.
+std::vector<OzmValueData> values_of(OzmElement element, bool multivalued) {
+    std::vector<OzmValueData> values;
+    if (!multivalued) {
+        OzmValue value = nullptr;
+        OzmValueData data{};
+        if (OzmElementValueGet(element, &value) != 0 || OzmValueDataGet(value, &data) != 0) {
+            data.type = 0;
+        }
+        values.push_back(data);
+        return values;
+    }
+    OzmValue* handles = nullptr;
+    if (!reported_ok("OzmElementValuesGet", OzmElementValuesGet(element, &handles))) {
+        return values;
+    }
+    int count = 0;
+    OzmArraySizeGet(handles, &count);
+    for (int i = 0; i < count; ++i) {
+        OzmValueData data{};
+        if (OzmValueDataGet(handles[i], &data) != 0) {
+            data.type = 0;
+        }
+        values.push_back(data);
+    }
+    OzmArray array = handles;
+    OzmArrayFree(&array);
+    return values;
+}
+
+} // namespace
+
+extern "C" {
+
+int OzmUtilElementtreePrint(OzmElement tree, int mode, int* window) {
+    OzmElempath path = nullptr;
+    int status = OzmElempathAlloc(&path);
+    tk_test_call_report("OzmElempathAlloc", "OzmUtilElementtreePrint", status, status != 0);
+    if (status != 0) {
+        return status;
+    }
+    if (mode == testlib::kElemtreeWindow) {
+        const char* wanted = btk_getenv("GRAPH_WINDOW");
+        status = wanted && OzmUtilStrcmpNocase(wanted, "yes") == 0 ? OZM_TK_NOT_IMPLEMENTED : OZM_TK_NO_ERROR;
+        if (window) {
+            *window = -1;
+        }
+    } else {
+        testlib::ElemtreePrintData record;
+        record.mode = testlib::kElemtreeFile;
+        status = OzmUtilElemtreePPrint(tree, path, nullptr, &record);
+    }
+    OzmElempathFree(&path);
+    return status;
+}
+
+int OzmUtilElemtreeFilePrint(OzmElement tree) {
+    return OzmUtilElementtreePrint(tree, testlib::kElemtreeFile, nullptr);
+}
+
+int OzmUtilElemtreePPrint(OzmElement tree, OzmElempath path, void* extra, void* record) {
+    auto& data = *static_cast<testlib::ElemtreePrintData*>(record);
+    FILE* file = tk_test_marked_open(kElemtreeFile, "w");
+    if (!file) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    testlib::elemtree_print_header(file);
+    data.extra = extra;
+    data.file = file;
+    std::fill(std::begin(data.counters), std::end(data.counters), 0);
+    const int status = OzmElemtreeElementVisit(tree, path, nullptr, OzmUtilElemtreeElemPrint, &data);
+    tk_test_call_report("OzmElemtreeElementVisit", "OzmUtilElemtreePPrint", status, status != 0);
+    btk_fclose(file);
+    data.file = nullptr;
+    if (data.mode == testlib::kElemtreeFile) {
+        const std::u16string name = testlib::widen(kElemtreeFile);
+        const int shown = OzmInfoWindowDisplay(name.c_str());
+        tk_test_call_report("OzmInfoWindowDisplay", "OzmUtilElemtreePPrint", shown, shown != 0);
+    }
+    return status;
+}
+
+int OzmUtilElemtreeElemPrint(OzmElement, OzmElement element, OzmElempath path, void* record) {
+    auto& data = *static_cast<testlib::ElemtreePrintData*>(record);
+    testlib::ElementFacts facts;
+    if (!reported_ok("OzmElementIdGet", OzmElementIdGet(element, &facts.id)) ||
+        !flag_of(OzmElementIsCompound, element, "OzmElementIsCompound", facts.compound) ||
+        !flag_of(OzmElementIsArray, element, "OzmElementIsArray", facts.array) ||
+        !reported_ok("OzmElempathSizeGet", OzmElempathSizeGet(path, &facts.depth)) ||
+        !flag_of(OzmElementIsMultival, element, "OzmElementIsMultival", facts.multivalued)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    if (facts.compound) {
+        OzmElement* children = nullptr;
+        if (reported_ok("OzmElementChildrenGet", OzmElementChildrenGet(element, &children))) {
+            facts.count = counted(children);
+        }
+    } else if (facts.array) {
+        OzmElement* entries = nullptr;
+        if (reported_ok("OzmElementArrayGet", OzmElementArrayGet(element, &entries))) {
+            counted(entries);
+        }
+        reported_ok("OzmElementArrayCount", OzmElementArrayCount(element, &facts.count));
+    } else {
+        facts.values = values_of(element, facts.multivalued);
+    }
+    const int status = testlib::elemtree_element_print(facts, data);
+    return status == OZM_TK_BAD_INPUTS ? status : OZM_TK_NO_ERROR;
+}
+}

@@ -14,6 +14,15 @@ extern "C" {
 int OzmUtilElemIdToName(int id, char* name);
 // The id of the first element named exactly so; the id is left as it was when none is.
 int OzmUtilElemNameToId(const char* name, int* id);
+// Mode 2 draws the tree into "elemtree.inf" and shows it in the host's information window. Mode 1, the
+// drawing in a graphics window, is not offered: the window id is -1 and, when GRAPH_WINDOW asks for the
+// window, the result -9.
+int OzmUtilElementtreePrint(OzmElement tree, int mode, int* window);
+int OzmUtilElemtreeFilePrint(OzmElement tree);
+// `record` is a testlib::ElemtreePrintData whose mode is kept; -1 when the file cannot be made.
+int OzmUtilElemtreePPrint(OzmElement tree, OzmElempath path, void* extra, void* record);
+// The element visit's action: one element's line(s); -2 when its properties cannot be read.
+int OzmUtilElemtreeElemPrint(OzmElement tree, OzmElement element, OzmElempath path, void* record);
 }
 
 namespace testlib {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolkit/utils/curve_data.h"
+#include "toolkit/utils/surface_data.h"
 
 #include <cstdio>
 
@@ -12,4 +13,8 @@ extern "C" {
 void OzmUtilDoubleArrayPrint(FILE* file, const char* prefix, const double* values, int count);
 // The status of the last accessor.
 int OzmUtilCurvedataPrint(FILE* file, const char* prefix, const OzmCurveRecord* curve);
+// The surface's id, uv range, orientation, contours and shape block; 0.
+int OzmUtilSurfacedataPrint(FILE* file, const char* prefix, const OzmSurfaceRecord* surface);
+// The container's accuracy and outline, then its surfaces, edges and quilts; 0.
+int OzmUtilIntfdataPrint(FILE* file, const OzmIntfData* data);
 }

@@ -2,10 +2,14 @@
 
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/elemtree_utils.h"
+#include "toolkit/utils/testlib/model_names.h"
+#include "toolkit/utils/testlib/prompts.h"
 #include "toolkit/utils/testlib/string_utils.h"
 #include "toolkit/utils/testlib/test_log.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,6 +24,13 @@ constexpr Extension kExtensions[] = {
 };
 
 constexpr int kAssemblyType = 1;
+constexpr int kDatumFeature = 923;
+// The element path of a datum plane's constraints: {1, 410}, {2, i}, then {1, 412} the constraint's
+// type or {1, 413} its reference; the first two constraints are searched.
+constexpr int kConstraintCount = 2;
+constexpr int kDatumPlaneConstraints = 410;
+constexpr int kConstraintType = 412;
+constexpr int kConstraintReference = 413;
 constexpr size_t kExtensionChars = 3;
 
 int report(const char* call, const char* caller, int status) {
@@ -78,6 +89,129 @@ int OzmUtilSelectedSurfaceGet(OzmSelection selection, OzmSurface* surface) {
                   OzmGeomitemToSurface(&item, surface)) == 0
                ? OZM_TK_NO_ERROR
                : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmUtilSelectedCurveGet(OzmSelection selection, OzmCurve* curve) {
+    if (!curve) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    OzmModelitem item{};
+    if (report("OzmSelectionModelitemGet", "OzmUtilSelectedCurveGet",
+               OzmSelectionModelitemGet(selection, &item)) != 0 ||
+        item.type != OZM_TYPE_CURVE) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    return report("OzmGeomitemToCurve", "OzmUtilSelectedCurveGet", OzmGeomitemToCurve(&item, curve)) == 0
+               ? OZM_TK_NO_ERROR
+               : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmUtilFileOpen(const char* filter, char* path) {
+    const char* self = "OzmUtilFileOpen";
+    OzmArray shortcut_paths = nullptr;
+    OzmArray shortcut_names = nullptr;
+    report("OzmArrayAlloc", self, OzmArrayAlloc(0, sizeof(char16_t*), 1, &shortcut_paths));
+    report("OzmArrayAlloc", self, OzmArrayAlloc(0, sizeof(char16_t*), 1, &shortcut_names));
+    OzmPath chosen = {};
+    const int status = report("OzmFileMdlnameOpen", self,
+                              OzmFileMdlnameOpen(u"", testlib::widen(filter).c_str(), u".", shortcut_paths,
+                                                 shortcut_names, nullptr, chosen));
+    OzmArrayFree(&shortcut_paths);
+    OzmArrayFree(&shortcut_names);
+    if (status == 0) {
+        const std::string text = testlib::narrow(chosen);
+        std::memcpy(path, text.c_str(), text.size() + 1);
+    }
+    return status;
+}
+
+int OzmUtilDatumPointSelectionsGet(OzmMdl solid, const OzmAsmcomppath* path, OzmArray* selections) {
+    const char* self = "OzmUtilDatumPointSelectionsGet";
+    OzmArray features = nullptr;
+    const int status = OzmUtilCollectSolidFeatures(solid, OzmUtilDtmPointFeatFilterAction, &features);
+    if (status != 0) {
+        return status;
+    }
+    int feature_count = 0;
+    OzmArraySizeGet(features, &feature_count);
+    for (int f = 0; f < feature_count; ++f) {
+        OzmArray points = nullptr;
+        if (OzmUtilCollectFeatureGeomitems(&static_cast<OzmModelitem*>(features)[f], OZM_TYPE_POINT,
+                                           &points) != 0) {
+            continue;
+        }
+        int point_count = 0;
+        OzmArraySizeGet(points, &point_count);
+        for (int p = 0; p < point_count; ++p) {
+            OzmSelection selection = nullptr;
+            if (report("OzmSelectionAlloc", self,
+                       OzmSelectionAlloc(path, &static_cast<OzmModelitem*>(points)[p], &selection)) == 0) {
+                report("OzmArrayObjectAdd", self, OzmArrayObjectAdd(selections, -1, 1, &selection));
+            }
+        }
+        OzmArrayFree(&points);
+    }
+    OzmArrayFree(&features);
+    return OZM_TK_NO_ERROR;
+}
+
+int OzmUtilOriginalGeomSelection(OzmSelection selection, OzmSelection* out) {
+    const char* self = "OzmUtilOriginalGeomSelection";
+    OzmModelitem item{};
+    if (report("OzmSelectionModelitemGet", self, OzmSelectionModelitemGet(selection, &item)) != 0 ||
+        item.type != OZM_TYPE_SURFACE) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    OzmModelitem feature{};
+    OzmBoolean visible = 1;
+    int type = 0;
+    if (report("OzmGeomitemFeatureGet", self, OzmGeomitemFeatureGet(&item, &feature)) != 0 ||
+        report("OzmFeatureVisibilityGet", self, OzmFeatureVisibilityGet(&feature, &visible)) != 0 ||
+        visible || report("OzmFeatureTypeGet", self, OzmFeatureTypeGet(&feature, &type)) != 0 ||
+        type != kDatumFeature) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    for (int i = 0; i < kConstraintCount; ++i) {
+        const OzmElempathItem constraint_type[] = {{OZM_ELEM_PATH_ITEM_TYPE_ID, kDatumPlaneConstraints},
+                                                   {OZM_ELEM_PATH_ITEM_TYPE_INDEX, i},
+                                                   {OZM_ELEM_PATH_ITEM_TYPE_ID, kConstraintType}};
+        OzmUtilElemValue value{};
+        if (OzmUtilFeatureElemValueGet(&feature, constraint_type, 3, &value) != 0 || value.v.i != 0) {
+            continue;
+        }
+        const OzmElempathItem constraint_reference[] = {{OZM_ELEM_PATH_ITEM_TYPE_ID, kDatumPlaneConstraints},
+                                                        {OZM_ELEM_PATH_ITEM_TYPE_INDEX, i},
+                                                        {OZM_ELEM_PATH_ITEM_TYPE_ID, kConstraintReference}};
+        OzmUtilElemValue reference{};
+        if (OzmUtilFeatureElemValueGet(&feature, constraint_reference, 3, &reference) == 0 &&
+            reference.type == OZM_VALUE_SELECTION &&
+            report("OzmSelectionCopy", self, OzmSelectionCopy(reference.v.r, out)) == 0) {
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
+int OzmUtilAsmTravAction(OzmModelitem* component, int, void* data) {
+    auto* record = static_cast<OzmUtilAsmTravRecord*>(data);
+    OzmAsmcomppath& path = record->path;
+    // A path names at most OZM_MAX_ASSEMBLY_LEVEL components; deeper ones cannot be reached.
+    if (path.table_num >= OZM_MAX_ASSEMBLY_LEVEL) {
+        return OZM_TK_NO_ERROR;
+    }
+    path.comp_id_table[path.table_num++] = component->id;
+    if (path.table_num < OZM_MAX_ASSEMBLY_LEVEL) {
+        path.comp_id_table[path.table_num] = -1;
+    }
+    OzmMdl model = nullptr;
+    report("OzmAsmcompMdlGet", "OzmUtilAsmTravAction", OzmAsmcompMdlGet(component, &model));
+    tk_test_call_report("callback", "OzmUtilAsmTravAction", record->callback(&path, record->data), 0);
+    int type = 0;
+    if (model && OzmMdlTypeGet(model, &type) == 0 && type == kAssemblyType) {
+        OzmUtilAsmcompVisit(model, OzmUtilAsmTravAction, record);
+    }
+    path.comp_id_table[--path.table_num] = -1;
+    return OZM_TK_NO_ERROR;
 }
 
 int OzmUtilAsmcompPathsCollect(OzmMdl assembly, OzmAsmcomppath* path, int depth, OzmArray* paths) {
@@ -146,5 +280,21 @@ int OzmUtilSelectionChangeAsmcomppath(OzmSelection selection, OzmSelection* out,
         return status == 0 ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
     }
     return OZM_TK_E_NOT_FOUND;
+}
+
+FILE* OzmUtilMdlFileOpen(OzmMdl* model, const char* suffix, char* file_name, const char* mode) {
+    char name[TK_MODEL_NAME_BYTES] = {};
+    if (!OzmUtilModelnameGet(model, name, nullptr)) {
+        return nullptr;
+    }
+    std::strcpy(file_name, name);
+    std::strcat(file_name, suffix);
+    FILE* file = tk_test_marked_open(file_name, mode);
+    if (!file) {
+        const std::string message = std::string("Could not open the file '") + file_name + "'";
+        OzmUtilMsgPrint("gen", "USER %0s", const_cast<char*>(message.c_str()), nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    return file;
 }
 }

@@ -14,6 +14,23 @@ namespace {
 constexpr int kPromptChars = 260;
 constexpr int kAnswerChars = 4;
 
+// A failed read is expected (the user may just press Enter): it takes the default.
+template <class T, class Read>
+int number_get(const char* call, const char* caller, Read read, const T* default_value, T* value) {
+    T number{};
+    const int status = read(&number);
+    tk_test_call_report(call, caller, status, 0);
+    if (status == 0) {
+        *value = number;
+        return 1;
+    }
+    if (default_value) {
+        *value = *default_value;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -23,6 +40,18 @@ void OzmUtilMsgPrint(const char* word, const char* key, void* a1, void* a2, void
     const std::u16string file = testlib::widen((std::string(word) + "_msg.txt").c_str());
     // The message's own status is no concern of a prompt.
     OzmMessageDisplay(file.c_str(), key, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+}
+
+int OzmUtilIntGet(const int* range, const int* default_value, int* value) {
+    return number_get(
+        "OzmMessageIntegerRead", "OzmUtilIntGet",
+        [&](int* read) { return OzmMessageIntegerRead(range, read); }, default_value, value);
+}
+
+int OzmUtilDoubleGet(const double* range, const double* default_value, double* value) {
+    return number_get(
+        "OzmMessageDoubleRead", "OzmUtilDoubleGet",
+        [&](double* read) { return OzmMessageDoubleRead(range, read); }, default_value, value);
 }
 
 int OzmUtilStringGet(char16_t* text, const char16_t* default_text, int max_length) {

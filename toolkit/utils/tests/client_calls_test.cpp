@@ -61,6 +61,18 @@ struct Report {
     unsigned char body_first = 0;
     int32_t retrieved = 0;
     int32_t retrieved_out = 0;
+    // The calls that hand a model over, to a session that takes handles and to an older one.
+    struct ModelForms {
+        int32_t init_status = 1;
+        uint64_t init_model = 1;
+        int32_t retrieve_status = 1;
+        uint64_t retrieve_model = 1;
+        int32_t display_status = 1;
+        int32_t display_unknown_status = 1;
+    };
+    ModelForms handles;
+    ModelForms pairs;
+    int32_t init_bad_inputs = 0;
 };
 
 // The session's state: whether the message file was loaded.
@@ -197,6 +209,32 @@ rpc_reply_record* serve_simprep_retrieve(void* request) {
     return answer(result);
 }
 
+// A session that answers with both forms: handle 77 (78 for an assembly) and the pair, part
+// (2, 5) or assembly (1, 5); the client takes the one its peer's version calls for.
+rpc_reply_record* serve_solid_init(void* request) {
+    static rpc_result_OzmSolidInit result;
+    const bool part = args_of<rpc_args_OzmSolidInit>(request)->type == OZM_MDL_PART;
+    result = {0, part ? 77u : 78u, part ? 2 : 1, 5};
+    return answer(result);
+}
+
+// Status 3 shows that the call answers the reply's status word whatever the handle.
+rpc_reply_record* serve_assembly_simprep(void* request) {
+    static rpc_result_OzmAssemblySimprepRetrieve result;
+    const auto* args = args_of<rpc_args_OzmAssemblySimprepRetrieve>(request);
+    result = {std::u16string(args->simprep_name) == u"LIGHT" ? 3 : -4, 78, 1, 5};
+    return answer(result);
+}
+
+// Says which form it was sent: 1 for handle 10, 2 for the pair (2, 5), else -2.
+rpc_reply_record* serve_solid_display(void* request) {
+    static rpc_result_OzmSolidDisplay result;
+    const auto* args = args_of<rpc_args_OzmSolidDisplay>(request);
+    const bool pair = args->reference_type == 2 && args->reference_id == 5;
+    result = {args->model == 10 ? 1 : (args->model == 0 && pair ? 2 : OZM_TK_BAD_INPUTS)};
+    return answer(result);
+}
+
 int set_up_session() {
     static rpc_service_entry table[kRpcFunctionCount] = {};
     table[kRpcFn_ozm_get_language].routine = serve_language;
@@ -215,6 +253,9 @@ int set_up_session() {
     table[kRpcFn_ozmdb_get_object_ptr].routine = serve_object_ptr;
     table[kRpcFn_ozmdb_get_simplfd_rep_info].routine = serve_simprep_info;
     table[kRpcFn_ozmdb_retrieve_simplfd_rep].routine = serve_simprep_retrieve;
+    table[kRpcFn_OzmSolidInit].routine = serve_solid_init;
+    table[kRpcFn_OzmAssemblySimprepRetrieve].routine = serve_assembly_simprep;
+    table[kRpcFn_OzmSolidDisplay].routine = serve_solid_display;
     return setup_clientside_rpc(0, table, kRpcFunctionCount, rpc_request_coder, rpc_reply_coder,
                                 code_int_record, code_int_record, rpc_max_request_size, rpc_max_reply_size,
                                 sizeof(int32_t), sizeof(int32_t), nullptr, 0);
@@ -276,6 +317,18 @@ Report session_calls(peer_handle application, int32_t program) {
 
 void on_exit_notice() {}
 
+Report::ModelForms model_forms() {
+    Report::ModelForms f;
+    OzmMdl model = nullptr;
+    f.init_status = OzmSolidInit(u"BOLT", OZM_MDL_PART, &model);
+    f.init_model = reinterpret_cast<uintptr_t>(model);
+    f.retrieve_status = OzmAssemblySimprepRetrieve(u"BOLT", u"LIGHT", &model);
+    f.retrieve_model = reinterpret_cast<uintptr_t>(model);
+    f.display_status = OzmSolidDisplay(reinterpret_cast<OzmMdl>(uintptr_t{10}));
+    f.display_unknown_status = OzmSolidDisplay(reinterpret_cast<OzmMdl>(uintptr_t{13}));
+    return f;
+}
+
 Report application_calls(peer_handle session) {
     rpc_set_default_peer(0, session);
     rpc_set_prod_mode(0, 1);
@@ -312,6 +365,12 @@ Report application_calls(peer_handle session) {
     r.head_last = head[kSimprepHeadSize - 1];
     r.body_first = body[0];
     r.retrieved = ozmdb_retrieve_simplfd_rep(model(10), 21, &r.retrieved_out);
+    OzmMdl unset = nullptr;
+    r.init_bad_inputs = OzmSolidInit(nullptr, OZM_MDL_PART, &unset);
+    // No release reported: the session is taken to be of 180,000; then one of 179,999.
+    r.handles = model_forms();
+    rpc_set_peer_release("0", "179999");
+    r.pairs = model_forms();
     r.later_status = tk_message_lookup(u"msg.txt", "later", &r.later);
     tk_message_placeholders unused = {};
     r.empty_status = tk_message_lookup(u"msg.txt", "empty", &unused);
@@ -372,6 +431,23 @@ TEST_F(ClientCalls, HandWrittenCallsAgainstASession) {
     EXPECT_EQ(r.body_first, 0x90);
     EXPECT_EQ(r.retrieved, 5);
     EXPECT_EQ(r.retrieved_out, 42);
+    EXPECT_EQ(r.init_bad_inputs, OZM_TK_BAD_INPUTS);
+    // A session above 179,999 gives and takes handles.
+    EXPECT_EQ(r.handles.init_status, 0);
+    EXPECT_EQ(r.handles.init_model, 77u);
+    EXPECT_EQ(r.handles.retrieve_status, 3);
+    EXPECT_EQ(r.handles.retrieve_model, 78u);
+    EXPECT_EQ(r.handles.display_status, 1) << "sent as the handle";
+    EXPECT_EQ(r.handles.display_unknown_status, OZM_TK_BAD_INPUTS);
+    // An older one: the part pair (2, 5) is "BOLT" as "PRT", handle 10; the session has no "BOLT"
+    // assembly, so that pair gives no handle while the call still answers the reply's 3.
+    EXPECT_EQ(r.pairs.init_status, 0);
+    EXPECT_EQ(r.pairs.init_model, 10u);
+    EXPECT_EQ(r.pairs.retrieve_status, 3);
+    EXPECT_EQ(r.pairs.retrieve_model, 0u);
+    EXPECT_EQ(r.pairs.display_status, 2) << "part of identifier 10 sent as the pair (2, 5)";
+    EXPECT_EQ(r.pairs.display_unknown_status, OZM_TK_BAD_INPUTS)
+        << "a handle without a type text still goes out, with no pair";
     // Found on the second request, after the message file was loaded: two placeholders.
     EXPECT_EQ(r.later_status, 0);
     EXPECT_EQ(r.later.count, 2);
@@ -394,6 +470,11 @@ TEST(ClientCallsLocal, UndeliveredCallsGiveTheirOwnResults) {
     EXPECT_EQ(ozm_solid_id_from_ptr(nullptr), -1);
     EXPECT_EQ(ozmdb_get_simplfd_rep_info(nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(ozmdb_retrieve_simplfd_rep(nullptr, 1, nullptr), 0);
+    OzmMdl model = nullptr;
+    EXPECT_EQ(OzmSolidInit(u"BOLT", OZM_MDL_PART, &model), OZM_TK_COMM_ERROR);
+    EXPECT_EQ(OzmAssemblySimprepRetrieve(u"BOLT", u"LIGHT", &model), OZM_TK_COMM_ERROR);
+    EXPECT_EQ(OzmAssemblySimprepRetrieve(u"BOLT", nullptr, &model), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(OzmSolidDisplay(nullptr), OZM_TK_COMM_ERROR);
     EXPECT_EQ(ozm_get_language(), OZM_TK_COMM_ERROR);
     EXPECT_EQ(ozm_get_startup_mode(), 0);
     EXPECT_EQ(ozmdev_pass_version_info(1), -1);

@@ -3,10 +3,16 @@
 #include "toolkit/utils/testlib/elemtree_print.h"
 
 #include "toolkit/utils/tests/test_log_support.h"
+#include "toolkit/utils/tests/testlib_fake_elements.h"
+
+#include "toolkit/api/ozm_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,47 @@ TEST(ElemtreePrint, UnreadableLeafIsSkipped) {
     EXPECT_EQ(testlib::elemtree_element_print({387, false, false, -1, false, 0, {}}, data), -2);
     EXPECT_EQ(data.counters[0], 2) << "the counters are not updated for it";
     std::fclose(data.file);
+}
+
+// The same tree kept by the host and drawn through its element visit: "elemtree.inf" is the fixture
+// behind the file opener's UTF-8 mark, and the information window shows it.
+TEST(ElemtreePrint, HostTreeDrawnIntoTheFile) {
+    fake_elements() = FakeElements{};
+    OzmElement tree = nullptr;
+    auto add = [](OzmElement parent, int id) {
+        OzmElement element = nullptr;
+        OzmElementAlloc(id, &element);
+        OzmElemtreeElementAdd(parent, nullptr, element);
+        return element;
+    };
+    OzmElementAlloc(386, &tree);
+    fake_element(tree)->compound = true;
+    OzmElementIntegerSet(add(tree, 387), 917);
+    OzmElement section = add(tree, 447);
+    fake_element(section)->compound = true;
+    OzmElementWstringSet(add(section, 458), u"S2D0001");
+    FakeElement* multi = fake_element(add(tree, 999));
+    multi->multivalued = true;
+    multi->values = {integer(1), integer(2), integer(3)};
+    OzmElement attributes = add(tree, 7);
+    fake_element(attributes)->compound = true;
+    OzmElementDoubleSet(add(attributes, 514), 2.5);
+
+    std::remove("elemtree.inf");
+    EXPECT_EQ(OzmUtilElemtreeFilePrint(tree), 0);
+    EXPECT_EQ(file_bytes("elemtree.inf"), "\xEF\xBB\xBF" + file_bytes(TESTLIB_FIXTURES "/elemtree.inf"));
+    EXPECT_EQ(fake_elements().shown_files, std::vector<std::u16string>{u"elemtree.inf"});
+    std::remove("elemtree.inf");
+
+    // The graphics window is not drawn here: no window, and asked for, a refusal.
+    int window = 0;
+    unsetenv("GRAPH_WINDOW");
+    EXPECT_EQ(OzmUtilElementtreePrint(tree, 1, &window), 0);
+    EXPECT_EQ(window, -1);
+    setenv("GRAPH_WINDOW", "Yes", 1);
+    EXPECT_EQ(OzmUtilElementtreePrint(tree, 1, &window), OZM_TK_NOT_IMPLEMENTED);
+    unsetenv("GRAPH_WINDOW");
+    OzmElementFree(&tree);
 }
 
 } // namespace

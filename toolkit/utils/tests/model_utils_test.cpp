@@ -1,13 +1,19 @@
 // Model-name, selection and component-path utilities over a small assembly answered in this program
 // (tests/testlib_fake_host.cpp): top T holds A (component 10), A holds the subassembly S (1), S holds
 // the parts P1 (2) and P2 (3).
+#include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/elemtree_utils.h"
+#include "toolkit/utils/testlib/model_names.h"
 #include "toolkit/utils/testlib/model_utils.h"
 
 #include "toolkit/api/ozm_calls.h"
+#include "toolkit/utils/tests/testlib_fake_elements.h"
 #include "toolkit/utils/tests/testlib_fake_host.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +131,168 @@ TEST(ModelUtils, SelectedSurfaceOnly) {
     OzmSelectionAlloc(nullptr, &curve, &selection);
     EXPECT_EQ(OzmUtilSelectedSurfaceGet(selection, &found), -1);
     EXPECT_EQ(OzmUtilSelectedSurfaceGet(selection, nullptr), -1);
+    OzmCurve found_curve = nullptr;
+    EXPECT_EQ(OzmUtilSelectedCurveGet(selection, &found_curve), 0);
+    EXPECT_EQ(found_curve, reinterpret_cast<OzmCurve>(41));
+    OzmSelectionAlloc(nullptr, &surface, &selection);
+    EXPECT_EQ(OzmUtilSelectedCurveGet(selection, &found_curve), -1);
+    EXPECT_EQ(OzmUtilSelectedCurveGet(selection, nullptr), -1);
+}
+
+// The traversal calls back for every component path, a subassembly's components after it.
+TEST(ModelUtils, AssemblyTraversalCallsBackForEveryPath) {
+    build_assembly();
+    std::vector<std::vector<int>> seen;
+    OzmUtilAsmTravRecord record{&seen,
+                                [](OzmAsmcomppath* path, void* data) {
+                                    static_cast<std::vector<std::vector<int>>*>(data)->push_back(
+                                        ids_of(*path));
+                                    return 0;
+                                },
+                                {}};
+    record.path.owner = kTop;
+    OzmUtilAsmcompVisit(kTop, OzmUtilAsmTravAction, &record);
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{{10}, {10, 1}, {10, 1, 2}, {10, 1, 3}}));
+    EXPECT_EQ(record.path.table_num, 0) << "every component dropped again";
+}
+
+// Points of datum-point features only, each a selection on the given path.
+TEST(ModelUtils, DatumPointSelections) {
+    build_assembly();
+    fake_host().model_features[kP1] = {FakeItem{{OZM_TYPE_FEATURE, 50, kP1}, u"", 931, false},
+                                       FakeItem{{OZM_TYPE_FEATURE, 51, kP1}, u"", 917, false}};
+    fake_host().geomitems = {FakeItem{{OZM_TYPE_POINT, 60, kP1}, u"", 0, false},
+                             FakeItem{{OZM_TYPE_POINT, 61, kP1}, u"", 0, false}};
+    OzmAsmcomppath path{};
+    OzmAsmcomppathInit(kS, std::vector<int>{2}.data(), 1, &path);
+    OzmArray selections = nullptr;
+    OzmArrayAlloc(0, sizeof(OzmSelection), 10, &selections);
+    EXPECT_EQ(OzmUtilDatumPointSelectionsGet(kP1, &path, &selections), 0);
+    int count = 0;
+    OzmArraySizeGet(selections, &count);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        OzmModelitem item{};
+        OzmAsmcomppath on{};
+        OzmSelectionModelitemGet(static_cast<OzmSelection*>(selections)[i], &item);
+        OzmSelectionAsmcomppathGet(static_cast<OzmSelection*>(selections)[i], &on);
+        EXPECT_EQ(item.id, 60 + i);
+        EXPECT_EQ(ids_of(on), std::vector<int>{2});
+    }
+    OzmArrayFree(&selections);
+}
+
+TEST(ModelUtils, FileOpenFromTheCurrentFolder) {
+    build_assembly();
+    fake_host().chosen_file = u"/parts/bolt.prt";
+    char path[260] = {};
+    EXPECT_EQ(OzmUtilFileOpen("*.prt", path), 0);
+    EXPECT_STREQ(path, "/parts/bolt.prt");
+    EXPECT_EQ(fake_host().file_filters, std::vector<std::u16string>{u"*.prt in ."});
+    fake_host().chosen_file.clear();
+    EXPECT_EQ(OzmUtilFileOpen("*.prt", path), OZM_TK_USER_ABORT);
+}
+
+// A hidden datum plane (feature 80) made on two constraints: the reference of the first of type 0.
+TEST(ModelUtils, OriginalGeometryOfAnInternalDatumPlane) {
+    build_assembly();
+    fake_elements() = FakeElements{};
+    OzmSelection placed_on = nullptr;
+    OzmSelection other = nullptr;
+    const OzmModelitem edge{OZM_TYPE_EDGE, 90, kP1};
+    const OzmModelitem axis{OZM_TYPE_AXIS, 91, kP1};
+    OzmSelectionAlloc(nullptr, &axis, &other);
+    OzmSelectionAlloc(nullptr, &edge, &placed_on);
+    auto tree_with = [&](int first_type, int second_type) {
+        OzmUtilElemtreeRow rows[8] = {};
+        const int levels[8] = {0, 1, 2, 3, 3, 2, 3, 3};
+        const int ids[8] = {386, 410, 411, 412, 413, 411, 412, 413};
+        for (int i = 0; i < 8; ++i) {
+            rows[i] = {levels[i], ids[i], ids[i] == 412 ? OZM_VALUE_INT : -1, {}};
+        }
+        rows[3].value.v.i = first_type;
+        rows[6].value.v.i = second_type;
+        OzmElement tree = nullptr;
+        OzmUtilElemtreeCreate(rows, 8, nullptr, &tree);
+        FakeElement* constraints = fake_element(tree)->children[0];
+        OzmElementReferenceSet(reinterpret_cast<OzmElement>(constraints->children[0]->children[1]),
+                               fake_reference(other));
+        OzmElementReferenceSet(reinterpret_cast<OzmElement>(constraints->children[1]->children[1]),
+                               fake_reference(placed_on));
+        return tree;
+    };
+    fake_host().model_features[kP1] = {FakeItem{{OZM_TYPE_FEATURE, 80, kP1}, u"", 923, false}};
+    fake_host().geometry_features[70] = {OZM_TYPE_FEATURE, 80, kP1};
+    fake_host().hidden_features = {80};
+    const OzmModelitem plane{OZM_TYPE_SURFACE, 70, kP1};
+    OzmSelection selection = nullptr;
+    OzmSelectionAlloc(nullptr, &plane, &selection);
+
+    fake_elements().feature_trees[80] = tree_with(1, 0);
+    OzmSelection out = nullptr;
+    ASSERT_EQ(OzmUtilOriginalGeomSelection(selection, &out), 0);
+    OzmModelitem item{};
+    OzmSelectionModelitemGet(out, &item);
+    EXPECT_EQ(item.id, 90);
+
+    OzmElementFree(&fake_elements().feature_trees[80]);
+    fake_elements().feature_trees[80] = tree_with(1, 2);
+    EXPECT_EQ(OzmUtilOriginalGeomSelection(selection, &out), OZM_TK_E_NOT_FOUND) << "no constraint of type 0";
+    fake_host().hidden_features.clear();
+    EXPECT_EQ(OzmUtilOriginalGeomSelection(selection, &out), OZM_TK_E_NOT_FOUND) << "a visible datum";
+    OzmSelectionAlloc(nullptr, &edge, &selection);
+    EXPECT_EQ(OzmUtilOriginalGeomSelection(selection, &out), OZM_TK_E_NOT_FOUND) << "not a surface";
+    OzmElementFree(&fake_elements().feature_trees[80]);
+}
+
+} // namespace
+
+namespace {
+
+// The current model's names come back in lower case; without a current model, or for a model whose
+// name cannot be read, the file utilities name no file of their own.
+TEST(ModelUtils, ModelNamesNameTheTestFiles) {
+    build_assembly();
+    fake_host().model_names[kP1] = {u"BOLT_M8", u"PRT"};
+    char name[TK_MODEL_NAME_BYTES] = "untouched";
+    char extension[TK_MODEL_NAME_BYTES] = {};
+    char file[TK_MODEL_NAME_BYTES + 8] = {};
+
+    OzmMdl none = nullptr;
+    EXPECT_EQ(OzmUtilModelnameGet(&none, name, extension), nullptr);
+    EXPECT_STREQ(name, "untouched");
+    EXPECT_STREQ(OzmTestQcrName(nullptr, ".qcr", file), "nomodel.qcr");
+    EXPECT_STREQ(OzmTestQcrName(&none, ".qcr", file), "noname.qcr");
+
+    fake_host().current = kP1;
+    OzmMdl current = nullptr;
+    EXPECT_EQ(OzmUtilModelnameGet(&current, name, extension), name);
+    EXPECT_EQ(current, kP1);
+    EXPECT_STREQ(name, "bolt_m8");
+    EXPECT_STREQ(extension, "prt");
+    EXPECT_STREQ(OzmTestQcrName(&current, ".qcr", file), "bolt_m8.qcr");
+}
+
+// The file is made in the working folder under the model's name; one that cannot be made shows the
+// user why.
+TEST(ModelUtils, ModelFileOpensOrTellsTheUser) {
+    build_assembly();
+    fake_host().model_names[kP1] = {u"BOLT_M8", u"PRT"};
+    OzmMdl part = kP1;
+    char file_name[TK_MODEL_NAME_BYTES + 32] = {};
+    FILE* file = OzmUtilMdlFileOpen(&part, ".inf", file_name, "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_STREQ(file_name, "bolt_m8.inf");
+    std::remove(file_name);
+    EXPECT_TRUE(fake_host().messages.empty());
+
+    EXPECT_EQ(OzmUtilMdlFileOpen(&part, "/no/such/folder.inf", file_name, "w"), nullptr);
+    EXPECT_EQ(fake_host().messages, std::vector<std::string>{"gen_msg.txt: USER %0s"});
+
+    OzmMdl nameless = kS;
+    EXPECT_EQ(OzmUtilMdlFileOpen(&nameless, ".inf", file_name, "w"), nullptr);
+    EXPECT_EQ(fake_host().messages.size(), 1u);
 }
 
 } // namespace

@@ -51,4 +51,37 @@ TEST(Prompts, MessageFromTheWordsFile) {
     EXPECT_EQ(fake_host().messages[0], "test_msg.txt: USER %0s");
 }
 
+// A number within the range, or else the default; without a default the value stays.
+TEST(Prompts, NumbersWithDefault) {
+    struct Case {
+        const char16_t* answer; // null: nothing to read
+        const int* default_value;
+        int result;
+        int value;
+    };
+    const int range[2] = {1, 10};
+    const int five = 5;
+    const Case cases[] = {
+        {u"7", &five, 1, 7},    {u"", &five, 1, 5},        {u"11", &five, 1, 5},
+        {u"x", nullptr, 0, -1}, {nullptr, nullptr, 0, -1},
+    };
+    for (const Case& c : cases) {
+        fake_host() = FakeHost{};
+        if (c.answer) {
+            fake_host().answers = {c.answer};
+        }
+        int value = -1;
+        EXPECT_EQ(OzmUtilIntGet(range, c.default_value, &value), c.result);
+        EXPECT_EQ(value, c.value);
+    }
+    fake_host() = FakeHost{};
+    fake_host().answers = {u"2.5", u""};
+    const double fallback = -1.5;
+    double real = 0;
+    EXPECT_EQ(OzmUtilDoubleGet(nullptr, &fallback, &real), 1);
+    EXPECT_EQ(real, 2.5);
+    EXPECT_EQ(OzmUtilDoubleGet(nullptr, &fallback, &real), 1);
+    EXPECT_EQ(real, -1.5);
+}
+
 } // namespace

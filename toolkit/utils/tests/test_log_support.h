@@ -1,6 +1,8 @@
-// Reading what the test log wrote: a folder of its own for each test and the log's bytes.
+// Reading what the test log and the printers wrote: a folder of its own for each test, a file's bytes
+// and what a printer wrote into a temporary file.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,4 +33,17 @@ inline std::vector<std::string> lines_of(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// What `print` (given an open file) wrote.
+template <class Print> std::string printed(Print print) {
+    FILE* file = std::tmpfile();
+    print(file);
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(file);
+    return text;
 }

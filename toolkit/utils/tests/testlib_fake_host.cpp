@@ -2,7 +2,10 @@
 
 #include "toolkit/api/ozm_calls.h"
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 FakeHost& fake_host() {
     static FakeHost host;
@@ -235,5 +238,253 @@ extern "C" int OzmMessageDisplay(const char16_t* file, const char* key, ...) {
         name += static_cast<char>(*c);
     }
     fake_host().messages.push_back(name + ": " + key);
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMdlCurrentGet(OzmMdl* model) {
+    if (!fake_host().current) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *model = fake_host().current;
+    return OZM_TK_NO_ERROR;
+}
+
+namespace {
+
+int model_text(OzmMdl model, bool extension, char16_t* out) {
+    const auto found = fake_host().model_names.find(model);
+    if (found == fake_host().model_names.end()) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const std::u16string& text = extension ? found->second.second : found->second.first;
+    std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace
+
+extern "C" int OzmMdlMdlnameGet(OzmMdl model, char16_t* name) {
+    return model_text(model, false, name);
+}
+
+extern "C" int OzmMdlExtensionGet(OzmMdl model, char16_t* extension) {
+    return model_text(model, true, extension);
+}
+
+namespace {
+
+// A number from the next answer; an empty or unreadable answer, or one outside the range, fails.
+template <class T> int read_number(const T* range, T* value) {
+    auto& answers = fake_host().answers;
+    if (answers.empty()) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    const std::string text(answers.front().begin(), answers.front().end());
+    answers.erase(answers.begin());
+    std::istringstream in(text);
+    T number{};
+    if (!(in >> number) || !in.eof() || (range && (number < range[0] || number > range[1]))) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    *value = number;
+    return OZM_TK_NO_ERROR;
+}
+
+FakeMenu* menu_of(const char* name) {
+    const auto found = fake_host().menus.find(name);
+    return found == fake_host().menus.end() ? nullptr : &found->second;
+}
+
+bool has_button(const FakeMenu& menu, const std::string& button) {
+    return std::find(menu.buttons.begin(), menu.buttons.end(), button) != menu.buttons.end();
+}
+
+int close_top(int status) {
+    auto& open = fake_host().open_menus;
+    if (open.empty()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    fake_host().closed_with[open.back()] = status;
+    open.pop_back();
+    return OZM_TK_NO_ERROR;
+}
+
+template <class Change> int change_button(const char* menu, const char* button, Change change) {
+    FakeMenu* m = menu_of(menu);
+    if (!m || !has_button(*m, button)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    change(*m, std::string(button));
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace
+
+extern "C" int OzmMessageIntegerRead(const int* range, int* value) {
+    return read_number(range, value);
+}
+
+extern "C" int OzmMessageDoubleRead(const double* range, double* value) {
+    return read_number(range, value);
+}
+
+extern "C" int OzmMenuFromStringsRegister(const char* menu, const char16_t*, char16_t** names, char16_t**,
+                                          int* id) {
+    FakeMenu made;
+    for (int i = 0; names[i][0] != 0; ++i) {
+        made.buttons.emplace_back(names[i], names[i] + std::char_traits<char16_t>::length(names[i]));
+    }
+    fake_host().menus[menu] = made;
+    *id = static_cast<int>(fake_host().menus.size());
+    return OZM_TK_NO_ERROR;
+}
+
+// A menu's own name stands for closing it from its title.
+extern "C" int OzmMenubuttonActionSet(const char* menu, const char* button, OzmMenubuttonAction action,
+                                      void* data, int value) {
+    FakeMenu* m = menu_of(menu);
+    if (!m || (std::string(menu) != button && !has_button(*m, button))) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    m->actions[button] = {action, data, value};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMenubuttonDelete(const char* menu, const char* button) {
+    return change_button(menu, button, [](FakeMenu& m, const std::string& b) {
+        m.buttons.erase(std::find(m.buttons.begin(), m.buttons.end(), b));
+        m.actions.erase(b);
+    });
+}
+
+extern "C" int OzmMenuCreate(int type, const char* menu, int*) {
+    FakeMenu* m = menu_of(menu);
+    if (!m) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    m->type = type;
+    fake_host().open_menus.push_back(menu);
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMenuProcess(const char* menu, int* status) {
+    auto& open = fake_host().open_menus;
+    auto is_open = [&] { return std::find(open.begin(), open.end(), menu) != open.end(); };
+    while (is_open()) {
+        if (fake_host().presses.empty()) {
+            return OZM_TK_GENERAL_ERROR;
+        }
+        const std::string press = fake_host().presses.front();
+        fake_host().presses.pop_front();
+        const size_t slash = press.find('/');
+        if (FakeMenu* m = menu_of(press.substr(0, slash).c_str())) {
+            const auto bound = m->actions.find(press.substr(slash + 1));
+            if (bound != m->actions.end()) {
+                bound->second.action(bound->second.data, bound->second.value);
+            }
+        }
+    }
+    *status = fake_host().closed_with[menu];
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMenuDelete() {
+    return close_top(OZM_TK_GENERAL_ERROR);
+}
+
+extern "C" int OzmMenuHold() {
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMenuDeleteWithStatus(int status) {
+    return close_top(status);
+}
+
+extern "C" int OzmMenuModeSet(const char* menu, int mode) {
+    FakeMenu* m = menu_of(menu);
+    return m ? (m->mode = mode, OZM_TK_NO_ERROR) : OZM_TK_E_NOT_FOUND;
+}
+
+extern "C" int OzmMenuDatamodeSet(const char* menu, int mode) {
+    FakeMenu* m = menu_of(menu);
+    return m ? (m->data_mode = mode, OZM_TK_NO_ERROR) : OZM_TK_E_NOT_FOUND;
+}
+
+extern "C" int OzmMenubuttonHighlight(const char* menu, const char* button) {
+    return change_button(menu, button, [](FakeMenu& m, const std::string& b) { m.highlighted.insert(b); });
+}
+
+extern "C" int OzmMenubuttonUnhighlight(const char* menu, const char* button) {
+    return change_button(menu, button, [](FakeMenu& m, const std::string& b) { m.highlighted.erase(b); });
+}
+
+extern "C" int OzmMenubuttonActivate(const char* menu, const char* button) {
+    return change_button(menu, button, [](FakeMenu& m, const std::string& b) { m.active[b] = true; });
+}
+
+extern "C" int OzmMenubuttonDeactivate(const char* menu, const char* button) {
+    return change_button(menu, button, [](FakeMenu& m, const std::string& b) { m.active[b] = false; });
+}
+
+extern "C" int OzmMdlDirectoryPathGet(OzmMdl, char16_t* path) {
+    std::memcpy(path, u"/models/", sizeof(u"/models/"));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMdlFiletypeGet(OzmMdl model, int* file_type) {
+    const auto found = fake_host().file_types.find(model);
+    return found != fake_host().file_types.end() ? (*file_type = found->second, OZM_TK_NO_ERROR)
+                                                 : OzmMdlTypeGet(model, file_type);
+}
+
+extern "C" int OzmMdlnameCopy(OzmMdl, const char16_t* new_name) {
+    fake_host().copies.emplace_back(new_name);
+    return fake_host().copy_status;
+}
+
+extern "C" int OzmAsmcompMdlMdlnameGet(const OzmModelitem* component, int* file_type, char16_t* name) {
+    OzmMdl model = nullptr;
+    if (OzmAsmcompMdlGet(component, &model) != 0) {
+        std::memcpy(name, u"MISSING", sizeof(u"MISSING"));
+        *file_type = -1;
+        return OZM_TK_NO_ERROR;
+    }
+    OzmMdlFiletypeGet(model, file_type);
+    return model_text(model, false, name);
+}
+
+extern "C" int OzmGeomitemToCurve(const OzmModelitem* item, OzmCurve* curve) {
+    *curve = reinterpret_cast<OzmCurve>(static_cast<intptr_t>(item->id));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemFeatureGet(const OzmModelitem* geometry, OzmModelitem* feature) {
+    const auto found = fake_host().geometry_features.find(geometry->id);
+    if (found == fake_host().geometry_features.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *feature = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmFeatureVisibilityGet(const OzmModelitem* feature, OzmBoolean* visible) {
+    *visible = fake_host().hidden_features.count(feature->id) ? 0 : 1;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSelectionCopy(OzmSelection from, OzmSelection* to) {
+    fake_host().selections.push_back(*reinterpret_cast<FakeSelection*>(from));
+    *to = reinterpret_cast<OzmSelection>(&fake_host().selections.back());
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmFileMdlnameOpen(const char16_t*, const char16_t* filter, const char16_t* start_dir,
+                                  OzmArray, OzmArray, const char16_t*, char16_t* chosen_path) {
+    fake_host().file_filters.push_back(std::u16string(filter) + u" in " + start_dir);
+    if (fake_host().chosen_file.empty()) {
+        return OZM_TK_USER_ABORT;
+    }
+    const std::u16string& chosen = fake_host().chosen_file;
+    std::memcpy(chosen_path, chosen.c_str(), (chosen.size() + 1) * sizeof(char16_t));
     return OZM_TK_NO_ERROR;
 }

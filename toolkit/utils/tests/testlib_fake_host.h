@@ -9,7 +9,9 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FakeItem {
@@ -23,6 +25,22 @@ struct FakeItem {
 struct FakeSelection {
     OzmAsmcomppath path;
     OzmModelitem item;
+};
+
+// A menu as the host keeps it: its buttons, what each is bound to, and how it was shown.
+struct FakeMenuAction {
+    OzmMenubuttonAction action;
+    void* data;
+    int value;
+};
+struct FakeMenu {
+    std::vector<std::string> buttons;
+    std::map<std::string, FakeMenuAction> actions;
+    std::set<std::string> highlighted;
+    std::map<std::string, bool> active;
+    int type = -1; // not created
+    int mode = 0;
+    int data_mode = 0;
 };
 
 struct FakeHost {
@@ -42,8 +60,27 @@ struct FakeHost {
     // Handles handed out by the contour, edge and quilt-surface visits.
     std::vector<void*> handles;
     int visited = 0;
+    // The current model (none: -4) and the names and extensions of the models.
+    OzmMdl current = nullptr;
+    std::map<OzmMdl, std::pair<std::u16string, std::u16string>> model_names;
+    // The feature that made each geometry item (by item id) and the features that are hidden.
+    std::map<int, OzmModelitem> geometry_features;
+    std::set<int> hidden_features;
+    // What the file-open dialog answers (empty: the user cancels) and the filters it was shown with.
+    std::u16string chosen_file;
+    std::vector<std::u16string> file_filters;
+    // Model-file types (else the model type), the status copies answer and the copy names asked for.
+    std::map<OzmMdl, int> file_types;
+    int copy_status = OZM_TK_NO_ERROR;
+    std::vector<std::u16string> copies;
     // Answers of the message area's text read, in order; a read past them fails.
     std::vector<std::u16string> answers;
+    // Menus by name, the open ones (last on top) and the status each was closed with (OzmMenuDelete: -1).
+    std::map<std::string, FakeMenu> menus;
+    std::vector<std::string> open_menus;
+    std::map<std::string, int> closed_with;
+    // The buttons the user presses while a menu runs, as "menu/button"; a run past them fails.
+    std::deque<std::string> presses;
     // The messages shown, as "file: key".
     std::vector<std::string> messages;
 };

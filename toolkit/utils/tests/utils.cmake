@@ -1,3 +1,17 @@
+# A toolkit application (tests/<what>_app.cpp) run against kormo as its CAD session, and the test that
+# runs it (tests/<what>_kormo_test.cpp), which finds the application as ULMAR_KORMO_APP.
+function(toolkit_utils_kormo_app_test what)
+  set(app toolkit_utils_${what}_app)
+  set(test toolkit_utils_${what}_kormo_test)
+  add_executable(${app} tests/${what}_app.cpp)
+  target_link_libraries(${app} PRIVATE toolkit_app toolkit_client)
+  ulmar_test(NAME ${test} SOURCES tests/${what}_kormo_test.cpp LIBS platform_process OWN_PROGRAM TIMEOUT 120)
+  target_compile_definitions(${test} PRIVATE
+    ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>" ULMAR_KORMO="$<TARGET_FILE:kormo>"
+    ULMAR_KORMO_APP="$<TARGET_FILE:${app}>" TOOLKIT_UTILS_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  add_dependencies(${test} ozm_comm_msg kormo ${app})
+endfunction()
+
 # Toolkit arrays, string frees and memory calls answered in this process.
 # tests/engineer_abort.cpp counts the test log's calls to end the host session (the crash test reads it).
 ulmar_test(NAME toolkit_utils_arrays_test SOURCES tests/arrays_test.cpp tests/engineer_abort.cpp LIBS toolkit_arrays toolkit_utils)
@@ -26,15 +40,11 @@ target_compile_definitions(toolkit_utils_client_calls_test PRIVATE ULMAR_MSG_MOD
 add_dependencies(toolkit_utils_client_calls_test ozm_comm_msg)
 # Geometry-item data decoded as a remote reply and freed through the decoder's free mode.
 ulmar_test(NAME toolkit_utils_geomitem_data_test SOURCES tests/geomitem_data_test.cpp LIBS toolkit_client)
-# kormo as the session of a toolkit application asking for the value-display mode, promptly and
-# after a delay longer than the client's short wait.
-add_executable(toolkit_utils_value_mode_app tests/value_mode_app.cpp)
-target_link_libraries(toolkit_utils_value_mode_app PRIVATE toolkit_app toolkit_client)
-ulmar_test(NAME toolkit_utils_value_mode_kormo_test SOURCES tests/value_mode_kormo_test.cpp
-  LIBS platform_process OWN_PROGRAM TIMEOUT 120)
-target_compile_definitions(toolkit_utils_value_mode_kormo_test PRIVATE
-  ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>" ULMAR_KORMO="$<TARGET_FILE:kormo>"
-  ULMAR_VALUE_MODE_APP="$<TARGET_FILE:toolkit_utils_value_mode_app>")
-add_dependencies(toolkit_utils_value_mode_kormo_test ozm_comm_msg kormo toolkit_utils_value_mode_app)
 # Compact curve records and the shapes, surfaces, quilts and edges laid out over them.
 ulmar_test(NAME toolkit_utils_compact_records_test SOURCES tests/compact_records_test.cpp LIBS toolkit_arrays toolkit_utils)
+# kormo as the session of a toolkit application asking for the value-display mode, promptly and
+# after a delay longer than the client's short wait.
+toolkit_utils_kormo_app_test(value_mode)
+# kormo as the session of a toolkit application that hands models over, as a session above 179,999
+# (handles) and as an older one (reference pairs).
+toolkit_utils_kormo_app_test(model_calls)

@@ -27,5 +27,7 @@ int main(int argc, char** argv) {
     rpc_get_timeout(&after, &after_us);
     std::printf("started=%d mode=%d timeout_kept=%d (%d s)\n", started, mode,
                 before == after && before_us == after_us ? 1 : 0, after);
+    // The line must reach the file also when the process is ended at its exit (a leak check does so).
+    std::fflush(stdout);
     return 0;
 }

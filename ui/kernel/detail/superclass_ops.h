@@ -10,6 +10,8 @@
 bool _ui_superclass_geometry_operation(DBHandle component, int operation, ui_krn_args* arguments,
                                        int* result);
 bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args* arguments, int* result);
+// The drop position, origin, corner and key state, asked of the current drop target.
+bool _ui_superclass_drop_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn_args* arguments,
                                        int* result);
 

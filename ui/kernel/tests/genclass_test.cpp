@@ -9,6 +9,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/tests/kernel_fixture.h"
+#include "ui/native/base/dnd.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,12 @@ int ListSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_met
                    _ui_attr_modify(key, uiattr::k_SelectedNames, intptr_t(&none), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_LastEnteredItemId, -1, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kEditable, 1, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kSelectionPolicy, 1, 0) != 0
+                   _ui_attr_modify(key, uiattr::kSelectionPolicy, 1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kValidDropTypes, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kBitmap, intptr_t(""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kImages, intptr_t(&none), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kFontName, intptr_t("Sans"), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_Font, 0, 0) != 0
                ? -1
                : 0;
 }
@@ -62,7 +68,10 @@ int MenuPaneSetup(DBHandle, ui_class_methods*, ui_creation_methods* creation, ui
 }
 
 int CascadeSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
-    return _ui_attr_modify(key, uiattr::k_ChildMenu, intptr_t(""), 0);
+    return _ui_attr_modify(key, uiattr::k_ChildMenu, intptr_t(""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kButtonAlignment, 0, 0) != 0
+               ? -1
+               : 0;
 }
 
 int PlainSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
@@ -133,6 +142,7 @@ protected:
         ASSERT_EQ(_ui_attr_modify(list_, uiattr::kNames, intptr_t(names), 3), 0);
     }
     void TearDown() override {
+        _ui_dnd_start(DB_NULL_HANDLE);
         if (db_key_is_valid(dialog_)) {
             _ui_krn_destroy_sub_tree(dialog_);
         }
@@ -383,6 +393,109 @@ TEST_F(GenclassTest, UnplacedComponentsAreNullHiddenOrWithoutPosition) {
         }
         EXPECT_EQ(_ui_krn_is_unplaced(c.component), c.expected) << c.label;
     }
+}
+
+TEST_F(GenclassTest, DragAttributesReachTheDragOnlyOnItsSourceAndTarget) {
+    const DBHandle label = _ui_krn_create_component(dialog_, "label", UI_CLASS_LABEL, 0);
+    ASSERT_NE(label, DB_NULL_HANDLE);
+    int32_t type = 0;
+    EXPECT_EQ(GenericModify(list_, uiattr::k_DragType, UI_DND_TEXT, 0), -1) << "no drag runs";
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DragType, &type, nullptr), 0);
+    EXPECT_EQ(type, -1);
+
+    ASSERT_EQ(_ui_dnd_start(list_), 0);
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DragType, &type, nullptr), 0);
+    EXPECT_EQ(type, UI_DND_COMPONENT);
+    ASSERT_EQ(_ui_genclass_inquire(label, uiattr::k_DragType, &type, nullptr), 0);
+    EXPECT_EQ(type, -1) << "the label takes no part in the drag";
+    EXPECT_EQ(GenericModify(list_, uiattr::k_DragType, 3, 0), -1);
+    EXPECT_EQ(GenericModify(label, uiattr::k_DragType, UI_DND_TEXT, 0), -1);
+    ASSERT_EQ(GenericModify(list_, uiattr::k_DragType, UI_DND_TEXT, 0), 0);
+    EXPECT_EQ(db_value_by_name(list_, uiattr::k_DragType), DB_NULL_HANDLE);
+
+    ASSERT_EQ(GenericModify(list_, uiattr::k_DragText, intptr_t(u"dragged"), 0), 0);
+    EXPECT_EQ(db_value_by_name(list_, uiattr::k_DragText), DB_NULL_HANDLE);
+    const char* files[] = {"f.txt"};
+    EXPECT_EQ(GenericModify(list_, uiattr::k_DragFiles, intptr_t(files), 1), -1) << "text is dragged";
+    EXPECT_EQ(GenericModify(label, uiattr::k_DragText, intptr_t(u"other"), 0), -1);
+    char16_t* text = nullptr;
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DragText, &text, nullptr), 0);
+    EXPECT_TRUE(text != nullptr && std::u16string(text) == u"dragged");
+    EXPECT_EQ(_ui_attr_free(uiattr::k_DragText, &text, 0), 0);
+    char* name = nullptr;
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DropDevice, &name, nullptr), 0);
+    EXPECT_STREQ(name, "dlg");
+    freemem(name);
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DropComponent, &name, nullptr), 0);
+    EXPECT_STREQ(name, "list");
+    freemem(name);
+    EXPECT_EQ(_ui_genclass_inquire(label, uiattr::k_DropComponent, &name, nullptr), -1);
+
+    ASSERT_EQ(GenericModify(list_, uiattr::k_DragType, UI_DND_FILES, 0), 0);
+    ASSERT_EQ(GenericModify(list_, uiattr::k_DragFiles, intptr_t(files), 1), 0);
+    char** copy = nullptr;
+    int count = 0;
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DragFiles, &copy, &count), 0);
+    EXPECT_EQ(Texts(copy, count), (std::vector<std::string>{"f.txt"}));
+    EXPECT_EQ(_ui_attr_free(uiattr::k_DragFiles, &copy, count), 0);
+
+    ASSERT_EQ(_ui_dnd_start(DB_NULL_HANDLE), 0);
+    EXPECT_EQ(GenericModify(list_, uiattr::k_DragFiles, intptr_t(files), 1), -1) << "the drag ended";
+}
+
+TEST_F(GenclassTest, DropTypesRegisterADropSiteWhenTheComponentBitTurnsOn) {
+    ASSERT_EQ(GenericModify(list_, uiattr::kValidDropTypes, UI_DND_TEXT, 0), 0);
+    EXPECT_EQ(_ui_dnd_is_drop_site(list_), 0);
+    ASSERT_EQ(GenericModify(list_, uiattr::kValidDropTypes, UI_DND_TEXT | UI_DND_DROP_SITE, 0), 0);
+    EXPECT_EQ(_ui_dnd_is_drop_site(list_), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(list_, uiattr::kValidDropTypes), UI_DND_TEXT | UI_DND_DROP_SITE);
+}
+
+// No image file can be found, so every load fails: the names are stored all the same, and a list of
+// images reports each image it could neither load nor remove.
+TEST_F(GenclassTest, ImageNamesAreStoredWhenTheirImagesCannotBeLoaded) {
+    ASSERT_EQ(GenericModify(list_, uiattr::kBitmap, intptr_t("logo"), 0), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(list_, uiattr::kBitmap)), "logo");
+
+    const char* first[] = {"a", ""};
+    std::string errors =
+        Errors([&] { EXPECT_EQ(GenericModify(list_, uiattr::kImages, intptr_t(first), 2), 0); });
+    EXPECT_NE(errors.find("_ui_replace_images - error loading image: a, on component: list@dlg"),
+              std::string::npos)
+        << errors;
+    const char* second[] = {"b"};
+    errors = Errors([&] { EXPECT_EQ(GenericModify(list_, uiattr::kImages, intptr_t(second), 1), 0); });
+    EXPECT_NE(errors.find("_ui_replace_images - error removing image: a, from component: list@dlg"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("error removing image: ,"), std::string::npos) << "empty names are skipped";
+    EXPECT_EQ(Stored(list_, uiattr::kImages), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(GenclassTest, FontAttributesComeFromTheFontOnceTheComponentHasOne) {
+    char* face = nullptr;
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::kFontName, &face, nullptr), 0);
+    EXPECT_STREQ(face, "Sans") << "without a font the stored value answers";
+    freemem(face);
+    ASSERT_EQ(_ui_attr_modify(list_, uiattr::k_Font, 5, 0), 0);
+    const std::string errors =
+        Errors([&] { EXPECT_EQ(_ui_genclass_inquire(list_, uiattr::kFontName, &face, nullptr), -1); });
+    EXPECT_NE(
+        errors.find("_ui_genclass_inquire - failed to inquire attribute: FontName, of component: list@dlg"),
+        std::string::npos)
+        << errors;
+}
+
+TEST_F(GenclassTest, ButtonAlignmentAddsTheMenuFlagInsideMenus) {
+    const DBHandle menu = _ui_krn_create_component(dialog_, "m", UI_CLASS_MENU_PANE, 0);
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    const DBHandle outside = MenuButton(dialog_, "cb");
+    const DBHandle inside = MenuButton(menu, "inner");
+    ASSERT_NE(outside, DB_NULL_HANDLE);
+    ASSERT_NE(inside, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_button_alignment(list_), 1) << "the list has no ButtonAlignment";
+    EXPECT_EQ(_ui_attr_button_alignment(outside), 1);
+    EXPECT_EQ(_ui_attr_button_alignment(inside), 1 | 8);
 }
 
 } // namespace

@@ -4,6 +4,8 @@ ulmar_test(NAME ui_kernel_class_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/class_tes
 ulmar_test(NAME ui_kernel_msg_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/msg_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_startup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp LIBS ui_kernel
   ENV OZM_LANG=usascii)
+ulmar_test(NAME ui_kernel_native_language_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/native_language_test.cpp
+  LIBS ui_kernel ENV BTK_UNICODE_DISABLED=1)
 ulmar_test(NAME ui_kernel_startup_golden_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_golden_test.cpp
   LIBS ui_kernel)
 target_compile_definitions(ui_kernel_startup_golden_test PRIVATE

@@ -6,6 +6,8 @@
 
 #include "coretools/run_mode.h"
 #include "platform/registry/registry.h"
+#include "platform/win/messages.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
 
 #include <filesystem>
@@ -173,6 +175,24 @@ TEST_F(StartUp, TheNativeLevelOpensOnTheHeadlessWindowSystem) {
     EXPECT_EQ(_ui_shutdown(), 0);
     EXPECT_FALSE(plat::win::IsWindow(window));
     EXPECT_EQ(plat::win::FindAtomW(u"x:1"), 0);
+}
+
+TEST_F(StartUp, InUnicodeModeTheApplicationWindowLetsEveryKeyboardThrough) {
+    const plat::win::Hkl us = reinterpret_cast<plat::win::Hkl>(uintptr_t(0x04090409));
+    const plat::win::Hkl russian = reinterpret_cast<plat::win::Hkl>(uintptr_t(0x04190419));
+    plat::win::test::set_keyboard_layouts({us, russian});
+    setenv("OZM_LANG", "german", 1);
+    Argv args({"t"});
+    const std::string errors = Errors([&] {
+        ASSERT_EQ(_ui_initialize(&args.argc, args.argv(), "T", "t"), 0);
+        ASSERT_EQ(_ui_open_application("T", "t"), 0);
+    });
+    unsetenv("OZM_LANG");
+    ASSERT_NE(_uint_app_window(), nullptr) << errors;
+    plat::win::SendMessageW(_uint_app_window(), plat::win::WM_INPUTLANGCHANGEREQUEST, 0,
+                            plat::win::Lparam(russian));
+    EXPECT_EQ(plat::win::GetKeyboardLayout(0), russian);
+    plat::win::test::set_keyboard_layouts({us});
 }
 
 TEST_F(StartUp, ThreadSafeSwitchTurnsOffOnlyForFalse) {

@@ -10,6 +10,7 @@
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/tests/kernel_fixture.h"
+#include "ui/native/base/dnd.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ protected:
         ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_MinHeight, 10, 0), 0);
     }
     void TearDown() override {
+        _ui_dnd_start(DB_NULL_HANDLE);
         if (db_key_is_valid(dialog_)) {
             _ui_krn_destroy_sub_tree(dialog_);
         }
@@ -277,6 +279,28 @@ TEST_F(SuperclassTest, ActionRecordsTextsAndNativePartsOfAComponent) {
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2092, &parts[0], &parts[1], &parts[2]), 0);
     EXPECT_EQ(parts[1], nullptr);
     EXPECT_EQ(parts[2], nullptr);
+}
+
+TEST_F(SuperclassTest, DropPlacesAnswerOnlyOnTheDropTarget) {
+    ui_krn_point point{7, 7};
+    int corner = 7;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2376, &point), -1) << "no drag runs";
+    ASSERT_EQ(_ui_dnd_start(button_), 0);
+    ASSERT_EQ(_ui_dnd_set_position(30, 40), 0);
+    ASSERT_EQ(_ui_dnd_set_origin(3, 4), 0);
+    ASSERT_EQ(_ui_dnd_set_corner(2), 0);
+    ASSERT_EQ(_ui_dnd_set_key_state(1), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2376, &point), 0);
+    EXPECT_EQ(std::vector<int32_t>({point.x, point.y}), std::vector<int32_t>({30, 40}));
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2377, &point), 0);
+    EXPECT_EQ(std::vector<int32_t>({point.x, point.y}), std::vector<int32_t>({3, 4}));
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2378, &corner), 0);
+    EXPECT_EQ(corner, 2);
+    ASSERT_EQ(_ui_krn_do_operation_v(button_, 2379, &corner), 0);
+    EXPECT_EQ(corner, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2376, &point), -1) << "the dialog is not the drop target";
+    ASSERT_EQ(_ui_dnd_start(DB_NULL_HANDLE), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2379, &corner), -1) << "the drag ended";
 }
 
 } // namespace

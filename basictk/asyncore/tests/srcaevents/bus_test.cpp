@@ -113,4 +113,16 @@ TEST_F(Bus, HandlerRequestArrivesWithItsHandlerData) {
     handler->Release();
 }
 
+TEST_F(Bus, TaggedRequestHandsItsTagToTheListenerAndIsNoHandler) {
+    ASSERT_EQ(bus_->Register(kCode, 0, &listen, nullptr, nullptr), 0);
+    // A word that is no handler: the dispatcher must not call through it.
+    int tagged_object = 0;
+    void* const tag = &tagged_object;
+    ASSERT_TRUE(bus_->PostTaggedRequest(&tag, kCode, 0, nullptr));
+    ASSERT_TRUE(bus_->PostRequest(kCode, 0, reinterpret_cast<void*>(9), nullptr));
+    EXPECT_EQ(Heard(), (std::vector<intptr_t>{reinterpret_cast<intptr_t>(tag), 9}));
+    EXPECT_TRUE(bus_->PostTaggedRequest(&tag, kCode + 1, 0, nullptr)) << "a key nobody listens to";
+    EXPECT_EQ(Heard().size(), 2u);
+}
+
 } // namespace

@@ -1,13 +1,20 @@
+#include "basictk/asyncore/srcaevents/ev_bus.h"
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
+#include "basictk/asyncore/srcaevents/ext_groups.h"
 #include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
+#include "basictk/rtlcore/srcwrappers/library_unload.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "platform/module/module.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +74,140 @@ TEST_F(Extensions, OnlyAnUnusedLibraryWithACleanUpAndNoUsersIsUnloaded) {
             EXPECT_FALSE(mapped(path)) << c.kind;
         }
     }
+}
+
+std::atomic<int> heard{0};
+void hear(uintptr_t, intptr_t, void*, uint32_t) {
+    ++heard;
+}
+
+TEST_F(Extensions, ASecondModuleSharesTheRegistryDispatcherAndBusOfTheFirst) {
+    const std::string second_path =
+        std::string(std::getenv("ASYNCORE_TEST_MODULE_DIR")) + "/libasyncore_second_module.so";
+    // Never closed: the module's own dispatcher thread runs its code to the end of the process.
+    void* second = plat::module::open(second_path.c_str());
+    ASSERT_NE(second, nullptr) << plat::module::last_error();
+    auto setup = reinterpret_cast<int (*)()>(plat::module::symbol(second, "second_setup"));
+    auto teardown = reinterpret_cast<void (*)()>(plat::module::symbol(second, "second_teardown"));
+    auto add = reinterpret_cast<int (*)(const char*)>(plat::module::symbol(second, "second_add"));
+    auto loaded = reinterpret_cast<int (*)()>(plat::module::symbol(second, "second_loaded_count"));
+    ASSERT_TRUE(setup != nullptr && teardown != nullptr && add != nullptr && loaded != nullptr);
+    ASSERT_EQ(setup(), 0);
+    const std::string used = module_path("used");
+    ASSERT_EQ(btk_dlext_add(used.c_str(), nullptr), 0);
+    EXPECT_EQ(loaded(), 1) << "the second module sees what the first added";
+    const std::string unused = module_path("unused");
+    ASSERT_EQ(add(unused.c_str()), 0);
+    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "and the first what the second added";
+    teardown();
+    EXPECT_EQ(btk_dlext_loaded_count(), 2) << "an entry outlives the binding of the module that added it";
+    btk_dlext_check_now();
+    EXPECT_FALSE(mapped(unused));
+    EXPECT_TRUE(mapped(used));
+
+    // One dispatcher and one bus for the process: what the second module publishes reaches a
+    // listener registered here.
+    auto dispatcher = reinterpret_cast<void* (*)()>(plat::module::symbol(second, "second_dispatcher"));
+    auto publish =
+        reinterpret_cast<bool (*)(uintptr_t, intptr_t)>(plat::module::symbol(second, "second_publish"));
+    ASSERT_TRUE(dispatcher != nullptr && publish != nullptr);
+    EXPECT_EQ(dispatcher(), btk_thr_pool());
+    heard = 0;
+    ASSERT_EQ(GetEventBus()->Register(4711, 2, &hear, nullptr, nullptr), 0);
+    ASSERT_TRUE(publish(4711, 2));
+    btk_thr_pool()->Settle();
+    EXPECT_EQ(heard.load(), 1);
+    EXPECT_TRUE(GetEventBus()->Unregister(4711, 2));
+}
+
+TEST_F(Extensions, AnUnloadOfLibrariesInProgressHoldsTheCheckBack) {
+    const std::string path = module_path("unused");
+    ASSERT_EQ(btk_dlext_add(path.c_str(), nullptr), 0);
+    {
+        btkLibraryUnload other;
+        other.Proceed(true);
+        btk_dlext_check_now();
+        EXPECT_TRUE(mapped(path));
+        EXPECT_EQ(cleanups(), 0) << "no clean-up while the gate is shut";
+    }
+    btk_dlext_check_now();
+    EXPECT_FALSE(mapped(path));
+    EXPECT_EQ(cleanups(), 1);
+}
+
+std::vector<std::u16string> firsts(btkExtGroup& group, bool backwards) {
+    std::vector<std::u16string> seen;
+    auto& items = group.ItemList();
+    if (backwards) {
+        for (auto at = items.rbegin(); at != items.rend(); ++at) {
+            seen.push_back(at->First());
+        }
+    } else {
+        for (const btkExtGroupItem& item : items) {
+            seen.push_back(item.First());
+        }
+    }
+    return seen;
+}
+
+TEST_F(Extensions, GroupsKeepCopiedNamesAndTheirItemsInOrder) {
+    EXPECT_EQ(btk_dlext_group_count(0), 1);
+    EXPECT_EQ(btk_dlext_group_count(1), 0);
+    btkExtGroup* unnamed = btk_dlext_group(0, nullptr, false);
+    ASSERT_NE(unnamed, nullptr) << "the registry starts with a group without a name";
+    EXPECT_EQ(unnamed->Name(), nullptr);
+    EXPECT_TRUE(unnamed->ItemList().empty());
+
+    char16_t name[] = u"tools";
+    btkExtGroup* tools = btk_dlext_group(1, name, true);
+    ASSERT_NE(tools, nullptr);
+    name[0] = u'T';
+    EXPECT_EQ(std::u16string(tools->Name()), u"tools") << "the name is a copy";
+    EXPECT_EQ(btk_dlext_group(1, u"tools", true), tools) << "found, not made again";
+    EXPECT_EQ(btk_dlext_group(1, u"Tools", false), nullptr);
+    EXPECT_EQ(btk_dlext_group(0, u"tools", false), nullptr) << "the two lists are apart";
+    EXPECT_EQ(btk_dlext_group(2, u"tools", true), nullptr);
+    EXPECT_EQ(btk_dlext_group_count(1), 1);
+
+    btkExtGroupItem& a = tools->Add(u"a", u"first");
+    btkExtGroupItem& b = tools->Add(u"b", nullptr);
+    tools->Add(u"c", u"third");
+    b.List(2).push_back(u"kept with its item");
+    EXPECT_EQ(b.Second(), u"");
+    EXPECT_EQ(a.Second(), u"first");
+    EXPECT_TRUE(tools->Remove(b));
+    EXPECT_EQ(firsts(*tools, false), (std::vector<std::u16string>{u"a", u"c"}));
+    EXPECT_EQ(firsts(*tools, true), (std::vector<std::u16string>{u"c", u"a"}));
+    btkExtGroupItem& other = unnamed->Add(u"x", u"y");
+    EXPECT_FALSE(tools->Remove(other)) << "an item of another group";
+}
+
+TEST(ExtensionGroups, GroupsItemsAndBuffersGoWithTheFrameworkContext) {
+    asyncore_test_clock();
+    EXPECT_EQ(btk_asyncore_keep_buffers(0, nullptr, nullptr), 33) << "before set-up";
+    EXPECT_EQ(btk_dlext_group(0, nullptr, true), nullptr);
+    const int64_t items_before = btkExtGroupItem::Live();
+    int32_t blocks_before = 0;
+    int64_t bytes = 0;
+    int64_t overhead = 0;
+    int64_t peak = 0;
+    memmgr_statistics(&blocks_before, &bytes, &overhead, &peak);
+
+    ASSERT_EQ(asyncore_setup(), 0);
+    btk_dlext_group(1, u"g", true)->Add(u"a", u"b");
+    btk_dlext_group(0, nullptr, false)->Add(u"c", nullptr);
+    EXPECT_EQ(btkExtGroupItem::Live(), items_before + 2);
+    ASSERT_EQ(btk_asyncore_keep_buffers(7, getmem(64), xar_alloc(4, 8, 4)), 0);
+    ASSERT_EQ(btk_asyncore_keep_buffers(8, getmem(16), nullptr), 0);
+    asyncore_teardown();
+
+    EXPECT_EQ(btkExtGroupItem::Live(), items_before);
+    int32_t blocks_after = 0;
+    memmgr_statistics(&blocks_after, &bytes, &overhead, &peak);
+    EXPECT_EQ(blocks_after, blocks_before) << "the buffers were freed with the context";
+    ASSERT_EQ(asyncore_setup(), 0);
+    EXPECT_EQ(btk_dlext_group_count(1), 0) << "a new registry";
+    asyncore_teardown();
 }
 
 TEST_F(Extensions, MissingLibraryIsRefused) {

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -460,6 +462,64 @@ TEST(EventProxy, ForwardsDeliveriesToTheUserObjectItHolds) {
     EXPECT_TRUE(destroyedFirst);
     EXPECT_TRUE(destroyedSecond);
     btkNtfEmptyNodeCache();
+}
+
+// A proxy of a derived class with state of its own, made the way the transport's proxies are.
+class WideProxy : public btkEvObject::EventProxyBase {
+public:
+    static WideProxy* Make() {
+        auto* proxy = new WideProxy;
+        if (proxy == nullptr || !AttachQueueRecord(proxy, btkEv::kQueueHandler | btkEv::kRepeating,
+                                                   btkEv::kPumpBound, nullptr, nullptr)) {
+            return nullptr;
+        }
+        return proxy;
+    }
+    unsigned char state[1000];
+};
+
+// Where the record lies: right after the handler, in the handler's own block.
+template <typename Handler> void expect_record_in_block(Handler* handler, const char* what) {
+    const auto* start = static_cast<const char*>(dynamic_cast<const void*>(handler));
+    const auto* record = reinterpret_cast<const char*>(handler->Record());
+    EXPECT_GE(record, start + sizeof(Handler)) << what;
+    EXPECT_LT(record, start + sizeof(Handler) + 16) << what;
+    EXPECT_NE(handler->Record()->optionsHigh & btkEv::kInHandlerBlock, 0) << what;
+}
+
+TEST(EventProxy, EveryHandlerSharesOneBlockWithItsRecordEvenOfADerivedClass) {
+    btkEvBaseEvent* event = nullptr;
+    ASSERT_TRUE(CreateEvent(&event, 1, nullptr, nullptr, nullptr, 0, btkEv::kPumpBound));
+    expect_record_in_block(event, "event");
+    btkEvTimer* timer = nullptr;
+    ASSERT_TRUE(CreateTimer(&timer, nullptr, nullptr, nullptr, nullptr, btkEv::kPumpBound));
+    expect_record_in_block(timer, "timer");
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, nullptr, nullptr, nullptr, 0, btkEv::kPumpBound));
+    expect_record_in_block(handler, "queue handler");
+    btkEvObject::EventProxyBase* proxy = NewProxyHandler(nullptr, btkEv::kPumpBound);
+    ASSERT_NE(proxy, nullptr);
+    expect_record_in_block(proxy, "proxy");
+
+    WideProxy* wide = WideProxy::Make();
+    ASSERT_NE(wide, nullptr);
+    expect_record_in_block(wide, "proxy of a derived class");
+    std::memset(wide->state, 0x5A, sizeof wide->state);
+    auto* user = new Probe(kOk);
+    wide->SetUserObject(user);
+    ASSERT_TRUE(wide->Post(nullptr, 4210, 3, nullptr, nullptr, 0, nullptr));
+    drive(wide);
+    ASSERT_EQ(user->proxyEvents.size(), 1u);
+    EXPECT_EQ(user->proxyEvents.front()[1], 4210);
+    for (unsigned char byte : wide->state) {
+        ASSERT_EQ(byte, 0x5A) << "the record and its queue stay out of the derived class's state";
+    }
+    for (btkEvBaseHandler* made :
+         std::initializer_list<btkEvBaseHandler*>{event, timer, handler, proxy, wide}) {
+        made->Release();
+    }
+    user->Abandon();
+    user->Release();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "basictk/asyncore/srcaevents/ev_dispatcher.h"
 #include "basictk/asyncore/srcaevents/ev_handler.h"
-#include "basictk/asyncore/srcaevents/ev_object.h"
+#include "basictk/asyncore/tests/srcaevents/proxy_user.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 
 #include <gtest/gtest.h>
@@ -156,35 +156,8 @@ TEST_F(VirtualTime, QueueHandlerArmedWithATimeIsToldOfItOnceEvenWithNothingQueue
     }
 }
 
-// An event object that only notes what its proxy forwards.
-class ProxyUser : public btkEvObject {
-public:
-    ProxyUser() : btkEvObject(btkEv::kThreaded) {}
-    bool MakeEventHandler(btkEvBaseHandler**) override { return false; }
-    intptr_t GetContextWord() override { return 0; }
-    void OnFinish(void*) override {}
-    void OnExpire(void*) override {}
-    void OnError(void*) override {}
-    bool OnSignal(intptr_t, void*, void*) override { return false; }
-    void OnPendingEnd() override {}
-    void OnPendingBegin() override {}
-    int32_t Execute() override { return 0; }
-    void OnProxyEvent(intptr_t flags, intptr_t code, intptr_t value, intptr_t, intptr_t) override {
-        std::lock_guard<std::mutex> held(guard);
-        events.push_back({flags, code, value});
-    }
-    std::vector<std::vector<intptr_t>> Events() {
-        std::lock_guard<std::mutex> held(guard);
-        return events;
-    }
-
-private:
-    std::mutex guard;
-    std::vector<std::vector<intptr_t>> events;
-};
-
 TEST_F(VirtualTime, ProxyForwardsItsTimeOutToTheObjectItServes) {
-    auto* user = new ProxyUser;
+    auto* user = new ProxyUser(btkEv::kThreaded);
     btkEvObject::EventProxyBase* proxy = NewProxyHandler(user, btkEv::kThreaded);
     ASSERT_NE(proxy, nullptr);
     const btkTimeVal time = after_ms(30);
@@ -192,10 +165,13 @@ TEST_F(VirtualTime, ProxyForwardsItsTimeOutToTheObjectItServes) {
     Advance(29);
     EXPECT_TRUE(user->Events().empty());
     Advance(1);
-    const std::vector<std::vector<intptr_t>> expected = {{btkEv::kTimeOut, -1, -1}};
-    EXPECT_EQ(user->Events(), expected);
+    const std::vector<ProxyUser::Event> events = user->Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].flags, btkEv::kTimeOut);
+    EXPECT_EQ(events[0].code, -1);
+    EXPECT_EQ(events[0].value, -1);
     Advance(100);
-    EXPECT_EQ(user->Events(), expected) << "told once";
+    EXPECT_EQ(user->Events(), events) << "told once";
     proxy->Release();
     user->Abandon();
     user->Release();

@@ -1,4 +1,5 @@
 #include "basictk/asyncore/srcaevents/ev_waiter.h"
+#include "basictk/asyncore/tests/srcaevents/fake_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,82 @@ TEST_F(PumpState, ReadyDescriptorsAreResultsAndPersistentOnesComeBackAtTheEnd) {
     pump_->RemoveHandle(state_, state_->items[0]);
     EXPECT_EQ(pump_->WaitHandles(state_, results, 4, &count, 0, &status), -1);
     EXPECT_EQ(status, 166);
+}
+
+TEST_F(PumpState, PollingInsideAWaitAddsReadyDescriptorsToItsResults) {
+    btkEvPumpResult results[4];
+    state_->results = results;
+    state_->resultMax = 4;
+    EXPECT_FALSE(pump_->PollHandles(state_, -1)) << "no descriptors";
+    btkEvPumpItem* item = nullptr;
+    int32_t status = 0;
+    int arg = 0;
+    const int fd = Event();
+    ASSERT_EQ(pump_->AddHandle(state_, fd, btkPump::kWaitable, &arg, &item, &status), 1);
+    EXPECT_FALSE(pump_->PollHandles(state_, -1)) << "nothing ready";
+    EXPECT_TRUE(pump_->PollHandles(state_, 1)) << "a due time long past";
+    EXPECT_EQ(state_->resultCount, 0);
+    Fire(fd);
+    EXPECT_TRUE(pump_->PollHandles(state_, -1));
+    ASSERT_EQ(state_->resultCount, 1);
+    EXPECT_EQ(results[0].handle, fd);
+    EXPECT_EQ(results[0].argument, &arg);
+    EXPECT_EQ(state_->count, 0) << "a ready descriptor leaves the state";
+    EXPECT_TRUE(pump_->PollHandles(state_, -1)) << "results still pending";
+}
+
+TEST_F(PumpState, MessageAwareWaitsWatchTheThreadsInputAndRunMessageSteps) {
+    struct Case {
+        const char* what;
+        bool mode;
+        bool loop;
+        bool inputBefore;
+        bool waitingBefore;
+        bool handleInStep;
+        int32_t stepResult;
+        int32_t results;
+        int steps;
+        bool pendingAfter;
+    };
+    const Case cases[] = {
+        {"not in message mode: a plain wait", false, true, true, true, false, 1, 0, 0, false},
+        {"no loop runs: input is noted, the wait goes on to its time-out", true, false, true, false, false, 1,
+         0, 0, true},
+        {"input with a loop running: one step that ends the wait", true, true, true, false, false, 0, 0, 1,
+         false},
+        {"messages waiting: the step's polled descriptor is the wait's result", true, true, false, true, true,
+         1, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        FakeHooks hooks;
+        hooks.mode = c.mode;
+        hooks.loop = c.loop;
+        hooks.waiting = c.waitingBefore;
+        hooks.wake = Event();
+        hooks.stepResult = c.stepResult;
+        btkEvPumpState* state = pump_->CreatePumpState(&hooks);
+        ASSERT_NE(state, nullptr);
+        const int idle = Event();
+        btkEvPumpItem* item = nullptr;
+        int32_t status = 0;
+        ASSERT_EQ(pump_->AddHandle(state, idle, btkPump::kWaitable, nullptr, &item, &status), 1) << c.what;
+        if (c.handleInStep) {
+            hooks.fireInStep = idle;
+        }
+        if (c.inputBefore) {
+            Fire(hooks.wake);
+        }
+        btkEvPumpResult results[4];
+        int32_t count = -1;
+        ASSERT_EQ(pump_->WaitHandles(state, results, 4, &count, 30, &status), 1) << c.what;
+        EXPECT_EQ(count, c.results) << c.what;
+        EXPECT_EQ(hooks.steps, c.steps) << c.what;
+        EXPECT_EQ(state->messagesPending, c.pendingAfter) << c.what;
+        if (c.results > 0) {
+            EXPECT_EQ(results[0].handle, idle) << c.what;
+        }
+        pump_->DestroyPumpState(state);
+    }
 }
 
 } // namespace

@@ -72,6 +72,14 @@ template <typename Read> size_t largest_during(Read read) {
     return largest;
 }
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kWatchable = false;
+#elif defined(__has_feature)
+constexpr bool kWatchable = !__has_feature(thread_sanitizer);
+#else
+constexpr bool kWatchable = true;
+#endif
+
 int32_t read_frame(const std::string& bytes) {
     std::stringbuf buffer(bytes);
     btkBufferStream input(&buffer, nullptr);
@@ -80,6 +88,9 @@ int32_t read_frame(const std::string& bytes) {
 }
 
 TEST(FrameAllocation, SizesPastTheFrameAreRefusedWithoutTheirBlock) {
+    if (!kWatchable) {
+        GTEST_SKIP() << "the thread sanitizer takes over operator new, so allocations cannot be watched";
+    }
     // The watch sees a block of the size it bounds.
     ASSERT_GE(largest_during([] { delete[] new char[kSmall]; }), kSmall);
 
@@ -135,6 +146,9 @@ TEST(FrameAllocation, SizesPastTheFrameAreRefusedWithoutTheirBlock) {
 }
 
 TEST(FrameAllocation, TunnelFramesPastTheirBytesAreRefusedWithoutTheirBlock) {
+    if (!kWatchable) {
+        GTEST_SKIP() << "the thread sanitizer takes over operator new, so allocations cannot be watched";
+    }
     struct Case {
         const char* what;
         int32_t length;

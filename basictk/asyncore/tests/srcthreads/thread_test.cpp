@@ -1,9 +1,13 @@
 #include "basictk/asyncore/srcthreads/thr_thread.h"
+#include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -80,23 +84,62 @@ TEST(FrameworkThread, JoinAfterTheRunHasFinishedAnswersWrongState) {
     thread->Release();
 }
 
+// Starts a run and lets it end the process, as a fire-and-forget user would.
+[[noreturn]] void run_and_wait_for_the_end(btkThread::RunFn run) {
+    btkThread* thread = btkThread::NewThread();
+    thread->SetRunner(run, nullptr, 0);
+    thread->StartDefault();
+    thread->Release();
+    for (;;) {
+        std::this_thread::yield();
+    }
+}
+
 void throw_from_run(void*, intptr_t) {
     throw std::runtime_error("lost");
 }
 
 TEST(FrameworkThreadDeathTest, ProgramExceptionInARunEndsTheProcessWithCode3) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_and_wait_for_the_end(&throw_from_run), ::testing::ExitedWithCode(3),
+                "program exception was not handled in a secondary thread");
+}
+
+// Deeper than any stack: no depth reaches it. Each frame keeps its buffer alive across the call.
+volatile int never_reached = -1;
+__attribute__((noinline)) int recurse(int depth) {
+    if (depth == never_reached) {
+        return 0;
+    }
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    return recurse(depth + 1) + frame[0];
+}
+
+void overflow_run(void*, intptr_t) {
+    std::fprintf(stderr, "%d\n", recurse(0));
+}
+
+int report_to_stderr(void* record) {
+    const auto* fault = static_cast<const btk_fault_record*>(record);
+    std::fprintf(stderr, "traceback hook: signal %d on thread %d\n", fault->signal, fault->frames.thread_id);
+    return 1;
+}
+
+void report_fault(const btk_fault_record* fault) {
+    btk_call_traceback_hook(const_cast<btk_fault_record*>(fault));
+}
+
+TEST(FrameworkThreadDeathTest, StackOverflowInARunReachesTheTracebackHook) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            btkThread* thread = btkThread::NewThread();
-            thread->SetRunner(&throw_from_run, nullptr, 0);
-            thread->StartDefault();
-            thread->Release();
-            for (;;) {
-                std::this_thread::yield();
-            }
+            btk_rtl_ensure_init();
+            btk_set_traceback_hook(&report_to_stderr, 1);
+            btk_fault_handler_install(&report_fault);
+            run_and_wait_for_the_end(&overflow_run);
         },
-        ::testing::ExitedWithCode(3), "program exception was not handled in a secondary thread");
+        ::testing::KilledBySignal(SIGSEGV), "traceback hook: signal 11 on thread [1-9]");
 }
 
 } // namespace

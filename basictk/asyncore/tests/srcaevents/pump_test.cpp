@@ -1,0 +1,271 @@
+#include "basictk/asyncore/srcaevents/ev_pump.h"
+#include "basictk/asyncore/tests/srcaevents/fake_hooks.h"
+#include "basictk/asyncore/tests/srcaevents/proxy_user.h"
+#include "basictk/asyncore/tests/srcaevents/test_clock.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs the pump until it finds nothing more to do at the present time.
+void settle(btkEvPump& pump) {
+    while (pump.RunOnce(0) > 0) {
+    }
+}
+
+struct Received {
+    int32_t pumpThread = 0;
+    std::atomic<int32_t> offThread{0};
+    std::vector<std::vector<intptr_t>> byProducer;
+    int total = 0;
+};
+
+void receive(btkEvHandler*, int32_t, uintptr_t code, intptr_t value, void*, void*, void* data) {
+    auto* got = static_cast<Received*>(data);
+    if (btk_thread_id() != got->pumpThread) {
+        ++got->offThread;
+    }
+    got->byProducer[code].push_back(value);
+    ++got->total;
+}
+
+TEST(EventPump, PumpBoundHandlerIsDispatchedOnlyByItsPumpInEachProducersOrder) {
+    constexpr int kProducers = 4;
+    constexpr int kEach = 10000;
+    btkEvPump pump;
+    Received got;
+    got.pumpThread = btk_thread_id();
+    got.byProducer.resize(kProducers);
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &receive, &got, nullptr, 0, btkEv::kPumpBound));
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([handler, p] {
+            for (int i = 0; i < kEach; ++i) {
+                ASSERT_TRUE(
+                    handler->Post(nullptr, static_cast<uintptr_t>(p), i, nullptr, nullptr, 0, nullptr));
+            }
+        });
+    }
+    for (std::thread& producer : producers) {
+        producer.join();
+    }
+    EXPECT_EQ(got.total, 0) << "nothing runs while the pump's thread does not pump";
+    while (got.total < kProducers * kEach) {
+        pump.RunOnce(-1);
+    }
+    EXPECT_EQ(got.total, kProducers * kEach);
+    EXPECT_EQ(got.offThread.load(), 0);
+    for (int p = 0; p < kProducers; ++p) {
+        ASSERT_EQ(got.byProducer[p].size(), static_cast<size_t>(kEach)) << p;
+        for (int i = 0; i < kEach; ++i) {
+            ASSERT_EQ(got.byProducer[p][i], i) << "producer " << p;
+        }
+    }
+    settle(pump);
+    EXPECT_FALSE(handler->Record()->IsBusy());
+    handler->Release();
+}
+
+std::atomic<int> ticks{0};
+void tick(btkEvTimer*, int32_t, intptr_t, void*) {
+    ++ticks;
+}
+
+// On the test clock: the pump waits for due times that the test moves on by hand.
+class PumpTime : public ::testing::Test {
+protected:
+    void SetUp() override { asyncore_test_clock(); }
+    void Advance(int milliseconds) {
+        for (int i = 0; i < milliseconds; ++i) {
+            asyncore_test_clock().advance(1000000);
+            settle(pump_);
+        }
+    }
+    btkEvPump pump_;
+};
+
+TEST_F(PumpTime, PeriodicTimerOnThePumpFiresOncePerPeriod) {
+    ticks = 0;
+    btkEvTimer* timer = nullptr;
+    const btkTimeVal period{0, 30000};
+    ASSERT_TRUE(CreateTimer(&timer, &period, &tick, nullptr, nullptr, btkEv::kPumpBound));
+    ASSERT_TRUE(timer->StartHandler());
+    Advance(1000);
+    EXPECT_NEAR(ticks.load(), 33, 2);
+    timer->Stop(true);
+    settle(pump_);
+    const int stopped = ticks.load();
+    Advance(100);
+    EXPECT_EQ(ticks.load(), stopped);
+    timer->Release();
+}
+
+TEST_F(PumpTime, ProxyBoundToAPumpGetsItsEventsAndItsTimeOutOnThePumpThread) {
+    auto* user = new ProxyUser(btkEv::kPumpBound);
+    btkEvObject::EventProxyBase* proxy = nullptr;
+    // Made on a thread without a pump, and with no default pump, the proxy has none.
+    std::thread([&] { proxy = NewProxyHandler(user, btkEv::kPumpBound); }).join();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->GetPumpBinding(), nullptr);
+    EXPECT_FALSE(proxy->ArmHandler(nullptr, false)) << "no pump: not kicked";
+    ASSERT_TRUE(proxy->BindToPump(&pump_));
+    EXPECT_EQ(proxy->GetPumpBinding(), &pump_);
+    EXPECT_FALSE(proxy->BindToPump(&pump_)) << "bound already";
+
+    std::thread([&] { ASSERT_TRUE(proxy->Post(nullptr, 4208, 0, nullptr, nullptr, 0, nullptr)); }).join();
+    EXPECT_TRUE(user->Events().empty());
+    settle(pump_);
+    const btkTimeVal time{0, 20000};
+    ASSERT_TRUE(proxy->ArmHandler(&time, false));
+    Advance(19);
+    EXPECT_EQ(user->Events().size(), 1u);
+    Advance(1);
+    const int32_t here = btk_thread_id();
+    const std::vector<ProxyUser::Event> expected = {{btkEv::kDelivery, 4208, 0, here},
+                                                    {btkEv::kTimeOut, -1, -1, here}};
+    EXPECT_EQ(user->Events(), expected);
+    proxy->Release();
+    user->Abandon();
+    user->Release();
+
+    // With a default pump, a record made on a thread without a pump of its own belongs to it.
+    btkEvPump::SetDefault(&pump_);
+    btkEvHandler* made = nullptr;
+    std::thread([&] {
+        ASSERT_TRUE(CreateHandler(&made, nullptr, nullptr, nullptr, 0, btkEv::kPumpBound));
+    }).join();
+    btkEvPump::SetDefault(nullptr);
+    EXPECT_EQ(made->Record()->pump, &pump_);
+    made->Release();
+}
+
+TEST(EventPump, WaiterOfAPumpBoundHandlerRunsThePumpUntilItsSignal) {
+    btkEvPump pump;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, nullptr, nullptr, nullptr, 0, btkEv::kPumpBound));
+    btkEvWaiterAPI_Base* api = btkEvWaiterAPI();
+    struct Case {
+        const char* what;
+        intptr_t signal;
+        bool fromAnotherThread;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"success from another thread", 1, true, 0},
+        {"cancelled from another thread", -1, true, 160},
+        {"success on the pump's thread", 1, false, 0},
+        {"a value that is not the wait key is ignored", 7, true, 131},
+    };
+    for (const Case& c : cases) {
+        EvWaiter_BaseT* waiter = api->CreateWaiter(handler);
+        ASSERT_NE(waiter, nullptr) << c.what;
+        if (c.fromAnotherThread) {
+            std::thread([&] { EXPECT_TRUE(api->SignalWaiter(waiter, c.signal)) << c.what; }).join();
+        } else {
+            EXPECT_TRUE(api->SignalWaiter(waiter, c.signal)) << c.what;
+        }
+        intptr_t value = 0;
+        const int32_t status =
+            c.status == 131 ? api->TimedWaitOn(waiter, 0, &value) : api->WaitOn(waiter, &value);
+        if (c.status == 131) {
+            settle(pump); // the ignored signal is delivered
+            EXPECT_EQ(api->TimedWaitOn(waiter, 0, &value), 131) << c.what;
+        }
+        EXPECT_EQ(status, c.status) << c.what;
+        if (c.status == 0) {
+            EXPECT_EQ(value, 1) << c.what;
+        }
+        api->DestroyWaiter(waiter);
+    }
+    EvWaiter_BaseT* waiter = api->CreateWaiter(handler);
+    ASSERT_NE(waiter, nullptr);
+    int32_t elsewhere = 0;
+    std::thread([&] { elsewhere = api->TimedWaitOn(waiter, 0, nullptr); }).join();
+    EXPECT_EQ(elsewhere, 1) << "a thread other than the pump's cannot run it";
+    api->DestroyWaiter(waiter);
+    settle(pump);
+    handler->Release();
+}
+
+std::atomic<int> direct_calls{0};
+void count_direct(btkEvHandler*, int32_t, uintptr_t, intptr_t, void*, void*, void*) {
+    ++direct_calls;
+}
+
+TEST(EventPump, DirectDeliveryTakesANodeAtOnceOnlyOnThePumpThread) {
+    btkEvPump pump;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(
+        CreateHandler(&handler, &count_direct, nullptr, nullptr, btkEv::kDirectDeliver, btkEv::kPumpBound));
+    ASSERT_TRUE(handler->Post(nullptr, 1, 0, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(direct_calls.load(), 1) << "on the pump's thread";
+    std::thread([&] { ASSERT_TRUE(handler->Post(nullptr, 2, 0, nullptr, nullptr, 0, nullptr)); }).join();
+    EXPECT_EQ(direct_calls.load(), 1) << "from elsewhere it is queued";
+    settle(pump);
+    EXPECT_EQ(direct_calls.load(), 2);
+    handler->Release();
+}
+
+std::atomic<int> ready_runs{0};
+void count_ready(btkEvBaseEvent*, int32_t, int32_t, void*, void*) {
+    ++ready_runs;
+}
+
+TEST(EventPump, ReadyDescriptorKicksTheRecordItWasRegisteredFor) {
+    btkEvPump pump;
+    btkEvBaseEvent* event = nullptr;
+    ASSERT_TRUE(CreateEvent(&event, 9, &count_ready, nullptr, nullptr, 0, btkEv::kPumpBound));
+    const int fd = eventfd(0, EFD_NONBLOCK);
+    btkEvPumpItem* item = nullptr;
+    int32_t status = 0;
+    ASSERT_EQ(
+        btkEvPumpAPI()->AddHandle(pump.State(), fd, btkPump::kWaitable, event->Record(), &item, &status), 1);
+    EXPECT_EQ(pump.RunOnce(0), 0);
+    const uint64_t one = 1;
+    ASSERT_EQ(write(fd, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    // Generous: the wait ends as soon as the descriptor is seen.
+    int dispatched = 0;
+    for (int pass = 0; pass < 1000 && dispatched == 0; ++pass) {
+        dispatched = pump.RunOnce(10);
+    }
+    EXPECT_EQ(dispatched, 1);
+    EXPECT_EQ(ready_runs.load(), 1);
+    close(fd);
+    event->Release();
+}
+
+TEST(EventPump, PumpWithMessageHooksRunsMessageStepsAndKicksWhatTheyFind) {
+    FakeHooks hooks;
+    const int wake = eventfd(0, EFD_NONBLOCK);
+    const int fd = eventfd(0, EFD_NONBLOCK);
+    hooks.wake = wake;
+    hooks.waiting = true;
+    hooks.fireInStep = fd;
+    btkEvPump pump(&hooks);
+    ready_runs = 0;
+    btkEvBaseEvent* event = nullptr;
+    ASSERT_TRUE(CreateEvent(&event, 9, &count_ready, nullptr, nullptr, 0, btkEv::kPumpBound));
+    btkEvPumpItem* item = nullptr;
+    int32_t status = 0;
+    ASSERT_EQ(
+        btkEvPumpAPI()->AddHandle(pump.State(), fd, btkPump::kWaitable, event->Record(), &item, &status), 1);
+    // Messages wait: the pump's wait runs a step, which finds the descriptor ready; its record runs.
+    EXPECT_EQ(pump.RunOnce(0), 1);
+    EXPECT_EQ(hooks.steps, 1);
+    EXPECT_EQ(ready_runs.load(), 1);
+    close(fd);
+    close(wake);
+    event->Release();
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "toolkit/utils/testlib/key_names.h"
+
+#include "basictk/rtlcore/srcwrappers/format_calls.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char kTableEnd[] = "TABLE_END";
+
+constexpr OzmUtilKeyName kObjtypes[] = {
+    {-1, "TYPE_UNUSED"}, {1, "ASSEMBLY"},  {2, "PART"},       {3, "FEATURE"},     {4, "DRAWING"},
+    {5, "SURFACE"},      {6, "EDGE"},      {21, "AXIS"},      {25, "CSYS"},       {37, "MFG"},
+    {57, "QUILT"},       {62, "CURVE"},    {66, "POINT"},     {71, "EDGE_START"}, {72, "EDGE_END"},
+    {74, "CRV_START"},   {75, "CRV_END"},  {180, "COMP_CRV"}, {240, "PARAMETER"}, {1000, "CONTOUR"},
+    {1001, "GROUP"},     {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kMdlfileTypes[] = {
+    {-1, "OZM_MDLFILE_UNUSED"},          {1, "OZM_MDLFILE_ASSEMBLY"},      {2, "OZM_MDLFILE_PART"},
+    {4, "OZM_MDLFILE_DRAWING"},          {7, "OZM_MDLFILE_3DSECTION"},     {11, "OZM_MDLFILE_2DSECTION"},
+    {19, "OZM_MDLFILE_NOTEBOOK"},        {33, "OZM_MDLFILE_DWGFORM"},      {37, "OZM_MDLFILE_MFG"},
+    {105, "OZM_MDLFILE_REPORT"},         {116, "OZM_MDLFILE_MARKUP"},      {121, "OZM_MDLFILE_DIAGRAM"},
+    {316, "OZM_MDLFILE_CE_SOLID"},       {819, "OZM_MDLFILE_CATIA_MODEL"}, {872, "OZM_MDLFILE_UG"},
+    {886, "OZM_MDLFILE_SW_PART"},        {890, "OZM_MDLFILE_SW_ASSEM"},    {1013, "OZM_MDLFILE_CATIA_PART"},
+    {1014, "OZM_MDLFILE_CATIA_PRODUCT"}, {1015, "OZM_MDLFILE_CATIA_CGR"},  {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kSrftypes[] = {
+    {-3, "Undefined"},
+    {34, "Plane"},
+    {36, "Cylinder"},
+    {37, "Cone"},
+    {38, "Torus"},
+    {39, "Coons patch"},
+    {40, "Spline"},
+    {41, "Fillet"},
+    {42, "Ruled"},
+    {43, "Revolved"},
+    {44, "Tubulated Cylinder"},
+    {45, "B Spline"},
+    {46, "Foreign"},
+    {48, "Cylindrical Spline"},
+    {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kCrvtypes[] = {
+    {-1, "Undefined"}, {1, "Point"},    {2, "Line"},     {3, "Arc"},        {12, "Spline"},
+    {19, "B Spline"},  {30, "Ellipse"}, {40, "Polygon"}, {41, "Composite"}, {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kMdlSubtypes[] = {
+    {2, "Part"},   {1, "Assembly"}, {81, "Sheetmetal"}, {-10, "Mold"},
+    {-20, "Cast"}, {420, "CMM"},    {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kCompScopes[] = {
+    {0, "All"}, {1, "Subassembly"}, {2, "Skeleton"}, {3, "None"}, {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kGtolTypes[] = {
+    {0, "Unknown"},   {1, "Straightness"},      {2, "Flatness"},
+    {3, "Circular"},  {4, "Cylindrical"},       {11, "Line"},
+    {12, "Surface"},  {21, "Angular"},          {22, "Perpendicular"},
+    {23, "Parallel"}, {31, "Position"},         {32, "Concentricity"},
+    {35, "Symmetry"}, {41, "Circular run out"}, {42, "Total run out"},
+    {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kMaterialConds[] = {
+    {0, "UUnKnown"}, {1, "LMC"}, {2, "MMC"}, {3, "RFS"}, {4, "Default - RFS"}, {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kArrowTypes[] = {
+    {1, "Arrow heaad"}, {2, "Dot"}, {3, "Filled dot"}, {4, "No arrow"},      {6, "Slash"},
+    {7, "Integral"},    {8, "Box"}, {9, "Filled box"}, {10, "Double arrow"}, {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kGtolPlacements[] = {
+    {0, "Datum"},     {1, "Dimension"},  {2, "Dimension related"},   {3, "Free note"}, {4, "Leaders"},
+    {5, "Tanleader"}, {6, "Normleader"}, {7, "Geometric tolerance"}, {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kGtolRefItems[] = {
+    {-1, "None"},   {1, "Edge"},  {2, "Axis"},   {3, "Surface"},
+    {4, "Feature"}, {5, "Datum"}, {6, "Entity"}, {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kDatumRefOrders[] = {
+    {0, "None"}, {1, "Primary"}, {2, "Secondary"}, {3, "Tertiary"}, {0, "TABLE_END"},
+};
+
+constexpr OzmUtilKeyName kZonePlacements[] = {
+    {0, "None"},
+    {1, "Below"},
+    {2, "Inside"},
+    {0, "TABLE_END"},
+};
+
+} // namespace
+
+extern "C" {
+
+int OzmUtilTableStr(const OzmUtilKeyName* table, int key, char* text) {
+    for (const OzmUtilKeyName* row = table; std::strcmp(row->name, kTableEnd) != 0; ++row) {
+        if (row->key == key) {
+            std::strcpy(text, row->name);
+            return 0;
+        }
+    }
+    btk_sprintf(text, "**UNKNOWN : %d **", key);
+    return 0;
+}
+
+int OzmUtilObjtypeStr(int key, char* text) {
+    return OzmUtilTableStr(kObjtypes, key, text);
+}
+int OzmUtilMdlfileTypeStr(int key, char* text) {
+    return OzmUtilTableStr(kMdlfileTypes, key, text);
+}
+int OzmUtilSrftypeStr(int key, char* text) {
+    return OzmUtilTableStr(kSrftypes, key, text);
+}
+int OzmUtilCrvtypeStr(int key, char* text) {
+    return OzmUtilTableStr(kCrvtypes, key, text);
+}
+int OzmUtilMdlSubtypeStr(int key, char* text) {
+    return OzmUtilTableStr(kMdlSubtypes, key, text);
+}
+int OzmUtilCompScopeStr(int key, char* text) {
+    return OzmUtilTableStr(kCompScopes, key, text);
+}
+int OzmUtilGtolTypeStr(int key, char* text) {
+    return OzmUtilTableStr(kGtolTypes, key, text);
+}
+int OzmUtilMaterialCondStr(int key, char* text) {
+    return OzmUtilTableStr(kMaterialConds, key, text);
+}
+int OzmUtilArrowTypeStr(int key, char* text) {
+    return OzmUtilTableStr(kArrowTypes, key, text);
+}
+int OzmUtilGtolPlacementStr(int key, char* text) {
+    return OzmUtilTableStr(kGtolPlacements, key, text);
+}
+int OzmUtilGtolRefItemStr(int key, char* text) {
+    return OzmUtilTableStr(kGtolRefItems, key, text);
+}
+int OzmUtilDatumRefOrderStr(int key, char* text) {
+    return OzmUtilTableStr(kDatumRefOrders, key, text);
+}
+int OzmUtilZonePlacementStr(int key, char* text) {
+    return OzmUtilTableStr(kZonePlacements, key, text);
+}
+}

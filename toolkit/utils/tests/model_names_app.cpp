@@ -1,0 +1,39 @@
+// A toolkit application that starts a CAD session, opens a model in it and prints what the test
+// collection's model-name utilities and the multi-CAD report make of the session's current model.
+#include "toolkit/api/ozm_calls.h"
+#include "toolkit/async/app/app_start.h"
+#include "toolkit/utils/testlib/model_names.h"
+#include "toolkit/utils/testlib/multicad_info.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+
+#include <cstdint>
+#include <cstdio>
+
+extern "C" const int32_t frnpgm_module_version_base = 340000000;
+extern "C" const char frnpgm_module_build_code[] = "2019292";
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: model_names_app COMMAND ROOT MODEL\n");
+        return 2;
+    }
+    const int started = OzmEngineerStart(argv[1], btk::u16::widen(argv[2]).c_str());
+    OzmMdl loaded = nullptr;
+    const int load = OzmMdlLoad(btk::u16::widen(argv[3]).c_str(), OZM_MDL_PART, 0, &loaded);
+    const int shown = OzmMdlDisplay(loaded);
+    // A handle of 0 asks for the session's current model.
+    OzmMdl current = nullptr;
+    char name[TK_MODEL_NAME_BYTES] = {};
+    char extension[TK_MODEL_NAME_BYTES] = {};
+    const char* got = OzmUtilModelnameGet(&current, name, extension);
+    char file[TK_MODEL_NAME_BYTES + 16] = {};
+    OzmTestQcrName(&current, ".inf", file);
+    std::printf("started=%d load=%d shown=%d same=%d got=%s name=%s extension=%s file=%s\n", started, load,
+                shown, current == loaded ? 1 : 0, got != nullptr ? "yes" : "no", name, extension, file);
+    OzmMdl stranger = reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(0x10));
+    std::printf("stranger=%s\n", OzmTestQcrName(&stranger, ".inf", file));
+    std::fflush(stdout);
+    OzmUtilMultiCADFileInfoWrite(current, stdout);
+    return 0;
+}

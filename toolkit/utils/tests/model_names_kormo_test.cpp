@@ -1,0 +1,87 @@
+// kormo as the CAD session of a toolkit application that runs the test collection's model-name
+// utilities and the multi-CAD report over the asynchronous protocol: the current model's name and
+// extension come back in lower case and name the test's file; a handle the session does not hold
+// names no model; the report's block shows the model's folder and its own file type, and kormo copies it.
+#include "platform/process/process.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
+    const fs::path root = fs::absolute("model-names-kormo");
+    fs::remove_all(root);
+    fs::create_directories(root / "app");
+    // The message modules' sockets live in the runtime folder: a short path, as socket names are.
+    char runtime[] = "/tmp/model-names-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("OZM", 0) != 0 && entry.rfind("KORMO_", 0) != 0 &&
+            entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind("R_OZMDEV_REGRESS=", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+    env.push_back("ULMAR_REGISTRY_DIR=" + root.string());
+    env.push_back("OZM_COMM_MSG_EXE=" + std::string(ULMAR_MSG_MODULE));
+    env.push_back("KORMO_VERSION=34");
+    env.push_back("KORMO_BUILD=2019292");
+    // The report mode writes every call into the test log.
+    env.push_back("R_OZMDEV_REGRESS=no_crash");
+    const fs::path out_file = root / "app.out";
+    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    plat::proc::SpawnRequest request;
+    request.argv = {ULMAR_MODEL_NAMES_APP,
+                    std::string(ULMAR_KORMO) + " --dump " + (root / "kormo.dump").string(),
+                    (root / "app").string(), std::string(TESTLIB_FIXTURES) + "/bracket.json"};
+    request.environment = &env;
+    request.working_dir = root.string();
+    request.std_out = out;
+    request.std_err = out;
+    request.new_group = true;
+    plat::proc::Process process;
+    int code = -1;
+    ASSERT_EQ(plat::proc::spawn(request, process), plat::proc::Result::kOk);
+    process.wait(-1, &code);
+    close(out);
+    std::error_code ignored;
+    fs::remove_all(runtime, ignored);
+
+    const std::string text = ulmar::test::read_file(out_file);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("load=0 shown=0 same=1 got=yes name=bracket_a7 extension=prt file=bracket_a7.inf"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("stranger=noname.inf"), std::string::npos) << text;
+    const std::string block =
+        "      ++ Model name: BRACKET_A7 \n      ++ Model Type: PART \n      ++ Model path: " +
+        std::string(TESTLIB_FIXTURES) +
+        "/ \n      ++ Model extention: PRT \n      ++ Model File Type: OZM_MDLFILE_PART \n\n";
+    EXPECT_NE(text.find(block), std::string::npos) << text;
+    // kormo writes its dump as it ends, after the application's last call.
+    std::string dump;
+    for (int i = 0; i < 3000 && dump.find("copy BRACKET_A7 as new_name1BRACKET_A7") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        dump = ulmar::test::read_file(root / "kormo.dump");
+    }
+    EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+// The help bubbles' state machine as components feed it events.
+#pragma once
+
+#include <cstdint>
+
+// Help events a component sends: 1 enter, 2 leave, 3 move, 4 input, 5 focus change, 7 text changed.
+enum ui_help_event {
+    UI_HELP_ENTER = 1,
+    UI_HELP_LEAVE = 2,
+    UI_HELP_MOVE = 3,
+    UI_HELP_INPUT = 4,
+    UI_HELP_FOCUS = 5,
+    UI_HELP_TEXT_CHANGED = 7,
+};
+
+// Feeds the state machine an event of the component (a DB handle, or the null handle).
+void _ui_help_bubble_event(uint32_t component, int event);

@@ -1,0 +1,19 @@
+// The language of the keyboard and the menu show delay, as the system gives them: toolkit language
+// codes of keyboard layouts, the layout of a language, and the language recorded for the keyboard.
+#pragma once
+
+#include <cstdint>
+
+// The toolkit language code of a keyboard layout (its language identifier in the low word), -1 for a
+// language the toolkit does not know.
+int _ui_layout_language(uintptr_t layout);
+// The language code of the current keyboard layout.
+int _ui_query_keyboard_language();
+// Activates the first installed layout of the language for the process; a generic language
+// activates nothing. 0, or -1 when no installed layout matches.
+int _ui_activate_keyboard_language(int code);
+// The language recorded for the keyboard, -1 until one is recorded.
+int _ui_get_input_language();
+void _ui_set_input_language(int code);
+// The system's menu show delay in milliseconds, 0 when it gives none.
+int _ui_get_menu_show_delay();
