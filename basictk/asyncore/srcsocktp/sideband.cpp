@@ -107,6 +107,7 @@ namespace {
 class PipeBuf : public std::streambuf {
 public:
     explicit PipeBuf(std::shared_ptr<btkMemPipeBuf> pipe) : pipe_(std::move(pipe)) {}
+    int64_t Ready() const { return (egptr() - gptr()) + pipe_->Buffered(); }
 
 protected:
     int_type underflow() override {
@@ -133,12 +134,24 @@ public:
     }
     ~SidebandInput() override { Close(); }
     bool DoClose() override { return true; }
+    int64_t Ready() const { return buffer_.Ready(); }
 
 private:
     PipeBuf buffer_;
 };
 
 } // namespace
+
+btkIStream* btk_pipe_input(std::shared_ptr<btkMemPipeBuf> pipe) {
+    auto* input = new SidebandInput(std::move(pipe));
+    input->AddRef();
+    return input;
+}
+
+int64_t btk_pipe_input_ready(btkIStream* input) {
+    const auto* pipeInput = dynamic_cast<const SidebandInput*>(input);
+    return pipeInput != nullptr ? pipeInput->Ready() : 0;
+}
 
 struct btkSidebandTunnels::Frame {
     int32_t sequence = 0;
@@ -622,7 +635,5 @@ btkIStream* btkSidebandReaders::Open(const std::string& name, const char* idText
         }
         kick(tunnel->handler);
     }
-    auto* input = new SidebandInput(std::move(pipe));
-    input->AddRef();
-    return input;
+    return btk_pipe_input(std::move(pipe));
 }

@@ -16,6 +16,12 @@
 
 class btkCommLinkImpl;
 class btkIStream;
+class btkMemPipeBuf;
+
+// A stream over the bytes of pipe, with a reference; what it read ahead of its reader stays with it.
+btkIStream* btk_pipe_input(std::shared_ptr<btkMemPipeBuf> pipe);
+// Bytes that a read of a stream of btk_pipe_input gets without waiting for its pipe's writer.
+int64_t btk_pipe_input_ready(btkIStream* input);
 
 // Whether the end of a stream's transfer is told (4162 with value) to the tunnels' completion target.
 struct btkSidebandDone {

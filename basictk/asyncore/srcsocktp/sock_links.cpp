@@ -1,5 +1,6 @@
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 
+#include "basictk/asyncore/srcsocktp/mem_pipe.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "basictk/baselib/streamsrc/serializers.h"
@@ -19,12 +20,13 @@ template <typename Object> void release_owner(void* object) {
     static_cast<Object*>(object)->Release();
 }
 
-// A 30 ms timer on a framework thread whose callback holds a reference on the object it looks at.
-template <typename Object> bool make_poll_timer(Object* object, btkEvTimerFn poll, btkEvTimer** timer) {
+// A 30 ms timer (on a framework thread unless mode says pump-bound) whose callback holds a reference on
+// the object it looks at.
+template <typename Object>
+bool make_poll_timer(Object* object, btkEvTimerFn poll, btkEvTimer** timer, int32_t mode = btkEv::kThreaded) {
     const btkTimeVal period{0, btkSock::kPollMicroseconds};
     object->AddRef();
-    if (!CreateTimer(timer, &period, poll, static_cast<void*>(object), &release_owner<Object>,
-                     btkEv::kThreaded)) {
+    if (!CreateTimer(timer, &period, poll, static_cast<void*>(object), &release_owner<Object>, mode)) {
         object->Release();
         return false;
     }
@@ -106,17 +108,24 @@ private:
 btkSockConnection::btkSockConnection(intptr_t context, const btkSockTransport* transport)
     : btkEvObject(context), transport_(transport), stream_(new btkSocketStream) {
     stream_->AddRef();
+    if (DispatchMode() != btkEv::kThreaded) {
+        pipe_ = std::make_shared<btkMemPipeBuf>();
+        input_ = btk_pipe_input(pipe_);
+    }
     sidebands_.SetCompletionTarget(this);
 }
 
 btkSockConnection::~btkSockConnection() {
     sidebands_.SetCompletionTarget(nullptr);
+    if (input_ != nullptr) {
+        input_->Release();
+    }
     stream_->Close();
     stream_->Release();
 }
 
 bool btkSockConnection::MakeEventHandler(btkEvBaseHandler** out) {
-    if (timer_ == nullptr && !make_poll_timer(this, &btkSockConnection::Poll, &timer_)) {
+    if (timer_ == nullptr && !make_poll_timer(this, &btkSockConnection::Poll, &timer_, DispatchMode())) {
         return false;
     }
     hand_out(timer_, out);
@@ -147,6 +156,9 @@ bool btkSockConnection::inputReady(bool* closed) {
 }
 
 int64_t btkSockConnection::InputBuffered() {
+    if (input_ != nullptr) {
+        return btk_pipe_input_ready(input_);
+    }
     bool closed = false;
     if (closed_ || !inputReady(&closed)) {
         return 0;
@@ -158,6 +170,10 @@ int64_t btkSockConnection::InputBuffered() {
 void btkSockConnection::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
     auto* connection = static_cast<btkSockConnection*>(self);
     std::lock_guard<std::mutex> held(connection->Lock());
+    if (connection->input_ != nullptr) {
+        connection->pumpInput();
+        return;
+    }
     // Input is looked at only while someone waits for it and no notice of it is out.
     if (connection->GetStatus() != 0 || (connection->Flags() & (kWaiting | kSignaled)) == 0 ||
         connection->PendingCount() == 0 || connection->closed_) {
@@ -170,6 +186,36 @@ void btkSockConnection::Poll(btkEvTimer*, int32_t, intptr_t, void* self) {
         connection->closed_ = true;
         connection->EndPending();
         connection->RequestEnd();
+    }
+}
+
+void btkSockConnection::pumpInput() {
+    if (GetStatus() != 0 || (Flags() & (kWaiting | kSignaled)) == 0) {
+        return;
+    }
+    bool closed = false;
+    // The pipe's reader runs on this thread too: no more is moved than the pipe takes without waiting.
+    while (!closed_ && pipe_->Buffered() < btkMemPipeBuf::kHighMark && inputReady(&closed)) {
+        btkSocketStreamBuf* buffer = stream_->EventBuffer()->Buffer();
+        char piece[kWritePiece];
+        const int64_t got = buffer->sgetn(piece, std::min<int64_t>(buffer->InputEnd() - buffer->InputBegin(),
+                                                                   static_cast<int64_t>(sizeof piece)));
+        if (got <= 0 || !pipe_->Write(piece, got)) {
+            break;
+        }
+    }
+    if (closed) {
+        pipe_->MarkEnd();
+        closed_ = true;
+    }
+    if (PendingCount() == 0 || (Flags() & kSignaled) != 0) {
+        return;
+    }
+    if (btk_pipe_input_ready(input_) > 0) {
+        NotifyInput(nullptr, 0);
+    } else if (closed_) {
+        EndPending();
+        RequestEnd();
     }
 }
 
@@ -274,6 +320,14 @@ int32_t btkSockConnection::DoOpenInput(btkIStream** out, const char* name, const
     if (id != nullptr) {
         *out = readers_.Open(name != nullptr ? name : "", id);
         return *out != nullptr ? 0 : btkComm::kNotFound;
+    }
+    if (input_ != nullptr) {
+        if (btk_pipe_input_ready(input_) == 0) {
+            return closed_ ? btkSock::kPeerClosed : btkSock::kNoInput;
+        }
+        input_->AddRef();
+        *out = input_;
+        return 0;
     }
     bool closed = closed_;
     if (!closed && !inputReady(&closed) && !closed) {

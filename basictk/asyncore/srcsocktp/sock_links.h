@@ -1,7 +1,8 @@
 // The socket transport's acceptor, connector and connection. An acceptor listens and takes in each
 // incoming TCP connection as a pending connection; a connector makes its one connection; a
 // connection carries whole in-band messages over its socket. Acceptors, connectors and a
-// connection's input are looked at by 30 ms timers on framework threads.
+// connection's input are looked at by 30 ms timers on framework threads; the timer of a pump-bound
+// connection runs on its pump, which moves the received bytes into the connection's pipe.
 #pragma once
 
 #include "basictk/asyncore/srccommapi/comm_link.h"
@@ -9,7 +10,9 @@
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 
 #include <cstdint>
+#include <memory>
 
+class btkMemPipeBuf;
 class btkSocketStream;
 class btkMemStream;
 
@@ -56,12 +59,18 @@ private:
     bool openTunnel(const char* name, btkString* outId, int32_t* tunnel);
     // Bytes that a read would get without waiting; false when the peer closed.
     bool inputReady(bool* closed);
+    // Pump-bound: what the socket holds goes into the pipe, its reader is told, a drained pipe after
+    // the peer's close ends the connection.
+    void pumpInput();
 
     const btkSockTransport* transport_;
     btkSockShutdownSubscription shutdown_;
     btkSocketStream* stream_;
     btkEvTimer* timer_ = nullptr;
     bool closed_ = false;
+    // In-band input of a pump-bound connection, and the one stream that reads it.
+    std::shared_ptr<btkMemPipeBuf> pipe_;
+    btkIStream* input_ = nullptr;
     btkSidebandTunnels sidebands_;
     btkSidebandReaders readers_;
 };

@@ -4,5 +4,5 @@ ulmar_test(NAME asyncore_tunnel_test SOURCES tests/srcsocktp/tunnel_test.cpp LIB
 ulmar_test(NAME asyncore_sock_transport_test SOURCES tests/srcsocktp/sock_transport_test.cpp LIBS asyncore)
 # An acceptor and a connector over loopback, in one process and in two: in-band messages in order, only
 # loopback listening, a 50 MB sideband stream that only its token fetches, and a close or a killed peer
-# that the other side sees.
+# that the other side sees; a pump-bound connection read through its pipe on the pump's thread.
 ulmar_test(NAME asyncore_sock_links_test SOURCES tests/srcsocktp/sock_links_test.cpp LIBS asyncore platform_process)

@@ -1,8 +1,10 @@
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 
+#include "basictk/asyncore/srcaevents/ev_pump.h"
 #include "basictk/asyncore/tests/srcaevents/told_handler.h"
 #include "basictk/baselib/srcnet/socket_stream.h"
 #include "basictk/baselib/streamsrc/memstream.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "platform/process/process.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +34,25 @@ int64_t buffered(btkIStream* input) {
     return buffer->InputEnd() - buffer->InputBegin();
 }
 
+// The connection that acceptor announced, its notices going to sink in mode; null when none.
+btkConnectionImpl* take_connection(btkAcceptorImpl* acceptor, btkConnectionImpl::EventSink* sink,
+                                   int32_t mode) {
+    btkCommLinkImpl* link = nullptr;
+    if (acceptor->TakePending(&link, nullptr) != 0) {
+        return nullptr;
+    }
+    auto* connection = static_cast<btkConnectionImpl*>(link);
+    connection->SetSink(sink, mode, nullptr);
+    return connection;
+}
+
 // The receiving side: takes each connection the acceptor announces and reads whole messages.
 struct Server : btkAcceptorImpl::EventSink, btkConnectionImpl::EventSink {
     void OnConnectionPending(btkAcceptorImpl* acceptor) override {
-        btkCommLinkImpl* link = nullptr;
-        if (acceptor->TakePending(&link, nullptr) != 0) {
+        btkConnectionImpl* connection = take_connection(acceptor, this, btkEv::kThreaded);
+        if (connection == nullptr) {
             return;
         }
-        auto* connection = static_cast<btkConnectionImpl*>(link);
-        connection->SetSink(this, btkEv::kThreaded, nullptr);
         std::lock_guard<std::mutex> held(guard);
         accepted = connection;
         changed.notify_all();
@@ -727,6 +739,127 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
     EXPECT_EQ(server.wrong, 0);
 
     close_and_end(server, client, acceptor, connector);
+}
+
+// Takes the acceptor's connection as a pump-bound one and reads its in-band messages from the pipe.
+struct PumpReader : btkAcceptorImpl::EventSink, btkConnectionImpl::EventSink {
+    void OnConnectionPending(btkAcceptorImpl* acceptor) override {
+        btkConnectionImpl* connection = take_connection(acceptor, this, btkEv::kPumpBound);
+        if (connection == nullptr) {
+            return;
+        }
+        std::lock_guard<std::mutex> held(guard);
+        accepted = connection;
+    }
+    void OnConnectionInputPending(btkConnectionImpl* connection, intptr_t) override {
+        btkIStream* input = nullptr;
+        const int32_t status = connection->OpenInput(&input, nullptr, nullptr);
+        std::lock_guard<std::mutex> held(guard);
+        elsewhere += btk_thread_id() != pumpThread ? 1 : 0;
+        if (status != 0) {
+            return;
+        }
+        fromSocket += dynamic_cast<btkSocketStream*>(input) != nullptr ? 1 : 0;
+        while (connection->InputBuffered() >= kMessageSize) {
+            char message[kMessageSize + 1] = {};
+            if (input->ReadBytes(message, kMessageSize) != kMessageSize) {
+                break;
+            }
+            char expected[kMessageSize + 1];
+            std::snprintf(expected, sizeof expected, "message %08d", received);
+            wrong += std::strcmp(message, expected) != 0 ? 1 : 0;
+            ++received;
+        }
+        input->Release();
+        connection->ResetInputCountdown();
+    }
+    void OnConnectionEnd(btkConnectionImpl* connection) override {
+        btkIStream* input = nullptr;
+        const int32_t status = connection->OpenInput(&input, nullptr, nullptr);
+        std::lock_guard<std::mutex> held(guard);
+        elsewhere += btk_thread_id() != pumpThread ? 1 : 0;
+        endStatus = status;
+        ended = true;
+    }
+    void OnConnectionFinished(btkConnectionImpl*) override { count_finish(); }
+    void OnAcceptorFinished(btkAcceptorImpl*) override { count_finish(); }
+    void count_finish() {
+        std::lock_guard<std::mutex> held(guard);
+        ++finished;
+    }
+    // Runs the pump until done holds, within a generous guard against a hang; not a timing check.
+    template <typename Done> bool run_until(btkEvPump& pump, Done done) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < give_up) {
+            {
+                std::lock_guard<std::mutex> held(guard);
+                if (done()) {
+                    return true;
+                }
+            }
+            pump.RunOnce(10);
+        }
+        return false;
+    }
+
+    std::mutex guard;
+    int32_t pumpThread = btk_thread_id();
+    btkConnectionImpl* accepted = nullptr;
+    int received = 0;
+    int wrong = 0;
+    int elsewhere = 0;
+    int fromSocket = 0;
+    bool ended = false;
+    int32_t endStatus = -1;
+    int finished = 0;
+};
+
+// A pump-bound connection's messages come through its pipe to a reader on the pump's thread; once the
+// peer closed and the pipe is drained, the reader gets 226.
+TEST(SockLinks, APumpBoundConnectionsMessagesAreReadFromItsPipeOnThePumpsThread) {
+    btkEvPump pump;
+    btkEvPump::SetDefault(&pump);
+    btkSockTransport transport;
+    PumpReader reader;
+    reader.AddRef();
+    btkAcceptorImpl* acceptor = nullptr;
+    // A pump-bound object is made with a slot for its handler.
+    btkEvBaseHandler* handler = nullptr;
+    ASSERT_EQ(transport.CreateAcceptor(&acceptor, "127.0.0.1:0", btkEv::kPumpBound, &handler), 0);
+    handler->Release();
+    ASSERT_TRUE(acceptor->SetSink(&reader, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(acceptor->Start(0, 0), 0);
+    btkCommEndpoint* endpoint = nullptr;
+    ASSERT_EQ(acceptor->GetEndpoint(&endpoint), 0);
+    const std::string hostPort = endpoint->GetHostPort().c_str();
+    endpoint->Release();
+
+    Client client;
+    client.AddRef();
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connect_and_send(transport, client, hostPort.substr(hostPort.rfind(':')), &connector));
+    ASSERT_TRUE(reader.run_until(pump, [&] { return reader.received == kMessages; }));
+    EXPECT_EQ(reader.wrong, 0);
+    EXPECT_EQ(reader.fromSocket, 0) << "read from the pipe, not the socket";
+
+    EXPECT_EQ(client.connection->Close(), 0);
+    ASSERT_TRUE(reader.run_until(pump, [&] { return reader.ended; }));
+    EXPECT_EQ(reader.endStatus, btkSock::kPeerClosed);
+    EXPECT_EQ(reader.elsewhere, 0);
+    client.connection->Release();
+    reader.accepted->Release();
+    {
+        std::lock_guard<std::mutex> held(acceptor->Lock());
+        acceptor->RequestEnd();
+    }
+    EXPECT_TRUE(reader.run_until(pump, [&] { return reader.finished == 2; }));
+    {
+        std::unique_lock<std::mutex> held(client.guard);
+        EXPECT_TRUE(client.changed.wait_for(held, std::chrono::seconds(60), [&] { return client.finished; }));
+    }
+    acceptor->Release();
+    connector->Release();
+    btkEvPump::SetDefault(nullptr);
 }
 
 TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
