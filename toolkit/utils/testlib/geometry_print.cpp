@@ -393,6 +393,7 @@ int OzmUtilCurvedataPrint(FILE* file, const char* prefix, const OzmCurveRecord* 
         status = reported("OzmCompositeCurvedataGet()", OzmCompositeCurvedataGet(curve, &components));
         int size = 0;
         if (components == nullptr || reported("OzmArraySizeGet()", OzmArraySizeGet(components, &size)) != 0) {
+            OzmArrayFree(&components);
             break;
         }
         line(file, head + "Components [" + std::to_string(size) + "]");
@@ -406,6 +407,8 @@ int OzmUtilCurvedataPrint(FILE* file, const char* prefix, const OzmCurveRecord* 
             line(file, inner + "Direction " + std::to_string(direction));
             status = OzmUtilCurvedataPrint(file, inner.c_str(), &component);
         }
+        // The component array is a copy handed out to the printer.
+        OzmArrayFree(&components);
         break;
     }
     default:
