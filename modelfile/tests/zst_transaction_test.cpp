@@ -8,6 +8,7 @@
 #include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
+#include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -806,6 +807,62 @@ TEST_F(ZstStorage, FailedReadOfAStoredFileIsNotMeasuredByItsLength) {
     EXPECT_NE(reports.find("morvelstorage"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("invalid pfa"), std::string::npos) << reports;
     ugc_dispose(&file);
+}
+
+TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
+    const std::string header = "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab\n#- PROD Ozm\n#-END_OF_UGC_HEADER\n"
+                               "#Ozm/ENGINEER Release 9.0\n";
+    struct Case {
+        const char* path;
+        bool with_header;
+        bool with_rights;
+        int32_t expected_type;
+        bool opens;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"/models/@stored/headed.prt", true, false, 2, true, 0},
+        {"/models/@stored/headless.prt", false, false, 2, false, 0},
+        // Its rights chapter cannot be taken without the rights hooks.
+        {"/models/@stored/rights.prt", true, true, 2, false, UGC_NO_RIGHTS},
+        {"/models/@stored/rights_free.prt", true, true, 35, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ugc_file* out = internal_file("wb", c.path);
+        ASSERT_NE(out, nullptr);
+        if (c.with_header) {
+            ASSERT_EQ(ugc_write_binary_tag_low(out, u"UGC_HEADER", header.data(), int32_t(header.size()),
+                                               UGC_PORTION_WHOLE, 0),
+                      0);
+        }
+        if (c.with_rights) {
+            ASSERT_EQ(ugc_write_binary_tag_low(out, u"AppendTOC", "cookie", 6, UGC_PORTION_WHOLE, 0), 0);
+        }
+        ASSERT_EQ(ugc_write_binary_tag_low(out, u"Data", "d", 1, UGC_PORTION_WHOLE, 0), 0);
+        ASSERT_EQ(ugc_dispose(&out), 0);
+
+        DbmsOp_Info options{};
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        ugc_file* in = internal_file("rb", c.path);
+        ASSERT_NE(in, nullptr);
+        in->dbmsop = &options;
+        pfa* own = in->stream;
+        const bool opened =
+            ugc_get_header(c.expected_type, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(in->error, c.error);
+        EXPECT_EQ(in->stream, own) << "the header chapter's stream stood in only while it was read";
+        EXPECT_EQ(options.area.retrieve.status, c.error);
+        if (c.opens) {
+            EXPECT_EQ(in->version, 1883);
+            EXPECT_GT(in->header_lines, 0);
+            EXPECT_NE(in->toc, nullptr) << "a stored file's chapters are listed at once";
+            EXPECT_NE(ugc_find_tag_entry(in, u"Data"), nullptr);
+        }
+        in->dbmsop = nullptr;
+        ugc_dispose(&in);
+    }
 }
 
 } // namespace
