@@ -172,7 +172,7 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
     if (status == UGC_OK && !line.empty()) {
         std::string found(line.size(), '\0');
         int32_t got = 0;
-        if (pfa_read_file(file->stream, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
+        if (ugc_read_source(file, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
             dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
                          narrow(std::u16string(tag)).c_str(), entry->offset);
             status = tag_line_mismatch(file, tag);
