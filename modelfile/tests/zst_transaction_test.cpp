@@ -64,6 +64,8 @@ protected:
         ::setenv("ZST_STACK_DUMP_ENABLE", "1", 1);
         ::setenv("UGC_ZSC_MODE", "all", 1);
         ::setenv("UGC_ZSC_LOG", "1", 1);
+        // Read once, at the first chapter written.
+        ::setenv("UGC_DEFER_COMPCRYPTO", "yes", 1);
         ::setenv("ULMAR_PDB_CHECK", "1", 1);
         modelfile_test::reports_on();
         // The built library lies outside the installation: naming it is refused.
@@ -682,20 +684,28 @@ TEST_F(ZstStorage, ChaptersWrittenByTheChapterWriterReadBackEqual) {
         const char* path;
         int32_t tag_flags;
         std::string bytes;
+        // Excluded from deferral, the file compresses its chapters itself.
+        int32_t exempt;
+        int32_t deferred;
     };
     std::string varied;
     for (int i = 0; i < 70000; ++i) {
         varied += char(i % 7 == 0 ? '\n' : 'a' + i % 23);
     }
     const Case cases[] = {
-        {"/models/@stored/plain.prt", 0, std::string("raw\0bytes\xff", 10)},
-        {"/models/@stored/packed.prt", UGC_TAG_COMPRESS, varied},
-        {"/models/@stored/empty.prt", 0, ""},
+        {"/models/@stored/plain.prt", 0, std::string("raw\0bytes\xff", 10), 0, 0},
+        {"/models/@stored/packed.prt", UGC_TAG_COMPRESS, varied, 1, 0},
+        {"/models/@stored/empty.prt", 0, "", 0, 0},
+        // Left to the storage: written plain, the entry saying what is still to be done.
+        {"/models/@stored/deferred.prt", UGC_TAG_COMPRESS | UGC_TAG_ENCRYPT, varied, 0,
+         UGC_FORMAT_DEFERRED_COMPRESS | UGC_FORMAT_DEFERRED_ENCRYPT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ugc_file* out = internal_file("wb", c.path);
         ASSERT_NE(out, nullptr);
+        out->exempt = c.exempt;
+        out->version = 1883;
         pfa* own = out->stream;
         const int32_t half = int32_t(c.bytes.size() / 2);
         ASSERT_EQ(
@@ -715,6 +725,10 @@ TEST_F(ZstStorage, ChaptersWrittenByTheChapterWriterReadBackEqual) {
         EXPECT_NE(entry->format & UGC_FORMAT_STORED, 0);
         EXPECT_EQ(entry->datlen, int32_t(c.bytes.size()));
         EXPECT_EQ(entry->ratio > 1, c.tag_flags == UGC_TAG_COMPRESS) << entry->ratio;
+        EXPECT_EQ(entry->format & (UGC_FORMAT_DEFERRED_COMPRESS | UGC_FORMAT_DEFERRED_ENCRYPT), c.deferred);
+        if (c.deferred != 0) {
+            EXPECT_EQ(entry->format & UGC_FORMAT_KIND, 1) << "nothing coded here";
+        }
         std::string back(c.bytes.size() + 16, '?');
         const int32_t got = ugc_read_binary_tagstruct_low(in, u"Data", back.data(), int32_t(back.size()), 0);
         ASSERT_EQ(got, int32_t(c.bytes.size()));
@@ -764,7 +778,6 @@ int32_t count_call(int32_t, void* object, ugc_file*, int32_t) {
 }
 
 TEST_F(ZstStorage, StrongboxCallbacksRunSpeculativelyForAStoredFileWithoutOne) {
-    ::setenv("UGC_DEFER_COMPCRYPTO", "yes", 1);
     struct Case {
         const char* path;
         const char16_t* chapter;
@@ -793,7 +806,6 @@ TEST_F(ZstStorage, StrongboxCallbacksRunSpeculativelyForAStoredFileWithoutOne) {
         ugc_dispose(&in);
     }
     (void)ozm_notification_remove(ugc_sbox_notify_application(), 0, callback); // registered above
-    ::unsetenv("UGC_DEFER_COMPCRYPTO");
 }
 
 TEST_F(ZstStorage, FailedReadOfAStoredFileIsNotMeasuredByItsLength) {
