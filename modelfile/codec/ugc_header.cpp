@@ -743,21 +743,37 @@ void ugc_read_instance_name(ugc_file* file) {
     if (!listed({1, 2, 50, 51}, file->object_type) || file->version < 165 || file->version > 707) {
         return;
     }
-    int64_t kept = 0;
-    ugc_tell(file, &kept);
-    char line[UGC_LINE_SIZE];
-    while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
-        if (line[0] == '#') {
-            continue;
-        }
-        size_t length = std::strcspn(line, "\n");
+    // The name is the line's text up to its line end, without trailing "\r".
+    auto take_name = [file](const char* line, size_t size) {
+        size_t length = std::min(std::strcspn(line, "\n"), size);
         while (length > 0 && line[length - 1] == '\r') {
             --length;
         }
         char16_t name[UGC_INSTANCE_NAME_UNITS];
         widen_bytes(std::string_view(line, length), name, UGC_INSTANCE_NAME_UNITS);
         file->instance_name = name;
-        break;
+    };
+    char line[UGC_LINE_SIZE + 1] = {};
+    if (ugc_is_stored(file, nullptr) != 0) {
+        // A stored file keeps the name in a chapter of its own.
+        if (ugc_create_morvelstorage_tag_file(u"LEGACY_INST", file, 0) != 0) {
+            return;
+        }
+        int32_t got = 0;
+        const int32_t status = ugc_read_source(file, UGC_LINE_SIZE, &got, line);
+        (void)ugc_close_morvelstorage_tag_file(file, 0); // a read hands nothing on
+        if ((status == 0 || status == UGC_SHORT_READ) && got > 0) {
+            take_name(line, size_t(got));
+        }
+        return;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
+        if (line[0] != '#') {
+            take_name(line, sizeof line);
+            break;
+        }
     }
     (void)ugc_seek(file, kept); // the table of contents is found from the banner again
 }

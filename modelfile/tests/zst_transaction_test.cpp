@@ -822,8 +822,6 @@ TEST_F(ZstStorage, FailedReadOfAStoredFileIsNotMeasuredByItsLength) {
 }
 
 TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
-    const std::string header = "#UGC:2 PART 1883 1260 5 0 0 11 12 13 1ab\n#- PROD Ozm\n#-END_OF_UGC_HEADER\n"
-                               "#Ozm/ENGINEER Release 9.0\n";
     struct Case {
         const char* path;
         bool with_header;
@@ -831,6 +829,8 @@ TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
         int32_t expected_type;
         bool opens;
         int32_t error;
+        int32_t version = 1883;
+        const char16_t* instance = u"NULL";
     };
     const Case cases[] = {
         {"/models/@stored/headed.prt", true, false, 2, true, 0},
@@ -838,11 +838,21 @@ TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
         // Its rights chapter cannot be taken without the rights hooks.
         {"/models/@stored/rights.prt", true, true, 2, false, UGC_NO_RIGHTS},
         {"/models/@stored/rights_free.prt", true, true, 35, true, 0},
+        // Files of that age name their instance; a stored one in a chapter.
+        {"/models/@stored/old.prt", true, false, 2, true, 0, 300, u"inst name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ugc_file* out = internal_file("wb", c.path);
         ASSERT_NE(out, nullptr);
+        const std::string header = "#UGC:2 PART " + std::to_string(c.version) +
+                                   " 1260 5 0 0 11 12 13 1ab\n#- PROD Ozm\n#-END_OF_UGC_HEADER\n"
+                                   "#Ozm/ENGINEER Release 9.0\n";
+        if (c.version < 707) {
+            ASSERT_EQ(
+                ugc_write_binary_tag_low(out, u"LEGACY_INST", "inst name\r\nmore", 15, UGC_PORTION_WHOLE, 0),
+                0);
+        }
         if (c.with_header) {
             ASSERT_EQ(ugc_write_binary_tag_low(out, u"UGC_HEADER", header.data(), int32_t(header.size()),
                                                UGC_PORTION_WHOLE, 0),
@@ -867,7 +877,8 @@ TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
         EXPECT_EQ(in->stream, own) << "the header chapter's stream stood in only while it was read";
         EXPECT_EQ(options.area.retrieve.status, c.error);
         if (c.opens) {
-            EXPECT_EQ(in->version, 1883);
+            EXPECT_EQ(in->version, c.version);
+            EXPECT_EQ(in->instance_name, c.instance);
             EXPECT_GT(in->header_lines, 0);
             EXPECT_NE(in->toc, nullptr) << "a stored file's chapters are listed at once";
             EXPECT_NE(ugc_find_tag_entry(in, u"Data"), nullptr);
