@@ -3,7 +3,9 @@
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/storage/ugc_zstorage.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
@@ -236,6 +238,10 @@ int32_t ugcd_read(ugc_file* file) {
         return 1;
     }
     const ugc_toc_entry* entry = ugc_toc_find(file, u"AppendTOC");
+    if (entry != nullptr && file->zfile != nullptr) {
+        // Listed from the storage by name alone: its properties give the length.
+        entry = ugc_find_tag_entry(file, u"AppendTOC");
+    }
     if (entry == nullptr || entry->bytes == -1) {
         return 1;
     }
@@ -253,10 +259,17 @@ int32_t ugcd_read(ugc_file* file) {
     const int32_t length = std::max<int32_t>(entry->bytes, 0);
     info->cookie = new char[size_t(length) + 1];
     int32_t got = 0;
-    if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), length, 1) == 0) {
-        got = ugc_read_bytes(file, info->cookie, length, 0);
+    // A stored rights chapter is read from its own stream.
+    const bool stored = (entry->format & UGC_FORMAT_STORED) != 0;
+    if (!stored || ugc_create_morvelstorage_tag_file(u"AppendTOC", file, 0) == 0) {
+        if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, entry), length, 1) == 0) {
+            got = ugc_read_bytes(file, info->cookie, length, 0);
+        }
+        ugc_chapter_read_end(file);
+        if (stored) {
+            (void)ugc_close_morvelstorage_tag_file(file, 0); // a read hands nothing on
+        }
     }
-    ugc_chapter_read_end(file);
     if (got != length) {
         dbg_err_crash("ugcd_read", "couldn't read");
         delete[] info->cookie;

@@ -65,6 +65,7 @@ int32_t ugc_free(ugc_file* file) {
     objdata_free(&file->object_data);
     ugc_release_converters(file);
     ugc_zfile_close(file);
+    ugc_attach_chapter_storage(file, nullptr);
     file->magic = 0;
     return 1;
 }

@@ -20,6 +20,7 @@ struct ugc_toc;
 struct ugc_chapter_writing;
 struct ugc_chapter_decoding;
 struct ugc_zfile;
+struct zst_content;
 struct ugcd_info;
 
 enum : int32_t {
@@ -193,6 +194,9 @@ struct ugc_file {
     objdata_pair* object_data = nullptr;
     // The link to the stored item of a file held in the product storage.
     ugc_zfile* zfile = nullptr;
+    // A stored chapter's content attached by the opener: chapter reads take
+    // their bytes from it, from its start, and leave the stream where it is.
+    zst_content* chapter_storage = nullptr;
     // Whether the data is held in the storage service: -1 until first asked.
     int32_t stored = -1;
 };

@@ -8,6 +8,7 @@
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
 #include "modelfile/codec/ugc_buffer_size.h"
+#include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
@@ -15,6 +16,7 @@
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
 #include "modelfile/storage/dbmsop_info.h"
+#include "modelfile/storage/ugc_zstorage.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -741,21 +743,37 @@ void ugc_read_instance_name(ugc_file* file) {
     if (!listed({1, 2, 50, 51}, file->object_type) || file->version < 165 || file->version > 707) {
         return;
     }
-    int64_t kept = 0;
-    ugc_tell(file, &kept);
-    char line[UGC_LINE_SIZE];
-    while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
-        if (line[0] == '#') {
-            continue;
-        }
-        size_t length = std::strcspn(line, "\n");
+    // The name is the line's text up to its line end, without trailing "\r".
+    auto take_name = [file](const char* line, size_t size) {
+        size_t length = std::min(std::strcspn(line, "\n"), size);
         while (length > 0 && line[length - 1] == '\r') {
             --length;
         }
         char16_t name[UGC_INSTANCE_NAME_UNITS];
         widen_bytes(std::string_view(line, length), name, UGC_INSTANCE_NAME_UNITS);
         file->instance_name = name;
-        break;
+    };
+    char line[UGC_LINE_SIZE + 1] = {};
+    if (ugc_is_stored(file, nullptr) != 0) {
+        // A stored file keeps the name in a chapter of its own.
+        if (ugc_create_morvelstorage_tag_file(u"LEGACY_INST", file, 0) != 0) {
+            return;
+        }
+        int32_t got = 0;
+        const int32_t status = ugc_read_source(file, UGC_LINE_SIZE, &got, line);
+        (void)ugc_close_morvelstorage_tag_file(file, 0); // a read hands nothing on
+        if ((status == 0 || status == UGC_SHORT_READ) && got > 0) {
+            take_name(line, size_t(got));
+        }
+        return;
+    }
+    int64_t kept = 0;
+    ugc_tell(file, &kept);
+    while (ugc_read_line(file, line, UGC_LINE_SIZE) != nullptr) {
+        if (line[0] != '#') {
+            take_name(line, sizeof line);
+            break;
+        }
     }
     (void)ugc_seek(file, kept); // the table of contents is found from the banner again
 }
@@ -799,6 +817,51 @@ bool call_post(ugc_file* file, ugc_post_fn post, void* user_text) {
     return true;
 }
 
+// A stored file's header is its "UGC_HEADER" chapter, read in the place of the
+// file's stream. Without it the file goes on only when the storage marks it as
+// having DOS line ends: repaired once, its link made anew, the chapter read again.
+bool open_stored_header(ugc_file* file) {
+    if (ugc_create_morvelstorage_tag_file(u"UGC_HEADER", file, 0) == 0) {
+        return true;
+    }
+    if (ugc_storage_content_is(file, u"DOSsed") == 0) {
+        return false;
+    }
+    ugc_zfile_close(file);
+    if (!ugc_repair_dos_line_ends(file)) {
+        return false;
+    }
+    ugc_toc_free(file);
+    if (ugc_zfile_alloc(file, nullptr) == nullptr) {
+        dbg_info_msg("ugc_get_header", "zfile failed");
+        return false;
+    }
+    if (ugc_create_morvelstorage_tag_file(u"UGC_HEADER", file, 0) != 0) {
+        return false;
+    }
+    file->flags |= UGC_FLAG_DOS | UGC_FLAG_DOS_TESTED;
+    return true;
+}
+
+// A stored model file is read only with its rights record set up: 129 to the
+// file and its retrieve options otherwise.
+bool stored_rights_ready(ugc_file* file, int32_t expected_type) {
+    if (listed({29, 35, 68}, expected_type) || (file->rights != nullptr && file->rights_flag != 0) ||
+        file->exempt != 0) {
+        return true;
+    }
+    // The rights chapter is found among the item's chapters; a list that cannot be had holds none.
+    (void)ugc_toc_ensure_read(file);
+    if (ugcd_read(file) != 0) {
+        return true;
+    }
+    file->error = UGC_NO_RIGHTS;
+    if (file->dbmsop != nullptr) {
+        (void)dbmsop_retr_set_status(file->dbmsop, UGC_NO_RIGHTS); // a save block has no retrieve status
+    }
+    return false;
+}
+
 } // namespace
 
 // Files whose model data may have been compressed the old way are converted
@@ -838,8 +901,9 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
     if (header_kind != nullptr) {
         *header_kind = 0;
     }
+    const bool stored = ugc_is_stored(file, nullptr) != 0;
     for (int attempt = 0;; ++attempt) {
-        if (!ugc_seek(file, 0)) {
+        if (stored ? !open_stored_header(file) : !ugc_seek(file, 0)) {
             return fail();
         }
         char first_line[UGC_FIRST_LINE_SIZE];
@@ -855,6 +919,9 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             file->flags |= UGC_FLAG_DOS | UGC_FLAG_DOS_TESTED;
         }
         if (lines <= 0) {
+            if (stored) {
+                (void)ugc_close_morvelstorage_tag_file(file, 0); // nothing was written to it
+            }
             return fail();
         }
         ugc_tell(file, &file->banner_pos);
@@ -866,9 +933,12 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             // A header written without "\r" may still sit on a model whose lines have them.
             (void)ugc_check_record_banner_dossed(file, file->line); // the verdict lands in the flags
         }
+        if (stored &&
+            (ugc_close_morvelstorage_tag_file(file, 0) != 0 || !stored_rights_ready(file, expected_type))) {
+            return fail();
+        }
         // After the repair the copy has no "\r" left; a second verdict of DOS means the repair failed.
-        if (!listed({29, 68}, expected_type) && ugc_is_stored(file, nullptr) == 0 &&
-            ugc_is_dossed(file) != 0) {
+        if (!listed({29, 68}, expected_type) && !stored && ugc_is_dossed(file) != 0) {
             if (attempt > 0 || !ugc_repair_dos_line_ends(file)) {
                 return fail();
             }
@@ -937,8 +1007,9 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
             return fail();
         }
         const bool toc_wanted =
-            file->version >= 1254 && file->data_format != 2 &&
-            !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type);
+            stored ||
+            (file->version >= 1254 && file->data_format != 2 &&
+             !listed({7, 15, 20, 25, 29, 35, 36, 37, 38, 39, 42, 45, 46, 55, 57, 63, 68}, object_type));
         if (toc_wanted && !ugc_toc_is_read(ugc_toc_ensure_read(file))) {
             return fail();
         }

@@ -5,6 +5,7 @@
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
 #include "modelfile/codec/ugc_coded.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>
@@ -23,6 +24,16 @@ constexpr unsigned char kPop128[] = {0xF4, 0x80, 0x80};
 
 bool coded(const ugc_file* file) {
     return file->rights != nullptr && file->rights->in_use;
+}
+
+// Where the next byte of the source comes from: within the attached chapter
+// content, else the stream's position.
+int source_position(ugc_file* file, int64_t* position) {
+    if (file->chapter_storage != nullptr) {
+        *position = file->chapter_storage->read;
+        return 0;
+    }
+    return pfa_get_file_position(file->stream, position);
 }
 
 } // namespace
@@ -52,7 +63,7 @@ bool decode_record(ugc_file* file, ugc_chapter_decoding& d) {
     d.record.resize(UGCD_PREFIX_SIZE);
     int32_t got = 0;
     if (file->chapter_remaining < UGCD_PREFIX_SIZE ||
-        pfa_read_file(file->stream, UGCD_PREFIX_SIZE, &got, reinterpret_cast<char*>(d.record.data())) != 0 ||
+        ugc_read_source(file, UGCD_PREFIX_SIZE, &got, reinterpret_cast<char*>(d.record.data())) != 0 ||
         got != UGCD_PREFIX_SIZE) {
         return false;
     }
@@ -61,8 +72,8 @@ bool decode_record(ugc_file* file, ugc_chapter_decoding& d) {
         return false;
     }
     d.record.resize(size_t(UGCD_PREFIX_SIZE + count));
-    if (count > 0 && (pfa_read_file(file->stream, count, &got,
-                                    reinterpret_cast<char*>(d.record.data()) + UGCD_PREFIX_SIZE) != 0 ||
+    if (count > 0 && (ugc_read_source(file, count, &got,
+                                      reinterpret_cast<char*>(d.record.data()) + UGCD_PREFIX_SIZE) != 0 ||
                       got != count)) {
         return false;
     }
@@ -114,7 +125,7 @@ void reader_thread_main(void* data) {
     auto* file = static_cast<ugc_file*>(data);
     while (file->thread != nullptr) {
         int64_t position = 0;
-        if (pfa_get_file_position(file->stream, &position) != 0) {
+        if (source_position(file, &position) != 0) {
             file->spare_pos = -1;
             file->spare_status = 0;
         } else {
@@ -158,6 +169,9 @@ int ugc_seek(ugc_file* file, int64_t position) {
     ugc_reader_thread_park(file);
     ugc_buffer_reset(file);
     file->buffer_pos = position;
+    if (file->chapter_storage != nullptr) {
+        return 1;
+    }
     return pfa_set_file_position(file->stream, position) == 0 ? 1 : 0;
 }
 
@@ -205,7 +219,7 @@ int32_t ugc22_fill_buffer(ugc_file* file) {
     std::memmove(file->buffer.data(), file->buffer.data() + (file->count - keep), size_t(keep));
     const int32_t dropped = file->count - keep;
     int64_t position = 0;
-    if (pfa_get_file_position(file->stream, &position) != 0) {
+    if (source_position(file, &position) != 0) {
         return -1;
     }
     const int32_t got = ugc_read_buffer_low(file->buffer.data() + keep, file->read_size - keep, file);
@@ -227,6 +241,16 @@ int32_t ugc22_fill_buffer(ugc_file* file) {
         }
     }
     return file->count;
+}
+
+int32_t ugc_read_source(ugc_file* file, int32_t count, int32_t* got, char* buffer) {
+    if (file->chapter_storage == nullptr) {
+        return pfa_read_file(file->stream, count, got, buffer);
+    }
+    int64_t read = 0;
+    const int32_t status = zst_content_read(file->chapter_storage, count, &read, buffer);
+    *got = int32_t(read);
+    return status;
 }
 
 int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
@@ -256,7 +280,7 @@ int32_t ugc_read_buffer_low(char* buffer, int32_t read_size, ugc_file* file) {
             return -1;
         }
     } else {
-        const int32_t status = pfa_read_file(file->stream, amount, &got, buffer);
+        const int32_t status = ugc_read_source(file, amount, &got, buffer);
         if (status != 0 && status != UGC_SHORT_READ) {
             return -1;
         }
@@ -287,7 +311,7 @@ int32_t ugc_read_next_buffer(ugc_file* file) {
         return status;
     }
     int64_t position = 0;
-    if (pfa_get_file_position(file->stream, &position) != 0) {
+    if (source_position(file, &position) != 0) {
         return -1;
     }
     file->buffer_pos = position;
@@ -394,6 +418,10 @@ char* ugc_read_line(ugc_file* file, char* destination, int32_t limit) {
     int32_t length = 0;
     while (length < limit - 1) {
         if (file->offset >= file->count) {
+            // A chapter's end line stands without a line end; the next refill would only repeat it.
+            if (length >= kEndLineLength && std::memcmp(destination, kEndLine, kEndLineLength) == 0) {
+                break;
+            }
             if (ugc_read_next_buffer(file) <= 0 || file->count == 0) {
                 break;
             }
@@ -448,6 +476,14 @@ int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_
     }
     ugc_reader_thread_park(file);
     ugc_buffer_reset(file);
+    if (file->chapter_storage != nullptr) {
+        // The attached content is the chapter: read from its start, all of it.
+        file->buffer_pos = 0;
+        file->chapter_remaining = zst_content_length(file->chapter_storage) - file->chapter_storage->read;
+        file->raw_data = raw;
+        file->thread_state = 1;
+        return 0;
+    }
     file->buffer_pos = position;
     if (pfa_set_file_position(file->stream, position) != 0) {
         return UGC_CORRUPT_FILE;

@@ -50,6 +50,9 @@ int ugc_bgets(int* at_end, ugc_file* file, int32_t* length);
 
 // Starts reading a chapter of `stored_bytes` at absolute `position`; `raw`
 // ends it with count 0 instead of the end line. The reader thread may run.
+// Bytes of the chapter's source: the attached chapter content, else the
+// stream. 0, 5 (short), or the source's error.
+int32_t ugc_read_source(ugc_file* file, int32_t count, int32_t* got, char* buffer);
 int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_bytes, int raw);
 void ugc_chapter_read_end(ugc_file* file);
 // Starts reading a coded chapter of `stored_bytes` records from the stream's

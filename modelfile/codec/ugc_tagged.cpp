@@ -172,7 +172,7 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
     if (status == UGC_OK && !line.empty()) {
         std::string found(line.size(), '\0');
         int32_t got = 0;
-        if (pfa_read_file(file->stream, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
+        if (ugc_read_source(file, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
             dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
                          narrow(std::u16string(tag)).c_str(), entry->offset);
             status = tag_line_mismatch(file, tag);
@@ -288,8 +288,8 @@ int ugc_is_special_tag(const char16_t* tag) {
                : 0;
 }
 
-void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char16_t* tag,
-                             int32_t compression_mode, int32_t text_override, ugc_tag_decision* d) {
+void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* tag, int32_t compression_mode,
+                             int32_t text_override, ugc_tag_decision* d) {
     *d = ugc_tag_decision{};
     d->rights = file->rights_flag != 0 && !is(tag, kRightsTag) && !ugc_is_special_tag(tag) ? 1 : 0;
     d->raw = (tag_flags & UGC_TAG_RAW) != 0 ? 1 : 0;
@@ -305,6 +305,15 @@ void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char
         d->compress = d->encrypt;
     } else {
         d->compress = compression_mode != 0 ? 1 : 0;
+    }
+    if (ugc_defer_compcrypto(file) != 0) {
+        if (d->rights != 0 || ugc_is_stored(file, nullptr) == 0) {
+            dbg_err_crash("ugc_determine_tag_flags", "shouldn't happen");
+        }
+        d->deferred_compress = d->compress;
+        d->deferred_encrypt = d->encrypt;
+        d->compress = 0;
+        d->encrypt = 0;
     }
     d->deflate = d->compress != 0 && (tag_flags & UGC_TAG_DEFLATE) != 0 ? 1 : 0;
     if (d->raw == 0) {
@@ -336,8 +345,17 @@ int32_t select_ugc_format(const ugc_tag_decision* d, int32_t tag_flags, const ch
     } else if (d->encrypt != 0) {
         kind = 3;
     }
+    if ((d->deferred_compress != 0 && d->compress != 0) || (d->deferred_encrypt != 0 && d->encrypt != 0)) {
+        dbg_err_crash("select_ugc_format", "shouldn't happen");
+    }
     int32_t format = kind;
-    if (d->encrypt != 0 && (tag_flags & UGC_TAG_CONTINUOUS) != 0) {
+    if (d->deferred_compress != 0) {
+        format += UGC_FORMAT_DEFERRED_COMPRESS;
+    }
+    if (d->deferred_encrypt != 0) {
+        format += UGC_FORMAT_DEFERRED_ENCRYPT;
+    }
+    if ((d->encrypt != 0 || d->deferred_encrypt != 0) && (tag_flags & UGC_TAG_CONTINUOUS) != 0) {
         format += UGC_FORMAT_CONTINUOUS;
     }
     if (d->binary != 0) {

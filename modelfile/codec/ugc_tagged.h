@@ -53,6 +53,9 @@ struct ugc_tag_decision {
     int32_t compress;
     int32_t deflate;
     int32_t binary;
+    // Left to the storage to do later: the chapter is written plain.
+    int32_t deferred_compress;
+    int32_t deferred_encrypt;
 };
 
 extern "C" {
@@ -61,9 +64,10 @@ extern "C" {
 int ugc_is_special_tag(const char16_t* tag);
 // How a new chapter of `tag` is stored, by the tag flags and the file. The
 // process's compression mode: 0 none unless asked, 2 the enciphered chapters,
-// other values every chapter.
-void ugc_determine_tag_flags(int32_t tag_flags, const ugc_file* file, const char16_t* tag,
-                             int32_t compression_mode, int32_t text_override, ugc_tag_decision* decision);
+// other values every chapter. Where the deferral setting applies to the file,
+// compression and encryption are left to the storage.
+void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* tag, int32_t compression_mode,
+                             int32_t text_override, ugc_tag_decision* decision);
 // The format word of the chapter's entry.
 int32_t select_ugc_format(const ugc_tag_decision* decision, int32_t tag_flags, const char16_t* tag);
 // The entry's ratio: plain bytes per stored byte, 1 when nothing was gained, at most 99.

@@ -229,6 +229,14 @@ int32_t ugc_close_morvelstorage_tag_file(ugc_file* file, int keep) {
     return result;
 }
 
+void ugc_attach_chapter_storage(ugc_file* file, zst_content* content) {
+    if (file == nullptr || file->chapter_storage == content) {
+        return;
+    }
+    zst_content_free(&file->chapter_storage);
+    file->chapter_storage = content;
+}
+
 int64_t ugc_zchapter_start(const ugc_file* file) {
     const ugc_zfile* link = file != nullptr ? file->zfile : nullptr;
     if (link == nullptr || link->chapter == nullptr || link->chapter->content == nullptr) {

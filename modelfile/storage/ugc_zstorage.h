@@ -15,6 +15,7 @@ struct DbmsOp_Info;
 struct pfa;
 struct ugc_toc_entry;
 struct zst_chapter_holder;
+struct zst_content;
 struct zst_item_record;
 struct zst_writer_holder;
 
@@ -75,6 +76,9 @@ int32_t ugc_create_morvelstorage_tag_file(const char16_t* tag, ugc_file* file, i
 // the file its own stream and position back: 0, 100, or the writer's error.
 // `keep`: the stream is not kept for the next chapter.
 int32_t ugc_close_morvelstorage_tag_file(ugc_file* file, int keep);
+// Attaches a stored chapter's content (the file takes it; null detaches),
+// freeing the one attached before.
+void ugc_attach_chapter_storage(ugc_file* file, zst_content* content);
 // Where the open stored chapter's bytes start in its stream (0 when none is open).
 int64_t ugc_zchapter_start(const ugc_file* file);
 // Hands the open chapter writer the entry's table-of-contents text: 0, or 92.

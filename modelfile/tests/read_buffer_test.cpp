@@ -5,7 +5,10 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,43 @@ TEST(ReadBuffer, BinaryRefillKeepsAWindowAndEndsInPops) {
     const std::string pops(opened.file->buffer.data() + opened.file->count - 12, 12);
     EXPECT_EQ(pops, std::string("\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80\xF4\x80\x80", 12));
     EXPECT_EQ(opened.file->refill_mark, opened.file->count);
+    ugc_chapter_read_end(opened.file);
+}
+
+TEST(ReadBuffer, AttachedChapterContentIsReadInPlaceOfTheStream) {
+    const std::string chapter = "line one\nline two\n";
+    write("content.bin", "skip" + chapter + "after");
+    write("own.prt", "the file's own text\n");
+    Buffered opened("own.prt");
+    auto* content = new zst_content;
+    content->file = pfa_new_file_from_name("content.bin");
+    content->offset = 4;
+    content->length = int64_t(chapter.size());
+    ugc_attach_chapter_storage(opened.file, content);
+    // Whatever the entry says, the chapter is the content, from its start.
+    ASSERT_EQ(ugc_chapter_read_begin(opened.file, 7, 3, 0), 0);
+    struct Line {
+        const char* text;
+        int complete;
+    };
+    for (const Line& expected : {Line{"line one\n", 1}, Line{"line two\n", 1}, Line{"#END_OF_UGC", 0}}) {
+        int at_end = 0;
+        int32_t length = 0;
+        EXPECT_EQ(ugc_bgets(&at_end, opened.file, &length), expected.complete) << expected.text;
+        EXPECT_STREQ(opened.file->line, expected.text);
+    }
+    ugc_chapter_read_end(opened.file);
+    ASSERT_EQ(ugc_seek(opened.file, 100), 1);
+    int64_t own = -1;
+    ASSERT_EQ(pfa_get_file_position(opened.file->stream, &own), 0);
+    EXPECT_EQ(own, 0) << "the file's stream is not positioned";
+
+    ugc_attach_chapter_storage(opened.file, nullptr);
+    ASSERT_EQ(ugc_seek(opened.file, 4), 1);
+    ASSERT_EQ(ugc_chapter_read_begin(opened.file, 4, 3, 1), 0);
+    char bytes[16] = {};
+    EXPECT_EQ(ugc_read_bytes(opened.file, bytes, 10, 0), 3);
+    EXPECT_EQ(std::string(bytes, 3), "fil") << "detached, the stream is read again";
     ugc_chapter_read_end(opened.file);
 }
 

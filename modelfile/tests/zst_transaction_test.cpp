@@ -8,6 +8,7 @@
 #include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
+#include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
@@ -63,6 +64,8 @@ protected:
         ::setenv("ZST_STACK_DUMP_ENABLE", "1", 1);
         ::setenv("UGC_ZSC_MODE", "all", 1);
         ::setenv("UGC_ZSC_LOG", "1", 1);
+        // Read once, at the first chapter written.
+        ::setenv("UGC_DEFER_COMPCRYPTO", "yes", 1);
         ::setenv("ULMAR_PDB_CHECK", "1", 1);
         modelfile_test::reports_on();
         // The built library lies outside the installation: naming it is refused.
@@ -681,20 +684,28 @@ TEST_F(ZstStorage, ChaptersWrittenByTheChapterWriterReadBackEqual) {
         const char* path;
         int32_t tag_flags;
         std::string bytes;
+        // Excluded from deferral, the file compresses its chapters itself.
+        int32_t exempt;
+        int32_t deferred;
     };
     std::string varied;
     for (int i = 0; i < 70000; ++i) {
         varied += char(i % 7 == 0 ? '\n' : 'a' + i % 23);
     }
     const Case cases[] = {
-        {"/models/@stored/plain.prt", 0, std::string("raw\0bytes\xff", 10)},
-        {"/models/@stored/packed.prt", UGC_TAG_COMPRESS, varied},
-        {"/models/@stored/empty.prt", 0, ""},
+        {"/models/@stored/plain.prt", 0, std::string("raw\0bytes\xff", 10), 0, 0},
+        {"/models/@stored/packed.prt", UGC_TAG_COMPRESS, varied, 1, 0},
+        {"/models/@stored/empty.prt", 0, "", 0, 0},
+        // Left to the storage: written plain, the entry saying what is still to be done.
+        {"/models/@stored/deferred.prt", UGC_TAG_COMPRESS | UGC_TAG_ENCRYPT, varied, 0,
+         UGC_FORMAT_DEFERRED_COMPRESS | UGC_FORMAT_DEFERRED_ENCRYPT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ugc_file* out = internal_file("wb", c.path);
         ASSERT_NE(out, nullptr);
+        out->exempt = c.exempt;
+        out->version = 1883;
         pfa* own = out->stream;
         const int32_t half = int32_t(c.bytes.size() / 2);
         ASSERT_EQ(
@@ -714,6 +725,10 @@ TEST_F(ZstStorage, ChaptersWrittenByTheChapterWriterReadBackEqual) {
         EXPECT_NE(entry->format & UGC_FORMAT_STORED, 0);
         EXPECT_EQ(entry->datlen, int32_t(c.bytes.size()));
         EXPECT_EQ(entry->ratio > 1, c.tag_flags == UGC_TAG_COMPRESS) << entry->ratio;
+        EXPECT_EQ(entry->format & (UGC_FORMAT_DEFERRED_COMPRESS | UGC_FORMAT_DEFERRED_ENCRYPT), c.deferred);
+        if (c.deferred != 0) {
+            EXPECT_EQ(entry->format & UGC_FORMAT_KIND, 1) << "nothing coded here";
+        }
         std::string back(c.bytes.size() + 16, '?');
         const int32_t got = ugc_read_binary_tagstruct_low(in, u"Data", back.data(), int32_t(back.size()), 0);
         ASSERT_EQ(got, int32_t(c.bytes.size()));
@@ -763,7 +778,6 @@ int32_t count_call(int32_t, void* object, ugc_file*, int32_t) {
 }
 
 TEST_F(ZstStorage, StrongboxCallbacksRunSpeculativelyForAStoredFileWithoutOne) {
-    ::setenv("UGC_DEFER_COMPCRYPTO", "yes", 1);
     struct Case {
         const char* path;
         const char16_t* chapter;
@@ -792,7 +806,6 @@ TEST_F(ZstStorage, StrongboxCallbacksRunSpeculativelyForAStoredFileWithoutOne) {
         ugc_dispose(&in);
     }
     (void)ozm_notification_remove(ugc_sbox_notify_application(), 0, callback); // registered above
-    ::unsetenv("UGC_DEFER_COMPCRYPTO");
 }
 
 TEST_F(ZstStorage, FailedReadOfAStoredFileIsNotMeasuredByItsLength) {
@@ -806,6 +819,73 @@ TEST_F(ZstStorage, FailedReadOfAStoredFileIsNotMeasuredByItsLength) {
     EXPECT_NE(reports.find("morvelstorage"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("invalid pfa"), std::string::npos) << reports;
     ugc_dispose(&file);
+}
+
+TEST_F(ZstStorage, StoredFileOpensThroughItsHeaderChapter) {
+    struct Case {
+        const char* path;
+        bool with_header;
+        bool with_rights;
+        int32_t expected_type;
+        bool opens;
+        int32_t error;
+        int32_t version = 1883;
+        const char16_t* instance = u"NULL";
+    };
+    const Case cases[] = {
+        {"/models/@stored/headed.prt", true, false, 2, true, 0},
+        {"/models/@stored/headless.prt", false, false, 2, false, 0},
+        // Its rights chapter cannot be taken without the rights hooks.
+        {"/models/@stored/rights.prt", true, true, 2, false, UGC_NO_RIGHTS},
+        {"/models/@stored/rights_free.prt", true, true, 35, true, 0},
+        // Files of that age name their instance; a stored one in a chapter.
+        {"/models/@stored/old.prt", true, false, 2, true, 0, 300, u"inst name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ugc_file* out = internal_file("wb", c.path);
+        ASSERT_NE(out, nullptr);
+        const std::string header = "#UGC:2 PART " + std::to_string(c.version) +
+                                   " 1260 5 0 0 11 12 13 1ab\n#- PROD Ozm\n#-END_OF_UGC_HEADER\n"
+                                   "#Ozm/ENGINEER Release 9.0\n";
+        if (c.version < 707) {
+            ASSERT_EQ(
+                ugc_write_binary_tag_low(out, u"LEGACY_INST", "inst name\r\nmore", 15, UGC_PORTION_WHOLE, 0),
+                0);
+        }
+        if (c.with_header) {
+            ASSERT_EQ(ugc_write_binary_tag_low(out, u"UGC_HEADER", header.data(), int32_t(header.size()),
+                                               UGC_PORTION_WHOLE, 0),
+                      0);
+        }
+        if (c.with_rights) {
+            ASSERT_EQ(ugc_write_binary_tag_low(out, u"AppendTOC", "cookie", 6, UGC_PORTION_WHOLE, 0), 0);
+        }
+        ASSERT_EQ(ugc_write_binary_tag_low(out, u"Data", "d", 1, UGC_PORTION_WHOLE, 0), 0);
+        ASSERT_EQ(ugc_dispose(&out), 0);
+
+        DbmsOp_Info options{};
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        ugc_file* in = internal_file("rb", c.path);
+        ASSERT_NE(in, nullptr);
+        in->dbmsop = &options;
+        pfa* own = in->stream;
+        const bool opened =
+            ugc_get_header(c.expected_type, in, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(in->error, c.error);
+        EXPECT_EQ(in->stream, own) << "the header chapter's stream stood in only while it was read";
+        EXPECT_EQ(options.area.retrieve.status, c.error);
+        if (c.opens) {
+            EXPECT_EQ(in->version, c.version);
+            EXPECT_EQ(in->instance_name, c.instance);
+            EXPECT_GT(in->header_lines, 0);
+            EXPECT_NE(in->toc, nullptr) << "a stored file's chapters are listed at once";
+            EXPECT_NE(ugc_find_tag_entry(in, u"Data"), nullptr);
+        }
+        in->dbmsop = nullptr;
+        ugc_dispose(&in);
+    }
 }
 
 } // namespace
