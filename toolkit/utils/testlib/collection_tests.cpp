@@ -2,11 +2,14 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "toolkit/api/ozm_calls.h"
+#include "toolkit/utils/testlib/collect_actions.h"
 #include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/elemtree_utils.h"
 #include "toolkit/utils/testlib/string_utils.h"
 #include "toolkit/utils/testlib/test_log.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,45 @@ void write(const std::string& text) {
 int reported(const char* call, const char* test, int status) {
     tk_test_call_report(call, test, status, status != 0);
     return status;
+}
+
+struct TypeName {
+    const char* name;
+    int key;
+};
+
+const TypeName feature_statuses[] = {
+    {"OZM_FEAT_INVALID", -1},
+    {"OZM_FEAT_ACTIVE", 0},
+    {"OZM_FEAT_INACTIVE", 1},
+    {"OZM_FEAT_FAMTAB_SUPPRESSED", 2},
+    {"OZM_FEAT_SIMP_REP_SUPPRESSED", 3},
+    {"OZM_FEAT_PROG_SUPPRESSED", 4},
+    {"OZM_FEAT_SUPPRESSED", 5},
+    {"OZM_FEAT_UNREGENERATED", 6},
+    {nullptr, 0},
+};
+
+// Shows the prompt and reads exactly one pick of the filter's kind.
+int select_one(const char* test, const char16_t* prompt, const char* filter, OzmSelection* pick) {
+    reported("OzmMessageDisplay()", test, OzmMessageDisplay(u"gen_msg.txt", "TEST %0s", prompt));
+    OzmSelection* picks = nullptr;
+    int count = 0;
+    const int status = reported("OzmSelect()", test, OzmSelect(filter, 1, nullptr, nullptr, &picks, &count));
+    if (status != 0 || count != 1) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    *pick = picks[0];
+    return OZM_TK_NO_ERROR;
+}
+
+const char* type_name(const TypeName* table, int key) {
+    for (; table->name; ++table) {
+        if (table->key == key) {
+            return table->name;
+        }
+    }
+    return "unknown";
 }
 
 } // namespace
@@ -65,6 +107,81 @@ int OzmTestCollectSolidCsys(void* model, int) {
         write(testlib::narrow(name) + "\n");
     }
     status = reported("OzmArrayFree()", self, OzmArrayFree(&csys));
+    return status;
+}
+
+int OzmTestFeatureArrayPrint(OzmArray features, FILE* file) {
+    int size = 0;
+    reported("OzmArraySizeGet()", "OzmTestFeatureArrayPrint()", OzmArraySizeGet(features, &size));
+    btk_fputs(("Number of features:\t" + std::to_string(size) + "\n").c_str(), file);
+    for (int i = 0; i < size; ++i) {
+        const OzmModelitem& feature = static_cast<OzmModelitem*>(features)[i];
+        int type = 0;
+        int status = 0;
+        reported("OzmFeatureTypeGet()", "OzmTestFeatureArrayPrint()", OzmFeatureTypeGet(&feature, &type));
+        reported("OzmFeatureStatusGet()", "OzmTestFeatureArrayPrint()",
+                 OzmFeatureStatusGet(&feature, &status));
+        btk_fputs(("Id " + std::to_string(feature.id) + ",\ttype " + std::to_string(type) +
+                   ",\tstatus: " + type_name(feature_statuses, status) + "\n")
+                      .c_str(),
+                  file);
+    }
+    return 0;
+}
+
+int OzmTestCollectSolidFeatures(void* model, int) {
+    const char* self = "OzmTestCollectSolidFeatures()";
+    write("\n# Solid features\n");
+    const OzmMdl solid = *static_cast<OzmMdl*>(model);
+    int type = 0;
+    int status = reported("OzmMdlTypeGet()", self, OzmMdlTypeGet(solid, &type));
+    std::vector<OzmFeatureFilterAction> filters = {
+        [](OzmModelitem*, void*) { return OzmUtilDefaultFilter(); }, OzmUtilFeatvisFilterAction};
+    if (status == 0 && type == OZM_MDL_ASSEMBLY) {
+        filters.push_back(OzmUtilAsmcompFilterAction);
+    }
+    for (const OzmFeatureFilterAction filter : filters) {
+        OzmArray features = nullptr;
+        if (OzmUtilCollectSolidFeatures(solid, filter, &features) != 0) {
+            continue;
+        }
+        OzmTestFeatureArrayPrint(features, output());
+        status = reported("OzmArrayFree()", self, OzmArrayFree(&features));
+    }
+    return status;
+}
+
+int OzmTestCollectElemtreeElements(void*, int) {
+    const char* self = "OzmTestCollectElemtreeElements()";
+    write("\n# Elements\n");
+    OzmSelection pick = nullptr;
+    if (select_one(self, u"Select the feature", "feature", &pick) != 0) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    OzmModelitem feature{};
+    int status = reported("OzmSelectionModelitemGet()", self, OzmSelectionModelitemGet(pick, &feature));
+    OzmElement tree = nullptr;
+    status =
+        reported("OzmFeatureElemtreeExtract()", self, OzmFeatureElemtreeExtract(&feature, nullptr, 0, &tree));
+    if (status != 0) {
+        return status;
+    }
+    OzmArray elements = nullptr;
+    status = OzmUtilCollectElemtreeElements(tree, nullptr, &elements);
+    if (status == 0) {
+        int size = 0;
+        status = reported("OzmArraySizeGet()", self, OzmArraySizeGet(elements, &size));
+        write("Number of elements:\t" + std::to_string(size) + "\n");
+        for (int i = 0; i < size; ++i) {
+            const OzmElement element = static_cast<testlib::ElemtreeElementRecord*>(elements)[i].element;
+            int id = 0;
+            status = reported("OzmElementIdGet()", self, OzmElementIdGet(element, &id));
+            write("ID: " + std::to_string(id) + "\t- " + OzmUtilValueToString(element) + "\n");
+        }
+        status =
+            reported("OzmUtilElemtreeElementArrayFree()", self, OzmUtilElemtreeElementArrayFree(&elements));
+    }
+    reported("OzmElementFree()", self, OzmElementFree(&tree));
     return status;
 }
 }

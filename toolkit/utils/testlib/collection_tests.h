@@ -2,6 +2,8 @@
 // of model item and writes what it found into "visitcollect.dat".
 #pragma once
 
+#include "toolkit/api/ozm_types.h"
+
 #include <cstdio>
 
 extern "C" {
@@ -14,4 +16,12 @@ void tk_collection_output_close();
 
 // Menu-button actions: the data points to the handle of the model under test.
 int OzmTestCollectSolidCsys(void* model, int ignored);
+// All features, the visible ones and, in an assembly, its components, each list written by
+// OzmTestFeatureArrayPrint.
+int OzmTestCollectSolidFeatures(void* model, int ignored);
+// The elements of the selected feature's tree with their ids and values.
+int OzmTestCollectElemtreeElements(void* ignored, int unused);
+
+// The size of a feature array, then each feature's id, type and status name; 0.
+int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);
 }

@@ -74,6 +74,25 @@ int name_matches(const OzmModelitem* item, const testlib::FindRecord& find) {
     return OzmUtilWideStrcmpNocase(name, find.name) == 0 ? OZM_TK_NO_ERROR : OZM_TK_CONTINUE;
 }
 
+int visible_named_filter(OzmModelitem* feature, void* data) {
+    const int status = OzmUtilFeatvisFilterAction(feature, data);
+    return status != 0 ? status : OzmUtilFindByNameFilterAction(feature, data);
+}
+
+int find_feature(OzmMdl solid, const char16_t* name, OzmFeatureFilterAction filter, const char* caller,
+                 OzmModelitem* feature) {
+    testlib::FindRecord find{{}, name};
+    tk_collect_action_label = "OzmFeatureVisitAction";
+    tk_collect_filter_label = "OzmFeatureFilterAction";
+    const int status = OzmSolidFeatVisit(solid, find_model_item, filter, &find);
+    tk_test_call_report("OzmSolidFeatVisit", caller, status, visit_failed(status));
+    if (status != OZM_TK_USER_ABORT) {
+        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
+    }
+    *feature = find.item;
+    return OZM_TK_NO_ERROR;
+}
+
 } // namespace
 
 extern "C" {
@@ -185,6 +204,13 @@ int OzmUtilCollectDtmCurveFeatures(OzmMdl solid, OzmArray* features) {
     return OzmUtilCollectSolidFeatures(solid, OzmUtilCollectDtmCurveFeatFilter, features);
 }
 
+int OzmUtilFeatvisFilterAction(OzmModelitem* feature, void*) {
+    OzmBoolean visible = 0;
+    const int status = OzmFeatureVisibilityGet(feature, &visible);
+    tk_test_call_report("OzmFeatureVisibilityGet", "OzmUtilFeatvisFilterAction", status, status != 0);
+    return status == 0 && visible == 1 ? OZM_TK_NO_ERROR : OZM_TK_CONTINUE;
+}
+
 int OzmUtilAsmcompFilterAction(OzmModelitem* feature, void*) {
     return feature_type_is(feature, OZM_FEAT_COMPONENT, false);
 }
@@ -220,6 +246,12 @@ int OzmUtilGeomitemByNameFilterAction(void* handle, void* data) {
     return name_matches(&item, *find);
 }
 
+int OzmUtilFeatvisVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data) {
+    const int status = OzmSolidFeatVisit(solid, action, OzmUtilFeatvisFilterAction, data);
+    tk_test_call_report("OzmSolidFeatVisit", "OzmUtilFeatvisVisit", status, status != 0);
+    return status;
+}
+
 int OzmUtilAsmcompVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data) {
     const int status = OzmSolidFeatVisit(solid, action, OzmUtilAsmcompFilterAction, data);
     tk_test_call_report("OzmSolidFeatVisit", "OzmUtilAsmcompVisit", status, status != 0);
@@ -235,16 +267,11 @@ int OzmUtilGeomitemactiveVisit(const OzmModelitem* feature, int type, OzmGeomite
 }
 
 int OzmUtilFindFeatureByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature) {
-    testlib::FindRecord find{{}, name};
-    tk_collect_action_label = "OzmFeatureVisitAction";
-    tk_collect_filter_label = "OzmFeatureFilterAction";
-    const int status = OzmSolidFeatVisit(solid, find_model_item, OzmUtilFindByNameFilterAction, &find);
-    tk_test_call_report("OzmSolidFeatVisit", "OzmUtilFindFeatureByName", status, visit_failed(status));
-    if (status != OZM_TK_USER_ABORT) {
-        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
-    }
-    *feature = find.item;
-    return OZM_TK_NO_ERROR;
+    return find_feature(solid, name, OzmUtilFindByNameFilterAction, "OzmUtilFindFeatureByName", feature);
+}
+
+int OzmUtilFindFeatvisByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature) {
+    return find_feature(solid, name, visible_named_filter, "OzmUtilFindFeatvisByName", feature);
 }
 
 int OzmUtilFindGeomitemByName(const OzmModelitem* feature, int type, const char16_t* name,

@@ -29,6 +29,7 @@ int OzmUtilCollectAsmcomps(OzmMdl solid, OzmArray* components);
 int OzmUtilCollectDtmCurveFeatures(OzmMdl solid, OzmArray* features);
 
 // Filters: 0 accepts, -7 skips.
+int OzmUtilFeatvisFilterAction(OzmModelitem* feature, void* data);
 int OzmUtilAsmcompFilterAction(OzmModelitem* feature, void* data);
 int OzmUtilCollectDtmCurveFeatFilter(OzmModelitem* feature, void* data);
 int OzmUtilDtmPointFeatFilterAction(OzmModelitem* feature, void* data);
@@ -38,12 +39,15 @@ int OzmUtilFindByNameFilterAction(OzmModelitem* item, void* data);
 int OzmUtilGeomitemByNameFilterAction(void* handle, void* data);
 
 // Visits with a fixed filter.
+int OzmUtilFeatvisVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data);
 int OzmUtilAsmcompVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data);
 int OzmUtilGeomitemactiveVisit(const OzmModelitem* feature, int type, OzmGeomitemVisitAction action,
                                void* data);
 
 // Searches by name: 0 with the item found, else the visit's status (-4 when nothing matched).
 int OzmUtilFindFeatureByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature);
+// Visible features only.
+int OzmUtilFindFeatvisByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature);
 int OzmUtilFindGeomitemByName(const OzmModelitem* feature, int type, const char16_t* name,
                               OzmModelitem* item);
 int OzmUtilFindCsysByName(OzmMdl solid, const char16_t* name, OzmModelitem* csys);

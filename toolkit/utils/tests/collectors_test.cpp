@@ -3,8 +3,10 @@
 #include "toolkit/utils/testlib/collect_actions.h"
 #include "toolkit/utils/testlib/collection_tests.h"
 #include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/elemtree_utils.h"
 #include "toolkit/utils/testlib/test_log.h"
 #include "toolkit/utils/tests/test_log_support.h"
+#include "toolkit/utils/tests/testlib_fake_elements.h"
 #include "toolkit/utils/tests/testlib_fake_host.h"
 
 #include "toolkit/api/ozm_calls.h"
@@ -49,6 +51,18 @@ protected:
     void TearDown() override { tk_test_log_close(); }
 
     std::vector<std::string> log_lines() const { return lines_of(file_bytes(folder_ + "/collect.log")); }
+
+    // The collection tests write "visitcollect.dat" into the current folder.
+    void open_visitcollect() const {
+        const std::filesystem::path scratch = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        tk_collection_output_open();
+        std::filesystem::current_path(scratch);
+    }
+    std::string visitcollect() const {
+        tk_collection_output_close();
+        return file_bytes(folder_ + "/visitcollect.dat");
+    }
 
     std::string folder_;
 };
@@ -211,24 +225,110 @@ TEST_F(Collectors, RecordVariantsAppendWholeRecords) {
 
 TEST_F(Collectors, SolidCsysTestWritesNamesToVisitcollect) {
     fake_host().csys = {csys(11, u"CS0"), csys(12, u"CS1"), csys(13, u"ACS")};
-    // The tests write "visitcollect.dat" into the current folder.
-    const std::filesystem::path scratch = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    tk_collection_output_open();
-    std::filesystem::current_path(scratch);
+    open_visitcollect();
     OzmMdl model = solid();
     EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), 0);
     fake_host().csys.clear();
     EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), OZM_TK_E_NOT_FOUND);
-    tk_collection_output_close();
-    EXPECT_EQ(file_bytes(folder_ + "/visitcollect.dat"),
-              "\xEF\xBB\xBF"
-              "\n# Solid CSYS\nNumber of solid csys:\t3\nCS0\nCS1\nACS\n"
-              "\n# Solid CSYS\nNumber of solid csys:\t0\n");
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid CSYS\nNumber of solid csys:\t3\nCS0\nCS1\nACS\n"
+                              "\n# Solid CSYS\nNumber of solid csys:\t0\n");
     const std::vector<std::string> lines = log_lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         report("OzmModelitemNameGet()", "OzmTestCollectSolidCsys()", 0)),
               lines.end());
+}
+
+TEST_F(Collectors, SolidFeaturesListsAllVisibleAndComponents) {
+    fake_host().hidden_features = {3, 4};
+    fake_host().feature_statuses = {{2, 5}, {5, 42}};
+    const OzmMdl assembly = reinterpret_cast<OzmMdl>(0x5100);
+    fake_host().model_types[assembly] = OZM_MDL_ASSEMBLY;
+    fake_host().model_features[assembly] = {fake_host().features[0], fake_host().features[1],
+                                            fake_host().features[2]};
+    open_visitcollect();
+    OzmMdl part = solid();
+    EXPECT_EQ(OzmTestCollectSolidFeatures(&part, 0), 0);
+    OzmMdl whole = assembly;
+    EXPECT_EQ(OzmTestCollectSolidFeatures(&whole, 0), 0);
+    const std::string plane = "Id 1,\ttype 923,\tstatus: OZM_FEAT_ACTIVE\n";
+    const std::string bolt = "Id 2,\ttype 1000,\tstatus: OZM_FEAT_SUPPRESSED\n";
+    const std::string curve = "Id 3,\ttype 949,\tstatus: OZM_FEAT_ACTIVE\n";
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid features\nNumber of features:\t5\n" +
+                                  plane + bolt + curve + "Id 4,\ttype 949,\tstatus: OZM_FEAT_ACTIVE\n" +
+                                  "Id 5,\ttype 1000,\tstatus: unknown\n" + "Number of features:\t3\n" +
+                                  plane + bolt + "Id 5,\ttype 1000,\tstatus: unknown\n" +
+                                  "\n# Solid features\nNumber of features:\t3\n" + plane + bolt + curve +
+                                  "Number of features:\t2\n" + plane + bolt + "Number of features:\t1\n" +
+                                  bolt);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmFeatureVisibilityGet", "OzmUtilFeatvisFilterAction", 0)),
+              lines.end());
+    EXPECT_EQ(lines.back(), report("OzmArrayFree()", "OzmTestCollectSolidFeatures()", 0));
+}
+
+TEST_F(Collectors, VisibleFeatureSearchSkipsHiddenOnes) {
+    fake_host().hidden_features = {2};
+    OzmModelitem found{};
+    EXPECT_EQ(OzmUtilFindFeatvisByName(solid(), u"BOLT", &found), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(log_lines().back(), report("OzmSolidFeatVisit", "OzmUtilFindFeatvisByName", -4));
+    ASSERT_EQ(OzmUtilFindFeatvisByName(solid(), u"nut", &found), 0);
+    EXPECT_EQ(found.id, 5);
+    OzmArray visible = nullptr;
+    fake_host().hidden_features = {1, 3};
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(OzmModelitem), 1, &visible), 0);
+    EXPECT_EQ(OzmUtilFeatvisVisit(
+                  solid(),
+                  [](OzmModelitem* item, int status, void* data) {
+                      return OzmUtilCollectItemPtrVisitAction(item, status, data);
+                  },
+                  &visible),
+              0);
+    int size = 0;
+    OzmArraySizeGet(visible, &size);
+    EXPECT_EQ(size, 3);
+    OzmArrayFree(&visible);
+}
+
+TEST_F(Collectors, ElementsOfTheSelectedFeatureWithIdsAndValues) {
+    fake_elements() = FakeElements{};
+    OzmUtilElemtreeRow rows[] = {{0, TK_ELEM_FEATURE_TREE, TK_ELEM_NO_VALUE, {}},
+                                 {1, 387, OZM_VALUE_INT, {}},
+                                 {1, 11, OZM_VALUE_DOUBLE, {}}};
+    rows[0].value.type = TK_ELEM_NO_VALUE;
+    rows[1].value.type = OZM_VALUE_INT;
+    rows[1].value.v.i = 931;
+    rows[2].value.type = OZM_VALUE_DOUBLE;
+    rows[2].value.v.d = 2.5;
+    OzmElement tree = nullptr;
+    ASSERT_EQ(OzmUtilElemtreeCreate(rows, 3, nullptr, &tree), 0);
+    fake_elements().feature_trees[40] = tree;
+    const OzmModelitem point{OZM_TYPE_FEATURE, 40, solid()};
+    const OzmModelitem plain{OZM_TYPE_FEATURE, 41, solid()};
+    OzmSelection picked = nullptr;
+    OzmSelection other = nullptr;
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &point, &picked), 0);
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &plain, &other), 0);
+
+    open_visitcollect();
+    // No pick, two picks, a feature without a tree, then the feature.
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().picks = {picked, other};
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().picks = {other};
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), OZM_TK_E_NOT_FOUND);
+    fake_host().picks = {picked};
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), 0);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Elements\n\n# Elements\n\n# Elements\n"
+                              "\n# Elements\nNumber of elements:\t3\nID: 386\t- unknown\nID: 387\t- 931\n"
+                              "ID: 11\t- 2.500000\n");
+    EXPECT_EQ(fake_host().select_filters, std::vector<std::string>(4, "feature"));
+    EXPECT_EQ(fake_host().messages.back(), "gen_msg.txt: TEST %0s");
+    EXPECT_EQ(log_lines().back(), report("OzmElementFree()", "OzmTestCollectElemtreeElements()", 0));
+    OzmElementFree(&fake_elements().feature_trees[40]);
 }
 
 } // namespace

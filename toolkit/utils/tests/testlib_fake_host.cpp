@@ -103,6 +103,17 @@ extern "C" int OzmSelectionModelitemGet(OzmSelection selection, OzmModelitem* it
     return OZM_TK_NO_ERROR;
 }
 
+extern "C" int OzmSelect(const char* filter, int, OzmArray, OzmSelFunctions*, OzmSelection** picks,
+                         int* count) {
+    fake_host().select_filters.emplace_back(filter);
+    if (fake_host().picks.empty()) {
+        return OZM_TK_USER_ABORT;
+    }
+    *picks = fake_host().picks.data();
+    *count = static_cast<int>(fake_host().picks.size());
+    return OZM_TK_NO_ERROR;
+}
+
 extern "C" int OzmSelectionAlloc(const OzmAsmcomppath* path, const OzmModelitem* item,
                                  OzmSelection* selection) {
     fake_host().selections.push_back({path ? *path : OzmAsmcomppath{}, *item});
@@ -464,6 +475,12 @@ extern "C" int OzmGeomitemFeatureGet(const OzmModelitem* geometry, OzmModelitem*
         return OZM_TK_E_NOT_FOUND;
     }
     *feature = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmFeatureStatusGet(const OzmModelitem* feature, int* status) {
+    const auto found = fake_host().feature_statuses.find(feature->id);
+    *status = found != fake_host().feature_statuses.end() ? found->second : 0;
     return OZM_TK_NO_ERROR;
 }
 

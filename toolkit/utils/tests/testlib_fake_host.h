@@ -66,6 +66,8 @@ struct FakeHost {
     // The feature that made each geometry item (by item id) and the features that are hidden.
     std::map<int, OzmModelitem> geometry_features;
     std::set<int> hidden_features;
+    // Feature statuses by feature id (else active).
+    std::map<int, int> feature_statuses;
     // What the file-open dialog answers (empty: the user cancels) and the filters it was shown with.
     std::u16string chosen_file;
     std::vector<std::u16string> file_filters;
@@ -81,6 +83,9 @@ struct FakeHost {
     std::map<std::string, int> closed_with;
     // The buttons the user presses while a menu runs, as "menu/button"; a run past them fails.
     std::deque<std::string> presses;
+    // What OzmSelect picks (none: the user quits) and the filters it was called with.
+    std::vector<OzmSelection> picks;
+    std::vector<std::string> select_filters;
     // The messages shown, as "file: key".
     std::vector<std::string> messages;
 };
