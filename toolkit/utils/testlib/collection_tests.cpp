@@ -58,6 +58,27 @@ int select_one(const char* test, const char16_t* prompt, const char* filter, Ozm
     return OZM_TK_NO_ERROR;
 }
 
+// Shows the prompt and reads a name of at most 32 characters.
+int read_name(const char* test, const char16_t* prompt, char16_t (&name)[33]) {
+    reported("OzmMessageDisplay()", test, OzmMessageDisplay(u"gen_msg.txt", "TEST %0s", prompt));
+    return reported("OzmMessageStringRead()", test, OzmMessageStringRead(32, name)) == 0
+               ? OZM_TK_NO_ERROR
+               : OZM_TK_GENERAL_ERROR;
+}
+
+// "<found><name>\n" with the item's name, else the line for an item not found.
+int write_found(const char* test, int status, const OzmModelitem& item, const char* found,
+                const char* missing) {
+    if (status != 0) {
+        write(missing);
+        return status;
+    }
+    OzmName name = {};
+    status = reported("OzmModelitemNameGet()", test, OzmModelitemNameGet(&item, name));
+    write(found + testlib::narrow(name) + "\n");
+    return status;
+}
+
 const char* type_name(const TypeName* table, int key) {
     for (; table->name; ++table) {
         if (table->key == key) {
@@ -183,5 +204,31 @@ int OzmTestCollectElemtreeElements(void*, int) {
     }
     reported("OzmElementFree()", self, OzmElementFree(&tree));
     return status;
+}
+
+int OzmTestFindByName(void* model, int) {
+    const char* self = "OzmTestFindByName()";
+    write("\n# Features by name\n");
+    if (!model) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    char16_t name[33] = {};
+    if (read_name(self, u"Enter feature name", name) != 0) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    OzmModelitem feature{};
+    int status = reported("OzmUtilFindFeatvisByName()", self,
+                          OzmUtilFindFeatvisByName(*static_cast<OzmMdl*>(model), name, &feature));
+    write_found(self, status, feature, "Visible feature found:\t", "Feature is not found\n");
+    OzmSelection pick = nullptr;
+    if (select_one(self, u"Select the feature", "feature", &pick) != 0 ||
+        read_name(self, u"Enter edge name", name) != 0) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    status = reported("OzmSelectionModelitemGet()", self, OzmSelectionModelitemGet(pick, &feature));
+    OzmModelitem edge{};
+    status = reported("OzmUtilFindGeomitemByName()", self,
+                      OzmUtilFindGeomitemByName(&feature, OZM_TYPE_EDGE, name, &edge));
+    return write_found(self, status, edge, "Edge found:\t", "Edge is not found\n");
 }
 }

@@ -21,6 +21,8 @@ int OzmTestCollectSolidCsys(void* model, int ignored);
 int OzmTestCollectSolidFeatures(void* model, int ignored);
 // The elements of the selected feature's tree with their ids and values.
 int OzmTestCollectElemtreeElements(void* ignored, int unused);
+// A visible feature by a typed name, then an edge of the selected feature by a typed name.
+int OzmTestFindByName(void* model, int ignored);
 
 // The size of a feature array, then each feature's id, type and status name; 0.
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);

@@ -331,4 +331,29 @@ TEST_F(Collectors, ElementsOfTheSelectedFeatureWithIdsAndValues) {
     OzmElementFree(&fake_elements().feature_trees[40]);
 }
 
+TEST_F(Collectors, FindByNameReportsFeatureAndEdge) {
+    fake_host().hidden_features = {2};
+    fake_host().geomitems = {{{OZM_TYPE_EDGE, 21, solid()}, u"E_1", 0, false},
+                             {{OZM_TYPE_EDGE, 22, solid()}, u"E_2", 0, false}};
+    const OzmModelitem plane{OZM_TYPE_FEATURE, 1, solid()};
+    OzmSelection picked = nullptr;
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &plane, &picked), 0);
+    fake_host().picks = {picked};
+    open_visitcollect();
+    OzmMdl model = solid();
+    // A hidden feature is not found, yet the edge search goes on.
+    fake_host().answers = {u"bolt", u"e_2"};
+    EXPECT_EQ(OzmTestFindByName(&model, 0), 0);
+    fake_host().answers = {u"NUT", u"E_9"};
+    EXPECT_EQ(OzmTestFindByName(&model, 0), OZM_TK_E_NOT_FOUND);
+    // No name typed, no model.
+    EXPECT_EQ(OzmTestFindByName(&model, 0), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(OzmTestFindByName(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Features by name\nFeature is not found\nEdge found:\tE_2\n"
+                              "\n# Features by name\nVisible feature found:\tNut\nEdge is not found\n"
+                              "\n# Features by name\n\n# Features by name\n");
+    EXPECT_EQ(fake_host().messages.size(), 7u) << "three prompts a run, one when no name is typed";
+}
+
 } // namespace
