@@ -13,6 +13,9 @@
 
 namespace {
 
+// The geometry-item visit's type for items of every type.
+enum { kAnyItemType = -1 };
+
 FILE* collection_output = nullptr;
 
 FILE* output() {
@@ -42,6 +45,50 @@ const TypeName feature_statuses[] = {
     {"OZM_FEAT_PROG_SUPPRESSED", 4},
     {"OZM_FEAT_SUPPRESSED", 5},
     {"OZM_FEAT_UNREGENERATED", 6},
+    {nullptr, 0},
+};
+
+const TypeName geomitem_types[] = {
+    {"OZM_TYPE_UNUSED", -1},
+    {"OZM_ASSEMBLY", 1},
+    {"OZM_PART", 2},
+    {"OZM_FEATURE", 3},
+    {"OZM_DRAWING", 4},
+    {"OZM_SURFACE", 5},
+    {"OZM_EDGE", 6},
+    {"OZM_3DSECTION", 7},
+    {"OZM_DIMENSION", 8},
+    {"OZM_2DSECTION", 11},
+    {"OZM_LAYOUT", 19},
+    {"OZM_AXIS", 21},
+    {"OZM_CSYS", 25},
+    {"OZM_REF_DIMENSION", 28},
+    {"OZM_GTOL", 32},
+    {"OZM_DWGFORM", 33},
+    {"OZM_SUB_ASSEMBLY", 34},
+    {"OZM_MFG", 37},
+    {"OZM_QUILT", 57},
+    {"OZM_CURVE", 62},
+    {"OZM_POINT", 66},
+    {"OZM_NOTE", 68},
+    {"OZM_IPAR_NOTE", 69},
+    {"OZM_EDGE_START", 71},
+    {"OZM_EDGE_END", 72},
+    {"OZM_CRV_START", 74},
+    {"OZM_CRV_END", 75},
+    {"OZM_SYMBOL_INSTANCE", 76},
+    {"OZM_DRAFT_ENTITY", 77},
+    {"OZM_REPORT", 105},
+    {"OZM_MARKUP", 116},
+    {"OZM_SKETCH_ENTITY", 133},
+    {"OZM_COMP_CRV", 180},
+    {"OZM_PARAMETER", 240},
+    {"OZM_DIAGRAM_WIRE", 308},
+    {"OZM_SIMP_REP", 309},
+    {"OZM_EXTOBJ", 385},
+    {"OZM_CONTOUR", 1000},
+    {"OZM_GROUP", 1001},
+    {"OZM_FAMILY_TABLE", 1003},
     {nullptr, 0},
 };
 
@@ -230,5 +277,38 @@ int OzmTestFindByName(void* model, int) {
     status = reported("OzmUtilFindGeomitemByName()", self,
                       OzmUtilFindGeomitemByName(&feature, OZM_TYPE_EDGE, name, &edge));
     return write_found(self, status, edge, "Edge found:\t", "Edge is not found\n");
+}
+
+int OzmTestCollectFeatureGeomitems(void*, int) {
+    const char* self = "OzmTestCollectFeatureGeomitems()";
+    write("\n# Feature geomitems\n");
+    OzmSelection pick = nullptr;
+    if (select_one(self, u"Select the feature", "feature", &pick) != 0) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    OzmModelitem feature{};
+    int status = reported("OzmSelectionModelitemGet()", self, OzmSelectionModelitemGet(pick, &feature));
+    OzmArray items = nullptr;
+    status = OzmUtilCollectFeatureGeomitems(&feature, kAnyItemType, &items);
+    if (status != 0) {
+        return status;
+    }
+    int size = 0;
+    status = reported("OzmArraySizeGet()", self, OzmArraySizeGet(items, &size));
+    write("Number of geomitems:\t" + std::to_string(size) + "\n");
+    for (int i = 0; i < size; ++i) {
+        const OzmModelitem& item = static_cast<OzmModelitem*>(items)[i];
+        OzmName name = {};
+        status = reported("OzmModelitemNameGet()", self, OzmModelitemNameGet(&item, name));
+        OzmGeomitemdata* data = nullptr;
+        int type = 0;
+        status = reported("OzmGeomitemdataGet()", self, OzmGeomitemdataGet(&item, &data));
+        if (status == 0) {
+            type = data->obj_type;
+            status = reported("OzmGeomitemdataFree()", self, OzmGeomitemdataFree(&data));
+        }
+        write(testlib::narrow(name) + "\t" + type_name(geomitem_types, type) + "\n");
+    }
+    return reported("OzmArrayFree()", self, OzmArrayFree(&items));
 }
 }

@@ -23,6 +23,8 @@ int OzmTestCollectSolidFeatures(void* model, int ignored);
 int OzmTestCollectElemtreeElements(void* ignored, int unused);
 // A visible feature by a typed name, then an edge of the selected feature by a typed name.
 int OzmTestFindByName(void* model, int ignored);
+// The geometry items of the selected feature with their names and types.
+int OzmTestCollectFeatureGeomitems(void* ignored, int unused);
 
 // The size of a feature array, then each feature's id, type and status name; 0.
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);

@@ -356,4 +356,32 @@ TEST_F(Collectors, FindByNameReportsFeatureAndEdge) {
     EXPECT_EQ(fake_host().messages.size(), 7u) << "three prompts a run, one when no name is typed";
 }
 
+TEST_F(Collectors, FeatureGeomitemsWithNamesAndTypeNames) {
+    fake_host().geomitems = {{{OZM_TYPE_SURFACE, 31, solid()}, u"F_1", 0, false},
+                             {{OZM_TYPE_EDGE, 32, solid()}, u"E_1", 0, false},
+                             {{44, 33, solid()}, u"Odd", 0, false},
+                             {{OZM_TYPE_AXIS, 34, solid()}, u"", 0, false}};
+    fake_host().dataless = {34};
+    const OzmModelitem plane{OZM_TYPE_FEATURE, 1, solid()};
+    OzmSelection picked = nullptr;
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &plane, &picked), 0);
+    open_visitcollect();
+    EXPECT_EQ(OzmTestCollectFeatureGeomitems(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().picks = {picked};
+    EXPECT_EQ(OzmTestCollectFeatureGeomitems(nullptr, 0), 0);
+    fake_host().geomitems.clear();
+    EXPECT_EQ(OzmTestCollectFeatureGeomitems(nullptr, 0), OZM_TK_E_NOT_FOUND);
+    // A failed per-item call still writes its line with what was obtained.
+    EXPECT_EQ(visitcollect(),
+              "\xEF\xBB\xBF"
+              "\n# Feature geomitems\n"
+              "\n# Feature geomitems\nNumber of geomitems:\t4\nF_1\tOZM_SURFACE\nE_1\tOZM_EDGE\n"
+              "Odd\tunknown\n\tunknown\n"
+              "\n# Feature geomitems\n");
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmGeomitemdataGet()", "OzmTestCollectFeatureGeomitems()", -4)),
+              lines.end());
+}
+
 } // namespace

@@ -114,6 +114,21 @@ extern "C" int OzmSelect(const char* filter, int, OzmArray, OzmSelFunctions*, Oz
     return OZM_TK_NO_ERROR;
 }
 
+extern "C" int OzmGeomitemdataGet(const OzmModelitem* item, OzmGeomitemdata** data) {
+    if (fake_host().dataless.count(item->id)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *data = new OzmGeomitemdata{};
+    (*data)->obj_type = item->type;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemdataFree(OzmGeomitemdata** data) {
+    delete *data;
+    *data = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
 extern "C" int OzmSelectionAlloc(const OzmAsmcomppath* path, const OzmModelitem* item,
                                  OzmSelection* selection) {
     fake_host().selections.push_back({path ? *path : OzmAsmcomppath{}, *item});

@@ -83,6 +83,8 @@ struct FakeHost {
     std::map<std::string, int> closed_with;
     // The buttons the user presses while a menu runs, as "menu/button"; a run past them fails.
     std::deque<std::string> presses;
+    // Geometry items (by id) whose data cannot be read; the others' data has the item's type.
+    std::set<int> dataless;
     // What OzmSelect picks (none: the user quits) and the filters it was called with.
     std::vector<OzmSelection> picks;
     std::vector<std::string> select_filters;
