@@ -311,4 +311,39 @@ int OzmTestCollectFeatureGeomitems(void*, int) {
     }
     return reported("OzmArrayFree()", self, OzmArrayFree(&items));
 }
+
+int OzmTestCollection(OzmMdl* model) {
+    const char* self = "OzmTestCollection()";
+    tk_collection_output_open();
+    int menu_id = 0;
+    if (reported("OzmMenuFileRegister()", self,
+                 OzmMenuFileRegister("COLLECTION", "collection.mnu", &menu_id)) != 0) {
+        tk_collection_output_close();
+        return OZM_TK_GENERAL_ERROR;
+    }
+    const struct {
+        const char* button;
+        OzmMenubuttonAction action;
+    } tests[] = {
+        {"Solid Csys", OzmTestCollectSolidCsys},
+        {"Solid Features", OzmTestCollectSolidFeatures},
+        {"Feature Geomitems", OzmTestCollectFeatureGeomitems},
+        {"Elements", OzmTestCollectElemtreeElements},
+        {"Find By Name", OzmTestFindByName},
+    };
+    for (const auto& test : tests) {
+        reported("OzmMenubuttonActionSet()", self,
+                 OzmMenubuttonActionSet("COLLECTION", test.button, test.action, model, 0));
+    }
+    const auto close = [](void*, int) { return OzmMenuDelete(); };
+    for (const char* button : {"Done Collect", "COLLECTION"}) {
+        reported("OzmMenubuttonActionSet()", self,
+                 OzmMenubuttonActionSet("COLLECTION", button, close, nullptr, 0));
+    }
+    reported("OzmMenuCreate()", self, OzmMenuCreate(0, "COLLECTION", &menu_id));
+    int status = 0;
+    reported("OzmMenuProcess()", self, OzmMenuProcess("COLLECTION", &status));
+    tk_collection_output_close();
+    return 0;
+}
 }

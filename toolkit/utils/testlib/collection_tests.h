@@ -14,6 +14,10 @@ FILE* tk_collection_output_open();
 // Closes the file the tests write to.
 void tk_collection_output_close();
 
+// Registers and runs the "COLLECTION" menu of the tests over the model, writing into "visitcollect.dat";
+// -1 when the menu file cannot be registered.
+int OzmTestCollection(OzmMdl* model);
+
 // Menu-button actions: the data points to the handle of the model under test.
 int OzmTestCollectSolidCsys(void* model, int ignored);
 // All features, the visible ones and, in an assembly, its components, each list written by

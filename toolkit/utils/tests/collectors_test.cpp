@@ -384,4 +384,23 @@ TEST_F(Collectors, FeatureGeomitemsWithNamesAndTypeNames) {
               lines.end());
 }
 
+TEST_F(Collectors, CollectionMenuRunsTheTestsUntilDone) {
+    fake_host().csys = {csys(11, u"CS0")};
+    OzmMdl model = solid();
+    const std::filesystem::path scratch = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    EXPECT_EQ(OzmTestCollection(&model), OZM_TK_GENERAL_ERROR) << "no menu file";
+    EXPECT_TRUE(fake_host().menus.empty());
+    fake_host().menu_files["collection.mnu"] = {"Solid Csys", "Solid Features", "Feature Geomitems",
+                                                "Elements",   "Find By Name",   "Done Collect"};
+    fake_host().presses = {"COLLECTION/Solid Csys", "COLLECTION/Done Collect"};
+    EXPECT_EQ(OzmTestCollection(&model), 0);
+    std::filesystem::current_path(scratch);
+    EXPECT_EQ(fake_host().menus["COLLECTION"].type, 0);
+    EXPECT_EQ(fake_host().menus["COLLECTION"].actions.size(), 7u);
+    EXPECT_TRUE(fake_host().open_menus.empty());
+    EXPECT_EQ(file_bytes(folder_ + "/visitcollect.dat"), "\xEF\xBB\xBF"
+                                                         "\n# Solid CSYS\nNumber of solid csys:\t1\nCS0\n");
+}
+
 } // namespace

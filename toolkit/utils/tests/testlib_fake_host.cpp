@@ -365,6 +365,19 @@ extern "C" int OzmMenuFromStringsRegister(const char* menu, const char16_t*, cha
     return OZM_TK_NO_ERROR;
 }
 
+// A menu file holds the buttons its test put in `menu_files`.
+extern "C" int OzmMenuFileRegister(const char* menu, const char* file, int* id) {
+    const auto found = fake_host().menu_files.find(file);
+    if (found == fake_host().menu_files.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    FakeMenu made;
+    made.buttons = found->second;
+    fake_host().menus[menu] = made;
+    *id = static_cast<int>(fake_host().menus.size());
+    return OZM_TK_NO_ERROR;
+}
+
 // A menu's own name stands for closing it from its title.
 extern "C" int OzmMenubuttonActionSet(const char* menu, const char* button, OzmMenubuttonAction action,
                                       void* data, int value) {

@@ -77,6 +77,8 @@ struct FakeHost {
     std::vector<std::u16string> copies;
     // Answers of the message area's text read, in order; a read past them fails.
     std::vector<std::u16string> answers;
+    // The buttons of the menu files the host can read, by file name.
+    std::map<std::string, std::vector<std::string>> menu_files;
     // Menus by name, the open ones (last on top) and the status each was closed with (OzmMenuDelete: -1).
     std::map<std::string, FakeMenu> menus;
     std::vector<std::string> open_menus;
