@@ -105,6 +105,16 @@ int select_one(const char* test, const char16_t* prompt, const char* filter, Ozm
     return OZM_TK_NO_ERROR;
 }
 
+// The model item of the one feature picked.
+int select_feature(const char* test, OzmModelitem* feature) {
+    OzmSelection pick = nullptr;
+    if (select_one(test, u"Select the feature", "feature", &pick) != 0) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    reported("OzmSelectionModelitemGet()", test, OzmSelectionModelitemGet(pick, feature));
+    return OZM_TK_NO_ERROR;
+}
+
 // Shows the prompt and reads a name of at most 32 characters.
 int read_name(const char* test, const char16_t* prompt, char16_t (&name)[33]) {
     reported("OzmMessageDisplay()", test, OzmMessageDisplay(u"gen_msg.txt", "TEST %0s", prompt));
@@ -222,14 +232,12 @@ int OzmTestCollectSolidFeatures(void* model, int) {
 int OzmTestCollectElemtreeElements(void*, int) {
     const char* self = "OzmTestCollectElemtreeElements()";
     write("\n# Elements\n");
-    OzmSelection pick = nullptr;
-    if (select_one(self, u"Select the feature", "feature", &pick) != 0) {
+    OzmModelitem feature{};
+    if (select_feature(self, &feature) != 0) {
         return OZM_TK_GENERAL_ERROR;
     }
-    OzmModelitem feature{};
-    int status = reported("OzmSelectionModelitemGet()", self, OzmSelectionModelitemGet(pick, &feature));
     OzmElement tree = nullptr;
-    status =
+    int status =
         reported("OzmFeatureElemtreeExtract()", self, OzmFeatureElemtreeExtract(&feature, nullptr, 0, &tree));
     if (status != 0) {
         return status;
@@ -267,12 +275,9 @@ int OzmTestFindByName(void* model, int) {
     int status = reported("OzmUtilFindFeatvisByName()", self,
                           OzmUtilFindFeatvisByName(*static_cast<OzmMdl*>(model), name, &feature));
     write_found(self, status, feature, "Visible feature found:\t", "Feature is not found\n");
-    OzmSelection pick = nullptr;
-    if (select_one(self, u"Select the feature", "feature", &pick) != 0 ||
-        read_name(self, u"Enter edge name", name) != 0) {
+    if (select_feature(self, &feature) != 0 || read_name(self, u"Enter edge name", name) != 0) {
         return OZM_TK_GENERAL_ERROR;
     }
-    status = reported("OzmSelectionModelitemGet()", self, OzmSelectionModelitemGet(pick, &feature));
     OzmModelitem edge{};
     status = reported("OzmUtilFindGeomitemByName()", self,
                       OzmUtilFindGeomitemByName(&feature, OZM_TYPE_EDGE, name, &edge));
@@ -282,14 +287,12 @@ int OzmTestFindByName(void* model, int) {
 int OzmTestCollectFeatureGeomitems(void*, int) {
     const char* self = "OzmTestCollectFeatureGeomitems()";
     write("\n# Feature geomitems\n");
-    OzmSelection pick = nullptr;
-    if (select_one(self, u"Select the feature", "feature", &pick) != 0) {
+    OzmModelitem feature{};
+    if (select_feature(self, &feature) != 0) {
         return OZM_TK_GENERAL_ERROR;
     }
-    OzmModelitem feature{};
-    int status = reported("OzmSelectionModelitemGet()", self, OzmSelectionModelitemGet(pick, &feature));
     OzmArray items = nullptr;
-    status = OzmUtilCollectFeatureGeomitems(&feature, kAnyItemType, &items);
+    int status = OzmUtilCollectFeatureGeomitems(&feature, kAnyItemType, &items);
     if (status != 0) {
         return status;
     }
