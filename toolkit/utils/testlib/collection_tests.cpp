@@ -92,6 +92,10 @@ const TypeName geomitem_types[] = {
     {nullptr, 0},
 };
 
+const TypeName dimension_types[] = {
+    {"OZM_DIM_LIN", 9}, {"OZM_DIM_RAD", 3}, {"OZM_DIM_DIA", 4}, {"OZM_DIM_ANG", 21}, {nullptr, 0},
+};
+
 // Shows the prompt and reads exactly one pick of the filter's kind.
 int select_one(const char* test, const char16_t* prompt, const char* filter, OzmSelection* pick) {
     reported("OzmMessageDisplay()", test, OzmMessageDisplay(u"gen_msg.txt", "TEST %0s", prompt));
@@ -333,6 +337,7 @@ int OzmTestCollection(OzmMdl* model) {
         {"Feature Geomitems", OzmTestCollectFeatureGeomitems},
         {"Elements", OzmTestCollectElemtreeElements},
         {"Find By Name", OzmTestFindByName},
+        {"Dimensions", OzmTestCollectDimensions},
     };
     for (const auto& test : tests) {
         reported("OzmMenubuttonActionSet()", self,
@@ -347,6 +352,40 @@ int OzmTestCollection(OzmMdl* model) {
     int status = 0;
     reported("OzmMenuProcess()", self, OzmMenuProcess("COLLECTION", &status));
     tk_collection_output_close();
+    return 0;
+}
+
+int OzmTestCollectDimensions(void* model, int) {
+    const char* self = "OzmTestCollectDimensions()";
+    write("\n# Dimensions\n");
+    if (!model) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    OzmArray dimensions = nullptr;
+    if (OzmUtilCollectDimensions(*static_cast<OzmMdl*>(model), 0, &dimensions) != 0) {
+        // The collector leaves its array allocated when it finds none.
+        if (dimensions) {
+            OzmArrayFree(&dimensions);
+        }
+        return 0;
+    }
+    int size = 0;
+    reported("OzmArraySizeGet()", self, OzmArraySizeGet(dimensions, &size));
+    write("Number of dimensions:\t" + std::to_string(size) + "\n");
+    for (int i = 0; i < size; ++i) {
+        const OzmDimension& dimension = static_cast<OzmDimension*>(dimensions)[i];
+        OzmName symbol = {};
+        int type = 0;
+        double value = 0;
+        reported("OzmDimensionSymbolGet()", self, OzmDimensionSymbolGet(&dimension, symbol));
+        reported("OzmDimensionTypeGet()", self, OzmDimensionTypeGet(&dimension, &type));
+        reported("OzmDimensionValueGet()", self, OzmDimensionValueGet(&dimension, &value));
+        char line[128];
+        std::snprintf(line, sizeof line, "Dim %10s %20s %8.2f\n", testlib::narrow(symbol).c_str(),
+                      type_name(dimension_types, type), value);
+        write(line);
+    }
+    reported("OzmArrayFree()", self, OzmArrayFree(&dimensions));
     return 0;
 }
 }

@@ -29,6 +29,8 @@ int OzmTestCollectElemtreeElements(void* ignored, int unused);
 int OzmTestFindByName(void* model, int ignored);
 // The geometry items of the selected feature with their names and types.
 int OzmTestCollectFeatureGeomitems(void* ignored, int unused);
+// The model's dimensions with symbol, type name and value; 0.
+int OzmTestCollectDimensions(void* model, int ignored);
 
 // The size of a feature array, then each feature's id, type and status name; 0.
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);

@@ -192,6 +192,27 @@ int OzmUtilElemtreeElementArrayFree(OzmArray* elements) {
     return status;
 }
 
+int OzmUtilCollectDimensions(OzmMdl solid, OzmBoolean reference, OzmArray* dimensions) {
+    if (!dimensions) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int status = OzmArrayAlloc(0, sizeof(OzmDimension), 1, dimensions);
+    tk_test_call_report("OzmArrayAlloc()", "OzmUtilCollectDimensions", status, status != 0);
+    if (status != 0) {
+        return status;
+    }
+    status = OzmSolidDimensionVisit(
+        solid, reference,
+        [](OzmDimension* dimension, int, void* data) {
+            OzmArrayObjectAdd(static_cast<OzmArray*>(data), -1, 1, dimension);
+            return 0;
+        },
+        nullptr, dimensions);
+    int size = 0;
+    OzmArraySizeGet(*dimensions, &size);
+    return size == 0 ? OZM_TK_E_NOT_FOUND : status;
+}
+
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features) {
     return OzmUtilCollectSolidFeatures(solid, default_model_filter, features);
 }

@@ -22,6 +22,9 @@ int OzmUtilCollectParameters(const OzmModelitem* owner, OzmArray* parameters);
 int OzmUtilCollectElemtreeElements(OzmElement tree, OzmElempath path, OzmArray* elements);
 // Frees the paths of an element collection, then the array; the array free's status.
 int OzmUtilElemtreeElementArrayFree(OzmArray* elements);
+// The dimensions of a solid (reference dimensions when `reference` is 1); -4 with the empty array left
+// allocated when there are none.
+int OzmUtilCollectDimensions(OzmMdl solid, OzmBoolean reference, OzmArray* dimensions);
 
 // Feature collectors with a fixed filter.
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features);

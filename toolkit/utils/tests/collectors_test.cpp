@@ -403,4 +403,28 @@ TEST_F(Collectors, CollectionMenuRunsTheTestsUntilDone) {
                                                          "\n# Solid CSYS\nNumber of solid csys:\t1\nCS0\n");
 }
 
+TEST_F(Collectors, DimensionsWithSymbolTypeAndValue) {
+    const int dimension = 8;
+    fake_host().dimensions = {{{dimension, 1, solid()}, u"d0", 9, false},
+                              {{dimension, 2, solid()}, u"rd12", 3, false},
+                              {{dimension, 3, solid()}, u"ang", 17, false}};
+    fake_host().dimension_values = {{1, 25.0}, {2, 3.125}, {3, -45.5}};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectDimensions(&model, 0), 0);
+    fake_host().dimensions.clear();
+    EXPECT_EQ(OzmTestCollectDimensions(&model, 0), 0) << "none";
+    EXPECT_EQ(OzmTestCollectDimensions(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Dimensions\nNumber of dimensions:\t3\n"
+                              "Dim         d0          OZM_DIM_LIN    25.00\n"
+                              "Dim       rd12          OZM_DIM_RAD     3.12\n"
+                              "Dim        ang              unknown   -45.50\n"
+                              "\n# Dimensions\n\n# Dimensions\n");
+    OzmArray array = nullptr;
+    EXPECT_EQ(OzmUtilCollectDimensions(solid(), 0, &array), OZM_TK_E_NOT_FOUND);
+    ASSERT_NE(array, nullptr) << "the empty array stays allocated";
+    OzmArrayFree(&array);
+}
+
 } // namespace

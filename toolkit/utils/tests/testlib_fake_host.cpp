@@ -16,7 +16,7 @@ namespace {
 
 const FakeItem* find_item(const OzmModelitem* item) {
     std::vector<const std::vector<FakeItem>*> lists = {&fake_host().features, &fake_host().csys,
-                                                       &fake_host().geomitems};
+                                                       &fake_host().geomitems, &fake_host().dimensions};
     for (const auto& [model, features] : fake_host().model_features) {
         lists.push_back(&features);
     }
@@ -126,6 +126,27 @@ extern "C" int OzmGeomitemdataGet(const OzmModelitem* item, OzmGeomitemdata** da
 extern "C" int OzmGeomitemdataFree(OzmGeomitemdata** data) {
     delete *data;
     *data = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSolidDimensionVisit(OzmMdl, OzmBoolean, OzmDimensionVisitAction action,
+                                      OzmDimensionFilterAction, void* data) {
+    for (FakeItem& dimension : fake_host().dimensions) {
+        action(&dimension.item, 0, data);
+    }
+    return fake_host().dimensions.empty() ? OZM_TK_E_NOT_FOUND : OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmDimensionSymbolGet(const OzmDimension* dimension, char16_t* symbol) {
+    return OzmModelitemNameGet(dimension, symbol);
+}
+
+extern "C" int OzmDimensionTypeGet(const OzmDimension* dimension, int* type) {
+    return OzmFeatureTypeGet(dimension, type);
+}
+
+extern "C" int OzmDimensionValueGet(const OzmDimension* dimension, double* value) {
+    *value = fake_host().dimension_values[dimension->id];
     return OZM_TK_NO_ERROR;
 }
 

@@ -87,6 +87,9 @@ struct FakeHost {
     std::deque<std::string> presses;
     // Geometry items (by id) whose data cannot be read; the others' data has the item's type.
     std::set<int> dataless;
+    // The solid's dimensions: the name is the symbol, the feature type the dimension type; their values.
+    std::vector<FakeItem> dimensions;
+    std::map<int, double> dimension_values;
     // What OzmSelect picks (none: the user quits) and the filters it was called with.
     std::vector<OzmSelection> picks;
     std::vector<std::string> select_filters;
