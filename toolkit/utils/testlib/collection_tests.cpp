@@ -96,6 +96,13 @@ const TypeName dimension_types[] = {
     {"OZM_DIM_LIN", 9}, {"OZM_DIM_RAD", 3}, {"OZM_DIM_DIA", 4}, {"OZM_DIM_ANG", 21}, {nullptr, 0},
 };
 
+const TypeName surface_types[] = {
+    {"OZM_SRF_NONE", -3},    {"OZM_SRF_PLANE", 34},   {"OZM_SRF_CYL", 36},    {"OZM_SRF_CONE", 37},
+    {"OZM_SRF_TORUS", 38},   {"OZM_SRF_COONS", 39},   {"OZM_SRF_SPL", 40},    {"OZM_SRF_FIL", 41},
+    {"OZM_SRF_RUL", 42},     {"OZM_SRF_REV", 43},     {"OZM_SRF_TABCYL", 44}, {"OZM_SRF_B_SPL", 45},
+    {"OZM_SRF_FOREIGN", 46}, {"OZM_SRF_CYL_SPL", 48}, {nullptr, 0},
+};
+
 // Shows the prompt and reads exactly one pick of the filter's kind.
 int select_one(const char* test, const char16_t* prompt, const char* filter, OzmSelection* pick) {
     reported("OzmMessageDisplay()", test, OzmMessageDisplay(u"gen_msg.txt", "TEST %0s", prompt));
@@ -333,6 +340,7 @@ int OzmTestCollection(OzmMdl* model) {
         OzmMenubuttonAction action;
     } tests[] = {
         {"Solid Csys", OzmTestCollectSolidCsys},
+        {"Solid Surfaces", OzmTestCollectSolidSurfaces},
         {"Solid Features", OzmTestCollectSolidFeatures},
         {"Feature Geomitems", OzmTestCollectFeatureGeomitems},
         {"Elements", OzmTestCollectElemtreeElements},
@@ -387,5 +395,29 @@ int OzmTestCollectDimensions(void* model, int) {
     }
     reported("OzmArrayFree()", self, OzmArrayFree(&dimensions));
     return 0;
+}
+
+int OzmTestCollectSolidSurfaces(void* model, int) {
+    const char* self = "OzmTestCollectSolidSurfaces()";
+    write("\n# Solid surfaces\n");
+    OzmArray surfaces = nullptr;
+    int status = OzmUtilCollectSolidSurfaces(*static_cast<OzmMdl*>(model), &surfaces);
+    if (status != 0) {
+        return status;
+    }
+    int size = 0;
+    status = reported("OzmArraySizeGet()", self, OzmArraySizeGet(surfaces, &size));
+    write("Number of solid surfaces:\t" + std::to_string(size) + "\n");
+    for (int i = 0; i < size; ++i) {
+        const OzmSurface surface = static_cast<OzmSurface*>(surfaces)[i];
+        int id = 0;
+        if (reported("OzmSurfaceIdGet()", self, OzmSurfaceIdGet(surface, &id)) != 0) {
+            id = -1;
+        }
+        int type = 0;
+        status = reported("OzmSurfaceTypeGet()", self, OzmSurfaceTypeGet(surface, &type));
+        write("ID " + std::to_string(id) + ":\t" + type_name(surface_types, type) + "\n");
+    }
+    return reported("OzmArrayFree()", self, OzmArrayFree(&surfaces));
 }
 }

@@ -31,6 +31,8 @@ int OzmTestFindByName(void* model, int ignored);
 int OzmTestCollectFeatureGeomitems(void* ignored, int unused);
 // The model's dimensions with symbol, type name and value; 0.
 int OzmTestCollectDimensions(void* model, int ignored);
+// The solid's surfaces with their ids and type names.
+int OzmTestCollectSolidSurfaces(void* model, int ignored);
 
 // The size of a feature array, then each feature's id, type and status name; 0.
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);

@@ -118,6 +118,18 @@ int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArr
                    });
 }
 
+int OzmUtilCollectSolidSurfaces(OzmMdl solid, OzmArray* surfaces) {
+    return collect("OzmUtilCollectSolidSurfaces", surfaces, sizeof(OzmSurface), "OzmSurfaceVisitAction",
+                   "OzmSurfaceFilterAction", "OzmSolidSurfaceVisit", [&](void* data) {
+                       return OzmSolidSurfaceVisit(
+                           solid,
+                           [](OzmSurface surface, int status, void* array) {
+                               return OzmUtilCollectItemStatusVisitAction(surface, status, array);
+                           },
+                           [](OzmSurface, void*) { return OzmUtilDefaultFilter(); }, data);
+                   });
+}
+
 int OzmUtilCollectSurfaceContours(OzmSurface surface, OzmArray* contours) {
     return collect("OzmUtilCollectSurfaceContours", contours, sizeof(OzmContour),
                    "OzmSurfaceContourVisitAction", "OzmSurfaceContourFilterAction", "OzmSurfaceContourVisit",

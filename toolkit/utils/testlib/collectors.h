@@ -14,6 +14,7 @@ extern "C" {
 int OzmUtilCollectSolidCsys(OzmMdl solid, OzmArray* csys);
 int OzmUtilCollectSolidFeatures(OzmMdl solid, OzmFeatureFilterAction filter, OzmArray* features);
 int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArray* items);
+int OzmUtilCollectSolidSurfaces(OzmMdl solid, OzmArray* surfaces);
 int OzmUtilCollectSurfaceContours(OzmSurface surface, OzmArray* contours);
 int OzmUtilCollectContourEdges(OzmSurface surface, OzmContour contour, OzmArray* edges);
 int OzmUtilCollectQuiltSurfaces(const OzmQuilt* quilt, OzmArray* surfaces);

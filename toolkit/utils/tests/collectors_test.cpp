@@ -427,4 +427,23 @@ TEST_F(Collectors, DimensionsWithSymbolTypeAndValue) {
     OzmArrayFree(&array);
 }
 
+TEST_F(Collectors, SolidSurfacesWithIdsAndTypeNames) {
+    void* const plane = reinterpret_cast<void*>(0x10);
+    void* const odd = reinterpret_cast<void*>(0x20);
+    void* const spline = reinterpret_cast<void*>(0x30);
+    fake_host().handles = {plane, odd, spline};
+    fake_host().surface_ids = {{plane, 7}, {odd, 8}};
+    fake_host().surface_types = {{plane, 34}, {odd, 99}, {spline, 45}};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectSolidSurfaces(&model, 0), 0);
+    fake_host().handles.clear();
+    EXPECT_EQ(OzmTestCollectSolidSurfaces(&model, 0), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid surfaces\nNumber of solid surfaces:\t3\n"
+                              "ID 7:\tOZM_SRF_PLANE\nID 8:\tunknown\nID -1:\tOZM_SRF_B_SPL\n"
+                              "\n# Solid surfaces\n");
+    EXPECT_EQ(log_lines().back(), report("OzmSolidSurfaceVisit", "OzmUtilCollectSolidSurfaces()", -4));
+}
+
 } // namespace

@@ -249,6 +249,25 @@ extern "C" int OzmSurfaceToGeomitem(OzmMdl model, OzmSurface surface, OzmModelit
     return OZM_TK_NO_ERROR;
 }
 
+extern "C" int OzmSolidSurfaceVisit(OzmMdl, OzmSurfaceVisitAction action, OzmSurfaceFilterAction filter,
+                                    void* data) {
+    return visit_handles<OzmSurface>(action, filter, data);
+}
+
+extern "C" int OzmSurfaceIdGet(OzmSurface surface, int* id) {
+    const auto found = fake_host().surface_ids.find(surface);
+    if (found == fake_host().surface_ids.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *id = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSurfaceTypeGet(OzmSurface surface, int* type) {
+    *type = fake_host().surface_types[surface];
+    return OZM_TK_NO_ERROR;
+}
+
 extern "C" int OzmSurfaceContourVisit(OzmSurface, OzmContourVisitAction action, OzmContourFilterAction filter,
                                       void* data) {
     return visit_handles<OzmContour>(action, filter, data);

@@ -90,6 +90,9 @@ struct FakeHost {
     // The solid's dimensions: the name is the symbol, the feature type the dimension type; their values.
     std::vector<FakeItem> dimensions;
     std::map<int, double> dimension_values;
+    // Ids and types of the surfaces (the solid's surface visit hands out `handles`); no id: -4.
+    std::map<void*, int> surface_ids;
+    std::map<void*, int> surface_types;
     // What OzmSelect picks (none: the user quits) and the filters it was called with.
     std::vector<OzmSelection> picks;
     std::vector<std::string> select_filters;
