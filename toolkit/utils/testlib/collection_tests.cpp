@@ -147,6 +147,23 @@ int write_found(const char* test, int status, const OzmModelitem& item, const ch
     return status;
 }
 
+// The count line, then the name of each model item of the array, which is freed.
+int write_names(const char* test, OzmArray* items, const char* count_line, bool report_each) {
+    int size = 0;
+    int status = reported("OzmArraySizeGet()", test, OzmArraySizeGet(*items, &size));
+    write(count_line + std::to_string(size) + "\n");
+    for (int i = 0; i < size; ++i) {
+        const OzmModelitem item = static_cast<OzmModelitem*>(*items)[i];
+        OzmName name = {};
+        status = OzmModelitemNameGet(&item, name);
+        if (report_each) {
+            reported("OzmModelitemNameGet()", test, status);
+        }
+        write(testlib::narrow(name) + "\n");
+    }
+    return reported("OzmArrayFree()", test, OzmArrayFree(items));
+}
+
 const char* type_name(const TypeName* table, int key) {
     for (; table->name; ++table) {
         if (table->key == key) {
@@ -185,18 +202,18 @@ int OzmTestCollectSolidCsys(void* model, int) {
     if (status != 0) {
         return status;
     }
-    int size = 0;
-    status = reported("OzmArraySizeGet()", self, OzmArraySizeGet(csys, &size));
-    write("Number of solid csys:\t" + std::to_string(size) + "\n");
-    for (int i = 0; i < size; ++i) {
-        // Coordinate systems are visited as geometry items already.
-        const OzmModelitem item = static_cast<OzmCsys*>(csys)[i];
-        OzmName name = {};
-        status = reported("OzmModelitemNameGet()", self, OzmModelitemNameGet(&item, name));
-        write(testlib::narrow(name) + "\n");
+    return write_names(self, &csys, "Number of solid csys:\t", true);
+}
+
+int OzmTestCollectSolidAxis(void* model, int) {
+    const char* self = "OzmTestCollectSolidAxis()";
+    write("\n# Solid axis\n");
+    OzmArray axes = nullptr;
+    const int status = OzmUtilCollectSolidAxis(*static_cast<OzmMdl*>(model), &axes);
+    if (status != 0) {
+        return status;
     }
-    status = reported("OzmArrayFree()", self, OzmArrayFree(&csys));
-    return status;
+    return write_names(self, &axes, "Number of solid axis:\t", false);
 }
 
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file) {
@@ -340,6 +357,7 @@ int OzmTestCollection(OzmMdl* model) {
         OzmMenubuttonAction action;
     } tests[] = {
         {"Solid Csys", OzmTestCollectSolidCsys},
+        {"Solid Axis", OzmTestCollectSolidAxis},
         {"Solid Surfaces", OzmTestCollectSolidSurfaces},
         {"Solid Features", OzmTestCollectSolidFeatures},
         {"Feature Geomitems", OzmTestCollectFeatureGeomitems},

@@ -33,6 +33,8 @@ int OzmTestCollectFeatureGeomitems(void* ignored, int unused);
 int OzmTestCollectDimensions(void* model, int ignored);
 // The solid's surfaces with their ids and type names.
 int OzmTestCollectSolidSurfaces(void* model, int ignored);
+// The names of the solid's axes.
+int OzmTestCollectSolidAxis(void* model, int ignored);
 
 // The size of a feature array, then each feature's id, type and status name; 0.
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);

@@ -104,6 +104,13 @@ int OzmUtilCollectSolidCsys(OzmMdl solid, OzmArray* csys) {
                    });
 }
 
+int OzmUtilCollectSolidAxis(OzmMdl solid, OzmArray* axes) {
+    return collect("OzmUtilCollectSolidAxys", axes, sizeof(OzmModelitem), "OzmAxisVisitAction",
+                   "OzmAxisFilterAction", "OzmSolidAxisVisit", [&](void* data) {
+                       return OzmSolidAxisVisit(solid, collect_model_item, default_model_filter, data);
+                   });
+}
+
 int OzmUtilCollectSolidFeatures(OzmMdl solid, OzmFeatureFilterAction filter, OzmArray* features) {
     return collect("OzmUtilCollectSolidFeatures", features, sizeof(OzmModelitem), "OzmFeatureVisitAction",
                    "OzmFeatureFilterAction", "OzmSolidFeatVisit",

@@ -12,6 +12,8 @@ extern "C" {
 // The template collectors: -2 for a null array variable; on any visit status other than 0 (also -4,
 // nothing visited) the array is freed and the variable cleared.
 int OzmUtilCollectSolidCsys(OzmMdl solid, OzmArray* csys);
+// Axes, like coordinate systems, are visited as model items.
+int OzmUtilCollectSolidAxis(OzmMdl solid, OzmArray* axes);
 int OzmUtilCollectSolidFeatures(OzmMdl solid, OzmFeatureFilterAction filter, OzmArray* features);
 int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArray* items);
 int OzmUtilCollectSolidSurfaces(OzmMdl solid, OzmArray* surfaces);

@@ -446,4 +446,22 @@ TEST_F(Collectors, SolidSurfacesWithIdsAndTypeNames) {
     EXPECT_EQ(log_lines().back(), report("OzmSolidSurfaceVisit", "OzmUtilCollectSolidSurfaces()", -4));
 }
 
+TEST_F(Collectors, SolidAxisNamesWithoutPerItemReports) {
+    fake_host().geomitems = {{{OZM_TYPE_AXIS, 7, solid()}, u"A_1", 0, false},
+                             {{OZM_TYPE_AXIS, 8, solid()}, u"", 0, false}};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectSolidAxis(&model, 0), 0);
+    fake_host().geomitems.clear();
+    EXPECT_EQ(OzmTestCollectSolidAxis(&model, 0), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid axis\nNumber of solid axis:\t2\nA_1\n\n"
+                              "\n# Solid axis\n");
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("OzmModelitemNameGet()") == 0; }),
+              0);
+    EXPECT_EQ(lines.back(), report("OzmSolidAxisVisit", "OzmUtilCollectSolidAxys()", -4));
+}
+
 } // namespace

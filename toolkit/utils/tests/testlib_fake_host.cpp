@@ -208,6 +208,11 @@ extern "C" int OzmSolidCsysVisit(OzmMdl, OzmCsysVisitAction action, OzmCsysFilte
     return visit_items(fake_host().csys, action, filter, data);
 }
 
+extern "C" int OzmSolidAxisVisit(OzmMdl, OzmGeomitemVisitAction action, OzmGeomitemFilterAction filter,
+                                 void* data) {
+    return visit_items(fake_host().geomitems, action, filter, data);
+}
+
 extern "C" int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter,
                                  void* data) {
     const auto found = fake_host().model_features.find(solid);
