@@ -2,6 +2,8 @@
 // of model item and writes what it found into "visitcollect.dat".
 #pragma once
 
+#include "toolkit/api/ozm_types.h"
+
 #include <cstdio>
 
 extern "C" {
@@ -12,6 +14,28 @@ FILE* tk_collection_output_open();
 // Closes the file the tests write to.
 void tk_collection_output_close();
 
+// Registers and runs the "COLLECTION" menu of the tests over the model, writing into "visitcollect.dat";
+// -1 when the menu file cannot be registered.
+int OzmTestCollection(OzmMdl* model);
+
 // Menu-button actions: the data points to the handle of the model under test.
 int OzmTestCollectSolidCsys(void* model, int ignored);
+// All features, the visible ones and, in an assembly, its components, each list written by
+// OzmTestFeatureArrayPrint.
+int OzmTestCollectSolidFeatures(void* model, int ignored);
+// The elements of the selected feature's tree with their ids and values.
+int OzmTestCollectElemtreeElements(void* ignored, int unused);
+// A visible feature by a typed name, then an edge of the selected feature by a typed name.
+int OzmTestFindByName(void* model, int ignored);
+// The geometry items of the selected feature with their names and types.
+int OzmTestCollectFeatureGeomitems(void* ignored, int unused);
+// The model's dimensions with symbol, type name and value; 0.
+int OzmTestCollectDimensions(void* model, int ignored);
+// The solid's surfaces with their ids and type names.
+int OzmTestCollectSolidSurfaces(void* model, int ignored);
+// The names of the solid's axes.
+int OzmTestCollectSolidAxis(void* model, int ignored);
+
+// The size of a feature array, then each feature's id, type and status name; 0.
+int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);
 }

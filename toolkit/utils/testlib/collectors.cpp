@@ -74,6 +74,25 @@ int name_matches(const OzmModelitem* item, const testlib::FindRecord& find) {
     return OzmUtilWideStrcmpNocase(name, find.name) == 0 ? OZM_TK_NO_ERROR : OZM_TK_CONTINUE;
 }
 
+int visible_named_filter(OzmModelitem* feature, void* data) {
+    const int status = OzmUtilFeatvisFilterAction(feature, data);
+    return status != 0 ? status : OzmUtilFindByNameFilterAction(feature, data);
+}
+
+int find_feature(OzmMdl solid, const char16_t* name, OzmFeatureFilterAction filter, const char* caller,
+                 OzmModelitem* feature) {
+    testlib::FindRecord find{{}, name};
+    tk_collect_action_label = "OzmFeatureVisitAction";
+    tk_collect_filter_label = "OzmFeatureFilterAction";
+    const int status = OzmSolidFeatVisit(solid, find_model_item, filter, &find);
+    tk_test_call_report("OzmSolidFeatVisit", caller, status, visit_failed(status));
+    if (status != OZM_TK_USER_ABORT) {
+        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
+    }
+    *feature = find.item;
+    return OZM_TK_NO_ERROR;
+}
+
 } // namespace
 
 extern "C" {
@@ -82,6 +101,13 @@ int OzmUtilCollectSolidCsys(OzmMdl solid, OzmArray* csys) {
     return collect("OzmUtilCollectSolidCsys", csys, sizeof(OzmCsys), "OzmCsysVisitAction",
                    "OzmCsysFilterAction", "OzmSolidCsysVisit", [&](void* data) {
                        return OzmSolidCsysVisit(solid, collect_model_item, default_model_filter, data);
+                   });
+}
+
+int OzmUtilCollectSolidAxis(OzmMdl solid, OzmArray* axes) {
+    return collect("OzmUtilCollectSolidAxys", axes, sizeof(OzmModelitem), "OzmAxisVisitAction",
+                   "OzmAxisFilterAction", "OzmSolidAxisVisit", [&](void* data) {
+                       return OzmSolidAxisVisit(solid, collect_model_item, default_model_filter, data);
                    });
 }
 
@@ -96,6 +122,18 @@ int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArr
                    "OzmGeomitemFilter", "OzmFeatureGeomitemVisit", [&](void* data) {
                        return OzmFeatureGeomitemVisit(feature, type, collect_model_item, default_model_filter,
                                                       data);
+                   });
+}
+
+int OzmUtilCollectSolidSurfaces(OzmMdl solid, OzmArray* surfaces) {
+    return collect("OzmUtilCollectSolidSurfaces", surfaces, sizeof(OzmSurface), "OzmSurfaceVisitAction",
+                   "OzmSurfaceFilterAction", "OzmSolidSurfaceVisit", [&](void* data) {
+                       return OzmSolidSurfaceVisit(
+                           solid,
+                           [](OzmSurface surface, int status, void* array) {
+                               return OzmUtilCollectItemStatusVisitAction(surface, status, array);
+                           },
+                           [](OzmSurface, void*) { return OzmUtilDefaultFilter(); }, data);
                    });
 }
 
@@ -173,6 +211,27 @@ int OzmUtilElemtreeElementArrayFree(OzmArray* elements) {
     return status;
 }
 
+int OzmUtilCollectDimensions(OzmMdl solid, OzmBoolean reference, OzmArray* dimensions) {
+    if (!dimensions) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    int status = OzmArrayAlloc(0, sizeof(OzmDimension), 1, dimensions);
+    tk_test_call_report("OzmArrayAlloc()", "OzmUtilCollectDimensions", status, status != 0);
+    if (status != 0) {
+        return status;
+    }
+    status = OzmSolidDimensionVisit(
+        solid, reference,
+        [](OzmDimension* dimension, int, void* data) {
+            OzmArrayObjectAdd(static_cast<OzmArray*>(data), -1, 1, dimension);
+            return 0;
+        },
+        nullptr, dimensions);
+    int size = 0;
+    OzmArraySizeGet(*dimensions, &size);
+    return size == 0 ? OZM_TK_E_NOT_FOUND : status;
+}
+
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features) {
     return OzmUtilCollectSolidFeatures(solid, default_model_filter, features);
 }
@@ -183,6 +242,13 @@ int OzmUtilCollectAsmcomps(OzmMdl solid, OzmArray* components) {
 
 int OzmUtilCollectDtmCurveFeatures(OzmMdl solid, OzmArray* features) {
     return OzmUtilCollectSolidFeatures(solid, OzmUtilCollectDtmCurveFeatFilter, features);
+}
+
+int OzmUtilFeatvisFilterAction(OzmModelitem* feature, void*) {
+    OzmBoolean visible = 0;
+    const int status = OzmFeatureVisibilityGet(feature, &visible);
+    tk_test_call_report("OzmFeatureVisibilityGet", "OzmUtilFeatvisFilterAction", status, status != 0);
+    return status == 0 && visible == 1 ? OZM_TK_NO_ERROR : OZM_TK_CONTINUE;
 }
 
 int OzmUtilAsmcompFilterAction(OzmModelitem* feature, void*) {
@@ -220,6 +286,12 @@ int OzmUtilGeomitemByNameFilterAction(void* handle, void* data) {
     return name_matches(&item, *find);
 }
 
+int OzmUtilFeatvisVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data) {
+    const int status = OzmSolidFeatVisit(solid, action, OzmUtilFeatvisFilterAction, data);
+    tk_test_call_report("OzmSolidFeatVisit", "OzmUtilFeatvisVisit", status, status != 0);
+    return status;
+}
+
 int OzmUtilAsmcompVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data) {
     const int status = OzmSolidFeatVisit(solid, action, OzmUtilAsmcompFilterAction, data);
     tk_test_call_report("OzmSolidFeatVisit", "OzmUtilAsmcompVisit", status, status != 0);
@@ -235,16 +307,11 @@ int OzmUtilGeomitemactiveVisit(const OzmModelitem* feature, int type, OzmGeomite
 }
 
 int OzmUtilFindFeatureByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature) {
-    testlib::FindRecord find{{}, name};
-    tk_collect_action_label = "OzmFeatureVisitAction";
-    tk_collect_filter_label = "OzmFeatureFilterAction";
-    const int status = OzmSolidFeatVisit(solid, find_model_item, OzmUtilFindByNameFilterAction, &find);
-    tk_test_call_report("OzmSolidFeatVisit", "OzmUtilFindFeatureByName", status, visit_failed(status));
-    if (status != OZM_TK_USER_ABORT) {
-        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
-    }
-    *feature = find.item;
-    return OZM_TK_NO_ERROR;
+    return find_feature(solid, name, OzmUtilFindByNameFilterAction, "OzmUtilFindFeatureByName", feature);
+}
+
+int OzmUtilFindFeatvisByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature) {
+    return find_feature(solid, name, visible_named_filter, "OzmUtilFindFeatvisByName", feature);
 }
 
 int OzmUtilFindGeomitemByName(const OzmModelitem* feature, int type, const char16_t* name,

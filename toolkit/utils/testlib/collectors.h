@@ -12,8 +12,11 @@ extern "C" {
 // The template collectors: -2 for a null array variable; on any visit status other than 0 (also -4,
 // nothing visited) the array is freed and the variable cleared.
 int OzmUtilCollectSolidCsys(OzmMdl solid, OzmArray* csys);
+// Axes, like coordinate systems, are visited as model items.
+int OzmUtilCollectSolidAxis(OzmMdl solid, OzmArray* axes);
 int OzmUtilCollectSolidFeatures(OzmMdl solid, OzmFeatureFilterAction filter, OzmArray* features);
 int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArray* items);
+int OzmUtilCollectSolidSurfaces(OzmMdl solid, OzmArray* surfaces);
 int OzmUtilCollectSurfaceContours(OzmSurface surface, OzmArray* contours);
 int OzmUtilCollectContourEdges(OzmSurface surface, OzmContour contour, OzmArray* edges);
 int OzmUtilCollectQuiltSurfaces(const OzmQuilt* quilt, OzmArray* surfaces);
@@ -22,6 +25,9 @@ int OzmUtilCollectParameters(const OzmModelitem* owner, OzmArray* parameters);
 int OzmUtilCollectElemtreeElements(OzmElement tree, OzmElempath path, OzmArray* elements);
 // Frees the paths of an element collection, then the array; the array free's status.
 int OzmUtilElemtreeElementArrayFree(OzmArray* elements);
+// The dimensions of a solid (reference dimensions when `reference` is 1); -4 with the empty array left
+// allocated when there are none.
+int OzmUtilCollectDimensions(OzmMdl solid, OzmBoolean reference, OzmArray* dimensions);
 
 // Feature collectors with a fixed filter.
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features);
@@ -29,6 +35,7 @@ int OzmUtilCollectAsmcomps(OzmMdl solid, OzmArray* components);
 int OzmUtilCollectDtmCurveFeatures(OzmMdl solid, OzmArray* features);
 
 // Filters: 0 accepts, -7 skips.
+int OzmUtilFeatvisFilterAction(OzmModelitem* feature, void* data);
 int OzmUtilAsmcompFilterAction(OzmModelitem* feature, void* data);
 int OzmUtilCollectDtmCurveFeatFilter(OzmModelitem* feature, void* data);
 int OzmUtilDtmPointFeatFilterAction(OzmModelitem* feature, void* data);
@@ -38,12 +45,15 @@ int OzmUtilFindByNameFilterAction(OzmModelitem* item, void* data);
 int OzmUtilGeomitemByNameFilterAction(void* handle, void* data);
 
 // Visits with a fixed filter.
+int OzmUtilFeatvisVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data);
 int OzmUtilAsmcompVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data);
 int OzmUtilGeomitemactiveVisit(const OzmModelitem* feature, int type, OzmGeomitemVisitAction action,
                                void* data);
 
 // Searches by name: 0 with the item found, else the visit's status (-4 when nothing matched).
 int OzmUtilFindFeatureByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature);
+// Visible features only.
+int OzmUtilFindFeatvisByName(OzmMdl solid, const char16_t* name, OzmModelitem* feature);
 int OzmUtilFindGeomitemByName(const OzmModelitem* feature, int type, const char16_t* name,
                               OzmModelitem* item);
 int OzmUtilFindCsysByName(OzmMdl solid, const char16_t* name, OzmModelitem* csys);

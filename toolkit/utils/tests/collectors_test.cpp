@@ -3,8 +3,10 @@
 #include "toolkit/utils/testlib/collect_actions.h"
 #include "toolkit/utils/testlib/collection_tests.h"
 #include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/elemtree_utils.h"
 #include "toolkit/utils/testlib/test_log.h"
 #include "toolkit/utils/tests/test_log_support.h"
+#include "toolkit/utils/tests/testlib_fake_elements.h"
 #include "toolkit/utils/tests/testlib_fake_host.h"
 
 #include "toolkit/api/ozm_calls.h"
@@ -49,6 +51,18 @@ protected:
     void TearDown() override { tk_test_log_close(); }
 
     std::vector<std::string> log_lines() const { return lines_of(file_bytes(folder_ + "/collect.log")); }
+
+    // The collection tests write "visitcollect.dat" into the current folder.
+    void open_visitcollect() const {
+        const std::filesystem::path scratch = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        tk_collection_output_open();
+        std::filesystem::current_path(scratch);
+    }
+    std::string visitcollect() const {
+        tk_collection_output_close();
+        return file_bytes(folder_ + "/visitcollect.dat");
+    }
 
     std::string folder_;
 };
@@ -211,24 +225,243 @@ TEST_F(Collectors, RecordVariantsAppendWholeRecords) {
 
 TEST_F(Collectors, SolidCsysTestWritesNamesToVisitcollect) {
     fake_host().csys = {csys(11, u"CS0"), csys(12, u"CS1"), csys(13, u"ACS")};
-    // The tests write "visitcollect.dat" into the current folder.
-    const std::filesystem::path scratch = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    tk_collection_output_open();
-    std::filesystem::current_path(scratch);
+    open_visitcollect();
     OzmMdl model = solid();
     EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), 0);
     fake_host().csys.clear();
     EXPECT_EQ(OzmTestCollectSolidCsys(&model, 0), OZM_TK_E_NOT_FOUND);
-    tk_collection_output_close();
-    EXPECT_EQ(file_bytes(folder_ + "/visitcollect.dat"),
-              "\xEF\xBB\xBF"
-              "\n# Solid CSYS\nNumber of solid csys:\t3\nCS0\nCS1\nACS\n"
-              "\n# Solid CSYS\nNumber of solid csys:\t0\n");
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid CSYS\nNumber of solid csys:\t3\nCS0\nCS1\nACS\n"
+                              "\n# Solid CSYS\nNumber of solid csys:\t0\n");
     const std::vector<std::string> lines = log_lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         report("OzmModelitemNameGet()", "OzmTestCollectSolidCsys()", 0)),
               lines.end());
+}
+
+TEST_F(Collectors, SolidFeaturesListsAllVisibleAndComponents) {
+    fake_host().hidden_features = {3, 4};
+    fake_host().feature_statuses = {{2, 5}, {5, 42}};
+    const OzmMdl assembly = reinterpret_cast<OzmMdl>(0x5100);
+    fake_host().model_types[assembly] = OZM_MDL_ASSEMBLY;
+    fake_host().model_features[assembly] = {fake_host().features[0], fake_host().features[1],
+                                            fake_host().features[2]};
+    open_visitcollect();
+    OzmMdl part = solid();
+    EXPECT_EQ(OzmTestCollectSolidFeatures(&part, 0), 0);
+    OzmMdl whole = assembly;
+    EXPECT_EQ(OzmTestCollectSolidFeatures(&whole, 0), 0);
+    const std::string plane = "Id 1,\ttype 923,\tstatus: OZM_FEAT_ACTIVE\n";
+    const std::string bolt = "Id 2,\ttype 1000,\tstatus: OZM_FEAT_SUPPRESSED\n";
+    const std::string curve = "Id 3,\ttype 949,\tstatus: OZM_FEAT_ACTIVE\n";
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid features\nNumber of features:\t5\n" +
+                                  plane + bolt + curve + "Id 4,\ttype 949,\tstatus: OZM_FEAT_ACTIVE\n" +
+                                  "Id 5,\ttype 1000,\tstatus: unknown\n" + "Number of features:\t3\n" +
+                                  plane + bolt + "Id 5,\ttype 1000,\tstatus: unknown\n" +
+                                  "\n# Solid features\nNumber of features:\t3\n" + plane + bolt + curve +
+                                  "Number of features:\t2\n" + plane + bolt + "Number of features:\t1\n" +
+                                  bolt);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmFeatureVisibilityGet", "OzmUtilFeatvisFilterAction", 0)),
+              lines.end());
+    EXPECT_EQ(lines.back(), report("OzmArrayFree()", "OzmTestCollectSolidFeatures()", 0));
+}
+
+TEST_F(Collectors, VisibleFeatureSearchSkipsHiddenOnes) {
+    fake_host().hidden_features = {2};
+    OzmModelitem found{};
+    EXPECT_EQ(OzmUtilFindFeatvisByName(solid(), u"BOLT", &found), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(log_lines().back(), report("OzmSolidFeatVisit", "OzmUtilFindFeatvisByName", -4));
+    ASSERT_EQ(OzmUtilFindFeatvisByName(solid(), u"nut", &found), 0);
+    EXPECT_EQ(found.id, 5);
+    OzmArray visible = nullptr;
+    fake_host().hidden_features = {1, 3};
+    ASSERT_EQ(OzmArrayAlloc(0, sizeof(OzmModelitem), 1, &visible), 0);
+    EXPECT_EQ(OzmUtilFeatvisVisit(
+                  solid(),
+                  [](OzmModelitem* item, int status, void* data) {
+                      return OzmUtilCollectItemPtrVisitAction(item, status, data);
+                  },
+                  &visible),
+              0);
+    int size = 0;
+    OzmArraySizeGet(visible, &size);
+    EXPECT_EQ(size, 3);
+    OzmArrayFree(&visible);
+}
+
+TEST_F(Collectors, ElementsOfTheSelectedFeatureWithIdsAndValues) {
+    fake_elements() = FakeElements{};
+    OzmUtilElemtreeRow rows[] = {{0, TK_ELEM_FEATURE_TREE, TK_ELEM_NO_VALUE, {}},
+                                 {1, 387, OZM_VALUE_INT, {}},
+                                 {1, 11, OZM_VALUE_DOUBLE, {}}};
+    rows[0].value.type = TK_ELEM_NO_VALUE;
+    rows[1].value.type = OZM_VALUE_INT;
+    rows[1].value.v.i = 931;
+    rows[2].value.type = OZM_VALUE_DOUBLE;
+    rows[2].value.v.d = 2.5;
+    OzmElement tree = nullptr;
+    ASSERT_EQ(OzmUtilElemtreeCreate(rows, 3, nullptr, &tree), 0);
+    fake_elements().feature_trees[40] = tree;
+    const OzmModelitem point{OZM_TYPE_FEATURE, 40, solid()};
+    const OzmModelitem plain{OZM_TYPE_FEATURE, 41, solid()};
+    OzmSelection picked = nullptr;
+    OzmSelection other = nullptr;
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &point, &picked), 0);
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &plain, &other), 0);
+
+    open_visitcollect();
+    // No pick, two picks, a feature without a tree, then the feature.
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().picks = {picked, other};
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().picks = {other};
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), OZM_TK_E_NOT_FOUND);
+    fake_host().picks = {picked};
+    EXPECT_EQ(OzmTestCollectElemtreeElements(nullptr, 0), 0);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Elements\n\n# Elements\n\n# Elements\n"
+                              "\n# Elements\nNumber of elements:\t3\nID: 386\t- unknown\nID: 387\t- 931\n"
+                              "ID: 11\t- 2.500000\n");
+    EXPECT_EQ(fake_host().select_filters, std::vector<std::string>(4, "feature"));
+    EXPECT_EQ(fake_host().messages.back(), "gen_msg.txt: TEST %0s");
+    EXPECT_EQ(log_lines().back(), report("OzmElementFree()", "OzmTestCollectElemtreeElements()", 0));
+    OzmElementFree(&fake_elements().feature_trees[40]);
+}
+
+TEST_F(Collectors, FindByNameReportsFeatureAndEdge) {
+    fake_host().hidden_features = {2};
+    fake_host().geomitems = {{{OZM_TYPE_EDGE, 21, solid()}, u"E_1", 0, false},
+                             {{OZM_TYPE_EDGE, 22, solid()}, u"E_2", 0, false}};
+    const OzmModelitem plane{OZM_TYPE_FEATURE, 1, solid()};
+    OzmSelection picked = nullptr;
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &plane, &picked), 0);
+    fake_host().picks = {picked};
+    open_visitcollect();
+    OzmMdl model = solid();
+    // A hidden feature is not found, yet the edge search goes on.
+    fake_host().answers = {u"bolt", u"e_2"};
+    EXPECT_EQ(OzmTestFindByName(&model, 0), 0);
+    fake_host().answers = {u"NUT", u"E_9"};
+    EXPECT_EQ(OzmTestFindByName(&model, 0), OZM_TK_E_NOT_FOUND);
+    // No name typed, no model.
+    EXPECT_EQ(OzmTestFindByName(&model, 0), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(OzmTestFindByName(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Features by name\nFeature is not found\nEdge found:\tE_2\n"
+                              "\n# Features by name\nVisible feature found:\tNut\nEdge is not found\n"
+                              "\n# Features by name\n\n# Features by name\n");
+    EXPECT_EQ(fake_host().messages.size(), 7u) << "three prompts a run, one when no name is typed";
+}
+
+TEST_F(Collectors, FeatureGeomitemsWithNamesAndTypeNames) {
+    fake_host().geomitems = {{{OZM_TYPE_SURFACE, 31, solid()}, u"F_1", 0, false},
+                             {{OZM_TYPE_EDGE, 32, solid()}, u"E_1", 0, false},
+                             {{44, 33, solid()}, u"Odd", 0, false},
+                             {{OZM_TYPE_AXIS, 34, solid()}, u"", 0, false}};
+    fake_host().dataless = {34};
+    const OzmModelitem plane{OZM_TYPE_FEATURE, 1, solid()};
+    OzmSelection picked = nullptr;
+    ASSERT_EQ(OzmSelectionAlloc(nullptr, &plane, &picked), 0);
+    open_visitcollect();
+    EXPECT_EQ(OzmTestCollectFeatureGeomitems(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().picks = {picked};
+    EXPECT_EQ(OzmTestCollectFeatureGeomitems(nullptr, 0), 0);
+    fake_host().geomitems.clear();
+    EXPECT_EQ(OzmTestCollectFeatureGeomitems(nullptr, 0), OZM_TK_E_NOT_FOUND);
+    // A failed per-item call still writes its line with what was obtained.
+    EXPECT_EQ(visitcollect(),
+              "\xEF\xBB\xBF"
+              "\n# Feature geomitems\n"
+              "\n# Feature geomitems\nNumber of geomitems:\t4\nF_1\tOZM_SURFACE\nE_1\tOZM_EDGE\n"
+              "Odd\tunknown\n\tunknown\n"
+              "\n# Feature geomitems\n");
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmGeomitemdataGet()", "OzmTestCollectFeatureGeomitems()", -4)),
+              lines.end());
+}
+
+TEST_F(Collectors, CollectionMenuRunsTheTestsUntilDone) {
+    fake_host().csys = {csys(11, u"CS0")};
+    OzmMdl model = solid();
+    const std::filesystem::path scratch = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    EXPECT_EQ(OzmTestCollection(&model), OZM_TK_GENERAL_ERROR) << "no menu file";
+    EXPECT_TRUE(fake_host().menus.empty());
+    fake_host().menu_files["collection.mnu"] = {"Solid Csys", "Solid Features", "Feature Geomitems",
+                                                "Elements",   "Find By Name",   "Done Collect"};
+    fake_host().presses = {"COLLECTION/Solid Csys", "COLLECTION/Done Collect"};
+    EXPECT_EQ(OzmTestCollection(&model), 0);
+    std::filesystem::current_path(scratch);
+    EXPECT_EQ(fake_host().menus["COLLECTION"].type, 0);
+    EXPECT_EQ(fake_host().menus["COLLECTION"].actions.size(), 7u);
+    EXPECT_TRUE(fake_host().open_menus.empty());
+    EXPECT_EQ(file_bytes(folder_ + "/visitcollect.dat"), "\xEF\xBB\xBF"
+                                                         "\n# Solid CSYS\nNumber of solid csys:\t1\nCS0\n");
+}
+
+TEST_F(Collectors, DimensionsWithSymbolTypeAndValue) {
+    const int dimension = 8;
+    fake_host().dimensions = {{{dimension, 1, solid()}, u"d0", 9, false},
+                              {{dimension, 2, solid()}, u"rd12", 3, false},
+                              {{dimension, 3, solid()}, u"ang", 17, false}};
+    fake_host().dimension_values = {{1, 25.0}, {2, 3.125}, {3, -45.5}};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectDimensions(&model, 0), 0);
+    fake_host().dimensions.clear();
+    EXPECT_EQ(OzmTestCollectDimensions(&model, 0), 0) << "none";
+    EXPECT_EQ(OzmTestCollectDimensions(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Dimensions\nNumber of dimensions:\t3\n"
+                              "Dim         d0          OZM_DIM_LIN    25.00\n"
+                              "Dim       rd12          OZM_DIM_RAD     3.12\n"
+                              "Dim        ang              unknown   -45.50\n"
+                              "\n# Dimensions\n\n# Dimensions\n");
+    OzmArray array = nullptr;
+    EXPECT_EQ(OzmUtilCollectDimensions(solid(), 0, &array), OZM_TK_E_NOT_FOUND);
+    ASSERT_NE(array, nullptr) << "the empty array stays allocated";
+    OzmArrayFree(&array);
+}
+
+TEST_F(Collectors, SolidSurfacesWithIdsAndTypeNames) {
+    void* const plane = reinterpret_cast<void*>(0x10);
+    void* const odd = reinterpret_cast<void*>(0x20);
+    void* const spline = reinterpret_cast<void*>(0x30);
+    fake_host().handles = {plane, odd, spline};
+    fake_host().surface_ids = {{plane, 7}, {odd, 8}};
+    fake_host().surface_types = {{plane, 34}, {odd, 99}, {spline, 45}};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectSolidSurfaces(&model, 0), 0);
+    fake_host().handles.clear();
+    EXPECT_EQ(OzmTestCollectSolidSurfaces(&model, 0), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid surfaces\nNumber of solid surfaces:\t3\n"
+                              "ID 7:\tOZM_SRF_PLANE\nID 8:\tunknown\nID -1:\tOZM_SRF_B_SPL\n"
+                              "\n# Solid surfaces\n");
+    EXPECT_EQ(log_lines().back(), report("OzmSolidSurfaceVisit", "OzmUtilCollectSolidSurfaces()", -4));
+}
+
+TEST_F(Collectors, SolidAxisNamesWithoutPerItemReports) {
+    fake_host().geomitems = {{{OZM_TYPE_AXIS, 7, solid()}, u"A_1", 0, false},
+                             {{OZM_TYPE_AXIS, 8, solid()}, u"", 0, false}};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectSolidAxis(&model, 0), 0);
+    fake_host().geomitems.clear();
+    EXPECT_EQ(OzmTestCollectSolidAxis(&model, 0), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid axis\nNumber of solid axis:\t2\nA_1\n\n"
+                              "\n# Solid axis\n");
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("OzmModelitemNameGet()") == 0; }),
+              0);
+    EXPECT_EQ(lines.back(), report("OzmSolidAxisVisit", "OzmUtilCollectSolidAxys()", -4));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 const FakeItem* find_item(const OzmModelitem* item) {
     std::vector<const std::vector<FakeItem>*> lists = {&fake_host().features, &fake_host().csys,
-                                                       &fake_host().geomitems};
+                                                       &fake_host().geomitems, &fake_host().dimensions};
     for (const auto& [model, features] : fake_host().model_features) {
         lists.push_back(&features);
     }
@@ -103,6 +103,53 @@ extern "C" int OzmSelectionModelitemGet(OzmSelection selection, OzmModelitem* it
     return OZM_TK_NO_ERROR;
 }
 
+extern "C" int OzmSelect(const char* filter, int, OzmArray, OzmSelFunctions*, OzmSelection** picks,
+                         int* count) {
+    fake_host().select_filters.emplace_back(filter);
+    if (fake_host().picks.empty()) {
+        return OZM_TK_USER_ABORT;
+    }
+    *picks = fake_host().picks.data();
+    *count = static_cast<int>(fake_host().picks.size());
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemdataGet(const OzmModelitem* item, OzmGeomitemdata** data) {
+    if (fake_host().dataless.count(item->id)) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *data = new OzmGeomitemdata{};
+    (*data)->obj_type = item->type;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGeomitemdataFree(OzmGeomitemdata** data) {
+    delete *data;
+    *data = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSolidDimensionVisit(OzmMdl, OzmBoolean, OzmDimensionVisitAction action,
+                                      OzmDimensionFilterAction, void* data) {
+    for (FakeItem& dimension : fake_host().dimensions) {
+        action(&dimension.item, 0, data);
+    }
+    return fake_host().dimensions.empty() ? OZM_TK_E_NOT_FOUND : OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmDimensionSymbolGet(const OzmDimension* dimension, char16_t* symbol) {
+    return OzmModelitemNameGet(dimension, symbol);
+}
+
+extern "C" int OzmDimensionTypeGet(const OzmDimension* dimension, int* type) {
+    return OzmFeatureTypeGet(dimension, type);
+}
+
+extern "C" int OzmDimensionValueGet(const OzmDimension* dimension, double* value) {
+    *value = fake_host().dimension_values[dimension->id];
+    return OZM_TK_NO_ERROR;
+}
+
 extern "C" int OzmSelectionAlloc(const OzmAsmcomppath* path, const OzmModelitem* item,
                                  OzmSelection* selection) {
     fake_host().selections.push_back({path ? *path : OzmAsmcomppath{}, *item});
@@ -161,6 +208,11 @@ extern "C" int OzmSolidCsysVisit(OzmMdl, OzmCsysVisitAction action, OzmCsysFilte
     return visit_items(fake_host().csys, action, filter, data);
 }
 
+extern "C" int OzmSolidAxisVisit(OzmMdl, OzmGeomitemVisitAction action, OzmGeomitemFilterAction filter,
+                                 void* data) {
+    return visit_items(fake_host().geomitems, action, filter, data);
+}
+
 extern "C" int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter,
                                  void* data) {
     const auto found = fake_host().model_features.find(solid);
@@ -199,6 +251,25 @@ extern "C" int OzmGeomitemIsInactive(const OzmModelitem* item, OzmBoolean* inact
 
 extern "C" int OzmSurfaceToGeomitem(OzmMdl model, OzmSurface surface, OzmModelitem* item) {
     *item = {OZM_TYPE_SURFACE, static_cast<int>(reinterpret_cast<intptr_t>(surface)), model};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSolidSurfaceVisit(OzmMdl, OzmSurfaceVisitAction action, OzmSurfaceFilterAction filter,
+                                    void* data) {
+    return visit_handles<OzmSurface>(action, filter, data);
+}
+
+extern "C" int OzmSurfaceIdGet(OzmSurface surface, int* id) {
+    const auto found = fake_host().surface_ids.find(surface);
+    if (found == fake_host().surface_ids.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *id = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSurfaceTypeGet(OzmSurface surface, int* type) {
+    *type = fake_host().surface_types[surface];
     return OZM_TK_NO_ERROR;
 }
 
@@ -339,6 +410,19 @@ extern "C" int OzmMenuFromStringsRegister(const char* menu, const char16_t*, cha
     return OZM_TK_NO_ERROR;
 }
 
+// A menu file holds the buttons its test put in `menu_files`.
+extern "C" int OzmMenuFileRegister(const char* menu, const char* file, int* id) {
+    const auto found = fake_host().menu_files.find(file);
+    if (found == fake_host().menu_files.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    FakeMenu made;
+    made.buttons = found->second;
+    fake_host().menus[menu] = made;
+    *id = static_cast<int>(fake_host().menus.size());
+    return OZM_TK_NO_ERROR;
+}
+
 // A menu's own name stands for closing it from its title.
 extern "C" int OzmMenubuttonActionSet(const char* menu, const char* button, OzmMenubuttonAction action,
                                       void* data, int value) {
@@ -464,6 +548,12 @@ extern "C" int OzmGeomitemFeatureGet(const OzmModelitem* geometry, OzmModelitem*
         return OZM_TK_E_NOT_FOUND;
     }
     *feature = found->second;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmFeatureStatusGet(const OzmModelitem* feature, int* status) {
+    const auto found = fake_host().feature_statuses.find(feature->id);
+    *status = found != fake_host().feature_statuses.end() ? found->second : 0;
     return OZM_TK_NO_ERROR;
 }
 

@@ -66,6 +66,8 @@ struct FakeHost {
     // The feature that made each geometry item (by item id) and the features that are hidden.
     std::map<int, OzmModelitem> geometry_features;
     std::set<int> hidden_features;
+    // Feature statuses by feature id (else active).
+    std::map<int, int> feature_statuses;
     // What the file-open dialog answers (empty: the user cancels) and the filters it was shown with.
     std::u16string chosen_file;
     std::vector<std::u16string> file_filters;
@@ -75,12 +77,25 @@ struct FakeHost {
     std::vector<std::u16string> copies;
     // Answers of the message area's text read, in order; a read past them fails.
     std::vector<std::u16string> answers;
+    // The buttons of the menu files the host can read, by file name.
+    std::map<std::string, std::vector<std::string>> menu_files;
     // Menus by name, the open ones (last on top) and the status each was closed with (OzmMenuDelete: -1).
     std::map<std::string, FakeMenu> menus;
     std::vector<std::string> open_menus;
     std::map<std::string, int> closed_with;
     // The buttons the user presses while a menu runs, as "menu/button"; a run past them fails.
     std::deque<std::string> presses;
+    // Geometry items (by id) whose data cannot be read; the others' data has the item's type.
+    std::set<int> dataless;
+    // The solid's dimensions: the name is the symbol, the feature type the dimension type; their values.
+    std::vector<FakeItem> dimensions;
+    std::map<int, double> dimension_values;
+    // Ids and types of the surfaces (the solid's surface visit hands out `handles`); no id: -4.
+    std::map<void*, int> surface_ids;
+    std::map<void*, int> surface_types;
+    // What OzmSelect picks (none: the user quits) and the filters it was called with.
+    std::vector<OzmSelection> picks;
+    std::vector<std::string> select_filters;
     // The messages shown, as "file: key".
     std::vector<std::string> messages;
 };
