@@ -29,7 +29,19 @@ std::mutex g_capture_mutex;
 btk_thread_frames* g_capture_slot = nullptr;
 std::atomic<int> g_capture_done{0};
 
-thread_local bool t_altstack = false;
+// The thread's alternate signal stack, switched off and freed when the thread ends.
+struct AltStack {
+    void* block = nullptr;
+    bool installed = false;
+    ~AltStack() {
+        if (block == nullptr) return;
+        stack_t off = {};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        std::free(block);
+    }
+};
+thread_local AltStack t_altstack;
 
 // Read afresh each time: a cached id would be the parent's in a forked child.
 int32_t current_thread_id() {
@@ -141,13 +153,17 @@ int btk_thread_list(int32_t* ids, int max) {
 }
 
 void btk_thread_altstack_install() {
-    if (t_altstack) return;
-    t_altstack = true;
+    if (t_altstack.installed) return;
+    t_altstack.installed = true;
     const size_t size = 64 * 1024;
     stack_t stack = {};
-    stack.ss_sp = std::malloc(size); // kept for the thread's life
+    stack.ss_sp = std::malloc(size);
     stack.ss_size = size;
-    if (stack.ss_sp != nullptr) sigaltstack(&stack, nullptr);
+    if (stack.ss_sp != nullptr && sigaltstack(&stack, nullptr) == 0) {
+        t_altstack.block = stack.ss_sp;
+    } else {
+        std::free(stack.ss_sp);
+    }
 }
 
 __attribute__((noinline)) int btk_thread_capture(int32_t thread_id, btk_thread_frames* out) {
