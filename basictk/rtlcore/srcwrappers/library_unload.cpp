@@ -11,64 +11,47 @@ namespace {
 // lock left meanwhile.
 constexpr auto kStartingLookSlice = std::chrono::microseconds(200);
 
-class UnloadLock {
-public:
-    UnloadLock() : ctx_(btk_rtl_context()) {
-        if (ctx_ != nullptr) {
-            rtl_mutex_lock(&ctx_->context_lock);
-        }
-    }
-    ~UnloadLock() {
-        if (ctx_ != nullptr) {
-            rtl_mutex_unlock(&ctx_->context_lock);
-        }
-    }
-    UnloadLock(const UnloadLock&) = delete;
-    UnloadLock& operator=(const UnloadLock&) = delete;
-
-    // The flag word the marks live in; null without a runtime.
-    uint32_t* Flags() const { return ctx_ != nullptr ? &ctx_->root->flags : nullptr; }
-    void Pause() {
-        rtl_mutex_unlock(&ctx_->context_lock);
-        std::this_thread::sleep_for(kStartingLookSlice);
-        rtl_mutex_lock(&ctx_->context_lock);
-    }
-
-private:
-    btkRtlContext* ctx_;
-};
+// Leaves the held context lock for a moment, so that the unloader can decide.
+void pause_held(btkRtlContext* ctx) {
+    rtl_mutex_unlock(&ctx->context_lock);
+    std::this_thread::sleep_for(kStartingLookSlice);
+    rtl_mutex_lock(&ctx->context_lock);
+}
 
 } // namespace
 
 bool btk_library_unload_gate() {
-    UnloadLock held;
-    uint32_t* flags = held.Flags();
-    if (flags == nullptr) {
+    btkRtlContext* ctx = btk_rtl_context();
+    if (ctx == nullptr) {
         return true;
     }
-    while ((*flags & kBtkCtxUnloadStarting) != 0) {
-        held.Pause();
+    btkRtlContextLock held(ctx);
+    const uint32_t& flags = ctx->root->flags;
+    while ((flags & kBtkCtxUnloadStarting) != 0) {
+        pause_held(ctx);
     }
-    return (*flags & kBtkCtxUnloadInProgress) == 0;
+    return (flags & kBtkCtxUnloadInProgress) == 0;
 }
 
 btkLibraryUnload::btkLibraryUnload() {
-    UnloadLock held;
-    uint32_t* flags = held.Flags();
-    if (flags == nullptr) {
+    btkRtlContext* ctx = btk_rtl_context();
+    if (ctx == nullptr) {
         return;
     }
-    while ((*flags & (kBtkCtxUnloadStarting | kBtkCtxUnloadInProgress)) != 0) {
-        held.Pause();
+    btkRtlContextLock held(ctx);
+    uint32_t& flags = ctx->root->flags;
+    while ((flags & (kBtkCtxUnloadStarting | kBtkCtxUnloadInProgress)) != 0) {
+        pause_held(ctx);
     }
-    *flags |= kBtkCtxUnloadStarting;
+    flags |= kBtkCtxUnloadStarting;
     marked_ = true;
 }
 
 btkLibraryUnload::~btkLibraryUnload() {
     if (marked_) {
-        UnloadLock held;
-        *held.Flags() &= ~(kBtkCtxUnloadStarting | kBtkCtxUnloadInProgress);
+        btkRtlContext* ctx = btk_rtl_context();
+        btkRtlContextLock held(ctx);
+        ctx->root->flags &= ~(kBtkCtxUnloadStarting | kBtkCtxUnloadInProgress);
     }
 }
 
@@ -76,12 +59,13 @@ void btkLibraryUnload::Proceed(bool unload) {
     if (!marked_) {
         return;
     }
-    UnloadLock held;
-    uint32_t* flags = held.Flags();
-    *flags &= ~kBtkCtxUnloadStarting;
+    btkRtlContext* ctx = btk_rtl_context();
+    btkRtlContextLock held(ctx);
+    uint32_t& flags = ctx->root->flags;
+    flags &= ~kBtkCtxUnloadStarting;
     if (unload) {
-        *flags |= kBtkCtxUnloadInProgress;
+        flags |= kBtkCtxUnloadInProgress;
     } else {
-        *flags &= ~kBtkCtxUnloadInProgress;
+        flags &= ~kBtkCtxUnloadInProgress;
     }
 }

@@ -292,25 +292,6 @@ int32_t bind(bool register_exit) {
     return g_state.load(std::memory_order_acquire);
 }
 
-class ContextLock {
-public:
-    explicit ContextLock(btkRtlContext* ctx) : ctx_(ctx) {
-        if (ctx_ != nullptr) {
-            rtl_mutex_lock(&ctx_->context_lock);
-        }
-    }
-    ~ContextLock() {
-        if (ctx_ != nullptr) {
-            rtl_mutex_unlock(&ctx_->context_lock);
-        }
-    }
-    ContextLock(const ContextLock&) = delete;
-    ContextLock& operator=(const ContextLock&) = delete;
-
-private:
-    btkRtlContext* ctx_;
-};
-
 // Position of the module base in the root's sorted cleanup list, or where it would go.
 int32_t find_module(btkRtlContext* root, void* base, bool* found) {
     int32_t lo = 0;
@@ -499,14 +480,14 @@ void* btk_env_record_get(const char* name) {
 
 void btk_set_abort_hook(btk_abort_hook hook) {
     if (g_context != nullptr) {
-        ContextLock hold(g_context);
+        btkRtlContextLock hold(g_context);
         g_context->abort_hooks[0] = hook;
     }
 }
 
 void btk_set_crash_hook(btk_crash_hook hook) {
     if (g_context != nullptr) {
-        ContextLock hold(g_context);
+        btkRtlContextLock hold(g_context);
         g_context->crash_hook = hook;
     }
 }
@@ -552,7 +533,7 @@ void btk_set_traceback_hook(btk_traceback_hook hook, int force) {
     if (ctx == nullptr) {
         return;
     }
-    ContextLock hold(ctx);
+    btkRtlContextLock hold(ctx);
     if (force != 0 || ctx->root == ctx) {
         ctx->traceback_hook = hook;
     }
@@ -578,7 +559,7 @@ bool btk_traceback_claim(bool check_only) {
         return false;
     }
     btkRtlContext* root = ctx->root;
-    ContextLock hold(ctx);
+    btkRtlContextLock hold(ctx);
     bool waited = false;
     while ((root->flags & kBtkCtxTracebackBusy) != 0) {
         rtl_cond_wait(root->traceback_cond, &ctx->context_lock);
@@ -599,7 +580,7 @@ void btk_traceback_done() {
         return;
     }
     btkRtlContext* root = ctx->root;
-    ContextLock hold(ctx);
+    btkRtlContextLock hold(ctx);
     root->flags = (root->flags & ~kBtkCtxTracebackBusy) | kBtkCtxTracebackDone;
     rtl_cond_broadcast(root->traceback_cond);
 }
@@ -669,7 +650,7 @@ int btk_register_module_cleanup(const void* address, btk_cleanup_fn function, vo
     btkRtlContext* root = ctx->root;
     bool created = false;
     {
-        ContextLock hold(ctx);
+        btkRtlContextLock hold(ctx);
         btk_cs_enter(ctx->module_lock);
         bool found = false;
         const int32_t at = find_module(root, base, &found);
@@ -702,7 +683,7 @@ int btk_unregister_module_cleanup(const void* address, btk_cleanup_fn function, 
         return 0;
     }
     btkRtlContext* root = ctx->root;
-    ContextLock hold(ctx);
+    btkRtlContextLock hold(ctx);
     btk_cs_enter(ctx->module_lock);
     bool found = false;
     const int32_t at = find_module(root, base, &found);
@@ -733,7 +714,7 @@ void btk_run_module_cleanups(const void* address) {
     btkRtlContext* root = ctx->root;
     btkModuleCleanup entry{};
     {
-        ContextLock hold(ctx);
+        btkRtlContextLock hold(ctx);
         btk_cs_enter(ctx->module_lock);
         bool found = false;
         const int32_t at = find_module(root, base, &found);

@@ -67,6 +67,26 @@ void btk_rtl_shutdown();
 
 btkRtlContext* btk_rtl_context();
 
+// Holds a context's lock for a scope; a null context holds nothing.
+class btkRtlContextLock {
+public:
+    explicit btkRtlContextLock(btkRtlContext* ctx) : ctx_(ctx) {
+        if (ctx_ != nullptr) {
+            rtl_mutex_lock(&ctx_->context_lock);
+        }
+    }
+    ~btkRtlContextLock() {
+        if (ctx_ != nullptr) {
+            rtl_mutex_unlock(&ctx_->context_lock);
+        }
+    }
+    btkRtlContextLock(const btkRtlContextLock&) = delete;
+    btkRtlContextLock& operator=(const btkRtlContextLock&) = delete;
+
+private:
+    btkRtlContext* ctx_;
+};
+
 // Process-shared records: environment variables "BTK_<name>:<pid>" holding a pointer in hexadecimal.
 int btk_env_record_put(const char* name, const void* pointer);
 void* btk_env_record_get(const char* name);
