@@ -333,8 +333,12 @@ std::vector<zst_item_record*> zstt_get_pis(zst_transaction* transaction, const s
         session != nullptr ? session->items(transaction->storage, paths) : std::vector<zst_lib::Item*>();
     for (size_t i = 0; i < files.size(); ++i) {
         zst_lib::Item* item = i < items.size() ? items[i] : nullptr;
-        records.push_back(item != nullptr ? new zst_item_record{item, pfa_dup(files[i]), transaction}
-                                          : nullptr);
+        zst_item_record* record = nullptr;
+        if (item != nullptr) {
+            record = new zst_item_record{item, pfa_dup(files[i]), nullptr};
+            CTransactionsDispatcher::get().attachHolder(&record->transaction, transaction);
+        }
+        records.push_back(record);
     }
     return records;
 }
@@ -343,6 +347,7 @@ void zst_item_record_free(zst_item_record** record) {
     if (record == nullptr || *record == nullptr) {
         return;
     }
+    CTransactionsDispatcher::get().detachHolder(&(*record)->transaction);
     delete (*record)->item;
     pfa_dispose(&(*record)->file);
     delete *record;

@@ -34,6 +34,7 @@ struct zst_writer_holder {
 };
 
 // A stored item of a transaction, with a file-access object of its file.
+// The transaction pointer is cleared when the transaction is freed.
 struct zst_item_record {
     zst_lib::Item* item = nullptr;
     pfa* file = nullptr;

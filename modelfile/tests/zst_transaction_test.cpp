@@ -116,7 +116,8 @@ TEST_F(ZstStorage, LibraryOnlyFromTheInstallationsFolder) {
     btkMsgPeer::GetLocal()->GetId(id);
     char identity[kBtkIdTextSize] = {};
     ASSERT_TRUE(btk_id_to_text(id, identity));
-    EXPECT_EQ(std::string(identity).find_first_not_of('0'), 0u) << "a random identity";
+    EXPECT_EQ(std::string(identity).size(), 32u);
+    EXPECT_NE(std::string(identity).find_first_not_of('0'), std::string::npos) << "a random identity";
     EXPECT_EQ(log_lines().front(), std::string("connect MORVELApp ") + identity) << "the local peer's";
 }
 
@@ -523,6 +524,7 @@ TEST_F(ZstStorage, ChaptersWrittenIntoAnotherItem) {
     EXPECT_EQ(written[1], std::nullopt) << "no chapter, no answer";
     EXPECT_TRUE(zspi_write_chapters_low(nullptr, items[0], u".copy", {chapter}, 1).empty());
     ASSERT_EQ(zstt_transaction_commit(writing, nullptr), 0);
+    EXPECT_EQ(items[0]->transaction, nullptr) << "the freed transaction leaves the item";
     EXPECT_EQ(zspit_list_chapters_in_group(nullptr, items[0], u".copy"), std::vector<std::u16string>{u"S"});
     EXPECT_EQ(ulmar::test::read_file(service / "items" / "_models_target.prt" / ".copy" / "S.data"),
               "source bytes");
