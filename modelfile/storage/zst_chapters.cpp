@@ -76,6 +76,15 @@ std::u16string file_name(pfa* file) {
 } // namespace
 
 zst_content* pca_to_zca(const zst_lib::Content& content) {
+    if (content.shared_memory) {
+        pfa* file =
+            content.path.empty() ? nullptr : pfa_new_file_from_name(btk::u16::to_utf8(content.path).c_str());
+        if (file == nullptr) {
+            dbg_err_crash("pca_to_zca", "can't get pfa for shared memory address");
+            return nullptr;
+        }
+        return new zst_content{file, 0, content.length};
+    }
     auto* record = new zst_content;
     record->length = content.length;
     if (content.path.empty()) {

@@ -5,6 +5,7 @@
 // in a transaction are there after the commit with their bytes and entries.
 #include "basictk/asyncore/srccommapi/identity.h"
 #include "basictk/asyncore/srccommapi/msg_peer.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
@@ -534,6 +535,53 @@ TEST_F(ZstStorage, ChaptersWrittenIntoAnotherItem) {
     ugc_dispose(&in);
 }
 
+// The shared-memory objects the stand-in made for this process that are still there.
+size_t shared_objects_left() {
+    const std::string mine = "zst-standin-" + std::to_string(btk_process_id()) + "-";
+    size_t left = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/dev/shm", error)) {
+        left += entry.path().filename().string().rfind(mine, 0) == 0 ? 1 : 0;
+    }
+    return left;
+}
+
+TEST_F(ZstStorage, SharedMemoryContentIsReadThroughItsFile) {
+    const fs::path group = service / "items" / "_models_shared.prt" / ".morvel";
+    fs::create_directories(group / "unmapped.shm"); // a memory block the library cannot map
+    const std::string bytes("in shared memory\0\xff", 18);
+    std::ofstream(group / "M.shm", std::ios::binary) << bytes;
+
+    ugc_file* in = stored_file("rb", nullptr, "/models/shared.prt");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(ugc_toc_from_storage(in), 0);
+    ASSERT_NE(ugc_toc_find(in, u"M"), nullptr) << "listed with the item's chapters";
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"M", in, 0), 0);
+    EXPECT_EQ(read_open_chapter(in, bytes.size() + 4), bytes);
+    ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 1), 0);
+
+    zst_chapter_holder* chapter = ugc_get_zschapter(in, u"M");
+    ASSERT_NE(chapter, nullptr);
+    zst_content* content = zschapter_get_content(chapter);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(zst_content_length(content), int64_t(bytes.size()));
+    std::string read(bytes.size(), '?');
+    int64_t got = 0;
+    EXPECT_EQ(zst_content_read(content, int64_t(read.size()), &got, read.data()), 0);
+    EXPECT_EQ(read, bytes);
+    EXPECT_GT(shared_objects_left(), 0u);
+    zst_chapter_holder_free(&chapter);
+
+    chapter = ugc_get_zschapter(in, u"unmapped");
+    ASSERT_NE(chapter, nullptr);
+    const std::string printed = modelfile_test::reports_of([&] { content = zschapter_get_content(chapter); });
+    EXPECT_EQ(content, nullptr);
+    EXPECT_NE(printed.find("can't get pfa for shared memory address"), std::string::npos) << printed;
+    zst_chapter_holder_free(&chapter);
+    ugc_dispose(&in);
+    EXPECT_EQ(shared_objects_left(), 0u) << "the memory goes with its chapters";
+}
+
 std::vector<int32_t> timed_operations;
 std::vector<std::pair<intptr_t, intptr_t>> left_registry;
 
@@ -626,6 +674,41 @@ TEST(StorageAddresses, SchemeByTheNamesStart) {
     EXPECT_EQ(address->base().first_text(), u"");
     delete address;
     pfa_dispose(&file);
+}
+
+TEST(StorageAddresses, SpecialModesNameFilesByTheirAbsoluteForm) {
+    struct Case {
+        int32_t mode;
+        const char* name;
+        std::u16string expected;
+    };
+    const std::string here = fs::current_path().string();
+    const std::u16string cwd(here.begin(), here.end());
+    const Case cases[] = {
+        {0, "rel/a.prt", u"rel/a.prt"},         {1, "rel/a.prt", u"rel/a.prt"},
+        {2, "rel/a.prt", cwd + u"/rel/a.prt"},  {3, "rel/a.prt", cwd + u"/rel/a.prt"},
+        {4, "rel/a.prt", cwd + u"/rel/a.prt"},  {5, "rel/a.prt", u"rel/a.prt"},
+        {3, "/models/a.prt", u"/models/a.prt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.name);
+        zst_storage_mode_set(1, c.mode);
+        pfa* file = pfa_new_file_from_name(c.name);
+        zStorage::piaddress* address = zst_piaddress_from_pfa(file, nullptr);
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->name(), c.expected);
+        EXPECT_EQ(address->scheme(), u"file");
+        delete address;
+        pfa_dispose(&file);
+    }
+    zst_storage_mode_set(0, 3);
+    pfa* file = pfa_new_file_from_name("rel/a.prt");
+    zStorage::piaddress* address = zst_piaddress_from_pfa(file, nullptr);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->name(), u"rel/a.prt") << "the mode is off";
+    delete address;
+    pfa_dispose(&file);
+    zst_storage_mode_set(0, 0);
 }
 
 TEST(ChapterProps, ShortTextFillsTheLeadingFields) {
