@@ -59,6 +59,11 @@ protected:
         fs::remove_all(service);
         fs::create_directories(folder);
         fs::create_directories(service);
+        // Temporary chapter files of other runs on the machine stay out of the checks.
+        const fs::path temporary = fs::current_path() / "tmp";
+        fs::remove_all(temporary);
+        fs::create_directories(temporary);
+        ::setenv("TMPDIR", temporary.c_str(), 1);
         ::setenv("OZM_DIRECTORY", install.c_str(), 1);
         ::unsetenv("OZM_MACHINE_TYPE");
         ::setenv("STORAGE_STANDIN_DIR", service.c_str(), 1);
