@@ -693,7 +693,7 @@ TEST(StorageAddresses, SpecialModesNameFilesByTheirAbsoluteForm) {
         {0, "rel/a.prt", u"rel/a.prt"},         {1, "rel/a.prt", u"rel/a.prt"},
         {2, "rel/a.prt", cwd + u"/rel/a.prt"},  {3, "rel/a.prt", cwd + u"/rel/a.prt"},
         {4, "rel/a.prt", cwd + u"/rel/a.prt"},  {5, "rel/a.prt", u"rel/a.prt"},
-        {3, "/models/a.prt", u"/models/a.prt"},
+        {3, "/models/a.prt", u"/models/a.prt"}, {3, "storageservice:/models/a.prt", u"/models/a.prt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.name);
