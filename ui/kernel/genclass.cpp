@@ -644,7 +644,8 @@ int FontInfo(DBHandle component, int attribute, void* value, int* result) {
 int AcceleratorText(DBHandle component, int attribute, void* value) {
     const bool mac = attribute == uiattr::kMacAccelerator;
     const int code = mac ? uiattr::kMacAcceleratorCode : uiattr::kAcceleratorCode;
-    const uint32_t key = _ui_krn_has_attr(component, code) != 0 ? uint32_t(_ui_attr_retrieve_int(component, code)) : 0;
+    const uint32_t key =
+        _ui_krn_has_attr(component, code) != 0 ? uint32_t(_ui_attr_retrieve_int(component, code)) : 0;
     const int alternate = mac || _ui_get_display_type() == kAlternateDisplay ? 1 : 0;
     *static_cast<char16_t**>(value) = ct_wcsdup(_ui_key_to_text(key, 0, alternate));
     return *static_cast<char16_t**>(value) != nullptr ? 0 : -1;

@@ -103,7 +103,8 @@ std::array<char16_t, kTextUnits>& TextBuffer() {
 }
 
 std::span<const KeyName> Table(int table) {
-    return table == UI_MODIFIER_NAMES ? std::span<const KeyName>(kModifierNames) : std::span<const KeyName>(kKeyNames);
+    return table == UI_MODIFIER_NAMES ? std::span<const KeyName>(kModifierNames)
+                                      : std::span<const KeyName>(kKeyNames);
 }
 
 const KeyName* RowOf(uint32_t value, int table) {
@@ -135,9 +136,7 @@ char16_t LegacyChar(char16_t unit) {
 // Appends to the shared buffer, keeping room for the terminator.
 class TextWriter {
 public:
-    TextWriter() {
-        TextBuffer()[0] = 0;
-    }
+    TextWriter() { TextBuffer()[0] = 0; }
     void Append(std::u16string_view text) {
         for (char16_t unit : text) {
             if (length_ + 1 >= kTextUnits) {
@@ -147,12 +146,8 @@ public:
         }
         TextBuffer()[length_] = 0;
     }
-    bool Empty() const {
-        return length_ == 0;
-    }
-    const char16_t* Text() const {
-        return TextBuffer().data();
-    }
+    bool Empty() const { return length_ == 0; }
+    const char16_t* Text() const { return TextBuffer().data(); }
 
 private:
     size_t length_ = 0;

@@ -536,8 +536,9 @@ TEST_F(GenclassTest, AcceleratorTextsBecomeKeyCodesAndReadBackAsKeyTexts) {
         {nullptr, 0, u""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text != nullptr ? std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
-                                       : std::string("<null>"));
+        SCOPED_TRACE(c.text != nullptr
+                         ? std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
+                         : std::string("<null>"));
         ASSERT_EQ(GenericModify(list_, uiattr::kAccelerator, intptr_t(c.text), 0), 0);
         EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(list_, uiattr::kAcceleratorCode)), c.code);
         EXPECT_EQ(db_value_by_name(list_, uiattr::kAccelerator), DB_NULL_HANDLE) << "the text is not stored";
@@ -550,9 +551,11 @@ TEST_F(GenclassTest, AcceleratorTextsBecomeKeyCodesAndReadBackAsKeyTexts) {
     EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(list_, uiattr::kAcceleratorCode)), 0u)
         << "outside the alternate display the Mac code stays apart";
 
-    EXPECT_EQ(std::u16string(_ui_key_to_text(Key(2, 'S'), 1, 0)), u"\u2318S") << "symbolic Ctrl shows as Command";
+    EXPECT_EQ(std::u16string(_ui_key_to_text(Key(2, 'S'), 1, 0)), u"\u2318S")
+        << "symbolic Ctrl shows as Command";
     EXPECT_EQ(std::u16string(_ui_key_to_text(Key(1, 13), 1, 0)), u"\u21E7\u23CE");
-    EXPECT_EQ(std::u16string(_ui_key_to_text(Key(2, 200), 0, 0)), u"Ctrl") << "an unnamed key value above 127";
+    EXPECT_EQ(std::u16string(_ui_key_to_text(Key(2, 200), 0, 0)), u"Ctrl")
+        << "an unnamed key value above 127";
 }
 
 } // namespace
