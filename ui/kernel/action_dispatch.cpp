@@ -4,7 +4,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
 
-#include "ui/events/focus.h"
+#include "ui/kernel/focus.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/action_queue.h"

@@ -1,6 +1,7 @@
 // The kernel wrappers of the geometry, child, reparent, colour, wheel and docking slots.
 #include "ui/kernel/devices.h"
 #include "ui/events/focus.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"

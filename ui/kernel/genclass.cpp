@@ -17,6 +17,7 @@
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -381,10 +382,24 @@ void RebuildFont(DBHandle component) {
     (void)_ui_comp_update_font(component, name, style, size);
 }
 
+// A component that turns insensitive gives up the focus when its real component holds it in the
+// focus device.
+void MoveFocusOff(DBHandle component) {
+    const DBHandle focus = _ui_get_focus_component();
+    const DBHandle real = _ui_krn_get_real_component(component);
+    if (focus != DB_NULL_HANDLE && _ui_krn_get_real_component(focus) == real &&
+        _ui_krn_get_device_value(real) == _ui_get_focus_device()) {
+        _ui_krn_move_focus_from_sub_tree(real);
+    }
+}
+
 // Step 6: the follow-up of an attribute whose value changed; -1 only where the failure is returned.
 int FollowUp(DBHandle component, int attribute, int32_t old_sensitive, intptr_t value) {
     if (attribute == uiattr::kSensitive) {
         if (old_sensitive != int32_t(value)) {
+            if (value == 0) {
+                MoveFocusOff(component);
+            }
             _ui_krn_child_changed(component);
         }
         return 0;

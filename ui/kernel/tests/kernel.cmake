@@ -18,3 +18,4 @@ ulmar_test(NAME ui_kernel_genclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/gencla
 ulmar_test(NAME ui_kernel_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/commands_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_availability_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/availability_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_superclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/superclass_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/focus_test.cpp LIBS ui_kernel ENV ULMAR_CLOCK=virtual)
