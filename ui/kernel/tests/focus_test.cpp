@@ -170,4 +170,11 @@ TEST_F(FocusTest, UnfocusedSubTreesAndOtherDevicesKeepTheFocus) {
         << "for the dialog itself the focus moves back from its recorded focus, wrapping";
 }
 
+TEST_F(FocusTest, UnmanagingTheFocusedSubTreeMovesTheFocusOut) {
+    ASSERT_EQ(_ui_update_focus(buttons_["c"]), 0);
+    ASSERT_EQ(_ui_krn_unmanage_sub_tree(buttons_["c"]), 0);
+    EXPECT_EQ(Focused(), "b");
+    EXPECT_EQ(_ui_attr_retrieve_int(buttons_["c"], uiattr::k_X), -32768) << "the walk still unmanages";
+}
+
 } // namespace
