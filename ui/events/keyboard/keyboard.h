@@ -3,7 +3,8 @@
 // A key code holds the character typed in bits 0-15, the key value in bits 16-23 (a special key's
 // number, or the ASCII code 33-126 of a printable key in upper case) and the modifiers in bits 24-27
 // (1 Shift, 2 Ctrl, 4 Alt, 8 Command). Main thread only: returned texts live in one shared buffer
-// that the next call overwrites.
+// that the next call overwrites. The names have no translations yet, so asking for translated names
+// gives the built-in ones.
 #pragma once
 
 #include <cstdint>
