@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -58,7 +59,9 @@ int FocusDialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_i
     methods->inquire = _ui_genclass_inquire;
     return _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kFocus, intptr_t(""), 0) != 0
+                   _ui_attr_modify(key, uiattr::kFocus, intptr_t(""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kAllowParentFocus, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0) != 0
                ? -1
                : 0;
 }
@@ -97,8 +100,9 @@ protected:
     }
 
     // A placed button with a window of its own.
-    DBHandle Button(const char* name) {
-        const DBHandle button = _ui_krn_create_component(dialog_, name, UI_CLASS_PUSH_BUTTON, 0);
+    DBHandle Button(const char* name, DBHandle parent = DB_NULL_HANDLE) {
+        const DBHandle button = _ui_krn_create_component(parent != DB_NULL_HANDLE ? parent : dialog_, name,
+                                                         UI_CLASS_PUSH_BUTTON, 0);
         EXPECT_EQ(_ui_attr_modify(button, uiattr::k_X, 0, 0), 0);
         EXPECT_EQ(_ui_attr_modify(button, uiattr::k_Y, 0, 0), 0);
         const Hwnd window = CreateWindowExW(0, u"FocusProbe", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
@@ -108,8 +112,9 @@ protected:
         return button;
     }
 
-    std::string RecordedFocus() {
-        const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog_, uiattr::kFocus));
+    std::string RecordedFocus(DBHandle device = DB_NULL_HANDLE) {
+        const char* name = static_cast<const char*>(
+            _ui_attr_retrieve_ptr(device != DB_NULL_HANDLE ? device : dialog_, uiattr::kFocus));
         return name != nullptr ? name : "<null>";
     }
 
@@ -175,6 +180,25 @@ TEST_F(FocusTest, UnmanagingTheFocusedSubTreeMovesTheFocusOut) {
     ASSERT_EQ(_ui_krn_unmanage_sub_tree(buttons_["c"]), 0);
     EXPECT_EQ(Focused(), "b");
     EXPECT_EQ(_ui_attr_retrieve_int(buttons_["c"], uiattr::k_X), -32768) << "the walk still unmanages";
+}
+
+TEST_F(FocusTest, LeavingTheFirstComponentGoesToADialogThatTakesTheFocusAfterIt) {
+    const DBHandle tools = CreateDialog("tools", 0);
+    ASSERT_NE(tools, DB_NULL_HANDLE);
+    Button("t", tools);
+    const std::pair<int, intptr_t> values[] = {{uiattr::k_Managed, 1},
+                                               {uiattr::kMapped, 1},
+                                               {uiattr::kAllowParentFocus, 1},
+                                               {uiattr::k_Parent, intptr_t(dialog_)}};
+    for (const auto& [attribute, value] : values) {
+        ASSERT_EQ(_ui_attr_modify(tools, attribute, value, 0), 0);
+    }
+    ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);
+    kernel_test::Errors([&] { ASSERT_EQ(FocusGenericModify(buttons_["a"], uiattr::kSensitive, 0, 0), 0); });
+    EXPECT_EQ(RecordedFocus(tools), "t") << "the companion dialog is entered at its last component";
+    EXPECT_EQ(Focused(), "<none>") << "its activation, not the kernel, gives the focus";
+    EXPECT_EQ(RecordedFocus(), "a");
+    _ui_krn_destroy_sub_tree(tools);
 }
 
 } // namespace
