@@ -188,12 +188,20 @@ int _ui_krn_set_device_focus(DBHandle component) {
 void _ui_record_device_focus(DBHandle component) {
     const DBHandle device = _ui_krn_get_device_value(component);
     const DBHandle real = _ui_krn_get_real_component(component);
-    if (device == DB_NULL_HANDLE || real == DB_NULL_HANDLE || _ui_krn_get_focus(real) == real) {
+    if (device == DB_NULL_HANDLE || real == DB_NULL_HANDLE) {
         return;
     }
-    if (_ui_krn_set_device_focus(real) == 0) {
+    if (_ui_krn_get_focus(real) != real && _ui_krn_set_device_focus(real) == 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "Updating focus to component <%s> in device <%s>", db_key_name(real),
                      db_key_name(device));
+    }
+    // A dialog docked into a Dock has the Dock recorded in the Dock's own device as well.
+    if (_ui_krn_has_attr(device, kDialogDockedParent) == 1) {
+        const DBHandle dock = _ui_krn_get_dialog_parent(device);
+        if (dock != device && LiveKey(dock) &&
+            (_ui_krn_get_class_id(dock) & UI_CLASS_ID_MASK) == UI_CLASS_DOCK) {
+            _ui_record_device_focus(dock);
+        }
     }
 }
 

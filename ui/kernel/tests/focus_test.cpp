@@ -5,6 +5,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
@@ -61,7 +62,8 @@ int FocusDialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_i
                    _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kFocus, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kAllowParentFocus, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0) != 0
+                   _ui_attr_modify(key, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
+                   _ui_attr_modify(key, kDialogDockedParent, intptr_t(DB_NULL_HANDLE), 0) != 0
                ? -1
                : 0;
 }
@@ -199,6 +201,18 @@ TEST_F(FocusTest, LeavingTheFirstComponentGoesToADialogThatTakesTheFocusAfterIt)
     EXPECT_EQ(Focused(), "<none>") << "its activation, not the kernel, gives the focus";
     EXPECT_EQ(RecordedFocus(), "a");
     _ui_krn_destroy_sub_tree(tools);
+}
+
+TEST_F(FocusTest, ADockedDialogsFocusIsRecordedForItsDockToo) {
+    const DBHandle dock = _ui_krn_create_component(dialog_, "dock", UI_CLASS_DOCK, 0);
+    const DBHandle docked = CreateDialog("docked", 0);
+    ASSERT_NE(dock, DB_NULL_HANDLE);
+    ASSERT_NE(docked, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(docked, kDialogDockedParent, intptr_t(dock), 0), 0);
+    _ui_record_device_focus(Button("d", docked));
+    EXPECT_EQ(RecordedFocus(docked), "d");
+    EXPECT_EQ(RecordedFocus(), "dock");
+    _ui_krn_destroy_sub_tree(docked);
 }
 
 } // namespace
