@@ -1,12 +1,12 @@
 // The kernel wrappers of the geometry, child, reparent, colour, wheel and docking slots.
 #include "ui/kernel/devices.h"
 #include "ui/events/focus.h"
-#include "ui/kernel/focus.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/dispatch_common.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
