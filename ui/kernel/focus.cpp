@@ -15,8 +15,6 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 
-#include <string>
-
 namespace {
 
 constexpr int kActivateDialogOperation = 2010;
@@ -69,10 +67,12 @@ DBHandle FocusBase(DBHandle top, bool forward) {
             return s;
         }
     }
-    if (!FocusFlag(top, uiattr::kAllowParentFocus) || _ui_krn_has_attr(top, uiattr::k_Parent) != 1) {
+    const DBHandle owner = _ui_krn_has_attr(top, uiattr::k_Parent) == 1
+                               ? DBHandle(_ui_attr_retrieve_int(top, uiattr::k_Parent))
+                               : DB_NULL_HANDLE;
+    if (!FocusFlag(top, uiattr::kAllowParentFocus) || !LiveKey(owner)) {
         return top;
     }
-    const DBHandle owner = DBHandle(_ui_attr_retrieve_int(top, uiattr::k_Parent));
     for (DBHandle s = Sibling(top, forward); s != DB_NULL_HANDLE && s != top; s = Sibling(s, forward)) {
         if (s == owner || FocusCompanion(s, owner)) {
             return s;

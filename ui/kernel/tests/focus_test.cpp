@@ -184,7 +184,7 @@ TEST_F(FocusTest, UnmanagingTheFocusedSubTreeMovesTheFocusOut) {
     EXPECT_EQ(_ui_attr_retrieve_int(buttons_["c"], uiattr::k_X), -32768) << "the walk still unmanages";
 }
 
-TEST_F(FocusTest, LeavingTheFirstComponentGoesToADialogThatTakesTheFocusAfterIt) {
+TEST_F(FocusTest, LeavingAFirstComponentGoesToTheDialogThatTakesTheFocusAfterOrBefore) {
     const DBHandle tools = CreateDialog("tools", 0);
     ASSERT_NE(tools, DB_NULL_HANDLE);
     Button("t", tools);
@@ -200,6 +200,12 @@ TEST_F(FocusTest, LeavingTheFirstComponentGoesToADialogThatTakesTheFocusAfterIt)
     EXPECT_EQ(RecordedFocus(tools), "t") << "the companion dialog is entered at its last component";
     EXPECT_EQ(Focused(), "<none>") << "its activation, not the kernel, gives the focus";
     EXPECT_EQ(RecordedFocus(), "a");
+
+    ASSERT_EQ(_ui_update_focus(_ui_krn_find_instance(tools, "t")), 0);
+    kernel_test::Errors([&] {
+        ASSERT_EQ(FocusGenericModify(_ui_krn_find_instance(tools, "t"), uiattr::kSensitive, 0, 0), 0);
+    });
+    EXPECT_EQ(RecordedFocus(), "c") << "from the companion the focus goes back to the dialog it follows";
     _ui_krn_destroy_sub_tree(tools);
 }
 
