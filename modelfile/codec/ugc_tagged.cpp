@@ -463,6 +463,10 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
     if (!ugc_is_valid(file)) {
         return UGC_CORRUPT_FILE;
     }
+    if (file->chapter_storage != nullptr) {
+        // Reported only: the chapter is then read from the content left attached.
+        dbg_err_crash("ugc_read_tagstruct", "zcb mismatch");
+    }
     if (tag == nullptr || tag[0] == u'\0' || ugc_is_special_tag(tag)) {
         dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;

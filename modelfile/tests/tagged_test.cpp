@@ -10,7 +10,11 @@
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "reports.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +321,28 @@ TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
         EXPECT_EQ(hole.depth, 12.5);
         EXPECT_STREQ(hole.name, c.name);
     }
+}
+
+// A chapter content still attached when a structure read starts is reported,
+// and the read takes its chapter from that content.
+TEST_F(TaggedFile, StructureReadOverAttachedContentIsReported) {
+    modelfile_test::write("attached.bin", "#Lines\n1 id 31\n1 depth 40290000\n1 name M9\n");
+    auto* content = new zst_content;
+    content->file = pfa_new_file_from_name("attached.bin");
+    content->length = 42;
+    ugc_attach_chapter_storage(file_, content);
+    file_->unformatted_doubles = 1;
+    Hole hole{};
+    const std::string reports = modelfile_test::reports_of(
+        [&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
+    EXPECT_NE(reports.find("zcb mismatch"), std::string::npos) << reports;
+    EXPECT_EQ(hole.id, 31);
+    EXPECT_STREQ(hole.name, "M9");
+    ugc_attach_chapter_storage(file_, nullptr);
+    const std::string quiet = modelfile_test::reports_of(
+        [&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
+    EXPECT_EQ(quiet.find("zcb mismatch"), std::string::npos);
+    EXPECT_EQ(hole.id, 23) << "detached, the file's own chapter";
 }
 
 TEST_F(TaggedFile, RefusalsByTheirCodes) {
