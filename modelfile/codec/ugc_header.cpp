@@ -681,7 +681,14 @@ int32_t ugc_repair_dos_line_ends(ugc_file* file) {
         return 0;
     }
     ugc_reader_thread_park(file);
-    const bool copied = pfa_set_file_position(file->stream, 0) == 0 && copy_without_cr(file->stream, copy);
+    // The file is copied from its start, opened afresh: a stored file's own
+    // stream is not open while its chapters are read.
+    if (pfa_is_open(file->stream)) {
+        (void)pfa_close(file->stream); // only read so far
+    }
+    const bool copied = pfa_fopen_mb(file->stream, PFA_VERS_AS_NAMED, "rb") == 0 &&
+                        pfa_set_file_position(file->stream, 0) == 0 && copy_without_cr(file->stream, copy);
+    (void)pfa_close(file->stream); // the original is only kept as the first object
     char copy_name[1024] = {};
     (void)pfa_get_name_mb(copy, copy_name); // the copy was named just above
     (void)pfa_close(copy);                  // the copy is reopened for reading below
@@ -690,7 +697,6 @@ int32_t ugc_repair_dos_line_ends(ugc_file* file) {
         pfa_dispose(&copy);
         return 0;
     }
-    (void)pfa_close(file->stream); // the original is only kept as the first object
     file->first_pfa = file->stream;
     file->stream = copy;
     file->temp_name = copy_name;
