@@ -87,7 +87,8 @@ protected:
         ::unsetenv("OZM_MACHINE_TYPE");
         ::setenv("STORAGE_STANDIN_DIR", service.c_str(), 1);
         ::setenv("UGC_ZSC_MODE", "all", 1);
-        fs::copy_file(STORAGECLIENT_FILE, folder / "libstorageclient.so", fs::copy_options::overwrite_existing);
+        fs::copy_file(STORAGECLIENT_FILE, folder / "libstorageclient.so",
+                      fs::copy_options::overwrite_existing);
         ::setenv("STORAGECLIENT_DLL", (folder / "libstorageclient.so").c_str(), 1);
         ASSERT_NE(storageclient_debug_bind_hack(nullptr, zst_lib::kFactoryName), nullptr);
         (void)ozm_bind("is_morvel_internal_name", reinterpret_cast<ozm_bound_fn>(stored_name)); // once

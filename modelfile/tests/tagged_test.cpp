@@ -55,7 +55,8 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         {"no deflate for an uncompressed chapter", UGC_TAG_RAW, 1883, 0, u"Blob", 1 | UGC_FORMAT_RAW, 1},
         {"the deflate flag alone is for rewriting", raw_lzw | UGC_TAG_DEFLATE, 1883, 0, u"Blob",
          2 | UGC_FORMAT_RAW},
-        {"rewritten by the deflate flag", raw_lzw | UGC_TAG_DEFLATE, 1883, 0, u"Blob", 5 | UGC_FORMAT_RAW, 0, 1},
+        {"rewritten by the deflate flag", raw_lzw | UGC_TAG_DEFLATE, 1883, 0, u"Blob", 5 | UGC_FORMAT_RAW, 0,
+         1},
         {"rewritten without it, whatever the setting", raw_lzw, 1883, 0, u"Blob", 2 | UGC_FORMAT_RAW, 1, 1},
         {"mode 2 compresses the enciphered only", UGC_TAG_ENCRYPT | UGC_TAG_RAW, 1883, 2, u"Blob",
          4 | UGC_FORMAT_RAW},
@@ -343,14 +344,14 @@ TEST_F(TaggedFile, StructureReadOverAttachedContentIsReported) {
     ugc_attach_chapter_storage(file_, content);
     file_->unformatted_doubles = 1;
     Hole hole{};
-    const std::string reports = modelfile_test::reports_of(
-        [&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
+    const std::string reports =
+        modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
     EXPECT_NE(reports.find("zcb mismatch"), std::string::npos) << reports;
     EXPECT_EQ(hole.id, 31);
     EXPECT_STREQ(hole.name, "M9");
     ugc_attach_chapter_storage(file_, nullptr);
-    const std::string quiet = modelfile_test::reports_of(
-        [&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
+    const std::string quiet =
+        modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
     EXPECT_EQ(quiet.find("zcb mismatch"), std::string::npos);
     EXPECT_EQ(hole.id, 23) << "detached, the file's own chapter";
 }
