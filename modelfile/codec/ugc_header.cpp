@@ -778,7 +778,9 @@ int32_t ugc_set_pfa_context(ugc_file* file, pfa* target, int reading) {
     const pfa_content_property written[] = {{1, author}, {2, version}};
     const int32_t status = pfa_set_content_hints_pfa(target, model, dependency, flags, nullptr,
                                                      reading != 0 ? 0 : 2, reading != 0 ? nullptr : written);
-    pfa_free_ozm_file(&model);
+    if (model != nullptr) {
+        (void)pfa_free_ozm_file(&model); // the hints keep their own copy of its name
+    }
     return status;
 }
 
