@@ -345,12 +345,6 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
         return UGC_FAILURE;
     }
     int32_t result = existing == nullptr ? hand_on_last(file) : 0;
-    if (existing != nullptr) {
-        // Bytes copied as they are were deflated when the tag flags say so. A new
-        // chapter keeps the start's decision: the settings may have changed since
-        // its bytes were coded.
-        ugc_determine_tag_flags(tag_flags, file, tag, ugc_compression_mode(), 1, 1, &w->decision);
-    }
     settle_decision(w);
     if (file->rights != nullptr) {
         file->rights->in_use = 0;
