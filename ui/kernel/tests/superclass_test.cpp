@@ -9,6 +9,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 #include "ui/native/base/dnd.h"
 
@@ -28,7 +29,11 @@ constexpr int32_t kKeep = -32768;
 constexpr int32_t kChildrenPlaceThemselves = 2;
 
 // Buttons start 40 x 20 at (1, 2) and may not shrink below 20 x 10.
-int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+int ButtonSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     return _ui_attr_modify(key, uiattr::kLabel, intptr_t(u""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Width, 40, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Height, 20, 0) != 0
@@ -36,8 +41,13 @@ int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_m
                : 0;
 }
 
-int DialogSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
-    return 0;
+// Dialogs may let their children place themselves.
+int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
+    return _ui_attr_modify(key, uiattr::k_ComponentFlags, 0, 0);
 }
 
 class SuperclassTest : public kernel_test::KernelTest {
@@ -260,19 +270,21 @@ TEST_F(SuperclassTest, ActionRecordsTextsAndNativePartsOfAComponent) {
     xar_free(&functions);
     xar_free(&data);
 
-    // A component with a label shows its text in its whole rectangle; it has no help text.
+    // A component with a label shows its text in its whole rectangle, with its (empty) help text.
     ui_krn_rect rect{-1, -1, -1, -1};
     const char16_t* label = nullptr;
-    const void* help = &marker;
+    const char16_t* help = nullptr;
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2309, nullptr, &rect, &label, &help), 0);
     EXPECT_EQ((std::vector<int32_t>{rect.x, rect.y, rect.width, rect.height}),
               (std::vector<int32_t>{0, 0, 40, 20}));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label[0], u'\0');
-    EXPECT_EQ(help, nullptr);
-    help = &marker;
-    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2113, nullptr, &help), 0);
-    EXPECT_EQ(help, nullptr);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help[0], u'\0');
+    // A dialog has no help text.
+    const void* no_help = &marker;
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2113, nullptr, &no_help), 0);
+    EXPECT_EQ(no_help, nullptr);
 
     // Not realized: no native parts.
     void* parts[3] = {&marker, &marker, &marker};
