@@ -3,6 +3,7 @@
 // operations that only classes with menus answer otherwise.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -50,11 +51,26 @@ int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* cr
     return _ui_attr_modify(key, uiattr::k_ComponentFlags, 0, 0);
 }
 
+// A class with a help text, an accelerator, drag sites and HTML actions and nothing that goes with them.
+int HelpedSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return _ui_attr_modify(key, uiattr::kHelpText, intptr_t(u""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kAcceleratorCode, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kValidDragSite, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_HTMLAction, intptr_t(""), 0) != 0
+               ? -1
+               : 0;
+}
+
+bool Holds(const int32_t* values, int count, int32_t value) {
+    return values != nullptr && std::find(values, values + count, value) != values + count;
+}
+
 class SuperclassTest : public kernel_test::KernelTest {
 protected:
     void SetUp() override {
         _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, ButtonSetup);
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+        _ui_krn_set_class_setup(UI_CLASS_CHECK_BUTTON, HelpedSetup);
         _ui_krn_set_resource_hooks(&kernel_test::kInstanceHooks);
         KernelTest::SetUp();
         dialog_ = kernel_test::CreateDialog("dlg", 0);
@@ -74,6 +90,7 @@ protected:
         _ui_krn_set_resource_hooks(nullptr);
         _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, nullptr);
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);
+        _ui_krn_set_class_setup(UI_CLASS_CHECK_BUTTON, nullptr);
         KernelTest::TearDown();
     }
 
@@ -313,6 +330,86 @@ TEST_F(SuperclassTest, DropPlacesAnswerOnlyOnTheDropTarget) {
     EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2376, &point), -1) << "the dialog is not the drop target";
     ASSERT_EQ(_ui_dnd_start(DB_NULL_HANDLE), 0);
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2379, &corner), -1) << "the drag ended";
+}
+
+TEST_F(SuperclassTest, EveryClassGetsTheCallbackAttributesAndTrailActions) {
+    for (int id : {int(UI_CLASS_PUSH_BUTTON), int(UI_CLASS_DIALOG), int(UI_CLASS_CHECK_BUTTON)}) {
+        SCOPED_TRACE(id);
+        const DBHandle key = _ui_krn_get_class_by_id(id);
+        ASSERT_NE(key, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_krn_has_attr(key, uiattr::k_TimerTrailList), 1);
+        EXPECT_EQ(_ui_attr_count(key, uiattr::k_TimerTrailList), 0);
+        EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(key, uiattr::k_TrailName)), "");
+        EXPECT_EQ(_ui_krn_has_attr(key, uiattr::k_TrailData), 1);
+        const int timer = _ui_krn_class_trail_bit(id, UI_TIMER_ACTION);
+        const int trail = _ui_krn_class_trail_bit(id, UI_TRAIL_ACTION);
+        EXPECT_LT(timer, 32);
+        EXPECT_LT(trail, 32);
+        EXPECT_NE(timer, trail);
+    }
+    // The dialog is a drop site only.
+    EXPECT_LT(_ui_krn_class_trail_bit(UI_CLASS_DIALOG, UI_DROP_ACTION), 32);
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_DIALOG, UI_DRAG_ACTION), 255);
+    int flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2360, 2376, &flag), 0);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(SuperclassTest, HelpTextsAcceleratorsDragSitesAndHtmlActionsGetWhatTheyNeed) {
+    const DBHandle key = _ui_krn_get_class_by_id(UI_CLASS_CHECK_BUTTON);
+    ASSERT_NE(key, DB_NULL_HANDLE);
+    const int32_t* appl = nullptr;
+    const int appl_count = _ui_krn_get_appl_attrs(key, &appl);
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::kRichText), 0);
+    EXPECT_TRUE(Holds(appl, appl_count, uiattr::kRichText));
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::k_TokenStart), '<');
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::k_TokenEnd), '>');
+    EXPECT_EQ(_ui_krn_has_attr(key, uiattr::kSymbolNames), 1);
+    EXPECT_EQ(_ui_krn_has_attr(key, uiattr::kSymbolImages), 1);
+    EXPECT_EQ(_ui_krn_attr_count_partner(key, uiattr::kSymbolImages), uiattr::kSymbolNames);
+    EXPECT_EQ(_ui_krn_has_attr(key, uiattr::kMacAccelerator), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::kMacAcceleratorCode), 0);
+
+    for (int attribute :
+         {uiattr::k_DropDevice, uiattr::k_DropComponent, uiattr::k_DragType, uiattr::k_DragText,
+          uiattr::k_DragFiles, uiattr::k_DragDevice, uiattr::k_DragComponent}) {
+        EXPECT_TRUE(Holds(appl, appl_count, attribute)) << attribute;
+    }
+    const int32_t* operations = nullptr;
+    const int operation_count = _ui_krn_get_available_operations(key, &operations);
+    for (int operation : {2376, 2377, 2378, 2379}) {
+        EXPECT_TRUE(Holds(operations, operation_count, operation)) << operation;
+    }
+    std::vector<int> bits;
+    for (int action :
+         {UI_TIMER_ACTION, UI_TRAIL_ACTION, UI_DRAG_ACTION, UI_DRAG_OVER_NOTHING_ACTION,
+          UI_DROP_OVER_NOTHING_ACTION, UI_DRAG_CANCELLED_ACTION, UI_DRAG_FINISHED_ACTION,
+          UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION, UI_HTML_RBUTTON_ARM_ACTION}) {
+        bits.push_back(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, action));
+    }
+    std::sort(bits.begin(), bits.end());
+    EXPECT_EQ(bits, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "one bit each, from 0";
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, UI_DROP_ACTION), 255) << "not a drop site";
+}
+
+TEST_F(SuperclassTest, TrailBitsAreAtMostThirtyTwo) {
+    const DBHandle key = _ui_krn_get_class_by_id(UI_CLASS_CHECK_BUTTON);
+    std::vector<int32_t> actions;
+    for (int action = 100; action < 122; ++action) {
+        actions.push_back(action);
+    }
+    // Eleven bits are taken; the count counts every listed action.
+    const std::string messages =
+        Errors([&] { EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 22), -1); });
+    EXPECT_NE(messages.find("_ui_krn_add_trail_actions: Too many actions for class 'CheckButton'"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 100), 255);
+    EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 21), 0);
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 120), 31);
+    const int32_t first[] = {uiattr::kLabel, UI_DRAG_ACTION};
+    EXPECT_EQ(_ui_krn_set_trail_actions(key, first, 2), 0);
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, UI_DRAG_ACTION), 1);
 }
 
 } // namespace
