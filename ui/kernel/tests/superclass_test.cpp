@@ -4,9 +4,11 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
@@ -42,12 +44,27 @@ int ButtonSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* cr
                : 0;
 }
 
-// Dialogs may let their children place themselves.
+// The popup menus that dialogs were asked to create and delete, as "+name" and "-name".
+std::vector<std::string> popup_requests;
+int (*superclass_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+
+int DialogOperation(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation == 2053 || operation == 2085) {
+        const std::string name = static_cast<const char*>(arguments->next_pointer());
+        popup_requests.push_back((operation == 2053 ? "+" : "-") + name);
+        return name == "refused" ? -1 : 0;
+    }
+    return superclass_operation(component, operation, arguments);
+}
+
+// Dialogs may let their children place themselves, and they serve popup menus.
 int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
                 ui_inst_methods* methods) {
     if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
         return -1;
     }
+    superclass_operation = methods->do_operation;
+    methods->do_operation = DialogOperation;
     return _ui_attr_modify(key, uiattr::k_ComponentFlags, 0, 0);
 }
 
@@ -249,6 +266,20 @@ TEST_F(SuperclassTest, ClassAndAttributeQuestions) {
     }
 }
 
+TEST_F(SuperclassTest, AnAttributeIsOwnedByTheClassThatNamedIt) {
+    // The push button names its id 600 itself; the label text is common to every class.
+    int owner = 0;
+    int flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2367, 600, &owner, &flag), 0);
+    EXPECT_EQ(owner, UI_CLASS_PUSH_BUTTON);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2367, uiattr::kLabel, &owner, &flag), 0);
+    EXPECT_EQ(owner, -1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2367, 600, &owner, &flag), 0) << "the dialog's 600 is its own";
+    EXPECT_EQ(owner, UI_CLASS_DIALOG);
+}
+
 TEST_F(SuperclassTest, InternalOperationsOfComponentsWithoutMenus) {
     constexpr int kKindShift = 16;
     int flag = -1;
@@ -410,6 +441,45 @@ TEST_F(SuperclassTest, TrailBitsAreAtMostThirtyTwo) {
     const int32_t first[] = {uiattr::kLabel, UI_DRAG_ACTION};
     EXPECT_EQ(_ui_krn_set_trail_actions(key, first, 2), 0);
     EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, UI_DRAG_ACTION), 1);
+}
+
+TEST_F(SuperclassTest, ScreenPositionsNeedNativeParts) {
+    int x = 0;
+    int y = 0;
+    std::string messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2005, &x, &y), -1); });
+    EXPECT_NE(messages.find("superclass_do_operation - error getting screen position of component"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({kKeep, kKeep}));
+    messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2005, nullptr, nullptr), -1); });
+    EXPECT_NE(messages.find("GetCompScreenPos: Arguments are NULL for"), std::string::npos) << messages;
+    messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2348, nullptr), -1); });
+    EXPECT_NE(messages.find("GetCompScreenRect: Arguments are NULL for"), std::string::npos) << messages;
+
+    // Without a display a component with native parts stands at 1, 1.
+    static int parts[3] = {};
+    ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2005, &x, nullptr), 0);
+    EXPECT_EQ(x, 1);
+    ui_krn_rect rect{};
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2348, &rect), 0);
+    EXPECT_EQ(std::vector<int32_t>({rect.x, rect.y, rect.width, rect.height}),
+              std::vector<int32_t>({1, 1, 40, 20}));
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2184, 5, 5), 0);
+    EXPECT_EQ(_ui_attr_reset_class_parts(button_), 0);
+    Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2184, 5, 5), -1); });
+}
+
+TEST_F(SuperclassTest, PopupMenusAreMadeAndDeletedByTheDevice) {
+    popup_requests.clear();
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2352), -1) << "no popup menu yet";
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2351, "refused", nullptr, 0), -1);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(button_, uiattr::kPopupMenu)), "");
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2351, "menu", nullptr, 0), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(button_, uiattr::kPopupMenu)), "menu");
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2352), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(button_, uiattr::kPopupMenu)), "");
+    EXPECT_EQ(popup_requests, std::vector<std::string>({"+refused", "+menu", "-menu"}));
 }
 
 } // namespace
