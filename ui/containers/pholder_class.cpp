@@ -1,4 +1,4 @@
-// The PHolder class's table: its own attributes and the defaults every PHolder starts from.
+// The PHolder class's table: the defaults every PHolder starts from.
 #include "ui/containers/container_classes.h"
 
 #include "ui/kernel/attr.h"

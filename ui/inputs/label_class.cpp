@@ -1,4 +1,4 @@
-// The Label class's table: its own attributes and the defaults every Label starts from.
+// The Label class's table: the defaults every Label starts from.
 #include "ui/inputs/input_classes.h"
 
 #include "ui/kernel/attr.h"
