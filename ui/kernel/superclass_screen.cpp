@@ -2,8 +2,10 @@
 // popup menu.
 #include "ui/kernel/detail/superclass_ops.h"
 
+#include "platform/win/gdi.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/availability.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
@@ -12,6 +14,7 @@
 #include "ui/kernel/redraw_list.h"
 #include "ui/native/base/window_services.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +24,7 @@ constexpr int32_t kUnknown = -32768;
 constexpr int kStandInOp = 2278;
 constexpr int kAddComponentOp = 2053;
 constexpr int kDeleteComponentOp = 2085;
+constexpr int kMoveCursorOp = 2185;
 
 // The screen position of the component, or of the component that its structural parent names to
 // stand in for it; 0, or -1 (reported) when the native layer gives none.
@@ -87,6 +91,54 @@ int SetCursorPosition(DBHandle component, ui_krn_args* arguments) {
     return ScreenPosition(component, &origin.x, &origin.y) == 0 ? 0 : -1;
 }
 
+// Whether the component, made sensitive for the question when it is not, can take input.
+bool AvailableForInput(DBHandle component) {
+    const bool insensitive = _ui_krn_has_attr(component, uiattr::kSensitive) == 1 &&
+                             _ui_attr_retrieve_int(component, uiattr::kSensitive) == 0;
+    if (insensitive) {
+        _ui_attr_modify(component, uiattr::kSensitive, 1, 0);
+    }
+    const bool available = _ui_krn_is_available(component, 1) == 1;
+    if (insensitive) {
+        _ui_attr_modify(component, uiattr::kSensitive, 0, 0);
+    }
+    return available;
+}
+
+bool Viewable(DBHandle top) {
+    return top != DB_NULL_HANDLE && _ui_attr_retrieve_int(top, uiattr::k_Managed) == 1 &&
+           (_ui_krn_has_attr(top, uiattr::kMapped) != 1 || _ui_attr_retrieve_int(top, uiattr::kMapped) != 0);
+}
+
+// The point relative to the component, kept inside it on the screen, is handed to the desktop,
+// whose class moves the pointer; the desktop itself has nothing to hand it to.
+int MoveCursor(DBHandle component, ui_krn_args* arguments) {
+    const int x = arguments->next_int();
+    const int y = arguments->next_int();
+    const int flag = arguments->next_int();
+    _ui_redraw_list_enable(_ui_krn_get_real_device(component));
+    plat::win::GdiFlush();
+    ui_krn_point origin{};
+    if (ScreenPosition(component, &origin.x, &origin.y) != 0) {
+        return -1;
+    }
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (desktop == DB_NULL_HANDLE || component == desktop) {
+        return -1;
+    }
+    const DBHandle top = AvailableForInput(component) ? _ui_krn_get_top_device(component) : DB_NULL_HANDLE;
+    if (!Viewable(top)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "MoveCursor: component %s is not viewable",
+                      _ui_msg_component_path(component));
+        return 0;
+    }
+    const int width = std::max(_ui_attr_retrieve_int(component, uiattr::k_Width), 0);
+    const int height = std::max(_ui_attr_retrieve_int(component, uiattr::k_Height), 0);
+    const int to_x = int(std::clamp<int64_t>(int64_t(origin.x) + x, origin.x, int64_t(origin.x) + width));
+    const int to_y = int(std::clamp<int64_t>(int64_t(origin.y) + y, origin.y, int64_t(origin.y) + height));
+    return _ui_krn_do_operation_v(desktop, kMoveCursorOp, to_x, to_y, flag);
+}
+
 int AddPopupMenu(DBHandle component, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     void* resource = arguments->next_pointer();
@@ -127,6 +179,9 @@ bool _ui_superclass_screen_operation(DBHandle component, int operation, ui_krn_a
         return true;
     case 2184:
         *result = SetCursorPosition(component, arguments);
+        return true;
+    case 2185:
+        *result = MoveCursor(component, arguments);
         return true;
     case 2351:
         *result = AddPopupMenu(component, arguments);

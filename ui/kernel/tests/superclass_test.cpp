@@ -57,6 +57,30 @@ int DialogOperation(DBHandle component, int operation, ui_krn_args* arguments) {
     return superclass_operation(component, operation, arguments);
 }
 
+// The pointer moves that the desktop was asked for, as {x, y, flag}.
+std::vector<std::vector<int>> pointer_moves;
+int (*desktop_superclass_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+
+int DesktopOperation(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation == 2185) {
+        const int x = arguments->next_int();
+        const int y = arguments->next_int();
+        pointer_moves.push_back({x, y, arguments->next_int()});
+        return 0;
+    }
+    return desktop_superclass_operation(component, operation, arguments);
+}
+
+int DesktopSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                 ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
+    desktop_superclass_operation = methods->do_operation;
+    methods->do_operation = DesktopOperation;
+    return 0;
+}
+
 // Dialogs may let their children place themselves, and they serve popup menus.
 int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
                 ui_inst_methods* methods) {
@@ -88,6 +112,7 @@ protected:
         _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, ButtonSetup);
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
         _ui_krn_set_class_setup(UI_CLASS_CHECK_BUTTON, HelpedSetup);
+        _ui_krn_set_class_setup(UI_CLASS_DESKTOP, DesktopSetup);
         _ui_krn_set_resource_hooks(&kernel_test::kInstanceHooks);
         KernelTest::SetUp();
         dialog_ = kernel_test::CreateDialog("dlg", 0);
@@ -108,6 +133,7 @@ protected:
         _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, nullptr);
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);
         _ui_krn_set_class_setup(UI_CLASS_CHECK_BUTTON, nullptr);
+        _ui_krn_set_class_setup(UI_CLASS_DESKTOP, nullptr);
         KernelTest::TearDown();
     }
 
@@ -480,6 +506,27 @@ TEST_F(SuperclassTest, PopupMenusAreMadeAndDeletedByTheDevice) {
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2352), 0);
     EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(button_, uiattr::kPopupMenu)), "");
     EXPECT_EQ(popup_requests, std::vector<std::string>({"+refused", "+menu", "-menu"}));
+}
+
+TEST_F(SuperclassTest, PointerMovesGoThroughTheDesktopWhenTheComponentIsViewable) {
+    pointer_moves.clear();
+    Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 5, 1), -1) << "no screen position"; });
+    static int parts[3] = {};
+    ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0);
+    const std::string messages =
+        Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 5, 1), 0); });
+    EXPECT_NE(messages.find("MoveCursor: component"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("is not viewable"), std::string::npos) << messages;
+    EXPECT_TRUE(pointer_moves.empty());
+
+    // A managed dialog shows its button; the point stays inside the button (40 x 20 at 1, 1).
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_Managed, 1, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(button_, uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 500, 1), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, -32768, -32768, 0), 0);
+    EXPECT_EQ(pointer_moves, std::vector<std::vector<int>>({{6, 21, 1}, {1, 1, 0}}));
+    EXPECT_EQ(_ui_attr_retrieve_int(button_, uiattr::kSensitive), 0) << "sensitivity is given back";
+    EXPECT_EQ(_ui_attr_modify(dialog_, uiattr::k_Managed, 0, 0), 0);
 }
 
 } // namespace
