@@ -4,7 +4,6 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/msg/msg.h"
 
 namespace {
 
@@ -35,9 +34,5 @@ const ui_attr_default kPHolderDefaults[] = {
 } // namespace
 
 int _ui_pholder_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
-    if (_ui_create_class_record(class_key, kPHolderDefaults) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create class record", "_ui_pholder_get_methods");
-        return -1;
-    }
-    return 0;
+    return _ui_krn_add_class_table(class_key, nullptr, kPHolderDefaults, "_ui_pholder_get_methods");
 }

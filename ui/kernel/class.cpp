@@ -354,6 +354,16 @@ int _ui_krn_register_component_attr(DBHandle class_key, int attribute, const cha
     return 0;
 }
 
+int _ui_krn_add_class_table(DBHandle class_key, const ui_class_attr_name* names,
+                            const ui_attr_default* defaults, const char* caller) {
+    if ((names != nullptr && _ui_krn_register_class_attrs(class_key, names) != 0) ||
+        _ui_create_class_record(class_key, defaults) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create class record", caller);
+        return -1;
+    }
+    return 0;
+}
+
 namespace {
 
 constexpr int kMaxTrailBits = 32;

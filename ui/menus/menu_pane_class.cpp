@@ -4,7 +4,6 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/msg/msg.h"
 
 namespace {
 
@@ -147,10 +146,5 @@ const ui_attr_default kMenuPaneDefaults[] = {
 } // namespace
 
 int _ui_menu_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
-    if (_ui_krn_register_class_attrs(class_key, kMenuPaneAttrNames) != 0 ||
-        _ui_create_class_record(class_key, kMenuPaneDefaults) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create class record", "_ui_menu_get_methods");
-        return -1;
-    }
-    return 0;
+    return _ui_krn_add_class_table(class_key, kMenuPaneAttrNames, kMenuPaneDefaults, "_ui_menu_get_methods");
 }
