@@ -8,8 +8,6 @@
 
 namespace {
 
-rvnLogHook stream_hook = nullptr;
-
 struct SinkState {
     bool first_call = true;
     bool logging = false;
@@ -58,16 +56,6 @@ void decide(SinkState& s) {
 }
 
 } // namespace
-
-void rvnLogSetHook(rvnLogHook hook) {
-    stream_hook = hook;
-}
-
-void rvnLogHandOver(const std::string& text) {
-    if (stream_hook != nullptr) {
-        stream_hook(text.c_str());
-    }
-}
 
 void rvnSetupLogFile(const char* text) {
     SinkState& s = sink();
