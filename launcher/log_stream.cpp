@@ -12,6 +12,10 @@ void rvnLogSetHook(rvnLogHook hook) {
     stream_hook = hook;
 }
 
+rvnLogHook rvnLogGetHook() {
+    return stream_hook;
+}
+
 void rvnLogHandOver(const std::string& text) {
     if (stream_hook != nullptr) {
         stream_hook(text.c_str());
