@@ -14,7 +14,7 @@ template <typename Call> bool bind_call(void* library, const char* name, Call& c
     return address != nullptr;
 }
 
-// Every call is looked up, so one missing call leaves the whole table unusable.
+// One missing call leaves the whole table unusable.
 template <typename Calls, typename Bind> const Calls* open_calls(const char* library_name, Bind bind) {
     static Calls calls{};
     void* library = plat::module::open(library_name, plat::module::kNow);
@@ -28,10 +28,10 @@ template <typename Calls, typename Bind> const Calls* open_calls(const char* lib
 const FreeTypeCalls* freetype_calls() {
     static const FreeTypeCalls* const calls =
         open_calls<FreeTypeCalls>("libfreetype.so.6", [](void* library, FreeTypeCalls& calls) {
-            return ULMAR_WIN_BIND(FT_Init_FreeType) & ULMAR_WIN_BIND(FT_New_Face) &
-                   ULMAR_WIN_BIND(FT_Get_Sfnt_Table) & ULMAR_WIN_BIND(FT_Set_Char_Size) &
-                   ULMAR_WIN_BIND(FT_Set_Transform) & ULMAR_WIN_BIND(FT_Get_Char_Index) &
-                   ULMAR_WIN_BIND(FT_Load_Glyph) & ULMAR_WIN_BIND(FT_Load_Sfnt_Table) &
+            return ULMAR_WIN_BIND(FT_Init_FreeType) && ULMAR_WIN_BIND(FT_New_Face) &&
+                   ULMAR_WIN_BIND(FT_Get_Sfnt_Table) && ULMAR_WIN_BIND(FT_Set_Char_Size) &&
+                   ULMAR_WIN_BIND(FT_Set_Transform) && ULMAR_WIN_BIND(FT_Get_Char_Index) &&
+                   ULMAR_WIN_BIND(FT_Load_Glyph) && ULMAR_WIN_BIND(FT_Load_Sfnt_Table) &&
                    ULMAR_WIN_BIND(FT_Library_Version);
         });
     return calls;
@@ -40,11 +40,11 @@ const FreeTypeCalls* freetype_calls() {
 const FontconfigCalls* fontconfig_calls() {
     static const FontconfigCalls* const calls =
         open_calls<FontconfigCalls>("libfontconfig.so.1", [](void* library, FontconfigCalls& calls) {
-            return ULMAR_WIN_BIND(FcConfigCreate) & ULMAR_WIN_BIND(FcConfigAppFontAddFile) &
-                   ULMAR_WIN_BIND(FcPatternCreate) & ULMAR_WIN_BIND(FcObjectSetBuild) &
-                   ULMAR_WIN_BIND(FcFontList) & ULMAR_WIN_BIND(FcPatternGetString) &
-                   ULMAR_WIN_BIND(FcPatternGetInteger) & ULMAR_WIN_BIND(FcFontSetDestroy) &
-                   ULMAR_WIN_BIND(FcObjectSetDestroy) & ULMAR_WIN_BIND(FcPatternDestroy) &
+            return ULMAR_WIN_BIND(FcConfigCreate) && ULMAR_WIN_BIND(FcConfigAppFontAddFile) &&
+                   ULMAR_WIN_BIND(FcPatternCreate) && ULMAR_WIN_BIND(FcObjectSetBuild) &&
+                   ULMAR_WIN_BIND(FcFontList) && ULMAR_WIN_BIND(FcPatternGetString) &&
+                   ULMAR_WIN_BIND(FcPatternGetInteger) && ULMAR_WIN_BIND(FcFontSetDestroy) &&
+                   ULMAR_WIN_BIND(FcObjectSetDestroy) && ULMAR_WIN_BIND(FcPatternDestroy) &&
                    ULMAR_WIN_BIND(FcConfigDestroy);
         });
     return calls;
@@ -54,16 +54,16 @@ const PngCalls* png_calls() {
     static_assert(PNG_LIBPNG_VER_SONUM == 16, "the run-time name follows the header's library number");
     static const PngCalls* const calls =
         open_calls<PngCalls>("libpng16.so.16", [](void* library, PngCalls& calls) {
-            return ULMAR_WIN_BIND(png_create_write_struct) & ULMAR_WIN_BIND(png_create_read_struct) &
-                   ULMAR_WIN_BIND(png_create_info_struct) & ULMAR_WIN_BIND(png_destroy_write_struct) &
-                   ULMAR_WIN_BIND(png_destroy_read_struct) & ULMAR_WIN_BIND(png_set_longjmp_fn) &
-                   ULMAR_WIN_BIND(png_init_io) & ULMAR_WIN_BIND(png_set_IHDR) &
-                   ULMAR_WIN_BIND(png_write_info) & ULMAR_WIN_BIND(png_write_row) &
-                   ULMAR_WIN_BIND(png_write_end) & ULMAR_WIN_BIND(png_read_info) &
-                   ULMAR_WIN_BIND(png_set_expand) & ULMAR_WIN_BIND(png_set_strip_16) &
-                   ULMAR_WIN_BIND(png_set_gray_to_rgb) & ULMAR_WIN_BIND(png_set_add_alpha) &
-                   ULMAR_WIN_BIND(png_read_update_info) & ULMAR_WIN_BIND(png_get_image_width) &
-                   ULMAR_WIN_BIND(png_get_image_height) & ULMAR_WIN_BIND(png_read_image);
+            return ULMAR_WIN_BIND(png_create_write_struct) && ULMAR_WIN_BIND(png_create_read_struct) &&
+                   ULMAR_WIN_BIND(png_create_info_struct) && ULMAR_WIN_BIND(png_destroy_write_struct) &&
+                   ULMAR_WIN_BIND(png_destroy_read_struct) && ULMAR_WIN_BIND(png_set_longjmp_fn) &&
+                   ULMAR_WIN_BIND(png_init_io) && ULMAR_WIN_BIND(png_set_IHDR) &&
+                   ULMAR_WIN_BIND(png_write_info) && ULMAR_WIN_BIND(png_write_row) &&
+                   ULMAR_WIN_BIND(png_write_end) && ULMAR_WIN_BIND(png_read_info) &&
+                   ULMAR_WIN_BIND(png_set_expand) && ULMAR_WIN_BIND(png_set_strip_16) &&
+                   ULMAR_WIN_BIND(png_set_gray_to_rgb) && ULMAR_WIN_BIND(png_set_add_alpha) &&
+                   ULMAR_WIN_BIND(png_read_update_info) && ULMAR_WIN_BIND(png_get_image_width) &&
+                   ULMAR_WIN_BIND(png_get_image_height) && ULMAR_WIN_BIND(png_read_image);
         });
     return calls;
 }
