@@ -3,6 +3,7 @@
 // points and coordinate systems. A surface handle is the surface's record in its model; a surface
 // has one contour, which holds every edge that bounds it.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
@@ -422,19 +423,7 @@ int OzmSolidSurfaceVisit_v(int, OzmMdl solid, OzmSurfaceVisitAction action, OzmS
     if (!m || !action || m->kind == ModelKind::drawing) {
         return OZM_TK_BAD_INPUTS;
     }
-    for (Surface& s : m->surfaces) {
-        if (s.quilt != 0) {
-            continue;
-        }
-        auto handle = reinterpret_cast<OzmSurface>(&s);
-        if (filter && filter(handle, data) != 0) {
-            continue;
-        }
-        if (int status = action(handle, OZM_TK_NO_ERROR, data)) {
-            return status;
-        }
-    }
-    return OZM_TK_NO_ERROR;
+    return visit_quilt_surfaces(*m, 0, action, filter, data);
 }
 
 int OzmEdgeDataGet_v(int, OzmEdge edge, OzmCurvedata* data) {
