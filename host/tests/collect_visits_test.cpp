@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -237,6 +238,22 @@ TEST_F(CollectVisits, AnimationsAreMadePlayedAndTakenApart) {
     EXPECT_EQ(api::OzmAnimframeDelete_v(1, frames[0]), 0);
     EXPECT_EQ(api::OzmAnimmovieDelete_v(1, movie), 0);
     EXPECT_EQ(api::OzmAnimmovieDelete_v(1, movie), OZM_TK_BAD_INPUTS);
+}
+
+TEST(CollectVisitsArrays, WideStringArraysTakeCopiesOfTheTexts) {
+    OzmArray array = nullptr;
+    ASSERT_EQ(api::OzmArrayAlloc_v(1, 0, sizeof(char16_t*), 1, &array), 0);
+    char16_t first[] = u"first";
+    char16_t* texts[] = {first, nullptr};
+    ASSERT_EQ(api::OzmWstringArrayObjectAdd_v(1, &array, -1, 2, texts), 0);
+    first[0] = u'F';
+    int size = 0;
+    ASSERT_EQ(api::OzmArraySizeGet_v(1, array, &size), 0);
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(std::u16string(static_cast<char16_t**>(array)[0]), u"first") << "a copy, not the caller's text";
+    EXPECT_EQ(std::u16string(static_cast<char16_t**>(array)[1]), u"") << "a null text is an empty one";
+    EXPECT_EQ(api::OzmWstringArrayObjectAdd_v(1, &array, -1, 0, texts), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(api::OzmWstringArrayFree_v(1, &array), 0);
 }
 
 } // namespace

@@ -18,3 +18,15 @@ target_compile_definitions(toolkit_utils_model_names_kormo_test PRIVATE
   ULMAR_MODEL_NAMES_APP="$<TARGET_FILE:toolkit_utils_model_names_app>"
   TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 add_dependencies(toolkit_utils_model_names_kormo_test ozm_comm_msg kormo toolkit_utils_model_names_app)
+# kormo loading a plug-in that runs the collection tests over a JSON part, through the host's own
+# function table.
+add_library(toolkit_utils_collection_module MODULE tests/collection_module.cpp)
+target_link_libraries(toolkit_utils_collection_module PRIVATE plugin_base toolkit_testlib)
+set_target_properties(toolkit_utils_collection_module PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+  LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/modules)
+ulmar_test(NAME toolkit_utils_collection_kormo_test SOURCES tests/collection_kormo_test.cpp
+  LIBS platform_process OWN_PROGRAM TIMEOUT 120)
+target_compile_definitions(toolkit_utils_collection_kormo_test PRIVATE ULMAR_KORMO="$<TARGET_FILE:kormo>"
+  ULMAR_COLLECTION_MODULE="$<TARGET_FILE:toolkit_utils_collection_module>"
+  TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+add_dependencies(toolkit_utils_collection_kormo_test kormo toolkit_utils_collection_module)
