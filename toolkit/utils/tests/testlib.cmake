@@ -30,3 +30,7 @@ target_compile_definitions(toolkit_utils_collection_kormo_test PRIVATE ULMAR_KOR
   ULMAR_COLLECTION_MODULE="$<TARGET_FILE:toolkit_utils_collection_module>"
   TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 add_dependencies(toolkit_utils_collection_kormo_test kormo toolkit_utils_collection_module)
+# The older cabling interface over a small cabling model answered in the test program, in the report
+# run mode so that the log shows the older calls' names.
+ulmar_test(NAME toolkit_utils_cabling_test SOURCES tests/cabling_test.cpp tests/engineer_abort.cpp LIBS toolkit_testlib
+  OWN_PROGRAM ENV R_OZMDEV_REGRESS=no_crash)
