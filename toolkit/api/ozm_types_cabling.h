@@ -20,8 +20,9 @@ typedef struct {
     OzmName name;
 } OzmSpool;
 
-// A connector is the component path of its part in the assembly.
-typedef OzmAsmcomppath OzmConnector;
+// A connector is the component path of its part in the assembly (the record of ozm_types_data.h,
+// named by its tag since this header may be read before that record).
+typedef struct OzmAsmcomppath OzmConnector;
 
 typedef struct OzmCableRoutingData* OzmCableRouting;
 

@@ -36,20 +36,10 @@ COLLECTION_EXPORT int user_initialize_plus(int argc, char** argv, const char* ve
                                            const char16_t* exec_path_wide, const char* exec_path,
                                            int application_id, int spare, const OzmHostFunctionEntry* table,
                                            int table_count, int language_key) {
-    tvq::HostStart start;
-    start.argc = argc;
-    start.argv = argv;
-    start.version = version;
-    start.build = build;
-    start.skew_message = skew_message;
-    start.text_dir = text_dir;
-    start.exec_path_wide = exec_path_wide;
-    start.exec_path = exec_path;
-    start.application_id = application_id;
-    start.spare = spare;
-    start.table = table;
-    start.table_count = table_count;
-    start.language_key = language_key;
+    // The fields of the start record in their order.
+    const tvq::HostStart start{argc,     argv,           version,     build,          skew_message,
+                               text_dir, exec_path_wide, exec_path,   application_id, spare,
+                               table,    table_count,    language_key};
     return tvq::attach_to_host(start, run_collection);
 }
 
