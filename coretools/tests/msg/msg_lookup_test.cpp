@@ -142,9 +142,10 @@ TEST_F(CollidingKeys, FindsKeysAtTheSlotsAProbeReachesInACompiledCatalogue) {
     ExpectLookups(cases);
 }
 
-// Keys past the 128 letters and digits that a lookup folds inline, keys without letters or digits
-// (compared unit for unit), a placeholder and word keys in short runs, each
-// looked up in other spellings and one unit away, from a source and from a compiled catalogue.
+// Keys past the 128 letters and digits that a lookup folds inline, keys around the twelve letters
+// and digits that a miss is first turned away on, keys without letters or digits (compared unit for
+// unit), a placeholder and word keys in short runs, each looked up in other spellings and one unit
+// away, from a source and from a compiled catalogue.
 TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
     const std::string a127(127, 'a'), a128(128, 'a');
     const std::vector<msgtest::Keyed> stored = {
@@ -153,6 +154,7 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
         {u"--", u"two dashes"},         {u"-- -", u"dashes and a space"},
         {u"%1", u"placeholder alone"},  {u"open %1 file", u"Open file"},
         {u"hole table", u"Hole table"}, {u"hole tables", u"Hole tables"},
+        {u"abcdef ghijkl", u"12"},      {u"abcdef ghijklm", u"13"},
     };
     fs::path text = fs::current_path() / "spellings/text/usascii";
     fs::create_directories(text);
@@ -191,6 +193,12 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
         {u"HOLE_TABLE", u"Hole table"},
         {u"holetables", u"Hole tables"},
         {u"hole tablex", nullptr},
+        {u"ABCDEF_GHIJKL", u"12"},
+        {u"Abcdef-Ghijk-lm", u"13"},
+        {u"abcdef ghijkln", nullptr},
+        {u"abcdef ghijk", nullptr},
+        {u"abcdef ghijklmn", nullptr},
+        {u"abcdeg ghijkl", nullptr},
     };
     for (const char16_t* index : {u"words_source", u"words_compiled"}) {
         ASSERT_EQ(OzmIDMsgInit(index), 0);
