@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace msg_detail {
@@ -44,6 +45,16 @@ uint64_t identity_of(const char16_t* bare) {
     return any ? finish(h) : raw_identity(bare);
 }
 
+// Fewer than four units as the word that holds them, zero above them: as memcpy lays them out.
+static_assert(std::endian::native == std::endian::little);
+uint64_t tail_word(const char16_t* unit, size_t count) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < count; ++i) {
+        word |= uint64_t{unit[i]} << (16 * i);
+    }
+    return word;
+}
+
 // The identity of a key whose folded units are at hand, four units a step. Keys that compare equal
 // are either both folded or both not, so the two kinds of identity never meet.
 uint64_t folded_identity(const char16_t* unit, size_t length) {
@@ -54,9 +65,7 @@ uint64_t folded_identity(const char16_t* unit, size_t length) {
         std::memcpy(&word, unit + k, sizeof word);
         h = (h ^ word) * kPrime;
     }
-    uint64_t word = 0;
-    std::memcpy(&word, unit + k, (length - k) * sizeof(char16_t));
-    h = (h ^ word) * kPrime;
+    h = (h ^ tail_word(unit + k, length - k)) * kPrime;
     // The product's low bits see only the inputs' low bits: the high ones are folded down.
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
@@ -109,7 +118,8 @@ struct FoldedKey {
     // The weight key_sum gives the letter or digit at `index`.
     static uint32_t weight_at(size_t index) { return 18 + 7 * static_cast<uint32_t>(index); }
 
-    explicit FoldedKey(const char16_t* p) : rest(p) {}
+    // The prefix's units start as zeros, which those of a shorter key leave in place.
+    explicit FoldedKey(const char16_t* p) : rest(p) { std::memset(unit, 0, kPrefixUnits * sizeof(char16_t)); }
 
     // Folds on until `until` letters and digits are at hand or the key ends.
     void fold_to(size_t until) {
@@ -160,8 +170,9 @@ struct FoldedKey {
             return false;
         }
         const size_t n = std::min(length, kPrefixUnits);
-        uint64_t words[3] = {};
-        std::memcpy(words, unit, n * sizeof(char16_t));
+        uint64_t words[3];
+        static_assert(sizeof words == kPrefixUnits * sizeof(char16_t));
+        std::memcpy(words, unit, sizeof words);
         uint64_t h = (words[0] ^ n) * 0x9E3779B97F4A7C15ull + words[1] * 0xC2B2AE3D27D4EB4Full +
                      words[2] * 0x165667B19E3779F9ull;
         h ^= h >> 31;
@@ -205,8 +216,20 @@ bool KeyIndex::same(uint32_t record, const FoldedKey& query, const char16_t* bar
     if (r.length == kUnfolded || !query.folded) {
         return same_key(r.key, bare);
     }
-    return r.length == query.length && std::memcmp(records_.data() + record + kRecordWords, query.unit,
-                                                   query.length * sizeof(char16_t)) == 0;
+    if (r.length != query.length) {
+        return false;
+    }
+    // A record's units are followed by zeros up to its next eight bytes.
+    const uint64_t* stored = records_.data() + record + kRecordWords;
+    size_t k = 0;
+    for (; k + 4 <= query.length; k += 4, ++stored) {
+        uint64_t word;
+        std::memcpy(&word, query.unit + k, sizeof word);
+        if (word != *stored) {
+            return false;
+        }
+    }
+    return k == query.length || tail_word(query.unit + k, query.length - k) == *stored;
 }
 
 namespace {
@@ -357,7 +380,8 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     // The key hash takes a class prefix off once more: a key that still starts with one has its home
     // from the rest.
     const char16_t* rest = strip_class(bare);
-    const size_t home = (rest == bare ? sum : key_sum(rest)) % size;
+    // The DB's size fits 32 bits, and so the division does.
+    const size_t home = (rest == bare ? sum : key_sum(rest)) % static_cast<uint32_t>(size);
     if (!filled(home)) {
         return {};
     }
