@@ -66,8 +66,9 @@ public:
         bool regular = std::isfinite(eps);
         for (const SInnenRotFl* s : all) {
             double length = std::sqrt(dot3(s->Direction, s->Direction));
-            regular = regular && std::fabs(length - 1) <= 1e-9;
-            reach = std::max(reach, std::sqrt(dot3(s->Position, s->Position)));
+            const double distance = std::sqrt(dot3(s->Position, s->Position));
+            regular = regular && std::fabs(length - 1) <= 1e-9 && std::isfinite(distance);
+            reach = std::max(reach, distance);
         }
         cell_ = 2 * eps * (1 + reach + eps) + 1e-9 * (1 + reach);
         gridded_ = regular && std::isfinite(cell_) && cell_ > 0;

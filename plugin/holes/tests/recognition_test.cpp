@@ -182,6 +182,9 @@ TEST_F(Recognition, SurfacesJoinTheFirstAxisTheyLieOn) {
         {"a direction not of unit length",
          {{1, {0, 0, 500}, {0, 0, 2}}, {2, {0, 0, 0}, {0, 0, 1}}},
          {{1, 2}}},
+        {"a position that is not a number",
+         {{1, {std::nan(""), 0, 0}, {0, 0, 1}}, {2, {0, 0, 0}, {0, 0, 1}}, {3, {0, 0, 5}, {0, 0, 1}}},
+         {{1}, {2, 3}}},
     };
     // Many axes, each with a second cylinder tilted in its own direction 3000 along it: the feet
     // of the two lines lie apart by 0.27, across the cells of any grid finer than that.
