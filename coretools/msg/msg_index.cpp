@@ -15,8 +15,21 @@ namespace {
 
 // A probe this short costs less than the hash table's own probing.
 constexpr uint32_t kShortRun = 8;
-// The letters and digits the filter of first units sees: three words.
+// The letters and digits the filter of first units sees, and a weight for each (odd, from a
+// splitmix sequence) in the filter's hash of them.
 constexpr size_t kPrefixUnits = 12;
+constexpr auto kPrefixWeights = [] {
+    std::array<uint64_t, kPrefixUnits> weights{};
+    uint64_t x = 0;
+    for (uint64_t& w : weights) {
+        x += 0x9E3779B97F4A7C15ull;
+        uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        w = (z ^ (z >> 31)) | 1;
+    }
+    return weights;
+}();
 constexpr uint64_t kPrime = 1099511628211ull;
 constexpr uint64_t kBasis = 14695981039346656037ull;
 
@@ -118,14 +131,18 @@ struct FoldedKey {
     // The weight key_sum gives the letter or digit at `index`.
     static uint32_t weight_at(size_t index) { return 18 + 7 * static_cast<uint32_t>(index); }
 
-    // The prefix's units start as zeros, which those of a shorter key leave in place.
-    explicit FoldedKey(const char16_t* p) : rest(p) { std::memset(unit, 0, kPrefixUnits * sizeof(char16_t)); }
+    explicit FoldedKey(const char16_t* p) : rest(p) {}
 
     // Folds on until `until` letters and digits are at hand or the key ends.
     void fold_to(size_t until) {
+        if (state != Fold::more) {
+            return;
+        }
+        // Locals, so that the stores of units leave the loop's state in registers.
         size_t n = length;
         const char16_t* p = rest;
-        while (state == Fold::more && n < until) {
+        Fold reached = Fold::more;
+        while (n < until) {
             // Plain ASCII without branches on the key's spelling: a unit that is no letter or digit
             // folds to 0 and is overwritten by the next.
             if (const char16_t c = *p; c < 0x80) {
@@ -138,18 +155,19 @@ struct FoldedKey {
             }
             const char16_t c = next_key_unit(p);
             if (c == 0) {
-                state = Fold::ended;
+                reached = Fold::ended;
                 break;
             }
             const uint32_t f = key_fold(c);
             if (f > 0xFFFF || n == kUnits) {
-                state = Fold::unfoldable;
+                reached = Fold::unfoldable;
                 break;
             }
             unit[n++] = static_cast<char16_t>(f);
         }
         length = n;
         rest = p;
+        state = reached;
     }
 
     // Folds the rest of the key and sums it.
@@ -164,17 +182,17 @@ struct FoldedKey {
     }
 
     // The identity of the first kPrefixUnits letters and digits, once folded that far; equal keys
-    // have equal prefixes. False where a fold past 16 bits comes first.
+    // have equal prefixes. False where a fold past 16 bits comes first. The units are read one by
+    // one: words over them, just stored unit by unit, would wait for the stores.
     bool prefix(uint64_t& identity) const {
         if (state == Fold::unfoldable) {
             return false;
         }
         const size_t n = std::min(length, kPrefixUnits);
-        uint64_t words[3];
-        static_assert(sizeof words == kPrefixUnits * sizeof(char16_t));
-        std::memcpy(words, unit, sizeof words);
-        uint64_t h = (words[0] ^ n) * 0x9E3779B97F4A7C15ull + words[1] * 0xC2B2AE3D27D4EB4Full +
-                     words[2] * 0x165667B19E3779F9ull;
+        uint64_t h = n * 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < n; ++i) {
+            h += unit[i] * kPrefixWeights[i];
+        }
         h ^= h >> 31;
         h *= 0xFF51AFD7ED558CCDull;
         identity = h ^ (h >> 29);
