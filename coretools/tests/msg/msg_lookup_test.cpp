@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,6 +215,100 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
                 EXPECT_EQ(std::u16string(found), c.text) << key;
             }
         }
+    }
+}
+
+// Random keys that share a few leading words, so that many agree in their first letters and digits,
+// looked up in random other spellings and one letter or digit away. A key is found exactly when its
+// letters and digits, case folded, are those of a stored key: the map of those forms says what each
+// lookup must give, from a source and from a compiled catalogue.
+TEST(KeySpellings, RandomSpellingsFindExactlyTheKeysWithTheirLettersAndDigits) {
+    std::mt19937 random(2401);
+    const char* leads[] = {"tvq100_GUI_", "tvq100_MSG_", "hole chart ", ""};
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    auto folded = [](const std::string& key) {
+        std::string f;
+        for (char c : key) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                f += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        return f;
+    };
+    std::map<std::string, std::u16string> texts; // by folded form
+    std::vector<msgtest::Keyed> stored;
+    std::vector<std::string> keys;
+    while (stored.size() < 1500) {
+        std::string key = leads[random() % 4];
+        for (int n = 1 + static_cast<int>(random() % 14); n > 0; --n) {
+            key += letters[random() % 36];
+        }
+        if (texts.emplace(folded(key), Wide("text " + std::to_string(stored.size()))).second) {
+            stored.push_back({Wide(key), texts[folded(key)]});
+            keys.push_back(key);
+        }
+    }
+    // Another spelling: case flipped at random, separators dropped, added or changed.
+    auto respell = [&](const std::string& key) {
+        std::string out;
+        for (char c : key) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                if (random() % 3 != 0) {
+                    out += "_- "[random() % 3];
+                }
+                continue;
+            }
+            if (random() % 5 == 0) {
+                out += '-';
+            }
+            out += random() % 2 ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        }
+        return out;
+    };
+    std::vector<std::string> queries;
+    for (const std::string& key : keys) {
+        queries.push_back(respell(key));
+        std::string changed = key;
+        size_t at = random() % changed.size();
+        switch (random() % 3) {
+        case 0:
+            changed[at] = letters[random() % 36];
+            break;
+        case 1:
+            changed.insert(at, 1, letters[random() % 36]);
+            break;
+        default:
+            changed.erase(at, 1);
+        }
+        queries.push_back(respell(changed));
+    }
+
+    fs::path text = fs::current_path() / "random/text/usascii";
+    fs::create_directories(text);
+    std::ofstream source(text / "random.txt", std::ios::binary);
+    for (const msgtest::Keyed& m : stored) {
+        source << btk::u16::to_utf8(m.key) << "\n" << btk::u16::to_utf8(m.text) << "\n\n";
+    }
+    source.close();
+    std::ofstream(text / "random.cmp", std::ios::binary) << msgtest::Compiled(stored, 2003);
+    std::ofstream(text / "random_source.ndx") << "random.txt\n";
+    std::ofstream(text / "random_compiled.ndx") << "random.cmp\n";
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+    for (const char16_t* index : {u"random_source", u"random_compiled"}) {
+        ASSERT_EQ(OzmIDMsgInit(index), 0);
+        int found = 0;
+        for (const std::string& query : queries) {
+            const char16_t* got = msg_find_by_key(Wide(query).c_str(), nullptr, 0);
+            auto expected = texts.find(folded(query));
+            if (expected == texts.end()) {
+                EXPECT_EQ(got, nullptr) << query;
+            } else {
+                ASSERT_NE(got, nullptr) << query;
+                EXPECT_EQ(std::u16string(got), expected->second) << query;
+                ++found;
+            }
+        }
+        EXPECT_GE(found, static_cast<int>(keys.size()));
     }
 }
 
