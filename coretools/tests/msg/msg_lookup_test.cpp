@@ -145,6 +145,24 @@ TEST_F(CollidingKeys, FindsKeysAtTheSlotsAProbeReachesInACompiledCatalogue) {
     ExpectLookups(cases);
 }
 
+// The messages as a source catalogue `<name>.txt` and a compiled one `<name>.cmp` for a DB of
+// `db_size` slots, with the indexes `<name>_source` and `<name>_compiled`, in a text folder under
+// `folder` that the search list then names.
+void WriteCatalogues(const char* folder, const std::string& name, const std::vector<msgtest::Keyed>& stored,
+                     int32_t db_size) {
+    fs::path text = fs::current_path() / folder / "text/usascii";
+    fs::create_directories(text);
+    std::ofstream source(text / (name + ".txt"), std::ios::binary);
+    for (const msgtest::Keyed& m : stored) {
+        source << btk::u16::to_utf8(m.key) << "\n" << btk::u16::to_utf8(m.text) << "\n\n";
+    }
+    source.close();
+    std::ofstream(text / (name + ".cmp"), std::ios::binary) << msgtest::Compiled(stored, db_size);
+    std::ofstream(text / (name + "_source.ndx")) << name << ".txt\n";
+    std::ofstream(text / (name + "_compiled.ndx")) << name << ".cmp\n";
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+}
+
 // Keys past the 128 letters and digits that a lookup folds inline, keys around the twelve letters
 // and digits that a miss is first turned away on, keys without letters or digits (compared unit for
 // unit), a placeholder and word keys in short runs, each looked up in other spellings and one unit
@@ -159,17 +177,7 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
         {u"hole table", u"Hole table"}, {u"hole tables", u"Hole tables"},
         {u"abcdef ghijkl", u"12"},      {u"abcdef ghijklm", u"13"},
     };
-    fs::path text = fs::current_path() / "spellings/text/usascii";
-    fs::create_directories(text);
-    std::ofstream source(text / "words.txt", std::ios::binary);
-    for (const msgtest::Keyed& m : stored) {
-        source << btk::u16::to_utf8(m.key) << "\n" << btk::u16::to_utf8(m.text) << "\n\n";
-    }
-    source.close();
-    std::ofstream(text / "words.cmp", std::ios::binary) << msgtest::Compiled(stored, 97);
-    std::ofstream(text / "words_source.ndx") << "words.txt\n";
-    std::ofstream(text / "words_compiled.ndx") << "words.cmp\n";
-    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+    WriteCatalogues("spellings", "words", stored, 97);
 
     const std::u16string upper128 = Wide(std::string(128, 'A'));
     struct Case {
@@ -283,17 +291,7 @@ TEST(KeySpellings, RandomSpellingsFindExactlyTheKeysWithTheirLettersAndDigits) {
         queries.push_back(respell(changed));
     }
 
-    fs::path text = fs::current_path() / "random/text/usascii";
-    fs::create_directories(text);
-    std::ofstream source(text / "random.txt", std::ios::binary);
-    for (const msgtest::Keyed& m : stored) {
-        source << btk::u16::to_utf8(m.key) << "\n" << btk::u16::to_utf8(m.text) << "\n\n";
-    }
-    source.close();
-    std::ofstream(text / "random.cmp", std::ios::binary) << msgtest::Compiled(stored, 2003);
-    std::ofstream(text / "random_source.ndx") << "random.txt\n";
-    std::ofstream(text / "random_compiled.ndx") << "random.cmp\n";
-    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+    WriteCatalogues("random", "random", stored, 2003);
     for (const char16_t* index : {u"random_source", u"random_compiled"}) {
         ASSERT_EQ(OzmIDMsgInit(index), 0);
         int found = 0;
