@@ -57,13 +57,13 @@ bool on_axis(const SBohrachse& a, const SInnenRotFl& s, double eps) {
 // the distance between the feet of a surface's line and of any axis it lies on: with unit
 // directions at most eps * (1 + R + eps) for positions within R of the origin. So the first axis a
 // surface lies on is among the axes of the 27 cells around the surface's own foot, and merging
-// stays linear in the surfaces. Without unit directions or finite positions every axis shares one
-// cell, which is the plain scan.
+// stays linear in the surfaces. Without unit directions, finite positions or a tolerance of at least
+// 0.00001 every axis shares one cell, which is the plain scan.
 class AxisGrid {
 public:
     AxisGrid(const std::vector<SInnenRotFl*>& all, double eps) : eps_(eps) {
         double reach = 0;
-        bool regular = std::isfinite(eps);
+        bool regular = std::isfinite(eps) && eps >= 1e-5;
         for (const SInnenRotFl* s : all) {
             double length = std::sqrt(dot3(s->Direction, s->Direction));
             const double distance = std::sqrt(dot3(s->Position, s->Position));
@@ -109,7 +109,8 @@ private:
         return {at(0), at(1), at(2)};
     }
 
-    // Cells are at most 1 / (2 eps) from the origin on each axis, and eps is at least 0.0001.
+    // Feet lie within R of the origin, so cells within 1 / (2 eps) on each axis: 21 bits for an eps
+    // of at least 0.00001.
     static std::uint64_t key(Cell c) {
         constexpr std::int64_t offset = 1 << 20;
         return (std::uint64_t(c.x + offset) << 42) | (std::uint64_t(c.y + offset) << 21) |
