@@ -1,6 +1,7 @@
 // Hole recognition (surface records, regions and classification) on synthetic parts of 100 to
-// 100,000 surfaces: through holes on a grid, each cylinder as two halves. The reference is a plain
-// pass over the same surfaces' data, so the ratio per size shows how far recognition is from linear.
+// 100,000 surfaces: through holes on a grid, each cylinder as two halves, in a plate whose two
+// faces have an opening a hole. The reference is a plain pass over the same surfaces' data; the
+// time per surface at each size shows how far recognition is from linear.
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
 #include "plugin/config/options.h"
