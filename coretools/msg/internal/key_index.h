@@ -74,7 +74,6 @@ private:
     KeyHit hit(uint32_t record) const;
     // Whether some key may begin with the query's first letters and digits (false: none does).
     bool may_hold(const FoldedKey& query) const;
-    void add_prefix(const char16_t* bare);
 
     std::vector<Group> groups_;
     std::vector<KeyRef> keys_; // in slot order

@@ -44,7 +44,8 @@ std::string Text(int i) {
     return "Text " + std::to_string(i);
 }
 
-// Source: the digit keys, a class-lettered key, a second text for key 7 and two keys of other letters.
+// Source: the digit keys, a class-lettered key, one with a second class prefix inside it, a second
+// text for key 7 and two keys of other letters.
 // Compiled: the digit keys at the slots the writer gives them, and key 5000 moved to a slot that no
 // probe from its home reaches.
 class CollidingKeys : public ::testing::Test {
@@ -61,6 +62,8 @@ protected:
             compiled.push_back({Wide(DigitKey(i)), Wide(Text(i))});
         }
         source << "%CW" << DigitKey(kDigitKeys + 1) << "\n" << Text(kDigitKeys + 1) << "\n\n";
+        // A class prefix left inside a key: its home is that of the rest.
+        source << "%CW%CE" << DigitKey(kDigitKeys + 2) << "\n" << Text(kDigitKeys + 2) << "\n\n";
         source << DigitKey(7) << "\nsecond\n\n";
         source << "\xC3\x9Cnit 5\numlaut\n\nmenu\nMenu\n";
         source.close();
@@ -134,6 +137,8 @@ TEST_F(CollidingKeys, FindsEveryKeyOfASourceCatalogue) {
     cases.push_back({u"\u00DCnit 5", u"umlaut", -1});
     cases.push_back({u"\u00FCNIT 5", folds ? u"umlaut" : nullptr, -1});
     cases.push_back({u"tvq100_MSG_5000", nullptr, -1});
+    cases.push_back({u"%CW%CEtvq100_MSG_3002", u"Text 3002", 'W'});
+    cases.push_back({u"%CE%CWtvq100_MSG_3001", nullptr, -1});
     ExpectLookups(cases);
 }
 
