@@ -213,6 +213,13 @@ void KeyIndex::drop() {
     size_ = 0;
 }
 
+// The remainder from the sum's fraction of the size, which for 32-bit sums and sizes is exact:
+// a multiplication in place of a division on every lookup.
+size_t KeyIndex::home_of(uint32_t sum) const {
+    const uint64_t fraction = reciprocal_ * sum;
+    return static_cast<size_t>((static_cast<unsigned __int128>(fraction) * size_) >> 64);
+}
+
 uint32_t KeyIndex::rank_of(size_t slot) const {
     const Group& g = groups_[slot >> 6];
     return g.rank + bits_set(g.filled & ((uint64_t{1} << (slot & 63)) - 1));
@@ -304,6 +311,7 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         }
     }
     size_ = size;
+    reciprocal_ = ~uint64_t{0} / size + 1;
     groups_.assign((size + 63) / 64, Group{});
     size_t keys = 0;
     for (const Slot& s : db) {
@@ -398,8 +406,7 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     // The key hash takes a class prefix off once more: a key that still starts with one has its home
     // from the rest.
     const char16_t* rest = strip_class(bare);
-    // The DB's size fits 32 bits, and so the division does.
-    const size_t home = (rest == bare ? sum : key_sum(rest)) % static_cast<uint32_t>(size);
+    const size_t home = home_of(rest == bare ? sum : key_sum(rest));
     if (!filled(home)) {
         return {};
     }

@@ -67,6 +67,8 @@ private:
     };
 
     bool filled(size_t slot) const { return (groups_[slot >> 6].filled >> (slot & 63) & 1) != 0; }
+    // A key sum's slot: the sum modulo the DB's size.
+    size_t home_of(uint32_t sum) const;
     // The filled slots before `slot`: the place of its key in keys_.
     uint32_t rank_of(size_t slot) const;
     Record record_at(uint32_t record) const;
@@ -81,6 +83,7 @@ private:
     std::vector<Bucket> buckets_;    // only when some run is long
     std::vector<uint64_t> prefixes_; // two bits a key's first letters and digits
     size_t size_ = 0;
+    uint64_t reciprocal_ = 0; // 2^64 / size_, rounded up
 };
 
 } // namespace msg_detail
