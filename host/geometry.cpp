@@ -3,6 +3,7 @@
 #include "host/model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -112,22 +113,35 @@ bool in_loop(const Loop& loop, Vec3 p, Vec3 x, Vec3 y, double slack) {
     return inside && nearest > -slack;
 }
 
-void plane_hits(const Surface& s, Vec3 o, Vec3 d, double aperture, std::vector<RayHit>& hits) {
-    Vec3 n = normalized(s.axis);
+// The plane's own axes, in which its loops are tested.
+struct PlaneAxes {
+    Vec3 n, x, y;
+    explicit PlaneAxes(const Surface& s) : n(normalized(s.axis)), x(s.x_dir), y(cross(n, x)) {}
+};
+
+void plane_hits(const Surface& s, const LoopGrid* grid, Vec3 o, Vec3 d, double aperture,
+                std::vector<RayHit>& hits) {
+    const PlaneAxes axes(s);
+    const Vec3 n = axes.n, x = axes.x, y = axes.y;
     double denom = dot(d, n);
     if (std::abs(denom) < tiny) {
         return;
     }
     double t = dot(s.origin - o, n) / denom;
     Vec3 p = o + d * t;
-    Vec3 x = s.x_dir;
-    Vec3 y = cross(n, x);
     if (!in_loop(s.outer, p, x, y, aperture)) {
         return;
     }
-    for (const Loop& hole : s.inner) {
-        if (in_loop(hole, p, x, y, -aperture)) {
+    auto in_hole = [&](int k) { return in_loop(s.inner[k], p, x, y, -aperture); };
+    if (grid != nullptr) {
+        if (grid->any_near(dot(p, x), dot(p, y), in_hole)) {
             return;
+        }
+    } else {
+        for (std::size_t k = 0; k < s.inner.size(); ++k) {
+            if (in_hole(int(k))) {
+                return;
+            }
         }
     }
     hits.push_back({s.id, t, p});
@@ -252,11 +266,124 @@ Bounds surface_box(const Surface& s, Vec3& lo, Vec3& hi, double& grow) {
 
 } // namespace
 
+namespace {
+
+// Past this many inner loops a plane's loops get a grid.
+constexpr std::size_t many_loops = 8;
+// A loop whose box spans more cells than this is tested for every point instead.
+constexpr double wide_loop_cells = 16;
+
+// A loop's box in the plane's coordinates, grown by a margin for the rounding of the tests; false
+// where it is not finite. A point inside a polygon lies within its vertices' extent; a point
+// within the radius of a circle's centre lies within the radius times the axis's length of the
+// centre's coordinate.
+bool loop_box(const Loop& loop, const PlaneAxes& axes, double box[4]) {
+    box[0] = box[1] = inf;
+    box[2] = box[3] = -inf;
+    auto add = [&](double px, double py, double rx, double ry) {
+        box[0] = std::min(box[0], px - rx);
+        box[1] = std::min(box[1], py - ry);
+        box[2] = std::max(box[2], px + rx);
+        box[3] = std::max(box[3], py + ry);
+    };
+    if (loop.is_circle) {
+        add(dot(loop.center, axes.x), dot(loop.center, axes.y), loop.radius * length(axes.x),
+            loop.radius * length(axes.y));
+    } else {
+        for (Vec3 p : loop.points) {
+            add(dot(p, axes.x), dot(p, axes.y), 0, 0);
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (!std::isfinite(box[k])) {
+            return false;
+        }
+    }
+    double size = std::max({std::abs(box[0]), std::abs(box[1]), std::abs(box[2]), std::abs(box[3])});
+    double margin = 1e-9 * (1 + size);
+    box[0] -= margin;
+    box[1] -= margin;
+    box[2] += margin;
+    box[3] += margin;
+    return true;
+}
+
+} // namespace
+
+LoopGrid::LoopGrid(const Surface& plane) {
+    const PlaneAxes axes(plane);
+    std::vector<std::array<double, 4>> boxes(plane.inner.size());
+    std::vector<int> boxed;
+    for (std::size_t k = 0; k < plane.inner.size(); ++k) {
+        const Loop& loop = plane.inner[k];
+        if (!loop.is_circle && loop.points.size() < 3) {
+            continue; // such a loop holds no point
+        }
+        if (!loop_box(loop, axes, boxes[k].data())) {
+            everywhere_.push_back(int(k));
+            continue;
+        }
+        boxed.push_back(int(k));
+        if (boxed.size() == 1) {
+            x0_ = boxes[k][0], y0_ = boxes[k][1], x1_ = boxes[k][2], y1_ = boxes[k][3];
+        }
+        x0_ = std::min(x0_, boxes[k][0]), y0_ = std::min(y0_, boxes[k][1]);
+        x1_ = std::max(x1_, boxes[k][2]), y1_ = std::max(y1_, boxes[k][3]);
+    }
+    // About one cell a loop.
+    const int side = std::max(1, int(std::sqrt(double(boxed.size()))));
+    columns_ = rows_ = side;
+    width_ = x1_ > x0_ ? (x1_ - x0_) / side : 1;
+    height_ = y1_ > y0_ ? (y1_ - y0_) / side : 1;
+    starts_.assign(std::size_t(columns_) * rows_ + 1, 0);
+    std::vector<std::array<int, 4>> spans; // first and last column and row of each boxed loop
+    for (std::size_t i = 0; i < boxed.size(); ++i) {
+        const auto& b = boxes[boxed[i]];
+        const std::size_t lo = cell_at(b[0], b[1]), hi = cell_at(b[2], b[3]);
+        const std::array<int, 4> span{int(lo % columns_), int(hi % columns_), int(lo / columns_),
+                                      int(hi / columns_)};
+        if (double(span[1] - span[0] + 1) * (span[3] - span[2] + 1) > wide_loop_cells) {
+            everywhere_.push_back(boxed[i]);
+            spans.push_back({0, -1, 0, -1});
+            continue;
+        }
+        spans.push_back(span);
+        for (int r = span[2]; r <= span[3]; ++r) {
+            for (int c = span[0]; c <= span[1]; ++c) {
+                ++starts_[std::size_t(r) * columns_ + c + 1];
+            }
+        }
+    }
+    for (std::size_t c = 1; c < starts_.size(); ++c) {
+        starts_[c] += starts_[c - 1];
+    }
+    items_.resize(std::size_t(starts_.back()));
+    std::vector<int> filled(starts_.begin(), starts_.end() - 1);
+    for (std::size_t i = 0; i < boxed.size(); ++i) {
+        const auto& span = spans[i];
+        for (int r = span[2]; r <= span[3]; ++r) {
+            for (int c = span[0]; c <= span[1]; ++c) {
+                items_[std::size_t(filled[std::size_t(r) * columns_ + c]++)] = boxed[i];
+            }
+        }
+    }
+}
+
+// The cell of a point within the extent; the far edges belong to the last cells.
+std::size_t LoopGrid::cell_at(double px, double py) const {
+    const int c = std::clamp(int((px - x0_) / width_), 0, columns_ - 1);
+    const int r = std::clamp(int((py - y0_) / height_), 0, rows_ - 1);
+    return std::size_t(r) * columns_ + c;
+}
+
 RayIndex::RayIndex(const std::vector<Surface>& surfaces) {
     boxes_.resize(surfaces.size());
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         const Surface& s = surfaces[i];
         group_of_[s.id] = s.same_group;
+        if (s.type == SurfaceType::plane && !s.quilt && s.inner.size() > many_loops) {
+            loop_grids_.emplace(int(i), LoopGrid(s));
+        }
         switch (surface_box(s, boxes_[i].lo, boxes_[i].hi, boxes_[i].grow)) {
         case Bounds::box:
             order_.push_back(int(i));
@@ -361,6 +488,11 @@ int RayIndex::group_of(int surface_id) const {
     return it == group_of_.end() ? 0 : it->second;
 }
 
+const LoopGrid* RayIndex::loops_of(int surface_index) const {
+    auto it = loop_grids_.find(surface_index);
+    return it == loop_grids_.end() ? nullptr : &it->second;
+}
+
 std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, const RayIndex& index, Vec3 origin,
                                   Vec3 direction, double aperture) {
     std::vector<RayHit> hits;
@@ -375,7 +507,7 @@ std::vector<RayHit> intersect_ray(const std::vector<Surface>& surfaces, const Ra
         const Surface& s = surfaces[i];
         switch (s.type) {
         case SurfaceType::plane:
-            plane_hits(s, origin, d, slack, hits);
+            plane_hits(s, index.loops_of(i), origin, d, slack, hits);
             break;
         case SurfaceType::cylinder:
         case SurfaceType::cone:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -51,9 +52,46 @@ struct RayHit {
     Vec3 point;
 };
 
+// The inner loops of a plane on a grid of the plane's coordinates (along its x direction and the
+// normal times it), so that a point of the plane is tested only against the loops whose boxes hold
+// it. Loops without a finite box, or whose box spans many cells, are tested for every point.
+class LoopGrid {
+public:
+    explicit LoopGrid(const Surface& plane);
+
+    // Whether test(k) holds for some inner loop k whose box holds the plane point at (px, py).
+    template <class Test> bool any_near(double px, double py, Test&& test) const {
+        for (int k : everywhere_) {
+            if (test(k)) {
+                return true;
+            }
+        }
+        if (!(px >= x0_ && px <= x1_ && py >= y0_ && py <= y1_)) {
+            return false;
+        }
+        const std::size_t cell = cell_at(px, py);
+        for (int i = starts_[cell]; i < starts_[cell + 1]; ++i) {
+            if (test(items_[i])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::size_t cell_at(double px, double py) const;
+
+    double x0_ = 0, y0_ = 0, x1_ = -1, y1_ = -1; // the cells' extent
+    double width_ = 1, height_ = 1;              // of a cell
+    int columns_ = 0, rows_ = 0;
+    std::vector<int> starts_; // each cell's first place in items_, then the end
+    std::vector<int> items_;  // loop indices, by cell
+    std::vector<int> everywhere_;
+};
+
 // A bounding-volume tree over the boxes of a part's surfaces, so that a ray query tests only the
-// surfaces whose boxes the line meets. It holds indices into the surface list it was built from and
-// answers for that list as it was.
+// surfaces whose boxes the line meets, and grids of the inner loops of planes that have many. It
+// holds indices into the surface list it was built from and answers for that list as it was.
 class RayIndex {
 public:
     explicit RayIndex(const std::vector<Surface>& surfaces);
@@ -63,6 +101,8 @@ public:
     void candidates(Vec3 origin, Vec3 direction, double slack, std::vector<int>& out) const;
     // The seam group of a surface id (0: none).
     int group_of(int surface_id) const;
+    // The grid of a plane's inner loops, or null where it has few.
+    const LoopGrid* loops_of(int surface_index) const;
 
 private:
     struct Box {
@@ -77,11 +117,12 @@ private:
     int build(int first, int count);
     static bool meets(const Box& box, Vec3 origin, Vec3 direction, double slack);
 
-    std::vector<Box> boxes_;    // by surface index
-    std::vector<int> order_;    // surface indices, leaves' ranges
-    std::vector<Node> nodes_;   // nodes_[0] is the root
+    std::vector<Box> boxes_;     // by surface index
+    std::vector<int> order_;     // surface indices, leaves' ranges
+    std::vector<Node> nodes_;    // nodes_[0] is the root
     std::vector<int> unbounded_; // surfaces without a finite box: always candidates
     std::unordered_map<int, int> group_of_;
+    std::unordered_map<int, LoopGrid> loop_grids_; // by surface index
 };
 
 // The hits of the line through origin along direction with the surfaces, nearest first. Depths are

@@ -1,12 +1,13 @@
 // Hole recognition (surface records, regions and classification) on synthetic parts of 100 to
-// 100,000 surfaces: through holes on a grid, each cylinder as two halves. The reference is a plain
-// pass over the same surfaces' data, so the ratio per size shows how far recognition is from linear.
+// 100,000 surfaces: through holes on a grid, each cylinder as two halves, in a plate whose two
+// faces have an opening a hole. The reference is a plain pass over the same surfaces' data; the
+// time per surface at each size shows how far recognition is from linear.
 #include "host/session.h"
 #include "plugin/base/host_binding.h"
-#include "toolkit/api/ozm_calls.h"
 #include "plugin/config/options.h"
 #include "plugin/holes/geometrie.h"
 #include "plugin/holes/utilities.h"
+#include "toolkit/api/ozm_calls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,16 @@ void attach() {
     attached = true;
 }
 
-// A part with surfaces / 2 through holes of diameter 4 in a plate 10 thick.
+kormo::Feature feature(int id, int type, const char* name) {
+    kormo::Feature f;
+    f.id = id;
+    f.type = type;
+    f.name = name;
+    return f;
+}
+
+// A part with surfaces / 2 through holes of diameter 4 in a plate 10 thick, whose top and bottom
+// faces have one inner loop a hole.
 Model* part(int surfaces) {
     static std::map<int, Model*> made;
     if (made.count(surfaces)) {
@@ -58,19 +68,32 @@ Model* part(int surfaces) {
     while (side * side < holes) {
         ++side;
     }
-    m->features.push_back({1, 917, "PLATE"});
+    m->features.push_back(feature(1, 917, "PLATE"));
     m->csys.push_back({2, "CS0", 1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
     int id = 10;
+    for (double z : {0.0, 10.0}) {
+        kormo::Surface face;
+        face.id = id++;
+        face.feature = 1;
+        face.origin = {0, 0, z};
+        face.axis = {0, 0, z == 0 ? -1.0 : 1.0};
+        double far = 10.0 * side;
+        face.outer.points = {{-5, -5, z}, {far, -5, z}, {far, far, z}, {-5, far, z}};
+        for (int h = 0; h < holes; ++h) {
+            face.inner.push_back({true, {}, {10.0 * (h % side), 10.0 * (h / side), z}, 2});
+        }
+        m->surfaces.push_back(face);
+    }
     for (int h = 0; h < holes; ++h) {
-        int feature = id++;
-        m->features.push_back({feature, 911, "HOLE"});
+        int hole = id++;
+        m->features.push_back(feature(hole, 911, "HOLE"));
         for (int half = 0; half < 2; ++half) {
             kormo::Surface s;
             s.id = id++;
             s.type = kormo::SurfaceType::cylinder;
-            s.feature = feature;
+            s.feature = hole;
             s.orientation = -1;
-            s.same_group = feature;
+            s.same_group = hole;
             s.origin = {10.0 * (h % side), 10.0 * (h / side), 10};
             s.axis = {0, 0, -1};
             s.radius = 2;
@@ -111,9 +134,8 @@ void collect(Model* m, CGeometrie& g) {
 }
 
 void per_surface(benchmark::State& state) {
-    state.counters["per_surface"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_surface"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void ours_recognition(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace msg_detail {
@@ -14,6 +15,21 @@ namespace {
 
 // A probe this short costs less than the hash table's own probing.
 constexpr uint32_t kShortRun = 8;
+// The letters and digits the filter of first units sees, and a weight for each (odd, from a
+// splitmix sequence) in the filter's hash of them.
+constexpr size_t kPrefixUnits = 12;
+constexpr auto kPrefixWeights = [] {
+    std::array<uint64_t, kPrefixUnits> weights{};
+    uint64_t x = 0;
+    for (uint64_t& w : weights) {
+        x += 0x9E3779B97F4A7C15ull;
+        uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        w = (z ^ (z >> 31)) | 1;
+    }
+    return weights;
+}();
 constexpr uint64_t kPrime = 1099511628211ull;
 constexpr uint64_t kBasis = 14695981039346656037ull;
 
@@ -42,6 +58,16 @@ uint64_t identity_of(const char16_t* bare) {
     return any ? finish(h) : raw_identity(bare);
 }
 
+// Fewer than four units as the word that holds them, zero above them: as memcpy lays them out.
+static_assert(std::endian::native == std::endian::little);
+uint64_t tail_word(const char16_t* unit, size_t count) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < count; ++i) {
+        word |= uint64_t{unit[i]} << (16 * i);
+    }
+    return word;
+}
+
 // The identity of a key whose folded units are at hand, four units a step. Keys that compare equal
 // are either both folded or both not, so the two kinds of identity never meet.
 uint64_t folded_identity(const char16_t* unit, size_t length) {
@@ -52,13 +78,31 @@ uint64_t folded_identity(const char16_t* unit, size_t length) {
         std::memcpy(&word, unit + k, sizeof word);
         h = (h ^ word) * kPrime;
     }
-    uint64_t word = 0;
-    std::memcpy(&word, unit + k, (length - k) * sizeof(char16_t));
-    h = (h ^ word) * kPrime;
+    h = (h ^ tail_word(unit + k, length - k)) * kPrime;
     // The product's low bits see only the inputs' low bits: the high ones are folded down.
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     return h ^ (h >> 33);
+}
+
+// ASCII folded as kAsciiKeyUnits does, but for the units folding must look at more closely: the
+// end and a placeholder's "%".
+constexpr char16_t kStop = 0xFFFF;
+constexpr auto kFoldOrStop = [] {
+    std::array<char16_t, 128> table{};
+    for (size_t c = 0; c < table.size(); ++c) {
+        table[c] = kAsciiKeyUnits.folded[c];
+    }
+    table[0] = table[u'%'] = kStop;
+    return table;
+}();
+
+// Without an instruction for it in the baseline the compiler calls out for std::popcount.
+uint32_t bits_set(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
 }
 
 bool same_key(const char16_t* key, const char16_t* bare) {
@@ -72,48 +116,87 @@ char16_t key_class_letter(const char16_t* key) {
 } // namespace
 
 // A key's letters and digits folded, as far as they fit; not `folded` where they do not (more than
-// kUnits of them, a fold past 16 bits, none at all): then only the full comparison decides.
+// kUnits of them, a fold past 16 bits, none at all): then only the full comparison decides. Folding
+// goes on from where it stopped, so that a miss can be turned away after its first units.
 struct FoldedKey {
     static constexpr size_t kUnits = 128;
+    enum class Fold { more, ended, unfoldable };
     char16_t unit[kUnits + 1];
     size_t length = 0;
     bool folded = false;
     uint32_t sum = 0; // key_sum of the key, where folded
+    Fold state = Fold::more;
+    const char16_t* rest; // where folding goes on
 
     // The weight key_sum gives the letter or digit at `index`.
     static uint32_t weight_at(size_t index) { return 18 + 7 * static_cast<uint32_t>(index); }
 
-    explicit FoldedKey(const char16_t* p) {
-        size_t n = 0;
-        uint32_t total = 0;
-        for (;;) {
+    explicit FoldedKey(const char16_t* p) : rest(p) {}
+
+    // Folds on until `until` letters and digits are at hand or the key ends.
+    void fold_to(size_t until) {
+        if (state != Fold::more) {
+            return;
+        }
+        // Locals, so that the stores of units leave the loop's state in registers.
+        size_t n = length;
+        const char16_t* p = rest;
+        Fold reached = Fold::more;
+        while (n < until) {
             // Plain ASCII without branches on the key's spelling: a unit that is no letter or digit
-            // folds to 0, adds nothing to the sum and is overwritten by the next.
-            if (const char16_t c = *p; c < 0x80 && c != u'%' && c != 0) {
-                const char16_t f = kAsciiKeyUnits.folded[c];
-                unit[n] = f;
-                total += weight_at(n) * f;
-                n += f != 0;
-                ++p;
-                if (n > kUnits) {
-                    return;
+            // folds to 0 and is overwritten by the next.
+            if (const char16_t c = *p; c < 0x80) {
+                if (const char16_t f = kFoldOrStop[c]; f != kStop) {
+                    unit[n] = f;
+                    n += f != 0;
+                    ++p;
+                    continue;
                 }
-                continue;
             }
             const char16_t c = next_key_unit(p);
             if (c == 0) {
+                reached = Fold::ended;
                 break;
             }
             const uint32_t f = key_fold(c);
             if (f > 0xFFFF || n == kUnits) {
-                return;
+                reached = Fold::unfoldable;
+                break;
             }
-            total += weight_at(n) * f;
             unit[n++] = static_cast<char16_t>(f);
         }
         length = n;
-        folded = n > 0;
-        sum = total;
+        rest = p;
+        state = reached;
+    }
+
+    // Folds the rest of the key and sums it.
+    void finish() {
+        fold_to(kUnits + 1);
+        folded = state == Fold::ended && length > 0;
+        if (folded) {
+            for (size_t i = 0; i < length; ++i) {
+                sum += weight_at(i) * unit[i];
+            }
+        }
+    }
+
+    // The identity of the first kPrefixUnits letters and digits, once folded that far; equal keys
+    // have equal prefixes. False where a fold past 16 bits comes first. The units are read one by
+    // one: words over them, just stored unit by unit, would wait for the stores.
+    bool prefix(uint64_t& identity) const {
+        if (state == Fold::unfoldable) {
+            return false;
+        }
+        const size_t n = std::min(length, kPrefixUnits);
+        uint64_t h = n * 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < n; ++i) {
+            h += unit[i] * kPrefixWeights[i];
+        }
+        h ^= h >> 31;
+        h *= 0xFF51AFD7ED558CCDull;
+        identity = h ^ (h >> 29);
+        return true;
     }
 
     uint64_t identity(const char16_t* bare) const {
@@ -122,25 +205,24 @@ struct FoldedKey {
 };
 
 void KeyIndex::drop() {
-    filled_.clear();
-    long_.clear();
-    ranks_.clear();
+    groups_.clear();
     keys_.clear();
     records_.clear();
     buckets_.clear();
+    prefixes_.clear();
     size_ = 0;
 }
 
+// The remainder from the sum's fraction of the size, which for 32-bit sums and sizes is exact:
+// a multiplication in place of a division on every lookup.
+size_t KeyIndex::home_of(uint32_t sum) const {
+    const uint64_t fraction = reciprocal_ * sum;
+    return static_cast<size_t>((static_cast<unsigned __int128>(fraction) * size_) >> 64);
+}
+
 uint32_t KeyIndex::rank_of(size_t slot) const {
-    static constexpr auto kBits = [] {
-        std::array<uint8_t, 256> bits{};
-        for (size_t i = 1; i < bits.size(); ++i) {
-            bits[i] = static_cast<uint8_t>(bits[i / 2] + (i & 1));
-        }
-        return bits;
-    }();
-    const uint32_t below = filled_[slot >> 3] & ((1u << (slot & 7)) - 1);
-    return ranks_[slot >> 3] + kBits[below];
+    const Group& g = groups_[slot >> 6];
+    return g.rank + bits_set(g.filled & ((uint64_t{1} << (slot & 63)) - 1));
 }
 
 KeyIndex::Record KeyIndex::record_at(uint32_t record) const {
@@ -159,8 +241,43 @@ bool KeyIndex::same(uint32_t record, const FoldedKey& query, const char16_t* bar
     if (r.length == kUnfolded || !query.folded) {
         return same_key(r.key, bare);
     }
-    return r.length == query.length && std::memcmp(records_.data() + record + kRecordWords, query.unit,
-                                                   query.length * sizeof(char16_t)) == 0;
+    if (r.length != query.length) {
+        return false;
+    }
+    // A record's units are followed by zeros up to its next eight bytes.
+    const uint64_t* stored = records_.data() + record + kRecordWords;
+    size_t k = 0;
+    for (; k + 4 <= query.length; k += 4, ++stored) {
+        uint64_t word;
+        std::memcpy(&word, query.unit + k, sizeof word);
+        if (word != *stored) {
+            return false;
+        }
+    }
+    return k == query.length || tail_word(query.unit + k, query.length - k) == *stored;
+}
+
+namespace {
+
+// The word of the prefix filter and the two bits in it that a prefix identity sets.
+struct PrefixBits {
+    size_t word;
+    uint64_t bits;
+};
+PrefixBits prefix_bits(uint64_t identity, size_t words) {
+    return {static_cast<size_t>(identity & (words - 1)),
+            uint64_t{1} << (identity >> 40 & 63) | uint64_t{1} << (identity >> 46 & 63)};
+}
+
+} // namespace
+
+bool KeyIndex::may_hold(const FoldedKey& query) const {
+    uint64_t identity = 0;
+    if (!query.prefix(identity)) {
+        return true;
+    }
+    const PrefixBits at = prefix_bits(identity, prefixes_.size());
+    return (prefixes_[at.word] & at.bits) == at.bits;
 }
 
 void KeyIndex::build(const std::vector<Slot>& db) {
@@ -169,38 +286,74 @@ void KeyIndex::build(const std::vector<Slot>& db) {
     if (size == 0) {
         return;
     }
-    std::vector<uint32_t> runs(size, 0);
+    // Filled slots from each one on up to the first empty one, and up to each one from the first
+    // after an empty one.
+    std::vector<uint32_t> runs(size, 0), backs(size, 0);
     auto empty = std::find_if(db.begin(), db.end(), [](const Slot& s) { return s.key == nullptr; });
     if (empty == db.end()) {
         runs.assign(size, static_cast<uint32_t>(size));
+        backs.assign(size, static_cast<uint32_t>(size));
     } else {
-        size_t at = static_cast<size_t>(empty - db.begin());
+        const size_t first_empty = static_cast<size_t>(empty - db.begin());
+        size_t at = first_empty;
         uint32_t run = 0;
         for (size_t step = 0; step < size; ++step) {
             at = at == 0 ? size - 1 : at - 1;
             run = db[at].key == nullptr ? 0 : run + 1;
             runs[at] = run;
         }
+        at = first_empty;
+        run = 0;
+        for (size_t step = 0; step < size; ++step) {
+            at = at + 1 == size ? 0 : at + 1;
+            run = db[at].key == nullptr ? 0 : run + 1;
+            backs[at] = run;
+        }
     }
     size_ = size;
-    filled_.assign((size + 7) / 8, 0);
-    ranks_.assign((size + 7) / 8, 0);
-    uint32_t keys = 0;
-    std::vector<uint64_t> identities;
+    reciprocal_ = ~uint64_t{0} / size + 1;
+    groups_.assign((size + 63) / 64, Group{});
+    size_t keys = 0;
+    for (const Slot& s : db) {
+        keys += s.key != nullptr;
+    }
+    // Sixteen bits a key: two of them wrongly set for about one miss in seventy.
+    size_t words = 1;
+    while (words * 4 < keys) {
+        words *= 2;
+    }
+    prefixes_.assign(words, 0);
+    struct Placed {
+        uint64_t identity;
+        uint32_t record;
+    };
+    std::vector<Placed> identities;
+    identities.reserve(keys);
+    uint32_t rank = 0;
     for (size_t slot = 0; slot < size; ++slot) {
-        if (slot % 8 == 0) {
-            ranks_[slot / 8] = keys;
+        if (slot % 64 == 0) {
+            groups_[slot / 64].rank = rank;
         }
         if (db[slot].key == nullptr) {
             continue;
         }
-        filled_[slot / 8] = static_cast<uint8_t>(filled_[slot / 8] | 1u << (slot % 8));
+        Group& g = groups_[slot / 64];
+        g.filled |= uint64_t{1} << (slot % 64);
+        if (runs[slot] > kShortRun) {
+            g.long_runs |= uint64_t{1} << (slot % 64);
+        }
         const char16_t* bare = strip_class(db[slot].key);
-        const FoldedKey folded(bare);
+        FoldedKey folded(bare);
+        folded.fold_to(kPrefixUnits);
+        if (uint64_t identity = 0; folded.prefix(identity)) {
+            const PrefixBits at = prefix_bits(identity, words);
+            prefixes_[at.word] |= at.bits;
+        }
+        folded.finish();
         const auto record = static_cast<uint32_t>(records_.size());
         const Record r{db[slot].key,
                        db[slot].text,
-                       runs[slot],
+                       backs[slot],
                        static_cast<uint32_t>(slot),
                        folded.folded ? static_cast<uint16_t>(folded.length) : kUnfolded,
                        key_class_letter(db[slot].key)};
@@ -209,31 +362,24 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         std::memcpy(records_.data() + record, &r, sizeof r);
         std::memcpy(records_.data() + record + kRecordWords, folded.unit, units * sizeof(char16_t));
         keys_.push_back({record, folded.folded ? folded.sum : key_sum(bare)});
-        identities.push_back(folded.identity(bare));
-        ++keys;
+        identities.push_back({folded.identity(bare), record});
+        ++rank;
     }
     if (std::none_of(runs.begin(), runs.end(), [](uint32_t run) { return run > kShortRun; })) {
         return;
     }
-    long_.assign(filled_.size(), 0);
-    for (size_t slot = 0; slot < size; ++slot) {
-        if (runs[slot] > kShortRun) {
-            long_[slot / 8] = static_cast<uint8_t>(long_[slot / 8] | 1u << (slot % 8));
-        }
-    }
     // At most two thirds full, so that a probe of the table mostly stays in one cache line.
     size_t capacity = 16;
-    while (capacity < size_t{keys} + keys / 2) {
+    while (capacity < keys + keys / 2) {
         capacity *= 2;
     }
     buckets_.assign(capacity, Bucket{});
-    for (uint32_t rank = 0; rank < keys; ++rank) {
-        const uint64_t identity = identities[rank];
-        size_t at = identity & (capacity - 1);
-        while (buckets_[at].rank != kNoKey) {
+    for (const Placed& p : identities) {
+        size_t at = p.identity & (capacity - 1);
+        while (buckets_[at].record != kNoKey) {
             at = (at + 1) & (capacity - 1);
         }
-        buckets_[at] = {static_cast<uint32_t>(identity >> 32), rank};
+        buckets_[at] = {static_cast<uint32_t>(p.identity >> 32), p.record};
     }
 }
 
@@ -250,20 +396,25 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
         }
         return {};
     }
-    const FoldedKey query(bare);
+    FoldedKey query(bare);
+    query.fold_to(kPrefixUnits);
+    if (!may_hold(query)) {
+        return {};
+    }
+    query.finish();
     const uint32_t sum = query.folded ? query.sum : key_sum(bare);
     // The key hash takes a class prefix off once more: a key that still starts with one has its home
     // from the rest.
     const char16_t* rest = strip_class(bare);
-    const size_t home = (rest == bare ? sum : key_sum(rest)) % size;
-    if (!bit(filled_, home)) {
+    const size_t home = home_of(rest == bare ? sum : key_sum(rest));
+    if (!filled(home)) {
         return {};
     }
-    uint32_t rank = rank_of(home);
-    if (long_.empty() || !bit(long_, home)) {
+    if ((groups_[home >> 6].long_runs >> (home & 63) & 1) == 0) {
         // The run's keys follow one another in slot order, up to its wrap past the last slot.
+        uint32_t rank = rank_of(home);
         size_t slot = home;
-        for (size_t probes = 0; probes < size && bit(filled_, slot); ++probes) {
+        for (size_t probes = 0; probes < size && filled(slot); ++probes) {
             if (const KeyRef k = keys_[rank]; k.tag == sum && same(k.record, query, bare)) {
                 return hit(k.record);
             }
@@ -273,25 +424,20 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
         return {};
     }
     const uint64_t identity = query.identity(bare);
-    // Of the equal keys, a probe reaches the nearest one after home, if no empty slot comes first.
+    // Of the equal keys, a probe reaches the nearest one after home, if no empty slot comes first:
+    // the slots from home to the key's are all filled.
     const size_t mask = buckets_.size() - 1;
     uint32_t best = kNoKey;
     size_t best_distance = size;
-    // The home's run, read once an identity matches: most misses never reach the home record.
-    size_t run = 0;
-    for (size_t at = identity & mask; buckets_[at].rank != kNoKey; at = (at + 1) & mask) {
+    for (size_t at = identity & mask; buckets_[at].record != kNoKey; at = (at + 1) & mask) {
         const Bucket& b = buckets_[at];
         if (b.identity != static_cast<uint32_t>(identity >> 32)) {
             continue;
         }
-        if (run == 0) {
-            run = record_at(keys_[rank].record).run;
-        }
-        const uint32_t record = keys_[b.rank].record;
-        const size_t slot = record_at(record).slot;
-        const size_t distance = slot >= home ? slot - home : slot + size - home;
-        if (distance < run && distance < best_distance && same(record, query, bare)) {
-            best = record;
+        const Record r = record_at(b.record);
+        const size_t distance = r.slot >= home ? r.slot - home : r.slot + size - home;
+        if (distance < r.back && distance < best_distance && same(b.record, query, bare)) {
+            best = b.record;
             best_distance = distance;
         }
     }

@@ -375,8 +375,11 @@ extern "C" int msg_getplace(const char16_t* key, const char16_t* file_name, int 
     key = strip_class(key);
     size_t slot = msg_key_hash(key);
     int probes = 0;
+    // Only a run mode reports duplicates: without one the probe needs no comparison, which in the
+    // long runs of keys that differ in a few digits would make loading quadratic in comparisons.
+    const bool report_duplicates = run_mode_get() != 0;
     while (s.db[slot].key != nullptr) {
-        if (msg_key_equal(strip_class(s.db[slot].key), key) && run_mode_get() != 0) {
+        if (report_duplicates && msg_key_equal(strip_class(s.db[slot].key), key)) {
             std::string k = btk::u16::to_utf8(key);
             ct_printf("Duplicate message: '%s'\n", k.c_str());
             log_error(wformat("\nDuplicate Message: on line %d in file %s\n  %s\n", line,

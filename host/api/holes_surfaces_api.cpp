@@ -114,13 +114,18 @@ int host_surface_type(SurfaceType type) {
     return 0;
 }
 
-// The point of a surface of revolution at the angle u around its axis and v along it (for a torus:
-// v around its tube, both in degrees), and the unit normal that points out of the material.
-void evaluate(const Surface& s, double u, double v, Vec3* point, Vec3* normal) {
-    Vec3 z = normalized(s.axis);
-    Vec3 x = normalized(s.x_dir);
-    Vec3 y = cross(z, x);
-    Vec3 radial = x * std::cos(u * hole_radians) + y * std::sin(u * hole_radians);
+// A surface's axes, and its radial direction at the angle u (in degrees) around its axis.
+struct SurfaceFrame {
+    Vec3 z, x, y;
+    explicit SurfaceFrame(const Surface& s) : z(normalized(s.axis)), x(normalized(s.x_dir)), y(cross(z, x)) {}
+    Vec3 radial(double u) const { return x * std::cos(u * hole_radians) + y * std::sin(u * hole_radians); }
+};
+
+// The point of a surface of revolution at the radial direction and v along its axis (for a torus:
+// v around its tube, in degrees), and the unit normal that points out of the material.
+void evaluate_at(const Surface& s, const SurfaceFrame& frame, Vec3 radial, double v, Vec3* point,
+                 Vec3* normal) {
+    const Vec3 z = frame.z;
     Vec3 outward;
     switch (s.type) {
     case SurfaceType::plane:
@@ -147,6 +152,12 @@ void evaluate(const Surface& s, double u, double v, Vec3* point, Vec3* normal) {
     }
     // Orientation 1: the geometric normal points out of the material; -1: into it.
     *normal = s.orientation == -1 ? outward * -1.0 : outward;
+}
+
+// The same at the angle u around the axis (in degrees).
+void evaluate(const Surface& s, double u, double v, Vec3* point, Vec3* normal) {
+    const SurfaceFrame frame(s);
+    evaluate_at(s, frame, frame.radial(u), v, point, normal);
 }
 
 } // namespace
@@ -255,12 +266,15 @@ int OzmSurfaceExtremesEval_v(int, OzmSurface surface, const double* direction, d
     double lo_d = 0, hi_d = 0;
     bool first = true;
     constexpr int steps = 72;
+    // The frame once a surface and the radial direction once an angle: the samples are the same.
+    const SurfaceFrame frame(*s);
     for (int i = 0; i <= steps; ++i) {
         double u = s->u0 + (s->u1 - s->u0) * i / steps;
+        const Vec3 radial = frame.radial(u);
         for (int j = 0; j <= steps; ++j) {
             double v = s->v0 + (s->v1 - s->v0) * j / steps;
             Vec3 p, n;
-            evaluate(*s, u, v, &p, &n);
+            evaluate_at(*s, frame, radial, v, &p, &n);
             double t = dot(p, d);
             if (first || t < lo_d) {
                 lo = p;

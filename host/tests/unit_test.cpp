@@ -279,6 +279,49 @@ TEST(RayQueries, CrossHoleWallsAndGiveSignedDepths) {
     expect_hits(shoot(m, {5, 5, 100}, {0, 0, 0}), {}, "no direction");
 }
 
+// A plate at z = 0 with 400 round openings of radius 1 on a grid 3 apart, a square opening beside
+// them and a long slot between the first two columns: a ray down through a point meets the plate
+// unless the point lies in an opening by more than the aperture.
+TEST(RayQueries, PassThroughThePlanesOpeningsAmongMany) {
+    Surface plate;
+    plate.id = 1;
+    plate.outer.points = {{-5, -5, 0}, {110, -5, 0}, {110, 70, 0}, {-5, 70, 0}};
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            plate.inner.push_back({true, {}, {3.0 * i, 3.0 * j, 0}, 1});
+        }
+    }
+    plate.inner.push_back({false, {{100, 0, 0}, {102, 0, 0}, {102, 2, 0}, {100, 2, 0}}, {}, 0});
+    plate.inner.push_back({false, {{1.25, 0, 0}, {1.75, 0, 0}, {1.75, 57, 0}, {1.25, 57, 0}}, {}, 0});
+    const std::vector<Surface> surfaces{plate};
+    struct Case {
+        double x, y;
+        bool hits;
+    };
+    const Case cases[] = {
+        {15, 21, false},     // an opening's centre
+        {15.9995, 21, true}, // inside by less than the aperture: on its edge
+        {15.998, 21, false}, // inside by more
+        {16.5, 21, true},    // between openings
+        {0, 0, false},       // the first opening
+        {57, 57, false},     // the last
+        {58.5, 58.5, true},  // past the grid of openings
+        {101, 1, false},     // the square opening
+        {103, 1, true},      // beside it
+        {1.5, 10, false},    // the slot
+        {2.1, 10, true},     // between the slot and the next column
+        {-4, 69, true},      // a corner of the plate
+        {-6, 0, false},      // off the plate
+    };
+    for (const Case& c : cases) {
+        std::vector<RayHit> hits = intersect_ray(surfaces, {c.x, c.y, 10}, {0, 0, -1}, 0.001);
+        ASSERT_EQ(hits.size(), c.hits ? 1u : 0u) << c.x << " " << c.y;
+        if (c.hits) {
+            EXPECT_NEAR(hits[0].depth, 10, 1e-9) << c.x << " " << c.y;
+        }
+    }
+}
+
 TEST(Script, ReadsEveryStep) {
     Script s = Script::parse("# a comment\n"
                              "command tvq100_MNU_create\n"

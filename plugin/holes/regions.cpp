@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -41,6 +43,102 @@ double cross_length(const double* a, const double* b) {
     double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
     return std::sqrt(x * x + y * y + z * z);
 }
+
+// Whether a surface lies on an axis: parallel, and its position at the axis's point or on its line.
+bool on_axis(const SBohrachse& a, const SInnenRotFl& s, double eps) {
+    if (cross_length(a.Direction, s.Direction) > eps) {
+        return false;
+    }
+    double d[3] = {a.Point[0] - s.Position[0], a.Point[1] - s.Position[1], a.Point[2] - s.Position[2]};
+    return std::sqrt(dot3(d, d)) < eps || cross_length(d, a.Direction) < eps;
+}
+
+// The axes by the foot of their line (its point nearest the origin) on a grid of cells wider than
+// the distance between the feet of a surface's line and of any axis it lies on: with unit
+// directions at most eps * (1 + R + eps) for positions within R of the origin. So the first axis a
+// surface lies on is among the axes of the 27 cells around the surface's own foot, and merging
+// stays linear in the surfaces. Without unit directions, finite positions or a tolerance of at least
+// 0.00001 every axis shares one cell, which is the plain scan.
+class AxisGrid {
+public:
+    AxisGrid(const std::vector<SInnenRotFl*>& all, double eps) : eps_(eps) {
+        double reach = 0;
+        bool regular = std::isfinite(eps) && eps >= 1e-5;
+        for (const SInnenRotFl* s : all) {
+            double length = std::sqrt(dot3(s->Direction, s->Direction));
+            const double distance = std::sqrt(dot3(s->Position, s->Position));
+            regular = regular && std::fabs(length - 1) <= 1e-9 && std::isfinite(distance);
+            reach = std::max(reach, distance);
+        }
+        cell_ = 2 * eps * (1 + reach + eps) + 1e-9 * (1 + reach);
+        gridded_ = regular && std::isfinite(cell_) && cell_ > 0;
+    }
+
+    // The first of the axes that the surface lies on, or -1.
+    int find(const std::vector<SBohrachse>& axes, const SInnenRotFl& s) const {
+        int first = -1;
+        if (!gridded_) {
+            scan(0, axes, s, first);
+            return first;
+        }
+        Cell c = cell_of(s.Position, s.Direction);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dz = -1; dz <= 1; ++dz) {
+                    scan(key({c.x + dx, c.y + dy, c.z + dz}), axes, s, first);
+                }
+            }
+        }
+        return first;
+    }
+
+    void add(const SBohrachse& axis, int index) {
+        cells_[gridded_ ? key(cell_of(axis.Point, axis.Direction)) : 0].push_back(index);
+    }
+
+private:
+    struct Cell {
+        std::int64_t x, y, z;
+    };
+
+    Cell cell_of(const double* point, const double* direction) const {
+        double along = dot3(point, direction);
+        auto at = [&](int k) {
+            return static_cast<std::int64_t>(std::floor((point[k] - along * direction[k]) / cell_));
+        };
+        return {at(0), at(1), at(2)};
+    }
+
+    // Feet lie within R of the origin, so cells within 1 / (2 eps) on each axis: 21 bits for an eps
+    // of at least 0.00001.
+    static std::uint64_t key(Cell c) {
+        constexpr std::int64_t offset = 1 << 20;
+        return (std::uint64_t(c.x + offset) << 42) | (std::uint64_t(c.y + offset) << 21) |
+               std::uint64_t(c.z + offset);
+    }
+
+    // A cell's axes are in ascending order: the first the surface lies on is the cell's answer.
+    void scan(std::uint64_t at, const std::vector<SBohrachse>& axes, const SInnenRotFl& s, int& first) const {
+        auto it = cells_.find(at);
+        if (it == cells_.end()) {
+            return;
+        }
+        for (int index : it->second) {
+            if (first >= 0 && index >= first) {
+                return;
+            }
+            if (on_axis(axes[index], s, eps_)) {
+                first = index;
+                return;
+            }
+        }
+    }
+
+    double eps_;
+    double cell_ = 0;
+    bool gridded_ = false;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+};
 
 bool is_plane(const SInnenRotFl& s) {
     return s.iSurfaceType == OZM_SRF_PLANE;
@@ -132,31 +230,22 @@ int CGeometrie::ErmittleFlaechenbereiche() {
         }
     }
     std::vector<SBohrachse> axes;
+    AxisGrid grid(all, eps);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (CUtilities::CheckUserAbort() == OZM_TK_USER_ABORT) {
             return OZM_TK_USER_ABORT;
         }
         const SInnenRotFl& s = *all[i];
-        SBohrachse* found = nullptr;
-        for (SBohrachse& a : axes) {
-            if (cross_length(a.Direction, s.Direction) > eps) {
-                continue;
-            }
-            double d[3] = {a.Point[0] - s.Position[0], a.Point[1] - s.Position[1],
-                           a.Point[2] - s.Position[2]};
-            if (std::sqrt(dot3(d, d)) < eps || cross_length(d, a.Direction) < eps) {
-                found = &a;
-                break;
-            }
-        }
-        if (found) {
-            found->Indexes.push_back(static_cast<int>(i));
+        int found = grid.find(axes, s);
+        if (found >= 0) {
+            axes[found].Indexes.push_back(static_cast<int>(i));
         } else {
             SBohrachse axis;
             std::copy(s.Position, s.Position + 3, axis.Point);
             std::copy(s.Direction, s.Direction + 3, axis.Direction);
             axis.Indexes.push_back(static_cast<int>(i));
             axes.push_back(axis);
+            grid.add(axes.back(), static_cast<int>(axes.size()) - 1);
         }
     }
 

@@ -3,7 +3,8 @@
 // which start a long run; each key, in slot order, has its weighted sum and a record (its key, text
 // and folded letters and digits), so that a probe passes keys that cannot be equal without reading
 // them and a hit reads one record. For long runs (keys that differ only in a few digits share a few
-// home slots) a hash table of the keys finds the nearest equal one. Built after loading and never
+// home slots) a hash table of the keys finds the nearest equal one. A filter of the keys' first
+// letters and digits turns most misses away after folding only those. Built after loading and never
 // stored; a change to the DB drops it, and lookups then probe the DB itself.
 #pragma once
 
@@ -32,17 +33,16 @@ public:
     KeyHit find(const std::vector<Slot>& db, const char16_t* bare) const;
 
 private:
-    // A key of the hash table: the high half of its identity (the low half places it) and its place
-    // in keys_.
+    // A key of the hash table: the high half of its identity (the low half places it) and its record.
     struct Bucket {
         uint32_t identity = 0;
-        uint32_t rank = kNoKey;
+        uint32_t record = kNoKey;
     };
     // A key's record in records_, followed by its folded units.
     struct Record {
         const char16_t* key;
         const char16_t* text;
-        uint32_t run; // filled slots from this one on, up to the first empty one
+        uint32_t back; // filled slots up to this one, from the first after an empty one
         uint32_t slot;
         uint16_t length; // folded units; kUnfolded where only the full comparison decides
         char16_t letter; // the class letter, 0 for none
@@ -58,22 +58,32 @@ private:
     static constexpr uint16_t kUnfolded = 0xFFFF;
     static constexpr uint32_t kNoKey = 0xFFFFFFFF;
 
-    static bool bit(const std::vector<uint8_t>& bits, size_t slot) {
-        return (bits[slot >> 3] >> (slot & 7) & 1) != 0;
-    }
+    // Sixty-four slots: which are filled, which start a long run (a probe from them asks buckets_),
+    // and the filled slots before them.
+    struct Group {
+        uint64_t filled = 0;
+        uint64_t long_runs = 0;
+        uint32_t rank = 0;
+    };
+
+    bool filled(size_t slot) const { return (groups_[slot >> 6].filled >> (slot & 63) & 1) != 0; }
+    // A key sum's slot: the sum modulo the DB's size.
+    size_t home_of(uint32_t sum) const;
     // The filled slots before `slot`: the place of its key in keys_.
     uint32_t rank_of(size_t slot) const;
     Record record_at(uint32_t record) const;
     bool same(uint32_t record, const FoldedKey& query, const char16_t* bare) const;
     KeyHit hit(uint32_t record) const;
+    // Whether some key may begin with the query's first letters and digits (false: none does).
+    bool may_hold(const FoldedKey& query) const;
 
-    std::vector<uint8_t> filled_; // a bit a slot
-    std::vector<uint8_t> long_;   // a bit a slot: its run is long, a probe from it asks buckets_
-    std::vector<uint32_t> ranks_; // filled slots before each group of eight
-    std::vector<KeyRef> keys_;    // in slot order
+    std::vector<Group> groups_;
+    std::vector<KeyRef> keys_; // in slot order
     std::vector<uint64_t> records_;
-    std::vector<Bucket> buckets_; // only when some run is long
+    std::vector<Bucket> buckets_;    // only when some run is long
+    std::vector<uint64_t> prefixes_; // two bits a key's first letters and digits
     size_t size_ = 0;
+    uint64_t reciprocal_ = 0; // 2^64 / size_, rounded up
 };
 
 } // namespace msg_detail

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +44,8 @@ std::string Text(int i) {
     return "Text " + std::to_string(i);
 }
 
-// Source: the digit keys, a class-lettered key, a second text for key 7 and two keys of other letters.
+// Source: the digit keys, a class-lettered key, one with a second class prefix inside it, a second
+// text for key 7 and two keys of other letters.
 // Compiled: the digit keys at the slots the writer gives them, and key 5000 moved to a slot that no
 // probe from its home reaches.
 class CollidingKeys : public ::testing::Test {
@@ -58,6 +62,8 @@ protected:
             compiled.push_back({Wide(DigitKey(i)), Wide(Text(i))});
         }
         source << "%CW" << DigitKey(kDigitKeys + 1) << "\n" << Text(kDigitKeys + 1) << "\n\n";
+        // A class prefix left inside a key: its home is that of the rest.
+        source << "%CW%CE" << DigitKey(kDigitKeys + 2) << "\n" << Text(kDigitKeys + 2) << "\n\n";
         source << DigitKey(7) << "\nsecond\n\n";
         source << "\xC3\x9Cnit 5\numlaut\n\nmenu\nMenu\n";
         source.close();
@@ -131,6 +137,8 @@ TEST_F(CollidingKeys, FindsEveryKeyOfASourceCatalogue) {
     cases.push_back({u"\u00DCnit 5", u"umlaut", -1});
     cases.push_back({u"\u00FCNIT 5", folds ? u"umlaut" : nullptr, -1});
     cases.push_back({u"tvq100_MSG_5000", nullptr, -1});
+    cases.push_back({u"%CW%CEtvq100_MSG_3002", u"Text 3002", 'W'});
+    cases.push_back({u"%CE%CWtvq100_MSG_3001", nullptr, -1});
     ExpectLookups(cases);
 }
 
@@ -142,9 +150,28 @@ TEST_F(CollidingKeys, FindsKeysAtTheSlotsAProbeReachesInACompiledCatalogue) {
     ExpectLookups(cases);
 }
 
-// Keys past the 128 letters and digits that a lookup folds inline, keys without letters or digits
-// (compared unit for unit), a placeholder and word keys in short runs, each
-// looked up in other spellings and one unit away, from a source and from a compiled catalogue.
+// The messages as a source catalogue `<name>.txt` and a compiled one `<name>.cmp` for a DB of
+// `db_size` slots, with the indexes `<name>_source` and `<name>_compiled`, in a text folder under
+// `folder` that the search list then names.
+void WriteCatalogues(const char* folder, const std::string& name, const std::vector<msgtest::Keyed>& stored,
+                     int32_t db_size) {
+    fs::path text = fs::current_path() / folder / "text/usascii";
+    fs::create_directories(text);
+    std::ofstream source(text / (name + ".txt"), std::ios::binary);
+    for (const msgtest::Keyed& m : stored) {
+        source << btk::u16::to_utf8(m.key) << "\n" << btk::u16::to_utf8(m.text) << "\n\n";
+    }
+    source.close();
+    std::ofstream(text / (name + ".cmp"), std::ios::binary) << msgtest::Compiled(stored, db_size);
+    std::ofstream(text / (name + "_source.ndx")) << name << ".txt\n";
+    std::ofstream(text / (name + "_compiled.ndx")) << name << ".cmp\n";
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+}
+
+// Keys past the 128 letters and digits that a lookup folds inline, keys around the twelve letters
+// and digits that a miss is first turned away on, keys without letters or digits (compared unit for
+// unit), a placeholder and word keys in short runs, each looked up in other spellings and one unit
+// away, from a source and from a compiled catalogue.
 TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
     const std::string a127(127, 'a'), a128(128, 'a');
     const std::vector<msgtest::Keyed> stored = {
@@ -153,18 +180,9 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
         {u"--", u"two dashes"},         {u"-- -", u"dashes and a space"},
         {u"%1", u"placeholder alone"},  {u"open %1 file", u"Open file"},
         {u"hole table", u"Hole table"}, {u"hole tables", u"Hole tables"},
+        {u"abcdef ghijkl", u"12"},      {u"abcdef ghijklm", u"13"},
     };
-    fs::path text = fs::current_path() / "spellings/text/usascii";
-    fs::create_directories(text);
-    std::ofstream source(text / "words.txt", std::ios::binary);
-    for (const msgtest::Keyed& m : stored) {
-        source << btk::u16::to_utf8(m.key) << "\n" << btk::u16::to_utf8(m.text) << "\n\n";
-    }
-    source.close();
-    std::ofstream(text / "words.cmp", std::ios::binary) << msgtest::Compiled(stored, 97);
-    std::ofstream(text / "words_source.ndx") << "words.txt\n";
-    std::ofstream(text / "words_compiled.ndx") << "words.cmp\n";
-    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+    WriteCatalogues("spellings", "words", stored, 97);
 
     const std::u16string upper128 = Wide(std::string(128, 'A'));
     struct Case {
@@ -191,6 +209,12 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
         {u"HOLE_TABLE", u"Hole table"},
         {u"holetables", u"Hole tables"},
         {u"hole tablex", nullptr},
+        {u"ABCDEF_GHIJKL", u"12"},
+        {u"Abcdef-Ghijk-lm", u"13"},
+        {u"abcdef ghijkln", nullptr},
+        {u"abcdef ghijk", nullptr},
+        {u"abcdef ghijklmn", nullptr},
+        {u"abcdeg ghijkl", nullptr},
     };
     for (const char16_t* index : {u"words_source", u"words_compiled"}) {
         ASSERT_EQ(OzmIDMsgInit(index), 0);
@@ -204,6 +228,90 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
                 EXPECT_EQ(std::u16string(found), c.text) << key;
             }
         }
+    }
+}
+
+// Random keys that share a few leading words, so that many agree in their first letters and digits,
+// looked up in random other spellings and one letter or digit away. A key is found exactly when its
+// letters and digits, case folded, are those of a stored key: the map of those forms says what each
+// lookup must give, from a source and from a compiled catalogue.
+TEST(KeySpellings, RandomSpellingsFindExactlyTheKeysWithTheirLettersAndDigits) {
+    std::mt19937 random(2401);
+    const char* leads[] = {"tvq100_GUI_", "tvq100_MSG_", "hole chart ", ""};
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    auto folded = [](const std::string& key) {
+        std::string f;
+        for (char c : key) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                f += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        return f;
+    };
+    std::map<std::string, std::u16string> texts; // by folded form
+    std::vector<msgtest::Keyed> stored;
+    std::vector<std::string> keys;
+    while (stored.size() < 1500) {
+        std::string key = leads[random() % 4];
+        for (int n = 1 + static_cast<int>(random() % 14); n > 0; --n) {
+            key += letters[random() % 36];
+        }
+        if (texts.emplace(folded(key), Wide("text " + std::to_string(stored.size()))).second) {
+            stored.push_back({Wide(key), texts[folded(key)]});
+            keys.push_back(key);
+        }
+    }
+    // Another spelling: case flipped at random, separators dropped, added or changed.
+    auto respell = [&](const std::string& key) {
+        std::string out;
+        for (char c : key) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                if (random() % 3 != 0) {
+                    out += "_- "[random() % 3];
+                }
+                continue;
+            }
+            if (random() % 5 == 0) {
+                out += '-';
+            }
+            out += random() % 2 ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        }
+        return out;
+    };
+    std::vector<std::string> queries;
+    for (const std::string& key : keys) {
+        queries.push_back(respell(key));
+        std::string changed = key;
+        size_t at = random() % changed.size();
+        switch (random() % 3) {
+        case 0:
+            changed[at] = letters[random() % 36];
+            break;
+        case 1:
+            changed.insert(at, 1, letters[random() % 36]);
+            break;
+        default:
+            changed.erase(at, 1);
+        }
+        queries.push_back(respell(changed));
+    }
+
+    WriteCatalogues("random", "random", stored, 2003);
+    for (const char16_t* index : {u"random_source", u"random_compiled"}) {
+        ASSERT_EQ(OzmIDMsgInit(index), 0);
+        int found = 0;
+        for (const std::string& query : queries) {
+            const char16_t* got = msg_find_by_key(Wide(query).c_str(), nullptr, 0);
+            auto expected = texts.find(folded(query));
+            if (expected == texts.end()) {
+                EXPECT_EQ(got, nullptr) << query;
+            } else {
+                ASSERT_NE(got, nullptr) << query;
+                EXPECT_EQ(std::u16string(got), expected->second) << query;
+                ++found;
+            }
+        }
+        EXPECT_GE(found, static_cast<int>(keys.size()));
     }
 }
 

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -148,6 +150,92 @@ TEST_F(Recognition, RegionsFollowTheAxesInCollectionOrder) {
     EXPECT_NEAR(region(4)->dAxialStart, 15, 1e-9);
     // The thread surface follows the core it is cut into.
     EXPECT_EQ(region(5)->Surface(2)->iThread, 1);
+}
+
+// Cylinders {id, position, direction} merge into the first axis they lie on: parallel within the
+// tolerance, and at the axis's point or within the tolerance of its line, however far along it.
+TEST_F(Recognition, SurfacesJoinTheFirstAxisTheyLieOn) {
+    struct Cylinder {
+        int id;
+        std::array<double, 3> position, direction;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Cylinder> cylinders;
+        std::vector<std::vector<int>> regions; // ids per region, in the order of the axes
+    };
+    const double tilt = 0.9e-4;
+    std::vector<Case> cases = {
+        {"far along one axis",
+         {{1, {1000, 0, 0}, {0, 0, 1}}, {2, {1000, 0, 5000}, {0, 0, 1}}, {3, {1000, 20, 0}, {0, 0, 1}}},
+         {{1, 2}, {3}}},
+        {"tilted within the tolerance far from the origin",
+         {{1, {5000, 0, 0}, {0, 0, 1}}, {2, {5000.00005, 0, 3000}, {std::sin(tilt), 0, std::cos(tilt)}}},
+         {{1, 2}}},
+        {"just beyond the tolerance",
+         {{1, {0, 0, 0}, {0, 0, 1}}, {2, {0.00015, 0, 7}, {0, 0, 1}}},
+         {{1}, {2}}},
+        {"opposite directions", {{1, {3, 4, 0}, {0, 0, 1}}, {2, {3, 4, -50}, {0, 0, -1}}}, {{1, 2}}},
+        {"the first of two axes within reach",
+         {{1, {0.00015, 0, 0}, {0, 0, 1}}, {2, {0, 0, 0}, {0, 0, 1}}, {3, {0.000075, 0, 1}, {0, 0, 1}}},
+         {{1, 3}, {2}}},
+        {"a direction not of unit length",
+         {{1, {0, 0, 500}, {0, 0, 2}}, {2, {0, 0, 0}, {0, 0, 1}}},
+         {{1, 2}}},
+        {"a position that is not a number",
+         {{1, {std::nan(""), 0, 0}, {0, 0, 1}}, {2, {0, 0, 0}, {0, 0, 1}}, {3, {0, 0, 5}, {0, 0, 1}}},
+         {{1}, {2, 3}}},
+    };
+    // Many axes, each with a second cylinder tilted in its own direction 3000 along it: the feet
+    // of the two lines lie apart by 0.27, across the cells of any grid finer than that.
+    Case many{"many tilted axes", {}, {}};
+    const int axes = 300;
+    for (int k = 0; k < axes; ++k) {
+        double x = 300.0 * (k % 20) - 3000, y = 300.0 * (k / 20) - 2000;
+        many.cylinders.push_back({k + 1, {x, y, 0}, {0, 0, 1}});
+        many.regions.push_back({k + 1, k + 1 + axes});
+    }
+    for (int k = 0; k < axes; ++k) {
+        const auto& first = many.cylinders[k].position;
+        double phi = k * 0.7;
+        many.cylinders.push_back(
+            {k + 1 + axes,
+             {first[0] + 3e-5 * std::cos(phi + 1), first[1] + 3e-5 * std::sin(phi + 1), 3000},
+             {std::sin(tilt) * std::cos(phi), std::sin(tilt) * std::sin(phi), std::cos(tilt)}});
+    }
+    cases.push_back(many);
+
+    g_Options.EPSILON_BORETABLE = 0.0001;
+    for (const Case& c : cases) {
+        recognizer.Clear();
+        ASSERT_EQ(OzmArrayAlloc(0, sizeof(SInnenRotFl*), 1, &recognizer.m_InnenRotFlListe), 0);
+        for (const Cylinder& cyl : c.cylinders) {
+            auto* s = new SInnenRotFl;
+            s->iSurfaceId = cyl.id;
+            s->iSurfaceType = OZM_SRF_CYL;
+            s->dDiameter = s->dDiameter2 = 4;
+            double length = std::hypot(cyl.direction[0], cyl.direction[1], cyl.direction[2]);
+            for (int k = 0; k < 3; ++k) {
+                s->Position[k] = cyl.position[k];
+                s->Direction[k] = cyl.direction[k];
+                // Long enough that the cylinders of one axis touch along it.
+                s->Min[k] = cyl.position[k] - 1e4 * cyl.direction[k] / length;
+                s->Max[k] = cyl.position[k] + 1e4 * cyl.direction[k] / length;
+            }
+            ASSERT_EQ(OzmArrayObjectAdd(&recognizer.m_InnenRotFlListe, -1, 1, &s), 0);
+        }
+        ASSERT_EQ(recognizer.ErmittleFlaechenbereiche(), 0) << c.name;
+        std::vector<std::vector<int>> regions;
+        for (int i = 0; i < recognizer.m_nFlaechenbereiche; ++i) {
+            std::vector<int> ids;
+            for (int k = 0; k < region(i)->iSurfaceCount; ++k) {
+                ids.push_back(region(i)->Surface(k)->iSurfaceId);
+            }
+            std::sort(ids.begin(), ids.end());
+            regions.push_back(ids);
+        }
+        EXPECT_EQ(regions, c.regions) << c.name;
+    }
 }
 
 TEST_F(Recognition, SplitCylinderIsOneSurfaceOfTwoHalves) {
