@@ -21,6 +21,7 @@
 #include "ui/kernel/msg/msg.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -39,6 +40,19 @@ constexpr PairOperation kPairOperations[] = {
 };
 
 constexpr int kTakeFocusOnActionOp = 2137;
+
+// The operations every class offers the application through the superclass: geometry and the screen,
+// the trail and command flags of actions, native images, fonts, colours and texts, popup menus and the
+// default button, application actions, timers and trail actions, and the class and attribute
+// questions. The drop operations come only with drag and drop sites (class initialisation), the
+// internal operations only from the toolkit.
+constexpr int32_t kAvailableOperations[] = {
+    2003, 2155, 2218, 2296, 2005, 2348, 2268, 2156, 2157, 2158, 2297, 2381, 2382, 2383, 2384, 2385, 2386,
+    2142, 2184, 2185, 2250, 2251, 2249, 2298, 2299, 2338, 2182, 2083, 2084, 2115, 2267, 2294, 2447, 2448,
+    2309, 2092, 2105, 2113, 2244, 2245, 2351, 2352, 2143, 2365, 2446, 2247, 2216, 2369, 2089, 2217, 2374,
+    2375, 2260, 2093, 2246, 2262, 2261, 2370, 2371, 2372, 2373, 2355, 2356, 2354, 2357, 2181, 2391, 2392,
+    2362, 2380, 2363, 2364, 2395, 2367, 2366, 2358, 2360, 2393, 2394, 2359, 2361, 2444, 2445,
+};
 
 // Whether an action moves the focus to the component that raises it: not for the actions of moving,
 // resizing, dragging, focus changes, timers, trails and the like.
@@ -310,7 +324,7 @@ int superclass_pre_callback(DBHandle component, int action) {
 
 } // namespace
 
-int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
+int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                                ui_creation_methods* creation_methods, ui_inst_methods* methods) {
     // Slots the superclass leaves empty take the kernel's defaults.
     *class_methods = ui_class_methods{};
@@ -330,5 +344,6 @@ int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
     methods->get_nursery = superclass_get_nursery;
     methods->child_reposition = superclass_child_reposition;
     methods->child_resize = superclass_child_resize;
-    return 0;
+    return _ui_krn_add_available_operations(class_key, kAvailableOperations,
+                                            int(std::size(kAvailableOperations)));
 }
