@@ -182,6 +182,35 @@ int _ui_krn_register_classes() {
     return result;
 }
 
+namespace {
+
+// The application's action list takes trail bits by list position, after the class initialisation
+// gave the timer, trail and drag actions the lowest free bits: an action outside the list whose bit a
+// listed action now holds moves to a free bit, so that each traced action keeps a bit of its own.
+void MoveDisplacedTrailBits(ui_class_record& record) {
+    std::vector<int32_t> displaced;
+    for (int action = 0; action < 128; ++action) {
+        const uint8_t bit = record.trail_map[action];
+        if (bit == 255 ||
+            std::find(record.actions.begin(), record.actions.end(), action) != record.actions.end()) {
+            continue;
+        }
+        const bool taken = std::any_of(record.actions.begin(), record.actions.end(), [&](int16_t listed) {
+            return listed >= 0 && listed < 128 && record.trail_map[listed] == bit;
+        });
+        if (taken) {
+            record.trail_map[action] = 255;
+            displaced.push_back(action);
+        }
+    }
+    if (!displaced.empty()) {
+        // Past 32 traced actions the moved ones stay untraced; the report says so.
+        _ui_krn_add_trail_actions(record.class_key, displaced.data(), int(displaced.size()));
+    }
+}
+
+} // namespace
+
 int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
     static const char* const kCaller = "_ui_krn_register_component_class";
     if (setup == nullptr) {
@@ -241,6 +270,7 @@ int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
             return -1;
         }
     }
+    MoveDisplacedTrailBits(record);
     return id;
 }
 

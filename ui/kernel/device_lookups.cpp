@@ -15,7 +15,6 @@
 
 namespace {
 
-
 DBHandle PopupAncestor(DBHandle component) {
     return DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_PopupAncestor)));
 }
@@ -186,6 +185,40 @@ DBHandle _ui_krn_find_menu(DBHandle component, const char* name) {
         return DB_NULL_HANDLE;
     }
     return menu;
+}
+
+int _ui_krn_in_menu(DBHandle component, DBHandle* menu) {
+    static const char* const kName = "_ui_krn_in_menu";
+    if (menu != nullptr) {
+        *menu = DB_NULL_HANDLE;
+    }
+    const DBHandle parent = _ui_krn_logical_parent(component);
+    if (parent == DB_NULL_HANDLE || !db_key_is_valid(parent)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get parent of component: %s", kName,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    const int parent_class = _ui_krn_get_class_id(parent);
+    if (parent_class < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get class of parent: %s", kName,
+                      _ui_msg_component_path(parent));
+        return -1;
+    }
+    switch (parent_class & UI_CLASS_ID_MASK) {
+    case UI_CLASS_MENU_PANE:
+        if (menu != nullptr) {
+            *menu = parent;
+        }
+        return 1;
+    case UI_CLASS_FLYOUT_BUTTON:
+        // A fly-out button inside a menu puts its tool bar in that menu too.
+        if (parent != component && _ui_krn_in_menu(parent, menu) != 0) {
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 int _ui_krn_build_complete_child_list(DBHandle component, int with_sub_components, DBHandle** children) {

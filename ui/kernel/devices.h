@@ -59,6 +59,9 @@ DBHandle _ui_krn_get_top_device(DBHandle component);
 const char* _ui_krn_cascade_menu_name(DBHandle button);
 // The MenuPane of that name among the direct subkeys of the component's device.
 DBHandle _ui_krn_find_menu(DBHandle component, const char* name);
+// 1 when the component lies in a MenuPane (also through FlyOutButtons), with that pane in *menu when
+// asked for; 0 when not, -1 when its parent or the parent's class cannot be had.
+int _ui_krn_in_menu(DBHandle component, DBHandle* menu);
 // The children (getmem, the caller's), sub-components only when asked, menus named by the component
 // after its subkeys, a Dialog's own MenuPanes left out; the desktop lists the devices. Their number.
 int _ui_krn_build_complete_child_list(DBHandle component, int with_sub_components, DBHandle** children);

@@ -23,9 +23,11 @@ constexpr int kTabKey = 9 << 16;
 constexpr int kShiftKey = 0x1000000;
 
 struct FocusHolder {
-    DBHandle component = DB_NULL_HANDLE; // has the focus
-    DBHandle device = DB_NULL_HANDLE;    // its component last received the focus
-    DBHandle last_set = DB_NULL_HANDLE;  // last given the focus through the kernel
+    DBHandle component = DB_NULL_HANDLE;     // has the focus
+    DBHandle device = DB_NULL_HANDLE;        // its component last received the focus
+    DBHandle last_set = DB_NULL_HANDLE;      // last given the focus through the kernel
+    DBHandle revert_focus = DB_NULL_HANDLE;  // takes the focus after the callback
+    DBHandle revert_dialog = DB_NULL_HANDLE; // is activated after the callback
 };
 
 FocusHolder& Holder() {
@@ -35,6 +37,20 @@ FocusHolder& Holder() {
 
 bool LiveKey(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key);
+}
+
+// A non-empty text the device holds for the attribute, else null.
+const char* DeviceText(DBHandle device, int attribute) {
+    const char* text = device != DB_NULL_HANDLE && _ui_krn_has_attr(device, attribute) == 1
+                           ? static_cast<const char*>(_ui_attr_retrieve_ptr(device, attribute))
+                           : nullptr;
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
+}
+
+// The device's child named by the attribute's text, the null handle for none.
+DBHandle DeviceChild(DBHandle device, int attribute) {
+    const char* name = DeviceText(device, attribute);
+    return name != nullptr ? _ui_krn_find_instance(device, name) : DB_NULL_HANDLE;
 }
 
 bool FocusFlag(DBHandle component, int attribute) {
@@ -164,12 +180,7 @@ int _ui_focus_in(DBHandle component) {
 }
 
 DBHandle _ui_krn_get_focus(DBHandle component) {
-    const DBHandle device = _ui_krn_get_device_value(component);
-    if (device == DB_NULL_HANDLE || _ui_krn_has_attr(device, uiattr::kFocus) != 1) {
-        return DB_NULL_HANDLE;
-    }
-    const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(device, uiattr::kFocus));
-    return name != nullptr && name[0] != '\0' ? _ui_krn_find_instance(device, name) : DB_NULL_HANDLE;
+    return DeviceChild(_ui_krn_get_device_value(component), uiattr::kFocus);
 }
 
 DBHandle _ui_device_focus_component(DBHandle component) {
@@ -314,4 +325,50 @@ int _ui_krn_move_focus_from_sub_tree(DBHandle root) {
     }
     _ui_focus_previous_component(root);
     return 0;
+}
+
+int _ui_dlg_can_get_user_input(DBHandle component) {
+    return LiveKey(component) ? 0 : -1;
+}
+
+void _ui_krn_revert_focus(DBHandle component) {
+    if (_ui_krn_get_real_component(_ui_get_focus_component()) == component) {
+        _ui_krn_revert_focus_in_dialog(component);
+    } else {
+        _ui_krn_revert_dialog_focus(component);
+    }
+}
+
+void _ui_krn_revert_focus_in_dialog(DBHandle component) {
+    const DBHandle target = DeviceChild(_ui_krn_get_device_value(component), uiattr::kRevertFocus);
+    if (target != DB_NULL_HANDLE && target != component) {
+        Holder().revert_focus = target;
+    } else {
+        _ui_krn_revert_dialog_focus(component);
+    }
+}
+
+void _ui_krn_revert_dialog_focus(DBHandle component) {
+    const char* name = DeviceText(_ui_krn_get_device_value(component), uiattr::kRevertDialogFocus);
+    const DBHandle dialog = name != nullptr ? _ui_krn_global_device_hash_find(name) : DB_NULL_HANDLE;
+    if (dialog != DB_NULL_HANDLE && _ui_dlg_can_get_user_input(dialog) == 0) {
+        Holder().revert_dialog = dialog;
+    }
+}
+
+void _ui_krn_apply_revert_focus() {
+    FocusHolder& holder = Holder();
+    const DBHandle focus = holder.revert_focus;
+    const DBHandle dialog = holder.revert_dialog;
+    holder.revert_focus = DB_NULL_HANDLE;
+    holder.revert_dialog = DB_NULL_HANDLE;
+    if (_ui_krn_revert_focus_enabled() == 1) {
+        return;
+    }
+    if (LiveKey(focus)) {
+        _ui_update_focus(focus);
+    }
+    if (LiveKey(dialog)) {
+        _ui_krn_do_operation_v(dialog, kActivateDialogOperation);
+    }
 }

@@ -33,3 +33,16 @@ int _ui_update_focus(DBHandle component);
 int _ui_focus_previous_component(DBHandle component);
 // When the focus lies on the component or inside it, moves it off that sub-tree. 0.
 int _ui_krn_move_focus_from_sub_tree(DBHandle component);
+
+// 0 when the component's device takes input. Nothing blocks input until the blocking-dialog stack
+// reaches the kernel, so a valid key answers 0 and anything else -1.
+int _ui_dlg_can_get_user_input(DBHandle component);
+
+// Where the focus returns after a callback of the component: within its dialog to the device's
+// RevertFocus child, else to the dialog named by RevertDialogFocus. Only noted here as pending.
+void _ui_krn_revert_focus(DBHandle component);
+void _ui_krn_revert_focus_in_dialog(DBHandle component);
+void _ui_krn_revert_dialog_focus(DBHandle component);
+// At the end of callback processing: with the revert-focus switch present the pending targets get
+// the focus and are activated; they are cleared either way.
+void _ui_krn_apply_revert_focus();

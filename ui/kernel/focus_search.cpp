@@ -73,12 +73,6 @@ bool SensitiveEnough(DBHandle component, int class_index) {
     return !cascade || Flag(component, uiattr::kAllowActivate) || OpensMenu(component);
 }
 
-// Taking the focus needs a class that handles it.
-bool TakesKeys(DBHandle component) {
-    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
-    return methods != nullptr && methods->set_focus != nullptr;
-}
-
 DBHandle PopupAncestor(DBHandle component) {
     return Has(component, uiattr::k_PopupAncestor)
                ? DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_PopupAncestor)))
@@ -226,7 +220,7 @@ DBHandle DeviceNamed(DBHandle device, int attribute) {
 // The focus searches: the revert step may answer at once or give the component that the walk starts from.
 DBHandle FocusSearch(DBHandle component, bool forward, bool from_record, bool revert) {
     DBHandle from = component;
-    if (revert && _ui_getenv_hidden(kRevertFocusSwitch) != nullptr) {
+    if (revert && _ui_krn_revert_focus_enabled() == 0) {
         const DBHandle device = RecordOf(component);
         const char* dialog_name =
             Has(device, uiattr::kRevertDialogFocus)
@@ -258,6 +252,25 @@ DBHandle AreaSearch(DBHandle component, bool forward, bool from_record) {
 
 } // namespace
 
+int _ui_krn_revert_focus_enabled() {
+    static const int enabled = _ui_getenv_hidden(kRevertFocusSwitch) == nullptr ? 1 : 0;
+    return enabled;
+}
+
+int _ui_krn_accepts_keyboard_input(DBHandle component) {
+    if (HasPopupAncestor(component)) {
+        switch (ClassOfKey(component)) {
+        case UI_CLASS_DRAWING_AREA:
+        case UI_CLASS_NAKED_WINDOW:
+        case UI_CLASS_ZGL_WINDOW:
+            break;
+        default:
+            return 1;
+        }
+    }
+    return !Has(component, uiattr::kKeyboardInput) || Flag(component, uiattr::kKeyboardInput) ? 1 : 0;
+}
+
 int _ui_krn_is_focusable(DBHandle component) {
     const int class_index = ClassOfKey(component);
     if (class_index < 1 || class_index > kLastFocusableClass || NeverFocusable(class_index)) {
@@ -271,7 +284,8 @@ int _ui_krn_is_focusable(DBHandle component) {
     if (!SensitiveEnough(component, class_index)) {
         return 0;
     }
-    if (Has(component, uiattr::kVisible) && (!Flag(component, uiattr::kVisible) || !TakesKeys(component))) {
+    if (Has(component, uiattr::kVisible) &&
+        (!Flag(component, uiattr::kVisible) || _ui_krn_accepts_keyboard_input(component) == 0)) {
         return 0;
     }
     DBHandle k = component;

@@ -6,6 +6,12 @@
 
 // 1 when the component can take the keyboard focus, else 0.
 int _ui_krn_is_focusable(DBHandle component);
+// 1 when the component takes keys: inside a popup (but for the drawing windows) always, else by its
+// KeyboardInput (1 when it has none).
+int _ui_krn_accepts_keyboard_input(DBHandle component);
+// 1 while the hidden revert-focus switch is absent: keys then go to a dialog's revert-focus
+// component, and the revert targets are not applied after callbacks.
+int _ui_krn_revert_focus_enabled();
 
 // The searches answer a component, or the null handle when there is none.
 DBHandle _ui_krn_get_focus_target(DBHandle component);

@@ -1,6 +1,9 @@
 #include "ui/kernel/superclass.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/user.h"
 #include "ui/events/startup_services.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
@@ -8,13 +11,17 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/superclass_ops.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -33,6 +40,19 @@ constexpr PairOperation kPairOperations[] = {
 };
 
 constexpr int kTakeFocusOnActionOp = 2137;
+
+// The operations every class offers the application through the superclass: geometry and the screen,
+// the trail and command flags of actions, native images, fonts, colours and texts, popup menus and the
+// default button, application actions, timers and trail actions, and the class and attribute
+// questions. The drop operations come only with drag and drop sites (class initialisation), the
+// internal operations only from the toolkit.
+constexpr int32_t kAvailableOperations[] = {
+    2003, 2155, 2218, 2296, 2005, 2348, 2268, 2156, 2157, 2158, 2297, 2381, 2382, 2383, 2384, 2385, 2386,
+    2142, 2184, 2185, 2250, 2251, 2249, 2298, 2299, 2338, 2182, 2083, 2084, 2115, 2267, 2294, 2447, 2448,
+    2309, 2092, 2105, 2113, 2244, 2245, 2351, 2352, 2143, 2365, 2446, 2247, 2216, 2369, 2089, 2217, 2374,
+    2375, 2260, 2093, 2246, 2262, 2261, 2370, 2371, 2372, 2373, 2355, 2356, 2354, 2357, 2181, 2391, 2392,
+    2362, 2380, 2363, 2364, 2395, 2367, 2366, 2358, 2360, 2393, 2394, 2359, 2361, 2444, 2445,
+};
 
 // Whether an action moves the focus to the component that raises it: not for the actions of moving,
 // resizing, dragging, focus changes, timers, trails and the like.
@@ -234,9 +254,77 @@ int superclass_child_resize(DBHandle, DBHandle child, void* request) {
                           _ui_attr_retrieve_int(child, uiattr::k_Y), size->width, size->height);
 }
 
+// The native layer's focus for a realized component: its client window, else its frame window, takes
+// the keyboard focus. Without a display there is no native focus.
+int NativeSetFocus(DBHandle component) {
+    if (_ui_sysdep_class_level() == 0) {
+        return 0;
+    }
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return 0;
+    }
+    const auto window = static_cast<plat::win::Hwnd>(parts[1] != nullptr ? parts[1] : parts[0]);
+    if (window == nullptr) {
+        return 0;
+    }
+    plat::win::SetFocus(window);
+    return plat::win::GetFocus() == window ? 0 : -1;
+}
+
+int superclass_focus(DBHandle component) {
+    return _ui_krn_is_realized(component) == 1 ? NativeSetFocus(component) : 0;
+}
+
+int superclass_mnemonic(DBHandle component, int) {
+    if (_ui_krn_in_menu(component, nullptr) == 0 && _ui_krn_is_focusable(component) == 1) {
+        _ui_update_focus(component);
+    }
+    return 0;
+}
+
+// The direction codes of the keys that move the focus backwards.
+bool MovesBackwards(int key) {
+    const int direction = (key >> 16) & 0xff;
+    return direction == 4 || direction == 6;
+}
+
+int superclass_move_focus(DBHandle component, DBHandle from, int key) {
+    if (from != DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (_ui_krn_is_focusable(component) == 1) {
+        return _ui_update_focus(component);
+    }
+    if (_ui_krn_is_container_class(component) != 1) {
+        return -1;
+    }
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_child_list(component, &children);
+    int result = -1;
+    const bool backwards = MovesBackwards(key);
+    for (int i = 0; i < count && result != 0; ++i) {
+        result = _ui_krn_call_move_focus(children[backwards ? count - 1 - i : i], DB_NULL_HANDLE, key);
+    }
+    if (children != nullptr) {
+        freemem(children);
+    }
+    return result == 0 ? 0 : -1;
+}
+
+// Callbacks of the highest priority leave the focus where they found it.
+constexpr int kKeepFocusPriority = 3;
+
+int superclass_pre_callback(DBHandle component, int action) {
+    if (_ui_krn_action_priority(component, action) != kKeepFocusPriority) {
+        _ui_krn_revert_focus(component);
+    }
+    return 0;
+}
+
 } // namespace
 
-int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
+int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                                ui_creation_methods* creation_methods, ui_inst_methods* methods) {
     // Slots the superclass leaves empty take the kernel's defaults.
     *class_methods = ui_class_methods{};
@@ -249,8 +337,13 @@ int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
     methods->do_operation = superclass_do_operation;
     methods->destroy = superclass_destroy;
     methods->destroy_notify = superclass_destroy_notify;
+    methods->pre_callback = superclass_pre_callback;
+    methods->set_focus = superclass_focus;
+    methods->mnemonic = superclass_mnemonic;
+    methods->move_focus = superclass_move_focus;
     methods->get_nursery = superclass_get_nursery;
     methods->child_reposition = superclass_child_reposition;
     methods->child_resize = superclass_child_resize;
-    return 0;
+    return _ui_krn_add_available_operations(class_key, kAvailableOperations,
+                                            int(std::size(kAvailableOperations)));
 }

@@ -9,6 +9,7 @@
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_access.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
@@ -369,5 +370,6 @@ extern "C" void _ui_idle_timer_kill(void) {
 
 extern "C" void _ui_end_callback_processing(void) {
     // Redraws, cursors and the working dialog's reset come with their own layers.
+    _ui_krn_apply_revert_focus();
     _ui_idle_timer_kill();
 }

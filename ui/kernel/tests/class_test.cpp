@@ -5,6 +5,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -173,6 +174,64 @@ TEST_F(ClassRegistry, UserClassesTakeTheNextIdsAndTheirKindFromTheirChildren) {
     EXPECT_EQ(_ui_krn_get_inst_keyclass(gauge), UI_NO_KEYCLASS);
     EXPECT_EQ(_ui_krn_get_shared_keyclass(gauge), UI_NO_KEYCLASS);
     EXPECT_NE(_ui_krn_get_shared_keyclass(_ui_krn_get_class_by_id(UI_CLASS_DIALOG)), UI_NO_KEYCLASS);
+}
+
+// The application's classes as the toolkit registers them: the superclass's class initialisation runs
+// before the application's list of actions is read.
+class UserClassTrailBits : public KernelTest {
+protected:
+    static int UserDefinedSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+        return 0;
+    }
+    void SetUp() override {
+        _ui_krn_set_class_setup(UI_USER_CLASS_SETUP, UserDefinedSetup);
+        KernelTest::SetUp();
+    }
+    void TearDown() override {
+        _ui_krn_set_class_setup(UI_USER_CLASS_SETUP, nullptr);
+        KernelTest::TearDown();
+    }
+};
+
+// A user class that lists the trail action among its own.
+int TracedClass(const char*, int*, void**, int*, int32_t**, int* action_count, int32_t** actions, void**,
+                int*, int32_t**, int*, int32_t**) {
+    static int32_t kActions[] = {UI_ACTIVATE_ACTION, 0, 0, 0, 0, 0, UI_SELECT_ACTION, 0, 0, 0, 0, 0,
+                                 UI_TRAIL_ACTION,    0, 0, 0, 0, 0};
+    *action_count = 3;
+    *actions = kActions;
+    return 0;
+}
+
+TEST_F(UserClassTrailBits, ListedActionsKeepTheirPositionsAndEveryTracedActionABitOfItsOwn) {
+    struct Case {
+        const char* name;
+        ui_user_class_fn setup;
+        std::vector<int> listed;
+    };
+    const Case cases[] = {
+        {"Gauge", ContainerClass, {UI_ACTIVATE_ACTION, UI_SELECT_ACTION}},
+        {"Meter", TracedClass, {UI_ACTIVATE_ACTION, UI_SELECT_ACTION, UI_TRAIL_ACTION}},
+    };
+    for (const Case& c : cases) {
+        const int id = _ui_krn_register_component_class(c.name, c.setup);
+        ASSERT_GE(id, 39) << c.name;
+        std::vector<int> bits;
+        for (size_t j = 0; j < c.listed.size(); ++j) {
+            EXPECT_EQ(_ui_krn_class_trail_bit(id, c.listed[j]), int(j)) << c.name << " " << c.listed[j];
+            bits.push_back(_ui_krn_class_trail_bit(id, c.listed[j]));
+        }
+        for (int action : {UI_TIMER_ACTION, UI_TRAIL_ACTION}) {
+            if (std::find(c.listed.begin(), c.listed.end(), action) == c.listed.end()) {
+                bits.push_back(_ui_krn_class_trail_bit(id, action));
+            }
+        }
+        std::vector<int> distinct = bits;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        EXPECT_EQ(distinct.size(), bits.size()) << c.name << ": two traced actions share a bit";
+        EXPECT_LT(distinct.back(), 32) << c.name;
+    }
 }
 
 TEST_F(ClassRegistry, RegistrationStopsAtTheLastId) {

@@ -1,139 +1,19 @@
 // The keyboard focus over the window system's focus: a class gives its component's window the focus,
 // the window tells the toolkit, and a focused component that turns insensitive hands the focus on.
-#include "platform/win/messages.h"
-#include "platform/win/user.h"
-#include "ui/kernel/attr.h"
-#include "ui/kernel/attr_store.h"
-#include "ui/kernel/class.h"
-#include "ui/kernel/devices.h"
-#include "ui/kernel/focus.h"
-#include "ui/kernel/genclass.h"
-#include "ui/kernel/instances.h"
-#include "ui/kernel/tests/kernel_fixture.h"
+#include "ui/kernel/tests/focus_fixture.h"
 
-#include <gtest/gtest.h>
+#include "ui/kernel/actions.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/timers.h"
 
-#include <map>
-#include <string>
 #include <utility>
 
 namespace {
 
-using namespace plat::win;
-using kernel_test::CreateDialog;
-
-std::map<DBHandle, Hwnd> component_windows;
-
-// The native side of a button: the window that gains the focus reports it for its component.
-Lresult FocusProbeProc(Hwnd hwnd, Uint message, Wparam wp, Lparam lp) {
-    if (message == WM_SETFOCUS) {
-        _ui_focus_in(DBHandle(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
-    }
-    return DefWindowProcW(hwnd, message, wp, lp);
-}
-
-int GiveWindowFocus(DBHandle component) {
-    const auto window = component_windows.find(component);
-    if (window == component_windows.end()) {
-        return -1;
-    }
-    SetFocus(window->second);
-    return GetFocus() == window->second ? 0 : -1;
-}
-
-int FocusGenericModify(DBHandle component, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(component, attribute, value, count, nullptr, nullptr, nullptr, nullptr);
-}
-
-int FocusButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
-    methods->modify = FocusGenericModify;
-    methods->inquire = _ui_genclass_inquire;
-    methods->set_focus = GiveWindowFocus;
-    return _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kSensitive, 1, 0) != 0
-               ? -1
-               : 0;
-}
-
-int FocusDialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
-    methods->modify = FocusGenericModify;
-    methods->inquire = _ui_genclass_inquire;
-    return _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kFocus, intptr_t(""), 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kAllowParentFocus, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
-                   _ui_attr_modify(key, kDialogDockedParent, intptr_t(DB_NULL_HANDLE), 0) != 0
-               ? -1
-               : 0;
-}
-
-class FocusTest : public kernel_test::KernelTest {
-protected:
-    void SetUp() override {
-        _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, FocusButtonSetup);
-        _ui_krn_set_class_setup(UI_CLASS_DIALOG, FocusDialogSetup);
-        _ui_krn_set_resource_hooks(&kernel_test::kInstanceHooks);
-        KernelTest::SetUp();
-        WndClassExW wc;
-        wc.lpfnWndProc = FocusProbeProc;
-        wc.lpszClassName = u"FocusProbe";
-        RegisterClassExW(&wc);
-        dialog_ = CreateDialog("dlg", 0);
-        ASSERT_NE(dialog_, DB_NULL_HANDLE);
-        ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_Managed, 1, 0), 0);
-        ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kMapped, 1, 0), 0);
-        for (const char* name : {"a", "b", "c"}) {
-            buttons_[name] = Button(name);
-        }
-    }
-    void TearDown() override {
-        SetFocus(nullptr);
-        for (const auto& [component, window] : component_windows) {
-            DestroyWindow(window);
-        }
-        component_windows.clear();
-        UnregisterClassW(u"FocusProbe", nullptr);
-        _ui_krn_destroy_sub_tree(dialog_);
-        _ui_krn_set_resource_hooks(nullptr);
-        _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, nullptr);
-        _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);
-        KernelTest::TearDown();
-    }
-
-    // A placed button with a window of its own.
-    DBHandle Button(const char* name, DBHandle parent = DB_NULL_HANDLE) {
-        const DBHandle button = _ui_krn_create_component(parent != DB_NULL_HANDLE ? parent : dialog_, name,
-                                                         UI_CLASS_PUSH_BUTTON, 0);
-        EXPECT_EQ(_ui_attr_modify(button, uiattr::k_X, 0, 0), 0);
-        EXPECT_EQ(_ui_attr_modify(button, uiattr::k_Y, 0, 0), 0);
-        const Hwnd window = CreateWindowExW(0, u"FocusProbe", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                            nullptr, nullptr);
-        SetWindowLongPtrW(window, GWLP_USERDATA, intptr_t(button));
-        component_windows[button] = window;
-        return button;
-    }
-
-    std::string RecordedFocus(DBHandle device = DB_NULL_HANDLE) {
-        const char* name = static_cast<const char*>(
-            _ui_attr_retrieve_ptr(device != DB_NULL_HANDLE ? device : dialog_, uiattr::kFocus));
-        return name != nullptr ? name : "<null>";
-    }
-
-    // The name of the component the toolkit has as the focus, which must own the window focus too.
-    std::string Focused() {
-        const DBHandle focus = _ui_get_focus_component();
-        if (focus == DB_NULL_HANDLE) {
-            return "<none>";
-        }
-        EXPECT_EQ(GetFocus(), component_windows[focus]);
-        EXPECT_EQ(_ui_get_focus_device(), dialog_);
-        return db_key_name(focus);
-    }
-
-    DBHandle dialog_ = DB_NULL_HANDLE;
-    std::map<std::string, DBHandle> buttons_;
-};
+using namespace focus_test;
+using FocusTest = FocusFixture;
 
 TEST_F(FocusTest, TheFocusGoesThroughTheWindowOnlyWhileTheDialogIsShown) {
     EXPECT_EQ(Focused(), "<none>");
@@ -219,6 +99,69 @@ TEST_F(FocusTest, ADockedDialogsFocusIsRecordedForItsDockToo) {
     EXPECT_EQ(RecordedFocus(docked), "d");
     EXPECT_EQ(RecordedFocus(), "dock");
     _ui_krn_destroy_sub_tree(docked);
+}
+
+TEST_F(FocusTest, AContainerOffersTheFocusToItsChildrenInTheKeysDirection) {
+    const DBHandle row = _ui_krn_create_component(dialog_, "row", UI_CLASS_LAYOUT, 0);
+    ASSERT_NE(row, DB_NULL_HANDLE);
+    const DBHandle first = Button("first", row);
+    Button("second", row);
+    const DBHandle last = Button("last", row);
+    ASSERT_EQ(FocusGenericModify(first, uiattr::kSensitive, 0, 0), 0);
+    // The key's direction code stands in bits 16 to 23; 4 and 6 go backwards.
+    struct Case {
+        int key;
+        const char* focused;
+    };
+    const Case cases[] = {{0, "second"},     {9 << 16, "second"}, {5 << 16, "second"},
+                          {4 << 16, "last"}, {6 << 16, "last"},   {(6 << 16) | 0x1000000, "last"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);
+        EXPECT_EQ(_ui_krn_call_move_focus(row, DB_NULL_HANDLE, c.key), 0) << c.key;
+        EXPECT_EQ(Focused(), c.focused) << c.key;
+    }
+    EXPECT_EQ(_ui_krn_call_move_focus(row, buttons_["a"], 0), -1) << "only a move that starts nowhere";
+    ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);
+    EXPECT_EQ(_ui_krn_call_move_focus(buttons_["b"], DB_NULL_HANDLE, 0), 0);
+    EXPECT_EQ(Focused(), "b") << "a component that takes the focus takes it itself";
+
+    ASSERT_EQ(FocusGenericModify(last, uiattr::kKeyboardInput, 0, 0), 0);
+    ASSERT_EQ(FocusGenericModify(_ui_krn_find_instance(dialog_, "second"), uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(_ui_krn_is_focusable(last), 0) << "a component that takes no keys takes no focus";
+    EXPECT_EQ(_ui_krn_call_move_focus(row, DB_NULL_HANDLE, 4 << 16), -1) << "no child takes it";
+    EXPECT_EQ(Focused(), "b");
+}
+
+TEST_F(FocusTest, AMnemonicFocusesItsComponentOnlyOutsideMenus) {
+    const DBHandle menu = _ui_krn_create_component(dialog_, "menu", UI_CLASS_MENU_PANE, 0);
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    const DBHandle item = Button("item", menu);
+    ASSERT_EQ(_ui_krn_is_focusable(item), 1);
+    DBHandle pane = DB_NULL_HANDLE;
+    EXPECT_EQ(_ui_krn_in_menu(item, &pane), 1);
+    EXPECT_EQ(pane, menu);
+    EXPECT_EQ(_ui_krn_in_menu(buttons_["b"], &pane), 0);
+    EXPECT_EQ(pane, DB_NULL_HANDLE);
+
+    const auto mnemonic = [](DBHandle component) {
+        return _ui_krn_get_inst_methods(component)->mnemonic(component, int('B') | (4 << 24));
+    };
+    ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);
+    EXPECT_EQ(mnemonic(item), 0);
+    EXPECT_EQ(Focused(), "a") << "an item of a menu";
+    ASSERT_EQ(FocusGenericModify(buttons_["c"], uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(mnemonic(buttons_["c"]), 0);
+    EXPECT_EQ(Focused(), "a") << "an insensitive button";
+    EXPECT_EQ(mnemonic(buttons_["b"]), 0);
+    EXPECT_EQ(Focused(), "b");
+}
+
+TEST_F(FocusTest, WithoutTheRevertSwitchACallbackLeavesTheFocusAlone) {
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kRevertFocus, intptr_t("c"), 0), 0);
+    ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);
+    EXPECT_EQ(_ui_krn_pre_callback(buttons_["a"], UI_ACTIVATE_ACTION), 0);
+    _ui_end_callback_processing();
+    EXPECT_EQ(Focused(), "a");
 }
 
 } // namespace

@@ -19,5 +19,6 @@ ulmar_test(NAME ui_kernel_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/comman
 ulmar_test(NAME ui_kernel_availability_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/availability_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs)
 ulmar_test(NAME ui_kernel_superclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/superclass_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs)
 ulmar_test(NAME ui_kernel_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/focus_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_kernel_revert_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/revert_focus_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs ENV ULMAR_CLOCK=virtual UI_REVERT_FOCUS=1)
 ulmar_test(NAME ui_kernel_menu_delay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_delay_test.cpp LIBS ui_kernel
   ui_containers ui_menus ui_inputs ENV UI_MENU_SHOW_DELAY=120)

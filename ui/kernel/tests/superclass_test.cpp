@@ -449,6 +449,35 @@ TEST_F(SuperclassTest, HelpTextsAcceleratorsDragSitesAndHtmlActionsGetWhatTheyNe
     EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, UI_DROP_ACTION), 255) << "not a drop site";
 }
 
+TEST_F(SuperclassTest, EveryClassOffersTheSuperclassOperationsAndDropSitesTheDropOperations) {
+    struct Case {
+        int operation;
+        int offered;
+    };
+    const Case cases[] = {
+        {2003, 1}, {2297, 1}, {2386, 1}, {2185, 1}, {2182, 1}, {2083, 1}, {2448, 1},
+        {2143, 1}, {2351, 1}, {2216, 1}, {2446, 1}, {2261, 1}, {2358, 1}, {2445, 1},
+        {2014, 0}, {2137, 0}, {2101, 0}, {2183, 0}, {2193, 0}, {2001, 0},
+    };
+    for (DBHandle component : {button_, dialog_, _ui_krn_get_desktop()}) {
+        for (const Case& c : cases) {
+            int flag = -1;
+            EXPECT_EQ(_ui_krn_do_operation_v(component, 2360, c.operation, &flag), 0);
+            EXPECT_EQ(flag, c.offered) << db_key_name(component) << " " << c.operation;
+        }
+        const DBHandle key = _ui_krn_get_class_by_comp(component);
+        const bool drag_or_drop = _ui_krn_has_attr(key, uiattr::kValidDragSite) == 1 ||
+                                  _ui_krn_has_attr(key, uiattr::kValidDropSite) == 1;
+        int count = 0;
+        int32_t* operations = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(component, 2358, &count, &operations), 0);
+        EXPECT_EQ(Holds(operations, count, 2376), drag_or_drop) << db_key_name(component);
+        EXPECT_EQ(Holds(operations, count, 2379), drag_or_drop) << db_key_name(component);
+        EXPECT_GE(count, drag_or_drop ? 87 : 83) << db_key_name(component);
+        freemem(operations);
+    }
+}
+
 TEST_F(SuperclassTest, TrailBitsAreAtMostThirtyTwo) {
     const DBHandle key = _ui_krn_get_class_by_id(UI_CLASS_CHECK_BUTTON);
     std::vector<int32_t> actions;
