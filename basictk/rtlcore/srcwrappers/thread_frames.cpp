@@ -35,8 +35,7 @@ struct AltStack {
     void* block = nullptr;
     bool installed = false;
     ~AltStack() {
-        if (block == nullptr)
-            return;
+        if (block == nullptr) return;
         stack_t current = {};
         if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == block &&
             (current.ss_flags & SS_DISABLE) == 0) {
@@ -66,23 +65,19 @@ void copy_frames(btk_thread_frames* out, void* const* frames, int count, const v
         }
     }
     out->count = 0;
-    if (first != nullptr && (start == 0 && frames[0] != first))
-        out->frames[out->count++] = const_cast<void*>(first);
-    for (int i = start; i < count && out->count < kBtkMaxFrames; ++i)
-        out->frames[out->count++] = frames[i];
+    if (first != nullptr && (start == 0 && frames[0] != first)) out->frames[out->count++] = const_cast<void*>(first);
+    for (int i = start; i < count && out->count < kBtkMaxFrames; ++i) out->frames[out->count++] = frames[i];
 }
 
 const void* interrupted_pc(void* context) {
-    if (context == nullptr)
-        return nullptr;
+    if (context == nullptr) return nullptr;
     const auto* uc = static_cast<const ucontext_t*>(context);
     return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
 }
 
 void on_capture(int, siginfo_t*, void* context) {
     btk_thread_frames* slot = g_capture_slot;
-    if (slot == nullptr)
-        return;
+    if (slot == nullptr) return;
     void* frames[kBtkMaxFrames + 8];
     const int count = backtrace(frames, kBtkMaxFrames + 8);
     copy_frames(slot, frames, count, interrupted_pc(context));
@@ -116,8 +111,7 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     copy_frames(&record.frames, frames, count, interrupted_pc(context));
     record.frames.thread_id = current_thread_id();
     const btk_fault_handler handler = g_fault_handler.load();
-    if (handler != nullptr)
-        handler(&record);
+    if (handler != nullptr) handler(&record);
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -151,12 +145,10 @@ void demangled_into(char* to, const char* name) {
 
 int btk_thread_list(int32_t* ids, int max) {
     DIR* folder = opendir("/proc/self/task");
-    if (folder == nullptr)
-        return 0;
+    if (folder == nullptr) return 0;
     int count = 0;
     while (dirent* entry = readdir(folder)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || count >= max)
-            continue;
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || count >= max) continue;
         ids[count++] = static_cast<int32_t>(std::atoi(entry->d_name));
     }
     closedir(folder);
@@ -166,13 +158,11 @@ int btk_thread_list(int32_t* ids, int max) {
 }
 
 void btk_thread_altstack_install() {
-    if (t_altstack.installed)
-        return;
+    if (t_altstack.installed) return;
     t_altstack.installed = true;
     // A stack the thread already has (a sanitizer's, a host's) is its owner's to keep and free.
     stack_t current = {};
-    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
-        return;
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
     const size_t size = 64 * 1024;
     stack_t stack = {};
     stack.ss_sp = std::malloc(size);
@@ -246,13 +236,11 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
         out->module_base = reinterpret_cast<uintptr_t>(info.dli_fbase);
         if (info.dli_sname != nullptr) {
             demangled_into(out->name, info.dli_sname);
-            out->displacement =
-                reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_saddr);
+            out->displacement = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_saddr);
         }
     }
     backtrace_state* state = symbol_state();
-    if (state == nullptr)
-        return;
+    if (state == nullptr) return;
     SymbolQuery query{out};
     // A return address points after its call: look up the byte before it.
     const uintptr_t pc = reinterpret_cast<uintptr_t>(address);
@@ -261,23 +249,19 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
         state, lookup,
         [](void* data, uintptr_t, const char* file, int line, const char* function) -> int {
             btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
-            if (file == nullptr && function == nullptr)
-                return 0;
+            if (file == nullptr && function == nullptr) return 0;
             copy_text(symbol->file, file);
             symbol->line = line;
-            if (function != nullptr)
-                demangled_into(symbol->name, function);
+            if (function != nullptr) demangled_into(symbol->name, function);
             return 1; // the innermost (inlined) frame is enough
         },
         [](void*, const char*, int) {}, &query);
-    if (out->name[0] != '\0')
-        return;
+    if (out->name[0] != '\0') return;
     // Functions local to a unit are in the symbol table only.
     backtrace_syminfo(
         state, lookup,
         [](void* data, uintptr_t pc, const char* name, uintptr_t start, uintptr_t) {
-            if (name == nullptr)
-                return;
+            if (name == nullptr) return;
             btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
             demangled_into(symbol->name, name);
             symbol->displacement = pc >= start ? pc - start : 0;
