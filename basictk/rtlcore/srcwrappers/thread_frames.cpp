@@ -162,7 +162,8 @@ void btk_thread_altstack_install() {
     t_altstack.installed = true;
     // A stack the thread already has (a sanitizer's, a host's) is its owner's to keep and free.
     stack_t current = {};
-    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
+        return;
     const size_t size = 64 * 1024;
     stack_t stack = {};
     stack.ss_sp = std::malloc(size);
