@@ -152,7 +152,8 @@ int call_start_callback(Session& s, peer_handle application) {
     rpc_call_header_cs request = {};
     request.data = &args;
     rpc_reply_record reply = {};
-    const bool called = call_server(0, rpc_current_server_marker, kCallbackUserInitialize, &request, &reply, 1);
+    const bool called =
+        call_server(0, rpc_current_server_marker, kCallbackUserInitialize, &request, &reply, 1);
     // The reply's record (made for the call, also when the call failed) and its text are the caller's.
     const auto release_reply = [&reply] {
         if (reply.data != nullptr) {
