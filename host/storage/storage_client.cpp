@@ -7,8 +7,16 @@
 // folder in it, a chapter the files <name>.data and <name>.props (one
 // "key<TAB>value" line a property); the item's content mark is the first line
 // of its ".content" file. Written and copied chapters become visible when the
-// outermost transaction commits; a roll-back drops them.
+// outermost transaction commits; a roll-back drops them. A chapter kept as
+// <name>.shm is served from shared memory: its bytes are copied into a POSIX
+// shared-memory object, reached through /dev/shm, that lives as long as the
+// chapter object; an .shm entry that cannot be read is a shared-memory
+// content the library cannot map.
 #include "modelfile/storage/zst_library.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -28,6 +37,7 @@ namespace fs = std::filesystem;
 
 std::mutex log_lock;
 std::atomic<int32_t> next_id{1};
+std::atomic<int32_t> next_shared{1};
 
 std::string narrow(const std::u16string& text) {
     std::string out;
@@ -150,6 +160,48 @@ private:
     std::vector<std::pair<fs::path, fs::path>> pending_;
 };
 
+// A chapter's bytes in a POSIX shared-memory object, unlinked with the chapter.
+class SharedBytes {
+public:
+    SharedBytes() = default;
+    SharedBytes(const SharedBytes&) = delete;
+    SharedBytes& operator=(const SharedBytes&) = delete;
+    ~SharedBytes() {
+        if (!name_.empty()) {
+            (void)shm_unlink(name_.c_str()); // an open reader keeps its bytes
+        }
+    }
+    // The file through which the memory is reached, empty when it cannot be made.
+    const std::string& make(const std::string& bytes) {
+        if (!made_) {
+            made_ = true;
+            const std::string name =
+                "/zst-standin-" + std::to_string(getpid()) + "-" + std::to_string(next_shared++);
+            const int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+            if (fd < 0) {
+                return path_;
+            }
+            name_ = name;
+            const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+            (void)close(fd); // the object stays until unlinked
+            if (written) {
+                path_ = "/dev/shm" + name_;
+            }
+        }
+        return path_;
+    }
+
+private:
+    bool made_ = false;
+    std::string name_;
+    std::string path_;
+};
+
+// Chapter files of a group: "<name>.data" in a file, "<name>.shm" in shared memory.
+bool chapter_exists(const fs::path& folder, const std::string& name) {
+    return fs::exists(folder / (name + ".data")) || fs::exists(folder / (name + ".shm"));
+}
+
 class StandInChapter final : public zst_lib::Chapter {
 public:
     StandInChapter(fs::path folder, std::u16string name)
@@ -159,12 +211,24 @@ public:
         const fs::path data = folder_ / (narrow(name_) + ".data");
         std::error_code error;
         const auto size = fs::file_size(data, error);
-        if (error) {
+        if (!error) {
+            out->path = widen(data.string());
+            out->offset = 0;
+            out->length = int64_t(size);
+            return true;
+        }
+        const fs::path kept = folder_ / (narrow(name_) + ".shm");
+        if (!fs::exists(kept)) {
             return false;
         }
-        out->path = widen(data.string());
+        out->shared_memory = true;
         out->offset = 0;
-        out->length = int64_t(size);
+        if (fs::is_regular_file(kept)) {
+            std::ifstream in(kept, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            out->path = widen(shared_.make(bytes));
+            out->length = out->path.empty() ? 0 : int64_t(bytes.size());
+        }
         return true;
     }
     std::vector<std::u16string> properties(const std::vector<std::u16string>& keys) override {
@@ -183,6 +247,7 @@ public:
 private:
     fs::path folder_;
     std::u16string name_;
+    SharedBytes shared_;
 };
 
 class StandInWriter final : public zst_lib::ChapterWriter {
@@ -231,12 +296,13 @@ public:
                 continue;
             }
             for (const auto& file : fs::directory_iterator(groups.path(), error)) {
-                if (file.path().extension() == ".data") {
+                if (file.path().extension() == ".data" || file.path().extension() == ".shm") {
                     names.push_back(widen(file.path().stem().string()));
                 }
             }
         }
         std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
         return names;
     }
     std::vector<zst_lib::Chapter*> named_chapters(zst_lib::Transaction*, const std::u16string& group,
@@ -245,7 +311,7 @@ public:
         std::string line = "chapters";
         for (const std::u16string& name : names) {
             line += " " + narrow(name);
-            if (fs::exists(folder_ / narrow(group) / (narrow(name) + ".data"))) {
+            if (chapter_exists(folder_ / narrow(group), narrow(name))) {
                 found.push_back(new StandInChapter(folder_ / narrow(group), name));
             }
         }

@@ -1,5 +1,6 @@
 #include "modelfile/storage/zst_address.h"
 
+#include "modelfile/storage/zst_session.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_name.h"
 
@@ -50,8 +51,14 @@ zStorage::piaddress* zst_piaddress_from_pfa(pfa* file, std::u16string* text) {
     if (!pfa_is_valid(file) || pfa_get_full_name(file, full) != 0) {
         return nullptr;
     }
-    const std::u16string scheme = zst_scheme_of(full);
-    const std::u16string name = zst_unprefixed_name(full);
+    // The special modes name each file by one absolute form, whatever way it was written.
+    char16_t normal[PFA_NAME_SIZE] = {};
+    const char16_t* written = full;
+    if (zst_storage_mode_special() && pfa_absolute_wname(full, normal) == 0) {
+        written = normal;
+    }
+    const std::u16string scheme = zst_scheme_of(written);
+    const std::u16string name = zst_unprefixed_name(written);
     if (text != nullptr) {
         *text = name;
     }

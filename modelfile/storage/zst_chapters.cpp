@@ -76,6 +76,15 @@ std::u16string file_name(pfa* file) {
 } // namespace
 
 zst_content* pca_to_zca(const zst_lib::Content& content) {
+    if (content.shared_memory) {
+        pfa* file =
+            content.path.empty() ? nullptr : pfa_new_file_from_name(btk::u16::to_utf8(content.path).c_str());
+        if (file == nullptr) {
+            dbg_err_crash("pca_to_zca", "can't get pfa for shared memory address");
+            return nullptr;
+        }
+        return new zst_content{file, 0, content.length};
+    }
     auto* record = new zst_content;
     record->length = content.length;
     if (content.path.empty()) {
@@ -333,8 +342,12 @@ std::vector<zst_item_record*> zstt_get_pis(zst_transaction* transaction, const s
         session != nullptr ? session->items(transaction->storage, paths) : std::vector<zst_lib::Item*>();
     for (size_t i = 0; i < files.size(); ++i) {
         zst_lib::Item* item = i < items.size() ? items[i] : nullptr;
-        records.push_back(item != nullptr ? new zst_item_record{item, pfa_dup(files[i]), transaction}
-                                          : nullptr);
+        zst_item_record* record = nullptr;
+        if (item != nullptr) {
+            record = new zst_item_record{item, pfa_dup(files[i]), nullptr};
+            CTransactionsDispatcher::get().attachHolder(&record->transaction, transaction);
+        }
+        records.push_back(record);
     }
     return records;
 }
@@ -343,6 +356,7 @@ void zst_item_record_free(zst_item_record** record) {
     if (record == nullptr || *record == nullptr) {
         return;
     }
+    CTransactionsDispatcher::get().detachHolder(&(*record)->transaction);
     delete (*record)->item;
     pfa_dispose(&(*record)->file);
     delete *record;

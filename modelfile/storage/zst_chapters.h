@@ -34,6 +34,7 @@ struct zst_writer_holder {
 };
 
 // A stored item of a transaction, with a file-access object of its file.
+// The transaction pointer is cleared when the transaction is freed.
 struct zst_item_record {
     zst_lib::Item* item = nullptr;
     pfa* file = nullptr;
@@ -42,6 +43,7 @@ struct zst_item_record {
 
 // The content record of a chapter, fetched once; null when it has none.
 zst_content* zschapter_get_content(zst_chapter_holder* holder);
+// The record of a library content; null for shared memory the file layer cannot reach.
 zst_content* pca_to_zca(const zst_lib::Content& content);
 // 0 when the full count was read, 9 for bad arguments, 5 for a short read.
 int32_t zst_content_read(zst_content* content, int64_t count, int64_t* count_read, void* buffer);

@@ -28,11 +28,14 @@ public:
     virtual std::u16string test(const std::u16string& argument) = 0;
 };
 
-// Where a chapter's bytes lie: a file, from an offset, of a length.
+// Where a chapter's bytes lie: a file, from an offset, of a length. For a
+// content in shared memory the library names the file through which the
+// memory is reached (from its start), or leaves the name empty when it cannot.
 struct Content {
     std::u16string path;
     int64_t offset = 0;
     int64_t length = 0;
+    bool shared_memory = false;
 };
 
 class Chapter {

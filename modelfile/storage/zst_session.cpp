@@ -4,6 +4,7 @@
 #include "basictk/asyncore/srccommapi/msg_peer.h"
 #include "basictk/asyncore/srchelpers/holders.h"
 #include "basictk/baselib/stack_trace.h"
+#include "basictk/rtlcore/srcmtbase/locks.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr char kLibraryFile[] = "libstorageclient.so";
+constexpr int32_t kStartUpWaitMs = 30000;
 
 struct State {
     // The session lock, a runtime mutex taken through btkLockGuard.
@@ -33,6 +35,9 @@ struct State {
     std::atomic<bool> shut_down{false};
     int enabled = 0;
     int32_t mode = 0;
+    // Created signalled; the first session request waits for it.
+    btk_event start_up;
+    bool start_up_pending = btk_event_init(&start_up, true);
 };
 
 State& state() {
@@ -168,6 +173,11 @@ zst_lib::Session* zStorage::get_session() {
         return nullptr;
     }
     if (s.connection == nullptr) {
+        if (s.start_up_pending) {
+            s.start_up_pending = false;
+            (void)btk_event_wait(&s.start_up,
+                                 kStartUpWaitMs); // after the wait the connection is asked for anyway
+        }
         if (s.manager == nullptr) {
             dbg_err_crash("zStorage::get_session", "Unable to get connection manager.");
             return nullptr;

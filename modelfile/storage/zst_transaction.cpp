@@ -313,8 +313,27 @@ void CTransactionsDispatcher::release(zst_transaction* record) {
         if (parent == nullptr) {
             delete at->lock;
         }
+        for (zst_transaction** holder : at->holders) {
+            *holder = nullptr;
+        }
         delete at;
         at = parent;
+    }
+}
+
+void CTransactionsDispatcher::attachHolder(zst_transaction** holder, zst_transaction* record) {
+    Lock hold(lock_);
+    *holder = record;
+    if (record != nullptr) {
+        record->holders.push_back(holder);
+    }
+}
+
+void CTransactionsDispatcher::detachHolder(zst_transaction** holder) {
+    Lock hold(lock_);
+    if (zst_transaction* record = *holder; record != nullptr) {
+        std::erase(record->holders, holder);
+        *holder = nullptr;
     }
 }
 

@@ -32,6 +32,9 @@ struct zst_transaction {
     // Top-level records own the lock of their tree; nested ones share it.
     std::recursive_mutex* lock = nullptr;
     std::atomic<int32_t> borrowers{0};
+    // Records outside the tree that keep a pointer to this one (stored items):
+    // the pointers are cleared when the record is freed.
+    std::vector<zst_transaction**> holders;
 };
 
 // The results a commit or roll-back hands back: the ids of what was carried out.
@@ -64,6 +67,10 @@ public:
     int endTransaction(zst_transaction* record, int commit);
     void processMarkedActions(zst_transaction* record, zst_results* results, bool from_end);
     void release(zst_transaction* record);
+    // `*holder` keeps `record` until the holder lets go, or until the record
+    // is freed, which clears it.
+    void attachHolder(zst_transaction** holder, zst_transaction* record);
+    void detachHolder(zst_transaction** holder);
 
 private:
     bool mark(zst_transaction* record, zst_results* results, bool commit, const char* name);

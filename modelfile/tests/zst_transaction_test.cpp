@@ -5,6 +5,7 @@
 // in a transaction are there after the commit with their bytes and entries.
 #include "basictk/asyncore/srccommapi/identity.h"
 #include "basictk/asyncore/srccommapi/msg_peer.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "coretools/bind.h"
 #include "coretools/notification.h"
 #include "coretools/perf_timer.h"
@@ -58,6 +59,11 @@ protected:
         fs::remove_all(service);
         fs::create_directories(folder);
         fs::create_directories(service);
+        // Temporary chapter files of other runs on the machine stay out of the checks.
+        const fs::path temporary = fs::current_path() / "tmp";
+        fs::remove_all(temporary);
+        fs::create_directories(temporary);
+        ::setenv("TMPDIR", temporary.c_str(), 1);
         ::setenv("OZM_DIRECTORY", install.c_str(), 1);
         ::unsetenv("OZM_MACHINE_TYPE");
         ::setenv("STORAGE_STANDIN_DIR", service.c_str(), 1);
@@ -116,7 +122,8 @@ TEST_F(ZstStorage, LibraryOnlyFromTheInstallationsFolder) {
     btkMsgPeer::GetLocal()->GetId(id);
     char identity[kBtkIdTextSize] = {};
     ASSERT_TRUE(btk_id_to_text(id, identity));
-    EXPECT_EQ(std::string(identity).find_first_not_of('0'), 0u) << "a random identity";
+    EXPECT_EQ(std::string(identity).size(), 32u);
+    EXPECT_NE(std::string(identity).find_first_not_of('0'), std::string::npos) << "a random identity";
     EXPECT_EQ(log_lines().front(), std::string("connect MORVELApp ") + identity) << "the local peer's";
 }
 
@@ -523,6 +530,7 @@ TEST_F(ZstStorage, ChaptersWrittenIntoAnotherItem) {
     EXPECT_EQ(written[1], std::nullopt) << "no chapter, no answer";
     EXPECT_TRUE(zspi_write_chapters_low(nullptr, items[0], u".copy", {chapter}, 1).empty());
     ASSERT_EQ(zstt_transaction_commit(writing, nullptr), 0);
+    EXPECT_EQ(items[0]->transaction, nullptr) << "the freed transaction leaves the item";
     EXPECT_EQ(zspit_list_chapters_in_group(nullptr, items[0], u".copy"), std::vector<std::u16string>{u"S"});
     EXPECT_EQ(ulmar::test::read_file(service / "items" / "_models_target.prt" / ".copy" / "S.data"),
               "source bytes");
@@ -530,6 +538,53 @@ TEST_F(ZstStorage, ChaptersWrittenIntoAnotherItem) {
     zst_chapter_holder_free(&chapter);
     pfa_dispose(&target);
     ugc_dispose(&in);
+}
+
+// The shared-memory objects the stand-in made for this process that are still there.
+size_t shared_objects_left() {
+    const std::string mine = "zst-standin-" + std::to_string(btk_process_id()) + "-";
+    size_t left = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/dev/shm", error)) {
+        left += entry.path().filename().string().rfind(mine, 0) == 0 ? 1 : 0;
+    }
+    return left;
+}
+
+TEST_F(ZstStorage, SharedMemoryContentIsReadThroughItsFile) {
+    const fs::path group = service / "items" / "_models_shared.prt" / ".morvel";
+    fs::create_directories(group / "unmapped.shm"); // a memory block the library cannot map
+    const std::string bytes("in shared memory\0\xff", 18);
+    std::ofstream(group / "M.shm", std::ios::binary) << bytes;
+
+    ugc_file* in = stored_file("rb", nullptr, "/models/shared.prt");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(ugc_toc_from_storage(in), 0);
+    ASSERT_NE(ugc_toc_find(in, u"M"), nullptr) << "listed with the item's chapters";
+    ASSERT_EQ(ugc_create_morvelstorage_tag_file(u"M", in, 0), 0);
+    EXPECT_EQ(read_open_chapter(in, bytes.size() + 4), bytes);
+    ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 1), 0);
+
+    zst_chapter_holder* chapter = ugc_get_zschapter(in, u"M");
+    ASSERT_NE(chapter, nullptr);
+    zst_content* content = zschapter_get_content(chapter);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(zst_content_length(content), int64_t(bytes.size()));
+    std::string read(bytes.size(), '?');
+    int64_t got = 0;
+    EXPECT_EQ(zst_content_read(content, int64_t(read.size()), &got, read.data()), 0);
+    EXPECT_EQ(read, bytes);
+    EXPECT_GT(shared_objects_left(), 0u);
+    zst_chapter_holder_free(&chapter);
+
+    chapter = ugc_get_zschapter(in, u"unmapped");
+    ASSERT_NE(chapter, nullptr);
+    const std::string printed = modelfile_test::reports_of([&] { content = zschapter_get_content(chapter); });
+    EXPECT_EQ(content, nullptr);
+    EXPECT_NE(printed.find("can't get pfa for shared memory address"), std::string::npos) << printed;
+    zst_chapter_holder_free(&chapter);
+    ugc_dispose(&in);
+    EXPECT_EQ(shared_objects_left(), 0u) << "the memory goes with its chapters";
 }
 
 std::vector<int32_t> timed_operations;
@@ -624,6 +679,41 @@ TEST(StorageAddresses, SchemeByTheNamesStart) {
     EXPECT_EQ(address->base().first_text(), u"");
     delete address;
     pfa_dispose(&file);
+}
+
+TEST(StorageAddresses, SpecialModesNameFilesByTheirAbsoluteForm) {
+    struct Case {
+        int32_t mode;
+        const char* name;
+        std::u16string expected;
+    };
+    const std::string here = fs::current_path().string();
+    const std::u16string cwd(here.begin(), here.end());
+    const Case cases[] = {
+        {0, "rel/a.prt", u"rel/a.prt"},         {1, "rel/a.prt", u"rel/a.prt"},
+        {2, "rel/a.prt", cwd + u"/rel/a.prt"},  {3, "rel/a.prt", cwd + u"/rel/a.prt"},
+        {4, "rel/a.prt", cwd + u"/rel/a.prt"},  {5, "rel/a.prt", u"rel/a.prt"},
+        {3, "/models/a.prt", u"/models/a.prt"}, {3, "storageservice:/models/a.prt", u"/models/a.prt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.name);
+        zst_storage_mode_set(1, c.mode);
+        pfa* file = pfa_new_file_from_name(c.name);
+        zStorage::piaddress* address = zst_piaddress_from_pfa(file, nullptr);
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->name(), c.expected);
+        EXPECT_EQ(address->scheme(), u"file");
+        delete address;
+        pfa_dispose(&file);
+    }
+    zst_storage_mode_set(0, 3);
+    pfa* file = pfa_new_file_from_name("rel/a.prt");
+    zStorage::piaddress* address = zst_piaddress_from_pfa(file, nullptr);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->name(), u"rel/a.prt") << "the mode is off";
+    delete address;
+    pfa_dispose(&file);
+    zst_storage_mode_set(0, 0);
 }
 
 TEST(ChapterProps, ShortTextFillsTheLeadingFields) {

@@ -34,6 +34,7 @@ std::vector<std::string> reset() {
             q->posted.clear();
             q->input.clear();
             q->quit = false;
+            q->focus = nullptr;
         }
         s.windows.clear();
         s.window_count = 0;

@@ -175,6 +175,11 @@ struct NonClientMetricsW {
 static_assert(sizeof(NonClientMetricsW) == 504);
 
 int GetSystemMetrics(int index);
+// The keyboard focus: one window per thread. Setting it sends WM_KILLFOCUS to the window losing it,
+// then WM_SETFOCUS to the one gaining it, and gives the previous one; a window of another thread is
+// refused with ERROR_ACCESS_DENIED.
+Hwnd SetFocus(Hwnd hwnd);
+Hwnd GetFocus();
 // Keyboard layouts: one list for the process, the first layout active at start.
 Hkl GetKeyboardLayout(Dword thread);
 int GetKeyboardLayoutList(int count, Hkl* layouts);

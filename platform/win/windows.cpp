@@ -60,6 +60,9 @@ void free_window(Window& w) {
         drop_window_messages(queue, hwnd);
         std::erase_if(queue.timers, [&](const Timer& t) { return t.hwnd == hwnd; });
         std::erase(queue.windows, hwnd);
+        if (queue.focus == hwnd) {
+            queue.focus = nullptr;
+        }
     }
     s.windows.remove(handle_value(hwnd));
 }

@@ -1,7 +1,11 @@
 #include "ui/events/keyboard_language.h"
 
+#include "platform/registry/registry.h"
 #include "platform/win/user.h"
+#include "ui/events/hidden_env.h"
 
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,6 +63,23 @@ bool Matches(uintptr_t layout, int code) {
     return Primary(layout) == 0;
 }
 
+constexpr ui_hidden_name kMenuShowDelaySwitch = ui_hide("UI_MENU_SHOW_DELAY");
+
+// A number the user's desktop settings hold as a text; 0 when it is missing or not a plain text.
+int DesktopNumber(const char* value_name) {
+    plat::reg::Key key = nullptr;
+    if (plat::reg::open_key_ex_a(plat::reg::kCurrentUser, "Control Panel\\Desktop", 0, plat::reg::kQueryValue,
+                                 &key) != plat::reg::kSuccess) {
+        return 0;
+    }
+    char text[128] = {};
+    uint32_t size = sizeof text - 1;
+    uint32_t type = 0;
+    const int32_t status = plat::reg::query_value_ex_a(key, value_name, nullptr, &type, text, &size);
+    plat::reg::close_key(key);
+    return status == plat::reg::kSuccess && type == plat::reg::kSz ? int(std::strtol(text, nullptr, 10)) : 0;
+}
+
 int& InputLanguage() {
     static int language = kUnknownLanguage;
     return language;
@@ -110,6 +131,10 @@ void _ui_set_input_language(int code) {
 }
 
 int _ui_get_menu_show_delay() {
-    int32_t delay = 0;
-    return plat::win::SystemParametersInfoW(plat::win::SPI_GETMENUSHOWDELAY, 0, &delay, 0) != 0 ? delay : 0;
+    // Asked once: a switch gives the delay for good; without one the desktop is asked each time.
+    static const std::optional<int> forced = []() -> std::optional<int> {
+        const char* text = _ui_getenv_hidden(kMenuShowDelaySwitch);
+        return text != nullptr ? std::optional<int>(int(std::strtol(text, nullptr, 10))) : std::nullopt;
+    }();
+    return forced ? *forced : DesktopNumber("MenuShowDelay");
 }

@@ -15,5 +15,6 @@ int _ui_activate_keyboard_language(int code);
 // The language recorded for the keyboard, -1 until one is recorded.
 int _ui_get_input_language();
 void _ui_set_input_language(int code);
-// The system's menu show delay in milliseconds, 0 when it gives none.
+// The menu show delay in milliseconds: the switch UI_MENU_SHOW_DELAY when it is set, else the desktop
+// setting, 0 when there is none.
 int _ui_get_menu_show_delay();

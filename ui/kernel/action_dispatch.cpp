@@ -4,7 +4,6 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
 
-#include "ui/events/focus.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/action_queue.h"
@@ -17,6 +16,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"

@@ -6,6 +6,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/dispatch_common.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 

@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
@@ -16,6 +17,7 @@
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -380,10 +382,24 @@ void RebuildFont(DBHandle component) {
     (void)_ui_comp_update_font(component, name, style, size);
 }
 
+// A component that turns insensitive gives up the focus when its real component holds it in the
+// focus device.
+void MoveFocusOff(DBHandle component) {
+    const DBHandle focus = _ui_get_focus_component();
+    const DBHandle real = _ui_krn_get_real_component(component);
+    if (focus != DB_NULL_HANDLE && _ui_krn_get_real_component(focus) == real &&
+        _ui_krn_get_device_value(real) == _ui_get_focus_device()) {
+        _ui_krn_move_focus_from_sub_tree(real);
+    }
+}
+
 // Step 6: the follow-up of an attribute whose value changed; -1 only where the failure is returned.
 int FollowUp(DBHandle component, int attribute, int32_t old_sensitive, intptr_t value) {
     if (attribute == uiattr::kSensitive) {
         if (old_sensitive != int32_t(value)) {
+            if (value == 0) {
+                MoveFocusOff(component);
+            }
             _ui_krn_child_changed(component);
         }
         return 0;
@@ -425,6 +441,9 @@ int _ui_genclass_modify(DBHandle component, int attribute, intptr_t value, int c
     if (id == uiattr::kReadOnly) {
         id = uiattr::kEditable;
         value = value ? 0 : 1;
+    } else if (id == uiattr::kAccelerator || id == uiattr::kMacAccelerator) {
+        id = id == uiattr::kAccelerator ? uiattr::kAcceleratorCode : uiattr::kMacAcceleratorCode;
+        value = intptr_t(_ui_split_key_text(reinterpret_cast<const char16_t*>(value)));
     }
     if (validate != nullptr && validate(component, id, value, count) == -1) {
         const std::string path = _ui_msg_component_path(component);
@@ -635,6 +654,18 @@ int FontInfo(DBHandle component, int attribute, void* value, int* result) {
     return 1;
 }
 
+// The text of the key code an accelerator attribute stands for; the Mac form always in the alternate
+// notation, the other one on a display that uses it.
+int AcceleratorText(DBHandle component, int attribute, void* value) {
+    const bool mac = attribute == uiattr::kMacAccelerator;
+    const int code = mac ? uiattr::kMacAcceleratorCode : uiattr::kAcceleratorCode;
+    const uint32_t key =
+        _ui_krn_has_attr(component, code) != 0 ? uint32_t(_ui_attr_retrieve_int(component, code)) : 0;
+    const int alternate = mac || _ui_get_display_type() == kAlternateDisplay ? 1 : 0;
+    *static_cast<char16_t**>(value) = ct_wcsdup(_ui_key_to_text(key, 0, alternate));
+    return *static_cast<char16_t**>(value) != nullptr ? 0 : -1;
+}
+
 // Step 2: 1 when the attribute is computed (its answer in *result), 0 when the stored value answers.
 int Computed(DBHandle component, int attribute, void* value, int* count, int* result) {
     char** names = nullptr;
@@ -678,6 +709,10 @@ int Computed(DBHandle component, int attribute, void* value, int* count, int* re
     }
     case uiattr::k_Available:
         *result = AnswerInt(value, _ui_krn_is_available(component, 1));
+        return 1;
+    case uiattr::kAccelerator:
+    case uiattr::kMacAccelerator:
+        *result = AcceleratorText(component, attribute, value);
         return 1;
     case uiattr::k_ClassName:
         *result = AnswerText(value, _ui_krn_get_type_name(component));

@@ -7,6 +7,7 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -231,6 +232,7 @@ int _ui_krn_unmanage(DBHandle component) {
 
 int _ui_krn_unmanage_sub_tree(DBHandle component) {
     SetWhenHeld(component, uiattr::k_Managed, 0);
+    _ui_krn_move_focus_from_sub_tree(component);
     UnmanageWalk(component);
     return 0;
 }

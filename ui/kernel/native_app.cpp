@@ -5,11 +5,13 @@
 #include "coretools/lang/lang.h"
 #include "coretools/sys_info.h"
 #include "platform/registry/registry.h"
+#include "platform/win/dragdrop.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/keyboard_language.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/theme.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
@@ -159,6 +161,10 @@ int _uint_open(int*, char**, const char*) {
     }
     // Fixes the display scaling for the rest of the run.
     _ui_scale_by_dpi(96);
+    // Neither failure stops the open: drops from other programs and buffered painting are then
+    // not available.
+    (void)OleInitialize(nullptr);
+    (void)_uint_theme_buffered_paint_init();
     _uint_create_app_window();
     const int menu_delay = _ui_get_menu_show_delay();
     if (menu_delay != 0) {
@@ -174,6 +180,7 @@ int _uint_open(int*, char**, const char*) {
 }
 
 int _uint_close() {
+    OleUninitialize();
     return _uint_destroy_app_window();
 }
 

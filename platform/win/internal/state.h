@@ -77,6 +77,7 @@ struct Queue {
     int quit_code = 0;
     std::vector<Timer> timers;
     std::vector<Hwnd> windows; // in creation order, which stands for z-order here
+    Hwnd focus = nullptr;
     // Arrivals counted against what the last look at the queue saw, for waits without
     // MWMO_INPUTAVAILABLE.
     uint64_t arrivals = 0;

@@ -1,6 +1,7 @@
 // The attribute helpers, the generic class modify and inquire, the generic application attributes,
 // and the component lookups built on them: child lists, the top device, commands and placeholders.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -50,7 +51,9 @@ int ListSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_met
                    _ui_attr_modify(key, uiattr::kBitmap, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kImages, intptr_t(&none), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kFontName, intptr_t("Sans"), 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::k_Font, 0, 0) != 0
+                   _ui_attr_modify(key, uiattr::k_Font, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kAcceleratorCode, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kMacAcceleratorCode, 0, 0) != 0
                ? -1
                : 0;
 }
@@ -496,6 +499,63 @@ TEST_F(GenclassTest, ButtonAlignmentAddsTheMenuFlagInsideMenus) {
     EXPECT_EQ(_ui_attr_button_alignment(list_), 1) << "the list has no ButtonAlignment";
     EXPECT_EQ(_ui_attr_button_alignment(outside), 1);
     EXPECT_EQ(_ui_attr_button_alignment(inside), 1 | 8);
+}
+
+uint32_t Key(uint32_t modifiers, uint32_t value, uint32_t character = 0) {
+    return (modifiers << 24) | (value << 16) | character;
+}
+
+std::u16string Inquired(DBHandle component, int attribute) {
+    char16_t* text = nullptr;
+    EXPECT_EQ(_ui_genclass_inquire(component, attribute, &text, nullptr), 0);
+    std::u16string answer = text != nullptr ? text : u"<null>";
+    freemem(text);
+    return answer;
+}
+
+TEST_F(GenclassTest, AcceleratorTextsBecomeKeyCodesAndReadBackAsKeyTexts) {
+    struct Case {
+        const char16_t* text;
+        uint32_t code;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"Ctrl+S", Key(2, 'S'), u"Ctrl+S"},
+        {u"ctrl shift left arrow", Key(3, 4), u"Ctrl+Shift+Left Arrow"},
+        {u"Ctrl+-", Key(2, '-'), u"Ctrl+-"},
+        {u"Ctrl++", Key(2, '+'), u"Ctrl++"},
+        {u"CapsLock+A", Key(0, 'A'), u"A"},
+        {u"Alt+F10", Key(4, 24), u"Alt+F10"},
+        {u"shift+ctrl+alt+command+Fast Forward", Key(15, 143), u"Ctrl+Alt+Shift+Command+Fast Forward"},
+        {u"Ctrl+s", Key(2, 'S'), u"Ctrl+S"},
+        {u"Ctrl+\u00e9", Key(2, 0, 0xE9), u"Ctrl+\u00e9"},
+        {u"F1 F2", Key(0, 15), u"F1"},
+        {u"Browser Back", Key(0, 128), u"Browser Back"},
+        {u"Hyper Ctrl+Q", Key(2, 'Q'), u"Ctrl+Q"},
+        {u"nothing known", 0, u""},
+        {nullptr, 0, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text != nullptr
+                         ? std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
+                         : std::string("<null>"));
+        ASSERT_EQ(GenericModify(list_, uiattr::kAccelerator, intptr_t(c.text), 0), 0);
+        EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(list_, uiattr::kAcceleratorCode)), c.code);
+        EXPECT_EQ(db_value_by_name(list_, uiattr::kAccelerator), DB_NULL_HANDLE) << "the text is not stored";
+        EXPECT_EQ(Inquired(list_, uiattr::kAccelerator), c.shown);
+    }
+
+    ASSERT_EQ(GenericModify(list_, uiattr::kMacAccelerator, intptr_t(u"Ctrl+Alt+Del"), 0), 0);
+    EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(list_, uiattr::kMacAcceleratorCode)), Key(6, 3));
+    EXPECT_EQ(Inquired(list_, uiattr::kMacAccelerator), u"Ctrl+Alt+Del");
+    EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(list_, uiattr::kAcceleratorCode)), 0u)
+        << "outside the alternate display the Mac code stays apart";
+
+    EXPECT_EQ(std::u16string(_ui_key_to_text(Key(2, 'S'), 1, 0)), u"\u2318S")
+        << "symbolic Ctrl shows as Command";
+    EXPECT_EQ(std::u16string(_ui_key_to_text(Key(1, 13), 1, 0)), u"\u21E7\u23CE");
+    EXPECT_EQ(std::u16string(_ui_key_to_text(Key(2, 200), 0, 0)), u"Ctrl")
+        << "an unnamed key value above 127";
 }
 
 } // namespace

@@ -18,3 +18,6 @@ ulmar_test(NAME ui_kernel_genclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/gencla
 ulmar_test(NAME ui_kernel_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/commands_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_availability_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/availability_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_superclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/superclass_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/focus_test.cpp LIBS ui_kernel ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_kernel_menu_delay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_delay_test.cpp LIBS ui_kernel
+  ENV UI_MENU_SHOW_DELAY=120)

@@ -7,6 +7,7 @@
 #include "ui/events/keyboard_language.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/tests/desktop_settings.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 #include "ui/kernel/ui_api.h"
 
@@ -44,7 +45,7 @@ protected:
         kernel_test::ShowAllMessages();
         setenv("T_DIRECTORY", ".", 1);
         plat::win::test::set_keyboard_layouts({kRussian, kUs, kJapanese, kHebrew, kUnknown});
-        plat::win::test::set_spi(plat::win::SPI_GETMENUSHOWDELAY, 250);
+        kernel_test::SetDesktopText("MenuShowDelay", "250");
         _ui_set_input_language(-1);
     }
     void TearDown() override {
@@ -53,7 +54,7 @@ protected:
         unsetenv("OZM_LANG");
         // A reset would drop the window classes that the kernel keeps registered for the process.
         plat::win::test::set_keyboard_layouts({kUs});
-        plat::win::test::set_spi(plat::win::SPI_GETMENUSHOWDELAY, 400);
+        kernel_test::SetDesktopText("MenuShowDelay", nullptr);
     }
 
     void Open(const char* language) {

@@ -6,6 +6,7 @@
 
 #include "coretools/run_mode.h"
 #include "platform/registry/registry.h"
+#include "platform/win/dragdrop.h"
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
@@ -156,6 +157,8 @@ TEST_F(StartUp, TheNativeLevelOpensOnTheHeadlessWindowSystem) {
     EXPECT_EQ(_uint_os_version(), 0x602);
     ASSERT_NE(_uint_app_window(), nullptr);
     EXPECT_TRUE(plat::win::IsWindow(_uint_app_window()));
+    EXPECT_EQ(plat::win::OleInitialize(nullptr), plat::win::S_FALSE) << "the open initialised OLE";
+    plat::win::OleUninitialize();
 
     const std::u16string names[] = {u"x", u"x:1", u"x:2"};
     for (const std::u16string& name : names) {
@@ -175,6 +178,8 @@ TEST_F(StartUp, TheNativeLevelOpensOnTheHeadlessWindowSystem) {
     EXPECT_EQ(_ui_shutdown(), 0);
     EXPECT_FALSE(plat::win::IsWindow(window));
     EXPECT_EQ(plat::win::FindAtomW(u"x:1"), 0);
+    EXPECT_EQ(plat::win::OleInitialize(nullptr), plat::win::S_OK) << "the close undid it";
+    plat::win::OleUninitialize();
 }
 
 TEST_F(StartUp, InUnicodeModeTheApplicationWindowLetsEveryKeyboardThrough) {

@@ -1,0 +1,317 @@
+#include "ui/events/keyboard/keyboard.h"
+
+#include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "modelfile/format/wcs_compare.h"
+#include "ui/events/startup_services.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct KeyName {
+    uint32_t value;
+    const char16_t* name;
+    char16_t symbol;
+};
+
+// The built-in names and symbols are part of the format of trail and resource texts. They have no
+// catalogue texts, so their translated names are these.
+constexpr KeyName kKeyNames[] = {
+    {1, u"Esc", u'\u238B'},
+    {2, u"Ins", 0},
+    {3, u"Del", 0},
+    {4, u"Left Arrow", u'\u2190'},
+    {5, u"Right Arrow", u'\u2192'},
+    {6, u"Up Arrow", u'\u2191'},
+    {7, u"Down Arrow", u'\u2193'},
+    {8, u"Bkspce", u'\u232B'},
+    {9, u"Tab", u'\u21E5'},
+    {10, u"PgUp", u'\u21DE'},
+    {11, u"PgDn", u'\u21DF'},
+    {12, u"Home", u'\u2196'},
+    {13, u"Enter", u'\u23CE'},
+    {14, u"End", u'\u2198'},
+    {15, u"F1", 0},
+    {16, u"F2", 0},
+    {17, u"F3", 0},
+    {18, u"F4", 0},
+    {19, u"F5", 0},
+    {20, u"F6", 0},
+    {21, u"F7", 0},
+    {22, u"F8", 0},
+    {23, u"F9", 0},
+    {24, u"F10", 0},
+    {25, u"F11", 0},
+    {26, u"F12", 0},
+    {27, u"Menu", 0},
+    {28, u"CapsLock", u'\u21EA'},
+    {32, u"Space", 0},
+    {128, u"Browser Back", 0},
+    {129, u"Browser Forward", 0},
+    {130, u"Browser Refresh", 0},
+    {131, u"Browser Stop", 0},
+    {132, u"Browser Search", 0},
+    {133, u"Browser Favorites", 0},
+    {134, u"Browser Home", 0},
+    {135, u"Play", u'\u23F5'},
+    {136, u"Pause", u'\u23F8'},
+    {137, u"Play/Pause", u'\u23EF'},
+    {138, u"Stop", u'\u23F9'},
+    {139, u"Record", u'\u23FA'},
+    {140, u"Previous", u'\u23EE'},
+    {141, u"Next", u'\u23ED'},
+    {142, u"Rewind", u'\u23EA'},
+    {143, u"Fast Forward", u'\u23E9'},
+    {144, u"New", 0},
+    {145, u"Open", 0},
+    {146, u"Close", 0},
+    {147, u"Save", 0},
+    {148, u"Print", 0},
+    {149, u"Undo", 0},
+    {150, u"Redo", 0},
+    {151, u"Copy", 0},
+    {152, u"Cut", 0},
+    {153, u"Paste", 0},
+    {154, u"Find", 0},
+    {155, u"Help", 0},
+};
+static_assert(std::size(kKeyNames) == 57);
+
+constexpr KeyName kModifierNames[] = {
+    {UI_KEY_SHIFT, u"Shift", u'\u21E7'},
+    {UI_KEY_CTRL, u"Ctrl", u'\u2303'},
+    {UI_KEY_ALT, u"Alt", u'\u2325'},
+    {UI_KEY_COMMAND, u"Command", u'\u2318'},
+};
+
+// Modifiers are written in this order.
+constexpr uint32_t kModifierOrder[] = {UI_KEY_CTRL, UI_KEY_ALT, UI_KEY_SHIFT, UI_KEY_COMMAND};
+
+constexpr uint32_t kCapsLock = 28;
+constexpr int kWindowsDisplay = 17;
+constexpr size_t kTextUnits = 256;
+constexpr size_t kTakenUnits = 252;
+constexpr size_t kMaxWords = 16;
+
+std::array<char16_t, kTextUnits>& TextBuffer() {
+    static std::array<char16_t, kTextUnits> buffer;
+    return buffer;
+}
+
+std::span<const KeyName> Table(int table) {
+    return table == UI_MODIFIER_NAMES ? std::span<const KeyName>(kModifierNames)
+                                      : std::span<const KeyName>(kKeyNames);
+}
+
+const KeyName* RowOf(uint32_t value, int table) {
+    for (const KeyName& row : Table(table)) {
+        if (row.value == value) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+uint32_t Modifiers(uint32_t key) {
+    return (key >> 24) & 0xF;
+}
+
+uint32_t KeyValue(uint32_t key) {
+    return (key >> 16) & 0xFF;
+}
+
+// The character of a key as legacy mode shows it: narrow text is UTF-8 here, which holds every
+// character but a lone surrogate half.
+char16_t LegacyChar(char16_t unit) {
+    if (btk_unicode_enabled() || _ui_get_display_type() == kWindowsDisplay) {
+        return unit;
+    }
+    return unit >= 0xD800 && unit <= 0xDFFF ? u'?' : unit;
+}
+
+// Appends to the shared buffer, keeping room for the terminator.
+class TextWriter {
+public:
+    TextWriter() { TextBuffer()[0] = 0; }
+    void Append(std::u16string_view text) {
+        for (char16_t unit : text) {
+            if (length_ + 1 >= kTextUnits) {
+                break;
+            }
+            TextBuffer()[length_++] = unit;
+        }
+        TextBuffer()[length_] = 0;
+    }
+    bool Empty() const { return length_ == 0; }
+    const char16_t* Text() const { return TextBuffer().data(); }
+
+private:
+    size_t length_ = 0;
+};
+
+std::u16string_view NameOf(const KeyName& row, int symbolic) {
+    if (symbolic && row.symbol != 0) {
+        return std::u16string_view(&row.symbol, 1);
+    }
+    return row.name;
+}
+
+bool IsBlank(char16_t unit) {
+    return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u'\v' || unit == u'\f';
+}
+
+bool IsSeparator(char16_t unit) {
+    return IsBlank(unit) || unit == u'+' || unit == u'-';
+}
+
+// The words of a key text, with a trailing "+" or "-" as a word of its own.
+std::array<std::u16string_view, kMaxWords> SplitWords(std::u16string_view text, size_t* count) {
+    std::array<std::u16string_view, kMaxWords> words;
+    *count = 0;
+    size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1])) {
+        --end;
+    }
+    const bool sign_word = end > 0 && (text[end - 1] == u'+' || text[end - 1] == u'-');
+    const size_t body = sign_word ? end - 1 : end;
+    size_t start = 0;
+    while (start < body && *count < kMaxWords - (sign_word ? 1 : 0)) {
+        size_t stop = start;
+        while (stop < body && !IsSeparator(text[stop])) {
+            ++stop;
+        }
+        if (stop > start) {
+            words[(*count)++] = text.substr(start, stop - start);
+        }
+        start = stop + 1;
+    }
+    if (sign_word) {
+        words[(*count)++] = text.substr(end - 1, 1);
+    }
+    return words;
+}
+
+uint32_t Lookup(std::u16string_view word, int table) {
+    std::array<char16_t, kTextUnits> terminated{};
+    const size_t length = word.size() < kTextUnits - 1 ? word.size() : kTextUnits - 1;
+    word.copy(terminated.data(), length);
+    return _ui_key_name_lookup(terminated.data(), table, 0, 0);
+}
+
+char16_t Upper(char16_t unit) {
+    return unit >= u'a' && unit <= u'z' ? char16_t(unit - u'a' + u'A') : unit;
+}
+
+} // namespace
+
+const char16_t* _ui_key_name(uint32_t value, int table, int symbolic, int) {
+    TextWriter text;
+    if (const KeyName* row = RowOf(value, table); row != nullptr) {
+        text.Append(NameOf(*row, symbolic));
+    }
+    return text.Text();
+}
+
+uint32_t _ui_key_name_lookup(const char16_t* word, int table, int compare_symbols, int) {
+    if (word == nullptr) {
+        return 0;
+    }
+    for (const KeyName& row : Table(table)) {
+        const char16_t symbol[] = {row.symbol, 0};
+        const char16_t* name = compare_symbols && row.symbol != 0 ? symbol : row.name;
+        if (btk_wcs_compare_folded(word, name) == 0) {
+            return row.value;
+        }
+    }
+    return 0;
+}
+
+const char16_t* _ui_key_to_text(uint32_t key, int symbolic, int) {
+    uint32_t modifiers = Modifiers(key);
+    if (symbolic && (modifiers & UI_KEY_CTRL) != 0 && (modifiers & UI_KEY_COMMAND) == 0) {
+        modifiers = (modifiers & ~UI_KEY_CTRL) | UI_KEY_COMMAND;
+    }
+    TextWriter text;
+    for (uint32_t modifier : kModifierOrder) {
+        if ((modifiers & modifier) == 0) {
+            continue;
+        }
+        if (!text.Empty() && !symbolic) {
+            text.Append(u"+");
+        }
+        text.Append(NameOf(*RowOf(modifier, UI_MODIFIER_NAMES), symbolic));
+    }
+    char16_t part[2] = {0, 0};
+    std::u16string_view key_part;
+    if (const uint32_t value = KeyValue(key); value != 0) {
+        const KeyName* row = RowOf(value, UI_KEY_NAMES);
+        if (row != nullptr) {
+            key_part = NameOf(*row, symbolic);
+        } else if (value >= 32 && value <= 127) {
+            part[0] = char16_t(value);
+            key_part = std::u16string_view(part, 1);
+        }
+    } else if (const char16_t unit = char16_t(key & 0xFFFF); unit != 0) {
+        part[0] = LegacyChar(unit);
+        key_part = std::u16string_view(part, 1);
+    }
+    if (!key_part.empty()) {
+        if (!text.Empty() && !symbolic) {
+            text.Append(u"+");
+        }
+        text.Append(key_part);
+    }
+    return text.Text();
+}
+
+uint32_t _ui_split_key_text(const char16_t* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    std::u16string_view whole(text);
+    size_t count = 0;
+    const std::array<std::u16string_view, kMaxWords> words =
+        SplitWords(whole.substr(0, whole.size() < kTakenUnits ? whole.size() : kTakenUnits), &count);
+    uint32_t modifiers = 0;
+    uint32_t value = 0;
+    uint32_t character = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::u16string_view word = words[i];
+        if (const uint32_t modifier = Lookup(word, UI_MODIFIER_NAMES); modifier != 0) {
+            modifiers |= modifier;
+            continue;
+        }
+        if (value != 0) {
+            continue;
+        }
+        if (const uint32_t named = Lookup(word, UI_KEY_NAMES); named != 0) {
+            value = named == kCapsLock ? 0 : named;
+            continue;
+        }
+        if (i + 1 < count) {
+            std::u16string joined(word);
+            joined += u' ';
+            joined += words[i + 1];
+            if (const uint32_t named = Lookup(joined, UI_KEY_NAMES); named != 0) {
+                value = named == kCapsLock ? 0 : named;
+                ++i;
+                continue;
+            }
+        }
+        if (word.size() != 1) {
+            continue;
+        }
+        const char16_t unit = word[0];
+        if ((unit & 0xFF) >= 32 && (unit & 0xFF) <= 127) {
+            value = Upper(char16_t(unit & 0xFF));
+        } else if (character == 0) {
+            character = unit;
+            value = 0;
+        }
+    }
+    return (modifiers << 24) | (value << 16) | character;
+}

@@ -1,0 +1,35 @@
+// The keyboard focus: the component and device that hold it, the focus each device records, giving
+// a component the focus through its class, and moving the focus off a component that can no longer
+// hold it. Main thread only.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+// The component that has the focus, the null handle for none.
+DBHandle _ui_get_focus_component();
+// The device whose component last received the focus, the null handle for none.
+DBHandle _ui_get_focus_device();
+// The focus component is forgotten; the focus device stays.
+void _ui_forget_focus_component();
+// The native layer's report that the component gained the focus: it becomes the focus component,
+// its device records it and becomes the focus device. 0, or -1 when it has no device.
+int _ui_focus_in(DBHandle component);
+
+// The component named by the Focus of the component's device, the null handle for none.
+DBHandle _ui_krn_get_focus(DBHandle component);
+DBHandle _ui_device_focus_component(DBHandle component);
+// Writes the component's name as the Focus of its device; 0 or -1.
+int _ui_krn_set_device_focus(DBHandle component);
+// Records the component's real component as its device's focus unless it already is.
+void _ui_record_device_focus(DBHandle component);
+
+// Remembers the component and gives it the focus through its class's set_focus; 0 or -1.
+int _ui_krn_set_focus(DBHandle component);
+// The class's move_focus; -1 when it has none or the component cannot get input.
+int _ui_krn_call_move_focus(DBHandle component, DBHandle from, int key);
+// Gives the component the focus, or only records it while its device is not shown; 0 or -1.
+int _ui_update_focus(DBHandle component);
+// Moves the focus to the focusable component before the component, as Shift+Tab does.
+int _ui_focus_previous_component(DBHandle component);
+// When the focus lies on the component or inside it, moves it off that sub-tree. 0.
+int _ui_krn_move_focus_from_sub_tree(DBHandle component);
