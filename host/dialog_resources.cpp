@@ -45,11 +45,7 @@ int items_setup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_in
 }
 
 int container_setup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
-    Grid* none = nullptr;
-    return items_setup(key, c, m, i) != 0 ||
-                   _ui_attr_modify(key, uiattr::kLayout, reinterpret_cast<intptr_t>(&none), 0) != 0
-               ? -1
-               : 0;
+    return items_setup(key, c, m, i) != 0 || _ui_attr_modify(key, uiattr::kLayout, 0, 0) != 0 ? -1 : 0;
 }
 
 // The toolkit's store and class registry, made once per session.

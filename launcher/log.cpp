@@ -8,8 +8,6 @@
 
 namespace {
 
-rvnLogHook stream_hook = nullptr;
-
 struct SinkState {
     bool first_call = true;
     bool logging = false;
@@ -59,16 +57,6 @@ void decide(SinkState& s) {
 
 } // namespace
 
-void rvnLogSetHook(rvnLogHook hook) {
-    stream_hook = hook;
-}
-
-void rvnLogHandOver(const std::string& text) {
-    if (stream_hook != nullptr) {
-        stream_hook(text.c_str());
-    }
-}
-
 void rvnSetupLogFile(const char* text) {
     SinkState& s = sink();
     if (s.first_call) {
@@ -84,7 +72,24 @@ void rvnSetupLogFile(const char* text) {
     }
 }
 
+bool rvnLogWanted() {
+    const rvnLogHook hook = rvnLogGetHook();
+    if (hook != rvnSetupLogFile) {
+        return hook != nullptr;
+    }
+    SinkState& s = sink();
+    if (s.first_call) {
+        decide(s);
+    }
+    return s.logging || s.echo;
+}
+
 void get_internal_version() {
+    // The banner asks the system for the host, domain and user names, which can take a name-service
+    // round trip: not for a message nobody keeps.
+    if (!rvnLogWanted()) {
+        return;
+    }
     std::string b = "\n";
     b += " -------------------------------------------- \n";
     b += " |      Welcome to Ulmar Orbanel  | \n";

@@ -11,11 +11,16 @@ using rvnLogHook = void (*)(const char* text);
 
 // Installs the hook of default stream 0 (null switches the stream off).
 void rvnLogSetHook(rvnLogHook hook);
+// The hook installed now, null when none.
+rvnLogHook rvnLogGetHook();
 // Hands a collected text to the hook as it stands; dropped while no hook is set.
 void rvnLogHandOver(const std::string& text);
 
 // The sink: decides once where messages go, then appends each one.
 void rvnSetupLogFile(const char* text);
+// False when a message handed over now would be dropped: no hook, or the sink writing nowhere (the
+// sink decides where messages go on this first question, as on its first message).
+bool rvnLogWanted();
 // Writes the start banner as one message.
 void get_internal_version();
 

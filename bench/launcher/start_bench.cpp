@@ -88,7 +88,14 @@ void BM_ProbeAlone(benchmark::State& state) {
     run_to_first_line(state, {installation().probe});
 }
 
+// The shell that runvane puts in front of its command, alone: what is left is runvane's own cost.
+void BM_ShellRunningProbe(benchmark::State& state) {
+    run_to_first_line(state, {"/bin/sh", "-c", installation().probe});
+}
+
 } // namespace
 
 BENCHMARK(BM_Runvane)->Name("ours/start_to_first_line")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProbeAlone)->Name("ref/start_to_first_line")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Runvane)->Name("ours/start_to_first_line_over_the_shell")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShellRunningProbe)->Name("ref/start_to_first_line_over_the_shell")->Unit(benchmark::kMillisecond);

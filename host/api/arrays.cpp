@@ -3,7 +3,10 @@
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace kormo::api {
 
@@ -67,6 +70,32 @@ int OzmWstringarrayFree_v(int, char16_t** array, int count) {
     }
     std::free(array);
     return OZM_TK_NO_ERROR;
+}
+
+// The array takes copies of the texts (a null text as an empty one); none stay when the add fails.
+int OzmWstringArrayObjectAdd_v(int, OzmArray* array, int index, int count, char16_t** strings) {
+    if (!array || count < 1 || !strings) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::vector<char16_t*> copies;
+    for (int i = 0; i < count; ++i) {
+        const std::u16string_view text = strings[i] ? std::u16string_view(strings[i]) : std::u16string_view();
+        auto* copy = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+        if (!copy) {
+            break;
+        }
+        std::copy(text.begin(), text.end(), copy);
+        copy[text.size()] = 0;
+        copies.push_back(copy);
+    }
+    int status = static_cast<int>(copies.size()) == count ? arrays::add(array, index, count, copies.data())
+                                                          : OZM_TK_OUT_OF_MEMORY;
+    if (status != OZM_TK_NO_ERROR) {
+        for (char16_t* copy : copies) {
+            std::free(copy);
+        }
+    }
+    return status;
 }
 
 int OzmWstringArrayFree_v(int, OzmArray* array) {

@@ -57,6 +57,24 @@ int OzmFeatureDimensionVisit_v(int, const OzmModelitem* feature, OzmDimensionVis
     return visit_items(items, action, filter, data);
 }
 
+// The model files declare no reference dimensions: a visit of those runs over nothing.
+int OzmSolidDimensionVisit_v(int, OzmMdl solid, OzmBoolean reference, OzmDimensionVisitAction action,
+                             OzmDimensionFilterAction filter, void* data) {
+    Model* m = model_of(solid);
+    if (!m || !action || m->kind == ModelKind::drawing) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    std::vector<OzmDimension> items;
+    for (const Feature& f : m->features) {
+        for (const Dimension& d : f.dimensions) {
+            if (!reference) {
+                items.push_back(OzmDimension{dimension_type, d.id, solid});
+            }
+        }
+    }
+    return visit_items(items, action, filter, data);
+}
+
 int OzmUdfDimensionsCollect_v(int, const OzmGroup* udf, OzmArray* dimensions) {
     Model* m = udf ? model_of(udf->owner) : nullptr;
     if (!m || !dimensions || udf->type != OZM_TYPE_GROUP) {

@@ -3,6 +3,7 @@
 // points and coordinate systems. A surface handle is the surface's record in its model; a surface
 // has one contour, which holds every edge that bounds it.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
@@ -375,6 +376,54 @@ int OzmEdgeTypeGet_v(int, OzmEdge edge, int* type) {
             : e->type == EdgeType::curve ? OZM_ENT_SPLINE
                                          : OZM_ENT_LINE;
     return OZM_TK_NO_ERROR;
+}
+
+int OzmEdgeIdGet_v(int, OzmEdge edge, int* id) {
+    const Edge* e = edge_of(edge);
+    if (!e || !id) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *id = e->id;
+    return OZM_TK_NO_ERROR;
+}
+
+// A curve's length is that of the points it is held as.
+int OzmEdgeLengthEval_v(int, OzmEdge edge, double* length_out) {
+    const Edge* e = edge_of(edge);
+    if (!e || !length_out) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    double total = 0;
+    if (e->type == EdgeType::line) {
+        total = length(e->end - e->start);
+    } else if (e->type == EdgeType::arc) {
+        total = e->radius * std::fabs(e->angle1 - e->angle0) * hole_radians;
+    } else {
+        for (std::size_t i = 1; i < e->points.size(); ++i) {
+            total += length(e->points[i] - e->points[i - 1]);
+        }
+    }
+    *length_out = total;
+    return OZM_TK_NO_ERROR;
+}
+
+// A surface's one contour is its outer boundary.
+int OzmContourTraversalGet_v(int, OzmContour contour, int* traversal) {
+    if (!surface_of(reinterpret_cast<OzmSurface>(contour)) || !traversal) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    *traversal = OZM_CONTOUR_TRAV_EXTERNAL;
+    return OZM_TK_NO_ERROR;
+}
+
+// The surfaces of the solid itself, not those of its quilts, in model order.
+int OzmSolidSurfaceVisit_v(int, OzmMdl solid, OzmSurfaceVisitAction action, OzmSurfaceFilterAction filter,
+                           void* data) {
+    Model* m = model_of(solid);
+    if (!m || !action || m->kind == ModelKind::drawing) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return visit_quilt_surfaces(*m, 0, action, filter, data);
 }
 
 int OzmEdgeDataGet_v(int, OzmEdge edge, OzmCurvedata* data) {

@@ -2,6 +2,7 @@
 // surfaces of quilts. A stamp is the model's version as text; layers are handed out as items of type
 // 41 with ids counted from 1 in the model's order.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/api/visit_items.h"
 #include "host/generated/api_functions.h"
 #include "host/host_array.h"
 #include "host/session.h"
@@ -148,19 +149,7 @@ int OzmQuiltSurfaceVisit_v(int, const OzmQuilt* quilt, OzmSurfaceVisitAction act
     if (!m || !action || quilt->type != OZM_TYPE_QUILT) {
         return OZM_TK_BAD_INPUTS;
     }
-    for (Surface& s : m->surfaces) {
-        if (s.quilt != quilt->id) {
-            continue;
-        }
-        auto handle = reinterpret_cast<OzmSurface>(&s);
-        if (filter && filter(handle, data) != 0) {
-            continue;
-        }
-        if (int status = action(handle, OZM_TK_NO_ERROR, data)) {
-            return status;
-        }
-    }
-    return OZM_TK_NO_ERROR;
+    return visit_quilt_surfaces(*m, quilt->id, action, filter, data);
 }
 
 int OzmSurfaceToGeomitem_v(int, OzmMdl model, OzmSurface surface, OzmModelitem* item) {

@@ -406,3 +406,41 @@ TEST(Runvane, PhaFileChoosesTheTypeAndTheStartFile) {
         }
     }
 }
+
+// The toolkit client (libtirpc and the Kerberos libraries behind it) and the text and picture
+// libraries are loaded only when a launch needs them: the command of a plain start sees none of
+// them in runvane's memory.
+TEST(Runvane, PlainStartMapsNoClientAndNoFontLibraries) {
+    Installation inst("plain_maps");
+    inst.AddRunvane();
+    const std::string maps = inst.root + "/maps.txt";
+    inst.AddFile("bin/plain.psf", "! Ulmar - PSF: runvane\nRUN=cat /proc/$PPID/maps > \"" + maps + "\"\n");
+    RunResult r = inst.Run(inst.bin + "/runvane", {"-v"});
+    EXPECT_EQ(code(r.exit_code), 0) << r.err;
+    const std::string text = ulmar::test::read_file(maps);
+    ASSERT_NE(text.find("/bin/runvane"), std::string::npos) << text;
+    for (const char* library :
+         {"libtirpc", "libgssapi_krb5", "libkrb5", "libfreetype", "libfontconfig", "libpng16", "libz."}) {
+        EXPECT_EQ(text.find(library), std::string::npos) << library;
+    }
+}
+
+// A copy of the program without the installation's lib/ folder cannot hand the model to a session:
+// it says so in its log and starts the product.
+TEST(Runvane, WithoutTheConnectModuleTheProductStarts) {
+    Installation inst("no_connect_module");
+    std::filesystem::copy_file(BinaryDir() + "/bin/runvane", inst.bin + "/ozme");
+    inst.AddProbe("probe");
+    inst.AddFile("bin/ozme.psf", "! Ulmar - PSF: ozme\nRUN=" + inst.bin + "/probe started\n");
+    inst.AddFile("part.prt", "{}");
+    const std::string log = inst.root + "/run.log";
+    RunResult r = inst.Run(inst.bin + "/ozme", {"-v", inst.root + "/part.prt"}, {"RVN_LOG=" + log});
+    EXPECT_EQ(code(r.exit_code), 7) << r.err;
+    ProbeRecord probe;
+    ASSERT_TRUE(probe.Read(inst.probe_out));
+    const std::string text = ulmar::test::read_file(log);
+    EXPECT_NE(text.find("Unable to load the connect module: " + inst.root + "/lib/runvane_connect.so"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("rvnPreLaunchApp set launch_app to [1]"), std::string::npos) << text;
+}

@@ -15,15 +15,18 @@
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
+#include "modelfile/format/ug_file_cache.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_hints.h"
 #include "pfa/pfa_name.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -681,7 +684,14 @@ int32_t ugc_repair_dos_line_ends(ugc_file* file) {
         return 0;
     }
     ugc_reader_thread_park(file);
-    const bool copied = pfa_set_file_position(file->stream, 0) == 0 && copy_without_cr(file->stream, copy);
+    // The file is copied from its start, opened afresh: a stored file's own
+    // stream is not open while its chapters are read.
+    if (pfa_is_open(file->stream)) {
+        (void)pfa_close(file->stream); // only read so far
+    }
+    const bool copied = pfa_fopen_mb(file->stream, PFA_VERS_AS_NAMED, "rb") == 0 &&
+                        pfa_set_file_position(file->stream, 0) == 0 && copy_without_cr(file->stream, copy);
+    (void)pfa_close(file->stream); // the original is only kept as the first object
     char copy_name[1024] = {};
     (void)pfa_get_name_mb(copy, copy_name); // the copy was named just above
     (void)pfa_close(copy);                  // the copy is reopened for reading below
@@ -690,7 +700,6 @@ int32_t ugc_repair_dos_line_ends(ugc_file* file) {
         pfa_dispose(&copy);
         return 0;
     }
-    (void)pfa_close(file->stream); // the original is only kept as the first object
     file->first_pfa = file->stream;
     file->stream = copy;
     file->temp_name = copy_name;
@@ -712,6 +721,67 @@ int ugc_check_record_banner_dossed(ugc_file* file, const char* line) {
         dbg_info_msg("ugc_check_record_banner_dossed", "called with fishy banner line %s", line);
     }
     return dos;
+}
+
+namespace {
+
+// The model a file's hints name without a configuration: the file itself, of
+// its object type, its name in mixed case (a temporary file without ".morvel").
+pfa* own_model(ugc_file* file) {
+    pfa* own = ugc_get_first_pfa(file) != nullptr ? ugc_get_first_pfa(file) : file->stream;
+    if (run_mode_is_active(9998)) {
+        dbg_info_msg("ugc_set_pfa_context", "Getting the object type");
+    }
+    const int32_t type = pfa_get_obj_type(own);
+    char16_t name[PFA_NAME_SIZE] = {};
+    if (pfa_get_file_name_mixed_case(own, PFA_P_ALL, name, 0) != 0) {
+        return nullptr;
+    }
+    std::u16string text(name);
+    constexpr std::u16string_view kMorvel = u".morvel";
+    if (type == -6 && text.size() > kMorvel.size() && text.ends_with(kMorvel)) {
+        text.resize(text.size() - kMorvel.size());
+    }
+    return pfa_alloc_wfile_of_type(text.c_str(), type);
+}
+
+} // namespace
+
+int32_t ugc_set_pfa_context(ugc_file* file, pfa* target, int reading) {
+    if (!ugc_is_valid(file) || target == nullptr) {
+        return UGC_BAD_ARGS;
+    }
+    const DbmsOp_Info* options = file->dbmsop;
+    if (reading != 0 && (pfa_get_obj_type(target) != file->object_type ||
+                         ((file->object_type == 50 || file->object_type == 51) && options == nullptr))) {
+        return UGC_OK;
+    }
+    uint32_t number = 0;
+    const char16_t* configuration = nullptr;
+    ugc_dbmsop_get_cfg(options, &number, &configuration);
+    int32_t flags = number != 0 ? int32_t(number) : 1;
+    if (file->rights_flag != 0) {
+        flags += 0xA;
+    }
+    if ((file->flags & UGC_FLAG_TAG_CONTROL) != 0) {
+        dbg_info_msg("ugc_set_pfa_context", "How did I get here?");
+        flags += 8;
+    }
+    const int32_t dependency = reading != 0 ? dbmsop_retr_get_retrmode(options) +
+                                                  (dbmsop_retr_get_locked_flag(options) != 0 ? 0x10 : 0)
+                                            : 0;
+    pfa* model = configuration != nullptr ? pfa_new_file_from_wname(configuration) : own_model(file);
+    // The author record of what this program writes.
+    char author[16] = {};
+    std::snprintf(author, sizeof author, "%s", author_to_string(1));
+    char version[] = "4.0";
+    const pfa_content_property written[] = {{1, author}, {2, version}};
+    const int32_t status = pfa_set_content_hints_pfa(target, model, dependency, flags, nullptr,
+                                                     reading != 0 ? 0 : 2, reading != 0 ? nullptr : written);
+    if (model != nullptr) {
+        (void)pfa_free_ozm_file(&model); // the hints keep their own copy of its name
+    }
+    return status;
 }
 
 int ugc_is_dossed(ugc_file* file) {

@@ -147,6 +147,17 @@ int32_t ugc_check_version_dbtype(ugc_file* file, int32_t expected, const char* t
 // only when "correctfile_main" is bound and agrees. 1 repaired, 0 not.
 int32_t ugc_repair_dos_line_ends(ugc_file* file);
 
+// Gives `target` the content hints of the file's model: the model named by
+// the option block's configuration, else the file itself under its own
+// object type and mixed-case name; as flags the configuration's number (1
+// for none), 0xA more for a rights-managed file and 8 more in a tag-control
+// pass. Reading, the dependency is the retrieve mode (0x10 more for a locked
+// retrieval), and the hints are set only on a target of the file's object
+// type (never for types 50 and 51 without an option block); writing, the
+// hints carry the author record {1, "OZME", 2, "4.0"}. 0 when set or not
+// to be set, 92, or the file layer's status.
+int32_t ugc_set_pfa_context(ugc_file* file, pfa* target, int reading);
+
 // The DOS verdict for a banner line, cached in the file once made.
 int ugc_check_record_banner_dossed(ugc_file* file, const char* line);
 // Whether the file has "\r\n" line ends: the cached verdict, else its first

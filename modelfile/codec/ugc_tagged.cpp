@@ -289,7 +289,7 @@ int ugc_is_special_tag(const char16_t* tag) {
 }
 
 void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* tag, int32_t compression_mode,
-                             int32_t text_override, ugc_tag_decision* d) {
+                             int32_t text_override, int32_t rewriting, ugc_tag_decision* d) {
     *d = ugc_tag_decision{};
     d->rights = file->rights_flag != 0 && !is(tag, kRightsTag) && !ugc_is_special_tag(tag) ? 1 : 0;
     d->raw = (tag_flags & UGC_TAG_RAW) != 0 ? 1 : 0;
@@ -306,16 +306,20 @@ void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* 
     } else {
         d->compress = compression_mode != 0 ? 1 : 0;
     }
-    if (ugc_defer_compcrypto(file) != 0) {
-        if (d->rights != 0 || ugc_is_stored(file, nullptr) == 0) {
-            dbg_err_crash("ugc_determine_tag_flags", "shouldn't happen");
+    if (rewriting != 0) {
+        d->deflate = (tag_flags & UGC_TAG_DEFLATE) != 0 ? 1 : 0;
+    } else {
+        if (ugc_defer_compcrypto(file) != 0) {
+            if (d->rights != 0 || ugc_is_stored(file, nullptr) == 0) {
+                dbg_err_crash("ugc_determine_tag_flags", "shouldn't happen");
+            }
+            d->deferred_compress = d->compress;
+            d->deferred_encrypt = d->encrypt;
+            d->compress = 0;
+            d->encrypt = 0;
         }
-        d->deferred_compress = d->compress;
-        d->deferred_encrypt = d->encrypt;
-        d->compress = 0;
-        d->encrypt = 0;
+        d->deflate = d->compress != 0 && ugc_deflate_mode_get() != 0 && ugc_toc_version(file) == 2 ? 1 : 0;
     }
-    d->deflate = d->compress != 0 && (tag_flags & UGC_TAG_DEFLATE) != 0 ? 1 : 0;
     if (d->raw == 0) {
         d->binary =
             (tag_flags & UGC_TAG_TEXT_RECORDS) == 0 || (text_override == 0 && d->compress != 0) ? 1 : 0;
@@ -462,6 +466,10 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure) {
     if (!ugc_is_valid(file)) {
         return UGC_CORRUPT_FILE;
+    }
+    if (file->chapter_storage != nullptr) {
+        // Reported only: the chapter is then read from the content left attached.
+        dbg_err_crash("ugc_read_tagstruct", "zcb mismatch");
     }
     if (tag == nullptr || tag[0] == u'\0' || ugc_is_special_tag(tag)) {
         dbg_err_crash("ugc_read_tagstruct", "bad tag");

@@ -64,10 +64,12 @@ extern "C" {
 int ugc_is_special_tag(const char16_t* tag);
 // How a new chapter of `tag` is stored, by the tag flags and the file. The
 // process's compression mode: 0 none unless asked, 2 the enciphered chapters,
-// other values every chapter. Where the deferral setting applies to the file,
-// compression and encryption are left to the storage.
+// other values every chapter. A chapter rewritten from an existing entry is
+// deflated by its tag flag; otherwise, where the deferral setting applies to
+// the file, compression and encryption are left to the storage, and a
+// compressed chapter is deflated by the process's deflate setting.
 void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* tag, int32_t compression_mode,
-                             int32_t text_override, ugc_tag_decision* decision);
+                             int32_t text_override, int32_t rewriting, ugc_tag_decision* decision);
 // The format word of the chapter's entry.
 int32_t select_ugc_format(const ugc_tag_decision* decision, int32_t tag_flags, const char16_t* tag);
 // The entry's ratio: plain bytes per stored byte, 1 when nothing was gained, at most 99.
@@ -88,6 +90,10 @@ int ugc_defer_compcrypto(ugc_file* file);
 // The process's compression mode for new chapters (initially 0); the previous mode.
 int32_t ugc_set_compression_mode(int32_t mode);
 int32_t ugc_compression_mode();
+// The process's deflate setting (initially 0): new compressed chapters of a
+// file whose table of contents is of version 2 are deflated. The previous setting.
+int32_t ugc_deflate_mode_set(int32_t on);
+int32_t ugc_deflate_mode_get();
 
 // Opens a chapter of a flat file for writing where its end line stands, its
 // header line written, its coding set up (a fresh key in the strongbox for an

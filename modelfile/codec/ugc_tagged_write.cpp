@@ -46,6 +46,7 @@ constexpr int32_t kDefaultWriteVersion = 1883;
 constexpr int32_t kFirstRelativeVersion = 960;
 
 std::atomic<int32_t> process_compression_mode{0};
+std::atomic<int32_t> process_deflate_mode{0};
 
 using ugc_text::narrow;
 
@@ -251,6 +252,14 @@ int32_t ugc_compression_mode() {
     return process_compression_mode.load();
 }
 
+int32_t ugc_deflate_mode_set(int32_t on) {
+    return process_deflate_mode.exchange(on);
+}
+
+int32_t ugc_deflate_mode_get() {
+    return process_deflate_mode.load();
+}
+
 void ugc_chapter_writing_free(ugc_file* file) {
     if (!ugc_is_valid(file) || file->writing == nullptr) {
         return;
@@ -284,7 +293,7 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
     auto* w = new ugc_chapter_writing;
     file->writing = w;
     w->tag = tag;
-    ugc_determine_tag_flags(tag_flags, file, tag, ugc_compression_mode(), 1, &w->decision);
+    ugc_determine_tag_flags(tag_flags, file, tag, ugc_compression_mode(), 1, 0, &w->decision);
     if (w->decision.rights != 0) {
         if (file->rights == nullptr) {
             dbg_err_crash("ugc_start_write_tagstruct", "no DRM info");

@@ -170,6 +170,10 @@ int32_t ugc_toc_version_for(int32_t file_version) {
     return file_version <= 1250 ? 0 : file_version <= 1413 ? 1 : 2;
 }
 
+int32_t ugc_toc_version(const ugc_file* file) {
+    return file->toc != nullptr ? file->toc->version : ugc_toc_version_for(file->version);
+}
+
 int32_t ugc_init_toc_struct(ugc_file* file) {
     if (!ugc_is_valid(file)) {
         return UGC_FAILURE;

@@ -37,6 +37,8 @@ extern "C" {
 int ugc_toc_format_valid(int32_t format);
 // The TOC version a new record takes for a file version.
 int32_t ugc_toc_version_for(int32_t file_version);
+// The version of the file's table of contents, or the one a new table takes.
+int32_t ugc_toc_version(const ugc_file* file);
 int32_t ugc_init_toc_struct(ugc_file* file);
 // An entry of the tag alone, appended and indexed; null when the tag does not fit.
 ugc_toc_entry* ugc_toc_add_tag(ugc_file* file, const char16_t* tag);

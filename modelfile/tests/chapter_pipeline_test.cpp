@@ -249,9 +249,9 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
         {"WLzw", UGC_TAG_COMPRESS, 2, text_of(600000, 22)},
         {"WCipher", UGC_TAG_ENCRYPT, 3, text_of(300000, 23)},
         {"WLzwCipher", UGC_TAG_COMPRESS | UGC_TAG_ENCRYPT | UGC_TAG_CONTINUOUS, 4, text_of(400000, 24)},
-        {"WDeflate", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE, 5, text_of(500000, 25)},
-        {"WDeflateCipher", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE | UGC_TAG_ENCRYPT | UGC_TAG_CONTINUOUS, 6,
-         text_of(131080, 26)},
+        // Deflated by the process's setting, which this test turns on for them.
+        {"WDeflate", UGC_TAG_COMPRESS, 5, text_of(500000, 25)},
+        {"WDeflateCipher", UGC_TAG_COMPRESS | UGC_TAG_ENCRYPT | UGC_TAG_CONTINUOUS, 6, text_of(131080, 26)},
         {"WNoise", UGC_TAG_COMPRESS, 1, random_of(200000, 27)},
     };
     modelfile_test::ModelFile model;
@@ -260,6 +260,7 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
     ASSERT_NE(file, nullptr);
     for (const Case& c : cases) {
         const std::u16string tag(c.tag, c.tag + std::strlen(c.tag));
+        (void)ugc_deflate_mode_set(c.kind == 5 || c.kind == 6 ? 1 : 0); // the previous setting is known
         if (c.kind == 2) {
             // In portions, as a writer of a long chapter hands it.
             const auto third = int32_t(c.plain.size() / 3);

@@ -11,6 +11,8 @@
 #include "modelfile/storage/dbmsop_info.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_hints.h"
+#include "pfa/pfa_name.h"
 #include "reports.h"
 #include "testing/files.h"
 
@@ -804,6 +806,76 @@ TEST(ModelFileHeader, OlderFilesGoOnAfterTheFirstTableBlock) {
         EXPECT_EQ(size_t(at) == text.find("abc"), c.after_block) << at;
         ugc_dispose(&file);
         seen = nullptr;
+    }
+}
+
+TEST(ModelFileHeader, ContentHintsNameTheFilesModel) {
+    struct Case {
+        const char* name;
+        int reading;
+        int32_t target_type;
+        bool options;
+        int32_t rights_flag;
+        uint32_t extra_flags;
+        // Expected: none set, or the model, dependency, flags and properties.
+        bool set;
+        const char* model;
+        int32_t dependency;
+        int32_t flags;
+        int32_t properties;
+    };
+    const Case cases[] = {
+        {"reading, the file itself", 1, 2, false, 0, 0, true, "hinted.prt", 2, 1, 0},
+        {"reading under a configuration", 1, 2, true, 0, 0, true, "config.asm", 0x13, 4, 0},
+        {"a rights-managed file", 1, 2, false, 1, 0, true, "hinted.prt", 2, 0xB, 0},
+        {"in a tag-control pass", 1, 2, false, 0, UGC_FLAG_TAG_CONTROL, true, "hinted.prt", 2, 9, 0},
+        {"a target of another type", 1, 4, false, 0, 0, false, "", 0, 0, 0},
+        {"writing, with the author", 0, 4, false, 0, 0, true, "hinted.prt", 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ugc_file* file = ugc_file_new(pfa_new_file_from_wname(u"hinted.prt"), u"hinted.prt");
+        ASSERT_NE(file, nullptr);
+        file->object_type = 2;
+        file->rights_flag = c.rights_flag;
+        file->flags |= c.extra_flags;
+        DbmsOp_Info options;
+        dbmsop_info_init(&options, DBMSOP_RETRIEVE);
+        options.area.retrieve.retr_mode = 3;
+        options.area.retrieve.locked = 1;
+        options.cfg_number = 4;
+        options.cfg_name = u"config.asm";
+        file->dbmsop = c.options ? &options : nullptr;
+        pfa* target = pfa_new_file_from_wname(u"target.prt");
+        ASSERT_EQ(pfa_put_obj_type(target, c.target_type), 0);
+        const std::string reports =
+            modelfile_test::reports_of([&] { EXPECT_EQ(ugc_set_pfa_context(file, target, c.reading), 0); });
+        EXPECT_EQ(reports.find("How did I get here?") != std::string::npos, c.extra_flags != 0);
+        pfa_content_hints* hints = nullptr;
+        int32_t dependency = 0;
+        int32_t flags = 0;
+        int32_t count = 0;
+        pfa_content_property* properties = nullptr;
+        const int32_t got =
+            pfa_get_content_hints(target, &hints, &dependency, &flags, nullptr, &count, &properties);
+        EXPECT_EQ(got == 0, c.set);
+        if (c.set && got == 0) {
+            ASSERT_NE(hints, nullptr);
+            const std::u16string model(hints->model_name);
+            EXPECT_EQ(std::string(model.begin(), model.end()), c.model);
+            EXPECT_EQ(dependency, c.dependency);
+            EXPECT_EQ(flags, c.flags);
+            ASSERT_EQ(count, c.properties);
+            if (count == 2) {
+                EXPECT_EQ(properties[0].id, 1);
+                EXPECT_STREQ(properties[0].text, "OZME");
+                EXPECT_EQ(properties[1].id, 2);
+                EXPECT_STREQ(properties[1].text, "4.0");
+            }
+        }
+        pfa_free_ozm_file(&target);
+        file->dbmsop = nullptr;
+        ugc_dispose(&file);
     }
 }
 

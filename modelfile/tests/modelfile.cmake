@@ -78,6 +78,11 @@ ulmar_test(NAME modelfile_zst_transaction_test
   LIBS modelfile)
 target_compile_definitions(modelfile_zst_transaction_test PRIVATE STORAGECLIENT_FILE="$<TARGET_FILE:storageclient>")
 add_dependencies(modelfile_zst_transaction_test storageclient)
+ulmar_test(NAME modelfile_stored_repair_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stored_repair_test.cpp
+  LIBS modelfile)
+target_compile_definitions(modelfile_stored_repair_test PRIVATE STORAGECLIENT_FILE="$<TARGET_FILE:storageclient>")
+add_dependencies(modelfile_stored_repair_test storageclient)
 ulmar_test(NAME modelfile_temp_names_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/temp_names_test.cpp
   LIBS modelfile)

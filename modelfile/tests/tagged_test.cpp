@@ -10,7 +10,11 @@
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "reports.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +36,10 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         int32_t mode;
         const char16_t* tag;
         int32_t format;
+        int32_t deflate_setting = 0;
+        int32_t rewriting = 0;
     };
+    const int32_t raw_lzw = UGC_TAG_COMPRESS | UGC_TAG_RAW;
     const Case cases[] = {
         {"plain text records", UGC_TAG_TEXT_RECORDS, 1883, 0, u"Feat", 1},
         {"binary records by default", 0, 1883, 0, u"Feat", 1 | UGC_FORMAT_BINARY},
@@ -42,9 +49,15 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         {"continuous encryption", UGC_TAG_ENCRYPT | UGC_TAG_CONTINUOUS | UGC_TAG_TEXT_RECORDS, 1883, 0,
          u"Feat", 3 | UGC_FORMAT_CONTINUOUS},
         {"no encryption before 1062", UGC_TAG_ENCRYPT | UGC_TAG_TEXT_RECORDS, 1061, 0, u"Feat", 1},
-        {"deflate", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE | UGC_TAG_RAW, 1883, 0, u"Blob", 5 | UGC_FORMAT_RAW},
-        {"deflate enciphered", UGC_TAG_COMPRESS | UGC_TAG_DEFLATE | UGC_TAG_ENCRYPT | UGC_TAG_RAW, 1883, 0,
-         u"Blob", 6 | UGC_FORMAT_RAW},
+        {"deflate by the process setting", raw_lzw, 1883, 0, u"Blob", 5 | UGC_FORMAT_RAW, 1},
+        {"deflate enciphered", raw_lzw | UGC_TAG_ENCRYPT, 1883, 0, u"Blob", 6 | UGC_FORMAT_RAW, 1},
+        {"no deflate below the second table version", raw_lzw, 1413, 0, u"Blob", 2 | UGC_FORMAT_RAW, 1},
+        {"no deflate for an uncompressed chapter", UGC_TAG_RAW, 1883, 0, u"Blob", 1 | UGC_FORMAT_RAW, 1},
+        {"the deflate flag alone is for rewriting", raw_lzw | UGC_TAG_DEFLATE, 1883, 0, u"Blob",
+         2 | UGC_FORMAT_RAW},
+        {"rewritten by the deflate flag", raw_lzw | UGC_TAG_DEFLATE, 1883, 0, u"Blob", 5 | UGC_FORMAT_RAW, 0,
+         1},
+        {"rewritten without it, whatever the setting", raw_lzw, 1883, 0, u"Blob", 2 | UGC_FORMAT_RAW, 1, 1},
         {"mode 2 compresses the enciphered only", UGC_TAG_ENCRYPT | UGC_TAG_RAW, 1883, 2, u"Blob",
          4 | UGC_FORMAT_RAW},
         {"mode 2 leaves others", UGC_TAG_RAW, 1883, 2, u"Blob", 1 | UGC_FORMAT_RAW},
@@ -56,17 +69,19 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         ugc_file file;
         file.version = c.version;
         ugc_tag_decision decision;
-        ugc_determine_tag_flags(c.tag_flags, &file, c.tag, c.mode, 1, &decision);
+        EXPECT_EQ(ugc_deflate_mode_set(c.deflate_setting), 0);
+        ugc_determine_tag_flags(c.tag_flags, &file, c.tag, c.mode, 1, c.rewriting, &decision);
+        EXPECT_EQ(ugc_deflate_mode_set(0), c.deflate_setting);
         EXPECT_EQ(select_ugc_format(&decision, c.tag_flags, c.tag), c.format) << c.name;
     }
     ugc_file rights;
     rights.rights_flag = 1;
     ugc_tag_decision decision;
-    ugc_determine_tag_flags(UGC_TAG_ENCRYPT | UGC_TAG_RAW, &rights, u"Feat", 0, 1, &decision);
+    ugc_determine_tag_flags(UGC_TAG_ENCRYPT | UGC_TAG_RAW, &rights, u"Feat", 0, 1, 0, &decision);
     EXPECT_EQ(select_ugc_format(&decision, UGC_TAG_ENCRYPT | UGC_TAG_RAW, u"Feat"),
               2 | UGC_FORMAT_RAW | UGC_FORMAT_RIGHTS)
         << "rights-managed chapters are compressed and left to the rights module";
-    ugc_determine_tag_flags(UGC_TAG_RAW, &rights, u"AppendTOC", 0, 1, &decision);
+    ugc_determine_tag_flags(UGC_TAG_RAW, &rights, u"AppendTOC", 0, 1, 0, &decision);
     EXPECT_EQ(decision.rights, 0);
 }
 
@@ -317,6 +332,28 @@ TEST_F(TaggedFile, TextRecordsReadThroughTheRecordLines) {
         EXPECT_EQ(hole.depth, 12.5);
         EXPECT_STREQ(hole.name, c.name);
     }
+}
+
+// A chapter content still attached when a structure read starts is reported,
+// and the read takes its chapter from that content.
+TEST_F(TaggedFile, StructureReadOverAttachedContentIsReported) {
+    modelfile_test::write("attached.bin", "#Lines\n1 id 31\n1 depth 40290000\n1 name M9\n");
+    auto* content = new zst_content;
+    content->file = pfa_new_file_from_name("attached.bin");
+    content->length = 42;
+    ugc_attach_chapter_storage(file_, content);
+    file_->unformatted_doubles = 1;
+    Hole hole{};
+    const std::string reports =
+        modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
+    EXPECT_NE(reports.find("zcb mismatch"), std::string::npos) << reports;
+    EXPECT_EQ(hole.id, 31);
+    EXPECT_STREQ(hole.name, "M9");
+    ugc_attach_chapter_storage(file_, nullptr);
+    const std::string quiet =
+        modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0); });
+    EXPECT_EQ(quiet.find("zcb mismatch"), std::string::npos);
+    EXPECT_EQ(hole.id, 23) << "detached, the file's own chapter";
 }
 
 TEST_F(TaggedFile, RefusalsByTheirCodes) {

@@ -3,12 +3,8 @@
 #include "platform/win/internal/fonts.h"
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/libraries.h"
 #include "platform/win/internal/state.h"
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -48,46 +44,53 @@ std::u16string widen(const std::string& s) {
 Engine& engine() {
     static Engine* e = [] {
         auto* out = new Engine;
-        if (FT_Init_FreeType(&out->library))
+        const FreeTypeCalls* ft = freetype_calls();
+        const FontconfigCalls* fc = fontconfig_calls();
+        if (!ft || !fc || ft->FT_Init_FreeType(&out->library))
             return out;
-        FcConfig* config = FcConfigCreate();
+        FcConfig* config = fc->FcConfigCreate();
         for (const char* name : kFiles) {
             const std::string path = font_dir() + "/" + name;
-            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+            fc->FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
         }
-        FcPattern* all = FcPatternCreate();
-        FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SPACING, nullptr);
-        FcFontSet* set = FcFontList(config, all, fields);
+        FcPattern* all = fc->FcPatternCreate();
+        FcObjectSet* fields = fc->FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SPACING, nullptr);
+        FcFontSet* set = fc->FcFontList(config, all, fields);
         for (int i = 0; set && i < set->nfont; ++i) {
             FcChar8* family = nullptr;
             FcChar8* file = nullptr;
             int weight = FC_WEIGHT_REGULAR;
             int spacing = FC_PROPORTIONAL;
-            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch ||
-                FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            if (fc->FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch ||
+                fc->FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
                 continue;
-            FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
-            FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
+            fc->FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+            fc->FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
             Face f;
             f.family = widen(reinterpret_cast<const char*>(family));
             f.file = reinterpret_cast<const char*>(file);
             f.bold = weight >= FC_WEIGHT_DEMIBOLD;
             f.mono = spacing == FC_MONO;
             f.serif = f.family.find(u"Serif") != std::u16string::npos;
-            if (FT_New_Face(out->library, f.file.c_str(), 0, &f.ft) == 0)
+            if (ft->FT_New_Face(out->library, f.file.c_str(), 0, &f.ft) == 0)
                 out->faces.push_back(std::move(f));
         }
         // The order of fontconfig's list is its own; sort so that matching never depends on it.
         std::sort(out->faces.begin(), out->faces.end(),
                   [](const Face& a, const Face& b) { return a.file < b.file; });
         if (set)
-            FcFontSetDestroy(set);
-        FcObjectSetDestroy(fields);
-        FcPatternDestroy(all);
-        FcConfigDestroy(config);
+            fc->FcFontSetDestroy(set);
+        fc->FcObjectSetDestroy(fields);
+        fc->FcPatternDestroy(all);
+        fc->FcConfigDestroy(config);
         return out;
     }();
     return *e;
+}
+
+// Only a face the engine opened reaches FreeType, so its calls are there whenever a face is.
+const FreeTypeCalls& freetype() {
+    return *freetype_calls();
 }
 
 std::mutex& engine_mutex() {
@@ -115,7 +118,7 @@ int em_pixels(const Font& font) {
     if (h == 0)
         return 12;
     // A positive height is the cell: ascent and descent together.
-    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const TT_OS2* os2 = static_cast<TT_OS2*>(freetype().FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
     const int cell = os2 ? os2->usWinAscent + os2->usWinDescent : ft->units_per_EM;
     return std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * ft->units_per_EM / cell)));
 }
@@ -129,11 +132,11 @@ bool load(const Font& font, uint32_t code, bool is_index, FT_Int32 flags) {
     if (!font.face)
         return false;
     const FT_Face ft = font.face->ft;
-    FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(em_pixels(font)) * 64, 72, 72);
+    freetype().FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(em_pixels(font)) * 64, 72, 72);
     FT_Matrix shear{0x10000, oblique(font) ? 0x3333 : 0, 0, 0x10000};
-    FT_Set_Transform(ft, &shear, nullptr);
-    const FT_UInt index = is_index ? code : FT_Get_Char_Index(ft, code);
-    return FT_Load_Glyph(ft, index, flags | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
+    freetype().FT_Set_Transform(ft, &shear, nullptr);
+    const FT_UInt index = is_index ? code : freetype().FT_Get_Char_Index(ft, code);
+    return freetype().FT_Load_Glyph(ft, index, flags | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0;
 }
 
 } // namespace
@@ -175,8 +178,8 @@ TextMetricW text_metrics(const Font& font) {
     const FT_Face ft = font.face->ft;
     const int em = em_pixels(font);
     const double s = static_cast<double>(em) / ft->units_per_EM;
-    const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    const TT_OS2* os2 = static_cast<TT_OS2*>(freetype().FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(freetype().FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
     if (!os2 || !hhea)
         return tm;
     tm.tmAscent = static_cast<int32_t>(std::ceil(os2->usWinAscent * s));
@@ -209,7 +212,7 @@ int advance(const Font& font, uint32_t code, bool is_index) {
 
 uint32_t glyph_index(const Font& font, uint32_t code) {
     std::lock_guard lock(engine_mutex());
-    return font.face ? FT_Get_Char_Index(font.face->ft, code) : 0;
+    return font.face ? freetype().FT_Get_Char_Index(font.face->ft, code) : 0;
 }
 
 Abc abc_widths(const Font& font, uint32_t code, bool is_index) {
@@ -233,10 +236,10 @@ std::vector<uint8_t> font_table(const Font& font, uint32_t tag) {
     const FT_ULong ft_tag =
         (tag & 0xFF) << 24 | ((tag >> 8) & 0xFF) << 16 | ((tag >> 16) & 0xFF) << 8 | tag >> 24;
     FT_ULong length = 0;
-    if (FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, nullptr, &length) || !length)
+    if (freetype().FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, nullptr, &length) || !length)
         return {};
     std::vector<uint8_t> bytes(length);
-    if (FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, bytes.data(), &length))
+    if (freetype().FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, bytes.data(), &length))
         return {};
     return bytes;
 }
@@ -267,7 +270,8 @@ bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
 std::string freetype_version() {
     std::lock_guard lock(engine_mutex());
     FT_Int major = 0, minor = 0, patch = 0;
-    FT_Library_Version(engine().library, &major, &minor, &patch);
+    if (engine().library)
+        freetype().FT_Library_Version(engine().library, &major, &minor, &patch);
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 

@@ -2,9 +2,8 @@
 // chunks, so the same pixels always give the same bytes.
 #include "platform/win/internal/fonts.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/libraries.h"
 #include "platform/win/test.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <memory>
@@ -57,61 +56,63 @@ Image snapshot_screen() {
 
 bool save_png(const Image& image, const std::string& path) {
     File out{std::fopen(path.c_str(), "wb")};
-    if (!out.f || image.width <= 0 || image.height <= 0)
+    const PngCalls* lib = png_calls();
+    if (!lib || !out.f || image.width <= 0 || image.height <= 0)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_structp png = lib->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? lib->png_create_info_struct(png) : nullptr;
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        lib->png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    if (setjmp(*lib->png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+        lib->png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, out.f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    lib->png_init_io(png, out.f);
+    lib->png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                      static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib->png_write_info(png, info);
     for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.rgba.data() + static_cast<size_t>(y) * image.width * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+        lib->png_write_row(png, image.rgba.data() + static_cast<size_t>(y) * image.width * 4);
+    lib->png_write_end(png, nullptr);
+    lib->png_destroy_write_struct(&png, &info);
     return true;
 }
 
 Image load_png(const std::string& path) {
     File in{std::fopen(path.c_str(), "rb")};
-    if (!in.f)
+    const PngCalls* lib = png_calls();
+    if (!lib || !in.f)
         return {};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_structp png = lib->png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? lib->png_create_info_struct(png) : nullptr;
     if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+        lib->png_destroy_read_struct(&png, nullptr, nullptr);
         return {};
     }
     Image img;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    if (setjmp(*lib->png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+        lib->png_destroy_read_struct(&png, &info, nullptr);
         return {};
     }
-    png_init_io(png, in.f);
-    png_read_info(png, info);
+    lib->png_init_io(png, in.f);
+    lib->png_read_info(png, info);
     // Whatever the file holds becomes 8-bit RGBA.
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    img.width = static_cast<int>(png_get_image_width(png, info));
-    img.height = static_cast<int>(png_get_image_height(png, info));
+    lib->png_set_expand(png);
+    lib->png_set_strip_16(png);
+    lib->png_set_gray_to_rgb(png);
+    lib->png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    lib->png_read_update_info(png, info);
+    img.width = static_cast<int>(lib->png_get_image_width(png, info));
+    img.height = static_cast<int>(lib->png_get_image_height(png, info));
     img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
     std::vector<png_bytep> rows;
     for (int y = 0; y < img.height; ++y)
         rows.push_back(img.rgba.data() + static_cast<size_t>(y) * img.width * 4);
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
+    lib->png_read_image(png, rows.data());
+    lib->png_destroy_read_struct(&png, &info, nullptr);
     return img;
 }
 

@@ -143,3 +143,7 @@ enum { OZM_MESSAGE_ARG_MAX = 10 };
 #include "toolkit/api/ozm_types_features.h"
 // The dialog family: action callbacks, placements and drawing-area records.
 #include "toolkit/api/ozm_types_ui.h"
+// The visits of the test collection's collectors and the animation family.
+#include "toolkit/api/ozm_types_visits.h"
+// The cabling family.
+#include "toolkit/api/ozm_types_cabling.h"

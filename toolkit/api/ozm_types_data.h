@@ -64,7 +64,7 @@ enum { OZM_EXTDATA_KEY_BY_NAME = 4098 };
 enum { OZM_EXTDATA_INTEGER = 1, OZM_EXTDATA_DOUBLE = 2, OZM_EXTDATA_WIDE_STRING = 3 };
 
 enum { OZM_MAX_ASSEMBLY_LEVEL = 25 };
-typedef struct {
+typedef struct OzmAsmcomppath {
     OzmMdl owner;
     int comp_id_table[OZM_MAX_ASSEMBLY_LEVEL];
     int table_num;

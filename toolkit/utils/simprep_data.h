@@ -24,7 +24,7 @@ typedef struct {
     OzmSimprepaction action;
 } OzmSimprepitem;
 
-typedef struct {
+typedef struct OzmSimprepdata {
     OzmName name;
     int32_t setting_a;
     int32_t setting_b;

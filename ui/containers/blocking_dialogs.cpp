@@ -1,5 +1,6 @@
 #include "ui/containers/blocking_dialogs.h"
 
+#include "ui/containers/detail/class_tables.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 
@@ -49,7 +50,11 @@ DBHandle _ui_which_blocking_dialog(DBHandle device) {
     return top == device ? DB_NULL_HANDLE : top;
 }
 
-int _ui_dialog_get_methods(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*,
+                           ui_inst_methods* methods) {
+    if (_ui_dialog_class_table(class_key) != 0) {
+        return -1;
+    }
     methods->manage = ManageDialog;
     methods->unmanage = UnmanageDialog;
     return 0;

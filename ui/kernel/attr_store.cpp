@@ -314,6 +314,8 @@ int _ui_krn_add_instance_defaults(DBHandle class_key) {
         {uiattr::k_InstancePos, -1},
         {uiattr::k_UserInput, 0},
         {uiattr::k_DragMenuID, intptr_t(DB_NULL_HANDLE)},
+        // The kernel clears the native parts of every component it destroys, so every layout has them.
+        {uiattr::k_ClassParts, 0},
         {UI_ATTR_NONE, 0},
     };
     return _ui_create_class_record(class_key, kDefaults);

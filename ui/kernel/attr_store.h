@@ -44,6 +44,10 @@ struct ui_attr_default {
     int32_t attribute;
     intptr_t value;
 };
+// Default words of class tables for the null handle, an empty text and an empty wide text.
+inline const intptr_t ui_default_no_handle = intptr_t(DB_NULL_HANDLE);
+inline const intptr_t ui_default_empty_text = reinterpret_cast<intptr_t>("");
+inline const intptr_t ui_default_empty_wide = reinterpret_cast<intptr_t>(u"");
 // Replaces at most count defaults on a class key (stopping at UI_ATTR_NONE); 0 or -1.
 int _ui_class_replace_defaults(DBHandle class_key, int count, const ui_attr_default* defaults);
 // Adds every default of the table (ended by UI_ATTR_NONE) with the attribute's kind; -1 when an id has

@@ -354,6 +354,77 @@ int _ui_krn_register_component_attr(DBHandle class_key, int attribute, const cha
     return 0;
 }
 
+int _ui_krn_add_class_table(DBHandle class_key, const ui_class_attr_name* names,
+                            const ui_attr_default* defaults, const char* caller) {
+    if ((names != nullptr && _ui_krn_register_class_attrs(class_key, names) != 0) ||
+        _ui_create_class_record(class_key, defaults) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create class record", caller);
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+constexpr int kMaxTrailBits = 32;
+
+int AssignedTrailBits(const ui_class_record& record) {
+    return int(std::count_if(std::begin(record.trail_map), std::end(record.trail_map),
+                             [](uint8_t bit) { return bit != 255; }));
+}
+
+// The lowest bit number that no action of the class holds.
+uint8_t FreeTrailBit(const ui_class_record& record) {
+    for (int bit = 0; bit < kMaxTrailBits; ++bit) {
+        if (std::find(std::begin(record.trail_map), std::end(record.trail_map), uint8_t(bit)) ==
+            std::end(record.trail_map)) {
+            return uint8_t(bit);
+        }
+    }
+    return 255;
+}
+
+} // namespace
+
+int _ui_krn_add_trail_actions(DBHandle class_key, const int32_t* actions, int count) {
+    static const char* const kCaller = "_ui_krn_add_trail_actions";
+    ui_class_record* record = DeclaredRecord(class_key, kCaller);
+    if (record == nullptr) {
+        return -1;
+    }
+    if (AssignedTrailBits(*record) + count > kMaxTrailBits) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Too many actions for class '%s'", kCaller,
+                      db_key_name(class_key));
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int action = actions[i];
+        if (action >= 0 && action < 128 && record->trail_map[action] == 255) {
+            record->trail_map[action] = FreeTrailBit(*record);
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_set_trail_actions(DBHandle class_key, const int32_t* actions, int count) {
+    static const char* const kCaller = "_ui_krn_set_trail_actions";
+    ui_class_record* record = DeclaredRecord(class_key, kCaller);
+    if (record == nullptr) {
+        return -1;
+    }
+    if (count > kMaxTrailBits) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Too many actions for class '%s'", kCaller,
+                      db_key_name(class_key));
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (actions[i] >= 0 && actions[i] < 128) {
+            record->trail_map[actions[i]] = uint8_t(i);
+        }
+    }
+    return 0;
+}
+
 int _ui_krn_attr_count_partner(DBHandle component, int attribute) {
     const ui_class_record* record = ui_krn_class_record_of(component);
     if (record == nullptr) {

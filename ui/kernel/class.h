@@ -109,6 +109,15 @@ int _ui_krn_add_dependent_attr(DBHandle class_key, int attribute, int dependent,
 int _ui_krn_add_dependent_attrs(DBHandle class_key, const ui_dependent_decl* declarations, int count);
 int _ui_krn_register_class_attrs(DBHandle class_key, const ui_class_attr_name* names);
 int _ui_krn_register_component_attr(DBHandle class_key, int attribute, const char* name);
+// Stores a class's table on its class key: the names of its own attributes (none for null) and its
+// defaults (ended by UI_ATTR_NONE). 0, or -1 with "%s: Failed to create class record" for the caller.
+struct ui_attr_default;
+int _ui_krn_add_class_table(DBHandle class_key, const ui_class_attr_name* names,
+                            const ui_attr_default* defaults, const char* caller);
+// Trail bits of the class's actions: add gives each listed action without a bit the lowest free bit
+// number; set gives the i-th listed action bit i. At most 32 bits; 0 or -1.
+int _ui_krn_add_trail_actions(DBHandle class_key, const int32_t* actions, int count);
+int _ui_krn_set_trail_actions(DBHandle class_key, const int32_t* actions, int count);
 
 // Lookups; a class key is accepted wherever a component is.
 DBHandle _ui_krn_get_class_handle(const char* name);

@@ -215,6 +215,44 @@ DBHandle SettlePlaceholder(DBHandle component, DBHandle parent, DBHandle device,
     return settled;
 }
 
+// A key copied from a resource holds only the values the resource gave: it takes every other value
+// of its class key, so that it has the class's whole table (and a first instance lays it all out).
+int CompleteFromClass(DBHandle instance, DBHandle resource) {
+    const DBHandle klass = _ui_krn_get_class_by_id(_ui_krn_get_class_id(instance));
+    if (klass == DB_NULL_HANDLE) {
+        return 0;
+    }
+    for (int i = 0; i < db_num_values(klass); ++i) {
+        const DBHandle from = db_value_by_index(klass, i);
+        int attribute = 0;
+        int kind = 0;
+        if (!db_value_info_name(from, &attribute) ||
+            db_value_by_name(resource, attribute) != DB_NULL_HANDLE) {
+            continue;
+        }
+        DBHandle target = db_value_by_name(instance, attribute);
+        if (target == DB_NULL_HANDLE && _ui_krn_attr_kind(attribute, &kind) == 0) {
+            target = db_add_value(instance, attribute, kind, nullptr, 0);
+        }
+        if (target == DB_NULL_HANDLE || !db_copy_value(target, from)) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// The first instance of a class that is set up fixes the value layout of all its instances; the
+// kernel attributes it gains here are read from the nearest ancestor that holds them.
+void MakeInstanceKeyclass(DBHandle instance) {
+    const std::vector<int32_t> added = _ui_krn_add_kernel_defaults(instance);
+    uint16_t keyclass = UI_NO_KEYCLASS;
+    // Neither step is reported: without a keyclass the class's instances stay direct keys.
+    if (db_add_keyclass(instance, &keyclass) == 1) {
+        _ui_krn_set_inst_keyclass(_ui_krn_get_class_id(instance), keyclass);
+        _ui_krn_mark_shared_attrs(keyclass, added);
+    }
+}
+
 } // namespace
 
 int _ui_krn_each_command(DBHandle component, ui_krn_command_fn function, void* user) {
@@ -248,13 +286,42 @@ int _ui_krn_create_search_path(int count, const char** directories) {
     return hooks.create_search_path != nullptr ? hooks.create_search_path(count, directories) : -1;
 }
 
-int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first) {
+std::vector<int32_t> _ui_krn_add_kernel_defaults(DBHandle instance) {
+    static const int kKernelDefaults[] = {uiattr::k_PopupAncestor, uiattr::k_OverlappingAncestor,
+                                          uiattr::kCmdUpdateMode, uiattr::k_FocusFollowsPointer};
+    std::vector<int32_t> added;
+    for (int attribute : kKernelDefaults) {
+        int kind = 0;
+        if (db_value_by_name(instance, attribute) != DB_NULL_HANDLE ||
+            _ui_krn_attr_kind(attribute, &kind) != 0) {
+            continue;
+        }
+        if (db_add_value(instance, attribute, kind, nullptr, 0) != DB_NULL_HANDLE) {
+            added.push_back(attribute);
+        }
+    }
+    return added;
+}
+
+int _ui_krn_mark_shared_attrs(uint16_t keyclass, const std::vector<int32_t>& attributes) {
+    return attributes.empty() ||
+                   db_set_shared_values(keyclass, int(attributes.size()), attributes.data()) == 1
+               ? 0
+               : -1;
+}
+
+namespace {
+
+// A copy of a resource is completed from its class; a copy of another instance, which started as a
+// copy of its class key, is not.
+int SetupInstance(DBHandle instance, DBHandle resource, DBHandle first, bool from_resource) {
     static const char* const kName = "_ui_krn_setup_instance";
     if (first == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - invalid device handle", kName);
         return -1;
     }
-    if (_ui_krn_add_instance_attrs(instance) != 0) {
+    if ((from_resource && CompleteFromClass(instance, resource) != 0) ||
+        _ui_krn_add_instance_attrs(instance) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to add attrs to instance: %s@%s", kName,
                       db_key_name(instance), db_key_name(first));
         return -1;
@@ -264,6 +331,9 @@ int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first)
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to init attrs on instance: %s@%s", kName,
                       db_key_name(instance), db_key_name(first));
         return -1;
+    }
+    if (_ui_krn_get_inst_keyclass(instance) == UI_NO_KEYCLASS) {
+        MakeInstanceKeyclass(instance);
     }
     const int status = _ui_krn_init_instance(instance);
     if (status != 0) {
@@ -277,6 +347,12 @@ int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first)
     _ui_krn_each_command(instance, RegisterCommand, nullptr);
     RegisterItemCommands(instance);
     return 0;
+}
+
+} // namespace
+
+int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first) {
+    return SetupInstance(instance, resource, first, resource != DB_NULL_HANDLE);
 }
 
 void _ui_krn_forget_instance(DBHandle instance) {
@@ -579,7 +655,7 @@ DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle sourc
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to copy the new %s instance %s", kName, class_name, name);
         return instance;
     }
-    if (_ui_krn_setup_instance(instance, _ui_krn_get_resource(source), device) == -1) {
+    if (SetupInstance(instance, _ui_krn_get_resource(source), device, false) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to setup the new %s instance %s", kName, class_name,
                       name);
     }

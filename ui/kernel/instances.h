@@ -8,12 +8,19 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <vector>
 
 // The device of that name, or the null handle.
 DBHandle _ui_krn_global_device_hash_find(const char* name);
 // Gives a new instance its device, parent and (on the device) the resource it was copied from, enters
 // a non-virtual one in its device's name hash and calls its class's init_instance; 0 or -1.
 int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first);
+// Gives the instance each kernel attribute that a first instance shares through its ancestors
+// (_PopupAncestor, _OverlappingAncestor, CmdUpdateMode, _FocusFollowsPointer) and does not hold yet,
+// without data; the ids added.
+std::vector<int32_t> _ui_krn_add_kernel_defaults(DBHandle instance);
+// Marks the attributes as held by the ancestors of the keyclass's keys; 0 or -1.
+int _ui_krn_mark_shared_attrs(uint16_t keyclass, const std::vector<int32_t>& attributes);
 // Takes an instance out of its device's name hash, and a device out of the global table.
 void _ui_krn_forget_instance(DBHandle instance);
 

@@ -262,7 +262,8 @@ int ui_krn_destroy(DBHandle key, void*) {
     if (db_value_by_name(key, uiattr::kLayout) != DB_NULL_HANDLE &&
         db_inquire_value_by_name(key, uiattr::kLayout, &grid, 0) && grid) {
         _ui_free_grid(grid);
-        db_del_value(key, uiattr::kLayout);
+        // Cleared rather than deleted: a classed key keeps a place for every value of its class.
+        _ui_attr_modify(key, uiattr::kLayout, 0, 0);
     }
     if (_ui_krn_is_virtual(key) == 1) {
         LeaveSubComponentSlot(key);

@@ -1,10 +1,12 @@
 #include "ui/kernel/superclass.h"
 
+#include "ui/events/startup_services.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/detail/superclass_ops.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
@@ -77,12 +79,85 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
     if (_ui_superclass_geometry_operation(component, operation, arguments, &result) ||
         _ui_superclass_introspection(component, operation, arguments, &result) ||
         _ui_superclass_drop_operation(component, operation, arguments, &result) ||
+        _ui_superclass_screen_operation(component, operation, arguments, &result) ||
         _ui_superclass_internal_operation(component, operation, arguments, &result)) {
         return result;
     }
     _ui_msg_error(UI_MSG_APPLICATION, "Unsupported operation %d, for component: %s", operation,
                   _ui_msg_component_path(component));
     return -1;
+}
+
+// Every class gets the attributes and actions of the callback records and the trail; classes with help
+// texts, accelerators, drag-and-drop or HTML actions get what those need. Only a failure to add the
+// callback attributes fails the class.
+int superclass_init_class(DBHandle class_key, int class_id) {
+    static const ui_attr_default kCallbackAttrs[] = {
+        {uiattr::k_TimerTrailList, 0},
+        {uiattr::k_TrailName, ui_default_empty_text},
+        {uiattr::k_TrailData, ui_default_empty_wide},
+        {UI_ATTR_NONE, 0},
+    };
+    if (_ui_create_class_record(class_key, kCallbackAttrs) != 0) {
+        return -1;
+    }
+    const int32_t timer_attrs[] = {uiattr::k_TrailName};
+    const int32_t trail_attrs[] = {uiattr::k_TrailName, uiattr::k_TrailData};
+    _ui_trail_register_class_action(class_id, UI_TIMER_ACTION, 1, timer_attrs);
+    // A class that registered its own trail attributes keeps them: the second registration is refused.
+    _ui_trail_register_class_action(class_id, UI_TRAIL_ACTION, 2, trail_attrs);
+    const int32_t callback_actions[] = {UI_TIMER_ACTION, UI_TRAIL_ACTION};
+    _ui_krn_add_trail_actions(class_key, callback_actions, 2);
+    const auto has = [class_key](int attribute) { return _ui_krn_has_attr(class_key, attribute) == 1; };
+    if (has(uiattr::kHelpText) && !has(uiattr::kRichText)) {
+        static const ui_attr_default kRich[] = {{uiattr::kRichText, 0}, {UI_ATTR_NONE, 0}};
+        _ui_create_genclass_appl_class(class_key, kRich, 1);
+    }
+    if (has(uiattr::kHelpText) && !has(uiattr::kSymbolNames)) {
+        static const ui_attr_default kSymbols[] = {
+            {uiattr::k_TokenStart, '<'}, {uiattr::k_TokenEnd, '>'}, {uiattr::kSymbolNames, 0},
+            {uiattr::kSymbolImages, 0},  {UI_ATTR_NONE, 0},
+        };
+        _ui_create_class_record(class_key, kSymbols);
+    }
+    if (has(uiattr::kSymbolNames)) {
+        _ui_krn_add_dependent_attr(class_key, uiattr::kSymbolNames, uiattr::kSymbolImages, 0);
+    }
+    if (has(uiattr::kAcceleratorCode) && !has(uiattr::kMacAcceleratorCode)) {
+        static const ui_attr_default kMac[] = {
+            {uiattr::kMacAccelerator, ui_default_empty_wide},
+            {uiattr::kMacAcceleratorCode, 0},
+            {UI_ATTR_NONE, 0},
+        };
+        _ui_create_class_record(class_key, kMac);
+    }
+    const bool drag_site = has(uiattr::kValidDragSite);
+    const bool drop_site = has(uiattr::kValidDropSite);
+    if (drag_site) {
+        const int32_t actions[] = {UI_DRAG_ACTION, UI_DRAG_OVER_NOTHING_ACTION, UI_DROP_OVER_NOTHING_ACTION,
+                                   UI_DRAG_CANCELLED_ACTION, UI_DRAG_FINISHED_ACTION};
+        const int32_t attrs[] = {uiattr::k_DropDevice, uiattr::k_DropComponent};
+        _ui_krn_add_trail_actions(class_key, actions, 5);
+        _ui_krn_add_appl_attrs(class_key, attrs, 2);
+    }
+    if (drop_site) {
+        const int32_t actions[] = {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION,
+                                   UI_DROP_ACTION};
+        _ui_krn_add_trail_actions(class_key, actions, 4);
+    }
+    if (drag_site || drop_site) {
+        const int32_t attrs[] = {uiattr::k_DragType, uiattr::k_DragText, uiattr::k_DragFiles,
+                                 uiattr::k_DragDevice, uiattr::k_DragComponent};
+        const int32_t operations[] = {2376, 2377, 2378, 2379};
+        _ui_krn_add_appl_attrs(class_key, attrs, 5);
+        _ui_krn_add_available_operations(class_key, operations, 4);
+    }
+    if (has(uiattr::k_HTMLAction)) {
+        const int32_t actions[] = {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION,
+                                   UI_HTML_RBUTTON_ARM_ACTION};
+        _ui_krn_add_trail_actions(class_key, actions, 4);
+    }
+    return 0;
 }
 
 int superclass_destroy_notify(DBHandle component) {
@@ -168,6 +243,7 @@ int _ui_superclass_get_methods(DBHandle, ui_class_methods* class_methods,
     *creation_methods = ui_creation_methods{};
     *methods = ui_inst_methods{};
     class_methods->create_sub_component = superclass_create_sub_component;
+    class_methods->class_init = superclass_init_class;
     methods->modify = superclass_modify;
     methods->inquire = superclass_inquire;
     methods->do_operation = superclass_do_operation;

@@ -375,6 +375,15 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
                           Listed(dependents, _ui_krn_attr_dependents(component, attribute, &dependents)));
         return true;
     }
+    case 2367: {
+        // A class owns the attributes it registered a name for; the others are common to every class.
+        const int attribute = arguments->next_int();
+        bool has_names = false;
+        const bool owned = _ui_krn_class_attr_name(class_id, attribute, &has_names) != nullptr;
+        ui_krn_put_out(arguments->next_pointer(), owned ? class_id : -1);
+        ui_krn_put_out(arguments->next_pointer(), owned ? 1 : 0);
+        return true;
+    }
     case 2358: {
         const int32_t* operations = nullptr;
         *result =

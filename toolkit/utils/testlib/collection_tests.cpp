@@ -4,6 +4,7 @@
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/testlib/collect_actions.h"
 #include "toolkit/utils/testlib/collectors.h"
+#include "toolkit/utils/testlib/detail/collection_support.h"
 #include "toolkit/utils/testlib/elemtree_utils.h"
 #include "toolkit/utils/testlib/string_utils.h"
 #include "toolkit/utils/testlib/test_log.h"
@@ -13,108 +14,10 @@
 
 namespace {
 
+using namespace testlib::collection;
+
 // The geometry-item visit's type for items of every type.
 enum { kAnyItemType = -1 };
-
-FILE* collection_output = nullptr;
-
-FILE* output() {
-    return collection_output ? collection_output : btk_stderr();
-}
-
-void write(const std::string& text) {
-    btk_fputs(text.c_str(), output());
-}
-
-int reported(const char* call, const char* test, int status) {
-    tk_test_call_report(call, test, status, status != 0);
-    return status;
-}
-
-struct TypeName {
-    const char* name;
-    int key;
-};
-
-const TypeName feature_statuses[] = {
-    {"OZM_FEAT_INVALID", -1},
-    {"OZM_FEAT_ACTIVE", 0},
-    {"OZM_FEAT_INACTIVE", 1},
-    {"OZM_FEAT_FAMTAB_SUPPRESSED", 2},
-    {"OZM_FEAT_SIMP_REP_SUPPRESSED", 3},
-    {"OZM_FEAT_PROG_SUPPRESSED", 4},
-    {"OZM_FEAT_SUPPRESSED", 5},
-    {"OZM_FEAT_UNREGENERATED", 6},
-    {nullptr, 0},
-};
-
-const TypeName geomitem_types[] = {
-    {"OZM_TYPE_UNUSED", -1},
-    {"OZM_ASSEMBLY", 1},
-    {"OZM_PART", 2},
-    {"OZM_FEATURE", 3},
-    {"OZM_DRAWING", 4},
-    {"OZM_SURFACE", 5},
-    {"OZM_EDGE", 6},
-    {"OZM_3DSECTION", 7},
-    {"OZM_DIMENSION", 8},
-    {"OZM_2DSECTION", 11},
-    {"OZM_LAYOUT", 19},
-    {"OZM_AXIS", 21},
-    {"OZM_CSYS", 25},
-    {"OZM_REF_DIMENSION", 28},
-    {"OZM_GTOL", 32},
-    {"OZM_DWGFORM", 33},
-    {"OZM_SUB_ASSEMBLY", 34},
-    {"OZM_MFG", 37},
-    {"OZM_QUILT", 57},
-    {"OZM_CURVE", 62},
-    {"OZM_POINT", 66},
-    {"OZM_NOTE", 68},
-    {"OZM_IPAR_NOTE", 69},
-    {"OZM_EDGE_START", 71},
-    {"OZM_EDGE_END", 72},
-    {"OZM_CRV_START", 74},
-    {"OZM_CRV_END", 75},
-    {"OZM_SYMBOL_INSTANCE", 76},
-    {"OZM_DRAFT_ENTITY", 77},
-    {"OZM_REPORT", 105},
-    {"OZM_MARKUP", 116},
-    {"OZM_SKETCH_ENTITY", 133},
-    {"OZM_COMP_CRV", 180},
-    {"OZM_PARAMETER", 240},
-    {"OZM_DIAGRAM_WIRE", 308},
-    {"OZM_SIMP_REP", 309},
-    {"OZM_EXTOBJ", 385},
-    {"OZM_CONTOUR", 1000},
-    {"OZM_GROUP", 1001},
-    {"OZM_FAMILY_TABLE", 1003},
-    {nullptr, 0},
-};
-
-const TypeName dimension_types[] = {
-    {"OZM_DIM_LIN", 9}, {"OZM_DIM_RAD", 3}, {"OZM_DIM_DIA", 4}, {"OZM_DIM_ANG", 21}, {nullptr, 0},
-};
-
-const TypeName surface_types[] = {
-    {"OZM_SRF_NONE", -3},    {"OZM_SRF_PLANE", 34},   {"OZM_SRF_CYL", 36},    {"OZM_SRF_CONE", 37},
-    {"OZM_SRF_TORUS", 38},   {"OZM_SRF_COONS", 39},   {"OZM_SRF_SPL", 40},    {"OZM_SRF_FIL", 41},
-    {"OZM_SRF_RUL", 42},     {"OZM_SRF_REV", 43},     {"OZM_SRF_TABCYL", 44}, {"OZM_SRF_B_SPL", 45},
-    {"OZM_SRF_FOREIGN", 46}, {"OZM_SRF_CYL_SPL", 48}, {nullptr, 0},
-};
-
-// Shows the prompt and reads exactly one pick of the filter's kind.
-int select_one(const char* test, const char16_t* prompt, const char* filter, OzmSelection* pick) {
-    reported("OzmMessageDisplay()", test, OzmMessageDisplay(u"gen_msg.txt", "TEST %0s", prompt));
-    OzmSelection* picks = nullptr;
-    int count = 0;
-    const int status = reported("OzmSelect()", test, OzmSelect(filter, 1, nullptr, nullptr, &picks, &count));
-    if (status != 0 || count != 1) {
-        return OZM_TK_GENERAL_ERROR;
-    }
-    *pick = picks[0];
-    return OZM_TK_NO_ERROR;
-}
 
 // The model item of the one feature picked.
 int select_feature(const char* test, OzmModelitem* feature) {
@@ -147,47 +50,9 @@ int write_found(const char* test, int status, const OzmModelitem& item, const ch
     return status;
 }
 
-// The count line, then the name of each model item of the array, which is freed.
-int write_names(const char* test, OzmArray* items, const char* count_line, bool report_each) {
-    int size = 0;
-    int status = reported("OzmArraySizeGet()", test, OzmArraySizeGet(*items, &size));
-    write(count_line + std::to_string(size) + "\n");
-    for (int i = 0; i < size; ++i) {
-        const OzmModelitem item = static_cast<OzmModelitem*>(*items)[i];
-        OzmName name = {};
-        status = OzmModelitemNameGet(&item, name);
-        if (report_each) {
-            reported("OzmModelitemNameGet()", test, status);
-        }
-        write(testlib::narrow(name) + "\n");
-    }
-    return reported("OzmArrayFree()", test, OzmArrayFree(items));
-}
-
-const char* type_name(const TypeName* table, int key) {
-    for (; table->name; ++table) {
-        if (table->key == key) {
-            return table->name;
-        }
-    }
-    return "unknown";
-}
-
 } // namespace
 
 extern "C" {
-
-FILE* tk_collection_output_open() {
-    collection_output = tk_test_marked_open("visitcollect.dat", "a");
-    return output();
-}
-
-void tk_collection_output_close() {
-    if (collection_output) {
-        btk_fclose(collection_output);
-        collection_output = nullptr;
-    }
-}
 
 int OzmTestCollectSolidCsys(void* model, int) {
     const char* self = "OzmTestCollectSolidCsys()";
@@ -356,13 +221,22 @@ int OzmTestCollection(OzmMdl* model) {
         const char* button;
         OzmMenubuttonAction action;
     } tests[] = {
+        {"Animation", OzmTestCollectAnimation},
         {"Solid Csys", OzmTestCollectSolidCsys},
         {"Solid Axis", OzmTestCollectSolidAxis},
+        {"Solid Quilts", OzmTestCollectSolidQuilts},
         {"Solid Surfaces", OzmTestCollectSolidSurfaces},
+        {"Simp Reps", OzmTestCollectSolidSimpreps},
         {"Solid Features", OzmTestCollectSolidFeatures},
+        {"Model Notes", OzmTestCollectModelNotes},
+        {"Mfg Tools", OzmTestCollectMfgTools},
         {"Feature Geomitems", OzmTestCollectFeatureGeomitems},
         {"Elements", OzmTestCollectElemtreeElements},
+        {"Curve Comps", OzmTestCollectCurveComponents},
+        {"Contours", OzmTestCollectContours},
+        {"Extobj", OzmTestCollectExtobj},
         {"Find By Name", OzmTestFindByName},
+        {"Axis By Plane", OzmTestCollectSolidAxisByPlane},
         {"Dimensions", OzmTestCollectDimensions},
     };
     for (const auto& test : tests) {

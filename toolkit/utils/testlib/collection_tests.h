@@ -36,6 +36,26 @@ int OzmTestCollectSolidSurfaces(void* model, int ignored);
 // The names of the solid's axes.
 int OzmTestCollectSolidAxis(void* model, int ignored);
 
+// The names of the solid's quilts.
+int OzmTestCollectSolidQuilts(void* model, int ignored);
+// The names of the solid's simplified representations.
+int OzmTestCollectSolidSimpreps(void* model, int ignored);
+// The names of the model's notes.
+int OzmTestCollectModelNotes(void* model, int ignored);
+// The type names of the manufacturing model's tools.
+int OzmTestCollectMfgTools(void* model, int ignored);
+// The model's external objects of the class "Mekvora" and the types of their references.
+int OzmTestCollectExtobj(void* model, int ignored);
+// The components of the picked composite curve with their indices; -1 for another curve.
+int OzmTestCollectCurveComponents(void* ignored, int unused);
+// The contours of the picked surface with their traversal and edges.
+int OzmTestCollectContours(void* ignored, int unused);
+// The names of the solid's axes parallel to the picked plane.
+int OzmTestCollectSolidAxisByPlane(void* ignored, int unused);
+// A movie of ten frames turning the picked objects, played, then its frames and their objects counted
+// and deleted; 0 once a movie was made.
+int OzmTestCollectAnimation(void* ignored, int unused);
+
 // The size of a feature array, then each feature's id, type and status name; 0.
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file);
 }

@@ -2,43 +2,19 @@
 
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/testlib/collect_actions.h"
+#include "toolkit/utils/testlib/detail/collect.h"
 #include "toolkit/utils/testlib/string_utils.h"
 #include "toolkit/utils/testlib/test_log.h"
+#include "toolkit/utils/testlib/vector_utils.h"
 
-#include <string>
+#include <cmath>
 
 namespace {
 
+using testlib::collect;
+using testlib::visit_failed;
+
 enum { kDtmCurveFeature = 949 };
-
-// A visit that nothing answered (-4) is no failure of the visit call.
-int visit_failed(int status) {
-    return status != 0 && status != OZM_TK_E_NOT_FOUND;
-}
-
-// The collector template: allocate, label, visit, report, free on failure.
-template <class Visit>
-int collect(const char* collector, OzmArray* array, int width, const char* action_label,
-            const char* filter_label, const char* visit_name, Visit visit) {
-    if (!array) {
-        return OZM_TK_BAD_INPUTS;
-    }
-    const std::string caller = std::string(collector) + "()";
-    int status = OzmArrayAlloc(0, width, 1, array);
-    tk_test_call_report("OzmArrayAlloc()", caller.c_str(), status, status != 0);
-    if (status != 0) {
-        return status;
-    }
-    tk_collect_action_label = action_label;
-    tk_collect_filter_label = filter_label;
-    status = visit(static_cast<void*>(array));
-    tk_test_call_report(visit_name, caller.c_str(), status, visit_failed(status));
-    if (status != 0) {
-        OzmArrayFree(array);
-        *array = nullptr;
-    }
-    return status;
-}
 
 int default_model_filter(OzmModelitem*, void*) {
     return OzmUtilDefaultFilter();
@@ -79,6 +55,15 @@ int visible_named_filter(OzmModelitem* feature, void* data) {
     return status != 0 ? status : OzmUtilFindByNameFilterAction(feature, data);
 }
 
+// A search's end: the item found (the visit ended with -3), else -4 or the visit's failure.
+int search_result(int status, const testlib::FindRecord& find, OzmModelitem* out) {
+    if (status != OZM_TK_USER_ABORT) {
+        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
+    }
+    *out = find.item;
+    return OZM_TK_NO_ERROR;
+}
+
 int find_feature(OzmMdl solid, const char16_t* name, OzmFeatureFilterAction filter, const char* caller,
                  OzmModelitem* feature) {
     testlib::FindRecord find{{}, name};
@@ -86,39 +71,64 @@ int find_feature(OzmMdl solid, const char16_t* name, OzmFeatureFilterAction filt
     tk_collect_filter_label = "OzmFeatureFilterAction";
     const int status = OzmSolidFeatVisit(solid, find_model_item, filter, &find);
     tk_test_call_report("OzmSolidFeatVisit", caller, status, visit_failed(status));
-    if (status != OZM_TK_USER_ABORT) {
-        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
-    }
-    *feature = find.item;
-    return OZM_TK_NO_ERROR;
+    return search_result(status, find, feature);
 }
+
+// The coordinate system, axis or surface of that name as a geometry item of the preset type.
+template <class Visit>
+int find_geomitem(int type, OzmMdl solid, const char16_t* name, const char* visit_name, OzmModelitem* item,
+                  Visit visit) {
+    testlib::FindRecord find{{type, 0, solid}, name};
+    const int status = visit(&find);
+    tk_test_call_report(visit_name, "OzmUtilFindCsysByName()", status, visit_failed(status));
+    return search_result(status, find, item);
+}
+
+int geomitem_by_name_action(OzmModelitem* visited, int, void* data) {
+    return OzmUtilGeomitemByNameVisitAction(visited, 0, data);
+}
+
+int geomitem_by_name_filter(OzmModelitem* visited, void* data) {
+    return OzmUtilGeomitemByNameFilterAction(visited, data);
+}
+
+// What the axis-by-vector filter reads; the array variable first, as the collecting action appends to
+// what the visit's data points to.
+struct AxisByVectorRecord {
+    OzmArray array;
+    double vector[3];
+    int mode;
+};
+
+enum { kAxisParallel = 0, kAxisPerpendicular = 1 };
+constexpr double kAxisTolerance = 1e-6;
 
 } // namespace
 
 extern "C" {
 
 int OzmUtilCollectSolidCsys(OzmMdl solid, OzmArray* csys) {
-    return collect("OzmUtilCollectSolidCsys", csys, sizeof(OzmCsys), "OzmCsysVisitAction",
+    return collect("OzmUtilCollectSolidCsys()", csys, sizeof(OzmCsys), "OzmCsysVisitAction",
                    "OzmCsysFilterAction", "OzmSolidCsysVisit", [&](void* data) {
                        return OzmSolidCsysVisit(solid, collect_model_item, default_model_filter, data);
                    });
 }
 
 int OzmUtilCollectSolidAxis(OzmMdl solid, OzmArray* axes) {
-    return collect("OzmUtilCollectSolidAxys", axes, sizeof(OzmModelitem), "OzmAxisVisitAction",
+    return collect("OzmUtilCollectSolidAxys()", axes, sizeof(OzmModelitem), "OzmAxisVisitAction",
                    "OzmAxisFilterAction", "OzmSolidAxisVisit", [&](void* data) {
                        return OzmSolidAxisVisit(solid, collect_model_item, default_model_filter, data);
                    });
 }
 
 int OzmUtilCollectSolidFeatures(OzmMdl solid, OzmFeatureFilterAction filter, OzmArray* features) {
-    return collect("OzmUtilCollectSolidFeatures", features, sizeof(OzmModelitem), "OzmFeatureVisitAction",
+    return collect("OzmUtilCollectSolidFeatures()", features, sizeof(OzmModelitem), "OzmFeatureVisitAction",
                    "OzmFeatureFilterAction", "OzmSolidFeatVisit",
                    [&](void* data) { return OzmSolidFeatVisit(solid, collect_model_item, filter, data); });
 }
 
 int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArray* items) {
-    return collect("OzmUtilCollectFeatureGeomitems", items, sizeof(OzmModelitem), "OzmGeomitemAction",
+    return collect("OzmUtilCollectFeatureGeomitems()", items, sizeof(OzmModelitem), "OzmGeomitemAction",
                    "OzmGeomitemFilter", "OzmFeatureGeomitemVisit", [&](void* data) {
                        return OzmFeatureGeomitemVisit(feature, type, collect_model_item, default_model_filter,
                                                       data);
@@ -126,7 +136,7 @@ int OzmUtilCollectFeatureGeomitems(const OzmModelitem* feature, int type, OzmArr
 }
 
 int OzmUtilCollectSolidSurfaces(OzmMdl solid, OzmArray* surfaces) {
-    return collect("OzmUtilCollectSolidSurfaces", surfaces, sizeof(OzmSurface), "OzmSurfaceVisitAction",
+    return collect("OzmUtilCollectSolidSurfaces()", surfaces, sizeof(OzmSurface), "OzmSurfaceVisitAction",
                    "OzmSurfaceFilterAction", "OzmSolidSurfaceVisit", [&](void* data) {
                        return OzmSolidSurfaceVisit(
                            solid,
@@ -138,7 +148,7 @@ int OzmUtilCollectSolidSurfaces(OzmMdl solid, OzmArray* surfaces) {
 }
 
 int OzmUtilCollectSurfaceContours(OzmSurface surface, OzmArray* contours) {
-    return collect("OzmUtilCollectSurfaceContours", contours, sizeof(OzmContour),
+    return collect("OzmUtilCollectSurfaceContours()", contours, sizeof(OzmContour),
                    "OzmSurfaceContourVisitAction", "OzmSurfaceContourFilterAction", "OzmSurfaceContourVisit",
                    [&](void* data) {
                        return OzmSurfaceContourVisit(
@@ -151,7 +161,7 @@ int OzmUtilCollectSurfaceContours(OzmSurface surface, OzmArray* contours) {
 }
 
 int OzmUtilCollectContourEdges(OzmSurface surface, OzmContour contour, OzmArray* edges) {
-    return collect("OzmUtilCollectContourEdges", edges, sizeof(OzmEdge), "OzmContourEdgeVisitAction",
+    return collect("OzmUtilCollectContourEdges()", edges, sizeof(OzmEdge), "OzmContourEdgeVisitAction",
                    "OzmContourEdgeFilterAction", "OzmContourEdgeVisit", [&](void* data) {
                        return OzmContourEdgeVisit(
                            surface, contour,
@@ -163,8 +173,9 @@ int OzmUtilCollectContourEdges(OzmSurface surface, OzmContour contour, OzmArray*
 }
 
 int OzmUtilCollectQuiltSurfaces(const OzmQuilt* quilt, OzmArray* surfaces) {
-    return collect("OzmUtilCollectQuiltSurfaces", surfaces, sizeof(OzmSurface), "OzmQuiltSurfaceVisitAction",
-                   "OzmQuiltSurfaceFilterAction", "OzmQuiltSurfaceVisit", [&](void* data) {
+    return collect("OzmUtilCollectQuiltSurfaces()", surfaces, sizeof(OzmSurface),
+                   "OzmQuiltSurfaceVisitAction", "OzmQuiltSurfaceFilterAction", "OzmQuiltSurfaceVisit",
+                   [&](void* data) {
                        return OzmQuiltSurfaceVisit(
                            quilt,
                            [](OzmSurface surface, int status, void* array) {
@@ -175,7 +186,7 @@ int OzmUtilCollectQuiltSurfaces(const OzmQuilt* quilt, OzmArray* surfaces) {
 }
 
 int OzmUtilCollectParameters(const OzmModelitem* owner, OzmArray* parameters) {
-    return collect("OzmUtilCollectParameters", parameters, sizeof(OzmParameter), "OzmParameterAction",
+    return collect("OzmUtilCollectParameters()", parameters, sizeof(OzmParameter), "OzmParameterAction",
                    "OzmParameterFilter", "OzmParameterVisit", [&](void* data) {
                        return OzmParameterVisit(
                            owner, [](OzmParameter*, void*) { return OzmUtilDefaultFilter(); },
@@ -188,7 +199,7 @@ int OzmUtilCollectParameters(const OzmModelitem* owner, OzmArray* parameters) {
 
 int OzmUtilCollectElemtreeElements(OzmElement tree, OzmElempath path, OzmArray* elements) {
     return collect(
-        "OzmUtilCollectElemtreeElements", elements, sizeof(testlib::ElemtreeElementRecord),
+        "OzmUtilCollectElemtreeElements()", elements, sizeof(testlib::ElemtreeElementRecord),
         "OzmElemtreeVisitAction", "OzmElemtreeVisitFilter", "OzmElemtreeElementVisit", [&](void* data) {
             return OzmElemtreeElementVisit(
                 tree, path, [](OzmElement, OzmElement, OzmElempath, void*) { return OzmUtilDefaultFilter(); },
@@ -321,24 +332,94 @@ int OzmUtilFindGeomitemByName(const OzmModelitem* feature, int type, const char1
     tk_collect_filter_label = "OzmGeomitemFilter";
     const int status =
         OzmFeatureGeomitemVisit(feature, type, find_model_item, OzmUtilFindByNameFilterAction, &find);
-    if (status != OZM_TK_USER_ABORT) {
-        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
-    }
-    *item = find.item;
-    return OZM_TK_NO_ERROR;
+    return search_result(status, find, item);
 }
 
 int OzmUtilFindCsysByName(OzmMdl solid, const char16_t* name, OzmModelitem* csys) {
-    testlib::FindRecord find{{OZM_TYPE_CSYS, 0, solid}, name};
-    const int status = OzmSolidCsysVisit(
-        solid,
-        [](OzmCsys* visited, int, void* data) { return OzmUtilGeomitemByNameVisitAction(visited, 0, data); },
-        [](OzmCsys* visited, void* data) { return OzmUtilGeomitemByNameFilterAction(visited, data); }, &find);
-    tk_test_call_report("OzmSolidCsysVisit", "OzmUtilFindCsysByName()", status, visit_failed(status));
-    if (status != OZM_TK_USER_ABORT) {
-        return status == 0 ? OZM_TK_E_NOT_FOUND : status;
+    return find_geomitem(OZM_TYPE_CSYS, solid, name, "OzmSolidCsysVisit", csys, [&](void* find) {
+        return OzmSolidCsysVisit(solid, geomitem_by_name_action, geomitem_by_name_filter, find);
+    });
+}
+
+int OzmUtilFindAxisByName(OzmMdl solid, const char16_t* name, OzmModelitem* axis) {
+    return find_geomitem(OZM_TYPE_AXIS, solid, name, "OzmSolidAxisVisit", axis, [&](void* find) {
+        return OzmSolidAxisVisit(solid, geomitem_by_name_action, geomitem_by_name_filter, find);
+    });
+}
+
+int OzmUtilFindSurfaceByName(OzmMdl solid, const char16_t* name, OzmModelitem* surface) {
+    return find_geomitem(OZM_TYPE_SURFACE, solid, name, "OzmSolidSurfaceVisit", surface, [&](void* find) {
+        return OzmSolidSurfaceVisit(
+            solid,
+            [](OzmSurface visited, int, void* data) {
+                return OzmUtilGeomitemByNameVisitAction(visited, 0, data);
+            },
+            [](OzmSurface visited, void* data) { return OzmUtilGeomitemByNameFilterAction(visited, data); },
+            find);
+    });
+}
+
+int OzmUtilCollectNcseqFeatures(OzmMdl solid, OzmArray* features) {
+    return OzmUtilCollectSolidFeatures(solid, OzmTestFeatFilterNcseq, features);
+}
+
+int OzmTestFeatFilterNcseq(OzmModelitem* feature, void*) {
+    tk_test_call_report(tk_collect_filter_label, "OzmUtilCollectNCSeqFeatFilter", 0, 0);
+    OzmBoolean ncseq = 0;
+    const int status = OzmFeatureIsNcseq(feature, &ncseq);
+    tk_test_call_report("OzmFeatureIsNcseq", tk_collect_filter_label, status, status != 0);
+    return status == 0 && ncseq ? OZM_TK_NO_ERROR : OZM_TK_CONTINUE;
+}
+
+int OzmUtilCollectLayers(OzmMdl model, OzmArray* layers) {
+    return OzmMdlLayersCollect(model, layers);
+}
+
+int OzmUtilAxisByVectorFilterAction(OzmModelitem* axis, void* data) {
+    const char* self = "OzmUtilAxisByVectorFilterAction";
+    const auto* wanted = static_cast<const AxisByVectorRecord*>(data);
+    tk_test_call_report(tk_collect_filter_label, self, 0, 0);
+    OzmGeomitemdata* axis_data = nullptr;
+    int status = OzmAxisDataGet(axis, &axis_data);
+    tk_test_call_report("OzmAxisDataGet", self, status, status != 0);
+    if (status != 0) {
+        return OZM_TK_CONTINUE;
     }
-    *csys = find.item;
-    return OZM_TK_NO_ERROR;
+    double direction[3];
+    OzmUtilVectorDiff(axis_data->curve.end2, axis_data->curve.end1, direction);
+    OzmUtilVectorNormalize(direction, direction);
+    status = OzmGeomitemdataFree(&axis_data);
+    tk_test_call_report("OzmGeomitemdataFree", self, status, status != 0);
+    // Either sense of the axis counts.
+    const double d = std::fabs(OzmUtilVectorDot(direction, wanted->vector));
+    const bool accepted = wanted->mode == kAxisParallel        ? 1 - d < kAxisTolerance
+                          : wanted->mode == kAxisPerpendicular ? d < kAxisTolerance
+                                                               : false;
+    return accepted ? OZM_TK_NO_ERROR : OZM_TK_CONTINUE;
+}
+
+int OzmUtilCollectSolidAxisByVector(OzmMdl solid, const double* vector, int mode, OzmArray* axes) {
+    return collect(
+        "OzmUtilCollectSolidAxisByVector", axes, sizeof(OzmModelitem), "OzmAxisVisitAction",
+        "OzmAxisFilterAction", "OzmSolidAxisVisit", [&](void* data) {
+            AxisByVectorRecord record{*static_cast<OzmArray*>(data), {vector[0], vector[1], vector[2]}, mode};
+            const int status =
+                OzmSolidAxisVisit(solid, collect_model_item, OzmUtilAxisByVectorFilterAction, &record);
+            *static_cast<OzmArray*>(data) = record.array;
+            return status;
+        });
+}
+
+int OzmUtilCollectSolidAxisByPlane(OzmMdl solid, OzmSurface plane, int mode, OzmArray* axes) {
+    int type = 0;
+    if (OzmSurfaceTypeGet(plane, &type) != 0 || type != OZM_SRF_PLANE) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    OzmSurfacedata data{};
+    if (const int status = OzmSurfaceDataGet(plane, &data)) {
+        return status;
+    }
+    // The plane's third axis is its normal.
+    return OzmUtilCollectSolidAxisByVector(solid, data.e3, mode, axes);
 }
 }

@@ -33,6 +33,37 @@ int OzmUtilCollectDimensions(OzmMdl solid, OzmBoolean reference, OzmArray* dimen
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features);
 int OzmUtilCollectAsmcomps(OzmMdl solid, OzmArray* components);
 int OzmUtilCollectDtmCurveFeatures(OzmMdl solid, OzmArray* features);
+int OzmUtilCollectNcseqFeatures(OzmMdl solid, OzmArray* features);
+// The model's layers, as the host collects them.
+int OzmUtilCollectLayers(OzmMdl model, OzmArray* layers);
+// The solid's axes parallel (mode 0) or perpendicular (mode 1) to the vector, either sense of an axis
+// counting; the axes of a plane's normal for a plane (-2 for another surface).
+int OzmUtilCollectSolidAxisByVector(OzmMdl solid, const double* vector, int mode, OzmArray* axes);
+int OzmUtilCollectSolidAxisByPlane(OzmMdl solid, OzmSurface plane, int mode, OzmArray* axes);
+
+// The template collectors of the further kinds of item (item_collectors.cpp); a model item each where
+// the host hands out model items, else the host's handle or record.
+int OzmUtilCollectSolidQuilts(OzmMdl solid, OzmArray* quilts);
+int OzmUtilCollectSolidSimpreps(OzmMdl solid, OzmArray* simpreps);
+int OzmUtilCollectProcstep(OzmMdl solid, OzmArray* steps);
+int OzmUtilCollectWindowIds(OzmArray* windows);
+int OzmUtilCollectFamtableInstance(const OzmFamtable* table, OzmArray* instances);
+int OzmUtilCollectFamtableItem(const OzmFamtable* table, OzmArray* items);
+int OzmUtilCollectExplstate(OzmMdl solid, OzmArray* states);
+int OzmUtilCollectRelset(OzmMdl solid, OzmArray* relsets);
+int OzmUtilCollectSolidXsec(OzmMdl solid, OzmArray* sections);
+int OzmUtilCollectSolidAnalysis(OzmMdl solid, OzmArray* analyses);
+int OzmUtilCollectModelNotes(OzmMdl model, OzmArray* notes);
+int OzmUtilCollectMfgTools(OzmMdl mfg, OzmArray* tools);
+int OzmUtilCollectExtobj(OzmMdl model, const char16_t* class_name, OzmArray* objects);
+// testlib::ExtobjRefRecord each.
+int OzmUtilCollectExtobjReferences(const OzmExtobj* object, OzmArray* references);
+// testlib::CurveCompRecord each.
+int OzmUtilCollectCurveComponents(OzmCurve curve, OzmArray* components);
+int OzmUtilCollectAnimFrames(OzmAnimmovie movie, OzmArray* frames);
+int OzmUtilCollectAnimObjects(OzmAnimframe frame, OzmArray* objects);
+// The items of simplified-representation data (OzmSimprepitem each), walked in this process.
+int OzmUtilCollectSimprepdataItems(OzmSimprepdata* data, OzmArray* items);
 
 // Filters: 0 accepts, -7 skips.
 int OzmUtilFeatvisFilterAction(OzmModelitem* feature, void* data);
@@ -43,6 +74,9 @@ int OzmUtilGeomitemactiveFilterAction(OzmModelitem* item, void* data);
 // `data` is a find record; the name is compared without regard to case.
 int OzmUtilFindByNameFilterAction(OzmModelitem* item, void* data);
 int OzmUtilGeomitemByNameFilterAction(void* handle, void* data);
+int OzmTestFeatFilterNcseq(OzmModelitem* feature, void* data);
+// `data` is the axis-by-vector collector's record {array variable, wanted vector, mode}.
+int OzmUtilAxisByVectorFilterAction(OzmModelitem* axis, void* data);
 
 // Visits with a fixed filter.
 int OzmUtilFeatvisVisit(OzmMdl solid, OzmFeatureVisitAction action, void* data);
@@ -57,6 +91,8 @@ int OzmUtilFindFeatvisByName(OzmMdl solid, const char16_t* name, OzmModelitem* f
 int OzmUtilFindGeomitemByName(const OzmModelitem* feature, int type, const char16_t* name,
                               OzmModelitem* item);
 int OzmUtilFindCsysByName(OzmMdl solid, const char16_t* name, OzmModelitem* csys);
+int OzmUtilFindAxisByName(OzmMdl solid, const char16_t* name, OzmModelitem* axis);
+int OzmUtilFindSurfaceByName(OzmMdl solid, const char16_t* name, OzmModelitem* surface);
 }
 
 namespace testlib {

@@ -446,4 +446,17 @@ const char* OzmUtilValueToString(OzmElement element) {
         return keep_text(text, "unknown");
     }
 }
+
+int OzmUtilErrorlistPrint(const OzmUtilErrorlist* list) {
+    if (!list) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    // A count past the list's capacity would read beyond it.
+    const int count = std::min(list->count, static_cast<int>(OZM_UTIL_ERRORLIST_MAX));
+    for (int i = 0; i < count; ++i) {
+        const OzmUtilError& e = list->errors[i];
+        btk_printf("Error %d: Error ID %d, Type %d, Error %d\n", i + 1, e.id, e.type, e.error);
+    }
+    return 0;
+}
 }

@@ -45,6 +45,19 @@ enum {
     TK_ELEM_STD_SURF_COLLECTION_APPL = 2213
 };
 
+// An error list as the element-tree utilities print it: per error the element id, the error's type
+// and its code. The host's own list here (OzmErrorlist) names the element ids only.
+enum { OZM_UTIL_ERRORLIST_MAX = 32 };
+typedef struct {
+    int id;
+    int type;
+    int error;
+} OzmUtilError;
+typedef struct {
+    int count;
+    OzmUtilError errors[OZM_UTIL_ERRORLIST_MAX];
+} OzmUtilErrorlist;
+
 // The callback of a selection replacement: 0 with a new selection replaces the old one.
 typedef int (*OzmUtilSelectionReplace)(OzmSelection selection, OzmSelection* replacement, void* data);
 
@@ -71,6 +84,9 @@ int OzmUtilSketchFeatureReset(const OzmModelitem* feature, void** section);
 // 0 for an element that refers to a selection (a multivalued one to at least one), -7 otherwise.
 int OzmUtilElemWithSelectionFilter(OzmElement tree, OzmElement element, OzmElempath path);
 int OzmUtilElemtreeReplaceSelection(OzmElement tree, OzmUtilSelectionReplace replace, void* data);
+// "Error <i>: Error ID <id>, Type <type>, Error <code>" on standard output for each error from 1 (at
+// most the list's capacity); 0, -2 for no list.
+int OzmUtilErrorlistPrint(const OzmUtilErrorlist* list);
 // The value as text in one buffer that every call overwrites (cut to 31 bytes).
 const char* OzmUtilValueToString(OzmElement element);
 }

@@ -97,6 +97,39 @@ constexpr OzmUtilKeyName kZonePlacements[] = {
     {0, "TABLE_END"},
 };
 
+// The feature types whose keys are known: the first, the run from 911 ("HOLE") to 1002 ("SETUP") in the
+// host's order, in which a second name of a type takes no key of its own (the keys the host's calls
+// give, such as 931 datum point, 949 datum curve, 979 coordinate system and 1000 component, all fall
+// on it), the second key of "MERGE" and the last. The keys of the types after 1002 are the host's own
+// and not known here; they read as unknown.
+constexpr OzmUtilKeyName kFeattypes[] = {
+    {0, "FIRST_FEAT"},      {911, "HOLE"},         {912, "SHAFT"},         {913, "ROUND"},
+    {914, "CHAMFER"},       {915, "SLOT"},         {916, "CUT"},           {917, "PROTRUSION"},
+    {918, "NECK"},          {919, "FLANGE"},       {920, "RIB"},           {921, "EAR"},
+    {922, "DOME"},          {923, "DATUM"},        {924, "LOC_PUSH"},      {925, "UDF"},
+    {926, "AXIS"},          {927, "DRAFT"},        {928, "SHELL"},         {929, "DOME2"},
+    {930, "CORN_CHAMF"},    {931, "DATUM_POINT"},  {932, "IMPORT"},        {932, "IGES"},
+    {933, "COSMETIC"},      {934, "ETCH"},         {935, "MERGE"},         {1238, "MERGE"},
+    {936, "MOLD"},          {937, "SAW"},          {938, "TURN"},          {939, "MILL"},
+    {940, "DRILL"},         {941, "OFFSET"},       {942, "DATUM_SURF"},    {943, "REPLACE_SURF"},
+    {944, "GROOVE"},        {945, "PIPE"},         {946, "DATUM_QUILT"},   {947, "ASSEM_CUT"},
+    {948, "UDF_THREAD"},    {949, "CURVE"},        {950, "SRF_MDL"},       {951, "WALL"},
+    {952, "BEND"},          {953, "UNBEND"},       {954, "CUT_SMT"},       {955, "FORM"},
+    {956, "PUNCH_QUILT"},   {957, "THICKEN"},      {958, "BEND_BACK"},     {959, "UDF_NOTCH"},
+    {960, "UDF_PUNCH"},     {961, "INT_UDF"},      {962, "SPLIT_SURF"},    {963, "GRAPH"},
+    {964, "SMT_MFG_PUNCH"}, {965, "SMT_MFG_CUT"},  {966, "FLATTEN"},       {967, "SET"},
+    {968, "VDA"},           {969, "SMT_MFG_FORM"}, {970, "SMT_PUNCH_PNT"}, {971, "LIP"},
+    {972, "MANUAL"},        {973, "MFG_GATHER"},   {974, "MFG_TRIM"},      {975, "MFG_USEVOL"},
+    {976, "LOCATION"},      {977, "CABLE_SEGM"},   {978, "CABLE"},         {979, "CSYS"},
+    {980, "CHANNEL"},       {937, "WIRE_EDM"},     {981, "AREA_NIBBLE"},   {982, "PATCH"},
+    {983, "PLY"},           {984, "CORE"},         {985, "EXTRACT"},       {986, "MFG_REFINE"},
+    {987, "SILH_TRIM"},     {988, "SPLIT"},        {989, "EXTEND"},        {990, "SOLIDIFY"},
+    {991, "INTERSECT"},     {992, "ATTACH"},       {993, "XSEC"},          {994, "UDF_ZONE"},
+    {995, "UDF_CLAMP"},     {996, "DRL_GRP"},      {997, "ISEGM"},         {998, "CABLE_COSM"},
+    {999, "SPOOL"},         {1000, "COMPONENT"},   {1001, "MFG_MERGE"},    {1002, "FIXSETUP"},
+    {1002, "SETUP"},        {2000, "USER_FEAT"},   {0, "TABLE_END"},
+};
+
 } // namespace
 
 extern "C" {
@@ -150,5 +183,8 @@ int OzmUtilDatumRefOrderStr(int key, char* text) {
 }
 int OzmUtilZonePlacementStr(int key, char* text) {
     return OzmUtilTableStr(kZonePlacements, key, text);
+}
+int OzmUtilFeattypeStr(int key, char* text) {
+    return OzmUtilTableStr(kFeattypes, key, text);
 }
 }

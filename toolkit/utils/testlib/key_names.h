@@ -27,4 +27,6 @@ int OzmUtilGtolPlacementStr(int key, char* text);
 int OzmUtilGtolRefItemStr(int key, char* text);
 int OzmUtilDatumRefOrderStr(int key, char* text);
 int OzmUtilZonePlacementStr(int key, char* text);
+// Feature types; only the keys up to 1002 and a few beyond are known (see key_names.cpp).
+int OzmUtilFeattypeStr(int key, char* text);
 }

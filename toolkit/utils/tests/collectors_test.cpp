@@ -1,5 +1,6 @@
 // The test collection's collectors, filters and searches over a small solid answered in this program
 // (tests/testlib_fake_host.cpp), in the report run mode so that the log shows what ran.
+#include "toolkit/utils/simprep_data.h"
 #include "toolkit/utils/testlib/collect_actions.h"
 #include "toolkit/utils/testlib/collection_tests.h"
 #include "toolkit/utils/testlib/collectors.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -462,6 +464,350 @@ TEST_F(Collectors, SolidAxisNamesWithoutPerItemReports) {
                             [](const std::string& line) { return line.find("OzmModelitemNameGet()") == 0; }),
               0);
     EXPECT_EQ(lines.back(), report("OzmSolidAxisVisit", "OzmUtilCollectSolidAxys()", -4));
+}
+
+} // namespace
+
+namespace {
+
+FakeItem item_of(int type, int id, std::u16string name = u"", int feature_type = 0) {
+    return {{type, id, solid()}, std::move(name), feature_type, false};
+}
+
+OzmSelection pick_of(int type, int id) {
+    const OzmModelitem item{type, id, solid()};
+    OzmSelection pick = nullptr;
+    OzmSelectionAlloc(nullptr, &item, &pick);
+    return pick;
+}
+
+TEST_F(Collectors, TemplateCollectorsKeepWhatTheirVisitHandsOutAndFreeOnNothing) {
+    const OzmFamtable table{OZM_TYPE_FAMILY_TABLE, 1, solid()};
+    struct Case {
+        const char* visit;
+        std::function<int(OzmArray*)> collect;
+        std::string caller;
+        int width;
+    };
+    const Case cases[] = {
+        {"OzmSolidQuiltVisit", [](OzmArray* a) { return OzmUtilCollectSolidQuilts(solid(), a); },
+         "OzmUtilCollectSolidQuilts()", sizeof(OzmQuilt)},
+        {"OzmSolidSimprepVisit", [](OzmArray* a) { return OzmUtilCollectSolidSimpreps(solid(), a); },
+         "OzmUtilCollectSolidSimpreps()", sizeof(OzmSimprep)},
+        {"OzmProcstepVisit", [](OzmArray* a) { return OzmUtilCollectProcstep(solid(), a); },
+         "OzmUtilCollectProcstep()", sizeof(OzmProcstep)},
+        {"OzmSolidExpldstateVisit", [](OzmArray* a) { return OzmUtilCollectExplstate(solid(), a); },
+         "OzmUtilCollectExplstate()", sizeof(OzmExpldstate)},
+        {"OzmMdlNoteVisit", [](OzmArray* a) { return OzmUtilCollectModelNotes(solid(), a); },
+         "OzmUtilCollectModelNotes()", sizeof(OzmNote)},
+        {"OzmExtobjVisit", [](OzmArray* a) { return OzmUtilCollectExtobj(solid(), u"Mekvora", a); },
+         "OzmUtilCollectExtobj()", sizeof(OzmExtobj)},
+        {"OzmSolidRelsetVisit", [](OzmArray* a) { return OzmUtilCollectRelset(solid(), a); },
+         "OzmUtilCollectRelset()", sizeof(OzmRelset)},
+        {"OzmSolidXsecVisit", [](OzmArray* a) { return OzmUtilCollectSolidXsec(solid(), a); },
+         "OzmUtilCollectSolidXsec()", sizeof(OzmXsec)},
+        {"OzmSolidAnalysisVisit", [](OzmArray* a) { return OzmUtilCollectSolidAnalysis(solid(), a); },
+         "OzmUtilCollectSolidAnalysis()", sizeof(OzmAnalysis)},
+        {"OzmWindowsVisit", [](OzmArray* a) { return OzmUtilCollectWindowIds(a); },
+         "OzmUtilCollectWindowIds()", sizeof(int)},
+        {"OzmMfgToolVisit", [](OzmArray* a) { return OzmUtilCollectMfgTools(solid(), a); },
+         "OzmUtilCollectMfgTools()", sizeof(OzmTool)},
+        {"OzmFamtableInstanceVisit", [&](OzmArray* a) { return OzmUtilCollectFamtableInstance(&table, a); },
+         "OzmUtilCollectFamtableInstance()", sizeof(OzmFaminstance)},
+        {"OzmFamtableItemVisit", [&](OzmArray* a) { return OzmUtilCollectFamtableItem(&table, a); },
+         "OzmUtilCollectFamtableItem()", sizeof(OzmFamtableItem)},
+        {"OzmCurveCompVisit",
+         [](OzmArray* a) { return OzmUtilCollectCurveComponents(reinterpret_cast<OzmCurve>(70), a); },
+         "OzmUtilCollectCurveComponents()", sizeof(testlib::CurveCompRecord)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visit);
+        fake_host().visits[c.visit] = {item_of(309, 41, u"FIRST", 8), item_of(309, 42, u"SECOND", 1)};
+        OzmArray array = nullptr;
+        ASSERT_EQ(c.collect(&array), 0);
+        int size = 0;
+        OzmArraySizeGet(array, &size);
+        EXPECT_EQ(size, 2);
+        OzmArrayFree(&array);
+        EXPECT_EQ(log_lines().back(), report(c.visit, c.caller, 0));
+
+        fake_host().visits[c.visit].clear();
+        array = reinterpret_cast<OzmArray>(1);
+        EXPECT_EQ(c.collect(&array), OZM_TK_E_NOT_FOUND);
+        EXPECT_EQ(array, nullptr);
+        EXPECT_EQ(log_lines().back(), report(c.visit, c.caller, -4));
+        EXPECT_EQ(c.collect(nullptr), OZM_TK_BAD_INPUTS);
+    }
+    // Model items and records are kept whole, handles and window ids by value.
+    fake_host().visits["OzmSolidQuiltVisit"] = {item_of(OZM_TYPE_QUILT, 7, u"Q")};
+    fake_host().visits["OzmSolidXsecVisit"] = {item_of(0, 1, u"XSEC_A")};
+    fake_host().visits["OzmWindowsVisit"] = {item_of(0, 3)};
+    OzmArray quilts = nullptr;
+    OzmArray sections = nullptr;
+    OzmArray windows = nullptr;
+    ASSERT_EQ(OzmUtilCollectSolidQuilts(solid(), &quilts), 0);
+    ASSERT_EQ(OzmUtilCollectSolidXsec(solid(), &sections), 0);
+    ASSERT_EQ(OzmUtilCollectWindowIds(&windows), 0);
+    EXPECT_EQ(static_cast<OzmQuilt*>(quilts)[0].id, 7);
+    EXPECT_EQ(std::u16string(static_cast<OzmXsec*>(sections)[0].name), u"XSEC_A");
+    EXPECT_EQ(static_cast<int*>(windows)[0], 3);
+    for (OzmArray* array : {&quilts, &sections, &windows}) {
+        OzmArrayFree(array);
+    }
+    EXPECT_EQ(fake_host().extobj_classes.front(), u"Mekvora");
+}
+
+TEST_F(Collectors, ExtobjReferencesKeepTheirTypeAndIndex) {
+    const OzmExtobj object{OZM_TYPE_EXTOBJ, 1, solid()};
+    fake_host().extobj_refs[1] = {item_of(OZM_TYPE_FEATURE, 31, u"", 3),
+                                  item_of(OZM_TYPE_FEATURE, 32, u"", 5)};
+    OzmArray references = nullptr;
+    ASSERT_EQ(OzmUtilCollectExtobjReferences(&object, &references), 0);
+    int size = 0;
+    OzmArraySizeGet(references, &size);
+    ASSERT_EQ(size, 2);
+    const auto& second = static_cast<testlib::ExtobjRefRecord*>(references)[1];
+    EXPECT_EQ(second.reference.id, 32);
+    EXPECT_EQ(second.first, 5);
+    EXPECT_EQ(second.second, 1);
+    OzmArrayFree(&references);
+}
+
+TEST_F(Collectors, SimprepDataItemsAreWalkedInThisProcess) {
+    OzmSimprepdata* data = nullptr;
+    ASSERT_EQ(OzmSimprepdataAlloc(u"REP", 0, 0, &data), 0);
+    OzmSimprepaction action{};
+    for (int feature : {11, 12}) {
+        OzmSimprepitem item{};
+        ASSERT_EQ(OzmSimprepdataitemFill(nullptr, -1, feature, &action, &item), 0);
+        ASSERT_EQ(OzmSimprepdataitemAdd(data, &item), 0);
+    }
+    OzmArray items = nullptr;
+    ASSERT_EQ(OzmUtilCollectSimprepdataItems(data, &items), 0);
+    int size = 0;
+    OzmArraySizeGet(items, &size);
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(static_cast<OzmSimprepitem*>(items)[1].feature_id, 12);
+    OzmArrayFree(&items);
+    OzmSimprepdataFree(&data);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(lines.back(), report("OzmSolidSimprepVisit()", "OzmUtilCollectSolidSimpreps()", 0));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), report("OzmFunction", "OzmUtilDefaultFilter", 0)),
+              lines.end());
+}
+
+TEST_F(Collectors, AxesByVectorTakeEitherSenseAndRefuseOtherSurfaces) {
+    fake_host().geomitems = {item_of(OZM_TYPE_AXIS, 7, u"A_X"), item_of(OZM_TYPE_AXIS, 8, u"A_MINUS_Z"),
+                             item_of(OZM_TYPE_AXIS, 9, u"A_XY"), item_of(OZM_TYPE_AXIS, 10, u"NO_DATA")};
+    fake_host().axis_ends = {{7, {0, 0, 0, 5, 0, 0}}, {8, {0, 0, 4, 0, 0, 1}}, {9, {1, 1, 0, 2, 2, 0}}};
+    // The axis from its first end to its second; mode 0 parallel, 1 perpendicular.
+    struct Case {
+        std::vector<double> vector;
+        int mode;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 0, {8}},
+        {{0, 0, 1}, 1, {7, 9}},
+        {{1, 0, 0}, 0, {7}},
+        {{0.6, 0.8, 0}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        OzmArray axes = nullptr;
+        const int status = OzmUtilCollectSolidAxisByVector(solid(), c.vector.data(), c.mode, &axes);
+        std::vector<int> ids;
+        int size = 0;
+        if (status == 0) {
+            OzmArraySizeGet(axes, &size);
+        }
+        for (int i = 0; i < size; ++i) {
+            ids.push_back(static_cast<OzmModelitem*>(axes)[i].id);
+        }
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(status, c.ids.empty() ? OZM_TK_E_NOT_FOUND : 0);
+        if (axes) {
+            OzmArrayFree(&axes);
+        }
+    }
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(lines.back(), report("OzmSolidAxisVisit", "OzmUtilCollectSolidAxisByVector", -4));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmAxisDataGet", "OzmUtilAxisByVectorFilterAction", -4)),
+              lines.end());
+
+    void* const cylinder = reinterpret_cast<void*>(0x40);
+    fake_host().surface_types[cylinder] = 36;
+    OzmArray axes = nullptr;
+    EXPECT_EQ(OzmUtilCollectSolidAxisByPlane(solid(), static_cast<OzmSurface>(cylinder), 0, &axes),
+              OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(axes, nullptr);
+}
+
+TEST_F(Collectors, NcSequenceFeaturesAndSearchesOfAxesAndSurfaces) {
+    fake_host().ncseq_features = {3, 5};
+    OzmArray features = nullptr;
+    ASSERT_EQ(OzmUtilCollectNcseqFeatures(solid(), &features), 0);
+    int size = 0;
+    OzmArraySizeGet(features, &size);
+    EXPECT_EQ(size, 2);
+    OzmArrayFree(&features);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmFeatureFilterAction", "OzmUtilCollectNCSeqFeatFilter", 0)),
+              lines.end());
+
+    fake_host().geomitems = {item_of(OZM_TYPE_AXIS, 7, u"A_1"), item_of(OZM_TYPE_AXIS, 8, u"A_2"),
+                             item_of(OZM_TYPE_SURFACE, 0x20, u"TOP")};
+    fake_host().handles = {reinterpret_cast<void*>(0x10), reinterpret_cast<void*>(0x20)};
+    OzmModelitem found{};
+    ASSERT_EQ(OzmUtilFindAxisByName(solid(), u"a_2", &found), 0);
+    EXPECT_EQ(found.id, 8);
+    EXPECT_EQ(log_lines().back(), report("OzmSolidAxisVisit", "OzmUtilFindCsysByName()", -3));
+    ASSERT_EQ(OzmUtilFindSurfaceByName(solid(), u"Top", &found), 0);
+    EXPECT_EQ(found.id, 0x20);
+    EXPECT_EQ(found.type, OZM_TYPE_SURFACE);
+    EXPECT_EQ(OzmUtilFindSurfaceByName(solid(), u"BOTTOM", &found), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(log_lines().back(), report("OzmSolidSurfaceVisit", "OzmUtilFindCsysByName()", 0));
+}
+
+TEST_F(Collectors, QuiltsSimprepsNotesAndToolsWriteTheirLines) {
+    fake_host().visits["OzmSolidQuiltVisit"] = {item_of(OZM_TYPE_QUILT, 1, u"Q_1"),
+                                                item_of(OZM_TYPE_QUILT, 2)};
+    fake_host().visits["OzmSolidSimprepVisit"] = {item_of(OZM_TYPE_SIMP_REP, 1, u"MASTER"),
+                                                  item_of(OZM_TYPE_SIMP_REP, 2, u"LIGHT"),
+                                                  item_of(OZM_TYPE_SIMP_REP, 3, u"LOST")};
+    fake_host().dataless = {3};
+    fake_host().visits["OzmMdlNoteVisit"] = {item_of(OZM_TYPE_NOTE, 1, u"NOTE_1")};
+    fake_host().visits["OzmMfgToolVisit"] = {item_of(0, 1, u"T1", 1), item_of(0, 2, u"T2", 8),
+                                             item_of(0, 3, u"T3", 4096), item_of(0, 4, u"", 1)};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectSolidQuilts(&model, 0), 0);
+    EXPECT_EQ(OzmTestCollectSolidSimpreps(&model, 0), 0);
+    EXPECT_EQ(OzmTestCollectModelNotes(&model, 0), 0);
+    EXPECT_EQ(OzmTestCollectModelNotes(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    EXPECT_EQ(OzmTestCollectMfgTools(&model, 0), 0);
+    EXPECT_EQ(OzmTestCollectMfgTools(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().visits.clear();
+    EXPECT_EQ(OzmTestCollectSolidQuilts(&model, 0), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Solid quilts\nNumber of solid quilts:\t2\nQ_1\n\n"
+                              "\n# Solid simprep\nNumber of simp reps:\t3\nMASTER\nLIGHT\n\n"
+                              "\n# Model notes\nNumber of notes:\t1\nNOTE_1\n"
+                              "\n# Model notes\n"
+                              "\n# Manufacturing tools\nNumber of mfg tools:\t4\n"
+                              "OZM_TOOL_DRILL\nOZM_TOOL_MILL\nunknown\nunknown\n"
+                              "\n# Manufacturing tools\n"
+                              "\n# Solid quilts\n");
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmSimprepdataGet()", "OzmTestCollectSolidSimpreps()", -4)),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmModelitemNameGet()", "OzmTestCollectSolidQuilts()", -4)),
+              lines.end());
+}
+
+TEST_F(Collectors, ExternalObjectsWithTheirReferenceTypes) {
+    fake_host().visits["OzmExtobjVisit"] = {item_of(OZM_TYPE_EXTOBJ, 1), item_of(OZM_TYPE_EXTOBJ, 2)};
+    FakeItem unreadable = item_of(OZM_TYPE_FEATURE, 32, u"", 5);
+    unreadable.inactive = true;
+    fake_host().extobj_refs[1] = {item_of(OZM_TYPE_FEATURE, 31, u"", 3), unreadable};
+    open_visitcollect();
+    OzmMdl model = solid();
+    EXPECT_EQ(OzmTestCollectExtobj(&model, 0), 0);
+    EXPECT_EQ(OzmTestCollectExtobj(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    // The second object has no references: it gets no lines.
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# External objects\nNumber of external objects:\t2\n"
+                              "\t2 external object references:\n\tref type: 3\n"
+                              "\n# External objects\n");
+    EXPECT_EQ(fake_host().extobj_classes, std::vector<std::u16string>{u"Mekvora"});
+}
+
+TEST_F(Collectors, CurveComponentsOfACompositeOnly) {
+    fake_host().curve_types = {{70, 41}, {80, 2}};
+    fake_host().visits["OzmCurveCompVisit"] = {item_of(OZM_TYPE_CURVE, 71), item_of(OZM_TYPE_CURVE, 72),
+                                               item_of(OZM_TYPE_CURVE, 73)};
+    fake_host().flipped = {72};
+    open_visitcollect();
+    fake_host().picks = {pick_of(OZM_TYPE_CURVE, 80)};
+    EXPECT_EQ(OzmTestCollectCurveComponents(nullptr, 0), OZM_TK_GENERAL_ERROR);
+    fake_host().picks = {pick_of(OZM_TYPE_SURFACE, 70)};
+    EXPECT_EQ(OzmTestCollectCurveComponents(nullptr, 0), OZM_TK_GENERAL_ERROR) << "not a curve";
+    fake_host().picks = {pick_of(OZM_TYPE_CURVE, 70)};
+    EXPECT_EQ(OzmTestCollectCurveComponents(nullptr, 0), 0);
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Curve components\n\n# Curve components\n"
+                              "\n# Curve components\nNumber of curve components:\t3\n"
+                              "Index 0\nIndex 1, flipped\nIndex 2\n");
+    EXPECT_EQ(fake_host().select_filters, std::vector<std::string>(3, "curve"));
+}
+
+TEST_F(Collectors, ContoursWithTraversalAndEdges) {
+    void* const outer = reinterpret_cast<void*>(0x10);
+    void* const inner = reinterpret_cast<void*>(0x20);
+    void* const unread = reinterpret_cast<void*>(0x30);
+    void* const odd = reinterpret_cast<void*>(0x40);
+    void* const line = reinterpret_cast<void*>(0x110);
+    void* const arc = reinterpret_cast<void*>(0x120);
+    fake_host().handles = {outer, inner, unread, odd};
+    fake_host().traversals = {{outer, 1}, {inner, -1}, {odd, 7}};
+    fake_host().contour_edges = {{outer, {line, arc}}, {inner, {}}, {unread, {}}, {odd, {}}};
+    fake_host().edge_ids = {{line, 5}, {arc, 6}};
+    fake_host().edge_lengths = {{line, 10.0}, {arc, 3.14159265}};
+    fake_host().edge_types = {{line, 2}, {arc, 3}};
+    open_visitcollect();
+    EXPECT_EQ(OzmTestCollectContours(nullptr, 0), OZM_TK_GENERAL_ERROR) << "no pick";
+    fake_host().picks = {pick_of(OZM_TYPE_SURFACE, 90)};
+    EXPECT_EQ(OzmTestCollectContours(nullptr, 0), 0);
+    fake_host().handles.clear();
+    EXPECT_EQ(OzmTestCollectContours(nullptr, 0), OZM_TK_GENERAL_ERROR) << "no contours";
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Contours\n"
+                              "\n# Contours\nNumber of contours:\t4\n"
+                              "Contour: External\n\t2 edges: \n"
+                              "\tID: 5,\tType: OZM_ENT_LINE, \tLen: 10.000000\n"
+                              "\tID: 6,\tType: OZM_ENT_ARC, \tLen: 3.141593\n"
+                              "Contour: Internal\nContour: Erroneous\nContour: Undefined\n"
+                              "\n# Contours\n");
+}
+
+TEST_F(Collectors, AxesParallelToThePickedPlane) {
+    void* const plane = reinterpret_cast<void*>(90);
+    fake_host().surface_types = {{plane, 34}, {reinterpret_cast<void*>(91), 36}};
+    fake_host().plane_normals = {{plane, {0, 0, 1}}};
+    fake_host().geomitems = {item_of(OZM_TYPE_AXIS, 7, u"A_X"), item_of(OZM_TYPE_AXIS, 8, u"A_Z"),
+                             item_of(OZM_TYPE_AXIS, 9, u"A_XY")};
+    fake_host().axis_ends = {{7, {0, 0, 0, 5, 0, 0}}, {8, {0, 0, 0, 0, 0, -3}}, {9, {1, 1, 0, 2, 2, 0}}};
+    open_visitcollect();
+    fake_host().picks = {pick_of(OZM_TYPE_SURFACE, 90)};
+    EXPECT_EQ(OzmTestCollectSolidAxisByPlane(nullptr, 0), 0);
+    fake_host().picks = {pick_of(OZM_TYPE_SURFACE, 91)};
+    EXPECT_EQ(OzmTestCollectSolidAxisByPlane(nullptr, 0), OZM_TK_BAD_INPUTS) << "a cylinder";
+    EXPECT_EQ(visitcollect(),
+              "\xEF\xBB\xBF"
+              "\n# Solid axis by plane\nNumber solid axis parallel to selected plane:\t2\nA_X\nA_XY\n"
+              "\n# Solid axis by plane\n");
+}
+
+TEST_F(Collectors, AnimationOfTenFramesIsPlayedCountedAndTakenApart) {
+    open_visitcollect();
+    EXPECT_EQ(OzmTestCollectAnimation(nullptr, 0), OZM_TK_GENERAL_ERROR) << "no pick";
+    fake_host().picks = {pick_of(OZM_MDL_PART, 1), pick_of(OZM_MDL_PART, 2)};
+    EXPECT_EQ(OzmTestCollectAnimation(nullptr, 0), 0);
+    std::string frames;
+    for (int i = 0; i < 10; ++i) {
+        frames += std::to_string(i) + "\t2\n";
+    }
+    EXPECT_EQ(visitcollect(), "\xEF\xBB\xBF"
+                              "\n# Animation frames & objects\n"
+                              "\n# Animation frames & objects\nNumber of anim frames: 10\n"
+                              "Frame #\tNumber of objs in frame\n" +
+                                  frames);
+    EXPECT_EQ(fake_host().played, std::vector<int>{10});
+    EXPECT_EQ(fake_host().anim_records, 0) << "every movie, frame and object is deleted";
+    EXPECT_EQ(log_lines().back(), report("OzmAnimmovieDelete()", "OzmTestCollectAnimation()", 0));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -357,6 +358,30 @@ TEST_F(ElemtreeUtils, ValuesAsTextShareOneBuffer) {
     }
     EXPECT_STREQ(first, "unknown");
     EXPECT_EQ(fake_elements().freed_references, 1);
+}
+
+TEST(ElemtreeErrorlist, PrintsEachErrorFromOneAndNoMoreThanTheListHolds) {
+    OzmUtilErrorlist list{};
+    list.count = 2;
+    list.errors[0] = {447, 3, -18};
+    list.errors[1] = {458, 1, -2};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(OzmUtilErrorlistPrint(&list), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error 1: Error ID 447, Type 3, Error -18\nError 2: Error ID 458, Type 1, Error -2\n");
+
+    // A count past the capacity prints the entries the list has; a negative one prints none.
+    list.count = OZM_UTIL_ERRORLIST_MAX + 5;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(OzmUtilErrorlistPrint(&list), 0);
+    const std::string all = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), OZM_UTIL_ERRORLIST_MAX);
+    EXPECT_NE(all.find("Error 32: Error ID 0, Type 0, Error 0\n"), std::string::npos);
+    list.count = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(OzmUtilErrorlistPrint(&list), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(OzmUtilErrorlistPrint(nullptr), OZM_TK_BAD_INPUTS);
 }
 
 } // namespace

@@ -77,6 +77,24 @@ TEST(KeyNames, NamesAndUnknownKeys) {
         {OzmUtilDatumRefOrderStr, 3, "Tertiary"},
         {OzmUtilZonePlacementStr, 0, "None"},
         {OzmUtilZonePlacementStr, -2, "**UNKNOWN : -2 **"},
+        // The keys the host's calls give fall on the run from 911; a twin name keeps its type's key.
+        {OzmUtilFeattypeStr, 0, "FIRST_FEAT"},
+        {OzmUtilFeattypeStr, 911, "HOLE"},
+        {OzmUtilFeattypeStr, 923, "DATUM"},
+        {OzmUtilFeattypeStr, 931, "DATUM_POINT"},
+        {OzmUtilFeattypeStr, 932, "IMPORT"},
+        {OzmUtilFeattypeStr, 935, "MERGE"},
+        {OzmUtilFeattypeStr, 936, "MOLD"},
+        {OzmUtilFeattypeStr, 937, "SAW"},
+        {OzmUtilFeattypeStr, 949, "CURVE"},
+        {OzmUtilFeattypeStr, 979, "CSYS"},
+        {OzmUtilFeattypeStr, 980, "CHANNEL"},
+        {OzmUtilFeattypeStr, 981, "AREA_NIBBLE"},
+        {OzmUtilFeattypeStr, 1000, "COMPONENT"},
+        {OzmUtilFeattypeStr, 1002, "FIXSETUP"},
+        {OzmUtilFeattypeStr, 1238, "MERGE"},
+        {OzmUtilFeattypeStr, 2000, "USER_FEAT"},
+        {OzmUtilFeattypeStr, 1003, "**UNKNOWN : 1003 **"},
     };
     for (const Case& c : cases) {
         char text[64] = {};

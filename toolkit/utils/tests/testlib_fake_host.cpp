@@ -20,6 +20,9 @@ const FakeItem* find_item(const OzmModelitem* item) {
     for (const auto& [model, features] : fake_host().model_features) {
         lists.push_back(&features);
     }
+    for (const auto& [visit, items] : fake_host().visits) {
+        lists.push_back(&items);
+    }
     for (const auto* list : lists) {
         for (const FakeItem& known : *list) {
             if (known.item.type == item->type && known.item.id == item->id) {
@@ -278,9 +281,18 @@ extern "C" int OzmSurfaceContourVisit(OzmSurface, OzmContourVisitAction action, 
     return visit_handles<OzmContour>(action, filter, data);
 }
 
-extern "C" int OzmContourEdgeVisit(OzmSurface, OzmContour, OzmEdgeVisitAction action,
+extern "C" int OzmContourEdgeVisit(OzmSurface, OzmContour contour, OzmEdgeVisitAction action,
                                    OzmEdgeFilterAction filter, void* data) {
-    return visit_handles<OzmEdge>(action, filter, data);
+    const auto own = fake_host().contour_edges.find(contour);
+    if (own == fake_host().contour_edges.end()) {
+        return visit_handles<OzmEdge>(action, filter, data);
+    }
+    for (void* edge : own->second) {
+        if (const int status = action(static_cast<OzmEdge>(edge), 0, data)) {
+            return status;
+        }
+    }
+    return own->second.empty() ? OZM_TK_E_NOT_FOUND : OZM_TK_NO_ERROR;
 }
 
 extern "C" int OzmQuiltSurfaceVisit(const OzmQuilt*, OzmSurfaceVisitAction action,

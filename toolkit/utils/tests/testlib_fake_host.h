@@ -98,6 +98,32 @@ struct FakeHost {
     std::vector<std::string> select_filters;
     // The messages shown, as "file: key".
     std::vector<std::string> messages;
+    // What the further visits hand out, by visit name ("OzmSolidQuiltVisit", ...): model items as
+    // they stand; a window, an analysis or a curve component is the item's id, a tool, cross section or
+    // family-table record carries the item's name (a tool its feature type as its tool type). An
+    // empty list visits nothing (-4).
+    std::map<std::string, std::vector<FakeItem>> visits;
+    // Curve types by curve (a curve is its item's id), the flip flags of components (by id), the
+    // external-object references (by object id; the feature type is the reference's type) and the
+    // features that are NC sequences.
+    std::map<int, int> curve_types;
+    std::set<int> flipped;
+    std::map<int, std::vector<FakeItem>> extobj_refs;
+    std::set<int> ncseq_features;
+    // The classes external objects were visited by.
+    std::vector<std::u16string> extobj_classes;
+    // Edges of each contour (else `handles`), contour traversals, edge ids, lengths and types.
+    std::map<void*, std::vector<void*>> contour_edges;
+    std::map<void*, int> traversals;
+    std::map<void*, int> edge_ids;
+    std::map<void*, double> edge_lengths;
+    std::map<void*, int> edge_types;
+    // The ends of each axis (by id) and the normal of each plane.
+    std::map<int, std::vector<double>> axis_ends;
+    std::map<void*, std::vector<double>> plane_normals;
+    // Animation records alive, movies played with their frame counts.
+    int anim_records = 0;
+    std::vector<int> played;
 };
 
 FakeHost& fake_host();

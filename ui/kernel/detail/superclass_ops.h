@@ -12,6 +12,8 @@ bool _ui_superclass_geometry_operation(DBHandle component, int operation, ui_krn
 bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 // The drop position, origin, corner and key state, asked of the current drop target.
 bool _ui_superclass_drop_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
+// The screen position and rectangle, the pointer over the component and its popup menu.
+bool _ui_superclass_screen_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn_args* arguments,
                                        int* result);
 

@@ -10,6 +10,7 @@
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,11 @@ int Shown(DBHandle key) {
                : 0;
 }
 
-int ComponentSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int ComponentSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                   ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     methods->inquire = _ui_genclass_inquire;
     return Shown(key);
 }
@@ -40,7 +45,11 @@ int ButtonSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* k, ui_in
                : 0;
 }
 
-int DialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     methods->inquire = _ui_genclass_inquire;
     return _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kDefaultButton, intptr_t(""), 0) != 0

@@ -13,6 +13,7 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/redraw_list.h"
+#include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -193,9 +194,13 @@ TEST_F(CommandTable, AttributeKeysAreMadeAgainInARestartedStore) {
     }
 }
 
-// Buttons carry the command attributes and one attribute of each kind of command value; layouts and
-// buttons a redraw switch.
-int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+// Buttons carry the command attributes, one attribute of each kind of command value and a managed
+// flag; layouts and buttons a redraw switch.
+int ButtonSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     methods->modify = [](DBHandle component, int attribute, intptr_t value, int count) {
         return _ui_genclass_modify(component, attribute, value, count, nullptr, nullptr, nullptr, nullptr);
     };
@@ -216,19 +221,28 @@ int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_m
                    _ui_attr_modify(key, uiattr::kSelectCommand, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_SelectCommandID, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kModalOverride, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::k_Redraw, 1, 0) != 0
+                   _ui_attr_modify(key, uiattr::k_Redraw, 1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0
                ? -1
                : 0;
 }
 
-int LayoutSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int LayoutSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     methods->modify = [](DBHandle component, int attribute, intptr_t value, int count) {
         return _ui_genclass_modify(component, attribute, value, count, nullptr, nullptr, nullptr, nullptr);
     };
     return _ui_attr_modify(key, uiattr::k_Redraw, 1, 0);
 }
 
-int DialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     return _ui_attr_modify(key, uiattr::kPalette, intptr_t(""), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 #include "ui/native/base/dnd.h"
 
@@ -37,8 +38,12 @@ int GenericModify(DBHandle component, int attribute, intptr_t value, int count) 
     return _ui_genclass_modify(component, attribute, value, count, nullptr, PreModify, nullptr, nullptr);
 }
 
-// Lists carry names, a selection and the item indexes; their modify is the generic one.
-int ListSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+// Lists carry names, a selection, the item indexes and their commands; their modify is the generic one.
+int ListSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+              ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     methods->modify = GenericModify;
     methods->inquire = _ui_genclass_inquire;
     const char* none = nullptr;
@@ -53,7 +58,11 @@ int ListSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_met
                    _ui_attr_modify(key, uiattr::kFontName, intptr_t("Sans"), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Font, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kAcceleratorCode, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kMacAcceleratorCode, 0, 0) != 0
+                   _ui_attr_modify(key, uiattr::kMacAcceleratorCode, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_SelectCommandID, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_ActivateCommandID, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_ItemActivateCommandID, 0, 0) != 0
                ? -1
                : 0;
 }
@@ -65,19 +74,31 @@ int CountCreate(DBHandle component) {
     return 0;
 }
 
-int MenuPaneSetup(DBHandle, ui_class_methods*, ui_creation_methods* creation, ui_inst_methods*) {
+int MenuPaneSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                  ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     creation->create_instance = CountCreate;
     return 0;
 }
 
-int CascadeSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+int CascadeSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                 ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     return _ui_attr_modify(key, uiattr::k_ChildMenu, intptr_t(""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kButtonAlignment, 0, 0) != 0
                ? -1
                : 0;
 }
 
-int PlainSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+int PlainSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+               ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     return 0;
 }
 
@@ -298,7 +319,7 @@ TEST_F(GenclassTest, ClassesCarryTheGenericApplicationAttributes) {
     EXPECT_EQ(_ui_krn_class_index(uintptr_t("NoSuchClass")), -1);
     EXPECT_EQ(_ui_krn_class_name_of(UI_BUILTIN_CLASS_COUNT), nullptr);
     EXPECT_EQ(_ui_krn_class_index_has_attr(UI_CLASS_LIST, uiattr::kNames), 1);
-    EXPECT_EQ(_ui_krn_class_index_has_attr(UI_CLASS_LABEL, uiattr::kNames), 0);
+    EXPECT_EQ(_ui_krn_class_index_has_attr(UI_CLASS_LABEL, uiattr::kDialogStyle), 0);
 }
 
 TEST_F(GenclassTest, ChildListsNameMenusAndLeaveOutADialogsPanes) {
@@ -317,13 +338,14 @@ TEST_F(GenclassTest, ChildListsNameMenusAndLeaveOutADialogsPanes) {
 }
 
 TEST_F(GenclassTest, TopDeviceFollowsThePopupChain) {
-    const DBHandle pane = _ui_krn_create_component(dialog_, "p", UI_CLASS_LAYOUT, 0);
-    const DBHandle inner = _ui_krn_create_component(pane, "q", UI_CLASS_LAYOUT, 0);
+    // A menu pane holds its own _PopupAncestor; the components below it read the pane's.
+    const DBHandle pane = CreateAnyChild(dialog_, "p", UI_CLASS_MENU_PANE, 0);
+    const DBHandle inner = CreateAnyChild(pane, "q", UI_CLASS_LAYOUT, 0);
     const DBHandle deeper = _ui_krn_create_component(inner, "r", UI_CLASS_LABEL, 0);
     ASSERT_NE(deeper, DB_NULL_HANDLE);
     EXPECT_EQ(_ui_krn_get_top_device(deeper), dialog_);
     ASSERT_EQ(_ui_attr_modify(pane, uiattr::k_PopupAncestor, intptr_t(pane), 0), 0);
-    ASSERT_EQ(_ui_attr_modify(inner, uiattr::k_PopupAncestor, intptr_t(pane), 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(inner, uiattr::k_PopupAncestor), int32_t(pane));
     EXPECT_EQ(_ui_krn_get_top_device(deeper), pane);
     EXPECT_EQ(_ui_krn_get_top_device(list_), dialog_);
 }
@@ -386,13 +408,16 @@ TEST_F(GenclassTest, UnplacedComponentsAreNullHiddenOrWithoutPosition) {
         {"no position yet", list_, -32768, 1, 1},
         {"placed", list_, 5, 1, 0},
         {"placed but hidden", list_, 5, 0, 1},
-        {"its own device", dialog_, -32768, 1, 0},
+        // A dialog keeps no Visible of its own (it answers Mapped).
+        {"its own device", dialog_, -32768, -1, 0},
     };
     for (const Case& c : cases) {
         if (c.component != DB_NULL_HANDLE) {
             ASSERT_EQ(_ui_attr_modify(c.component, uiattr::k_X, c.x, 0), 0);
             ASSERT_EQ(_ui_attr_modify(c.component, uiattr::k_Y, c.x, 0), 0);
-            ASSERT_EQ(_ui_attr_modify(c.component, uiattr::kVisible, c.visible, 0), 0);
+            if (c.visible >= 0) {
+                ASSERT_EQ(_ui_attr_modify(c.component, uiattr::kVisible, c.visible, 0), 0);
+            }
         }
         EXPECT_EQ(_ui_krn_is_unplaced(c.component), c.expected) << c.label;
     }

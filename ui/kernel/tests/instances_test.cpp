@@ -11,6 +11,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,11 @@ int TestSize(DBHandle component, ui_krn_size* size, ui_krn_size*) {
 }
 
 // Without a create_instance method nothing is realized, so sizes meet their groups only when managed.
-int SizedSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int SizedSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+               ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     methods->get_size = TestSize;
     return _ui_attr_modify(key, uiattr::kMaxLen, 10, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kWidthGroup, 0, 0) != 0
@@ -47,7 +52,11 @@ int CountManage(DBHandle component) {
 }
 
 // Dialogs and menu panes keep a _Managed flag and count their manage calls.
-int DialogSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
+int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     methods->manage = CountManage;
     return _ui_attr_modify(key, uiattr::k_Managed, 0, 0);
 }
@@ -130,7 +139,7 @@ TEST_F(InstancesTest, ManagingSizesSizedClassesAndPassesOverMenuPanes) {
     EXPECT_EQ(WidthOf(grandchild_), 10);
     int width = -1;
     EXPECT_EQ(Operation(_ui_krn_find_instance(dialog_, "item"), 2003, &width, nullptr), 0);
-    EXPECT_EQ(width, 0) << "never sized";
+    EXPECT_EQ(width, -1) << "never sized";
 
     managed.clear();
     ASSERT_EQ(_ui_krn_manage_sub_tree(menu), 0);
@@ -309,12 +318,18 @@ TEST_F(InstancesTest, InstanceDatabaseIsToldFromTheOtherDatabases) {
 
 TEST_F(InstancesTest, CursorComesFromTheNearestSensitiveHolder) {
     EXPECT_STREQ(_ui_krn_get_cursor(DB_NULL_HANDLE), "UI arrow cursor image");
-    ASSERT_NE(db_add_value(b_, uiattr::kCursor, DB_Ascii, "hand", 0), DB_NULL_HANDLE);
-    // A sensitive component without a Cursor value ends the walk; an empty one defers to its parent.
-    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
-    ASSERT_NE(db_add_value(grandchild_, uiattr::kCursor, DB_Ascii, "", 0), DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(b_, uiattr::kCursor, intptr_t("hand"), 0), 0);
+    // A sensitive component without a Cursor value (a placeholder has none) ends the walk.
+    const DBHandle holder = _ui_krn_create_component(b_, "holder", UI_CLASS_PHOLDER, 0);
+    ASSERT_NE(holder, DB_NULL_HANDLE);
+    EXPECT_STREQ(_ui_krn_get_cursor(holder), "UI arrow cursor image");
+    // The grandchild's empty Cursor, its class default, defers to its parent.
     EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "hand");
-    ASSERT_NE(db_add_value(b_, uiattr::kSensitive, DB_Int1, db_int(0), 0), DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(grandchild_, uiattr::kCursor, intptr_t("cross"), 0), 0);
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "cross");
+    ASSERT_EQ(_ui_attr_modify(grandchild_, uiattr::kSensitive, 0, 0), 0);
+    EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "hand") << "an insensitive component defers";
+    ASSERT_EQ(_ui_attr_modify(b_, uiattr::kSensitive, 0, 0), 0);
     EXPECT_STREQ(_ui_krn_get_cursor(grandchild_), "UI arrow cursor image");
 }
 
@@ -345,6 +360,49 @@ TEST_F(InstancesTest, SetUpStartsEveryInstanceAfresh) {
         EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(component, uiattr::k_ResourceId)), DB_NULL_HANDLE);
     }
     EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(copy, uiattr::k_SubCompCopy)), DB_NULL_HANDLE);
+}
+
+TEST_F(InstancesTest, FirstInstanceLaysOutItsClassAndSharesTheKernelAttributes) {
+    // The dialog's class holds the four kernel attributes; a Label's first instance gained them.
+    EXPECT_NE(_ui_krn_get_inst_keyclass(a_), UI_NO_KEYCLASS);
+    EXPECT_EQ(_ui_krn_get_inst_keyclass(grandchild_), _ui_krn_get_inst_keyclass(a_));
+    EXPECT_EQ(db_value_on_parent(a_, uiattr::k_PopupAncestor), 1);
+    EXPECT_EQ(db_value_on_parent(dialog_, uiattr::k_PopupAncestor), 0);
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_PopupAncestor, intptr_t(dialog_), 0), 0);
+    for (DBHandle below : {a_, b_, grandchild_}) {
+        EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(below, uiattr::k_PopupAncestor)), dialog_);
+    }
+    // Every later instance has a place for each value of the class; nothing else can be added.
+    const DBHandle later = _ui_krn_create_component(dialog_, "later", UI_CLASS_LABEL, 0);
+    ASSERT_NE(later, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_modify(later, uiattr::kLabel, intptr_t(u"text"), 0), 0);
+    EXPECT_EQ(_ui_attr_modify(later, uiattr::k_Width, 25, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(later, uiattr::k_Width), 25);
+    EXPECT_NE(Errors([&] {
+                  EXPECT_EQ(_ui_attr_modify(later, uiattr::kDialogStyle, 1, 0), -1);
+              }).find("can't add value 16"),
+              std::string::npos);
+}
+
+TEST_F(InstancesTest, InstanceCopiedFromAResourceTakesItsClassDefaults) {
+    // A resource key holds only what its resource gave.
+    const DBHandle resource = db_add_key_by_handle(dialog_, "res", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(resource, uiattr::k_ClassId, UI_CLASS_LABEL, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(resource, uiattr::kLabel, intptr_t(u"given"), 0), 0);
+    for (const char* name : {"from1", "from2"}) {
+        const DBHandle instance = db_copy_node(dialog_, name, _ui_krn_instance_keyclass(resource), resource);
+        ASSERT_NE(instance, DB_NULL_HANDLE);
+        ASSERT_EQ(_ui_krn_setup_instance(instance, resource, dialog_), 0) << name;
+        const char16_t* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(instance, uiattr::kLabel));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(std::u16string(label), u"given") << name;
+        // Label defaults: shown, not yet sized, centred.
+        EXPECT_EQ(_ui_attr_retrieve_int(instance, uiattr::kVisible), 1) << name;
+        EXPECT_EQ(_ui_attr_retrieve_int(instance, uiattr::k_Width), -1) << name;
+        EXPECT_EQ(_ui_attr_retrieve_int(instance, uiattr::kAlignment), 2) << name;
+        EXPECT_EQ(_ui_attr_retrieve_int(instance, uiattr::k_X), -32768) << name;
+        EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(instance, uiattr::k_ResourceId)), resource) << name;
+    }
 }
 
 TEST_F(InstancesTest, WithoutTheManagedFlagAGivenSizeCountsAsManaged) {

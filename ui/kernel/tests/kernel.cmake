@@ -13,11 +13,11 @@ target_compile_definitions(ui_kernel_startup_golden_test PRIVATE
 ulmar_test(NAME ui_kernel_attr_access_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/attr_access_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_dispatch_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_instances_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/instances_test.cpp
-  LIBS ui_kernel)
-ulmar_test(NAME ui_kernel_genclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/genclass_test.cpp LIBS ui_kernel)
-ulmar_test(NAME ui_kernel_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/commands_test.cpp LIBS ui_kernel)
-ulmar_test(NAME ui_kernel_availability_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/availability_test.cpp LIBS ui_kernel)
-ulmar_test(NAME ui_kernel_superclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/superclass_test.cpp LIBS ui_kernel)
-ulmar_test(NAME ui_kernel_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/focus_test.cpp LIBS ui_kernel ENV ULMAR_CLOCK=virtual)
+  LIBS ui_kernel ui_containers ui_menus ui_inputs)
+ulmar_test(NAME ui_kernel_genclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/genclass_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs)
+ulmar_test(NAME ui_kernel_commands_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/commands_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs)
+ulmar_test(NAME ui_kernel_availability_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/availability_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs)
+ulmar_test(NAME ui_kernel_superclass_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/superclass_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs)
+ulmar_test(NAME ui_kernel_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/focus_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs ENV ULMAR_CLOCK=virtual)
 ulmar_test(NAME ui_kernel_menu_delay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_delay_test.cpp LIBS ui_kernel
-  ENV UI_MENU_SHOW_DELAY=120)
+  ui_containers ui_menus ui_inputs ENV UI_MENU_SHOW_DELAY=120)

@@ -3,12 +3,16 @@
 // operations that only classes with menus answer otherwise.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 #include "ui/native/base/dnd.h"
 
@@ -28,7 +32,11 @@ constexpr int32_t kKeep = -32768;
 constexpr int32_t kChildrenPlaceThemselves = 2;
 
 // Buttons start 40 x 20 at (1, 2) and may not shrink below 20 x 10.
-int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+int ButtonSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
     return _ui_attr_modify(key, uiattr::kLabel, intptr_t(u""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Width, 40, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Height, 20, 0) != 0
@@ -36,8 +44,66 @@ int ButtonSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_m
                : 0;
 }
 
-int DialogSetup(DBHandle, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+// The popup menus that dialogs were asked to create and delete, as "+name" and "-name".
+std::vector<std::string> popup_requests;
+int (*superclass_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+
+int DialogOperation(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation == 2053 || operation == 2085) {
+        const std::string name = static_cast<const char*>(arguments->next_pointer());
+        popup_requests.push_back((operation == 2053 ? "+" : "-") + name);
+        return name == "refused" ? -1 : 0;
+    }
+    return superclass_operation(component, operation, arguments);
+}
+
+// The pointer moves that the desktop was asked for, as {x, y, flag}.
+std::vector<std::vector<int>> pointer_moves;
+int (*desktop_superclass_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+
+int DesktopOperation(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation == 2185) {
+        const int x = arguments->next_int();
+        const int y = arguments->next_int();
+        pointer_moves.push_back({x, y, arguments->next_int()});
+        return 0;
+    }
+    return desktop_superclass_operation(component, operation, arguments);
+}
+
+int DesktopSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                 ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
+    desktop_superclass_operation = methods->do_operation;
+    methods->do_operation = DesktopOperation;
     return 0;
+}
+
+// Dialogs may let their children place themselves, and they serve popup menus.
+int DialogSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
+                ui_inst_methods* methods) {
+    if (kernel_test::ClassTable(key, classes, creation, methods) != 0) {
+        return -1;
+    }
+    superclass_operation = methods->do_operation;
+    methods->do_operation = DialogOperation;
+    return _ui_attr_modify(key, uiattr::k_ComponentFlags, 0, 0);
+}
+
+// A class with a help text, an accelerator, drag sites and HTML actions and nothing that goes with them.
+int HelpedSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    return _ui_attr_modify(key, uiattr::kHelpText, intptr_t(u""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kAcceleratorCode, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kValidDragSite, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_HTMLAction, intptr_t(""), 0) != 0
+               ? -1
+               : 0;
+}
+
+bool Holds(const int32_t* values, int count, int32_t value) {
+    return values != nullptr && std::find(values, values + count, value) != values + count;
 }
 
 class SuperclassTest : public kernel_test::KernelTest {
@@ -45,6 +111,8 @@ protected:
     void SetUp() override {
         _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, ButtonSetup);
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+        _ui_krn_set_class_setup(UI_CLASS_CHECK_BUTTON, HelpedSetup);
+        _ui_krn_set_class_setup(UI_CLASS_DESKTOP, DesktopSetup);
         _ui_krn_set_resource_hooks(&kernel_test::kInstanceHooks);
         KernelTest::SetUp();
         dialog_ = kernel_test::CreateDialog("dlg", 0);
@@ -64,6 +132,8 @@ protected:
         _ui_krn_set_resource_hooks(nullptr);
         _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, nullptr);
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);
+        _ui_krn_set_class_setup(UI_CLASS_CHECK_BUTTON, nullptr);
+        _ui_krn_set_class_setup(UI_CLASS_DESKTOP, nullptr);
         KernelTest::TearDown();
     }
 
@@ -222,6 +292,20 @@ TEST_F(SuperclassTest, ClassAndAttributeQuestions) {
     }
 }
 
+TEST_F(SuperclassTest, AnAttributeIsOwnedByTheClassThatNamedIt) {
+    // The push button names its id 600 itself; the label text is common to every class.
+    int owner = 0;
+    int flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2367, 600, &owner, &flag), 0);
+    EXPECT_EQ(owner, UI_CLASS_PUSH_BUTTON);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2367, uiattr::kLabel, &owner, &flag), 0);
+    EXPECT_EQ(owner, -1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2367, 600, &owner, &flag), 0) << "the dialog's 600 is its own";
+    EXPECT_EQ(owner, UI_CLASS_DIALOG);
+}
+
 TEST_F(SuperclassTest, InternalOperationsOfComponentsWithoutMenus) {
     constexpr int kKindShift = 16;
     int flag = -1;
@@ -260,19 +344,21 @@ TEST_F(SuperclassTest, ActionRecordsTextsAndNativePartsOfAComponent) {
     xar_free(&functions);
     xar_free(&data);
 
-    // A component with a label shows its text in its whole rectangle; it has no help text.
+    // A component with a label shows its text in its whole rectangle, with its (empty) help text.
     ui_krn_rect rect{-1, -1, -1, -1};
     const char16_t* label = nullptr;
-    const void* help = &marker;
+    const char16_t* help = nullptr;
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2309, nullptr, &rect, &label, &help), 0);
     EXPECT_EQ((std::vector<int32_t>{rect.x, rect.y, rect.width, rect.height}),
               (std::vector<int32_t>{0, 0, 40, 20}));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label[0], u'\0');
-    EXPECT_EQ(help, nullptr);
-    help = &marker;
-    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2113, nullptr, &help), 0);
-    EXPECT_EQ(help, nullptr);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help[0], u'\0');
+    // A dialog has no help text.
+    const void* no_help = &marker;
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2113, nullptr, &no_help), 0);
+    EXPECT_EQ(no_help, nullptr);
 
     // Not realized: no native parts.
     void* parts[3] = {&marker, &marker, &marker};
@@ -301,6 +387,146 @@ TEST_F(SuperclassTest, DropPlacesAnswerOnlyOnTheDropTarget) {
     EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2376, &point), -1) << "the dialog is not the drop target";
     ASSERT_EQ(_ui_dnd_start(DB_NULL_HANDLE), 0);
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2379, &corner), -1) << "the drag ended";
+}
+
+TEST_F(SuperclassTest, EveryClassGetsTheCallbackAttributesAndTrailActions) {
+    for (int id : {int(UI_CLASS_PUSH_BUTTON), int(UI_CLASS_DIALOG), int(UI_CLASS_CHECK_BUTTON)}) {
+        SCOPED_TRACE(id);
+        const DBHandle key = _ui_krn_get_class_by_id(id);
+        ASSERT_NE(key, DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_krn_has_attr(key, uiattr::k_TimerTrailList), 1);
+        EXPECT_EQ(_ui_attr_count(key, uiattr::k_TimerTrailList), 0);
+        EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(key, uiattr::k_TrailName)), "");
+        EXPECT_EQ(_ui_krn_has_attr(key, uiattr::k_TrailData), 1);
+        const int timer = _ui_krn_class_trail_bit(id, UI_TIMER_ACTION);
+        const int trail = _ui_krn_class_trail_bit(id, UI_TRAIL_ACTION);
+        EXPECT_LT(timer, 32);
+        EXPECT_LT(trail, 32);
+        EXPECT_NE(timer, trail);
+    }
+    // The dialog is a drop site only.
+    EXPECT_LT(_ui_krn_class_trail_bit(UI_CLASS_DIALOG, UI_DROP_ACTION), 32);
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_DIALOG, UI_DRAG_ACTION), 255);
+    int flag = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog_, 2360, 2376, &flag), 0);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(SuperclassTest, HelpTextsAcceleratorsDragSitesAndHtmlActionsGetWhatTheyNeed) {
+    const DBHandle key = _ui_krn_get_class_by_id(UI_CLASS_CHECK_BUTTON);
+    ASSERT_NE(key, DB_NULL_HANDLE);
+    const int32_t* appl = nullptr;
+    const int appl_count = _ui_krn_get_appl_attrs(key, &appl);
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::kRichText), 0);
+    EXPECT_TRUE(Holds(appl, appl_count, uiattr::kRichText));
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::k_TokenStart), '<');
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::k_TokenEnd), '>');
+    EXPECT_EQ(_ui_krn_has_attr(key, uiattr::kSymbolNames), 1);
+    EXPECT_EQ(_ui_krn_has_attr(key, uiattr::kSymbolImages), 1);
+    EXPECT_EQ(_ui_krn_attr_count_partner(key, uiattr::kSymbolImages), uiattr::kSymbolNames);
+    EXPECT_EQ(_ui_krn_has_attr(key, uiattr::kMacAccelerator), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(key, uiattr::kMacAcceleratorCode), 0);
+
+    for (int attribute :
+         {uiattr::k_DropDevice, uiattr::k_DropComponent, uiattr::k_DragType, uiattr::k_DragText,
+          uiattr::k_DragFiles, uiattr::k_DragDevice, uiattr::k_DragComponent}) {
+        EXPECT_TRUE(Holds(appl, appl_count, attribute)) << attribute;
+    }
+    const int32_t* operations = nullptr;
+    const int operation_count = _ui_krn_get_available_operations(key, &operations);
+    for (int operation : {2376, 2377, 2378, 2379}) {
+        EXPECT_TRUE(Holds(operations, operation_count, operation)) << operation;
+    }
+    std::vector<int> bits;
+    for (int action :
+         {UI_TIMER_ACTION, UI_TRAIL_ACTION, UI_DRAG_ACTION, UI_DRAG_OVER_NOTHING_ACTION,
+          UI_DROP_OVER_NOTHING_ACTION, UI_DRAG_CANCELLED_ACTION, UI_DRAG_FINISHED_ACTION,
+          UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION, UI_HTML_RBUTTON_ARM_ACTION}) {
+        bits.push_back(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, action));
+    }
+    std::sort(bits.begin(), bits.end());
+    EXPECT_EQ(bits, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "one bit each, from 0";
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, UI_DROP_ACTION), 255) << "not a drop site";
+}
+
+TEST_F(SuperclassTest, TrailBitsAreAtMostThirtyTwo) {
+    const DBHandle key = _ui_krn_get_class_by_id(UI_CLASS_CHECK_BUTTON);
+    std::vector<int32_t> actions;
+    for (int action = 100; action < 122; ++action) {
+        actions.push_back(action);
+    }
+    // Eleven bits are taken; the count counts every listed action.
+    const std::string messages =
+        Errors([&] { EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 22), -1); });
+    EXPECT_NE(messages.find("_ui_krn_add_trail_actions: Too many actions for class 'CheckButton'"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 100), 255);
+    EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 21), 0);
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 120), 31);
+    const int32_t first[] = {uiattr::kLabel, UI_DRAG_ACTION};
+    EXPECT_EQ(_ui_krn_set_trail_actions(key, first, 2), 0);
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, UI_DRAG_ACTION), 1);
+}
+
+TEST_F(SuperclassTest, ScreenPositionsNeedNativeParts) {
+    int x = 0;
+    int y = 0;
+    std::string messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2005, &x, &y), -1); });
+    EXPECT_NE(messages.find("superclass_do_operation - error getting screen position of component"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({kKeep, kKeep}));
+    messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2005, nullptr, nullptr), -1); });
+    EXPECT_NE(messages.find("GetCompScreenPos: Arguments are NULL for"), std::string::npos) << messages;
+    messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2348, nullptr), -1); });
+    EXPECT_NE(messages.find("GetCompScreenRect: Arguments are NULL for"), std::string::npos) << messages;
+
+    // Without a display a component with native parts stands at 1, 1.
+    static int parts[3] = {};
+    ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2005, &x, nullptr), 0);
+    EXPECT_EQ(x, 1);
+    ui_krn_rect rect{};
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2348, &rect), 0);
+    EXPECT_EQ(std::vector<int32_t>({rect.x, rect.y, rect.width, rect.height}),
+              std::vector<int32_t>({1, 1, 40, 20}));
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2184, 5, 5), 0);
+    EXPECT_EQ(_ui_attr_reset_class_parts(button_), 0);
+    Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2184, 5, 5), -1); });
+}
+
+TEST_F(SuperclassTest, PopupMenusAreMadeAndDeletedByTheDevice) {
+    popup_requests.clear();
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2352), -1) << "no popup menu yet";
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2351, "refused", nullptr, 0), -1);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(button_, uiattr::kPopupMenu)), "");
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2351, "menu", nullptr, 0), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(button_, uiattr::kPopupMenu)), "menu");
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2352), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(button_, uiattr::kPopupMenu)), "");
+    EXPECT_EQ(popup_requests, std::vector<std::string>({"+refused", "+menu", "-menu"}));
+}
+
+TEST_F(SuperclassTest, PointerMovesGoThroughTheDesktopWhenTheComponentIsViewable) {
+    pointer_moves.clear();
+    Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 5, 1), -1) << "no screen position"; });
+    static int parts[3] = {};
+    ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0);
+    const std::string messages =
+        Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 5, 1), 0); });
+    EXPECT_NE(messages.find("MoveCursor: component"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("is not viewable"), std::string::npos) << messages;
+    EXPECT_TRUE(pointer_moves.empty());
+
+    // A managed dialog shows its button; the point stays inside the button (40 x 20 at 1, 1).
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_Managed, 1, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(button_, uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 500, 1), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, -32768, -32768, 0), 0);
+    EXPECT_EQ(pointer_moves, std::vector<std::vector<int>>({{6, 21, 1}, {1, 1, 0}}));
+    EXPECT_EQ(_ui_attr_retrieve_int(button_, uiattr::kSensitive), 0) << "sensitivity is given back";
+    EXPECT_EQ(_ui_attr_modify(dialog_, uiattr::k_Managed, 0, 0), 0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // golden dump, one parse for two devices, and destruction that keeps the resource.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/instances.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
@@ -17,7 +19,8 @@
 
 namespace {
 
-constexpr int kMarker = 800;
+// A value of the test dialog's class, which its instances have a place for.
+constexpr int kMarker = uiattr::k_CompSetID;
 // An action of push buttons.
 constexpr int kQueuedAction = 1;
 
@@ -36,7 +39,7 @@ TEST(ResourceManager, DevicesShareOneParsedResource) {
     ASSERT_NE(db_add_value(resource, kMarker, DB_Int32, db_int(7), 1), DB_NULL_HANDLE);
     const DBHandle d2 = _ui_mgr_create_device_in_context("d2", "demo", 0);
     ASSERT_NE(d2, DB_NULL_HANDLE);
-    EXPECT_NE(db_value_by_name(d2, kMarker), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(d2, kMarker), 7);
     EXPECT_EQ(db_num_subkeys(_ui_mgr_resource_root()), 1);
 
     ::testing::internal::CaptureStderr();

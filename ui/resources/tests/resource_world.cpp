@@ -47,11 +47,7 @@ int SimpleSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_m
 int ListSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i);
 
 int ContainerSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
-    Grid* none = nullptr;
-    return ListSetup(key, c, m, i) != 0 ||
-                   _ui_attr_modify(key, uiattr::kLayout, reinterpret_cast<intptr_t>(&none), 0) != 0
-               ? -1
-               : 0;
+    return ListSetup(key, c, m, i) != 0 || _ui_attr_modify(key, uiattr::kLayout, 0, 0) != 0 ? -1 : 0;
 }
 
 int ListSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
@@ -60,6 +56,17 @@ int ListSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst
     return SimpleSetup(key, c, m, i) != 0 ||
                    _ui_attr_modify(key, uiattr::kNames, reinterpret_cast<intptr_t>(no_names), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kLabels, reinterpret_cast<intptr_t>(no_labels), 0) != 0
+               ? -1
+               : 0;
+}
+
+// A dialog holds the ancestors, update mode and focus rule that the components below it share.
+int DialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return ContainerSetup(key, c, m, i) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_PopupAncestor, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_OverlappingAncestor, intptr_t(DB_NULL_HANDLE), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kCmdUpdateMode, 1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_FocusFollowsPointer, 0, 0) != 0
                ? -1
                : 0;
 }
@@ -81,8 +88,9 @@ DBHandle Build() {
         _ui_krn_set_class_setup(id, SimpleSetup);
     }
     _ui_krn_set_class_setup(UI_CLASS_CASCADE_BUTTON, CascadeSetup);
-    for (int id : {UI_CLASS_DIALOG, UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_SCROLLED_LAYOUT,
-                   UI_CLASS_TOOL_BAR, UI_CLASS_SASH, UI_CLASS_TABLE}) {
+    _ui_krn_set_class_setup(UI_CLASS_DIALOG, DialogSetup);
+    for (int id : {UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_SCROLLED_LAYOUT, UI_CLASS_TOOL_BAR,
+                   UI_CLASS_SASH, UI_CLASS_TABLE}) {
         _ui_krn_set_class_setup(id, ContainerSetup);
     }
     for (int id : {UI_CLASS_TAB, UI_CLASS_MENU_BAR, UI_CLASS_RADIO_GROUP}) {

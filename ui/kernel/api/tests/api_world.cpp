@@ -59,7 +59,8 @@ int ItemSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_met
     static const int32_t kApplication[] = {uiattr::kLabel, uiattr::kVisible, uiattr::k_SelectedName};
     return _ui_krn_add_appl_attrs(key, kApplication, int(std::size(kApplication))) != 0 ||
                    _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0
+                   _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_SelectedName, intptr_t(""), 0) != 0
                ? -1
                : 0;
 }

@@ -1,0 +1,13 @@
+// The set-ups of the Layout, ScrolledLayout and PHolder classes, handed to the kernel with
+// _ui_krn_set_class_setup. So far each registers its own attribute names and stores its class
+// defaults; the classes keep the superclass's methods.
+#pragma once
+
+#include "ui/kernel/methods.h"
+
+int _ui_layout_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                           ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_scrlayout_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                              ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_pholder_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                            ui_creation_methods* creation_methods, ui_inst_methods* methods);
