@@ -1,5 +1,6 @@
 #include "host/serve/serve.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/sys_info.h"
 #include "host/generated/api_functions.h"
@@ -151,12 +152,22 @@ int call_start_callback(Session& s, peer_handle application) {
     rpc_call_header_cs request = {};
     request.data = &args;
     rpc_reply_record reply = {};
-    if (!call_server(0, rpc_current_server_marker, kCallbackUserInitialize, &request, &reply, 1) ||
-        reply.data == nullptr) {
+    const bool called =
+        call_server(0, rpc_current_server_marker, kCallbackUserInitialize, &request, &reply, 1);
+    // The reply's record (made for the call, also when the call failed) and its text are the caller's.
+    const auto release_reply = [&reply] {
+        if (reply.data != nullptr) {
+            xdr_free(reinterpret_cast<xdrproc_t>(xdr_user_initialize_result), static_cast<char*>(reply.data));
+            freemem(reply.data);
+        }
+    };
+    if (!called || reply.data == nullptr) {
+        release_reply();
         s.record("remote", "callback 2 failed: error " + std::to_string(rpc_get_server_call_error()));
         return OZM_TK_COMM_ERROR;
     }
     const int status = static_cast<const rpc_user_initialize_result*>(reply.data)->status;
+    release_reply();
     s.record("remote", "callback 2 status=" + std::to_string(status));
     return status;
 }

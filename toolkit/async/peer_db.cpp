@@ -24,6 +24,8 @@ constexpr int64_t kLivenessPassSeconds = 30;
 constexpr size_t kMaxFieldChars = 259;
 constexpr int kTextAddressBytes = 16;
 
+// A channel field may hold a client's pointer in its first bytes: pointer-aligned, so that the leak
+// checker sees the client as held.
 struct PeerEntry {
     int32_t in_use;
     char16_t name[kNameChars];
@@ -32,12 +34,12 @@ struct PeerEntry {
     int32_t comm_version;
     int32_t compat_prodded;
     int32_t compat_value;
-    unsigned char out_channel[kPeerChannelSize];
+    alignas(void*) unsigned char out_channel[kPeerChannelSize];
     PeerChannelAddress out_request_address;
-    unsigned char out_ack_channel[kPeerChannelSize];
+    alignas(void*) unsigned char out_ack_channel[kPeerChannelSize];
     PeerChannelAddress mm_address;
     int32_t mm_address_initialized;
-    unsigned char mm_channel[kPeerChannelSize];
+    alignas(void*) unsigned char mm_channel[kPeerChannelSize];
     int32_t adder1;
     int32_t adder2;
     int32_t reserved;

@@ -21,11 +21,12 @@ constexpr const char* kDefaultPaletteName = "__DEFAULT__";
 
 // Shared by the command and the palette tables.
 uint32_t NameHash(const char* name) {
-    int32_t hash = 0;
+    // Unsigned, so that the product wraps as the signed form would, without overflowing.
+    uint32_t hash = 0;
     for (const char* c = name; *c != '\0'; ++c) {
-        hash = (hash * 33) ^ int32_t(static_cast<signed char>(*c));
+        hash = (hash * 33) ^ uint32_t(int32_t(static_cast<signed char>(*c)));
     }
-    return uint32_t(hash);
+    return hash;
 }
 
 struct CommandTable {

@@ -157,11 +157,14 @@ void btkEvObject::RequestEnd() {
 }
 
 void btkEvObject::Abandon() {
-    std::lock_guard<std::mutex> held(lock_);
-    if (btkNtfSideQueue* queue = sideQueue_) {
-        sideQueue_ = nullptr;
-        queue->Release();
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        if (btkNtfSideQueue* queue = sideQueue_) {
+            sideQueue_ = nullptr;
+            queue->Release();
+        }
     }
+    OnAbandoned();
 }
 
 void btkEvObject::RequestErrorLocked() {

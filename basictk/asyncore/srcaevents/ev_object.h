@@ -75,6 +75,8 @@ public:
     virtual bool MakeEventHandler(btkEvBaseHandler** out) = 0;
     virtual intptr_t GetContextWord() = 0;
     virtual void OnFinished() {}
+    // An abandoned object lets go of what holds it in turn (a proxy whose user object it is).
+    virtual void OnAbandoned() {}
     virtual int32_t GetStatus();
     virtual const char* GetTypeName() { return "type-non-specified"; }
     virtual const char* GetEventName(int32_t) { return "event-non-specified"; }
@@ -136,7 +138,7 @@ public:
     virtual const void* GetClassInfo() { return nullptr; }
 
     // Gives up an object that its maker could not complete: the side queue's own reference goes, so
-    // the object goes with its last reference although it never finished.
+    // the object goes with its last reference although it never finished. The caller holds a reference.
     void Abandon();
     void RequestErrorLocked();
     void RequestExpireLocked();

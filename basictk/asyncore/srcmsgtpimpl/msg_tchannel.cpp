@@ -57,6 +57,15 @@ std::string instance_of(btkMsgPeer* peer) {
     return peer != nullptr ? btk_address_field(peer->Address().c_str(), 2) : std::string();
 }
 
+// Ends a proxy acceptor taken out of the transport. It is never started, so its close does not end
+// it: it is given up as well, or it would keep itself for ever.
+void end_proxy_acceptor(btkVCAcceptor* acceptor) {
+    if (acceptor->Close() == kNotActive) {
+        acceptor->Abandon();
+    }
+    acceptor->Release();
+}
+
 } // namespace
 
 bool btk_mtp_post(btkEvHandler* handler, uintptr_t code, btkMsgEnvelopeImpl* envelope) {
@@ -684,8 +693,7 @@ void btkMsgTChannel::onStopVAccept(btkMsgEnvelopeImpl* announcement) {
     }
     btkVCAcceptor* acceptor = nullptr;
     if (GetTransport()->RemoveAcceptor(&acceptor, name.c_str())) {
-        acceptor->Close();
-        acceptor->Release();
+        end_proxy_acceptor(acceptor);
     }
 }
 
@@ -872,8 +880,7 @@ void btkMsgTChannel::dropProxyAcceptors() {
     for (const std::string& name : proxyAcceptorNames_) {
         btkVCAcceptor* acceptor = nullptr;
         if (GetTransport()->RemoveAcceptor(&acceptor, name.c_str())) {
-            acceptor->Close();
-            acceptor->Release();
+            end_proxy_acceptor(acceptor);
         }
     }
     proxyAcceptorNames_.clear();

@@ -22,6 +22,7 @@ public:
     bool MakeEventHandler(btkEvBaseHandler** out) override;
     intptr_t GetContextWord() override { return reinterpret_cast<intptr_t>(proxy_); }
     void OnFinished() override;
+    void OnAbandoned() override { OnFinished(); }
     const char* GetTypeName() override { return "MsgVChannel"; }
     void OnPendingEnd() override {}
     void OnPendingBegin() override {}
@@ -86,6 +87,7 @@ public:
     bool MakeEventHandler(btkEvBaseHandler** out) override;
     intptr_t GetContextWord() override { return reinterpret_cast<intptr_t>(proxy_); }
     void OnFinished() override;
+    void OnAbandoned() override { OnFinished(); }
     const char* GetTypeName() override { return "MsgVCConnector"; }
     void OnPendingEnd() override;
     void OnPendingBegin() override;

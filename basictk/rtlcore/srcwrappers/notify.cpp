@@ -17,6 +17,9 @@ namespace {
 constexpr uint32_t kRestricted = 1u << 14;
 constexpr uint32_t kRemovalPending = 0x1000;
 constexpr uint32_t kActive = 0x2000;
+// The user record is a one-shot wrapper that goes with the callback record; flagged rather than told by
+// its callback, since another module's copy of the runtime registers its own.
+constexpr uint32_t kOwnsUser = 0x0800;
 constexpr int kMaxCode = 16382;
 constexpr int kGroups = 64;
 
@@ -151,11 +154,25 @@ void announce_source(Entry* e, btkDlmNtfInfo* s, int code, int event) {
     }
 }
 
+// One-shot wrapper of btk_ntf_register and btk_ntf_register_removal.
+struct OneShot {
+    btk_ntf_component_fn function;
+    void* value;
+    btk_ntf_value_fn after;
+    int event;
+};
+
+void free_callback(btkDlmNtfCbInfo* c) {
+    if (c->flags & kOwnsUser)
+        sys_delete(static_cast<OneShot*>(c->user));
+    btk_sys_free(c->component);
+    sys_delete(c);
+}
+
 void unlink_callback(Entry* e, btkDlmNtfCbInfo* c) {
     (c->newer ? c->newer->older : e->newest) = c->older;
     (c->older ? c->older->newer : e->oldest) = c->newer;
-    btk_sys_free(c->component);
-    sys_delete(c);
+    free_callback(c);
 }
 
 void drop_source(Entry* e, btkDlmNtfInfo* s) {
@@ -247,58 +264,40 @@ template <class Rec> Rec* find(Rec* head, uint32_t id, Rec* Rec::*next) {
     return nullptr;
 }
 
-// One-shot wrapper of btk_ntf_register and btk_ntf_register_removal.
-struct OneShot {
-    btk_ntf_component_fn function;
-    void* value;
-    btk_ntf_value_fn after;
-    int event;
-};
-
 int one_shot(uint32_t id, int, const char* component, void* owner, void* data, void* user, int event) {
     auto* w = static_cast<OneShot*>(user);
     if (event != w->event || btk_ntf_remove_callback(id) != 0)
         return 0;
+    // The wrapper goes with its record, after this dispatch.
     const OneShot copy = *w;
-    sys_delete(w);
     copy.function(component, owner, data, copy.value);
     if (copy.after && copy.value)
         copy.after(copy.value);
     return 0;
 }
 
-int64_t register_one_shot(const char* component, btk_ntf_component_fn function, void* value,
-                          btk_ntf_value_fn after, int event, int32_t* error) {
-    if (!component || !*component || !function)
-        return fail(error, BTK_E_INVALID_ARG);
-    auto* w = sys_new<OneShot>();
-    if (!w)
-        return fail(error, BTK_E_NO_MEMORY);
-    *w = OneShot{function, value, after, event};
-    const int64_t id = btk_ntf_add_callback(kBtkNtfCodeComponents, component, one_shot, w, nullptr, 0, error);
-    if (id < 0)
-        sys_delete(w);
-    return id;
-}
-
-} // namespace
-
-int64_t btk_ntf_add_callback(int code, const char* component, btk_ntf_callback callback, void* user,
-                             btk_ntf_release, int any_module, int32_t* error) {
+// With kOwnsUser in owns the callback record takes the user record, also when it cannot be made.
+int64_t add_callback(int code, const char* component, btk_ntf_callback callback, void* user, int any_module,
+                     uint32_t owns, int32_t* error) {
+    auto refuse = [&](int32_t status) {
+        if (owns)
+            sys_delete(static_cast<OneShot*>(user));
+        return fail(error, status);
+    };
     if (code < 1 || code > kMaxCode || !callback)
-        return fail(error, BTK_E_INVALID_ARG);
+        return refuse(BTK_E_INVALID_ARG);
     Registry* r = registry();
     if (!r)
-        return fail(error, BTK_E_INTERNAL_ERROR);
+        return refuse(BTK_E_INTERNAL_ERROR);
     std::lock_guard<std::recursive_mutex> guard(r->lock);
     Entry* e = entry_of(r, code);
     auto* c = e ? sys_new<btkDlmNtfCbInfo>() : nullptr;
     if (!c)
-        return fail(error, BTK_E_NO_MEMORY);
+        return refuse(BTK_E_NO_MEMORY);
     e->cb_counter += 0x8000;
     const uint32_t restricted = any_module ? 0 : kRestricted;
     c->id = static_cast<uint32_t>(code) | restricted | e->cb_counter;
-    c->flags = restricted | (e->cb_counter & ~0x7FFFu);
+    c->flags = restricted | owns | (e->cb_counter & ~0x7FFFu);
     c->module = btk_rtl_context();
     c->callback = callback;
     c->user = user;
@@ -313,6 +312,24 @@ int64_t btk_ntf_add_callback(int code, const char* component, btk_ntf_callback c
     if (st)
         return fail(error, st);
     return id;
+}
+
+int64_t register_one_shot(const char* component, btk_ntf_component_fn function, void* value,
+                          btk_ntf_value_fn after, int event, int32_t* error) {
+    if (!component || !*component || !function)
+        return fail(error, BTK_E_INVALID_ARG);
+    auto* w = sys_new<OneShot>();
+    if (!w)
+        return fail(error, BTK_E_NO_MEMORY);
+    *w = OneShot{function, value, after, event};
+    return add_callback(kBtkNtfCodeComponents, component, one_shot, w, 0, kOwnsUser, error);
+}
+
+} // namespace
+
+int64_t btk_ntf_add_callback(int code, const char* component, btk_ntf_callback callback, void* user,
+                             btk_ntf_release, int any_module, int32_t* error) {
+    return add_callback(code, component, callback, user, any_module, 0, error);
 }
 
 int64_t btk_ntf_add_source(int code, void* owner, const char* component, void* data, btk_ntf_release release,
@@ -411,10 +428,7 @@ void btk_ntf_registry_free(void* registry) {
         for (int i = 0; i < 256; ++i) {
             for (btkDlmNtfCbInfo* c = block[i].newest; c;) {
                 btkDlmNtfCbInfo* older = c->older;
-                if (c->callback == &one_shot)
-                    sys_delete(static_cast<OneShot*>(c->user));
-                btk_sys_free(c->component);
-                sys_delete(c);
+                free_callback(c);
                 c = older;
             }
             for (btkDlmNtfInfo* src = block[i].newest_source; src;) {

@@ -29,15 +29,20 @@ std::mutex g_capture_mutex;
 btk_thread_frames* g_capture_slot = nullptr;
 std::atomic<int> g_capture_done{0};
 
-// The thread's alternate signal stack, switched off and freed when the thread ends.
+// The alternate signal stack this code gave the thread, freed when the thread ends; switched off
+// first only while it is still the thread's one.
 struct AltStack {
     void* block = nullptr;
     bool installed = false;
     ~AltStack() {
         if (block == nullptr) return;
-        stack_t off = {};
-        off.ss_flags = SS_DISABLE;
-        sigaltstack(&off, nullptr);
+        stack_t current = {};
+        if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == block &&
+            (current.ss_flags & SS_DISABLE) == 0) {
+            stack_t off = {};
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+        }
         std::free(block);
     }
 };
@@ -155,6 +160,10 @@ int btk_thread_list(int32_t* ids, int max) {
 void btk_thread_altstack_install() {
     if (t_altstack.installed) return;
     t_altstack.installed = true;
+    // A stack the thread already has (a sanitizer's, a host's) is its owner's to keep and free.
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
+        return;
     const size_t size = 64 * 1024;
     stack_t stack = {};
     stack.ss_sp = std::malloc(size);

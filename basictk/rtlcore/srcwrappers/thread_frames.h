@@ -17,7 +17,7 @@ struct btk_thread_frames {
 int btk_thread_list(int32_t* ids, int max);
 
 // Gives the calling thread an alternate signal stack, once, so that a fault on an exhausted stack
-// can still be handled and captured.
+// can still be handled and captured; a thread that has one keeps it.
 void btk_thread_altstack_install();
 
 // Captures the frames of thread `thread_id` of this process (the caller's own, without a signal, for

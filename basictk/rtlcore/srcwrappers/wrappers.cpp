@@ -49,7 +49,9 @@ btk_op_record g_base_record;
 btk_op_record g_override_record;
 FILE* g_std[3];
 btk_stdio_record g_template;
-btk_stdio_record* g_records; // descriptor -2 is g_records[0]
+// Descriptor -2 is g_records[0]. Kept in the module's own storage: a module that carries the runtime
+// and is unloaded takes its records with it.
+btk_stdio_record g_records[kStdioRecords];
 btk_rtlcore_record g_rtlcore;
 
 bool has_base_slot(int p) {
@@ -1085,11 +1087,6 @@ int32_t fill_table() {
                          t_fgetc,   t_fgetwc,  t_fputc,    t_fputwc, t_ungetc,   t_ungetwc, nullptr};
     // Records start empty and take the template when first asked for (btk_stdio_record_of), so the
     // start-up writes none of the 2,050 records; the number tables are built on first use too.
-    if (!g_records) {
-        g_records = static_cast<btk_stdio_record*>(std::calloc(kStdioRecords, sizeof(btk_stdio_record)));
-        if (!g_records)
-            return BTK_E_NO_MEMORY;
-    }
     g_std[0] = stdin;
     g_std[1] = stdout;
     g_std[2] = stderr;

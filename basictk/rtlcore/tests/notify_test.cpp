@@ -127,6 +127,20 @@ TEST(Notifications, OneShotRegistrationRunsOnce) {
     EXPECT_EQ(g_once_calls, 2);
 }
 
+// Its wrapper goes with the registration (the sanitizer build reports it when it stays behind).
+TEST(Notifications, OneShotRemovedBeforeItsEventNeverRuns) {
+    int32_t err = 0;
+    static int value = 9, owner;
+    g_once_calls = 0;
+    const int64_t id = btk_ntf_register("later", once, &value, after, &err);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(btk_ntf_remove_callback(id), 0);
+    const int64_t source = btk_ntf_publish("later", &owner, nullptr, nullptr, &err);
+    ASSERT_GE(source, 0);
+    EXPECT_EQ(g_once_calls, 0);
+    btk_ntf_unpublish(source);
+}
+
 // A callback that goes away while it is being added: the add must still hand back its id.
 TEST(Notifications, CallbackRemovedDuringItsOwnAnnouncement) {
     int32_t err = 0;

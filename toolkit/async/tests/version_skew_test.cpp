@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 // This test program plays a module of release 34, build 2019292.
@@ -20,18 +21,28 @@ std::u16string text_at(const char16_t* p) {
     return std::u16string(p);
 }
 
+// Loaded once and kept to the end, as a host keeps the modules it loads: a module that carries the
+// runtime leaves its memory managers behind when it is unloaded, since blocks they gave out may still
+// be freed after it.
+const plat::module::Library& loaded(const char* name) {
+    static auto* modules = new std::map<std::string, plat::module::Library>;
+    auto found = modules->find(name);
+    if (found == modules->end()) {
+        found = modules->emplace(name, plat::module::Library(module_path(name).c_str())).first;
+    }
+    return found->second;
+}
+
 // A module of release 34, build 2019292 that carries the toolkit client; the check runs inside it.
 class SkewModule {
 public:
-    explicit SkewModule(const char* name) : library_(module_path(name).c_str()) {
-        check_ = reinterpret_cast<skew_check_fn>(library_.symbol("skew_check"));
-    }
+    explicit SkewModule(const char* name)
+        : check_(reinterpret_cast<skew_check_fn>(loaded(name).symbol("skew_check"))) {}
     int check(const char* release, const char* build, const std::string& path, char16_t* message) const {
         return check_ != nullptr ? check_(release, build, path.c_str(), message) : -1000;
     }
 
 private:
-    plat::module::Library library_;
     skew_check_fn check_ = nullptr;
 };
 

@@ -255,12 +255,16 @@ int OzmUtilElemtreeElementAdd(OzmElement parent, int id, int type, void* value) 
                  : set_value(element, record, self);
     if (status == kNoSetter) {
         btk_printf("%s", kNotSupported);
-        return OZM_TK_GENERAL_ERROR;
+        status = OZM_TK_GENERAL_ERROR;
     }
+    if (status == 0) {
+        status = report("OzmElemtreeElementAdd", self, OzmElemtreeElementAdd(parent, nullptr, element));
+    }
+    // An element that did not go into the tree is still this function's.
     if (status != 0) {
-        return status;
+        OzmElementFree(&element);
     }
-    return report("OzmElemtreeElementAdd", self, OzmElemtreeElementAdd(parent, nullptr, element));
+    return status;
 }
 
 int OzmUtilElementValueDataFree(OzmUtilElemValue* value) {
@@ -339,17 +343,18 @@ int OzmUtilSketchFeatureReset(const OzmModelitem* feature, void** section) {
         report("OzmElementSpecialvalueSet", self, OzmElementSpecialvalueSet(sketcher, *section));
         return report("OzmElemtreeElementAdd", self, OzmElemtreeElementAdd(tree, path, sketcher));
     });
-    if (status != 0) {
-        return status;
+    if (status == 0) {
+        OzmArray options = nullptr;
+        const int no_option = 0;
+        report("OzmArrayAlloc", self, OzmArrayAlloc(0, sizeof(int), 1, &options));
+        report("OzmArrayObjectAdd", self, OzmArrayObjectAdd(&options, -1, 1, const_cast<int*>(&no_option)));
+        OzmErrorlist errors{};
+        status = report("OzmFeatureWithoptionsRedefine", self,
+                        OzmFeatureWithoptionsRedefine(nullptr, feature, tree, options, 0, &errors));
+        OzmArrayFree(&options);
     }
-    OzmArray options = nullptr;
-    const int no_option = 0;
-    report("OzmArrayAlloc", self, OzmArrayAlloc(0, sizeof(int), 1, &options));
-    report("OzmArrayObjectAdd", self, OzmArrayObjectAdd(&options, -1, 1, const_cast<int*>(&no_option)));
-    OzmErrorlist errors{};
-    status = report("OzmFeatureWithoptionsRedefine", self,
-                    OzmFeatureWithoptionsRedefine(nullptr, feature, tree, options, 0, &errors));
-    OzmArrayFree(&options);
+    // The extracted tree is this function's copy, as in OzmUtilFeatureElemValueGet.
+    report("OzmElementFree", self, OzmElementFree(&tree));
     return status;
 }
 

@@ -101,6 +101,8 @@ TEST(GeometryPrint, PlaneWithAContour) {
     OzmArrayAlloc(0, sizeof(OzmContourRecord), 1, &contours);
     OzmArrayObjectAdd(&contours, -1, 1, &contour);
     ASSERT_EQ(OzmSurfacedataContourArraySet(&plane, contours), 0);
+    // The record keeps a copy of the array (its contours' edge ids go with the record).
+    OzmArrayFree(&contours);
     EXPECT_EQ(printed([&](FILE* f) { EXPECT_EQ(OzmUtilSurfacedataPrint(f, "> ", &plane), 0); }),
               std::string("> Id  12\n"
                           "> Uv min ( 0.00000, -1.00000)\n"
@@ -175,6 +177,7 @@ TEST(GeometryPrint, InterfaceDataListsSurfacesEdgesAndQuilts) {
     const int directions[2] = {1, -1};
     OzmEdgeRecord edge{};
     ASSERT_EQ(OzmEdgedataInit(7, surfaces, directions, uv_points, uv_curves, &curve, &edge), 0);
+    OzmArrayFree(&uv_points); // the edge keeps a copy
     ASSERT_EQ(OzmIntfDataEdgeAppend(data, &edge), 0);
 
     OzmSurfaceShape plane_shape{};
@@ -188,6 +191,7 @@ TEST(GeometryPrint, InterfaceDataListsSurfacesEdgesAndQuilts) {
     OzmQuiltRecord quilt{};
     OzmQuiltdataIdSet(9, &quilt);
     ASSERT_EQ(OzmQuiltdataSurfArraySet(&quilt, quilt_surfaces), 0);
+    OzmArrayFree(&quilt_surfaces); // the quilt keeps a copy
     ASSERT_EQ(OzmIntfDataQuiltAppend(data, &quilt), 0);
 
     const std::string text = printed([&](FILE* f) { EXPECT_EQ(OzmUtilIntfdataPrint(f, data), 0); });

@@ -136,11 +136,11 @@ TEST_F(CommandValues, CopyFreesTheTargetAndSettersKeepTheirType) {
 // Two names of one bucket of the command table.
 std::pair<std::string, std::string> SameBucket() {
     const auto bucket = [](const std::string& name) {
-        int32_t hash = 0;
+        uint32_t hash = 0;
         for (const char c : name) {
-            hash = (hash * 33) ^ int32_t(static_cast<signed char>(c));
+            hash = (hash * 33) ^ uint32_t(int32_t(static_cast<signed char>(c)));
         }
-        return uint32_t(hash) % 256;
+        return hash % 256;
     };
     const std::string first = "bucket.0";
     for (int i = 1;; ++i) {

@@ -95,7 +95,6 @@ TEST(FrameAllocation, SizesPastTheFrameAreRefusedWithoutTheirBlock) {
     ASSERT_GE(largest_during([] { delete[] new char[kSmall]; }), kSmall);
 
     auto* source = new btkMsgPeer;
-    source->AddRef();
     source->SetAddress("mtp://d/i/n");
     source->SetData("xy", 2);
     btkMsgEnvelopeImpl envelope;

@@ -238,6 +238,8 @@ TEST(MsgTransport, AnAcceptorRegisteredInTheWindowAcceptsTheRequestParkedForIt) 
     slot->Release();
     request->Release();
     local->Release();
+    // Never started: given up, with the channel still pending in it.
+    acceptor->Abandon();
     acceptor->Release();
 }
 

@@ -22,11 +22,22 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-// A sink of a test, made to outlive every notice that may still come to it after the test ended.
-template <typename Sink> Sink& mtp_lasting() {
-    return *new Sink;
+// What a test leaves running to the end of the process (sinks that notices may still reach after the
+// test ended, channels that last), kept reachable there.
+inline void mtp_keep(const void* lasting) {
+    static std::mutex guard;
+    static auto* kept = new std::vector<const void*>;
+    std::lock_guard<std::mutex> held(guard);
+    kept->push_back(lasting);
+}
+
+template <typename Sink, typename... Made> Sink& mtp_lasting(Made&&... made) {
+    auto* sink = new Sink(std::forward<Made>(made)...);
+    mtp_keep(sink);
+    return *sink;
 }
 
 // A generous guard against a hang; not a timing check.
@@ -63,6 +74,7 @@ struct ChannelCatcher : btkChannelAcceptorImpl::EventSink, btkChannelConnectorIm
         }
         btkMsgChannelImpl* channel = channels.front();
         channels.pop_front();
+        mtp_keep(channel);
         return channel;
     }
 
@@ -249,6 +261,8 @@ struct KeptChannel {
         connection->AddRef();
         channel = new btkMsgTChannel(btkEv::kThreaded, connection, remote, local, nullptr, 0);
         made = channel->MakeEventHandler(nullptr);
+        mtp_keep(channel);
+        mtp_keep(connection);
     }
     ~KeptChannel() {
         local->Release();
@@ -321,6 +335,20 @@ struct EchoNode {
     bool ok = false;
 };
 
+// Ends an instantiator of a test once it gave what it was made for (one that never started is given
+// up) and drops the maker's reference.
+inline void mtp_let_go(btkEvObject* made, bool started) {
+    if (made == nullptr) {
+        return;
+    }
+    if (started) {
+        made->Close();
+    } else {
+        made->Abandon();
+    }
+    made->Release();
+}
+
 // A transport channel to an echo node's port.
 inline btkMsgTChannel* mtp_connect(btkSockTransport& net, const std::string& port, ChannelCatcher& catcher) {
     btkConnectorImpl* socketConnector = nullptr;
@@ -335,7 +363,9 @@ inline btkMsgTChannel* mtp_connect(btkSockTransport& net, const std::string& por
     if (socketConnector != nullptr) {
         socketConnector->Release();
     }
-    return started ? dynamic_cast<btkMsgTChannel*>(catcher.Next()) : nullptr;
+    auto* channel = started ? dynamic_cast<btkMsgTChannel*>(catcher.Next()) : nullptr;
+    mtp_let_go(connector, started);
+    return channel;
 }
 
 // Ends a transport channel of a test: it is no longer the default route, and the acceptors the
@@ -362,7 +392,9 @@ inline btkMsgChannelImpl* mtp_open(const char* target, ChannelCatcher& catcher, 
     }
     connector->SetSink(&catcher, btkEv::kThreaded, nullptr);
     *status = connector->Start(0, 0);
-    return *status == 0 ? catcher.Next() : nullptr;
+    btkMsgChannelImpl* channel = *status == 0 ? catcher.Next() : nullptr;
+    mtp_let_go(connector, *status == 0);
+    return channel;
 }
 
 inline std::string mtp_read_file(const std::string& path) {

@@ -16,8 +16,6 @@ namespace {
 struct LoopbackPair {
     LoopbackPair() {
         btkMsgPeer* serverPeer = mtp_peer("pair-server");
-        btkAcceptorImpl* socketAcceptor = nullptr;
-        btkChannelAcceptorImpl* acceptor = nullptr;
         if (net.CreateAcceptor(&socketAcceptor, "127.0.0.1:0", btkEv::kThreaded, nullptr) != 0 ||
             btk_msg_transport()->CreateChannelAcceptor(&acceptor, socketAcceptor, serverPeer,
                                                        btkEv::kThreaded, nullptr, 0) != 0 ||
@@ -49,6 +47,8 @@ struct LoopbackPair {
     }
 
     btkSockTransport net;
+    btkAcceptorImpl* socketAcceptor = nullptr;
+    btkChannelAcceptorImpl* acceptor = nullptr;
     ChannelCatcher& accepted = mtp_lasting<ChannelCatcher>();
     ChannelCatcher& connected = mtp_lasting<ChannelCatcher>();
     ChannelWatcher& serverInput = mtp_lasting<ChannelWatcher>();
@@ -104,6 +104,9 @@ TEST(MtpProtocol, AnnouncementsAddProxiesThatOnlyTheirOwnChannelMayWithdraw) {
     EXPECT_EQ(stays, local);
     stays->Release();
     EXPECT_TRUE(btk_msg_transport()->RemoveAcceptor(nullptr, "protocol-local"));
+    // Never started: given up.
+    local->Abandon();
+    local->Release();
     localPeer->Release();
     mtp_end_route(pair.client);
     mtp_end_route(pair.server);
@@ -177,7 +180,6 @@ TEST(MtpProtocol, SendsQueuedInOneDispatchGoOutInOneWrite) {
 struct ConnectOutcome : btkChannelConnectorImpl::EventSink {
     ConnectOutcome() { AddRef(); }
     void OnChannelAvailable(btkChannelConnectorImpl* connector) override {
-        btkMsgChannelImpl* channel = nullptr;
         note(connector->TakeChannel(&channel, nullptr) == 0 && channel != nullptr ? "channel " : "none ");
     }
     void OnConnectorExpired(btkChannelConnectorImpl*) override { note("expired "); }
@@ -195,6 +197,8 @@ private:
     }
     std::mutex guard;
     std::string events;
+    // The channel given lasts with the outcome.
+    btkMsgChannelImpl* channel = nullptr;
 };
 
 // Starts a connector to target with a time-out; its outcome once it gave a channel or finished.
@@ -211,14 +215,16 @@ std::string connect_with_time_out(const char* target, const btkTimeVal& timeout)
     }
     ConnectOutcome& outcome = mtp_lasting<ConnectOutcome>();
     connector->SetSink(&outcome, btkEv::kThreaded, nullptr);
-    if (connector->Start(reinterpret_cast<intptr_t>(&timeout), 0) != 0) {
-        return "not started";
+    const bool started = connector->Start(reinterpret_cast<intptr_t>(&timeout), 0) == 0;
+    if (started) {
+        mtp_wait_until([&] {
+            const std::string events = outcome.Events();
+            return events == "channel " || events.find("finished") != std::string::npos;
+        });
     }
-    mtp_wait_until([&] {
-        const std::string events = outcome.Events();
-        return events == "channel " || events.find("finished") != std::string::npos;
-    });
-    return outcome.Events();
+    const std::string events = started ? outcome.Events() : "not started";
+    mtp_let_go(connector, started);
+    return events;
 }
 
 // A connect that nobody answers expires at its time-out; one answered at once gives its channel and

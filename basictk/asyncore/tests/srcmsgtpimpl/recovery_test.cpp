@@ -14,6 +14,17 @@ namespace {
 constexpr int32_t kCookie = 7;
 
 // Recovers a channel by connecting again to the port the other side listens at.
+// Starts what a recovery factory made; a started one keeps itself until its recovery ends, so the
+// maker's reference goes.
+template <typename Made> bool started(Made* made) {
+    const bool running = made->Start(0, 0) == 0;
+    if (!running) {
+        made->Abandon();
+    }
+    made->Release();
+    return running;
+}
+
 struct ReconnectPolicy : btkMsgRecoveryPolicy {
     ReconnectPolicy(btkSockTransport& transport, const std::string& port) : net(transport), port(port) {
         AddRef();
@@ -29,7 +40,7 @@ struct ReconnectPolicy : btkMsgRecoveryPolicy {
         endpoint->Release();
         btkChannelConnectorImpl* connector = nullptr;
         return factory->CreateRecoveryConnector(&connector, nullptr, &place, kCookie) == 0 &&
-               connector->Start(0, 0) == 0;
+               started(connector);
     }
     bool AcceptRecovery(int32_t cookie, btkMsgTChannel*) override { return cookie == kCookie; }
 
@@ -43,8 +54,7 @@ struct RelistenPolicy : btkMsgRecoveryPolicy {
     bool StartRecovery(int32_t* cookie, btkMsgTChannel*, btkMsgRecoveryFactory* factory) override {
         *cookie = kCookie;
         btkChannelAcceptorImpl* acceptor = nullptr;
-        return factory->CreateRecoveryAcceptor(&acceptor, listening, 0, kCookie) == 0 &&
-               acceptor->Start(0, 0) == 0;
+        return factory->CreateRecoveryAcceptor(&acceptor, listening, 0, kCookie) == 0 && started(acceptor);
     }
     bool AcceptRecovery(int32_t cookie, btkMsgTChannel*) override { return cookie == kCookie; }
 
@@ -127,7 +137,7 @@ TEST(MtpRecovery, ACutLinkRecoversARecoverableChannelAndFailsTheOther) {
     ASSERT_NE(route, nullptr);
     ChannelWatcher& routeEvents = mtp_lasting<ChannelWatcher>();
     ASSERT_TRUE(route->SetSink(&routeEvents, btkEv::kThreaded, nullptr));
-    ReconnectPolicy& policy = *new ReconnectPolicy(net, child.port);
+    ReconnectPolicy& policy = mtp_lasting<ReconnectPolicy>(net, child.port);
     ASSERT_EQ(route->SetRecoveryPolicy(&policy), 0);
     ASSERT_EQ(route->BecomeDefaultRoute(), 0);
     ASSERT_TRUE(mtp_wait_until([] { return btk_msg_transport()->FindAcceptor(nullptr, "echo"); }));
@@ -180,7 +190,7 @@ TEST(MtpRecovery, ARestartedPeerAcceptsTheParkedRecoverRequest) {
     ASSERT_NE(route, nullptr);
     ChannelWatcher& routeEvents = mtp_lasting<ChannelWatcher>();
     ASSERT_TRUE(route->SetSink(&routeEvents, btkEv::kThreaded, nullptr));
-    RelistenPolicy& policy = *new RelistenPolicy(listening);
+    RelistenPolicy& policy = mtp_lasting<RelistenPolicy>(listening);
     ASSERT_EQ(route->SetRecoveryPolicy(&policy), 0);
     ASSERT_EQ(route->BecomeDefaultRoute(), 0);
     ASSERT_TRUE(mtp_wait_until([] { return btk_msg_transport()->FindAcceptor(nullptr, "echo"); }));
@@ -238,7 +248,10 @@ TEST(MtpRecovery, TransportChannelAcceptorsAndConnectorsHaveNothingToRecover) {
         EXPECT_EQ(madeAcceptor, nullptr);
         EXPECT_EQ(madeConnector, nullptr);
     }
+    // Never started: given up.
+    acceptor->Abandon();
     acceptor->Release();
+    connector->Abandon();
     connector->Release();
     socketAcceptor->Release();
     socketConnector->Release();

@@ -149,7 +149,8 @@ bool connect_and_send(btkSockTransport& transport, Client& client, const std::st
         if (client.connection->OpenOutput(&output, false, nullptr, nullptr, false, nullptr) != 0) {
             return false;
         }
-        char message[kMessageSize + 1];
+        // Room for any int: i stays below kMessages, so the text is kMessageSize bytes.
+        char message[32];
         std::snprintf(message, sizeof message, "message %08d", i);
         output->WriteBytes(message, kMessageSize);
         output->Release(); // the message goes out now, in one piece
@@ -730,7 +731,8 @@ TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsClose
     for (int i = 0; i < kMessages; ++i) {
         btkOStream* output = nullptr;
         ASSERT_EQ(client.connection->OpenOutput(&output, false, nullptr, nullptr, false, nullptr), 0);
-        char message[kMessageSize + 1];
+        // Room for any int: i stays below kMessages, so the text is kMessageSize bytes.
+        char message[32];
         std::snprintf(message, sizeof message, "message %08d", i);
         output->WriteBytes(message, kMessageSize);
         output->Release(); // the message goes out now, in one piece

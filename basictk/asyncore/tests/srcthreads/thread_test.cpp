@@ -143,3 +143,41 @@ TEST(FrameworkThreadDeathTest, StackOverflowInARunReachesTheTracebackHook) {
 }
 
 } // namespace
+
+namespace {
+
+stack_t current_altstack() {
+    stack_t current = {};
+    sigaltstack(nullptr, &current);
+    return current;
+}
+
+} // namespace
+
+// A thread's own alternate stack stays in place; one is given only where there is none, and the one
+// given is freed at the thread's end without switching off a stack put in its place since.
+TEST(FrameworkThread, AlternateStackIsGivenOnlyWhereThereIsNone) {
+    std::thread([] {
+        static char own[64 * 1024];
+        const stack_t before = current_altstack();
+        stack_t mine = {};
+        mine.ss_sp = own;
+        mine.ss_size = sizeof own;
+        ASSERT_EQ(sigaltstack(&mine, nullptr), 0);
+        btk_thread_altstack_install();
+        EXPECT_EQ(current_altstack().ss_sp, static_cast<void*>(own));
+        sigaltstack(&before, nullptr);
+    }).join();
+    std::thread([] {
+        const stack_t before = current_altstack();
+        stack_t off = {};
+        off.ss_flags = SS_DISABLE;
+        ASSERT_EQ(sigaltstack(&off, nullptr), 0);
+        btk_thread_altstack_install();
+        const stack_t given = current_altstack();
+        EXPECT_EQ(given.ss_flags & SS_DISABLE, 0);
+        EXPECT_NE(given.ss_sp, nullptr);
+        // The thread's first stack goes back; the given one is then only freed.
+        sigaltstack(&before, nullptr);
+    }).join();
+}
