@@ -1,9 +1,13 @@
 // The Dialog class's table: its own attributes and the defaults every Dialog starts from.
 #include "ui/containers/detail/class_tables.h"
-
+#include "ui/events/hidden_env.h"
+#include "ui/events/startup_services.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -254,11 +258,27 @@ const ui_attr_default kDialogDefaults[] = {
     {UI_ATTR_NONE, 0},
 };
 
+// Set, it takes the system title bar away from dialogs unless they ask for it.
+constexpr ui_hidden_name kNoSystemTitleBarSwitch = ui_hide("UI_NO_SYSTEM_TITLE_BAR");
+// The display type whose dialogs cast a shadow unless they ask for none.
+constexpr int kShadowedDisplayType = 23;
+
 } // namespace
 
 int _ui_dialog_class_table(DBHandle class_key) {
+    // Into the table before it is stored: an Int1 value changed on the class key afterwards reads back
+    // as its first value once the class keyclass is made.
+    std::vector<ui_attr_default> defaults(std::begin(kDialogDefaults), std::end(kDialogDefaults));
+    for (ui_attr_default& entry : defaults) {
+        if (entry.attribute == uiattr::kSystemTitleBar &&
+            _ui_getenv_hidden(kNoSystemTitleBarSwitch) != nullptr) {
+            entry.value = 0;
+        } else if (entry.attribute == uiattr::kDropShadow && _ui_get_display_type() == kShadowedDisplayType) {
+            entry.value = 1;
+        }
+    }
     return _ui_krn_register_class_attrs(class_key, kDialogAttrNames) != 0 ||
-                   _ui_create_class_record(class_key, kDialogDefaults) != 0
+                   _ui_create_class_record(class_key, defaults.data()) != 0
                ? -1
                : 0;
 }

@@ -2,6 +2,7 @@
 #include "ui/kernel/class.h"
 
 #include "ui/events/startup_services.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/detail/class_record.h"
@@ -25,6 +26,7 @@ DBHandle class_root = DB_NULL_HANDLE;
 std::vector<KeyclassPair> keyclasses;
 ui_get_methods_fn builtin_setups[UI_BUILTIN_CLASS_COUNT] = {};
 ui_get_methods_fn user_setup = nullptr;
+int pending_user_class = -1;
 
 void InsertSorted(std::vector<int32_t>& values, int32_t value) {
     auto at = std::lower_bound(values.begin(), values.end(), value);
@@ -217,7 +219,10 @@ int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
         return 0;
     }
     const int id = class_count;
-    if (_ui_krn_add_class(class_root, name, id, user_setup) != 0) {
+    pending_user_class = id;
+    const int added = _ui_krn_add_class(class_root, name, id, user_setup);
+    pending_user_class = -1;
+    if (added != 0) {
         return -1;
     }
     int default_count = 0;
@@ -258,6 +263,8 @@ int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
     record.kind = int16_t(record.children.empty() ? UI_CLASS_SIMPLE : UI_CLASS_CONTAINER);
     keyclasses.push_back(KeyclassPair{UI_NO_KEYCLASS, UI_NO_KEYCLASS});
     record.actions.clear();
+    bool own_timer = false;
+    bool own_trail = false;
     for (int j = 0; actions != nullptr && j < action_count; ++j) {
         const int32_t* action = actions + 6 * j;
         record.actions.push_back(int16_t(action[0]));
@@ -269,9 +276,16 @@ int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
                           name);
             return -1;
         }
+        own_timer = own_timer || (action[0] == UI_TIMER_ACTION && action[1] > 0);
+        own_trail = own_trail || (action[0] == UI_TRAIL_ACTION && action[1] > 0);
     }
+    _ui_superclass_register_callback_trail_attrs(id, own_timer, own_trail);
     MoveDisplacedTrailBits(record);
     return id;
+}
+
+bool _ui_krn_user_class_pending(int class_id) {
+    return class_id >= 0 && class_id == pending_user_class;
 }
 
 int _ui_krn_add_appl_attrs(DBHandle class_key, const int32_t* attributes, int count) {

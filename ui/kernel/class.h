@@ -95,6 +95,8 @@ void _ui_krn_set_class_setup(int class_id, ui_get_methods_fn setup);
 int _ui_krn_init_classes();
 int _ui_krn_add_class(DBHandle class_root, const char* name, int class_id, ui_get_methods_fn setup);
 int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup);
+// True while the application's class of that id is being added, before its own list is read.
+bool _ui_krn_user_class_pending(int class_id);
 // The class root "UI_CLASS" (null handle before start-up).
 DBHandle _ui_krn_class_root();
 void _ui_krn_set_class_root(DBHandle root);

@@ -138,6 +138,10 @@ DBHandle _ui_krn_get_sub_comp_copy(DBHandle component) {
     return DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_SubCompCopy)));
 }
 
+bool _ui_krn_has_popup_ancestor(DBHandle component) {
+    return HasPopupAncestor(component);
+}
+
 DBHandle _ui_krn_get_top_device(DBHandle component) {
     const DBHandle device = _ui_krn_get_device_value(component);
     if (!db_key_is_valid(device)) {

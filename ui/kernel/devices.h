@@ -55,6 +55,8 @@ DBHandle _ui_krn_get_sub_comp_copy(DBHandle component);
 // The device that stands for the component in focus and placement: within a virtual dialog the
 // outermost component of that dialog's part, inside popup menus the top popup ancestor.
 DBHandle _ui_krn_get_top_device(DBHandle component);
+// True when the component lies in a popup (it has a _PopupAncestor).
+bool _ui_krn_has_popup_ancestor(DBHandle component);
 // A cascade button's menu name: _ChildMenu, else PopupMenu (empty for none); null when unreadable.
 const char* _ui_krn_cascade_menu_name(DBHandle button);
 // The MenuPane of that name among the direct subkeys of the component's device.

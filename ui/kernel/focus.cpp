@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
@@ -242,6 +243,27 @@ int _ui_krn_call_move_focus(DBHandle component, DBHandle from, int key) {
         return -1;
     }
     return methods->move_focus(component, from, key);
+}
+
+int _ui_krn_move_focus(DBHandle component, int key) {
+    const DBHandle limit = _ui_krn_has_popup_ancestor(component) ? _ui_krn_get_top_device(component)
+                                                                 : _ui_krn_logical_parent(component);
+    DBHandle from = component;
+    // The guard ends a walk whose _Parent links form a loop.
+    for (int guard = 0; guard < 4096; ++guard) {
+        const DBHandle ancestor = _ui_krn_logical_parent(from);
+        if (ancestor == from || ancestor == DB_NULL_HANDLE) {
+            break;
+        }
+        if (_ui_krn_call_move_focus(ancestor, from, key) == 0) {
+            return 0;
+        }
+        if (ancestor == limit) {
+            break;
+        }
+        from = ancestor;
+    }
+    return -1;
 }
 
 int _ui_update_focus(DBHandle component) {

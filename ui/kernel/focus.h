@@ -27,6 +27,10 @@ void _ui_record_device_focus(DBHandle component);
 int _ui_krn_set_focus(DBHandle component);
 // The class's move_focus; -1 when it has none or the component cannot get input.
 int _ui_krn_call_move_focus(DBHandle component, DBHandle from, int key);
+// Offers the key's focus move to the component's logical ancestors, each told the child the walk came
+// from: only the logical parent, or inside a popup every ancestor up to the top device. The first
+// that takes it (0) ends the walk; -1 when none does.
+int _ui_krn_move_focus(DBHandle component, int key);
 // Gives the component the focus, or only records it while its device is not shown; 0 or -1.
 int _ui_update_focus(DBHandle component);
 // Moves the focus to the focusable component before the component, as Shift+Tab does.

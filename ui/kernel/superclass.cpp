@@ -121,11 +121,10 @@ int superclass_init_class(DBHandle class_key, int class_id) {
     if (_ui_create_class_record(class_key, kCallbackAttrs) != 0) {
         return -1;
     }
-    const int32_t timer_attrs[] = {uiattr::k_TrailName};
-    const int32_t trail_attrs[] = {uiattr::k_TrailName, uiattr::k_TrailData};
-    _ui_trail_register_class_action(class_id, UI_TIMER_ACTION, 1, timer_attrs);
-    // A class that registered its own trail attributes keeps them: the second registration is refused.
-    _ui_trail_register_class_action(class_id, UI_TRAIL_ACTION, 2, trail_attrs);
+    // An application's class lists its actions after this runs; its registration adds these then.
+    if (!_ui_krn_user_class_pending(class_id)) {
+        _ui_superclass_register_callback_trail_attrs(class_id, false, false);
+    }
     const int32_t callback_actions[] = {UI_TIMER_ACTION, UI_TRAIL_ACTION};
     _ui_krn_add_trail_actions(class_key, callback_actions, 2);
     const auto has = [class_key](int attribute) { return _ui_krn_has_attr(class_key, attribute) == 1; };
@@ -323,6 +322,18 @@ int superclass_pre_callback(DBHandle component, int action) {
 }
 
 } // namespace
+
+void _ui_superclass_register_callback_trail_attrs(int class_id, bool own_timer, bool own_trail) {
+    const int32_t timer_attrs[] = {uiattr::k_TrailName};
+    const int32_t trail_attrs[] = {uiattr::k_TrailName, uiattr::k_TrailData};
+    if (!own_timer) {
+        _ui_trail_register_class_action(class_id, UI_TIMER_ACTION, 1, timer_attrs);
+    }
+    // A built-in class that registered its own trail attributes keeps them: this one is refused.
+    if (!own_trail) {
+        _ui_trail_register_class_action(class_id, UI_TRAIL_ACTION, 2, trail_attrs);
+    }
+}
 
 int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                                ui_creation_methods* creation_methods, ui_inst_methods* methods) {

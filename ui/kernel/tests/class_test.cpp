@@ -203,6 +203,16 @@ int TracedClass(const char*, int*, void**, int*, int32_t**, int* action_count, i
     return 0;
 }
 
+// A user class that gives the trail action trail attributes of its own.
+int OwnTrailAttrsClass(const char*, int*, void**, int*, int32_t**, int* action_count, int32_t** actions,
+                       void**, int*, int32_t**, int*, int32_t**) {
+    static int32_t kActions[] = {
+        UI_TRAIL_ACTION, 2, uiattr::k_TrailName, uiattr::kHelpText, 0, 0, UI_ACTIVATE_ACTION, 0, 0, 0, 0, 0};
+    *action_count = 2;
+    *actions = kActions;
+    return 0;
+}
+
 TEST_F(UserClassTrailBits, ListedActionsKeepTheirPositionsAndEveryTracedActionABitOfItsOwn) {
     struct Case {
         const char* name;
@@ -212,10 +222,13 @@ TEST_F(UserClassTrailBits, ListedActionsKeepTheirPositionsAndEveryTracedActionAB
     const Case cases[] = {
         {"Gauge", ContainerClass, {UI_ACTIVATE_ACTION, UI_SELECT_ACTION}},
         {"Meter", TracedClass, {UI_ACTIVATE_ACTION, UI_SELECT_ACTION, UI_TRAIL_ACTION}},
+        {"Dial", OwnTrailAttrsClass, {UI_TRAIL_ACTION, UI_ACTIVATE_ACTION}},
     };
     for (const Case& c : cases) {
-        const int id = _ui_krn_register_component_class(c.name, c.setup);
-        ASSERT_GE(id, 39) << c.name;
+        int id = -1;
+        const std::string errors = Errors([&] { id = _ui_krn_register_component_class(c.name, c.setup); });
+        ASSERT_GE(id, 39) << c.name << ": " << errors;
+        EXPECT_EQ(errors, "") << c.name;
         std::vector<int> bits;
         for (size_t j = 0; j < c.listed.size(); ++j) {
             EXPECT_EQ(_ui_krn_class_trail_bit(id, c.listed[j]), int(j)) << c.name << " " << c.listed[j];

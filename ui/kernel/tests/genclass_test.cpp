@@ -5,7 +5,9 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -335,6 +338,57 @@ TEST_F(GenclassTest, ChildListsNameMenusAndLeaveOutADialogsPanes) {
     ASSERT_EQ(_ui_krn_build_child_list(button, &children), 1);
     EXPECT_EQ(children[0], menu);
     freemem(children);
+}
+
+// Each ancestor asked to move the focus notes "ancestor<from"; the named takers take the move.
+std::string asked_moves;
+std::set<std::string> move_takers;
+
+int NoteMove(DBHandle component, DBHandle from, int) {
+    asked_moves += std::string(asked_moves.empty() ? "" : " ") + db_key_name(component) + "<" +
+                   (from != DB_NULL_HANDLE ? db_key_name(from) : "");
+    return move_takers.count(db_key_name(component)) != 0 ? 0 : -1;
+}
+
+TEST_F(GenclassTest, AFocusMoveGoesToTheLogicalParentOrInsideAPopupUpToItsTopDevice) {
+    const DBHandle outer = CreateAnyChild(dialog_, "outer", UI_CLASS_LAYOUT, 0);
+    const DBHandle inner = CreateAnyChild(outer, "inner", UI_CLASS_LAYOUT, 0);
+    const DBHandle x = _ui_krn_create_component(inner, "x", UI_CLASS_LABEL, 0);
+    const DBHandle menu = CreateAnyChild(dialog_, "menu", UI_CLASS_MENU_PANE, 0);
+    const DBHandle box = CreateAnyChild(menu, "box", UI_CLASS_LAYOUT, 0);
+    const DBHandle y = _ui_krn_create_component(box, "y", UI_CLASS_LABEL, 0);
+    ASSERT_NE(x, DB_NULL_HANDLE);
+    ASSERT_NE(y, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(menu, uiattr::k_PopupAncestor, intptr_t(menu), 0), 0);
+    ASSERT_EQ(_ui_krn_get_top_device(y), menu);
+    const int classes[] = {UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_DIALOG};
+    std::vector<decltype(ui_inst_methods::move_focus)> kept;
+    for (const int id : classes) {
+        kept.push_back(std::exchange(ui_krn_class_record(id)->methods.move_focus, NoteMove));
+    }
+    struct Case {
+        DBHandle start;
+        std::set<std::string> takers;
+        int result;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {x, {}, -1, "inner<x"},
+        {x, {"inner"}, 0, "inner<x"},
+        {x, {"outer", "dlg"}, -1, "inner<x"},
+        {y, {}, -1, "box<y menu<box"},
+        {y, {"box", "menu"}, 0, "box<y"},
+        {y, {"menu", "dlg"}, 0, "box<y menu<box"},
+    };
+    for (const Case& c : cases) {
+        asked_moves.clear();
+        move_takers = c.takers;
+        EXPECT_EQ(_ui_krn_move_focus(c.start, 5 << 16), c.result) << c.asked;
+        EXPECT_EQ(asked_moves, c.asked);
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ui_krn_class_record(classes[i])->methods.move_focus = kept[i];
+    }
 }
 
 TEST_F(GenclassTest, TopDeviceFollowsThePopupChain) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -557,5 +558,33 @@ TEST_F(SuperclassTest, PointerMovesGoThroughTheDesktopWhenTheComponentIsViewable
     EXPECT_EQ(_ui_attr_retrieve_int(button_, uiattr::kSensitive), 0) << "sensitivity is given back";
     EXPECT_EQ(_ui_attr_modify(dialog_, uiattr::k_Managed, 0, 0), 0);
 }
+
+// The environment switch that takes the system title bar from Dialog's class defaults, unset or set.
+class DialogEnvironmentDefaults : public kernel_test::KernelTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            setenv("UI_NO_SYSTEM_TITLE_BAR", "1", 1);
+        } else {
+            unsetenv("UI_NO_SYSTEM_TITLE_BAR");
+        }
+        _ui_krn_set_class_setup(UI_CLASS_DIALOG, kernel_test::ClassTable);
+        KernelTest::SetUp();
+    }
+    void TearDown() override {
+        KernelTest::TearDown();
+        _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);
+        unsetenv("UI_NO_SYSTEM_TITLE_BAR");
+    }
+};
+
+TEST_P(DialogEnvironmentDefaults, TheSwitchClearsTheSystemTitleBarAndNoShadowWithoutItsDisplay) {
+    const DBHandle dialog = _ui_krn_get_class_by_id(UI_CLASS_DIALOG);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kSystemTitleBar), GetParam() ? 0 : 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kDropShadow), 0) << "only display type 23 casts shadows";
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kSystemFrame), 1) << "other defaults stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(SwitchUnsetAndSet, DialogEnvironmentDefaults, testing::Bool());
 
 } // namespace
