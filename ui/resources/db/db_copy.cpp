@@ -101,12 +101,13 @@ DBHandle db_copy_node(DBHandle parent, const char* name, int32_t keyclass, DBHan
             }
         } else {
             const DBValue* record = &static_cast<DBValue*>(source->values)[i];
+            // Read with the mask the decoded record is changed with: a direct key changes an Int1
+            // through its low bit only, so the rest of a byte created true may still be set.
             if (!db_decode_value(record->handle, "db_copy_node", from)) {
                 _ui_msg_error(4, "DB: db_copy_node - value_handle is not a value handle (%08x)",
                               record->handle);
                 continue;
             }
-            from.mask = 0xFF;
         }
         DBPlace to;
         if (db_is_classed(target)) {

@@ -457,6 +457,59 @@ TEST_F(Store, CopiesAreIndependentAndConvertBetweenKeyKinds) {
     EXPECT_EQ(out, 2);
 }
 
+// A value changed on a direct key survives the copies that make a keyclass, copy or move the key: a
+// true Int1 is created as a whole byte and changed through its low bit alone.
+TEST_F(Store, ChangedValuesSurviveKeyclassCopyAndReparent) {
+    struct Case {
+        int32_t type;
+        int32_t first;
+        int32_t changed;
+    };
+    const Case cases[] = {
+        {DB_Int1, 1, 0}, {DB_Int1, 0, 1}, {DB_Int8, 5, -3}, {DB_Int16, 300, -2}, {DB_Int32, 7, 70000},
+    };
+    const double first_real = 1.5;
+    const double changed_real = -2.25;
+    const auto fill = [&](DBHandle key) {
+        int name = 0;
+        for (const Case& c : cases) {
+            const DBHandle value = db_add_value(key, name++, c.type, db_int(c.first), 0);
+            ASSERT_EQ(db_modify_value(value, db_int(c.changed), 0), 1);
+        }
+        ASSERT_EQ(db_modify_value(db_add_value(key, name++, DB_Float, &first_real, 0), &changed_real, 0), 1);
+        ASSERT_EQ(db_modify_value(db_add_value(key, name, DB_Ascii, "first", 0), "changed", 0), 1);
+    };
+    const auto check = [&](DBHandle key, const char* what) {
+        int name = 0;
+        for (const Case& c : cases) {
+            int32_t out = -100;
+            ASSERT_NE(db_inquire_value_by_name(key, name, &out, 0), nullptr) << what << " " << name;
+            EXPECT_EQ(out, c.changed) << what << " " << name;
+            ++name;
+        }
+        double real = 0;
+        db_inquire_value_by_name(key, name++, &real, 0);
+        EXPECT_EQ(real, changed_real) << what;
+        EXPECT_STREQ(static_cast<const char*>(db_inquire_value_by_name(key, name, nullptr, 0)), "changed")
+            << what;
+    };
+
+    const DBHandle parent = Key("/", "changed");
+    const DBHandle classed = db_add_key_by_handle(parent, "classed", DB_DIRECT_KEY);
+    fill(classed);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(classed, &number), 1);
+    check(classed, "keyclass");
+
+    const DBHandle direct = db_add_key_by_handle(parent, "direct", DB_DIRECT_KEY);
+    fill(direct);
+    check(db_copy_node(parent, "direct copy", DB_DIRECT_KEY, direct), "direct copy");
+    check(db_copy_node(parent, "classed copy", number, direct), "classed copy");
+    check(db_copy(0, "tree copy", direct), "tree copy");
+    ASSERT_EQ(db_reparent_key(direct, 0), 1);
+    check(direct, "reparent");
+}
+
 TEST_F(Store, ReparentKeepsHandles) {
     const DBHandle from = Key("/", "from");
     const DBHandle to = Key("/", "to");
