@@ -56,6 +56,12 @@ Dword GetWindowThreadProcessId(Hwnd hwnd, Dword* process_id);
 Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp);
 Lresult CallWindowProcW(WndProc proc, Hwnd hwnd, Uint msg, Wparam wp, Lparam lp);
 
+// Placement: windows keep the rectangle they were created or moved to; no frame is modelled, so
+// the client area is the whole window. Moving sends no messages; repainting invalidates the window.
+Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint);
+// In screen coordinates.
+Bool GetWindowRect(Hwnd hwnd, Rect* rect);
+
 // Messages and queues
 Bool GetMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last);
 Bool PeekMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last, Uint remove);

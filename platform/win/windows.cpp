@@ -198,6 +198,7 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         w->instance = instance;
         w->id = (style & WS_CHILD) ? reinterpret_cast<intptr_t>(menu) : 0;
         w->extra.assign((c->wnd_extra + sizeof(intptr_t) - 1) / sizeof(intptr_t), 0);
+        w->rect = Rect{x, y, x + width, y + height};
         w->needs_paint = (style & WS_VISIBLE) != 0;
         Window* record = w.get();
         const uint32_t value = user().windows.add(std::move(w));
@@ -389,6 +390,36 @@ Bool InvalidateRect(Hwnd hwnd, const Rect*, Bool) {
             ++q->second->arrivals;
             wake(*q->second);
         }
+    }
+    return 1;
+}
+
+Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint) {
+    {
+        std::lock_guard lock(user().mutex);
+        Window* w = window_or_error(hwnd);
+        if (!w)
+            return 0;
+        w->rect = Rect{x, y, x + width, y + height};
+    }
+    return repaint ? InvalidateRect(hwnd, nullptr, 1) : 1;
+}
+
+Bool GetWindowRect(Hwnd hwnd, Rect* rect) {
+    std::lock_guard lock(user().mutex);
+    const Window* w = window_or_error(hwnd);
+    if (!w || !rect)
+        return 0;
+    *rect = w->rect;
+    // Without frames a child's origin lies at its parent's window origin.
+    for (const Window* p = w; (p->style & WS_CHILD) && p->parent;) {
+        p = find_window(p->parent);
+        if (!p)
+            break;
+        rect->left += p->rect.left;
+        rect->right += p->rect.left;
+        rect->top += p->rect.top;
+        rect->bottom += p->rect.top;
     }
     return 1;
 }

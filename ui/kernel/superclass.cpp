@@ -253,14 +253,43 @@ int superclass_child_resize(DBHandle, DBHandle child, void* request) {
                           _ui_attr_retrieve_int(child, uiattr::k_Y), size->width, size->height);
 }
 
+// The native parts of a component, or null without a display or without parts.
+void** NativeParts(DBHandle component) {
+    void** parts = nullptr;
+    if (_ui_sysdep_class_level() == 0 || _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0) {
+        return nullptr;
+    }
+    return parts;
+}
+
+plat::win::Hwnd FrameWindow(DBHandle component) {
+    void** parts = NativeParts(component);
+    return parts != nullptr ? static_cast<plat::win::Hwnd>(parts[0]) : nullptr;
+}
+
+// The native layer moves and sizes a realized component's frame window.
+int NativeResize(DBHandle component, int x, int y, int width, int height) {
+    const plat::win::Hwnd frame = FrameWindow(component);
+    if (frame == nullptr) {
+        return 0;
+    }
+    return plat::win::MoveWindow(frame, x, y, width, height, 1) ? 0 : -1;
+}
+
+// New colours show once the frame window repaints.
+int NativeRefreshColors(DBHandle component) {
+    const plat::win::Hwnd frame = FrameWindow(component);
+    if (frame == nullptr) {
+        return 0;
+    }
+    return plat::win::InvalidateRect(frame, nullptr, 1) ? 0 : -1;
+}
+
 // The native layer's focus for a realized component: its client window, else its frame window, takes
 // the keyboard focus. Without a display there is no native focus.
 int NativeSetFocus(DBHandle component) {
-    if (_ui_sysdep_class_level() == 0) {
-        return 0;
-    }
-    void** parts = nullptr;
-    if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+    void** parts = NativeParts(component);
+    if (parts == nullptr) {
         return 0;
     }
     const auto window = static_cast<plat::win::Hwnd>(parts[1] != nullptr ? parts[1] : parts[0]);
@@ -271,8 +300,38 @@ int NativeSetFocus(DBHandle component) {
     return plat::win::GetFocus() == window ? 0 : -1;
 }
 
+// The frame window moves and keeps its size.
+int NativeReposition(void* frame, int x, int y) {
+    if (_ui_sysdep_class_level() == 0) {
+        return 0;
+    }
+    const auto window = static_cast<plat::win::Hwnd>(frame);
+    plat::win::Rect rect;
+    if (!plat::win::GetWindowRect(window, &rect)) {
+        return -1;
+    }
+    return plat::win::MoveWindow(window, x, y, rect.right - rect.left, rect.bottom - rect.top, 1) ? 0 : -1;
+}
+
+int superclass_resize(DBHandle component, int x, int y, int width, int height) {
+    return _ui_krn_is_realized(component) == 1 ? NativeResize(component, x, y, width, height) : 0;
+}
+
+int superclass_refresh_colors(DBHandle component, int) {
+    return _ui_krn_is_realized(component) == 1 ? NativeRefreshColors(component) : 0;
+}
+
 int superclass_focus(DBHandle component) {
     return _ui_krn_is_realized(component) == 1 ? NativeSetFocus(component) : 0;
+}
+
+int superclass_reposition(DBHandle component, int x, int y) {
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr ||
+        parts[0] == nullptr) {
+        return 0;
+    }
+    return NativeReposition(parts[0], x, y);
 }
 
 int superclass_mnemonic(DBHandle component, int) {
@@ -348,11 +407,14 @@ int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_metho
     methods->do_operation = superclass_do_operation;
     methods->destroy = superclass_destroy;
     methods->destroy_notify = superclass_destroy_notify;
+    methods->refresh_colors = superclass_refresh_colors;
+    methods->resize = superclass_resize;
     methods->pre_callback = superclass_pre_callback;
     methods->set_focus = superclass_focus;
     methods->mnemonic = superclass_mnemonic;
     methods->move_focus = superclass_move_focus;
     methods->get_nursery = superclass_get_nursery;
+    methods->reposition = superclass_reposition;
     methods->child_reposition = superclass_child_reposition;
     methods->child_resize = superclass_child_resize;
     return _ui_krn_add_available_operations(class_key, kAvailableOperations,

@@ -40,6 +40,8 @@ struct Window {
     intptr_t id = 0;
     intptr_t user_data = 0;
     std::vector<intptr_t> extra;
+    // Relative to the parent's origin for a child window, to the screen's for any other.
+    Rect rect;
     bool needs_paint = false;
     bool destroying = false;
 };

@@ -18,6 +18,29 @@ TEST_F(Windows, CreateAndDestroySendLifeCycleMessages) {
                                                             "S #1 WM_DESTROY 0 0", "S #1 WM_NCDESTROY 0 0"}));
 }
 
+TEST_F(Windows, MovedWindowsKeepTheirRectangleInScreenCoordinates) {
+    const Hwnd top = make_window();
+    const Hwnd child =
+        CreateWindowExW(0, u"Probe", u"", WS_CHILD, 2, 3, 4, 5, top, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    Rect rect;
+    ASSERT_TRUE(GetWindowRect(child, &rect));
+    EXPECT_EQ(std::vector<int>({rect.left, rect.top, rect.right, rect.bottom}),
+              std::vector<int>({2, 3, 6, 8}));
+    Msg msg;
+    EXPECT_TRUE(MoveWindow(top, 100, 50, 30, 20, 0));
+    EXPECT_FALSE(PeekMessageW(&msg, top, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "moved without repainting";
+    EXPECT_TRUE(MoveWindow(child, 10, 20, 7, 8, 1));
+    EXPECT_TRUE(PeekMessageW(&msg, child, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "a repaint invalidates";
+    ASSERT_TRUE(GetWindowRect(child, &rect));
+    EXPECT_EQ(std::vector<int>({rect.left, rect.top, rect.right, rect.bottom}),
+              std::vector<int>({110, 70, 117, 78}));
+    DestroyWindow(top);
+    EXPECT_FALSE(MoveWindow(child, 0, 0, 1, 1, 1));
+    EXPECT_FALSE(GetWindowRect(child, &rect));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
 TEST_F(Windows, CreationFailsAsTheProcedureOrClassSays) {
     struct Case {
         const char* what;

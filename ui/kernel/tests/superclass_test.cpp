@@ -1,7 +1,10 @@
 // What every component answers through the superclass: placing itself inside a parent that lets it,
-// the command-update flags of its actions, the class and attribute questions, and the internal
-// operations that only classes with menus answer otherwise.
+// the command-update flags of its actions, the class and attribute questions, the internal
+// operations that only classes with menus answer otherwise, and the frame windows that realized
+// components move, size and repaint.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/messages.h"
+#include "platform/win/user.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
@@ -524,6 +527,57 @@ TEST_F(SuperclassTest, ScreenPositionsNeedNativeParts) {
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2184, 5, 5), 0);
     EXPECT_EQ(_ui_attr_reset_class_parts(button_), 0);
     Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2184, 5, 5), -1); });
+}
+
+TEST_F(SuperclassTest, OnlyRealizedComponentsMoveSizeAndRepaintTheirFrameWindow) {
+    using plat::win::Hwnd;
+    using SlotCall = int (*)(const ui_inst_methods&, DBHandle);
+    struct Case {
+        const char* name;
+        bool realized;
+        SlotCall call;
+        std::vector<int32_t> rect; // the frame window's {left, top, right, bottom} afterwards
+        bool painted;
+    };
+    const SlotCall resize = [](const ui_inst_methods& m, DBHandle c) { return m.resize(c, 5, 6, 30, 15); };
+    const SlotCall reposition = [](const ui_inst_methods& m, DBHandle c) { return m.reposition(c, 7, 8); };
+    const SlotCall refresh = [](const ui_inst_methods& m, DBHandle c) { return m.refresh_colors(c, 0); };
+    const std::vector<int32_t> untouched{1, 2, 41, 22};
+    const Case cases[] = {
+        {"resize, unrealized", false, resize, untouched, false},
+        {"reposition, unrealized", false, reposition, untouched, false},
+        {"refresh, unrealized", false, refresh, untouched, false},
+        {"resize", true, resize, {5, 6, 35, 21}, true},
+        {"reposition keeps the size", true, reposition, {7, 8, 47, 28}, true},
+        {"refresh", true, refresh, untouched, true},
+    };
+    plat::win::WndClassExW wc;
+    wc.lpfnWndProc = plat::win::DefWindowProcW;
+    wc.lpszClassName = u"FrameProbe";
+    ASSERT_NE(plat::win::RegisterClassExW(&wc), 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(button_);
+    ASSERT_NE(methods, nullptr);
+    for (const Case& c : cases) {
+        const Hwnd frame = plat::win::CreateWindowExW(0, u"FrameProbe", u"", plat::win::WS_POPUP, 1, 2, 40,
+                                                      20, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(frame, nullptr) << c.name;
+        void* parts[3] = {frame, nullptr, nullptr};
+        if (c.realized) {
+            ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0) << c.name;
+        }
+        EXPECT_EQ(c.call(*methods, button_), 0) << c.name;
+        plat::win::Rect rect;
+        ASSERT_TRUE(plat::win::GetWindowRect(frame, &rect)) << c.name;
+        EXPECT_EQ(std::vector<int32_t>({rect.left, rect.top, rect.right, rect.bottom}), c.rect) << c.name;
+        plat::win::Msg msg;
+        EXPECT_EQ(plat::win::PeekMessageW(&msg, frame, plat::win::WM_PAINT, plat::win::WM_PAINT,
+                                          plat::win::PM_NOREMOVE) != 0,
+                  c.painted)
+            << c.name;
+        EXPECT_EQ(_ui_attr_reset_class_parts(button_), 0) << c.name;
+        plat::win::DestroyWindow(frame);
+    }
+    plat::win::UnregisterClassW(u"FrameProbe", nullptr);
 }
 
 TEST_F(SuperclassTest, PopupMenusAreMadeAndDeletedByTheDevice) {
