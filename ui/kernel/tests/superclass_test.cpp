@@ -516,7 +516,7 @@ TEST_F(SuperclassTest, ScreenPositionsNeedNativeParts) {
     EXPECT_NE(messages.find("GetCompScreenRect: Arguments are NULL for"), std::string::npos) << messages;
 
     // Without a display a component with native parts stands at 1, 1.
-    static int parts[3] = {};
+    static void* parts[3] = {};
     ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0);
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2005, &x, nullptr), 0);
     EXPECT_EQ(x, 1);
@@ -595,7 +595,7 @@ TEST_F(SuperclassTest, PopupMenusAreMadeAndDeletedByTheDevice) {
 TEST_F(SuperclassTest, PointerMovesGoThroughTheDesktopWhenTheComponentIsViewable) {
     pointer_moves.clear();
     Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 5, 1), -1) << "no screen position"; });
-    static int parts[3] = {};
+    static void* parts[3] = {};
     ASSERT_EQ(_ui_attr_modify(button_, uiattr::k_ClassParts, intptr_t(&parts), 0), 0);
     const std::string messages =
         Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2185, 5, 5, 1), 0); });
