@@ -16,9 +16,11 @@ struct Cells {
     std::deque<void*> slots{nullptr}; // reference 0 means no address
     std::vector<uint32_t> unused;
 };
+// Never destroyed: keys live to the end of the process and the toolkit's shut-down at exit still
+// reads their cells after static objects are gone.
 Cells& cells() {
-    static Cells c;
-    return c;
+    static Cells* c = new Cells;
+    return *c;
 }
 
 DBValue* Records(const DBKey* key) {
