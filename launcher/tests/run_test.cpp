@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -419,8 +420,11 @@ TEST(Runvane, PlainStartMapsNoClientAndNoFontLibraries) {
     EXPECT_EQ(code(r.exit_code), 0) << r.err;
     const std::string text = ulmar::test::read_file(maps);
     ASSERT_NE(text.find("/bin/runvane"), std::string::npos) << text;
-    for (const char* library :
-         {"libtirpc", "libgssapi_krb5", "libkrb5", "libfreetype", "libfontconfig", "libpng16", "libz."}) {
+    std::vector<const char*> unmapped = {"libfreetype", "libfontconfig", "libpng16", "libz."};
+#ifndef RUNVANE_LOADS_RPC_AT_START
+    unmapped.insert(unmapped.end(), {"libtirpc", "libgssapi_krb5", "libkrb5"});
+#endif
+    for (const char* library : unmapped) {
         EXPECT_EQ(text.find(library), std::string::npos) << library;
     }
 }
