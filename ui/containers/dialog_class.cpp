@@ -266,8 +266,7 @@ constexpr int kShadowedDisplayType = 23;
 } // namespace
 
 int _ui_dialog_class_table(DBHandle class_key) {
-    // Into the table before it is stored: an Int1 value changed on the class key afterwards reads back
-    // as its first value once the class keyclass is made.
+    // The environment decides two defaults, so they go into the table before it is stored.
     std::vector<ui_attr_default> defaults(std::begin(kDialogDefaults), std::end(kDialogDefaults));
     for (ui_attr_default& entry : defaults) {
         if (entry.attribute == uiattr::kSystemTitleBar &&

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kTakeFocusOnActionOp = 2137;
 constexpr int kFirstNotifiedUserAction = 128;
-constexpr int kPriorityHigh = 3;
 
 struct DialogAction {
     DBHandle component;
@@ -432,11 +431,11 @@ extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
     static constexpr int kAlwaysHigh[] = {6,  9,  12, 25, 26, 27, 31, 32, 39, 40, 44, 54, 66,
                                           68, 70, 78, 79, 81, 82, 86, 87, 88, 89, 90, 91};
     if (action >= UI_COMMAND_HOVER_ACTION) {
-        return kPriorityHigh;
+        return kUiActionPriorityHigh;
     }
     for (int id : kAlwaysHigh) {
         if (id == action) {
-            return kPriorityHigh;
+            return kUiActionPriorityHigh;
         }
     }
     if (!Live(component)) {
@@ -448,22 +447,22 @@ extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
         ((class_id == UI_CLASS_MENU_PANE || class_id == UI_CLASS_CASCADE_BUTTON) &&
          action == UI_CLOSE_ACTION) ||
         (class_id == UI_CLASS_DESKTOP && action == UI_TRAIL_ACTION)) {
-        return kPriorityHigh;
+        return kUiActionPriorityHigh;
     }
     const DBHandle device = _ui_krn_get_real_device(component);
     if (device == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting device for component: %s",
                       "_ui_krn_action_priority", _ui_msg_component_path(component));
-        return kPriorityHigh;
+        return kUiActionPriorityHigh;
     }
     if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 0) {
-        return kPriorityHigh;
+        return kUiActionPriorityHigh;
     }
     const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);
     const int modal_override = ModalOverrideOr(component, 0);
     const bool blocking_style = style == 0 || style == 2 || style == 3 || style == 6 || modal_override == 4;
     const bool plain_override = modal_override == 0 || modal_override == 2 || modal_override == 4;
-    return blocking_style && plain_override ? 0 : kPriorityHigh;
+    return blocking_style && plain_override ? 0 : kUiActionPriorityHigh;
 }
 
 extern "C" int _ui_krn_current_action(DBHandle* device, DBHandle* component, int* command, void** palette,

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// What `_ui_krn_action_priority` answers for an action that runs before all others.
+inline constexpr int kUiActionPriorityHigh = 3;
+
 extern "C" {
 
 // Raises the action for the component (or no component); queued, or run at once when immediate. 0, or

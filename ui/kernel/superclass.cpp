@@ -371,10 +371,8 @@ int superclass_move_focus(DBHandle component, DBHandle from, int key) {
 }
 
 // Callbacks of the highest priority leave the focus where they found it.
-constexpr int kKeepFocusPriority = 3;
-
 int superclass_pre_callback(DBHandle component, int action) {
-    if (_ui_krn_action_priority(component, action) != kKeepFocusPriority) {
+    if (_ui_krn_action_priority(component, action) != kUiActionPriorityHigh) {
         _ui_krn_revert_focus(component);
     }
     return 0;
