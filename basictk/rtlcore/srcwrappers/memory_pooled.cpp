@@ -777,11 +777,8 @@ int32_t p_getmem_size(const void* block) {
     if (block == nullptr) {
         return 0;
     }
-    const BlockHeader* h = header_of(block);
-    if ((h->size_word & 0xFF) == kSlotKind) {
-        return slot_usable(page_of_slot(slot_header(block))->pool);
-    }
-    return usable_of(h);
+    const int32_t plain = pooled_plain_size(block);
+    return plain >= 0 ? plain : slot_usable(page_of_slot(slot_header(block))->pool);
 }
 
 btk_memmgr* p_memmgr_of_block(const void* block) {

@@ -106,6 +106,13 @@ void fill_arrays(bool slim);
 
 // The pooled style's getmem_size, for the pooled array operations to call without the table.
 int32_t pooled_getmem_size(const void* block);
+// The pooled style's usable size of a plain block, read from the size word just before it so that the
+// common array operations make no call; -1 for a pool slot (kind byte "s"), whose size its pool holds.
+inline int32_t pooled_plain_size(const void* block) {
+    uint32_t word;
+    __builtin_memcpy(&word, static_cast<const char*>(block) - sizeof word, sizeof word);
+    return (word & 0xFF) == 's' ? -1 : static_cast<int32_t>(word & ~7u);
+}
 
 // Memory checks switched on by the run modes (memmgr_set_checks).
 bool checks_on();

@@ -60,26 +60,27 @@ int64_t capacity_bytes(const XarHeader* h) {
     return static_cast<int64_t>(getmem_size(h)) - static_cast<int64_t>(sizeof(XarHeader));
 }
 
-// The pooled style fills the table's getmem_size with its own: appends ask it directly.
+// The pooled style fills the table's getmem_size with its own: a plain block's size is read in place,
+// only a pool slot's is asked.
 int64_t pooled_capacity_bytes(const XarHeader* h) {
-    return static_cast<int64_t>(pooled_getmem_size(h)) - static_cast<int64_t>(sizeof(XarHeader));
+    const int32_t plain = pooled_plain_size(h);
+    return static_cast<int64_t>(plain >= 0 ? plain : pooled_getmem_size(h)) -
+           static_cast<int64_t>(sizeof(XarHeader));
 }
 
 int32_t max_count(int32_t elem_size) {
     return elem_size <= 0 ? 0 : static_cast<int32_t>(kMaxBytes / elem_size);
 }
 
-// Most appends copy one small element: a fixed-size copy the compiler does inline.
-void copy_elements(char* to, const char* from, size_t bytes) {
+// Most appends copy one small element: a fixed-size copy the compiler does inline. Returns `to`.
+void* copy_elements(char* to, const char* from, size_t bytes) {
     switch (bytes) {
     case 4:
-        std::memcpy(to, from, 4);
-        break;
+        return std::memcpy(to, from, 4);
     case 8:
-        std::memcpy(to, from, 8);
-        break;
+        return std::memcpy(to, from, 8);
     default:
-        std::memcpy(to, from, bytes);
+        return std::memcpy(to, from, bytes);
     }
 }
 
@@ -222,7 +223,9 @@ template <bool Slim> void* x_last(void* array) {
     return h->count == 0 ? nullptr : elems(data) + static_cast<int64_t>(h->count - 1) * h->elem_size;
 }
 
-template <bool Slim> void* x_append(void* array, int32_t n, const void* source) {
+// Every append but the pooled style's common one: into a slot, past the capacity, from inside the array,
+// the token and the misuse checks.
+template <bool Slim> [[gnu::noinline]] void* append(void* array, int32_t n, const void* source) {
     void* data = array != nullptr ? value(array) : nullptr;
     if (data == nullptr) {
         misuse("xar_append", "invalid xar");
@@ -240,18 +243,8 @@ template <bool Slim> void* x_append(void* array, int32_t n, const void* source) 
     XarHeader* h = marked(data, "xar_append");
     const size_t bytes = static_cast<size_t>(n) * h->elem_size;
     const char* src = static_cast<const char*>(source);
-    char* used_end = elems(data) + static_cast<int64_t>(h->count) * h->elem_size;
-    const bool inside = src != nullptr && src >= elems(data) && src < used_end;
-    // The common case: room already reserved and a source outside the array.
-    const int64_t new_count = static_cast<int64_t>(h->count) + n;
-    if (!Slim && !inside && n > 0 && new_count <= kMaxExtendCount &&
-        new_count * h->elem_size <= pooled_capacity_bytes(h)) {
-        h->count = static_cast<int32_t>(new_count);
-        if (src != nullptr) {
-            copy_elements(used_end, src, bytes);
-        }
-        return used_end;
-    }
+    const bool inside = src != nullptr && src >= elems(data) &&
+                        src < elems(data) + static_cast<int64_t>(h->count) * h->elem_size;
     void* saved = nullptr;
     if (inside) {
         memmgr_info("xar_append", "don't ask for trouble, use xar_replicate");
@@ -272,6 +265,34 @@ template <bool Slim> void* x_append(void* array, int32_t n, const void* source) 
         freemem(saved);
     }
     return first;
+}
+
+// The pooled style's common append, one element into a plain block with room left from a source outside
+// the array, makes no call: the capacity comes from the block's size word and the spare bytes are
+// already zero.
+template <bool Slim> void* x_append(void* array, int32_t n, const void* source) {
+    if constexpr (!Slim) {
+        char* data = array != nullptr ? static_cast<char*>(value(array)) : nullptr;
+        // The marker first: only an array's block has a size word to read.
+        if (n == 1 && data != nullptr && header(data)->marker == kMarker) {
+            XarHeader* h = header(data);
+            const int32_t count = h->count;
+            const int64_t elem_size = h->elem_size;
+            const int64_t used = count * elem_size;
+            // One unsigned compare puts NULL and every address outside the used part on the far side.
+            const bool outside = reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >=
+                                 static_cast<uintptr_t>(used);
+            if (used + elem_size + static_cast<int64_t>(sizeof(XarHeader)) <= pooled_plain_size(h) &&
+                count < kMaxExtendCount && outside) {
+                h->count = count + 1;
+                char* at = data + used;
+                return source != nullptr ? copy_elements(at, static_cast<const char*>(source),
+                                                         static_cast<size_t>(elem_size))
+                                         : at;
+            }
+        }
+    }
+    return append<Slim>(array, n, source);
 }
 
 template <bool Slim> void x_free(void* array) {

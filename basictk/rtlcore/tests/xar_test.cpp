@@ -77,6 +77,113 @@ TEST(Xar, AppendFromInsideTheArrayCopiesTheOldElements) {
     xar_free(&a);
 }
 
+// One-element appends of every element size and source, into room left and across a growth: the new
+// element sits after the old ones, holds the source's bytes (zeros for NULL, the old bytes for a source
+// inside the used part), and the spare bytes stay zero.
+void AppendOneOfEverySource(const char* where) {
+    enum class Source { kNull, kOutside, kFirstElement, kLastElement, kJustPastTheCount };
+    struct Case {
+        int32_t elem_size;
+        Source source;
+        bool inside;
+    };
+    const Case cases[] = {
+        {4, Source::kNull, false},
+        {4, Source::kOutside, false},
+        {4, Source::kFirstElement, true},
+        {4, Source::kLastElement, true},
+        {4, Source::kJustPastTheCount, false},
+        {8, Source::kOutside, false},
+        {8, Source::kLastElement, true},
+        {1, Source::kOutside, false},
+        {3, Source::kOutside, false},
+        {3, Source::kLastElement, true},
+        {12, Source::kNull, false},
+        {12, Source::kFirstElement, true},
+        {40, Source::kOutside, false},
+        {40, Source::kJustPastTheCount, false},
+    };
+    for (const Case& c : cases) {
+        const size_t size = static_cast<size_t>(c.elem_size);
+        for (int32_t before = 1; before <= 24; ++before) {
+            SCOPED_TRACE(testing::Message() << where << ", element size " << c.elem_size << ", source "
+                                            << static_cast<int>(c.source) << ", " << before << " before");
+            char* a = static_cast<char*>(xar_alloc(0, c.elem_size, 8));
+            for (int32_t i = 0; i < before; ++i) {
+                std::vector<char> item(size, static_cast<char>(i + 1));
+                xar_append(&a, 1, item.data());
+            }
+            std::vector<char> outside(size, 'o');
+            const char* source = nullptr;
+            switch (c.source) {
+            case Source::kNull:
+                break;
+            case Source::kOutside:
+                source = outside.data();
+                break;
+            case Source::kFirstElement:
+                source = a;
+                break;
+            case Source::kLastElement:
+                source = a + (before - 1) * c.elem_size;
+                break;
+            case Source::kJustPastTheCount:
+                source = xar_reserved_size(&a) > before ? a + before * c.elem_size : outside.data();
+                break;
+            }
+            const std::vector<char> expected =
+                source != nullptr ? std::vector<char>(source, source + size) : std::vector<char>(size, 0);
+            testing::internal::CaptureStdout();
+            char* at = static_cast<char*>(xar_append(&a, 1, source));
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(out.find("don't ask for trouble") != std::string::npos, c.inside);
+            ASSERT_EQ(at, a + before * c.elem_size);
+            EXPECT_EQ(std::vector<char>(at, at + size), expected);
+            EXPECT_EQ(xar_count(&a), before + 1);
+            EXPECT_EQ(a[0], 1);
+            EXPECT_EQ(xar_check(&a), 0);
+            xar_free(&a);
+        }
+    }
+}
+
+TEST(Xar, AppendOfOneElementFromEverySource) {
+    AppendOneOfEverySource("plain blocks");
+}
+
+// Arrays in small-block slots: the slot's header is no size word, so an append must ask the slot's
+// pool for its capacity, fill it where it stands and move only beyond it, leaving the next slot alone.
+TEST(Xar, AppendInSmallBlockSlotsStaysWithinTheSlot) {
+    if (slim()) {
+        GTEST_SKIP() << "the slim style has no small-block slots";
+    }
+    struct SmallBlocksOn {
+        SmallBlocksOn() { memmgr_small_blocks(1, nullptr); }
+        ~SmallBlocksOn() { memmgr_small_blocks(0, nullptr); }
+    } on;
+    AppendOneOfEverySource("small-block slots");
+    int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, 8));
+    auto* neighbour = static_cast<unsigned char*>(getmem(12));
+    std::memset(neighbour, 0xA5, 12);
+    const int32_t room = xar_reserved_size(&a);
+    ASSERT_GE(room, 2);
+    int32_t* const first = a;
+    for (int32_t i = 0; i < room; ++i) {
+        xar_append(&a, 1, &i);
+        ASSERT_EQ(a, first) << "moved at " << i + 1 << " of " << room;
+    }
+    const int32_t past = room;
+    xar_append(&a, 1, &past);
+    EXPECT_NE(a, first);
+    for (int32_t i = 0; i <= room; ++i) {
+        EXPECT_EQ(a[i], i);
+    }
+    EXPECT_EQ(xar_check(&a), 0);
+    EXPECT_EQ(std::vector<unsigned char>(neighbour, neighbour + 12), std::vector<unsigned char>(12, 0xA5));
+    freemem(neighbour);
+    xar_free(&a);
+}
+
 TEST(Xar, ResizeWithCheckRefusesCountsAboveTheLimit) {
     double* a = static_cast<double*>(xar_alloc(3, 8, 1));
     EXPECT_EQ(xar_resize_w_check(&a, 255999), BTK_E_OVERFLOW);
@@ -284,6 +391,20 @@ const MisuseCase kMisuse[] = {
          xar_append(&a, 1, nullptr);
      },
      "xar_append:  invalid xar"},
+    {"append to an unmarked header",
+     [] {
+         char* block = static_cast<char*>(getmem(64));
+         void* a = block + 8;
+         int32_t one = 1;
+         xar_append(&a, 1, &one);
+     },
+     "xar_append:  invalid xar"},
+    {"negative append",
+     [] {
+         void* a = xar_alloc(1, 4, 1);
+         xar_append(&a, -1, nullptr);
+     },
+     "xar_append:  invalid request"},
     {"negative extension",
      [] {
          void* a = xar_alloc(1, 4, 1);
