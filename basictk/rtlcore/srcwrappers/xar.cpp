@@ -134,15 +134,15 @@ template <bool Slim> void* x_memmgr_alloc(btk_memmgr* mgr, int32_t count, int32_
     return alloc_in<Slim>(mgr, count, elem_size, growth);
 }
 
-// The grown capacity in bytes by the array's growth parameter, which a small value also advances.
-int64_t grown_capacity(XarHeader* h, int64_t capacity) {
-    const int g = h->growth;
+// The grown capacity in bytes by the growth parameter, which a small value also advances.
+int64_t grown_capacity(uint8_t& growth, int64_t capacity, int64_t elem_size) {
+    const int g = growth;
     if (g >= 128) {
         return capacity + (capacity >> (g - 128));
     }
     int next = g + g / 8 + 1;
-    h->growth = static_cast<uint8_t>(next >= 128 ? 131 : next);
-    return capacity + static_cast<int64_t>(g) * h->elem_size;
+    growth = static_cast<uint8_t>(next >= 128 ? 131 : next);
+    return capacity + g * elem_size;
 }
 
 // Makes room for n more elements; the array and the caller's pointer stay as they were on failure.
@@ -176,15 +176,19 @@ template <bool Slim> void* extend(void* array, int32_t n, const char* label) {
     const int64_t elem_size = h->elem_size;
     const int64_t new_bytes = new_count * elem_size;
     const int32_t old_count = h->count;
-    if (!Slim && new_bytes <= pooled_capacity_bytes(h)) {
+    const int64_t capacity = Slim ? 0 : pooled_capacity_bytes(h);
+    if (!Slim && new_bytes <= capacity) {
         h->count = static_cast<int32_t>(new_count);
         return elems(data) + old_count * elem_size;
     }
     int64_t request = new_bytes;
+    // The header takes the advanced parameter only once the block grew.
+    uint8_t growth = h->growth;
     if (!Slim) {
-        const int64_t grown = grown_capacity(h, pooled_capacity_bytes(h));
+        const int64_t grown = grown_capacity(growth, capacity, elem_size);
         if (grown > new_bytes) {
-            request = grown / elem_size * elem_size;
+            // Below 2^32 (twice a 31-bit capacity at most): the cheaper 32-bit division does.
+            request = grown - static_cast<uint32_t>(grown) % static_cast<uint32_t>(elem_size);
         }
     }
     request += static_cast<int64_t>(sizeof(XarHeader));
@@ -206,6 +210,7 @@ template <bool Slim> void* extend(void* array, int32_t n, const char* label) {
     }
     h = static_cast<XarHeader*>(block);
     h->count = static_cast<int32_t>(new_count);
+    h->growth = growth;
     ref(array) = h + 1;
     return elems(h + 1) + old_count * elem_size;
 }

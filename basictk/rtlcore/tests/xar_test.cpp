@@ -481,6 +481,10 @@ TEST(XarDeath, CountTimesSizeDoesNotWrapIntoAShortBlock) {
     EXPECT_EQ(xar_extend(&small, 65536), nullptr);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(xar_count(&small), 1);
+    // A growth that failed leaves the whole header as it was, its growth parameter too.
+    int32_t growth = 0;
+    xar_params(&small, nullptr, &growth, nullptr, nullptr);
+    EXPECT_EQ(growth, 1);
     xar_free(&small);
 }
 
