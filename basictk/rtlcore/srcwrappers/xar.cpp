@@ -281,15 +281,16 @@ template <bool Slim> void* x_append(void* array, int32_t n, const void* source) 
         // The marker first: only an array's block has a size word to read.
         if (n == 1 && data != nullptr && header(data)->marker == kMarker) {
             XarHeader* h = header(data);
-            const int32_t count = h->count;
-            const int64_t elem_size = h->elem_size;
-            const int64_t used = count * elem_size;
-            // One unsigned compare puts NULL and every address outside the used part on the far side.
-            const bool outside = reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >=
-                                 static_cast<uintptr_t>(used);
-            if (used + elem_size + static_cast<int64_t>(sizeof(XarHeader)) <= pooled_plain_size(h) &&
-                count < kMaxExtendCount && outside) {
-                h->count = count + 1;
+            // Unsigned: a negative count fails the limit, NULL and every address outside the used part
+            // lie at or beyond the used bytes from the first element.
+            const uint32_t count = static_cast<uint32_t>(h->count);
+            const uint64_t elem_size = h->elem_size;
+            const uint64_t used = count * elem_size;
+            const int32_t usable = pooled_plain_size(h);
+            if (usable >= 0 && used + elem_size + sizeof(XarHeader) <= static_cast<uint64_t>(usable) &&
+                count < kMaxExtendCount &&
+                reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
+                h->count = static_cast<int32_t>(count + 1);
                 char* at = data + used;
                 return source != nullptr ? copy_elements(at, static_cast<const char*>(source),
                                                          static_cast<size_t>(elem_size))
