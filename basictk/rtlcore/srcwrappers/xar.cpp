@@ -145,6 +145,15 @@ int64_t grown_capacity(uint8_t& growth, int64_t capacity, int64_t elem_size) {
     return capacity + g * elem_size;
 }
 
+// Bytes rounded down to whole elements. A mask for the usual power-of-two sizes; otherwise the bytes stay
+// below 2^32 (at most twice a 31-bit capacity), so a 32-bit division does.
+int64_t whole_elements(int64_t bytes, int64_t elem_size) {
+    if ((elem_size & (elem_size - 1)) == 0) {
+        return bytes & ~(elem_size - 1);
+    }
+    return bytes - static_cast<uint32_t>(bytes) % static_cast<uint32_t>(elem_size);
+}
+
 // Makes room for n more elements; the array and the caller's pointer stay as they were on failure.
 template <bool Slim> void* extend(void* array, int32_t n, const char* label) {
     if (n < 0) {
@@ -187,8 +196,7 @@ template <bool Slim> void* extend(void* array, int32_t n, const char* label) {
     if (!Slim) {
         const int64_t grown = grown_capacity(growth, capacity, elem_size);
         if (grown > new_bytes) {
-            // Below 2^32 (twice a 31-bit capacity at most): the cheaper 32-bit division does.
-            request = grown - static_cast<uint32_t>(grown) % static_cast<uint32_t>(elem_size);
+            request = whole_elements(grown, elem_size);
         }
     }
     request += static_cast<int64_t>(sizeof(XarHeader));

@@ -258,34 +258,35 @@ TEST(Xar, GrowthParameterIsStoredWithinItsRange) {
     xar_free(&one);
 }
 
-// Capacities in elements after each growth of an array of 4-byte elements that starts with room for
-// one: blocks round up to 8 bytes; a parameter below 128 adds that many elements and then grows, one of
-// 128 or more adds the capacity shifted right by (parameter - 128). Spare bytes stay zero throughout.
+// Capacities in elements after each growth of an array that starts with room for one: blocks round up
+// to 8 bytes; a parameter below 128 adds that many elements and then grows, one of 128 or more adds the
+// capacity shifted right by (parameter - 128); a grown capacity is cut to whole elements (12-byte
+// elements: 16 + 8 x 12 = 112 bytes hold 9). Spare bytes stay zero throughout.
 TEST(Xar, GrowsByItsGrowthParameter) {
     if (slim()) {
         GTEST_SKIP() << "the slim style grows exactly";
     }
     struct Case {
+        int32_t elem_size;
         int32_t growth;
         std::vector<int32_t> capacities;
     };
     const Case cases[] = {
-        {8, {2, 10, 20, 32, 46, 62}},
-        {1, {2, 4, 6, 10, 14, 20}},
-        {128, {2, 4, 8, 16, 32, 64}},
-        {129, {2, 4, 6, 10, 16, 24}},
+        {4, 8, {2, 10, 20, 32, 46, 62}}, {4, 1, {2, 4, 6, 10, 14, 20}}, {4, 128, {2, 4, 8, 16, 32, 64}},
+        {4, 129, {2, 4, 6, 10, 16, 24}}, {12, 8, {1, 9, 19, 31, 45}},
     };
     for (const Case& c : cases) {
-        int32_t* a = static_cast<int32_t*>(xar_alloc(0, 4, c.growth));
+        char* a = static_cast<char*>(xar_alloc(0, c.elem_size, c.growth));
         std::vector<int32_t> seen{xar_reserved_size(&a)};
         for (int32_t i = 0; seen.size() < c.capacities.size(); ++i) {
-            xar_append(&a, 1, &i);
+            const std::vector<char> item(static_cast<size_t>(c.elem_size), static_cast<char>(i + 1));
+            xar_append(&a, 1, item.data());
             ASSERT_EQ(xar_check(&a), 0) << "growth " << c.growth << ", count " << i + 1;
             if (xar_reserved_size(&a) != seen.back()) {
                 seen.push_back(xar_reserved_size(&a));
             }
         }
-        EXPECT_EQ(seen, c.capacities) << "growth " << c.growth;
+        EXPECT_EQ(seen, c.capacities) << "element size " << c.elem_size << ", growth " << c.growth;
         xar_shrink(&a, xar_count(&a) / 2);
         EXPECT_EQ(xar_check(&a), 0) << "growth " << c.growth;
         xar_free(&a);
