@@ -238,7 +238,7 @@ template <bool Slim> void* x_last(void* array) {
 
 // Every append but the pooled style's common one: into a slot, past the capacity, from inside the array,
 // the token and the misuse checks.
-template <bool Slim> [[gnu::noinline]] void* append(void* array, int32_t n, const void* source) {
+template <bool Slim> [[gnu::noinline]] void* general_append(void* array, int32_t n, const void* source) {
     void* data = array != nullptr ? value(array) : nullptr;
     if (data == nullptr) {
         misuse("xar_append", "invalid xar");
@@ -306,7 +306,7 @@ template <bool Slim> void* x_append(void* array, int32_t n, const void* source) 
             }
         }
     }
-    return append<Slim>(array, n, source);
+    return general_append<Slim>(array, n, source);
 }
 
 template <bool Slim> void x_free(void* array) {
