@@ -111,7 +111,7 @@ int32_t pooled_getmem_size(const void* block);
 inline int32_t pooled_plain_size(const void* block) {
     uint32_t word;
     __builtin_memcpy(&word, static_cast<const char*>(block) - sizeof word, sizeof word);
-    return (word & 0xFF) == 's' ? -1 : static_cast<int32_t>(word & ~7u);
+    return (word & 0xFF) == 's' ? -1 : static_cast<int32_t>(word & 0x7FFFFFF8u);
 }
 
 // Memory checks switched on by the run modes (memmgr_set_checks).
