@@ -108,6 +108,7 @@ void fill_arrays(bool slim);
 int32_t pooled_getmem_size(const void* block);
 // The pooled style's usable size of a plain block, read from the size word just before it so that the
 // common array operations make no call; -1 for a pool slot (kind byte "s"), whose size its pool holds.
+// Usable sizes stay below 2^31, so the size is never negative.
 inline int32_t pooled_plain_size(const void* block) {
     uint32_t word;
     __builtin_memcpy(&word, static_cast<const char*>(block) - sizeof word, sizeof word);
