@@ -732,9 +732,12 @@ int32_t pool_count_setting() {
             n = static_cast<int32_t>(parsed);
         }
     }
-    const int32_t cores = btk_num_processor_cores();
-    if (cores >= 2 && n > cores) {
-        n = cores;
+    // Two pools never exceed a machine of two or more cores, so the topology is read only for more.
+    if (n > 2) {
+        const int32_t cores = btk_num_processor_cores();
+        if (cores >= 2 && n > cores) {
+            n = cores;
+        }
     }
     return n;
 }
