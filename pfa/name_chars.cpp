@@ -324,7 +324,7 @@ int cat_dir_name_ext_vers(const char16_t* dir, int32_t loc_type, const char16_t*
         return 0;
     }
     if (version != 0) {
-        const std::string suffix = "." + std::to_string(version);
+        const std::string suffix = '.' + std::to_string(version);
         if (text.size() + suffix.size() < PFA_NAME_SIZE) {
             text += btk::u16::widen(suffix.c_str());
         }

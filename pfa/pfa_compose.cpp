@@ -82,11 +82,11 @@ int32_t pfa_get_full_name_low(pfa* file, char16_t* out, int lower, uint32_t sele
         return PFA_FAILED;
     }
     if ((selection & PFA_P_EXT) && !pfa_is_dir(file) && pfa_comp_len(file, PFA_C_EXT) > 0 &&
-        !Append(out, &at, u"." + ComposeComp(file, PFA_C_EXT), lower)) {
+        !Append(out, &at, u'.' + ComposeComp(file, PFA_C_EXT), lower)) {
         return PFA_FAILED;
     }
     if ((selection & PFA_P_REVISION) && pfa_comp_len(file, PFA_C_ITER) > 0) {
-        return Append(out, &at, u"|" + ComposeComp(file, PFA_C_ITER), false) ? PFA_OK : PFA_FAILED;
+        return Append(out, &at, u'|' + ComposeComp(file, PFA_C_ITER), false) ? PFA_OK : PFA_FAILED;
     }
     if ((selection & PFA_P_VERSION) && file->version != 0) {
         const std::u16string suffix = btk::u16::widen(("." + std::to_string(file->version)).c_str());

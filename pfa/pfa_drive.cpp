@@ -6,11 +6,13 @@
 #include "pfa/pfafs.h"
 #include "pfa/reg_dword.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string_view>
 #include <strings.h>
 
 namespace {
@@ -52,26 +54,47 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+// The blank-separated words of one line, as stream extraction would split them.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (true) {
+        at = line.find_first_not_of(" \t\r\v\f", at);
+        if (at == std::string_view::npos) {
+            return words;
+        }
+        const size_t end = std::min(line.find_first_of(" \t\r\v\f", at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+}
+
+// The table is read whole and split by hand: a stream per line cost more than the rest of the look-up.
 std::vector<pfa_mount> ReadMounts() {
     const char* file = btk_getenv("PFA_MOUNTINFO");
-    std::ifstream in(file && *file ? file : "/proc/self/mountinfo");
+    std::ifstream in(file && *file ? file : "/proc/self/mountinfo", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<pfa_mount> mounts;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, devno, root, point, word;
-        if (!(fields >> id >> parent >> devno >> root >> point)) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::vector<std::string_view> words = Words(std::string_view(text).substr(start, end - start));
+        start = end + 1;
+        // id, parent, device, root, mount point, optional fields up to "-", then type and source.
+        if (words.size() < 5) {
             continue;
         }
-        while (fields >> word && word != "-") {
+        size_t dash = 5;
+        while (dash < words.size() && words[dash] != "-") {
+            ++dash;
+        }
+        if (dash + 2 >= words.size()) {
+            continue;
         }
         pfa_mount m;
-        if (!(fields >> m.fs_type >> m.source)) {
-            continue;
-        }
-        m.mount_point = Unescape(point);
-        m.source = Unescape(m.source);
-        std::sscanf(devno.c_str(), "%u:%u", &m.major, &m.minor);
+        m.fs_type = words[dash + 1];
+        m.mount_point = Unescape(std::string(words[4]));
+        m.source = Unescape(std::string(words[dash + 2]));
+        std::sscanf(std::string(words[2]).c_str(), "%u:%u", &m.major, &m.minor);
         mounts.push_back(m);
     }
     return mounts;

@@ -400,6 +400,52 @@ TEST(PfaDrives, DrivesListHonoursNoDrives) {
     unsetenv("PFA_DRIVES");
 }
 
+TEST(PfaDrives, MountTableLinesAsTheKernelWritesThem) {
+    const std::string table = Cwd() + "/mountinfo-lines";
+    FILE* f = std::fopen(table.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+               // optional fields before the separator, a CRLF ending
+               "2 1 0:50 / /mnt/opt rw shared:1 master:2 - nfs4 srv:/export rw\r\n"
+               // blanks escaped as octal
+               "3 1 0:51 / /mnt/with\\040space rw - cifs //srv/a\\040b rw\n"
+               // no separator; no source; too few fields: not mounts
+               "4 1 0:52 / /mnt/broken rw ext4 /dev/sdb1\n"
+               "5 1 0:53 / /mnt/short - ext4\n"
+               "6 1\n"
+               "\n"
+               // tabs between the words, no line end at the end of the table
+               "7 1 259:3 / /mnt/tabs\trw\t-\txfs /dev/nvme0n1p3 rw",
+               f);
+    std::fclose(f);
+    setenv("PFA_MOUNTINFO", table.c_str(), 1);
+    struct Case {
+        const char* path;
+        const char* mount_point;
+        const char* fs_type;
+        const char* source;
+        unsigned major, minor;
+    };
+    const Case cases[] = {
+        {"/mnt/opt/x", "/mnt/opt", "nfs4", "srv:/export", 0, 50},
+        {"/mnt/with space/f", "/mnt/with space", "cifs", "//srv/a b", 0, 51},
+        {"/mnt/broken/f", "/", "ext4", "/dev/sda1", 8, 1},
+        {"/mnt/short/f", "/", "ext4", "/dev/sda1", 8, 1},
+        {"/mnt/tabs/f", "/mnt/tabs", "xfs", "/dev/nvme0n1p3", 259, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        pfa_mount mount;
+        ASSERT_TRUE(pfa_mount_of(c.path, &mount));
+        EXPECT_EQ(mount.mount_point, c.mount_point);
+        EXPECT_EQ(mount.fs_type, c.fs_type);
+        EXPECT_EQ(mount.source, c.source);
+        EXPECT_EQ(mount.major, c.major);
+        EXPECT_EQ(mount.minor, c.minor);
+    }
+    unsetenv("PFA_MOUNTINFO");
+}
+
 TEST(PfaDrives, KindsFromTheMountTable) {
     const std::string root = MakeTree("mounts", {"share/", "ram/", "cd/", "disk/"});
     const std::string table = Cwd() + "/mountinfo";

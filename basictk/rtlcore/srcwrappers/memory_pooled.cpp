@@ -79,7 +79,9 @@ struct SlotPage {
     uint16_t first_free;
     uint16_t in_use;
     uint16_t marker;
-    uint16_t reserved;
+    // Slots from this position on were never given out and their headers are not written yet: the free
+    // list ends there, so a fresh page touches only the slots it hands out.
+    uint16_t fresh;
 };
 static_assert(sizeof(SlotPage) == 32);
 
@@ -251,23 +253,30 @@ btk_memmgr* counting_manager(const btk_pool* pool) {
     return pool->manager != nullptr ? pool->manager : shared_manager();
 }
 
+int32_t slots_end(const btk_pool* pool) {
+    const int32_t slots = (pool->page_bytes - kSlotsStart) / pool->stride;
+    return kSlotsStart / 8 + slots * (pool->stride / 8);
+}
+
 void format_page(btk_pool* pool, SlotPage* page) {
     page->pool = pool;
     page->prev = nullptr;
     page->next = nullptr;
     page->in_use = 0;
     page->marker = kPageMarker;
-    const int32_t slots = (pool->page_bytes - kSlotsStart) / pool->stride;
-    const int32_t step = pool->stride / 8;
-    int32_t position = kSlotsStart / 8;
-    page->first_free = static_cast<uint16_t>(position);
-    for (int32_t i = 0; i < slots; ++i, position += step) {
-        SlotHeader* h = slot_at(page, position);
-        h->tag = 0;
-        h->state = kSlotFree;
-        h->reserved = 0;
-        h->index = static_cast<uint16_t>(i + 1 < slots ? position + step : 0);
+    page->first_free = static_cast<uint16_t>(kSlotsStart / 8);
+    page->fresh = page->first_free;
+}
+
+// The free slot at the head of the page's list leaves it; a slot at the fresh mark moves the mark on.
+void unlink_first_free(const btk_pool* pool, SlotPage* page, SlotHeader* h) {
+    if (page->first_free != page->fresh) {
+        page->first_free = h->index;
+        return;
     }
+    const int32_t next = page->fresh + pool->stride / 8;
+    page->fresh = static_cast<uint16_t>(next);
+    page->first_free = static_cast<uint16_t>(next < slots_end(pool) ? next : 0);
 }
 
 void unlink_page(btk_pool* pool, SlotPage* page) {
@@ -334,7 +343,7 @@ void* slot_take(btk_pool* pool, bool shared_counters) {
     }
     const int32_t position = page->first_free;
     SlotHeader* h = slot_at(page, position);
-    page->first_free = h->index;
+    unlink_first_free(pool, page, h);
     h->state = kSlotKind;
     h->index = static_cast<uint16_t>(position);
     h->tag = 0;
@@ -862,22 +871,23 @@ void* p_relocmem(void* block, int32_t n) {
 // Walks one size-class pool; stops the process at the first damage it finds.
 void check_pool(const btk_pool* pool) {
     int32_t linked = 0;
-    const int32_t end = pool->page_bytes / 8;
+    const int32_t start = kSlotsStart / 8;
     const int32_t step = pool->stride / 8;
     for (SlotPage* page = pool->first; page != nullptr; page = page->next) {
         ++linked;
-        const int32_t slots = (pool->page_bytes - kSlotsStart) / pool->stride;
-        for (int32_t i = 0, position = kSlotsStart / 8; i < slots; ++i, position += step) {
+        // Only the slots below the fresh mark were ever given out.
+        const int32_t end = std::min<int32_t>(page->fresh, slots_end(pool));
+        for (int32_t position = start; position < end; position += step) {
             const SlotHeader* h = slot_at(page, position);
             if (h->state != kSlotKind && h->state != kSlotFree) {
                 memmgr_info("memmgr_pool_visit_slots", "invalid password found in slot %d", position);
                 std::abort();
             }
         }
-        int32_t guard = slots;
-        for (int32_t position = page->first_free; position != 0; position = slot_at(page, position)->index) {
-            if (position < kSlotsStart / 8 || position >= end || (position - kSlotsStart / 8) % step != 0 ||
-                guard-- == 0) {
+        int32_t guard = (end - start) / step;
+        for (int32_t position = page->first_free; position != 0 && position != page->fresh;
+             position = slot_at(page, position)->index) {
+            if (position < start || position >= end || (position - start) % step != 0 || guard-- == 0) {
                 memmgr_info("memmgr_pool_visit_slots", "invalid slot id %d found in free slot", position);
                 std::abort();
             }
@@ -886,7 +896,7 @@ void check_pool(const btk_pool* pool) {
                 std::abort();
             }
         }
-        for (int32_t i = 0, position = kSlotsStart / 8; i < slots; ++i, position += step) {
+        for (int32_t position = start; position < end; position += step) {
             const SlotHeader* h = slot_at(page, position);
             if (h->state == kSlotKind && h->index != position) {
                 memmgr_info("pool slot_statistics", "invalid slot id %d found in used slot %d", h->index,

@@ -35,6 +35,10 @@ constinit btkRtlContext* g_context = nullptr;
 constinit int32_t g_page_size = 0;
 constinit std::atomic<int32_t> g_cores{-1};
 constinit std::atomic<int32_t> g_threads{-1};
+// The two machine settings as read once (-1 when unset); kNotRead until then.
+constexpr int32_t kNotRead = -2;
+constinit std::atomic<int32_t> g_cores_setting{kNotRead};
+constinit std::atomic<int32_t> g_threads_setting{kNotRead};
 
 // The private heap's handle: glibc's allocator serves every heap, the handle names it for the records.
 struct PrivateHeap {
@@ -84,9 +88,20 @@ int32_t count_cores() {
     return online > 0 ? static_cast<int32_t>(online) : 1;
 }
 
+int32_t machine_setting(std::atomic<int32_t>& kept, const char* name) {
+    int32_t value = kept.load(std::memory_order_acquire);
+    if (value == kNotRead) {
+        value = positive_env(name);
+        kept.store(value, std::memory_order_release);
+    }
+    return value;
+}
+
+// The settings count as the start saw them; the processor topology is read only when first asked for.
 void measure_machine() {
     g_page_size = static_cast<int32_t>(sysconf(_SC_PAGESIZE));
-    btk_num_processor_cores();
+    machine_setting(g_cores_setting, "R_NUM_PROCESSOR_CORES");
+    machine_setting(g_threads_setting, "R_NUM_CPU_THREADS");
 }
 
 int32_t heap_pool_size_setting() {
@@ -351,7 +366,6 @@ int32_t btk_rtl_init() {
     measure_machine();
     set_up_system_allocator();
     set_up_heap_pool();
-    btk_num_cpu_threads();
 
     auto* root = static_cast<btkRtlContext*>(btk_env_record_get("LIBS_CTX"));
     if (root != nullptr && (root->kind != kContextKind || root->version >= 2 || root->self != root)) {
@@ -588,7 +602,7 @@ void btk_traceback_done() {
 int32_t btk_num_processor_cores() {
     int32_t cores = g_cores.load(std::memory_order_acquire);
     if (cores < 0) {
-        cores = positive_env("R_NUM_PROCESSOR_CORES");
+        cores = machine_setting(g_cores_setting, "R_NUM_PROCESSOR_CORES");
         if (cores < 0) {
             cores = count_cores();
         }
@@ -600,7 +614,7 @@ int32_t btk_num_processor_cores() {
 int32_t btk_num_cpu_threads() {
     int32_t threads = g_threads.load(std::memory_order_acquire);
     if (threads < 0) {
-        threads = positive_env("R_NUM_CPU_THREADS");
+        threads = machine_setting(g_threads_setting, "R_NUM_CPU_THREADS");
         if (threads < 0) {
             const long online = sysconf(_SC_NPROCESSORS_ONLN);
             threads = online > 0 ? static_cast<int32_t>(online) : 1;

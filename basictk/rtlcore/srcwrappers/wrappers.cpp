@@ -1069,10 +1069,9 @@ int32_t btk_rtl_wrappers_init() {
 
 namespace {
 
+// Runs once per process, so the records are still as static storage starts them: zero, and untouched
+// until a slot is written.
 int32_t fill_table() {
-    std::memset(&g_builtin, 0, sizeof g_builtin);
-    std::memset(&g_base_record, 0, sizeof g_base_record);
-    std::memset(&g_override_record, 0, sizeof g_override_record);
     btk::wrappers::reset_conversion_slots();
     for_each_default([](int position, void* function) {
         g_current[position] = function;

@@ -349,10 +349,11 @@ WsFind* ws_open_find(const char* spec, WsEntry* first) {
         if (c == '\\')
             c = '/';
     }
+    // One-character assigns: g++ 12 reports a false overlap (-Wrestrict) for the literal forms at -O3.
     if (folder.empty())
-        folder = "/";
+        folder.assign(1, '/');
     if (pattern == "*.*" || pattern.empty())
-        pattern = "*";
+        pattern.assign(1, '*');
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return nullptr;

@@ -11,3 +11,4 @@ ulmar_test(NAME rtlcore_modules SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/module
 add_dependencies(rtlcore_modules rtlcore_test_module_a rtlcore_test_module_b)
 ulmar_test(NAME rtlcore_new_hooks_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/new_hooks_test.cpp
   $<TARGET_OBJECTS:rtlcore_new_hooks> LIBS rtlcore)
+ulmar_test(NAME rtlcore_machine SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/machine_test.cpp LIBS rtlcore)

@@ -288,6 +288,32 @@ TEST(SlotPools, GiveZeroedSlotsAndResetToOnePage) {
     }
 }
 
+TEST(SlotPools, HandOutEverySlotOfAPageOnceBeforeTheNextPage) {
+    // 40-byte slots have a 48-byte stride: a 512-byte chunk holds ten of them.
+    constexpr int kSlots = 10;
+    constexpr ptrdiff_t kStride = 48;
+    btk_pool* pool = pool_create(40, 512, 0);
+    ASSERT_NE(pool, nullptr);
+    std::vector<char*> page;
+    for (int i = 0; i < kSlots; ++i) {
+        page.push_back(static_cast<char*>(pool_getmem(pool)));
+        EXPECT_EQ(page[i] - page[0], i * kStride) << "fresh slots go in order";
+    }
+    pool_freemem(pool, page[3]);
+    pool_freemem(pool, page[7]);
+    EXPECT_EQ(pool_getmem(pool), page[7]);
+    EXPECT_EQ(pool_getmem(pool), page[3]);
+    auto* next = static_cast<char*>(pool_getmem(pool));
+    EXPECT_TRUE(next < page[0] || next > page[kSlots - 1]) << "a full page gives no slot twice";
+    // The freed slots of the second page come back before its never-used ones.
+    auto* after = static_cast<char*>(pool_getmem(pool));
+    EXPECT_EQ(after - next, kStride);
+    pool_freemem(pool, next);
+    EXPECT_EQ(pool_getmem(pool), next);
+    EXPECT_EQ(pool_getmem(pool), after + kStride);
+    pool_destroy(pool);
+}
+
 TEST(PooledMemoryDeath, PoolCheckFindsDamagedSlots) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {

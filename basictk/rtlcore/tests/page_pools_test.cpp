@@ -208,7 +208,8 @@ TEST_F(PagePools, ThreadsFreeEachOthersBlocks) {
     }
 }
 
-// Run with BTK_PVTPGM_NUM_POOLS and BTK_PVTPGM_ISOLATE_POOLS from the test's registration.
+// Run with BTK_PVTPGM_NUM_POOLS, R_NUM_PROCESSOR_CORES and BTK_PVTPGM_ISOLATE_POOLS from the test's
+// registration.
 TEST_F(PagePools, PublishesItsRecordsUnlessIsolated) {
     const char* isolate = std::getenv("BTK_PVTPGM_ISOLATE_POOLS");
     auto* pools = static_cast<intptr_t*>(btk_env_record_get("PVTPGM_PGPOOLS"));
@@ -225,6 +226,11 @@ TEST_F(PagePools, PublishesItsRecordsUnlessIsolated) {
     const char* count = std::getenv("BTK_PVTPGM_NUM_POOLS");
     if (count != nullptr && std::atoi(count) < 2) {
         EXPECT_EQ(pools[1], 2);
+    }
+    const char* cores = std::getenv("R_NUM_PROCESSOR_CORES");
+    if (count != nullptr && cores != nullptr && std::atoi(cores) >= 2 &&
+        std::atoi(count) > std::atoi(cores)) {
+        EXPECT_EQ(pools[1], std::atoi(cores)) << "no more pools than cores";
     }
     auto* buckets = static_cast<int64_t*>(btk_env_record_get("PVTPGM_BUCKETS"));
     ASSERT_NE(buckets, nullptr);
