@@ -68,6 +68,61 @@ uint64_t tail_word(const char16_t* unit, size_t count) {
     return word;
 }
 
+// Whether `length` units equal those stored as words from `stored`, which are followed by zeros up
+// to their next eight bytes.
+bool units_match(const uint64_t* stored, const char16_t* unit, size_t length) {
+    size_t k = 0;
+    for (; k + 4 <= length; k += 4, ++stored) {
+        uint64_t word;
+        std::memcpy(&word, unit + k, sizeof word);
+        if (word != *stored) {
+            return false;
+        }
+    }
+    return k == length || tail_word(unit + k, length - k) == *stored;
+}
+
+// A hash of units as they are spelled, eight bytes a step in two lanes.
+uint64_t spelling_hash(const char16_t* unit, size_t length) {
+    constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xC2B2AE3D27D4EB4Full;
+    uint64_t a = kBasis ^ length, b = kOdd1;
+    size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+        uint64_t words[2];
+        std::memcpy(words, unit + k, sizeof words);
+        a = (a ^ words[0]) * kOdd1;
+        b = (b ^ words[1]) * kOdd2;
+    }
+    if (k + 4 <= length) {
+        uint64_t word;
+        std::memcpy(&word, unit + k, sizeof word);
+        a = (a ^ word) * kOdd1;
+        k += 4;
+    }
+    b = (b ^ tail_word(unit + k, length - k)) * kOdd2;
+    uint64_t h = a ^ (b >> 32 | b << 32);
+    h ^= h >> 32;
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+}
+
+// At most two thirds full, so that a probe of a table mostly stays in one cache line.
+size_t table_capacity(size_t keys) {
+    size_t capacity = 16;
+    while (capacity < keys + keys / 2) {
+        capacity *= 2;
+    }
+    return capacity;
+}
+
+size_t units_in(const char16_t* key) {
+    size_t n = 0;
+    while (key[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
 // The identity of a key whose folded units are at hand, four units a step. Keys that compare equal
 // are either both folded or both not, so the two kinds of identity never meet.
 uint64_t folded_identity(const char16_t* unit, size_t length) {
@@ -210,6 +265,8 @@ void KeyIndex::drop() {
     records_.clear();
     buckets_.clear();
     prefixes_.clear();
+    spellings_.clear();
+    spelled_.clear();
     size_ = 0;
 }
 
@@ -244,17 +301,56 @@ bool KeyIndex::same(uint32_t record, const FoldedKey& query, const char16_t* bar
     if (r.length != query.length) {
         return false;
     }
-    // A record's units are followed by zeros up to its next eight bytes.
-    const uint64_t* stored = records_.data() + record + kRecordWords;
-    size_t k = 0;
-    for (; k + 4 <= query.length; k += 4, ++stored) {
-        uint64_t word;
-        std::memcpy(&word, query.unit + k, sizeof word);
-        if (word != *stored) {
-            return false;
+    return units_match(records_.data() + record + kRecordWords, query.unit, query.length);
+}
+
+KeyHit KeyIndex::spelled(const char16_t* bare, size_t length, uint64_t hash) const {
+    const size_t mask = spellings_.size() - 1;
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t at = hash & mask; spellings_[at].at != kNoKey; at = (at + 1) & mask) {
+        if (spellings_[at].tag != tag) {
+            continue;
+        }
+        const uint64_t* stored = spelled_.data() + spellings_[at].at;
+        Spelled s;
+        std::memcpy(&s, stored, sizeof s);
+        if (s.length == length && units_match(stored + kSpelledWords, bare, length)) {
+            return {s.key, s.text, s.letter};
         }
     }
-    return k == query.length || tail_word(query.unit + k, query.length - k) == *stored;
+    return {};
+}
+
+// Each stored spelling with what probing gives for it, which is what a lookup spelled so must give.
+void KeyIndex::spell(const std::vector<Slot>& db, size_t keys) {
+    const size_t capacity = table_capacity(keys);
+    spellings_.assign(capacity, Spelling{});
+    for (const Slot& slot : db) {
+        if (slot.key == nullptr) {
+            continue;
+        }
+        const char16_t* bare = strip_class(slot.key);
+        const size_t length = units_in(bare);
+        const uint64_t hash = spelling_hash(bare, length);
+        if (spelled(bare, length, hash).key != nullptr) {
+            continue;
+        }
+        FoldedKey query(bare);
+        const KeyHit found = reach(query, bare);
+        if (found.key == nullptr) {
+            continue;
+        }
+        const auto at = static_cast<uint32_t>(spelled_.size());
+        const Spelled s{found.key, found.text, found.letter, static_cast<uint32_t>(length)};
+        spelled_.resize(spelled_.size() + kSpelledWords + (length * sizeof(char16_t) + 7) / 8);
+        std::memcpy(spelled_.data() + at, &s, sizeof s);
+        std::memcpy(spelled_.data() + at + kSpelledWords, bare, length * sizeof(char16_t));
+        size_t place = hash & (capacity - 1);
+        while (spellings_[place].at != kNoKey) {
+            place = (place + 1) & (capacity - 1);
+        }
+        spellings_[place] = {static_cast<uint32_t>(hash >> 32), at};
+    }
 }
 
 namespace {
@@ -323,10 +419,6 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         words *= 2;
     }
     prefixes_.assign(words, 0);
-    struct Placed {
-        uint64_t identity;
-        uint32_t record;
-    };
     std::vector<Placed> identities;
     identities.reserve(keys);
     uint32_t rank = 0;
@@ -365,14 +457,14 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         identities.push_back({folded.identity(bare), record});
         ++rank;
     }
-    if (std::none_of(runs.begin(), runs.end(), [](uint32_t run) { return run > kShortRun; })) {
-        return;
+    if (std::any_of(runs.begin(), runs.end(), [](uint32_t run) { return run > kShortRun; })) {
+        place_buckets(identities, keys);
     }
-    // At most two thirds full, so that a probe of the table mostly stays in one cache line.
-    size_t capacity = 16;
-    while (capacity < keys + keys / 2) {
-        capacity *= 2;
-    }
+    spell(db, keys);
+}
+
+void KeyIndex::place_buckets(const std::vector<Placed>& identities, size_t keys) {
+    const size_t capacity = table_capacity(keys);
     buckets_.assign(capacity, Bucket{});
     for (const Placed& p : identities) {
         size_t at = p.identity & (capacity - 1);
@@ -401,6 +493,16 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     if (!may_hold(query)) {
         return {};
     }
+    // Folding stops at or before the end.
+    const size_t length = static_cast<size_t>(query.rest - bare) + units_in(query.rest);
+    if (const KeyHit found = spelled(bare, length, spelling_hash(bare, length)); found.key != nullptr) {
+        return found;
+    }
+    return reach(query, bare);
+}
+
+KeyHit KeyIndex::reach(FoldedKey& query, const char16_t* bare) const {
+    const size_t size = size_;
     query.finish();
     const uint32_t sum = query.folded ? query.sum : key_sum(bare);
     // The key hash takes a class prefix off once more: a key that still starts with one has its home

@@ -170,17 +170,26 @@ void WriteCatalogues(const char* folder, const std::string& name, const std::vec
 
 // Keys past the 128 letters and digits that a lookup folds inline, keys around the twelve letters
 // and digits that a miss is first turned away on, keys without letters or digits (compared unit for
-// unit), a placeholder and word keys in short runs, each looked up in other spellings and one unit
+// unit), a placeholder, word keys in short runs and two equal keys spelled differently (the first
+// is found, also for the second's own spelling), each looked up in other spellings and one unit
 // away, from a source and from a compiled catalogue.
 TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
     const std::string a127(127, 'a'), a128(128, 'a');
     const std::vector<msgtest::Keyed> stored = {
-        {Wide(a128), u"128"},           {Wide(a128 + "b"), u"129b"},
-        {Wide(a128 + "c"), u"129c"},    {Wide(a127 + "b"), u"127b"},
-        {u"--", u"two dashes"},         {u"-- -", u"dashes and a space"},
-        {u"%1", u"placeholder alone"},  {u"open %1 file", u"Open file"},
-        {u"hole table", u"Hole table"}, {u"hole tables", u"Hole tables"},
-        {u"abcdef ghijkl", u"12"},      {u"abcdef ghijklm", u"13"},
+        {Wide(a128), u"128"},
+        {Wide(a128 + "b"), u"129b"},
+        {Wide(a128 + "c"), u"129c"},
+        {Wide(a127 + "b"), u"127b"},
+        {u"--", u"two dashes"},
+        {u"-- -", u"dashes and a space"},
+        {u"%1", u"placeholder alone"},
+        {u"open %1 file", u"Open file"},
+        {u"hole table", u"Hole table"},
+        {u"hole tables", u"Hole tables"},
+        {u"abcdef ghijkl", u"12"},
+        {u"abcdef ghijklm", u"13"},
+        {u"Hole_Chart", u"first chart"},
+        {u"hole chart", u"second chart"},
     };
     WriteCatalogues("spellings", "words", stored, 97);
 
@@ -215,6 +224,11 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
         {u"abcdef ghijk", nullptr},
         {u"abcdef ghijklmn", nullptr},
         {u"abcdeg ghijkl", nullptr},
+        {u"hole chart", u"first chart"},
+        {u"Hole_Chart", u"first chart"},
+        {u"HOLE-CHART", u"first chart"},
+        {u"hole chart ", u"first chart"},
+        {u"hole char", nullptr},
     };
     for (const char16_t* index : {u"words_source", u"words_compiled"}) {
         ASSERT_EQ(OzmIDMsgInit(index), 0);
