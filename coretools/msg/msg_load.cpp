@@ -714,7 +714,9 @@ extern "C" int msg_read_ID_file(int32_t number) {
             return 0;
         }
     }
-    if (!btk_unicode_mode()) {
+    if (btk_unicode_mode()) {
+        widen_id_texts(f);
+    } else {
         revert_id_texts(number, f);
     }
     f.loaded = true;

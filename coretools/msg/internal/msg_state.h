@@ -30,8 +30,21 @@ struct IdFile {
     int64_t text_size = 0;
     std::vector<int32_t> offsets;
     std::string text;
+    // In the Unicode running mode each text as msg_translate hands it out before a run mode changes
+    // it, converted when the file is read: where it starts in `wide` and its units. A text of 4,096
+    // bytes or more, and every text in the legacy running mode, is converted at the call.
+    struct WideText {
+        uint32_t at = 0;
+        uint32_t length = kUnconverted;
+    };
+    static constexpr uint32_t kUnconverted = 0xFFFFFFFF;
+    std::u16string wide;
+    std::vector<WideText> wide_texts;
     bool loaded = false;
 };
+
+// Converts the texts of a file just read, in the Unicode running mode.
+void widen_id_texts(IdFile& f);
 
 struct State {
     std::vector<Slot> db;
