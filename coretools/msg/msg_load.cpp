@@ -120,8 +120,8 @@ std::u16string wformat(const char* format, ...) {
     return btk::u16::from_utf8(buffer);
 }
 
-const char16_t* keep(const std::u16string& text) {
-    return state().strings.emplace_back(text).c_str();
+const char16_t* keep(std::u16string text) {
+    return state().strings.emplace_back(std::move(text)).c_str();
 }
 
 bool refuse(const std::string& name, const char* why) {
@@ -259,6 +259,16 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
         std::fputs(report.c_str(), out);
         std::fclose(out);
     }
+}
+
+// The lines a text stream is read in, each as at most capacity - 1 units.
+size_t count_lines(pfa* file, int32_t capacity) {
+    std::vector<char16_t> buffer(static_cast<size_t>(capacity));
+    size_t lines = 0;
+    while (pfa_fgetws(buffer.data(), capacity, file) != nullptr) {
+        ++lines;
+    }
+    return lines;
 }
 
 // The lines of a text stream without their ends, each read as at most capacity - 1 units.
@@ -537,12 +547,12 @@ extern "C" void msg_load_hash_file(const char16_t* wide_name, pfa* file, const c
     }
     msgfile_doublecheck(static_cast<int32_t>(entries), index.data(), block.c_str());
     for (long j = 0; j < entries; ++j) {
-        const std::u16string key = block_text(block, index[3 * j]);
+        std::u16string key = block_text(block, index[3 * j]);
         const int32_t slot = index[3 * j + 2];
         const int place = stored && s.db[static_cast<size_t>(slot)].key == nullptr
                               ? slot
                               : msg_getplace(key.c_str(), wide_name, static_cast<int>(2 * j));
-        s.db[static_cast<size_t>(place)] = {keep(key), keep(block_text(block, index[3 * j + 1]))};
+        s.db[static_cast<size_t>(place)] = {keep(std::move(key)), keep(block_text(block, index[3 * j + 1]))};
     }
 }
 
@@ -695,7 +705,7 @@ extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
                     compile_report(name, r.translation_line, r.translation);
                 }
             }
-            s.db[static_cast<size_t>(slot)] = {keep(r.key), keep(*text)};
+            s.db[static_cast<size_t>(slot)] = {keep(std::move(r.key)), keep(std::move(*text))};
         },
         [&](const std::u16string& key, int line) {
             std::string k = btk::u16::to_utf8(key);
@@ -801,7 +811,7 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
         } else if (!binary || h.tag() != "#ID-based") {
             (void)pfa_close(file); // only read
             if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") == PFA_OK) {
-                const size_t lines = read_lines(file, 260).size();
+                const size_t lines = count_lines(file, 260);
                 s.source_lines += lines > 0 ? static_cast<int64_t>(lines) - 1 : 0;
             }
         }
