@@ -68,18 +68,24 @@ uint64_t tail_word(const char16_t* unit, size_t count) {
     return word;
 }
 
-// Whether `length` units equal those stored as words from `stored`, which are followed by zeros up
-// to their next eight bytes.
-bool units_match(const uint64_t* stored, const char16_t* unit, size_t length) {
+// Whether `length` units equal those stored from `stored`, which are followed by zeros up to their
+// next eight bytes.
+bool units_match(const void* stored, const char16_t* unit, size_t length) {
+    const auto* bytes = static_cast<const unsigned char*>(stored);
     size_t k = 0;
-    for (; k + 4 <= length; k += 4, ++stored) {
-        uint64_t word;
+    uint64_t word, kept;
+    for (; k + 4 <= length; k += 4, bytes += sizeof kept) {
         std::memcpy(&word, unit + k, sizeof word);
-        if (word != *stored) {
+        std::memcpy(&kept, bytes, sizeof kept);
+        if (word != kept) {
             return false;
         }
     }
-    return k == length || tail_word(unit + k, length - k) == *stored;
+    if (k == length) {
+        return true;
+    }
+    std::memcpy(&kept, bytes, sizeof kept);
+    return tail_word(unit + k, length - k) == kept;
 }
 
 // A hash of units as they are spelled, eight bytes a step in two lanes.
@@ -277,6 +283,13 @@ size_t KeyIndex::home_of(uint32_t sum) const {
     return static_cast<size_t>((static_cast<unsigned __int128>(fraction) * size_) >> 64);
 }
 
+// The key hash takes a class prefix off once more: a key that still starts with one has its home
+// from the rest.
+size_t KeyIndex::home_of(const char16_t* bare, uint32_t sum) const {
+    const char16_t* rest = strip_class(bare);
+    return home_of(rest == bare ? sum : key_sum(rest));
+}
+
 uint32_t KeyIndex::rank_of(size_t slot) const {
     const Group& g = groups_[slot >> 6];
     return g.rank + bits_set(g.filled & ((uint64_t{1} << (slot & 63)) - 1));
@@ -311,45 +324,68 @@ KeyHit KeyIndex::spelled(const char16_t* bare, size_t length, uint64_t hash) con
         if (spellings_[at].tag != tag) {
             continue;
         }
-        const uint64_t* stored = spelled_.data() + spellings_[at].at;
+        const char16_t* stored = spelled_.data() + spellings_[at].at;
         Spelled s;
         std::memcpy(&s, stored, sizeof s);
-        if (s.length == length && units_match(stored + kSpelledWords, bare, length)) {
+        if (s.length == length && units_match(stored + kSpelledUnits, bare, length)) {
             return {s.key, s.text, s.letter};
         }
     }
     return {};
 }
 
+// A stored key's spelling, kept while the key is at hand; what a probe for it reaches follows once
+// the index stands.
+KeyIndex::Pending KeyIndex::store_spelling(const char16_t* bare, uint32_t record) {
+    const size_t length = units_in(bare);
+    const auto at = static_cast<uint32_t>(spelled_.size());
+    spelled_.resize(spelled_.size() + kSpelledUnits + (length + 4) / 4 * 4);
+    std::copy_n(bare, length, spelled_.begin() + at + kSpelledUnits);
+    return {spelling_hash(bare, length), at, static_cast<uint32_t>(length), record};
+}
+
 // Each stored spelling with what probing gives for it, which is what a lookup spelled so must give.
-void KeyIndex::spell(const std::vector<Slot>& db, size_t keys) {
-    const size_t capacity = table_capacity(keys);
+// A key that no other key shares its identity with is the answer for its own spelling where a probe
+// reaches it; the others are probed.
+void KeyIndex::spell(std::vector<Pending>& pending, const std::vector<Placed>& identities) {
+    const size_t capacity = table_capacity(pending.size());
+    {
+        std::vector<uint64_t> seen(capacity, 0);
+        std::vector<uint32_t> first(capacity, kNoKey);
+        for (size_t i = 0; i < identities.size(); ++i) {
+            size_t at = identities[i].identity & (capacity - 1);
+            while (first[at] != kNoKey && seen[at] != identities[i].identity) {
+                at = (at + 1) & (capacity - 1);
+            }
+            if (first[at] == kNoKey) {
+                seen[at] = identities[i].identity;
+                first[at] = static_cast<uint32_t>(i);
+            } else {
+                pending[i].record = kNoKey;
+                pending[first[at]].record = kNoKey;
+            }
+        }
+    }
     spellings_.assign(capacity, Spelling{});
-    for (const Slot& slot : db) {
-        if (slot.key == nullptr) {
-            continue;
+    for (const Pending& p : pending) {
+        const char16_t* bare = spelled_.data() + p.at + kSpelledUnits;
+        KeyHit found;
+        if (p.record != kNoKey) {
+            found = hit(p.record);
+        } else if (spelled(bare, p.length, p.hash).key == nullptr) {
+            FoldedKey query(bare);
+            found = reach(query, bare);
         }
-        const char16_t* bare = strip_class(slot.key);
-        const size_t length = units_in(bare);
-        const uint64_t hash = spelling_hash(bare, length);
-        if (spelled(bare, length, hash).key != nullptr) {
-            continue;
-        }
-        FoldedKey query(bare);
-        const KeyHit found = reach(query, bare);
         if (found.key == nullptr) {
             continue;
         }
-        const auto at = static_cast<uint32_t>(spelled_.size());
-        const Spelled s{found.key, found.text, found.letter, static_cast<uint32_t>(length)};
-        spelled_.resize(spelled_.size() + kSpelledWords + (length * sizeof(char16_t) + 7) / 8);
-        std::memcpy(spelled_.data() + at, &s, sizeof s);
-        std::memcpy(spelled_.data() + at + kSpelledWords, bare, length * sizeof(char16_t));
-        size_t place = hash & (capacity - 1);
+        const Spelled s{found.key, found.text, found.letter, p.length};
+        std::memcpy(spelled_.data() + p.at, &s, sizeof s);
+        size_t place = p.hash & (capacity - 1);
         while (spellings_[place].at != kNoKey) {
             place = (place + 1) & (capacity - 1);
         }
-        spellings_[place] = {static_cast<uint32_t>(hash >> 32), at};
+        spellings_[place] = {static_cast<uint32_t>(p.hash >> 32), p.at};
     }
 }
 
@@ -421,6 +457,8 @@ void KeyIndex::build(const std::vector<Slot>& db) {
     prefixes_.assign(words, 0);
     std::vector<Placed> identities;
     identities.reserve(keys);
+    std::vector<Pending> spellings;
+    spellings.reserve(keys);
     uint32_t rank = 0;
     for (size_t slot = 0; slot < size; ++slot) {
         if (slot % 64 == 0) {
@@ -455,12 +493,20 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         std::memcpy(records_.data() + record + kRecordWords, folded.unit, units * sizeof(char16_t));
         keys_.push_back({record, folded.folded ? folded.sum : key_sum(bare)});
         identities.push_back({folded.identity(bare), record});
+        // A probe for the key's own spelling starts where a lookup's would and reaches the key
+        // when every slot up to it is filled.
+        bool reached = false;
+        if (folded.folded) {
+            const size_t home = home_of(bare, folded.sum);
+            reached = (slot >= home ? slot - home : slot + size - home) < backs[slot];
+        }
+        spellings.push_back(store_spelling(bare, reached ? record : kNoKey));
         ++rank;
     }
     if (std::any_of(runs.begin(), runs.end(), [](uint32_t run) { return run > kShortRun; })) {
         place_buckets(identities, keys);
     }
-    spell(db, keys);
+    spell(spellings, identities);
 }
 
 void KeyIndex::place_buckets(const std::vector<Placed>& identities, size_t keys) {
@@ -505,10 +551,7 @@ KeyHit KeyIndex::reach(FoldedKey& query, const char16_t* bare) const {
     const size_t size = size_;
     query.finish();
     const uint32_t sum = query.folded ? query.sum : key_sum(bare);
-    // The key hash takes a class prefix off once more: a key that still starts with one has its home
-    // from the rest.
-    const char16_t* rest = strip_class(bare);
-    const size_t home = home_of(rest == bare ? sum : key_sum(rest));
+    const size_t home = home_of(bare, sum);
     if (!filled(home)) {
         return {};
     }

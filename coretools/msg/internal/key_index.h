@@ -61,7 +61,7 @@ private:
         uint32_t tag;
     };
     // A stored key's spelling (without its class prefix) in spelled_: what a probe for it reaches,
-    // then its units.
+    // then its units and a NUL, followed by zeros up to the next four units.
     struct Spelled {
         const char16_t* key;
         const char16_t* text;
@@ -74,7 +74,15 @@ private:
         uint32_t at = kNoKey;
     };
     static_assert(sizeof(Record) % 8 == 0 && sizeof(Spelled) % 8 == 0);
-    static constexpr size_t kSpelledWords = sizeof(Spelled) / 8;
+    static constexpr size_t kSpelledUnits = sizeof(Spelled) / sizeof(char16_t);
+    // A stored spelling before what a probe for it reaches is known: its hash and place in spelled_,
+    // and its key's record when that is the answer for certain (kNoKey where a probe must tell).
+    struct Pending {
+        uint64_t hash;
+        uint32_t at;
+        uint32_t length;
+        uint32_t record;
+    };
     static constexpr size_t kRecordWords = sizeof(Record) / 8;
     static constexpr uint16_t kUnfolded = 0xFFFF;
     static constexpr uint32_t kNoKey = 0xFFFFFFFF;
@@ -90,6 +98,8 @@ private:
     bool filled(size_t slot) const { return (groups_[slot >> 6].filled >> (slot & 63) & 1) != 0; }
     // A key sum's slot: the sum modulo the DB's size.
     size_t home_of(uint32_t sum) const;
+    // The home slot of a key without its class prefix whose sum is `sum`.
+    size_t home_of(const char16_t* bare, uint32_t sum) const;
     // The filled slots before `slot`: the place of its key in keys_.
     uint32_t rank_of(size_t slot) const;
     Record record_at(uint32_t record) const;
@@ -102,7 +112,8 @@ private:
     // What a probe gives for `bare` when it is spelled as a stored key; no key when it is not.
     KeyHit spelled(const char16_t* bare, size_t length, uint64_t hash) const;
     void place_buckets(const std::vector<Placed>& identities, size_t keys);
-    void spell(const std::vector<Slot>& db, size_t keys);
+    Pending store_spelling(const char16_t* bare, uint32_t record);
+    void spell(std::vector<Pending>& pending, const std::vector<Placed>& identities);
 
     std::vector<Group> groups_;
     std::vector<KeyRef> keys_; // in slot order
@@ -110,7 +121,7 @@ private:
     std::vector<Bucket> buckets_;     // only when some run is long
     std::vector<uint64_t> prefixes_;  // two bits a key's first letters and digits
     std::vector<Spelling> spellings_; // every stored key's spelling, answered without folding it
-    std::vector<uint64_t> spelled_;
+    std::vector<char16_t> spelled_;
     size_t size_ = 0;
     uint64_t reciprocal_ = 0; // 2^64 / size_, rounded up
 };
