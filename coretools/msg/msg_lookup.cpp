@@ -154,7 +154,8 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
     *text = buffer;
     const int32_t file = (id >> 20) & 0xFFF;
     const int32_t number = id & 0xFFF;
-    const State& s = state();
+    // The state lives as long as the process: the lookups take it once, not at every call.
+    static const State& s = state();
     // Most texts were converted when their file was read; run mode 43 marks them at the call.
     if (static_cast<size_t>(file) < s.id_files.size()) {
         const IdFile& f = s.id_files[static_cast<size_t>(file)];
@@ -177,7 +178,7 @@ extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, 
     // The UI's trail code binds its comment writer before the first lookup.
     static const ozm_bound_fn trail_comment =
         ozm_is_bound("trl_comment_ws") ? ozm_call("trl_comment_ws") : nullptr;
-    State& s = state();
+    static const State& s = state();
     if (class_out != nullptr) {
         *class_out = -1;
     }
