@@ -120,8 +120,8 @@ std::u16string wformat(const char* format, ...) {
     return btk::u16::from_utf8(buffer);
 }
 
-const char16_t* keep(std::u16string text) {
-    return state().strings.emplace_back(std::move(text)).c_str();
+const char16_t* keep(std::u16string_view text) {
+    return state().strings.keep(text);
 }
 
 bool refuse(const std::string& name, const char* why) {
@@ -547,12 +547,12 @@ extern "C" void msg_load_hash_file(const char16_t* wide_name, pfa* file, const c
     }
     msgfile_doublecheck(static_cast<int32_t>(entries), index.data(), block.c_str());
     for (long j = 0; j < entries; ++j) {
-        std::u16string key = block_text(block, index[3 * j]);
+        const std::u16string_view key = block.c_str() + index[3 * j];
         const int32_t slot = index[3 * j + 2];
         const int place = stored && s.db[static_cast<size_t>(slot)].key == nullptr
                               ? slot
-                              : msg_getplace(key.c_str(), wide_name, static_cast<int>(2 * j));
-        s.db[static_cast<size_t>(place)] = {keep(std::move(key)), keep(block_text(block, index[3 * j + 1]))};
+                              : msg_getplace(key.data(), wide_name, static_cast<int>(2 * j));
+        s.db[static_cast<size_t>(place)] = {keep(key), keep(block.c_str() + index[3 * j + 1])};
     }
 }
 
@@ -705,7 +705,7 @@ extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
                     compile_report(name, r.translation_line, r.translation);
                 }
             }
-            s.db[static_cast<size_t>(slot)] = {keep(std::move(r.key)), keep(std::move(*text))};
+            s.db[static_cast<size_t>(slot)] = {keep(r.key), keep(*text)};
         },
         [&](const std::u16string& key, int line) {
             std::string k = btk::u16::to_utf8(key);
@@ -822,6 +822,27 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     }
     (void)pfa_dispose(&file); // only read
     return 0;
+}
+
+const char16_t* msg_detail::TextStore::keep(std::u16string_view text) {
+    // Blocks stay below the size the allocator maps on its own.
+    constexpr size_t kBlockUnits = 30000;
+    const size_t units = text.size() + 1;
+    if (room_ - used_ < units) {
+        room_ = std::max(units, kBlockUnits);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(room_));
+        used_ = 0;
+    }
+    char16_t* kept = blocks_.back().get() + used_;
+    std::copy(text.begin(), text.end(), kept);
+    kept[text.size()] = 0;
+    used_ += units;
+    return kept;
+}
+
+void msg_detail::TextStore::clear() {
+    blocks_.clear();
+    used_ = room_ = 0;
 }
 
 void msg_detail::start_loading(State& s) {

@@ -9,10 +9,11 @@
 
 class thrMutex;
 struct pfa;
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace msg_detail {
@@ -20,6 +21,18 @@ namespace msg_detail {
 struct Slot {
     const char16_t* key = nullptr;
     const char16_t* text = nullptr;
+};
+
+// Keys and texts the DB points at, each ended by a NUL, in blocks that never move.
+class TextStore {
+public:
+    const char16_t* keep(std::u16string_view text);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    size_t used_ = 0; // of the last block
+    size_t room_ = 0;
 };
 
 struct IdFile {
@@ -57,7 +70,7 @@ struct State {
     int probe_limit = 8;
     std::vector<IdFile> id_files;
     std::vector<std::u16string> loaded_names;
-    std::deque<std::u16string> strings; // keys and texts the DB points at
+    TextStore strings;
     bool errors_logged = false;
     bool db_trail = false;
     bool started = false;

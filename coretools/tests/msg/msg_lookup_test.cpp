@@ -329,6 +329,29 @@ TEST(KeySpellings, RandomSpellingsFindExactlyTheKeysWithTheirLettersAndDigits) {
     }
 }
 
+// Texts of every length come back whole, among others loaded before and after them: longer ones
+// than the loader keeps together, and many that fill its room.
+TEST(KeyTexts, ComeBackWhole) {
+    std::vector<msgtest::Keyed> stored = {{u"before", u"Before"},
+                                          {u"long", std::u16string(40000, u'x')},
+                                          {u"after", u"After"},
+                                          {u"longer", std::u16string(70000, u'y')}};
+    for (int i = 0; i < 3000; ++i) {
+        stored.push_back({Wide("key " + std::to_string(i)), Wide(Text(i) + std::string(i % 40, '.'))});
+    }
+    fs::path text = fs::current_path() / "long_texts/text/usascii";
+    fs::create_directories(text);
+    std::ofstream(text / "texts.cmp", std::ios::binary) << msgtest::Compiled(stored, 6007);
+    std::ofstream(text / "texts.ndx") << "texts.cmp\n";
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+    ASSERT_EQ(OzmIDMsgInit(u"texts"), 0);
+    for (const msgtest::Keyed& m : stored) {
+        const char16_t* found = msg_find_by_key(m.key.c_str(), nullptr, 0);
+        ASSERT_NE(found, nullptr) << Narrow(m.key);
+        EXPECT_EQ(std::u16string(found), m.text) << Narrow(m.key);
+    }
+}
+
 } // namespace
 
 // ID-based texts reach the caller's buffer as their UTF-8 conversion: ASCII of lengths around the
