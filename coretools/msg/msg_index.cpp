@@ -15,6 +15,8 @@ namespace {
 
 // A probe this short costs less than the hash table's own probing.
 constexpr uint32_t kShortRun = 8;
+// How many slots ahead of the one it indexes the building has a key fetched.
+constexpr size_t kKeysAhead = 8;
 // The letters and digits the filter of first units sees, and a weight for each (odd, from a
 // splitmix sequence) in the filter's hash of them.
 constexpr size_t kPrefixUnits = 12;
@@ -463,6 +465,10 @@ void KeyIndex::build(const std::vector<Slot>& db) {
     for (size_t slot = 0; slot < size; ++slot) {
         if (slot % 64 == 0) {
             groups_[slot / 64].rank = rank;
+        }
+        // The keys lie in the order they were loaded, not in their slots'.
+        if (slot + kKeysAhead < size && db[slot + kKeysAhead].key != nullptr) {
+            __builtin_prefetch(db[slot + kKeysAhead].key);
         }
         if (db[slot].key == nullptr) {
             continue;

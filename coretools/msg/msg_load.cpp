@@ -395,7 +395,7 @@ extern "C" int msg_getplace(const char16_t* key, const char16_t* file_name, int 
             log_error(wformat("\nDuplicate Message: on line %d in file %s\n  %s\n", line,
                               btk::u16::to_utf8(file_name).c_str(), k.c_str()));
         }
-        slot = (slot + 1) % s.db.size();
+        slot = slot + 1 == s.db.size() ? 0 : slot + 1;
         ++probes;
         // A full table must grow whatever the counts said, or the probing never ends.
         bool full = static_cast<size_t>(probes) >= s.db.size();
