@@ -95,7 +95,8 @@ void msg_detail::widen_id_texts(IdFile& f) {
 
 namespace {
 
-// The texts msg_translate converts when it is called, and its errors.
+// The texts msg_translate converts when it is called, and its errors; out of line, so that the
+// common path keeps a small frame.
 [[gnu::noinline]] int translate_at_call(int32_t file, int32_t number, char16_t* buffer) {
     State& s = state();
     bool known = static_cast<size_t>(file) < s.id_files.size() &&
