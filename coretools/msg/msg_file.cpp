@@ -56,7 +56,7 @@ bool is_blank_or_comment(const std::u16string& line) {
 
 } // namespace
 
-void parse_source(const std::vector<std::u16string>& lines, const std::function<void(SourceRecord&)>& record,
+void parse_source(std::vector<std::u16string> lines, const std::function<void(SourceRecord&)>& record,
                   const std::function<void(const std::u16string& key, int line)>& missing,
                   const std::function<void(int line)>& long_line) {
     size_t i = 0;
@@ -64,7 +64,7 @@ void parse_source(const std::vector<std::u16string>& lines, const std::function<
         if (i >= lines.size()) {
             return false;
         }
-        out = lines[i++];
+        out = std::move(lines[i++]);
         if (out.size() > 4095) {
             out.resize(4095);
             long_line(static_cast<int>(i));
@@ -76,16 +76,16 @@ void parse_source(const std::vector<std::u16string>& lines, const std::function<
         if (is_blank_or_comment(line)) {
             continue;
         }
-        SourceRecord r{static_cast<int>(i), line, {}, false, 0, {}};
+        SourceRecord r{static_cast<int>(i), std::move(line), {}, false, 0, {}};
         if (!next(line) || is_blank_or_comment(line)) {
             missing(r.key, r.key_line + 1);
             continue;
         }
-        r.text = line;
+        r.text = std::move(line);
         if (next(line) && !is_blank_or_comment(line)) {
             r.has_translation = true;
             r.translation_line = static_cast<int>(i);
-            r.translation = line;
+            r.translation = std::move(line);
         }
         record(r);
     }

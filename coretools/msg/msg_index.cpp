@@ -15,6 +15,8 @@ namespace {
 
 // A probe this short costs less than the hash table's own probing.
 constexpr uint32_t kShortRun = 8;
+// How many slots ahead of the one it indexes the building has a key fetched.
+constexpr size_t kKeysAhead = 8;
 // The letters and digits the filter of first units sees, and a weight for each (odd, from a
 // splitmix sequence) in the filter's hash of them.
 constexpr size_t kPrefixUnits = 12;
@@ -66,6 +68,67 @@ uint64_t tail_word(const char16_t* unit, size_t count) {
         word |= uint64_t{unit[i]} << (16 * i);
     }
     return word;
+}
+
+// Whether `length` units equal those stored from `stored`, which are followed by zeros up to their
+// next eight bytes.
+bool units_match(const void* stored, const char16_t* unit, size_t length) {
+    const auto* bytes = static_cast<const unsigned char*>(stored);
+    size_t k = 0;
+    uint64_t word, kept;
+    for (; k + 4 <= length; k += 4, bytes += sizeof kept) {
+        std::memcpy(&word, unit + k, sizeof word);
+        std::memcpy(&kept, bytes, sizeof kept);
+        if (word != kept) {
+            return false;
+        }
+    }
+    if (k == length) {
+        return true;
+    }
+    std::memcpy(&kept, bytes, sizeof kept);
+    return tail_word(unit + k, length - k) == kept;
+}
+
+// A hash of units as they are spelled, eight bytes a step in two lanes.
+uint64_t spelling_hash(const char16_t* unit, size_t length) {
+    constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xC2B2AE3D27D4EB4Full;
+    uint64_t a = kBasis ^ length, b = kOdd1;
+    size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+        uint64_t words[2];
+        std::memcpy(words, unit + k, sizeof words);
+        a = (a ^ words[0]) * kOdd1;
+        b = (b ^ words[1]) * kOdd2;
+    }
+    if (k + 4 <= length) {
+        uint64_t word;
+        std::memcpy(&word, unit + k, sizeof word);
+        a = (a ^ word) * kOdd1;
+        k += 4;
+    }
+    b = (b ^ tail_word(unit + k, length - k)) * kOdd2;
+    uint64_t h = a ^ (b >> 32 | b << 32);
+    h ^= h >> 32;
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+}
+
+// At most two thirds full, so that a probe of a table mostly stays in one cache line.
+size_t table_capacity(size_t keys) {
+    size_t capacity = 16;
+    while (capacity < keys + keys / 2) {
+        capacity *= 2;
+    }
+    return capacity;
+}
+
+size_t units_in(const char16_t* key) {
+    size_t n = 0;
+    while (key[n] != 0) {
+        ++n;
+    }
+    return n;
 }
 
 // The identity of a key whose folded units are at hand, four units a step. Keys that compare equal
@@ -210,6 +273,8 @@ void KeyIndex::drop() {
     records_.clear();
     buckets_.clear();
     prefixes_.clear();
+    spellings_.clear();
+    spelled_.clear();
     size_ = 0;
 }
 
@@ -218,6 +283,13 @@ void KeyIndex::drop() {
 size_t KeyIndex::home_of(uint32_t sum) const {
     const uint64_t fraction = reciprocal_ * sum;
     return static_cast<size_t>((static_cast<unsigned __int128>(fraction) * size_) >> 64);
+}
+
+// The key hash takes a class prefix off once more: a key that still starts with one has its home
+// from the rest.
+size_t KeyIndex::home_of(const char16_t* bare, uint32_t sum) const {
+    const char16_t* rest = strip_class(bare);
+    return home_of(rest == bare ? sum : key_sum(rest));
 }
 
 uint32_t KeyIndex::rank_of(size_t slot) const {
@@ -244,17 +316,79 @@ bool KeyIndex::same(uint32_t record, const FoldedKey& query, const char16_t* bar
     if (r.length != query.length) {
         return false;
     }
-    // A record's units are followed by zeros up to its next eight bytes.
-    const uint64_t* stored = records_.data() + record + kRecordWords;
-    size_t k = 0;
-    for (; k + 4 <= query.length; k += 4, ++stored) {
-        uint64_t word;
-        std::memcpy(&word, query.unit + k, sizeof word);
-        if (word != *stored) {
-            return false;
+    return units_match(records_.data() + record + kRecordWords, query.unit, query.length);
+}
+
+KeyHit KeyIndex::spelled(const char16_t* bare, size_t length, uint64_t hash) const {
+    const size_t mask = spellings_.size() - 1;
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t at = hash & mask; spellings_[at].at != kNoKey; at = (at + 1) & mask) {
+        if (spellings_[at].tag != tag) {
+            continue;
+        }
+        const char16_t* stored = spelled_.data() + spellings_[at].at;
+        Spelled s;
+        std::memcpy(&s, stored, sizeof s);
+        if (s.length == length && units_match(stored + kSpelledUnits, bare, length)) {
+            return {s.key, s.text, s.letter};
         }
     }
-    return k == query.length || tail_word(query.unit + k, query.length - k) == *stored;
+    return {};
+}
+
+// A stored key's spelling, kept while the key is at hand; what a probe for it reaches follows once
+// the index stands.
+KeyIndex::Pending KeyIndex::store_spelling(const char16_t* bare, uint32_t record) {
+    const size_t length = units_in(bare);
+    const auto at = static_cast<uint32_t>(spelled_.size());
+    spelled_.resize(spelled_.size() + kSpelledUnits + (length + 4) / 4 * 4);
+    std::copy_n(bare, length, spelled_.begin() + at + kSpelledUnits);
+    return {spelling_hash(bare, length), at, static_cast<uint32_t>(length), record};
+}
+
+// Each stored spelling with what probing gives for it, which is what a lookup spelled so must give.
+// A key that no other key shares its identity with is the answer for its own spelling where a probe
+// reaches it; the others are probed.
+void KeyIndex::spell(std::vector<Pending>& pending, const std::vector<Placed>& identities) {
+    const size_t capacity = table_capacity(pending.size());
+    {
+        std::vector<uint64_t> seen(capacity, 0);
+        std::vector<uint32_t> first(capacity, kNoKey);
+        for (size_t i = 0; i < identities.size(); ++i) {
+            size_t at = identities[i].identity & (capacity - 1);
+            while (first[at] != kNoKey && seen[at] != identities[i].identity) {
+                at = (at + 1) & (capacity - 1);
+            }
+            if (first[at] == kNoKey) {
+                seen[at] = identities[i].identity;
+                first[at] = static_cast<uint32_t>(i);
+            } else {
+                pending[i].record = kNoKey;
+                pending[first[at]].record = kNoKey;
+            }
+        }
+    }
+    spellings_.assign(capacity, Spelling{});
+    for (const Pending& p : pending) {
+        const char16_t* bare = spelled_.data() + p.at + kSpelledUnits;
+        KeyHit found;
+        if (p.record != kNoKey) {
+            found = hit(p.record);
+        } else if (spelled(bare, p.length, p.hash).key == nullptr) {
+            FoldedKey query(bare);
+            found = reach(query, bare);
+        }
+        if (found.key == nullptr) {
+            continue;
+        }
+        const Spelled s{found.key, found.text, found.letter, p.length};
+        std::memcpy(spelled_.data() + p.at, &s, sizeof s);
+        size_t place = p.hash & (capacity - 1);
+        while (spellings_[place].at != kNoKey) {
+            place = (place + 1) & (capacity - 1);
+        }
+        spellings_[place] = {static_cast<uint32_t>(p.hash >> 32), p.at};
+    }
 }
 
 namespace {
@@ -323,16 +457,18 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         words *= 2;
     }
     prefixes_.assign(words, 0);
-    struct Placed {
-        uint64_t identity;
-        uint32_t record;
-    };
     std::vector<Placed> identities;
     identities.reserve(keys);
+    std::vector<Pending> spellings;
+    spellings.reserve(keys);
     uint32_t rank = 0;
     for (size_t slot = 0; slot < size; ++slot) {
         if (slot % 64 == 0) {
             groups_[slot / 64].rank = rank;
+        }
+        // The keys lie in the order they were loaded, not in their slots'.
+        if (slot + kKeysAhead < size && db[slot + kKeysAhead].key != nullptr) {
+            __builtin_prefetch(db[slot + kKeysAhead].key);
         }
         if (db[slot].key == nullptr) {
             continue;
@@ -363,16 +499,24 @@ void KeyIndex::build(const std::vector<Slot>& db) {
         std::memcpy(records_.data() + record + kRecordWords, folded.unit, units * sizeof(char16_t));
         keys_.push_back({record, folded.folded ? folded.sum : key_sum(bare)});
         identities.push_back({folded.identity(bare), record});
+        // A probe for the key's own spelling starts where a lookup's would and reaches the key
+        // when every slot up to it is filled.
+        bool reached = false;
+        if (folded.folded) {
+            const size_t home = home_of(bare, folded.sum);
+            reached = (slot >= home ? slot - home : slot + size - home) < backs[slot];
+        }
+        spellings.push_back(store_spelling(bare, reached ? record : kNoKey));
         ++rank;
     }
-    if (std::none_of(runs.begin(), runs.end(), [](uint32_t run) { return run > kShortRun; })) {
-        return;
+    if (std::any_of(runs.begin(), runs.end(), [](uint32_t run) { return run > kShortRun; })) {
+        place_buckets(identities, keys);
     }
-    // At most two thirds full, so that a probe of the table mostly stays in one cache line.
-    size_t capacity = 16;
-    while (capacity < keys + keys / 2) {
-        capacity *= 2;
-    }
+    spell(spellings, identities);
+}
+
+void KeyIndex::place_buckets(const std::vector<Placed>& identities, size_t keys) {
+    const size_t capacity = table_capacity(keys);
     buckets_.assign(capacity, Bucket{});
     for (const Placed& p : identities) {
         size_t at = p.identity & (capacity - 1);
@@ -401,12 +545,19 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
     if (!may_hold(query)) {
         return {};
     }
+    // Folding stops at or before the end.
+    const size_t length = static_cast<size_t>(query.rest - bare) + units_in(query.rest);
+    if (const KeyHit found = spelled(bare, length, spelling_hash(bare, length)); found.key != nullptr) {
+        return found;
+    }
+    return reach(query, bare);
+}
+
+KeyHit KeyIndex::reach(FoldedKey& query, const char16_t* bare) const {
+    const size_t size = size_;
     query.finish();
     const uint32_t sum = query.folded ? query.sum : key_sum(bare);
-    // The key hash takes a class prefix off once more: a key that still starts with one has its home
-    // from the rest.
-    const char16_t* rest = strip_class(bare);
-    const size_t home = home_of(rest == bare ? sum : key_sum(rest));
+    const size_t home = home_of(bare, sum);
     if (!filled(home)) {
         return {};
     }

@@ -120,8 +120,8 @@ std::u16string wformat(const char* format, ...) {
     return btk::u16::from_utf8(buffer);
 }
 
-const char16_t* keep(const std::u16string& text) {
-    return state().strings.emplace_back(text).c_str();
+const char16_t* keep(std::u16string_view text) {
+    return state().strings.keep(text);
 }
 
 bool refuse(const std::string& name, const char* why) {
@@ -261,6 +261,16 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
     }
 }
 
+// The lines a text stream is read in, each as at most capacity - 1 units.
+size_t count_lines(pfa* file, int32_t capacity) {
+    std::vector<char16_t> buffer(static_cast<size_t>(capacity));
+    size_t lines = 0;
+    while (pfa_fgetws(buffer.data(), capacity, file) != nullptr) {
+        ++lines;
+    }
+    return lines;
+}
+
 // The lines of a text stream without their ends, each read as at most capacity - 1 units.
 std::vector<std::u16string> read_lines(pfa* file, int32_t capacity) {
     std::vector<char16_t> buffer(static_cast<size_t>(capacity));
@@ -385,7 +395,7 @@ extern "C" int msg_getplace(const char16_t* key, const char16_t* file_name, int 
             log_error(wformat("\nDuplicate Message: on line %d in file %s\n  %s\n", line,
                               btk::u16::to_utf8(file_name).c_str(), k.c_str()));
         }
-        slot = (slot + 1) % s.db.size();
+        slot = slot + 1 == s.db.size() ? 0 : slot + 1;
         ++probes;
         // A full table must grow whatever the counts said, or the probing never ends.
         bool full = static_cast<size_t>(probes) >= s.db.size();
@@ -537,28 +547,67 @@ extern "C" void msg_load_hash_file(const char16_t* wide_name, pfa* file, const c
     }
     msgfile_doublecheck(static_cast<int32_t>(entries), index.data(), block.c_str());
     for (long j = 0; j < entries; ++j) {
-        const std::u16string key = block_text(block, index[3 * j]);
+        const std::u16string_view key = block.c_str() + index[3 * j];
         const int32_t slot = index[3 * j + 2];
         const int place = stored && s.db[static_cast<size_t>(slot)].key == nullptr
                               ? slot
-                              : msg_getplace(key.c_str(), wide_name, static_cast<int>(2 * j));
-        s.db[static_cast<size_t>(place)] = {keep(key), keep(block_text(block, index[3 * j + 1]))};
+                              : msg_getplace(key.data(), wide_name, static_cast<int>(2 * j));
+        s.db[static_cast<size_t>(place)] = {keep(key), keep(block.c_str() + index[3 * j + 1])};
     }
 }
 
-extern "C" void msg_load_ID_file(const char16_t* search_list, const char16_t* wide_name) {
-    const std::string name = btk::u16::to_utf8(wide_name);
-    pfa* file = nullptr;
-    Header h;
-    if (pfa_alloc_ozm_file(&file) != PFA_OK || pfa_parse_wname(file, wide_name) != PFA_OK ||
-        pfa_search_fopen(file, search_list, "rb", 0) != 0 || !read_header(file, h)) {
-        fatal_error("msg_load_ID_file:", "Can't find, open, and/or read message file %s", name.c_str());
-        // Nothing was read from it.
-        (void)pfa_dispose(&file);
-        return;
+namespace {
+
+// Reads an entry's index and texts from its open file, past the header, and closes the file.
+bool read_id_texts(IdFile& f, int32_t number, pfa* file) {
+    // The file is only read: a failing close loses nothing.
+    auto close = [file] { (void)pfa_close(file); };
+    f.offsets.assign(static_cast<size_t>(f.highest) + 1, -1);
+    for (int32_t i = 0; i <= f.highest; ++i) {
+        char line[261] = {};
+        int32_t count = 0;
+        if (pfa_read_file_low(file, 260, &count, line, '\n') != PFA_OK) {
+            fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
+            close();
+            return false;
+        }
+        line[std::clamp(count, 0, 260)] = 0;
+        int value = -1;
+        btk_sscanf(line, "%d", &value);
+        f.offsets[static_cast<size_t>(i)] = value < 0 ? -1 : static_cast<int32_t>(value - f.base);
     }
+    f.text.assign(static_cast<size_t>(f.text_size), '\0');
+    if (!read_exact(file, f.text.data(), f.text_size)) {
+        fatal_error("msg_read_ID_file:", "Problem with reading text from file %d", number);
+        close();
+        return false;
+    }
+    close();
+    // A text outside the block would be read past its end.
+    for (int32_t i = 1; i <= f.highest; ++i) {
+        if (f.offsets[static_cast<size_t>(i)] >= f.text_size) {
+            fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
+            return false;
+        }
+    }
+    if (btk_unicode_mode()) {
+        widen_id_texts(f);
+    } else {
+        revert_id_texts(number, f);
+    }
+    f.loaded = true;
+    return true;
+}
+
+// Registers the open ID-based file whose header `h` is read, and reads its index and texts from
+// it; `owned`, when not null, is that file's object, which the entry then keeps.
+void register_id_file(pfa* file, const Header& h, const std::string& name, pfa* owned) {
     // Dropped unregistered on every refusal below; nothing was read from it that matters.
-    auto drop = [&file] { (void)pfa_dispose(&file); };
+    auto drop = [&] {
+        if (owned != nullptr) {
+            (void)pfa_dispose(&owned);
+        }
+    };
     if (!msg_check_release(h.bytes + 70)) {
         fatal_error("msg_load_ID_file:", "Message file %s and Ozm/E are different versions.", name.c_str());
         drop();
@@ -605,13 +654,33 @@ extern "C" void msg_load_ID_file(const char16_t* search_list, const char16_t* wi
     entry.highest = static_cast<int32_t>(highest);
     entry.base = index_size + 91;
     entry.text_size = text_size;
-    // Only read; the object keeps the resolved name for the loading.
-    (void)pfa_close(file);
-    entry.file = file;
-    if (!msg_read_ID_file(static_cast<int32_t>(number))) {
+    // The entry keeps an object of the resolved name; the texts are read on from the open file,
+    // whose header is read.
+    if (owned == nullptr && (pfa_alloc_ozm_file(&owned) != PFA_OK ||
+                             pfa_parse_wname(owned, btk::u16::from_utf8(entry.path).c_str()) != PFA_OK)) {
+        (void)pfa_free_ozm_file(&owned);
+    }
+    entry.file = owned;
+    if (!read_id_texts(entry, static_cast<int32_t>(number), file)) {
         (void)pfa_free_ozm_file(&entry.file);
         entry = IdFile{};
     }
+}
+
+} // namespace
+
+extern "C" void msg_load_ID_file(const char16_t* search_list, const char16_t* wide_name) {
+    const std::string name = btk::u16::to_utf8(wide_name);
+    pfa* file = nullptr;
+    Header h;
+    if (pfa_alloc_ozm_file(&file) != PFA_OK || pfa_parse_wname(file, wide_name) != PFA_OK ||
+        pfa_search_fopen(file, search_list, "rb", 0) != 0 || !read_header(file, h)) {
+        fatal_error("msg_load_ID_file:", "Can't find, open, and/or read message file %s", name.c_str());
+        // Nothing was read from it.
+        (void)pfa_dispose(&file);
+        return;
+    }
+    register_id_file(file, h, name, file);
 }
 
 extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
@@ -648,13 +717,15 @@ extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
         [&](int) { dbg_err_crash("msg_load_source_file", "The line is longer than STR_LEN"); });
 }
 
-extern "C" void msg_load_file_by_kind(pfa* file, const char16_t* name, const char16_t* search_list) {
+extern "C" void msg_load_file_by_kind(pfa* file, const char16_t* name,
+                                      [[maybe_unused]] const char16_t* search_list) {
     Header h;
     const bool binary = read_header(file, h);
     if (binary && h.tag() == "#compiled") {
         msg_load_hash_file(name, file, h.bytes);
     } else if (binary && h.tag() == "#ID-based") {
-        msg_load_ID_file(search_list, name);
+        // Found along the search list already: read on from its header.
+        register_id_file(file, h, btk::u16::to_utf8(name), nullptr);
     } else {
         msg_load_source_file(file, name);
     }
@@ -680,45 +751,11 @@ extern "C" int msg_read_ID_file(int32_t number) {
         fatal_error("msg_read_ID_file:", "file with ID %d cannot be open", number);
         return 0;
     }
-    // The file is only read: a failing close loses nothing.
-    auto close = [&f] { (void)pfa_close(f.file); };
     char header[kHeaderBytes];
     if (!read_exact(f.file, header, kHeaderBytes)) {
         fatal_error("msg_read_ID_file:", "Problem with setting position in file %d", number);
     }
-    f.offsets.assign(static_cast<size_t>(f.highest) + 1, -1);
-    for (int32_t i = 0; i <= f.highest; ++i) {
-        char line[261] = {};
-        int32_t count = 0;
-        if (pfa_read_file_low(f.file, 260, &count, line, '\n') != PFA_OK) {
-            fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
-            close();
-            return 0;
-        }
-        line[std::clamp(count, 0, 260)] = 0;
-        int value = -1;
-        btk_sscanf(line, "%d", &value);
-        f.offsets[static_cast<size_t>(i)] = value < 0 ? -1 : static_cast<int32_t>(value - f.base);
-    }
-    f.text.assign(static_cast<size_t>(f.text_size), '\0');
-    if (!read_exact(f.file, f.text.data(), f.text_size)) {
-        fatal_error("msg_read_ID_file:", "Problem with reading text from file %d", number);
-        close();
-        return 0;
-    }
-    close();
-    // A text outside the block would be read past its end.
-    for (int32_t i = 1; i <= f.highest; ++i) {
-        if (f.offsets[static_cast<size_t>(i)] >= f.text_size) {
-            fatal_error("msg_read_ID_file:", "Problem with reading index from file %d", number);
-            return 0;
-        }
-    }
-    if (!btk_unicode_mode()) {
-        revert_id_texts(number, f);
-    }
-    f.loaded = true;
-    return 1;
+    return read_id_texts(f, number, f.file) ? 1 : 0;
 }
 
 extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
@@ -774,7 +811,7 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
         } else if (!binary || h.tag() != "#ID-based") {
             (void)pfa_close(file); // only read
             if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") == PFA_OK) {
-                const size_t lines = read_lines(file, 260).size();
+                const size_t lines = count_lines(file, 260);
                 s.source_lines += lines > 0 ? static_cast<int64_t>(lines) - 1 : 0;
             }
         }
@@ -785,6 +822,27 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
     }
     (void)pfa_dispose(&file); // only read
     return 0;
+}
+
+const char16_t* msg_detail::TextStore::keep(std::u16string_view text) {
+    // Blocks stay below the size the allocator maps on its own.
+    constexpr size_t kBlockUnits = 30000;
+    const size_t units = text.size() + 1;
+    if (room_ - used_ < units) {
+        room_ = std::max(units, kBlockUnits);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(room_));
+        used_ = 0;
+    }
+    char16_t* kept = blocks_.back().get() + used_;
+    std::copy(text.begin(), text.end(), kept);
+    kept[text.size()] = 0;
+    used_ += units;
+    return kept;
+}
+
+void msg_detail::TextStore::clear() {
+    blocks_.clear();
+    used_ = room_ = 0;
 }
 
 void msg_detail::start_loading(State& s) {
@@ -858,17 +916,18 @@ void load_catalogues(State& s, const char16_t* index_name) {
     }
     // Loading starts from the empty state, so a second loading (benchmarks) sizes the DB afresh.
     start_loading(s);
+    // The index is read once: the loading pass takes its lines again from the counting pass.
+    std::vector<std::u16string> lines;
     char16_t line[PFA_NAME_SIZE];
     while (pfa_fgetws(line, PFA_NAME_SIZE, index) != nullptr) {
+        lines.emplace_back(line);
         msg_addfile(line, 1);
     }
+    (void)pfa_dispose(&index); // only read
     msg_hash_resize(counted_db_size(s));
-    // Only read: a failing rewind or close shows as a second pass that loads nothing.
-    (void)pfa_rewind(index);
-    while (pfa_fgetws(line, PFA_NAME_SIZE, index) != nullptr) {
-        msg_addfile(line, 0);
+    for (const std::u16string& name : lines) {
+        msg_addfile(name.c_str(), 0);
     }
-    (void)pfa_dispose(&index);
     s.index.build(s.db);
     if (s.errors_logged) {
         redir_printf("OzmIDMsgInit: errors have been written to file msgerror.txt\n");

@@ -11,15 +11,11 @@
 #include "coretools/unicode/codepage.h"
 #include "coretools/unicode/encoding.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace msg_detail;
 
@@ -36,66 +32,6 @@ constexpr ClassRow kClasses[] = {{-1, u"U:"},  {'P', u"P:"}, {'I', u"I:"}, {'W',
 int pseudo_bound(int limit) {
     const int length = state().current_length;
     return length < 0 || length > limit ? limit : length;
-}
-
-// Four bytes of a little-endian word as four UTF-16 units of another.
-uint64_t widen4(uint64_t bytes) {
-    bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFull;
-    return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFull;
-}
-
-// Most message texts are ASCII, which UTF-8 carries unit for unit: they are widened straight into
-// the 4,096 units at `out`. `text` ends in a NUL at most `room` bytes on, where its storage ends.
-// False, with `out` undefined, for any other byte or a text of 4,096 bytes or more.
-bool widen_ascii(char16_t* out, const char* text, size_t room) {
-    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const auto* in = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0;
-    while (i < 4096) {
-#if defined(__SSE2__)
-        // Sixteen bytes at a time while none is the NUL or above ASCII.
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= room && i + 16 <= 4096) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-            const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
-            // The units past a NUL in the same step are written too; the text ends at the NUL.
-            const unsigned before_nul = nul == 0 ? 0xFFFFu : (nul & -nul) - 1;
-            if ((high & before_nul) != 0) {
-                return false;
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-            if (nul != 0) {
-                return true;
-            }
-            i += 16;
-        }
-        if (i == 4096) {
-            break;
-        }
-#endif
-        // Eight bytes at a time while none is the NUL or above ASCII.
-        if (std::endian::native == std::endian::little && i + 8 <= room) {
-            uint64_t word;
-            std::memcpy(&word, in + i, sizeof word);
-            if (((word & kHigh) | ((word - kLow) & ~word & kHigh)) == 0) {
-                const uint64_t units[2] = {widen4(word & 0xFFFFFFFFu), widen4(word >> 32)};
-                std::memcpy(out + i, units, sizeof units);
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char c = in[i];
-        if (c >= 0x80) {
-            return false;
-        }
-        out[i++] = c;
-        if (c == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -131,39 +67,61 @@ extern "C" int report_missing_trans_entry(const char16_t* item, const char16_t* 
     return 1;
 }
 
-extern "C" int msg_translate(int32_t id, char16_t** text) {
-    thread_local char16_t buffer[4096];
-    *text = buffer;
-    int32_t file = (id >> 20) & 0xFFF;
-    int32_t number = id & 0xFFF;
+void msg_detail::widen_id_texts(IdFile& f) {
+    f.wide.clear();
+    f.wide_texts.assign(static_cast<size_t>(f.highest) + 1, IdFile::WideText{});
+    for (int32_t i = 1; i <= f.highest; ++i) {
+        const int32_t offset = f.offsets[static_cast<size_t>(i)];
+        if (offset < 0) {
+            continue;
+        }
+        const std::string_view narrow = f.text.c_str() + offset;
+        if (narrow.size() >= 4096) {
+            continue;
+        }
+        IdFile::WideText& w = f.wide_texts[static_cast<size_t>(i)];
+        w.at = static_cast<uint32_t>(f.wide.size());
+        // ASCII is its own UTF-16, unit for unit.
+        if (std::all_of(narrow.begin(), narrow.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            f.wide.append(narrow.begin(), narrow.end());
+        } else {
+            f.wide += btk::u16::from_utf8(narrow);
+        }
+        w.length = static_cast<uint32_t>(f.wide.size() - w.at);
+        f.wide += u'\0';
+    }
+}
+
+namespace {
+
+// The texts msg_translate converts when it is called, and its errors; out of line, so that the
+// common path keeps a small frame.
+[[gnu::noinline]] int translate_at_call(int32_t file, int32_t number, char16_t* buffer) {
     State& s = state();
     bool known = static_cast<size_t>(file) < s.id_files.size() &&
                  !s.id_files[static_cast<size_t>(file)].path.empty() && msg_read_ID_file(file);
     if (known) {
         const IdFile& f = s.id_files[static_cast<size_t>(file)];
         if (number >= 1 && number <= f.highest && f.offsets[static_cast<size_t>(number)] >= 0) {
-            const auto offset = static_cast<size_t>(f.offsets[static_cast<size_t>(number)]);
-            const int32_t mode = run_mode_get();
-            if (!btk_unicode_mode() || mode == 43 ||
-                !widen_ascii(buffer, f.text.c_str() + offset, f.text.size() - offset)) {
-                std::string_view narrow = f.text.c_str() + offset;
-                if (narrow.size() >= 4096) {
-                    dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut",
-                                  number, file);
-                    narrow = narrow.substr(0, 4095);
-                }
-                std::u16string wide;
-                if (btk_unicode_mode()) {
-                    wide = btk::u16::from_utf8(narrow);
-                } else {
-                    std::vector<char16_t> legacy(narrow.size() + 1);
-                    wide = strtows(legacy.data(), std::string(narrow).c_str());
-                }
-                if (mode == 43) {
-                    wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
-                }
-                btk::u16::copy(buffer, 4096, wide);
+            std::string_view narrow = f.text.c_str() + f.offsets[static_cast<size_t>(number)];
+            if (narrow.size() >= 4096) {
+                dbg_err_crash("msg_translate", "message %d of file %d is 4,096 bytes or longer; cut", number,
+                              file);
+                narrow = narrow.substr(0, 4095);
             }
+            std::u16string wide;
+            if (btk_unicode_mode()) {
+                wide = btk::u16::from_utf8(narrow);
+            } else {
+                std::vector<char16_t> legacy(narrow.size() + 1);
+                wide = strtows(legacy.data(), std::string(narrow).c_str());
+            }
+            const int32_t mode = run_mode_get();
+            if (mode == 43) {
+                wide = btk::u16::from_utf8(f.path.substr(f.path.find_last_of('/') + 1)) + u".msg_" + wide;
+            }
+            btk::u16::copy(buffer, 4096, wide);
             if (mode == 744) {
                 msg_pseudo_translate(buffer, buffer, pseudo_bound(4096));
             }
@@ -190,12 +148,38 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
     return 0;
 }
 
+} // namespace
+
+extern "C" int msg_translate(int32_t id, char16_t** text) {
+    thread_local char16_t buffer[4096];
+    *text = buffer;
+    const int32_t file = (id >> 20) & 0xFFF;
+    const int32_t number = id & 0xFFF;
+    // The state lives as long as the process: the lookups take it once, not at every call.
+    static const State& s = state();
+    // Most texts were converted when their file was read; run mode 43 marks them at the call.
+    if (static_cast<size_t>(file) < s.id_files.size()) {
+        const IdFile& f = s.id_files[static_cast<size_t>(file)];
+        const IdFile::WideText w = static_cast<size_t>(number) < f.wide_texts.size()
+                                       ? f.wide_texts[static_cast<size_t>(number)]
+                                       : IdFile::WideText{};
+        if (const int32_t mode = run_mode_get(); w.length != IdFile::kUnconverted && mode != 43) {
+            std::char_traits<char16_t>::copy(buffer, f.wide.data() + w.at, w.length + 1);
+            if (mode == 744) {
+                msg_pseudo_translate(buffer, buffer, pseudo_bound(4096));
+            }
+            return 1;
+        }
+    }
+    return translate_at_call(file, number, buffer);
+}
+
 extern "C" const char16_t* msg_find_by_key(const char16_t* key, int* class_out, int report) {
     static char16_t result[263];
     // The UI's trail code binds its comment writer before the first lookup.
     static const ozm_bound_fn trail_comment =
         ozm_is_bound("trl_comment_ws") ? ozm_call("trl_comment_ws") : nullptr;
-    State& s = state();
+    static const State& s = state();
     if (class_out != nullptr) {
         *class_out = -1;
     }

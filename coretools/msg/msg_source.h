@@ -21,9 +21,10 @@ struct SourceRecord {
     int translation_line;
     std::u16string translation;
 };
-// Reads the records of a source catalogue; `missing` gets a key without text and the line that
-// should have held it; `long_line` the number of each line cut to 4,095 characters.
-void parse_source(const std::vector<std::u16string>& lines, const std::function<void(SourceRecord&)>& record,
+// Reads the records of a source catalogue, which take their texts from the lines; `missing` gets a
+// key without text and the line that should have held it; `long_line` the number of each line cut
+// to 4,095 characters.
+void parse_source(std::vector<std::u16string> lines, const std::function<void(SourceRecord&)>& record,
                   const std::function<void(const std::u16string& key, int line)>& missing,
                   const std::function<void(int line)>& long_line);
 

@@ -9,10 +9,11 @@
 
 class thrMutex;
 struct pfa;
-#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace msg_detail {
@@ -20,6 +21,18 @@ namespace msg_detail {
 struct Slot {
     const char16_t* key = nullptr;
     const char16_t* text = nullptr;
+};
+
+// Keys and texts the DB points at, each ended by a NUL, in blocks that never move.
+class TextStore {
+public:
+    const char16_t* keep(std::u16string_view text);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    size_t used_ = 0; // of the last block
+    size_t room_ = 0;
 };
 
 struct IdFile {
@@ -30,8 +43,21 @@ struct IdFile {
     int64_t text_size = 0;
     std::vector<int32_t> offsets;
     std::string text;
+    // In the Unicode running mode each text as msg_translate hands it out before a run mode changes
+    // it, converted when the file is read: where it starts in `wide` and its units. A text of 4,096
+    // bytes or more, and every text in the legacy running mode, is converted at the call.
+    struct WideText {
+        uint32_t at = 0;
+        uint32_t length = kUnconverted;
+    };
+    static constexpr uint32_t kUnconverted = 0xFFFFFFFF;
+    std::u16string wide;
+    std::vector<WideText> wide_texts;
     bool loaded = false;
 };
+
+// Converts the texts of a file just read, in the Unicode running mode.
+void widen_id_texts(IdFile& f);
 
 struct State {
     std::vector<Slot> db;
@@ -44,7 +70,7 @@ struct State {
     int probe_limit = 8;
     std::vector<IdFile> id_files;
     std::vector<std::u16string> loaded_names;
-    std::deque<std::u16string> strings; // keys and texts the DB points at
+    TextStore strings;
     bool errors_logged = false;
     bool db_trail = false;
     bool started = false;

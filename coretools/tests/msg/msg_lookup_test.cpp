@@ -170,17 +170,26 @@ void WriteCatalogues(const char* folder, const std::string& name, const std::vec
 
 // Keys past the 128 letters and digits that a lookup folds inline, keys around the twelve letters
 // and digits that a miss is first turned away on, keys without letters or digits (compared unit for
-// unit), a placeholder and word keys in short runs, each looked up in other spellings and one unit
+// unit), a placeholder, word keys in short runs and two equal keys spelled differently (the first
+// is found, also for the second's own spelling), each looked up in other spellings and one unit
 // away, from a source and from a compiled catalogue.
 TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
     const std::string a127(127, 'a'), a128(128, 'a');
     const std::vector<msgtest::Keyed> stored = {
-        {Wide(a128), u"128"},           {Wide(a128 + "b"), u"129b"},
-        {Wide(a128 + "c"), u"129c"},    {Wide(a127 + "b"), u"127b"},
-        {u"--", u"two dashes"},         {u"-- -", u"dashes and a space"},
-        {u"%1", u"placeholder alone"},  {u"open %1 file", u"Open file"},
-        {u"hole table", u"Hole table"}, {u"hole tables", u"Hole tables"},
-        {u"abcdef ghijkl", u"12"},      {u"abcdef ghijklm", u"13"},
+        {Wide(a128), u"128"},
+        {Wide(a128 + "b"), u"129b"},
+        {Wide(a128 + "c"), u"129c"},
+        {Wide(a127 + "b"), u"127b"},
+        {u"--", u"two dashes"},
+        {u"-- -", u"dashes and a space"},
+        {u"%1", u"placeholder alone"},
+        {u"open %1 file", u"Open file"},
+        {u"hole table", u"Hole table"},
+        {u"hole tables", u"Hole tables"},
+        {u"abcdef ghijkl", u"12"},
+        {u"abcdef ghijklm", u"13"},
+        {u"Hole_Chart", u"first chart"},
+        {u"hole chart", u"second chart"},
     };
     WriteCatalogues("spellings", "words", stored, 97);
 
@@ -215,6 +224,11 @@ TEST(KeySpellings, FindTheKeysTheyCompareEqualTo) {
         {u"abcdef ghijk", nullptr},
         {u"abcdef ghijklmn", nullptr},
         {u"abcdeg ghijkl", nullptr},
+        {u"hole chart", u"first chart"},
+        {u"Hole_Chart", u"first chart"},
+        {u"HOLE-CHART", u"first chart"},
+        {u"hole chart ", u"first chart"},
+        {u"hole char", nullptr},
     };
     for (const char16_t* index : {u"words_source", u"words_compiled"}) {
         ASSERT_EQ(OzmIDMsgInit(index), 0);
@@ -312,6 +326,29 @@ TEST(KeySpellings, RandomSpellingsFindExactlyTheKeysWithTheirLettersAndDigits) {
             }
         }
         EXPECT_GE(found, static_cast<int>(keys.size()));
+    }
+}
+
+// Texts of every length come back whole, among others loaded before and after them: longer ones
+// than the loader keeps together, and many that fill its room.
+TEST(KeyTexts, ComeBackWhole) {
+    std::vector<msgtest::Keyed> stored = {{u"before", u"Before"},
+                                          {u"long", std::u16string(40000, u'x')},
+                                          {u"after", u"After"},
+                                          {u"longer", std::u16string(70000, u'y')}};
+    for (int i = 0; i < 3000; ++i) {
+        stored.push_back({Wide("key " + std::to_string(i)), Wide(Text(i) + std::string(i % 40, '.'))});
+    }
+    fs::path text = fs::current_path() / "long_texts/text/usascii";
+    fs::create_directories(text);
+    std::ofstream(text / "texts.cmp", std::ios::binary) << msgtest::Compiled(stored, 6007);
+    std::ofstream(text / "texts.ndx") << "texts.cmp\n";
+    msgtest::SetTextDir(u"OZM_TEXT_DIR", text.string());
+    ASSERT_EQ(OzmIDMsgInit(u"texts"), 0);
+    for (const msgtest::Keyed& m : stored) {
+        const char16_t* found = msg_find_by_key(m.key.c_str(), nullptr, 0);
+        ASSERT_NE(found, nullptr) << Narrow(m.key);
+        EXPECT_EQ(std::u16string(found), m.text) << Narrow(m.key);
     }
 }
 

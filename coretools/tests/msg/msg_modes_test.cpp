@@ -1,6 +1,6 @@
 // The lookups' debugging modes over a small text folder: run mode 744 hands out pseudo-translated
-// texts, and with TEXT_ORIGIN_TRACKING set (by the test's registration) every looked-up text carries
-// the mark of its origin.
+// texts, run mode 43 marks them with their catalogue, and with TEXT_ORIGIN_TRACKING set (by the
+// test's registration) every looked-up text carries the mark of its origin.
 #include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "coretools/tests/msg/catalogue_writer.h"
@@ -68,6 +68,21 @@ TEST(PseudoMode, HandsOutPseudoTranslatedTexts) {
     char16_t buffer[64];
     ASSERT_NE(msg_get_fmt_text(buffer, 64, kFile | 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(after_mark(buffer), u"[S\u00E1v\u00E9 \u00E1ll\u30BD\u2116]");
+}
+
+// Run mode 43 marks each text with where it comes from: an ID-based text with its file, a keyed one
+// as hash-based; out of it the texts are plain again.
+TEST(SourceMode, MarksTextsWithTheirCatalogue) {
+    start_messages();
+    char16_t* text = nullptr;
+    {
+        RunMode mode(43);
+        ASSERT_EQ(msg_translate(kFile | 1, &text), 1);
+        EXPECT_EQ(after_mark(text), u"modes.msg.msg_Disk space");
+        EXPECT_EQ(after_mark(msg_find_by_key(u"open file", nullptr, 0)), u"hash-based_Open file");
+    }
+    ASSERT_EQ(msg_translate(kFile | 1, &text), 1);
+    EXPECT_EQ(after_mark(text), u"Disk space");
 }
 
 TEST(TrackedOrigins, MarksTextsWithTheirMessageIdOrKey) {

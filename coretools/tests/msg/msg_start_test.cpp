@@ -318,4 +318,26 @@ TEST_F(LegacyMessageStart, ReportsTextsThatDoNotConvert) {
     }
 }
 
+// ID-based texts come out as the session's wide text, converted at the call; run mode 43 marks
+// them with their file.
+TEST_F(LegacyMessageStart, TranslatesIdTextsAtTheCall) {
+    fs::path root =
+        Installation("legacy_id", {{"app.ndx", "app.msg\n"},
+                                   {"app.msg", msgtest::IdBased(3, 2, {{1, "Start"}, {2, "Cancel"}})}});
+    EXPECT_EXIT(
+        {
+            Start(root, u"app");
+            auto translated = [](int32_t number) {
+                char16_t* text = nullptr;
+                return msg_translate((3 << 20) | number, &text) == 1 ? std::u16string(text)
+                                                                     : std::u16string(u"(none)");
+            };
+            bool ok = translated(1) == u"Start" && translated(2) == u"Cancel" && translated(3) == u"(none)";
+            run_mode_set(43);
+            ok = ok && translated(1) == u"app.msg.msg_Start" && translated(2) == u"app.msg.msg_Cancel";
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

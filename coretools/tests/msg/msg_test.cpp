@@ -135,6 +135,22 @@ TEST_F(MessageSystem, LooksUpAndFormatsById) {
     EXPECT_EQ(std::u16string(text), u"msg_translate: ERROR: message file 8 not found");
 }
 
+// A file registered by name after start-up is found along the search list and read at once.
+TEST_F(MessageSystem, LoadsAnIdBasedFileNamedAfterStartUp) {
+    auto text = std::filesystem::current_path() / "inst/text/usascii";
+    write(text / "later.msg", msgtest::IdBased(12, 2,
+                                               {{1, "Later"},
+                                                {2, "Gr\xC3\xBC\xC3\x9F"
+                                                    "e"}}));
+    msg_load_ID_file(u"OZM_TEXT_DIR", u"later.msg");
+    char16_t* found = nullptr;
+    ASSERT_EQ(msg_translate((12 << 20) | 1, &found), 1);
+    EXPECT_EQ(std::u16string(found), u"Later");
+    ASSERT_EQ(msg_translate((12 << 20) | 2, &found), 1);
+    EXPECT_EQ(std::u16string(found), u"Gr\u00FC\u00DFe");
+    EXPECT_EQ(msg_read_ID_file(12), 1);
+}
+
 TEST_F(MessageSystem, ShowsMessagesThroughTheBoundTrailWriter) {
     int before = stops;
     EXPECT_EQ(msg_print_key("compiled greeting", u"all"), 0);
