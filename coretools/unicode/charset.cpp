@@ -238,6 +238,13 @@ void CountryByDisplayName(const char* text, char* out) {
     }
 }
 
+// The texts of the English session ("en", "US", "en_US").
+void EnglishTexts(btkSessionTexts& t) {
+    Copy(t.language, sizeof(t.language), "en");
+    Copy(t.country, sizeof(t.country), "US");
+    Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+}
+
 // Language and country of a locale name the C runtime answered.
 void DetectFromSystemName(const char* sys, btkSessionTexts& t) {
     char lang[64] = "";
@@ -247,9 +254,7 @@ void DetectFromSystemName(const char* sys, btkSessionTexts& t) {
         LanguageByDisplayName(sys, lang);
     if (lang[0] == 0) {
         g_state.kind = LanguageKind::Invalid;
-        Copy(t.language, sizeof(t.language), "en");
-        Copy(t.country, sizeof(t.country), "US");
-        Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+        EnglishTexts(t);
         return;
     }
     Copy(t.language, sizeof(t.language), lang);
@@ -521,9 +526,7 @@ int32_t btk_locale_setup(const char* ozm_lang) {
             Copy(t.country, sizeof(t.country), c);
             Copy(t.posix_name, sizeof(t.posix_name), uloc_getDefault());
         } else {
-            Copy(t.language, sizeof(t.language), "en");
-            Copy(t.country, sizeof(t.country), "US");
-            Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+            EnglishTexts(t);
         }
         row = FindRow(t);
         const char* answer = SetRuntime(row ? row->locale : t.posix_name);
@@ -532,11 +535,11 @@ int32_t btk_locale_setup(const char* ozm_lang) {
     } else {
         Copy(t.detected_locale, sizeof(t.detected_locale), lang);
         if (CLike(lang)) {
-            // The C locale is the English one of the original platform. Its texts are the same whether
-            // ICU starts or not, so ICU is not started for them: that would load its converter aliases,
-            // which a UTF-8 code page never asks for.
+            // The C locale is the English one of the original platform: "en_US", whose texts ICU would
+            // read as "en" and "US" whether it starts or not. ICU is not started for them, as that
+            // would load its converter aliases, which a UTF-8 code page never asks for.
             Copy(t.system_name, sizeof(t.system_name), SetRuntime(nullptr));
-            DetectFromSystemName("en_US", t);
+            EnglishTexts(t);
         } else {
             const bool icu_ok = StartIcu();
             const char* answer = std::setlocale(LC_ALL, lang);
@@ -550,9 +553,7 @@ int32_t btk_locale_setup(const char* ozm_lang) {
             if (icu_ok)
                 DetectFromSystemName(t.system_name, t);
             else {
-                Copy(t.language, sizeof(t.language), "en");
-                Copy(t.country, sizeof(t.country), "US");
-                Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+                EnglishTexts(t);
             }
         }
         if (g_state.kind != LanguageKind::Invalid)
