@@ -17,7 +17,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 namespace rvn::sys {
 
@@ -225,7 +224,8 @@ std::string format_now(const char* format) {
 }
 
 void message_box(const std::string& text, const std::string& caption) {
-    std::cerr << caption << ": " << text << std::endl;
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
 }
 
 Language session_language() {
