@@ -78,8 +78,7 @@ bool is_directory(const std::string& path) {
 }
 
 bool is_file(const std::string& path) {
-    btkFSEntry entry(path.c_str());
-    return !path.empty() && entry.Exists() && !entry.IsDirectory();
+    return !path.empty() && btkFSEntry(path.c_str()).IsFile();
 }
 
 std::string parent_of(const std::string& path) {
