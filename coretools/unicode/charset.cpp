@@ -238,6 +238,13 @@ void CountryByDisplayName(const char* text, char* out) {
     }
 }
 
+// The texts of the English session ("en", "US", "en_US").
+void EnglishTexts(btkSessionTexts& t) {
+    Copy(t.language, sizeof(t.language), "en");
+    Copy(t.country, sizeof(t.country), "US");
+    Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+}
+
 // Language and country of a locale name the C runtime answered.
 void DetectFromSystemName(const char* sys, btkSessionTexts& t) {
     char lang[64] = "";
@@ -247,9 +254,7 @@ void DetectFromSystemName(const char* sys, btkSessionTexts& t) {
         LanguageByDisplayName(sys, lang);
     if (lang[0] == 0) {
         g_state.kind = LanguageKind::Invalid;
-        Copy(t.language, sizeof(t.language), "en");
-        Copy(t.country, sizeof(t.country), "US");
-        Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+        EnglishTexts(t);
         return;
     }
     Copy(t.language, sizeof(t.language), lang);
@@ -285,10 +290,20 @@ const btkLanguageRow* FindRow(const btkSessionTexts& t) {
     return row ? row : btk_language_by_iso(t.language);
 }
 
+// ICU's start: it loads the converter aliases, the test that ICU's data can be read.
+bool StartIcu() {
+    UErrorCode err = U_ZERO_ERROR;
+    u_init(&err);
+    return U_SUCCESS(err);
+}
+
 // True when any alias of the converter's name matches the given name (ICU's name comparison).
 bool AliasMatches(const char* converter_name, const char* name) {
     if (name == nullptr)
         return false;
+    // ICU lists a converter's own name among its aliases: a direct match needs no look at the list.
+    if (ucnv_compareNames(converter_name, name) == 0)
+        return true;
     UErrorCode err = U_ZERO_ERROR;
     uint16_t n = ucnv_countAliases(converter_name, &err);
     for (uint16_t i = 0; i < n && U_SUCCESS(err); ++i) {
@@ -297,6 +312,21 @@ bool AliasMatches(const char* converter_name, const char* name) {
             return true;
     }
     return false;
+}
+
+// True when the opened native converter can stand for the legacy charset: the legacy charset's ICU
+// converter is the same one, or the legacy charset's name or alias is among the converter's aliases.
+bool StandsFor(UConverter* cnv, const char* cnv_name, const btkEncodingRecord& legacy) {
+    // ICU's UTF-8 converter has Unicode names only, so it never stands for a charset of the table that
+    // is not a Unicode one; asking ICU would load its converter aliases for that answer.
+    if (ucnv_getType(cnv) == UCNV_UTF8 && !legacy.is_unicode)
+        return false;
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter* probe = ucnv_open(legacy.name, &err);
+    const bool same = U_SUCCESS(err) && std::strcmp(ucnv_getName(probe, &err), cnv_name) == 0;
+    if (probe)
+        ucnv_close(probe);
+    return same || AliasMatches(cnv_name, legacy.name) || AliasMatches(cnv_name, legacy.alias);
 }
 
 void SetupNativeEncoding(const btkLanguageRow* row) {
@@ -324,18 +354,7 @@ void SetupNativeEncoding(const btkLanguageRow* row) {
     const char* cnv_name = ucnv_getName(cnv, &err);
     if (row) {
         const btkEncodingRecord& legacy = btk_encoding_table[row->legacy];
-        bool compatible = false;
-        if (legacy.name) {
-            UErrorCode e2 = U_ZERO_ERROR;
-            UConverter* probe = ucnv_open(legacy.name, &e2);
-            if (U_SUCCESS(e2) && std::strcmp(ucnv_getName(probe, &e2), cnv_name) == 0)
-                compatible = true;
-            if (probe)
-                ucnv_close(probe);
-            compatible =
-                compatible || AliasMatches(cnv_name, legacy.name) || AliasMatches(cnv_name, legacy.alias);
-        }
-        if (compatible) {
+        if (legacy.name && StandsFor(cnv, cnv_name, legacy)) {
             btk_session_language.compatible = true;
             native.alias = legacy.alias;
             native.is_multibyte = legacy.is_multibyte;
@@ -497,11 +516,8 @@ int32_t btk_locale_setup(const char* ozm_lang) {
         lang = ozm_lang;
     }
     const btkLanguageRow* row = nullptr;
-    UErrorCode err = U_ZERO_ERROR;
-    u_init(&err);
-    bool icu_ok = U_SUCCESS(err);
     if (lang == nullptr || *lang == 0) {
-        if (icu_ok) {
+        if (StartIcu()) {
             char l[64] = "", c[64] = "";
             UErrorCode e2 = U_ZERO_ERROR;
             uloc_getLanguage(uloc_getDefault(), l, sizeof(l), &e2);
@@ -510,9 +526,7 @@ int32_t btk_locale_setup(const char* ozm_lang) {
             Copy(t.country, sizeof(t.country), c);
             Copy(t.posix_name, sizeof(t.posix_name), uloc_getDefault());
         } else {
-            Copy(t.language, sizeof(t.language), "en");
-            Copy(t.country, sizeof(t.country), "US");
-            Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+            EnglishTexts(t);
         }
         row = FindRow(t);
         const char* answer = SetRuntime(row ? row->locale : t.posix_name);
@@ -521,10 +535,13 @@ int32_t btk_locale_setup(const char* ozm_lang) {
     } else {
         Copy(t.detected_locale, sizeof(t.detected_locale), lang);
         if (CLike(lang)) {
-            // The C locale is the English one of the original platform.
+            // The C locale is the English one of the original platform: "en_US", whose texts ICU would
+            // read as "en" and "US" whether it starts or not. ICU is not started for them, as that
+            // would load its converter aliases, which a UTF-8 code page never asks for.
             Copy(t.system_name, sizeof(t.system_name), SetRuntime(nullptr));
-            DetectFromSystemName("en_US", t);
+            EnglishTexts(t);
         } else {
+            const bool icu_ok = StartIcu();
             const char* answer = std::setlocale(LC_ALL, lang);
             if (answer == nullptr) {
                 t.invalid_for_os = true;
@@ -536,9 +553,7 @@ int32_t btk_locale_setup(const char* ozm_lang) {
             if (icu_ok)
                 DetectFromSystemName(t.system_name, t);
             else {
-                Copy(t.language, sizeof(t.language), "en");
-                Copy(t.country, sizeof(t.country), "US");
-                Copy(t.posix_name, sizeof(t.posix_name), "en_US");
+                EnglishTexts(t);
             }
         }
         if (g_state.kind != LanguageKind::Invalid)

@@ -17,7 +17,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 namespace rvn::sys {
 
@@ -79,8 +78,7 @@ bool is_directory(const std::string& path) {
 }
 
 bool is_file(const std::string& path) {
-    btkFSEntry entry(path.c_str());
-    return !path.empty() && entry.Exists() && !entry.IsDirectory();
+    return !path.empty() && btkFSEntry(path.c_str()).IsFile();
 }
 
 std::string parent_of(const std::string& path) {
@@ -225,7 +223,8 @@ std::string format_now(const char* format) {
 }
 
 void message_box(const std::string& text, const std::string& caption) {
-    std::cerr << caption << ": " << text << std::endl;
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
 }
 
 Language session_language() {

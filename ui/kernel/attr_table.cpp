@@ -7,10 +7,11 @@
 
 namespace {
 
+// The name is held in the row, so that the table needs no relocation when a program starts.
 struct StaticAttr {
     int32_t id;
     int32_t kind;
-    const char* name;
+    char name[28];
     uint32_t rules;
 };
 

@@ -141,14 +141,13 @@ int _ui_krn_copy_class_descriptor(int class_id, const ui_class_descriptor* descr
         return -1;
     }
     record->kind = int16_t(descriptor->kind);
-    record->children.clear();
-    for (int i = 0; i < 50 && descriptor->children[i] != -1; ++i) {
-        record->children.push_back(descriptor->children[i]);
-    }
-    record->actions.clear();
-    for (int i = 0; i < 40 && descriptor->actions[i] != 0; ++i) {
-        record->actions.push_back(int16_t(descriptor->actions[i]));
-    }
+    const int32_t* const children = descriptor->children;
+    record->children.assign(children, std::find(children, children + 50, -1));
+    const int32_t* const actions = descriptor->actions;
+    const int32_t* const actions_end = std::find(actions, actions + 40, 0);
+    record->actions.resize(size_t(actions_end - actions));
+    std::transform(actions, actions_end, record->actions.begin(),
+                   [](int32_t action) { return int16_t(action); });
     return 0;
 }
 

@@ -153,6 +153,34 @@ const char* EditionText() {
 #endif
 }
 
+// "Using <system><version><edition><service pack or release>" at level-4 info.
+void ReportVersion(const btk_os_version& record, int code) {
+    const char* a = "Windows ";
+    char b[64] = "";
+    const char* c = "";
+    char d[64] = "";
+    if (record.platform_id == 2) {
+        a = sys_os_description();
+        if (code >= 0xA00) {
+            std::snprintf(d, sizeof d, " (Version %s)", sys_os_release_text());
+        } else if (const int pack = ServicePack(); pack != 0) {
+            std::snprintf(d, sizeof d, " (Service Pack %d)", pack);
+        }
+        if (code < 0x500) {
+            a = "Windows NT";
+            std::snprintf(b, sizeof b, " Version %.2f", (record.major * 100 + record.minor) / 100.0);
+        } else if (code < 0x600 && record.product_type == 1) {
+            std::snprintf(b, sizeof b, " Professional");
+        }
+        if (code >= 0x501) {
+            c = EditionText();
+        }
+    } else {
+        std::snprintf(b, sizeof b, "%s", code < 0x410 ? "95" : code < 0x490 ? "98" : "Millennium Edition");
+    }
+    _ui_msg_info(UI_MSG_INTERNAL, "Using %s%s%s%s", a, b, c, d);
+}
+
 } // namespace
 
 int _uint_open(int*, char**, const char*) {
@@ -357,34 +385,10 @@ int _uint_get_os_version() {
     sys_os_version_get(&record);
     const int code = VersionCode(record.major, record.minor);
     State().os_version = code;
-    std::string a;
-    std::string b;
-    std::string c;
-    std::string d;
-    char text[64];
-    if (record.platform_id == 2) {
-        a = sys_os_description();
-        if (code >= 0xA00) {
-            std::snprintf(text, sizeof text, " (Version %s)", sys_os_release_text());
-            d = text;
-        } else if (const int pack = ServicePack(); pack != 0) {
-            std::snprintf(text, sizeof text, " (Service Pack %d)", pack);
-            d = text;
-        }
-        if (code < 0x500) {
-            a = "Windows NT";
-            std::snprintf(text, sizeof text, " Version %.2f", (record.major * 100 + record.minor) / 100.0);
-            b = text;
-        } else if (code < 0x600 && record.product_type == 1) {
-            b = " Professional";
-        }
-        if (code >= 0x501) {
-            c = EditionText();
-        }
-    } else {
-        a = "Windows ";
-        b = code < 0x410 ? "95" : code < 0x490 ? "98" : "Millennium Edition";
+    // The report's texts read the registry and the system probes: a start that does not show the line
+    // does not pay for them.
+    if (_ui_msg_info_shown(UI_MSG_INTERNAL)) {
+        ReportVersion(record, code);
     }
-    _ui_msg_info(UI_MSG_INTERNAL, "Using %s%s%s%s", a.c_str(), b.c_str(), c.c_str(), d.c_str());
     return code;
 }

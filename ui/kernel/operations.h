@@ -25,16 +25,17 @@ enum {
     UI_DELETE_COMPONENT_OP = 2085,
 };
 
-// One row of the operation description table: argument type codes ended by 0.
+// One row of the operation description table: argument type codes ended by 0. The names are held in
+// the rows, so that the tables need no relocation when a program starts and stay unread until used.
 struct ui_operation_row {
     int32_t code;
-    const char* name;
+    char name[36];
     int32_t types[16];
 };
 // One row of the ghost operation table: argument kinds ended by 0; class id 0 for any class.
 struct ui_ghost_operation_row {
     int32_t code;
-    const char* name;
+    char name[32];
     int32_t kinds[16];
     int32_t class_id;
 };

@@ -2,9 +2,11 @@
 // built from the session's legacy charset and the counts the status report gives for them. Each case
 // runs this binary again as a child under a locale compiled here with localedef.
 #include "coretools/unicode/charset.h"
+#include "coretools/unicode/encoding.h"
 #include "coretools/unicode/legacy_tables.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +190,62 @@ TEST_F(LegacyCodeSet, BuildsTablesFromTheLegacyCharset) {
         for (const auto& [key, value] : c.expected)
             EXPECT_EQ(value, got[key]) << c.lang << ": " << key;
     }
+}
+
+// The C locales skip ICU's start and its converter aliases; their set-up must read as it did with them.
+TEST(Utf8CodeSet, CLocalesAreUnicodeLocalesThatNoLegacyCharsetStandsFor) {
+    for (const char* lang : {"C", "POSIX", "C.UTF-8"}) {
+        auto got = Parse(RunChild(std::string("env -u LC_ALL -u LC_CTYPE -u OZM_LANG LANG=") + lang +
+                                  " BTK_UNICODE_PRINT_INIT_STATUS=1 CHARSET_TEST_CHILD=1 " + g_self +
+                                  " --gtest_filter=Child.DumpSetup"));
+        EXPECT_EQ(got["native encoding"], "UTF-8") << lang;
+        EXPECT_EQ(got["is Unicode locale"], "TRUE") << lang;
+        EXPECT_EQ(got["is compatible to Ulmar-assumed native (ISO-8859-1)"], "FALSE") << lang;
+        EXPECT_EQ(got["fallback conversion"], "TRUE (on-demand)") << lang;
+        EXPECT_EQ(got["POSIX name for locale"], "en_US") << lang;
+        EXPECT_EQ(got["language"], "usascii (supported by Ulmar), multibyte") << lang;
+        EXPECT_EQ(got["separate"], "1") << lang;
+    }
+}
+
+// What the set-up takes for granted instead of asking ICU, checked against ICU's own answers: the
+// UTF-8 converter is none of the table's other charsets and has none of their names among its
+// aliases, and every converter counts its own name among its aliases.
+TEST(Utf8CodeSet, IcuAgreesWithTheShortcutsOfTheSetUp) {
+    UErrorCode err = U_ZERO_ERROR;
+    const uint16_t utf8_aliases = ucnv_countAliases("UTF-8", &err);
+    ASSERT_TRUE(U_SUCCESS(err) && utf8_aliases > 0);
+    auto alias_of = [](const char* converter, const char* name) {
+        UErrorCode e = U_ZERO_ERROR;
+        const uint16_t n = ucnv_countAliases(converter, &e);
+        for (uint16_t i = 0; i < n && U_SUCCESS(e); ++i)
+            if (ucnv_compareNames(ucnv_getAlias(converter, i, &e), name) == 0)
+                return true;
+        return false;
+    };
+    int opened = 0;
+    for (const btkEncodingRecord& record : btk_encoding_table) {
+        if (record.name == nullptr)
+            continue;
+        UErrorCode e = U_ZERO_ERROR;
+        UConverter* cnv = ucnv_open(record.name, &e);
+        if (U_SUCCESS(e)) {
+            ++opened;
+            const char* canonical = ucnv_getName(cnv, &e);
+            EXPECT_TRUE(alias_of(canonical, canonical)) << record.name;
+            if (!record.is_unicode) {
+                EXPECT_STRNE(canonical, "UTF-8") << record.name;
+                EXPECT_NE(ucnv_getType(cnv), UCNV_UTF8) << record.name;
+            }
+        }
+        if (cnv)
+            ucnv_close(cnv);
+        if (!record.is_unicode) {
+            EXPECT_FALSE(alias_of("UTF-8", record.name)) << record.name;
+            EXPECT_FALSE(record.alias && alias_of("UTF-8", record.alias)) << record.name;
+        }
+    }
+    EXPECT_GT(opened, 30);
 }
 
 } // namespace

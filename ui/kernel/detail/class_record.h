@@ -42,9 +42,10 @@ struct ui_class_record {
     uint8_t trail_map[128] = {};
 };
 
-// A built-in class as the static table describes it.
+// A built-in class as the static table describes it; the name is held in the row, so that the table
+// needs no relocation when a program starts.
 struct ui_class_descriptor {
-    const char* name;
+    char name[16];
     int32_t id;
     int32_t unused;
     int32_t kind;

@@ -209,6 +209,30 @@ bool CrossOffExpected(const std::string& text) {
     return working_loaded && working.empty();
 }
 
+// A user audience sees no information lines, and errors only outside the normal and regression runs
+// and not the toolkit's internal ones.
+bool WithheldFromUsers(int level, int type) {
+    return settings.audience == UI_MSG_USER &&
+           (type != UI_MSG_TYPE_ERROR || (level & ~UI_MSG_CONTINUED) == UI_MSG_INTERNAL ||
+            run_mode_is_normal() || run_mode_is_regression());
+}
+
+// What `_ui_msg_info` returns for a line of this level that the audience and level switches hold back,
+// or -1 when the line goes on to the output.
+int InfoWithheld(int level) {
+    ReadSettings();
+    const int audience = settings.audience;
+    const int plain = level & ~UI_MSG_CONTINUED;
+    if ((audience < plain && audience != UI_MSG_COMMAND) ||
+        (audience == UI_MSG_COMMAND && plain != UI_MSG_COMMAND)) {
+        return plain;
+    }
+    if ((settings.mask & kInfoBit) == 0) {
+        return 0;
+    }
+    return -1;
+}
+
 } // namespace
 
 void ui_msg_forget_settings() {
@@ -264,11 +288,8 @@ void _ui_msg_reset(void) {
 
 int _ui_msg_output(int level, int type, const char* format, va_list arguments) {
     ReadSettings();
-    if (settings.audience == UI_MSG_USER) {
-        if (type != UI_MSG_TYPE_ERROR || (level & ~UI_MSG_CONTINUED) == UI_MSG_INTERNAL ||
-            run_mode_is_normal() || run_mode_is_regression()) {
-            return level;
-        }
+    if (WithheldFromUsers(level, type)) {
+        return level;
     }
     if (format == nullptr) {
         previous_ended = true;
@@ -314,16 +335,14 @@ int _ui_msg_error(int level, const char* format, ...) {
     return result;
 }
 
+int _ui_msg_info_shown(int level) {
+    return InfoWithheld(level) < 0 && !WithheldFromUsers(level, UI_MSG_TYPE_INFO) ? 1 : 0;
+}
+
 int _ui_msg_info(int level, const char* format, ...) {
-    ReadSettings();
-    const int audience = settings.audience;
-    const int plain = level & ~UI_MSG_CONTINUED;
-    if ((audience < plain && audience != UI_MSG_COMMAND) ||
-        (audience == UI_MSG_COMMAND && plain != UI_MSG_COMMAND)) {
-        return plain;
-    }
-    if ((settings.mask & kInfoBit) == 0) {
-        return 0;
+    const int withheld = InfoWithheld(level);
+    if (withheld >= 0) {
+        return withheld;
     }
     va_list arguments;
     va_start(arguments, format);

@@ -25,6 +25,8 @@ int _ui_msg_error(int level, const char* format, ...);
 int _ui_msg_verror(int level, const char* format, va_list arguments);
 // Information; the level without the continued flag when it is not for the current audience.
 int _ui_msg_info(int level, const char* format, ...);
+// 1 when an information line of this level is written, so that a caller can skip building a costly text.
+int _ui_msg_info_shown(int level);
 // A debug line when one of the category bits (16 and up) is switched on.
 int _ui_msg_debug(int categories, const char* format, ...);
 // The common output step; a null format writes nothing and ends the message.

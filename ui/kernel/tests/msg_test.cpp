@@ -75,6 +75,12 @@ TEST(MessageChannel, AudienceAndLevelWordsChooseTheLines) {
         EXPECT_EQ(Errors([&] { Send(c.message); }), c.output)
             << (c.audience ? c.audience : "-") << " / " << (c.levels ? c.levels : "-") << " / "
             << c.message.text;
+        if (c.message.kind == kInfo) {
+            // Callers skip building a report that would not be written: the answer must match the output.
+            EXPECT_EQ(_ui_msg_info_shown(c.message.level), *c.output != '\0' ? 1 : 0)
+                << (c.audience ? c.audience : "-") << " / " << (c.levels ? c.levels : "-") << " / "
+                << c.message.text;
+        }
     }
     Switch("UI_MSG_AUDIENCE", nullptr);
     Switch("UI_MSG_LEVELS", nullptr);

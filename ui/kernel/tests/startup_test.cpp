@@ -137,6 +137,15 @@ TEST_F(StartUp, VersionReportNamesEditionAndServicePack) {
     EXPECT_EQ(errors.find("Service Pack"), std::string::npos) << errors;
 }
 
+// Without an audience for the report the code is still computed and kept.
+TEST_F(StartUp, AWithheldVersionReportStillGivesTheCode) {
+    setenv("UI_MSG_AUDIENCE", "APPLICATION", 1);
+    ui_msg_forget_settings();
+    const std::string errors = Errors([] { EXPECT_EQ(_uint_get_os_version(), 0x602); });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(_uint_os_version(), 0x602);
+}
+
 std::u16string AtomName(plat::win::Atom atom) {
     char16_t name[256] = {};
     plat::win::GetAtomNameW(atom, name, 256);

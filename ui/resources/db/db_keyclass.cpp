@@ -20,13 +20,17 @@ bool LayoutBefore(const DBValue& a, const DBValue& b) {
     return ca != cb ? ca > cb : a.name < b.name;
 }
 
+// A keyclass is about 2.4 KB and the toolkit's start alone makes one for each of its 39 classes:
+// growing by forty at the first step keeps those in one block instead of seven copies of a growing one.
+constexpr int32_t kKeyclassGrowth = 40;
+
 DBKeyClass* AppendKeyClass() {
     DBStore& s = db_store();
     if (s.keyclass_count >= DB_KC_DIRECT_CLASS) {
         return nullptr;
     }
     if (s.keyclasses == nullptr) {
-        s.keyclasses = static_cast<DBKeyClass*>(xar_alloc(1, sizeof(DBKeyClass), 3));
+        s.keyclasses = static_cast<DBKeyClass*>(xar_alloc(1, sizeof(DBKeyClass), kKeyclassGrowth));
     } else if (xar_extend(&s.keyclasses, 1) == nullptr) {
         return nullptr;
     }
