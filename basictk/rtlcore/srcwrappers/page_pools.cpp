@@ -79,12 +79,10 @@ struct RegionDesc {
     int32_t untouched = 0;
 };
 
-// A bucket's chain row lives in a table of its own, mapped fresh: the rows are touched only as regions
-// are registered, so the start touches one page of the registry instead of all of it.
 struct Bucket {
     std::mutex lock;
     uint64_t bitmap;
-    RegionDesc** chains; // 64 entries
+    RegionDesc* chains[64];
 };
 struct BucketArray {
     int64_t count;
@@ -749,16 +747,11 @@ bool create_pools(int32_t n) {
         static_cast<PoolArray*>(btk_sys_alloc(sizeof(PoolArray) + sizeof(Pool*) * static_cast<size_t>(n)));
     auto* buckets = static_cast<BucketArray*>(btk_sys_alloc(sizeof(BucketArray)));
     auto* queues = static_cast<BlockQueue*>(btk_sys_alloc(sizeof(BlockQueue) * (kClasses + 1) + 128));
-    void* rows = mmap(nullptr, sizeof(RegionDesc*) * kBuckets * 64, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pools == nullptr || buckets == nullptr || queues == nullptr || rows == MAP_FAILED) {
+    if (pools == nullptr || buckets == nullptr || queues == nullptr) {
         return false;
     }
     new (buckets) BucketArray{};
     buckets->count = kBuckets;
-    for (int32_t i = 0; i < kBuckets; ++i) {
-        buckets->buckets[i].chains = static_cast<RegionDesc**>(rows) + static_cast<size_t>(i) * 64;
-    }
     pools->zero = 0;
     pools->count = n;
     for (int32_t i = 0; i < n; ++i) {
