@@ -1,14 +1,10 @@
 #include "pfa/obj_type.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
-#include "coretools/dbg_err.h"
+#include "pfa/internal/obj_type_index.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <mutex>
-#include <string>
-#include <vector>
 
 int long_native_names = 0;
 int family_syntax_in_names = 0;
@@ -17,54 +13,10 @@ namespace {
 
 constexpr int32_t kForeignModels[] = {1013, 1014, 1015, 819, 886, 890, 872, 737, 740, 738};
 
-std::mutex registry_lock;
-std::atomic<bool> type_index_built{false};
-std::atomic<bool> ext_index_built{false};
-std::vector<const obj_type_row*> by_type;
-std::vector<const obj_type_row*> by_ext;
-std::atomic<const obj_type_row*> last_found{nullptr};
+std::atomic<const obj_type_row*> last_found{&obj_type_table[0]};
 
 const obj_type_row* CatchAll() {
     return &obj_type_table[OBJ_TYPE_ROWS - 1];
-}
-
-void BuildTypeIndex() {
-    std::lock_guard<std::mutex> hold(registry_lock);
-    if (type_index_built.load(std::memory_order_relaxed)) {
-        return;
-    }
-    by_type.reserve(OBJ_TYPE_ROWS);
-    for (const auto& row : obj_type_table) {
-        if (row.type >= OBJ_TYPE_DYNAMIC_BASE) {
-            dbg_err_crash("search_by_type", "dynamic base %d < static type %d", OBJ_TYPE_DYNAMIC_BASE,
-                          row.type);
-        }
-        by_type.push_back(&row);
-    }
-    // Pointers into one array: equal types keep table order.
-    std::sort(by_type.begin(), by_type.end(), [](const obj_type_row* a, const obj_type_row* b) {
-        return a->type != b->type ? a->type < b->type : a < b;
-    });
-    last_found.store(&obj_type_table[0]);
-    type_index_built.store(true, std::memory_order_release);
-}
-
-void BuildExtIndex() {
-    search_by_type(2);
-    std::lock_guard<std::mutex> hold(registry_lock);
-    if (ext_index_built.load(std::memory_order_relaxed)) {
-        return;
-    }
-    for (const obj_type_row* row : by_type) {
-        if (row->ext[0] || row->type == -1) {
-            by_ext.push_back(row);
-        }
-    }
-    std::sort(by_ext.begin(), by_ext.end(), [](const obj_type_row* a, const obj_type_row* b) {
-        const int d = std::strcmp(a->ext, b->ext);
-        return d != 0 ? d < 0 : a < b;
-    });
-    ext_index_built.store(true, std::memory_order_release);
 }
 
 bool NativeLong(int32_t type) {
@@ -74,42 +26,31 @@ bool NativeLong(int32_t type) {
 } // namespace
 
 const obj_type_row* search_by_type(int32_t type) {
-    if (!type_index_built.load(std::memory_order_acquire)) {
-        BuildTypeIndex();
-    }
     const obj_type_row* cached = last_found.load();
-    if (cached && cached->type == type) {
+    if (cached->type == type) {
         return cached;
     }
-    auto it = std::lower_bound(by_type.begin(), by_type.end(), type,
-                               [](const obj_type_row* row, int32_t t) { return row->type < t; });
-    if (it == by_type.end() || (*it)->type != type) {
+    auto it = std::lower_bound(obj_type_rows_by_type.begin(), obj_type_rows_by_type.end(), type,
+                               [](uint16_t row, int32_t t) { return obj_type_table[row].type < t; });
+    if (it == obj_type_rows_by_type.end() || obj_type_table[*it].type != type) {
         return CatchAll();
     }
-    last_found.store(*it);
-    return *it;
+    last_found.store(&obj_type_table[*it]);
+    return &obj_type_table[*it];
 }
 
 int32_t obj_type_of_extension(const char* ext) {
     if (ext == nullptr) {
         return -2;
     }
-    if (!ext_index_built.load(std::memory_order_acquire)) {
-        BuildExtIndex();
-    }
-    std::string upper(ext);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 32);
-        }
-    }
-    auto it = std::lower_bound(
-        by_ext.begin(), by_ext.end(), upper,
-        [](const obj_type_row* row, const std::string& e) { return std::strcmp(row->ext, e.c_str()) < 0; });
-    if (it == by_ext.end() || upper != (*it)->ext) {
+    const auto end = obj_type_rows_by_ext.begin() + obj_type_ext_count;
+    auto it = std::lower_bound(obj_type_rows_by_ext.begin(), end, ext, [](uint16_t row, const char* key) {
+        return obj_type_compare_ext(obj_type_table[row].ext, key) < 0;
+    });
+    if (it == end || obj_type_compare_ext(obj_type_table[*it].ext, ext) != 0) {
         return -2;
     }
-    return (*it)->type;
+    return obj_type_table[*it].type;
 }
 
 int32_t obj_type_of_extension_w(const char16_t* ext) {

@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
+// Texts are held in the row so the table is constant data with nothing to relocate.
 struct obj_type_row {
     int32_t type;
-    const char* ext; // upper case, no dot; "" for none
-    const char* label;
+    char ext[12]; // upper case, no dot; "" for none
+    char label[28];
     int32_t name_limit;
     int32_t app_class;
     int32_t model_class;
-    const char* icon;
+    char icon[24];
     int32_t store_type;
     int32_t source_system;
     uint32_t flags;

@@ -1,8 +1,13 @@
 #include "pfa/obj_type.h"
 
+#include "pfa/internal/obj_type_index.h"
+
+#include <algorithm>
+#include <numeric>
+
 // The one table of object types, in its fixed order; the last row answers
 // every number no other row has.
-const obj_type_row obj_type_table[OBJ_TYPE_ROWS] = {
+constexpr obj_type_row obj_type_table[OBJ_TYPE_ROWS] = {
     {2, "PRT", "Part", 32, 1, 2, "prt_image", 1, 1, 0x301, 0},
     {1, "ASM", "Assembly", 32, 2, 4, "asm_image", 2, 1, 0x301, 0},
     {4, "DRW", "Drawing", 32, 3, 5, "drawing16x16", 4, 1, 0x1, 0},
@@ -469,3 +474,65 @@ const obj_type_row obj_type_table[OBJ_TYPE_ROWS] = {
     {76178, "Q79", "Auxiliary format 79", 256, -1, -1, "", 0, 0, 0x2, 0},
     {-1, "", "All File", 32, -1, -1, "", 0, 0, 0x200, 0},
 };
+
+namespace {
+
+using RowList = std::array<uint16_t, OBJ_TYPE_ROWS>;
+
+constexpr bool HasExtEntry(const obj_type_row& row) {
+    return row.ext[0] != 0 || row.type == -1;
+}
+
+constexpr RowList SortedByType() {
+    RowList rows{};
+    std::iota(rows.begin(), rows.end(), uint16_t(0));
+    std::sort(rows.begin(), rows.end(), [](uint16_t a, uint16_t b) {
+        const int32_t ta = obj_type_table[a].type;
+        const int32_t tb = obj_type_table[b].type;
+        return ta != tb ? ta < tb : a < b;
+    });
+    return rows;
+}
+
+struct ExtList {
+    RowList rows{};
+    int32_t count = 0;
+};
+
+constexpr ExtList SortedByExt() {
+    ExtList list;
+    for (uint16_t i = 0; i < OBJ_TYPE_ROWS; ++i) {
+        if (HasExtEntry(obj_type_table[i])) {
+            list.rows[size_t(list.count++)] = i;
+        }
+    }
+    std::sort(list.rows.begin(), list.rows.begin() + list.count, [](uint16_t a, uint16_t b) {
+        const int d = obj_type_compare_ext(obj_type_table[a].ext, obj_type_table[b].ext);
+        return d != 0 ? d < 0 : a < b;
+    });
+    // A later row of an extension is never found.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const uint16_t row = list.rows[size_t(i)];
+        if (kept == 0 || obj_type_compare_ext(obj_type_table[list.rows[size_t(kept - 1)]].ext,
+                                              obj_type_table[row].ext) != 0) {
+            list.rows[size_t(kept++)] = row;
+        }
+    }
+    list.count = kept;
+    return list;
+}
+
+constexpr ExtList kExtList = SortedByExt();
+
+constexpr bool BelowDynamicBase() {
+    return std::all_of(std::begin(obj_type_table), std::end(obj_type_table),
+                       [](const obj_type_row& row) { return row.type < OBJ_TYPE_DYNAMIC_BASE; });
+}
+static_assert(BelowDynamicBase(), "static object types stay below the dynamic base");
+
+} // namespace
+
+constexpr RowList obj_type_rows_by_type = SortedByType();
+constexpr RowList obj_type_rows_by_ext = kExtList.rows;
+constexpr int32_t obj_type_ext_count = kExtList.count;

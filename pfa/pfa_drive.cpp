@@ -38,12 +38,15 @@ bool IsSambaFs(const std::string& type) {
 }
 
 // Mount-table fields escape blanks and backslashes as octal.
-std::string Unescape(const std::string& text) {
+std::string Unescape(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos) {
+        return std::string(text);
+    }
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size()) {
-            const std::string digits = text.substr(i + 1, 3);
-            if (digits.size() == 3 && digits.find_first_not_of("01234567") == std::string::npos) {
+            const std::string digits(text.substr(i + 1, 3));
+            if (digits.find_first_not_of("01234567") == std::string::npos) {
                 out += char(std::strtol(digits.c_str(), nullptr, 8));
                 i += 3;
                 continue;
@@ -54,30 +57,74 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // The blank-separated words of one line, as stream extraction would split them.
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
+void Words(std::string_view line, std::vector<std::string_view>* words) {
+    words->clear();
     size_t at = 0;
     while (true) {
-        at = line.find_first_not_of(" \t\r\v\f", at);
-        if (at == std::string_view::npos) {
-            return words;
+        while (at < line.size() && IsBlank(line[at])) {
+            ++at;
         }
-        const size_t end = std::min(line.find_first_of(" \t\r\v\f", at), line.size());
-        words.push_back(line.substr(at, end - at));
+        if (at == line.size()) {
+            return;
+        }
+        size_t end = at;
+        while (end < line.size() && !IsBlank(line[end])) {
+            ++end;
+        }
+        words->push_back(line.substr(at, end - at));
         at = end;
     }
+}
+
+// A plain decimal number of up to nine digits, the form the kernel writes.
+bool PlainNumber(std::string_view digits, unsigned* out) {
+    if (digits.empty() || digits.size() > 9) {
+        return false;
+    }
+    unsigned value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + unsigned(c - '0');
+    }
+    *out = value;
+    return true;
+}
+
+// "major:minor"; anything else is read as sscanf reads it.
+void ReadDevice(std::string_view field, pfa_mount* m) {
+    const size_t colon = field.find(':');
+    unsigned major_number = 0;
+    unsigned minor_number = 0;
+    if (colon != std::string_view::npos && PlainNumber(field.substr(0, colon), &major_number) &&
+        PlainNumber(field.substr(colon + 1), &minor_number)) {
+        m->major = major_number;
+        m->minor = minor_number;
+        return;
+    }
+    std::sscanf(std::string(field).c_str(), "%u:%u", &m->major, &m->minor);
 }
 
 // The table is read whole and split by hand: a stream per line cost more than the rest of the look-up.
 std::vector<pfa_mount> ReadMounts() {
     const char* file = btk_getenv("PFA_MOUNTINFO");
     std::ifstream in(file && *file ? file : "/proc/self/mountinfo", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
+        text.append(chunk, size_t(in.gcount()));
+    }
     std::vector<pfa_mount> mounts;
+    std::vector<std::string_view> words;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        const std::vector<std::string_view> words = Words(std::string_view(text).substr(start, end - start));
+        Words(std::string_view(text).substr(start, end - start), &words);
         start = end + 1;
         // id, parent, device, root, mount point, optional fields up to "-", then type and source.
         if (words.size() < 5) {
@@ -90,12 +137,11 @@ std::vector<pfa_mount> ReadMounts() {
         if (dash + 2 >= words.size()) {
             continue;
         }
-        pfa_mount m;
+        pfa_mount& m = mounts.emplace_back();
         m.fs_type = words[dash + 1];
-        m.mount_point = Unescape(std::string(words[4]));
-        m.source = Unescape(std::string(words[dash + 2]));
-        std::sscanf(std::string(words[2]).c_str(), "%u:%u", &m.major, &m.minor);
-        mounts.push_back(m);
+        m.mount_point = Unescape(words[4]);
+        m.source = Unescape(words[dash + 2]);
+        ReadDevice(words[2], &m);
     }
     return mounts;
 }

@@ -415,6 +415,9 @@ TEST(PfaDrives, MountTableLinesAsTheKernelWritesThem) {
                "6 1\n"
                "\n"
                // tabs between the words, no line end at the end of the table
+               // device numbers without a minor, and too long for a plain number
+               "8 1 12 / /mnt/nominor rw - ext4 /dev/sdc rw\n"
+               "9 1 4294967295:0012 / /mnt/wide rw - ext4 /dev/sdd rw\n"
                "7 1 259:3 / /mnt/tabs\trw\t-\txfs /dev/nvme0n1p3 rw",
                f);
     std::fclose(f);
@@ -432,6 +435,8 @@ TEST(PfaDrives, MountTableLinesAsTheKernelWritesThem) {
         {"/mnt/broken/f", "/", "ext4", "/dev/sda1", 8, 1},
         {"/mnt/short/f", "/", "ext4", "/dev/sda1", 8, 1},
         {"/mnt/tabs/f", "/mnt/tabs", "xfs", "/dev/nvme0n1p3", 259, 3},
+        {"/mnt/nominor/f", "/mnt/nominor", "ext4", "/dev/sdc", 12, 0},
+        {"/mnt/wide/f", "/mnt/wide", "ext4", "/dev/sdd", 4294967295u, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

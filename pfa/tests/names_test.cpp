@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -182,6 +183,59 @@ TEST(PfaNames, ObjectTypesByExtension) {
     EXPECT_EQ(obj_type_name_limit(2), 81);
     EXPECT_EQ(obj_type_long_names(2), 1);
     long_native_names = 0;
+}
+
+// The type of the first row in table order with this extension (upper case); -2 for none.
+int32_t FirstTypeOfExt(const std::string& upper) {
+    for (const obj_type_row& row : obj_type_table) {
+        if ((row.ext[0] != 0 || row.type == -1) && upper == row.ext) {
+            return row.type;
+        }
+    }
+    return -2;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// Each number answers with its first row in table order; each extension, in any case, with the
+// type of its first row; other texts are not found.
+TEST(PfaNames, ObjectTypeLookupsAnswerFirstRowOfTable) {
+    for (const obj_type_row& row : obj_type_table) {
+        const obj_type_row* first = nullptr;
+        for (const obj_type_row& other : obj_type_table) {
+            if (other.type == row.type) {
+                first = &other;
+                break;
+            }
+        }
+        EXPECT_EQ(search_by_type(row.type), first) << row.type;
+        if (row.ext[0] == 0) {
+            continue;
+        }
+        std::string lower = row.ext;
+        std::string mixed = row.ext;
+        for (size_t i = 0; i < lower.size(); ++i) {
+            lower[i] = char(std::tolower(static_cast<unsigned char>(lower[i])));
+            mixed[i] = i % 2 ? lower[i] : mixed[i];
+        }
+        const std::string texts[] = {row.ext, lower, mixed, lower + "x", lower.substr(0, lower.size() - 1)};
+        for (const std::string& text : texts) {
+            const int32_t expected = FirstTypeOfExt(Upper(text));
+            EXPECT_EQ(obj_type_of_extension(text.c_str()), expected) << text;
+            const std::u16string wide(text.begin(), text.end());
+            EXPECT_EQ(obj_type_of_extension_w(wide.c_str()), expected) << text;
+        }
+    }
+    for (const char* unknown : {"ZZZZZZZZZZZZ", "0", "~", "\xc3\xa9", " PRT", "PRT "}) {
+        EXPECT_EQ(obj_type_of_extension(unknown), -2) << unknown;
+    }
+    EXPECT_EQ(search_by_type(OBJ_TYPE_DYNAMIC_BASE), &obj_type_table[OBJ_TYPE_ROWS - 1]);
+    EXPECT_EQ(search_by_type(-2), &obj_type_table[OBJ_TYPE_ROWS - 1]);
 }
 
 TEST(PfaNames, NameCharactersAndFamilies) {
