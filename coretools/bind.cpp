@@ -1,10 +1,12 @@
 #include "coretools/bind.h"
 
+#include "basictk/rtlcore/srcwrappers/current_op.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/rbtree.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/utf8_crt.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,9 +32,34 @@ struct BindTable {
 
 BindTable* bind_table = nullptr;
 
+// The Unicode rule folds ASCII letters alone, so its ASCII stretch is compared here; the rule itself
+// takes over at the first byte that may start anything else (a multibyte character, a symbol escape).
+int compare_folded(const char* a, const char* b) {
+    size_t i = 0;
+    for (; i < kBindNameLength; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80 || x == 0x01 || y == 0x01) {
+            break;
+        }
+        if (x == 0 || y == 0) {
+            return x == y ? 0 : (x == 0 ? -1 : 1);
+        }
+        const int fx = x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x;
+        const int fy = y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y;
+        if (fx != fy) {
+            return fx - fy;
+        }
+    }
+    return i == kBindNameLength ? 0 : btk_utf8_strnicmp(a + i, b + i, kBindNameLength - i);
+}
+
 int compare_names(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) {
         return a == b ? 0 : (a == nullptr ? -1 : 1);
+    }
+    if (btk_rtl_current_op(BTK_OP_STRNICMP) == reinterpret_cast<void*>(btk_utf8_strnicmp)) {
+        return compare_folded(a, b);
     }
     return btk_strnicmp(a, b, kBindNameLength);
 }

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+std::atomic<int32_t> run_mode_detail::code{0};
+
 namespace {
 
-std::atomic<int32_t> run_mode_code{0};
 std::vector<int32_t> extra_active_codes;
 
 bool is_regression_code(int32_t code) {
@@ -101,21 +102,21 @@ int exit_proper(int status) {
 extern "C" {
 
 int32_t run_mode_get() {
-    return run_mode_code.load();
+    return run_mode_detail::code.load();
 }
 
 int32_t run_mode_set(int32_t code) {
     if (!can_change_run_mode(code)) {
-        return run_mode_code.load();
+        return run_mode_detail::code.load();
     }
-    int32_t previous = run_mode_code.exchange(code);
+    int32_t previous = run_mode_detail::code.exchange(code);
     // Any test or debugging regime lets the memory manager check more.
     memmgr_set_checks(code != 0 ? 1 : 0);
     return previous;
 }
 
 int can_change_run_mode(int32_t code) {
-    if (!is_regression_code(run_mode_code.load()) || (code != 1111 && code != 2222)) {
+    if (!is_regression_code(run_mode_detail::code.load()) || (code != 1111 && code != 2222)) {
         return 1;
     }
     const char* allow = std::getenv("ALLOW_SINGLE_STEP");
@@ -128,15 +129,15 @@ int can_change_run_mode(int32_t code) {
 }
 
 int run_mode_is_regression() {
-    return is_regression_code(run_mode_code.load()) ? 1 : 0;
+    return is_regression_code(run_mode_detail::code.load()) ? 1 : 0;
 }
 
 int run_mode_is_normal() {
-    return run_mode_code.load() == 0 ? 1 : 0;
+    return run_mode_detail::code.load() == 0 ? 1 : 0;
 }
 
 int run_mode_is_active(int32_t code) {
-    if (code == run_mode_code.load()) {
+    if (code == run_mode_detail::code.load()) {
         return 1;
     }
     for (int32_t active : extra_active_codes) {

@@ -3,7 +3,17 @@
 // expected exit status, exit callbacks and removal of temporary files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+namespace run_mode_detail {
+extern std::atomic<int32_t> code;
+} // namespace run_mode_detail
+
+// The value run_mode_get() gives, read in place for callers on a hot path.
+inline int32_t run_mode_current() {
+    return run_mode_detail::code.load();
+}
 
 extern "C" {
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -148,18 +149,16 @@ int btkGetEnvString(const char* name, btkString* value) {
     if (name == nullptr) {
         return 0;
     }
-    std::string found;
-    if (std::strcmp(name, "OZM_MACHINE_TYPE") == 0 && sys_getenv("ALT_KVX", &found)) {
-        if (value != nullptr) {
-            *value = found.c_str();
-        }
-        return 1;
+    // The value goes straight into the caller's string, with no copy on the way.
+    const char* found = std::strcmp(name, "OZM_MACHINE_TYPE") == 0 ? std::getenv("ALT_KVX") : nullptr;
+    if (found == nullptr) {
+        found = std::getenv(name);
     }
-    if (!sys_getenv(name, &found)) {
+    if (found == nullptr) {
         return 0;
     }
     if (value != nullptr) {
-        *value = found.c_str();
+        *value = found;
     }
     return 1;
 }

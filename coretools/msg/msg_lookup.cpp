@@ -163,7 +163,7 @@ extern "C" int msg_translate(int32_t id, char16_t** text) {
         const IdFile::WideText w = static_cast<size_t>(number) < f.wide_texts.size()
                                        ? f.wide_texts[static_cast<size_t>(number)]
                                        : IdFile::WideText{};
-        if (const int32_t mode = run_mode_get(); w.length != IdFile::kUnconverted && mode != 43) {
+        if (const int32_t mode = run_mode_current(); w.length != IdFile::kUnconverted && mode != 43) {
             std::char_traits<char16_t>::copy(buffer, f.wide.data() + w.at, w.length + 1);
             if (mode == 744) {
                 msg_pseudo_translate(buffer, buffer, pseudo_bound(4096));

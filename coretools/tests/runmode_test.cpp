@@ -232,17 +232,22 @@ TEST(RunMode, RefusesSingleStepDuringRegressionUnlessAllowed) {
         run_mode_set(9129);
         int first = run_mode_set(1111);
         int kept = run_mode_get();
+        // The inline reader of hot paths sees every change, and every refusal, as run_mode_get does.
+        bool agree = run_mode_current() == kept;
         setenv("ALLOW_SINGLE_STEP", "yes", 1);
         run_mode_set(1111);
         int switched = run_mode_get();
+        agree = agree && run_mode_current() == switched;
         run_mode_set(0);
+        agree = agree && run_mode_current() == 0;
         run_mode_set(1111);
         int from_normal = run_mode_get();
-        std::printf("%d %d %d %d %d %d\n", first, kept, switched, from_normal, run_mode_is_active(1111),
-                    run_mode_is_regression());
+        agree = agree && run_mode_current() == from_normal;
+        std::printf("%d %d %d %d %d %d %d\n", first, kept, switched, from_normal, run_mode_is_active(1111),
+                    run_mode_is_regression(), agree ? 1 : 0);
         return 0;
     });
-    EXPECT_EQ(outcome.output, "9129 9129 1111 1111 1 0\n");
+    EXPECT_EQ(outcome.output, "9129 9129 1111 1111 1 0 1\n");
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 
 #include "platform/process/process.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 
 namespace plat::shell {
 
@@ -14,19 +15,21 @@ std::string opener_program() {
     return named != nullptr && *named != 0 ? named : "xdg-open";
 }
 
-} // namespace
-
-Opened open_document(const std::string& target, int* exit_code) {
-    return open_document(target, std::cerr, exit_code);
-}
-
-Opened open_document(const std::string& target, std::ostream& log, int* exit_code) {
+// Without a log the line goes to stderr through stdio, so that the process
+// needs no iostreams of its own.
+Opened open_with(const std::string& target, std::ostream* log, int* exit_code) {
     const std::string program = opener_program();
     proc::SpawnRequest request;
     request.argv = {program, target};
     proc::Process process;
     if (proc::spawn(request, process) != proc::Result::kOk) {
-        log << "open: " << target << " (no opener: " << program << " cannot run)" << std::endl;
+        const std::string line = "open: " + target + " (no opener: " + program + " cannot run)\n";
+        if (log != nullptr) {
+            *log << line << std::flush;
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fflush(stderr);
+        }
         return Opened::kLogged;
     }
     int code = -1;
@@ -37,6 +40,16 @@ Opened open_document(const std::string& target, std::ostream& log, int* exit_cod
         *exit_code = code;
     }
     return Opened::kRan;
+}
+
+} // namespace
+
+Opened open_document(const std::string& target, int* exit_code) {
+    return open_with(target, nullptr, exit_code);
+}
+
+Opened open_document(const std::string& target, std::ostream& log, int* exit_code) {
+    return open_with(target, &log, exit_code);
 }
 
 } // namespace plat::shell

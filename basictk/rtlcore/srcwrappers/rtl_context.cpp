@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,24 @@ constinit std::atomic<int32_t> g_threads{-1};
 constexpr int32_t kNotRead = -2;
 constinit std::atomic<int32_t> g_cores_setting{kNotRead};
 constinit std::atomic<int32_t> g_threads_setting{kNotRead};
+// The process id in the names of the environment records, 0 until read; a forked child reads its own.
+constinit std::atomic<int> g_record_pid{0};
+
+void forget_record_pid() {
+    g_record_pid.store(0, std::memory_order_relaxed);
+}
+
+int record_pid() {
+    int pid = g_record_pid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool forgotten_at_fork = pthread_atfork(nullptr, nullptr, forget_record_pid) == 0;
+        pid = static_cast<int>(getpid());
+        if (forgotten_at_fork) {
+            g_record_pid.store(pid, std::memory_order_relaxed);
+        }
+    }
+    return pid;
+}
 
 // The private heap's handle: glibc's allocator serves every heap, the handle names it for the records.
 struct PrivateHeap {
@@ -441,7 +460,7 @@ void btk_rtl_shutdown() {
             destroy_context(ctx);
         }
         char text[64];
-        std::snprintf(text, sizeof text, "BTK_LIBS_CTX:%d=", static_cast<int>(getpid()));
+        std::snprintf(text, sizeof text, "BTK_LIBS_CTX:%d=", record_pid());
         char* kept = static_cast<char*>(btk_sys_alloc(std::strlen(text) + 1));
         if (kept != nullptr) {
             std::strcpy(kept, text);
@@ -464,7 +483,7 @@ btkRtlContext* btk_rtl_context() {
 
 int btk_env_record_put(const char* name, const void* pointer) {
     char text[128];
-    const int n = std::snprintf(text, sizeof text, "BTK_%s:%d=%" PRIxPTR, name, static_cast<int>(getpid()),
+    const int n = std::snprintf(text, sizeof text, "BTK_%s:%d=%" PRIxPTR, name, record_pid(),
                                 reinterpret_cast<uintptr_t>(pointer));
     if (n <= 0 || n >= static_cast<int>(sizeof text)) {
         return BTK_E_INVALID_ARG;
@@ -480,7 +499,7 @@ int btk_env_record_put(const char* name, const void* pointer) {
 
 void* btk_env_record_get(const char* name) {
     char key[96];
-    std::snprintf(key, sizeof key, "BTK_%s:%d", name, static_cast<int>(getpid()));
+    std::snprintf(key, sizeof key, "BTK_%s:%d", name, record_pid());
     const char* value = std::getenv(key);
     if (value == nullptr || *value == '\0') {
         return nullptr;

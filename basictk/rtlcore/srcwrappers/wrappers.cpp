@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/current_op.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
@@ -1065,6 +1066,10 @@ void reset_conversion_slots() {
 int32_t btk_rtl_wrappers_init() {
     ensure_filled();
     return 0;
+}
+
+void* btk_rtl_current_op(int position) {
+    return slot(position);
 }
 
 namespace {

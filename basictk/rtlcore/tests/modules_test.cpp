@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -72,6 +74,27 @@ TEST(EnvRecords, AbsentOrUnparsableRecordsReadAsNull) {
     int local = 0;
     ASSERT_EQ(btk_env_record_put("PROBE", &local), 0);
     EXPECT_EQ(btk_env_record_get("PROBE"), &local);
+}
+
+// The id in the records' names is read once; a forked child must still name its records with its own.
+TEST(EnvRecords, ForkedChildNamesItsRecordsWithItsOwnId) {
+    int parent_local = 0;
+    ASSERT_EQ(btk_env_record_put("FORK_PARENT", &parent_local), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int local = 0;
+        const std::string own = "BTK_FORK_CHILD:" + std::to_string(getpid());
+        const bool named = btk_env_record_get("FORK_PARENT") == nullptr &&
+                           btk_env_record_put("FORK_CHILD", &local) == 0 &&
+                           std::getenv(own.c_str()) != nullptr && btk_env_record_get("FORK_CHILD") == &local;
+        _exit(named ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(btk_env_record_get("FORK_PARENT"), &parent_local);
+    EXPECT_EQ(btk_env_record_get("FORK_CHILD"), nullptr);
 }
 
 } // namespace

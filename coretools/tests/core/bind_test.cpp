@@ -1,11 +1,14 @@
 // Binding functions by name: case and length of names, the first binding
 // staying, the zero stub and its warnings.
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/overrides.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -78,6 +81,70 @@ TEST(Bind, ManyNamesStayFindable) {
     for (int i = 0; i < 1200; ++i) {
         ASSERT_EQ(ozm_call(("ENTRY_" + std::to_string(i)).c_str())(), i % 2 == 0 ? 41 : 42);
     }
+}
+
+// Under the Unicode layer's rule names fold fully (ß as ss, final sigma as sigma); the matches stay the
+// rule's own for every pair. Gives the number of names found otherwise than the rule says.
+int bind_non_ascii_names() {
+    btk_unicode_install_overrides(btk_rtlcore_published_record());
+    const std::string cut(39, 'x');
+    const std::string bound[] = {
+        "Straße_Callback", "İstanbul_hook",  "ΟΔΟΣ_call", "\u212Aelvin_fn", "ascii_then_é", "a_ß", "c_ß",
+        cut + "ß",         "\001AB_escaped", "Ölfeld",    "zeta_ζ",
+    };
+    const std::string probes[] = {
+        "STRASSE_CALLBACK",
+        "strasse_callback",
+        "straße_callback",
+        "STRASSE_CALLBAC",
+        "i\u0307stanbul_HOOK",
+        "istanbul_hook",
+        "οδος_CALL",
+        "οδοσ_call",
+        "ΟΔΟς_CALL",
+        "kELVIN_FN",
+        "KELVIN_FN",
+        "ASCII_THEN_É",
+        "ascii_then_e",
+        "A_SS",
+        "b_ß",
+        "C_SS",
+        cut + "ß_more",
+        cut + "SS",
+        cut,
+        "\001ab_escaped",
+        "\001AB_ESCAPED",
+        "öLFELD",
+        "ZETA_Ζ",
+        "zeta_z",
+        "",
+    };
+    for (const std::string& name : bound) {
+        ozm_bind(name.c_str(), answer_41);
+    }
+    int mismatches = 0;
+    for (const std::string& probe : probes) {
+        bool expected = false;
+        for (const std::string& name : bound) {
+            expected = expected || btk_strnicmp(name.c_str(), probe.c_str(), 40) == 0;
+        }
+        if ((ozm_is_bound(probe.c_str()) == 1) != expected) {
+            std::fprintf(stderr, "%s: expected %d\n", probe.c_str(), expected ? 1 : 0);
+            ++mismatches;
+        }
+    }
+    for (const char* folded : {"STRASSE_CALLBACK", "οδοσ_call", "kelvin_fn", "i\u0307stanbul_hook"}) {
+        mismatches += ozm_is_bound(folded) == 1 ? 0 : 1;
+    }
+    for (const std::string& name : bound) {
+        mismatches += ozm_is_bound(name.c_str()) == 1 ? 0 : 1;
+    }
+    return mismatches;
+}
+
+// Run apart: the rule's order must not meet names bound under the built-in one.
+TEST(Bind, NonAsciiNamesMatchAsTheUnicodeRuleSays) {
+    EXPECT_EXIT(std::exit(bind_non_ascii_names()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -106,9 +106,15 @@ TEST_F(ShellTest, LogsTheTargetWhenNoOpenerCanRun) {
         int code = 77;
         EXPECT_EQ(shell::open_document("https://example.org/help", log, &code), shell::Opened::kLogged);
         EXPECT_EQ(code, 77) << "left as it was";
-        EXPECT_EQ(log.str(), "open: https://example.org/help (no opener: " + std::string(c.expected_program) +
-                                 " cannot run)\n");
+        const std::string line =
+            "open: https://example.org/help (no opener: " + std::string(c.expected_program) +
+            " cannot run)\n";
+        EXPECT_EQ(log.str(), line);
         EXPECT_TRUE(no_child_left());
+        // Without a log of the caller's the same line goes to stderr.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(shell::open_document("https://example.org/help"), shell::Opened::kLogged);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
     }
 }
 
