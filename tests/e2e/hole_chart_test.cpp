@@ -154,7 +154,7 @@ TEST(HoleChart, CreateWritesOneRowPerHoleWithNotesSlotsParametersAndExports) {
     expect_golden("create.dump", chart_lines(run));
     expect_golden_file("create_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
     expect_golden_file("create_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
-    expect_golden_file("create_DRW.txt", run.folder / "SIX_PLATE_DRW_<CSYS>_DRW.txt");
+    expect_golden_file("create_DRW.txt", run.folder / "SIX_PLATE_DRW_DRW.txt");
 }
 
 // THRU_B (feature 30) moves by 5 mm in x and y; the update rewrites its row and marks it.
@@ -178,7 +178,7 @@ TEST(HoleChart, ExportAloneWritesTheTabAndNcExports) {
     expect_golden_file("export_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
     expect_golden_file("export_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
     // The DRW file lists a drawing's tables; a part has none.
-    EXPECT_FALSE(fs::exists(run.folder / "SIX_PLATE_<CSYS>_DRW.txt"));
+    EXPECT_FALSE(fs::exists(run.folder / "SIX_PLATE_DRW.txt"));
 }
 
 TEST(HoleChart, CancelInTheOutputDialogLeavesTheDrawingUnchanged) {
