@@ -455,6 +455,24 @@ TEST(HoleChart, ExclusionMarksAreSetShownAndRemoved) {
     }
 }
 
+// A preselected surface collection stands for its surfaces: both halves of THRU_B are named and
+// marked; a collection of another type stays one item, which takes no mark (colour 9), and an edge is
+// dropped. The golden file holds the selections, highlights, names, messages and the marks.
+TEST(HoleChart, ExcludeselMarksTheSurfacesOfAPreselectedCollection) {
+    KormoRun run = run_kormo("exclude_collection", "six_holes_collections.json",
+                             "command tvq100_MNU_excludesel\npreselect collection 200\npreselect feature 38\n"
+                             "preselect collection 201\npreselect edge 25\ncommand tvq100_MNU_excludeshow\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> kept;
+    for (const std::string& line : run.dump) {
+        static const std::regex event("event [0-9]+ (command|input|highlight|name|message) .*");
+        if (starts_with(line, "model SIX_PLATE_COLL ") || std::regex_match(line, event)) {
+            kept.push_back(line);
+        }
+    }
+    expect_golden("exclude_collection.dump", kept);
+}
+
 // Five notes of one leader each in the view TOP, one of two leaders, one in the view SIDE and one on the
 // second sheet (fixtures/notes_drw.json).
 const std::string kPickNotes = "pick note 1\npick note 2\npick note 3\npick note 4\npick note 5\n";
