@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/internal/handles.h"
+#include "platform/win/internal/region.h"
 #include "platform/win/types.h"
 
 #include <condition_variable>
@@ -44,6 +45,15 @@ struct Window {
     Rect rect;
     bool needs_paint = false;
     bool destroying = false;
+
+    // Painting (paint.cpp, frame_paint.cpp): what is left to paint in client coordinates, whether
+    // BeginPaint erases it and the frame is to be drawn, how the frame was last drawn, and the text.
+    Region update;
+    bool update_erase = false;
+    bool update_frame = false;
+    bool internal_paint = false;
+    bool frame_active = false;
+    std::u16string text;
 };
 
 // A message sent from another thread, waiting in the receiver's queue. The sender owns it, unless it
