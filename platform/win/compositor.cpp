@@ -19,7 +19,7 @@ using namespace detail;
 
 namespace {
 
-uint32_t mul255(uint32_t a, uint32_t b) {
+uint32_t times_alpha(uint32_t a, uint32_t b) {
     return (a * b + 127) / 255;
 }
 
@@ -34,11 +34,11 @@ uint32_t blend_constant(uint32_t src, uint32_t below, uint32_t a) {
 // Premultiplied source over: source + below x (255 - source alpha) / 255, the source first scaled
 // by the constant alpha.
 uint32_t blend_premultiplied(uint32_t src, uint32_t below, uint32_t constant) {
-    const uint32_t sa = mul255(src >> 24, constant);
+    const uint32_t sa = times_alpha(src >> 24, constant);
     uint32_t out = 0;
     for (int c = 0; c < 24; c += 8) {
-        const uint32_t s = mul255((src >> c) & 0xFF, constant);
-        out |= std::min<uint32_t>(255, s + mul255((below >> c) & 0xFF, 255 - sa)) << c;
+        const uint32_t s = times_alpha((src >> c) & 0xFF, constant);
+        out |= std::min<uint32_t>(255, s + times_alpha((below >> c) & 0xFF, 255 - sa)) << c;
     }
     return out;
 }
@@ -78,8 +78,8 @@ void lay(Surface& screen, const Rect& vs, const Store& store, Point origin, cons
     }
 }
 
-Image opaque_image(const Surface& s, const Rect& r) {
-    Image img;
+test::Image opaque_image(const Surface& s, const Rect& r) {
+    test::Image img;
     img.width = std::max(0, r.right - r.left);
     img.height = std::max(0, r.bottom - r.top);
     img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);

@@ -84,26 +84,10 @@ inline constexpr Dword WS_CHILD = 0x40000000;
 inline constexpr Dword WS_VISIBLE = 0x10000000;
 inline constexpr Dword WS_OVERLAPPEDWINDOW = 0x00CF0000;
 
-// Painting, frames and layered windows
+// Window text
 inline constexpr Uint WM_SETTEXT = 0x000C;
 inline constexpr Uint WM_GETTEXT = 0x000D;
 inline constexpr Uint WM_GETTEXTLENGTH = 0x000E;
-inline constexpr Uint WM_NCPAINT = 0x0085;
-inline constexpr Uint WM_NCACTIVATE = 0x0086;
-inline constexpr Dword WS_MAXIMIZEBOX = 0x00010000;
-inline constexpr Dword WS_MINIMIZEBOX = 0x00020000;
-inline constexpr Dword WS_THICKFRAME = 0x00040000;
-inline constexpr Dword WS_SYSMENU = 0x00080000;
-inline constexpr Dword WS_DLGFRAME = 0x00400000;
-inline constexpr Dword WS_BORDER = 0x00800000;
-inline constexpr Dword WS_CAPTION = 0x00C00000;
-inline constexpr Dword WS_CLIPCHILDREN = 0x02000000;
-inline constexpr Dword WS_CLIPSIBLINGS = 0x04000000;
-inline constexpr Dword WS_EX_DLGMODALFRAME = 0x00000001;
-inline constexpr Dword WS_EX_TOPMOST = 0x00000008;
-inline constexpr Dword WS_EX_TOOLWINDOW = 0x00000080;
-inline constexpr Dword WS_EX_CLIENTEDGE = 0x00000200;
-inline constexpr Dword WS_EX_LAYERED = 0x00080000;
 
 // Window words
 inline constexpr int GWLP_WNDPROC = -4;

@@ -80,8 +80,8 @@ const std::map<Uint, int>& default_spi() {
 
 // The screen's metrics follow the monitors.
 void screen_metrics(std::map<int, int>& m) {
-    const std::vector<Monitor> list = monitors();
-    const Rect primary = list.front().rect, all = virtual_screen();
+    const std::vector<detail::Monitor> list = detail::monitors();
+    const Rect primary = list.front().rect, all = detail::virtual_screen();
     m[SM_CXSCREEN] = primary.right - primary.left;
     m[SM_CYSCREEN] = primary.bottom - primary.top;
     m[SM_XVIRTUALSCREEN] = all.left;
@@ -125,7 +125,7 @@ Bool SystemParametersInfoW(Uint action, Uint, void* out, Uint) {
     if (!out)
         return 0;
     if (action == SPI_GETWORKAREA) {
-        const Rect work = work_area(monitors().front(), true);
+        const Rect work = detail::work_area(detail::monitors().front(), true);
         std::memcpy(out, &work, sizeof work);
         return 1;
     }

@@ -1,6 +1,7 @@
 // The window tree as the pixel side reads it: z-order by creation (later windows above, topmost ones
 // above the rest), rectangles from the window records, a child's relative to its parent's client
 // area, and client areas inside the frame.
+#include "platform/win/internal/frame.h"
 #include "platform/win/internal/pixels.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ Rect window_rect_on_screen(const Window& w) {
 
 Rect client_rect_on_screen(const Window& w) {
     Rect r = window_rect_on_screen(w);
-    const Rect f = frame_insets(w.style, w.ex_style);
+    const FrameInsets f = frame_insets(w.style, w.ex_style);
     r.left += f.left;
     r.top += f.top;
     r.right = std::max(r.left, r.right - f.right);
@@ -86,24 +87,8 @@ Rect client_rect_on_screen(const Window& w) {
     return r;
 }
 
-const Region* window_shape(const Window&) {
-    return nullptr;
-}
-
-Rect frame_insets(Dword style, Dword ex_style) {
-    int side = 0;
-    if (style & WS_THICKFRAME)
-        side = 4;
-    else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
-        side = 3;
-    else if (style & WS_BORDER)
-        side = 1;
-    if (ex_style & WS_EX_CLIENTEDGE)
-        side += 2;
-    int top = side;
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        top += (ex_style & WS_EX_TOOLWINDOW) ? 18 : 23;
-    return Rect{side, top, side, side};
+const Region* window_shape(const Window& w) {
+    return w.region ? &*w.region : nullptr;
 }
 
 } // namespace plat::win::detail

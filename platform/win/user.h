@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/win/gdi.h"
+#include "platform/win/input.h"
 #include "platform/win/messages.h"
+#include "platform/win/winpos.h"
 #include "platform/win/types.h"
 
 #include <cstddef>
@@ -155,14 +157,19 @@ inline constexpr Uint SPI_GETCLIENTAREAANIMATION = 0x1042;
 
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_DESKTOP = 1;
+inline constexpr int COLOR_ACTIVECAPTION = 2;
+inline constexpr int COLOR_INACTIVECAPTION = 3;
 inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWFRAME = 6;
 inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_CAPTIONTEXT = 9;
 inline constexpr int COLOR_HIGHLIGHT = 13;
 inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
 inline constexpr int COLOR_BTNFACE = 15;
 inline constexpr int COLOR_BTNSHADOW = 16;
 inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_MENUBAR = 30;
 inline constexpr Uint WM_SYSCOLORCHANGE = 0x0015;

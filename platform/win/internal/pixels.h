@@ -45,8 +45,4 @@ Lresult get_text(Hwnd hwnd, char16_t* buffer, int size);
 // WM_ERASEBKGND's default: the class brush over the clip box (lock not held). Answers 1 if it erased.
 Lresult erase_background(Hwnd hwnd, Hdc hdc);
 
-// The window's frame on each side, from its styles: border 1, fixed frame 3, sizing frame 4, client
-// edge 2 more, caption 23 (tool windows 18) on top.
-Rect frame_insets(Dword style, Dword ex_style);
-
 } // namespace plat::win::detail
