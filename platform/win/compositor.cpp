@@ -64,15 +64,16 @@ void lay(Surface& screen, const Rect& vs, const Store& store, Point origin, cons
         }
         const Colorref key = store.layered_key;
         const uint32_t key_pixel = (key >> 16 & 0xFF) | (key & 0xFF00) | (key & 0xFF) << 16;
-        const uint32_t constant = (store.layered_flags & LWA_ALPHA) || store.per_pixel_alpha ? store.layered_alpha : 255;
+        const uint32_t constant =
+            (store.layered_flags & LWA_ALPHA) || store.per_pixel_alpha ? store.layered_alpha : 255;
         for (int x = x0; x < x1; ++x, in += 4, out += 4) {
             uint32_t s, d;
             std::memcpy(&s, in, 4);
             std::memcpy(&d, out, 4);
             if ((store.layered_flags & LWA_COLORKEY) && (s & 0xFFFFFF) == key_pixel)
                 continue;
-            const uint32_t v = store.per_pixel_alpha ? blend_premultiplied(s, d, constant)
-                                                     : blend_constant(s, d, constant);
+            const uint32_t v =
+                store.per_pixel_alpha ? blend_premultiplied(s, d, constant) : blend_constant(s, d, constant);
             std::memcpy(out, &v, 4);
         }
     }
@@ -156,7 +157,8 @@ void refresh_scene(GdiState& g) {
     for (size_t i = 0; i < g.scene.size(); ++i) {
         const SceneEntry& old = g.scene[i];
         const bool same = i < now.size() && now[i].hwnd == old.hwnd && now[i].origin.x == old.origin.x &&
-                          now[i].origin.y == old.origin.y && now[i].shape == old.shape && now[i].layered == old.layered;
+                          now[i].origin.y == old.origin.y && now[i].shape == old.shape &&
+                          now[i].layered == old.layered;
         if (!same) {
             damage_screen(g, old.shape);
             if (i < now.size())
@@ -183,8 +185,8 @@ void compose(GdiState& g) {
     Surface& screen = *g.screen;
     for (const Rect& r : area.rects())
         for (int y = r.top; y < r.bottom; ++y)
-            std::fill_n(reinterpret_cast<uint32_t*>(screen.row(y - vs.top)) + (r.left - vs.left), r.right - r.left,
-                        fill);
+            std::fill_n(reinterpret_cast<uint32_t*>(screen.row(y - vs.top)) + (r.left - vs.left),
+                        r.right - r.left, fill);
     for (const SceneEntry& e : g.scene) {
         auto it = g.stores.find(e.hwnd);
         if (it == g.stores.end() || !e.shape.overlaps(area.box()))
@@ -238,12 +240,13 @@ Bool GetLayeredWindowAttributes(Hwnd hwnd, Colorref* key, uint8_t* alpha, Dword*
     return 1;
 }
 
-Bool UpdateLayeredWindow(Hwnd hwnd, Hdc, const Point* position, const Size* size, Hdc source, const Point* source_at,
-                         Colorref key, const BlendFunction* blend, Dword flags) {
+Bool UpdateLayeredWindow(Hwnd hwnd, Hdc, const Point* position, const Size* size, Hdc source,
+                         const Point* source_at, Colorref key, const BlendFunction* blend, Dword flags) {
     {
         std::lock_guard user_lock(user().mutex);
         const Window* w = find_window(hwnd);
-        if (!w || !(w->ex_style & WS_EX_LAYERED) || !is_top_level(*w) || (size && (size->cx < 0 || size->cy < 0))) {
+        if (!w || !(w->ex_style & WS_EX_LAYERED) || !is_top_level(*w) ||
+            (size && (size->cx < 0 || size->cy < 0))) {
             set_last_error(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
@@ -281,7 +284,8 @@ Bool UpdateLayeredWindow(Hwnd hwnd, Hdc, const Point* position, const Size* size
     const bool alpha = (flags & ULW_ALPHA) && blend;
     s->per_pixel_alpha = alpha && (blend->AlphaFormat & AC_SRC_ALPHA);
     s->layered_alpha = alpha ? blend->SourceConstantAlpha : 255;
-    s->layered_flags = (alpha && !s->per_pixel_alpha ? LWA_ALPHA : 0) | (flags & ULW_COLORKEY ? LWA_COLORKEY : 0);
+    s->layered_flags =
+        (alpha && !s->per_pixel_alpha ? LWA_ALPHA : 0) | (flags & ULW_COLORKEY ? LWA_COLORKEY : 0);
     s->layered_key = key;
     damage_window(g, *w);
     return 1;

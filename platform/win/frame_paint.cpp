@@ -108,8 +108,9 @@ void draw_frame(Hwnd hwnd, bool active) {
                 continue;
             const Rect area = caption_button_area(look.style, look.ex_style, look.width, look.height, b);
             title_right = std::min(title_right, area.left);
-            const bool enabled = b == CaptionButton::close ||
-                                 (look.style & (b == CaptionButton::maximize ? WS_MAXIMIZEBOX : WS_MINIMIZEBOX));
+            const bool enabled =
+                b == CaptionButton::close ||
+                (look.style & (b == CaptionButton::maximize ? WS_MAXIMIZEBOX : WS_MINIMIZEBOX));
             glyph(hdc, area, b, enabled ? text_colour : COLOR_GRAYTEXT);
         }
         LogFontW lf;
@@ -174,7 +175,8 @@ int GetWindowTextW(Hwnd hwnd, char16_t* buffer, int size) {
         set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<Wparam>(size), reinterpret_cast<Lparam>(buffer)));
+    return static_cast<int>(
+        SendMessageW(hwnd, WM_GETTEXT, static_cast<Wparam>(size), reinterpret_cast<Lparam>(buffer)));
 }
 
 int GetWindowTextLengthW(Hwnd hwnd) {

@@ -1,6 +1,6 @@
 // Update regions and painting. A window's update region is kept in client coordinates, with flags for
 // erasing and for its frame; WM_PAINT is derived from them, in z-order from the top with parents
-// before their children. Hidden windows gather no update. BeginPaint sends WM_NCPAINT and
+// before their children. BeginPaint sends WM_NCPAINT and
 // WM_ERASEBKGND as the update asks and lends a context clipped to what was to paint.
 #include "platform/win/gdi.h"
 #include "platform/win/internal/gdi_state.h"
@@ -72,9 +72,9 @@ void redraw_tree(Window& w, const Region* area, Uint flags, bool top) {
     if (flags & RDW_INVALIDATE) {
         if (area)
             invalidate_client(w, *area, (flags & RDW_ERASE) != 0);
-        else if (shown(w))
+        else
             invalidate_client(w, Region(client_extent(w)), (flags & RDW_ERASE) != 0);
-        if ((flags & RDW_FRAME) && shown(w) && (top || !area))
+        if ((flags & RDW_FRAME) && (top || !area))
             w.update_frame = true;
     }
     if (flags & RDW_INTERNALPAINT)
@@ -150,8 +150,6 @@ Hwnd paint_walk(const Window& w, const Queue& q, Hwnd filter) {
 namespace detail {
 
 void invalidate_client(Window& w, const Region& area, bool erase) {
-    if (!shown(w))
-        return;
     const Region within = Region::combine(area, Region(client_extent(w)), RGN_AND);
     if (within.empty())
         return;
@@ -161,8 +159,6 @@ void invalidate_client(Window& w, const Region& area, bool erase) {
 }
 
 void invalidate_all(Window& w, bool erase) {
-    if (!shown(w))
-        return;
     w.update_frame = true;
     w.update = Region(client_extent(w));
     w.update_erase = w.update_erase || erase;
@@ -441,7 +437,8 @@ int ScrollWindowEx(Hwnd hwnd, int dx, int dy, const Rect* scroll, const Rect* cl
             GdiState& g = gdi();
             std::lock_guard lock(g.mutex);
             Surface& s =
-                store_for(g, handle_value(top_level_of(*w)->hwnd), tr.right - tr.left, tr.bottom - tr.top)->pixels;
+                store_for(g, handle_value(top_level_of(*w)->hwnd), tr.right - tr.left, tr.bottom - tr.top)
+                    ->pixels;
             const int ox = c.left - tr.left, oy = c.top - tr.top;
             std::vector<uint32_t> copy;
             for (const Rect& r : target.rects()) {
@@ -453,7 +450,8 @@ int ScrollWindowEx(Hwnd hwnd, int dx, int dy, const Rect* scroll, const Rect* cl
                                 static_cast<size_t>(width) * 4);
                 for (int y = r.top; y < r.bottom; ++y)
                     std::memcpy(s.row(y + oy) + static_cast<size_t>(r.left + ox) * 4,
-                                &copy[static_cast<size_t>(y - r.top) * width], static_cast<size_t>(width) * 4);
+                                &copy[static_cast<size_t>(y - r.top) * width],
+                                static_cast<size_t>(width) * 4);
             }
             Region on_screen = target;
             on_screen.offset(c.left, c.top);

@@ -47,7 +47,6 @@ Image snapshot_bitmap(Hbitmap bitmap) {
     return s ? from_surface(*s) : Image{};
 }
 
-
 bool save_png(const Image& image, const std::string& path) {
     File out{std::fopen(path.c_str(), "wb")};
     const PngCalls* lib = png_calls();

@@ -44,8 +44,8 @@ Surface view_of(Surface& s, int x, int y) {
     v.height = std::max(0, s.height - y);
     v.bits_per_pixel = 32;
     v.stride = s.stride;
-    v.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(s.bits) + static_cast<intptr_t>(y) * s.stride +
-                                        static_cast<intptr_t>(x) * 4);
+    v.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(s.bits) +
+                                        static_cast<intptr_t>(y) * s.stride + static_cast<intptr_t>(x) * 4);
     return v;
 }
 
@@ -87,7 +87,8 @@ Hdc window_dc(Hwnd hwnd, const WindowDcRequest& request) {
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
     refresh_scene(g);
-    std::shared_ptr<Store> store = store_for(g, handle_value(top->hwnd), tr.right - tr.left, tr.bottom - tr.top);
+    std::shared_ptr<Store> store =
+        store_for(g, handle_value(top->hwnd), tr.right - tr.left, tr.bottom - tr.top);
     const Hdc hdc = new_dc(g, false, hwnd);
     DeviceContext* dc = find_dc(g, hdc);
     if (!dc)
@@ -108,7 +109,8 @@ Region visible_in_store(const Window& w, bool whole_window, bool clip_children, 
         return {};
     Window* top = top_level_of(const_cast<Window&>(w));
     const Rect tr = window_rect_on_screen(*top);
-    Region visible = Region(whole_window ? window_rect_on_screen(w) : client_rect_on_screen(w)) & screen_shape(w);
+    Region visible =
+        Region(whole_window ? window_rect_on_screen(w) : client_rect_on_screen(w)) & screen_shape(w);
     bool siblings = clip_siblings || (w.style & WS_CLIPSIBLINGS);
     for (const Window* c = &w; !is_top_level(*c);) {
         const Window* p = find_window(c->parent);

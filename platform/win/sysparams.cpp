@@ -2,8 +2,8 @@
 // area leaves 40 pixels at the bottom, no animations, and one fixed light colour scheme. Tests change
 // single values through test.h.
 #include "platform/win/internal/gdi_state.h"
-#include "platform/win/internal/state.h"
 #include "platform/win/internal/monitors.h"
+#include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"

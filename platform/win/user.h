@@ -5,8 +5,8 @@
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
-#include "platform/win/winpos.h"
 #include "platform/win/types.h"
+#include "platform/win/winpos.h"
 
 #include <cstddef>
 

@@ -109,8 +109,8 @@ struct Store {
 // A visible top-level window as the screen was last composed from it.
 struct SceneEntry {
     uintptr_t hwnd = 0;
-    Point origin;      // of its store on the screen
-    Region shape;      // screen coordinates
+    Point origin; // of its store on the screen
+    Region shape; // screen coordinates
     bool layered = false;
 };
 
