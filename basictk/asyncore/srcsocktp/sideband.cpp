@@ -397,6 +397,8 @@ void btkSidebandTunnels::Shared::pump(Tunnel& tunnel) {
 
 void btkSidebandTunnels::Shared::admit(btkSocketStream* stream) {
     stream->SetReadTimeout(wait_time());
+    // A reader that stops reading fails its tunnel's write, which drops the tunnel.
+    stream->SetWriteTimeout(btk_sock_send_timeout());
     int32_t id = -1;
     unsigned char token[btkTunnel::kTokenSize];
     if (!btk_tunnel_read_hello(*stream, &id, token)) {
