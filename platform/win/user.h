@@ -5,8 +5,8 @@
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
-#include "platform/win/winpos.h"
 #include "platform/win/types.h"
+#include "platform/win/winpos.h"
 
 #include <cstddef>
 
@@ -79,6 +79,8 @@ Dword MsgWaitForMultipleObjectsEx(Dword count, const WaitHandle* handles, Dword 
                                   Dword flags);
 Bool WaitMessage();
 long GetMessageTime();
+// Where the cursor was when the last retrieved message was queued: x in the low word, y in the high.
+Dword GetMessagePos();
 Dword GetCurrentThreadId();
 
 // Painting, as far as queues derive WM_PAINT from it

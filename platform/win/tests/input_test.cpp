@@ -1,0 +1,1 @@
+#include "platform/win/tests/win_fixture.h"
