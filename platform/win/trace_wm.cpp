@@ -1,6 +1,7 @@
 // Trace names of the window manager's and input's messages, and the structures they point to
 // spelt out, since addresses would differ from run to run.
 #include "platform/win/internal/wm.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
 
 namespace plat::win::detail {
