@@ -77,6 +77,13 @@ void _ui_krn_set_class_setup(int class_id, ui_get_methods_fn setup) {
     }
 }
 
+ui_get_methods_fn _ui_krn_get_class_setup(int class_id) {
+    if (class_id == UI_USER_CLASS_SETUP) {
+        return user_setup;
+    }
+    return class_id >= 0 && class_id < UI_BUILTIN_CLASS_COUNT ? builtin_setups[class_id] : nullptr;
+}
+
 DBHandle _ui_krn_class_root() {
     return class_root;
 }

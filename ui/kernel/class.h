@@ -90,6 +90,8 @@ struct ui_class_attr_name {
 // start-up; a class without one has no methods.
 enum { UI_USER_CLASS_SETUP = -1 };
 void _ui_krn_set_class_setup(int class_id, ui_get_methods_fn setup);
+// The set-up given for that id (UI_USER_CLASS_SETUP: the application classes'), null for none.
+ui_get_methods_fn _ui_krn_get_class_setup(int class_id);
 
 // Registration.
 int _ui_krn_init_classes();
