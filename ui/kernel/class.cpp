@@ -2,6 +2,7 @@
 #include "ui/kernel/class.h"
 
 #include "ui/events/startup_services.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -212,7 +213,7 @@ void MoveDisplacedTrailBits(ui_class_record& record) {
         }
     }
     if (!displaced.empty()) {
-        // Past 32 traced actions the moved ones stay untraced; the report says so.
+        // Past 64 traced actions the moved ones stay untraced; the report says so.
         _ui_krn_add_trail_actions(record.class_key, displaced.data(), int(displaced.size()));
     }
 }
@@ -245,6 +246,10 @@ int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
     setup(name, &default_count, &defaults, &appl_count, &appl_attrs, &action_count, &actions, words,
           &accepting_count, &accepting, &child_count, &children);
     ui_class_record& record = records[id];
+    if (action_count > UI_MAX_CLASS_ACTIONS) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Too many actions for class '%s'", kCaller, name);
+        return -1;
+    }
     if (defaults != nullptr && default_count > 0 &&
         _ui_class_replace_defaults(record.class_key, default_count,
                                    static_cast<const ui_attr_default*>(defaults)) != 0) {
@@ -416,7 +421,7 @@ int _ui_krn_add_class_table(DBHandle class_key, const ui_class_attr_name* names,
 
 namespace {
 
-constexpr int kMaxTrailBits = 32;
+constexpr int kMaxTrailBits = UI_MAX_CLASS_ACTIONS;
 
 int AssignedTrailBits(const ui_class_record& record) {
     return int(std::count_if(std::begin(record.trail_map), std::end(record.trail_map),
