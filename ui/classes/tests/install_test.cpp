@@ -3,7 +3,7 @@
 #include "ui/containers/container_classes.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/class_record.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/menus/menu_classes.h"
 
 #include <gtest/gtest.h>
