@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/win/gdi.h"
+#include "platform/win/input.h"
 #include "platform/win/messages.h"
+#include "platform/win/winpos.h"
 #include "platform/win/types.h"
 
 #include <cstddef>
