@@ -159,17 +159,26 @@ struct ButtonMessages {
 ButtonMessages button_messages(test::MouseButton b) {
     switch (b) {
     case test::MouseButton::right:
-        return {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_NCRBUTTONDOWN, WM_NCRBUTTONUP, WM_NCRBUTTONDBLCLK, 0};
+        return {VK_RBUTTON,       WM_RBUTTONDOWN, WM_RBUTTONUP,       WM_RBUTTONDBLCLK,
+                WM_NCRBUTTONDOWN, WM_NCRBUTTONUP, WM_NCRBUTTONDBLCLK, 0};
     case test::MouseButton::middle:
-        return {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_NCMBUTTONDOWN, WM_NCMBUTTONUP, WM_NCMBUTTONDBLCLK, 0};
+        return {VK_MBUTTON,       WM_MBUTTONDOWN, WM_MBUTTONUP,       WM_MBUTTONDBLCLK,
+                WM_NCMBUTTONDOWN, WM_NCMBUTTONUP, WM_NCMBUTTONDBLCLK, 0};
     case test::MouseButton::x1:
     case test::MouseButton::x2: {
         const bool one = b == test::MouseButton::x1;
-        return {one ? VK_XBUTTON1 : VK_XBUTTON2, WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK, WM_NCXBUTTONDOWN,
-                WM_NCXBUTTONUP, WM_NCXBUTTONDBLCLK, one ? XBUTTON1 : XBUTTON2};
+        return {one ? VK_XBUTTON1 : VK_XBUTTON2,
+                WM_XBUTTONDOWN,
+                WM_XBUTTONUP,
+                WM_XBUTTONDBLCLK,
+                WM_NCXBUTTONDOWN,
+                WM_NCXBUTTONUP,
+                WM_NCXBUTTONDBLCLK,
+                one ? XBUTTON1 : XBUTTON2};
     }
     default:
-        return {VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK, 0};
+        return {VK_LBUTTON,       WM_LBUTTONDOWN, WM_LBUTTONUP,       WM_LBUTTONDBLCLK,
+                WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK, 0};
     }
 }
 
@@ -384,8 +393,8 @@ void mouse_wheel(int delta, bool horizontal) {
     if (!target || foreign(target))
         return;
     post(target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
-         (mouse_keys() & 0xFFFF) | static_cast<Wparam>(static_cast<uint16_t>(delta)) << 16, make_lparam(at.x, at.y),
-         true);
+         (mouse_keys() & 0xFFFF) | static_cast<Wparam>(static_cast<uint16_t>(delta)) << 16,
+         make_lparam(at.x, at.y), true);
 }
 
 void key(Uint vk, KeyAction action) {

@@ -24,7 +24,8 @@ Dword self() {
 }
 
 bool is_mouse_message(Uint msg) {
-    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK);
+    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+           (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK);
 }
 
 bool is_press(Uint msg) {
@@ -142,7 +143,8 @@ void window_going(Hwnd hwnd) {
         const Window* w = find_window(hwnd);
         if (!q || !w)
             return;
-        for (const Window* c = find_window(q->capture); c; c = is_child_window(*c) ? find_window(c->parent) : nullptr)
+        for (const Window* c = find_window(q->capture); c;
+             c = is_child_window(*c) ? find_window(c->parent) : nullptr)
             had_capture = had_capture || c->hwnd == hwnd;
         if (q->track == hwnd) {
             q->track = nullptr;
@@ -178,15 +180,16 @@ bool before_mouse_retrieval(Msg& msg) {
     Hwnd root = GetAncestor(msg.hwnd, GA_ROOT);
     bool eat = false;
     if (is_press(msg.message) && root && root != GetActiveWindow() && GetCapture() == nullptr) {
-        const Lresult answer =
-            SendMessageW(msg.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<Wparam>(root), make_lparam(hit, int(msg.message)));
+        const Lresult answer = SendMessageW(msg.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<Wparam>(root),
+                                            make_lparam(hit, int(msg.message)));
         if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
             activate_window(root, WA_CLICKACTIVE);
         eat = answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
     }
     if (!IsWindow(msg.hwnd))
         return false;
-    SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd), make_lparam(hit, int(msg.message)));
+    SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd),
+                 make_lparam(hit, int(msg.message)));
     return !eat;
 }
 
@@ -402,7 +405,8 @@ Bool TrackMouseEvent(TrackMouseEventInfo* info) {
         std::lock_guard lock(user().mutex);
         info->dwFlags = q.track_flags;
         info->hwndTrack = q.track;
-        info->dwHoverTime = q.track_flags & TME_HOVER ? static_cast<Dword>(q.hover_due - clock::tick_peek_ms()) : 0;
+        info->dwHoverTime =
+            q.track_flags & TME_HOVER ? static_cast<Dword>(q.hover_due - clock::tick_peek_ms()) : 0;
         return 1;
     }
     const Dword kinds = info->dwFlags & (TME_HOVER | TME_LEAVE);
@@ -488,7 +492,8 @@ Bool CreateCaret(Hwnd hwnd, Hbitmap, int width, int height) {
     q.caret = hwnd;
     q.caret_rect = Rect{0, 0, width, height};
     q.caret_hidden = 1;
-    log_event("caret create " + window_name(hwnd) + " " + std::to_string(width) + "x" + std::to_string(height));
+    log_event("caret create " + window_name(hwnd) + " " + std::to_string(width) + "x" +
+              std::to_string(height));
     return 1;
 }
 

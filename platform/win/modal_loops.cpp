@@ -24,7 +24,8 @@ bool is_input(Uint msg) {
            (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK);
 }
 
-void set_gui_mode(Dword set, Dword clear, Hwnd move_size, Hwnd menu_owner, bool update_move, bool update_menu) {
+void set_gui_mode(Dword set, Dword clear, Hwnd move_size, Hwnd menu_owner, bool update_move,
+                  bool update_menu) {
     std::lock_guard lock(user().mutex);
     Queue& q = *user().queues.at(static_cast<Dword>(::gettid()));
     q.gui_flags = (q.gui_flags & ~clear) | set;
@@ -72,7 +73,8 @@ Rect dragged(const Rect& start, Wparam edge, int dx, int dy, const MinMaxInfo& l
 MinMaxInfo track_limits(Hwnd hwnd) {
     MinMaxInfo info;
     info.ptMinTrackSize = {112, 27};
-    info.ptMaxTrackSize = {GetSystemMetrics(SM_CXVIRTUALSCREEN) + 8, GetSystemMetrics(SM_CYVIRTUALSCREEN) + 8};
+    info.ptMaxTrackSize = {GetSystemMetrics(SM_CXVIRTUALSCREEN) + 8,
+                           GetSystemMetrics(SM_CYVIRTUALSCREEN) + 8};
     SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<Lparam>(&info));
     return info;
 }
@@ -100,8 +102,9 @@ void run_move_size_loop(Hwnd hwnd, Wparam command) {
         return;
     const Rect start = parent_rect(hwnd);
     const MinMaxInfo limits = moving ? MinMaxInfo{} : track_limits(hwnd);
-    Point origin;
-    GetCursorPos(&origin);
+    // The drag counts from where the mouse was when the message that started the loop came.
+    const Dword started = GetMessagePos();
+    const Point origin{get_x_lparam(started), get_y_lparam(started)};
     SetCapture(hwnd);
     set_gui_mode(GUI_INMOVESIZE, 0, hwnd, nullptr, true, false);
     SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
@@ -114,7 +117,8 @@ void run_move_size_loop(Hwnd hwnd, Wparam command) {
         if (r == current)
             return;
         current = r;
-        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     };
     for (;;) {
         if (GetCapture() != hwnd || !IsWindow(hwnd))
@@ -175,7 +179,9 @@ Hmenu GetSystemMenu(Hwnd hwnd, Bool) {
 
 Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int, int, Hwnd owner, const void*) {
     const uintptr_t value = reinterpret_cast<uintptr_t>(menu);
-    const bool system = (value >> 28) == 13 && to_handle<Hwnd>(static_cast<uint32_t>((value & 0x0FFFFFFF) | kKindWindow << 28)) == owner;
+    const bool system =
+        (value >> 28) == 13 &&
+        to_handle<Hwnd>(static_cast<uint32_t>((value & 0x0FFFFFFF) | kKindWindow << 28)) == owner;
     if (!menu || !IsWindow(owner)) {
         set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -188,7 +194,8 @@ Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int, int, Hwnd owner, const void*)
     // Nothing is drawn and no one chooses: the test's answer stands for the choice. What is
     // waiting meanwhile is served, as a menu's loop would.
     Msg msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) {
+    while (
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;

@@ -3,6 +3,7 @@
 // queue and over file descriptors.
 #include "platform/clock/tick.h"
 #include "platform/win/internal/layouts.h"
+#include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
@@ -121,6 +122,7 @@ Uint queue_status(const Queue& q) {
 }
 
 thread_local Dword current_message_time = 0;
+thread_local Point current_message_pos;
 
 // Serves one message sent by another thread; false when none waits.
 bool serve_one_sent(Queue& q) {
@@ -180,12 +182,9 @@ bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove, b
         return true;
     }
     if ((types & QS_PAINT) && in_range(WM_PAINT, first, last)) {
-        for (Hwnd hwnd : q.windows) {
-            const Window* w = find_window(hwnd);
-            if (w && w->needs_paint && window_matches(filter, hwnd)) {
-                *out = stamped(hwnd, WM_PAINT, 0, 0);
-                return true; // stays until the window is validated
-            }
+        if (const Hwnd hwnd = next_paint_window(q, filter)) {
+            *out = stamped(hwnd, WM_PAINT, 0, 0);
+            return true; // stays until the window is validated
         }
     }
     if ((types & QS_TIMER) && in_range(WM_MOUSEHOVER, first, last) && take_hover(q, out, removing) &&
@@ -372,6 +371,7 @@ Bool PeekMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last, Uint remove) {
         }
         if (remove & PM_REMOVE) {
             current_message_time = found.time;
+            current_message_pos = found.pt;
             clock::tick_note_progress();
             // A press the window's WM_MOUSEACTIVATE answer eats is gone; the next message is due.
             if (input && !before_mouse_retrieval(found))
@@ -517,8 +517,8 @@ Bool TranslateMessage(const Msg* msg) {
             std::copy(std::begin(q.keys), std::end(q.keys), keys);
         }
         char16_t out[2];
-        if (ToUnicodeEx(static_cast<Uint>(msg->wParam), static_cast<Uint>((msg->lParam >> 16) & 0xFF), keys, out,
-                        2, 0, GetKeyboardLayout(0)) == 1)
+        if (ToUnicodeEx(static_cast<Uint>(msg->wParam), static_cast<Uint>((msg->lParam >> 16) & 0xFF), keys,
+                        out, 2, 0, GetKeyboardLayout(0)) == 1)
             c = out[0];
     }
     if (!c)
@@ -545,6 +545,10 @@ Lresult DispatchMessageW(const Msg* msg) {
     if (!msg->hwnd)
         return 0;
     return deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam, 'D', current_depth());
+}
+
+Dword GetMessagePos() {
+    return static_cast<Dword>(make_lparam(current_message_pos.x, current_message_pos.y));
 }
 
 long GetMessageTime() {

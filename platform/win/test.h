@@ -89,7 +89,16 @@ struct Image {
 };
 // A bitmap's pixels; a monochrome bitmap reads as black and white, opaque.
 Image snapshot_bitmap(Hbitmap bitmap);
+// The screen as composed now: the desktop colour, then the visible top-level windows bottom-up.
 Image snapshot_screen();
+// What a window's store holds for it, covered parts included: the whole window rectangle, or its
+// client area alone. Always opaque (alpha 255); empty for a window that is not there.
+enum class Area { window, client };
+Image snapshot_window(Hwnd hwnd, Area area = Area::window);
+// The monitors for the rest of the test (until reset), as ULMAR_WIN_SCREEN spells them:
+// "1280x1024@96;1280,0,1024x768" (the first is the primary, at the origin unless placed; "@dpi" is
+// optional). Returns false and changes nothing for a malformed text.
+bool set_screen(const std::string& monitors);
 // PNG files of 8-bit RGBA without time or gamma chunks; load gives an empty image on failure.
 bool save_png(const Image& image, const std::string& path);
 Image load_png(const std::string& path);

@@ -1,6 +1,7 @@
 // Trace names of the window manager's and input's messages, and the structures they point to
 // spelt out, since addresses would differ from run to run.
 #include "platform/win/internal/wm.h"
+#include "platform/win/test.h"
 #include "platform/win/user.h"
 
 namespace plat::win::detail {
@@ -123,14 +124,16 @@ std::string wm_parameter(Uint msg, Wparam wp, Lparam lp) {
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WindowPos*>(lp);
         std::string text = "{" + insert_after(pos->hwndInsertAfter) + " " + std::to_string(pos->x) + "," +
-                           std::to_string(pos->y) + " " + std::to_string(pos->cx) + "x" + std::to_string(pos->cy);
+                           std::to_string(pos->y) + " " + std::to_string(pos->cx) + "x" +
+                           std::to_string(pos->cy);
         for (const Name& f : kSwpFlags)
             if (pos->flags & f.id)
                 text += std::string(" ") + f.name;
         return text + "}";
     }
     case WM_NCCALCSIZE:
-        return wp ? "{NCCALCSIZE_PARAMS " + rect_text(reinterpret_cast<const NcCalcSizeParams*>(lp)->rgrc[0]) + "}"
+        return wp ? "{NCCALCSIZE_PARAMS " +
+                        rect_text(reinterpret_cast<const NcCalcSizeParams*>(lp)->rgrc[0]) + "}"
                   : "{RECT " + rect_text(*reinterpret_cast<const Rect*>(lp)) + "}";
     case WM_GETMINMAXINFO:
         return "{MINMAXINFO}";

@@ -1,4 +1,5 @@
 // Window classes, window records and their words, and default processing.
+#include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
@@ -209,6 +210,8 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         w->id = (style & WS_CHILD) ? reinterpret_cast<intptr_t>(menu) : 0;
         w->extra.assign((c->wnd_extra + sizeof(intptr_t) - 1) / sizeof(intptr_t), 0);
         w->rect = Rect{x, y, x + width, y + height};
+        if (window_name && !is_int_atom(window_name))
+            w->text = window_name;
         Window* record = w.get();
         const uint32_t value = user().windows.add(std::move(w));
         if (!value) {
@@ -269,7 +272,7 @@ Bool DestroyWindow(Hwnd hwnd) {
     // Owned windows go first, then the window leaves the screen and hands activation on.
     for (Hwnd o : owned)
         DestroyWindow(o);
-    if (IsWindowVisible(hwnd))
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     window_going(hwnd);
@@ -372,33 +375,6 @@ Dword GetWindowThreadProcessId(Hwnd hwnd, Dword* process_id) {
 
 Lresult CallWindowProcW(WndProc proc, Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     return proc ? proc(hwnd, msg, wp, lp) : 0;
-}
-
-Bool InvalidateRect(Hwnd hwnd, const Rect*, Bool) {
-    Dword thread = 0;
-    {
-        std::lock_guard lock(user().mutex);
-        Window* w = window_or_error(hwnd);
-        if (!w)
-            return 0;
-        w->needs_paint = true;
-        thread = w->thread;
-        auto q = user().queues.find(thread);
-        if (q != user().queues.end()) {
-            ++q->second->arrivals;
-            wake(*q->second);
-        }
-    }
-    return 1;
-}
-
-Bool ValidateRect(Hwnd hwnd, const Rect*) {
-    std::lock_guard lock(user().mutex);
-    Window* w = window_or_error(hwnd);
-    if (!w)
-        return 0;
-    w->needs_paint = false;
-    return 1;
 }
 
 } // namespace plat::win

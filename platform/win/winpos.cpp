@@ -120,13 +120,6 @@ Rect screen_client(const Window& w) {
     return offset_rect(w.client, o.x, o.y);
 }
 
-bool shown(const Window& w) {
-    for (const Window* p = &w; p; p = is_child_window(*p) ? find_window(p->parent) : nullptr)
-        if (!(p->style & WS_VISIBLE))
-            return false;
-    return true;
-}
-
 bool enabled(const Window& w) {
     return !(w.style & WS_DISABLED);
 }
@@ -146,7 +139,8 @@ int default_hit_test(Hwnd hwnd, Point screen) {
     const Point at{screen.x - o.x, screen.y - o.y};
     if (w->region && !w->region->contains(at.x, at.y))
         return HTNOWHERE;
-    return frame_hit_test(w->style, w->ex_style, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top, at);
+    return frame_hit_test(w->style, w->ex_style, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top,
+                          at);
 }
 
 namespace {
@@ -207,9 +201,10 @@ Hwnd window_at(Point screen, bool send, int* hit) {
                 continue;
             thread = w->thread;
         }
-        const int answer = send && thread == self
-                               ? static_cast<int>(SendMessageW(h, WM_NCHITTEST, 0, point_lparam(screen.x, screen.y)))
-                               : default_hit_test(h, screen);
+        const int answer =
+            send && thread == self
+                ? static_cast<int>(SendMessageW(h, WM_NCHITTEST, 0, point_lparam(screen.x, screen.y)))
+                : default_hit_test(h, screen);
         if (answer == HTTRANSPARENT)
             continue;
         if (hit)
@@ -258,7 +253,8 @@ void place_in_z_order(Window& w, Hwnd after) {
     } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
         // The top of the window's band: topmost windows come first.
         if (top_level && !(w.ex_style & WS_EX_TOPMOST))
-            while (at < list.size() && find_window(list[at]) && (find_window(list[at])->ex_style & WS_EX_TOPMOST))
+            while (at < list.size() && find_window(list[at]) &&
+                   (find_window(list[at])->ex_style & WS_EX_TOPMOST))
                 ++at;
     } else {
         const auto it = std::find(list.begin(), list.end(), after);
@@ -297,7 +293,8 @@ MinMaxInfo min_max_info(Hwnd hwnd) {
 
 // The new client rectangle for a window rectangle, as WM_NCCALCSIZE answers it (lock not held).
 // All rectangles are in the parent's client coordinates.
-Rect calc_client(Hwnd hwnd, const Rect& new_rect, const Rect& old_rect, const Rect& old_client, WindowPos* pos) {
+Rect calc_client(Hwnd hwnd, const Rect& new_rect, const Rect& old_rect, const Rect& old_client,
+                 WindowPos* pos) {
     NcCalcSizeParams params;
     params.rgrc[0] = new_rect;
     params.rgrc[1] = old_rect;
@@ -434,7 +431,9 @@ void creation_done(Hwnd hwnd, Dword style) {
     SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, make_lparam(width_of(client), height_of(client)));
     SendMessageW(hwnd, WM_MOVE, 0, make_lparam(origin.x, origin.y));
     if (style & WS_VISIBLE)
-        ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
+        ShowWindow(hwnd, (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                         : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                                 : SW_SHOW);
 }
 
 } // namespace detail
@@ -874,7 +873,8 @@ Hwnd GetWindow(Hwnd hwnd, Uint command) {
         return w->children.empty() ? nullptr : w->children.front();
     case GW_ENABLEDPOPUP:
         for (Hwnd h : user().top_levels)
-            if (const Window* o = find_window(h); o && o->owner == hwnd && enabled(*o) && (o->style & WS_VISIBLE))
+            if (const Window* o = find_window(h);
+                o && o->owner == hwnd && enabled(*o) && (o->style & WS_VISIBLE))
                 return h;
         return nullptr;
     default:
