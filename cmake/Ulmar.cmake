@@ -3,7 +3,7 @@
 # The test label of a source folder: the longest folder of ULMAR_LABELS that
 # contains it ("basictk/rtlcore/tests" -> "basictk/rtlcore").
 set(ULMAR_LABELS
-  platform basictk/rtlcore basictk/baselib coretools pfa basictk/asyncore
+  platform basictk/rtlcore basictk/baselib coretools pfa msgcat basictk/asyncore
   toolkit/api toolkit/async toolkit/utils modelfile
   ui/kernel ui/events ui/resources ui/graphics ui/native ui/containers
   ui/menus ui/inputs ui/lists ui/trees

@@ -1,8 +1,8 @@
 #include "host/message_catalogue.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
-#include "coretools/msg/msg.h"
-#include "coretools/msg/msg_source.h"
+#include "msgcat/msg.h"
+#include "msgcat/msg_source.h"
 
 #include <fstream>
 #include <map>

@@ -4,7 +4,6 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "coretools/unicode/encoding.h"
 #include "coretools/unicode/entry_points.h"
@@ -18,6 +17,7 @@
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_chapters.h"
+#include "msgcat/msg.h"
 #include "pfa/pfa_file.h"
 
 #include <algorithm>

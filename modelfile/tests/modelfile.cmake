@@ -91,5 +91,5 @@ ulmar_test(NAME modelfile_write_buffer_test
   LIBS modelfile)
 # The catalogue message test loads a message catalogue into its process.
 ulmar_test(NAME modelfile_catalogue_messages_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/catalogue_messages_test.cpp ${PROJECT_SOURCE_DIR}/coretools/tests/msg/catalogue_writer.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/catalogue_messages_test.cpp ${PROJECT_SOURCE_DIR}/msgcat/tests/catalogue_writer.cpp
   LIBS modelfile OWN_PROGRAM)

@@ -6,10 +6,10 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
 #include "ui/events/loop/loop.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
-#include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/search_path.h"
 

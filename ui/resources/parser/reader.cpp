@@ -3,7 +3,7 @@
 // function when its object closes; include directives and whole-text parses.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/parse_internal.h"

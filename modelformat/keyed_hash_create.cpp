@@ -1,4 +1,4 @@
-#include "modelfile/format/keyed_hash_create.h"
+#include "modelformat/keyed_hash_create.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 

@@ -2,9 +2,9 @@
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/main_thread_task.h"
-#include "coretools/msg/internal/msg_state.h"
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
+#include "msgcat/internal/msg_state.h"
+#include "msgcat/msg.h"
 
 #include <atomic>
 #include <cstdlib>

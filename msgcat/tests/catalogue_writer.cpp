@@ -1,4 +1,4 @@
-#include "coretools/tests/msg/catalogue_writer.h"
+#include "msgcat/tests/catalogue_writer.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/pfa_search.h"

@@ -1,9 +1,11 @@
 // The dialog toolkit's public calls, the header a program includes: devices (dialogs), their
 // components' attributes, operations and actions, global attributes and operations, timers,
-// clipboard, cursor, sound, trails, point help and the built-in dialogs. Any thread may call; every
-// call runs on the toolkit main thread. Attribute lists are (attribute id, value) pairs ended by 0.
+// clipboard, cursor, sound, trails, point help and the built-in dialogs (with the calls the kernel
+// answers itself, ui/kernel/kernel_calls.h). Any thread may call; every call runs on the toolkit
+// main thread. Attribute lists are (attribute id, value) pairs ended by 0.
 #pragma once
 
+#include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <cstdarg>
@@ -12,11 +14,6 @@ extern "C" {
 
 // The function a toolkit action calls with its two data words.
 typedef int (*ui_action_fn)(void* data1, void* data2);
-// Gives the program's instance handle and the previous-instance handle.
-typedef void (*ui_instance_handles_fn)(void** instance, void** previous);
-
-void ui_take_instance_handles(ui_instance_handles_fn callback);
-
 // Start-up and loops, on the calling thread.
 int ui_initialize(int* argc, char** argv, const char* class_name, const char* application_name);
 void ui_main_loop(void);
@@ -80,15 +77,7 @@ int ui_begin_point_help(const char* device, ui_action_fn help, void* data1, void
 // Built-in dialogs.
 int ui_message_dialog(int flags, const char16_t* title, const char16_t* message, void* unused, int buttons,
                       int default_button);
-char* ui_file_select_dialog(const char16_t* title, int type_count, const char** patterns,
-                            const char16_t** labels, const char* filter, const char* file_name,
-                            const char* search_list, int flags);
-char* ui_dir_select_dialog(const char16_t* title, const char* initial_path, int flags);
-int ui_rgb_select_dialog(const char16_t* title, int initial_colour);
-int ui_font_select_dialog(const char16_t* title, char** family, int* code, int* size);
-int ui_appearance_dialog(const char16_t* title);
 
-int _ui_in_main_thread(void);
 void _ui_end_callback_processing(void);
 void _ui_update(void);
 }

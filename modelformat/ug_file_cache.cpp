@@ -1,4 +1,4 @@
-#include "modelfile/format/ug_file_cache.h"
+#include "modelformat/ug_file_cache.h"
 
 #include "coretools/dbg_err.h"
 

@@ -2,8 +2,8 @@
 // the catalogue file access shared by the loaders, lookups and the source-catalogue reader.
 #pragma once
 
-#include "coretools/msg/internal/key_index.h"
-#include "coretools/msg/msg_source.h"
+#include "msgcat/internal/key_index.h"
+#include "msgcat/msg_source.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The message system with message translation switched off before start-up: translation lines are
 // not used and the language text folders are not searched.
-#include "coretools/msg/msg.h"
-#include "coretools/tests/msg/catalogue_writer.h"
 #include "coretools/unicode/wide_tables.h"
+#include "msgcat/msg.h"
+#include "msgcat/tests/catalogue_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "modelfile/format/wcs_compare.h"
+#include "modelformat/wcs_compare.h"
 
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/unicode/casemap.h"

@@ -5,10 +5,10 @@
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
-#include "coretools/msg/internal/msg_state.h"
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "coretools/text_origin.h"
+#include "msgcat/internal/msg_state.h"
+#include "msgcat/msg.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "modelfile/format/product.h"
+#include "modelformat/product.h"
 
 #include <atomic>
 

@@ -4,8 +4,8 @@
 // texts by id.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
-#include "coretools/msg/msg.h"
-#include "coretools/tests/msg/catalogue_writer.h"
+#include "msgcat/msg.h"
+#include "msgcat/tests/catalogue_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The message system's state and the source-catalogue format: decoding, records, placeholders.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
-#include "coretools/msg/internal/msg_state.h"
+#include "msgcat/internal/msg_state.h"
 
 #include <algorithm>
 #include <cstdlib>

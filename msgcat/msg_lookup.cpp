@@ -3,13 +3,13 @@
 #include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_format.h"
 #include "coretools/dbg_err.h"
-#include "coretools/msg/internal/msg_state.h"
-#include "coretools/msg/msg.h"
 #include "coretools/pseudo_translate.h"
 #include "coretools/run_mode.h"
 #include "coretools/text_origin.h"
 #include "coretools/unicode/codepage.h"
 #include "coretools/unicode/encoding.h"
+#include "msgcat/internal/msg_state.h"
+#include "msgcat/msg.h"
 
 #include <algorithm>
 #include <cstdint>

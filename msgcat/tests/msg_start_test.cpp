@@ -2,9 +2,9 @@
 // missing index, a duplicate key and a key without text stop start-up; corrupt compiled files are
 // refused and start-up goes on; a compiled text that does not survive the round trip is reported.
 #include "coretools/dbg_err.h"
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
-#include "coretools/tests/msg/catalogue_writer.h"
+#include "msgcat/msg.h"
+#include "msgcat/tests/catalogue_writer.h"
 #include "pfa/pfa_dir.h"
 #include "testing/files.h"
 

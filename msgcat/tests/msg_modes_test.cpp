@@ -1,10 +1,10 @@
 // The lookups' debugging modes over a small text folder: run mode 744 hands out pseudo-translated
 // texts, run mode 43 marks them with their catalogue, and with TEXT_ORIGIN_TRACKING set (by the
 // test's registration) every looked-up text carries the mark of its origin.
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
-#include "coretools/tests/msg/catalogue_writer.h"
 #include "coretools/text_origin.h"
+#include "msgcat/msg.h"
+#include "msgcat/tests/catalogue_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // the stop hook and the trail comment writer are bound by name before start-up.
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
-#include "coretools/tests/msg/catalogue_writer.h"
+#include "msgcat/msg.h"
+#include "msgcat/tests/catalogue_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The key index beside the message DB.
-#include "coretools/msg/internal/key_index.h"
-#include "coretools/msg/internal/key_units.h"
-#include "coretools/msg/internal/msg_state.h"
-#include "coretools/msg/msg.h"
+#include "msgcat/internal/key_index.h"
+#include "msgcat/internal/key_units.h"
+#include "msgcat/internal/msg_state.h"
+#include "msgcat/msg.h"
 
 #include <algorithm>
 #include <array>
