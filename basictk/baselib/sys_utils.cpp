@@ -59,9 +59,9 @@ std::vector<std::string> sys_split_words(std::string_view text) {
         std::string word;
         if (text[i] == '"' || text[i] == '\'') {
             char quote = text[i++];
+            // White space inside the quotes stays as it was: a quoted word comes back byte for byte.
             while (i < text.size() && text[i] != quote) {
-                word += is_blank(text[i]) ? ' ' : text[i];
-                ++i;
+                word += text[i++];
             }
             if (i < text.size()) {
                 ++i; // the closing quote ends the word

@@ -2,6 +2,7 @@
 // messages derived from update state and due timers, in that order of retrieval; the waits over the
 // queue and over file descriptors.
 #include "platform/clock/tick.h"
+#include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/user.h"
 
@@ -168,12 +169,9 @@ bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove) {
         return true;
     }
     if ((types & QS_PAINT) && in_range(WM_PAINT, first, last)) {
-        for (Hwnd hwnd : q.windows) {
-            const Window* w = find_window(hwnd);
-            if (w && w->needs_paint && window_matches(filter, hwnd)) {
-                *out = stamped(hwnd, WM_PAINT, 0, 0);
-                return true; // stays until the window is validated
-            }
+        if (const Hwnd hwnd = next_paint_window(q, filter)) {
+            *out = stamped(hwnd, WM_PAINT, 0, 0);
+            return true; // stays until the window is validated
         }
     }
     if ((types & QS_TIMER) && in_range(WM_TIMER, first, last)) {

@@ -3,6 +3,7 @@
 #include "platform/win/internal/atoms.h"
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/monitors.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
 #include "platform/win/internal/trace.h"
@@ -47,6 +48,7 @@ std::vector<std::string> reset() {
     clear_atoms();
     for (std::string& line : gdi_leaks())
         leaks.push_back(std::move(line));
+    reset_monitors();
     clear_gdi();
     reset_cursors();
     reset_keyboard_layouts();

@@ -36,6 +36,9 @@ constexpr MessageName kMessageNames[] = {
     {WM_ACTIVATE, "WM_ACTIVATE"},
     {WM_SETFOCUS, "WM_SETFOCUS"},
     {WM_KILLFOCUS, "WM_KILLFOCUS"},
+    {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_GETTEXT, "WM_GETTEXT"},
+    {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
     {WM_PAINT, "WM_PAINT"},
     {WM_CLOSE, "WM_CLOSE"},
     {WM_QUIT, "WM_QUIT"},
@@ -45,6 +48,8 @@ constexpr MessageName kMessageNames[] = {
     {WM_INPUTLANGCHANGE, "WM_INPUTLANGCHANGE"},
     {WM_NCCREATE, "WM_NCCREATE"},
     {WM_NCDESTROY, "WM_NCDESTROY"},
+    {WM_NCPAINT, "WM_NCPAINT"},
+    {WM_NCACTIVATE, "WM_NCACTIVATE"},
     {WM_KEYDOWN, "WM_KEYDOWN"},
     {WM_KEYUP, "WM_KEYUP"},
     {WM_CHAR, "WM_CHAR"},
@@ -65,6 +70,10 @@ std::string parameter(Uint msg, Lparam lp) {
         return "{CREATESTRUCT}";
     if (msg == WM_TIMER)
         return "{TIMERPROC}";
+    if (msg == WM_SETTEXT)
+        return "{TEXT}";
+    if (msg == WM_GETTEXT)
+        return "{BUFFER}";
     return std::to_string(lp);
 }
 

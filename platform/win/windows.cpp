@@ -1,4 +1,5 @@
 // Window classes, window records and their words, and default processing.
+#include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/user.h"
 
@@ -199,7 +200,8 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         w->id = (style & WS_CHILD) ? reinterpret_cast<intptr_t>(menu) : 0;
         w->extra.assign((c->wnd_extra + sizeof(intptr_t) - 1) / sizeof(intptr_t), 0);
         w->rect = Rect{x, y, x + width, y + height};
-        w->needs_paint = (style & WS_VISIBLE) != 0;
+        if (window_name && !is_int_atom(window_name))
+            w->text = window_name;
         Window* record = w.get();
         const uint32_t value = user().windows.add(std::move(w));
         if (!value) {
@@ -210,6 +212,8 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         record->hwnd = hwnd;
         record->number = ++user().window_count;
         q.windows.push_back(hwnd);
+        if (style & WS_VISIBLE)
+            invalidate_all(*record, true);
     }
     CreateStructW cs;
     cs.lpCreateParams = param;
@@ -358,7 +362,7 @@ Lresult CallWindowProcW(WndProc proc, Hwnd hwnd, Uint msg, Wparam wp, Lparam lp)
     return proc ? proc(hwnd, msg, wp, lp) : 0;
 }
 
-Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam, Lparam lp) {
+Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     switch (msg) {
     case WM_NCCREATE:
         return 1;
@@ -368,30 +372,29 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam, Lparam lp) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
+    case WM_PAINT: {
+        PaintStruct ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
         return 0;
+    }
+    case WM_ERASEBKGND:
+        return erase_background(hwnd, reinterpret_cast<Hdc>(wp));
+    case WM_NCPAINT:
+        draw_frame(hwnd, frame_active(hwnd));
+        return 0;
+    case WM_NCACTIVATE:
+        draw_frame(hwnd, wp != 0);
+        return 1;
+    case WM_SETTEXT:
+        return set_text(hwnd, reinterpret_cast<const char16_t*>(lp));
+    case WM_GETTEXT:
+        return get_text(hwnd, reinterpret_cast<char16_t*>(lp), static_cast<int>(wp));
+    case WM_GETTEXTLENGTH:
+        return get_text(hwnd, nullptr, 0);
     default:
         return 0;
     }
-}
-
-Bool InvalidateRect(Hwnd hwnd, const Rect*, Bool) {
-    Dword thread = 0;
-    {
-        std::lock_guard lock(user().mutex);
-        Window* w = window_or_error(hwnd);
-        if (!w)
-            return 0;
-        w->needs_paint = true;
-        thread = w->thread;
-        auto q = user().queues.find(thread);
-        if (q != user().queues.end()) {
-            ++q->second->arrivals;
-            wake(*q->second);
-        }
-    }
-    return 1;
 }
 
 Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint) {
@@ -421,15 +424,6 @@ Bool GetWindowRect(Hwnd hwnd, Rect* rect) {
         rect->top += p->rect.top;
         rect->bottom += p->rect.top;
     }
-    return 1;
-}
-
-Bool ValidateRect(Hwnd hwnd, const Rect*) {
-    std::lock_guard lock(user().mutex);
-    Window* w = window_or_error(hwnd);
-    if (!w)
-        return 0;
-    w->needs_paint = false;
     return 1;
 }
 

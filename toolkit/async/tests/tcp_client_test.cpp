@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,13 +154,16 @@ TEST_F(TcpClient, ReadFailures) {
 
 int hook_calls = 0;
 void count_hook_call(intptr_t) {
-    ++hook_calls;
+    if (++hook_calls == 1) {
+        std::ofstream{kClientWaitingFile};
+    }
 }
 
 TEST_F(TcpClient, WaitHookRunsWhileTheCallWaits) {
     CLIENT* client = connect(server.port);
     ASSERT_NE(client, nullptr);
     hook_calls = 0;
+    std::filesystem::remove(kClientWaitingFile);
     rpc_set_wait_hook(count_hook_call);
     int result = 0;
     EXPECT_EQ(increment(client, kProcSlowIncrement, 5, &result, 30), RPC_SUCCESS);

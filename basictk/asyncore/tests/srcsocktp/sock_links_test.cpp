@@ -6,8 +6,11 @@
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "platform/process/process.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -303,7 +306,9 @@ TEST(SockLinks, SendsToAParentUntilKilled) {
     // Renamed into place, so the parent never reads half an identifier.
     std::ofstream("peer_id.tmp") << id;
     std::rename("peer_id.tmp", "peer_id.txt");
-    std::this_thread::sleep_for(std::chrono::seconds(60));
+    // Its parent kills it; should the parent end first, nobody will.
+    const pid_t parent = getppid();
+    ulmar::test::wait_until([parent] { return getppid() != parent; });
     std::_Exit(1); // not killed: the parent failed
 }
 
@@ -355,12 +360,7 @@ TEST(SockLinks, AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheCo
 
     // The peer's sideband stream, by the identifier it announced.
     std::string id;
-    for (int look = 0; look < 6000 && id.empty(); ++look) {
-        id = read_file("peer_id.txt");
-        if (id.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    ulmar::test::wait_until([&id] { return !(id = read_file("peer_id.txt")).empty(); });
     ASSERT_FALSE(id.empty());
     btkIStream* input = nullptr;
     ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
@@ -631,12 +631,7 @@ TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     tunnels.Queue(tunnel, "first stream");
     EXPECT_EQ(fetch(first), "first stream");
     // Waits a while (a guard against a hang) for a transfer's end to show.
-    const auto settle = [](const auto& shown) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!shown() && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
+    const auto settle = [](const std::function<bool()>& shown) { ulmar::test::wait_until(shown); };
     settle([&] { return tunnels.Idle("big") != 0; });
     ASSERT_EQ(tunnels.Idle("big"), 1);
     // The first stream's pipe waits, reset, for the next.
@@ -1021,9 +1016,7 @@ TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
         std::lock_guard<std::mutex> held(client.connection->Lock());
         return (client.connection->Flags() & (btkEvObj::kEnding | btkEvObj::kFinished)) != 0;
     };
-    for (int look = 0; look < 6000 && !closing(); ++look) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ulmar::test::wait_until(closing);
     EXPECT_TRUE(closing());
     {
         std::unique_lock<std::mutex> held(client.guard);
