@@ -13,12 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 // This test program plays a module of release 34.
 extern "C" const int32_t frnpgm_module_version_base = 340000000;
