@@ -167,8 +167,10 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         return 0;
     case WM_SETREDRAW: {
         std::lock_guard lock(user().mutex);
-        if (Window* w = find_window(hwnd))
+        if (Window* w = find_window(hwnd)) {
             w->style = wp ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+            touch_layout();
+        }
         return 0;
     }
     case WM_SYSCOMMAND:

@@ -20,7 +20,7 @@ Queue* queue_of(Dword thread) {
 }
 
 Dword self() {
-    return static_cast<Dword>(::gettid());
+    return current_thread();
 }
 
 bool is_mouse_message(Uint msg) {

@@ -347,10 +347,12 @@ intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
     case GWL_STYLE:
         old = w->style;
         w->style = static_cast<Dword>(value);
+        touch_layout();
         return old;
     case GWL_EXSTYLE:
         old = w->ex_style;
         w->ex_style = static_cast<Dword>(value);
+        touch_layout();
         return old;
     }
     intptr_t* word = window_word(*w, index);

@@ -136,6 +136,7 @@ struct UserState {
 
     // Window manager (winpos.cpp, input.cpp).
     std::vector<Hwnd> top_levels; // the desktop's children, top of the z-order first
+    uint64_t layout_version = 0;  // moves on with every change hit testing depends on
     Hwnd foreground = nullptr;
 };
 
@@ -162,5 +163,6 @@ void trace_delivery(int depth, char kind, int window_number, Uint msg, Wparam wp
 bool tracing();
 void set_last_error(Dword code);
 Dword current_process_id();
+Dword current_thread(); // GetCurrentThreadId without a system call
 
 } // namespace plat::win::detail
