@@ -138,6 +138,7 @@ Atom RegisterClassExW(const WndClassExW* wc) {
     c.wnd_extra = wc->cbWndExtra;
     c.instance = wc->hInstance;
     c.brush = wc->hbrBackground;
+    c.cursor = wc->hCursor;
     user().classes.push_back(c);
     return c.atom;
 }
@@ -172,6 +173,7 @@ Bool GetClassInfoExW(Hinstance, const char16_t* class_name, WndClassExW* out) {
     out->cbWndExtra = c->wnd_extra;
     out->hInstance = c->instance;
     out->hbrBackground = c->brush;
+    out->hCursor = c->cursor;
     out->lpszClassName = class_name;
     return c->atom;
 }

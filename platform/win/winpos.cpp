@@ -409,6 +409,8 @@ Bool apply_window_pos(WindowPos pos) {
     if ((pos.flags & SWP_SHOWWINDOW) || (sized && !(pos.flags & SWP_NOREDRAW)))
         InvalidateRect(pos.hwnd, nullptr, 1);
     SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<Lparam>(&pos));
+    if ((pos.flags & SWP_HIDEWINDOW) && was_visible && GetActiveWindow() == pos.hwnd)
+        window_going(pos.hwnd); // a hidden active window hands activation on
     return 1;
 }
 
@@ -620,17 +622,6 @@ Bool ShowWindow(Hwnd hwnd, int command) {
     if (hide ? was_visible : (!was_visible || placing))
         SetWindowPos(hwnd, HWND_TOP, target.left, target.top, width_of(target), height_of(target),
                      flags | (hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
-    if (hide) {
-        // A hidden active window hands activation on.
-        bool was_active = false;
-        {
-            std::lock_guard lock(user().mutex);
-            auto q = user().queues.find(current_thread());
-            was_active = q != user().queues.end() && q->second->active == hwnd;
-        }
-        if (was_active)
-            window_going(hwnd);
-    }
     return was_visible ? 1 : 0;
 }
 
@@ -656,11 +647,20 @@ Bool EnableWindow(Hwnd hwnd, Bool enable) {
     bool was_disabled = false;
     {
         std::lock_guard lock(user().mutex);
-        Window* w = wm_window(hwnd);
+        const Window* w = wm_window(hwnd);
         if (!w)
             return 0;
         was_disabled = (w->style & WS_DISABLED) != 0;
         if (was_disabled == !enable)
+            return was_disabled;
+    }
+    // A window being disabled gives up what it is doing with the mouse first.
+    if (!enable)
+        SendMessageW(hwnd, WM_CANCELMODE, 0, 0);
+    {
+        std::lock_guard lock(user().mutex);
+        Window* w = wm_window(hwnd);
+        if (!w)
             return was_disabled;
         w->style = enable ? (w->style & ~WS_DISABLED) : (w->style | WS_DISABLED);
         touch_layout();
@@ -1026,6 +1026,20 @@ Bool EnumThreadWindows(Dword thread, WndEnumProc proc, Lparam lp) {
                 list.push_back(h);
     }
     return proc ? enumerate(list, proc, lp) : 0;
+}
+
+Hwnd FindWindowW(const char16_t* class_name, const char16_t* title) {
+    WndClassExW wc;
+    const Atom atom = class_name ? static_cast<Atom>(GetClassInfoExW(nullptr, class_name, &wc)) : 0;
+    if (class_name && !atom)
+        return nullptr;
+    std::lock_guard lock(user().mutex);
+    for (Hwnd h : user().top_levels) {
+        const Window* w = find_window(h);
+        if (w && (!atom || w->class_atom == atom) && (!title || w->text == title))
+            return h;
+    }
+    return nullptr;
 }
 
 Hwnd WindowFromPoint(Point point) {

@@ -27,6 +27,7 @@ struct Class {
     int32_t wnd_extra = 0;
     Hinstance instance = nullptr;
     Hbrush brush = nullptr;
+    Hcursor cursor = nullptr; // set by default WM_SETCURSOR over the client area
 };
 
 struct Window {
