@@ -341,7 +341,8 @@ Hbitmap CreateDIBSection(Hdc, const BitmapInfo* info, Uint, void** bits, void*, 
     if (fail_now(test::FailOp::dib_section))
         return nullptr;
     const BitmapInfoHeader* h = info ? &info->bmiHeader : nullptr;
-    if (!h || h->biWidth <= 0 || h->biHeight == 0 || (h->biBitCount != 1 && h->biBitCount != 32)) {
+    if (!h || h->biWidth <= 0 || h->biHeight == 0 ||
+        (h->biBitCount != 1 && h->biBitCount != 24 && h->biBitCount != 32)) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

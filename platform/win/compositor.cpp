@@ -43,9 +43,8 @@ uint32_t blend_premultiplied(uint32_t src, uint32_t below, uint32_t constant) {
     return out;
 }
 
-void lay(Surface& screen, const Rect& vs, const Store& store, Point origin, const Rect& r) {
+void lay(Surface& screen, const Rect& vs, const Store& store, bool layered, Point origin, const Rect& r) {
     const Surface& src = store.pixels;
-    const bool layered = store.layered_flags || store.per_pixel_alpha;
     for (int y = r.top; y < r.bottom; ++y) {
         const int sy = y - origin.y;
         if (sy < 0 || sy >= src.height)
@@ -113,6 +112,17 @@ void damage_window(GdiState& g, const Window& w) {
 } // namespace
 
 namespace detail {
+
+LayeredMode layered_mode(Store& store, const Window& top) {
+    if (store.layered_resets != top.layered_resets) {
+        store.mode = LayeredMode::none;
+        store.layered_flags = 0;
+        store.layered_alpha = 255;
+        store.per_pixel_alpha = false;
+        store.layered_resets = top.layered_resets;
+    }
+    return (top.ex_style & WS_EX_LAYERED) ? store.mode : LayeredMode::none;
+}
 
 void damage_screen(GdiState& g, const Region& area) {
     g.damage = g.damage.empty() ? area : Region::combine(g.damage, area, RGN_OR);
@@ -192,8 +202,9 @@ void compose(GdiState& g) {
         if (it == g.stores.end() || !e.shape.overlaps(area.box()))
             continue;
         const Region part = Region::combine(e.shape, area, RGN_AND);
+        const bool layered = e.layered && it->second->mode != LayeredMode::none;
         for (const Rect& r : part.rects())
-            lay(screen, vs, *it->second, e.origin, r);
+            lay(screen, vs, *it->second, layered, e.origin, r);
     }
 }
 
@@ -209,6 +220,8 @@ Bool SetLayeredWindowAttributes(Hwnd hwnd, Colorref key, uint8_t alpha, Dword fl
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
     Store* s = store_of(g, *w);
+    layered_mode(*s, *w);
+    s->mode = LayeredMode::attributes;
     s->layered_flags = flags & (LWA_ALPHA | LWA_COLORKEY);
     s->layered_alpha = (flags & LWA_ALPHA) ? alpha : 255;
     s->layered_key = key;
@@ -226,8 +239,8 @@ Bool GetLayeredWindowAttributes(Hwnd hwnd, Colorref* key, uint8_t* alpha, Dword*
     }
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
-    const Store* s = store_of(g, *w);
-    if (s->per_pixel_alpha) { // pushed by UpdateLayeredWindow: no attributes to read
+    Store* s = store_of(g, *w);
+    if (layered_mode(*s, *w) != LayeredMode::attributes) { // none set, or pictures pushed instead
         set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -265,6 +278,11 @@ Bool UpdateLayeredWindow(Hwnd hwnd, Hdc, const Point* position, const Size* size
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
     Store* s = store_of(g, *w);
+    if (layered_mode(*s, *w) == LayeredMode::attributes) { // until the layered style is set afresh
+        set_last_error(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    s->mode = LayeredMode::pushed;
     if (source) {
         DeviceContext* dc = find_dc(g, source);
         const Surface* from = dc ? target_surface(g, *dc) : nullptr;

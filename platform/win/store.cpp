@@ -89,6 +89,8 @@ Hdc window_dc(Hwnd hwnd, const WindowDcRequest& request) {
     refresh_scene(g);
     std::shared_ptr<Store> store =
         store_for(g, handle_value(top->hwnd), tr.right - tr.left, tr.bottom - tr.top);
+    if (layered_mode(*store, *top) == LayeredMode::pushed)
+        visible = Region(); // only pushed pictures show
     const Hdc hdc = new_dc(g, false, hwnd);
     DeviceContext* dc = find_dc(g, hdc);
     if (!dc)
@@ -155,6 +157,8 @@ std::shared_ptr<Store> store_for(GdiState& g, uintptr_t hwnd, int width, int hei
         const int w = std::min(width, old.width), h = std::min(height, old.height);
         for (int y = 0; y < h; ++y)
             std::memcpy(s.row(y), old.row(y), static_cast<size_t>(w) * 4);
+        store->mode = slot->mode;
+        store->layered_resets = slot->layered_resets;
         store->layered_flags = slot->layered_flags;
         store->layered_alpha = slot->layered_alpha;
         store->layered_key = slot->layered_key;

@@ -98,8 +98,15 @@ struct DcState {
 
 // A top-level window's retained pixels (32-bit, top-down, its window rectangle's size, alpha 0 but
 // where UpdateLayeredWindow put it) and how the compositor lays it on what is below.
+// A layered window either has attributes (SetLayeredWindowAttributes), and draws as any window, or
+// has its pictures pushed (UpdateLayeredWindow), and its own drawing shows nowhere; taking the
+// layered style away and back forgets which.
+enum class LayeredMode { none, attributes, pushed };
+
 struct Store {
     Surface pixels;
+    LayeredMode mode = LayeredMode::none;
+    int layered_resets = 0;  // the window's count when the mode was set
     Dword layered_flags = 0; // LWA_ALPHA, LWA_COLORKEY
     uint8_t layered_alpha = 255;
     Colorref layered_key = 0;
@@ -177,6 +184,13 @@ void paint_region_colour(GdiState& g, DeviceContext& dc, const Region& area, Col
 // The pen or brush a context draws with, with DC_PEN and DC_BRUSH resolved.
 const Pen* current_pen(GdiState& g, const DeviceContext& dc, Pen& scratch);
 const Brush* current_brush(GdiState& g, const DeviceContext& dc, Brush& scratch);
+// The 20 static colours of the default palette, as 0x00BBGGRR.
+inline constexpr Colorref kDefaultPalette[20] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
+    0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+// The colour a COLORREF stands for: a palette index (0x01000000 | i) gives the default palette's
+// entry, any other form its low 24 bits.
+Colorref resolve_colour(Colorref c);
 // The colour's nearest monochrome value on a 1-bit surface, else its pixel word with alpha 0.
 uint32_t colour_pixel(const Surface& s, Colorref colour);
 uint32_t brush_pixel(const Brush& b, const DcState& s, const Surface& surface, int x, int y);
@@ -194,6 +208,8 @@ template <class R, class F> R with_dc(Hdc hdc, R fail, F f) {
     return f(g, *dc);
 }
 
+// The store's layered mode as the window's style stands (both locks held).
+LayeredMode layered_mode(Store& store, const Window& top);
 // Composes the damaged parts of the screen from the scene (lock held).
 void compose(GdiState& g);
 // Takes the scene afresh from the window tree, damaging what moved, appeared or went (USER lock held,

@@ -172,6 +172,36 @@ TEST_F(Pixels, LayeredBlendsAtHalfAlpha) {
     }
 }
 
+TEST_F(Pixels, PushedLayeredWindowShowsOnlyItsPictureAndModesDoNotMix) {
+    const Hwnd w = popup(0, 0, 10, 10, WS_EX_LAYERED);
+    pump();
+    const Hdc src = CreateCompatibleDC(nullptr);
+    BitmapInfo info;
+    info.bmiHeader.biWidth = 10;
+    info.bmiHeader.biHeight = -10;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const Hbitmap dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    for (int i = 0; i < 100; ++i)
+        static_cast<uint32_t*>(bits)[i] = 0xFF00FF00; // opaque green
+    const Hgdiobj old = SelectObject(src, dib);
+    const Point from{0, 0};
+    BlendFunction blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, src, &from, 0, &blend, ULW_ALPHA));
+    fill(w, Rect{0, 0, 10, 10}, rgb(255, 0, 0));
+    EXPECT_EQ(at(test::snapshot_screen(), 5, 5), (Rgb{0, 255, 0})) << "its own drawing shows nowhere";
+    EXPECT_FALSE(GetLayeredWindowAttributes(w, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 255, LWA_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, src, &from, 0, &blend, ULW_ALPHA));
+    SetWindowLongPtrW(w, GWL_EXSTYLE, 0);
+    SetWindowLongPtrW(w, GWL_EXSTYLE, WS_EX_LAYERED);
+    EXPECT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, src, &from, 0, &blend, ULW_ALPHA))
+        << "the style set afresh forgets the attributes";
+    SelectObject(src, old);
+    DeleteObject(dib);
+    DeleteDC(src);
+}
+
 TEST_F(Pixels, LayeredColourKeyShowsWhatIsBelow) {
     const Hwnd below = popup(0, 0, 50, 50);
     const Hwnd keyed = popup(0, 0, 50, 50, WS_EX_LAYERED);

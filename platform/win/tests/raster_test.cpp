@@ -155,5 +155,55 @@ TEST_F(RasterTest, PalettesHoldEntriesOnATrueColourDevice) {
     EXPECT_TRUE(DeleteObject(pal));
 }
 
+TEST_F(RasterTest, PaletteIndicesDrawInTheirColours) {
+    const struct {
+        Colorref given;
+        uint32_t pixel;
+    } cases[] = {{0x0100000D, 0xFF0000}, // index 13 of the default palette: red
+                 {0x01000007, 0xC0C0C0}, // 7: light grey
+                 {0x0200FF00, 0x00FF00}, // an RGB marked for palettes keeps its colour
+                 {rgb(1, 2, 3), 0x010203}};
+    for (const auto& c : cases) {
+        const Hbrush brush = CreateSolidBrush(c.given);
+        const Rect r{0, 0, 4, 4};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(at(1, 1) & 0xFFFFFF, c.pixel) << std::hex << c.given;
+    }
+    EXPECT_EQ(GetNearestColor(dc, 0x01000010), rgb(0, 0, 255));
+    PaletteEntry entries[20];
+    ASSERT_EQ(GetPaletteEntries(static_cast<Hpalette>(GetStockObject(DEFAULT_PALETTE)), 0, 20, entries), 20u);
+    EXPECT_EQ(entries[19].peRed + entries[19].peGreen + entries[19].peBlue, 3 * 255);
+}
+
+TEST_F(RasterTest, TwentyFourBitDibSectionsTakeDrawingAndTransfers) {
+    BitmapInfo info;
+    info.bmiHeader.biWidth = 5; // rows of 15 bytes padded to 16
+    info.bmiHeader.biHeight = -3;
+    info.bmiHeader.biBitCount = 24;
+    void* p = nullptr;
+    const Hbitmap dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(p);
+    const Hdc mem = CreateCompatibleDC(nullptr);
+    const Hgdiobj prev = SelectObject(mem, dib);
+    const Hbrush brush = CreateSolidBrush(rgb(10, 20, 30));
+    const Rect r{1, 1, 3, 3};
+    FillRect(mem, &r, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(std::vector<int>(bytes + 16 + 3, bytes + 16 + 9), (std::vector<int>{30, 20, 10, 30, 20, 10}));
+    EXPECT_EQ(bytes[16], 0) << "outside the rectangle";
+    fill_all(0);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 5, 3, mem, 0, 0, SRCCOPY));
+    EXPECT_EQ(at(1, 2) & 0xFFFFFF, 0x0A141Eu);
+    BitmapDesc desc;
+    ASSERT_EQ(GetObjectW(dib, sizeof desc, &desc), static_cast<int>(sizeof desc));
+    EXPECT_EQ(desc.bmBitsPixel, 24);
+    EXPECT_EQ(test::snapshot_bitmap(dib).rgba[3], 255) << "no alpha to read";
+    SelectObject(mem, prev);
+    DeleteDC(mem);
+    DeleteObject(dib);
+}
+
 } // namespace
 } // namespace plat::win::testing
