@@ -54,11 +54,8 @@ void lay(Surface& screen, const Rect& vs, const Store& store, bool layered, Poin
             continue;
         uint8_t* out = screen.row(y - vs.top) + static_cast<size_t>(x0 - vs.left) * 4;
         const uint8_t* in = src.row(sy) + static_cast<size_t>(x0 - origin.x) * 4;
-        if (!layered) {
-            for (int x = x0; x < x1; ++x, in += 4, out += 4) { // the screen keeps alpha 0
-                std::memcpy(out, in, 3);
-                out[3] = 0;
-            }
+        if (!layered) { // stores of windows that are not layered hold alpha 0, as the screen does
+            std::memcpy(out, in, static_cast<size_t>(x1 - x0) * 4);
             continue;
         }
         const Colorref key = store.layered_key;
@@ -190,22 +187,43 @@ void compose(GdiState& g) {
     const Rect vs = g.virtual_screen;
     const Region area = Region::combine(g.damage, Region(vs), RGN_AND);
     g.damage = Region();
+    // From the top down, what each window shows: its part of the area not under an opaque window
+    // above it. Then the desktop where none is opaque, and the windows' parts from the bottom up, so
+    // that a layered window blends over what is below it.
+    struct Part {
+        const SceneEntry* entry;
+        Store* store;
+        bool layered;
+        Region shows;
+    };
+    std::vector<Part> parts;
+    Region covered;
+    const Rect box = area.box();
+    for (auto e = g.scene.rbegin(); e != g.scene.rend(); ++e) {
+        auto it = g.stores.find(e->hwnd);
+        if (it == g.stores.end() || !e->shape.overlaps(box))
+            continue;
+        const Region mine = Region::combine(e->shape, area, RGN_AND);
+        Region shows = covered.empty() ? mine : Region::combine(mine, covered, RGN_DIFF);
+        const bool layered = e->layered && it->second->mode != LayeredMode::none;
+        if (!layered)
+            covered = covered.empty() ? mine : Region::combine(covered, mine, RGN_OR);
+        if (!shows.empty())
+            parts.push_back(Part{&*e, it->second.get(), layered, std::move(shows)});
+        if (!layered && mine == area)
+            break; // nothing below shows
+    }
     const Colorref desktop = GetSysColor(COLOR_DESKTOP);
     const uint32_t fill = (desktop >> 16 & 0xFF) | (desktop & 0xFF00) | (desktop & 0xFF) << 16;
     Surface& screen = *g.screen;
-    for (const Rect& r : area.rects())
+    const Region desktop_part = covered.empty() ? area : Region::combine(area, covered, RGN_DIFF);
+    for (const Rect& r : desktop_part.rects())
         for (int y = r.top; y < r.bottom; ++y)
             std::fill_n(reinterpret_cast<uint32_t*>(screen.row(y - vs.top)) + (r.left - vs.left),
                         r.right - r.left, fill);
-    for (const SceneEntry& e : g.scene) {
-        auto it = g.stores.find(e.hwnd);
-        if (it == g.stores.end() || !e.shape.overlaps(area.box()))
-            continue;
-        const Region part = Region::combine(e.shape, area, RGN_AND);
-        const bool layered = e.layered && it->second->mode != LayeredMode::none;
-        for (const Rect& r : part.rects())
-            lay(screen, vs, *it->second, layered, e.origin, r);
-    }
+    for (auto p = parts.rbegin(); p != parts.rend(); ++p)
+        for (const Rect& r : p->shows.rects())
+            lay(screen, vs, *p->store, p->layered, p->entry->origin, r);
 }
 
 } // namespace detail

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace plat::win {
@@ -42,6 +44,17 @@ template <class F> void paint(GdiState& g, DeviceContext& dc, const Region& area
     if (!s)
         return;
     const Region clipped = Region::combine(drawable(g, dc), area, RGN_AND);
+    if (code == R2_COPYPEN && s->bits_per_pixel == 32) { // the common case writes rows straight
+        for (const Rect& r : clipped.rects())
+            for (int y = r.top; y < r.bottom; ++y) {
+                uint8_t* row = s->row(y) + static_cast<size_t>(r.left) * 4;
+                for (int x = r.left; x < r.right; ++x, row += 4) {
+                    const uint32_t v = pixel(*s, x, y) & 0x00FFFFFF;
+                    std::memcpy(row, &v, 4);
+                }
+            }
+        return;
+    }
     for (const Rect& r : clipped.rects())
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
@@ -53,6 +66,13 @@ template <class F> void paint(GdiState& g, DeviceContext& dc, const Region& area
 void paint_region(GdiState& g, DeviceContext& dc, const Region& area, const Brush& brush) {
     if (brush.style == BS_NULL)
         return;
+    if (brush.style != BS_PATTERN || brush.pattern.empty()) { // one colour: worked out once
+        std::optional<uint32_t> solid;
+        paint(g, dc, area, dc.state.rop2, [&](const Surface& s, int x, int y) {
+            return solid ? *solid : *(solid = brush_pixel(brush, dc.state, s, x, y));
+        });
+        return;
+    }
     paint(g, dc, area, dc.state.rop2,
           [&](const Surface& s, int x, int y) { return brush_pixel(brush, dc.state, s, x, y); });
 }

@@ -123,8 +123,8 @@ Region visible_in_store(const Window& w, bool whole_window, bool clip_children, 
             const std::vector<Window*> list = children_bottom_up(p->hwnd);
             auto it = std::find(list.begin(), list.end(), c);
             if (it != list.end())
-                for (++it; it != list.end(); ++it)
-                    if ((*it)->style & WS_VISIBLE)
+                for (++it; it != list.end() && !visible.empty(); ++it)
+                    if (((*it)->style & WS_VISIBLE) && visible.overlaps(window_rect_on_screen(**it)))
                         visible = visible - screen_shape(**it);
         }
         c = p;
@@ -132,7 +132,7 @@ Region visible_in_store(const Window& w, bool whole_window, bool clip_children, 
     }
     if (clip_children)
         for (const Window* child : children_bottom_up(w.hwnd))
-            if (child->style & WS_VISIBLE)
+            if ((child->style & WS_VISIBLE) && visible.overlaps(window_rect_on_screen(*child)))
                 visible = visible - screen_shape(*child);
     visible.offset(-tr.left, -tr.top);
     return visible & Region(Rect{0, 0, tr.right - tr.left, tr.bottom - tr.top});
