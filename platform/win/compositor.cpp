@@ -4,6 +4,7 @@
 // until something below it changes.
 #include "platform/win/gdi.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/log.h"
 #include "platform/win/internal/monitors.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
@@ -324,6 +325,9 @@ Bool UpdateLayeredWindow(Hwnd hwnd, Hdc, const Point* position, const Size* size
         (alpha && !s->per_pixel_alpha ? LWA_ALPHA : 0) | (flags & ULW_COLORKEY ? LWA_COLORKEY : 0);
     s->layered_key = key;
     damage_window(g, *w);
+    log_event("layered push #" + std::to_string(w->number) + " " + std::to_string(s->pixels.width) + "x" +
+              std::to_string(s->pixels.height) + " alpha " + std::to_string(s->layered_alpha) +
+              (s->per_pixel_alpha ? " per-pixel" : "") + ((flags & ULW_COLORKEY) ? " key" : ""));
     return 1;
 }
 

@@ -175,9 +175,8 @@ template <class F> Bool draw_step(Hdc hdc, F f) {
 }
 
 Rect device_box(const DcState& s, int left, int top, int right, int bottom) {
-    const Point a = to_device(s, std::min(left, right), std::min(top, bottom));
-    const Point b = to_device(s, std::max(left, right), std::max(top, bottom));
-    return {a.x, a.y, b.x, b.y};
+    return to_device_rect(
+        s, Rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
 }
 
 int pen_width(GdiState& g, const DeviceContext& dc) {
@@ -351,9 +350,7 @@ Bool FillRgn(Hdc hdc, Hrgn region, Hbrush brush) {
         const Brush* b = g.brushes.get(handle_value(brush));
         if (!r || !b)
             return;
-        Region area = r->region;
-        const Point o = to_device(dc.state, 0, 0);
-        area.offset(o.x, o.y);
+        const Region area = to_device_region(dc.state, r->region);
         Brush scratch = *b;
         if (b->dc_brush)
             scratch.colour = dc.state.dc_brush;
@@ -366,9 +363,7 @@ Bool InvertRgn(Hdc hdc, Hrgn region) {
         const RegionObject* r = g.regions.get(handle_value(region));
         if (!r)
             return;
-        Region area = r->region;
-        const Point o = to_device(dc.state, 0, 0);
-        area.offset(o.x, o.y);
+        const Region area = to_device_region(dc.state, r->region);
         invert(g, dc, area);
     });
 }

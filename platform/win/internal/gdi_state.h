@@ -73,6 +73,18 @@ struct RegionObject {
     Region region;
 };
 
+// A world transform of GM_ADVANCED: one of the eight axis-aligned turns and mirrors (a signed
+// permutation) and a whole-pixel translation. x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
+struct WorldTransform {
+    int m11 = 1;
+    int m12 = 0;
+    int m21 = 0;
+    int m22 = 1;
+    int dx = 0;
+    int dy = 0;
+    bool linear_identity() const { return m11 == 1 && m12 == 0 && m21 == 0 && m22 == 1; }
+};
+
 struct DcState {
     Hbitmap bitmap = nullptr;
     Hpen pen = nullptr;
@@ -89,6 +101,8 @@ struct DcState {
     Uint text_align = 0;
     Point window_org;
     Point viewport_org;
+    int graphics_mode = GM_COMPATIBLE;
+    WorldTransform world;
     Point brush_org;
     Point position;
     Colorref dc_pen = 0;
@@ -174,8 +188,17 @@ Surface* target_surface(GdiState& g, const DeviceContext& dc);
 Region drawable(GdiState& g, const DeviceContext& dc);
 
 inline Point to_device(const DcState& s, int x, int y) {
-    return {x - s.window_org.x + s.viewport_org.x, y - s.window_org.y + s.viewport_org.y};
+    const WorldTransform& w = s.world;
+    const int px = w.m11 * x + w.m21 * y + w.dx, py = w.m12 * x + w.m22 * y + w.dy;
+    return {px - s.window_org.x + s.viewport_org.x, py - s.window_org.y + s.viewport_org.y};
 }
+// A logical rectangle's device rectangle (the image of its pixels, corners ordered), and back.
+Rect to_device_rect(const DcState& s, const Rect& r);
+Rect to_logical_rect(const DcState& s, const Rect& r);
+// A logical region's device region.
+Region to_device_region(const DcState& s, const Region& r);
+// The logical pixel whose image is the device pixel (x, y).
+Point to_logical_pixel(const DcState& s, int x, int y);
 
 // Paints a device region with a brush under the context's ROP2, clipped to what is drawable. GDI
 // primitives leave alpha 0 where they draw.

@@ -188,6 +188,7 @@ TEST_F(Pixels, PushedLayeredWindowShowsOnlyItsPictureAndModesDoNotMix) {
     const Point from{0, 0};
     BlendFunction blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, src, &from, 0, &blend, ULW_ALPHA));
+    EXPECT_EQ(test::log_take(), (std::vector<std::string>{"layered push #1 10x10 alpha 255 per-pixel"}));
     fill(w, Rect{0, 0, 10, 10}, rgb(255, 0, 0));
     EXPECT_EQ(at(test::snapshot_screen(), 5, 5), (Rgb{0, 255, 0})) << "its own drawing shows nowhere";
     EXPECT_FALSE(GetLayeredWindowAttributes(w, nullptr, nullptr, nullptr));
