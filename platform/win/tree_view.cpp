@@ -36,6 +36,13 @@ std::vector<Window*> children_bottom_up(Hwnd parent) {
     return p ? bottom_up(p->children) : std::vector<Window*>{};
 }
 
+bool shown(const Window& w) {
+    for (const Window* p = &w; p; p = is_top_level(*p) ? nullptr : find_window(p->parent))
+        if (!(p->style & WS_VISIBLE) || p->destroying)
+            return false;
+    return true;
+}
+
 Rect window_rect_on_screen(const Window& w) {
     return screen_rect(w);
 }

@@ -272,7 +272,7 @@ Bool DestroyWindow(Hwnd hwnd) {
     // Owned windows go first, then the window leaves the screen and hands activation on.
     for (Hwnd o : owned)
         DestroyWindow(o);
-    if (IsWindowVisible(hwnd))
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     window_going(hwnd);

@@ -120,13 +120,6 @@ Rect screen_client(const Window& w) {
     return offset_rect(w.client, o.x, o.y);
 }
 
-bool shown(const Window& w) {
-    for (const Window* p = &w; p; p = is_child_window(*p) ? find_window(p->parent) : nullptr)
-        if (!(p->style & WS_VISIBLE))
-            return false;
-    return true;
-}
-
 bool enabled(const Window& w) {
     return !(w.style & WS_DISABLED);
 }
