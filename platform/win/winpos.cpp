@@ -444,8 +444,13 @@ Bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int width, int hei
 }
 
 Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    if (!SetWindowPos(hwnd, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW)))
+        return 0;
+    // Asked to repaint, the window is painted again even where it only moved.
+    return repaint ? RedrawWindow(hwnd, nullptr, nullptr,
+                                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN)
+                   : 1;
 }
 
 Bool BringWindowToTop(Hwnd hwnd) {
