@@ -4,6 +4,7 @@
 #include "platform/win/tests/win_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace plat::win::testing {
@@ -436,6 +437,22 @@ TEST_F(Pixels, MonitorsFollowTheScreenLayout) {
     const test::Image screen = test::snapshot_screen();
     EXPECT_EQ(screen.width, 2304);
     EXPECT_EQ(at(screen, 1510, 110), (Rgb{255, 255, 255}));
+}
+
+TEST_F(Pixels, ScreenFromTheEnvironmentHoldsAcrossResets) {
+    ASSERT_EQ(setenv("ULMAR_WIN_SCREEN", "1280x1024@96;1280,0,1024x768", 1), 0);
+    test::reset();
+    MonitorInfo info;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(Point{1300, 10}, MONITOR_DEFAULTTONULL), &info));
+    EXPECT_EQ(edges(info.rcMonitor), (std::vector<int>{1280, 0, 2304, 768}));
+    EXPECT_EQ(test::snapshot_screen().width, 2304);
+    test::reset();
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2304) << "a reset keeps the environment's monitors";
+    ASSERT_EQ(setenv("ULMAR_WIN_SCREEN", "1280x1024;oops", 1), 0);
+    test::reset();
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1280) << "a malformed text leaves the one monitor";
+    unsetenv("ULMAR_WIN_SCREEN");
+    test::reset();
 }
 
 TEST_F(Pixels, ScreenLeftOfThePrimaryHasNegativeCoordinates) {
