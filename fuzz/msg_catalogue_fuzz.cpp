@@ -3,9 +3,9 @@
 // keys and its own) and by id. Byte 0 picks the file's extension and so its search list; the rest is the
 // file.
 #include "coretools/dbg_err.h"
-#include "coretools/msg/internal/msg_state.h"
-#include "coretools/msg/msg.h"
 #include "fuzz/support.h"
+#include "msgcat/internal/msg_state.h"
+#include "msgcat/msg.h"
 #include "pfa/pfa_search.h"
 
 #include <cstdint>

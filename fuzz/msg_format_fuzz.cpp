@@ -1,8 +1,8 @@
 // The message formatter and the placeholder checker on any text. Every argument word points at one
 // block that reads as an int32_t, a double and a short wide string, so each placeholder kind gets
 // an argument of its own kind. Byte 0 is the output room; the rest is the format, UTF-16LE.
-#include "coretools/msg/msg.h"
 #include "fuzz/support.h"
+#include "msgcat/msg.h"
 
 #include <cstdint>
 #include <cstring>

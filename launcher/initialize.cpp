@@ -1,11 +1,11 @@
 #include "launcher/initialize.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
-#include "coretools/msg/msg.h"
 #include "launcher/globals.h"
 #include "launcher/internal/sysdeps.h"
 #include "launcher/log.h"
 #include "launcher/ui_interface.h"
+#include "msgcat/msg.h"
 
 #include <cassert>
 #include <clocale>

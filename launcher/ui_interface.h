@@ -2,7 +2,7 @@
 // operations forward to the toolkit's public calls, and the UI start.
 #pragma once
 
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/api/ui_api.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // end in digits, the plug-in's own catalogues, misses) against
 // std::unordered_map<std::u16string, std::u16string>::find; the launcher's ID-based texts against a
 // map by id.
-#include "coretools/msg/msg.h"
-#include "coretools/msg/msg_source.h"
-#include "coretools/tests/msg/catalogue_writer.h"
+#include "msgcat/msg.h"
+#include "msgcat/msg_source.h"
+#include "msgcat/tests/catalogue_writer.h"
 
 #include <benchmark/benchmark.h>
 

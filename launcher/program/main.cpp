@@ -2,7 +2,7 @@
 // arguments, as the system gives them, to the launch.
 #include "launcher/globals.h"
 #include "launcher/rvn_main.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/api/ui_api.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
-#include "coretools/msg/msg.h"
 #include "launcher/config_dialog.h"
 #include "launcher/globals.h"
 #include "launcher/initialize.h"
 #include "launcher/log.h"
 #include "launcher/tests/messages.h"
 #include "launcher/tests/scripted_ui.h"
+#include "msgcat/msg.h"
 #include "pfa/pfa_search.h"
 
 #include <gtest/gtest.h>

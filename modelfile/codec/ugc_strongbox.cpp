@@ -2,7 +2,7 @@
 
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_file.h"
-#include "modelfile/format/wcs_compare.h"
+#include "modelformat/wcs_compare.h"
 
 #include <cstdlib>
 #include <cstring>

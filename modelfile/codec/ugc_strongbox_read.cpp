@@ -4,7 +4,7 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
-#include "modelfile/format/wcs_compare.h"
+#include "modelformat/wcs_compare.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,6 @@
 
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/internal/ugc_text.h"
@@ -14,10 +13,11 @@
 #include "modelfile/codec/ugc_struct_walk.h"
 #include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/codec/ugc_toc.h"
-#include "modelfile/format/wcs_compare.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_session.h"
+#include "modelformat/wcs_compare.h"
+#include "msgcat/msg.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_hints.h"
 

@@ -10,9 +10,9 @@
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_write_buffer.h"
-#include "modelfile/format/wcs_compare.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_chapters.h"
+#include "modelformat/wcs_compare.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 

@@ -3,12 +3,12 @@
 // hook's message once per file, and the file name of a file cut short.
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
-#include "coretools/msg/msg.h"
-#include "coretools/tests/msg/catalogue_writer.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "msgcat/msg.h"
+#include "msgcat/tests/catalogue_writer.h"
 #include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // header's first line.
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_types.h"
-#include "modelfile/format/ug_file_cache.h"
+#include "modelformat/ug_file_cache.h"
 #include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Tables made for the file layer: key and entry sizes from the key kind, empty
 // buckets, and lookups through the file layer's access on the made table.
-#include "modelfile/format/keyed_hash_create.h"
+#include "modelformat/keyed_hash_create.h"
 
 #include <gtest/gtest.h>
 

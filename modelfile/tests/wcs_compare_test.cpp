@@ -1,6 +1,6 @@
 // Wide comparisons: folded in code-point order, and by unsigned code unit,
 // where a surrogate sorts above U+FFxx code units.
-#include "modelfile/format/wcs_compare.h"
+#include "modelformat/wcs_compare.h"
 
 #include <gtest/gtest.h>
 

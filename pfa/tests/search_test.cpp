@@ -1,6 +1,6 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/notification.h"
-#include "modelfile/format/product.h"
+#include "modelformat/product.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_intname.h"

@@ -193,8 +193,6 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return erase_background(hwnd, reinterpret_cast<Hdc>(wp));
     case WM_NCPAINT:
         draw_frame(hwnd, frame_active(hwnd));
         return 0;
@@ -204,6 +202,18 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         return get_text(hwnd, reinterpret_cast<char16_t*>(lp), static_cast<int>(wp));
     case WM_GETTEXTLENGTH:
         return get_text(hwnd, nullptr, 0);
+    case WM_ERASEBKGND: {
+        WindowFacts s;
+        if (!wp || !facts_of(hwnd, &s) || !s.brush)
+            return 0;
+        // A class brush may name a system colour by its index plus one.
+        Hbrush brush = s.brush;
+        if (reinterpret_cast<uintptr_t>(brush) <= 31)
+            brush = GetSysColorBrush(static_cast<int>(reinterpret_cast<uintptr_t>(brush)) - 1);
+        const Rect area{0, 0, s.client.right - s.client.left, s.client.bottom - s.client.top};
+        FillRect(reinterpret_cast<Hdc>(wp), &area, brush);
+        return 1;
+    }
     case WM_INPUTLANGCHANGEREQUEST:
         ActivateKeyboardLayout(reinterpret_cast<Hkl>(lp), 0);
         return 0;

@@ -406,8 +406,8 @@ Bool apply_window_pos(WindowPos pos) {
         pos.flags |= SWP_NOSIZE;
     if (activate)
         activate_window(pos.hwnd, WA_ACTIVE);
-    if ((pos.flags & SWP_SHOWWINDOW) || (sized && !(pos.flags & SWP_NOREDRAW)))
-        InvalidateRect(pos.hwnd, nullptr, 1);
+    if ((pos.flags & SWP_SHOWWINDOW) || (sized && !(pos.flags & SWP_NOREDRAW))) // frame and children too
+        RedrawWindow(pos.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<Lparam>(&pos));
     if ((pos.flags & SWP_HIDEWINDOW) && was_visible && GetActiveWindow() == pos.hwnd)
         window_going(pos.hwnd); // a hidden active window hands activation on
@@ -489,8 +489,13 @@ Bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int width, int hei
 }
 
 Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    if (!SetWindowPos(hwnd, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW)))
+        return 0;
+    // Asked to repaint, the window is painted again even where it only moved.
+    return repaint ? RedrawWindow(hwnd, nullptr, nullptr,
+                                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN)
+                   : 1;
 }
 
 Bool BringWindowToTop(Hwnd hwnd) {

@@ -5,7 +5,7 @@
 #include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/dbg_err.h"
-#include "coretools/msg/msg.h"
+#include "msgcat/msg.h"
 #include "ui/events/ghost.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_list.h"

@@ -2,7 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/dbg_err.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 
 #include <cstring>
 

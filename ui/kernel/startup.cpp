@@ -15,11 +15,11 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/timers.h"
-#include "ui/kernel/ui_api.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The chooser dialogs need component operations that no class offers yet: they
 // answer that nothing was chosen.
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/kernel_calls.h"
 
 namespace {
 ui_instance_handles_fn handles_callback = nullptr;

@@ -48,14 +48,16 @@ struct Window {
     bool needs_paint = false;
     bool destroying = false;
 
-    // Painting (paint.cpp, frame_paint.cpp): what is left to paint in client coordinates, whether
-    // BeginPaint erases it and the frame is to be drawn, how the frame was last drawn, and the text.
+    // Painting (paint.cpp, frame_paint.cpp, compositor.cpp): what is left to paint in client
+    // coordinates, whether BeginPaint erases it and the frame is to be drawn, how the frame was last
+    // drawn, the text, and what resets a layered window's mode.
     Region update;
     bool update_erase = false;
     bool update_frame = false;
     bool internal_paint = false;
     bool frame_active = false;
     std::u16string text;
+    int layered_resets = 0; // times WS_EX_LAYERED was taken away
 
     // Window manager and input (winpos.cpp, input.cpp, defwindowproc.cpp, modal_loops.cpp).
     Hwnd owner = nullptr;       // a top-level window's owner, which it stays above

@@ -1,7 +1,7 @@
 #include "ui/events/keyboard/keyboard.h"
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
-#include "modelfile/format/wcs_compare.h"
+#include "modelformat/wcs_compare.h"
 #include "ui/events/startup_services.h"
 
 #include <array>

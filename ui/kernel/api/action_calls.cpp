@@ -10,9 +10,9 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/timers.h"
-#include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <string>

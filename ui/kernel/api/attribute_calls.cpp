@@ -4,9 +4,9 @@
 #include "ui/kernel/api/event_loops.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/operations.h"
-#include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <cstring>

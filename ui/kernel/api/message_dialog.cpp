@@ -9,12 +9,12 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
-#include "coretools/msg/msg.h"
+#include "msgcat/msg.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/api_task.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
-#include "ui/kernel/ui_api.h"
 
 #include <string>
 #include <string_view>

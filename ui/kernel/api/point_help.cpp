@@ -4,9 +4,9 @@
 
 #include "ui/events/button_switches.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/operations.h"
-#include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/dbg_err.h"
-#include "coretools/msg/msg.h"
 #include "coretools/run_mode.h"
+#include "msgcat/msg.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/msg/detail/msg_settings.h"
 

@@ -1,9 +1,9 @@
 // The menu show delay that the native open stores: the switch wins over the desktop setting.
+#include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/tests/desktop_settings.h"
 #include "ui/kernel/tests/kernel_fixture.h"
-#include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
 

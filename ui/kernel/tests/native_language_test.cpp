@@ -5,11 +5,11 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard_language.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/tests/desktop_settings.h"
 #include "ui/kernel/tests/kernel_fixture.h"
-#include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Toolkit start-up: options, levels, the order of its steps, shut-down and extension folders.
 #include "ui/events/startup_services.h"
+#include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/tests/kernel_fixture.h"
-#include "ui/kernel/ui_api.h"
 
 #include "coretools/run_mode.h"
 #include "platform/registry/registry.h"

@@ -1,7 +1,7 @@
 // Message references and the catalogue texts they stand for.
 #include "ui/resources/manager/message_refs.h"
 
-#include "coretools/msg/msg.h"
+#include "msgcat/msg.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/display_ids.h"
 #include "ui/resources/manager/resource_manager.h"

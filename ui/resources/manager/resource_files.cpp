@@ -13,7 +13,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/compiled_buffer.h"
 #include "ui/resources/manager/compiled_format.h"

@@ -1,7 +1,7 @@
 // Memory clusters of the resource parser: every block a parse allocates is
 // entered in one cluster, so that a failed object goes with its whole subtree.
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/parser/parse_tree.h"
 
 #include <cstring>

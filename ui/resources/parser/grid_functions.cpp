@@ -1,6 +1,6 @@
 // Parse functions of grids: row and column strips, positions, spans and the
 // grid itself, which places the layout's components in its cells.
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/parser/parse_internal.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // group of parses shares.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/parser/parse_internal.h"
 #include "ui/resources/parser/parse_tree.h"
 

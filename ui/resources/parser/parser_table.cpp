@@ -6,7 +6,7 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/parser/parse_internal.h"
 

@@ -2,8 +2,8 @@
 // definitions they name (built recursively), menu panes are counted and
 // collected, and references without a definition become placeholders.
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/kernel/name_hash.h"
-#include "ui/kernel/ui_api.h"
 #include "ui/resources/parser/parse_internal.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "ui/events/ghost.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/krn.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/display_ids.h"
 
 #include <cstring>

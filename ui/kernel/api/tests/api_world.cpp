@@ -2,11 +2,11 @@
 
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/msg/detail/msg_settings.h"
-#include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/kernel/api/api_task.h"
 #include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
-#include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
 

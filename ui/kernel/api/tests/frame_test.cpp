@@ -5,9 +5,9 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/button_switches.h"
 #include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
-#include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/api/event_loops.h"
 #include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
-#include "ui/kernel/ui_api.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <gtest/gtest.h>

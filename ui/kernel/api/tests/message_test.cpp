@@ -6,7 +6,7 @@
 #include "ui/kernel/api/action_calls.h"
 #include "ui/kernel/api/event_loops.h"
 #include "ui/kernel/api/tests/api_world.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_manager.h"
 

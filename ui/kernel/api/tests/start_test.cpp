@@ -1,7 +1,7 @@
 // Start-up without a class name: only that is reported, the arguments stay as they were, and the
 // toolkit counts as started from then on.
 #include "ui/kernel/api/tests/api_world.h"
-#include "ui/kernel/ui_api.h"
+#include "ui/kernel/api/ui_api.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "coretools/main_thread_task.h"
 #include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/main_thread.h"
-#include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "platform/win/user.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/tests/api_world.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/main_thread.h"
-#include "ui/kernel/ui_api.h"
 
 #include <gtest/gtest.h>
 
