@@ -107,7 +107,8 @@ void Raise(DBHandle component, int action) {
 // The scroll bar's value kept within its range: MinInteger .. MaxInteger - PageIntervals.
 int ClampedInteger(DBHandle component, int value) {
     const int low = Int(component, uiattr::kMinInteger);
-    const int high = std::max(low, Int(component, uiattr::kMaxInteger) - Int(component, uiattr::kPageIntervals));
+    const int high =
+        std::max(low, Int(component, uiattr::kMaxInteger) - Int(component, uiattr::kPageIntervals));
     return std::clamp(value, low, high);
 }
 
@@ -236,8 +237,8 @@ int CreateInstance(DBHandle component) {
     const bool shown = VariantOf(component) != TestVariant::popup;
     const std::u16string label = Text(component, uiattr::kLabel);
     const win::Hwnd window =
-        win::CreateWindowExW(0, kWindowClass, label.c_str(), win::WS_POPUP | (shown ? win::WS_VISIBLE : 0), x, y,
-                             Width(component), Height(component), nullptr, nullptr, nullptr, nullptr);
+        win::CreateWindowExW(0, kWindowClass, label.c_str(), win::WS_POPUP | (shown ? win::WS_VISIBLE : 0), x,
+                             y, Width(component), Height(component), nullptr, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         return -1;
     }
@@ -251,8 +252,9 @@ int CreateInstance(DBHandle component) {
 
 int Modify(DBHandle component, int attribute, intptr_t value, int count) {
     Log("modify", component, std::to_string(attribute));
-    const int result = super_methods.modify != nullptr ? super_methods.modify(component, attribute, value, count)
-                                                       : _ui_attr_modify(component, attribute, value, count);
+    const int result = super_methods.modify != nullptr
+                           ? super_methods.modify(component, attribute, value, count)
+                           : _ui_attr_modify(component, attribute, value, count);
     if (result == 0 && attribute == uiattr::kInteger && VariantOf(component) == TestVariant::scroll_bar) {
         _ui_attr_modify(component, uiattr::kInteger, ClampedInteger(component, Int(component, attribute)), 0);
     }
@@ -275,8 +277,8 @@ int GetSize(DBHandle component, ui_krn_size* size, ui_krn_size* second) {
 
 int Resize(DBHandle component, int x, int y, int width, int height) {
     Log("resize", component);
-    if (Parts* parts = PartsOf(component); parts != nullptr && parts->window != nullptr && width > 0 &&
-                                           height > 0) {
+    if (Parts* parts = PartsOf(component);
+        parts != nullptr && parts->window != nullptr && width > 0 && height > 0) {
         win::MoveWindow(parts->window, x, y, width, height, 1);
     }
     return 0;
@@ -329,10 +331,10 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {UI_ATTR_NONE, 0},
     };
     static const int32_t kApplication[] = {
-        uiattr::kLabel,    uiattr::kBackgroundColor, uiattr::kSensitive, uiattr::kVisible,
-        uiattr::kSet,      uiattr::k3State,          uiattr::kValue,     uiattr::kEditable,
-        uiattr::kReadOnly, uiattr::kInteger,         uiattr::kMinInteger, uiattr::kMaxInteger,
-        uiattr::kPageIntervals, uiattr::k_InitWidth, uiattr::k_InitHeight};
+        uiattr::kLabel,         uiattr::kBackgroundColor, uiattr::kSensitive,  uiattr::kVisible,
+        uiattr::kSet,           uiattr::k3State,          uiattr::kValue,      uiattr::kEditable,
+        uiattr::kReadOnly,      uiattr::kInteger,         uiattr::kMinInteger, uiattr::kMaxInteger,
+        uiattr::kPageIntervals, uiattr::k_InitWidth,      uiattr::k_InitHeight};
     if (_ui_krn_add_class_table(class_key, nullptr, kDefaults, "test_class_get_methods") != 0 ||
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {
         return -1;
