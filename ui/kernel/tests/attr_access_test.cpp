@@ -158,8 +158,8 @@ TEST_F(AttributeAccess, ModifyChecksValuesAndSkipsUnchangedOnes) {
          0, 0, nullptr},
         // An unknown operation's arguments cannot be passed over: the list ends there.
         {"_Operation 2449, then HelpTimer",
-         [](DBHandle c) { return _ui_krn_modify(c, uiattr::k_Operation, 2449, uiattr::kHelpTimer, 9, 0); }, -1, 0,
-         "Found unknown operation: (2449)"},
+         [](DBHandle c) { return _ui_krn_modify(c, uiattr::k_Operation, 2449, uiattr::kHelpTimer, 9, 0); },
+         -1, 0, "Found unknown operation: (2449)"},
     };
     for (const Case& c : cases) {
         modify_calls = 0;
