@@ -5,6 +5,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/menu_stack.h"
@@ -204,6 +205,16 @@ win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
     case win::WM_CHAR:
         Typed(component, char16_t(wp));
         return 0;
+    case win::WM_KEYDOWN:
+        // <CR> goes to the kernel, which presses the dialog's default button unless the field keeps it.
+        if (wp == win::VK_RETURN && VariantOf(component) == TestVariant::text_field) {
+            _ui_krn_process_CR(component);
+            return 0;
+        }
+        return win::DefWindowProcW(window, message, wp, lp);
+    case win::WM_RBUTTONUP:
+        _ui_krn_process_button3(component, DB_NULL_HANDLE);
+        return 0;
     default:
         return win::DefWindowProcW(window, message, wp, lp);
     }
@@ -307,6 +318,23 @@ int Mnemonic(DBHandle component, int key) {
     return 1;
 }
 
+// The popup variant opens and closes as a menu does: the kernel's popup and close operations.
+constexpr int kMenuPopupActionOp = 2350;
+constexpr int kMenuCloseOp = 2025;
+
+int DoOperation(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (VariantOf(component) == TestVariant::popup && operation == kMenuPopupActionOp) {
+        Log("do_operation", component, std::to_string(operation));
+        return post_test_popup(component);
+    }
+    if (VariantOf(component) == TestVariant::popup && operation == kMenuCloseOp) {
+        Log("do_operation", component, std::to_string(operation));
+        return unpost_test_popup(component);
+    }
+    return super_methods.do_operation != nullptr ? super_methods.do_operation(component, operation, arguments)
+                                                 : -1;
+}
+
 int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, ui_inst_methods* methods) {
     if (!have_super) {
         super_methods = *methods;
@@ -328,6 +356,8 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::kPageIntervals, 10},
         {uiattr::k_Width, -1},
         {uiattr::k_Height, -1},
+        {uiattr::kModalOverride, 0},
+        {uiattr::k_MenuActivateComp, ui_default_empty_text},
         {UI_ATTR_NONE, 0},
     };
     static const int32_t kApplication[] = {
@@ -346,6 +376,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    methods->do_operation = DoOperation;
     return 0;
 }
 
