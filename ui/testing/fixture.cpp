@@ -20,6 +20,8 @@ namespace ui_testing {
 namespace {
 
 bool StartToolkit(const StartOptions& options) {
+    // A fresh window system, its delivery trace on (plat::win::test::trace_take).
+    win::test::reset();
     for (const auto& [class_id, variant] : options.test_classes) {
         install_test_class(class_id, variant);
     }
@@ -159,14 +161,25 @@ bool drag(DBHandle from, DBHandle to, MouseButton button) {
     return true;
 }
 
-bool wheel(DBHandle component, int delta) {
+bool move_at(DBHandle component, int dx, int dy) {
+    const win::Hwnd window = WindowOf(component);
+    win::Rect rect;
+    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+        return false;
+    }
+    win::test::mouse_move(rect.left + dx, rect.top + dy);
+    run_until_idle();
+    return true;
+}
+
+bool wheel(DBHandle component, int delta, bool horizontal) {
     int x = 0;
     int y = 0;
     if (!point_of(component, &x, &y)) {
         return false;
     }
     win::test::mouse_move(x, y);
-    win::test::mouse_wheel(delta);
+    win::test::mouse_wheel(delta, horizontal);
     run_until_idle();
     return true;
 }

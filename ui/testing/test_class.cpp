@@ -1,6 +1,7 @@
 #include "ui/testing/test_class.h"
 
 #include "platform/win/user.h"
+#include "ui/events/loop/native_events.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -215,6 +216,10 @@ win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
     case win::WM_RBUTTONUP:
         _ui_krn_process_button3(component, DB_NULL_HANDLE);
         return 0;
+    case UI_MOUSE_ENTER_MESSAGE:
+    case UI_MOUSE_LEAVE_MESSAGE:
+        Log(message == UI_MOUSE_ENTER_MESSAGE ? "enter" : "leave", component, std::to_string(wp >> 16));
+        return 0;
     default:
         return win::DefWindowProcW(window, message, wp, lp);
     }
@@ -236,20 +241,34 @@ int CreateInstance(DBHandle component) {
     if (!RegisterWindowClass()) {
         return -1;
     }
-    const DBHandle device = _ui_krn_get_device_value(component);
+    // Inside a realized test-class parent the window is its child, else a top-level window of the device.
+    const Parts* parent = PartsOf(db_parent_key(component));
+    const win::Hwnd parent_window = parent != nullptr ? parent->window : nullptr;
+    const DBHandle rows =
+        parent_window != nullptr ? db_parent_key(component) : _ui_krn_get_device_value(component);
     int x = Int(component, uiattr::k_X);
     int y = Int(component, uiattr::k_Y);
     if (x == kUnplaced || y == kUnplaced) {
-        int& row = next_row[device];
-        x = 10;
-        y = 10 + row;
+        // A device's rows start afresh while it has no test-class window (its key may be a new
+        // device's).
+        const bool first = std::none_of(parts_of.begin(), parts_of.end(), [&](const auto& entry) {
+            return _ui_krn_get_device_value(entry.first) == rows;
+        });
+        if (parent_window == nullptr && first) {
+            next_row.erase(rows);
+        }
+        int& row = next_row[rows];
+        x = parent_window != nullptr ? 5 : 10;
+        y = (parent_window != nullptr ? 5 : 10) + row;
         row += Height(component) + 5;
     }
     const bool shown = VariantOf(component) != TestVariant::popup;
     const std::u16string label = Text(component, uiattr::kLabel);
+    const win::Dword style =
+        (parent_window != nullptr ? win::WS_CHILD : win::WS_POPUP) | (shown ? win::WS_VISIBLE : 0);
     const win::Hwnd window =
-        win::CreateWindowExW(0, kWindowClass, label.c_str(), win::WS_POPUP | (shown ? win::WS_VISIBLE : 0), x,
-                             y, Width(component), Height(component), nullptr, nullptr, nullptr, nullptr);
+        win::CreateWindowExW(0, kWindowClass, label.c_str(), style, x, y, Width(component), Height(component),
+                             parent_window, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         return -1;
     }
@@ -304,8 +323,14 @@ int Destroy(DBHandle component, intptr_t) {
         }
         win::DestroyWindow(it->second->window);
         parts_of.erase(it);
+        next_row.erase(component);
     }
     return 0;
+}
+
+int MouseWheel(DBHandle component, intptr_t, intptr_t, intptr_t, intptr_t count) {
+    Log("mousewheel", component, std::to_string(count));
+    return 1;
 }
 
 int Mnemonic(DBHandle component, int key) {
@@ -357,6 +382,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::k_Width, -1},
         {uiattr::k_Height, -1},
         {uiattr::kModalOverride, 0},
+        {uiattr::kAllowMouseWheel, 1},
         {uiattr::k_MenuActivateComp, ui_default_empty_text},
         {UI_ATTR_NONE, 0},
     };
@@ -376,6 +402,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    methods->mousewheel = MouseWheel;
     methods->do_operation = DoOperation;
     return 0;
 }
