@@ -1,3 +1,4 @@
+#include "basictk/baselib/sys_utils.h"
 #include "launcher/command_line.h"
 #include "launcher/log.h"
 #include "launcher/start_file.h"
@@ -6,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,35 @@ TEST(CommandLine, ArgumentsAreQuotedForTheShellAndTheRestartLineIsBounded) {
     EXPECT_EQ(rvnSplitterQuote("a b"), "\"a b\"");
     EXPECT_EQ(rvnSplitterQuote("say \"hi\""), "'say \"hi\"'");
     EXPECT_EQ(rvnSplitterQuote("both ' and \""), "");
+}
+
+// A restart line is the quoted words, each followed by a blank; split again it gives every word back as
+// it was.
+TEST(CommandLine, QuotedWordsSurviveTheSplitterByteForByte) {
+    const std::vector<std::string> words = {
+        "plain",
+        "two words",
+        "tab\there",
+        "new\nline",
+        "carriage\r\vform\f",
+        "  lead and trail  ",
+        "say \"hi\"",
+        "it's",
+        "back\\slash\\",
+        "\\\"",
+        "",
+        std::string(32 * 1024, 'w') + "\t" + std::string(7, ' '),
+    };
+    for (const std::string& word : words) {
+        const std::string quoted = rvnSplitterQuote(word);
+        ASSERT_FALSE(quoted.empty()) << word.substr(0, 40);
+        EXPECT_EQ(sys_split_words(quoted + " "), std::vector<std::string>{word}) << word.substr(0, 40);
+    }
+    std::string line;
+    for (const std::string& word : words) {
+        line += rvnSplitterQuote(word) + " ";
+    }
+    EXPECT_EQ(sys_split_words(line), words);
 }
 
 TEST(CommandLine, MakeAbsoluteResolvesHomeAndDots) {

@@ -5,6 +5,7 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/msgwindow/msgwindow.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -336,9 +337,7 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
                            process));
     std::string socket_path = runtime + "/runvane-" + std::to_string(btk_user_id()) + "/OzmeMainWindow-" +
                               std::to_string(process.pid());
-    for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
     bool listening = std::filesystem::exists(socket_path);
     EXPECT_TRUE(listening) << socket_path;
     if (listening) {
@@ -368,9 +367,7 @@ TEST(Runvane, WithoutRestartAwarenessThereIsNoWindowAndNoWait) {
     EXPECT_EQ(text.find("Invalid Process ID"), std::string::npos);
     EXPECT_TRUE(text.ends_with("Exiting with exit code = 0\n"));
     EXPECT_FALSE(std::filesystem::exists(runtime + "/runvane-" + std::to_string(btk_user_id())));
-    for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
     ProbeRecord probe;
     ASSERT_TRUE(probe.Read(inst.probe_out));
     EXPECT_TRUE(ends_with(probe.args, {"-session"}));

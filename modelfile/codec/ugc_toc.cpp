@@ -226,19 +226,27 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
         *stop = 1;
         return nullptr;
     }
-    auto entry = std::make_unique<ugc_toc_entry>();
-    std::memset(entry.get(), 0, sizeof(ugc_toc_entry));
-    entry->version = file->version;
-    entry->ratio = 3;
-    entry->struct_count = 1;
-
     const std::string text = native_line(file, line);
     const char* cursor = text.c_str();
     const std::u16string tag = tag_text(next_word(cursor));
-    if (tag.empty() || tag.size() >= UGC_TOC_TAG_UNITS) {
+    // A tag wider than its field is not cut to fit: it could name another chapter.
+    if (tag.size() >= UGC_TOC_TAG_UNITS) {
         return nullptr;
     }
+    // The entry is appended with its defaults before the line is scanned: a line that stops parsing
+    // keeps the fields read so far and the defaults for the rest.
+    auto made = std::make_unique<ugc_toc_entry>();
+    ugc_toc_entry* entry = made.get();
+    std::memset(entry, 0, sizeof(ugc_toc_entry));
+    entry->version = file->version;
+    entry->ratio = 3;
+    entry->struct_count = 1;
     tag.copy(entry->tag, tag.size());
+    toc->entries.push_back(std::move(made));
+    toc->view.push_back(entry);
+    if (!is_reuse(entry->tag)) {
+        toc->index.emplace(entry->tag, entry);
+    }
     // The two line formats differ in the fourth field and the base of the format field.
     const bool second = toc->version > 1;
     struct Field {
@@ -257,20 +265,11 @@ ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop) {
     };
     for (const Field& field : fields) {
         const std::string_view word = next_word(cursor);
-        if (word.empty()) {
-            break; // missing trailing numbers keep their defaults
-        }
-        if (!parse_field(word, field.base, field.target)) {
-            return nullptr;
+        if (word.empty() || !parse_field(word, field.base, field.target)) {
+            break;
         }
     }
-    ugc_toc_entry* added = entry.get();
-    toc->entries.push_back(std::move(entry));
-    toc->view.push_back(added);
-    if (!is_reuse(added->tag)) {
-        toc->index.emplace(added->tag, added);
-    }
-    return added;
+    return entry;
 }
 
 int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
@@ -684,6 +683,7 @@ int32_t ugc_write_toc_entry(ugc_file* file, const ugc_toc_entry* entry) {
     ugc_toc* toc = file->toc;
     if (toc->entries.size() >= size_t(INT32_MAX / 4)) {
         dbg_err_crash("ugc_write_toc_entry", "xarray is full");
+        ugc_write_failure_note();
         return UGC_TABLE_FULL;
     }
     auto copy = std::make_unique<ugc_toc_entry>(*entry);
@@ -819,7 +819,13 @@ int32_t ugc_toc_write_entry_line(ugc_file* file, const ugc_toc_entry* entry) {
 }
 
 int32_t ugc_toc_end_of_data(ugc_file* file, int64_t* position) {
-    if (!ugc_is_valid(file) || position == nullptr || file->toc == nullptr) {
+    if (!ugc_is_valid(file) || position == nullptr) {
+        return UGC_FAILURE;
+    }
+    if (file->toc == nullptr) {
+        (void)ugc_toc_ensure_read(file); // a file whose table cannot be read has no end of data
+    }
+    if (file->toc == nullptr) {
         return UGC_FAILURE;
     }
     const ugc_toc* toc = file->toc;

@@ -96,8 +96,10 @@ bool zst_debug_log_event_va(char* prefix, zst_transaction* transaction, const ch
     btkLogArea* area = zst_log_area();
     if (btk_log_level_enabled(area, kEventLevel)) {
         btkLogger::OStream* stream = btk_log_get_stream(area, kEventLevel);
-        stream->Printf("%s%s%s%s", "zst_debug_log_event_va", ": ", prefix, format);
+        btkLogger::OStream* line = btkLogStreamCopy(stream, "zst_debug_log_event_va: ");
         stream->Release();
+        line->Printf("%s%s", prefix, format);
+        line->Release();
     }
     char event[1024];
     std::vsnprintf(event, sizeof event, format, arguments);

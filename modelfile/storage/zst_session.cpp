@@ -11,6 +11,7 @@
 #include "coretools/run_mode.h"
 #include "modelfile/storage/internal/setting.h"
 #include "modelfile/storage/zst_transaction.h"
+#include "platform/clock/tick.h"
 #include "platform/module/module.h"
 
 #include <atomic>
@@ -22,7 +23,9 @@
 namespace {
 
 constexpr char kLibraryFile[] = "libstorageclient.so";
-constexpr int32_t kStartUpWaitMs = 30000;
+constexpr uint64_t kStartUpWaitMs = 30000;
+// The wait looks at the clock this often, so that a test's virtual clock ends it too.
+constexpr int32_t kStartUpSliceMs = 20;
 
 struct State {
     // The session lock, a runtime mutex taken through btkLockGuard.
@@ -35,9 +38,11 @@ struct State {
     std::atomic<bool> shut_down{false};
     int enabled = 0;
     int32_t mode = 0;
-    // Created signalled; the first session request waits for it.
+    // Set once the storage client is bound; the first session request waits for it. It starts reset:
+    // signalled from the start, the wait would never wait.
     btk_event start_up;
-    bool start_up_pending = btk_event_init(&start_up, true);
+    bool start_up_made = btk_event_init(&start_up, false);
+    std::atomic<bool> start_up_pending{start_up_made};
 };
 
 State& state() {
@@ -82,6 +87,22 @@ std::string process_identity() {
     return text;
 }
 
+// The first session request waits until the start-up event or 30 seconds have passed. It waits before
+// it takes the session lock, which the binding that sets the event needs.
+void wait_for_start_up(State& s) {
+    bool pending = true;
+    if (!s.start_up_pending.compare_exchange_strong(pending, false)) {
+        return;
+    }
+    const uint64_t deadline = plat::clock::tick_ms() + kStartUpWaitMs;
+    while (!btk_event_wait(&s.start_up, kStartUpSliceMs)) {
+        plat::clock::tick_note_progress();
+        if (plat::clock::tick_ms() >= deadline) {
+            return; // after the wait the connection is asked for anyway
+        }
+    }
+}
+
 std::u16string widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
@@ -123,8 +144,13 @@ void* storageclient_debug_bind_hack(void*, const char* factory) {
         s.manager = static_cast<zst_lib::ConnectionManager*>(made);
         s.library = std::move(library);
         s.bound = 1;
+        zst_start_up_done();
     }
     return made;
+}
+
+void zst_start_up_done() {
+    btk_event_set(&state().start_up);
 }
 
 int zst_bound_check() {
@@ -168,16 +194,15 @@ void zst_session_close() {
 
 zst_lib::Session* zStorage::get_session() {
     State& s = state();
+    if (s.shut_down) {
+        return nullptr;
+    }
+    wait_for_start_up(s);
     const btkLockGuard hold(s.lock);
     if (s.shut_down) {
         return nullptr;
     }
     if (s.connection == nullptr) {
-        if (s.start_up_pending) {
-            s.start_up_pending = false;
-            (void)btk_event_wait(&s.start_up,
-                                 kStartUpWaitMs); // after the wait the connection is asked for anyway
-        }
         if (s.manager == nullptr) {
             dbg_err_crash("zStorage::get_session", "Unable to get connection manager.");
             return nullptr;

@@ -20,6 +20,9 @@ int zst_bound_check();
 // True when the storage mode is on with mode 2, 3 or 4.
 bool zst_storage_mode_special();
 void zst_storage_mode_set(int enabled, int32_t mode);
+// Sets the start-up event, which the first session request waits for (up to 30 seconds); binding the
+// storage client sets it.
+void zst_start_up_done();
 // The exit callback: closes the session and ends the binding for good.
 void zst_session_close();
 }

@@ -165,6 +165,65 @@ TEST(ModelFileToc, EntriesByTagAndTheEndOfData) {
     EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 7);
 }
 
+// One entry line under both line formats, and lines that end early or stop parsing: each is appended
+// and indexed, with the defaults for every field it does not give.
+TEST(ModelFileToc, EntryLinesUnderBothFormatsKeepTheirDefaults) {
+    struct Case {
+        const char* line;
+        int32_t file_version; // 1413 and older read format 1, later ones format 2
+        const char16_t* tag;
+        int32_t offset, bytes, datlen, struct_count, version, format, ratio, check1, check2;
+    };
+    const Case cases[] = {
+        {"PART 10 20 30 1500 11 2 a b", 1400, u"PART", 0x10, 0x20, 0, 30, 1500, 11, 2, 0xa, 0xb},
+        {"PART 10 20 30 1500 11 2 a b", 1500, u"PART", 0x10, 0x20, 0x30, 1, 1500, 0x11, 2, 0xa, 0xb},
+        {"SHORT 10 20", 1400, u"SHORT", 0x10, 0x20, 0, 1, 1400, 0, 3, 0, 0},
+        {"SHORT 10 20", 1500, u"SHORT", 0x10, 0x20, 0, 1, 1500, 0, 3, 0, 0},
+        {"BROKEN 10 zz 5 1883", 1500, u"BROKEN", 0x10, 0, 0, 1, 1500, 0, 3, 0, 0},
+        {"TAGONLY", 1500, u"TAGONLY", 0, 0, 0, 1, 1500, 0, 3, 0, 0},
+    };
+    write("lines.prt", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        pfa* stream = pfa_fopen_name("lines.prt", "rb", 0);
+        ASSERT_NE(stream, nullptr);
+        ugc_file* file = ugc_file_new(stream, u"lines.prt");
+        file->version = c.file_version;
+        ASSERT_EQ(ugc_init_toc_struct(file), 0);
+        int stop = 0;
+        const ugc_toc_entry* e = string_to_toc(file, c.line, &stop);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(stop, 0);
+        EXPECT_EQ(ugc_toc_find(file, c.tag), e);
+        EXPECT_EQ(tag_of(e), c.tag);
+        EXPECT_EQ(e->offset, c.offset);
+        EXPECT_EQ(e->bytes, c.bytes);
+        EXPECT_EQ(e->datlen, c.datlen);
+        EXPECT_EQ(e->struct_count, c.struct_count);
+        EXPECT_EQ(e->version, c.version);
+        EXPECT_EQ(e->format, c.format);
+        EXPECT_EQ(e->ratio, c.ratio);
+        EXPECT_EQ(e->check1, c.check1);
+        EXPECT_EQ(e->check2, c.check2);
+        EXPECT_EQ(string_to_toc(file, "# a free slot", &stop), nullptr);
+        EXPECT_EQ(ugc_toc_get_entries(file, nullptr), 1);
+        ugc_dispose(&file);
+    }
+}
+
+// The end of the data is asked of a file whose table is not read yet: it is read first.
+TEST(ModelFileToc, EndOfDataReadsTheTableFirst) {
+    const std::string text = three_chapters().text();
+    write("unread.prt", text);
+    Opened opened("unread.prt");
+    ASSERT_TRUE(opened.ok);
+    ugc_toc_free(opened.file);
+    int64_t end = 0;
+    ASSERT_EQ(ugc_toc_end_of_data(opened.file, &end), 0);
+    EXPECT_EQ(end + 12, int64_t(text.size()));
+    EXPECT_EQ(ugc_toc_get_entries(opened.file, nullptr), 3);
+}
+
 // A file without a rights record of its own is answered 129 when its table is
 // read, and the retrieve options learn it; the file itself stays readable.
 TEST(ModelFileToc, FilesWithoutRightsRecordAnswer129) {

@@ -78,6 +78,10 @@ ulmar_test(NAME modelfile_zst_transaction_test
   LIBS modelfile)
 target_compile_definitions(modelfile_zst_transaction_test PRIVATE STORAGECLIENT_FILE="$<TARGET_FILE:storageclient>")
 add_dependencies(modelfile_zst_transaction_test storageclient)
+# The storage session's start-up wait, on the virtual clock.
+ulmar_test(NAME modelfile_zst_start_up_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/zst_start_up_test.cpp
+  LIBS modelfile ENV ULMAR_CLOCK=virtual)
 ulmar_test(NAME modelfile_stored_repair_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stored_repair_test.cpp
   LIBS modelfile)

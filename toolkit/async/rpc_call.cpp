@@ -566,13 +566,33 @@ rpc_table_entry* row_of_code(int32_t code, const char* area) {
 }
 
 bool allocation_allowed = true;
+// The size of the caller's host buffer while a non-allocating request coder runs.
+u_int existing_host_size = 0;
 
-// Words 1 to 6, alike in both forms; without allocation the caller host decodes into its buffer.
-template <typename Header> bool_t code_header_words(XDR* xdrs, Header* h) {
-    if (!allocation_allowed && xdrs->x_op == XDR_DECODE && h->caller_host == nullptr) {
+// Without allocation the caller host decodes into the caller's buffer, when it fits with its terminator.
+bool_t code_caller_host(XDR* xdrs, char** host) {
+    if (allocation_allowed || xdrs->x_op != XDR_DECODE) {
+        return xdr_ozm_string(xdrs, host, kCallerHostMax);
+    }
+    if (*host == nullptr || existing_host_size == 0) {
         return 0;
     }
-    return xdr_ozm_string(xdrs, &h->caller_host, kCallerHostMax) && xdr_u_int(xdrs, &h->caller_program) &&
+    char* decoded = nullptr;
+    bool_t ok = xdr_ozm_string(xdrs, &decoded, kCallerHostMax);
+    if (ok) {
+        const size_t length = std::strlen(decoded);
+        ok = length < existing_host_size;
+        if (ok) {
+            std::memcpy(*host, decoded, length + 1);
+        }
+    }
+    std::free(decoded);
+    return ok;
+}
+
+// Words 1 to 6, alike in both forms.
+template <typename Header> bool_t code_header_words(XDR* xdrs, Header* h) {
+    return code_caller_host(xdrs, &h->caller_host) && xdr_u_int(xdrs, &h->caller_program) &&
            xdr_u_int(xdrs, &h->caller_version) && xdr_u_int(xdrs, &h->caller_code) &&
            xdr_u_int(xdrs, &h->flags) && xdr_enum(xdrs, reinterpret_cast<enum_t*>(&h->function_code));
 }
@@ -581,13 +601,21 @@ template <typename Header> bool_t code_header_words(XDR* xdrs, Header* h) {
 // that exist.
 class NoAllocation {
 public:
-    NoAllocation() : saved_(allocation_allowed) { allocation_allowed = false; }
-    ~NoAllocation() { allocation_allowed = saved_; }
+    explicit NoAllocation(u_int host_size = 0)
+        : saved_(allocation_allowed), saved_host_size_(existing_host_size) {
+        allocation_allowed = false;
+        existing_host_size = host_size;
+    }
+    ~NoAllocation() {
+        allocation_allowed = saved_;
+        existing_host_size = saved_host_size_;
+    }
     NoAllocation(const NoAllocation&) = delete;
     NoAllocation& operator=(const NoAllocation&) = delete;
 
 private:
     bool saved_;
+    u_int saved_host_size_;
 };
 
 template <typename Record> Record* record_for(XDR* xdrs, void* cell, const char* area) {
@@ -769,8 +797,8 @@ extern "C" bool_t xdr_client_to_server_out16(XDR* xdrs, void* cell) {
     return code_reply(xdrs, cell, false, "xdr_client_to_server_out16");
 }
 
-extern "C" bool_t xdr_server_to_client_in16_existing(XDR* xdrs, void* cell) {
-    const NoAllocation fixed;
+extern "C" bool_t xdr_server_to_client_in16_existing(XDR* xdrs, void* cell, u_int host_size) {
+    const NoAllocation fixed(host_size);
     return xdr_server_to_client_in16(xdrs, cell);
 }
 
@@ -779,8 +807,8 @@ extern "C" bool_t xdr_server_to_client_out16_existing(XDR* xdrs, void* cell) {
     return xdr_server_to_client_out16(xdrs, cell);
 }
 
-extern "C" bool_t xdr_client_to_server_in16_existing(XDR* xdrs, void* cell) {
-    const NoAllocation fixed;
+extern "C" bool_t xdr_client_to_server_in16_existing(XDR* xdrs, void* cell, u_int host_size) {
+    const NoAllocation fixed(host_size);
     return xdr_client_to_server_in16(xdrs, cell);
 }
 

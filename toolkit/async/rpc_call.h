@@ -68,10 +68,12 @@ bool_t xdr_server_to_client_in16(XDR* xdrs, void* cell);
 bool_t xdr_server_to_client_out16(XDR* xdrs, void* cell);
 bool_t xdr_client_to_server_in16(XDR* xdrs, void* cell);
 bool_t xdr_client_to_server_out16(XDR* xdrs, void* cell);
-// The same four for records and data blocks that exist: they allocate nothing and fail instead.
-bool_t xdr_server_to_client_in16_existing(XDR* xdrs, void* cell);
+// The same four for records and data blocks that exist: they allocate nothing and fail instead. A
+// request's caller host decodes into the record's buffer of `host_size` bytes; a host that does not fit
+// with its terminator fails the decode.
+bool_t xdr_server_to_client_in16_existing(XDR* xdrs, void* cell, u_int host_size);
 bool_t xdr_server_to_client_out16_existing(XDR* xdrs, void* cell);
-bool_t xdr_client_to_server_in16_existing(XDR* xdrs, void* cell);
+bool_t xdr_client_to_server_in16_existing(XDR* xdrs, void* cell, u_int host_size);
 bool_t xdr_client_to_server_out16_existing(XDR* xdrs, void* cell);
 typedef bool_t (*rpc_cell_coder)(XDR* xdrs, void* cell);
 rpc_cell_coder xdr_server_to_client_in16top(int32_t function_number);

@@ -744,6 +744,17 @@ btkLogger::OStream* btk_log_get_stream(btkLogArea* area, LogLevelT level) {
     return stream;
 }
 
+btkLogger::OStream* btkLogStreamCopy(btkLogger::OStream* stream, const char* text) {
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    if (text != nullptr) {
+        stream->Write(text);
+    }
+    stream->AddRef();
+    return stream;
+}
+
 int32_t btk_log_set_dir_locked(const char* path_text) {
     btkLogState* state = g_log_state;
     std::string path = log_text(path_text);

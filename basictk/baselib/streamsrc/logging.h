@@ -112,6 +112,9 @@ void btk_log_set_area_level(btkLogArea* area, LogLevelT level);
 // The message stream of the calling thread's current logger, with a reference. It does not test the
 // level; callers test it first.
 btkLogger::OStream* btk_log_get_stream(btkLogArea* area, LogLevelT level);
+// "stream << text" by value: `text` (null: nothing) is written to `stream`, and the result is a further
+// reference to it, for the caller to release.
+btkLogger::OStream* btkLogStreamCopy(btkLogger::OStream* stream, const char* text);
 
 // Setters of the running configuration; no-ops while logging is inactive.
 int32_t btk_log_set_dir(const char* path);

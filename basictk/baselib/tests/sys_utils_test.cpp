@@ -94,7 +94,8 @@ TEST(SplitArguments, FollowsTheQuotingRules) {
         {"\"closed\"tail", {"closed", "tail"}},
         {"\"\" empty", {"", "empty"}},
         {"\"unterminated part", {"unterminated part"}},
-        {"\"tab\tinside\"", {"tab inside"}},
+        {"\"tab\tinside\"", {"tab\tinside"}},
+        {"\"line\nend\r\"", {"line\nend\r"}},
     };
     for (const Case& c : cases) {
         std::string text = c.line;

@@ -11,8 +11,8 @@
 #include "toolkit/async/app/app_start.h"
 #include "toolkit/async/callback_trace.h"
 #include "toolkit/async/callbacks.h"
+#include "toolkit/async/calls/host_session.h"
 #include "toolkit/async/comm_layer.h"
-#include "toolkit/async/host_session.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
@@ -133,11 +133,14 @@ int set_text_dirs(const char16_t* text_root, const char16_t* app_dir) {
 extern "C" bool_t xdr_user_initialize_args(XDR* xdrs, void* record) {
     auto* args = static_cast<rpc_user_initialize_args*>(record);
     u_int count = static_cast<u_int>(args->argc);
-    if (!xdr_array(xdrs, reinterpret_cast<char**>(&args->argv), &count, kMaxArguments, sizeof(char*),
-                   reinterpret_cast<xdrproc_t>(code_word))) {
+    const bool_t words = xdr_array(xdrs, reinterpret_cast<char**>(&args->argv), &count, kMaxArguments,
+                                   sizeof(char*), reinterpret_cast<xdrproc_t>(code_word));
+    // The count goes into the record even when a word failed: the vector is allocated whole and zeroed,
+    // so the free pass releases the words decoded so far. Without a vector nothing is owned.
+    args->argc = args->argv != nullptr ? static_cast<int32_t>(count) : 0;
+    if (!words) {
         return FALSE;
     }
-    args->argc = static_cast<int32_t>(count);
     return xdr_ozm_wrapstring(xdrs, &args->release) && xdr_ozm_wrapstring(xdrs, &args->build);
 }
 

@@ -149,6 +149,65 @@ TEST(RecordCoders, TheNonAllocatingFormNeedsRecordAndData) {
     *row = saved;
 }
 
+// The non-allocating request decoders put the caller host into the caller's buffer only when it fits
+// there with its terminator; the bytes past the buffer stay as they were.
+TEST(RecordCoders, TheNonAllocatingRequestKeepsToTheHostBuffer) {
+    rpc_table_entry* row = get_rpc_table_entry16(1);
+    const rpc_table_entry saved = *row;
+    row->set_up_mark = kRpcRowSetUp;
+    row->sc_request = row->cs_request = code_one_int;
+    row->sc_request_size = row->cs_request_size = sizeof(int32_t);
+    const std::string host = "cad-host-7";
+    int32_t value = 41;
+    std::vector<char> sc_wire(128);
+    std::vector<char> cs_wire(128);
+    XDR encode;
+    // No caller program: decoding does not make the caller a peer.
+    rpc_call_header sc = {const_cast<char*>(host.c_str()), 0, 1, 2, 0, 1 * kRpcCodeUnit + 5, &value};
+    rpc_call_header* sc_cell = &sc;
+    xdrmem_create(&encode, sc_wire.data(), static_cast<u_int>(sc_wire.size()), XDR_ENCODE);
+    ASSERT_TRUE(xdr_server_to_client_in16(&encode, &sc_cell));
+    const u_int sc_length = xdr_getpos(&encode);
+    rpc_call_header_cs cs = {const_cast<char*>(host.c_str()), 7, 1, 2, 0, 1 * kRpcCodeUnit + 5, 5, &value};
+    rpc_call_header_cs* cs_cell = &cs;
+    xdrmem_create(&encode, cs_wire.data(), static_cast<u_int>(cs_wire.size()), XDR_ENCODE);
+    ASSERT_TRUE(xdr_client_to_server_in16(&encode, &cs_cell));
+    const u_int cs_length = xdr_getpos(&encode);
+
+    struct Case {
+        u_int host_size;
+        bool decoded;
+    };
+    const Case cases[] = {{0, false}, {4, false}, {10, false}, {11, true}, {64, true}};
+    for (const Case& c : cases) {
+        // One guard byte past the buffer shows an overrun.
+        std::vector<char> sc_host(c.host_size + 1, '#');
+        std::vector<char> cs_host(c.host_size + 1, '#');
+        int32_t sc_answer = 0;
+        int32_t cs_answer = 0;
+        rpc_call_header sc_record = {sc_host.data(), 0, 0, 0, 0, 0, &sc_answer};
+        rpc_call_header_cs cs_record = {cs_host.data(), 0, 0, 0, 0, 0, 0, &cs_answer};
+        rpc_call_header* sc_into = &sc_record;
+        rpc_call_header_cs* cs_into = &cs_record;
+        XDR decode;
+        xdrmem_create(&decode, sc_wire.data(), sc_length, XDR_DECODE);
+        EXPECT_EQ(xdr_server_to_client_in16_existing(&decode, &sc_into, c.host_size) != 0, c.decoded)
+            << c.host_size;
+        xdrmem_create(&decode, cs_wire.data(), cs_length, XDR_DECODE);
+        EXPECT_EQ(xdr_client_to_server_in16_existing(&decode, &cs_into, c.host_size) != 0, c.decoded)
+            << c.host_size;
+        EXPECT_EQ(sc_host[c.host_size], '#') << c.host_size;
+        EXPECT_EQ(cs_host[c.host_size], '#') << c.host_size;
+        if (c.decoded) {
+            EXPECT_STREQ(sc_host.data(), host.c_str());
+            EXPECT_STREQ(cs_host.data(), host.c_str());
+            EXPECT_EQ(sc_answer, 41);
+            EXPECT_EQ(cs_answer, 41);
+        }
+    }
+    *row = saved;
+}
+
 TEST(WaitHooks, BusyHookHearsOnlyChangesAndLongCallsSetTheWaitArgument) {
     rpc_set_busy_hook([](intptr_t state) { busy_calls.push_back(state); });
     rpc_set_wait_hook([](intptr_t argument) { wait_calls.push_back(argument); });

@@ -163,6 +163,25 @@ TEST_F(LogActiveTest, AMessageOfSeveralLinesBecomesSeveralRecords) {
     logger->Release();
 }
 
+TEST_F(LogActiveTest, AStreamCopyCarriesTheTextIntoTheSameRecord) {
+    btkLogArea* area = btk_log_get_area("Tests.Copy", "copied stream");
+    btkLogger* logger = manager()->GetLogger("Copies", "copies", nullptr);
+    btkLogger* previous = btkLogger::SetCurrent(logger);
+    mark("copy");
+    btkLogger::OStream* stream = btk_log_get_stream(area, BTK_LOG_DEBUG);
+    btkLogger::OStream* copy = btkLogStreamCopy(stream, "zst oper 1 : ");
+    stream->Release();
+    btkLogger::OStream* again = btkLogStreamCopy(copy, nullptr);
+    again->Printf("commit");
+    again->Release();
+    copy->Release();
+    EXPECT_EQ(btkLogStreamCopy(nullptr, "lost"), nullptr);
+    EXPECT_EQ(texts(after_mark(default_file(), "copy"), "Copies"),
+              (std::vector<std::string>{"D Copies Tests.Copy: zst oper 1 : commit"}));
+    btkLogger::SetCurrent(previous)->Release();
+    logger->Release();
+}
+
 TEST_F(LogActiveTest, FinishingAnOuterOperationFinishesTheInnerOnesFirst) {
     btkLogger* outer = manager()->GetLogger("Ops", "operations", nullptr);
     btkLogger* inner = manager()->GetLogger("OpsInner", "inner operations", nullptr);

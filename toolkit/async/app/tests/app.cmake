@@ -9,3 +9,6 @@ ulmar_test(NAME toolkit_async_session_end_test SOURCES tests/session_end_test.cp
   LIBS toolkit_app OWN_PROGRAM TIMEOUT 120)
 target_compile_definitions(toolkit_async_session_end_test PRIVATE ULMAR_MSG_MODULE="$<TARGET_FILE:ozm_comm_msg>")
 add_dependencies(toolkit_async_session_end_test ozm_comm_msg)
+# The start callback's argument record decoded and released.
+ulmar_test(NAME toolkit_async_start_records_test SOURCES tests/start_records_test.cpp ${PROJECT_SOURCE_DIR}/toolkit/async/tests/module_version.cpp
+  LIBS toolkit_app)
