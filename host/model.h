@@ -323,6 +323,12 @@ struct Model {
 
     // Every change of the model goes with a touch: the lookups and the ray index follow the version.
     void touch() { ++version; }
+    // A deleted item leaves the layers it was on.
+    void drop_from_layers(int type, int id) {
+        for (Layer& l : layers) {
+            std::erase(l.items, std::pair<int, int>{type, id});
+        }
+    }
     const Surface* surface(int id) const;
     Surface* surface(int id) { return const_cast<Surface*>(static_cast<const Model&>(*this).surface(id)); }
     // The ray-query index of the surfaces, built on first use after each change of the model.

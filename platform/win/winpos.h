@@ -57,6 +57,7 @@ inline constexpr Uint WM_NCCALCSIZE = 0x0083;
 inline constexpr Uint WM_NCHITTEST = 0x0084;
 inline constexpr Uint WM_NCPAINT = 0x0085;
 inline constexpr Uint WM_NCACTIVATE = 0x0086;
+inline constexpr Uint WM_COMMAND = 0x0111;
 inline constexpr Uint WM_SYSCOMMAND = 0x0112;
 inline constexpr Uint WM_INITMENU = 0x0116;
 inline constexpr Uint WM_INITMENUPOPUP = 0x0117;
