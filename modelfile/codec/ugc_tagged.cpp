@@ -40,6 +40,8 @@ constexpr int32_t kBodyRereadType = 9;
 constexpr int32_t kFirstEncryptingVersion = 1062;
 // The run mode under which a corrupt file is read on without asking.
 constexpr int32_t kCorruptGoOnRunMode = 2677878;
+// Files of this object type hold headers only.
+constexpr int32_t kHeaderOnlyType = 68;
 // The catalogue message that tells the user the file is corrupt.
 constexpr int32_t kCorruptFileMessage = 14962741;
 
@@ -90,16 +92,62 @@ int32_t begin_read_checks(ugc_file* file, const char16_t* tag) {
         corruptfile_main(file) == UGC_CORRUPT_STOP) {
         return UGC_CORRUPT_CHAPTER;
     }
+    if (file->decoding != nullptr || file->pipeline != nullptr) {
+        // Reported only: the new chapter's begin replaces what was left.
+        dbg_err_crash("ugc_tagstruct_begin_read", "someone didn't clean up?");
+    }
     return UGC_OK;
 }
 
-// A header line naming another tag: refused; for the strongbox chapter the
-// corrupt-file hook is asked first, and its "stop" gives 11.
-int32_t tag_line_mismatch(ugc_file* file, const char16_t* tag) {
+// A tag longer than the table keeps, or with a unit outside ASCII, is reported; the read goes on.
+void report_odd_tag(const char16_t* tag) {
+    const std::u16string text(tag);
+    if (text.size() >= size_t(UGC_TOC_TAG_UNITS)) {
+        dbg_err_crash("ugc_read_tagstruct", "long tag %d %s", int(text.size()), narrow(text).c_str());
+    }
+    for (const char16_t unit : text) {
+        if (unit > 127) {
+            dbg_info_msg("ugc_read_tagstruct", "high byte %d %s", int(unit), narrow(text).c_str());
+            break;
+        }
+    }
+}
+
+// The chapter's structures are read under the version it was written with.
+class chapter_version_scope {
+public:
+    chapter_version_scope(ugc_file* file, const ugc_toc_entry* entry) : file_(file), saved_(file->version) {
+        if (entry != nullptr && entry->version > 0) {
+            file_->version = entry->version;
+        }
+    }
+    ~chapter_version_scope() { file_->version = saved_; }
+    chapter_version_scope(const chapter_version_scope&) = delete;
+    chapter_version_scope& operator=(const chapter_version_scope&) = delete;
+
+private:
+    ugc_file* file_;
+    int32_t saved_;
+};
+
+// Checks a chapter's header line against its tag. One naming another tag is reported with what was
+// found (up to its first unprintable character); the strongbox chapter then asks the corrupt-file hook,
+// whose "stop" gives 11, and any other chapter is read on after the line.
+int32_t check_tag_line(ugc_file* file, const char16_t* tag, int64_t position, const std::string& found) {
+    const std::string expected = "#" + narrow(std::u16string(tag)) + "\n";
+    if (found == expected) {
+        return UGC_OK;
+    }
+    const auto unprintable = std::find_if(found.begin(), found.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+    });
+    dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %lld, found %s",
+                 narrow(std::u16string(tag)).c_str(), static_cast<long long>(position),
+                 std::string(found.begin(), unprintable).c_str());
     if (is(tag, kStrongboxTag) && corruptfile_main(file) == UGC_CORRUPT_STOP) {
         return UGC_CORRUPT_CHAPTER;
     }
-    return UGC_CORRUPT_FILE;
+    return UGC_OK;
 }
 
 int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
@@ -172,11 +220,9 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
     if (status == UGC_OK && !line.empty()) {
         std::string found(line.size(), '\0');
         int32_t got = 0;
-        if (ugc_read_source(file, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
-            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
-                         narrow(std::u16string(tag)).c_str(), entry->offset);
-            status = tag_line_mismatch(file, tag);
-        }
+        status = ugc_read_source(file, int32_t(found.size()), &got, found.data()) != 0
+                     ? UGC_CORRUPT_FILE
+                     : check_tag_line(file, tag, ugc_toc_absolute_offset(file, entry), found);
     }
     if (status == UGC_OK) {
         status = ugc_chapter_decode_begin(file, &coding, entry->bytes - int64_t(line.size()), line.data(),
@@ -265,15 +311,14 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
         return UGC_CORRUPT_FILE;
     }
     char line[UGC_LINE_SIZE];
-    const std::string expected = "#" + narrow(std::u16string(tag)) + "\n";
+    // The header line takes tag length + 2 bytes, whatever it holds.
+    const size_t header = std::u16string_view(tag).size() + 2;
     int32_t result = UGC_CORRUPT_FILE;
-    const char* got = ugc_read_line(file, line, sizeof line);
-    if (got != nullptr && expected == line) {
-        result = read_text_records(entry, file, structure);
-    } else if (got != nullptr) {
-        dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
-                     narrow(std::u16string(tag)).c_str(), toc->offset);
-        result = tag_line_mismatch(file, tag);
+    if (header < sizeof line && ugc_read_line(file, line, int32_t(header + 1)) != nullptr) {
+        result = check_tag_line(file, tag, ugc_toc_absolute_offset(file, toc), line);
+        if (result == UGC_OK) {
+            result = read_text_records(entry, file, structure);
+        }
     }
     ugc_chapter_read_end(file);
     return result;
@@ -428,14 +473,15 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
     size_t from = 0;
     const int32_t kind = entry->format & UGC_FORMAT_KIND;
     if ((entry->format & UGC_FORMAT_SPECIAL) == 0 && !ugc_is_special_tag(tag)) {
-        const std::string line = "#" + narrow(std::u16string(tag)) + "\n";
-        if (stored.size() < line.size() || std::memcmp(stored.data(), line.data(), line.size()) != 0) {
-            // A chapter that answers for another tag is refused, not read as this one.
-            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
-                         narrow(std::u16string(tag)).c_str(), entry->offset);
-            return tag_line_mismatch(file, tag);
+        from = std::u16string_view(tag).size() + 2;
+        if (stored.size() < from) {
+            return UGC_CORRUPT_FILE;
         }
-        from = line.size();
+        const int32_t checked =
+            check_tag_line(file, tag, ugc_toc_absolute_offset(file, entry), std::string(stored.data(), from));
+        if (checked != UGC_OK) {
+            return checked;
+        }
     }
     ugc_chapter_coding coding{};
     coding.kind = kind;
@@ -475,6 +521,11 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;
     }
+    if (file->object_type == kHeaderOnlyType) {
+        dbg_err_crash("ugc_read_tagstruct", "header only");
+        return UGC_FAILURE;
+    }
+    report_odd_tag(tag);
     ugc_maybe_close_body(file);
     const int32_t checked = begin_read_checks(file, tag);
     if (checked != UGC_OK) {
@@ -485,6 +536,7 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
     if (stored.status() != UGC_OK) {
         return stored.status();
     }
+    const chapter_version_scope version(file, toc);
     if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
         return read_text_chapter(entry, file, tag, toc, structure);
     }

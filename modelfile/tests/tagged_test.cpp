@@ -363,7 +363,6 @@ TEST_F(TaggedFile, RefusalsByTheirCodes) {
     };
     const Case cases[] = {
         {u"Keyless", UGC_CORRUPT_CHAPTER},
-        {u"Imposter", UGC_CORRUPT_FILE},
         {u"Managed", UGC_NO_RIGHTS},
         {u"Nowhere", UGC_NOT_FOUND},
     };
@@ -374,6 +373,19 @@ TEST_F(TaggedFile, RefusalsByTheirCodes) {
     }
     Hole hole{};
     EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"LEGACY_BODY", &hole), UGC_FAILURE);
+}
+
+// A chapter whose header line names another tag is reported and read on after tag length + 2 bytes.
+TEST_F(TaggedFile, ChapterUnderAnotherTagsLineIsReadOn) {
+    ugc_out_area plain{};
+    const std::string reports =
+        modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_chapter_data(file_, u"Imposter", &plain), 0); });
+    EXPECT_NE(reports.find("looking for tag Imposter on offset "), std::string::npos) << reports;
+    EXPECT_NE(reports.find(", found #Other (INFO"), std::string::npos) << "cut at the line end: " << reports;
+    // "#Other\n" is 7 bytes; "#Imposter\n" would be 10.
+    ASSERT_EQ(size_t(plain.length), raw_.size() - 3);
+    EXPECT_EQ(std::memcmp(plain.bytes, raw_.data() + 3, raw_.size() - 3), 0);
+    ugc_out_area_free(&plain);
 }
 
 TEST_F(TaggedFile, OldCompressedChapterIsDecoded) {
@@ -493,7 +505,7 @@ TEST_F(TaggedFile, CorruptFileHookGuardsTheStrongboxChapter) {
 }
 
 // A strongbox chapter under another tag's header line asks the hook even in a
-// sound file: "stop" gives 11, "go on" leaves the refusal of such a chapter (99).
+// sound file: "stop" gives 11; "go on" reads on after the line, where its records do not decode (11).
 TEST(Strongbox, ChapterNamingAnotherTagAsksTheCorruptFileHook) {
     ASSERT_TRUE(hook_bound);
     ugc_file* file = open_strongbox_file(0, "NotTheBox");
@@ -502,7 +514,7 @@ TEST(Strongbox, ChapterNamingAnotherTagAsksTheCorruptFileHook) {
     hook_answers_with = -1;
     ugc_out_area plain{};
     EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_CHAPTER);
-    EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_FILE) << "asked once";
+    EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_CHAPTER) << "asked once";
     EXPECT_EQ(hook_answers, std::vector<int>{UGC_CORRUPT_STOP});
     ugc_out_area_free(&plain);
     ugc_dispose(&file);
