@@ -20,8 +20,12 @@ struct ugc_toc;
 struct ugc_chapter_writing;
 struct ugc_chapter_decoding;
 struct ugc_zfile;
+struct zst_writer_holder;
 struct zst_content;
 struct ugcd_info;
+
+// The object type of a strongbox writer file, whose chapter goes to a storage chapter writer.
+constexpr int32_t UGC_OBJ_SBOX_WRITER = 70;
 
 enum : int32_t {
     UGC_MAGIC = 7381,
@@ -194,6 +198,8 @@ struct ugc_file {
     objdata_pair* object_data = nullptr;
     // The link to the stored item of a file held in the product storage.
     ugc_zfile* zfile = nullptr;
+    // The chapter writer of a strongbox writer file (owned): its one chapter goes there.
+    zst_writer_holder* chapter_writer = nullptr;
     // A stored chapter's content attached by the opener: chapter reads take
     // their bytes from it, from its start, and leave the stream where it is.
     zst_content* chapter_storage = nullptr;
