@@ -96,6 +96,10 @@ int32_t begin_read_checks(ugc_file* file, const char16_t* tag) {
         // Reported only: the new chapter's begin replaces what was left.
         dbg_err_crash("ugc_tagstruct_begin_read", "someone didn't clean up?");
     }
+    if ((file->flags & UGC_FLAG_SBOX_PENDING) != 0) {
+        // Its answer concerns the strongbox; a chapter without a key fails on its own.
+        (void)ugc_read_sbox_deferred(file);
+    }
     return UGC_OK;
 }
 

@@ -342,6 +342,36 @@ TEST_F(TaggedFile, ChapterUnderAnotherTagsLineIsReadOn) {
     ugc_out_area_free(&plain);
 }
 
+int32_t count_strongbox_call(int32_t, void* object, ugc_file*, int32_t) {
+    ++*static_cast<int*>(object);
+    return 0;
+}
+
+// A file opened without reading its strongbox marks the read pending: the first chapter read does it,
+// with the callbacks of mode 0, once.
+TEST_F(TaggedFile, PendingStrongboxIsReadWhenTheFirstChapterReadStarts) {
+    ugc_file* file = ugc_file_new(pfa_fopen_name("tagged.prt", "rb", 0), u"tagged.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_NE(file->flags & UGC_FLAG_SBOX_PENDING, 0u);
+    EXPECT_EQ(file->sbox, nullptr);
+    int calls = 0;
+    const int32_t application = ugc_sbox_notify_application();
+    const auto notify = reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(count_strongbox_call));
+    ASSERT_GE(ozm_notification_add(application, 0, notify, &calls, nullptr), 0);
+    for (int round = 0; round < 2; ++round) {
+        Hole hole{};
+        ASSERT_EQ(ugc_read_tagstruct(&kHole, file, u"Secret", &hole), 0) << round;
+        EXPECT_EQ(hole.id, 17);
+        EXPECT_STREQ(hole.name, "M6x1");
+    }
+    ASSERT_NE(file->sbox, nullptr);
+    EXPECT_EQ(file->sbox->count, 3);
+    EXPECT_EQ(calls, 1) << "read once";
+    EXPECT_EQ(file->flags & UGC_FLAG_SBOX_PENDING, 0u);
+    EXPECT_EQ(ozm_notification_remove(application, 0, notify), 1);
+    ugc_dispose(&file);
+}
+
 TEST_F(TaggedFile, OldCompressedChapterIsDecoded) {
     ugc_out_area plain{};
     ASSERT_EQ(ugc_read_chapter_data(file_, u"Old", &plain), 0);
