@@ -162,6 +162,12 @@ struct ugc_file {
     ugcd_info* rights = nullptr;
     int32_t rights_flag = 0;
     int32_t exempt = 0;
+    // New chapters of this file are compressed and keep text records, whatever the caller asks.
+    int32_t force_packed = 0;
+    // A secondary file is attached: its chapters are told apart by their tags.
+    int32_t secondary = 0;
+    // The file is paused: its chapters are not read.
+    int32_t paused = 0;
 
     ugc_toc* toc = nullptr;
 

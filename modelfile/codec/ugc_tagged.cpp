@@ -38,6 +38,8 @@ constexpr char16_t kBodyTag[] = u"LEGACY_BODY";
 // Files of this object type read the record line after the body's start again.
 constexpr int32_t kBodyRereadType = 9;
 constexpr int32_t kFirstEncryptingVersion = 1062;
+// Files from this version on may have a secondary file attached.
+constexpr int32_t kFirstSecondaryVersion = 1460;
 // The run mode under which a corrupt file is read on without asking.
 constexpr int32_t kCorruptGoOnRunMode = 2677878;
 // Files of this object type hold headers only.
@@ -350,10 +352,12 @@ void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* 
         d->compress = 1;
     } else if ((tag_flags & UGC_TAG_NO_COMPRESS) != 0) {
         d->compress = 0;
+    } else if (file->force_packed != 0) {
+        d->compress = 1;
     } else if (compression_mode == 2) {
         d->compress = d->encrypt;
     } else {
-        d->compress = compression_mode != 0 ? 1 : 0;
+        d->compress = zst_storage_mode_special() || compression_mode != 0 ? 1 : 0;
     }
     if (rewriting != 0) {
         d->deflate = (tag_flags & UGC_TAG_DEFLATE) != 0 ? 1 : 0;
@@ -369,7 +373,7 @@ void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* 
         }
         d->deflate = d->compress != 0 && ugc_deflate_mode_get() != 0 && ugc_toc_version(file) == 2 ? 1 : 0;
     }
-    if (d->raw == 0) {
+    if (d->raw == 0 && file->force_packed == 0) {
         d->binary =
             (tag_flags & UGC_TAG_TEXT_RECORDS) == 0 || (text_override == 0 && d->compress != 0) ? 1 : 0;
     }
@@ -525,6 +529,10 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;
     }
+    if (file->paused != 0) {
+        dbg_info_msg("ugc_read_tagstruct", "file is paused");
+        return UGC_FAILURE;
+    }
     if (file->object_type == kHeaderOnlyType) {
         dbg_err_crash("ugc_read_tagstruct", "header only");
         return UGC_FAILURE;
@@ -665,7 +673,15 @@ int32_t ugc_get_tag_control(const char16_t* tag, ugc_file* file, int32_t tag_fla
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return 0;
     }
-    if (tag == nullptr && tag_flags == 256 && file->version >= 1 && file->version < 1460) {
+    if (file->version >= kFirstSecondaryVersion && file->secondary != 0) {
+        const std::u16string_view name = tag != nullptr ? tag : u"";
+        return (tag_flags & UGC_TAG_SECONDARY_ASKED) != 0 || name.substr(0, 3) == u"ND:" ||
+                       name == u"DEPDB_DATA"
+                   ? UGC_TAG_SECONDARY
+                   : 0;
+    }
+    if (tag == nullptr && tag_flags == UGC_TAG_SECONDARY_ASKED && file->version >= 1 &&
+        file->version < kFirstSecondaryVersion) {
         return 0;
     }
     // The location reports and drops any answer but 0, 64 and 128.

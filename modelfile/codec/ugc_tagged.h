@@ -22,6 +22,8 @@ enum : int32_t {
     // The location's tag-control answers; 0x80 is secondary content.
     UGC_TAG_CONTROL = 0x40,
     UGC_TAG_SECONDARY = 0x80,
+    // A writer asking whether its chapter is secondary content.
+    UGC_TAG_SECONDARY_ASKED = 0x100,
     UGC_TAG_CONTINUOUS = 0x200,
     UGC_TAG_DEFLATE = 0x400,
 

@@ -12,6 +12,7 @@
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_chapters.h"
+#include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "reports.h"
@@ -40,6 +41,8 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         int32_t format;
         int32_t deflate_setting = 0;
         int32_t rewriting = 0;
+        int32_t force_packed = 0;
+        int32_t storage_mode = 0;
     };
     const int32_t raw_lzw = UGC_TAG_COMPRESS | UGC_TAG_RAW;
     const Case cases[] = {
@@ -66,13 +69,20 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         {"no compression wins over the mode", UGC_TAG_NO_COMPRESS | UGC_TAG_RAW, 1883, 1, u"Blob",
          1 | UGC_FORMAT_RAW},
         {"special chapter", UGC_TAG_RAW, 1883, 0, u"LEGACY_BODY", 1 | UGC_FORMAT_RAW | UGC_FORMAT_SPECIAL},
+        {"a file forcing packing compresses, in text", 0, 1883, 0, u"Feat", 2, 0, 0, 1},
+        {"no compression wins over forced packing", UGC_TAG_NO_COMPRESS, 1883, 0, u"Feat", 1, 0, 0, 1},
+        {"a stored storage mode compresses", UGC_TAG_RAW, 1883, 0, u"Blob", 2 | UGC_FORMAT_RAW, 0, 0, 0, 3},
+        {"other storage modes do not", UGC_TAG_RAW, 1883, 0, u"Blob", 1 | UGC_FORMAT_RAW, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         ugc_file file;
         file.version = c.version;
+        file.force_packed = c.force_packed;
+        zst_storage_mode_set(c.storage_mode != 0, c.storage_mode);
         ugc_tag_decision decision;
         EXPECT_EQ(ugc_deflate_mode_set(c.deflate_setting), 0);
         ugc_determine_tag_flags(c.tag_flags, &file, c.tag, c.mode, 1, c.rewriting, &decision);
+        zst_storage_mode_set(0, 0);
         EXPECT_EQ(ugc_deflate_mode_set(0), c.deflate_setting);
         EXPECT_EQ(select_ugc_format(&decision, c.tag_flags, c.tag), c.format) << c.name;
     }
@@ -340,6 +350,37 @@ TEST_F(TaggedFile, ChapterUnderAnotherTagsLineIsReadOn) {
     ASSERT_EQ(size_t(plain.length), raw_.size() - 3);
     EXPECT_EQ(std::memcmp(plain.bytes, raw_.data() + 3, raw_.size() - 3), 0);
     ugc_out_area_free(&plain);
+}
+
+// Structure reads that are refused or only reported, by the file's state and the tag.
+TEST_F(TaggedFile, StructureReadReportsByFileStateAndTag) {
+    struct Case {
+        const char* name;
+        int32_t paused;
+        int32_t object_type;
+        std::u16string tag;
+        int32_t result;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a paused file", 1, 0, u"Holes", UGC_FAILURE, "file is paused"},
+        {"a file of headers only", 0, 68, u"Holes", UGC_FAILURE, "header only"},
+        {"a tag longer than the table keeps", 0, 0, std::u16string(35, u'T'), UGC_NOT_FOUND, "long tag 35 "},
+        {"a tag outside ASCII", 0, 0, u"Hol\u00e9s", UGC_NOT_FOUND, "high byte 233 "},
+    };
+    const int32_t type = file_->object_type;
+    for (const Case& c : cases) {
+        file_->paused = c.paused;
+        file_->object_type = c.object_type != 0 ? c.object_type : type;
+        Hole hole{};
+        int32_t result = -1;
+        const std::string reports = modelfile_test::reports_of(
+            [&] { result = ugc_read_tagstruct(&kHole, file_, c.tag.c_str(), &hole); });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_NE(reports.find(c.report), std::string::npos) << c.name << ": " << reports;
+    }
+    file_->paused = 0;
+    file_->object_type = type;
 }
 
 int32_t count_strongbox_call(int32_t, void* object, ugc_file*, int32_t) {
