@@ -3,6 +3,7 @@
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/uconverter.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/internal/ugc_text.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
@@ -42,6 +43,10 @@ constexpr int32_t kFirstEncryptingVersion = 1062;
 constexpr int32_t kFirstSecondaryVersion = 1460;
 // The run mode under which a corrupt file is read on without asking.
 constexpr int32_t kCorruptGoOnRunMode = 2677878;
+// Bytes after the data of a chapter of the first formats.
+constexpr size_t kLegacyTail = 4;
+// Chapters written before this version reset the converters of a transcoded file.
+constexpr int32_t kFirstStatelessVersion = 1402;
 // Files of this object type hold headers only.
 constexpr int32_t kHeaderOnlyType = 68;
 // The catalogue message that tells the user the file is corrupt.
@@ -119,20 +124,40 @@ void report_odd_tag(const char16_t* tag) {
     }
 }
 
-// The chapter's structures are read under the version it was written with.
+// The converters of a transcoded file start afresh, for a chapter of a version that needs it.
+void reset_converters(ugc_file* file, const ugc_toc_entry* entry) {
+    if (entry == nullptr || entry->version <= 0 || entry->version >= kFirstStatelessVersion ||
+        file->conv.transcoding == 0) {
+        return;
+    }
+    for (btkUConverter* converter : {file->conv.file, file->conv.native, file->conv.wide}) {
+        if (converter != nullptr) {
+            converter->Reset();
+        }
+    }
+}
+
+// The chapter's structures are read under the version it was written with; an older chapter of a
+// transcoded file has the converters reset before and after.
 class chapter_version_scope {
 public:
-    chapter_version_scope(ugc_file* file, const ugc_toc_entry* entry) : file_(file), saved_(file->version) {
+    chapter_version_scope(ugc_file* file, const ugc_toc_entry* entry)
+        : file_(file), entry_(entry), saved_(file->version) {
         if (entry != nullptr && entry->version > 0) {
             file_->version = entry->version;
         }
+        reset_converters(file_, entry_);
     }
-    ~chapter_version_scope() { file_->version = saved_; }
+    ~chapter_version_scope() {
+        file_->version = saved_;
+        reset_converters(file_, entry_);
+    }
     chapter_version_scope(const chapter_version_scope&) = delete;
     chapter_version_scope& operator=(const chapter_version_scope&) = delete;
 
 private:
     ugc_file* file_;
+    const ugc_toc_entry* entry_;
     int32_t saved_;
 };
 
@@ -157,6 +182,13 @@ int32_t check_tag_line(ugc_file* file, const char16_t* tag, int64_t position, co
 }
 
 int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
+
+// Chapters written before formats existed (0), stored ones of that time (32, unless a special tag) and
+// special ones (512) have no header line.
+bool legacy_format(const ugc_toc_entry* entry, const char16_t* tag) {
+    return entry->format == 0 || (entry->format == UGC_FORMAT_STORED && !ugc_is_special_tag(tag)) ||
+           entry->format == UGC_FORMAT_SPECIAL;
+}
 
 bool is_stored_entry(const ugc_toc_entry* entry) {
     return entry != nullptr && (entry->format & UGC_FORMAT_STORED) != 0;
@@ -330,6 +362,24 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     return result;
 }
 
+// The chapter's structure by the way its entry says it is stored.
+int32_t read_structure(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                       const ugc_toc_entry* toc, void* structure) {
+    if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
+        return read_text_chapter(entry, file, tag, toc, structure);
+    }
+    if (toc != nullptr && decoded_in_read_step(toc)) {
+        return read_decoded_binary_chapter(entry, file, tag, toc, structure);
+    }
+    ugc_out_area plain{};
+    int32_t result = read_chapter_data(file, tag, &plain);
+    if (result == UGC_OK) {
+        result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
+    }
+    ugc_out_area_free(&plain);
+    return result;
+}
+
 } // namespace
 
 int ugc_is_special_tag(const char16_t* tag) {
@@ -480,7 +530,12 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
     stored.resize(size_t(entry->bytes));
     size_t from = 0;
     const int32_t kind = entry->format & UGC_FORMAT_KIND;
-    if ((entry->format & UGC_FORMAT_SPECIAL) == 0 && !ugc_is_special_tag(tag)) {
+    if (legacy_format(entry, tag)) {
+        // No header line; unless compressed the old way, the last 4 bytes are not the chapter's.
+        if (!old_compressed(stored, 0)) {
+            stored.resize(stored.size() >= kLegacyTail ? stored.size() - kLegacyTail : 0);
+        }
+    } else if ((entry->format & UGC_FORMAT_SPECIAL) == 0 && !ugc_is_special_tag(tag)) {
         from = std::u16string_view(tag).size() + 2;
         if (stored.size() < from) {
             return UGC_CORRUPT_FILE;
@@ -525,12 +580,12 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         // Reported only: the chapter is then read from the content left attached.
         dbg_err_crash("ugc_read_tagstruct", "zcb mismatch");
     }
-    if (tag == nullptr || tag[0] == u'\0' || ugc_is_special_tag(tag)) {
-        dbg_err_crash("ugc_read_tagstruct", "bad tag");
-        return UGC_FAILURE;
-    }
     if (file->paused != 0) {
         dbg_info_msg("ugc_read_tagstruct", "file is paused");
+        return UGC_FAILURE;
+    }
+    if (tag == nullptr || tag[0] == u'\0' || ugc_is_special_tag(tag)) {
+        dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;
     }
     if (file->object_type == kHeaderOnlyType) {
@@ -549,18 +604,12 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         return stored.status();
     }
     const chapter_version_scope version(file, toc);
-    if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
-        return read_text_chapter(entry, file, tag, toc, structure);
+    const int32_t result = read_structure(entry, file, tag, toc, structure);
+    if (result != UGC_OK && toc != nullptr) {
+        // The file's length may explain the failure; the reader's code stands either way.
+        const int64_t start = ugc_toc_absolute_offset(file, toc);
+        (void)ugc_check_toc_error(file, tag, result, start, start + std::max<int32_t>(toc->bytes, 0));
     }
-    if (toc != nullptr && decoded_in_read_step(toc)) {
-        return read_decoded_binary_chapter(entry, file, tag, toc, structure);
-    }
-    ugc_out_area plain{};
-    int32_t result = read_chapter_data(file, tag, &plain);
-    if (result == UGC_OK) {
-        result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
-    }
-    ugc_out_area_free(&plain);
     return result;
 }
 

@@ -383,6 +383,64 @@ TEST_F(TaggedFile, StructureReadReportsByFileStateAndTag) {
     file_->object_type = type;
 }
 
+int32_t version_seen = 0;
+int32_t note_version(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
+    version_seen = file->version;
+    return 0;
+}
+
+// Chapters of the first formats have no header line and 4 bytes after their data, unless compressed the
+// old way; a chapter is read under its own version; a failed read is explained by the file's length.
+TEST(TaggedChapters, ReadsByFormatVersionAndLength) {
+    const std::string old_abc = "\x1F\x9D\x10\x61\xC4\x8C\x01";
+    ugc_chapter_coding lzw{};
+    lzw.kind = 2;
+    const modelfile_test::Written packed = write_chapter(lzw, hole_items());
+    modelfile_test::ModelFile model;
+    model.slots = 6;
+    model.chapters = {
+        {"Legacy", "payloadTAIL", 0},
+        {"LegacyOld", old_abc, 0},
+        {"Short", "abc", 0},
+        {"Older", "#Older\n1 id 23\n1 depth 40290000\n1 name M8\n", 1, 1401},
+        {"Holes", chapter("Holes", packed.stored), packed.kind | UGC_FORMAT_BINARY},
+    };
+    std::string text = model.text();
+    // Cut into the last chapter: the end line and 10 of its bytes go.
+    text.resize(text.size() - 12 - 10);
+    modelfile_test::write("formats.prt", text);
+    ugc_file* file = ugc_file_new(pfa_fopen_name("formats.prt", "rb", 0), u"formats.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    struct Case {
+        const char16_t* tag;
+        const char* plain;
+    };
+    for (const Case& c : {Case{u"Legacy", "payload"}, Case{u"LegacyOld", "abc"}, Case{u"Short", ""}}) {
+        ugc_out_area plain{};
+        ASSERT_EQ(ugc_read_chapter_data(file, c.tag, &plain), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.bytes), size_t(plain.length)), c.plain);
+        ugc_out_area_free(&plain);
+    }
+
+    ugc_dd_entry noting = kHole;
+    noting.post_read = note_version;
+    Hole hole{};
+    file->unformatted_doubles = 1;
+    ASSERT_EQ(ugc_read_tagstruct(&noting, file, u"Older", &hole), 0);
+    EXPECT_EQ(hole.id, 23);
+    EXPECT_EQ(version_seen, 1401) << "read under the chapter's version";
+    EXPECT_EQ(file->version, 1883) << "and the file's again after";
+
+    int32_t result = 0;
+    const std::string reports =
+        modelfile_test::reports_of([&] { result = ugc_read_tagstruct(&kHole, file, u"Holes", &hole); });
+    EXPECT_NE(result, 0);
+    EXPECT_NE(reports.find("e_error " + std::to_string(result) + " for tag Holes"), std::string::npos)
+        << reports;
+    EXPECT_NE(reports.find("truncated at " + std::to_string(text.size())), std::string::npos) << reports;
+    ugc_dispose(&file);
+}
+
 int32_t count_strongbox_call(int32_t, void* object, ugc_file*, int32_t) {
     ++*static_cast<int*>(object);
     return 0;
