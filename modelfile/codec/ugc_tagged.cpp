@@ -649,6 +649,10 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
         }
         file->portion_read = 0;
     }
+    if (buffer == nullptr && portion != UGC_PORTION_LAST && ugc_is_stored(file, nullptr) == 0) {
+        dbg_order_msg("ugc_read_binary_tagstruct_low", "No buffer for %s",
+                      narrow(std::u16string(tag)).c_str());
+    }
     int32_t count = 0;
     if (file->decoding != nullptr) {
         count = buffer != nullptr && length > 0 ? ugc_read_bytes(file, buffer, length, 0) : 0;

@@ -383,6 +383,22 @@ TEST_F(TaggedFile, StructureReadReportsByFileStateAndTag) {
     file_->object_type = type;
 }
 
+// A portion read without a buffer reads nothing, and says so unless it is the last portion.
+TEST_F(TaggedFile, PortionWithoutABufferIsReported) {
+    int32_t first = -1;
+    const std::string reports = modelfile_test::reports_of(
+        [&] { first = ugc_read_binary_tagstruct_low(file_, u"Blob", nullptr, 16, UGC_PORTION_FIRST); });
+    EXPECT_EQ(first, 0);
+    EXPECT_NE(reports.find("No buffer for Blob"), std::string::npos) << reports;
+    char last[4] = {};
+    int32_t got = -1;
+    const std::string quiet = modelfile_test::reports_of(
+        [&] { got = ugc_read_binary_tagstruct_low(file_, u"Blob", last, 4, UGC_PORTION_LAST); });
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(std::memcmp(last, raw_.data(), 4), 0) << "nothing was taken without a buffer";
+    EXPECT_EQ(quiet.find("No buffer"), std::string::npos);
+}
+
 int32_t version_seen = 0;
 int32_t note_version(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
     version_seen = file->version;
