@@ -43,6 +43,7 @@ int32_t ugc_free(ugc_file* file) {
     if (file->decoding != nullptr) {
         ugc_chapter_read_end(file);
     }
+    ugc_tagstruct_end_read(file);
     ugc_chapter_writing_free(file);
     // Bytes written outside a chapter (comment lines) are not lost with the record.
     (void)ugc_flush_buffer(file, 1); // a failure is recorded in the file, which goes now

@@ -18,6 +18,7 @@ struct ugc_pipeline;
 struct ugc_sbox;
 struct ugc_toc;
 struct ugc_chapter_writing;
+struct ugc_chapter_reading;
 struct ugc_chapter_decoding;
 struct ugc_zfile;
 struct zst_writer_holder;
@@ -158,6 +159,8 @@ struct ugc_file {
     int64_t plain_written = 0;
     // The chapter being written, from its start to its finish.
     ugc_chapter_writing* writing = nullptr;
+    // The chapter opened for reading, to its end.
+    ugc_chapter_reading* reading = nullptr;
 
     ugcd_info* rights = nullptr;
     int32_t rights_flag = 0;

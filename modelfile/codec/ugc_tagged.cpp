@@ -29,6 +29,26 @@
 #include <string>
 #include <vector>
 
+// The chapter a file is reading, from its begin to its end.
+struct ugc_chapter_reading {
+    const ugc_toc_entry* entry = nullptr;
+    // A stored chapter was opened for the read.
+    bool stored = false;
+    // Read through the read step, or decoded whole and read from memory in place of the buffer.
+    bool streamed = false;
+    bool whole = false;
+    // The file's buffer and its state while the chapter's plain bytes stand in for them.
+    std::vector<char> kept_buffer;
+    int32_t read_size = 0;
+    int32_t count = 0;
+    int32_t offset = 0;
+    int32_t thread_state = 0;
+    int64_t buffer_pos = 0;
+    int64_t chapter_remaining = 0;
+    // The file's own version, back at the end.
+    int32_t version = 0;
+};
+
 namespace {
 
 constexpr const char16_t* kSpecialTags[] = {u"UGC_HEADER",  u"LEGACY_INST",   u"P_Object", u"UGC_BANNER",
@@ -273,21 +293,6 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
     return status;
 }
 
-// A coded chapter of binary records: the walk refills from the read step, which decodes the records.
-int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                                    const ugc_toc_entry* toc, void* structure) {
-    int32_t result = begin_decoded_read(file, tag, toc, 0);
-    if (result != UGC_OK) {
-        return result;
-    }
-    const uint32_t binary = file->flags & UGC_FLAG_BINARY;
-    file->flags |= UGC_FLAG_BINARY;
-    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : ugc_readstruct(file, 0, entry, structure);
-    file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
-    ugc_chapter_read_end(file);
-    return result;
-}
-
 // Record lines up to the chapter's end, which they meet as data that stops without an end mark.
 int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* structure) {
     file->error = 0;
@@ -299,54 +304,13 @@ int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* struc
     return result;
 }
 
-// A coded text chapter: decoded whole, then its lines read from memory in place of the file's buffer.
-int32_t read_coded_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                                void* structure) {
-    ugc_out_area plain{};
-    int32_t result = read_chapter_data(file, tag, &plain);
-    if (result == UGC_OK) {
-        ugc_reader_thread_park(file);
-        std::vector<char> lines(plain.bytes, plain.bytes + plain.length);
-        lines.push_back('\0');
-        std::swap(file->buffer, lines);
-        struct Saved {
-            int32_t read_size, count, offset, thread_state;
-            int64_t buffer_pos, chapter_remaining;
-        } saved{file->read_size,    file->count,      file->offset,
-                file->thread_state, file->buffer_pos, file->chapter_remaining};
-        file->read_size = file->count = plain.length;
-        file->offset = 0;
-        file->thread_state = 0;
-        file->chapter_remaining = 0;
-        result = read_text_records(entry, file, structure);
-        std::swap(file->buffer, lines);
-        file->read_size = saved.read_size;
-        file->count = saved.count;
-        file->offset = saved.offset;
-        file->thread_state = saved.thread_state;
-        file->buffer_pos = saved.buffer_pos;
-        file->chapter_remaining = saved.chapter_remaining;
-    }
-    ugc_out_area_free(&plain);
-    return result;
-}
-
-// A text chapter read line by line: a plain one where it lies in the file.
-int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                          const ugc_toc_entry* toc, void* structure) {
-    if (decoded_in_read_step(toc)) {
-        int32_t result = begin_decoded_read(file, tag, toc, 0);
-        if (result == UGC_OK) {
-            result = read_text_records(entry, file, structure);
-            ugc_chapter_read_end(file);
-        }
-        return result;
-    }
-    if ((toc->format & UGC_FORMAT_KIND) != 1) {
-        return read_coded_text_chapter(entry, file, tag, structure);
-    }
+// A plain chapter where it lies in the file, after its header line.
+int32_t begin_plain_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry* toc) {
     if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, toc), toc->bytes, 0) != 0) {
         return UGC_CORRUPT_FILE;
+    }
+    if ((toc->format & UGC_FORMAT_SPECIAL) != 0 || ugc_is_special_tag(tag)) {
+        return UGC_OK;
     }
     char line[UGC_LINE_SIZE];
     // The header line takes tag length + 2 bytes, whatever it holds.
@@ -354,11 +318,119 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     int32_t result = UGC_CORRUPT_FILE;
     if (header < sizeof line && ugc_read_line(file, line, int32_t(header + 1)) != nullptr) {
         result = check_tag_line(file, tag, ugc_toc_absolute_offset(file, toc), line);
-        if (result == UGC_OK) {
-            result = read_text_records(entry, file, structure);
-        }
     }
-    ugc_chapter_read_end(file);
+    if (result != UGC_OK) {
+        ugc_chapter_read_end(file);
+    }
+    return result;
+}
+
+// A chapter the read step cannot decode as it goes: decoded whole, then read from memory in place of
+// the file's buffer, whose state is kept for the end.
+int32_t begin_whole_read(ugc_file* file, const char16_t* tag, ugc_chapter_reading* r) {
+    ugc_out_area plain{};
+    const int32_t result = read_chapter_data(file, tag, &plain);
+    if (result == UGC_OK) {
+        ugc_reader_thread_park(file);
+        r->kept_buffer.assign(plain.bytes, plain.bytes + plain.length);
+        r->kept_buffer.push_back('\0');
+        std::swap(file->buffer, r->kept_buffer);
+        r->read_size = file->read_size;
+        r->count = file->count;
+        r->offset = file->offset;
+        r->thread_state = file->thread_state;
+        r->buffer_pos = file->buffer_pos;
+        r->chapter_remaining = file->chapter_remaining;
+        file->read_size = file->count = plain.length;
+        file->offset = 0;
+        file->thread_state = 0;
+        file->chapter_remaining = 0;
+        r->whole = true;
+    }
+    ugc_out_area_free(&plain);
+    return result;
+}
+
+// The chapter's opening once the checks before it are done; *entry found when not given.
+int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** entry, int32_t* coded) {
+    if (file->reading != nullptr) {
+        dbg_err_crash("ugc_tagstruct_begin_read", "someone didn't clean up?");
+        ugc_tagstruct_end_read(file);
+    }
+    if (*entry == nullptr) {
+        *entry = ugc_find_tag_entry(file, tag);
+    }
+    const ugc_toc_entry* toc = *entry;
+    if (toc == nullptr) {
+        return UGC_NOT_FOUND;
+    }
+    if (!ugc_toc_format_valid(toc->format)) {
+        dbg_info_msg("ugc_tagstruct_begin_read", "invalid TOC format");
+        return UGC_CORRUPT_FILE;
+    }
+    if ((toc->format & UGC_FORMAT_RIGHTS) != 0 && (file->rights == nullptr || file->rights->closed != 0)) {
+        return UGC_NO_RIGHTS;
+    }
+    const int32_t opened = open_stored_chapter(file, tag, toc);
+    if (opened != UGC_OK) {
+        return opened;
+    }
+    auto* r = new ugc_chapter_reading;
+    r->entry = toc;
+    r->stored = is_stored_entry(toc);
+    r->version = file->version;
+    file->reading = r;
+    if (toc->version > 0) {
+        file->version = toc->version;
+    }
+    reset_converters(file, toc);
+    const int32_t kind = toc->format & UGC_FORMAT_KIND;
+    int32_t result = UGC_OK;
+    *coded = 1;
+    if (decoded_in_read_step(toc)) {
+        result = begin_decoded_read(file, tag, toc, 0);
+    } else if (kind == 1 && !legacy_format(toc, tag)) {
+        *coded = 0;
+        result = begin_plain_read(file, tag, toc);
+    } else {
+        *coded = kind >= 2 ? 1 : 0;
+        result = begin_whole_read(file, tag, r);
+    }
+    if (result != UGC_OK) {
+        r->whole = false;
+        r->streamed = false;
+        ugc_tagstruct_end_read(file);
+        return result;
+    }
+    r->streamed = !r->whole;
+    return UGC_OK;
+}
+
+// A coded chapter of binary records: the walk refills from the read step, which decodes the records.
+int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                                    const ugc_toc_entry* toc, void* structure) {
+    int32_t coded = 0;
+    int32_t result = begin_read(file, tag, &toc, &coded);
+    if (result != UGC_OK) {
+        return result;
+    }
+    const uint32_t binary = file->flags & UGC_FLAG_BINARY;
+    file->flags |= UGC_FLAG_BINARY;
+    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : ugc_readstruct(file, 0, entry, structure);
+    file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
+    ugc_tagstruct_end_read(file);
+    return result;
+}
+
+// A text chapter read line by line, from the file or, decoded whole, from memory.
+int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                          const ugc_toc_entry* toc, void* structure) {
+    int32_t coded = 0;
+    int32_t result = begin_read(file, tag, &toc, &coded);
+    if (result == UGC_OK) {
+        result = read_text_records(entry, file, structure);
+        ugc_tagstruct_end_read(file);
+    }
     return result;
 }
 
@@ -506,6 +578,41 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     }
     const stored_chapter_scope stored(file, tag, ugc_find_tag_entry(file, tag));
     return stored.status() != UGC_OK ? stored.status() : read_chapter_data(file, tag, plain);
+}
+
+int32_t ugc_tagstruct_begin_read(const char16_t* tag, ugc_file* file, const ugc_toc_entry** entry,
+                                 int32_t* coded) {
+    if (!ugc_is_valid(file) || file->stream == nullptr || tag == nullptr || entry == nullptr ||
+        coded == nullptr) {
+        return UGC_CORRUPT_FILE;
+    }
+    const int32_t checked = begin_read_checks(file, tag);
+    return checked != UGC_OK ? checked : begin_read(file, tag, entry, coded);
+}
+
+void ugc_tagstruct_end_read(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->reading == nullptr) {
+        return;
+    }
+    ugc_chapter_reading* r = file->reading;
+    if (r->whole) {
+        std::swap(file->buffer, r->kept_buffer);
+        file->read_size = r->read_size;
+        file->count = r->count;
+        file->offset = r->offset;
+        file->thread_state = r->thread_state;
+        file->buffer_pos = r->buffer_pos;
+        file->chapter_remaining = r->chapter_remaining;
+    } else if (r->streamed) {
+        ugc_chapter_read_end(file);
+    }
+    if (r->stored) {
+        close_stored_chapter(file);
+    }
+    file->version = r->version;
+    reset_converters(file, r->entry);
+    delete r;
+    file->reading = nullptr;
 }
 
 namespace {

@@ -372,6 +372,9 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
         return UGC_FAILURE;
     }
     int32_t result = existing == nullptr ? hand_on_last(file) : 0;
+    // Decided again for the entry, a rewrite by its own rule.
+    ugc_determine_tag_flags(tag_flags, file, tag, ugc_compression_mode(), 1, existing != nullptr ? 1 : 0,
+                            &w->decision);
     settle_decision(w);
     if (file->rights != nullptr) {
         file->rights->in_use = 0;

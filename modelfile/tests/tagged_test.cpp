@@ -8,6 +8,7 @@
 #include "model_writer.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/storage/ugc_zstorage.h"
@@ -381,6 +382,49 @@ TEST_F(TaggedFile, StructureReadReportsByFileStateAndTag) {
     }
     file_->paused = 0;
     file_->object_type = type;
+}
+
+// Chapters opened for reading through the record layer: where they lie, decoded as read, or refused.
+TEST_F(TaggedFile, ChaptersOpenForReadingByTheirFormat) {
+    struct Case {
+        const char16_t* tag;
+        bool given;
+        int32_t result;
+        int32_t coded;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {u"Lines", false, 0, 0, "1 id 23\n"},
+        {u"Lines", true, 0, 0, "1 id 23\n"},
+        {u"CodedLines", false, 0, 1, "1 id 24\n"},
+        {u"Imposter", false, 0, 0, nullptr},
+        {u"Nowhere", false, UGC_NOT_FOUND, -1, nullptr},
+        {u"Managed", false, UGC_NO_RIGHTS, -1, nullptr},
+        {u"Keyless", false, UGC_CORRUPT_CHAPTER, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const ugc_toc_entry* entry = c.given ? ugc_find_tag_entry(file_, c.tag) : nullptr;
+        int32_t coded = -1;
+        EXPECT_EQ(ugc_tagstruct_begin_read(c.tag, file_, &entry, &coded), c.result)
+            << std::string(c.tag, c.tag + std::char_traits<char16_t>::length(c.tag));
+        if (c.result != 0) {
+            EXPECT_EQ(file_->reading, nullptr) << "nothing stays open";
+            continue;
+        }
+        EXPECT_EQ(entry, ugc_find_tag_entry(file_, c.tag));
+        EXPECT_EQ(coded, c.coded);
+        if (c.first_line != nullptr) {
+            char line[UGC_LINE_SIZE];
+            ASSERT_NE(ugc_read_line(file_, line, sizeof line), nullptr);
+            EXPECT_STREQ(line, c.first_line);
+        }
+        ugc_tagstruct_end_read(file_);
+        EXPECT_EQ(file_->reading, nullptr);
+    }
+    Hole hole{};
+    file_->unformatted_doubles = 1;
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0) << "the file reads on after them";
+    EXPECT_EQ(hole.id, 23);
 }
 
 // A portion read without a buffer reads nothing, and says so unless it is the last portion.
