@@ -168,6 +168,10 @@ void dump_model(const Model& m, std::vector<std::string>& out) {
         out.push_back(p + "deleted " + feature_line(f));
     }
     for (const Surface& s : m.surfaces) {
+        for (const Parameter& par : s.parameters) {
+            out.push_back(p + "surface " + std::to_string(s.id) + " " + s.name + " parameter " + par.name +
+                          " type=" + std::to_string(par.type) + " " + param_value(par));
+        }
         if (s.coloured) {
             out.push_back(p + "surface " + std::to_string(s.id) + " colour=" + vec(s.colour) +
                           " transparency=" + num(s.transparency));

@@ -4,6 +4,8 @@
 #include "msgcat/msg.h"
 #include "msgcat/msg_source.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -55,6 +57,18 @@ const std::u16string* find_text(const Catalogue& catalogue, const std::u16string
     return nullptr;
 }
 
+// The host's own message files (msgtxt_g03.txt and its kin), which plug-ins name without having them:
+// in the language folder of the caller's text folder under the host's text folder (KORMO_TEXT_DIR,
+// else the one built in), else in its "usascii" folder.
+std::string host_message_file(const char* text_dir, const std::string& name) {
+    const char* own = std::getenv("KORMO_TEXT_DIR");
+    const std::filesystem::path root = own && *own ? own : KORMO_BUILTIN_TEXT_DIR;
+    const std::filesystem::path language =
+        text_dir && *text_dir ? std::filesystem::path(text_dir).filename() : std::filesystem::path("usascii");
+    const std::filesystem::path in_language = root / language / name;
+    return (std::filesystem::exists(in_language) ? in_language : root / "usascii" / name).string();
+}
+
 } // namespace
 
 int format_message(const char* text_dir, const char16_t* file, const char* key,
@@ -62,6 +76,9 @@ int format_message(const char* text_dir, const char16_t* file, const char* key,
     std::string name = btk::u16::to_utf8(file);
     std::string path =
         name.empty() || name[0] == '/' || !text_dir || !*text_dir ? name : std::string(text_dir) + "/" + name;
+    if (!catalogue_of(path) && !name.empty() && name[0] != '/') {
+        path = host_message_file(text_dir, name);
+    }
     std::u16string wanted = btk::u16::from_utf8(key);
     std::u16string fallback;
     bool has_fallback = false;

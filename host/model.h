@@ -27,6 +27,14 @@ struct Loop {
     double radius = 0;
 };
 
+using ParamValue = std::variant<double, std::u16string, long, bool>;
+
+struct Parameter {
+    std::string name;
+    int type = 51;
+    ParamValue value;
+};
+
 struct Surface {
     int id = 0;
     SurfaceType type = SurfaceType::plane;
@@ -35,18 +43,19 @@ struct Surface {
     int same_group = 0;  // surfaces of one group are halves of one geometric surface
     int quilt = 0;       // 0: a solid surface
     std::string name;
-    Vec3 origin;             // plane: a point on it; others: the point of the axis where v = 0
-    Vec3 axis{0, 0, 1};      // plane: the normal
-    Vec3 x_dir{1, 0, 0};     // where u = 0
-    double radius = 0;       // cylinder; torus: the distance of the tube's centre from the axis
-    double radius2 = 0;      // torus: the tube's radius
-    double half_angle = 0;   // cone, degrees; the apex is at v = 0
-    double u0 = 0, u1 = 360; // degrees around the axis
-    double v0 = 0, v1 = 0;   // along the axis
-    Loop outer;              // plane
-    std::vector<Loop> inner; // plane: holes in it
-    bool coloured = false;   // a colour of its own, written by a plug-in
-    Vec3 colour;             // red, green, blue, each 0 to 1
+    std::vector<Parameter> parameters; // only a named surface carries parameters
+    Vec3 origin;                       // plane: a point on it; others: the point of the axis where v = 0
+    Vec3 axis{0, 0, 1};                // plane: the normal
+    Vec3 x_dir{1, 0, 0};               // where u = 0
+    double radius = 0;                 // cylinder; torus: the distance of the tube's centre from the axis
+    double radius2 = 0;                // torus: the tube's radius
+    double half_angle = 0;             // cone, degrees; the apex is at v = 0
+    double u0 = 0, u1 = 360;           // degrees around the axis
+    double v0 = 0, v1 = 0;             // along the axis
+    Loop outer;                        // plane
+    std::vector<Loop> inner;           // plane: holes in it
+    bool coloured = false;             // a colour of its own, written by a plug-in
+    Vec3 colour;                       // red, green, blue, each 0 to 1
     double transparency = 0;
 };
 
@@ -77,6 +86,15 @@ struct Point {
     Vec3 position;
 };
 
+// A collection of surfaces that the user made (collection type 2, surfaces by id); picked as an item
+// of its own type, it answers its surfaces.
+constexpr int collection_item_type = 1002;
+struct SurfaceCollection {
+    int id = 0;
+    int type = 2;
+    std::vector<int> surfaces;
+};
+
 struct Csys {
     int id = 0;
     std::string name;
@@ -85,14 +103,6 @@ struct Csys {
 };
 
 // Parameter value types: 50 real, 51 text, 52 integer, 53 boolean.
-using ParamValue = std::variant<double, std::u16string, long, bool>;
-
-struct Parameter {
-    std::string name;
-    int type = 51;
-    ParamValue value;
-};
-
 // A dimension of a feature; its text lines hold the value as the segment "@D" ({0:...}{1:@D}...).
 struct Dimension {
     int id = 0;
@@ -272,6 +282,7 @@ struct Model {
     std::vector<Edge> edges;
     std::vector<Axis> axes;
     std::vector<Point> points;
+    std::vector<SurfaceCollection> collections;
     std::vector<Csys> csys;
     std::vector<Parameter> parameters;
     std::vector<Layer> layers;
@@ -312,6 +323,12 @@ struct Model {
 
     // Every change of the model goes with a touch: the lookups and the ray index follow the version.
     void touch() { ++version; }
+    // A deleted item leaves the layers it was on.
+    void drop_from_layers(int type, int id) {
+        for (Layer& l : layers) {
+            std::erase(l.items, std::pair<int, int>{type, id});
+        }
+    }
     const Surface* surface(int id) const;
     Surface* surface(int id) { return const_cast<Surface*>(static_cast<const Model&>(*this).surface(id)); }
     // The ray-query index of the surfaces, built on first use after each change of the model.

@@ -460,6 +460,9 @@ void check_ids(const JsonObject& root, const Model& m) {
     for (const Csys& c : m.csys) {
         add(c.id);
     }
+    for (const SurfaceCollection& c : m.collections) {
+        add(c.id);
+    }
 }
 
 } // namespace
@@ -640,6 +643,20 @@ void ModelReader::read_solid(JsonObject& root, Model& m, const fs::path& dir, in
     });
     each(root, "gtols", [&](JsonObject& g) {
         m.gtols.push_back({g.integer("id"), g.integer("placement", 1), g.integer("dimension", 0)});
+    });
+    each(root, "collections", [&](JsonObject& c) {
+        SurfaceCollection collection;
+        collection.id = c.integer("id");
+        collection.type = c.integer("type", 2);
+        if (c.has("surfaces")) {
+            for (const auto& id : c.at("surfaces")) {
+                if (!id.is_number_integer() || !m.surface(id.get<int>())) {
+                    json_fail(c.where("surfaces"), "expected the ids of the model's surfaces");
+                }
+                collection.surfaces.push_back(id.get<int>());
+            }
+        }
+        m.collections.push_back(collection);
     });
 }
 

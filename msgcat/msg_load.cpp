@@ -241,13 +241,14 @@ void revert_id_texts(int32_t number, IdFile& f) {
     f.text = std::move(out);
 }
 
-void compile_report(const std::string& file, int line, const std::u16string& translation) {
+// Lists the errors of the check that refused the translation, strict or not.
+void compile_report(const std::string& file, int line, const std::u16string& translation, bool strict) {
     std::string text = btk::u16::to_utf8(translation);
     char prefix[600];
     std::snprintf(prefix, sizeof prefix, "   %s(%-d): ", file.c_str(), line);
     FILE* out = std::fopen("msgerror.txt", "ab");
     std::string report = "\n**** " + file + " Compile Errors ****\n";
-    int count = msg_check_format(text.c_str(), 0);
+    int count = msg_check_format(text.c_str(), strict ? 1 : 0);
     for (int i = 0; i < count && i < 50; ++i) {
         int code = 0, column = 0;
         msg_check_format_error(i, &code, &column);
@@ -702,7 +703,7 @@ extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
                 text = &r.translation;
                 std::string narrow = btk::u16::to_utf8(r.translation);
                 if (msg_check_format(narrow.c_str(), strict) > 0) {
-                    compile_report(name, r.translation_line, r.translation);
+                    compile_report(name, r.translation_line, r.translation, strict);
                 }
             }
             s.db[static_cast<size_t>(slot)] = {keep(r.key), keep(*text)};

@@ -295,6 +295,10 @@ const unicode_map_entry unicode_map_hangul11 = {
 
 void SetUpTables() {
     lang_get_language();
+    // A second set-up rebuilds the tables in place of the first ones, whose blocks go back.
+    if (uni2wchr_tbl != nullptr) {
+        freemem_and_clear(&uni2wchr_tbl);
+    }
     uni2wchr_tbl = static_cast<uint16_t*>(getmem(kTableSize * 2));
     std::memset(uni2wchr_tbl, 0, kTableSize * 2);
     for (int32_t u = 1; u < kTableSize; ++u) {
@@ -309,6 +313,7 @@ void SetUpTables() {
     fill_reverse_tbl();
     if (safe2uni != nullptr) {
         dbg_err_crash("SetUpTables", "safe2uni already allocated!");
+        freemem_and_clear(&safe2uni);
     }
     safe2uni = static_cast<uint16_t*>(getmem(128 * 2));
     std::fill_n(safe2uni, 128, 0xFFFF);
@@ -320,6 +325,7 @@ void SetUpTables() {
 void fill_reverse_tbl() {
     if (wchr2uni_tbl != nullptr) {
         dbg_err_crash("fill_reverse_tbl", "wchr2uni_tbl already allocated!");
+        freemem_and_clear(&wchr2uni_tbl);
     }
     int32_t count = 1;
     for (int32_t u = 0; u < kTableSize; ++u) {

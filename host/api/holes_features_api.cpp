@@ -396,6 +396,7 @@ int OzmDtlnoteDelete_v(int, const OzmModelitem* note) {
     if (!erase_by_id(d->notes, note->id)) {
         return OZM_TK_E_NOT_FOUND;
     }
+    d->drop_from_layers(OZM_TYPE_DETAIL_NOTE, note->id);
     d->touch();
     session().record("delete", d->name + " note " + std::to_string(note->id));
     return OZM_TK_NO_ERROR;
@@ -420,6 +421,7 @@ int OzmDtlsyminstDelete_v(int, const OzmModelitem* instance) {
     if (!erase_by_id(d->symbols, instance->id)) {
         return OZM_TK_E_NOT_FOUND;
     }
+    d->drop_from_layers(OZM_TYPE_SYMBOL_INSTANCE, instance->id);
     d->touch();
     session().record("delete", d->name + " symbol " + std::to_string(instance->id));
     return OZM_TK_NO_ERROR;

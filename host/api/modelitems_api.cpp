@@ -47,6 +47,9 @@ int find_item(const Model& m, int type, int id) {
     case OZM_TYPE_POINT:
         found = by_id(m.points, id);
         break;
+    case collection_item_type:
+        found = by_id(m.collections, id);
+        break;
     case OZM_TYPE_CURVE:
         break; // models hold no curves
     case OZM_TYPE_DETAIL_NOTE:
@@ -154,8 +157,8 @@ int OzmModelitemNameGet_v(int, const OzmModelitem* item, char16_t* name) {
     return OZM_TK_NO_ERROR;
 }
 
-// Features, axes, points and coordinate systems take a name of at most 31 characters; a feature's
-// axis is named with it.
+// Features, surfaces, axes, points and coordinate systems take a name of at most 31 characters; a
+// feature's axis is named with it.
 int OzmModelitemNameSet_v(int, const OzmModelitem* item, const char16_t* name) {
     Model* m = item ? model_of(item->owner) : nullptr;
     if (!m || !name || btk::u16::view(name).empty() || btk::u16::view(name).size() > 31) {
@@ -178,6 +181,12 @@ int OzmModelitemNameSet_v(int, const OzmModelitem* item, const char16_t* name) {
             if (a.feature == item->id) {
                 a.name = text;
             }
+        }
+        break;
+    case OZM_TYPE_SURFACE:
+        if (Surface* surface = m->surface(item->id)) {
+            surface->name = text;
+            named = true;
         }
         break;
     case OZM_TYPE_AXIS:

@@ -80,7 +80,9 @@ int OzmDtlnoteDataGet_v(int, const OzmModelitem* note, OzmMdl, int, OzmDtlnoteda
     for (const auto& line : n->lines) {
         auto l = std::make_unique<NoteLine>();
         for (const std::u16string& t : line) {
-            l->texts.push_back(std::make_unique<NoteText>(NoteText{t}));
+            // The note keeps one height for its texts; the copy carries it so that a note made again
+            // from this data keeps its height.
+            l->texts.push_back(std::make_unique<NoteText>(NoteText{t, n->text_height}));
         }
         d->lines.push_back(std::move(l));
     }

@@ -10,7 +10,8 @@ namespace kormo::api {
 
 namespace {
 
-// The parameter list of the owner item: a model itself, or a feature of the model.
+// The parameter list of the owner item: a model itself, a feature of the model, or a surface of it
+// that has a name.
 std::vector<Parameter>* parameters_of(const OzmModelitem* owner) {
     Model* m = owner ? model_of(owner->owner) : nullptr;
     if (!m) {
@@ -23,6 +24,10 @@ std::vector<Parameter>* parameters_of(const OzmModelitem* owner) {
             }
         }
         return nullptr;
+    }
+    if (owner->type == OZM_TYPE_SURFACE) {
+        Surface* s = m->surface(owner->id);
+        return s && !s->name.empty() ? &s->parameters : nullptr;
     }
     if (owner->type == OZM_MDL_ASSEMBLY || owner->type == OZM_MDL_PART || owner->type == OZM_MDL_DRAWING) {
         return &m->parameters;

@@ -25,11 +25,13 @@ struct TypeWord {
 
 // The item types a pick step may name by word.
 const TypeWord type_words[] = {
-    {"assembly", OZM_MDL_ASSEMBLY},    {"part", OZM_MDL_PART},         {"drawing", OZM_MDL_DRAWING},
-    {"feature", OZM_TYPE_FEATURE},     {"surface", OZM_TYPE_SURFACE},  {"edge", OZM_TYPE_EDGE},
-    {"axis", OZM_TYPE_AXIS},           {"csys", OZM_TYPE_CSYS},        {"curve", OZM_TYPE_CURVE},
-    {"point", OZM_TYPE_POINT},         {"note", OZM_TYPE_DETAIL_NOTE}, {"symbol", OZM_TYPE_SYMBOL_INSTANCE},
-    {"table", OZM_TYPE_DRAWING_TABLE},
+    {"assembly", OZM_MDL_ASSEMBLY},    {"part", OZM_MDL_PART},
+    {"drawing", OZM_MDL_DRAWING},      {"feature", OZM_TYPE_FEATURE},
+    {"surface", OZM_TYPE_SURFACE},     {"edge", OZM_TYPE_EDGE},
+    {"axis", OZM_TYPE_AXIS},           {"csys", OZM_TYPE_CSYS},
+    {"curve", OZM_TYPE_CURVE},         {"point", OZM_TYPE_POINT},
+    {"note", OZM_TYPE_DETAIL_NOTE},    {"symbol", OZM_TYPE_SYMBOL_INSTANCE},
+    {"table", OZM_TYPE_DRAWING_TABLE}, {"collection", collection_item_type},
 };
 
 // What each filter word lets the user pick; a view pick is the drawing itself with its view.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -176,6 +177,34 @@ void run_move(Session& s, const Step& step) {
                          " " + step.words[3] + " " + step.words[4]);
 }
 
+// A session started from an installation (the launcher names it in OZM_DIRECTORY) works in that
+// folder, as the host does: the plug-in's log, exports and pictures land there and not wherever the
+// user started it. Names from the command line keep meaning what they meant before.
+void enter_installation(Options& o, Session& s) {
+    const char* dir = std::getenv("OZM_DIRECTORY");
+    if (!dir || !*dir) {
+        return;
+    }
+    auto absolute = [](std::string& name) {
+        if (!name.empty() && name != "-") {
+            name = std::filesystem::absolute(name).string();
+        }
+    };
+    for (PluginSpec& spec : o.plugins) {
+        absolute(spec.exec_file);
+        absolute(spec.text_dir);
+    }
+    for (std::string* name : {&s.dump_file, &s.svg_file, &s.settings.trail_file, &o.serving.publish_file}) {
+        absolute(*name);
+    }
+    std::error_code failed;
+    std::filesystem::current_path(dir, failed);
+    if (failed) {
+        std::cerr << "kormo: cannot work in the installation folder " << dir << ": " << failed.message()
+                  << "\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +247,7 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
 
+    enter_installation(o, s);
     bool all_started = true;
     for (const PluginSpec& spec : o.plugins) {
         all_started = start_plugin(s, spec) && all_started;

@@ -51,6 +51,31 @@ TEST(Messages, TextsComeFromTheFileFilledWithTheArguments) {
     EXPECT_EQ(to_buffer(line, u"no_such_msg.txt", "test_started"), OZM_TK_MSG_NOT_FOUND);
 }
 
+// A message file of the host's own that the plug-in's folder lacks comes from the host's text folder,
+// in the language of the caller's folder.
+TEST(Messages, HostMessageFilesServeThePlugInsThatNameThem) {
+    const std::u16string file = u"holechart_options.cfg";
+    struct Case {
+        std::string dir;
+        const char* text;
+    };
+    const Case cases[] = {
+        {text_dir, "The input configuration file holechart_options.cfg does not exist."},
+        {std::string(HOST_FIXTURES) + "/german",
+         "Die Eingabe-Konfigurationsdatei holechart_options.cfg existiert nicht."},
+    };
+    for (const Case& c : cases) {
+        OzmLine line = u"x";
+        EXPECT_EQ(api::OzmMessageToBuffer_v(1, line, u"msgtxt_g03.txt",
+                                            "The input configuration file %0w does not exist.", file.c_str(),
+                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, c.dir.c_str()),
+                  0)
+            << c.dir;
+        EXPECT_EQ(btk::u16::to_utf8(line), c.text) << c.dir;
+    }
+}
+
 TEST(Messages, ALongTextIsCutToTheLine) {
     std::string long_text(120, 'a');
     OzmLine line = u"";

@@ -107,6 +107,48 @@ TEST_F(NoteCreate, MadeOnTheSheetOfItsView) {
     api::OzmDtlnotedataFree_v(1, data);
 }
 
+// The update reads a note's data and makes the note again from it: the copy keeps the height.
+TEST_F(NoteCreate, NoteMadeAgainFromItsDataKeepsItsHeight) {
+    OzmDtlnotedata data = nullptr;
+    ASSERT_EQ(api::OzmDtlnotedataAlloc_v(1, handle_of(drawing), &data), 0);
+    OzmDtlattach at = attach(10, 20);
+    ASSERT_EQ(api::OzmDtlnotedataAttachmentSet_v(1, data, at), 0);
+    add_text(data, u"001", 3.5);
+    OzmModelitem note{};
+    ASSERT_EQ(api::OzmDtlnoteCreate_v(1, handle_of(drawing), nullptr, data, &note), 0);
+    OzmDtlnotedata back = nullptr;
+    ASSERT_EQ(api::OzmDtlnoteDataGet_v(1, &note, nullptr, 1, &back), 0);
+    OzmModelitem again{};
+    ASSERT_EQ(api::OzmDtlnoteCreate_v(1, handle_of(drawing), nullptr, back, &again), 0);
+    std::vector<std::string> lines = dump_lines(session());
+    std::string expected = "model " + drawing->name + " note 2 justify=0,0 elbow=-1 height=3.5";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    api::OzmDtlattachFree_v(1, at);
+    api::OzmDtlnotedataFree_v(1, back);
+    api::OzmDtlnotedataFree_v(1, data);
+}
+
+TEST_F(NoteCreate, DeletedNoteLeavesItsLayer) {
+    OzmDtlnotedata data = nullptr;
+    ASSERT_EQ(api::OzmDtlnotedataAlloc_v(1, handle_of(drawing), &data), 0);
+    OzmDtlattach at = attach(10, 20);
+    ASSERT_EQ(api::OzmDtlnotedataAttachmentSet_v(1, data, at), 0);
+    add_text(data, u"001", 3.5);
+    OzmModelitem kept{}, deleted{};
+    ASSERT_EQ(api::OzmDtlnoteCreate_v(1, handle_of(drawing), nullptr, data, &kept), 0);
+    ASSERT_EQ(api::OzmDtlnoteCreate_v(1, handle_of(drawing), nullptr, data, &deleted), 0);
+    OzmLayer layer{};
+    ASSERT_EQ(api::OzmLayerCreate_v(1, handle_of(drawing), u"NOTES", &layer), 0);
+    ASSERT_EQ(api::OzmLayerItemAdd_v(1, &layer, &kept), 0);
+    ASSERT_EQ(api::OzmLayerItemAdd_v(1, &layer, &deleted), 0);
+    ASSERT_EQ(api::OzmDtlnoteDelete_v(1, &deleted), 0);
+    std::vector<std::string> lines = dump_lines(session());
+    std::string expected = "model " + drawing->name + " layer NOTES display=shown items=1";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    api::OzmDtlattachFree_v(1, at);
+    api::OzmDtlnotedataFree_v(1, data);
+}
+
 TEST_F(NoteCreate, RefusesDataThatMakesNoNote) {
     OzmDtlnotedata empty = nullptr;
     ASSERT_EQ(api::OzmDtlnotedataAlloc_v(1, handle_of(drawing), &empty), 0);

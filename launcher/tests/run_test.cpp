@@ -5,6 +5,7 @@
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/msgwindow/msgwindow.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -115,13 +116,15 @@ TEST(Runvane, EndsEarlyWithItsOwnCodes) {
          -1,
          "Exiting because Bin dir is empty: \n"},
         {"no_match", {"-v", "-uitrailout"}, {}, true, -2, "Exiting with exit code -2\n"},
-        {"no_match_ui_up", {"-v"}, {}, true, -3, "Exiting with exit code -3\n"},
+        // The error box waits for its one button (button bit 1, the box's first), which the trail presses.
+        {"no_match_ui_up", {"-v", "-uitrail", "answer.txt"}, {}, true, -3, "Exiting with exit code -3\n"},
     };
     for (const Case& c : cases) {
         Installation inst = two_types(c.name);
         if (c.remove_matching) {
             std::filesystem::remove(inst.bin + "/main.psf");
         }
+        inst.AddFile("answer.txt", "~Activate `UI Message Dialog` abort\n");
         std::string log = inst.root + "/run.log";
         std::vector<std::string> env = c.env;
         env.push_back("RVN_LOG=" + log);
@@ -334,9 +337,7 @@ TEST(Runvane, HiddenWindowTakesTheExitCodeOfACloseRequest) {
                            process));
     std::string socket_path = runtime + "/runvane-" + std::to_string(btk_user_id()) + "/OzmeMainWindow-" +
                               std::to_string(process.pid());
-    for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
     bool listening = std::filesystem::exists(socket_path);
     EXPECT_TRUE(listening) << socket_path;
     if (listening) {
@@ -366,9 +367,7 @@ TEST(Runvane, WithoutRestartAwarenessThereIsNoWindowAndNoWait) {
     EXPECT_EQ(text.find("Invalid Process ID"), std::string::npos);
     EXPECT_TRUE(text.ends_with("Exiting with exit code = 0\n"));
     EXPECT_FALSE(std::filesystem::exists(runtime + "/runvane-" + std::to_string(btk_user_id())));
-    for (int i = 0; i < 500 && !std::filesystem::exists(inst.probe_out); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ulmar::test::wait_until([&inst] { return std::filesystem::exists(inst.probe_out); });
     ProbeRecord probe;
     ASSERT_TRUE(probe.Read(inst.probe_out));
     EXPECT_TRUE(ends_with(probe.args, {"-session"}));

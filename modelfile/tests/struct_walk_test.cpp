@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_struct_walk.h"
+#include "modelfile/tests/dd_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Inner {
-    int32_t id;
-    double weight;
-};
+using dd::kFixedArray;
+using dd::kPart;
+using dd::Part;
 
 struct Record {
     int32_t ints[14];
@@ -33,199 +33,25 @@ struct Record {
     char letter;
     char name[8];
     int16_t small;
-    Inner inner;
-    Inner* link;
+    Part inner;
+    Part* link;
 };
 
 int32_t global_target = 0;
 
-const ugc_dd_entry kInner[] = {
-    {"id",
-     UGC_DD_INT,
-     "-7",
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     4,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Inner, id),
-     nullptr,
-     nullptr},
-    {"weight",
-     UGC_DD_DOUBLE,
-     "2.5",
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     8,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Inner, weight),
-     nullptr,
-     nullptr},
-};
-
-constexpr uint32_t kFixedArray = 0x20;
-
 const ugc_dd_entry kRecord[] = {
-    {"ints",
-     kFixedArray | UGC_DD_INT,
-     nullptr,
-     14,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     4,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Record, ints),
-     nullptr,
-     nullptr},
-    {"doubles",
-     kFixedArray | UGC_DD_DOUBLE,
-     nullptr,
-     4,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     8,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Record, doubles),
-     nullptr,
-     nullptr},
-    {"ratio",
-     UGC_DD_FLOAT,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     4,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Record, ratio),
-     nullptr,
-     nullptr},
-    {"letter",
-     UGC_DD_CHAR,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     1,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Record, letter),
-     nullptr,
-     nullptr},
-    {"name",
-     UGC_DD_STRING,
-     nullptr,
-     8,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     1,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Record, name),
-     nullptr,
-     nullptr},
-    {"small",
-     UGC_DD_SHORT,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     2,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Record, small),
-     nullptr,
-     nullptr},
-    {"inner",
-     UGC_DD_STRUCT,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     sizeof(Inner),
-     kInner,
-     2,
-     nullptr,
-     nullptr,
-     offsetof(Record, inner),
-     nullptr,
-     nullptr},
-    {"link",
-     UGC_DD_STRUCT | UGC_DD_POINTER,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     sizeof(Inner),
-     kInner,
-     2,
-     nullptr,
-     nullptr,
-     offsetof(Record, link),
-     nullptr,
-     nullptr},
-    {"secret",
-     UGC_DD_INT | UGC_DD_GLOBAL,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     4,
-     nullptr,
-     0,
-     nullptr,
-     &global_target,
-     0,
-     nullptr,
-     nullptr},
+    dd::field("ints", kFixedArray | UGC_DD_INT, 4, offsetof(Record, ints), 14),
+    dd::field("doubles", kFixedArray | UGC_DD_DOUBLE, 8, offsetof(Record, doubles), 4),
+    dd::field("ratio", UGC_DD_FLOAT, 4, offsetof(Record, ratio)),
+    dd::field("letter", UGC_DD_CHAR, 1, offsetof(Record, letter)),
+    dd::field("name", UGC_DD_STRING, 1, offsetof(Record, name), 8),
+    dd::field("small", UGC_DD_SHORT, 2, offsetof(Record, small)),
+    dd::part("inner", UGC_DD_STRUCT, sizeof(Part), offsetof(Record, inner), kPart, 2),
+    dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Part), offsetof(Record, link), kPart, 2),
+    dd::global("secret", UGC_DD_INT | UGC_DD_GLOBAL, 4, &global_target),
 };
 
-const ugc_dd_entry kRecordEntry = {"Record", UGC_DD_STRUCT,  nullptr, 0, {},      nullptr, nullptr,
-                                   nullptr,  sizeof(Record), kRecord, 9, nullptr, nullptr, 0,
-                                   nullptr,  nullptr};
+const ugc_dd_entry kRecordEntry = dd::structure("Record", sizeof(Record), kRecord, 9);
 
 const int32_t kInts[14] = {0,
                            127,
@@ -323,7 +149,7 @@ uint64_t bits(double v) {
 TEST(StructWalk, ReadsEveryFieldOfTheTable) {
     Read r = read(record_items().bytes);
     ASSERT_EQ(r.result, 0);
-    std::unique_ptr<Inner, decltype(&std::free)> link(r.record.link, &std::free);
+    std::unique_ptr<Part, decltype(&std::free)> link(r.record.link, &std::free);
     for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(r.record.ints[i], kInts[i]) << i;
     }
@@ -469,22 +295,16 @@ struct Holder {
 constexpr uint32_t kLink = UGC_DD_STRUCT | UGC_DD_POINTER | UGC_DD_LIST_LINK;
 constexpr uint32_t kSameLevel = 0x1000000;
 
-ugc_dd_entry field(const char* name, uint32_t type, int32_t size, const ugc_dd_entry* sub, int32_t sub_count,
-                   int32_t offset) {
-    return {name, type, nullptr,   0,       {},      nullptr, nullptr, nullptr,
-            size, sub,  sub_count, nullptr, nullptr, offset,  nullptr, nullptr};
-}
-
 extern const ugc_dd_entry kNode[2];
 extern const ugc_dd_entry kSameLevelNode[2];
-const ugc_dd_entry kNode[2] = {field("v", UGC_DD_INT, 4, nullptr, 0, offsetof(Node, v)),
-                               field("next", kLink, sizeof(Node), kNode, 2, offsetof(Node, next))};
+const ugc_dd_entry kNode[2] = {dd::field("v", UGC_DD_INT, 4, offsetof(Node, v)),
+                               dd::part("next", kLink, sizeof(Node), offsetof(Node, next), kNode, 2)};
 const ugc_dd_entry kSameLevelNode[2] = {
-    field("v", UGC_DD_INT, 4, nullptr, 0, offsetof(Node, v)),
-    field("next", kLink | kSameLevel, sizeof(Node), kSameLevelNode, 2, offsetof(Node, next))};
+    dd::field("v", UGC_DD_INT, 4, offsetof(Node, v)),
+    dd::part("next", kLink | kSameLevel, sizeof(Node), offsetof(Node, next), kSameLevelNode, 2)};
 const ugc_dd_entry kHolder[2] = {
-    field("first", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Node), kNode, 2, offsetof(Holder, first)),
-    field("tail", UGC_DD_INT, 4, nullptr, 0, offsetof(Holder, tail))};
+    dd::part("first", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Node), offsetof(Holder, first), kNode, 2),
+    dd::field("tail", UGC_DD_INT, 4, offsetof(Holder, tail))};
 
 // The values along a list, freeing the elements the walk made.
 std::vector<int32_t> values(Node* node, bool first_is_made) {
@@ -534,7 +354,7 @@ TEST(StructWalk, LinkedListsReadElementByElement) {
     };
     for (const Case& c : {Case{"linked one level out", kNode, 1, kLink},
                           Case{"linked at the same level", kSameLevelNode, 0, kLink | kSameLevel}}) {
-        const ugc_dd_entry entry = field("Node", UGC_DD_STRUCT, sizeof(Node), c.table, 2, 0);
+        const ugc_dd_entry entry = dd::structure("Node", sizeof(Node), c.table, 2);
         Items head;
         head.declare(UGC_DD_STRUCT, "Node").raw({UGC22C_STRUCT});
         const Bytes bytes = list_items(head, {1, 2, 3, 4}, c.pop, c.link_type, 2).bytes;
@@ -545,7 +365,7 @@ TEST(StructWalk, LinkedListsReadElementByElement) {
     }
 
     // A list held by a pointer field; the holder's fields go on after it.
-    const ugc_dd_entry holder = field("Holder", UGC_DD_STRUCT, sizeof(Holder), kHolder, 2, 0);
+    const ugc_dd_entry holder = dd::structure("Holder", sizeof(Holder), kHolder, 2);
     Items items;
     items.declare(UGC_DD_STRUCT, "Holder").raw({UGC22C_STRUCT});
     items.declare(UGC_DD_STRUCT | UGC_DD_POINTER, "first").raw({UGC22C_POINTER});
@@ -558,7 +378,7 @@ TEST(StructWalk, LinkedListsReadElementByElement) {
     EXPECT_EQ(values(held.first, true), (std::vector<int32_t>{10, 20, 30}));
 
     // A link followed by anything but a pointer or a null ends the read.
-    const ugc_dd_entry entry = field("Node", UGC_DD_STRUCT, sizeof(Node), kNode, 2, 0);
+    const ugc_dd_entry entry = dd::structure("Node", sizeof(Node), kNode, 2);
     Items head;
     head.declare(UGC_DD_STRUCT, "Node").raw({UGC22C_STRUCT});
     Bytes bad = list_items(head, {1, 2}, 1, kLink, 2).bytes;
@@ -580,10 +400,10 @@ std::vector<int32_t> row_of(void* const& row) {
 }
 
 TEST(StructWalk, DualDimensionRowsTakeTheirLengthsFromTheRows) {
-    ugc_dd_entry rows = field("rows", UGC_DD_DUAL | UGC_DD_INT, 4, nullptr, 0, offsetof(Grid, rows));
+    ugc_dd_entry rows = dd::field("rows", UGC_DD_DUAL | UGC_DD_INT, 4, offsetof(Grid, rows));
     rows.declared_length = 4;
-    const ugc_dd_entry table[] = {rows, field("tail", UGC_DD_INT, 4, nullptr, 0, offsetof(Grid, tail))};
-    const ugc_dd_entry grid = field("Grid", UGC_DD_STRUCT, sizeof(Grid), table, 2, 0);
+    const ugc_dd_entry table[] = {rows, dd::field("tail", UGC_DD_INT, 4, offsetof(Grid, tail))};
+    const ugc_dd_entry grid = dd::structure("Grid", sizeof(Grid), table, 2);
     Items items;
     items.declare(UGC_DD_STRUCT, "Grid").raw({UGC22C_STRUCT});
     items.declare(UGC_DD_DUAL | UGC_DD_INT, "rows");
@@ -607,8 +427,8 @@ TEST(StructWalk, DualDimensionRowsTakeTheirLengthsFromTheRows) {
     EXPECT_EQ(ugc22_read_struct_bytes(nullptr, &grid, &g, items.bytes.data(), int32_t(items.bytes.size())),
               UGC_STRUCT_ABANDONED);
     const ugc_dd_entry struct_rows[] = {
-        field("rows", UGC_DD_DUAL | UGC_DD_STRUCT, sizeof(Inner), kInner, 2, offsetof(Grid, rows))};
-    const ugc_dd_entry struct_grid = field("Grid", UGC_DD_STRUCT, sizeof(Grid), struct_rows, 1, 0);
+        dd::part("rows", UGC_DD_DUAL | UGC_DD_STRUCT, sizeof(Part), offsetof(Grid, rows), kPart, 2)};
+    const ugc_dd_entry struct_grid = dd::structure("Grid", sizeof(Grid), struct_rows, 1);
     Items structs;
     structs.declare(UGC_DD_STRUCT, "Grid").raw({UGC22C_STRUCT});
     structs.declare(UGC_DD_DUAL | UGC_DD_STRUCT, "rows").raw({UGC22C_STRUCT});

@@ -14,6 +14,7 @@
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "modelfile/storage/zst_session.h"
+#include "modelfile/tests/dd_fixture.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "reports.h"
@@ -118,58 +119,11 @@ struct Hole {
 };
 
 const ugc_dd_entry kHoleFields[] = {
-    {"id",
-     UGC_DD_INT,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     4,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Hole, id),
-     nullptr,
-     nullptr},
-    {"depth",
-     UGC_DD_DOUBLE,
-     nullptr,
-     0,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     8,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Hole, depth),
-     nullptr,
-     nullptr},
-    {"name",
-     UGC_DD_STRING,
-     nullptr,
-     12,
-     {},
-     nullptr,
-     nullptr,
-     nullptr,
-     1,
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     offsetof(Hole, name),
-     nullptr,
-     nullptr},
+    dd::field("id", UGC_DD_INT, 4, offsetof(Hole, id)),
+    dd::field("depth", UGC_DD_DOUBLE, 8, offsetof(Hole, depth)),
+    dd::field("name", UGC_DD_STRING, 1, offsetof(Hole, name), 12),
 };
-const ugc_dd_entry kHole = {"Hole",  UGC_DD_STRUCT, nullptr,     0, {},      nullptr, nullptr,
-                            nullptr, sizeof(Hole),  kHoleFields, 3, nullptr, nullptr, 0,
-                            nullptr, nullptr};
+const ugc_dd_entry kHole = dd::structure("Hole", sizeof(Hole), kHoleFields, 3);
 
 Bytes hole_items() {
     Bytes items;

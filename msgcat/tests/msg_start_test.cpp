@@ -103,6 +103,45 @@ TEST_F(MessageStart, LoadingErrorsStopStartUpWithTheLog) {
     }
 }
 
+// The compile report lists what the check refused: under MSG_COMP_STRICT a translation that only the
+// strict check refuses is reported with its error and column, like the plain check's errors.
+TEST_F(MessageStart, TheCompileReportListsWhatTheStrictCheckRefused) {
+    struct Case {
+        const char* name;
+        bool strict;
+        const char* translation;
+        const char* error; // null: nothing reported
+    } cases[] = {
+        {"strict_ws", true, "Hallo %0ws", "Format is not Ozm/E compliant"},
+        {"plain_ws", false, "Hallo %0ws", nullptr},
+        {"plain_bad", false, "Hallo %0q", "Illegal conversion character"},
+    };
+    for (const Case& c : cases) {
+        fs::path root =
+            Installation(c.name, {{"app.ndx", "app.txt\n"},
+                                  {"app.txt", std::string("hello\nHello %0s\n") + c.translation + "\n"}});
+        EXPECT_EXIT(
+            {
+                if (c.strict) {
+                    setenv("MSG_COMP_STRICT", "1", 1);
+                }
+                Start(root, u"app");
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+        const std::string report = ulmar::test::read_file(root / "msgerror.txt");
+        if (c.error == nullptr) {
+            EXPECT_EQ(report.find("Compile Errors"), std::string::npos) << c.name << report;
+            continue;
+        }
+        EXPECT_NE(report.find("**** app.txt Compile Errors ****"), std::string::npos) << c.name << report;
+        EXPECT_NE(report.find(std::string(c.error) + "\n   app.txt(3): " + c.translation), std::string::npos)
+            << c.name << report;
+        EXPECT_NE(report.find("^\n"), std::string::npos) << c.name << report;
+    }
+}
+
 TEST_F(MessageStart, RefusesCorruptCompiledFilesAndGoesOn) {
     std::string good = msgtest::Compiled({{u"kept", u"Kept text"}}, 7);
     auto with_word = [](long entry, int field, int32_t value) {

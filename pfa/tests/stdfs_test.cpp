@@ -2,45 +2,19 @@
 // in each mode, written, positioned, cut and renamed, checked with stat.
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/tests/std_streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-std::string Here(const char* name) {
-    char buffer[1024];
-    return std::string(getcwd(buffer, sizeof(buffer))) + "/" + name;
-}
-
-pfa* OpenStream(const std::string& name, const char* mode) {
-    pfa* f = pfa_new_file_from_name(name.c_str());
-    if (f == nullptr) {
-        return nullptr;
-    }
-    f->stream = new pfa_stream{f, nullptr, -4, 1};
-    char16_t opened[PFA_NAME_SIZE];
-    if (pfaloc_call_FLPPIPII(f, PfaFopen, opened, const_cast<char*>(mode), 0, nullptr, 0, 0) != PFA_OK) {
-        delete f->stream;
-        f->stream = nullptr;
-        pfa_free_ozm_file(&f);
-        return nullptr;
-    }
-    f->flags |= PFA_F_OPEN;
-    return f;
-}
-
-void Close(pfa* f) {
-    EXPECT_EQ(pfaloc_call_FL(f, PfaCloseFile), PFA_OK);
-    delete f->stream;
-    f->stream = nullptr;
-    f->flags &= ~PFA_F_OPEN;
-    pfa_free_ozm_file(&f);
-}
+using pfa_test::close_stream;
+using pfa_test::here;
+using pfa_test::open_stream;
 
 off_t SizeOf(const std::string& name) {
     struct stat info;
@@ -48,23 +22,23 @@ off_t SizeOf(const std::string& name) {
 }
 
 TEST(PfaStdFs, WritesSeeksTruncatesAndRenamesARealFile) {
-    const std::string name = Here("data.txt");
-    pfa* f = OpenStream(name, "w");
+    const std::string name = here("data.txt");
+    pfa* f = open_stream(name, "w");
     ASSERT_NE(f, nullptr);
     char text[] = "hello world\n";
     EXPECT_EQ(pfaloc_call_FLPII(f, PfaWriteFile, text, 12, 0), PFA_OK);
     EXPECT_EQ(pfaloc_call_FL(f, PfaFlushFile), PFA_OK);
     EXPECT_EQ(SizeOf(name), 12);
-    Close(f);
+    close_stream(f);
 
-    f = OpenStream(name, "a");
+    f = open_stream(name, "a");
     ASSERT_NE(f, nullptr);
     char more[] = "more\n";
     EXPECT_EQ(pfaloc_call_FLP(f, PfaFputs, more), PFA_OK);
-    Close(f);
+    close_stream(f);
     EXPECT_EQ(SizeOf(name), 17);
 
-    f = OpenStream(name, "r+");
+    f = open_stream(name, "r+");
     ASSERT_NE(f, nullptr);
     int64_t at = 6;
     EXPECT_EQ(pfaloc_call_FLP(f, PfaSetFilePosition, &at), PFA_OK);
@@ -90,10 +64,10 @@ TEST(PfaStdFs, WritesSeeksTruncatesAndRenamesARealFile) {
     struct stat info;
     ASSERT_EQ(stat(name.c_str(), &info), 0);
     EXPECT_EQ(modified, int64_t(info.st_mtime));
-    Close(f);
+    close_stream(f);
 
     const std::u16string from(name.begin(), name.end());
-    const std::string target = Here("renamed.txt");
+    const std::string target = here("renamed.txt");
     const std::u16string to(target.begin(), target.end());
     pfa* any = pfa_new_file_from_name(name.c_str());
     EXPECT_EQ(pfaloc_call_FPP(any, PfaRenameFile, const_cast<char16_t*>(from.c_str()),
@@ -105,12 +79,12 @@ TEST(PfaStdFs, WritesSeeksTruncatesAndRenamesARealFile) {
 }
 
 TEST(PfaStdFs, ReadOpenOfAMissingFileFails) {
-    EXPECT_EQ(OpenStream(Here("missing.txt"), "r"), nullptr);
-    EXPECT_EQ(pfa_fopen_name(Here("missing.txt").c_str(), "r", 0), nullptr);
+    EXPECT_EQ(open_stream(here("missing.txt"), "r"), nullptr);
+    EXPECT_EQ(pfa_fopen_name(here("missing.txt").c_str(), "r", 0), nullptr);
 }
 
 TEST(PfaStdFs, LowerCasedNamesFindTheFileInAnyCase) {
-    const std::string upper = Here("PART.PRT");
+    const std::string upper = here("PART.PRT");
     FILE* raw = std::fopen(upper.c_str(), "w");
     ASSERT_NE(raw, nullptr);
     std::fputs("x\n", raw);
@@ -125,21 +99,21 @@ TEST(PfaStdFs, LowerCasedNamesFindTheFileInAnyCase) {
 }
 
 TEST(PfaStdFs, StandardStreamsOpenOnlyInTheirDirection) {
-    EXPECT_EQ(OpenStream("stdio://out", "r"), nullptr);
-    EXPECT_EQ(OpenStream("stdio://in", "w"), nullptr);
-    pfa* out = OpenStream("stdio://out", "w");
+    EXPECT_EQ(open_stream("stdio://out", "r"), nullptr);
+    EXPECT_EQ(open_stream("stdio://in", "w"), nullptr);
+    pfa* out = open_stream("stdio://out", "w");
     ASSERT_NE(out, nullptr);
-    Close(out);
+    close_stream(out);
     EXPECT_NE(std::fflush(stdout), EOF);
 }
 
 TEST(PfaStdFs, FreeingAnOpenObjectIsRefused) {
-    pfa* f = OpenStream(Here("open.txt"), "w");
+    pfa* f = open_stream(here("open.txt"), "w");
     ASSERT_NE(f, nullptr);
     pfa* held = f;
     EXPECT_EQ(pfa_free_ozm_file(&held), PFA_BUSY);
     EXPECT_EQ(held, f);
-    Close(f);
+    close_stream(f);
 }
 
 } // namespace

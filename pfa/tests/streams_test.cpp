@@ -2,6 +2,7 @@
 // open calls, on real files of the standard file system.
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
+#include "pfa/tests/std_streams.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -14,38 +15,12 @@
 
 namespace {
 
-std::string Here(const std::string& name) {
-    char buffer[1024];
-    return std::string(getcwd(buffer, sizeof(buffer))) + "/" + name;
-}
+using pfa_test::close_stream;
+using pfa_test::here;
+using pfa_test::open_stream;
 
 void Write(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
-}
-
-pfa* Open(const std::string& name, const char* mode) {
-    pfa* f = pfa_new_file_from_name(name.c_str());
-    if (f == nullptr) {
-        return nullptr;
-    }
-    f->stream = new pfa_stream{f, nullptr, -4, 1};
-    char16_t opened[PFA_NAME_SIZE];
-    if (pfaloc_call_FLPPIPII(f, PfaFopen, opened, const_cast<char*>(mode), 0, nullptr, 0, 0) != PFA_OK) {
-        delete f->stream;
-        f->stream = nullptr;
-        pfa_free_ozm_file(&f);
-        return nullptr;
-    }
-    f->flags |= PFA_F_OPEN;
-    return f;
-}
-
-void Close(pfa* f) {
-    EXPECT_EQ(pfaloc_call_FL(f, PfaCloseFile), PFA_OK);
-    delete f->stream;
-    f->stream = nullptr;
-    f->flags &= ~PFA_F_OPEN;
-    pfa_free_ozm_file(&f);
 }
 
 TEST(CopyThruCookie, StopsAtCookieNulOrEnd) {
@@ -62,9 +37,9 @@ TEST(CopyThruCookie, StopsAtCookieNulOrEnd) {
         {"", PFA_NOT_FOUND, 1, "", ""},
     };
     for (const Case& c : cases) {
-        Write(Here("cookie_in.txt"), c.input);
-        pfa* in = Open(Here("cookie_in.txt"), "rb");
-        pfa* out = Open(Here("cookie_out.txt"), "wb");
+        Write(here("cookie_in.txt"), c.input);
+        pfa* in = open_stream(here("cookie_in.txt"), "rb");
+        pfa* out = open_stream(here("cookie_out.txt"), "wb");
         ASSERT_TRUE(in && out);
         int32_t found = -1;
         EXPECT_EQ(pfaloc_call_FLFLPP(in, PfaCopyThruCookie, out, const_cast<char*>("##"), &found), c.rc);
@@ -74,35 +49,35 @@ TEST(CopyThruCookie, StopsAtCookieNulOrEnd) {
             rest += char(ch);
         }
         EXPECT_EQ(rest, c.rest);
-        Close(in);
-        Close(out);
-        EXPECT_EQ(ulmar::test::read_file(Here("cookie_out.txt")), c.copied);
+        close_stream(in);
+        close_stream(out);
+        EXPECT_EQ(ulmar::test::read_file(here("cookie_out.txt")), c.copied);
     }
 }
 
 TEST(CopyThruCookie, DescriptorStreamsAreRefused) {
-    Write(Here("fd_in.txt"), "abc");
-    pfa* in = pfa_new_file_from_name(Here("fd_in.txt").c_str());
+    Write(here("fd_in.txt"), "abc");
+    pfa* in = pfa_new_file_from_name(here("fd_in.txt").c_str());
     in->stream = new pfa_stream{in, nullptr, -4, 1};
     ASSERT_EQ(pfaloc_call_FLPII(in, PfaOpen, nullptr, O_RDONLY, 0), PFA_OK);
-    pfa* out = Open(Here("fd_out.txt"), "wb");
+    pfa* out = open_stream(here("fd_out.txt"), "wb");
     int32_t found = -1;
     EXPECT_EQ(pfaloc_call_FLFLPP(in, PfaCopyThruCookie, out, const_cast<char*>("##"), &found), PFA_BAD_ARG);
     EXPECT_EQ(found, 0);
-    Close(in);
-    Close(out);
+    close_stream(in);
+    close_stream(out);
 }
 
 TEST(MakeHidden, DotNamesAreHiddenOthersCannotBe) {
-    Write(Here(".hidden.txt"), "x");
-    Write(Here("shown.txt"), "x");
+    Write(here(".hidden.txt"), "x");
+    Write(here("shown.txt"), "x");
     struct Case {
         std::string name;
         int32_t rc;
     } cases[] = {
-        {Here(".hidden.txt"), PFA_OK},
-        {Here("shown.txt"), PFA_FAILED},
-        {Here("missing.txt"), PFA_FAILED},
+        {here(".hidden.txt"), PFA_OK},
+        {here("shown.txt"), PFA_FAILED},
+        {here("missing.txt"), PFA_FAILED},
         {"far:/tmp/x.txt", PFA_BUSY},
     };
     for (const Case& c : cases) {
@@ -111,22 +86,22 @@ TEST(MakeHidden, DotNamesAreHiddenOthersCannotBe) {
         EXPECT_EQ(pfaloc_call_F(f, PfaMakeHidden), c.rc) << c.name;
         pfa_free_ozm_file(&f);
     }
-    EXPECT_EQ(ulmar::test::read_file(Here("shown.txt")), "x");
+    EXPECT_EQ(ulmar::test::read_file(here("shown.txt")), "x");
 }
 
 TEST(COpen, StreamAndDescriptor) {
-    FILE* f = pfa_c_fopen(Here("c_open.txt").c_str(), "w");
+    FILE* f = pfa_c_fopen(here("c_open.txt").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("line\n", f);
     std::fclose(f);
-    EXPECT_EQ(ulmar::test::read_file(Here("c_open.txt")), "line\n");
-    EXPECT_EQ(pfa_c_fopen(Here("no/such/dir.txt").c_str(), "r"), nullptr);
+    EXPECT_EQ(ulmar::test::read_file(here("c_open.txt")), "line\n");
+    EXPECT_EQ(pfa_c_fopen(here("no/such/dir.txt").c_str(), "r"), nullptr);
     EXPECT_EQ(pfa_c_fopen(nullptr, "r"), nullptr);
-    ::unlink(Here("c_open2.txt").c_str());
-    const int fd = pfa_c_open(Here("c_open2.txt").c_str(), O_CREAT | O_WRONLY | O_EXCL, 0640);
+    ::unlink(here("c_open2.txt").c_str());
+    const int fd = pfa_c_open(here("c_open2.txt").c_str(), O_CREAT | O_WRONLY | O_EXCL, 0640);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    EXPECT_LT(pfa_c_open(Here("c_open2.txt").c_str(), O_CREAT | O_WRONLY | O_EXCL, 0640), 0);
+    EXPECT_LT(pfa_c_open(here("c_open2.txt").c_str(), O_CREAT | O_WRONLY | O_EXCL, 0640), 0);
     EXPECT_LT(pfa_c_open(nullptr, O_RDONLY, 0), 0);
 }
 

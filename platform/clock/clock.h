@@ -2,7 +2,6 @@
 // clock, or a test's virtual clock while one is installed, so that two readers never disagree.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 namespace plat::clock {
@@ -29,10 +28,6 @@ public:
     // Moves the clock on by `nanoseconds` (which may be negative, as a clock set back by hand).
     void advance(int64_t nanoseconds);
     WallTime now() const;
-
-private:
-    // Nanoseconds since 1970 in one word, so that readers on other threads see whole values.
-    std::atomic<int64_t> since_epoch_ns_;
 };
 
 } // namespace plat::clock

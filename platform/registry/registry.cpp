@@ -280,6 +280,51 @@ int32_t sub_key_path(Key key, std::string_view sub_key, std::vector<std::string>
     return split_path(sub_key, components) ? kSuccess : kBadPathName;
 }
 
+// What every call holds while it works on a key: the store's lock (exclusive for a change) and
+// where the key is, found again under it. `status()` is kSuccess, or what the call answers.
+class LockedKey {
+public:
+    // The handle's own key; the handle must carry the `needed` access (none when 0).
+    LockedKey(Key key, bool exclusive, uint32_t needed) : lock_(exclusive) {
+        if (!lock_.held()) {
+            status_ = kAccessDenied;
+            return;
+        }
+        status_ = locate_handle(key, where_);
+        if (status_ == kSuccess && needed != 0 && (key->access & needed) == 0) {
+            status_ = kAccessDenied;
+        }
+    }
+    // The sub-key below the handle's key, resolved as far as it exists (`where().names` against
+    // `path()`); kKeyDeleted when not even the handle's key is there any more.
+    LockedKey(Key key, const std::string& sub_key, bool exclusive) : lock_(exclusive) {
+        if (!lock_.held()) {
+            status_ = kAccessDenied;
+            return;
+        }
+        status_ = sub_key_path(key, sub_key, path_);
+        if (status_ != kSuccess) {
+            return;
+        }
+        where_ = locate(key->root, path_);
+        if (where_.names.size() < key->path.size()) {
+            status_ = kKeyDeleted;
+        }
+    }
+    LockedKey(const LockedKey&) = delete;
+    LockedKey& operator=(const LockedKey&) = delete;
+
+    int32_t status() const { return status_; }
+    Location& where() { return where_; }
+    const std::vector<std::string>& path() const { return path_; }
+
+private:
+    StoreLock lock_;
+    Location where_;
+    std::vector<std::string> path_;
+    int32_t status_ = kSuccess;
+};
+
 // Sub-keys of a key: its own folder, and for a persistent key the volatile
 // keys below its shadow folder.
 std::vector<std::string> sub_keys(const Location& where) {
@@ -513,19 +558,12 @@ int32_t do_open(Key key, const std::string& sub_key, uint32_t access, Key* resul
     if (result == nullptr) {
         return kInvalidParameter;
     }
-    StoreLock lock(false);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, sub_key, false);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    std::vector<std::string> path;
-    if (int32_t status = sub_key_path(key, sub_key, path); status != kSuccess) {
-        return status;
-    }
-    Location found = locate(key->root, path);
-    if (found.names.size() < key->path.size()) {
-        return kKeyDeleted;
-    }
-    if (found.names.size() < path.size()) {
+    const Location& found = locked.where();
+    if (found.names.size() < locked.path().size()) {
         return kFileNotFound;
     }
     *result = new KeyObject{key->root, false, found.names, found.is_volatile, access};
@@ -537,18 +575,12 @@ int32_t do_create(Key key, const std::string& sub_key, uint32_t options, uint32_
     if (result == nullptr) {
         return kInvalidParameter;
     }
-    StoreLock lock(true);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, sub_key, true);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    std::vector<std::string> path;
-    if (int32_t status = sub_key_path(key, sub_key, path); status != kSuccess) {
-        return status;
-    }
-    Location found = locate(key->root, path);
-    if (found.names.size() < key->path.size()) {
-        return kKeyDeleted;
-    }
+    Location& found = locked.where();
+    const std::vector<std::string>& path = locked.path();
     size_t wanted = path.size();
     if (found.names.size() < wanted) {
         if ((key->access & kCreateSubKey) == 0) {
@@ -605,19 +637,12 @@ int32_t do_create(Key key, const std::string& sub_key, uint32_t options, uint32_
 }
 
 int32_t do_delete_key(Key key, const std::string& sub_key) {
-    StoreLock lock(true);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, sub_key, true);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    std::vector<std::string> path;
-    if (int32_t status = sub_key_path(key, sub_key, path); status != kSuccess) {
-        return status;
-    }
-    Location found = locate(key->root, path);
-    if (found.names.size() < key->path.size()) {
-        return kKeyDeleted;
-    }
-    if (found.names.size() < path.size()) {
+    const Location& found = locked.where();
+    if (found.names.size() < locked.path().size()) {
         return kFileNotFound;
     }
     if (found.names.empty() || !sub_keys(found).empty()) {
@@ -635,17 +660,11 @@ int32_t do_delete_key(Key key, const std::string& sub_key) {
 }
 
 int32_t do_delete_value(Key key, const std::string& name) {
-    StoreLock lock(true);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, true, kSetValue);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    Location where;
-    if (int32_t status = locate_handle(key, where); status != kSuccess) {
-        return status;
-    }
-    if ((key->access & kSetValue) == 0) {
-        return kAccessDenied;
-    }
+    Location& where = locked.where();
     std::string folder = *where.folder();
     std::optional<std::string> file = find_value_file(folder, name);
     if (!file) {
@@ -659,17 +678,11 @@ int32_t do_set_value(Key key, const std::string& name, uint32_t type, const void
     if (data == nullptr && size != 0) {
         return kInvalidParameter;
     }
-    StoreLock lock(true);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, true, kSetValue);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    Location where;
-    if (int32_t status = locate_handle(key, where); status != kSuccess) {
-        return status;
-    }
-    if ((key->access & kSetValue) == 0) {
-        return kAccessDenied;
-    }
+    Location& where = locked.where();
     std::string folder = *where.folder();
     if (!make_folders(folder)) {
         return result_of_errno(errno);
@@ -681,17 +694,11 @@ int32_t do_set_value(Key key, const std::string& name, uint32_t type, const void
 
 int32_t do_query_value(Key key, const std::string& name, uint32_t* type, void* data, uint32_t* size,
                        bool wide) {
-    StoreLock lock(false);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, false, kQueryValue);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    Location where;
-    if (int32_t status = locate_handle(key, where); status != kSuccess) {
-        return status;
-    }
-    if ((key->access & kQueryValue) == 0) {
-        return kAccessDenied;
-    }
+    Location& where = locked.where();
     std::string folder = *where.folder();
     std::optional<std::string> file = find_value_file(folder, name);
     if (!file) {
@@ -715,17 +722,11 @@ std::vector<Entry> value_entries(const std::string& folder) {
 
 int32_t do_enum_key(Key key, uint32_t index, void* name, uint32_t* name_capacity, void* class_name,
                     uint32_t* class_capacity, uint64_t* last_write_time, bool wide) {
-    StoreLock lock(false);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, false, kEnumerateSubKeys);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    Location where;
-    if (int32_t status = locate_handle(key, where); status != kSuccess) {
-        return status;
-    }
-    if ((key->access & kEnumerateSubKeys) == 0) {
-        return kAccessDenied;
-    }
+    Location& where = locked.where();
     std::vector<std::string> names = sub_keys(where);
     sort_names(names);
     if (index >= names.size()) {
@@ -752,17 +753,11 @@ int32_t do_enum_key(Key key, uint32_t index, void* name, uint32_t* name_capacity
 
 int32_t do_enum_value(Key key, uint32_t index, void* name, uint32_t* name_capacity, uint32_t* type,
                       void* data, uint32_t* size, bool wide) {
-    StoreLock lock(false);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, false, kQueryValue);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    Location where;
-    if (int32_t status = locate_handle(key, where); status != kSuccess) {
-        return status;
-    }
-    if ((key->access & kQueryValue) == 0) {
-        return kAccessDenied;
-    }
+    Location& where = locked.where();
     std::string folder = *where.folder();
     std::vector<Entry> entries = value_entries(folder);
     if (index >= entries.size()) {
@@ -782,14 +777,11 @@ int32_t do_query_info(Key key, void* class_name, uint32_t* class_capacity, uint3
                       uint32_t* max_sub_key_len, uint32_t* max_class_len, uint32_t* value_count,
                       uint32_t* max_value_name_len, uint32_t* max_value_len,
                       uint32_t* security_descriptor_size, uint64_t* last_write_time, bool wide) {
-    StoreLock lock(false);
-    if (!lock.held()) {
-        return kAccessDenied;
+    LockedKey locked(key, false, 0);
+    if (locked.status() != kSuccess) {
+        return locked.status();
     }
-    Location where;
-    if (int32_t status = locate_handle(key, where); status != kSuccess) {
-        return status;
-    }
+    Location& where = locked.where();
     if (int32_t status = give_empty_class(class_name, class_capacity, wide); status != kSuccess) {
         return status;
     }

@@ -1,5 +1,6 @@
-// The local atom table: names counted by reference, compared without regard to ASCII case; "#n" and
-// integer atoms stand for themselves.
+// The atom tables: the local one, the global one and the registered window messages, each with its
+// own numbers from 0xC000. Names are counted by reference (registered messages live until reset) and
+// compared without regard to ASCII case; "#n" and integer atoms stand for themselves.
 #include "platform/win/internal/atoms.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/user.h"
@@ -26,7 +27,17 @@ struct AtomTable {
     std::vector<AtomEntry> entries; // index i is atom 0xC000 + i
 };
 
-AtomTable& atoms() {
+AtomTable& local_atoms() {
+    static AtomTable* table = new AtomTable;
+    return *table;
+}
+
+AtomTable& global_atoms() {
+    static AtomTable* table = new AtomTable;
+    return *table;
+}
+
+AtomTable& message_names() {
     static AtomTable* table = new AtomTable;
     return *table;
 }
@@ -91,39 +102,39 @@ std::optional<size_t> find_entry(const AtomTable& t, const std::u16string& text)
 }
 
 // An integer atom answers for itself; a name is handed to `on_text` with the table locked.
-template <class F> Atom with_atom_name(const char16_t* name, F on_text) {
+template <class F> Atom with_atom_name(AtomTable& t, const char16_t* name, F on_text) {
     const std::optional<AtomName> parsed = parse_atom_name(name);
     if (!parsed || parsed->integer)
         return parsed ? *parsed->integer : 0;
-    AtomTable& t = atoms();
     std::lock_guard lock(t.mutex);
     return on_text(t, parsed->text);
 }
 
-} // namespace
-
-Atom AddAtomW(const char16_t* name) {
-    return with_atom_name(name, [](AtomTable& t, const std::u16string& text) -> Atom {
-        if (const std::optional<size_t> i = find_entry(t, text)) {
-            ++t.entries[*i].refs;
-            return static_cast<Atom>(kFirstStringAtom + *i);
-        }
-        size_t free_slot = 0;
-        while (free_slot < t.entries.size() && t.entries[free_slot].refs)
-            ++free_slot;
-        if (free_slot >= 0x10000u - kFirstStringAtom) {
-            detail::set_last_error(ERROR_NOT_ENOUGH_MEMORY);
-            return 0;
-        }
-        if (free_slot == t.entries.size())
-            t.entries.emplace_back();
-        t.entries[free_slot] = AtomEntry{text, 1};
-        return static_cast<Atom>(kFirstStringAtom + free_slot);
-    });
+// Counts one more use of the name, taking the lowest free number for a new one (lock held).
+Atom add_name(AtomTable& t, const std::u16string& text) {
+    if (const std::optional<size_t> i = find_entry(t, text)) {
+        ++t.entries[*i].refs;
+        return static_cast<Atom>(kFirstStringAtom + *i);
+    }
+    size_t free_slot = 0;
+    while (free_slot < t.entries.size() && t.entries[free_slot].refs)
+        ++free_slot;
+    if (free_slot >= 0x10000u - kFirstStringAtom) {
+        detail::set_last_error(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (free_slot == t.entries.size())
+        t.entries.emplace_back();
+    t.entries[free_slot] = AtomEntry{text, 1};
+    return static_cast<Atom>(kFirstStringAtom + free_slot);
 }
 
-Atom FindAtomW(const char16_t* name) {
-    return with_atom_name(name, [](AtomTable& t, const std::u16string& text) -> Atom {
+Atom add_atom(AtomTable& table, const char16_t* name) {
+    return with_atom_name(table, name, add_name);
+}
+
+Atom find_atom(AtomTable& table, const char16_t* name) {
+    return with_atom_name(table, name, [](AtomTable& t, const std::u16string& text) -> Atom {
         if (const std::optional<size_t> i = find_entry(t, text))
             return static_cast<Atom>(kFirstStringAtom + *i);
         detail::set_last_error(ERROR_FILE_NOT_FOUND);
@@ -131,10 +142,9 @@ Atom FindAtomW(const char16_t* name) {
     });
 }
 
-Atom DeleteAtom(Atom atom) {
+Atom delete_atom(AtomTable& t, Atom atom) {
     if (atom < kFirstStringAtom)
         return 0; // integer atoms are not counted
-    AtomTable& t = atoms();
     std::lock_guard lock(t.mutex);
     const size_t i = atom - kFirstStringAtom;
     if (i >= t.entries.size() || !t.entries[i].refs) {
@@ -146,7 +156,7 @@ Atom DeleteAtom(Atom atom) {
     return 0;
 }
 
-Uint GetAtomNameW(Atom atom, char16_t* buffer, int size) {
+Uint atom_name(AtomTable& t, Atom atom, char16_t* buffer, int size) {
     std::u16string text;
     if (atom == 0) {
         detail::set_last_error(ERROR_INVALID_PARAMETER);
@@ -162,7 +172,6 @@ Uint GetAtomNameW(Atom atom, char16_t* buffer, int size) {
             return digits;
         }(atom);
     } else {
-        AtomTable& t = atoms();
         std::lock_guard lock(t.mutex);
         const size_t i = atom - kFirstStringAtom;
         if (i >= t.entries.size() || !t.entries[i].refs) {
@@ -181,21 +190,69 @@ Uint GetAtomNameW(Atom atom, char16_t* buffer, int size) {
     return static_cast<Uint>(n);
 }
 
+} // namespace
+
+Atom AddAtomW(const char16_t* name) {
+    return add_atom(local_atoms(), name);
+}
+
+Atom FindAtomW(const char16_t* name) {
+    return find_atom(local_atoms(), name);
+}
+
+Atom DeleteAtom(Atom atom) {
+    return delete_atom(local_atoms(), atom);
+}
+
+Uint GetAtomNameW(Atom atom, char16_t* buffer, int size) {
+    return atom_name(local_atoms(), atom, buffer, size);
+}
+
+Atom GlobalAddAtomW(const char16_t* name) {
+    return add_atom(global_atoms(), name);
+}
+
+Atom GlobalFindAtomW(const char16_t* name) {
+    return find_atom(global_atoms(), name);
+}
+
+Atom GlobalDeleteAtom(Atom atom) {
+    return delete_atom(global_atoms(), atom);
+}
+
+Uint GlobalGetAtomNameW(Atom atom, char16_t* buffer, int size) {
+    return atom_name(global_atoms(), atom, buffer, size);
+}
+
+Uint RegisterWindowMessageW(const char16_t* name) {
+    // Any name, "#n" too, registers a message of its own; integer atoms are no names.
+    const std::u16string text = name && !is_int_atom(name) ? name : u"";
+    if (text.empty() || text.size() > kMaxAtomName) {
+        detail::set_last_error(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    AtomTable& t = message_names();
+    std::lock_guard lock(t.mutex);
+    return add_name(t, text);
+}
+
 namespace detail {
 
 size_t atoms_in_use() {
-    AtomTable& t = atoms();
-    std::lock_guard lock(t.mutex);
     size_t n = 0;
-    for (const AtomEntry& e : t.entries)
-        n += e.refs > 0;
+    for (AtomTable* t : {&local_atoms(), &global_atoms()}) {
+        std::lock_guard lock(t->mutex);
+        for (const AtomEntry& e : t->entries)
+            n += e.refs > 0;
+    }
     return n;
 }
 
 void clear_atoms() {
-    AtomTable& t = atoms();
-    std::lock_guard lock(t.mutex);
-    t.entries.clear();
+    for (AtomTable* t : {&local_atoms(), &global_atoms(), &message_names()}) {
+        std::lock_guard lock(t->mutex);
+        t->entries.clear();
+    }
 }
 
 } // namespace detail

@@ -3,6 +3,7 @@
 // first after a start or reset, so their handles are the same on every run.
 #include "platform/win/gdi.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/monitors.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
 #include "platform/win/user.h"
@@ -96,14 +97,7 @@ void ensure_stock(GdiState& g) {
     g.stock[SYSTEM_FONT] = make_stock_font(g, -12, FW_NORMAL, VARIABLE_PITCH, u"DejaVu Sans");
     g.stock[DEFAULT_GUI_FONT] = make_stock_font(g, -12, FW_NORMAL, VARIABLE_PITCH, u"DejaVu Sans");
     g.stock[SYSTEM_FIXED_FONT] = make_stock_font(g, -12, FW_NORMAL, FIXED_PITCH, u"DejaVu Sans Mono");
-    g.screen = std::make_unique<Surface>();
-    Surface& s = *g.screen;
-    s.width = 1280;
-    s.height = 1024;
-    s.bits_per_pixel = 32;
-    s.stride = s.width * 4;
-    s.own.assign(static_cast<size_t>(s.stride) * s.height, 0);
-    s.bits = s.own.data();
+    resize_screen(g);
 }
 
 DeviceContext* find_dc(GdiState& g, Hdc hdc) {
@@ -114,20 +108,25 @@ DeviceContext* find_dc(GdiState& g, Hdc hdc) {
 }
 
 Surface* target_surface(GdiState& g, const DeviceContext& dc) {
-    if (dc.screen)
-        return g.screen.get();
     if (dc.memory)
         return g.bitmaps.get(handle_value(dc.state.bitmap));
-    return nullptr;
+    if (dc.screen)
+        compose(g); // what is read or drawn over must be the screen as it stands
+    return dc.screen || dc.store ? &dc.view : nullptr;
 }
 
 Region drawable(GdiState& g, const DeviceContext& dc) {
     const Surface* s = target_surface(g, dc);
     if (!s)
         return {};
-    Region area(Rect{0, 0, s->width, s->height});
+    Region area = dc.memory ? Region(Rect{0, 0, s->width, s->height}) : dc.visible;
     if (dc.state.clip)
         area = Region::combine(area, *dc.state.clip, RGN_AND);
+    if (dc.store && !area.empty()) { // what a window may draw there must reach the screen
+        Region on_screen = area;
+        on_screen.offset(dc.screen_origin.x, dc.screen_origin.y);
+        damage_screen(g, on_screen);
+    }
     return area;
 }
 
@@ -214,6 +213,15 @@ bool in_use(GdiState& g, Hgdiobj object) {
     return used;
 }
 
+void unselect_bitmap(GdiState& g, const DeviceContext& dc, Hdc hdc) {
+    if (Surface* b = g.bitmaps.get(handle_value(dc.state.bitmap)); b && b->selected_in == hdc)
+        b->selected_in = nullptr;
+}
+
+} // namespace
+
+namespace detail {
+
 Hdc new_dc(GdiState& g, bool memory, Hwnd hwnd) {
     ensure_stock(g);
     auto dc = std::make_unique<DeviceContext>();
@@ -224,30 +232,7 @@ Hdc new_dc(GdiState& g, bool memory, Hwnd hwnd) {
     return to_handle<Hdc>(memory ? g.memory_dcs.add(std::move(dc)) : g.window_dcs.add(std::move(dc)));
 }
 
-void unselect_bitmap(GdiState& g, const DeviceContext& dc, Hdc hdc) {
-    if (Surface* b = g.bitmaps.get(handle_value(dc.state.bitmap)); b && b->selected_in == hdc)
-        b->selected_in = nullptr;
-}
-
-} // namespace
-
-Hdc GetDC(Hwnd hwnd) {
-    if (hwnd && !IsWindow(hwnd)) {
-        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    GdiState& g = gdi();
-    std::lock_guard lock(g.mutex);
-    return new_dc(g, false, hwnd);
-}
-
-Hdc GetDCEx(Hwnd hwnd, Hrgn, Dword) {
-    return GetDC(hwnd);
-}
-
-Hdc GetWindowDC(Hwnd hwnd) {
-    return GetDC(hwnd);
-}
+} // namespace detail
 
 int ReleaseDC(Hwnd, Hdc hdc) {
     GdiState& g = gdi();
@@ -452,19 +437,20 @@ Hgdiobj GetCurrentObject(Hdc hdc, Uint type) {
 
 int GetDeviceCaps(Hdc hdc, int index) {
     return with_dc(hdc, 0, [&](GdiState& g, DeviceContext& dc) {
-        const Surface* s = dc.memory ? target_surface(g, dc) : g.screen.get();
+        const Surface* s = dc.memory ? target_surface(g, dc) : nullptr;
+        const Monitor primary = monitors().front();
         switch (index) {
         case HORZRES:
-            return s ? s->width : 0;
+            return s ? s->width : primary.rect.right - primary.rect.left;
         case VERTRES:
-            return s ? s->height : 0;
+            return s ? s->height : primary.rect.bottom - primary.rect.top;
         case BITSPIXEL:
-            return s ? s->bits_per_pixel : 0;
+            return s ? s->bits_per_pixel : 32;
         case PLANES:
             return 1;
         case LOGPIXELSX:
         case LOGPIXELSY:
-            return 96;
+            return primary.dpi;
         default:
             return 0;
         }
@@ -703,6 +689,9 @@ void clear_gdi() {
     for (Hgdiobj& s : g.stock)
         s = nullptr;
     g.screen.reset();
+    g.stores.clear();
+    g.scene.clear();
+    g.damage = Region();
 }
 
 } // namespace detail

@@ -84,6 +84,11 @@ inline constexpr Dword WS_CHILD = 0x40000000;
 inline constexpr Dword WS_VISIBLE = 0x10000000;
 inline constexpr Dword WS_OVERLAPPEDWINDOW = 0x00CF0000;
 
+// Window text
+inline constexpr Uint WM_SETTEXT = 0x000C;
+inline constexpr Uint WM_GETTEXT = 0x000D;
+inline constexpr Uint WM_GETTEXTLENGTH = 0x000E;
+
 // Window words
 inline constexpr int GWLP_WNDPROC = -4;
 inline constexpr int GWLP_HINSTANCE = -6;

@@ -1,4 +1,4 @@
-// Snapshots of bitmaps and the screen, and PNG files through libpng: 8-bit RGBA, no time or gamma
+// Snapshots of bitmaps, and PNG files through libpng: 8-bit RGBA, no time or gamma
 // chunks, so the same pixels always give the same bytes.
 #include "platform/win/internal/fonts.h"
 #include "platform/win/internal/gdi_state.h"
@@ -45,13 +45,6 @@ Image snapshot_bitmap(Hbitmap bitmap) {
     std::lock_guard lock(g.mutex);
     const Surface* s = g.bitmaps.get(handle_value(bitmap));
     return s ? from_surface(*s) : Image{};
-}
-
-Image snapshot_screen() {
-    GdiState& g = gdi();
-    std::lock_guard lock(g.mutex);
-    ensure_stock(g);
-    return from_surface(*g.screen);
 }
 
 bool save_png(const Image& image, const std::string& path) {

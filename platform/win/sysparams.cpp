@@ -2,6 +2,7 @@
 // area leaves 40 pixels at the bottom, no animations, and one fixed light colour scheme. Tests change
 // single values through test.h.
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/monitors.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
 #include "platform/win/test.h"
@@ -77,10 +78,24 @@ const std::map<Uint, int>& default_spi() {
     return m;
 }
 
+// The screen's metrics follow the monitors.
+void screen_metrics(std::map<int, int>& m) {
+    const std::vector<detail::Monitor> list = detail::monitors();
+    const Rect primary = list.front().rect, all = detail::virtual_screen();
+    m[SM_CXSCREEN] = primary.right - primary.left;
+    m[SM_CYSCREEN] = primary.bottom - primary.top;
+    m[SM_XVIRTUALSCREEN] = all.left;
+    m[SM_YVIRTUALSCREEN] = all.top;
+    m[SM_CXVIRTUALSCREEN] = all.right - all.left;
+    m[SM_CYVIRTUALSCREEN] = all.bottom - all.top;
+    m[SM_CMONITORS] = static_cast<int>(list.size());
+}
+
 Values& values() {
     static Values* v = [] {
         auto* out = new Values;
         out->metrics = default_metrics();
+        screen_metrics(out->metrics);
         out->spi = default_spi();
         std::memcpy(out->colours, kColours, sizeof kColours);
         return out;
@@ -110,7 +125,7 @@ Bool SystemParametersInfoW(Uint action, Uint, void* out, Uint) {
     if (!out)
         return 0;
     if (action == SPI_GETWORKAREA) {
-        const Rect work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 40};
+        const Rect work = detail::work_area(detail::monitors().front(), true);
         std::memcpy(out, &work, sizeof work);
         return 1;
     }
@@ -159,10 +174,17 @@ Hbrush GetSysColorBrush(int index) {
 
 namespace detail {
 
+void apply_screen_metrics() {
+    Values& v = values();
+    std::lock_guard lock(v.mutex);
+    screen_metrics(v.metrics);
+}
+
 void reset_sysvalues() {
     Values& v = values();
     std::lock_guard lock(v.mutex);
     v.metrics = default_metrics();
+    screen_metrics(v.metrics);
     v.spi = default_spi();
     std::memcpy(v.colours, kColours, sizeof kColours);
     for (Hbrush& b : v.brushes)

@@ -3,9 +3,11 @@
 #include "platform/win/internal/atoms.h"
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/monitors.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
 #include "platform/win/internal/trace.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 
@@ -47,12 +49,14 @@ std::vector<std::string> reset() {
     clear_atoms();
     for (std::string& line : gdi_leaks())
         leaks.push_back(std::move(line));
+    reset_monitors();
     clear_gdi();
     reset_cursors();
     reset_keyboard_layouts();
     clear_clipboard();
     reset_sysvalues();
     clear_failures();
+    reset_window_manager();
     clock::tick_reset();
     trace_start();
     return leaks;

@@ -1,6 +1,7 @@
 // The trace of message deliveries that tests read: one line per call of a window procedure.
 #include "platform/win/internal/trace.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/messages.h"
 
 #include <atomic>
@@ -36,6 +37,9 @@ constexpr MessageName kMessageNames[] = {
     {WM_ACTIVATE, "WM_ACTIVATE"},
     {WM_SETFOCUS, "WM_SETFOCUS"},
     {WM_KILLFOCUS, "WM_KILLFOCUS"},
+    {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_GETTEXT, "WM_GETTEXT"},
+    {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
     {WM_PAINT, "WM_PAINT"},
     {WM_CLOSE, "WM_CLOSE"},
     {WM_QUIT, "WM_QUIT"},
@@ -45,6 +49,8 @@ constexpr MessageName kMessageNames[] = {
     {WM_INPUTLANGCHANGE, "WM_INPUTLANGCHANGE"},
     {WM_NCCREATE, "WM_NCCREATE"},
     {WM_NCDESTROY, "WM_NCDESTROY"},
+    {WM_NCPAINT, "WM_NCPAINT"},
+    {WM_NCACTIVATE, "WM_NCACTIVATE"},
     {WM_KEYDOWN, "WM_KEYDOWN"},
     {WM_KEYUP, "WM_KEYUP"},
     {WM_CHAR, "WM_CHAR"},
@@ -65,6 +71,10 @@ std::string parameter(Uint msg, Lparam lp) {
         return "{CREATESTRUCT}";
     if (msg == WM_TIMER)
         return "{TIMERPROC}";
+    if (msg == WM_SETTEXT)
+        return "{TEXT}";
+    if (msg == WM_GETTEXT)
+        return "{BUFFER}";
     return std::to_string(lp);
 }
 
@@ -74,6 +84,8 @@ std::string message_name(Uint msg) {
     for (const MessageName& m : kMessageNames)
         if (m.id == msg)
             return m.name;
+    if (std::string name = wm_message_name(msg); !name.empty())
+        return name;
     if (msg >= WM_APP && msg < 0xC000)
         return "WM_APP+" + std::to_string(msg - WM_APP);
     if (msg >= WM_USER && msg < WM_APP)
@@ -91,7 +103,7 @@ void trace_delivery(int depth, char kind, int window_number, Uint msg, Wparam wp
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     line += kind;
     line += " #" + std::to_string(window_number) + " " + message_name(msg) + " " + std::to_string(wp) + " " +
-            parameter(msg, lp);
+            (wm_parameter(msg, wp, lp).empty() ? parameter(msg, lp) : wm_parameter(msg, wp, lp));
     Trace& t = trace();
     std::lock_guard lock(t.mutex);
     t.lines.push_back(std::move(line));

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/win/gdi.h"
+#include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/types.h"
+#include "platform/win/winpos.h"
 
 #include <cstddef>
 
@@ -77,6 +79,8 @@ Dword MsgWaitForMultipleObjectsEx(Dword count, const WaitHandle* handles, Dword 
                                   Dword flags);
 Bool WaitMessage();
 long GetMessageTime();
+// Where the cursor was when the last retrieved message was queued: x in the low word, y in the high.
+Dword GetMessagePos();
 Dword GetCurrentThreadId();
 
 // Painting, as far as queues derive WM_PAINT from it
@@ -94,6 +98,13 @@ Atom AddAtomW(const char16_t* name);
 Atom FindAtomW(const char16_t* name);
 Atom DeleteAtom(Atom atom);
 Uint GetAtomNameW(Atom atom, char16_t* buffer, int size);
+// The global table and the registered messages number their names apart from the local table.
+Atom GlobalAddAtomW(const char16_t* name);
+Atom GlobalFindAtomW(const char16_t* name);
+Atom GlobalDeleteAtom(Atom atom);
+Uint GlobalGetAtomNameW(Atom atom, char16_t* buffer, int size);
+// One message number from 0xC000 per name, ignoring ASCII case, until reset.
+Uint RegisterWindowMessageW(const char16_t* name);
 
 // Errors
 Dword GetLastError();
@@ -148,14 +159,19 @@ inline constexpr Uint SPI_GETCLIENTAREAANIMATION = 0x1042;
 
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_DESKTOP = 1;
+inline constexpr int COLOR_ACTIVECAPTION = 2;
+inline constexpr int COLOR_INACTIVECAPTION = 3;
 inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWFRAME = 6;
 inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_CAPTIONTEXT = 9;
 inline constexpr int COLOR_HIGHLIGHT = 13;
 inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
 inline constexpr int COLOR_BTNFACE = 15;
 inline constexpr int COLOR_BTNSHADOW = 16;
 inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_MENUBAR = 30;
 inline constexpr Uint WM_SYSCOLORCHANGE = 0x0015;
@@ -272,8 +288,95 @@ struct PaintStruct {
     uint8_t rgbReserved[32] = {};
 };
 
-// Painting: the window is validated and gets a context of its own until EndPaint.
+// Painting. BeginPaint sends WM_NCPAINT for a frame still to draw and WM_ERASEBKGND when the update
+// asked for erasing, validates the window and lends a context clipped to what was to paint.
 Hdc BeginPaint(Hwnd hwnd, PaintStruct* paint);
 Bool EndPaint(Hwnd hwnd, const PaintStruct* paint);
+
+inline constexpr Dword DCX_WINDOW = 0x00000001;
+inline constexpr Dword DCX_CACHE = 0x00000002;
+inline constexpr Dword DCX_CLIPCHILDREN = 0x00000008;
+inline constexpr Dword DCX_CLIPSIBLINGS = 0x00000010;
+inline constexpr Dword DCX_PARENTCLIP = 0x00000020;
+inline constexpr Dword DCX_EXCLUDERGN = 0x00000040;
+inline constexpr Dword DCX_INTERSECTRGN = 0x00000080;
+inline constexpr Dword DCX_INTERSECTUPDATE = 0x00000200;
+inline constexpr Dword DCX_USESTYLE = 0x00010000;
+inline constexpr Dword DCX_VALIDATE = 0x00200000;
+inline constexpr Uint RDW_INVALIDATE = 0x0001;
+inline constexpr Uint RDW_INTERNALPAINT = 0x0002;
+inline constexpr Uint RDW_ERASE = 0x0004;
+inline constexpr Uint RDW_VALIDATE = 0x0008;
+inline constexpr Uint RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr Uint RDW_NOERASE = 0x0020;
+inline constexpr Uint RDW_NOCHILDREN = 0x0040;
+inline constexpr Uint RDW_ALLCHILDREN = 0x0080;
+inline constexpr Uint RDW_UPDATENOW = 0x0100;
+inline constexpr Uint RDW_ERASENOW = 0x0200;
+inline constexpr Uint RDW_FRAME = 0x0400;
+inline constexpr Uint RDW_NOFRAME = 0x0800;
+inline constexpr Uint SW_SCROLLCHILDREN = 0x0001;
+inline constexpr Uint SW_INVALIDATE = 0x0002;
+inline constexpr Uint SW_ERASE = 0x0004;
+
+// Update regions are in client coordinates. RedrawWindow's rectangle or region is in client
+// coordinates too; with neither it means the whole window.
+Bool InvalidateRgn(Hwnd hwnd, Hrgn region, Bool erase);
+Bool ValidateRgn(Hwnd hwnd, Hrgn region);
+Bool GetUpdateRect(Hwnd hwnd, Rect* rect, Bool erase);
+int GetUpdateRgn(Hwnd hwnd, Hrgn region, Bool erase);
+Bool RedrawWindow(Hwnd hwnd, const Rect* rect, Hrgn region, Uint flags);
+Bool UpdateWindow(Hwnd hwnd);
+// Moves the client's pixels in the store; what is uncovered goes to `update_region`/`update_rect` and,
+// with SW_INVALIDATE, into the update region.
+int ScrollWindowEx(Hwnd hwnd, int dx, int dy, const Rect* scroll, const Rect* clip, Hrgn update_region,
+                   Rect* update_rect, Uint flags);
+Bool ScrollWindow(Hwnd hwnd, int dx, int dy, const Rect* scroll, const Rect* clip);
+
+Bool SetWindowTextW(Hwnd hwnd, const char16_t* text);
+int GetWindowTextW(Hwnd hwnd, char16_t* buffer, int size);
+int GetWindowTextLengthW(Hwnd hwnd);
+
+// Layered windows: constant alpha and colour key for what the window draws itself, or a bitmap with
+// per-pixel alpha pushed by UpdateLayeredWindow.
+inline constexpr Dword LWA_COLORKEY = 0x00000001;
+inline constexpr Dword LWA_ALPHA = 0x00000002;
+inline constexpr Dword ULW_COLORKEY = 0x00000001;
+inline constexpr Dword ULW_ALPHA = 0x00000002;
+inline constexpr Dword ULW_OPAQUE = 0x00000004;
+Bool SetLayeredWindowAttributes(Hwnd hwnd, Colorref key, uint8_t alpha, Dword flags);
+Bool GetLayeredWindowAttributes(Hwnd hwnd, Colorref* key, uint8_t* alpha, Dword* flags);
+Bool UpdateLayeredWindow(Hwnd hwnd, Hdc screen, const Point* position, const Size* size, Hdc source,
+                         const Point* source_at, Colorref key, const BlendFunction* blend, Dword flags);
+
+// Monitors
+struct HmonitorTag;
+using Hmonitor = HmonitorTag*;
+inline constexpr Dword MONITOR_DEFAULTTONULL = 0;
+inline constexpr Dword MONITOR_DEFAULTTOPRIMARY = 1;
+inline constexpr Dword MONITOR_DEFAULTTONEAREST = 2;
+inline constexpr Dword MONITORINFOF_PRIMARY = 1;
+struct MonitorInfo {
+    Dword cbSize = sizeof(MonitorInfo);
+    Rect rcMonitor;
+    Rect rcWork;
+    Dword dwFlags = 0;
+};
+struct MonitorInfoExW {
+    Dword cbSize = sizeof(MonitorInfoExW);
+    Rect rcMonitor;
+    Rect rcWork;
+    Dword dwFlags = 0;
+    char16_t szDevice[32] = {};
+};
+static_assert(sizeof(MonitorInfo) == 40 && sizeof(MonitorInfoExW) == 104);
+using MonitorEnumProc = Bool (*)(Hmonitor, Hdc, Rect*, Lparam);
+Hmonitor MonitorFromPoint(Point point, Dword flags);
+Hmonitor MonitorFromRect(const Rect* rect, Dword flags);
+Hmonitor MonitorFromWindow(Hwnd hwnd, Dword flags);
+Bool GetMonitorInfoW(Hmonitor monitor, MonitorInfo* out);
+Bool GetMonitorInfoW(Hmonitor monitor, MonitorInfoExW* out);
+// The monitors meeting `clip` (all without it), each with its rectangle cut to `clip`.
+Bool EnumDisplayMonitors(Hdc hdc, const Rect* clip, MonitorEnumProc proc, Lparam data);
 
 } // namespace plat::win

@@ -1,5 +1,7 @@
 // Window classes, window records and their words, and default processing.
+#include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
 #include <algorithm>
@@ -63,7 +65,9 @@ void free_window(Window& w) {
         if (queue.focus == hwnd) {
             queue.focus = nullptr;
         }
+        forget_window(queue, hwnd);
     }
+    unlink_window(w);
     s.windows.remove(handle_value(hwnd));
 }
 
@@ -192,14 +196,22 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         w->class_atom = c->atom;
         w->proc = c->proc;
         w->thread = q.thread;
-        w->style = style;
+        // A top-level window that is neither popup nor child always has a caption; it shows at the
+        // end of creation, so WS_VISIBLE waits until then.
+        if (!(style & (WS_POPUP | WS_CHILD)))
+            style |= WS_CAPTION | WS_CLIPSIBLINGS;
+        w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
         w->ex_style = ex_style;
-        w->parent = parent;
+        if (style & WS_CHILD)
+            w->parent = parent;
+        else
+            w->owner = parent;
         w->instance = instance;
         w->id = (style & WS_CHILD) ? reinterpret_cast<intptr_t>(menu) : 0;
         w->extra.assign((c->wnd_extra + sizeof(intptr_t) - 1) / sizeof(intptr_t), 0);
         w->rect = Rect{x, y, x + width, y + height};
-        w->needs_paint = (style & WS_VISIBLE) != 0;
+        if (window_name && !is_int_atom(window_name))
+            w->text = window_name;
         Window* record = w.get();
         const uint32_t value = user().windows.add(std::move(w));
         if (!value) {
@@ -210,7 +222,10 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         record->hwnd = hwnd;
         record->number = ++user().window_count;
         q.windows.push_back(hwnd);
+        link_window(*record);
     }
+    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))
+        creation_min_max(hwnd, &width, &height);
     CreateStructW cs;
     cs.lpCreateParams = param;
     cs.hInstance = instance;
@@ -225,15 +240,17 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
     cs.lpszClass = class_name;
     cs.dwExStyle = ex_style;
     const Lparam lp = reinterpret_cast<Lparam>(&cs);
-    if (!SendMessageW(hwnd, WM_NCCREATE, 0, lp) || SendMessageW(hwnd, WM_CREATE, 0, lp) == -1) {
+    if (!SendMessageW(hwnd, WM_NCCREATE, 0, lp) || !creation_client(hwnd) ||
+        SendMessageW(hwnd, WM_CREATE, 0, lp) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
     }
-    return hwnd;
+    creation_done(hwnd, style);
+    return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 Bool DestroyWindow(Hwnd hwnd) {
-    std::vector<Hwnd> children;
+    std::vector<Hwnd> children, owned;
     {
         std::lock_guard lock(user().mutex);
         Window* w = window_or_error(hwnd);
@@ -246,11 +263,19 @@ Bool DestroyWindow(Hwnd hwnd) {
         if (w->destroying)
             return 1;
         w->destroying = true;
-        user().windows.for_each([&](const Window& c) {
-            if (c.parent == hwnd)
-                children.push_back(c.hwnd);
+        children = w->children;
+        user().windows.for_each([&](const Window& o) {
+            if (o.owner == hwnd)
+                owned.push_back(o.hwnd);
         });
     }
+    // Owned windows go first, then the window leaves the screen and hands activation on.
+    for (Hwnd o : owned)
+        DestroyWindow(o);
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    window_going(hwnd);
     SendMessageW(hwnd, WM_DESTROY, 0, 0);
     for (Hwnd child : children)
         DestroyWindow(child);
@@ -264,12 +289,6 @@ Bool DestroyWindow(Hwnd hwnd) {
 Bool IsWindow(Hwnd hwnd) {
     std::lock_guard lock(user().mutex);
     return find_window(hwnd) != nullptr;
-}
-
-Hwnd GetParent(Hwnd hwnd) {
-    std::lock_guard lock(user().mutex);
-    const Window* w = find_window(hwnd);
-    return w ? w->parent : nullptr;
 }
 
 namespace {
@@ -350,87 +369,12 @@ Dword GetWindowThreadProcessId(Hwnd hwnd, Dword* process_id) {
     if (!w)
         return 0;
     if (process_id)
-        *process_id = current_process_id();
+        *process_id = w->process ? w->process : current_process_id();
     return w->thread;
 }
 
 Lresult CallWindowProcW(WndProc proc, Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     return proc ? proc(hwnd, msg, wp, lp) : 0;
-}
-
-Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam, Lparam lp) {
-    switch (msg) {
-    case WM_NCCREATE:
-        return 1;
-    case WM_INPUTLANGCHANGEREQUEST:
-        ActivateKeyboardLayout(reinterpret_cast<Hkl>(lp), 0);
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
-        return 0;
-    default:
-        return 0;
-    }
-}
-
-Bool InvalidateRect(Hwnd hwnd, const Rect*, Bool) {
-    Dword thread = 0;
-    {
-        std::lock_guard lock(user().mutex);
-        Window* w = window_or_error(hwnd);
-        if (!w)
-            return 0;
-        w->needs_paint = true;
-        thread = w->thread;
-        auto q = user().queues.find(thread);
-        if (q != user().queues.end()) {
-            ++q->second->arrivals;
-            wake(*q->second);
-        }
-    }
-    return 1;
-}
-
-Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint) {
-    {
-        std::lock_guard lock(user().mutex);
-        Window* w = window_or_error(hwnd);
-        if (!w)
-            return 0;
-        w->rect = Rect{x, y, x + width, y + height};
-    }
-    return repaint ? InvalidateRect(hwnd, nullptr, 1) : 1;
-}
-
-Bool GetWindowRect(Hwnd hwnd, Rect* rect) {
-    std::lock_guard lock(user().mutex);
-    const Window* w = window_or_error(hwnd);
-    if (!w || !rect)
-        return 0;
-    *rect = w->rect;
-    // Without frames a child's origin lies at its parent's window origin.
-    for (const Window* p = w; (p->style & WS_CHILD) && p->parent;) {
-        p = find_window(p->parent);
-        if (!p)
-            break;
-        rect->left += p->rect.left;
-        rect->right += p->rect.left;
-        rect->top += p->rect.top;
-        rect->bottom += p->rect.top;
-    }
-    return 1;
-}
-
-Bool ValidateRect(Hwnd hwnd, const Rect*) {
-    std::lock_guard lock(user().mutex);
-    Window* w = window_or_error(hwnd);
-    if (!w)
-        return 0;
-    w->needs_paint = false;
-    return 1;
 }
 
 } // namespace plat::win

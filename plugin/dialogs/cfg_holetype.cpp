@@ -11,6 +11,8 @@
 #include "plugin/ui/table.h"
 #include "toolkit/api/ozm_calls.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -200,8 +202,12 @@ void CDlg_Cfg_Main_OzmUi::MakeHoleTypeItem(const SDefTypes& type, const char* na
         }
     }
     btk::u16::copy(item.helpText, 256, help);
-    const std::string image = udf ? std::string("tvq_images/cfg_types_udf.png")
-                                  : "tvq_images/cfg_types_" + btk::u16::narrow(kind) + ".png";
+    // The pictures are installed under lower-case names, so the kind names its picture in lower case.
+    std::string lower = btk::u16::narrow(kind);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string image =
+        udf ? std::string("tvq_images/cfg_types_udf.png") : "tvq_images/cfg_types_" + lower + ".png";
     std::snprintf(item.image, sizeof item.image, "%s", image.c_str());
 }
 

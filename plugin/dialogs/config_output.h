@@ -198,6 +198,28 @@ private:
     // A new coordinate system's names and link slot, its view in a drawing.
     void NameCreatedCsys(OzmSelection view_pick);
 
+    // The steps of FillTables.
+    void ClearPages();
+    // The table entry a new hole goes on; -1 when none fits.
+    int ChooseTable(const SHoleData* hole) const;
+    void AssignNewHoles();
+    void SortPages();
+    void NumberNewHoles();
+    void FillExistingRows();
+    // One row of a drawing table shown on its page.
+    struct ExistingRow {
+        int row = 0;
+        int hole = -1; // the hole it shows, -1 for none
+        std::string name;
+        int columns = 0;
+        int nr = -1;
+        int index_column = -1;
+    };
+    void FillExistingTable(SOutputTable& entry, CKRZ_UITable* page);
+    void ShowChartedRow(SOutputTable& entry, CKRZ_UITable* page, const ExistingRow& at);
+    void ShowDroppedRow(const SOutputTable& entry, CKRZ_UITable* page, const ExistingRow& at,
+                        const char16_t* key);
+
     std::vector<std::unique_ptr<COutputTablePage>> m_PageViews;
 };
 

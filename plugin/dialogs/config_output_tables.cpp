@@ -468,13 +468,36 @@ int CDlg_Config_Output_OzmUi::AddHoleRow(int hole, int table, CKRZ_UITable* page
     return 0;
 }
 
-void CDlg_Config_Output_OzmUi::FillTables() {
-    const std::string dialog = m_DialogName.GetUtf8();
+void CDlg_Config_Output_OzmUi::ClearPages() {
     for (CKRZ_UITable* page : m_Pages) {
         page->DeleteAllRows();
     }
-    const bool drawing = m_iMode == OZM_MDL_DRAWING;
-    // New holes onto their tables.
+}
+
+int CDlg_Config_Output_OzmUi::ChooseTable(const SHoleData* hole) const {
+    const std::u16string_view type = btk::u16::view(hole->szTypeName);
+    double diameter = 0;
+    const bool has_diameter = hole->GetDiameter(&diameter) == 0;
+    int chosen = -1;
+    for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
+        const SOutputTable& entry = m_Tables[t];
+        const bool fits =
+            entry.pFormat &&
+            (btk::u16::view(entry.szHoleType) == u"-" || btk::u16::view(entry.szHoleType) == type) &&
+            (entry.dDiameter <= 0 ||
+             (has_diameter && std::fabs(diameter - entry.dDiameter) < kSameDiameter)) &&
+            btk::u16::view(entry.szDirection).find(btk::u16::view(hole->szDirection)) !=
+                std::u16string_view::npos &&
+            (g_Options.CREATE_TABLE_PER_TYPE || entry.pFormat == &m_Formats[m_iDefaultFormat]) &&
+            lists_type(*entry.pFormat, type);
+        if (fits && (entry.iTableId != -1 || chosen < 0)) {
+            chosen = int(t);
+        }
+    }
+    return chosen;
+}
+
+void CDlg_Config_Output_OzmUi::AssignNewHoles() {
     for (INT_PTR h = 0; h < m_Holes.GetSize(); ++h) {
         SHoleData* hole = m_Holes[h];
         if (hole->iNew) {
@@ -483,28 +506,11 @@ void CDlg_Config_Output_OzmUi::FillTables() {
         if (!hole->iOutput || !hole->iNew || has_error(hole) || hole->iIgnore) {
             continue;
         }
-        const std::u16string_view type = btk::u16::view(hole->szTypeName);
-        double diameter = 0;
-        const bool has_diameter = hole->GetDiameter(&diameter) == 0;
-        int chosen = -1;
-        for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
-            const SOutputTable& entry = m_Tables[t];
-            const bool fits =
-                entry.pFormat &&
-                (btk::u16::view(entry.szHoleType) == u"-" || btk::u16::view(entry.szHoleType) == type) &&
-                (entry.dDiameter <= 0 ||
-                 (has_diameter && std::fabs(diameter - entry.dDiameter) < kSameDiameter)) &&
-                btk::u16::view(entry.szDirection).find(btk::u16::view(hole->szDirection)) !=
-                    std::u16string_view::npos &&
-                (g_Options.CREATE_TABLE_PER_TYPE || entry.pFormat == &m_Formats[m_iDefaultFormat]) &&
-                lists_type(*entry.pFormat, type);
-            if (fits && (entry.iTableId != -1 || chosen < 0)) {
-                chosen = int(t);
-            }
-        }
+        int chosen = ChooseTable(hole);
         if (chosen >= 0) {
             hole->iNoteInt = m_Tables[chosen].iChangeIndex;
-        } else if (type.starts_with(u'?') && m_Tables.GetSize() > 0 && !m_Pages.empty()) {
+        } else if (btk::u16::view(hole->szTypeName).starts_with(u'?') && m_Tables.GetSize() > 0 &&
+                   !m_Pages.empty()) {
             chosen = 0;
         } else {
             char16_t text[256];
@@ -525,7 +531,10 @@ void CDlg_Config_Output_OzmUi::FillTables() {
             hole->pTableEntry = m_Pages[chosen];
         }
     }
-    // Each page sorted by its format's sort columns, by priority.
+}
+
+// Each page sorted by its format's sort columns, by priority.
+void CDlg_Config_Output_OzmUi::SortPages() {
     for (INT_PTR t = 0; t < m_Tables.GetSize() && t < INT_PTR(m_Pages.size()); ++t) {
         const STabColumnList* format = m_Tables[t].pFormat;
         if (!format) {
@@ -552,7 +561,10 @@ void CDlg_Config_Output_OzmUi::FillTables() {
             page->SortRows(name.c_str());
         }
     }
-    // Numbers of the new holes.
+}
+
+void CDlg_Config_Output_OzmUi::NumberNewHoles() {
+    const std::string dialog = m_DialogName.GetUtf8();
     CUtilities::GetMaxId(m_pCurrent, g_Options.START_WITH_ZERO, m_iViewId, &m_iHoleNumber);
     CUtilities::GetMaxChar(m_pCurrent, &m_cMaxTableChar);
     SChartContext& chart = Chart();
@@ -599,122 +611,145 @@ void CDlg_Config_Output_OzmUi::FillTables() {
             }
         }
     }
-    m_Tabelle.FillStavolenColumns(chart);
+}
 
-    if (drawing) {
+void CDlg_Config_Output_OzmUi::ShowChartedRow(SOutputTable& entry, CKRZ_UITable* page,
+                                              const ExistingRow& at) {
+    const std::string dialog = m_DialogName.GetUtf8();
+    const std::string page_name = page->m_Name.GetUtf8();
+    SHoleData* hole = m_Holes[at.hole];
+    std::string image = has_warning(hole) ? "tvq_images/info_ok_warning.gif" : "tvq_images/info_ok.gif";
+    hole->iState &= ~HOLE_STATE_VALUE_CHANGED;
+    btk::u16::copy(hole->szTableName, 256, btk::u16::view(entry.szDescription));
+    btk::u16::copy(hole->szTableFormat, 256, btk::u16::view(entry.pFormat->szTitle));
+    hole->pTableEntry = page;
+    for (int c = 1; c <= at.columns; ++c) {
+        char16_t present[256] = {};
+        char16_t text[256] = {};
+        CTabelle::ReadCell(&entry.Table, c, at.row, present, 2);
+        CTabelle::CellText(hole, &entry.pFormat->Columns[c - 1], text, 256);
+        if (c != at.index_column && btk::u16::view(present) != btk::u16::view(text)) {
+            hole->iState |= HOLE_STATE_VALUE_CHANGED;
+        }
+        if (has_error(hole)) {
+            image = "tvq_images/info_change.gif";
+            hole->iNoteInt = entry.iChangeIndex;
+            CTabelle::CellText(hole, &entry.pFormat->Columns[c - 1], text, 256);
+        }
+        output_rows::set_cell(dialog, page_name, at.name, column_name(c - 1), text);
+    }
+    if (!has_error(hole) && at.index_column > 0) {
+        char16_t present[256] = {};
+        CTabelle::ReadCell(&entry.Table, at.index_column, at.row, present, 2);
+        output_rows::set_cell(dialog, page_name, at.name, column_name(at.index_column - 1), present);
+    }
+    page->SetCellImage(page->GetRowIndex(at.name.c_str()), image.c_str());
+    COutputTablePage view(page);
+    m_Tabelle.FillSpecialColumns(at.hole, &entry.Table, at.row, view);
+}
+
+void CDlg_Config_Output_OzmUi::ShowDroppedRow(const SOutputTable& entry, CKRZ_UITable* page,
+                                              const ExistingRow& at, const char16_t* key) {
+    const std::string dialog = m_DialogName.GetUtf8();
+    const std::string page_name = page->m_Name.GetUtf8();
+    page->SetCellImage(page->GetRowIndex(at.name.c_str()),
+                       at.hole >= 0 ? "tvq_images/info_del.gif" : "tvq_images/info_notfound.gif");
+    output_rows::set_cell(dialog, page_name, at.name, column_name(at.nr - 1), key);
+    if (at.index_column <= 0) {
+        return;
+    }
+    char16_t index_text[256] = {};
+    btk::u16::copy(index_text, 256, btk::u16::view(g_Options.INDEX_FORMAT));
+    bool replaced = false;
+    if (at.hole >= 0) {
+        CTabelle::ReplaceNamePlaceholders(entry.iChangeIndex, index_text);
+        replaced = true;
+    } else {
         CExtdata* link = CExtdata::Instance();
-        CExtdata::Init(link, m_pCurrent);
-        for (INT_PTR t = 0; t < m_Tables.GetSize() && t < INT_PTR(m_Pages.size()); ++t) {
-            SOutputTable& entry = m_Tables[t];
-            int columns = 0;
-            if (entry.iTableId == -1 || !entry.Table.owner || !entry.pFormat || entry.iViewId != m_iViewId ||
-                OzmDwgtableColumnsCount(&entry.Table, &columns) != 0 ||
-                columns != entry.pFormat->Columns.GetSize()) {
-                continue;
-            }
-            const int nr = table_column(&entry.Table, kNr, columns);
-            if (nr < 0) {
-                continue;
-            }
-            const int index_column = table_column(&entry.Table, kIndex, columns);
-            int nr_found = 0;
-            int header = 0;
-            if (CTabelle::FindColumn(&entry.Table, g_Options.szColumnTitles[kNr], &nr_found, &header,
-                                     columns) != 0) {
-                CTabelle::FindColumn(&entry.Table, g_Options.szColumnPlaceholders[kNr], &nr_found, &header,
-                                     columns);
-            }
-            int rows = 0;
-            OzmDwgtableRowsCount(&entry.Table, &rows);
-            char16_t probe[256];
-            const int last = CTabelle::ReadCell(&entry.Table, 2, rows, probe, 2) == 0 ? rows : rows - 1;
-            CKRZ_UITable* page = m_Pages[t];
-            const std::string page_name = page->m_Name.GetUtf8();
-            std::string previous;
-            for (int row = header + 1; row <= last; ++row) {
-                char16_t key[256] = {};
-                if (CTabelle::ReadCell(&entry.Table, nr, row, key, 2) != 0) {
-                    continue; // a row without number: a header line or a stepped hole's sub-row
-                }
-                int found = -1;
-                for (INT_PTR h = 0; h < m_Holes.GetSize(); ++h) {
-                    const SHoleData* hole = m_Holes[h];
-                    if (!hole->iNew && btk::u16::view(hole->szNoteText) == btk::u16::view(key) &&
-                        hole->iViewId == m_iViewId) {
-                        found = int(h);
-                        break;
-                    }
-                }
-                const std::string row_name = found >= 0 ? std::to_string(found) : "x" + std::to_string(row);
-                output_rows::insert_row(dialog, page_name, previous, row_name, previous.empty());
-                previous = row_name;
-                const int page_row = page->GetRowIndex(row_name.c_str());
-                std::string image = "tvq_images/info_ok.gif";
-                SHoleData* hole = found >= 0 ? m_Holes[found] : nullptr;
-                if (hole && hole->iOutput) {
-                    if (has_warning(hole)) {
-                        image = "tvq_images/info_ok_warning.gif";
-                    }
-                    hole->iState &= ~HOLE_STATE_VALUE_CHANGED;
-                    btk::u16::copy(hole->szTableName, 256, btk::u16::view(entry.szDescription));
-                    btk::u16::copy(hole->szTableFormat, 256, btk::u16::view(entry.pFormat->szTitle));
-                    hole->pTableEntry = page;
-                    for (int c = 1; c <= columns; ++c) {
-                        char16_t present[256] = {};
-                        char16_t text[256] = {};
-                        CTabelle::ReadCell(&entry.Table, c, row, present, 2);
-                        CTabelle::CellText(hole, &entry.pFormat->Columns[c - 1], text, 256);
-                        if (c != index_column && btk::u16::view(present) != btk::u16::view(text)) {
-                            hole->iState |= HOLE_STATE_VALUE_CHANGED;
-                        }
-                        if (has_error(hole)) {
-                            image = "tvq_images/info_change.gif";
-                            hole->iNoteInt = entry.iChangeIndex;
-                            CTabelle::CellText(hole, &entry.pFormat->Columns[c - 1], text, 256);
-                        }
-                        output_rows::set_cell(dialog, page_name, row_name, column_name(c - 1), text);
-                    }
-                    if (!has_error(hole) && index_column > 0) {
-                        char16_t present[256] = {};
-                        CTabelle::ReadCell(&entry.Table, index_column, row, present, 2);
-                        output_rows::set_cell(dialog, page_name, row_name, column_name(index_column - 1),
-                                              present);
-                    }
-                    page->SetCellImage(page_row, image.c_str());
-                    COutputTablePage view(page);
-                    m_Tabelle.FillSpecialColumns(found, &entry.Table, row, view);
-                    continue;
-                }
-                image = hole ? "tvq_images/info_del.gif" : "tvq_images/info_notfound.gif";
-                page->SetCellImage(page_row, image.c_str());
-                output_rows::set_cell(dialog, page_name, row_name, column_name(nr - 1), key);
-                if (index_column <= 0) {
-                    continue;
-                }
-                char16_t index_text[256] = {};
-                btk::u16::copy(index_text, 256, btk::u16::view(g_Options.INDEX_FORMAT));
-                bool replaced = false;
-                if (hole) {
-                    CTabelle::ReplaceNamePlaceholders(entry.iChangeIndex, index_text);
-                    replaced = true;
-                } else {
-                    for (const std::u16string& slot : link->m_SlotNames) {
-                        SNoteSlot note;
-                        if (slot.find(u"not_") != std::u16string::npos &&
-                            CExtdata::ReadNoteSlot(slot.c_str(), &link->m_Class, &note, key) == 0 &&
-                            note.iViewId == m_iViewId && note.iTableId == entry.iTableId) {
-                            CTabelle::ReplaceNamePlaceholders(entry.iChangeIndex, index_text);
-                            replaced = true;
-                            break;
-                        }
-                    }
-                }
-                if (!replaced) {
-                    CTabelle::ReadCell(&entry.Table, index_column, row, index_text, 2);
-                }
-                output_rows::set_cell(dialog, page_name, row_name, column_name(index_column - 1), index_text);
+        for (const std::u16string& slot : link->m_SlotNames) {
+            SNoteSlot note;
+            if (slot.find(u"not_") != std::u16string::npos &&
+                CExtdata::ReadNoteSlot(slot.c_str(), &link->m_Class, &note, key) == 0 &&
+                note.iViewId == m_iViewId && note.iTableId == entry.iTableId) {
+                CTabelle::ReplaceNamePlaceholders(entry.iChangeIndex, index_text);
+                replaced = true;
+                break;
             }
         }
+    }
+    if (!replaced) {
+        CTabelle::ReadCell(&entry.Table, at.index_column, at.row, index_text, 2);
+    }
+    output_rows::set_cell(dialog, page_name, at.name, column_name(at.index_column - 1), index_text);
+}
+
+void CDlg_Config_Output_OzmUi::FillExistingTable(SOutputTable& entry, CKRZ_UITable* page) {
+    ExistingRow at;
+    if (entry.iTableId == -1 || !entry.Table.owner || !entry.pFormat || entry.iViewId != m_iViewId ||
+        OzmDwgtableColumnsCount(&entry.Table, &at.columns) != 0 ||
+        at.columns != entry.pFormat->Columns.GetSize()) {
+        return;
+    }
+    at.nr = table_column(&entry.Table, kNr, at.columns);
+    if (at.nr < 0) {
+        return;
+    }
+    at.index_column = table_column(&entry.Table, kIndex, at.columns);
+    int nr_found = 0;
+    int header = 0;
+    if (CTabelle::FindColumn(&entry.Table, g_Options.szColumnTitles[kNr], &nr_found, &header, at.columns) !=
+        0) {
+        CTabelle::FindColumn(&entry.Table, g_Options.szColumnPlaceholders[kNr], &nr_found, &header,
+                             at.columns);
+    }
+    int rows = 0;
+    OzmDwgtableRowsCount(&entry.Table, &rows);
+    char16_t probe[256];
+    const int last = CTabelle::ReadCell(&entry.Table, 2, rows, probe, 2) == 0 ? rows : rows - 1;
+    const std::string dialog = m_DialogName.GetUtf8();
+    const std::string page_name = page->m_Name.GetUtf8();
+    std::string previous;
+    for (at.row = header + 1; at.row <= last; ++at.row) {
+        char16_t key[256] = {};
+        if (CTabelle::ReadCell(&entry.Table, at.nr, at.row, key, 2) != 0) {
+            continue; // a row without number: a header line or a stepped hole's sub-row
+        }
+        at.hole = -1;
+        for (INT_PTR h = 0; h < m_Holes.GetSize(); ++h) {
+            const SHoleData* hole = m_Holes[h];
+            if (!hole->iNew && btk::u16::view(hole->szNoteText) == btk::u16::view(key) &&
+                hole->iViewId == m_iViewId) {
+                at.hole = int(h);
+                break;
+            }
+        }
+        at.name = at.hole >= 0 ? std::to_string(at.hole) : "x" + std::to_string(at.row);
+        output_rows::insert_row(dialog, page_name, previous, at.name, previous.empty());
+        previous = at.name;
+        page->SetCellImage(page->GetRowIndex(at.name.c_str()), "tvq_images/info_ok.gif");
+        if (at.hole >= 0 && m_Holes[at.hole]->iOutput) {
+            ShowChartedRow(entry, page, at);
+        } else {
+            ShowDroppedRow(entry, page, at, key);
+        }
+    }
+}
+
+void CDlg_Config_Output_OzmUi::FillExistingRows() {
+    CExtdata::Init(CExtdata::Instance(), m_pCurrent);
+    for (INT_PTR t = 0; t < m_Tables.GetSize() && t < INT_PTR(m_Pages.size()); ++t) {
+        FillExistingTable(m_Tables[t], m_Pages[t]);
+    }
+}
+
+void CDlg_Config_Output_OzmUi::FillTables() {
+    ClearPages();
+    AssignNewHoles();
+    SortPages();
+    NumberNewHoles();
+    m_Tabelle.FillStavolenColumns(Chart());
+    if (m_iMode == OZM_MDL_DRAWING) {
+        FillExistingRows();
     }
     RefreshHoleRows();
 }

@@ -31,9 +31,39 @@ bool accepted_type(int type) {
            type == OZM_TYPE_SURFACE || type == kSolidItem;
 }
 
+enum class Collection { none, kept, expanded };
+
+// A preselected surface collection (collection type 2) stands for its surfaces, highlighted as
+// accepted, in place of the collection; a collection of another type is kept as it is.
+Collection expand_collection(OzmSelection entry, std::vector<OzmSelection>& surfaces) {
+    OzmCollection collection = nullptr;
+    if (OzmSelectionCollectionGet(entry, &collection) != 0) {
+        return Collection::none;
+    }
+    int type = 0;
+    OzmSelection* members = nullptr;
+    int count = 0;
+    Collection result = Collection::kept;
+    if (OzmCollectionTypeGet(collection, &type) == 0 && type == 2 &&
+        OzmSrfcollectionRegenerate(collection, &members, &count) == 0) {
+        for (int i = 0; i < count; ++i) {
+            OzmModelitem item{};
+            if (OzmSelectionModelitemGet(members[i], &item) == 0 && item.type == OZM_TYPE_SURFACE) {
+                OzmSelectionHighlight(members[i], kAccepted);
+                surfaces.push_back(members[i]);
+            }
+        }
+        OzmArrayFree(reinterpret_cast<OzmArray*>(&members));
+        result = Collection::expanded;
+    }
+    OzmCollectionFree(&collection);
+    return result;
+}
+
 // The user's items: the preselection walked from its end, the kinds the marks go on kept and
-// highlighted, the others dropped; without one the user selects. -3 when nothing is selected.
-int selected_items(const char16_t* prompt, std::vector<OzmSelection>& items) {
+// highlighted; surface collections are expanded when asked, a collection of another type is kept,
+// other entries are dropped. Without one the user selects. -3 when nothing is selected.
+int selected_items(const char16_t* prompt, bool expand_collections, std::vector<OzmSelection>& items) {
     OzmSelection* buffer = nullptr;
     int count = 0;
     if (OzmSelbufferSelectionsGet(&buffer) == 0 && buffer && OzmArraySizeGet(buffer, &count) == 0) {
@@ -43,8 +73,20 @@ int selected_items(const char16_t* prompt, std::vector<OzmSelection>& items) {
             if (OzmSelectionModelitemGet(buffer[i], &item) == 0 && accepted_type(item.type)) {
                 OzmSelectionHighlight(buffer[i], kAccepted);
                 items.insert(items.begin(), buffer[i]);
+                continue;
+            }
+            std::vector<OzmSelection> surfaces;
+            Collection kind = expand_collections ? expand_collection(buffer[i], surfaces) : Collection::none;
+            if (kind == Collection::expanded) {
+                items.insert(items.end(), surfaces.begin(), surfaces.end());
+            } else if (kind == Collection::kept) {
+                items.insert(items.begin(), buffer[i]);
             }
         }
+    }
+    // The selections stay; only the buffer's array is the command's to free.
+    if (buffer) {
+        OzmArrayFree(reinterpret_cast<OzmArray*>(&buffer));
     }
     if (!items.empty()) {
         return 0;
@@ -164,7 +206,7 @@ int HCMain::BohrtabellenExcludeSel() {
     OzmWindowCurrentGet(&window);
     OzmWindowRepaint(window);
     std::vector<OzmSelection> items;
-    if (int status = selected_items(u"exclude_sel", items)) {
+    if (int status = selected_items(u"exclude_sel", true, items)) {
         return status;
     }
     int failures = 0;
@@ -198,7 +240,7 @@ int HCMain::BohrtabellenExcludeResetSel() {
         }
     }
     std::vector<OzmSelection> items;
-    if (int status = selected_items(u"exclude_ressel", items)) {
+    if (int status = selected_items(u"exclude_ressel", false, items)) {
         return status;
     }
     int window = 0;

@@ -342,6 +342,363 @@ int CGeometrie::CheckHoleType(SHoleData* hole, CArray<SDefTypes>* types) {
     return 0;
 }
 
+namespace {
+
+// The planes of the surface list, for the shoulder and bottom faces.
+std::vector<SInnenRotFl*> planes_of(OzmArray surfaces) {
+    std::vector<SInnenRotFl*> planes;
+    int count = 0;
+    if (surfaces) {
+        OzmArraySizeGet(surfaces, &count);
+    }
+    for (int i = 0; i < count; ++i) {
+        SInnenRotFl* s = static_cast<SInnenRotFl**>(surfaces)[i];
+        if (s->iSurfaceType == OZM_SRF_PLANE) {
+            planes.push_back(s);
+        }
+    }
+    return planes;
+}
+
+// The hole's position, direction, name and feature from the region's axis and first surface.
+void place_hole(const SFlaechenbereich* region, double r, SHoleData& hole) {
+    for (int k = 0; k < 3; ++k) {
+        hole.Position[k] = region->AxisPoint[k] + r * region->AxisDirection[k];
+        hole.Direction[k] = region->AxisDirection[k];
+    }
+    const SInnenRotFl* first = region->Surface(0);
+    hole.iSurfaceId = first->iSurfaceId;
+    btk::u16::copy(hole.szName, 81, btk::u16::view(first->szIdPath));
+    OzmModelitem surface_item, feature;
+    if (OzmModelitemInit(first->pMdl, first->iSurfaceId, OZM_TYPE_SURFACE, &surface_item) == 0 &&
+        OzmGeomitemFeatureGet(&surface_item, &feature) == 0) {
+        hole.iFeatureId = feature.id;
+        OzmFeatureNumberGet(&feature, &hole.iFeatureNumber);
+    }
+}
+
+// One surface's kind, value and the element it extends, if any.
+struct SurfaceKind {
+    std::u16string kind;
+    double value = 0;
+    int target = -1;
+};
+
+int cylinder_target(const SHoleData& hole, const std::u16string& kind, double value) {
+    std::u16string_view skip = kind == u"CYLINDER" ? u"THREAD" : u"CYLINDER";
+    INT_PTR c = hole.Elements.GetSize() - 1;
+    while (c >= 0 && named(hole.Elements[c], skip)) {
+        --c;
+    }
+    if (c >= 0 && std::fabs(hole.Elements[c].dValue - value) < kElementTolerance &&
+        named(hole.Elements[c], kind)) {
+        return static_cast<int>(c);
+    }
+    return -1;
+}
+
+// A touching cone of the same angle is extended by this surface's diameters.
+int cone_target(SHoleData& hole, const SInnenRotFl& sf) {
+    double large = std::max(sf.dDiameter, sf.dDiameter2), small = std::min(sf.dDiameter, sf.dDiameter2);
+    INT_PTR c = hole.Elements.GetSize() - 1;
+    while (c >= 0 && (named(hole.Elements[c], u"THREAD") || named(hole.Elements[c], u"THREAD_B"))) {
+        --c;
+    }
+    if (c < 0 || std::fabs(hole.Elements[c].dValue - sf.dConeAngle) >= kElementTolerance ||
+        !named(hole.Elements[c], u"CONE")) {
+        return -1;
+    }
+    SElement& cand = hole.Elements[c];
+    if (std::fabs(cand.dConeDiameterSmall - large) <= kElementTolerance) {
+        cand.dConeDiameterSmall = small;
+        return static_cast<int>(c);
+    }
+    if (std::fabs(cand.dConeDiameterLarge - small) <= kElementTolerance) {
+        cand.dConeDiameterLarge = large;
+        return static_cast<int>(c);
+    }
+    return -1;
+}
+
+int torus_target(const SHoleData& hole, const SInnenRotFl& sf) {
+    INT_PTR n = hole.Elements.GetSize();
+    if (n == 0) {
+        return -1;
+    }
+    const SElement& cand = hole.Elements[n - 1];
+    if (std::fabs(cand.dValue - sf.dTorusRadius) >= kElementTolerance || !named(cand, u"TORUS") ||
+        cand.Surfaces.GetSize() == 0) {
+        return -1;
+    }
+    const SInnenRotFl& last = cand.Surfaces[cand.Surfaces.GetSize() - 1];
+    double dx = last.Position[0] - sf.Position[0], dy = last.Position[1] - sf.Position[1],
+           dz = last.Position[2] - sf.Position[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz) < kElementTolerance ? static_cast<int>(n - 1) : -1;
+}
+
+// False for a surface type that makes no element.
+bool surface_kind(SHoleData& hole, const SInnenRotFl& sf, SurfaceKind& out) {
+    switch (sf.iSurfaceType) {
+    case OZM_SRF_CYL:
+        out.kind = sf.iThread == 1 ? u"THREAD" : u"CYLINDER";
+        out.value = sf.dDiameter;
+        out.target = cylinder_target(hole, out.kind, out.value);
+        return true;
+    case OZM_SRF_CONE:
+        out.kind = sf.iThread == 1 ? u"THREAD" : u"CONE";
+        out.value = sf.dConeAngle;
+        out.target = cone_target(hole, sf);
+        return true;
+    case OZM_SRF_TORUS:
+        out.kind = u"TORUS";
+        out.value = sf.dTorusRadius;
+        out.target = torus_target(hole, sf);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A surface's span along the hole, measured from the reference distance in the hole direction.
+void span(const SInnenRotFl& sf, int s, double r, double* start, double* end) {
+    *start = s == 1 ? sf.dAxialStart - r : r - sf.dAxialEnd;
+    *end = s == 1 ? sf.dAxialEnd - r : r - sf.dAxialStart;
+}
+
+// A thread shorter than the plain surface of its type visited before it is a THREAD_B.
+void thread_b_name(const SFlaechenbereich* region, const std::vector<int>& visited, const SInnenRotFl& sf,
+                   int s, double r, double start, double end, std::u16string& kind) {
+    if (!sf.iThread || g_Options.CHECK_THREADLENGTH != 1) {
+        return;
+    }
+    for (auto it = visited.rbegin(); it != visited.rend(); ++it) {
+        const SInnenRotFl* before = region->Surface(*it);
+        if (before->iAbsorbed || before->iThread || before->iSurfaceType != sf.iSurfaceType) {
+            continue;
+        }
+        double b_start = 0, b_end = 0;
+        span(*before, s, r, &b_start, &b_end);
+        if (b_start < start - kElementTolerance || b_end > end + kElementTolerance) {
+            kind = u"THREAD_B";
+        }
+        return;
+    }
+}
+
+void merge_into_element(const SFlaechenbereich* region, const SInnenRotFl& sf, SElement& e) {
+    same_surface_group(region, sf, e.Surfaces);
+    e.dEnd += std::fabs(sf.dAxialEnd - sf.dAxialStart);
+    e.dDepth += std::fabs(sf.dAxialEnd - sf.dAxialStart);
+}
+
+int start_element(const SFlaechenbereich* region, const SInnenRotFl& sf, const SurfaceKind& kind,
+                  double start, double end, SHoleData& hole) {
+    SElement e;
+    btk::u16::copy(e.szKind, 32, kind.kind);
+    e.dStart = start;
+    e.dEnd = end;
+    e.dDepth = end;
+    e.dValue = kind.value;
+    if (sf.iSurfaceType == OZM_SRF_CONE) {
+        e.dConeDepth = end;
+        e.dConeAngleFull = 2 * sf.dConeAngle;
+        e.dConeDiameterLarge = std::max(sf.dDiameter, sf.dDiameter2);
+        e.dConeDiameterSmall = std::min(sf.dDiameter, sf.dDiameter2);
+    }
+    if (g_Options.QUENTOR) {
+        CUtilities::SetConeElement(&e, region);
+    }
+    element_tolerances(sf, e);
+    same_surface_group(region, sf, e.Surfaces);
+    return static_cast<int>(hole.Elements.Add(e));
+}
+
+// The region's surfaces in hole order become elements; answers the element of the last thread
+// surface, -1 without one.
+int build_elements(const SFlaechenbereich* region, int s, double r, SHoleData& hole) {
+    int thread_element = -1;
+    std::vector<int> visited;
+    for (int v = 0; v < region->iSurfaceCount; ++v) {
+        int index = s == 1 ? v : region->iSurfaceCount - 1 - v;
+        const SInnenRotFl* sf = region->Surface(index);
+        if (sf->iAbsorbed) {
+            continue;
+        }
+        double start = 0, end = 0;
+        span(*sf, s, r, &start, &end);
+        SurfaceKind kind;
+        if (!surface_kind(hole, *sf, kind)) {
+            continue;
+        }
+        thread_b_name(region, visited, *sf, s, r, start, end, kind.kind);
+        visited.push_back(index);
+        int target = kind.target;
+        if (target >= 0) {
+            merge_into_element(region, *sf, hole.Elements[target]);
+        } else {
+            target = start_element(region, *sf, kind, start, end, hole);
+        }
+        if (sf->iThread == 1) {
+            thread_element = target;
+        }
+    }
+    return thread_element;
+}
+
+bool perpendicular(const SHoleData& hole, const SInnenRotFl& plane, double eps) {
+    const double* d = hole.Direction;
+    const double* p = plane.Direction;
+    double cross[3] = {d[1] * p[2] - d[2] * p[1], d[2] * p[0] - d[0] * p[2], d[0] * p[1] - d[1] * p[0]};
+    return std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) <= eps;
+}
+
+// Where the hole axis meets the plane at element k's end, in the plane's assembly coordinates.
+bool plane_centre(const SHoleData& hole, const SInnenRotFl& plane, const SElement& element, double eps,
+                  double* center) {
+    double hit[3];
+    if (!CKRZ_Tools::CCompute::LinePlaneIntersect(plane.Position, plane.Direction, hole.Position,
+                                                  hole.Direction, hit)) {
+        return false;
+    }
+    double dx = hit[0] - hole.Position[0], dy = hit[1] - hole.Position[1], dz = hit[2] - hole.Position[2];
+    if (std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - element.dEnd) > eps) {
+        return false;
+    }
+    OzmAsmcomppath path;
+    OzmMatrix trf;
+    if (OzmSelectionAsmcomppathGet(plane.pSelection, &path) != 0) {
+        return false;
+    }
+    if (path.table_num == 0) {
+        CKRZ_Tools::CCompute::MatrixCopy(nullptr, trf);
+    } else if (OzmAsmcomppathTrfGet(&path, 0, trf) != 0) {
+        return false;
+    }
+    OzmPntTrfEval(hit, trf, center);
+    return true;
+}
+
+// A plane at element k's end that closes both k and its partner is a shoulder face; at the last
+// element of a blind hole, a bottom face.
+void add_plane_at(SHoleData& hole, INT_PTR k, SInnenRotFl* plane, const double* center) {
+    INT_PTR n = hole.Elements.GetSize();
+    if (k + 1 < n) {
+        INT_PTR partner = named(hole.Elements[k + 1], u"THREAD") ? k + 2 : k + 1;
+        if (partner >= n) {
+            return;
+        }
+        SElement& a = hole.Elements[k];
+        SElement& b = hole.Elements[partner];
+        bool a_outer = a.Surfaces[0].dDiameter > b.Surfaces[0].dDiameter;
+        SElement& outer = a_outer ? a : b;
+        SElement& inner = a_outer ? b : a;
+        if (contour_search(*plane, first_radius(outer, true), center) == OZM_TK_E_FOUND &&
+            contour_search(*plane, first_radius(inner, false), center) == OZM_TK_E_FOUND) {
+            outer.Surfaces.Add(*plane);
+        }
+    } else if (contour_search(*plane, hole.Elements[k].Surfaces[0].dDiameter / 2, center) == OZM_TK_E_FOUND) {
+        hole.Elements[k].Surfaces.Add(*plane);
+    }
+}
+
+void add_planes(SHoleData& hole, const std::vector<SInnenRotFl*>& planes) {
+    if (!g_Options.COLOR_HOLES || hole.AllSurfacesPositive()) {
+        return;
+    }
+    const double eps = std::max(g_Options.EPSILON_BORETABLE, 0.0001);
+    INT_PTR n = hole.Elements.GetSize();
+    INT_PTR last = hole.iKind == HOLE_THRU ? n - 1 : n;
+    for (INT_PTR k = 0; k < last; ++k) {
+        for (SInnenRotFl* plane : planes) {
+            double center[3];
+            if (perpendicular(hole, *plane, eps) &&
+                plane_centre(hole, *plane, hole.Elements[k], eps, center)) {
+                add_plane_at(hole, k, plane, center);
+            }
+        }
+    }
+}
+
+void chart_measures(SHoleData& hole, OzmMatrix inverse) {
+    CKRZ_Tools::CCompute::PointTransform(inverse, hole.Position, hole.CsysPosition);
+    for (double& c : hole.CsysPosition) {
+        if (std::fabs(c) < 1e-7) {
+            c = 0;
+        }
+    }
+    OzmVectorTrfEval(hole.Direction, inverse, hole.CsysDirection);
+    CUtilities::DirectionCosinesToAngles(hole.CsysDirection, hole.AxisAngles);
+}
+
+void diameters_and_length(const SFlaechenbereich* region, SHoleData& hole) {
+    hole.dMinDiameter = hole.dMaxDiameter = hole.dLength = hole.dMaxDiameterEnd = -1.0;
+    hole.dThreadDiameter = hole.dThreadDepth = -1.0;
+    if (region->dMinDiameter > 0) {
+        hole.dMinDiameter = region->dMinDiameter;
+    }
+    if (region->dMaxDiameter > 0 && region->dMaxDiameter > region->dMinDiameter) {
+        hole.dMaxDiameter = region->dMaxDiameter;
+        hole.dMaxDiameterEnd = region->dMaxEnd;
+    }
+    double length = region->dAxialEnd - region->dAxialStart;
+    hole.dLength = length < 0 ? -1.0 : length;
+}
+
+void thread_data(int thread_element, SHoleData& hole) {
+    if (thread_element >= 0) {
+        const SElement& t = hole.Elements[thread_element];
+        hole.dThreadDiameter = t.dValue;
+        hole.dThreadDepth = std::max(t.dStart, t.dEnd);
+    }
+}
+
+void apply_direction_sign(int s, SHoleData& hole) {
+    for (int k = 0; k < 3; ++k) {
+        hole.Direction[k] *= s;
+        hole.CsysDirection[k] *= s;
+    }
+}
+
+} // namespace
+
+void CGeometrie::RunRegionChecks(SFlaechenbereich* region, SHoleData* hole, int* sign, double* reference) {
+    SameSurfacesFind(region);
+    DiameterSummary(region);
+    if (CheckLimitHoleDiameter(region) > 0) {
+        hole->iSurfaceFlags |= HOLE_SRF_TOO_LARGE;
+    }
+    if (CheckMinHoleDiameter(region) > 0) {
+        hole->iSurfaceFlags |= HOLE_SRF_TOO_SMALL;
+    }
+    if (CheckMinHalfAngle(region) > 0) {
+        hole->iSurfaceFlags |= HOLE_SRF_PARTIAL;
+    }
+    CheckRadii(region, hole);
+    CheckSlot(region, hole);
+    CheckParameter(region, hole);
+    LogElements(region);
+    *sign = 1;
+    m_Status = CheckThruOrBlind(region, m_CsysSel, hole, sign);
+    *reference = 0;
+    CheckDirection(region, hole, *sign, m_CsysMatrix, reference);
+}
+
+int CGeometrie::AppendHole(const SHoleData& hole, int appended) {
+    auto* record = new SHoleData(hole);
+    int status = m_OzmEHolesList ? OzmArrayObjectAdd(m_OzmEHolesList, -1, 1, &record) : OZM_TK_BAD_INPUTS;
+    if (status == 0) {
+        return 0;
+    }
+    delete record;
+    if (status == OZM_TK_OUT_OF_MEMORY) {
+        CKRZ_Text::MessageDisplay(u"OUT OF MEMORY", g_szMsgFile);
+        CKRZ_Text::MessageDisplay(holes::format("NUMBER OF HOLES: %i", appended).c_str(), g_szMsgFile);
+        return status;
+    }
+    m_Status = status;
+    return status;
+}
+
 int CGeometrie::GetHoleTypesFromAxes() {
     holes::log("\nGET HOLESTYPES FROM AXES");
     holes::log("------------------------");
@@ -350,18 +707,7 @@ int CGeometrie::GetHoleTypesFromAxes() {
         OzmArraySizeGet(m_FlaechenbereichsListe, &regions);
     }
     int appended = 0;
-    const double eps = std::max(g_Options.EPSILON_BORETABLE, 0.0001);
-    std::vector<SInnenRotFl*> planes;
-    if (m_InnenRotFlListe) {
-        int count = 0;
-        OzmArraySizeGet(m_InnenRotFlListe, &count);
-        for (int i = 0; i < count; ++i) {
-            SInnenRotFl* s = static_cast<SInnenRotFl**>(m_InnenRotFlListe)[i];
-            if (s->iSurfaceType == OZM_SRF_PLANE) {
-                planes.push_back(s);
-            }
-        }
-    }
+    const std::vector<SInnenRotFl*> planes = planes_of(m_InnenRotFlListe);
     for (int i = 0; i < regions; ++i) {
         if (CUtilities::CheckUserAbort() == OZM_TK_USER_ABORT) {
             return OZM_TK_USER_ABORT;
@@ -375,252 +721,26 @@ int CGeometrie::GetHoleTypesFromAxes() {
             continue;
         }
         SHoleData hole;
-        SameSurfacesFind(region);
-        DiameterSummary(region);
-        if (CheckLimitHoleDiameter(region) > 0) {
-            hole.iSurfaceFlags |= HOLE_SRF_TOO_LARGE;
-        }
-        if (CheckMinHoleDiameter(region) > 0) {
-            hole.iSurfaceFlags |= HOLE_SRF_TOO_SMALL;
-        }
-        if (CheckMinHalfAngle(region) > 0) {
-            hole.iSurfaceFlags |= HOLE_SRF_PARTIAL;
-        }
-        CheckRadii(region, &hole);
-        CheckSlot(region, &hole);
-        CheckParameter(region, &hole);
-        LogElements(region);
         int s = 1;
-        m_Status = CheckThruOrBlind(region, m_CsysSel, &hole, &s);
         double r = 0;
-        CheckDirection(region, &hole, s, m_CsysMatrix, &r);
-
-        for (int k = 0; k < 3; ++k) {
-            hole.Position[k] = region->AxisPoint[k] + r * region->AxisDirection[k];
-            hole.Direction[k] = region->AxisDirection[k];
-        }
-        const SInnenRotFl* first = region->Surface(0);
-        hole.iSurfaceId = first->iSurfaceId;
-        btk::u16::copy(hole.szName, 81, btk::u16::view(first->szIdPath));
-        OzmModelitem surface_item, feature;
-        if (OzmModelitemInit(first->pMdl, first->iSurfaceId, OZM_TYPE_SURFACE, &surface_item) == 0 &&
-            OzmGeomitemFeatureGet(&surface_item, &feature) == 0) {
-            hole.iFeatureId = feature.id;
-            OzmFeatureNumberGet(&feature, &hole.iFeatureNumber);
-        }
-
-        int thread_element = -1;
-        std::vector<int> visited;
-        for (int v = 0; v < region->iSurfaceCount; ++v) {
-            int index = s == 1 ? v : region->iSurfaceCount - 1 - v;
-            SInnenRotFl* sf = region->Surface(index);
-            if (sf->iAbsorbed) {
-                continue;
-            }
-            double start = s == 1 ? sf->dAxialStart - r : r - sf->dAxialEnd;
-            double end = s == 1 ? sf->dAxialEnd - r : r - sf->dAxialStart;
-            std::u16string kind;
-            double value = 0;
-            int target = -1;
-            INT_PTR n = hole.Elements.GetSize();
-            if (sf->iSurfaceType == OZM_SRF_CYL) {
-                kind = sf->iThread == 1 ? u"THREAD" : u"CYLINDER";
-                value = sf->dDiameter;
-                std::u16string_view skip = kind == u"CYLINDER" ? u"THREAD" : u"CYLINDER";
-                INT_PTR c = n - 1;
-                while (c >= 0 && named(hole.Elements[c], skip)) {
-                    --c;
-                }
-                if (c >= 0 && std::fabs(hole.Elements[c].dValue - value) < kElementTolerance &&
-                    named(hole.Elements[c], kind)) {
-                    target = static_cast<int>(c);
-                }
-            } else if (sf->iSurfaceType == OZM_SRF_CONE) {
-                kind = sf->iThread == 1 ? u"THREAD" : u"CONE";
-                value = sf->dConeAngle;
-                double large = std::max(sf->dDiameter, sf->dDiameter2),
-                       small = std::min(sf->dDiameter, sf->dDiameter2);
-                INT_PTR c = n - 1;
-                while (c >= 0 &&
-                       (named(hole.Elements[c], u"THREAD") || named(hole.Elements[c], u"THREAD_B"))) {
-                    --c;
-                }
-                if (c >= 0 && std::fabs(hole.Elements[c].dValue - value) < kElementTolerance &&
-                    named(hole.Elements[c], u"CONE")) {
-                    SElement& cand = hole.Elements[c];
-                    if (std::fabs(cand.dConeDiameterSmall - large) <= kElementTolerance) {
-                        cand.dConeDiameterSmall = small;
-                        target = static_cast<int>(c);
-                    } else if (std::fabs(cand.dConeDiameterLarge - small) <= kElementTolerance) {
-                        cand.dConeDiameterLarge = large;
-                        target = static_cast<int>(c);
-                    }
-                }
-            } else if (sf->iSurfaceType == OZM_SRF_TORUS) {
-                kind = u"TORUS";
-                value = sf->dTorusRadius;
-                if (n > 0) {
-                    const SElement& cand = hole.Elements[n - 1];
-                    if (std::fabs(cand.dValue - value) < kElementTolerance && named(cand, u"TORUS") &&
-                        cand.Surfaces.GetSize() > 0) {
-                        const SInnenRotFl& last = cand.Surfaces[cand.Surfaces.GetSize() - 1];
-                        double dx = last.Position[0] - sf->Position[0],
-                               dy = last.Position[1] - sf->Position[1],
-                               dz = last.Position[2] - sf->Position[2];
-                        if (std::sqrt(dx * dx + dy * dy + dz * dz) < kElementTolerance) {
-                            target = static_cast<int>(n - 1);
-                        }
-                    }
-                }
-            } else {
-                continue;
-            }
-            if (sf->iThread && g_Options.CHECK_THREADLENGTH == 1) {
-                for (auto it = visited.rbegin(); it != visited.rend(); ++it) {
-                    const SInnenRotFl* before = region->Surface(*it);
-                    if (before->iAbsorbed || before->iThread || before->iSurfaceType != sf->iSurfaceType) {
-                        continue;
-                    }
-                    double b_start = s == 1 ? before->dAxialStart - r : r - before->dAxialEnd;
-                    double b_end = s == 1 ? before->dAxialEnd - r : r - before->dAxialStart;
-                    if (b_start < start - kElementTolerance || b_end > end + kElementTolerance) {
-                        kind = u"THREAD_B";
-                    }
-                    break;
-                }
-            }
-            visited.push_back(index);
-            if (target >= 0) {
-                SElement& e = hole.Elements[target];
-                same_surface_group(region, *sf, e.Surfaces);
-                e.dEnd += std::fabs(sf->dAxialEnd - sf->dAxialStart);
-                e.dDepth += std::fabs(sf->dAxialEnd - sf->dAxialStart);
-            } else {
-                SElement e;
-                btk::u16::copy(e.szKind, 32, kind);
-                e.dStart = start;
-                e.dEnd = end;
-                e.dDepth = end;
-                e.dValue = value;
-                if (sf->iSurfaceType == OZM_SRF_CONE) {
-                    e.dConeDepth = end;
-                    e.dConeAngleFull = 2 * sf->dConeAngle;
-                    e.dConeDiameterLarge = std::max(sf->dDiameter, sf->dDiameter2);
-                    e.dConeDiameterSmall = std::min(sf->dDiameter, sf->dDiameter2);
-                }
-                if (g_Options.QUENTOR) {
-                    CUtilities::SetConeElement(&e, region);
-                }
-                element_tolerances(*sf, e);
-                same_surface_group(region, *sf, e.Surfaces);
-                target = static_cast<int>(hole.Elements.Add(e));
-            }
-            if (sf->iThread == 1) {
-                thread_element = target;
-            }
-        }
-
-        if (g_Options.COLOR_HOLES && !hole.AllSurfacesPositive()) {
-            INT_PTR n = hole.Elements.GetSize();
-            INT_PTR last = hole.iKind == HOLE_THRU ? n - 1 : n;
-            for (INT_PTR k = 0; k < last; ++k) {
-                for (SInnenRotFl* plane : planes) {
-                    double cross[3] = {
-                        hole.Direction[1] * plane->Direction[2] - hole.Direction[2] * plane->Direction[1],
-                        hole.Direction[2] * plane->Direction[0] - hole.Direction[0] * plane->Direction[2],
-                        hole.Direction[0] * plane->Direction[1] - hole.Direction[1] * plane->Direction[0]};
-                    if (std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) > eps) {
-                        continue;
-                    }
-                    double hit[3];
-                    if (!CKRZ_Tools::CCompute::LinePlaneIntersect(plane->Position, plane->Direction,
-                                                                  hole.Position, hole.Direction, hit)) {
-                        continue;
-                    }
-                    double dx = hit[0] - hole.Position[0], dy = hit[1] - hole.Position[1],
-                           dz = hit[2] - hole.Position[2];
-                    if (std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - hole.Elements[k].dEnd) > eps) {
-                        continue;
-                    }
-                    OzmAsmcomppath path;
-                    OzmMatrix trf;
-                    if (OzmSelectionAsmcomppathGet(plane->pSelection, &path) != 0) {
-                        continue;
-                    }
-                    if (path.table_num == 0) {
-                        CKRZ_Tools::CCompute::MatrixCopy(nullptr, trf);
-                    } else if (OzmAsmcomppathTrfGet(&path, 0, trf) != 0) {
-                        continue;
-                    }
-                    double center[3];
-                    OzmPntTrfEval(hit, trf, center);
-                    if (k + 1 < n) {
-                        INT_PTR partner = named(hole.Elements[k + 1], u"THREAD") ? k + 2 : k + 1;
-                        if (partner >= n) {
-                            continue;
-                        }
-                        SElement& a = hole.Elements[k];
-                        SElement& b = hole.Elements[partner];
-                        bool a_outer = a.Surfaces[0].dDiameter > b.Surfaces[0].dDiameter;
-                        SElement& outer = a_outer ? a : b;
-                        SElement& inner = a_outer ? b : a;
-                        if (contour_search(*plane, first_radius(outer, true), center) == OZM_TK_E_FOUND &&
-                            contour_search(*plane, first_radius(inner, false), center) == OZM_TK_E_FOUND) {
-                            outer.Surfaces.Add(*plane);
-                        }
-                    } else if (contour_search(*plane, hole.Elements[k].Surfaces[0].dDiameter / 2, center) ==
-                               OZM_TK_E_FOUND) {
-                        hole.Elements[k].Surfaces.Add(*plane);
-                    }
-                }
-            }
-        }
-
+        RunRegionChecks(region, &hole, &s, &r);
+        place_hole(region, r, hole);
+        int thread_element = build_elements(region, s, r, hole);
+        add_planes(hole, planes);
         hole.CheckPartialElements(g_Options.MIN_HALF_ANGLE);
         CheckHoleType(&hole, m_pDefTypes);
-        CKRZ_Tools::CCompute::PointTransform(m_CsysMatrixInv, hole.Position, hole.CsysPosition);
-        for (double& c : hole.CsysPosition) {
-            if (std::fabs(c) < 1e-7) {
-                c = 0;
-            }
-        }
-        OzmVectorTrfEval(hole.Direction, m_CsysMatrixInv, hole.CsysDirection);
-        CUtilities::DirectionCosinesToAngles(hole.CsysDirection, hole.AxisAngles);
-        hole.dMinDiameter = hole.dMaxDiameter = hole.dLength = hole.dMaxDiameterEnd = -1.0;
-        hole.dThreadDiameter = hole.dThreadDepth = -1.0;
-        if (region->dMinDiameter > 0) {
-            hole.dMinDiameter = region->dMinDiameter;
-        }
-        if (region->dMaxDiameter > 0 && region->dMaxDiameter > region->dMinDiameter) {
-            hole.dMaxDiameter = region->dMaxDiameter;
-            hole.dMaxDiameterEnd = region->dMaxEnd;
-        }
-        double length = region->dAxialEnd - region->dAxialStart;
-        hole.dLength = length < 0 ? -1.0 : length;
-        if (thread_element >= 0) {
-            const SElement& t = hole.Elements[thread_element];
-            hole.dThreadDiameter = t.dValue;
-            hole.dThreadDepth = std::max(t.dStart, t.dEnd);
-        }
+        chart_measures(hole, m_CsysMatrixInv);
+        diameters_and_length(region, hole);
+        thread_data(thread_element, hole);
         hole.ProjectToNull(m_pDirections, m_CsysSel);
-        for (int k = 0; k < 3; ++k) {
-            hole.Direction[k] *= s;
-            hole.CsysDirection[k] *= s;
+        apply_direction_sign(s, hole);
+        int status = AppendHole(hole, appended);
+        if (status == OZM_TK_OUT_OF_MEMORY) {
+            break;
         }
-        auto* record = new SHoleData(hole);
-        int status = m_OzmEHolesList ? OzmArrayObjectAdd(m_OzmEHolesList, -1, 1, &record) : OZM_TK_BAD_INPUTS;
-        if (status != 0) {
-            delete record;
-            if (status == OZM_TK_OUT_OF_MEMORY) {
-                CKRZ_Text::MessageDisplay(u"OUT OF MEMORY", g_szMsgFile);
-                CKRZ_Text::MessageDisplay(holes::format("NUMBER OF HOLES: %i", appended).c_str(),
-                                          g_szMsgFile);
-                break;
-            }
-            m_Status = status;
-            continue;
+        if (status == 0) {
+            ++appended;
         }
-        ++appended;
     }
     if (appended == 0) {
         CKRZ_Text::MessageDisplay(u"no_holes_found", g_szMsgFile);

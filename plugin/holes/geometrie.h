@@ -211,4 +211,8 @@ public:
 private:
     void FreeRegions();
     void FreeSurfaces();
+    // The region checks in their order; give the direction sign and the reference distance.
+    void RunRegionChecks(SFlaechenbereich* region, SHoleData* hole, int* sign, double* reference);
+    // A copy of the hole onto the hole list; 0 or the host's status.
+    int AppendHole(const SHoleData& hole, int appended);
 };

@@ -3,6 +3,7 @@
 #include "coretools/background_run.h"
 #include "coretools/dbg_err.h"
 #include "plugin_runtime/tests/scratch_folder.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,7 @@ TEST_F(CommandExec, StatusesOfTheCommandAndRefusals) {
 TEST_F(CommandExec, BackgroundRunDoesNotWait) {
     EXPECT_EQ(ozm_exec_command(EXEC_MODE_BACKGROUND, "sleep 0.2; echo done > %s", path("bg").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "bg"));
-    for (int i = 0; i < 200 && read_all(dir_ / "bg") != "done\n"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ulmar::test::wait_until([this] { return read_all(dir_ / "bg") == "done\n"; });
     EXPECT_EQ(read_all(dir_ / "bg"), "done\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,7 @@ TEST(AlarmTimer, FiresOnceWithTenAndACancelledAlarmNever) {
     EXPECT_EQ(alarm_start(3600), 0);
     alarm_cancel();
     EXPECT_EQ(alarm_start(0), 0);
-    for (int i = 0; i < 500 && g_calls.load() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ulmar::test::wait_until([] { return g_calls.load() != 0; });
     EXPECT_EQ(g_calls.load(), 1);
     EXPECT_EQ(g_value.load(), 10);
     // A new alarm replaces a pending one: only the second may fire, and it is cancelled too.

@@ -3,6 +3,7 @@
 // kormo with a "-rpc:" argument and waits for its start callback.
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,7 @@ bool contains(const std::string& text, const std::string& what) {
 
 // Waits (polling, up to a minute) until the file holds the text.
 bool wait_for_text(const fs::path& file, const std::string& what) {
-    for (int i = 0; i < 3000; ++i) {
-        if (contains(ulmar::test::read_file(file), what)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return ulmar::test::wait_until([&] { return contains(ulmar::test::read_file(file), what); });
 }
 
 // One folder per test: the name server with its records file, the message modules' runtime

@@ -154,7 +154,7 @@ TEST(HoleChart, CreateWritesOneRowPerHoleWithNotesSlotsParametersAndExports) {
     expect_golden("create.dump", chart_lines(run));
     expect_golden_file("create_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
     expect_golden_file("create_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
-    expect_golden_file("create_DRW.txt", run.folder / "SIX_PLATE_DRW_<CSYS>_DRW.txt");
+    expect_golden_file("create_DRW.txt", run.folder / "SIX_PLATE_DRW_DRW.txt");
 }
 
 // THRU_B (feature 30) moves by 5 mm in x and y; the update rewrites its row and marks it.
@@ -178,7 +178,7 @@ TEST(HoleChart, ExportAloneWritesTheTabAndNcExports) {
     expect_golden_file("export_TAB.txt", run.folder / "SIX_PLATE_CS0_TAB.txt");
     expect_golden_file("export_NC.txt", run.folder / "SIX_PLATE_CS0_NC.txt");
     // The DRW file lists a drawing's tables; a part has none.
-    EXPECT_FALSE(fs::exists(run.folder / "SIX_PLATE_<CSYS>_DRW.txt"));
+    EXPECT_FALSE(fs::exists(run.folder / "SIX_PLATE_DRW.txt"));
 }
 
 TEST(HoleChart, CancelInTheOutputDialogLeavesTheDrawingUnchanged) {
@@ -453,6 +453,24 @@ TEST(HoleChart, ExclusionMarksAreSetShownAndRemoved) {
             EXPECT_FALSE(has_line(run.dump, line)) << c.name << ": " << line;
         }
     }
+}
+
+// A preselected surface collection stands for its surfaces: both halves of THRU_B are named and
+// marked; a collection of another type stays one item, which takes no mark (colour 9), and an edge is
+// dropped. The golden file holds the selections, highlights, names, messages and the marks.
+TEST(HoleChart, ExcludeselMarksTheSurfacesOfAPreselectedCollection) {
+    KormoRun run = run_kormo("exclude_collection", "six_holes_collections.json",
+                             "command tvq100_MNU_excludesel\npreselect collection 200\npreselect feature 38\n"
+                             "preselect collection 201\npreselect edge 25\ncommand tvq100_MNU_excludeshow\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> kept;
+    for (const std::string& line : run.dump) {
+        static const std::regex event("event [0-9]+ (command|input|highlight|name|message) .*");
+        if (starts_with(line, "model SIX_PLATE_COLL ") || std::regex_match(line, event)) {
+            kept.push_back(line);
+        }
+    }
+    expect_golden("exclude_collection.dump", kept);
 }
 
 // Five notes of one leader each in the view TOP, one of two leaders, one in the view SIDE and one on the

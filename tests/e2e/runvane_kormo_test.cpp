@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ std::string installation() {
     return std::string(dir != nullptr ? dir : ".") + "/inst";
 }
 
-RunvaneRun run_runvane(const std::vector<std::string>& args) {
+RunvaneRun run_runvane(const std::vector<std::string>& args, const std::string& working_dir = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
@@ -44,6 +45,7 @@ RunvaneRun run_runvane(const std::vector<std::string>& args) {
     request.argv.insert(request.argv.end(), args.begin(), args.end());
     request.environment = &env;
     request.std_out = out;
+    request.working_dir = working_dir;
     plat::proc::Process process;
     RunvaneRun run;
     if (plat::proc::spawn(request, process) == plat::proc::Result::kOk) {
@@ -73,4 +75,32 @@ TEST(RunvaneStartsKormo, WaitingRunvaneEndsWithKormosExitCode) {
     // kormo refuses an unknown word with exit status 2.
     RunvaneRun refused = run_runvane({"-v", "--no-such-kormo-option"});
     EXPECT_EQ(refused.exit_code, 2) << refused.out;
+}
+
+// The sample session run from a folder of the user's: the log and the exports land in the
+// installation, the notes that the update made again keep their height, and the drawing's export has
+// no placeholder left in its name.
+TEST(RunvaneStartsKormo, SampleSessionWorksInTheInstallation) {
+    namespace fs = std::filesystem;
+    const fs::path user = fs::absolute("sample_session_user");
+    fs::remove_all(user);
+    fs::create_directories(user);
+    const fs::path inst = fs::absolute(installation());
+    fs::remove(inst / "SAMPLE_BLOCK_DRW_DRW.txt");
+    RunvaneRun run = run_runvane({"-v", (inst / "bin/runvane.psf").string()}, user.string());
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_TRUE(fs::is_empty(user));
+    EXPECT_TRUE(fs::exists(inst / "holechart.log"));
+    EXPECT_TRUE(fs::exists(inst / "SAMPLE_BLOCK_DRW_DRW.txt"));
+    EXPECT_NE(run.out.find("command tvq100_MNU_update status=0"), std::string::npos);
+    std::size_t notes = 0;
+    for (std::size_t at = run.out.find("model SAMPLE_BLOCK_DRW note "); at != std::string::npos;
+         at = run.out.find("model SAMPLE_BLOCK_DRW note ", at + 1)) {
+        std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+        if (line.find(" height=") != std::string::npos) {
+            EXPECT_NE(line.find(" height=3.5"), std::string::npos) << line;
+            ++notes;
+        }
+    }
+    EXPECT_EQ(notes, 8u);
 }

@@ -202,7 +202,9 @@ void creation_failed(int error) {
 }
 
 // Two attempts; the first from a reserved port. A reserved port refused to an ordinary user makes the
-// first attempt end there, as a refused connection would. -1 with errno when neither connects.
+// first attempt end there, as a refused connection would; so does finding every reserved port taken,
+// which a busy machine's closed connections do for a minute after they close. -1 with errno when
+// neither connects.
 int connect_socket(const sockaddr* address) {
     int last_error = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -218,6 +220,9 @@ int connect_socket(const sockaddr* address) {
                 continue;
             }
             redir_fprintf(btk_stderr(), "clnttcp_create: bindresvport failed, error = %d\n", last_error);
+            if (last_error == EADDRINUSE) {
+                continue;
+            }
             errno = last_error;
             return -1;
         }

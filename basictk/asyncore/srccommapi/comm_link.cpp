@@ -190,23 +190,23 @@ int32_t btkConnectionImpl::SetInputCountdown(int32_t count) {
 }
 
 void btkConnectionImpl::OnInputPending(void*, intptr_t argument) {
-    btk_tell(sink_, &EventSink::OnConnectionInputPending, this, argument);
+    btk_tell(sink_.load(), &EventSink::OnConnectionInputPending, this, argument);
 }
 
 void btkConnectionImpl::OnOutputCompleted(void* userData) {
-    btk_tell(sink_, &EventSink::OnConnectionOutputCompleted, this, userData);
+    btk_tell(sink_.load(), &EventSink::OnConnectionOutputCompleted, this, userData);
 }
 
 void btkConnectionImpl::OnEnd(void*) {
-    btk_tell(sink_, &EventSink::OnConnectionEnd, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectionEnd, this);
 }
 
 void btkConnectionImpl::OnError(void*) {
-    btk_tell(sink_, &EventSink::OnConnectionError, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectionError, this);
 }
 
 void btkConnectionImpl::OnFinish(void*) {
-    btk_tell(sink_, &EventSink::OnConnectionFinished, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectionFinished, this);
 }
 
 const void* btkConnectionImpl::GetClassInfo() {
@@ -293,7 +293,7 @@ bool btkConnectorImpl::SetSink(EventSink* sink, int32_t mode, btkEvHandler** han
 }
 
 void btkConnectorImpl::OnPending(intptr_t) {
-    btk_tell(sink_, &EventSink::OnConnected, this);
+    btk_tell(sink_.load(), &EventSink::OnConnected, this);
     std::lock_guard<std::mutex> held(Lock());
     Complete();
 }
@@ -307,15 +307,15 @@ const void* btkConnectorImpl::GetClassInfo() {
 }
 
 void btkConnectorImpl::OnFinish(void*) {
-    btk_tell(sink_, &EventSink::OnConnectorFinished, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectorFinished, this);
 }
 
 void btkConnectorImpl::OnExpire(void*) {
-    btk_tell(sink_, &EventSink::OnConnectorExpired, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectorExpired, this);
 }
 
 void btkConnectorImpl::OnError(void*) {
-    btk_tell(sink_, &EventSink::OnConnectorError, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectorError, this);
 }
 
 btkAcceptorImpl::~btkAcceptorImpl() {
@@ -362,11 +362,12 @@ void btkAcceptorImpl::AddPending(btkCommLinkImpl* link) {
 }
 
 bool btkAcceptorImpl::MayAccept() {
-    return sink_ == nullptr || sink_->OnMayAccept(this);
+    EventSink* sink = sink_.load();
+    return sink == nullptr || sink->OnMayAccept(this);
 }
 
 void btkAcceptorImpl::OnPending(intptr_t) {
-    btk_tell(sink_, &EventSink::OnConnectionPending, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectionPending, this);
 }
 
 int32_t btkAcceptorImpl::PopPending(btkCommLinkImpl** out) {
@@ -391,15 +392,15 @@ const void* btkAcceptorImpl::GetClassInfo() {
 }
 
 void btkAcceptorImpl::OnFinish(void*) {
-    btk_tell(sink_, &EventSink::OnAcceptorFinished, this);
+    btk_tell(sink_.load(), &EventSink::OnAcceptorFinished, this);
 }
 
 void btkAcceptorImpl::OnExpire(void*) {
-    btk_tell(sink_, &EventSink::OnAcceptorExpired, this);
+    btk_tell(sink_.load(), &EventSink::OnAcceptorExpired, this);
 }
 
 void btkAcceptorImpl::OnError(void*) {
-    btk_tell(sink_, &EventSink::OnAcceptorError, this);
+    btk_tell(sink_.load(), &EventSink::OnAcceptorError, this);
 }
 
 btkTransportImplBase::btkTransportImplBase() {

@@ -6,6 +6,7 @@
 #include "basictk/asyncore/srcaevents/ev_object.h"
 #include "basictk/asyncore/srccommapi/comm_transport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -87,7 +88,8 @@ public:
 
 private:
     btkRefCountable* sinkSlot_ = nullptr;
-    EventSink* sink_ = nullptr;
+    // Read by the dispatching threads without the object lock.
+    std::atomic<EventSink*> sink_{nullptr};
     int32_t inputCountdown_ = 0;
 };
 
@@ -137,7 +139,8 @@ public:
 
 private:
     btkRefCountable* sinkSlot_ = nullptr;
-    EventSink* sink_ = nullptr;
+    // Read by the dispatching threads without the object lock.
+    std::atomic<EventSink*> sink_{nullptr};
 };
 
 class btkAcceptorImpl : public btkCLInstantiatorImpl {
@@ -175,7 +178,8 @@ public:
 
 private:
     btkRefCountable* sinkSlot_ = nullptr;
-    EventSink* sink_ = nullptr;
+    // Read by the dispatching threads without the object lock.
+    std::atomic<EventSink*> sink_{nullptr};
     std::deque<btkCommLinkImpl*> pending_;
     btkCommEndpoint* endpoint_ = nullptr;
 };

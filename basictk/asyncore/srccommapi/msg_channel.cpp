@@ -341,11 +341,12 @@ int32_t btkChannelAcceptorImpl::PopPending(btkCommLinkImpl** out) {
 }
 
 bool btkChannelAcceptorImpl::MayAccept() {
-    return sink_ == nullptr || sink_->OnMayAccept(this);
+    EventSink* sink = sink_.load();
+    return sink == nullptr || sink->OnMayAccept(this);
 }
 
 void btkChannelAcceptorImpl::OnPending(intptr_t) {
-    btk_tell(sink_, &EventSink::OnConnectionPending, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectionPending, this);
 }
 
 const char* btkChannelAcceptorImpl::GetEventName(int32_t code) {
@@ -358,22 +359,22 @@ const void* btkChannelAcceptorImpl::GetClassInfo() {
 
 bool btkChannelAcceptorImpl::OnSignal(intptr_t value, void* userData, void* handlerData) {
     if (value == btkMsg::kRecoveryCompleted) {
-        btk_tell(sink_, &EventSink::OnChannelRecovered, this, reinterpret_cast<intptr_t>(userData));
+        btk_tell(sink_.load(), &EventSink::OnChannelRecovered, this, reinterpret_cast<intptr_t>(userData));
         return true;
     }
     return btkCLInstantiatorImpl::OnSignal(value, userData, handlerData);
 }
 
 void btkChannelAcceptorImpl::OnFinish(void*) {
-    btk_tell(sink_, &EventSink::OnAcceptorFinished, this);
+    btk_tell(sink_.load(), &EventSink::OnAcceptorFinished, this);
 }
 
 void btkChannelAcceptorImpl::OnExpire(void*) {
-    btk_tell(sink_, &EventSink::OnAcceptorExpired, this);
+    btk_tell(sink_.load(), &EventSink::OnAcceptorExpired, this);
 }
 
 void btkChannelAcceptorImpl::OnError(void*) {
-    btk_tell(sink_, &EventSink::OnAcceptorError, this);
+    btk_tell(sink_.load(), &EventSink::OnAcceptorError, this);
 }
 
 btkChannelConnectorImpl::btkChannelConnectorImpl(btkMsgPeer* local, btkMsgPeer* target) {
@@ -431,7 +432,7 @@ int32_t btkChannelConnectorImpl::PopPending(btkCommLinkImpl** out) {
 }
 
 void btkChannelConnectorImpl::OnPending(intptr_t) {
-    btk_tell(sink_, &EventSink::OnChannelAvailable, this);
+    btk_tell(sink_.load(), &EventSink::OnChannelAvailable, this);
 }
 
 const char* btkChannelConnectorImpl::GetEventName(int32_t code) {
@@ -444,20 +445,20 @@ const void* btkChannelConnectorImpl::GetClassInfo() {
 
 bool btkChannelConnectorImpl::OnSignal(intptr_t value, void* userData, void* handlerData) {
     if (value == btkMsg::kRecoveryCompleted) {
-        btk_tell(sink_, &EventSink::OnChannelRecovered, this, reinterpret_cast<intptr_t>(userData));
+        btk_tell(sink_.load(), &EventSink::OnChannelRecovered, this, reinterpret_cast<intptr_t>(userData));
         return true;
     }
     return btkCLInstantiatorImpl::OnSignal(value, userData, handlerData);
 }
 
 void btkChannelConnectorImpl::OnFinish(void*) {
-    btk_tell(sink_, &EventSink::OnConnectorFinished, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectorFinished, this);
 }
 
 void btkChannelConnectorImpl::OnExpire(void*) {
-    btk_tell(sink_, &EventSink::OnConnectorExpired, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectorExpired, this);
 }
 
 void btkChannelConnectorImpl::OnError(void*) {
-    btk_tell(sink_, &EventSink::OnConnectorError, this);
+    btk_tell(sink_.load(), &EventSink::OnConnectorError, this);
 }

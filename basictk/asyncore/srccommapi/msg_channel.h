@@ -156,7 +156,8 @@ private:
 
     btkMsgPeer* localPeer_ = nullptr;
     btkRefCountable* sinkSlot_ = nullptr;
-    EventSink* sink_ = nullptr;
+    // Read by the dispatching threads without the object lock.
+    std::atomic<EventSink*> sink_{nullptr};
     std::deque<btkMsgChannelImpl*> pending_;
     btkEvTimer* expiry_ = nullptr;
 };
@@ -207,5 +208,6 @@ private:
     btkMsgPeer* targetPeer_ = nullptr;
     btkMsgChannelImpl* pending_ = nullptr;
     btkRefCountable* sinkSlot_ = nullptr;
-    EventSink* sink_ = nullptr;
+    // Read by the dispatching threads without the object lock.
+    std::atomic<EventSink*> sink_{nullptr};
 };

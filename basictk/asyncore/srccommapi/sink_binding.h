@@ -4,6 +4,7 @@
 
 #include "basictk/asyncore/srcaevents/ev_object.h"
 
+#include <atomic>
 #include <mutex>
 
 template <typename Sink>
@@ -14,6 +15,18 @@ bool btk_bind_sink(btkEvObject& object, btkRefCountable** slot, Sink** typed, Si
         return false;
     }
     *typed = sink;
+    return true;
+}
+
+// The same for a sink that the dispatching threads read without the object lock.
+template <typename Sink>
+bool btk_bind_sink(btkEvObject& object, btkRefCountable** slot, std::atomic<Sink*>* typed, Sink* sink,
+                   int32_t mode, btkEvHandler** handlerInOut) {
+    std::lock_guard<std::mutex> held(object.Lock());
+    if (!object.SetEventSink(slot, sink, sink, mode, handlerInOut)) {
+        return false;
+    }
+    typed->store(sink);
     return true;
 }
 

@@ -177,6 +177,12 @@ void btkMsgTransportImpl::refuseParked(std::map<std::string, ParkedByPeer>& park
     parked.clear();
 }
 
+size_t btkMsgTransportImpl::ParkedRecoverRequests(const char* acceptorName) {
+    std::lock_guard<std::mutex> held(lock_);
+    const auto found = parked_.find(acceptorName);
+    return found != parked_.end() ? found->second.size() : 0;
+}
+
 bool btkMsgTransportImpl::RecoveryWindowOpen() {
     std::lock_guard<std::mutex> held(lock_);
     return recoveryWindowOpen_;

@@ -82,6 +82,8 @@ public:
     int32_t ParkRecoverRequest(const char* acceptorName, btkMsgEnvelopeImpl* request, btkEvHandler* handler,
                                btkEvHandler** proxySlot);
     int32_t UnparkRecoverRequest(const char* peerName, const char* acceptorName);
+    // How many recover requests wait for an acceptor of this name.
+    size_t ParkedRecoverRequests(const char* acceptorName);
     // Replaces (and releases) an acceptor of the same name; announces it over the default route and
     // offers it the requests parked for its name.
     bool RegisterAcceptor(btkVCAcceptor* acceptor, const char* name);

@@ -332,6 +332,11 @@ int32_t btkSidebandTunnels::Idle(const std::string& name) {
     return it == shared_->idle.end() ? 0 : static_cast<int32_t>(it->second.size());
 }
 
+int32_t btkSidebandTunnels::Count() {
+    std::lock_guard<std::mutex> held(shared_->lock);
+    return static_cast<int32_t>(shared_->tunnels.size());
+}
+
 void btkSidebandTunnels::Shared::completed(void* value) {
     // The target finishes under its own lock and then clears itself here: the lock is only tried, so
     // a finish waiting for this one is let through and the target is not told after it.
@@ -397,6 +402,8 @@ void btkSidebandTunnels::Shared::pump(Tunnel& tunnel) {
 
 void btkSidebandTunnels::Shared::admit(btkSocketStream* stream) {
     stream->SetReadTimeout(wait_time());
+    // A reader that stops reading fails its tunnel's write, which drops the tunnel.
+    stream->SetWriteTimeout(btk_sock_send_timeout());
     int32_t id = -1;
     unsigned char token[btkTunnel::kTokenSize];
     if (!btk_tunnel_read_hello(*stream, &id, token)) {

@@ -108,6 +108,8 @@ private:
 btkSockConnection::btkSockConnection(intptr_t context, const btkSockTransport* transport)
     : btkEvObject(context), transport_(transport), stream_(new btkSocketStream) {
     stream_->AddRef();
+    // A peer that stops reading ends the connection instead of holding its lock in a write.
+    stream_->SetWriteTimeout(btk_sock_send_timeout());
     if (DispatchMode() != btkEv::kThreaded) {
         pipe_ = std::make_shared<btkMemPipeBuf>();
         input_ = btk_pipe_input(pipe_);

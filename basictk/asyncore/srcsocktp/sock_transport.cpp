@@ -1,6 +1,7 @@
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 
 #include "basictk/asyncore/srcaevents/ev_bus.h"
+#include "basictk/asyncore/srcaevents/framework.h"
 #include "basictk/asyncore/srcsocktp/sock_links.h"
 
 #include "basictk/baselib/srcnet/url.h"
@@ -36,7 +37,14 @@ void split_address(const char* address, std::string* host, int32_t* port) {
     }
 }
 
+constexpr int32_t kDefaultSendTimeoutMs = 30000;
+
 } // namespace
+
+btkTimeVal btk_sock_send_timeout() {
+    const int32_t ms = btk_asyncore_setting_ms("ASYNCORE_SEND_TIMEOUT_MS", kDefaultSendTimeoutMs);
+    return btkTimeVal{ms / 1000, (ms % 1000) * 1000};
+}
 
 btkSockConnectionPoint::btkSockConnectionPoint(const btkNetAddress& address) : address_(address) {
     url_ = btkString::Format("net://%s:%d", address_.GetHost().c_str(), address_.GetPort());

@@ -19,6 +19,10 @@ constexpr uintptr_t kShutdownEvent = 87919040;
 
 class btkSockTransport;
 
+// How long a write to a peer may find it taking nothing before the peer is dropped:
+// ASYNCORE_SEND_TIMEOUT_MS, 30 s by default.
+btkTimeVal btk_sock_send_timeout();
+
 // A socket object's subscription to its transport's shut-down.
 class btkSockShutdownSubscription : public btkShutdownSubscription {
 public:

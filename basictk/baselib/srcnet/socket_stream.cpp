@@ -3,6 +3,8 @@
 #include "basictk/baselib/streamsrc/events.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
+#include <cerrno>
+
 btkSocketStreamBuf::btkSocketStreamBuf(btkStreamSocket* socket) : socket_(socket) {}
 
 void btkSocketStreamBuf::EnsureBuffers() {
@@ -26,8 +28,20 @@ int64_t btkSocketStreamBuf::RawRead(char* destination, int64_t count) {
 }
 
 int64_t btkSocketStreamBuf::RawWrite(const char* source, int64_t count) {
+    int flags = 0;
+    if (!write_timeout_.IsNoLimit()) {
+        if (socket_->WaitReady(write_timeout_, BTK_SOCK_WRITE) != BTK_SOCK_READY) {
+            write_timed_out_ = true;
+            return -1;
+        }
+        // Only what the socket takes now: a blocking send of the rest could wait past the limit.
+        flags = MSG_DONTWAIT;
+    }
     int64_t sent = 0;
-    if (!socket_->Send(source, count, &sent, 0)) {
+    if (!socket_->Send(source, count, &sent, flags)) {
+        if (flags != 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return 0;
+        }
         socket_->RecordFailure();
         return -1;
     }
@@ -87,6 +101,14 @@ void btkSocketStream::AttachSocket(btkStreamSocket* socket, btkIOSerializer* ser
     AttachClosable(buffer_->Buffer(), buffer_,
                    serializer != nullptr ? serializer : btkXDRSerializer::Instance());
     buffer_->SetTimeout(ReadTimeout());
+    buffer_->Buffer()->SetWriteTimeout(write_timeout_);
+}
+
+void btkSocketStream::SetWriteTimeout(const btkTimeVal& timeout) {
+    write_timeout_ = timeout;
+    if (buffer_ != nullptr) {
+        buffer_->Buffer()->SetWriteTimeout(timeout);
+    }
 }
 
 void btkSocketStream::AttachSocket(btkStreamSocket* socket) {

@@ -1,6 +1,6 @@
 // Socket streams: a closable btk stream over one connected stream socket,
-// big-endian by default, with 4096-byte buffers each way, an optional read
-// time-out and reads and writes that can be tried without blocking.
+// big-endian by default, with 4096-byte buffers each way, optional read and
+// write time-outs and reads and writes that can be tried without blocking.
 #pragma once
 
 #include "basictk/baselib/srcnet/socket.h"
@@ -21,6 +21,10 @@ public:
     void SetTimeout(const btkTimeVal& timeout) { timeout_ = timeout; }
     const btkTimeVal& Timeout() const { return timeout_; }
     bool TimedOut() const { return timed_out_; }
+    // A write that finds the peer taking nothing for this long fails, so that a peer that stopped
+    // reading cannot hold its writer.
+    void SetWriteTimeout(const btkTimeVal& timeout) { write_timeout_ = timeout; }
+    bool WriteTimedOut() const { return write_timed_out_; }
 
     // What the non-blocking views need of the buffer areas.
     bool RefillInput() { return Refill(); }
@@ -36,7 +40,9 @@ public:
 private:
     btkStreamSocket* socket_;
     btkTimeVal timeout_{btkTimeVal::kNoLimit, 0};
+    btkTimeVal write_timeout_{btkTimeVal::kNoLimit, 0};
     bool timed_out_ = false;
+    bool write_timed_out_ = false;
 };
 
 // A view over a byte range with its own read or write position.
@@ -93,8 +99,13 @@ public:
     xsocketbuf* EventBuffer() const { return buffer_; }
     // Whether the last read ended by the read time-out.
     bool IsTimedOut() const { return buffer_ != nullptr && buffer_->IsTimedOut(); }
+    // Kept for sockets attached later too; no limit by default.
+    void SetWriteTimeout(const btkTimeVal& timeout);
+    // Whether a write failed because the peer took nothing within the write time-out.
+    bool IsWriteTimedOut() const { return buffer_ != nullptr && buffer_->Buffer()->WriteTimedOut(); }
 
 private:
     btkStreamSocket* socket_ = nullptr;
     xsocketbuf* buffer_ = nullptr;
+    btkTimeVal write_timeout_{btkTimeVal::kNoLimit, 0};
 };

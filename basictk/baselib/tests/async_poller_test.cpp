@@ -1,4 +1,5 @@
 #include "basictk/baselib/srcnet/async_poller.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,7 @@ TEST(AsyncPoller, DispatchesWhileWorkIsPendingAndEndsAfterItsIdleTicks) {
     poller.pending = 1;
     poller.idle_ticks = 3;
     ASSERT_TRUE(poller.Start());
-    for (int i = 0; i < 500 && dispatched.load() < 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ulmar::test::wait_until([] { return dispatched.load() >= 3; });
     EXPECT_GE(dispatched.load(), 3);
     poller.pending = 0;
     poller.Wait();

@@ -1,6 +1,7 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,9 @@
 
 namespace {
 
-// Waits for `condition` to hold, for at most a few seconds.
+// Waits for `condition` to hold.
 template <typename Condition> bool eventually(Condition condition) {
-    for (int i = 0; i < 2000; ++i) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return condition();
+    return ulmar::test::wait_until(condition);
 }
 
 // Runs first: nothing has switched threading on yet.
@@ -85,7 +80,9 @@ TEST(ThreadPool, ParksAtMostFifteenAndRetiresDownToThree) {
 
     thr_pool_idle_timeout_set(10);
     EXPECT_TRUE(eventually([] { return thr_pool_idle_count() == 3; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Five idle time-outs long: the last three wait without one.
+    EXPECT_TRUE(
+        ulmar::test::holds_for([] { return thr_pool_idle_count() == 3; }, std::chrono::milliseconds(50)));
     EXPECT_EQ(thr_pool_idle_count(), 3);
     thr_pool_idle_timeout_set(60000);
 }

@@ -1,9 +1,10 @@
 // Tracebacks written by children that fault: the faulting function and its file lead the
 // faulting thread's section, every thread gets its section, the file is made only in the
 // private folder and never through a planted link, and the first traceback of a process wins.
-#include "basictk/baselib/traceback.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/baselib/traceback.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -49,14 +51,17 @@ void fault_alone() {
 void fault_among_threads() {
     btk_traceback_install(test_header());
     std::atomic<int> waiting{0};
+    // Never set: the threads wait until the fault ends the process.
+    std::promise<void> never;
+    const std::shared_future<void> forever = never.get_future().share();
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i) {
-        threads.emplace_back([&waiting] {
+        threads.emplace_back([&waiting, forever] {
             waiting.fetch_add(1);
-            for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            forever.wait();
         });
     }
-    while (waiting.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ulmar::test::wait_until([&waiting] { return waiting.load() == 2; });
     std::thread([] { call_the_faulting_function(); }).join();
 }
 
@@ -89,21 +94,25 @@ std::string read_all(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
-    if (!std::filesystem::exists(folder)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    if (!std::filesystem::exists(folder))
+        return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
     return files;
 }
 
 size_t count_of(const std::string& text, const std::string& what) {
     size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
     return count;
 }
 
 // The first frame line of the section that starts with `title`.
 std::string first_frame(const std::string& text, const std::string& title) {
     const size_t at = text.find("\n" + title + "\n");
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     const size_t rule = text.find("=====================\n", at);
     const size_t begin = rule + 22;
     return text.substr(begin, text.find('\n', begin) - begin);
@@ -132,7 +141,8 @@ TEST(Traceback, FaultingChildWritesEveryThreadAndTheFaultingFunctionFirst) {
                   std::filesystem::perms::owner_all)
             << c.what;
         const std::string text = read_all(files[0]);
-        EXPECT_NE(text.find("Exception EXCEPTION_ACCESS_VIOLATION has occurred in the thread "), std::string::npos)
+        EXPECT_NE(text.find("Exception EXCEPTION_ACCESS_VIOLATION has occurred in the thread "),
+                  std::string::npos)
             << text;
         EXPECT_EQ(count_of(text, "=====================\n"), c.sections) << text;
         EXPECT_EQ(count_of(text, "\nMain Thread "), 1u) << text;
@@ -203,7 +213,8 @@ TEST(Traceback, OnlyTheFirstTracebackIsWrittenAndLinksAreNotFollowed) {
     EXPECT_EQ(read_all(victim), "untouched");
     ASSERT_TRUE(std::filesystem::exists(folder / "traceback.log.1"));
     const std::string text = read_all(folder / "traceback.log.1");
-    EXPECT_NE(text.find("Exception 0000001f (unknown) has occurred in the thread 7.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exception 0000001f (unknown) has occurred in the thread 7.\n"), std::string::npos)
+        << text;
     EXPECT_EQ(count_of(text, "\nMain Thread "), 1u) << text;
     EXPECT_EQ(files_in(folder).size(), 2u);
 }

@@ -30,6 +30,9 @@ int memmgr_initialize();
 int memmgr_hint(int hint);
 btk_memmgr* memmgr_current();
 btk_memmgr* memmgr_shared();
+// A manager of its own: flags 1 thread-owned by owner (0: the calling thread), 2 no zero fill, 4 thread-owned
+// without a lock. NULL when 64 managers exist, and in the slim style.
+btk_memmgr* memmgr_create(int32_t flags, int32_t owner);
 void memmgr_trim();
 int memmgr_is_slim();
 int memmgr_out_of_memory();

@@ -178,6 +178,9 @@ void memmgr_trim() {
 btk_memmgr* memmgr_shared() {
     return g_table.memmgr_shared.load(std::memory_order_relaxed)();
 }
+btk_memmgr* memmgr_create(int32_t flags, int32_t owner) {
+    return g_table.memmgr_create.load(std::memory_order_relaxed)(flags, owner);
+}
 int memmgr_debug_mode() {
     return 0;
 }

@@ -849,6 +849,11 @@ void* p_relocmem(void* block, int32_t n) {
         n <= std::numeric_limits<int32_t>::max() - 64) {
         return resize_plain(mgr, block, n, old_usable);
     }
+    // A slot that the new size would be given from again (its own size class) stays where it is.
+    if (!plain && classed && mgr != nullptr && usable_here(mgr) && n <= old_usable &&
+        mgr->classes != nullptr && mgr->classes[(n - 1) / 8] == page_of_slot(slot_header(block))->pool) {
+        return block;
+    }
     btk_memmgr* target = mgr != nullptr && usable_here(mgr) ? mgr : current_manager();
     const uint32_t slot_id = plain ? header_of(block)->tag : 0;
     t_untracked = slot_id != 0 && target == mgr;
@@ -1070,6 +1075,22 @@ btk_memmgr* p_current() {
     return current_manager();
 }
 
+btk_memmgr* p_create(int32_t flags, int32_t owner) {
+    if ((flags & (kFlagThreadOwned | kFlagOwnedNoLock)) != 0 && owner == 0) {
+        owner = btk_thread_id();
+    }
+    std::lock_guard<std::mutex> hold(g_managers.lock);
+    if (g_managers.created >= kMaxManagers) {
+        return nullptr;
+    }
+    btk_memmgr* mgr = new_manager(flags, owner);
+    if (mgr != nullptr) {
+        mgr->index = ++g_managers.created;
+        g_managers.table[mgr->index] = mgr;
+    }
+    return mgr;
+}
+
 btk_memmgr* p_shared() {
     return shared_manager();
 }
@@ -1273,6 +1294,7 @@ void fill_pooled() {
     set(t.memmgr_small_blocks, &p_small_blocks);
     set(t.memmgr_trim, &p_trim);
     set(t.memmgr_shared, &p_shared);
+    set(t.memmgr_create, &p_create);
     set(t.pool_create, &p_pool_create);
     set(t.pool_getmem, &p_pool_getmem);
     set(t.pool_freemem, &p_pool_freemem);
@@ -1289,6 +1311,14 @@ void fill_pooled() {
     set(t.memmgr_xar_growth_begin, &p_growth_begin);
     set(t.xar_growth_begin, &p_growth_begin_here);
     set(t.gxar_begin, &p_gxar_begin);
+}
+
+bool pooled_block_zero_filled(const void* block) {
+    const BlockHeader* h = header_of(block);
+    if ((h->size_word & 0xFF) == kSlotKind) {
+        return !page_of_slot(slot_header(block))->pool->no_zero;
+    }
+    return h->manager == nullptr || (h->manager->flags & kFlagNoZero) == 0;
 }
 
 int32_t pooled_getmem_size(const void* block) {

@@ -85,6 +85,9 @@ int32_t slim_getmem_size(const void* block) {
 btk_memmgr* slim_no_manager(const void*) {
     return nullptr;
 }
+btk_memmgr* slim_no_create(int32_t, int32_t) {
+    return nullptr;
+}
 btk_memmgr* slim_no_current() {
     return nullptr;
 }
@@ -223,6 +226,7 @@ void fill_slim() {
     set(t.memmgr_small_blocks, &slim_small_blocks);
     set(t.memmgr_trim, &slim_nothing);
     set(t.memmgr_shared, &slim_no_current);
+    set(t.memmgr_create, &slim_no_create);
     set(t.pool_create, &slim_pool_create);
     set(t.pool_getmem, &slim_pool_getmem);
     set(t.pool_freemem, &slim_pool_freemem);

@@ -21,6 +21,7 @@
     X(11, memmgr_check_pools, int, ())                                                                       \
     X(12, memmgr_out_of_memory, int, ())                                                                     \
     X(14, memmgr_debug_record, int, (btk_memmgr*, void**))                                                   \
+    X(17, memmgr_create, btk_memmgr*, (int32_t, int32_t))                                                    \
     X(18, memmgr_statistics, int, (int32_t*, int64_t*, int64_t*, int64_t*))                                  \
     X(19, memmgr_statistics_detail, int,                                                                     \
       (int, btk_memmgr_pool_list*, int32_t*, int64_t*, int64_t*, int64_t*))                                  \
@@ -106,6 +107,8 @@ void fill_arrays(bool slim);
 
 // The pooled style's getmem_size, for the pooled array operations to call without the table.
 int32_t pooled_getmem_size(const void* block);
+// Whether the pooled style's block came from a manager that zero-fills (not made with flag 2).
+bool pooled_block_zero_filled(const void* block);
 // The pooled style's usable size of a plain block, read from the size word just before it so that the
 // common array operations make no call; -1 for a pool slot (kind byte "s"), whose size its pool holds.
 // Usable sizes stay below 2^31, so the size is never negative.

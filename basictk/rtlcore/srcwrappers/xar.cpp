@@ -88,6 +88,18 @@ void report_out_of_memory(const char* label, const char* message) {
     print_line("%s:  %s\n", label, message);
 }
 
+// Every byte of an array past its elements is zero. A manager made without zero fill gives blocks and
+// growth as they come: the spare bytes from used on are zeroed here.
+void zero_spare(void* block, int64_t used) {
+    if (pooled_block_zero_filled(block)) {
+        return;
+    }
+    const int64_t size = pooled_getmem_size(block);
+    if (size > used) {
+        std::memset(static_cast<char*>(block) + used, 0, static_cast<size_t>(size - used));
+    }
+}
+
 template <bool Slim> void* alloc_in(btk_memmgr* mgr, int32_t count, int32_t elem_size, int32_t growth) {
     if (!Slim && count == 0 && growth == 0) {
         return nullptr;
@@ -117,6 +129,9 @@ template <bool Slim> void* alloc_in(btk_memmgr* mgr, int32_t count, int32_t elem
     if (block == nullptr) {
         report_out_of_memory("xar_alloc", "out of memory");
         return nullptr;
+    }
+    if (!Slim) {
+        zero_spare(block, 0);
     }
     auto* h = static_cast<XarHeader*>(block);
     h->count = count;
@@ -210,6 +225,9 @@ template <bool Slim> void* extend(void* array, int32_t n, const char* label) {
             }
         } else {
             block = relocmem(h, static_cast<int32_t>(request));
+            if (block != nullptr) {
+                zero_spare(block, static_cast<int64_t>(sizeof(XarHeader)) + old_count * elem_size);
+            }
         }
     }
     if (block == nullptr) {

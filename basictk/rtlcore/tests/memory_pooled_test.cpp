@@ -135,6 +135,30 @@ uint8_t kind_of(const void* block) {
 
 std::vector<int64_t> peaks_seen;
 
+// A slot resized within its own size class stays where it is, growing or shrinking; another class
+// moves it, keeping the bytes that fit.
+TEST_F(SmallBlocks, RelocmemWithinTheSlotsSizeClassKeepsTheSlot) {
+    struct Case {
+        int32_t from;
+        int32_t to;
+        bool stays;
+    };
+    const Case cases[] = {{200, 193, true},  {200, 195, true},  {193, 200, true},
+                          {200, 192, false}, {200, 201, false}, {16, 9, true}};
+    for (const Case& c : cases) {
+        auto* p = static_cast<unsigned char*>(getmem(c.from));
+        ASSERT_EQ(kind_of(p), 's') << c.from;
+        std::memset(p, 0x5A, static_cast<size_t>(c.from));
+        auto* q = static_cast<unsigned char*>(relocmem(p, c.to));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q == p, c.stays) << c.from << " to " << c.to;
+        const int32_t kept = std::min(c.from, c.to);
+        EXPECT_EQ(std::vector<unsigned char>(q, q + kept), std::vector<unsigned char>(kept, 0x5A))
+            << c.from << " to " << c.to;
+        freemem(q);
+    }
+}
+
 TEST(PooledMemory, PeakHookHearsEachNewPeakOnce) {
     int64_t peak = 0;
     memmgr_statistics(nullptr, nullptr, nullptr, &peak);

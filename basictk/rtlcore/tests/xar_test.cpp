@@ -184,6 +184,36 @@ TEST(Xar, AppendInSmallBlockSlotsStaysWithinTheSlot) {
     xar_free(&a);
 }
 
+// A manager made without zero fill hands out blocks as the heap left them; an array's new elements
+// read zero all the same, at its making and at every growth.
+TEST(Xar, ArraysOfAManagerWithoutZeroFillStillGrowZeroed) {
+    if (slim()) {
+        GTEST_SKIP() << "the slim style has no managers";
+    }
+    btk_memmgr* mgr = memmgr_create(2, 0);
+    ASSERT_NE(mgr, nullptr);
+    for (const int32_t size : {64, 4096, 65536}) {
+        // Leaves dirty memory for the heap to hand out again.
+        void* dirty = memmgr_getmem(mgr, size);
+        std::memset(dirty, 0xC3, static_cast<size_t>(size));
+        freemem(dirty);
+    }
+    auto* a = static_cast<unsigned char*>(memmgr_xar_alloc(mgr, 16, 1, 8));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(a, a + 16), std::vector<unsigned char>(16, 0));
+    std::memset(a, 1, 16);
+    for (int32_t step = 0; step < 12; ++step) {
+        const int32_t before = xar_count(&a);
+        ASSERT_NE(xar_extend(&a, before), nullptr);
+        EXPECT_EQ(std::vector<unsigned char>(a + before, a + 2 * before),
+                  std::vector<unsigned char>(static_cast<size_t>(before), 0))
+            << "growth to " << 2 * before;
+        std::memset(a + before, 1, static_cast<size_t>(before));
+        EXPECT_EQ(xar_check(&a), 0);
+    }
+    xar_free(&a);
+}
+
 TEST(Xar, ResizeWithCheckRefusesCountsAboveTheLimit) {
     double* a = static_cast<double*>(xar_alloc(3, 8, 1));
     EXPECT_EQ(xar_resize_w_check(&a, 255999), BTK_E_OVERFLOW);

@@ -7,6 +7,7 @@
 #include "coretools/run_mode.h"
 #include "coretools/small_services.h"
 #include "coretools/sys_info.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,8 @@ bool wait_for_file(const std::string& path) {
     // Bounded by a setting, so a slow machine can give more time.
     const char* setting = std::getenv("CORETOOLS_TEST_WAIT_MS");
     const int limit_ms = setting != nullptr ? std::atoi(setting) : 10000;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (std::filesystem::exists(path)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return ulmar::test::wait_until([&path] { return std::filesystem::exists(path); },
+                                   std::chrono::milliseconds(limit_ms));
 }
 
 void write_script(const std::string& path, const std::string& marker_text, const std::string& marker) {

@@ -360,3 +360,17 @@ TEST(WideTables, DumpsTheTablesOnlyInTheTableTraceMode) {
 }
 
 } // namespace
+
+// A second set-up builds the tables anew in the blocks the first ones gave back.
+TEST(WideTables, SecondSetUpGivesTheFirstTablesBack) {
+    BuildTablesOnce();
+    int32_t blocks_before = 0, blocks_after = 0;
+    int64_t bytes_before = 0, bytes_after = 0, overhead = 0, peak = 0;
+    ASSERT_EQ(memmgr_statistics(&blocks_before, &bytes_before, &overhead, &peak), 0);
+    SetUpTables();
+    ASSERT_EQ(memmgr_statistics(&blocks_after, &bytes_after, &overhead, &peak), 0);
+    EXPECT_EQ(blocks_after, blocks_before);
+    EXPECT_EQ(bytes_after, bytes_before);
+    ASSERT_NE(uni2wchr_tbl, nullptr);
+    EXPECT_EQ(uni2wchr_tbl[u'A'], u'A');
+}

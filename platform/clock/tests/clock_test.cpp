@@ -4,6 +4,9 @@
 
 #include <time.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 namespace clk = plat::clock;
@@ -58,6 +61,32 @@ TEST(VirtualClock, AdvanceCarriesAcrossSeconds) {
         EXPECT_EQ(got.seconds, c.expected.seconds) << c.start.seconds << " + " << c.step;
         EXPECT_EQ(got.nanoseconds, c.expected.nanoseconds) << c.start.seconds << " + " << c.step;
     }
+}
+
+// Readers on other threads while virtual clocks come and go: each reading is either one of the virtual
+// times or the real clock, never a clock already gone (the sanitizer build sees a read after free).
+TEST(VirtualClock, ReadersMeetClocksThatComeAndGo) {
+    constexpr int64_t kVirtualSecond = 1000;
+    std::atomic<bool> stop{false};
+    std::atomic<int> strange{0};
+    std::thread readers[2];
+    for (std::thread& reader : readers) {
+        reader = std::thread([&] {
+            while (!stop.load()) {
+                const clk::WallTime t = clk::wall_now();
+                if (t.seconds != kVirtualSecond && t.seconds < 1000000000)
+                    strange.fetch_add(1);
+            }
+        });
+    }
+    for (int i = 0; i < 20000; ++i) {
+        auto* clock = new clk::VirtualClock({kVirtualSecond, i % 1000});
+        delete clock;
+    }
+    stop.store(true);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(strange.load(), 0);
 }
 
 } // namespace

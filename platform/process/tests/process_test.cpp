@@ -1,5 +1,6 @@
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,7 @@ TEST(Wait, WaitsForAProcessThatIsNotAChild) {
     EXPECT_EQ(other.wait(20), proc::Result::kTimeout);
     // The background child is a copy of the shell until it has run sleep.
     std::string image;
-    for (int tries = 0; tries < 500 && (image = proc::image_name(sleeper)) != "sleep"; ++tries) {
-        usleep(10000);
-    }
+    ulmar::test::wait_until([&] { return (image = proc::image_name(sleeper)) == "sleep"; });
     EXPECT_EQ(image, "sleep");
     EXPECT_EQ(other.terminate(), proc::Result::kOk);
     int exit_code = 0;

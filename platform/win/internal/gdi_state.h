@@ -7,6 +7,7 @@
 #include "platform/win/internal/region.h"
 #include "platform/win/internal/state.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,24 @@ struct DcState {
     std::optional<Region> clip; // device coordinates
 };
 
+// A top-level window's retained pixels (32-bit, top-down, its window rectangle's size, alpha 0 but
+// where UpdateLayeredWindow put it) and how the compositor lays it on what is below.
+struct Store {
+    Surface pixels;
+    Dword layered_flags = 0; // LWA_ALPHA, LWA_COLORKEY
+    uint8_t layered_alpha = 255;
+    Colorref layered_key = 0;
+    bool per_pixel_alpha = false; // premultiplied, from UpdateLayeredWindow with AC_SRC_ALPHA
+};
+
+// A visible top-level window as the screen was last composed from it.
+struct SceneEntry {
+    uintptr_t hwnd = 0;
+    Point origin; // of its store on the screen
+    Region shape; // screen coordinates
+    bool layered = false;
+};
+
 struct DeviceContext {
     bool memory = false;
     bool screen = false;
@@ -103,6 +122,13 @@ struct DeviceContext {
     std::vector<DcState> saved;
     bool in_path = false;
     std::optional<Region> path; // device coordinates, the union of the figures traced
+
+    // A window's context (store.cpp): its top-level's store, a view of it whose origin is the
+    // device origin, what may be drawn in device coordinates, and where the origin is on the screen.
+    std::shared_ptr<Store> store;
+    mutable Surface view;
+    Region visible;
+    Point screen_origin;
 };
 
 struct GdiState {
@@ -118,12 +144,23 @@ struct GdiState {
     Hbitmap stock_bitmap = nullptr;
     Hgdiobj stock[20] = {};
     std::unique_ptr<Surface> screen;
+
+    // The pixel side (store.cpp, compositor.cpp): stores by top-level window, the screen's place in
+    // virtual coordinates, the scene it was composed from and what must be composed again.
+    std::map<uintptr_t, std::shared_ptr<Store>> stores;
+    Rect virtual_screen{0, 0, 1280, 1024};
+    std::vector<SceneEntry> scene;
+    Region damage; // screen coordinates
 };
 
 GdiState& gdi();
 // Creates the stock objects and the screen after a start or a reset.
 void ensure_stock(GdiState& g);
 DeviceContext* find_dc(GdiState& g, Hdc hdc);
+// A new context: a memory one, a window's (its store set by the caller) or the screen's.
+Hdc new_dc(GdiState& g, bool memory, Hwnd hwnd);
+// Sizes the screen to the monitors' bounding rectangle, all of it to be composed.
+void resize_screen(GdiState& g);
 // The surface drawn into by a context: its bitmap, the screen, or null (a window without a store).
 Surface* target_surface(GdiState& g, const DeviceContext& dc);
 // Where drawing may reach, in device coordinates: the surface within the application clip.
@@ -156,6 +193,17 @@ template <class R, class F> R with_dc(Hdc hdc, R fail, F f) {
     }
     return f(g, *dc);
 }
+
+// Composes the damaged parts of the screen from the scene (lock held).
+void compose(GdiState& g);
+// Takes the scene afresh from the window tree, damaging what moved, appeared or went (USER lock held,
+// then the GDI lock).
+void refresh_scene(GdiState& g);
+// Marks a screen area for composition.
+void damage_screen(GdiState& g, const Region& area);
+// A top-level window's store, sized to its rectangle (made or resized as needed, keeping the pixels
+// that still fit at the top left).
+std::shared_ptr<Store> store_for(GdiState& g, uintptr_t hwnd, int width, int height);
 
 std::vector<std::string> gdi_leaks(); // lock not held
 void clear_gdi();                     // lock not held

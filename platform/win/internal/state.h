@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/internal/handles.h"
+#include "platform/win/internal/region.h"
 #include "platform/win/types.h"
 
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,26 @@ struct Window {
     Rect rect;
     bool needs_paint = false;
     bool destroying = false;
+
+    // Painting (paint.cpp, frame_paint.cpp): what is left to paint in client coordinates, whether
+    // BeginPaint erases it and the frame is to be drawn, how the frame was last drawn, and the text.
+    Region update;
+    bool update_erase = false;
+    bool update_frame = false;
+    bool internal_paint = false;
+    bool frame_active = false;
+    std::u16string text;
+
+    // Window manager and input (winpos.cpp, input.cpp, defwindowproc.cpp, modal_loops.cpp).
+    Hwnd owner = nullptr;       // a top-level window's owner, which it stays above
+    std::vector<Hwnd> children; // z-order, top first
+    Rect client;                // the client area relative to the window's own top left
+    Rect normal;                // the restored rectangle while minimized or maximized
+    Point min_position{-1, -1};
+    Point max_position{-1, -1};
+    std::optional<Region> region; // window coordinates; hit testing and drawing keep within it
+    Dword process = 0;            // another process's window when not 0 (test::set_foreign_process)
+    bool hit_test_sent = false;   // answers WM_NCHITTEST itself, so injection asks it
 };
 
 // A message sent from another thread, waiting in the receiver's queue. The sender owns it, unless it
@@ -80,6 +102,22 @@ struct Queue {
     std::vector<Timer> timers;
     std::vector<Hwnd> windows; // in creation order, which stands for z-order here
     Hwnd focus = nullptr;
+
+    // Input state (input.cpp).
+    Hwnd active = nullptr;
+    Hwnd capture = nullptr;
+    Dword gui_flags = 0; // GUI_INMOVESIZE, GUI_INMENUMODE, GUI_SYSTEMMENUMODE
+    Hwnd menu_owner = nullptr;
+    Hwnd move_size = nullptr;
+    Uint fresh = 0;         // QS_ bits that arrived since GetQueueStatus last looked
+    Uint looked = 0;        // what GetQueueStatus saw then
+    uint8_t keys[256] = {}; // as of retrieval: bit 7 down, bit 0 toggled
+    Hwnd track = nullptr;   // TrackMouseEvent
+    Dword track_flags = 0;
+    uint64_t hover_due = 0;
+    Hwnd caret = nullptr;
+    Rect caret_rect;
+    int caret_hidden = 1;
     // Arrivals counted against what the last look at the queue saw, for waits without
     // MWMO_INPUTAVAILABLE.
     uint64_t arrivals = 0;
@@ -95,6 +133,10 @@ struct UserState {
     int window_count = 0;
     std::map<Dword, std::shared_ptr<Queue>> queues;
     uintptr_t next_thread_timer = 1;
+
+    // Window manager (winpos.cpp, input.cpp).
+    std::vector<Hwnd> top_levels; // the desktop's children, top of the z-order first
+    Hwnd foreground = nullptr;
 };
 
 UserState& user();

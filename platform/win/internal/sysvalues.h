@@ -6,6 +6,8 @@
 namespace plat::win::detail {
 
 void reset_sysvalues();
+// Takes the screen metrics from the monitors again.
+void apply_screen_metrics();
 void clear_clipboard();
 void reset_cursors();
 void reset_keyboard_layouts();

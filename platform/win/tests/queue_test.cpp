@@ -1,5 +1,6 @@
 // Queues, sent and posted messages, waits and timers, on the virtual clock.
 #include "platform/win/tests/win_fixture.h"
+#include "testing/wait.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -40,8 +41,10 @@ TEST_F(MessageQueue, RetrievesSentPostedInputPaintTimerInOrder) {
     EXPECT_EQ(test::trace_take(), (std::vector<std::string>{
                                       "S #1 WM_USER+2 0 0",
                                       "D #1 WM_USER+1 0 0",
+                                      "S #1 WM_SETCURSOR 4026531844 33619969", // HTCLIENT, WM_LBUTTONDOWN
                                       "D #1 WM_LBUTTONDOWN 1 0",
                                       "D #1 WM_PAINT 0 0",
+                                      "  S #1 WM_ERASEBKGND 805306372 0",
                                       "D #1 WM_TIMER 7 0",
                                   }));
     DestroyWindow(w);
@@ -81,11 +84,12 @@ TEST_F(MessageQueue, PostThreadMessageWakesGetMessage) {
     Msg m;
     PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE); // gives this thread its queue
     const Dword main_thread = GetCurrentThreadId();
+    const std::string main_task = ulmar::test::this_task();
     std::promise<void> waiting;
     std::thread poster([&] {
         waiting.get_future().wait();
-        // Gives the main thread a moment to block; the result holds however late the post comes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Posts once the main thread blocks, so the post has to wake it.
+        EXPECT_TRUE(ulmar::test::wait_until_blocked(main_task));
         EXPECT_EQ(PostThreadMessageW(main_thread, WM_APP, 5, 6), 1);
         EXPECT_EQ(PostThreadMessageW(main_thread, WM_QUIT, 9, 0), 1);
     });

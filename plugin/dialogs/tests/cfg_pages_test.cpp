@@ -171,6 +171,27 @@ TEST_F(CfgPages, CopyRenameAndNewFormatWriteTheGoldenFilesAndCancelWritesNothing
     }
 }
 
+// Each hole type's list item shows the picture of its kind, as it is installed.
+TEST_F(CfgPages, HoleTypeItemsNameInstalledPictures) {
+    struct Case {
+        const char16_t* kind;
+        const char* image;
+    };
+    const Case cases[] = {
+        {u"THRU", "tvq_images/cfg_types_thru.png"},
+        {u"BLIND", "tvq_images/cfg_types_blind.png"},
+        {u"UDF", "tvq_images/cfg_types_udf.png"},
+        {u"Blind", "tvq_images/cfg_types_blind.png"},
+    };
+    CDlg_Cfg_Main_OzmUi dialog;
+    for (const Case& c : cases) {
+        CKRZ_UIItem::SItem item{};
+        dialog.MakeHoleTypeItem(hole_type(u"T", c.kind, {element(u"CYLINDER")}), "0", item);
+        EXPECT_STREQ(item.image, c.image) << btk::u16::narrow(c.kind);
+        EXPECT_TRUE(fs::exists(fs::path(PLUGIN_ENTRY_DIR) / "text/resource" / item.image)) << item.image;
+    }
+}
+
 TEST_F(CfgPages, TheTypePictureOfTCyCyIsTheGoldenList) {
     CDlg_Cfg_Main_OzmUi dialog;
     open(dialog);

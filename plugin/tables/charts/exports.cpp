@@ -63,6 +63,38 @@ std::u16string replaced(std::u16string text, std::u16string_view placeholder, st
     return std::u16string(btk::u16::view(buffer.data()));
 }
 
+bool placeholder_char(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+bool name_separator(char16_t c) {
+    return c == u'_' || c == u'-' || c == u' ';
+}
+
+// A placeholder that nothing replaced ("<CSYS>" in a drawing's export) leaves the name with one
+// separator beside it less, so that the name is one a shell user can type.
+std::u16string without_leftover_placeholders(std::u16string text) {
+    for (std::size_t open = text.find(u'<'); open != std::u16string::npos; open = text.find(u'<', open)) {
+        std::size_t close = open + 1;
+        while (close < text.size() && placeholder_char(text[close])) {
+            ++close;
+        }
+        if (close == open + 1 || close >= text.size() || text[close] != u'>') {
+            ++open;
+            continue;
+        }
+        std::size_t from = open, to = close + 1;
+        if (from > 0 && name_separator(text[from - 1])) {
+            --from;
+        } else if (to < text.size() && name_separator(text[to])) {
+            ++to;
+        }
+        text.erase(from, to - from);
+        open = from;
+    }
+    return text;
+}
+
 // The file's name from its option, chosen by the file mode; 0 or the failure of the choice.
 int file_name(const char16_t* option, const SChartContext* chart, int mode, int kind, bool model_only,
               std::u16string* name) {
@@ -72,6 +104,7 @@ int file_name(const char16_t* option, const SChartContext* chart, int mode, int 
         text = replaced(text, u"<CSYS>", btk::u16::view(chart->szCsysName));
         text = replaced(text, u"<VIEW>", btk::u16::view(chart->szViewName));
     }
+    text = without_leftover_placeholders(text);
     char16_t buffer[kName];
     btk::u16::copy(buffer, kName, text);
     if (int status = FileData::SelectOutputFileName(buffer, kName, mode, kind)) {

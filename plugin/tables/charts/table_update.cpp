@@ -212,228 +212,329 @@ Placement pick_placement(const SChartContext& chart, const SOutputTable& record,
     return placement;
 }
 
+// One update of a drawing table, its steps in their order.
+class TableUpdate {
+public:
+    TableUpdate(CTabelle& tabelle, CHoleListPage& page, SOutputTable& table, SChartContext& chart)
+        : tabelle_(tabelle), page_(page), table_(table), chart_(chart), format_(*table.pFormat),
+          drawing_(chart.pDrawing) {}
+
+    // The drawing table made current on its sheet and measured; 0 or the status that stops the update.
+    int OpenTable() {
+        if (int status = OzmModelitemInit(drawing_, table_.iTableId, OZM_TYPE_DRAWING_TABLE, &dt_)) {
+            Log(u"  ERROR INIT TABLE: ID " + btk::u16::number(table_.iTableId));
+            return status;
+        }
+        chart_.pTable = &table_;
+        table_.Table = dt_;
+        int sheet = 0;
+        if (OzmDwgtableSegSheetGet(&dt_, -1, &sheet) == 0) {
+            OzmDrawingCurrentSheetSet(drawing_, sheet);
+        }
+        if (OzmDwgtableRowsCount(&dt_, &rows_) != 0 || OzmDwgtableColumnsCount(&dt_, &columns_) != 0) {
+            Log(u"  ERROR TABLE GET COUNT");
+            return OZM_TK_GENERAL_ERROR;
+        }
+        rows_before_ = rows_;
+        outline_of(dt_, &before_);
+        return 0;
+    }
+
+    // False when the table has no number column.
+    bool FindColumns() {
+        if (CTabelle::FindColumn(&dt_, u"NR", &nr_column_, &header_row_, columns_) != 0) {
+            Log(u"  ERROR TABLE " + btk::u16::number(table_.iTableId) + u": COLUMN WITH \"NR\" NOT FOUND!");
+            return false;
+        }
+        int index_row = 0;
+        if (CTabelle::FindColumn(&dt_, u"INDEX", &index_column_, &index_row, columns_) != 0) {
+            index_column_ = 0;
+        }
+        return true;
+    }
+
+    // Row 1 as one merged cell takes the header line.
+    void WriteHeaderLine() {
+        if (!g_Options.WRITE_HEADER) {
+            return;
+        }
+        bool any = false;
+        for (int c = 2; c <= columns_ && !any; ++c) {
+            text_of(dt_, c, 1, 1, &any);
+        }
+        if (!any) {
+            changed_ |=
+                CTabelle::WriteCell(&dt_, 1, 1,
+                                    tables::FileLine(&chart_, &table_, g_Options.HEADER_FORMAT).c_str()) == 0;
+        }
+    }
+
+    void SkipHeaderRows() {
+        last_header_ = header_row_;
+        for (bool readable = false; last_header_ < rows_; ++last_header_) {
+            text_of(dt_, nr_column_, last_header_ + 1, 2, &readable);
+            if (readable) {
+                break;
+            }
+        }
+        last_data_ = rows_;
+    }
+
+    // A last row whose second cell cannot be read is the end line, outside the data rows.
+    void WriteEndLine() {
+        if (!g_Options.WRITE_ENDLINE || rows_ <= last_header_) {
+            return;
+        }
+        bool readable = false;
+        text_of(dt_, 2, rows_, 1, &readable);
+        if (!readable) {
+            changed_ |= CTabelle::WriteCell(
+                            &dt_, 1, rows_,
+                            tables::FileLine(&chart_, &table_, g_Options.ENDLINE_FORMAT).c_str()) == 0;
+            last_data_ = rows_ - 1;
+        }
+    }
+
+    void UpdateDataRows() {
+        const std::u16string index_line = index_text(table_.iChangeIndex);
+        for (int row = last_header_ + 1; row <= last_data_; ++row) {
+            std::u16string number = text_of(dt_, nr_column_, row, 2);
+            if (number.empty()) {
+                continue;
+            }
+            int found = HoleOfRow(number);
+            SHoleData* hole = found >= 0 ? tabelle_.m_Holes[found] : nullptr;
+            if (hole && hole->iOutput) {
+                UpdateChartedRow(found, row);
+                continue;
+            }
+            if (hole && index_column_) {
+                changed_ |= CTabelle::WriteCell(&dt_, index_column_, row, index_line.c_str()) == 0;
+            }
+            ClearDroppedRow(row, number, index_line);
+            if (g_Options.DELETE_ROWS_IN_UPDATE && DeleteRow(row, number)) {
+                --row;
+            }
+        }
+    }
+
+    // The page rows of new holes, in page order.
+    void FindNewRows() {
+        for (int p = 0; p < page_.GetRowCount(); ++p) {
+            int index = page_.HoleIndex(p);
+            if (index >= 0 && index < tabelle_.m_Holes.GetSize() && tabelle_.m_Holes[index]->iNew) {
+                fresh_.push_back(p);
+            }
+        }
+    }
+
+    void PickPlacement() {
+        if (!fresh_.empty() && g_Options.SEL_POS_IN_UPDATE) {
+            placement_ = pick_placement(chart_, table_, dt_, last_header_, last_data_,
+                                        static_cast<int>(fresh_.size()));
+        }
+    }
+
+    // Without a pick each new row goes in where it stands in the hole list, counted from the last
+    // header row; with one, after the picked row, as many as picked.
+    void InsertNewRows() {
+        if (placement_.kind == Placement::outside) {
+            left_ = fresh_;
+            return;
+        }
+        for (std::size_t k = 0; k < fresh_.size(); ++k) {
+            int p = fresh_[k];
+            if (placement_.kind == Placement::inside && static_cast<int>(k) >= placement_.count) {
+                left_.push_back(p);
+                continue;
+            }
+            int after = placement_.kind == Placement::inside
+                            ? placement_.after + static_cast<int>(k)
+                            : std::min(last_header_ + p, tables::LastRow(dt_));
+            if (OzmDwgtableRowAdd(&dt_, after, 0, g_Options.TABLE_ROW_HEIGHT) != 0) {
+                continue;
+            }
+            int index = page_.HoleIndex(p);
+            SHoleData* hole = tabelle_.m_Holes[index];
+            hole->iViewId = table_.iViewId;
+            hole->iTableId = table_.iTableId;
+            tabelle_.CreateNote(index);
+            tables::FillRow(tabelle_, page_, p, dt_, after + 1, format_, columns_, false);
+            changed_ = true;
+        }
+    }
+
+    void Redisplay() {
+        if (changed_) {
+            OzmDwgtableErase(&dt_);
+            OzmDwgtableDisplay(&dt_);
+            CExtdata::WriteTab50Slot(drawing_, table_.iViewId, table_.iTableId, table_);
+        }
+        CUtilities::SetMaxTabNum(&dt_, table_.iNumber);
+    }
+
+    void MoveTablesBelow() {
+        OzmDwgtableRowsCount(&dt_, &rows_);
+        OzmDwgtableInfo after{};
+        if (rows_ != rows_before_ && outline_of(dt_, &after)) {
+            double growth =
+                (after.outline[1][1] - after.outline[0][1]) - (before_.outline[1][1] - before_.outline[0][1]);
+            move_tables_below(drawing_, dt_, before_, growth, chart_.dDrawingScale);
+        }
+    }
+
+    // The rows that did not go in make a new table of the same format.
+    void RestIntoNewTable() {
+        if (left_.empty()) {
+            return;
+        }
+        PageRows rest(page_, left_);
+        SOutputTable added = table_;
+        added.iTableId = -1;
+        added.Table = OzmModelitem{-1, -1, nullptr};
+        chart_.bPickStart = placement_.kind == Placement::outside ? 0 : 1;
+        chart_.bPickEnd = 1;
+        if (placement_.kind == Placement::outside) {
+            std::copy(placement_.at, placement_.at + 3, chart_.StartPoint);
+        }
+        tabelle_.CreateTable(&rest, &added, &chart_, 0);
+        chart_.pTable = &table_;
+    }
+
+private:
+    int HoleOfRow(const std::u16string& number) const {
+        for (INT_PTR i = 0; i < tabelle_.m_Holes.GetSize(); ++i) {
+            const SHoleData* h = tabelle_.m_Holes[i];
+            if (!h->iNew && btk::u16::view(h->szNoteText) == number && h->iViewId == table_.iViewId &&
+                h->iTableId == table_.iTableId) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    void UpdateChartedRow(int found, int row) {
+        SHoleData* hole = tabelle_.m_Holes[found];
+        tabelle_.UpdateNote(found);
+        for (int c = 1; c <= columns_ && c <= format_.Columns.GetSize(); ++c) {
+            const STabColumn& column = format_.Columns[c - 1];
+            char16_t text[256];
+            CTabelle::CellText(hole, &column, text, 256);
+            std::u16string_view t = btk::u16::view(text);
+            if (t == u"n/a" || (c == index_column_ && !(hole->iState & HOLE_STATE_VALUE_CHANGED)) ||
+                (t.empty() && !column.szFormat[0])) {
+                continue;
+            }
+            changed_ |= CTabelle::WriteCell(&dt_, c, row, text) == 0;
+        }
+        if (g_Options.STAVOLEN) {
+            int sub = 0;
+            tabelle_.UpdateSpecialColumns(found, &dt_, row, &sub);
+            changed_ |= sub != 0;
+        }
+    }
+
+    // A row without a charted hole keeps only its number and index; its note goes.
+    void ClearDroppedRow(int row, const std::u16string& number, const std::u16string& index_line) {
+        for (int c = 1; c <= columns_; ++c) {
+            if (c != nr_column_ && c != index_column_) {
+                changed_ |= CTabelle::WriteCell(&dt_, c, row, u"") == 0;
+            }
+        }
+        if (g_Options.STAVOLEN) {
+            int before_rows = rows_;
+            CTabelle::DeleteRowsOfHole(&dt_, row, &rows_);
+            last_data_ -= before_rows - rows_;
+        }
+        DeleteNoteOfRow(row, number, index_line);
+    }
+
+    void DeleteNoteOfRow(int row, const std::u16string& number, const std::u16string& index_line) {
+        CExtdata* link = CExtdata::Instance();
+        if (CExtdata::Init(link, drawing_) != 0) {
+            return;
+        }
+        const std::vector<std::u16string> names = link->m_SlotNames;
+        for (const std::u16string& name : names) {
+            SNoteSlot note;
+            if (name.find(u"not_") == std::u16string::npos || name.ends_with(u"_id") ||
+                CExtdata::ReadNoteSlot(name.c_str(), &link->m_Class, &note, number.c_str()) != 0 ||
+                note.iViewId != table_.iViewId || note.iTableId != table_.iTableId) {
+                continue;
+            }
+            CExtdata::DeleteNoteSlots(drawing_, note);
+            OzmModelitem item;
+            if (OzmModelitemInit(drawing_, note.iNoteId, OZM_TYPE_DETAIL_NOTE, &item) == 0) {
+                OzmDtlnoteDelete(&item);
+            }
+            if (index_column_) {
+                CTabelle::WriteCell(&dt_, index_column_, row, index_line.c_str());
+            }
+            changed_ = true;
+            return;
+        }
+    }
+
+    // True when the row went, with the page row of the same number.
+    bool DeleteRow(int row, const std::u16string& number) {
+        if (OzmDwgtableRowDelete(&dt_, row, 1) != 0) {
+            return false;
+        }
+        for (int p = 0; p < page_.GetRowCount(); ++p) {
+            if (page_.GetCellText(p, nr_column_) == number) {
+                page_.DeleteRow(p);
+                break;
+            }
+        }
+        --rows_;
+        --last_data_;
+        changed_ = true;
+        return true;
+    }
+
+    CTabelle& tabelle_;
+    CHoleListPage& page_;
+    SOutputTable& table_;
+    SChartContext& chart_;
+    const STabColumnList& format_;
+    OzmMdl drawing_;
+    OzmDwgtable dt_{};
+    int rows_ = 0, columns_ = 0, rows_before_ = 0;
+    OzmDwgtableInfo before_{};
+    int nr_column_ = 0, header_row_ = 0, index_column_ = 0;
+    int last_header_ = 0, last_data_ = 0;
+    bool changed_ = false;
+    std::vector<int> fresh_, left_;
+    Placement placement_;
+};
+
 } // namespace
 
 int CTabelle::UpdateTables(CHoleListPage* page, SOutputTable* table, SChartContext* chart) {
     m_pChart = chart;
-    const STabColumnList* format = table->pFormat;
     std::u16string description(btk::u16::view(table->szDescription));
     Log(u"\nUPDATE TABLE: " + description + u" ->");
-    if (!format || page->GetColumnCount() != format->Columns.GetSize() + 1) {
+    if (!table->pFormat || page->GetColumnCount() != table->pFormat->Columns.GetSize() + 1) {
         Log(u"  GENERAL ERROR - BREAK");
         return 0;
     }
-    OzmMdl drawing = chart->pDrawing;
-    OzmDwgtable dt{};
-    if (int status = OzmModelitemInit(drawing, table->iTableId, OZM_TYPE_DRAWING_TABLE, &dt)) {
-        Log(u"  ERROR INIT TABLE: ID " + btk::u16::number(table->iTableId));
+    TableUpdate update(*this, *page, *table, *chart);
+    if (int status = update.OpenTable()) {
         return status;
     }
-    chart->pTable = table;
-    table->Table = dt;
-    int sheet = 0;
-    if (OzmDwgtableSegSheetGet(&dt, -1, &sheet) == 0) {
-        OzmDrawingCurrentSheetSet(drawing, sheet);
-    }
-    int rows = 0, columns = 0;
-    if (OzmDwgtableRowsCount(&dt, &rows) != 0 || OzmDwgtableColumnsCount(&dt, &columns) != 0) {
-        Log(u"  ERROR TABLE GET COUNT");
-        return OZM_TK_GENERAL_ERROR;
-    }
-    const int rows_before = rows;
-    OzmDwgtableInfo before{};
-    outline_of(dt, &before);
-
-    int nr_column = 0, header_row = 0;
-    if (FindColumn(&dt, u"NR", &nr_column, &header_row, columns) != 0) {
-        Log(u"  ERROR TABLE " + btk::u16::number(table->iTableId) + u": COLUMN WITH \"NR\" NOT FOUND!");
+    if (!update.FindColumns()) {
         return 0;
     }
-    int index_column = 0, index_row = 0;
-    if (FindColumn(&dt, u"INDEX", &index_column, &index_row, columns) != 0) {
-        index_column = 0;
-    }
-    bool changed = false;
-    if (g_Options.WRITE_HEADER) {
-        bool any = false;
-        for (int c = 2; c <= columns && !any; ++c) {
-            text_of(dt, c, 1, 1, &any);
-        }
-        if (!any) {
-            changed |=
-                WriteCell(&dt, 1, 1, tables::FileLine(chart, table, g_Options.HEADER_FORMAT).c_str()) == 0;
-        }
-    }
-    int last_header = header_row;
-    for (bool readable = false; last_header < rows; ++last_header) {
-        text_of(dt, nr_column, last_header + 1, 2, &readable);
-        if (readable) {
-            break;
-        }
-    }
-    int last_data = rows;
-    if (g_Options.WRITE_ENDLINE && rows > last_header) {
-        bool readable = false;
-        text_of(dt, 2, rows, 1, &readable);
-        if (!readable) {
-            changed |= WriteCell(&dt, 1, rows,
-                                 tables::FileLine(chart, table, g_Options.ENDLINE_FORMAT).c_str()) == 0;
-            last_data = rows - 1;
-        }
-    }
-
-    const std::u16string index_line = index_text(table->iChangeIndex);
-    for (int row = last_header + 1; row <= last_data; ++row) {
-        std::u16string number = text_of(dt, nr_column, row, 2);
-        if (number.empty()) {
-            continue;
-        }
-        int found = -1;
-        for (INT_PTR i = 0; i < m_Holes.GetSize(); ++i) {
-            const SHoleData* h = m_Holes[i];
-            if (!h->iNew && btk::u16::view(h->szNoteText) == number && h->iViewId == table->iViewId &&
-                h->iTableId == table->iTableId) {
-                found = static_cast<int>(i);
-                break;
-            }
-        }
-        SHoleData* hole = found >= 0 ? m_Holes[found] : nullptr;
-        if (hole && hole->iOutput) {
-            UpdateNote(found);
-            for (int c = 1; c <= columns && c <= format->Columns.GetSize(); ++c) {
-                const STabColumn& column = format->Columns[c - 1];
-                char16_t text[256];
-                CellText(hole, &column, text, 256);
-                std::u16string_view t = btk::u16::view(text);
-                if (t == u"n/a" || (c == index_column && !(hole->iState & HOLE_STATE_VALUE_CHANGED)) ||
-                    (t.empty() && !column.szFormat[0])) {
-                    continue;
-                }
-                changed |= WriteCell(&dt, c, row, text) == 0;
-            }
-            if (g_Options.STAVOLEN) {
-                int sub = 0;
-                UpdateSpecialColumns(found, &dt, row, &sub);
-                changed |= sub != 0;
-            }
-            continue;
-        }
-        if (hole && index_column) {
-            changed |= WriteCell(&dt, index_column, row, index_line.c_str()) == 0;
-        }
-        for (int c = 1; c <= columns; ++c) {
-            if (c != nr_column && c != index_column) {
-                changed |= WriteCell(&dt, c, row, u"") == 0;
-            }
-        }
-        if (g_Options.STAVOLEN) {
-            int before_rows = rows;
-            DeleteRowsOfHole(&dt, row, &rows);
-            last_data -= before_rows - rows;
-        }
-        CExtdata* link = CExtdata::Instance();
-        if (CExtdata::Init(link, drawing) == 0) {
-            const std::vector<std::u16string> names = link->m_SlotNames;
-            for (const std::u16string& name : names) {
-                SNoteSlot note;
-                if (name.find(u"not_") == std::u16string::npos || name.ends_with(u"_id") ||
-                    CExtdata::ReadNoteSlot(name.c_str(), &link->m_Class, &note, number.c_str()) != 0 ||
-                    note.iViewId != table->iViewId || note.iTableId != table->iTableId) {
-                    continue;
-                }
-                CExtdata::DeleteNoteSlots(drawing, note);
-                OzmModelitem item;
-                if (OzmModelitemInit(drawing, note.iNoteId, OZM_TYPE_DETAIL_NOTE, &item) == 0) {
-                    OzmDtlnoteDelete(&item);
-                }
-                if (index_column) {
-                    WriteCell(&dt, index_column, row, index_line.c_str());
-                }
-                changed = true;
-                break;
-            }
-        }
-        if (g_Options.DELETE_ROWS_IN_UPDATE && OzmDwgtableRowDelete(&dt, row, 1) == 0) {
-            for (int p = 0; p < page->GetRowCount(); ++p) {
-                if (page->GetCellText(p, nr_column) == number) {
-                    page->DeleteRow(p);
-                    break;
-                }
-            }
-            --rows;
-            --last_data;
-            --row;
-            changed = true;
-        }
-    }
-
-    // New holes: without a pick each goes in where it stands in the hole list, counted from the last
-    // header row; with one, the user picks the row to insert after and how many go in, or a place
-    // outside for a new table.
-    std::vector<int> fresh;
-    for (int p = 0; p < page->GetRowCount(); ++p) {
-        int index = page->HoleIndex(p);
-        if (index >= 0 && index < m_Holes.GetSize() && m_Holes[index]->iNew) {
-            fresh.push_back(p);
-        }
-    }
-    Placement placement;
-    if (!fresh.empty() && g_Options.SEL_POS_IN_UPDATE) {
-        placement =
-            pick_placement(*chart, *table, dt, last_header, last_data, static_cast<int>(fresh.size()));
-    }
-    std::vector<int> left;
-    if (placement.kind == Placement::outside) {
-        left = fresh;
-    } else {
-        for (std::size_t k = 0; k < fresh.size(); ++k) {
-            int p = fresh[k];
-            if (placement.kind == Placement::inside && static_cast<int>(k) >= placement.count) {
-                left.push_back(p);
-                continue;
-            }
-            int after = placement.kind == Placement::inside ? placement.after + static_cast<int>(k)
-                                                            : std::min(last_header + p, tables::LastRow(dt));
-            if (OzmDwgtableRowAdd(&dt, after, 0, g_Options.TABLE_ROW_HEIGHT) != 0) {
-                continue;
-            }
-            int index = page->HoleIndex(p);
-            SHoleData* hole = m_Holes[index];
-            hole->iViewId = table->iViewId;
-            hole->iTableId = table->iTableId;
-            CreateNote(index);
-            tables::FillRow(*this, *page, p, dt, after + 1, *format, columns, false);
-            changed = true;
-        }
-    }
-
-    if (changed) {
-        OzmDwgtableErase(&dt);
-        OzmDwgtableDisplay(&dt);
-        CExtdata::WriteTab50Slot(drawing, table->iViewId, table->iTableId, *table);
-    }
-    CUtilities::SetMaxTabNum(&dt, table->iNumber);
-    OzmDwgtableRowsCount(&dt, &rows);
-    OzmDwgtableInfo after{};
-    if (rows != rows_before && outline_of(dt, &after)) {
-        double growth =
-            (after.outline[1][1] - after.outline[0][1]) - (before.outline[1][1] - before.outline[0][1]);
-        move_tables_below(drawing, dt, before, growth, chart->dDrawingScale);
-    }
-    if (!left.empty()) {
-        // The rows that did not go in make a new table of the same format.
-        PageRows rest(*page, left);
-        SOutputTable added = *table;
-        added.iTableId = -1;
-        added.Table = OzmModelitem{-1, -1, nullptr};
-        chart->bPickStart = placement.kind == Placement::outside ? 0 : 1;
-        chart->bPickEnd = 1;
-        if (placement.kind == Placement::outside) {
-            std::copy(placement.at, placement.at + 3, chart->StartPoint);
-        }
-        CreateTable(&rest, &added, chart, 0);
-        chart->pTable = table;
-    }
+    update.WriteHeaderLine();
+    update.SkipHeaderRows();
+    update.WriteEndLine();
+    update.UpdateDataRows();
+    update.FindNewRows();
+    update.PickPlacement();
+    update.InsertNewRows();
+    update.Redisplay();
+    update.MoveTablesBelow();
+    update.RestIntoNewTable();
     Log(u"<- UPDATE TABLE: " + description + u"\n");
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "testing/wait.h"
 #include "toolkit/async/port_registry.h"
 
 #include <gtest/gtest.h>
@@ -129,10 +130,9 @@ public:
             skip_ = "rpcbind could not be started";
             return;
         }
-        for (int i = 0;
-             i < 500 && run_output("rpcinfo -p 2>/dev/null").find("portmapper") == std::string::npos; ++i) {
-            usleep(10000);
-        }
+        ulmar::test::wait_until(
+            [] { return run_output("rpcinfo -p 2>/dev/null").find("portmapper") != std::string::npos; },
+            std::chrono::seconds(5));
     }
     ~Rpcbind() {
         if (pid_ > 0) {

@@ -1,5 +1,6 @@
 #include "toolkit/async/tests/rpc_server.h"
 
+#include "testing/wait.h"
 #include "toolkit/async/port_registry.h"
 #include "toolkit/async/session_packet.h"
 
@@ -12,6 +13,8 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -54,7 +57,7 @@ void dispatch(svc_req* request, SVCXPRT* transport) {
                       nullptr);
         break;
     case kProcSlowIncrement:
-        usleep(300000);
+        ulmar::test::wait_until([] { return std::filesystem::exists(kClientWaitingFile); });
         [[fallthrough]];
     case kProcIncrement:
         svc_getargs(transport, reinterpret_cast<xdrproc_t>(xdr_int), reinterpret_cast<char*>(&value));

@@ -17,6 +17,10 @@ enum TestProcedure : uint32_t {
     kProcSlowIncrement = 5,
 };
 
+// kProcSlowIncrement answers only once this file exists (in the current folder): the client leaves
+// it when it has begun to wait.
+constexpr const char* kClientWaitingFile = "rpc-client-waiting";
+
 // The interface and function whose request and reply data are one int behind a pointer.
 constexpr int32_t kPacketInterface = 0;
 constexpr int32_t kPacketFunction = 7;

@@ -9,11 +9,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,36 @@ TEST_F(TcpClient, PortZeroIsLookedUpInThePortMap) {
     clnt_destroy(client);
 }
 
+// With every reserved port taken (as a busy machine's closing connections leave them) the client
+// connects from a port the system chooses. Binding reserved ports needs root; the ports are held only
+// while the one client connects.
+TEST_F(TcpClient, EveryReservedPortTakenConnectsFromAnyPort) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "reserved ports are refused to this user, which takes the same path";
+    }
+    std::vector<int> held;
+    for (int port = 600; port <= 1024; ++port) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in any = {};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(static_cast<uint16_t>(port));
+        if (::bind(socket, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0) {
+            held.push_back(socket);
+        } else {
+            ::close(socket);
+        }
+    }
+    CLIENT* client = connect(server.port);
+    for (const int socket : held) {
+        ::close(socket);
+    }
+    ASSERT_NE(client, nullptr) << clnt_spcreateerror("connect");
+    int result = 0;
+    EXPECT_EQ(increment(client, kProcIncrement, 5, &result, 10), RPC_SUCCESS);
+    EXPECT_EQ(result, 6);
+    clnt_destroy(client);
+}
+
 TEST_F(TcpClient, NothingListeningFailsTheCreation) {
     uint16_t port = 0;
     {
@@ -120,13 +154,16 @@ TEST_F(TcpClient, ReadFailures) {
 
 int hook_calls = 0;
 void count_hook_call(intptr_t) {
-    ++hook_calls;
+    if (++hook_calls == 1) {
+        std::ofstream{kClientWaitingFile};
+    }
 }
 
 TEST_F(TcpClient, WaitHookRunsWhileTheCallWaits) {
     CLIENT* client = connect(server.port);
     ASSERT_NE(client, nullptr);
     hook_calls = 0;
+    std::filesystem::remove(kClientWaitingFile);
     rpc_set_wait_hook(count_hook_call);
     int result = 0;
     EXPECT_EQ(increment(client, kProcSlowIncrement, 5, &result, 30), RPC_SUCCESS);

@@ -1,5 +1,6 @@
 // The hand-written client calls against a stand-in CAD session in a second process, and the
 // callback arguments of remote calls.
+#include "testing/wait.h"
 #include "toolkit/async/callbacks.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/rpc_table.h"
@@ -14,12 +15,13 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 // This test program plays a module of release 34.
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace {
 
@@ -149,10 +151,13 @@ rpc_reply_record* serve_zero_status(void*) {
     return answer(result);
 }
 
-// Longer than the client's short time-out.
+// The application leaves this file once its call of the slow answer gave up.
+constexpr const char* kSlowCallEnded = "slow-call-ended";
+
+// Later than the client's short time-out: only once the application's call ended.
 rpc_reply_record* serve_slowly(void*) {
     static rpc_result_ozm_get_value_disp_mode result;
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ulmar::test::wait_until([] { return std::filesystem::exists(kSlowCallEnded); });
     result = {1};
     return answer(result);
 }
@@ -236,6 +241,7 @@ rpc_reply_record* serve_solid_display(void* request) {
 }
 
 int set_up_session() {
+    std::filesystem::remove(kSlowCallEnded);
     static rpc_service_entry table[kRpcFunctionCount] = {};
     table[kRpcFn_ozm_get_language].routine = serve_language;
     table[kRpcFn_OzmEngineerRunmode].routine = serve_runmode;
@@ -381,6 +387,7 @@ Report application_calls(peer_handle session) {
     r.registered_after_term = ozm_svr_exit_callback() != nullptr;
     rpc_set_timeout(30);
     r.slow_status = ozm_get_value_disp_mode();
+    std::ofstream{kSlowCallEnded};
     int32_t microseconds = 0;
     rpc_get_timeout(&r.timeout_after, &microseconds);
     return r;

@@ -5,6 +5,7 @@
 
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,8 @@ private:
 // Waits (polling, up to a minute) until the file holds the text: kormo writes its dump as it ends,
 // after the application has gone.
 inline bool wait_for_text(const fs::path& file, const std::string& what) {
-    for (int i = 0; i < 3000; ++i) {
-        if (ulmar::test::read_file(file).find(what) != std::string::npos) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return ulmar::test::wait_until(
+        [&] { return ulmar::test::read_file(file).find(what) != std::string::npos; });
 }
 
 } // namespace kormo_app

@@ -4,6 +4,7 @@
 // names no model; the report's block shows the model's folder and its own file type, and kormo copies it.
 #include "platform/process/process.h"
 #include "testing/files.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +77,10 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     EXPECT_NE(text.find(block), std::string::npos) << text;
     // kormo writes its dump as it ends, after the application's last call.
     std::string dump;
-    for (int i = 0; i < 3000 && dump.find("copy BRACKET_A7 as new_name1BRACKET_A7") == std::string::npos;
-         ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ulmar::test::wait_until([&] {
         dump = ulmar::test::read_file(root / "kormo.dump");
-    }
+        return dump.find("copy BRACKET_A7 as new_name1BRACKET_A7") != std::string::npos;
+    });
     EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
 }
 

@@ -1,6 +1,7 @@
 ulmar_test(NAME ui_kernel_attr_table_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/attr_table_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_attr_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/attr_rules_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_class_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/class_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_action_bits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/action_bits_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_msg_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/msg_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_startup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp LIBS ui_kernel
   ENV OZM_LANG=usascii)

@@ -30,11 +30,56 @@ enum State {
     kIncludeName = 9,
 };
 
-// One object being read: its function node, the argument being read and the include name.
+// A dropped object's result: the node of an attribute reference, read and then left out.
+bool IsSkipped(const ui_parse_node_t* node) {
+    return node->kind == UI_PN_ATTRIBUTE && node->type == -1;
+}
+
+void SetClusterOfList(ui_parse_node_t* node, int32_t cluster) {
+    node->cluster = cluster;
+    if (node->kind == UI_PN_COMPONENT_LIST) {
+        for (auto* member = static_cast<ui_parse_node_t*>(node->payload); member; member = member->next) {
+            member->cluster = cluster;
+        }
+    }
+}
+
+// The component-list and grid stacks as an object found them. An object that is dropped or fails
+// takes back what its inner objects put on them: their nodes go with its cluster.
+struct StackMarks {
+    int32_t list_top;
+    int32_t grid_top;
+    GridStrip* top_pair[2];
+
+    explicit StackMarks(const ui_parse_context_t* context)
+        : list_top(context->list_top),
+          grid_top(context->grid_top), top_pair{grid_top >= 1 ? context->grids[grid_top - 1] : nullptr,
+                                                grid_top >= 1 ? context->grids[grid_top] : nullptr} {}
+
+    void Restore(ui_parse_context_t* context) const {
+        context->list_top = list_top;
+        context->grid_top = grid_top;
+        if (grid_top >= 1) {
+            context->grids[grid_top - 1] = top_pair[0];
+            context->grids[grid_top] = top_pair[1];
+        }
+    }
+};
+
+// One object being read: where the reader stands in the text, its state, the function node, the
+// argument being read and the include name. Each state's step takes the current character and
+// answers false when the object fails (the step has reported why).
 struct Reader {
     ui_parse_context_t* context;
     int32_t cluster;
     int depth;
+    const char* path;
+    const char* p;       // the current character
+    const char* counted; // the characters before it have had their newlines counted
+    int64_t left;
+    int state = kBetween;
+    ui_parse_node_t* result = nullptr;
+    bool done = false;
     ui_parse_node_t* function = nullptr;
     ui_parse_node_t* last = nullptr; // last node of the argument chain
     int32_t argc = 0;
@@ -46,6 +91,291 @@ struct Reader {
     int include_position = 0;
 
     int Line() const { return context->line; }
+
+    void Advance() {
+        ++p;
+        --left;
+    }
+
+    // Reads to the end of the object or of the text; false when the object failed.
+    bool Run() {
+        while (left > 0 && !done) {
+            CountLine();
+            const char c = *p;
+            if (c == '!' && !InQuotedString()) {
+                SkipComment();
+                continue;
+            }
+            if (!Step(c)) {
+                return false;
+            }
+        }
+        if (!done && state != kBetween) {
+            _ui_msg_error(1, "Unexpected end of file found");
+            return false;
+        }
+        return true;
+    }
+
+    bool Step(char c) {
+        switch (state) {
+        case kBetween:
+            return BetweenObjects(c);
+        case kAfterOpen:
+            return AfterOpen(c);
+        case kName:
+            return FunctionName(c);
+        case kArguments:
+            return Arguments(c);
+        case kArgument:
+            return InQuotedString() ? QuotedText(c) : WordText(c);
+        case kInclude:
+            return IncludeWord(c);
+        case kIncludeOpen:
+            return IncludeOpen(c);
+        case kIncludeName:
+            return IncludeName(c);
+        }
+        return true;
+    }
+
+    // The line number rises once for every newline the reader has passed.
+    void CountLine() {
+        if (p > counted) {
+            if (p[-1] == '\n') {
+                ++context->line;
+            }
+            counted = p;
+        }
+    }
+
+    bool InQuotedString() const { return state == kArgument && argument->type == UI_ARG_QUOTED; }
+
+    // "!" to the end of the line, the newline included.
+    void SkipComment() {
+        while (left > 0 && *p != '\n') {
+            Advance();
+        }
+        if (left > 0) {
+            Advance();
+        }
+    }
+
+    // State 0: white space, an include directive or the "(" of an object.
+    bool BetweenObjects(char c) {
+        if (IsSpace(c)) {
+            Advance();
+        } else if (c == '#') {
+            state = kInclude;
+            include_position = 0;
+            Advance();
+        } else if (c == '(') {
+            state = kAfterOpen;
+            Advance();
+        } else {
+            _ui_msg_error(1, "Line %d: Expected '('", Line());
+            return false;
+        }
+        return true;
+    }
+
+    // State 1: the function node starts with the first character of its name.
+    bool AfterOpen(char c) {
+        if (IsSpace(c)) {
+            Advance();
+            return true;
+        }
+        if (c == '(') {
+            _ui_msg_error(1, "Line %d: Function name missing", Line());
+            return false;
+        }
+        if (c == ')') {
+            _ui_msg_error(1, "Line %d: Unexpected ')' (Function name missing).", Line());
+            return false;
+        }
+        function = _ui_parse_new_node(UI_PN_FUNCTION, 0, cluster, context);
+        char* name =
+            function ? static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster)) : nullptr;
+        if (!name) {
+            _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
+            return false;
+        }
+        function->text = name;
+        name[0] = c;
+        length = 1;
+        state = kName;
+        Advance();
+        return true;
+    }
+
+    // State 2: the function name, looked up once white space or ")" ends it.
+    bool FunctionName(char c) {
+        if (!IsSpace(c) && c != ')') {
+            if (length >= kMaxWord) {
+                _ui_msg_error(1, "Line %d: Function name too long", Line());
+                return false;
+            }
+            function->text[length++] = c;
+            Advance();
+            return true;
+        }
+        function->text[length] = '\0';
+        return LookUp() && EndWord(c);
+    }
+
+    // After a name or a word: ")" closes the object, white space leads to its arguments.
+    bool EndWord(char c) {
+        Advance();
+        if (c == ')') {
+            return CloseObject();
+        }
+        state = kArguments;
+        return true;
+    }
+
+    // State 4: white space, the ")" that closes the object, a nested object or an argument.
+    bool Arguments(char c) {
+        if (IsSpace(c)) {
+            Advance();
+            return true;
+        }
+        if (c == ')') {
+            Advance();
+            return CloseObject();
+        }
+        if (c == '(') {
+            return NestedObject();
+        }
+        return StartArgument(c);
+    }
+
+    // A nested object, read with a cluster of its own that joins this object's once it succeeded.
+    bool NestedObject() {
+        int nested_status = 0;
+        ui_parse_node_t* nested = _ui_parse_object(path, &p, &left, -1, &nested_status, context, depth + 1);
+        counted = p;
+        if (!nested) {
+            return false;
+        }
+        const int32_t from = nested->cluster;
+        if (IsSkipped(nested)) {
+            DeleteCluster(context->clusters, from);
+            return true;
+        }
+        if (!ClusterMerge(context->clusters, from, cluster)) {
+            return false;
+        }
+        SetClusterOfList(nested, cluster);
+        Append(nested);
+        return true;
+    }
+
+    // An argument node: a quoted string (the quote not stored) or a bare word that starts with c.
+    bool StartArgument(char c) {
+        argument =
+            _ui_parse_new_node(UI_PN_ARGUMENT, c == '"' ? UI_ARG_QUOTED : UI_ARG_WORD, cluster, context);
+        char* text =
+            argument ? static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster)) : nullptr;
+        if (!text) {
+            _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
+            return false;
+        }
+        argument->text = text;
+        capacity = kBuffer;
+        length = 0;
+        if (c != '"') {
+            text[length++] = c;
+        }
+        state = kArgument;
+        Advance();
+        return true;
+    }
+
+    // State 5, quoted string: \" is a quote, another quote ends the string, carriage returns go.
+    bool QuotedText(char c) {
+        if (c == '"' && p[-1] == '\\' && length > 0 && argument->text[length - 1] == '\\') {
+            argument->text[length - 1] = '"';
+        } else if (c == '"') {
+            Append(argument);
+            state = kArguments;
+        } else if (c != '\r' && !AppendText(c)) {
+            return false;
+        }
+        Advance();
+        return true;
+    }
+
+    // State 5, bare word: ended by white space or ")".
+    bool WordText(char c) {
+        if (!IsSpace(c) && c != ')') {
+            if (length >= kMaxWord) {
+                _ui_msg_error(1, "Line %d: Argument name too long", Line());
+                return false;
+            }
+            argument->text[length++] = c;
+            Advance();
+            return true;
+        }
+        argument->text[length] = '\0';
+        Append(argument);
+        return MaybeScrolled(argument->text) && EndWord(c);
+    }
+
+    // State 7: the word "include" after "#".
+    bool IncludeWord(char c) {
+        if (IsSpace(c) && include_position == 0) {
+            Advance();
+            return true;
+        }
+        if (c != "include"[include_position]) {
+            _ui_msg_error(1, "Line %d: Expected `include`", Line());
+            return false;
+        }
+        Advance();
+        if (++include_position == 7) {
+            state = kIncludeOpen;
+        }
+        return true;
+    }
+
+    // State 8: the "<" or quote that opens the include name.
+    bool IncludeOpen(char c) {
+        if (IsSpace(c)) {
+            Advance();
+            return true;
+        }
+        if (c != '<' && c != '"') {
+            _ui_msg_error(1, "Line %d: Expected `<>`", Line());
+            return false;
+        }
+        include = static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster));
+        if (!include) {
+            _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
+            return false;
+        }
+        include_length = 0;
+        state = kIncludeName;
+        Advance();
+        return true;
+    }
+
+    // State 9: the include name, up to ">" or a quote.
+    bool IncludeName(char c) {
+        if (c != '>' && c != '"') {
+            if (include_length >= kMaxWord) {
+                _ui_msg_error(1, "Line %d: include name too long", Line());
+                return false;
+            }
+            include[include_length++] = c;
+            Advance();
+            return true;
+        }
+        include[include_length] = '\0';
+        CloseInclude();
+        state = kBetween;
+        Advance();
+        return true;
+    }
 
     void Append(ui_parse_node_t* node) {
         node->next = nullptr;
@@ -100,22 +430,29 @@ struct Reader {
         return true;
     }
 
+    // State 3: the keyword's parse function makes the object's result; the object is done.
+    bool CloseObject() {
+        result = Close();
+        done = true;
+        return result != nullptr;
+    }
+
     ui_parse_node_t* Close() {
         const ui_parser_entry_t* row = static_cast<const ui_parser_entry_t*>(function->payload);
-        ui_parse_node_t* result = nullptr;
+        ui_parse_node_t* made = nullptr;
         if (row) {
-            result = row->parse(function, argc, context);
+            made = row->parse(function, argc, context);
         } else {
-            result = _ui_parse_new_node(UI_PN_ATTRIBUTE, -1, cluster, context);
+            made = _ui_parse_new_node(UI_PN_ATTRIBUTE, -1, cluster, context);
         }
-        if (!result) {
+        if (!made) {
             return nullptr;
         }
-        if (result->kind == UI_PN_COMPONENT && result->type == UI_PT_SCROLLEDLAYOUT && result->text) {
-            _ui_parse_scrolled_names_add(result->text);
+        if (made->kind == UI_PN_COMPONENT && made->type == UI_PT_SCROLLEDLAYOUT && made->text) {
+            _ui_parse_scrolled_names_add(made->text);
         }
         _ui_parse_free_node(function, context, cluster);
-        return result;
+        return made;
     }
 
     bool CloseInclude() {
@@ -131,15 +468,6 @@ struct Reader {
     }
 };
 
-void SetClusterOfList(ui_parse_node_t* node, int32_t cluster) {
-    node->cluster = cluster;
-    if (node->kind == UI_PN_COMPONENT_LIST) {
-        for (auto* member = static_cast<ui_parse_node_t*>(node->payload); member; member = member->next) {
-            member->cluster = cluster;
-        }
-    }
-}
-
 } // namespace
 
 ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t* remaining, int32_t cluster,
@@ -152,262 +480,14 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
             return nullptr;
         }
     }
-    Reader reader{context, cluster, depth};
-    // An object that is dropped or fails takes back what its inner objects put on the stacks: their
-    // nodes go with its cluster.
-    const int32_t list_top = context->list_top;
-    const int32_t grid_top = context->grid_top;
-    GridStrip* const top_pair[2] = {grid_top >= 1 ? context->grids[grid_top - 1] : nullptr,
-                                    grid_top >= 1 ? context->grids[grid_top] : nullptr};
-    const char* start = *cursor;
-    const char* p = start;
-    const char* counted = start;
-    int64_t left = *remaining;
-    int state = kBetween;
-    bool failed = false;
-    ui_parse_node_t* result = nullptr;
-    bool done = false;
-
-    auto advance = [&] {
-        ++p;
-        --left;
-    };
-    // After a name or a word: ")" closes the object, white space leads to its arguments.
-    auto end_word = [&](char c) {
-        advance();
-        if (c == ')') {
-            result = reader.Close();
-            failed = !result;
-            done = true;
-        } else {
-            state = kArguments;
-        }
-    };
-
-    while (left > 0 && !failed && !done) {
-        if (p > counted) {
-            if (p[-1] == '\n') {
-                ++context->line;
-            }
-            counted = p;
-        }
-        const char c = *p;
-        const bool quoted = state == kArgument && reader.argument->type == UI_ARG_QUOTED;
-        if (c == '!' && !quoted) {
-            while (left > 0 && *p != '\n') {
-                advance();
-            }
-            if (left > 0) {
-                advance();
-            }
-            continue;
-        }
-        switch (state) {
-        case kBetween:
-            if (IsSpace(c)) {
-                advance();
-            } else if (c == '#') {
-                state = kInclude;
-                reader.include_position = 0;
-                advance();
-            } else if (c == '(') {
-                state = kAfterOpen;
-                advance();
-            } else {
-                _ui_msg_error(1, "Line %d: Expected '('", context->line);
-                failed = true;
-            }
-            break;
-        case kAfterOpen:
-            if (IsSpace(c)) {
-                advance();
-            } else if (c == '(') {
-                _ui_msg_error(1, "Line %d: Function name missing", context->line);
-                failed = true;
-            } else if (c == ')') {
-                _ui_msg_error(1, "Line %d: Unexpected ')' (Function name missing).", context->line);
-                failed = true;
-            } else {
-                reader.function = _ui_parse_new_node(UI_PN_FUNCTION, 0, cluster, context);
-                char* name = reader.function
-                                 ? static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster))
-                                 : nullptr;
-                if (!name) {
-                    _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
-                    failed = true;
-                    break;
-                }
-                reader.function->text = name;
-                name[0] = c;
-                reader.length = 1;
-                state = kName;
-                advance();
-            }
-            break;
-        case kName:
-            if (!IsSpace(c) && c != ')') {
-                if (reader.length >= kMaxWord) {
-                    _ui_msg_error(1, "Line %d: Function name too long", context->line);
-                    failed = true;
-                    break;
-                }
-                reader.function->text[reader.length++] = c;
-                advance();
-                break;
-            }
-            reader.function->text[reader.length] = '\0';
-            if (!reader.LookUp()) {
-                failed = true;
-                break;
-            }
-            end_word(c);
-            break;
-        case kArguments:
-            if (IsSpace(c)) {
-                advance();
-            } else if (c == ')') {
-                advance();
-                result = reader.Close();
-                failed = !result;
-                done = true;
-            } else if (c == '(') {
-                int nested_status = 0;
-                ui_parse_node_t* nested =
-                    _ui_parse_object(path, &p, &left, -1, &nested_status, context, depth + 1);
-                counted = p;
-                if (!nested) {
-                    failed = true;
-                    break;
-                }
-                const int32_t from = nested->cluster;
-                if (nested->kind == UI_PN_ATTRIBUTE && nested->type == -1) {
-                    DeleteCluster(context->clusters, from);
-                    break;
-                }
-                if (!ClusterMerge(context->clusters, from, cluster)) {
-                    failed = true;
-                    break;
-                }
-                SetClusterOfList(nested, cluster);
-                reader.Append(nested);
-            } else {
-                reader.argument = _ui_parse_new_node(UI_PN_ARGUMENT, c == '"' ? UI_ARG_QUOTED : UI_ARG_WORD,
-                                                     cluster, context);
-                char* text = reader.argument
-                                 ? static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster))
-                                 : nullptr;
-                if (!text) {
-                    _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
-                    failed = true;
-                    break;
-                }
-                reader.argument->text = text;
-                reader.capacity = kBuffer;
-                reader.length = 0;
-                if (c != '"') {
-                    text[reader.length++] = c;
-                }
-                state = kArgument;
-                advance();
-            }
-            break;
-        case kArgument:
-            if (quoted) {
-                if (c == '"' && p[-1] == '\\' && reader.length > 0 &&
-                    reader.argument->text[reader.length - 1] == '\\') {
-                    reader.argument->text[reader.length - 1] = '"';
-                } else if (c == '"') {
-                    reader.Append(reader.argument);
-                    state = kArguments;
-                } else if (c != '\r' && !reader.AppendText(c)) {
-                    failed = true;
-                    break;
-                }
-                advance();
-                break;
-            }
-            if (!IsSpace(c) && c != ')') {
-                if (reader.length >= kMaxWord) {
-                    _ui_msg_error(1, "Line %d: Argument name too long", context->line);
-                    failed = true;
-                    break;
-                }
-                reader.argument->text[reader.length++] = c;
-                advance();
-                break;
-            }
-            reader.argument->text[reader.length] = '\0';
-            reader.Append(reader.argument);
-            if (!reader.MaybeScrolled(reader.argument->text)) {
-                failed = true;
-                break;
-            }
-            end_word(c);
-            break;
-        case kInclude:
-            if (IsSpace(c) && reader.include_position == 0) {
-                advance();
-                break;
-            }
-            if (c != "include"[reader.include_position]) {
-                _ui_msg_error(1, "Line %d: Expected `include`", context->line);
-                failed = true;
-                break;
-            }
-            advance();
-            if (++reader.include_position == 7) {
-                state = kIncludeOpen;
-            }
-            break;
-        case kIncludeOpen:
-            if (IsSpace(c)) {
-                advance();
-            } else if (c == '<' || c == '"') {
-                reader.include = static_cast<char*>(ClusterAlloc(context->clusters, kBuffer, cluster));
-                if (!reader.include) {
-                    _ui_msg_error(4, "%s: No memory.", "_ui_parse_object");
-                    failed = true;
-                    break;
-                }
-                reader.include_length = 0;
-                state = kIncludeName;
-                advance();
-            } else {
-                _ui_msg_error(1, "Line %d: Expected `<>`", context->line);
-                failed = true;
-            }
-            break;
-        case kIncludeName:
-            if (c != '>' && c != '"') {
-                if (reader.include_length >= kMaxWord) {
-                    _ui_msg_error(1, "Line %d: include name too long", context->line);
-                    failed = true;
-                    break;
-                }
-                reader.include[reader.include_length++] = c;
-                advance();
-                break;
-            }
-            reader.include[reader.include_length] = '\0';
-            reader.CloseInclude();
-            state = kBetween;
-            advance();
-            break;
-        }
-    }
-    if (!failed && !done && state != kBetween) {
-        _ui_msg_error(1, "Unexpected end of file found");
-        failed = true;
-    }
-    *cursor = p;
-    *remaining = left;
-    if (failed || (result && result->kind == UI_PN_ATTRIBUTE && result->type == -1)) {
-        context->list_top = list_top;
-        context->grid_top = grid_top;
-        if (grid_top >= 1) {
-            context->grids[grid_top - 1] = top_pair[0];
-            context->grids[grid_top] = top_pair[1];
-        }
+    const StackMarks marks(context);
+    Reader reader{context, cluster, depth, path, *cursor, *cursor, *remaining};
+    const bool failed = !reader.Run();
+    *cursor = reader.p;
+    *remaining = reader.left;
+    ui_parse_node_t* result = reader.result;
+    if (failed || (result && IsSkipped(result))) {
+        marks.Restore(context);
     }
     if (failed) {
         context->layout_count = context->built_count;
@@ -437,7 +517,7 @@ bool ParseText(const char* path, const char* text, int32_t cluster, ui_parse_con
         if (!node) {
             break;
         }
-        if (node->kind == UI_PN_ATTRIBUTE && node->type == -1) {
+        if (IsSkipped(node)) {
             continue;
         }
         if (context->layout_count >= UI_LAYOUT_MAX) {

@@ -1,4 +1,5 @@
 #include "basictk/asyncore/srcaevents/ev_object.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -332,8 +334,12 @@ TEST(EventObject, ACloseFromAnotherThreadWaitsForAnInlineSignalToReturn) {
         std::this_thread::yield();
     }
     // The work step would close what the hook still uses: the close waits for the hook.
-    std::thread closer([probe] { EXPECT_EQ(probe->Close(), kOk); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::promise<std::string> closerTask;
+    std::thread closer([probe, &closerTask] {
+        closerTask.set_value(ulmar::test::this_task());
+        EXPECT_EQ(probe->Close(), kOk);
+    });
+    EXPECT_TRUE(ulmar::test::wait_until_blocked(closerTask.get_future().get())) << "the close waits";
     release = true;
     signaller.join();
     closer.join();
@@ -398,14 +404,10 @@ TEST(EventObject, ObjectsSharingAThreadedHandlerKeepEachProducersOrder) {
         std::lock_guard<std::mutex> held(object->Lock());
         object->RequestEnd();
     }
-    // A generous guard against a lost notification hanging the suite; not a timing check.
-    for (int spins = 0; spins < 20000; ++spins) {
-        if (objects[0]->Log().find("finished") != std::string::npos &&
-            objects[1]->Log().find("finished") != std::string::npos) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ulmar::test::wait_until([&objects] {
+        return objects[0]->Log().find("finished") != std::string::npos &&
+               objects[1]->Log().find("finished") != std::string::npos;
+    });
     for (int o = 0; o < 2; ++o) {
         EXPECT_EQ(seen[o], kProducers * kEach / 2) << o;
         EXPECT_EQ(outOfOrder[o], 0) << o;

@@ -8,6 +8,7 @@
 #include "basictk/asyncore/srcaevents/ev_handler.h"
 #include "basictk/asyncore/tests/srcaevents/test_clock.h"
 #include "basictk/asyncore/tests/srcaevents/told_handler.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -143,13 +144,7 @@ struct CodeLog {
         return codes;
     }
     bool WaitForCount(size_t count) {
-        for (int look = 0; look < 6000; ++look) {
-            if (Codes().size() >= count) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return ulmar::test::wait_until([this, count] { return Codes().size() >= count; });
     }
     std::vector<uint8_t> kinds;
     btkEvHandler* handler = nullptr;

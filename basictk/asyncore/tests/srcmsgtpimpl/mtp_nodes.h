@@ -10,6 +10,7 @@
 #include "basictk/asyncore/srcsocktp/sock_transport.h"
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "platform/process/process.h"
+#include "testing/wait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -42,14 +43,7 @@ template <typename Sink, typename... Made> Sink& mtp_lasting(Made&&... made) {
 
 // A generous guard against a hang; not a timing check.
 inline bool mtp_wait_until(const std::function<bool()>& done, int seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return ulmar::test::wait_until(done, std::chrono::seconds(seconds));
 }
 
 // Collects channels that an acceptor or a connector announces.

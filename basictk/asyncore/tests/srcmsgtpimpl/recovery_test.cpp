@@ -110,7 +110,9 @@ TEST(MtpRecoveryNode, RestartsUnderItsEarlierInstance) {
         std::_Exit(2);
     }
     // The parent's recover request comes meanwhile and is parked.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!mtp_wait_until([] { return btk_msg_transport()->ParkedRecoverRequests("echo") == 1; })) {
+        std::_Exit(4);
+    }
     btkMsgPeer* echo = mtp_peer("echo");
     btkChannelAcceptorImpl* acceptor = nullptr;
     ChannelCatcher& recovered = mtp_lasting<ChannelCatcher>();

@@ -6,8 +6,11 @@
 #include "basictk/baselib/streamsrc/memstream.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "platform/process/process.h"
+#include "testing/wait.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -303,7 +306,9 @@ TEST(SockLinks, SendsToAParentUntilKilled) {
     // Renamed into place, so the parent never reads half an identifier.
     std::ofstream("peer_id.tmp") << id;
     std::rename("peer_id.tmp", "peer_id.txt");
-    std::this_thread::sleep_for(std::chrono::seconds(60));
+    // Its parent kills it; should the parent end first, nobody will.
+    const pid_t parent = getppid();
+    ulmar::test::wait_until([parent] { return getppid() != parent; });
     std::_Exit(1); // not killed: the parent failed
 }
 
@@ -355,12 +360,7 @@ TEST(SockLinks, AnotherProcessSendsMessagesAndASidebandStreamAndItsKillEndsTheCo
 
     // The peer's sideband stream, by the identifier it announced.
     std::string id;
-    for (int look = 0; look < 6000 && id.empty(); ++look) {
-        id = read_file("peer_id.txt");
-        if (id.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    ulmar::test::wait_until([&id] { return !(id = read_file("peer_id.txt")).empty(); });
     ASSERT_FALSE(id.empty());
     btkIStream* input = nullptr;
     ASSERT_EQ(server.accepted->OpenInput(&input, nullptr, id.c_str()), 0);
@@ -631,12 +631,7 @@ TEST(SockLinks, ASidebandTunnelIsTakenAgainByTheNextStreamOfItsName) {
     tunnels.Queue(tunnel, "first stream");
     EXPECT_EQ(fetch(first), "first stream");
     // Waits a while (a guard against a hang) for a transfer's end to show.
-    const auto settle = [](const auto& shown) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!shown() && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
+    const auto settle = [](const std::function<bool()>& shown) { ulmar::test::wait_until(shown); };
     settle([&] { return tunnels.Idle("big") != 0; });
     ASSERT_EQ(tunnels.Idle("big"), 1);
     // The first stream's pipe waits, reset, for the next.
@@ -698,6 +693,137 @@ TEST(SockLinks, AStalledReaderHoldsUpOnlyItsOwnTunnel) {
     input->Release();
     stalled->Close();
     stalled->Release();
+}
+
+// The write time-out of the tests below, restored when they end.
+class SmallSendTimeout : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("ASYNCORE_SEND_TIMEOUT_MS", "300", 1); }
+    void TearDown() override { ::unsetenv("ASYNCORE_SEND_TIMEOUT_MS"); }
+};
+
+// A reader that joins a tunnel and stops reading is dropped once its writes find it taking nothing
+// for the time-out: its socket ends short of the stream, while another tunnel's stream arrives.
+TEST_F(SmallSendTimeout, AStalledTunnelReaderIsDroppedAndOthersStillArrive) {
+    btkSidebandTunnels tunnels;
+    std::string slowId;
+    int32_t slow = -1;
+    ASSERT_TRUE(tunnels.Open("slow", &slowId, &slow));
+    const int64_t size = 32 << 20;
+    tunnels.Queue(slow, pattern(size));
+    btkSidebandId slowTunnel;
+    ASSERT_TRUE(btk_sideband_id_parse(slowId.c_str(), &slowTunnel));
+    btkSocketStream* stalled = join_tunnel(slowTunnel);
+    ASSERT_NE(stalled, nullptr);
+
+    std::string fastId;
+    int32_t fast = -1;
+    ASSERT_TRUE(tunnels.Open("fast", &fastId, &fast));
+    tunnels.Queue(fast, "the other stream");
+    btkSidebandReaders readers;
+    btkIStream* input = readers.Open("fast", fastId.c_str());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(read_all(input), "the other stream");
+    input->Release();
+
+    // Once the writer gave up (its tunnel is gone), reading gets what the socket held then, and the
+    // end (its read time-out of 60 s bounds the wait).
+    ASSERT_TRUE(ulmar::test::wait_until([&tunnels] { return tunnels.Count() == 1; }));
+    int64_t got = 0;
+    char piece[65536];
+    for (int64_t n = 0; (n = stalled->ReadBytes(piece, sizeof piece)) > 0;) {
+        got += n;
+    }
+    EXPECT_FALSE(stalled->IsTimedOut()) << "the writer never closed the tunnel";
+    EXPECT_LT(got, size);
+    stalled->Close();
+    stalled->Release();
+    EXPECT_EQ(tunnels.Idle("slow"), 0);
+}
+
+// What a connection whose peer never reads is told.
+struct StalledSink : btkConnectionImpl::EventSink {
+    void OnConnectionError(btkConnectionImpl*) override { tell(); }
+    void OnConnectionEnd(btkConnectionImpl*) override { tell(); }
+    void tell() {
+        std::lock_guard<std::mutex> held(guard);
+        ended = true;
+        changed.notify_all();
+    }
+    std::mutex guard;
+    std::condition_variable changed;
+    bool ended = false;
+};
+
+// A peer that accepts a connection and never reads holds no other connection: while one thread's
+// writes to it wait, another connection's messages all arrive; the stalled connection then ends with
+// an error.
+TEST_F(SmallSendTimeout, APeerThatNeverReadsIsDroppedAndHoldsNoOtherConnection) {
+    btkServerSocket silent;
+    ASSERT_TRUE(silent.Listen(0, "127.0.0.1"));
+    btkSockTransport transport;
+    Client stalledClient;
+    stalledClient.AddRef();
+    btkConnectorImpl* stalledConnector = nullptr;
+    ASSERT_EQ(transport.CreateConnector(&stalledConnector,
+                                        ("otherhost:" + std::to_string(silent.GetPort())).c_str(),
+                                        btkEv::kThreaded, nullptr),
+              0);
+    ASSERT_TRUE(stalledConnector->SetSink(&stalledClient, btkEv::kThreaded, nullptr));
+    ASSERT_EQ(stalledConnector->Start(0, 0), 0);
+    {
+        std::unique_lock<std::mutex> held(stalledClient.guard);
+        ASSERT_TRUE(stalledClient.changed.wait_for(held, std::chrono::seconds(60),
+                                                   [&] { return stalledClient.done; }));
+    }
+    ASSERT_NE(stalledClient.connection, nullptr);
+    auto* accepted = new btkSocketStream;
+    accepted->AddRef();
+    ASSERT_TRUE(silent.AcceptInto(accepted, btkTimeVal{60, 0}));
+    StalledSink told;
+    told.AddRef();
+    ASSERT_TRUE(stalledClient.connection->SetSink(&told, btkEv::kThreaded, nullptr));
+
+    // Writes until the connection fails; the peer's socket fills after a few megabytes.
+    std::thread writer([connection = stalledClient.connection] {
+        const std::string piece(1 << 20, 'x');
+        for (int i = 0; i < 4096; ++i) {
+            btkOStream* output = nullptr;
+            if (connection->OpenOutput(&output, false, nullptr, nullptr, false, nullptr) != 0) {
+                return;
+            }
+            output->WriteBytes(piece.data(), static_cast<int64_t>(piece.size()));
+            const bool good = output->IsGood();
+            output->Release();
+            if (!good) {
+                return;
+            }
+        }
+    });
+
+    Server server;
+    Client client;
+    btkAcceptorImpl* acceptor = nullptr;
+    btkConnectorImpl* connector = nullptr;
+    ASSERT_TRUE(connected_pair(transport, server, client, &acceptor, &connector));
+    EXPECT_EQ(server.wrong, 0);
+
+    {
+        std::unique_lock<std::mutex> held(told.guard);
+        EXPECT_TRUE(told.changed.wait_for(held, std::chrono::seconds(60), [&] { return told.ended; }));
+    }
+    writer.join();
+    close_and_end(server, client, acceptor, connector);
+    stalledClient.connection->Close();
+    stalledClient.connection->Release();
+    {
+        std::unique_lock<std::mutex> held(stalledClient.guard);
+        EXPECT_TRUE(stalledClient.changed.wait_for(held, std::chrono::seconds(60),
+                                                   [&] { return stalledClient.finished; }));
+    }
+    stalledConnector->Release();
+    accepted->Close();
+    accepted->Release();
 }
 
 TEST(SockLinks, AConnectorsMessagesReachTheAcceptorsConnectionInOrderAndItsCloseEndsIt) {
@@ -890,9 +1016,7 @@ TEST(SockLinks, AShutdownClosesTheTransportsObjectsOnlyAndTellsTheCaller) {
         std::lock_guard<std::mutex> held(client.connection->Lock());
         return (client.connection->Flags() & (btkEvObj::kEnding | btkEvObj::kFinished)) != 0;
     };
-    for (int look = 0; look < 6000 && !closing(); ++look) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ulmar::test::wait_until(closing);
     EXPECT_TRUE(closing());
     {
         std::unique_lock<std::mutex> held(client.guard);

@@ -562,6 +562,31 @@ TEST_F(Tables, DrwWritesOnlyChartTablesAndWarnsOfLongTexts) {
     EXPECT_EQ(CTabelle::WriteDrwFile(handle_of(drawing), &none), -1);
 }
 
+// A drawing's export has no coordinate system or view: their placeholders go with one separator.
+TEST_F(Tables, DrwNameDropsPlaceholdersLeftUnreplaced) {
+    struct Case {
+        const char16_t* option;
+        std::string file; // after the drawing's name
+    };
+    const Case cases[] = {
+        {u"<MDLNAME>_<CSYS>_DRW.txt", "_DRW.txt"},
+        {u"<MDLNAME>_<CSYS>_<VIEW>_DRW.txt", "_DRW.txt"},
+        {u"<MDLNAME>-<CSYS>.txt", ".txt"},
+        {u"<MDLNAME> <VIEW>.drw", ".drw"},
+        {u"<MDLNAME><CSYS>.lst", ".lst"},
+        {u"<MDLNAME>_<csys>.txt", "_<csys>.txt"}, // not a placeholder: kept as written
+        {u"<MDLNAME>_<CSYS.txt", "_<CSYS.txt"},
+    };
+    for (const Case& c : cases) {
+        btk::u16::copy(g_Options.DRW_FILENAME, 260, c.option);
+        ASSERT_EQ(CTabelle::WriteDrwFile(handle_of(drawing), &formats), 0);
+        EXPECT_TRUE(std::filesystem::exists(drawing->name + c.file)) << btk::u16::narrow(c.option);
+    }
+    btk::u16::copy(g_Options.DRW_FILENAME, 260, u"<CSYS>_<MDLNAME>.txt");
+    ASSERT_EQ(CTabelle::WriteDrwFile(handle_of(drawing), &formats), 0);
+    EXPECT_TRUE(std::filesystem::exists(drawing->name + ".txt"));
+}
+
 TEST_F(Tables, NcBlocksAndLineNumbers) {
     struct Case {
         const char* what;

@@ -2,6 +2,7 @@
 // among several sessions, the record's required keys and the address decoding; the start
 // argument, the text root and the exit path of an application.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "testing/wait.h"
 #include "toolkit/api/ozm_types.h"
 #include "toolkit/async/app/app_main.h"
 #include "toolkit/async/app/app_start.h"
@@ -78,9 +79,7 @@ protected:
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 2000 && read_text(out).find('\n') == std::string::npos; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        ulmar::test::wait_until([&out] { return read_text(out).find('\n') != std::string::npos; });
         const std::string text = read_text(out);
         const size_t at = text.find("port ");
         ASSERT_NE(at, std::string::npos) << text;
