@@ -7,6 +7,9 @@ set(ULMAR_LABELS
   toolkit/api toolkit/async toolkit/utils modelfile
   ui/kernel ui/events ui/resources ui/graphics ui/native ui/containers
   ui/menus ui/inputs ui/lists ui/trees
+  ui/events/keyboard ui/events/keyboard/shortcuts ui/events/focus ui/events/settings ui/events/desktop
+  ui/events/commands ui/events/trail ui/graphics/text ui/graphics/images ui/graphics/images/files
+  ui/graphics/styles ui/native/text ui/native/html ui/surfaces ui/builtin ui/classes ui/testing
   plugin_runtime plugin/base plugin/config plugin/entry plugin/toolkit plugin/holes plugin/tables
   plugin/ui plugin/dialogs launcher host examples tests/smoke tests/e2e bench)
 

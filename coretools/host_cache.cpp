@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/run_mode.h"
+#include "platform/clock/clock.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -82,7 +83,7 @@ addrinfo* copy_chain(const addrinfo* source) {
 }
 
 void host_touch(HostCache& cache, HostEntry& entry) {
-    entry.last_use = static_cast<int64_t>(std::time(nullptr));
+    entry.last_use = plat::clock::wall_now().seconds;
     entry.order = ++cache.clock;
 }
 

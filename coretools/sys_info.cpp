@@ -1,5 +1,6 @@
 #include "coretools/sys_info.h"
 
+#include "basictk/baselib/fsentry.h"
 #include "basictk/baselib/win_wrappers.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/ctwcfun/ct_convert.h"
@@ -245,23 +246,7 @@ extern "C" const char* sys_hypervisor_vendor() {
 }
 
 std::string sys_drive_root(char16_t letter) {
-    const char* table = btk_getenv("PFA_DRIVES");
-    const bool ascii_letter = (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
-    if (table == nullptr || !ascii_letter) {
-        return {};
-    }
-    const char wanted = char(letter & ~0x20);
-    const std::string text = table;
-    size_t at = 0;
-    while (at <= text.size()) {
-        const size_t end = std::min(text.find(',', at), text.size());
-        const std::string entry = text.substr(at, end - at);
-        if (entry.size() >= 2 && entry[1] == '=' && (entry[0] & ~0x20) == wanted) {
-            return entry.substr(2);
-        }
-        at = end + 1;
-    }
-    return {};
+    return btk_drive_root(letter);
 }
 
 extern "C" int32_t get_win32_drive_info(char letter, win32_drive_info* record, int full) {

@@ -1,12 +1,12 @@
 // The geometry-item data a remote call hands back, decoded from a peer's bytes into a block of its own
 // and freed again by the decoder's free mode.
+#include "toolkit/async/version_skew.h"
 #include "toolkit/utils/client/geomitem_data.h"
 
 #include <cstdint>
 #include <vector>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> wire(data, data + size);

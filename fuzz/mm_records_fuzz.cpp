@@ -1,12 +1,12 @@
 // The message module's answers and requests: byte 0 picks the record (reply or request), the rest
 // decodes as one record, which is then released with the same coder in free mode.
 #include "toolkit/async/mm_records.h"
+#include "toolkit/async/version_skew.h"
 
 #include <cstdint>
 #include <vector>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {

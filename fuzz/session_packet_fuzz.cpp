@@ -3,12 +3,12 @@
 // Byte 0 picks the message-module mode and whether the current session is the fixed one.
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/session_packet.h"
+#include "toolkit/async/version_skew.h"
 
 #include <cstdint>
 #include <vector>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace {
 

@@ -3,6 +3,7 @@
 // released with the same coder in free mode.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
+#include "toolkit/async/version_skew.h"
 #include "toolkit/async/xdr_ext.h"
 #include "toolkit/async/xdr_pfa_name.h"
 
@@ -10,8 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "host/dialog_resources.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "ui/classes/builtin_classes.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 
@@ -23,7 +25,7 @@ namespace {
 // The toolkit's store format, as the toolkit's start-up opens it.
 constexpr int db_format = 29;
 
-// The attributes of the classes that the toolkit's components will declare once they stand: what a
+// Stand-ins for the classes that have no set-up of their own yet: the attributes they will declare: what a
 // resource may set and the engine keeps (texts, item names and labels, grids of containers).
 int simple_setup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
     return _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
@@ -54,20 +56,24 @@ bool toolkit_ready() {
         if (db_initialize(db_format) != 1) {
             return false;
         }
-        for (int id : {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON, UI_CLASS_CHECK_BUTTON, UI_CLASS_INPUT_PANEL,
-                       UI_CLASS_TEXT_AREA, UI_CLASS_SLIDER, UI_CLASS_SPIN_BOX, UI_CLASS_PROGRESS_BAR,
-                       UI_CLASS_SEPARATOR, UI_CLASS_PHOLDER, UI_CLASS_CASCADE_BUTTON}) {
-            _ui_krn_set_class_setup(id, simple_setup);
-        }
-        for (int id :
-             {UI_CLASS_LIST, UI_CLASS_OPTION_MENU, UI_CLASS_RADIO_GROUP, UI_CLASS_TAB, UI_CLASS_MENU_BAR}) {
-            _ui_krn_set_class_setup(id, items_setup);
-        }
-        for (int id :
-             {UI_CLASS_DIALOG, UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_SCROLLED_LAYOUT,
-              UI_CLASS_TOOL_BAR, UI_CLASS_SASH, UI_CLASS_TABLE, UI_CLASS_TREE, UI_CLASS_DRAWING_AREA}) {
-            _ui_krn_set_class_setup(id, container_setup);
-        }
+        // The built-in classes that stand; the engine's stand-ins only where a class has no set-up yet.
+        ui_install_builtin_classes();
+        const auto fake = [](std::initializer_list<int> ids, ui_get_methods_fn setup) {
+            for (int id : ids) {
+                if (ui_builtin_class_row_of(id)->get_methods == nullptr) {
+                    _ui_krn_set_class_setup(id, setup);
+                }
+            }
+        };
+        fake({UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON, UI_CLASS_CHECK_BUTTON, UI_CLASS_INPUT_PANEL,
+              UI_CLASS_TEXT_AREA, UI_CLASS_SLIDER, UI_CLASS_SPIN_BOX, UI_CLASS_PROGRESS_BAR,
+              UI_CLASS_SEPARATOR, UI_CLASS_PHOLDER, UI_CLASS_CASCADE_BUTTON},
+             simple_setup);
+        fake({UI_CLASS_LIST, UI_CLASS_OPTION_MENU, UI_CLASS_RADIO_GROUP, UI_CLASS_TAB, UI_CLASS_MENU_BAR},
+             items_setup);
+        fake({UI_CLASS_DIALOG, UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_SCROLLED_LAYOUT,
+              UI_CLASS_TOOL_BAR, UI_CLASS_SASH, UI_CLASS_TABLE, UI_CLASS_TREE, UI_CLASS_DRAWING_AREA},
+             container_setup);
         return _ui_krn_initialize(db_add_key("/", "UI", DB_DIRECT_KEY)) == 0;
     }();
     return ready;

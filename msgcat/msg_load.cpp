@@ -241,13 +241,14 @@ void revert_id_texts(int32_t number, IdFile& f) {
     f.text = std::move(out);
 }
 
-void compile_report(const std::string& file, int line, const std::u16string& translation) {
+// Lists the errors of the check that refused the translation, strict or not.
+void compile_report(const std::string& file, int line, const std::u16string& translation, bool strict) {
     std::string text = btk::u16::to_utf8(translation);
     char prefix[600];
     std::snprintf(prefix, sizeof prefix, "   %s(%-d): ", file.c_str(), line);
     FILE* out = std::fopen("msgerror.txt", "ab");
     std::string report = "\n**** " + file + " Compile Errors ****\n";
-    int count = msg_check_format(text.c_str(), 0);
+    int count = msg_check_format(text.c_str(), strict ? 1 : 0);
     for (int i = 0; i < count && i < 50; ++i) {
         int code = 0, column = 0;
         msg_check_format_error(i, &code, &column);
@@ -259,6 +260,15 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
         std::fputs(report.c_str(), out);
         std::fclose(out);
     }
+}
+
+// Back to the start of a catalogue read so far for its kind; reopened "r" only when the handle cannot
+// go back.
+bool reread_from_start(pfa* file) {
+    if (pfa_rewind(file) == PFA_OK)
+        return true;
+    (void)pfa_close(file);
+    return pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") == PFA_OK;
 }
 
 // The lines a text stream is read in, each as at most capacity - 1 units.
@@ -685,9 +695,10 @@ extern "C" void msg_load_ID_file(const char16_t* search_list, const char16_t* wi
 
 extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
     const std::string name = btk::u16::to_utf8(wide_name);
-    // The kind was read in binary mode; the records are read as text.
-    (void)pfa_close(file);
-    if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") != PFA_OK) {
+    // The kind was read from this handle; the records are read as text from its start. Lines read
+    // the same in either mode here, so the file is not opened a second time (Part 10.101 closes and
+    // reopens it "r").
+    if (!reread_from_start(file)) {
         fatal_error("msg_load_source_file", "Can't open message file %s", name.c_str());
         return;
     }
@@ -702,7 +713,7 @@ extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
                 text = &r.translation;
                 std::string narrow = btk::u16::to_utf8(r.translation);
                 if (msg_check_format(narrow.c_str(), strict) > 0) {
-                    compile_report(name, r.translation_line, r.translation);
+                    compile_report(name, r.translation_line, r.translation, strict);
                 }
             }
             s.db[static_cast<size_t>(slot)] = {keep(r.key), keep(*text)};
@@ -809,8 +820,7 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
                 }
             }
         } else if (!binary || h.tag() != "#ID-based") {
-            (void)pfa_close(file); // only read
-            if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") == PFA_OK) {
+            if (reread_from_start(file)) {
                 const size_t lines = count_lines(file, 260);
                 s.source_lines += lines > 0 ? static_cast<int64_t>(lines) - 1 : 0;
             }

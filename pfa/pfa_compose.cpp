@@ -234,7 +234,9 @@ int32_t pfa_get_dir_path(pfa* file, char16_t* out) {
     std::u16string native;
     for (char16_t c : path) {
         const char16_t s = pfa_text::IsSep(c) ? PFA_SEP : c;
-        if (s == PFA_SEP && !native.empty() && native.back() == PFA_SEP && native.size() > 1) {
+        // Doubled separators fold, except the two after a scheme's colon ("http://host/").
+        if (s == PFA_SEP && !native.empty() && native.back() == PFA_SEP && native.size() > 1 &&
+            native[native.size() - 2] != u':') {
             continue;
         }
         native += s;

@@ -10,6 +10,7 @@
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfafs.h"
+#include "platform/clock/clock.h"
 
 #include <cerrno>
 #include <chrono>
@@ -129,8 +130,8 @@ bool TraceOn() {
 }
 
 int64_t NowTicks() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100 + kEpoch1601;
+    const plat::clock::WallTime now = plat::clock::wall_now();
+    return (now.seconds * 1000000000 + now.nanoseconds) / 100 + kEpoch1601;
 }
 
 void CacheTrace(const std::string& name, const char* verdict, int64_t ticks) {

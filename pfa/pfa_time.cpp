@@ -1,5 +1,6 @@
 #include "pfa/pfa_time.h"
 
+#include "platform/clock/clock.h"
 #include "platform/clock/tick.h"
 
 #include <atomic>
@@ -19,9 +20,8 @@ constexpr int kLeapDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Milliseconds since 1970, through the 100-ns count since 1601.
 int64_t NowMs() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t ticks =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100 + kEpochMs * 10000;
+    const plat::clock::WallTime now = plat::clock::wall_now();
+    const int64_t ticks = (now.seconds * 1000000000 + now.nanoseconds) / 100 + kEpochMs * 10000;
     return ticks / 10000 - kEpochMs;
 }
 
@@ -257,7 +257,7 @@ int64_t tm_fill_dst(time_record* record, int use_utc) {
             return true;
         }();
         (void)zone_ready;
-        return int64_t(std::time(nullptr));
+        return plat::clock::wall_now().seconds;
     }
     std::tm t = ToTm(*record);
     const time_t value = std::mktime(&t);

@@ -158,12 +158,17 @@ int32_t ozm_get_highest_version_low(const char16_t* name) {
 }
 
 int32_t ozm_get_highest_version_obj(const char16_t* name, pfa* dir, int32_t object_type, int allow_one) {
-    (void)object_type;
     if (name == nullptr) {
         return 0;
     }
+    std::u16string subject(name);
+    // In a folder the type's case rule names the file: a type whose names fold is asked in lower case.
+    if (dir != nullptr && object_type >= 0 && !obj_type_keeps_case(object_type)) {
+        std::transform(subject.begin(), subject.end(), subject.begin(),
+                       [](char16_t c) { return static_cast<char16_t>(std::towlower(c)); });
+    }
     bool exists = false;
-    const int32_t highest = HighestVersion(name, dir, &exists);
+    const int32_t highest = HighestVersion(subject.c_str(), dir, &exists);
     return highest == 0 && exists && unversioned_counts_as_one && allow_one ? 1 : highest;
 }
 

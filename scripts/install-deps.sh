@@ -17,6 +17,7 @@ packages=(
   openssl
   chromium
   ncompress nettle-dev
+  gcovr
 )
 
 missing=()

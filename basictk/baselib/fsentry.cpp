@@ -7,6 +7,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "platform/paths/paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -75,28 +76,9 @@ std::string narrow_of(const std::u16string& text) {
     return out;
 }
 
-// The folder a drive letter stands for, from PFA_DRIVES ("C=/,D=/mnt/data").
 bool drive_folder(char16_t letter, std::string& folder) {
-    const char* table = std::getenv("PFA_DRIVES");
-    if (table == nullptr) {
-        return false;
-    }
-    char wanted = static_cast<char>(letter >= u'a' ? letter - 32 : letter);
-    std::string entries = table;
-    size_t start = 0;
-    while (start <= entries.size()) {
-        size_t end = entries.find(',', start);
-        std::string entry = entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (entry.size() >= 2 && entry[1] == '=' && (entry[0] == wanted || entry[0] == wanted + 32)) {
-            folder = entry.substr(2);
-            return !folder.empty();
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return false;
+    folder = btk_drive_root(letter);
+    return !folder.empty();
 }
 
 bool lstat_of(const std::string& path, btk_file_status& info) {
@@ -277,6 +259,26 @@ const std::string& btkPathRep::Narrow() const {
         narrow_valid_ = true;
     }
     return narrow_;
+}
+
+std::string btk_drive_root(char16_t letter) {
+    const char* table = btk_getenv("PFA_DRIVES");
+    const bool ascii_letter = (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+    if (table == nullptr || !ascii_letter) {
+        return {};
+    }
+    const char wanted = static_cast<char>(letter & ~0x20);
+    const std::string text = table;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find(',', at), text.size());
+        const std::string entry = text.substr(at, end - at);
+        if (entry.size() >= 2 && entry[1] == '=' && (entry[0] & ~0x20) == wanted) {
+            return entry.substr(2);
+        }
+        at = end + 1;
+    }
+    return {};
 }
 
 bool btkPathRep::Native(std::string& out) const {

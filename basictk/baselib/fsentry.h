@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <string>
 
+// The folder a drive letter stands for, from the drive table PFA_DRIVES
+// ("C=/,D=/mnt/data"; letters in either case); empty when the letter is not
+// mapped. The one reader of the table: the file layer and the drive queries
+// resolve their letters through it.
+std::string btk_drive_root(char16_t letter);
+
 // The parsed form of a path. The text uses "/" between components; "\" is
 // accepted as a separator on input, so names written on Windows still work.
 class btkPathRep {

@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/clock/clock.h"
 #include "platform/process/process.h"
 
 #include <algorithm>
@@ -349,7 +350,7 @@ const char* sys_tracelog_name_init() {
                    : "traceback";
         const char* option = std::getenv("ULMAR_TRACELOG_OPT");
         if (option != nullptr && std::atoi(option) == 1) {
-            time_t now = time(nullptr);
+            time_t now = static_cast<time_t>(plat::clock::wall_now().seconds);
             tm local{};
             localtime_r(&now, &local);
             char stamp[32];
@@ -378,7 +379,7 @@ void sys_crash_header_hook_set(void (*hook)(std::FILE* out)) {
 void sys_crash_trace_header(std::FILE* out, const sys_crash_header& header) {
     static const char kLine[] = "-------------------------------------------------\n";
     std::fputs(kLine, out);
-    time_t now = time(nullptr);
+    time_t now = static_cast<time_t>(plat::clock::wall_now().seconds);
     char stamp[64];
     tm local{};
     localtime_r(&now, &local);

@@ -10,6 +10,7 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/clock/clock.h"
 #include "platform/process/process.h"
 
 #include <cerrno>
@@ -407,7 +408,7 @@ int32_t sys_get_pid() {
 }
 
 btkTime btkTime::Now() {
-    return btkTime(static_cast<int64_t>(std::time(nullptr)));
+    return btkTime(plat::clock::wall_now().seconds);
 }
 
 const char* btkTime::DefaultFormat() {

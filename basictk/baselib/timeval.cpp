@@ -1,5 +1,7 @@
 #include "basictk/baselib/timeval.h"
 
+#include "platform/clock/clock.h"
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -64,9 +66,8 @@ btkTimeVal btkTimeVal::FromSeconds(double value) {
 }
 
 btkTimeVal btkTimeVal::Now() {
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    return {static_cast<int32_t>(millis / 1000), static_cast<int32_t>(millis % 1000) * 1000};
+    const plat::clock::WallTime now = plat::clock::wall_now();
+    return {static_cast<int32_t>(now.seconds), now.nanoseconds / 1000000 * 1000};
 }
 
 void btkTimeVal::Sleep() const {

@@ -1,6 +1,7 @@
 // A null remote call over loopback TCP: through the toolkit client's own handle against libtirpc's
 // own clnttcp_create handle, both to one libtirpc server in a child process.
 #include "toolkit/async/tcp_client.h"
+#include "toolkit/async/version_skew.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,7 @@
 
 #include <cstdlib>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace {
 

@@ -249,203 +249,277 @@ int32_t btkUConverter::ToUnicodeWithOffsets(char16_t** target, const char16_t* t
     return status;
 }
 
-// offsets (may be null) runs parallel to the target; each unit gets position plus the offset of its
-// source byte in this call's input, or -1 for units that come from bytes held over from an earlier call.
+// One to-Unicode call: the target and source it advances and the offsets (may be null) that run
+// parallel to the target from where the call began. Each unit's offset is the running position plus
+// the offset of its source byte in this call's input, or -1 for units that come from bytes held over
+// from an earlier call. The steps: what earlier calls left (held units, then ICU's held output), then
+// the conversion: for the Unicode encodings one ICU call; for the others a scan of the bytes held
+// from the last call followed by this call's input (the work text), in which bytes 0x80 and up
+// gather in a pending run that ICU converts whole, while euro bytes, escapes and ASCII are written
+// directly; at the end the pending run goes to ICU and what was left undecided is held.
+class btkUConverter::ToUnicodeCall {
+public:
+    ToUnicodeCall(btkUConverter& self, char16_t** target, const char16_t* target_end, const char** source,
+                  const char* source_end, bool flush, int32_t* offsets, int32_t position)
+        : self_(self), target_(target), target_end_(target_end), source_(source), source_end_(source_end),
+          flush_(flush), offsets_(offsets), t0_(*target), position_(position) {}
+
+    int32_t Run() {
+        if (!EmitHeldUnits())
+            return BTK_E_BUFFER_OVERFLOW;
+        if (!DrainIcu())
+            return status_;
+        if (self_.Plain())
+            return ConvertPlain();
+        return ScanLegacy();
+    }
+
+private:
+    int32_t* OffsetsAt(const char16_t* unit) const { return offsets_ ? offsets_ + (unit - t0_) : nullptr; }
+
+    void MarkHeld(const char16_t* from, const char16_t* to) const {
+        if (offsets_)
+            std::fill(OffsetsAt(from), OffsetsAt(to), -1);
+    }
+
+    // Units of a decided escape that did not fit the last call's target come first.
+    bool EmitHeldUnits() {
+        std::u16string& units = self_.out_units_;
+        if (units.empty())
+            return true;
+        size_t n = std::min(units.size(), size_t(target_end_ - *target_));
+        std::memcpy(*target_, units.data(), sizeof(char16_t) * n);
+        MarkHeld(*target_, *target_ + n);
+        *target_ += n;
+        units.erase(0, n);
+        return units.empty();
+    }
+
+    // Then what ICU still holds from a call that stopped on a full target.
+    bool DrainIcu() {
+        char16_t* before = *target_;
+        bool drained = self_.DrainToUnicode(target_, target_end_, &status_);
+        MarkHeld(before, *target_);
+        return drained;
+    }
+
+    // The Unicode encodings: a plain ICU call with the caller's flush.
+    int32_t ConvertPlain() {
+        UErrorCode err = U_ZERO_ERROR;
+        char16_t* before = *target_;
+        int32_t* off = OffsetsAt(before);
+        UChar* t = reinterpret_cast<UChar*>(*target_);
+        ucnv_toUnicode(self_.converter_, &t, reinterpret_cast<const UChar*>(target_end_), source_,
+                       source_end_, off, flush_, &err);
+        *target_ = reinterpret_cast<char16_t*>(t);
+        if (off) {
+            for (int32_t* o = off; o < off + (*target_ - before); ++o)
+                *o = *o < 0 ? -1 : *o + position_;
+        }
+        self_.to_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
+        return btk_icu_status_to_status(err);
+    }
+
+    int32_t ScanLegacy() {
+        // The bytes held from the last call come first.
+        work_ = self_.held_bytes_;
+        held_ = work_.size();
+        work_.append(*source_, size_t(source_end_ - *source_));
+        w_ = work_.data();
+        we_ = w_ + work_.size();
+        p_ = w_;
+        d_ = *target_;
+        while (p_ < we_ && !full_ && !undecided_)
+            ScanByte();
+        FlushAtEnd();
+        *target_ = d_;
+        KeepUnscanned();
+        if (full_)
+            return BTK_E_BUFFER_OVERFLOW;
+        return status_;
+    }
+
+    // One byte of the work text, or the escape it opens.
+    void ScanByte() {
+        uint8_t b = uint8_t(*p_);
+        if ((self_.euro1_ && b == self_.euro1_) || (self_.euro2_ && b == self_.euro2_)) {
+            EuroByte();
+        } else if (b >= 0x80) {
+            if (!run_)
+                run_ = p_;
+            ++p_;
+        } else if (b == 0x01 || b == '=') {
+            EscapeStart(b);
+        } else if (run_) {
+            ++p_;
+        } else {
+            PutByte(b);
+        }
+    }
+
+    // A euro byte ends the pending run and stands for U+20AC.
+    void EuroByte() {
+        if (run_ && !FlushRun(false)) {
+            full_ = true;
+            return;
+        }
+        const char16_t euro = 0x20AC;
+        bool ok = Put(&euro, 1);
+        ++p_;
+        full_ = !ok;
+    }
+
+    // 0x01 may open a symbol escape and '=' a Unicode escape; either ends the pending run.
+    void EscapeStart(uint8_t b) {
+        if (run_ && !FlushRun(false)) {
+            full_ = true;
+            return;
+        }
+        if (b == '=') {
+            UErrorCode err = U_ZERO_ERROR;
+            if (ucnv_toUCountPending(self_.converter_, &err) > 0) {
+                // A partial character waits in ICU: the '=' is its continuation.
+                run_ = p_++;
+                return;
+            }
+        }
+        int32_t len = 0, count = 0;
+        char16_t units[kStreamTriplets];
+        Decision dec =
+            b == 0x01 ? SymbolEscapeAt(p_, we_, &len) : UnicodeEscapeAt(p_, we_, &len, units, &count);
+        if (dec == Decision::Undecided && !flush_) {
+            undecided_ = true;
+        } else if (dec == Decision::Escape) {
+            EmitEscape(b, len, units, count);
+        } else {
+            PutByte(b);
+        }
+    }
+
+    // A complete escape: a symbol escape unchanged, one unit a byte; a Unicode escape as its units.
+    void EmitEscape(uint8_t b, int32_t len, char16_t* units, int32_t count) {
+        bool ok;
+        if (b == 0x01) {
+            char16_t esc[kStreamEscapeChars + 2];
+            for (int32_t i = 0; i < len; ++i)
+                esc[i] = uint8_t(p_[i]);
+            ok = Put(esc, len);
+        } else {
+            RepairUnits(units, count);
+            ok = Put(units, count);
+        }
+        p_ += len;
+        full_ = !ok;
+    }
+
+    // An ASCII byte outside a run is its own unit.
+    void PutByte(uint8_t b) {
+        const char16_t c = b;
+        bool ok = Put(&c, 1);
+        ++p_;
+        full_ = !ok;
+    }
+
+    // At the end of the work text the pending run goes to ICU with the caller's flush; before an
+    // undecided escape without it.
+    void FlushAtEnd() {
+        if (!full_ && !undecided_ && status_ == BTK_E_OK) {
+            if (!FlushRun(flush_))
+                full_ = true;
+        } else if (undecided_ && run_ && !FlushRun(false)) {
+            full_ = true;
+            undecided_ = false;
+        }
+    }
+
+    // The source advances by what the scan took; an undecided escape is held for the next call.
+    void KeepUnscanned() {
+        std::string& held_bytes = self_.held_bytes_;
+        size_t consumed = size_t(p_ - w_);
+        if (undecided_) {
+            held_bytes.assign(p_, size_t(we_ - p_));
+            *source_ = source_end_;
+        } else if (consumed < held_) {
+            held_bytes.erase(0, consumed);
+        } else {
+            held_bytes.clear();
+            *source_ += consumed - held_;
+        }
+    }
+
+    // The position of a byte of the work text; bytes held from an earlier call have none.
+    int32_t SourcePosition(const char* at) const {
+        size_t i = size_t(at - w_);
+        return i < held_ ? -1 : position_ + int32_t(i - held_);
+    }
+
+    // Hands the pending run to ICU; false when the target filled (the scan then stands where ICU
+    // stopped) or ICU failed.
+    bool FlushRun(bool last) {
+        const char* src = run_ ? run_ : p_;
+        const char* src0 = src;
+        char16_t* start = d_;
+        int32_t* off = OffsetsAt(d_);
+        UErrorCode err = U_ZERO_ERROR;
+        UChar* t = reinterpret_cast<UChar*>(d_);
+        ucnv_toUnicode(self_.converter_, &t, reinterpret_cast<const UChar*>(target_end_), &src, p_, off, last,
+                       &err);
+        d_ = reinterpret_cast<char16_t*>(t);
+        if (off) {
+            for (int32_t* o = off; o < off + (d_ - start); ++o)
+                *o = *o < 0 ? -1 : SourcePosition(src0 + *o);
+        }
+        self_.FixUnits(start, d_);
+        run_ = nullptr;
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            self_.to_overflow_ = true;
+            p_ = src;
+            return false;
+        }
+        if (U_FAILURE(err))
+            status_ = btk_icu_status_to_status(err);
+        return bool(U_SUCCESS(err));
+    }
+
+    // Puts units; what does not fit waits for the next call.
+    bool Put(const char16_t* u, int32_t n) {
+        int32_t fit = std::min<int32_t>(n, int32_t(target_end_ - d_));
+        std::memcpy(d_, u, sizeof(char16_t) * size_t(fit));
+        if (offsets_)
+            std::fill(OffsetsAt(d_), OffsetsAt(d_) + fit, SourcePosition(p_));
+        d_ += fit;
+        self_.out_units_.assign(u + fit, size_t(n - fit));
+        return fit == n;
+    }
+
+    btkUConverter& self_;
+    char16_t** target_;
+    const char16_t* target_end_;
+    const char** source_;
+    const char* source_end_;
+    bool flush_;
+    int32_t* offsets_;
+    char16_t* const t0_;
+    int32_t position_;
+    int32_t status_ = BTK_E_OK;
+    // The scan of the work text: the text, how many of its bytes an earlier call held, its end, the
+    // current byte, the start of the pending run (null when none) and the next unit of the target.
+    std::string work_;
+    size_t held_ = 0;
+    const char* w_ = nullptr;
+    const char* we_ = nullptr;
+    const char* p_ = nullptr;
+    const char* run_ = nullptr;
+    char16_t* d_ = nullptr;
+    bool full_ = false;
+    bool undecided_ = false;
+};
+
 int32_t btkUConverter::ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
                                    const char* source_end, bool flush, int32_t* offsets, int32_t position) {
     if (converter_ == nullptr)
         return BTK_E_NOT_INITIALIZED;
-    char16_t* const t0 = *target;
-    auto mark_held = [&](char16_t* from, char16_t* to) {
-        if (offsets)
-            std::fill(offsets + (from - t0), offsets + (to - t0), -1);
-    };
-    int32_t status = BTK_E_OK;
-    if (!out_units_.empty()) {
-        size_t n = std::min(out_units_.size(), size_t(target_end - *target));
-        std::memcpy(*target, out_units_.data(), sizeof(char16_t) * n);
-        mark_held(*target, *target + n);
-        *target += n;
-        out_units_.erase(0, n);
-        if (!out_units_.empty())
-            return BTK_E_BUFFER_OVERFLOW;
-    }
-    {
-        char16_t* before = *target;
-        bool drained = DrainToUnicode(target, target_end, &status);
-        mark_held(before, *target);
-        if (!drained)
-            return status;
-    }
-    if (Plain()) {
-        UErrorCode err = U_ZERO_ERROR;
-        char16_t* before = *target;
-        int32_t* off = offsets ? offsets + (before - t0) : nullptr;
-        UChar* t = reinterpret_cast<UChar*>(*target);
-        ucnv_toUnicode(converter_, &t, reinterpret_cast<const UChar*>(target_end), source, source_end, off,
-                       flush, &err);
-        *target = reinterpret_cast<char16_t*>(t);
-        if (off) {
-            for (int32_t* o = off; o < off + (*target - before); ++o)
-                *o = *o < 0 ? -1 : *o + position;
-        }
-        to_overflow_ = err == U_BUFFER_OVERFLOW_ERROR;
-        return btk_icu_status_to_status(err);
-    }
-    // The bytes held from the last call come first.
-    std::string work = held_bytes_;
-    size_t held = work.size();
-    work.append(*source, size_t(source_end - *source));
-    const char* w = work.data();
-    const char* we = w + work.size();
-    const char* p = w;
-    const char* run = nullptr;
-    char16_t* d = *target;
-    bool full = false;
-    bool undecided = false;
-    // Hands the pending run to ICU; false when the target filled (p then stands where ICU stopped).
-    // The position of a byte of the work text; bytes held from an earlier call have none.
-    auto source_position = [&](const char* at) {
-        size_t i = size_t(at - w);
-        return i < held ? -1 : position + int32_t(i - held);
-    };
-    auto flush_run = [&](bool last) {
-        const char* src = run ? run : p;
-        const char* src0 = src;
-        char16_t* start = d;
-        int32_t* off = offsets ? offsets + (d - t0) : nullptr;
-        UErrorCode err = U_ZERO_ERROR;
-        UChar* t = reinterpret_cast<UChar*>(d);
-        ucnv_toUnicode(converter_, &t, reinterpret_cast<const UChar*>(target_end), &src, p, off, last, &err);
-        d = reinterpret_cast<char16_t*>(t);
-        if (off) {
-            for (int32_t* o = off; o < off + (d - start); ++o)
-                *o = *o < 0 ? -1 : source_position(src0 + *o);
-        }
-        FixUnits(start, d);
-        run = nullptr;
-        if (err == U_BUFFER_OVERFLOW_ERROR) {
-            to_overflow_ = true;
-            p = src;
-            return false;
-        }
-        if (U_FAILURE(err))
-            status = btk_icu_status_to_status(err);
-        return bool(U_SUCCESS(err));
-    };
-    // Puts units; what does not fit waits for the next call.
-    auto put = [&](const char16_t* u, int32_t n) {
-        int32_t fit = std::min<int32_t>(n, int32_t(target_end - d));
-        std::memcpy(d, u, sizeof(char16_t) * size_t(fit));
-        if (offsets)
-            std::fill(offsets + (d - t0), offsets + (d - t0) + fit, source_position(p));
-        d += fit;
-        out_units_.assign(u + fit, size_t(n - fit));
-        return fit == n;
-    };
-    while (p < we) {
-        uint8_t b = uint8_t(*p);
-        if ((euro1_ && b == euro1_) || (euro2_ && b == euro2_)) {
-            if (run && !flush_run(false)) {
-                full = true;
-                break;
-            }
-            const char16_t euro = 0x20AC;
-            bool ok = put(&euro, 1);
-            ++p;
-            if (!ok) {
-                full = true;
-                break;
-            }
-            continue;
-        }
-        if (b >= 0x80) {
-            if (!run)
-                run = p;
-            ++p;
-            continue;
-        }
-        if (b == 0x01 || b == '=') {
-            if (run && !flush_run(false)) {
-                full = true;
-                break;
-            }
-            if (b == '=') {
-                UErrorCode err = U_ZERO_ERROR;
-                if (ucnv_toUCountPending(converter_, &err) > 0) {
-                    // A partial character waits in ICU: the '=' is its continuation.
-                    run = p++;
-                    continue;
-                }
-            }
-            int32_t len = 0, count = 0;
-            char16_t units[kStreamTriplets];
-            Decision dec =
-                b == 0x01 ? SymbolEscapeAt(p, we, &len) : UnicodeEscapeAt(p, we, &len, units, &count);
-            if (dec == Decision::Undecided && !flush) {
-                undecided = true;
-                break;
-            }
-            if (dec == Decision::Escape) {
-                bool ok;
-                if (b == 0x01) {
-                    char16_t esc[kStreamEscapeChars + 2];
-                    for (int32_t i = 0; i < len; ++i)
-                        esc[i] = uint8_t(p[i]);
-                    ok = put(esc, len);
-                } else {
-                    RepairUnits(units, count);
-                    ok = put(units, count);
-                }
-                p += len;
-                if (!ok) {
-                    full = true;
-                    break;
-                }
-                continue;
-            }
-            const char16_t c = b;
-            bool ok = put(&c, 1);
-            ++p;
-            if (!ok) {
-                full = true;
-                break;
-            }
-            continue;
-        }
-        if (run) {
-            ++p;
-            continue;
-        }
-        const char16_t c = b;
-        bool ok = put(&c, 1);
-        ++p;
-        if (!ok) {
-            full = true;
-            break;
-        }
-    }
-    if (!full && !undecided && status == BTK_E_OK) {
-        if (!flush_run(flush))
-            full = true;
-    } else if (undecided && run && !flush_run(false)) {
-        full = true;
-        undecided = false;
-    }
-    *target = d;
-    size_t consumed = size_t(p - w);
-    if (undecided) {
-        held_bytes_.assign(p, size_t(we - p));
-        *source = source_end;
-    } else if (consumed < held) {
-        held_bytes_.erase(0, consumed);
-    } else {
-        held_bytes_.clear();
-        *source += consumed - held;
-    }
-    if (full)
-        return BTK_E_BUFFER_OVERFLOW;
-    return status;
+    return ToUnicodeCall(*this, target, target_end, source, source_end, flush, offsets, position).Run();
 }
 
 bool btkUConverter::DrainFromUnicode(char** target, const char* target_end, int32_t* status) {

@@ -54,6 +54,8 @@ private:
 
     int32_t ToUnicodeAt(char16_t** target, const char16_t* target_end, const char** source,
                         const char* source_end, bool flush, int32_t* offsets, int32_t position);
+    // The steps of one ToUnicodeAt call.
+    class ToUnicodeCall;
     bool Plain() const { return code_ >= 1 && code_ <= 5; }
     bool DrainToUnicode(char16_t** target, const char16_t* target_end, int32_t* status);
     bool DrainFromUnicode(char** target, const char* target_end, int32_t* status);

@@ -1,5 +1,4 @@
 // Every program that links the toolkit client names its module's version codes.
-#include <cstdint>
+#include "toolkit/async/version_skew.h"
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");

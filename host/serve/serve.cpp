@@ -18,6 +18,7 @@
 #include "toolkit/async/rpc_trace.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_stack.h"
+#include "toolkit/async/version_skew.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// kormo carries the toolkit client for serving; its module's version codes.
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace kormo {
 namespace {

@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -116,13 +114,15 @@ TEST(Runvane, EndsEarlyWithItsOwnCodes) {
          -1,
          "Exiting because Bin dir is empty: \n"},
         {"no_match", {"-v", "-uitrailout"}, {}, true, -2, "Exiting with exit code -2\n"},
-        {"no_match_ui_up", {"-v"}, {}, true, -3, "Exiting with exit code -3\n"},
+        // The error box waits for its one button (button bit 1, the box's first), which the trail presses.
+        {"no_match_ui_up", {"-v", "-uitrail", "answer.txt"}, {}, true, -3, "Exiting with exit code -3\n"},
     };
     for (const Case& c : cases) {
         Installation inst = two_types(c.name);
         if (c.remove_matching) {
             std::filesystem::remove(inst.bin + "/main.psf");
         }
+        inst.AddFile("answer.txt", "~Activate `UI Message Dialog` abort\n");
         std::string log = inst.root + "/run.log";
         std::vector<std::string> env = c.env;
         env.push_back("RVN_LOG=" + log);

@@ -9,6 +9,7 @@
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -101,6 +102,74 @@ TEST_F(MessageStart, LoadingErrorsStopStartUpWithTheLog) {
             << c.name;
         EXPECT_EQ(ulmar::test::read_file(root / "msgerror.txt"), c.logged) << c.name;
     }
+}
+
+// The compile report lists what the check refused: under MSG_COMP_STRICT a translation that only the
+// strict check refuses is reported with its error and column, like the plain check's errors.
+TEST_F(MessageStart, TheCompileReportListsWhatTheStrictCheckRefused) {
+    struct Case {
+        const char* name;
+        bool strict;
+        const char* translation;
+        const char* error; // null: nothing reported
+    } cases[] = {
+        {"strict_ws", true, "Hallo %0ws", "Format is not Ozm/E compliant"},
+        {"plain_ws", false, "Hallo %0ws", nullptr},
+        {"plain_bad", false, "Hallo %0q", "Illegal conversion character"},
+    };
+    for (const Case& c : cases) {
+        fs::path root =
+            Installation(c.name, {{"app.ndx", "app.txt\n"},
+                                  {"app.txt", std::string("hello\nHello %0s\n") + c.translation + "\n"}});
+        EXPECT_EXIT(
+            {
+                if (c.strict) {
+                    setenv("MSG_COMP_STRICT", "1", 1);
+                }
+                Start(root, u"app");
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+        const std::string report = ulmar::test::read_file(root / "msgerror.txt");
+        if (c.error == nullptr) {
+            EXPECT_EQ(report.find("Compile Errors"), std::string::npos) << c.name << report;
+            continue;
+        }
+        EXPECT_NE(report.find("**** app.txt Compile Errors ****"), std::string::npos) << c.name << report;
+        EXPECT_NE(report.find(std::string(c.error) + "\n   app.txt(3): " + c.translation), std::string::npos)
+            << c.name << report;
+        EXPECT_NE(report.find("^\n"), std::string::npos) << c.name << report;
+    }
+}
+
+// A source catalogue is opened once by each pass (the count, then the load): its records are read as
+// text from the handle its kind was read from, not from a second open.
+TEST_F(MessageStart, EachPassOpensASourceCatalogueOnce) {
+    fs::path root = Installation("opened_once", {{"app.ndx", "app.txt\n"}, {"app.txt", "hello\nHello\n"}});
+    EXPECT_EXIT(
+        {
+            const int watch = inotify_init1(IN_NONBLOCK);
+            if (watch < 0 ||
+                inotify_add_watch(watch, (root / "text/usascii/app.txt").c_str(), IN_OPEN | IN_CLOSE) < 0) {
+                std::exit(100);
+            }
+            // Closes are watched too: the queue folds an event into an equal one just before it.
+            Start(root, u"app");
+            if (msg_find_by_key(u"hello", nullptr, 0) == nullptr)
+                std::exit(101);
+            int opens = 0;
+            alignas(inotify_event) char events[4096];
+            for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+                for (char* at = events; at < events + got;) {
+                    auto* event = reinterpret_cast<inotify_event*>(at);
+                    opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                    at += sizeof(inotify_event) + event->len;
+                }
+            }
+            std::exit(opens);
+        },
+        ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(MessageStart, RefusesCorruptCompiledFilesAndGoesOn) {

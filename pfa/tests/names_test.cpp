@@ -57,6 +57,8 @@ TEST(PfaNames, ParsesAndComposesGoldenTable) {
         {"a.b.-2", 1, "", "", "", "a", "b", "", -2, "a.b.-2"},
         {"a.3", 1, "", "", "", "a", "", "", 3, "a.3"},
         {"/d/PART.PRT", 1, "", "", "/d/", "PART", "PRT", "", 0, "/d/part.prt"},
+        {"http://host/a.prt", 1, "", "", "http://host/", "a", "prt", "", 0, "http://host/a.prt"},
+        {"/a//b/c.txt", 1, "", "", "/a/b/", "c", "txt", "", 0, "/a/b/c.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

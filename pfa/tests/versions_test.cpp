@@ -1,6 +1,8 @@
 // Version lists, the highest version and the resolution of versioned names over a folder of
 // numbered files written by the test.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_name.h"
 #include "pfa/pfa_vers_assoc.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,8 @@ protected:
         root() = fs::current_path() / "versions";
         fs::remove_all(root());
         fs::create_directories(root());
-        for (const char* name : {"a.prt.1", "a.prt.3", "a.prt.12", "box.prt", "box.prt.3", "plain.prt"}) {
+        for (const char* name :
+             {"a.prt.1", "a.prt.3", "a.prt.12", "box.prt", "box.prt.3", "plain.prt", "Sk.sec.4"}) {
             std::ofstream(root() / name) << "x";
         }
     }
@@ -43,6 +46,25 @@ TEST_F(Versions, HighestVersionIsNumericNotTextual) {
     // An unversioned file counts as one only while the rule is on and allowed.
     EXPECT_EQ(ozm_get_highest_version_obj(In("plain.prt").c_str(), nullptr, 2, 1), 1);
     EXPECT_EQ(ozm_get_highest_version_obj(In("plain.prt").c_str(), nullptr, 2, 0), 0);
+}
+
+// In a folder the object type's case rule applies: a part's name folds to lower case, a name of a type
+// that keeps its case is looked up as written.
+TEST_F(Versions, HighestVersionInAFolderFollowsTheTypesCaseRule) {
+    pfa* dir = pfa_new_dir_from_name(root().string().c_str());
+    ASSERT_NE(dir, nullptr);
+    struct Case {
+        const char16_t* name;
+        int32_t type;
+        int32_t highest;
+    };
+    const Case cases[] = {
+        {u"a.prt", 2, 12}, {u"A.PRT", 2, 12}, {u"Sk.sec", 7, 4}, {u"sk.sec", 7, 0}, {u"box.prt", 2, 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ozm_get_highest_version_obj(c.name, dir, c.type, 0), c.highest)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+    }
+    pfa_free_ozm_file(&dir);
 }
 
 TEST_F(Versions, ListsAllVersionsAscending) {

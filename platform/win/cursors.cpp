@@ -3,6 +3,7 @@
 #include "platform/win/internal/handles.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 
@@ -198,9 +199,13 @@ Hcursor GetCursor() {
 }
 
 Bool SetCursorPos(int x, int y) {
-    Cursors& c = cursors();
-    std::lock_guard lock(c.mutex);
-    c.position = {x, y};
+    {
+        Cursors& c = cursors();
+        std::lock_guard lock(c.mutex);
+        c.position = {x, y};
+    }
+    // The move reaches the window under the cursor as a person's would.
+    detail::inject_mouse_move(x, y);
     return 1;
 }
 

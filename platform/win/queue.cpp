@@ -2,11 +2,14 @@
 // messages derived from update state and due timers, in that order of retrieval; the waits over the
 // queue and over file descriptors.
 #include "platform/clock/tick.h"
+#include "platform/win/internal/layouts.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -78,13 +81,14 @@ Msg stamped(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     m.wParam = wp;
     m.lParam = lp;
     m.time = static_cast<Dword>(clock::tick_peek_ms());
+    GetCursorPos(&m.pt);
     return m;
 }
 
 Uint input_bits(Uint msg) {
     if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST)
         return QS_KEY;
-    return msg == WM_MOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
+    return msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
 }
 
 std::optional<uint64_t> earliest_due(const Queue& q) {
@@ -92,6 +96,8 @@ std::optional<uint64_t> earliest_due(const Queue& q) {
     for (const Timer& t : q.timers)
         if (!due || t.due < *due)
             due = t.due;
+    if (const auto hover = hover_due(q); hover && (!due || *hover < *due))
+        due = hover;
     return due;
 }
 
@@ -111,10 +117,13 @@ Uint queue_status(const Queue& q) {
     for (const Timer& t : q.timers)
         if (t.due <= now)
             bits |= QS_TIMER;
+    if (const auto hover = hover_due(q); hover && *hover <= now)
+        bits |= QS_TIMER;
     return bits;
 }
 
 thread_local Dword current_message_time = 0;
+thread_local Point current_message_pos;
 
 // Serves one message sent by another thread; false when none waits.
 bool serve_one_sent(Queue& q) {
@@ -144,7 +153,7 @@ void serve_sent(Queue& q) {
 }
 
 // Takes the next message that passes the filters, in retrieval order (lock held).
-bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove) {
+bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove, bool* input = nullptr) {
     const Uint types = remove >> 16 ? remove >> 16 : QS_ALLEVENTS;
     const bool removing = (remove & PM_REMOVE) != 0;
     auto from = [&](std::deque<Msg>& list) {
@@ -160,8 +169,13 @@ bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove) {
     };
     if ((types & QS_POSTMESSAGE) && from(q.posted))
         return true;
-    if ((types & QS_INPUT) && from(q.input))
+    if ((types & QS_INPUT) && from(q.input)) {
+        if (removing)
+            note_retrieved(q, *out);
+        if (input)
+            *input = true;
         return true;
+    }
     if ((types & QS_POSTMESSAGE) && q.quit && in_range(WM_QUIT, first, last)) {
         *out = stamped(nullptr, WM_QUIT, static_cast<Wparam>(q.quit_code), 0);
         if (removing)
@@ -174,6 +188,9 @@ bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove) {
             return true; // stays until the window is validated
         }
     }
+    if ((types & QS_TIMER) && in_range(WM_MOUSEHOVER, first, last) && take_hover(q, out, removing) &&
+        window_matches(filter, out->hwnd))
+        return true;
     if ((types & QS_TIMER) && in_range(WM_TIMER, first, last)) {
         const uint64_t now = clock::tick_peek_ms();
         for (Timer& t : q.timers) {
@@ -216,7 +233,7 @@ Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input) {
     if (hwnd && !(target = queue_of_window(hwnd)))
         return 0;
     (as_input ? target->input : target->posted).push_back(stamped(hwnd, msg, wp, lp));
-    ++target->arrivals;
+    note_arrival(*target, as_input ? input_bits(msg) : QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     wake(*target);
     return 1;
 }
@@ -322,6 +339,21 @@ void wake(Queue& q) {
     [[maybe_unused]] ssize_t put = ::write(q.wake_fd, &one, sizeof one);
 }
 
+namespace {
+
+// gettid is a system call each time; the id is kept per thread, and forgotten in a forked child,
+// whose one thread has a new id.
+thread_local Dword cached_thread_id = 0;
+[[maybe_unused]] const int forget_on_fork = ::pthread_atfork(nullptr, nullptr, [] { cached_thread_id = 0; });
+
+} // namespace
+
+Dword current_thread() {
+    if (!cached_thread_id)
+        cached_thread_id = static_cast<Dword>(::gettid());
+    return cached_thread_id;
+}
+
 void drop_window_messages(Queue& q, Hwnd hwnd) {
     auto for_window = [&](const Msg& m) { return m.hwnd == hwnd; };
     std::erase_if(q.posted, for_window);
@@ -337,25 +369,34 @@ Dword current_process_id() {
 using namespace detail;
 
 Dword GetCurrentThreadId() {
-    return static_cast<Dword>(::gettid());
+    return current_thread();
 }
 
 Bool PeekMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last, Uint remove) {
     Queue& q = own_queue();
-    if (!(remove >> 16) || ((remove >> 16) & QS_SENDMESSAGE))
-        serve_sent(q);
-    std::lock_guard lock(user().mutex);
-    q.seen = q.arrivals;
-    Msg found;
-    if (!take(q, &found, hwnd, first, last, remove))
-        return 0;
-    if (msg)
-        *msg = found;
-    if (remove & PM_REMOVE) {
-        current_message_time = found.time;
-        clock::tick_note_progress();
+    for (;;) {
+        if (!(remove >> 16) || ((remove >> 16) & QS_SENDMESSAGE))
+            serve_sent(q);
+        Msg found;
+        bool input = false;
+        {
+            std::lock_guard lock(user().mutex);
+            q.seen = q.arrivals;
+            if (!take(q, &found, hwnd, first, last, remove, &input))
+                return 0;
+        }
+        if (remove & PM_REMOVE) {
+            current_message_time = found.time;
+            current_message_pos = found.pt;
+            clock::tick_note_progress();
+            // A press the window's WM_MOUSEACTIVATE answer eats is gone; the next message is due.
+            if (input && !before_mouse_retrieval(found))
+                continue;
+        }
+        if (msg)
+            *msg = found;
+        return 1;
     }
-    return 1;
 }
 
 Bool GetMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last) {
@@ -382,8 +423,12 @@ Dword MsgWaitForMultipleObjectsEx(Dword count, const WaitHandle* handles, Dword 
 Dword GetQueueStatus(Uint flags) {
     Queue& q = own_queue();
     std::lock_guard lock(user().mutex);
-    const Uint bits = queue_status(q) & flags;
-    return bits << 16 | bits;
+    const Uint now = queue_status(q);
+    // Paint and due timers arrive by becoming due, so they count as new when the last look missed them.
+    const Uint fresh = (q.fresh | (now & ~q.looked & (QS_PAINT | QS_TIMER))) & flags;
+    q.fresh &= ~flags;
+    q.looked = (q.looked & ~flags) | (now & flags);
+    return (now & flags) << 16 | fresh;
 }
 
 Bool PostMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
@@ -398,7 +443,7 @@ Bool PostThreadMessageW(Dword thread_id, Uint msg, Wparam wp, Lparam lp) {
         return 0;
     }
     (*q)->posted.push_back(stamped(nullptr, msg, wp, lp));
-    ++(*q)->arrivals;
+    note_arrival(**q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     wake(**q);
     return 1;
 }
@@ -408,7 +453,7 @@ void PostQuitMessage(int exit_code) {
     std::lock_guard lock(user().mutex);
     q.quit = true;
     q.quit_code = exit_code;
-    ++q.arrivals;
+    note_arrival(q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
 }
 
 Lresult SendMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
@@ -424,7 +469,7 @@ Lresult SendMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
             sent.depth = current_depth();
             sent.sender = self;
             target->sent.push_back(&sent);
-            ++target->arrivals;
+            note_arrival(*target, QS_SENDMESSAGE);
             wake(*target);
         }
     }
@@ -460,7 +505,7 @@ Bool SendNotifyMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
             sent->notify = true;
             sent->depth = current_depth();
             target->sent.push_back(sent);
-            ++target->arrivals;
+            note_arrival(*target, QS_SENDMESSAGE);
             wake(*target);
             return 1;
         }
@@ -469,8 +514,41 @@ Bool SendNotifyMessageW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     return 1;
 }
 
-Bool TranslateMessage(const Msg*) {
-    return 0; // no keyboard yet, so nothing to translate
+Bool TranslateMessage(const Msg* msg) {
+    if (!msg)
+        return 0;
+    const bool down = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+    if (!down && msg->message != WM_KEYUP && msg->message != WM_SYSKEYUP)
+        return 0;
+    if (!down)
+        return 1;
+    char16_t c = 0;
+    if (msg->wParam == VK_PACKET) {
+        c = static_cast<char16_t>((msg->lParam >> 16) & 0xFFFF);
+    } else {
+        uint8_t keys[256];
+        Queue& q = own_queue();
+        {
+            std::lock_guard lock(user().mutex);
+            std::copy(std::begin(q.keys), std::end(q.keys), keys);
+        }
+        char16_t out[2];
+        if (ToUnicodeEx(static_cast<Uint>(msg->wParam), static_cast<Uint>((msg->lParam >> 16) & 0xFF), keys,
+                        out, 2, 0, GetKeyboardLayout(0)) == 1)
+            c = out[0];
+    }
+    if (!c)
+        return 1;
+    // The character goes to the head of the posted messages, so the next peek finds it.
+    const Uint kind = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    Queue& q = own_queue();
+    std::lock_guard lock(user().mutex);
+    Msg m = stamped(msg->hwnd, kind, c, msg->lParam);
+    m.time = msg->time;
+    m.pt = msg->pt;
+    q.posted.push_front(m);
+    note_arrival(q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
+    return 1;
 }
 
 Lresult DispatchMessageW(const Msg* msg) {
@@ -483,6 +561,10 @@ Lresult DispatchMessageW(const Msg* msg) {
     if (!msg->hwnd)
         return 0;
     return deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam, 'D', current_depth());
+}
+
+Dword GetMessagePos() {
+    return static_cast<Dword>(make_lparam(current_message_pos.x, current_message_pos.y));
 }
 
 long GetMessageTime() {

@@ -7,6 +7,7 @@
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
 #include "platform/win/internal/trace.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 
@@ -55,6 +56,7 @@ std::vector<std::string> reset() {
     clear_clipboard();
     reset_sysvalues();
     clear_failures();
+    reset_window_manager();
     clock::tick_reset();
     trace_start();
     return leaks;

@@ -1,6 +1,7 @@
 // The trace of message deliveries that tests read: one line per call of a window procedure.
 #include "platform/win/internal/trace.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/messages.h"
 
 #include <atomic>
@@ -83,6 +84,8 @@ std::string message_name(Uint msg) {
     for (const MessageName& m : kMessageNames)
         if (m.id == msg)
             return m.name;
+    if (std::string name = wm_message_name(msg); !name.empty())
+        return name;
     if (msg >= WM_APP && msg < 0xC000)
         return "WM_APP+" + std::to_string(msg - WM_APP);
     if (msg >= WM_USER && msg < WM_APP)
@@ -100,7 +103,7 @@ void trace_delivery(int depth, char kind, int window_number, Uint msg, Wparam wp
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     line += kind;
     line += " #" + std::to_string(window_number) + " " + message_name(msg) + " " + std::to_string(wp) + " " +
-            parameter(msg, lp);
+            (wm_parameter(msg, wp, lp).empty() ? parameter(msg, lp) : wm_parameter(msg, wp, lp));
     Trace& t = trace();
     std::lock_guard lock(t.mutex);
     t.lines.push_back(std::move(line));

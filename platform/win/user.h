@@ -79,6 +79,8 @@ Dword MsgWaitForMultipleObjectsEx(Dword count, const WaitHandle* handles, Dword 
                                   Dword flags);
 Bool WaitMessage();
 long GetMessageTime();
+// Where the cursor was when the last retrieved message was queued: x in the low word, y in the high.
+Dword GetMessagePos();
 Dword GetCurrentThreadId();
 
 // Painting, as far as queues derive WM_PAINT from it

@@ -1,6 +1,7 @@
 // Window classes, window records and their words, and default processing.
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
 #include <algorithm>
@@ -64,7 +65,9 @@ void free_window(Window& w) {
         if (queue.focus == hwnd) {
             queue.focus = nullptr;
         }
+        forget_window(queue, hwnd);
     }
+    unlink_window(w);
     s.windows.remove(handle_value(hwnd));
 }
 
@@ -135,6 +138,7 @@ Atom RegisterClassExW(const WndClassExW* wc) {
     c.wnd_extra = wc->cbWndExtra;
     c.instance = wc->hInstance;
     c.brush = wc->hbrBackground;
+    c.cursor = wc->hCursor;
     user().classes.push_back(c);
     return c.atom;
 }
@@ -169,6 +173,7 @@ Bool GetClassInfoExW(Hinstance, const char16_t* class_name, WndClassExW* out) {
     out->cbWndExtra = c->wnd_extra;
     out->hInstance = c->instance;
     out->hbrBackground = c->brush;
+    out->hCursor = c->cursor;
     out->lpszClassName = class_name;
     return c->atom;
 }
@@ -193,9 +198,16 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         w->class_atom = c->atom;
         w->proc = c->proc;
         w->thread = q.thread;
-        w->style = style;
+        // A top-level window that is neither popup nor child always has a caption; it shows at the
+        // end of creation, so WS_VISIBLE waits until then.
+        if (!(style & (WS_POPUP | WS_CHILD)))
+            style |= WS_CAPTION | WS_CLIPSIBLINGS;
+        w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
         w->ex_style = ex_style;
-        w->parent = parent;
+        if (style & WS_CHILD)
+            w->parent = parent;
+        else
+            w->owner = parent;
         w->instance = instance;
         w->id = (style & WS_CHILD) ? reinterpret_cast<intptr_t>(menu) : 0;
         w->extra.assign((c->wnd_extra + sizeof(intptr_t) - 1) / sizeof(intptr_t), 0);
@@ -212,9 +224,10 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         record->hwnd = hwnd;
         record->number = ++user().window_count;
         q.windows.push_back(hwnd);
-        if (style & WS_VISIBLE)
-            invalidate_all(*record, true);
+        link_window(*record);
     }
+    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))
+        creation_min_max(hwnd, &width, &height);
     CreateStructW cs;
     cs.lpCreateParams = param;
     cs.hInstance = instance;
@@ -229,15 +242,17 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
     cs.lpszClass = class_name;
     cs.dwExStyle = ex_style;
     const Lparam lp = reinterpret_cast<Lparam>(&cs);
-    if (!SendMessageW(hwnd, WM_NCCREATE, 0, lp) || SendMessageW(hwnd, WM_CREATE, 0, lp) == -1) {
+    if (!SendMessageW(hwnd, WM_NCCREATE, 0, lp) || !creation_client(hwnd) ||
+        SendMessageW(hwnd, WM_CREATE, 0, lp) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
     }
-    return hwnd;
+    creation_done(hwnd, style);
+    return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 Bool DestroyWindow(Hwnd hwnd) {
-    std::vector<Hwnd> children;
+    std::vector<Hwnd> children, owned;
     {
         std::lock_guard lock(user().mutex);
         Window* w = window_or_error(hwnd);
@@ -250,11 +265,19 @@ Bool DestroyWindow(Hwnd hwnd) {
         if (w->destroying)
             return 1;
         w->destroying = true;
-        user().windows.for_each([&](const Window& c) {
-            if (c.parent == hwnd)
-                children.push_back(c.hwnd);
+        children = w->children;
+        user().windows.for_each([&](const Window& o) {
+            if (o.owner == hwnd)
+                owned.push_back(o.hwnd);
         });
     }
+    // Owned windows go first, then the window leaves the screen and hands activation on.
+    for (Hwnd o : owned)
+        DestroyWindow(o);
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE)
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    window_going(hwnd);
     SendMessageW(hwnd, WM_DESTROY, 0, 0);
     for (Hwnd child : children)
         DestroyWindow(child);
@@ -268,12 +291,6 @@ Bool DestroyWindow(Hwnd hwnd) {
 Bool IsWindow(Hwnd hwnd) {
     std::lock_guard lock(user().mutex);
     return find_window(hwnd) != nullptr;
-}
-
-Hwnd GetParent(Hwnd hwnd) {
-    std::lock_guard lock(user().mutex);
-    const Window* w = find_window(hwnd);
-    return w ? w->parent : nullptr;
 }
 
 namespace {
@@ -332,10 +349,14 @@ intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
     case GWL_STYLE:
         old = w->style;
         w->style = static_cast<Dword>(value);
+        touch_layout();
         return old;
     case GWL_EXSTYLE:
         old = w->ex_style;
         w->ex_style = static_cast<Dword>(value);
+        touch_layout();
+        if ((old & WS_EX_LAYERED) && !(value & WS_EX_LAYERED))
+            ++w->layered_resets;
         return old;
     }
     intptr_t* word = window_word(*w, index);
@@ -354,77 +375,12 @@ Dword GetWindowThreadProcessId(Hwnd hwnd, Dword* process_id) {
     if (!w)
         return 0;
     if (process_id)
-        *process_id = current_process_id();
+        *process_id = w->process ? w->process : current_process_id();
     return w->thread;
 }
 
 Lresult CallWindowProcW(WndProc proc, Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     return proc ? proc(hwnd, msg, wp, lp) : 0;
-}
-
-Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
-    switch (msg) {
-    case WM_NCCREATE:
-        return 1;
-    case WM_INPUTLANGCHANGEREQUEST:
-        ActivateKeyboardLayout(reinterpret_cast<Hkl>(lp), 0);
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_PAINT: {
-        PaintStruct ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return erase_background(hwnd, reinterpret_cast<Hdc>(wp));
-    case WM_NCPAINT:
-        draw_frame(hwnd, frame_active(hwnd));
-        return 0;
-    case WM_NCACTIVATE:
-        draw_frame(hwnd, wp != 0);
-        return 1;
-    case WM_SETTEXT:
-        return set_text(hwnd, reinterpret_cast<const char16_t*>(lp));
-    case WM_GETTEXT:
-        return get_text(hwnd, reinterpret_cast<char16_t*>(lp), static_cast<int>(wp));
-    case WM_GETTEXTLENGTH:
-        return get_text(hwnd, nullptr, 0);
-    default:
-        return 0;
-    }
-}
-
-Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint) {
-    {
-        std::lock_guard lock(user().mutex);
-        Window* w = window_or_error(hwnd);
-        if (!w)
-            return 0;
-        w->rect = Rect{x, y, x + width, y + height};
-    }
-    return repaint ? InvalidateRect(hwnd, nullptr, 1) : 1;
-}
-
-Bool GetWindowRect(Hwnd hwnd, Rect* rect) {
-    std::lock_guard lock(user().mutex);
-    const Window* w = window_or_error(hwnd);
-    if (!w || !rect)
-        return 0;
-    *rect = w->rect;
-    // Without frames a child's origin lies at its parent's window origin.
-    for (const Window* p = w; (p->style & WS_CHILD) && p->parent;) {
-        p = find_window(p->parent);
-        if (!p)
-            break;
-        rect->left += p->rect.left;
-        rect->right += p->rect.left;
-        rect->top += p->rect.top;
-        rect->bottom += p->rect.top;
-    }
-    return 1;
 }
 
 } // namespace plat::win

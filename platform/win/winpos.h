@@ -57,6 +57,7 @@ inline constexpr Uint WM_NCCALCSIZE = 0x0083;
 inline constexpr Uint WM_NCHITTEST = 0x0084;
 inline constexpr Uint WM_NCPAINT = 0x0085;
 inline constexpr Uint WM_NCACTIVATE = 0x0086;
+inline constexpr Uint WM_COMMAND = 0x0111;
 inline constexpr Uint WM_SYSCOMMAND = 0x0112;
 inline constexpr Uint WM_INITMENU = 0x0116;
 inline constexpr Uint WM_INITMENUPOPUP = 0x0117;
@@ -274,6 +275,8 @@ using WndEnumProc = Bool (*)(Hwnd, Lparam);
 Bool EnumWindows(WndEnumProc proc, Lparam lp);
 Bool EnumChildWindows(Hwnd parent, WndEnumProc proc, Lparam lp);
 Bool EnumThreadWindows(Dword thread, WndEnumProc proc, Lparam lp);
+// The topmost top-level window of that class (null: any) and title (null: any).
+Hwnd FindWindowW(const char16_t* class_name, const char16_t* title);
 Hwnd WindowFromPoint(Point point);
 // Point in the parent's client coordinates.
 Hwnd ChildWindowFromPointEx(Hwnd parent, Point point, Uint flags);

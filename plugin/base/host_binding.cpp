@@ -5,7 +5,7 @@
 #include "coretools/lang/lang.h"
 #include "pfa/pfa_query.h"
 #include "toolkit/api/ozm_calls.h"
-#include "toolkit/async/host_session.h"
+#include "toolkit/async/calls/host_session.h"
 #include "toolkit/async/version_skew.h"
 
 #include <cstdio>
@@ -15,8 +15,7 @@
 // The plug-in library's own version code: release base 310,000,000 plus its build code; its build
 // marker export carries the sum (312012130). It stands in this unit, which every program that attaches
 // the plug-in links, so the version-skew check of toolkit/async finds it wherever it is linked.
-extern "C" const int32_t frnpgm_module_version_base = 310000000;
-extern "C" const char frnpgm_module_build_code[] = "2012130";
+TK_MODULE_VERSION(310000000, "2012130");
 
 namespace {
 
@@ -86,6 +85,26 @@ void report_context_too_early(const char* name) {
         dbg_err_crash(name, "called before ZDK_INIT_FUNC");
     }
 }
+
+// The module stubs (toolkit/host) reach the host through the context; the route is there from the
+// moment the plug-in loads, so before the host's start a stub finds no host function.
+void* lookup_host_function(const char* name) {
+    return tvq::find_host_function(context.table, context.table_count, name);
+}
+int application_id() {
+    return context.application_id;
+}
+const char* text_dir() {
+    return context.text_path;
+}
+const char* menus_dir() {
+    return context.menus_path;
+}
+const char* resource_dir() {
+    return context.resource_path;
+}
+const OzmHostRoute route = {lookup_host_function, application_id, text_dir, menus_dir, resource_dir};
+const bool route_installed = (tk_host_route_install(&route), true);
 
 } // namespace
 
@@ -166,18 +185,6 @@ void detach_from_host() {
 
 } // namespace tvq
 
-extern "C" void* tk_host_function_lookup(const char* name) {
-    return tvq::find_host_function(context.table, context.table_count, name);
-}
-
-extern "C" void tk_host_function_missing(const char* host_name) {
-    dbg_err_crash(host_name, "couldn't find pointer to OzmE-side function");
-}
-
-extern "C" int tk_application_id() {
-    return context.application_id;
-}
-
 extern "C" int tk_text_dirs_setup(int language_key) {
     lang_set_language(language_key);
     const char* base = context.text_dir ? context.text_dir : "";
@@ -233,16 +240,6 @@ extern "C" int get_app_context(int* application_id, const char** text_dir) {
         *text_dir = context.text_dir;
     }
     return 0;
-}
-
-extern "C" const char* tk_text_dir_get() {
-    return context.text_path;
-}
-extern "C" const char* tk_menus_dir_get() {
-    return context.menus_path;
-}
-extern "C" const char* tk_resource_dir_get() {
-    return context.resource_path;
 }
 
 extern "C" int tk_appl_text_path_get(char16_t* out) {

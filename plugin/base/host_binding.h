@@ -4,21 +4,11 @@
 #pragma once
 
 #include "toolkit/api/host_table.h"
+#include "toolkit/host/host_route.h"
 
+// The look-up, the application id (-1 before start-up) and the directories reach the module stubs
+// through the route this binding installs (toolkit/host/host_route.h).
 extern "C" {
-
-// The address of the host function of that exact name, or null.
-void* tk_host_function_lookup(const char* name);
-
-// Reports a host function that the host's table lacks ("couldn't find
-// pointer to OzmE-side function"); the stubs call it on every missing call.
-void tk_host_function_missing(const char* host_name);
-
-// Empties every stub's cached host address (the host's table is gone).
-void tk_host_stubs_forget();
-
-// The application id the stubs hand the host first; -1 before start-up.
-int tk_application_id();
 
 // Builds the three directories for the language key and hands the resource
 // directory to the host; the host's status, or -2 for a text directory too
@@ -27,10 +17,6 @@ int tk_text_dirs_setup(int language_key);
 int tk_resource_path_store();
 int set_app_context(int application_id, const char* text_dir);
 int get_app_context(int* application_id, const char** text_dir);
-
-const char* tk_text_dir_get();
-const char* tk_menus_dir_get();
-const char* tk_resource_dir_get();
 
 int tk_appl_text_path_get(char16_t* out);
 int tk_appl_exec_path_get(char16_t* out);

@@ -2,6 +2,7 @@
 """Runs scripts/check-layers on small trees made in a scratch folder and checks what it reports."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -163,6 +164,66 @@ class CheckLayersTest(unittest.TestCase):
                      "docs/ARCHITECTURE.md:10: folder mid belongs to mid already",
                      "docs/ARCHITECTURE.md:27: an operating-system header exception gives no reason"]:
             self.assertIn(line, out.splitlines())
+
+
+# The archives of a tree, as C sources: each calls the one below it; the test library of top calls top;
+# an inline definition (weak) may stand in two archives.
+ARCHIVES = {
+    "low": "int low_value(void) { return 1; }\n"
+           "__attribute__((weak)) int shared_inline(void) { return 0; }\n",
+    "mid": "int low_value(void);\nint mid_value(void) { return low_value() + 1; }\n"
+           "__attribute__((weak)) int shared_inline(void) { return 0; }\n",
+    "top": "int mid_value(void);\nint top_value(void) { return mid_value() + 1; }\n"
+           "int puts(const char*);\nint say(void) { return puts(\"from libc\"); }\n",
+    "top_fake": "int top_value(void);\nint fake_value(void) { return top_value(); }\n",
+}
+
+
+@unittest.skipUnless(shutil.which("cc") and shutil.which("ar") and shutil.which("nm"), "needs cc, ar and nm")
+class SymbolCheckTest(unittest.TestCase):
+    def run_check(self, sources=None):
+        with tempfile.TemporaryDirectory() as root:
+            files = dict(GOOD_TREE)
+            files["top/tests/fake.cmake"] = "add_library(top_fake STATIC fake.c)\n"
+            files["mid/tests/fake.cmake"] = "add_library(mid_fake STATIC fake.c)\n"
+            files["docs/ARCHITECTURE.md"] = TABLE
+            make_tree(root, files)
+            archive_dir = os.path.join(root, "build", "archive")
+            os.makedirs(archive_dir)
+            for name, text in dict(ARCHIVES, **(sources or {})).items():
+                source = os.path.join(archive_dir, name + ".c")
+                with open(source, "w", encoding="utf-8") as f:
+                    f.write(text)
+                subprocess.run(["cc", "-c", "-o", source + ".o", source], check=True)
+                subprocess.run(["ar", "rc", os.path.join(archive_dir, "lib%s.a" % name), source + ".o"], check=True)
+            done = subprocess.run([sys.executable, CHECK, "--root", root, "--archives", archive_dir,
+                                   "--symbols-only"], capture_output=True, text=True)
+            return done.returncode, done.stdout
+
+    def test_accepts_archives_that_keep_to_the_table(self):
+        code, out = self.run_check()
+        self.assertEqual(out.splitlines(), ["check-layers: 7 targets, symbols as the table allows"])
+        self.assertEqual(code, 0, out)
+
+    def test_reports_each_fault(self):
+        cases = [
+            ("a definition in two archives",
+             {"top": ARCHIVES["top"] + "int low_value(void) { return 2; }\n"},
+             ["low_value is defined in more than one archive: low, top"]),
+            ("a call upwards",
+             {"low": ARCHIVES["low"] + "int top_value(void);\nint up(void) { return top_value(); }\n"},
+             ["low needs top_value, defined only in top: low may use nothing"]),
+            ("a test library may use what its target's tests may use, and no more",
+             {"top_fake": "int host_value(void);\nint fake_value(void) { return host_value(); }\n",
+              "host_lib": "int host_value(void) { return 3; }\n",
+              "mid_fake": "int host_value(void);\nint mid_fake_value(void) { return host_value(); }\n"},
+             ["test library mid_fake of mid needs host_value, defined only in host_lib: mid may use low, mid_core"]),
+        ]
+        for name, sources, expected in cases:
+            with self.subTest(name):
+                code, out = self.run_check(sources)
+                self.assertEqual(code, 1, out)
+                self.assertEqual(out.splitlines(), expected)
 
 
 if __name__ == "__main__":

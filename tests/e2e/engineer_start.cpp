@@ -3,12 +3,12 @@
 #include "toolkit/async/app/app_start.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "toolkit/async/version_skew.h"
 
 #include <cstdint>
 #include <cstdio>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -33,7 +33,7 @@ DIR_OF_KIND = {"text_dir": "text", "menus_dir": "menus", "resource_dir": "resour
 DIRS = ("text", "menus", "resource")
 # Message arguments a "..." stands for; OZM_MESSAGE_ARG_MAX in ozm_types.h.
 MESSAGE_ARGS = 10
-OPTIONS = ("missing", "dir", "dir_at", "client", "says", "result")
+OPTIONS = ("missing", "dir", "dir_at", "client", "says", "result", "program")
 # What a fixed body prints: its name, and for the modes that name it, the mode.
 SAYS = ("unsupported", "unsupported_in", "meaningless_in")
 SIGNATURE = re.compile(r"^(?P<ret>[A-Za-z_][\w\s\*]*?)\s*\b(?P<name>[A-Za-z_]\w*)\s*\((?P<params>.*)\)\s*;$")
@@ -59,6 +59,12 @@ class Function:
         if self.kind == "plus":
             return self.name
         return self.name + "_v"
+
+    @property
+    def answered_by_program(self):
+        """A program answers the call itself (toolkit/utils) or over the remote protocol (a row with a
+        number); a module's stub of it reaches the host only while a module's host binding is there."""
+        return self.kind != "remote" and (self.number is not None or self.options.get("program") == "yes")
 
     @property
     def directory(self):
@@ -121,6 +127,8 @@ def parse(path):
                 raise ListError("%s: dir_at takes a number" % where)
             if "client" in options and options["client"] != "hand":
                 raise ListError("%s: client takes hand" % where)
+            if "program" in options and options["program"] != "yes":
+                raise ListError("%s: program takes yes" % where)
             if "dir" in options and options["dir"] not in DIRS:
                 raise ListError("%s: unknown directory %r" % (where, options["dir"]))
             if num_field != "-" and not num_field.isdigit():

@@ -3,6 +3,7 @@
 
   gen_plugin_stubs.py --list ozm_api.list [--list more.list ...] [--header <file>]
                       [--source <file> --header-include <header as included>]
+                      [--route-header <file> --route-source <file> --route-include <header as included>]
 
 The header declares the toolkit API as a module calls it; the source holds the stubs that answer it.
 One stub per function that the plug-in reaches through a stub: it looks its host function up by name
@@ -11,6 +12,10 @@ without it) and the directory its kind adds; a missing function is reported and 
 missing-function result. A fixed function gets the body that answers it without the host: it prints
 that the call is not supported (or not meaningful) and returns its result, or the count printed.
 Optional and older_form functions get no generated stub.
+
+A call that a program answers itself or over the remote protocol (answered_by_program) keeps its
+name for the program's own answer (toolkit/utils, toolkit/async/calls); its module stub is written to
+the route files as tk_host_<name>, which that answer calls while a module's host binding is there.
 """
 
 import argparse
@@ -50,11 +55,19 @@ def missing_result(fn):
     return MISSING.get(fn.kind, "-1")
 
 
+def signature_of(fn):
+    fixed = [p for p in fn.params if p != "..."]
+    return ", ".join(fixed + (["..."] if fn.params[-1:] == ["..."] else [])) or "void"
+
+
+def stub_name(fn):
+    return "tk_host_" + fn.name if fn.answered_by_program else fn.name
+
+
 def write_stub(s, fn, index):
     variadic = fn.params[-1:] == ["..."]
     fixed = [p for p in fn.params if p != "..."]
-    signature = ", ".join(fixed + (["..."] if variadic else [])) or "void"
-    s.write('extern "C" %s %s(%s) {\n' % (fn.ret, fn.name, signature))
+    s.write('extern "C" %s %s(%s) {\n' % (fn.ret, stub_name(fn), signature_of(fn)))
     if fn.kind == "obsolete":
         s.write("    return OZM_TK_OBSOLETE_FUNC;\n}\n\n")
         return
@@ -109,36 +122,60 @@ def write_header(stubs, header):
                 "// stubs (tvq100: plugin_base), which reach the host through the table it hands over.\n")
         h.write("#pragma once\n\n#include \"toolkit/api/ozm_types.h\"\n#include \"toolkit/api/ozm_types_data.h\"\n\nextern \"C\" {\n\n")
         for f in stubs:
-            fixed = [p for p in f.params if p != "..."]
-            sig = ", ".join(fixed + (["..."] if f.params[-1:] == ["..."] else [])) or "void"
-            h.write("%s %s(%s);\n" % (f.ret, f.name, sig))
+            h.write("%s %s(%s);\n" % (f.ret, f.name, signature_of(f)))
         h.write("\n} // extern \"C\"\n")
 
 
-def write_source(stubs, source, header_include):
+def write_route_header(routed, header):
+    with open(header, "w", encoding="utf-8") as h:
+        h.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
+        h.write("// The module stubs of the calls a program answers itself or over the remote protocol: the\n"
+                "// program's own call hands over to them while a module's host binding is there.\n")
+        h.write("#pragma once\n\n#include \"toolkit/api/ozm_types.h\"\n#include \"toolkit/api/ozm_types_data.h\"\n\nextern \"C\" {\n\n")
+        for f in routed:
+            h.write("%s %s(%s);\n" % (f.ret, stub_name(f), signature_of(f)))
+        h.write("\n// Empties the cached host addresses of these stubs.\nvoid tk_host_routed_forget();\n")
+        h.write("\n} // extern \"C\"\n")
+
+
+def write_source(stubs, source, header_include, forget, also_forget=None, also_include=None):
     with open(source, "w", encoding="utf-8") as s:
         s.write(gen_api.BANNER.replace("gen_api.py", "gen_plugin_stubs.py"))
-        s.write('#include "%s"\n\n' % header_include)
-        s.write('#include "coretools/ctwcfun/ct_format.h"\n#include "plugin/base/host_binding.h"\n\n')
+        s.write('#include "%s"\n' % header_include)
+        if also_include:
+            s.write('#include "%s"\n' % also_include)
+        s.write("\n")
+        s.write('#include "coretools/ctwcfun/ct_format.h"\n#include "toolkit/host/host_route.h"\n\n')
         s.write("#include <cstdarg>\n\n")
         s.write("namespace {\n\n// One cached host address per stub, filled on its first successful look-up.\n")
         s.write("void* stub_slots[%d];\n\n} // namespace\n\n" % max(1, len(stubs)))
-        s.write("void tk_host_stubs_forget() {\n    for (void*& stub_slot : stub_slots) {\n"
-                "        stub_slot = nullptr;\n    }\n}\n\n")
+        s.write("void %s() {\n    for (void*& stub_slot : stub_slots) {\n"
+                "        stub_slot = nullptr;\n    }\n" % forget)
+        if also_forget:
+            s.write("    %s();\n" % also_forget)
+        s.write("}\n\n")
         for i, f in enumerate(stubs):
             write_stub(s, f, i)
 
 
-def write_plugin(functions, header, source, header_include):
-    if not header and not source:
-        raise gen_api.ListError("writes --header <file>, --source <file> or both")
-    if source and not header_include:
+def write_plugin(functions, args):
+    if not args.header and not args.source and not args.route_source:
+        raise gen_api.ListError("writes --header <file>, --source <file>, --route-source <file> or some")
+    if args.source and not args.header_include:
         raise gen_api.ListError("--source needs --header-include")
+    if args.route_source and not (args.route_header and args.route_include):
+        raise gen_api.ListError("--route-source needs --route-header and --route-include")
     stubs = [f for f in functions if f.kind in STUB_KINDS]
-    if header:
-        write_header(stubs, header)
-    if source:
-        write_source(stubs, source, header_include)
+    if args.header:
+        write_header(stubs, args.header)
+    if args.source:
+        write_source([f for f in stubs if not f.answered_by_program], args.source, args.header_include,
+                     "tk_host_stubs_forget", "tk_host_routed_forget" if args.route_source else None,
+                     args.route_include if args.route_source else None)
+    if args.route_source:
+        routed = [f for f in stubs if f.answered_by_program]
+        write_route_header(routed, args.route_header)
+        write_source(routed, args.route_source, args.route_include, "tk_host_routed_forget")
 
 
 def main():
@@ -147,6 +184,9 @@ def main():
     parser.add_argument("--header", help="the declarations to write")
     parser.add_argument("--source", help="the stubs to write")
     parser.add_argument("--header-include", help="the declarations' header as the stubs include it")
+    parser.add_argument("--route-header", help="the declarations of the routed stubs to write")
+    parser.add_argument("--route-source", help="the routed stubs to write")
+    parser.add_argument("--route-include", help="the routed stubs' header as they include it")
     args = parser.parse_args()
     try:
         functions = []
@@ -157,7 +197,7 @@ def main():
         twice = sorted({n for n in names if names.count(n) > 1})
         if twice:
             raise gen_api.ListError("declared in more than one list: %s" % ", ".join(twice))
-        write_plugin(functions, args.header, args.source, args.header_include)
+        write_plugin(functions, args)
     except (gen_api.ListError, OSError) as e:
         print("gen_plugin_stubs: %s" % e, file=sys.stderr)
         return 1

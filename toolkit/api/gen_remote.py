@@ -220,6 +220,10 @@ def write_records(remotes, header, source, header_include):
 def write_stub(s, r):
     fixed = r.fn.params
     s.write('extern "C" %s %s(%s) {\n' % (r.fn.ret, r.name, ", ".join(fixed) or "void"))
+    if r.fn.answered_by_program:
+        # Inside a module the host answers the call (its stub, toolkit/host).
+        s.write("    if (tk_host_bound()) {\n        return tk_host_%s(%s);\n    }\n"
+                % (r.name, ", ".join(p.name for p in r.params)))
     pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text")]
     if pointers:
         s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
@@ -255,7 +259,8 @@ def write_stub(s, r):
 def write_stubs(remotes, source, records_include):
     with open(source, "w", encoding="utf-8") as s:
         s.write(BANNER)
-        s.write('#include "%s"\n#include "toolkit/api/ozm_calls.h"\n#include "toolkit/async/rpc_call.h"\n\n'
+        s.write('#include "%s"\n#include "toolkit/api/ozm_calls.h"\n#include "toolkit/async/rpc_call.h"\n'
+                '#include "toolkit/host/host_route.h"\n#include "toolkit/host/host_routed.h"\n\n'
                 "#include <algorithm>\n#include <iterator>\n\n" % records_include)
         for r in remotes:
             if not r.hand_written:

@@ -8,6 +8,7 @@
 #include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/host_cache.h"
 #include "coretools/run_mode.h"
+#include "platform/clock/clock.h"
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/peer_db.h"
@@ -402,7 +403,7 @@ int init_message_module_2(PeerChannelAddress address, int initialize_flag) {
         send_shutdown();
         return 0;
     }
-    set_own_incarnation(static_cast<int32_t>(std::time(nullptr)));
+    set_own_incarnation(static_cast<int32_t>(plat::clock::wall_now().seconds));
     mm_request request = {};
     request.type = SM_TYPE_INITIALIZE;
     request.body.initialize = {initialize_flag, own_incarnation, 2};

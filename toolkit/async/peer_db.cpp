@@ -229,10 +229,11 @@ int invalidate_peer(peer_handle peer) {
     }
     if (entry->comm_type == kCommTypeRpc) {
         destroy_client_in(entry->out_channel);
-        destroy_client_in(entry->mm_channel);
     } else if (entry->comm_type != kCommTypePipes && entry->comm_type != 0) {
         log_level(kNetLogLevel, "invalidate_peer", "Unrecognized comm type %d", entry->comm_type);
     }
+    // A peer's message module is reached over RPC whatever the peer's own transport.
+    destroy_client_in(entry->mm_channel);
     if (last_input.index == peer.index && last_input.serial == peer.serial) {
         clear_last_input_peer();
     }

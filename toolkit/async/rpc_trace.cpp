@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/ctwcfun/redir_printf.h"
+#include "platform/clock/clock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +90,7 @@ extern "C" void rpc_trace_call(int operation, int expected_operation, int32_t n,
         return;
     }
     char stamp[128] = {};
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(plat::clock::wall_now().seconds);
     std::tm local = {};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);

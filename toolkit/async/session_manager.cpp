@@ -636,9 +636,7 @@ int32_t get_session_message(session_message_query* query) {
 }
 
 int wait_for_retry(int64_t limit_us, int64_t* delay_us, int64_t* spent_us) {
-    const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+    const int64_t micros = plat::clock::wall_now().nanoseconds / 1000;
     const int64_t jitter = micros % 1000;
     *spent_us += jitter + *delay_us;
     if (*spent_us > (limit_us < 10000000 ? limit_us : 10000000)) {

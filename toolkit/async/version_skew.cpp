@@ -21,6 +21,8 @@ std::string host_version_text;
 std::string host_build_text;
 int32_t host_version_code = kPeerVersionUnreported;
 int32_t own_version_override = 0;
+int32_t module_version_base = 0;
+const char* module_build_code = nullptr;
 int version_relation = 0;
 void* plot_driver_data = nullptr;
 
@@ -81,8 +83,14 @@ bool exports_marker(void* module, int32_t code) {
 
 } // namespace
 
+extern "C" int tk_module_version_set(int32_t version_base, const char* build_code) {
+    module_version_base = version_base;
+    module_build_code = build_code;
+    return 1;
+}
+
 extern "C" int32_t frnpgm_get_version_number() {
-    static const int32_t own = frnpgm_module_version_base + leading_number(frnpgm_module_build_code);
+    const int32_t own = module_version_base + (module_build_code ? leading_number(module_build_code) : 0);
     return own_version_override != 0 ? own_version_override : own;
 }
 

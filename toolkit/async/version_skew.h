@@ -7,10 +7,11 @@
 
 extern "C" {
 
-// Defined by each module that carries this library: the release base of its
-// own version code (for example 310,000,000) and its build code as decimal text.
-extern const int32_t frnpgm_module_version_base;
-extern const char frnpgm_module_build_code[];
+// Each program or module that carries this library names its own version code: the release base
+// (for example 310,000,000) and the build code as decimal text, which must outlive the program.
+// TK_MODULE_VERSION does it when the program loads, at namespace scope of a unit the program always
+// links; until then both count as 0. Answers 1.
+int tk_module_version_set(int32_t version_base, const char* build_code);
 
 // The module's own version code: its release base plus its build code, unless
 // frnpgm_set_version_number replaced it (answering the previous value).
@@ -39,3 +40,7 @@ void* rpc_get_plot_driver_data();
 // "release|label", its terminator, then the required build as decimal text.
 int tk_uinit_VersionSkewCheck(const char* module_path, const char16_t* module_name, char16_t* message);
 }
+
+#define TK_MODULE_VERSION(version_base, build_code)                                                          \
+    [[maybe_unused]] static const int tk_module_version_named =                                              \
+        tk_module_version_set(version_base, build_code)

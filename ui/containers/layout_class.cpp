@@ -96,8 +96,11 @@ const ui_attr_default kLayoutDefaults[] = {
     {uiattr::k_MenuSelection, -1},
     {uiattr::k_TokenStart, 60},
     {uiattr::k_TokenEnd, 62},
-    // An application attribute of the class; its table gives no default.
+    // Application attributes of the class; its table gives no default (a page's title is its Label).
     {uiattr::kCursor, ui_default_empty_text},
+    {uiattr::kLabel, ui_default_empty_wide},
+    {uiattr::kBitmap, ui_default_empty_text},
+    {uiattr::kHelpText, ui_default_empty_wide},
     {UI_ATTR_NONE, 0},
 };
 

@@ -38,6 +38,8 @@ int _ui_style_startup(int look_and_feel);
 // Trail files: 0 or -1.
 int _ui_trail_set_input_file(const char* name);
 int _ui_krn_open_trail();
+// Ends playback at once, closing the file.
+void _ui_trail_stop_playback();
 int _ui_trail_playback_active();
 int _ui_trail_set_output_file(const char* name);
 void _ui_trail_set_output_enabled(int on);

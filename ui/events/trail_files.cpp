@@ -24,6 +24,8 @@ struct Input {
     bool active = false;
     FILE* file = nullptr;
     std::string line;
+    int physical_lines = 0; // read so far
+    int line_number = 0;    // where the last logical line began
 };
 Input input;
 
@@ -45,6 +47,7 @@ std::string WithExtension(const std::string& name) {
 
 bool ReadPhysical(std::string& out) {
     out.clear();
+    ++input.physical_lines;
     char piece[260];
     while (std::fgets(piece, sizeof piece, input.file) != nullptr) {
         out += piece;
@@ -117,7 +120,13 @@ int _ui_krn_open_trail() {
     }
     CloseInput();
     input.active = true;
+    input.physical_lines = 0;
+    input.line_number = 0;
     return 0;
+}
+
+void _ui_trail_stop_playback() {
+    CloseInput();
 }
 
 int _ui_trail_playback_active() {
@@ -153,6 +162,7 @@ extern "C" int _ui_trail_next_line(char** line) {
         CloseInput();
         return -1;
     }
+    input.line_number = input.physical_lines;
     std::string more;
     while (ContinuesOnNextLine(input.line) && ReadPhysical(more)) {
         input.line.pop_back();
@@ -160,6 +170,10 @@ extern "C" int _ui_trail_next_line(char** line) {
     }
     *line = input.line.data();
     return 0;
+}
+
+extern "C" int _ui_trail_line_number(void) {
+    return input.line_number;
 }
 
 extern "C" int _ui_trail_output_on(void) {

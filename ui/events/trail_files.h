@@ -10,6 +10,8 @@ extern "C" {
 // owned by the trail until the next read; 0, or -1 when no file is played or it ended (which ends
 // playback).
 int _ui_trail_next_line(char** line);
+// The line of the playback file where the last line read began (1 for the first), 0 before any.
+int _ui_trail_line_number(void);
 // 1 while a recording file is named and recording is on.
 int _ui_trail_output_on(void);
 // Comment lines when recording: "!" and the formatted text, one line per line of it (a last line

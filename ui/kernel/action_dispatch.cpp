@@ -83,10 +83,10 @@ int DialogActionType() {
 // The component's trail flag for the action: its bit of _TrailActionList.
 int TrailFlag(DBHandle component, int action) {
     const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action);
-    if (bit < 0 || bit >= 32) {
+    if (bit < 0 || bit >= UI_MAX_CLASS_ACTIONS) {
         return 0;
     }
-    return (uint32_t(_ui_attr_retrieve_int(component, uiattr::k_TrailActionList)) >> bit) & 1u;
+    return int((_ui_krn_get_action_bits(component, uiattr::k_TrailActionList) >> bit) & 1u);
 }
 
 // ModalOverride: absent or unreadable count as 1 for the virtual pushers.

@@ -262,11 +262,22 @@ int _ui_krn_get_action_cmd_update(DBHandle component, int action) {
     if (position < 0) {
         return -1;
     }
-    // Positions past the word's 32 bits have no bit of their own.
-    return position < 32 &&
-                   ((uint32_t(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate)) >> position) & 1u)
+    return position < UI_MAX_CLASS_ACTIONS &&
+                   ((_ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate) >> position) & 1u) != 0
                ? 1
                : 0;
+}
+
+uint64_t _ui_krn_get_action_bits(DBHandle component, int attribute) {
+    void* word = nullptr;
+    if (_ui_attr_retrieve(component, attribute, &word) < 0) {
+        return ~uint64_t(0);
+    }
+    return uint64_t(reinterpret_cast<uintptr_t>(word));
+}
+
+int _ui_krn_set_action_bits(DBHandle component, int attribute, uint64_t bits) {
+    return _ui_attr_modify(component, attribute, intptr_t(bits), 0) == 0 ? 0 : -1;
 }
 
 int _ui_krn_set_action_cmd_update(DBHandle component, int action, int on) {
@@ -274,12 +285,12 @@ int _ui_krn_set_action_cmd_update(DBHandle component, int action, int on) {
     if (position < 0) {
         return -1;
     }
-    if (position >= 32) {
+    if (position >= UI_MAX_CLASS_ACTIONS) {
         return 0;
     }
-    uint32_t word = uint32_t(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate));
-    word = on != 0 ? word | (1u << position) : word & ~(1u << position);
-    return _ui_attr_modify_int(component, uiattr::k_ActionCmdUpdate, intptr_t(int32_t(word))) == 0 ? 0 : -1;
+    const uint64_t bit = uint64_t(1) << position;
+    const uint64_t word = _ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate);
+    return _ui_krn_set_action_bits(component, uiattr::k_ActionCmdUpdate, on != 0 ? word | bit : word & ~bit);
 }
 
 namespace {

@@ -52,6 +52,13 @@ int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, voi
                                  void*** data2);
 // The records of one action, in list order; false when the list cannot be read.
 bool ui_krn_action_records(DBHandle component, int action, std::vector<ui_action_record>& records);
+// The 64-bit sets of _TrailActionList and _ActionCmdUpdate, kept as one pointer-sized word (a class
+// may have more than 32 actions); a component without the value has every bit on.
+uint64_t _ui_krn_get_action_bits(DBHandle component, int attribute);
+int _ui_krn_set_action_bits(DBHandle component, int attribute, uint64_t bits);
+// The highest number of actions a class may have: one bit each in those sets.
+inline constexpr int UI_MAX_CLASS_ACTIONS = 64;
+
 // The action's bit of _ActionCmdUpdate (by its position in the class's action list): 1 or 0, -1 when
 // the class does not declare the action.
 int _ui_krn_get_action_cmd_update(DBHandle component, int action);

@@ -2,6 +2,7 @@
 #include "ui/kernel/class.h"
 
 #include "ui/events/startup_services.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -75,6 +76,13 @@ void _ui_krn_set_class_setup(int class_id, ui_get_methods_fn setup) {
     } else if (class_id >= 0 && class_id < UI_BUILTIN_CLASS_COUNT) {
         builtin_setups[class_id] = setup;
     }
+}
+
+ui_get_methods_fn _ui_krn_get_class_setup(int class_id) {
+    if (class_id == UI_USER_CLASS_SETUP) {
+        return user_setup;
+    }
+    return class_id >= 0 && class_id < UI_BUILTIN_CLASS_COUNT ? builtin_setups[class_id] : nullptr;
 }
 
 DBHandle _ui_krn_class_root() {
@@ -205,7 +213,7 @@ void MoveDisplacedTrailBits(ui_class_record& record) {
         }
     }
     if (!displaced.empty()) {
-        // Past 32 traced actions the moved ones stay untraced; the report says so.
+        // Past 64 traced actions the moved ones stay untraced; the report says so.
         _ui_krn_add_trail_actions(record.class_key, displaced.data(), int(displaced.size()));
     }
 }
@@ -238,6 +246,10 @@ int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
     setup(name, &default_count, &defaults, &appl_count, &appl_attrs, &action_count, &actions, words,
           &accepting_count, &accepting, &child_count, &children);
     ui_class_record& record = records[id];
+    if (action_count > UI_MAX_CLASS_ACTIONS) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Too many actions for class '%s'", kCaller, name);
+        return -1;
+    }
     if (defaults != nullptr && default_count > 0 &&
         _ui_class_replace_defaults(record.class_key, default_count,
                                    static_cast<const ui_attr_default*>(defaults)) != 0) {
@@ -409,7 +421,7 @@ int _ui_krn_add_class_table(DBHandle class_key, const ui_class_attr_name* names,
 
 namespace {
 
-constexpr int kMaxTrailBits = 32;
+constexpr int kMaxTrailBits = UI_MAX_CLASS_ACTIONS;
 
 int AssignedTrailBits(const ui_class_record& record) {
     return int(std::count_if(std::begin(record.trail_map), std::end(record.trail_map),

@@ -90,6 +90,8 @@ struct ui_class_attr_name {
 // start-up; a class without one has no methods.
 enum { UI_USER_CLASS_SETUP = -1 };
 void _ui_krn_set_class_setup(int class_id, ui_get_methods_fn setup);
+// The set-up given for that id (UI_USER_CLASS_SETUP: the application classes'), null for none.
+ui_get_methods_fn _ui_krn_get_class_setup(int class_id);
 
 // Registration.
 int _ui_krn_init_classes();
@@ -117,7 +119,7 @@ struct ui_attr_default;
 int _ui_krn_add_class_table(DBHandle class_key, const ui_class_attr_name* names,
                             const ui_attr_default* defaults, const char* caller);
 // Trail bits of the class's actions: add gives each listed action without a bit the lowest free bit
-// number; set gives the i-th listed action bit i. At most 32 bits; 0 or -1.
+// number; set gives the i-th listed action bit i. At most 64 bits; 0 or -1.
 int _ui_krn_add_trail_actions(DBHandle class_key, const int32_t* actions, int count);
 int _ui_krn_set_trail_actions(DBHandle class_key, const int32_t* actions, int count);
 

@@ -205,12 +205,13 @@ bool _ui_superclass_geometry_operation(DBHandle component, int operation, ui_krn
         const int action = arguments->next_int();
         const int on = arguments->next_int();
         const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action);
-        if (bit < 0 || bit >= 32) {
+        if (bit < 0 || bit >= UI_MAX_CLASS_ACTIONS) {
             *result = -1;
         } else {
-            uint32_t bits = uint32_t(Stored(component, uiattr::k_TrailActionList));
-            bits = on != 0 ? bits | (1u << bit) : bits & ~(1u << bit);
-            *result = _ui_attr_modify(component, uiattr::k_TrailActionList, int32_t(bits), 0);
+            const uint64_t mask = uint64_t(1) << bit;
+            const uint64_t bits = _ui_krn_get_action_bits(component, uiattr::k_TrailActionList);
+            *result = _ui_krn_set_action_bits(component, uiattr::k_TrailActionList,
+                                              on != 0 ? bits | mask : bits & ~mask);
         }
         return true;
     }

@@ -332,6 +332,11 @@ int32_t btkSidebandTunnels::Idle(const std::string& name) {
     return it == shared_->idle.end() ? 0 : static_cast<int32_t>(it->second.size());
 }
 
+int32_t btkSidebandTunnels::Count() {
+    std::lock_guard<std::mutex> held(shared_->lock);
+    return static_cast<int32_t>(shared_->tunnels.size());
+}
+
 void btkSidebandTunnels::Shared::completed(void* value) {
     // The target finishes under its own lock and then clears itself here: the lock is only tried, so
     // a finish waiting for this one is let through and the target is not told after it.

@@ -53,6 +53,8 @@ public:
     int32_t Waiting();
     // Tunnels of name whose last stream was sent whole.
     int32_t Idle(const std::string& name);
+    // Tunnels held: waiting for their reader, sending or idle; a tunnel whose write failed is gone.
+    int32_t Count();
 
     struct Shared;
     struct Tunnel;

@@ -8,6 +8,7 @@
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "platform/clock/clock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,9 +53,8 @@ bool log_is_directory(const std::string& path) {
 } // namespace
 
 btkLogTime btk_log_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return {static_cast<int64_t>(ts.tv_sec), static_cast<int32_t>(ts.tv_nsec / 1000000)};
+    const plat::clock::WallTime now = plat::clock::wall_now();
+    return {now.seconds, now.nanoseconds / 1000000};
 }
 
 btkLogFormat::btkLogFormat() {

@@ -82,6 +82,23 @@ TEST(PathRep, ResolvesDrivesThroughTheDriveTable) {
     EXPECT_EQ(unmapped.Status(), BTK_FS_NOT_FOUND);
 }
 
+// The one reader of the drive table: letters in either case on both sides, the first entry of a letter,
+// nothing for an unmapped letter, a letter without a folder or a character that is no letter.
+TEST(PathRep, TheDriveTableIsReadOneWay) {
+    setenv("PFA_DRIVES", "c=/,D=/mnt/data,C=/other,E=,x", 1);
+    struct Case {
+        char16_t letter;
+        const char* root;
+    };
+    const Case cases[] = {{u'C', "/"}, {u'c', "/"}, {u'd', "/mnt/data"}, {u'E', ""},
+                          {u'F', ""},  {u'x', ""},  {u'1', ""},          {u'\u00c4', ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(btk_drive_root(c.letter), c.root) << static_cast<int>(c.letter);
+    }
+    unsetenv("PFA_DRIVES");
+    EXPECT_EQ(btk_drive_root(u'C'), "");
+}
+
 TEST(FSEntry, NamesParentsAndExtensions) {
     struct Case {
         const char* path;

@@ -1,5 +1,8 @@
+#include "basictk/baselib/streamsrc/log_stream.h"
 #include "basictk/baselib/sysquery.h"
+#include "basictk/baselib/timeval.h"
 #include "basictk/rtlcore/srcwrappers/status.h"
+#include "platform/clock/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,19 @@ TEST(SysQuery, PrintPairWritesNameAndText) {
     testing::internal::CaptureStdout();
     btk_print_pair("Name", "text");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Name:  text\n");
+}
+
+// The base library's readers of the time of day read the system's one clock, so a test's virtual clock
+// sets them all.
+TEST(SysQuery, TimeOfDayReadersFollowTheSystemClock) {
+    plat::clock::VirtualClock clock({1800000123, 456789000});
+    EXPECT_EQ(btkTime::Now().Seconds(), 1800000123);
+    const btkTimeVal now = btkTimeVal::Now();
+    EXPECT_EQ(now.seconds, 1800000123);
+    EXPECT_EQ(now.microseconds, 456000);
+    const btkLogTime logged = btk_log_now();
+    EXPECT_EQ(logged.seconds, 1800000123);
+    EXPECT_EQ(logged.millis, 456);
 }
 
 } // namespace

@@ -41,8 +41,11 @@ TEST_F(MessageQueue, RetrievesSentPostedInputPaintTimerInOrder) {
     EXPECT_EQ(test::trace_take(), (std::vector<std::string>{
                                       "S #1 WM_USER+2 0 0",
                                       "D #1 WM_USER+1 0 0",
+                                      "S #1 WM_SETCURSOR 4026531844 33619969", // HTCLIENT, WM_LBUTTONDOWN
                                       "D #1 WM_LBUTTONDOWN 1 0",
                                       "D #1 WM_PAINT 0 0",
+                                      "  S #1 WM_NCPAINT 1 0", // default painting: BeginPaint draws the frame
+                                      "  S #1 WM_ERASEBKGND 805306372 0", // and erases through its context
                                       "D #1 WM_TIMER 7 0",
                                   }));
     DestroyWindow(w);

@@ -13,9 +13,11 @@ TEST_F(Windows, CreateAndDestroySendLifeCycleMessages) {
     EXPECT_TRUE(IsWindow(w));
     EXPECT_TRUE(DestroyWindow(w));
     EXPECT_FALSE(IsWindow(w));
-    EXPECT_EQ(test::trace_take(), (std::vector<std::string>{"S #1 WM_NCCREATE 0 {CREATESTRUCT}",
-                                                            "S #1 WM_CREATE 0 {CREATESTRUCT}",
-                                                            "S #1 WM_DESTROY 0 0", "S #1 WM_NCDESTROY 0 0"}));
+    EXPECT_EQ(test::trace_take(),
+              (std::vector<std::string>{"S #1 WM_NCCREATE 0 {CREATESTRUCT}",
+                                        "S #1 WM_NCCALCSIZE 1 {NCCALCSIZE_PARAMS 0,0,10,10}",
+                                        "S #1 WM_CREATE 0 {CREATESTRUCT}", "S #1 WM_SIZE 0 655370",
+                                        "S #1 WM_MOVE 0 0", "S #1 WM_DESTROY 0 0", "S #1 WM_NCDESTROY 0 0"}));
 }
 
 TEST_F(Windows, MovedWindowsKeepTheirRectangleInScreenCoordinates) {

@@ -45,6 +45,7 @@ class RejectsFaultyLines(unittest.TestCase):
             ("text_dir,dir_at=9 - yes int OzmA(int n);\n", "dir_at=9 is outside the argument list"),
             ("standard,dir_at=2 - yes int OzmA(int n);\n", "dir_at without a directory"),
             ("standard -\n", "expected <kind> <number> <host> <signature>"),
+            ("standard,program=no - yes int OzmA(void);\n", "program takes yes"),
         ]
         for text, message in cases:
             status, err, _ = run(text)
@@ -54,6 +55,42 @@ class RejectsFaultyLines(unittest.TestCase):
     def test_a_module_row_and_a_remote_row_may_share_a_name(self):
         status, err, _ = run("fixed,says=unsupported - - int OzmA(void);\nremote 7 - int OzmA(int n);\n")
         self.assertEqual(status, 0, err)
+
+
+class ModuleStubs(unittest.TestCase):
+    """A call a program answers itself (program=yes, or a number) keeps its name for that answer: its
+    module stub goes to the route files as tk_host_<name>, apart from the other stubs."""
+
+    LIST = """standard - yes int OzmPlain(int n);
+standard,program=yes - yes int OzmArrayFree(OzmArray* a);
+standard 12 yes int OzmRemote(int* n);
+remote,client=hand 13 - int ozm_term(void);
+"""
+
+    def test_routed_stubs_are_apart_and_renamed(self):
+        stubs = os.path.join(os.path.dirname(GENERATOR), "gen_plugin_stubs.py")
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "api.list")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(self.LIST)
+            files = {k: os.path.join(d, k) for k in ("calls.h", "stubs.cpp", "routed.h", "routed.cpp")}
+            p = subprocess.run([sys.executable, stubs, "--list", path, "--header", files["calls.h"],
+                                "--source", files["stubs.cpp"], "--header-include", "calls.h",
+                                "--route-header", files["routed.h"], "--route-source", files["routed.cpp"],
+                                "--route-include", "routed.h"], capture_output=True, text=True)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            text = {k: open(v, encoding="utf-8").read() for k, v in files.items()}
+        for name in ("OzmPlain", "OzmArrayFree", "OzmRemote"):
+            self.assertIn(" %s(" % name, text["calls.h"])
+        self.assertIn('extern "C" int OzmPlain(int n) {', text["stubs.cpp"])
+        self.assertNotIn("OzmArrayFree", text["stubs.cpp"])
+        self.assertNotIn("OzmRemote", text["stubs.cpp"])
+        self.assertIn("tk_host_routed_forget();", text["stubs.cpp"])
+        for name in ("tk_host_OzmArrayFree", "tk_host_OzmRemote"):
+            self.assertIn('extern "C" int %s(' % name, text["routed.cpp"])
+            self.assertIn("int %s(" % name, text["routed.h"])
+        self.assertNotIn("OzmPlain", text["routed.cpp"])
+        self.assertNotIn("ozm_term", text["routed.cpp"] + text["stubs.cpp"])
 
 
 class HostMode(unittest.TestCase):

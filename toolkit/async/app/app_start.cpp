@@ -23,6 +23,8 @@
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/version_skew.h"
+#include "toolkit/host/host_route.h"
+#include "toolkit/host/host_routed.h"
 
 #include <algorithm>
 #include <cctype>
@@ -385,6 +387,9 @@ extern "C" const char* rpc_make_start_argument() {
 }
 
 extern "C" int OzmEngineerStart(const char* command, const char16_t* text_root) {
+    if (tk_host_bound()) {
+        return tk_host_OzmEngineerStart(command, text_root);
+    }
     const int32_t trace = rpc_trace_level();
     start_word = 0;
     if (command == nullptr || !rpc_app_start_setup(text_root)) {

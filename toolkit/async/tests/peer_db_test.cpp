@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <rpc/rpc.h>
+
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -33,6 +37,50 @@ TEST_F(PeerTable, HandleOfAReusedEntryIsRefused) {
     EXPECT_EQ(invalidate_peer(old), 0);
     EXPECT_EQ(get_peer_comm_type(reused, &value), 1);
     EXPECT_EQ(value, kCommTypePipes);
+}
+
+// A client that counts its destruction.
+int destroyed = 0;
+void count_destroy(CLIENT*) {
+    ++destroyed;
+}
+
+// The message-module client a peer holds goes with the peer, whatever the peer's transport; so does
+// an RPC peer's own client, at the reset of the table too.
+TEST_F(PeerTable, InvalidatingAPeerDestroysTheClientsItHolds) {
+    struct Case {
+        int32_t comm_type;
+        int expected; // clients destroyed
+    };
+    const Case cases[] = {{kCommTypeRpc, 2}, {kCommTypePipes, 1}};
+    for (const Case& c : cases) {
+        for (const bool by_reset : {false, true}) {
+            std::remove_pointer_t<decltype(CLIENT::cl_ops)> ops = {};
+            ops.cl_destroy = &count_destroy;
+            CLIENT clients[2] = {};
+            for (CLIENT& client : clients) {
+                client.cl_ops = &ops;
+            }
+            peer_handle peer = {};
+            ASSERT_EQ(add_peer("Comm Peer", c.comm_type, 1, 0, 0, nullptr, 4, &peer), 1);
+            unsigned char channel[kPeerChannelSize] = {};
+            CLIENT* mm = &clients[0];
+            std::memcpy(channel, &mm, sizeof mm);
+            ASSERT_EQ(set_peer_mm_channel(peer, channel), 1);
+            if (c.comm_type == kCommTypeRpc) {
+                CLIENT* own = &clients[1];
+                std::memcpy(channel, &own, sizeof own);
+                ASSERT_EQ(set_peer_out_channel(peer, channel), 1);
+            }
+            destroyed = 0;
+            if (by_reset) {
+                ASSERT_EQ(reset_all_peers(), 1);
+            } else {
+                ASSERT_EQ(invalidate_peer(peer), 1);
+            }
+            EXPECT_EQ(destroyed, c.expected) << c.comm_type << (by_reset ? " by reset" : "");
+        }
+    }
 }
 
 TEST_F(PeerTable, HundredAndFirstPeerTakesAnEntryTheCollectorFrees) {

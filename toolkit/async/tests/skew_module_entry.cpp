@@ -2,8 +2,7 @@
 
 #include "toolkit/async/version_skew.h"
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 extern "C" __attribute__((visibility("default"))) int skew_check(const char* release, const char* build,
                                                                  const char* path, char16_t* message) {

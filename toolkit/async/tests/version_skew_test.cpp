@@ -8,8 +8,7 @@
 #include <string>
 
 // This test program plays a module of release 34, build 2019292.
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace {
 

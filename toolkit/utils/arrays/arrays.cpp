@@ -3,6 +3,8 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "toolkit/api/ozm_calls.h"
+#include "toolkit/host/host_route.h"
+#include "toolkit/host/host_routed.h"
 
 #include <cstring>
 
@@ -27,6 +29,9 @@ void free_strings(char16_t** strings, int from, int to) {
 extern "C" {
 
 int OzmArrayAlloc(int count, int element_size, int reallocation_size, OzmArray* array) {
+    if (tk_host_bound()) {
+        return tk_host_OzmArrayAlloc(count, element_size, reallocation_size, array);
+    }
     // A size below 1 has no maximum count; refused as the null pointer is.
     if (array == nullptr || element_size < 1 || count < 0) {
         return OZM_TK_BAD_INPUTS;
@@ -44,6 +49,9 @@ int OzmArrayAlloc(int count, int element_size, int reallocation_size, OzmArray* 
 }
 
 int OzmArrayFree(OzmArray* array) {
+    if (tk_host_bound()) {
+        return tk_host_OzmArrayFree(array);
+    }
     if (array == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -59,6 +67,9 @@ int OzmArrayFree(OzmArray* array) {
 }
 
 int OzmArraySizeGet(OzmArray array, int* size) {
+    if (tk_host_bound()) {
+        return tk_host_OzmArraySizeGet(array, size);
+    }
     if (size != nullptr) {
         *size = -1;
     }
@@ -76,6 +87,9 @@ int OzmArraySizeGet(OzmArray array, int* size) {
 }
 
 int OzmArrayObjectAdd(OzmArray* array, int index, int count, void* objects) {
+    if (tk_host_bound()) {
+        return tk_host_OzmArrayObjectAdd(array, index, count, objects);
+    }
     if (objects == nullptr || array == nullptr || *array == nullptr || count < 0) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -97,6 +111,9 @@ int OzmArrayObjectAdd(OzmArray* array, int index, int count, void* objects) {
 }
 
 int OzmArrayObjectRemove(OzmArray* array, int index, int count) {
+    if (tk_host_bound()) {
+        return tk_host_OzmArrayObjectRemove(array, index, count);
+    }
     if (array == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -120,6 +137,9 @@ int OzmArrayObjectRemove(OzmArray* array, int index, int count) {
 }
 
 int OzmWstringArrayObjectAdd(OzmArray* array, int index, int count, char16_t** strings) {
+    if (tk_host_bound()) {
+        return tk_host_OzmWstringArrayObjectAdd(array, index, count, strings);
+    }
     if (array == nullptr || count < 1 || strings == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -150,6 +170,9 @@ int OzmWstringArrayObjectAdd(OzmArray* array, int index, int count, char16_t** s
 }
 
 int OzmWstringArrayFree(OzmArray* array) {
+    if (tk_host_bound()) {
+        return tk_host_OzmWstringArrayFree(array);
+    }
     if (array == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }
@@ -192,6 +215,9 @@ int OzmWstringArraySizeSet(OzmArray* array, int size) {
 }
 
 int OzmStringFree(char* string) {
+    if (tk_host_bound()) {
+        return tk_host_OzmStringFree(string);
+    }
     if (string != nullptr) {
         freemem(string);
     }
@@ -199,6 +225,9 @@ int OzmStringFree(char* string) {
 }
 
 int OzmWstringFree(char16_t* string) {
+    if (tk_host_bound()) {
+        return tk_host_OzmWstringFree(string);
+    }
     if (string != nullptr) {
         freemem(string);
     }

@@ -6,6 +6,8 @@
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/rpc_table.h"
+#include "toolkit/host/host_route.h"
+#include "toolkit/host/host_routed.h"
 #include "toolkit/utils/client/reply.h"
 
 #include <algorithm>
@@ -62,12 +64,18 @@ extern "C" int ozm_get_startup_mode() {
 }
 
 extern "C" int ozmdev_pass_version_info(int value) {
+    if (tk_host_bound()) {
+        return tk_host_ozmdev_pass_version_info(value);
+    }
     rpc_args_ozmdev_pass_version_info args = {value};
     Reply<rpc_result_ozmdev_pass_version_info> reply(kRpcFn_ozmdev_pass_version_info);
     return reply.send_ordinary(&args) ? reply.result.status : -1;
 }
 
 extern "C" int get_prod_port_info(char* buffer, int* number) {
+    if (tk_host_bound()) {
+        return tk_host_get_prod_port_info(buffer, number);
+    }
     if (buffer == nullptr || number == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }

@@ -1,5 +1,8 @@
 #include "toolkit/utils/client/geomitem_data.h"
 
+#include "toolkit/host/host_route.h"
+#include "toolkit/host/host_routed.h"
+
 #include <cstddef>
 
 namespace {
@@ -43,6 +46,9 @@ extern "C" bool_t xdr_ozm_geomitemdata_pointer(XDR* xdrs, OzmGeomitemdata** data
 }
 
 extern "C" int OzmGeomitemdataFree(OzmGeomitemdata** data) {
+    if (tk_host_bound()) {
+        return tk_host_OzmGeomitemdataFree(data);
+    }
     if (data == nullptr || *data == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }

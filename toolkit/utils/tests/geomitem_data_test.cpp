@@ -1,5 +1,6 @@
 // Geometry-item data decoded as a remote call's reply does, and freed by running the decoder in
 // free mode.
+#include "toolkit/async/version_skew.h"
 #include "toolkit/utils/client/geomitem_data.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,7 @@
 #include <vector>
 
 // The client library asks its program for the module's release.
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace {
 

@@ -2,6 +2,7 @@
 // "BOLT" by name and type, the assembly "BOLT_ASM" in its representation "LIGHT", each displayed,
 // and the names the session gives the handles it got back.
 #include "toolkit/async/app/app_start.h"
+#include "toolkit/async/version_skew.h"
 #include "toolkit/utils/client/object_calls.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
@@ -12,8 +13,7 @@
 #include <string>
 
 // A module older than any session it is run against, so that both forms of session take it.
-extern "C" const int32_t frnpgm_module_version_base = 0;
-extern "C" const char frnpgm_module_build_code[] = "170000";
+TK_MODULE_VERSION(0, "170000");
 
 namespace {
 

@@ -2,6 +2,7 @@
 // collection's model-name utilities and the multi-CAD report make of the session's current model.
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/async/app/app_start.h"
+#include "toolkit/async/version_skew.h"
 #include "toolkit/utils/testlib/model_names.h"
 #include "toolkit/utils/testlib/multicad_info.h"
 
@@ -10,8 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 int main(int argc, char** argv) {
     if (argc != 4) {

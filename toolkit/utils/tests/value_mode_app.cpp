@@ -2,6 +2,7 @@
 // the answer and whether the call time-out after the question is the one before it.
 #include "toolkit/async/app/app_start.h"
 #include "toolkit/async/rpc_call.h"
+#include "toolkit/async/version_skew.h"
 #include "toolkit/utils/client/client_calls.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
@@ -9,8 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 int main(int argc, char** argv) {
     if (argc != 3) {

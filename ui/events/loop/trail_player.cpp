@@ -46,19 +46,20 @@ int ActionByWord(const std::string& word) {
     return -1;
 }
 
-void PlayActionLine(const char* line) {
+// False when the line could not be played (reported).
+bool PlayActionLine(const char* line) {
     const char* at = line + 1;
     std::string word;
     std::string device;
     std::string component;
     if (!NextToken(at, word) || !NextToken(at, device) || !NextToken(at, component)) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL line argument", "parse_action");
-        return;
+        return false;
     }
     const int action = ActionByWord(word);
     if (action < 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Invalid trail file action type '%s'", word.c_str());
-        return;
+        return false;
     }
     const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
     const DBHandle key = dialog == DB_NULL_HANDLE ? DB_NULL_HANDLE
@@ -67,9 +68,10 @@ void PlayActionLine(const char* line) {
     if (key == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_APPLICATION, "Trail file component %s of device %s not found", component.c_str(),
                       device.c_str());
-        return;
+        return false;
     }
     _ui_trail_execute_action(key, action, nullptr, 0, nullptr);
+    return true;
 }
 
 } // namespace
@@ -80,8 +82,8 @@ extern "C" int _ui_trail_play_step(void) {
         if (line[0] == '!' || line[0] == 0) {
             continue;
         }
-        if (line[0] == '~') {
-            PlayActionLine(line);
+        if (line[0] == '~' && !PlayActionLine(line)) {
+            return -1;
         }
         return 1;
     }

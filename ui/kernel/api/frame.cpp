@@ -5,6 +5,7 @@
 
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
+#include "ui/classes/builtin_classes.h"
 #include "ui/events/loop/loop.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
@@ -156,6 +157,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
         return -1;
     }
     _ui_krn_set_resource_hooks(&kResourceHooks);
+    ui_install_builtin_classes();
     if (_ui_initialize(argc, argv, class_name, application_name) == -1) {
         _ui_msg_error(UI_API_USER_FAILURE, "Initialization failed");
         return -1;

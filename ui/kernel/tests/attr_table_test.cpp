@@ -13,7 +13,7 @@ using AttributeTable = KernelTest;
 TEST_F(AttributeTable, EveryListedIdHasANameAndEachTypeItsShare) {
     // Row counts per value type as the attribute list declares them: 601 rows over 14 types.
     const std::map<int, int> expected = {
-        {DB_Int32, 98},    {DB_Float, 7},      {DB_Ascii, 75},      {DB_Wchar, 15},      {DB_Void, 25},
+        {DB_Int32, 96},    {DB_Float, 7},      {DB_Ascii, 75},      {DB_Wchar, 15},      {DB_Void, 27},
         {DB_IntArray, 27}, {DB_FloatArray, 1}, {DB_AsciiArray, 30}, {DB_WcharArray, 12}, {DB_VoidArray, 8},
         {DB_Int1, 153},    {DB_Int8, 71},      {DB_Int16, 74},      {DB_Int1Array, 5}};
     std::map<int, int> counted;

@@ -347,14 +347,14 @@ TEST_F(InstancesTest, CopyTakesPublicValuesAndJoinsTheDevice) {
 
 TEST_F(InstancesTest, SetUpStartsEveryInstanceAfresh) {
     // A copy does not keep the kernel values that the source gathered.
-    ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_TrailActionList, 5, 0), 0);
+    ASSERT_EQ(_ui_krn_set_action_bits(a_, uiattr::k_TrailActionList, 5), 0);
     ASSERT_EQ(_ui_attr_modify(a_, uiattr::k_SubCompCopy, intptr_t(b_), 0), 0);
     const DBHandle copy = _ui_krn_copy_instance(dialog_, "fresh", a_);
     ASSERT_NE(copy, DB_NULL_HANDLE);
     for (DBHandle component : {a_, grandchild_, copy}) {
-        const int32_t trail = component == a_ ? 5 : -1;
-        EXPECT_EQ(_ui_attr_retrieve_int(component, uiattr::k_TrailActionList), trail);
-        EXPECT_EQ(_ui_attr_retrieve_int(component, uiattr::k_ActionCmdUpdate), -1);
+        const uint64_t trail = component == a_ ? 5 : ~uint64_t(0);
+        EXPECT_EQ(_ui_krn_get_action_bits(component, uiattr::k_TrailActionList), trail);
+        EXPECT_EQ(_ui_krn_get_action_bits(component, uiattr::k_ActionCmdUpdate), ~uint64_t(0));
         EXPECT_EQ(_ui_attr_count(component, uiattr::k_SubComponents), 0);
         EXPECT_EQ(_ui_attr_count(component, uiattr::k_ActionList), 0);
         EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(component, uiattr::k_ResourceId)), DB_NULL_HANDLE);

@@ -217,7 +217,7 @@ TEST_F(SuperclassTest, CommandUpdateFlagsFollowTheClassActions) {
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2298, 4, &flag), 0);
     EXPECT_EQ(flag, 0);
     // ACTIVATE is the fourth action of a push button: its bit went, the others stayed.
-    EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(button_, uiattr::k_ActionCmdUpdate)), ~(1u << 3));
+    EXPECT_EQ(_ui_krn_get_action_bits(button_, uiattr::k_ActionCmdUpdate), ~(uint64_t(1) << 3));
     // A label has no ACTIVATE action.
     const DBHandle label = _ui_krn_create_component(dialog_, "l", UI_CLASS_LABEL, 0);
     ASSERT_NE(label, DB_NULL_HANDLE);
@@ -482,21 +482,24 @@ TEST_F(SuperclassTest, EveryClassOffersTheSuperclassOperationsAndDropSitesTheDro
     }
 }
 
-TEST_F(SuperclassTest, TrailBitsAreAtMostThirtyTwo) {
+TEST_F(SuperclassTest, TrailBitsAreAtMostSixtyFour) {
     const DBHandle key = _ui_krn_get_class_by_id(UI_CLASS_CHECK_BUTTON);
     std::vector<int32_t> actions;
-    for (int action = 100; action < 122; ++action) {
+    for (int action = 96; action < 128; ++action) {
         actions.push_back(action);
     }
     // Eleven bits are taken; the count counts every listed action.
-    const std::string messages =
-        Errors([&] { EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 22), -1); });
+    const std::string messages = Errors([&] {
+        EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 22), 0);
+        EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data() + 22, 10), 0);
+        EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 22), -1);
+    });
     EXPECT_NE(messages.find("_ui_krn_add_trail_actions: Too many actions for class 'CheckButton'"),
               std::string::npos)
         << messages;
-    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 100), 255);
-    EXPECT_EQ(_ui_krn_add_trail_actions(key, actions.data(), 21), 0);
-    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 120), 31);
+    // 11 + 32 bits: past 32, below 64.
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 96), 11);
+    EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, 127), 42);
     const int32_t first[] = {uiattr::kLabel, UI_DRAG_ACTION};
     EXPECT_EQ(_ui_krn_set_trail_actions(key, first, 2), 0);
     EXPECT_EQ(_ui_krn_class_trail_bit(UI_CLASS_CHECK_BUTTON, UI_DRAG_ACTION), 1);
@@ -548,7 +551,8 @@ TEST_F(SuperclassTest, OnlyRealizedComponentsMoveSizeAndRepaintTheirFrameWindow)
         {"reposition, unrealized", false, reposition, untouched, false},
         {"refresh, unrealized", false, refresh, untouched, false},
         {"resize", true, resize, {5, 6, 35, 21}, true},
-        {"reposition keeps the size", true, reposition, {7, 8, 47, 28}, true},
+        // A move keeps the window's pixels, so the window system asks for no repaint.
+        {"reposition keeps the size", true, reposition, {7, 8, 47, 28}, false},
         {"refresh", true, refresh, untouched, true},
     };
     plat::win::WndClassExW wc;

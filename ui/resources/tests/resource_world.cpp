@@ -271,6 +271,11 @@ void DumpKey(std::ostringstream& out, DBHandle key, const std::string& indent) {
         } else if (kind == 4) {
             out << Quoted(Narrow(static_cast<const char16_t*>(db_inquire_value(value, nullptr, 0))).c_str())
                 << "\n";
+        } else if (kind == 5 && (name == uiattr::k_TrailActionList || name == uiattr::k_ActionCmdUpdate)) {
+            // The 64-bit action bit sets, kept in a pointer-sized word.
+            intptr_t bits = 0;
+            db_inquire_value(value, &bits, 0);
+            out << int64_t(bits) << "\n";
         } else if (kind == 5) {
             Grid* grid = nullptr;
             db_inquire_value(value, &grid, 0);

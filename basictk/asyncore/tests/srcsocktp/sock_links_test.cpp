@@ -726,9 +726,9 @@ TEST_F(SmallSendTimeout, AStalledTunnelReaderIsDroppedAndOthersStillArrive) {
     EXPECT_EQ(read_all(input), "the other stream");
     input->Release();
 
-    // Reading now gets what the socket held when the writer gave up, then the end (its read
-    // time-out of 60 s bounds the wait).
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Once the writer gave up (its tunnel is gone), reading gets what the socket held then, and the
+    // end (its read time-out of 60 s bounds the wait).
+    ASSERT_TRUE(ulmar::test::wait_until([&tunnels] { return tunnels.Count() == 1; }));
     int64_t got = 0;
     char piece[65536];
     for (int64_t n = 0; (n = stalled->ReadBytes(piece, sizeof piece)) > 0;) {

@@ -1,4 +1,4 @@
-#include "toolkit/async/host_session.h"
+#include "toolkit/async/calls/host_session.h"
 
 #include "basictk/rtlcore/srcwrappers/conversion.h"
 #include "coretools/run_mode.h"

@@ -1,0 +1,79 @@
+#include "ui/classes/builtin_classes.h"
+
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/container_classes.h"
+#include "ui/inputs/input_classes.h"
+#include "ui/kernel/class.h"
+#include "ui/menus/menu_classes.h"
+
+namespace {
+
+constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
+    {UI_CLASS_DESKTOP, "UI Desktop", nullptr},
+    {UI_CLASS_BROWSER_WINDOW, "BrowserWindow", nullptr},
+    {UI_CLASS_CASCADE_BUTTON, "CascadeButton", _ui_cascadebtn_get_methods},
+    {UI_CLASS_CHECK_BUTTON, "CheckButton", nullptr},
+    {UI_CLASS_DIALOG, "Dialog", _ui_dialog_get_methods},
+    {UI_CLASS_DRAWING_AREA, "DrawingArea", nullptr},
+    {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", nullptr},
+    {UI_CLASS_GIF_WINDOW, "GifWindow", nullptr},
+    {UI_CLASS_HTML_WINDOW, "HTMLWindow", nullptr},
+    {UI_CLASS_INPUT_PANEL, "InputPanel", nullptr},
+    {UI_CLASS_LABEL, "Label", _ui_label_get_methods},
+    {UI_CLASS_LAYOUT, "Layout", _ui_layout_get_methods},
+    {UI_CLASS_LIST, "List", nullptr},
+    {UI_CLASS_MENU_BAR, "MenuBar", nullptr},
+    {UI_CLASS_MENU_PANE, "MenuPane", _ui_menu_get_methods},
+    {UI_CLASS_NAKED_WINDOW, "NakedWindow", nullptr},
+    {UI_CLASS_OPTION_MENU, "OptionMenu", nullptr},
+    {UI_CLASS_ZGL_WINDOW, "ZGLWindow", nullptr},
+    {UI_CLASS_PHOLDER, "PHolder", _ui_pholder_get_methods},
+    {UI_CLASS_PROGRESS_BAR, "ProgressBar", nullptr},
+    {UI_CLASS_PUSH_BUTTON, "PushButton", _ui_pushbtn_get_methods},
+    {UI_CLASS_RADIO_GROUP, "RadioGroup", nullptr},
+    {UI_CLASS_SASH, "Sash", nullptr},
+    {UI_CLASS_SCROLL_BAR, "ScrollBar", nullptr},
+    {UI_CLASS_SCROLLED_LAYOUT, "ScrolledLayout", _ui_scrlayout_get_methods},
+    {UI_CLASS_SEPARATOR, "Separator", nullptr},
+    {UI_CLASS_SHADOW, "Shadow", nullptr},
+    {UI_CLASS_SLIDER, "Slider", nullptr},
+    {UI_CLASS_SPIN_BOX, "SpinBox", nullptr},
+    {UI_CLASS_STD_BUTTON, "StdButton", _ui_pushbtn_get_methods},
+    {UI_CLASS_TAB, "Tab", nullptr},
+    {UI_CLASS_TABLE, "Table", nullptr},
+    {UI_CLASS_TEXT_AREA, "TextArea", nullptr},
+    {UI_CLASS_THUMB_WHEEL, "ThumbWheel", nullptr},
+    {UI_CLASS_TOOL_BAR, "ToolBar", nullptr},
+    {UI_CLASS_DOCK, "Dock", nullptr},
+    {UI_CLASS_TREE, "Tree", nullptr},
+    {UI_CLASS_EXTERNAL_FILE, "ExternalFile", nullptr},
+    {UI_CLASS_SUB_GRID, "SubGrid", nullptr},
+};
+
+// The table is indexed by class id; a row out of place would install a class under another's id.
+constexpr bool RowsInOrder() {
+    for (int i = 0; i < UI_BUILTIN_CLASS_COUNT; ++i) {
+        if (kRows[i].class_id != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsInOrder(), "built-in class rows must stand in class-id order");
+
+} // namespace
+
+const ui_builtin_class_row* ui_builtin_class_row_of(int class_id) {
+    return class_id >= 0 && class_id < UI_BUILTIN_CLASS_COUNT ? &kRows[class_id] : nullptr;
+}
+
+int ui_install_builtin_classes() {
+    int installed = 0;
+    for (const ui_builtin_class_row& row : kRows) {
+        if (row.get_methods != nullptr && _ui_krn_get_class_setup(row.class_id) == nullptr) {
+            _ui_krn_set_class_setup(row.class_id, row.get_methods);
+            ++installed;
+        }
+    }
+    return installed;
+}

@@ -1,0 +1,246 @@
+#include "ui/testing/fixture.h"
+
+#include "platform/win/testing/golden.h"
+#include "platform/win/user.h"
+#include "ui/events/loop/native_events.h"
+#include "ui/events/loop/trail_player.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/main_thread.h"
+
+#include <algorithm>
+
+namespace win = plat::win;
+
+namespace ui_testing {
+namespace {
+
+bool StartToolkit(const StartOptions& options) {
+    // A fresh window system, its delivery trace on (plat::win::test::trace_take).
+    win::test::reset();
+    for (const auto& [class_id, variant] : options.test_classes) {
+        install_test_class(class_id, variant);
+    }
+    if (options.override_class >= 0) {
+        _ui_krn_set_class_setup(options.override_class, options.override_setup);
+    }
+    std::vector<std::string> words{"ui_testing"};
+    if (options.level == 0) {
+        words.emplace_back("-nographics");
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int argc = int(words.size());
+    return ui_initialize(&argc, argv.data(), "UiTesting", "uitesting") == 0;
+}
+
+// One pass over what is pending; true when anything ran.
+bool RunPending() {
+    bool ran = _main_thread_call_callbacks() > 0;
+    while (_ui_krn_actions_pending() > 0) {
+        _ui_krn_process_queued_action();
+        ran = true;
+    }
+    win::Msg message;
+    while (win::PeekMessageW(&message, nullptr, 0, 0, win::PM_REMOVE)) {
+        _uint_krn_process_event(&message, nullptr, nullptr);
+        ran = true;
+        while (_ui_krn_actions_pending() > 0) {
+            _ui_krn_process_queued_action();
+        }
+    }
+    return ran;
+}
+
+win::Hwnd WindowOf(DBHandle component) {
+    return test_class_window(component);
+}
+
+} // namespace
+
+bool start(const StartOptions& options) {
+    static const bool started = StartToolkit(options);
+    return started;
+}
+
+int create_device(const std::string& device, const std::string& resource_text) {
+    if (ui_create_device_from_string(device.c_str(), device.c_str(), resource_text.c_str()) != 0) {
+        return -1;
+    }
+    // The kernel realizes and sizes the components (a dialog comes out of it unmarked); the public
+    // call then marks the device managed and tells its class.
+    if (_ui_krn_manage_sub_tree(component(device, device)) == -1 || ui_manage_device(device.c_str()) != 0) {
+        return -1;
+    }
+    run_until_idle();
+    return 0;
+}
+
+int destroy_device(const std::string& device) {
+    const int result = ui_destroy_device(device.c_str());
+    run_until_idle();
+    return result;
+}
+
+DBHandle component(const std::string& device, const std::string& name) {
+    const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
+    if (dialog == DB_NULL_HANDLE || device == name) {
+        return dialog;
+    }
+    return _ui_krn_find_instance(dialog, name.c_str());
+}
+
+void run_until_idle() {
+    // A bound keeps a component that posts to itself on every message from hanging the test.
+    for (int pass = 0; pass < 1000 && RunPending(); ++pass) {
+    }
+}
+
+void advance(uint64_t ms) {
+    win::test::advance(ms);
+    run_until_idle();
+}
+
+bool point_of(DBHandle component, int* x, int* y) {
+    const win::Hwnd window = WindowOf(component);
+    win::Rect rect;
+    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+        return false;
+    }
+    *x = (rect.left + rect.right) / 2;
+    *y = (rect.top + rect.bottom) / 2;
+    return true;
+}
+
+bool click_at(DBHandle component, int dx, int dy, MouseButton button) {
+    const win::Hwnd window = WindowOf(component);
+    win::Rect rect;
+    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+        return false;
+    }
+    win::test::mouse_press(button, rect.left + dx, rect.top + dy);
+    win::test::mouse_release(button, rect.left + dx, rect.top + dy);
+    run_until_idle();
+    return true;
+}
+
+bool click(DBHandle component, MouseButton button) {
+    int x = 0;
+    int y = 0;
+    if (!point_of(component, &x, &y)) {
+        return false;
+    }
+    win::test::mouse_press(button, x, y);
+    win::test::mouse_release(button, x, y);
+    run_until_idle();
+    return true;
+}
+
+bool drag(DBHandle from, DBHandle to, MouseButton button) {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (!point_of(from, &x0, &y0) || !point_of(to, &x1, &y1)) {
+        return false;
+    }
+    win::test::mouse_press(button, x0, y0);
+    run_until_idle();
+    win::test::mouse_move((x0 + x1) / 2, (y0 + y1) / 2);
+    win::test::mouse_move(x1, y1);
+    run_until_idle();
+    win::test::mouse_release(button, x1, y1);
+    run_until_idle();
+    return true;
+}
+
+bool move_at(DBHandle component, int dx, int dy) {
+    const win::Hwnd window = WindowOf(component);
+    win::Rect rect;
+    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+        return false;
+    }
+    win::test::mouse_move(rect.left + dx, rect.top + dy);
+    run_until_idle();
+    return true;
+}
+
+bool wheel(DBHandle component, int delta, bool horizontal) {
+    int x = 0;
+    int y = 0;
+    if (!point_of(component, &x, &y)) {
+        return false;
+    }
+    win::test::mouse_move(x, y);
+    win::test::mouse_wheel(delta, horizontal);
+    run_until_idle();
+    return true;
+}
+
+void key(win::Uint vk, win::test::KeyAction action) {
+    win::test::key(vk, action);
+    run_until_idle();
+}
+
+void type(const std::u16string& text) {
+    win::test::type_text(text);
+    run_until_idle();
+}
+
+win::test::Image snapshot(DBHandle component) {
+    run_until_idle();
+    const win::Hwnd window = WindowOf(component);
+    if (window == nullptr) {
+        return {};
+    }
+    win::test::Image image = win::test::snapshot_window(window);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = 255;
+    }
+    return image;
+}
+
+::testing::AssertionResult expect_golden(const win::test::Image& image, const std::string& name,
+                                         const std::string& what_it_shows) {
+    if (image.width <= 0 || image.height <= 0) {
+        return ::testing::AssertionFailure() << name << " (" << what_it_shows << "): nothing to compare";
+    }
+    const std::string miss = plat::win::testing::compare_golden(image, name);
+    if (miss.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    win::test::save_png(image, name + ".actual.png");
+    return ::testing::AssertionFailure() << name << " (" << what_it_shows << "): " << miss;
+}
+
+TrailResult play_trail(const std::string& file) {
+    TrailResult result;
+    if (_ui_trail_set_input_file(file.c_str()) != 0 || _ui_krn_open_trail() != 0) {
+        result.failed_line = -1;
+        return result;
+    }
+    while (_ui_trail_playback_active() != 0) {
+        const int step = _ui_trail_play_step();
+        if (step == -1) {
+            result.failed_line = _ui_trail_line_number();
+            _ui_trail_stop_playback();
+            break;
+        }
+        if (step == 0) {
+            break;
+        }
+        ++result.lines_played;
+        run_until_idle();
+    }
+    run_until_idle();
+    return result;
+}
+
+} // namespace ui_testing

@@ -1,0 +1,73 @@
+// The one fixture of the toolkit's tests: the toolkit started once per test program on the virtual
+// clock, at level 0 (no display) or 2 (the native layer), with the built-in classes (test classes and
+// one override as asked); devices from resource text; input injected through the window system's test
+// calls at a component's point; snapshots compared with reviewed goldens; trails played line by line.
+#pragma once
+
+#include "platform/win/test.h"
+#include "ui/kernel/methods.h"
+#include "ui/resources/db/db.h"
+#include "ui/testing/test_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui_testing {
+
+struct StartOptions {
+    int level = 2; // 0 or 2
+    // Built-in ids that get the test class, with its variant.
+    std::vector<std::pair<int, TestVariant>> test_classes;
+    // One class whose set-up the program replaces (-1: none).
+    int override_class = -1;
+    ui_get_methods_fn override_setup = nullptr;
+};
+
+// Starts the toolkit on the first call; later calls answer as the first did and change nothing.
+bool start(const StartOptions& options = {});
+
+// Creates the device from resource text and manages it; 0 or -1.
+int create_device(const std::string& device, const std::string& resource_text);
+int destroy_device(const std::string& device);
+// The component of the device by name (the device itself for its own name), null for none.
+DBHandle component(const std::string& device, const std::string& name);
+
+// Runs queued actions, main-thread callbacks and window messages until none is left.
+void run_until_idle();
+// Moves the virtual clock on, then runs until idle.
+void advance(uint64_t ms);
+
+// Injected input at a component's point: the middle of its window, or an offset from its top left.
+// False when the component has no window.
+using plat::win::test::MouseButton;
+bool click(DBHandle component, MouseButton button = MouseButton::left);
+bool click_at(DBHandle component, int dx, int dy, MouseButton button = MouseButton::left);
+bool drag(DBHandle from, DBHandle to, MouseButton button = MouseButton::left);
+bool move_at(DBHandle component, int dx, int dy);
+bool wheel(DBHandle component, int delta, bool horizontal = false);
+void key(plat::win::Uint vk, plat::win::test::KeyAction action = plat::win::test::KeyAction::press);
+void type(const std::u16string& text);
+// The middle of the component's window in screen coordinates; false without a window.
+bool point_of(DBHandle component, int* x, int* y);
+
+// The component's window as it shows on the screen, every pixel opaque; empty without a window.
+plat::win::test::Image snapshot(DBHandle component);
+// Compares with tests/golden/<name>.png of the test's folder (ULMAR_GOLDEN_DIR) within the window
+// system's tolerance; a miss writes <name>.actual.png and <name>.diff.png into the working folder.
+// `what_it_shows` says what a person checked in the golden; it heads the failure message.
+::testing::AssertionResult expect_golden(const plat::win::test::Image& image, const std::string& name,
+                                         const std::string& what_it_shows);
+
+// Plays the trail file to its end or to its first failed line, running until idle after each line.
+struct TrailResult {
+    int lines_played = 0;
+    int failed_line = 0; // 0 when every line played
+    bool ok() const { return failed_line == 0; }
+};
+TrailResult play_trail(const std::string& file);
+
+} // namespace ui_testing

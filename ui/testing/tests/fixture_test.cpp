@@ -1,0 +1,92 @@
+// The fixture end to end: a test-class button in a Dialog from resource text, driven by injected
+// input and by trails, and its picture.
+#include "ui/testing/fixture.h"
+
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/class.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int activations = 0;
+
+int CountActivate(void*, void*) {
+    ++activations;
+    return 0;
+}
+
+std::string Trail(const char* name) {
+    return std::string(std::getenv("UI_TESTING_TRAILS")) + "/" + name;
+}
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        ASSERT_TRUE(ui_testing::start(options));
+        ASSERT_EQ(ui_testing::create_device("panel", "(Dialog panel (Components (PushButton go))"
+                                                     " (Resources (go.Label \"&Go\")))"),
+                  0);
+        ASSERT_EQ(ui_set_action("panel", "go", UI_ACTIVATE_ACTION, CountActivate, nullptr, nullptr), 0);
+        go_ = ui_testing::component("panel", "go");
+        ASSERT_NE(go_, DB_NULL_HANDLE);
+        activations = 0;
+        for (auto& l : ui_testing::slot_log_take())
+            fprintf(stderr, "LOG %s\n", l.c_str());
+    }
+    void TearDown() override { ui_testing::destroy_device("panel"); }
+
+    DBHandle go_ = DB_NULL_HANDLE;
+};
+
+TEST_F(Fixture, AnInjectedClickGivesOneActivate) {
+    ASSERT_TRUE(ui_testing::click(go_));
+    EXPECT_EQ(activations, 1);
+    // A press outside the button does nothing.
+    ASSERT_TRUE(ui_testing::click_at(go_, -5, -5));
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(Fixture, TheButtonsPictureIsOpaqueAndMatchesItsGolden) {
+    const plat::win::test::Image image = ui_testing::snapshot(go_);
+    ASSERT_EQ(image.width, 40);
+    ASSERT_EQ(image.height, 20);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        ASSERT_EQ(image.rgba[i], 255) << "pixel " << i / 4;
+    }
+    EXPECT_TRUE(ui_testing::expect_golden(
+        image, "test_class_button", "a light grey 40x20 box with a black 1-pixel frame and \"Go\" centred"));
+}
+
+TEST_F(Fixture, ATrailPlaysEveryLine) {
+    const ui_testing::TrailResult result = ui_testing::play_trail(Trail("two_presses.txt"));
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.lines_played, 2);
+    EXPECT_EQ(activations, 2);
+}
+
+TEST_F(Fixture, ATrailStopsAtItsFirstFailedLine) {
+    ::testing::internal::CaptureStderr();
+    const ui_testing::TrailResult result = ui_testing::play_trail(Trail("bad_line_2.txt"));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.failed_line, 2);
+    EXPECT_EQ(activations, 1) << "the line after the failed one is not played";
+    EXPECT_NE(errors.find("missing"), std::string::npos) << errors;
+}
+
+TEST_F(Fixture, TheTestClassLogsItsSlotCalls) {
+    ASSERT_EQ(ui_modify("panel", "go", uiattr::kLabel, u"Stop", 0), 0);
+    const std::vector<std::string> log = ui_testing::slot_log_take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "modify go 2"), log.end());
+}
+
+} // namespace
