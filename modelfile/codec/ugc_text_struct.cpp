@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,23 @@ namespace {
 constexpr uint32_t kDecimalText = 0x20000;
 constexpr uint32_t kCutWide = 0x800000;
 constexpr int32_t kDeepestText = 64;
+// Old files wrote arrays of data-given length without saying how long.
+constexpr int64_t kUncountedOldArray = 999;
+
+// What one read keeps across its fields: the blocks it made (a field line
+// given twice may not make a second one over the first) and the length an
+// old file's "ugc_xar_len" line announced for the next array.
+struct TextRead {
+    std::set<const void*> filled;
+    int64_t pending_length = -1;
+};
+
+thread_local TextRead* text_read = nullptr;
+
+int32_t corrupt(ugc_file* file) {
+    file->error = UGC_CORRUPT_FILE;
+    return file->error;
+}
 
 struct FieldLine {
     std::string name;
@@ -80,12 +98,14 @@ void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::
 }
 
 // The typed values of an array from the value lines one level deeper.
-void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count, int32_t level) {
+int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
+                          int32_t level) {
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t step = ugc_dd_element_size(field);
     char buffer[UGC_LINE_SIZE];
     bool continues = false;
-    for (int64_t n = 0; n < count;) {
+    int64_t n = 0;
+    while (n < count) {
         const char* record = ugc_get_level_record(file, buffer, level + 1);
         if (record == nullptr) {
             break;
@@ -119,6 +139,7 @@ void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, in
             }
         }
     }
+    return n;
 }
 
 // The value of the next element line one level deeper (the text after its
@@ -133,6 +154,62 @@ bool element_value(ugc_file* file, int32_t level, std::string* value) {
     *value = blank != nullptr ? std::string(blank + 1) : std::string();
     value->resize(std::min(value->size(), value->find_first_of("\r\n")));
     return true;
+}
+
+// Typed values one element line each one level deeper ("NULL": none), as
+// older files write them; the number of lines read.
+int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
+                            int32_t level) {
+    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    const int32_t step = ugc_dd_element_size(field);
+    std::string value;
+    int64_t n = 0;
+    for (; n < count && element_value(file, level, &value); ++n) {
+        if (value != "NULL") {
+            (void)ugc_parse_text_value(type, value.c_str(), unformatted_of(file, field),
+                                       base + n * step); // a value that does not parse leaves the default
+        }
+    }
+    return n;
+}
+
+// Whether a typed array's values stand on value lines rather than one
+// element line each, by the file's version and the array's kind.
+bool on_value_lines(const ugc_file* file, const ugc_dd_entry* field) {
+    const int32_t version = file->version;
+    const uint32_t kind = field->type & UGC_DD_ARRAY_KINDS;
+    return version >= 28 || (version >= 20 && version != 25 && (kind & 0x2F0) != 0) ||
+           (version >= 11 && (kind & 0xA0) != 0);
+}
+
+// The elements an array field's lines stand for; 0 when the field is skipped.
+// An array held in place takes no more than its room.
+int64_t array_count(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field,
+                    const void* structure, const FieldLine& line, bool allocated) {
+    if ((field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA) {
+        if (line.dim_count > 0) {
+            return line.dims[0];
+        }
+        if (line.value == "NULL") {
+            return 0;
+        }
+        const int64_t pending = text_read->pending_length;
+        text_read->pending_length = -1;
+        if (pending >= 0) {
+            return pending;
+        }
+        return file->version < 10 ? kUncountedOldArray : 0;
+    }
+    int64_t count = ugc_get_effective_length(field);
+    if (field->length_field != nullptr) {
+        count = ugc_get_virtual_length(field, parent->sub_table, parent->sub_count, structure, file);
+    } else if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
+        count = 1;
+        for (int32_t i = 0; i < line.dim_count; ++i) {
+            count *= line.dims[i];
+        }
+    }
+    return allocated ? count : std::min<int64_t>(count, ugc_get_effective_length(field));
 }
 
 // Strings of an array held in place, one element line each one level deeper
@@ -194,8 +271,8 @@ int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const
     return result;
 }
 
-int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
-                   int32_t level, int32_t depth) {
+int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure,
+                   const FieldLine& line, int32_t level, int32_t depth) {
     if ((field->type & UGC_DD_GLOBAL) != 0 && file->allow_globals == 0) {
         dbg_err_crash("ugc_read_text_struct", "unauthorized UGC_GLOBAL %s", field->name);
         return UGC_STRUCT_ABANDONED;
@@ -224,33 +301,67 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, c
         }
         return 0;
     }
-    // Only arrays held in place are read; their declared shape bounds what the lines may fill.
-    if ((field->type & (UGC_DD_ALLOCATED | UGC_DD_DUAL | UGC_DD_POINTER)) != 0) {
+    // Rows of growable arrays, pointers, and strings in blocks of the reader's
+    // making are not read.
+    const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+    const bool allocated = (field->type & UGC_DD_ALLOCATED_KINDS) != 0;
+    const bool from_data = (field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA;
+    const bool rows = (field->type & UGC_DD_DUAL) != 0 && !from_data;
+    if (rows || (field->type & UGC_DD_POINTER) != 0 || (allocated && text)) {
         (void)ugc_debug_trace(field->name, file, "-not read in place"); // the lines below are skipped
         return 0;
     }
-    if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
+    if (text) {
         read_string_elements(file, field, structure, line, level);
         return 0;
     }
-    int64_t count = ugc_get_effective_length(field);
-    if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
-        int64_t stated = 1;
-        for (int32_t i = 0; i < line.dim_count; ++i) {
-            stated *= line.dims[i];
-        }
-        count = std::min(count, stated);
-    }
-    if (type != UGC_DD_STRUCT) {
-        read_array_values(file, field, base, count, level);
+    const int64_t count = array_count(file, parent, field, structure, line, allocated);
+    if (count <= 0) {
         return 0;
     }
     const int32_t step = ugc_dd_element_size(field);
-    std::string value;
-    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
-        const int32_t result = read_nested(file, field, base + n * step, value, level + 1, depth);
-        if (result != 0) {
-            return result;
+    if (allocated) {
+        if (count * step > UGC_DD_LARGEST_BLOCK || !text_read->filled.insert(base).second) {
+            return corrupt(file);
+        }
+        void* block = field->allocator != nullptr ? field->allocator(int32_t(count * step), field, file)
+                                                  : std::calloc(size_t(count), size_t(step));
+        if (block == nullptr) {
+            return corrupt(file);
+        }
+        std::memcpy(base, &block, sizeof(void*));
+        if (file->version >= 28 && (field->type & UGC_DD_UPDATES_LENGTH) != 0) {
+            (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, file,
+                                  int32_t(count)); // a table without a length field keeps its fixed length
+        }
+        base = static_cast<char*>(block);
+    }
+    int64_t got = 0;
+    if (type != UGC_DD_STRUCT) {
+        got = on_value_lines(file, field) ? read_array_values(file, field, base, count, level)
+                                          : read_element_values(file, field, base, count, level);
+        if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
+            field->post_read(base, field, file, level);
+        }
+    } else {
+        std::string value;
+        for (; got < count && element_value(file, level, &value); ++got) {
+            const int32_t result = read_nested(file, field, base + got * step, value, level + 1, depth);
+            if (result != 0) {
+                return result;
+            }
+        }
+    }
+    if (allocated && from_data && count == kUncountedOldArray && got < count) {
+        // Only the elements that followed belong to the array.
+        if (field->allocator == nullptr && got > 0) {
+            if (void* kept = std::realloc(base, size_t(got * step)); kept != nullptr) {
+                std::memcpy(ugc_dd_element_address(file, field, structure, -1), &kept, sizeof(void*));
+            }
+        }
+        if ((field->type & UGC_DD_UPDATES_LENGTH) != 0) {
+            (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, file,
+                                  int32_t(got)); // a table without a length field keeps its fixed length
         }
     }
     return 0;
@@ -273,10 +384,16 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
     for (const char* record = ugc_get_level_record(file, buffer, level); record != nullptr;
          record = ugc_get_level_record(file, buffer, level)) {
         FieldLine line;
+        const bool parsed = parse_field_line(file, record, &line);
+        if (parsed && (file->version < 20 || file->version == 25) && line.name == "ugc_xar_len") {
+            if (line.value.compare(0, 4, "NULL") != 0) {
+                text_read->pending_length =
+                    std::strtol(line.value.c_str(), nullptr, 10); // up to the first ","
+            }
+            continue;
+        }
         const ugc_dd_entry* field =
-            parse_field_line(file, record, &line)
-                ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file)
-                : nullptr;
+            parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
             // Once the trace turns out to be off, the structure's later fields are not offered.
             if (!quiet) {
@@ -284,7 +401,7 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
             }
             continue;
         }
-        const int32_t result = read_field(file, field, address, line, level, depth);
+        const int32_t result = read_field(file, entry, field, address, line, level, depth);
         if (result != 0) {
             return result;
         }
@@ -304,5 +421,10 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     if (level <= 1) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
     }
-    return read_struct(file, level, entry, address, 0);
+    TextRead state;
+    TextRead* const outer = text_read;
+    text_read = &state;
+    const int32_t result = read_struct(file, level, entry, address, 0);
+    text_read = outer;
+    return result;
 }
