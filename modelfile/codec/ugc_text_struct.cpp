@@ -1,5 +1,7 @@
 #include "modelfile/codec/ugc_text_struct.h"
 
+#include "modelfile/codec/internal/ugc_text.h"
+
 #include "coretools/dbg_err.h"
 #include "coretools/unicode/utf8_utf16.h"
 #include "modelfile/codec/ugc_field_codec.h"
@@ -76,7 +78,21 @@ int32_t unformatted_of(const ugc_file* file, const ugc_dd_entry* field) {
     return (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
 }
 
-void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& text) {
+// The value text in the program's code page; a text that does not convert
+// abandons the structure read.
+bool native_value(ugc_file* file, const std::string& text, std::string* out, const char* name) {
+    if (ugc_text::to_native(file, text, out)) {
+        return true;
+    }
+    dbg_err_crash(name, "assertion failed: %s", "(uerr == BTK_E_OK)");
+    return false;
+}
+
+int32_t store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& value) {
+    std::string text;
+    if (!native_value(file, value, &text, "ugc_conv_strcpy")) {
+        return UGC_STRUCT_ABANDONED;
+    }
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t room = std::max(field->declared_length, 1);
     if (type == UGC_DD_STRING) {
@@ -86,7 +102,7 @@ void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::
         if (n < text.size()) {
             file->string_truncated = 1;
         }
-        return;
+        return 0;
     }
     auto* wide = static_cast<char16_t*>(at);
     int32_t written = 0;
@@ -95,6 +111,38 @@ void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::
     if (!fits && (field->type & kCutWide) != 0) {
         file->string_truncated = 1;
     }
+    return 0;
+}
+
+// A string field through a pointer: a new copy of the value, null for "NULL".
+int32_t store_string_copy(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value) {
+    if (!text_read->filled.insert(slot).second) {
+        return corrupt(file);
+    }
+    void* copy = nullptr;
+    if (value != "NULL") {
+        std::string text;
+        if (!native_value(file, value, &text, "ugc_conv_make_scopy")) {
+            return UGC_STRUCT_ABANDONED;
+        }
+        if ((field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRING) {
+            copy = std::calloc(text.size() + 1, 1);
+            if (copy != nullptr) {
+                std::memcpy(copy, text.data(), text.size());
+            }
+        } else {
+            const std::u16string wide = btk::u16::from_utf8(text);
+            copy = std::calloc(wide.size() + 1, sizeof(char16_t));
+            if (copy != nullptr) {
+                std::memcpy(copy, wide.data(), wide.size() * sizeof(char16_t));
+            }
+        }
+        if (copy == nullptr) {
+            return corrupt(file);
+        }
+    }
+    std::memcpy(slot, &copy, sizeof copy);
+    return 0;
 }
 
 // The typed values of an array from the value lines one level deeper.
@@ -215,11 +263,11 @@ int64_t array_count(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_ent
 // Strings of an array held in place, one element line each one level deeper
 // ("NULL" for an empty string); the string length is the last dimension and
 // is not iterated.
-void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
-                          int32_t level) {
+int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* structure,
+                             const FieldLine& line, int32_t level) {
     if (field->declared_length <= 0) {
         dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
-        return;
+        return 0;
     }
     int64_t count = ugc_get_effective_length(field) / field->declared_length;
     if (line.dim_count > 1 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
@@ -231,12 +279,17 @@ void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* struc
     }
     std::string value;
     for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
-        store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
-                   value == "NULL" ? std::string() : value);
+        if (const int32_t result =
+                store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
+                           value == "NULL" ? std::string() : value);
+            result != 0) {
+            return result;
+        }
     }
     if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
         field->post_read(ugc_dd_element_address(file, field, structure, -1), field, file, level);
     }
+    return 0;
 }
 
 int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth);
@@ -250,6 +303,10 @@ void* allocate(ugc_file* file, const ugc_dd_entry* field) {
 int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value,
                     int32_t level, int32_t depth) {
     const bool pointer = (field->type & UGC_DD_POINTER) != 0;
+    // A pointer this read has filled is not filled again, nor cleared.
+    if (pointer && !text_read->filled.insert(slot).second) {
+        return corrupt(file);
+    }
     if (value == "NULL") {
         if (pointer) {
             std::memset(slot, 0, sizeof(void*));
@@ -283,15 +340,21 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
         if (type == UGC_DD_STRUCT) {
             return read_nested(file, field, base, line.value, level, depth);
         }
+        const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+        if (text && (field->type & UGC_DD_POINTER) != 0) {
+            return store_string_copy(file, field, base, line.value);
+        }
         if (line.value == "NULL" || (field->type & UGC_DD_POINTER) != 0) {
             return 0;
         }
-        if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
+        if (text) {
             if (field->declared_length <= 0) {
                 dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
                 return 0;
             }
-            store_text(file, field, base, line.value);
+            if (const int32_t result = store_text(file, field, base, line.value); result != 0) {
+                return result;
+            }
         } else {
             (void)ugc_parse_text_value(type, line.value.c_str(), unformatted_of(file, field),
                                        base); // a value that does not parse leaves the default
@@ -312,8 +375,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
         return 0;
     }
     if (text) {
-        read_string_elements(file, field, structure, line, level);
-        return 0;
+        return read_string_elements(file, field, structure, line, level);
     }
     const int64_t count = array_count(file, parent, field, structure, line, allocated);
     if (count <= 0) {

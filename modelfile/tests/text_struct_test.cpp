@@ -263,6 +263,75 @@ TEST(TextStruct, ArraysTakeTheirLengthAndLinesByTheFilesVersion) {
     }
 }
 
+struct Notes {
+    char* note;
+    char16_t* title;
+    char* none;
+    char label[8];
+};
+
+const ugc_dd_entry kNoteFields[] = {
+    dd::field("note", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Notes, note)),
+    dd::field("title", UGC_DD_WSTRING | UGC_DD_POINTER, 2, offsetof(Notes, title)),
+    dd::field("none", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Notes, none)),
+    dd::field("label", UGC_DD_STRING, 1, offsetof(Notes, label), 8),
+};
+
+const ugc_dd_entry kNotes = dd::structure("Notes", sizeof(Notes), kNoteFields, 4);
+
+// Strings through pointers get copies of their own, and the texts of a file
+// in another code page arrive in the program's (here ISO-8859-1 into UTF-8).
+TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
+    constexpr int32_t kLatin1 = 11;
+    struct Case {
+        const char* name;
+        int32_t transcoding;
+        const char* lines;
+        int32_t result;
+        const char* note;
+        std::u16string title;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"as the file has them", 0,
+         "1 note M6 bolt\n1 title W\xC3\xBCrth\n1 none NULL\n1 label k\xC3\xB6pfe\n", 0, "M6 bolt",
+         u"W\u00FCrth", "k\xC3\xB6pfe"},
+        {"converted from the file's code page", 1,
+         "1 note Gr\xFC\xDF\x65\n1 title W\xFCrth\n1 label k\xF6pfe\n", 0, "Gr\xC3\xBC\xC3\x9F\x65",
+         u"W\u00FCrth", "k\xC3\xB6pfe"},
+        {"a field given twice", 0, "1 note first\n1 note second\n", UGC_CORRUPT_FILE, "first", u"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("notes.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("notes.prt", "rb", 0), u"notes");
+        file->version = 1883;
+        file->conv.transcoding = c.transcoding;
+        file->conv.file_kind = c.transcoding != 0 ? kLatin1 : 1;
+        ugc_read_next_level(file);
+        Notes notes{};
+        notes.none = notes.label;
+        EXPECT_EQ(ugc_read_text_struct(file, 1, &kNotes, &notes), c.result);
+        ASSERT_NE(notes.note, nullptr);
+        EXPECT_STREQ(notes.note, c.note);
+        EXPECT_EQ(notes.title != nullptr ? std::u16string(notes.title) : std::u16string(), c.title);
+        // Left as it was without its line.
+        EXPECT_EQ(notes.none, std::strstr(c.lines, "none NULL") != nullptr ? nullptr : notes.label);
+        EXPECT_STREQ(notes.label, c.label);
+        std::free(notes.note);
+        std::free(notes.title);
+        ugc_dispose(&file);
+    }
+}
+
+// A second line for a pointed-to structure would leave the first one lost.
+TEST(TextStruct, PointedToStructureGivenTwiceEndsTheRead) {
+    Read r("1 link x\n2 id 1\n1 link x\n2 id 2\n");
+    EXPECT_EQ(r.result, UGC_CORRUPT_FILE);
+    ASSERT_NE(r.sample.link, nullptr);
+    EXPECT_EQ(r.sample.link->id, 1);
+}
+
 TEST(TextStruct, AbsoluteAddressIsRefused) {
     guarded = 0;
     Read r("1 guarded 77\n");
