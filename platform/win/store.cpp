@@ -89,6 +89,8 @@ Hdc window_dc(Hwnd hwnd, const WindowDcRequest& request) {
     refresh_scene(g);
     std::shared_ptr<Store> store =
         store_for(g, handle_value(top->hwnd), tr.right - tr.left, tr.bottom - tr.top);
+    if (layered_mode(*store, *top) == LayeredMode::pushed)
+        visible = Region(); // only pushed pictures show
     const Hdc hdc = new_dc(g, false, hwnd);
     DeviceContext* dc = find_dc(g, hdc);
     if (!dc)
@@ -121,8 +123,8 @@ Region visible_in_store(const Window& w, bool whole_window, bool clip_children, 
             const std::vector<Window*> list = children_bottom_up(p->hwnd);
             auto it = std::find(list.begin(), list.end(), c);
             if (it != list.end())
-                for (++it; it != list.end(); ++it)
-                    if ((*it)->style & WS_VISIBLE)
+                for (++it; it != list.end() && !visible.empty(); ++it)
+                    if (((*it)->style & WS_VISIBLE) && visible.overlaps(window_rect_on_screen(**it)))
                         visible = visible - screen_shape(**it);
         }
         c = p;
@@ -130,7 +132,7 @@ Region visible_in_store(const Window& w, bool whole_window, bool clip_children, 
     }
     if (clip_children)
         for (const Window* child : children_bottom_up(w.hwnd))
-            if (child->style & WS_VISIBLE)
+            if ((child->style & WS_VISIBLE) && visible.overlaps(window_rect_on_screen(*child)))
                 visible = visible - screen_shape(*child);
     visible.offset(-tr.left, -tr.top);
     return visible & Region(Rect{0, 0, tr.right - tr.left, tr.bottom - tr.top});
@@ -155,6 +157,8 @@ std::shared_ptr<Store> store_for(GdiState& g, uintptr_t hwnd, int width, int hei
         const int w = std::min(width, old.width), h = std::min(height, old.height);
         for (int y = 0; y < h; ++y)
             std::memcpy(s.row(y), old.row(y), static_cast<size_t>(w) * 4);
+        store->mode = slot->mode;
+        store->layered_resets = slot->layered_resets;
         store->layered_flags = slot->layered_flags;
         store->layered_alpha = slot->layered_alpha;
         store->layered_key = slot->layered_key;

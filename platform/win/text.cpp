@@ -55,8 +55,7 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
     Region area = drawable(g, dc);
     Rect device_rect{};
     if (rect) {
-        const Point a = to_device(st, rect->left, rect->top), b = to_device(st, rect->right, rect->bottom);
-        device_rect = {a.x, a.y, b.x, b.y};
+        device_rect = to_device_rect(st, *rect);
     }
     const int rop = std::exchange(dc.state.rop2, R2_COPYPEN);
     if (rect && (options & ETO_OPAQUE))

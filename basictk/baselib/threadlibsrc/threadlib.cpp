@@ -7,9 +7,11 @@
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <thread>
@@ -386,6 +388,20 @@ void thrMutex::ReleaseIfOwnedByCaller() {
     }
 }
 
+thrSemaphore::thrSemaphore() {
+    sem_init(&semaphore_, 0, 0);
+}
+
+thrSemaphore::~thrSemaphore() {
+    sem_destroy(&semaphore_);
+}
+
+int32_t thrSemaphore::Count() const {
+    int value = 0;
+    sem_getvalue(const_cast<sem_t*>(&semaphore_), &value);
+    return value;
+}
+
 bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
     if (!thr_threading_enabled()) {
         return false;
@@ -393,32 +409,35 @@ bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
     // Under the sandbox a replay gives the recorded outcome instead of waiting.
     return btk_sb_result_call("SemDecrement", [&] {
                ++waiters_;
-               std::unique_lock<std::mutex> lock(mutex_);
-               auto available = [this] { return count_ > 0; };
-               bool got = true;
+               int result = 0;
                if (timeout.IsNoLimit()) {
-                   posted_.wait(lock, available);
+                   while ((result = sem_wait(&semaphore_)) != 0 && errno == EINTR) {
+                   }
                } else {
-                   got = posted_.wait_for(
-                       lock, std::chrono::milliseconds(std::max<int64_t>(0, timeout.Milliseconds())),
-                       available);
-               }
-               if (got) {
-                   --count_;
+                   timespec deadline{};
+                   clock_gettime(CLOCK_MONOTONIC, &deadline);
+                   const int64_t ms = std::max<int64_t>(0, timeout.Milliseconds());
+                   deadline.tv_sec += static_cast<time_t>(ms / 1000);
+                   deadline.tv_nsec += static_cast<long>((ms % 1000) * 1000000);
+                   if (deadline.tv_nsec >= 1000000000L) {
+                       deadline.tv_nsec -= 1000000000L;
+                       ++deadline.tv_sec;
+                   }
+                   while ((result = sem_clockwait(&semaphore_, CLOCK_MONOTONIC, &deadline)) != 0 &&
+                          errno == EINTR) {
+                   }
                }
                --waiters_;
-               return int32_t(got ? 1 : 0);
+               return int32_t(result == 0 ? 1 : 0);
            }) != 0;
 }
 
 void thrSemaphore::Increment() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (count_ < 65535) {
-            ++count_;
-        }
-        posted_.notify_one();
+    guard_.Lock();
+    if (Count() < kMaxCount) {
+        sem_post(&semaphore_);
     }
+    guard_.Unlock();
     // The count is released in a replay too: a thread outside the sandbox may wait on it.
     btk_sb_result_call("SemIncrement", [] { return int32_t(1); });
 }

@@ -4,6 +4,7 @@
 #include "platform/win/tests/win_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace plat::win::testing {
@@ -170,6 +171,37 @@ TEST_F(Pixels, LayeredBlendsAtHalfAlpha) {
         EXPECT_EQ(at(test::snapshot_window(w), 5, 5).r, c.per_pixel ? 128 : 255)
             << "the store keeps the source";
     }
+}
+
+TEST_F(Pixels, PushedLayeredWindowShowsOnlyItsPictureAndModesDoNotMix) {
+    const Hwnd w = popup(0, 0, 10, 10, WS_EX_LAYERED);
+    pump();
+    const Hdc src = CreateCompatibleDC(nullptr);
+    BitmapInfo info;
+    info.bmiHeader.biWidth = 10;
+    info.bmiHeader.biHeight = -10;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const Hbitmap dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    for (int i = 0; i < 100; ++i)
+        static_cast<uint32_t*>(bits)[i] = 0xFF00FF00; // opaque green
+    const Hgdiobj old = SelectObject(src, dib);
+    const Point from{0, 0};
+    BlendFunction blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, src, &from, 0, &blend, ULW_ALPHA));
+    EXPECT_EQ(test::log_take(), (std::vector<std::string>{"layered push #1 10x10 alpha 255 per-pixel"}));
+    fill(w, Rect{0, 0, 10, 10}, rgb(255, 0, 0));
+    EXPECT_EQ(at(test::snapshot_screen(), 5, 5), (Rgb{0, 255, 0})) << "its own drawing shows nowhere";
+    EXPECT_FALSE(GetLayeredWindowAttributes(w, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, 0, 255, LWA_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, src, &from, 0, &blend, ULW_ALPHA));
+    SetWindowLongPtrW(w, GWL_EXSTYLE, 0);
+    SetWindowLongPtrW(w, GWL_EXSTYLE, WS_EX_LAYERED);
+    EXPECT_TRUE(UpdateLayeredWindow(w, nullptr, nullptr, nullptr, src, &from, 0, &blend, ULW_ALPHA))
+        << "the style set afresh forgets the attributes";
+    SelectObject(src, old);
+    DeleteObject(dib);
+    DeleteDC(src);
 }
 
 TEST_F(Pixels, LayeredColourKeyShowsWhatIsBelow) {
@@ -405,6 +437,22 @@ TEST_F(Pixels, MonitorsFollowTheScreenLayout) {
     const test::Image screen = test::snapshot_screen();
     EXPECT_EQ(screen.width, 2304);
     EXPECT_EQ(at(screen, 1510, 110), (Rgb{255, 255, 255}));
+}
+
+TEST_F(Pixels, ScreenFromTheEnvironmentHoldsAcrossResets) {
+    ASSERT_EQ(setenv("ULMAR_WIN_SCREEN", "1280x1024@96;1280,0,1024x768", 1), 0);
+    test::reset();
+    MonitorInfo info;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(Point{1300, 10}, MONITOR_DEFAULTTONULL), &info));
+    EXPECT_EQ(edges(info.rcMonitor), (std::vector<int>{1280, 0, 2304, 768}));
+    EXPECT_EQ(test::snapshot_screen().width, 2304);
+    test::reset();
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2304) << "a reset keeps the environment's monitors";
+    ASSERT_EQ(setenv("ULMAR_WIN_SCREEN", "1280x1024;oops", 1), 0);
+    test::reset();
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1280) << "a malformed text leaves the one monitor";
+    unsetenv("ULMAR_WIN_SCREEN");
+    test::reset();
 }
 
 TEST_F(Pixels, ScreenLeftOfThePrimaryHasNegativeCoordinates) {

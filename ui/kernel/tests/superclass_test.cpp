@@ -551,7 +551,8 @@ TEST_F(SuperclassTest, OnlyRealizedComponentsMoveSizeAndRepaintTheirFrameWindow)
         {"reposition, unrealized", false, reposition, untouched, false},
         {"refresh, unrealized", false, refresh, untouched, false},
         {"resize", true, resize, {5, 6, 35, 21}, true},
-        {"reposition keeps the size", true, reposition, {7, 8, 47, 28}, true},
+        // A move keeps the window's pixels, so the window system asks for no repaint.
+        {"reposition keeps the size", true, reposition, {7, 8, 47, 28}, false},
         {"refresh", true, refresh, untouched, true},
     };
     plat::win::WndClassExW wc;
