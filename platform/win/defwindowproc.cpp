@@ -76,6 +76,48 @@ thread_local struct {
     int hit = HTNOWHERE;
 } pressed_button;
 
+// The class cursor over the client area, the sizing arrows over a sizing frame.
+Lresult set_default_cursor(Hwnd hwnd, int hit) {
+    uint16_t shape = 0;
+    switch (hit) {
+    case HTCLIENT: {
+        Hcursor cursor = nullptr;
+        {
+            std::lock_guard lock(user().mutex);
+            if (const Window* w = find_window(hwnd))
+                for (const Class& c : user().classes)
+                    if (c.atom == w->class_atom)
+                        cursor = c.cursor;
+        }
+        if (!cursor)
+            return 0;
+        SetCursor(cursor);
+        return 1;
+    }
+    case HTLEFT:
+    case HTRIGHT:
+        shape = IDC_SIZEWE;
+        break;
+    case HTTOP:
+    case HTBOTTOM:
+        shape = IDC_SIZENS;
+        break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        shape = IDC_SIZENWSE;
+        break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        shape = IDC_SIZENESW;
+        break;
+    default:
+        shape = IDC_ARROW;
+        break;
+    }
+    SetCursor(LoadCursorW(nullptr, make_int_resource(shape)));
+    return 1;
+}
+
 Lresult sys_command(Hwnd hwnd, Wparam wp, Lparam lp) {
     const Wparam command = wp & 0xFFF0;
     switch (command) {
@@ -177,8 +219,10 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         return 0;
     case WM_SETREDRAW: {
         std::lock_guard lock(user().mutex);
-        if (Window* w = find_window(hwnd))
+        if (Window* w = find_window(hwnd)) {
             w->style = wp ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+            touch_layout();
+        }
         return 0;
     }
     case WM_SYSCOMMAND:
@@ -240,7 +284,7 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
                 return answer;
         if (msg == WM_MOUSEACTIVATE)
             return MA_ACTIVATE;
-        return 0;
+        return set_default_cursor(hwnd, static_cast<int16_t>(loword(static_cast<uintptr_t>(lp))));
     }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:

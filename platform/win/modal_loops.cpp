@@ -27,7 +27,7 @@ bool is_input(Uint msg) {
 void set_gui_mode(Dword set, Dword clear, Hwnd move_size, Hwnd menu_owner, bool update_move,
                   bool update_menu) {
     std::lock_guard lock(user().mutex);
-    Queue& q = *user().queues.at(static_cast<Dword>(::gettid()));
+    Queue& q = *user().queues.at(current_thread());
     q.gui_flags = (q.gui_flags & ~clear) | set;
     if (update_move)
         q.move_size = move_size;
@@ -228,6 +228,7 @@ void reset_window_manager() {
     clear_log();
     std::lock_guard lock(user().mutex);
     user().top_levels.clear();
+    touch_layout();
     user().foreground = nullptr;
     for (auto& [thread, q] : user().queues) {
         q->active = q->capture = q->menu_owner = q->move_size = q->track = q->caret = nullptr;

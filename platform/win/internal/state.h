@@ -27,6 +27,7 @@ struct Class {
     int32_t wnd_extra = 0;
     Hinstance instance = nullptr;
     Hbrush brush = nullptr;
+    Hcursor cursor = nullptr; // set by default WM_SETCURSOR over the client area
 };
 
 struct Window {
@@ -138,6 +139,7 @@ struct UserState {
 
     // Window manager (winpos.cpp, input.cpp).
     std::vector<Hwnd> top_levels; // the desktop's children, top of the z-order first
+    uint64_t layout_version = 0;  // moves on with every change hit testing depends on
     Hwnd foreground = nullptr;
 };
 
@@ -164,5 +166,6 @@ void trace_delivery(int depth, char kind, int window_number, Uint msg, Wparam wp
 bool tracing();
 void set_last_error(Dword code);
 Dword current_process_id();
+Dword current_thread(); // GetCurrentThreadId without a system call
 
 } // namespace plat::win::detail

@@ -19,6 +19,8 @@ std::vector<Hwnd>& siblings_of(const Window& w); // lock held
 // Puts a new window at the top of its siblings, or takes a window out of the tree (lock held).
 void link_window(Window& w);
 void unlink_window(Window& w);
+// Notes a change of rectangles, z-order, visibility or enabling, which hit testing caches (lock held).
+void touch_layout();
 // Keeps topmost windows above the others and owned windows above their owners (lock held).
 void normalize_z_order(std::vector<Hwnd>& list);
 
