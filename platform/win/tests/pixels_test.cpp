@@ -125,6 +125,36 @@ TEST_F(Pixels, HiddenWindowDrawsNothingAndChildrenDrawIntoTheirTopLevel) {
     EXPECT_EQ(at(test::snapshot_window(top), 5, 5), (Rgb{0, 0, 255}));
 }
 
+TEST_F(Pixels, ContextsClipToSiblingsAboveAndToTheRegionsTheyAreGiven) {
+    const Hwnd top = popup(200, 200, 100, 100);
+    auto child = [&](int x, Dword style) {
+        return CreateWindowExW(0, u"Probe", u"", WS_CHILD | WS_VISIBLE | style, x, 0, 50, 50, top, nullptr,
+                               nullptr, nullptr);
+    };
+    const Hwnd below = child(0, WS_CLIPSIBLINGS);
+    child(25, 0); // created later, so above
+    pump();
+    fill(below, Rect{0, 0, 50, 50}, rgb(255, 0, 0));
+    const test::Image store = test::snapshot_window(top);
+    EXPECT_EQ(at(store, 20, 10), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(store, 30, 10), (Rgb{0, 0, 0})) << "the sibling above is left alone";
+    // GetDCEx: within a screen region, or outside it.
+    const Hrgn region = CreateRectRgn(200, 260, 210, 270);
+    for (const Dword how : {DCX_INTERSECTRGN, DCX_EXCLUDERGN}) {
+        const Hdc dc = GetDCEx(top, region, DCX_WINDOW | how);
+        const Rect all{0, 0, 100, 100};
+        const Hbrush brush = CreateSolidBrush(how == DCX_INTERSECTRGN ? rgb(0, 255, 0) : rgb(0, 0, 255));
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(top, dc);
+    }
+    DeleteObject(region);
+    const test::Image after = test::snapshot_window(top);
+    EXPECT_EQ(at(after, 5, 65), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(after, 15, 65), (Rgb{0, 0, 255}));
+    EXPECT_EQ(at(after, 30, 10), (Rgb{0, 0, 255})) << "without DCX_CLIPCHILDREN the children are drawn over";
+}
+
 TEST_F(Pixels, LayeredBlendsAtHalfAlpha) {
     struct Case {
         const char* how;
