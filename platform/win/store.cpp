@@ -6,6 +6,7 @@
 #include "platform/win/internal/gdi_state.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ std::shared_ptr<Store> store_for(GdiState& g, uintptr_t hwnd, int width, int hei
 } // namespace detail
 
 Hdc GetDC(Hwnd hwnd) {
-    if (!hwnd) {
+    if (!hwnd || hwnd == desktop_window()) { // the desktop's context is the screen's
         std::lock_guard user_lock(user().mutex);
         GdiState& g = gdi();
         std::lock_guard lock(g.mutex);
@@ -200,7 +201,7 @@ Hdc GetDC(Hwnd hwnd) {
 }
 
 Hdc GetWindowDC(Hwnd hwnd) {
-    if (!hwnd)
+    if (!hwnd || hwnd == desktop_window())
         return GetDC(nullptr);
     WindowDcRequest request;
     request.whole_window = true;
@@ -208,7 +209,7 @@ Hdc GetWindowDC(Hwnd hwnd) {
 }
 
 Hdc GetDCEx(Hwnd hwnd, Hrgn clip, Dword flags) {
-    if (!hwnd)
+    if (!hwnd || hwnd == desktop_window())
         return GetDC(nullptr);
     WindowDcRequest request;
     request.whole_window = (flags & DCX_WINDOW) != 0;

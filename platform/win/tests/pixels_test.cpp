@@ -265,6 +265,9 @@ TEST_F(Pixels, DesktopXorTwiceRestores) {
         ReleaseDC(nullptr, screen);
     };
     band();
+    const Hdc desktop = GetWindowDC(GetDesktopWindow()); // the desktop's context is the screen's
+    EXPECT_EQ(GetPixel(desktop, 150, 141), rgb(215, 175, 135));
+    ReleaseDC(GetDesktopWindow(), desktop);
     const test::Image once = test::snapshot_screen();
     EXPECT_EQ(at(once, 150, 141), (Rgb{215, 175, 135})) << "the band shows on the screen";
     EXPECT_EQ(at(test::snapshot_window(w), 50, 41), (Rgb{40, 80, 120})) << "but not in the window";
