@@ -437,6 +437,8 @@ Bool collect_monitor(Hmonitor monitor, Hdc, Rect* rect, Lparam data) {
 
 TEST_F(Pixels, MonitorsFollowTheScreenLayout) {
     ASSERT_FALSE(test::set_screen("1280x"));
+    ASSERT_FALSE(test::set_screen("99999x99999")) << "larger than any screen, refused before allocating it";
+    ASSERT_FALSE(test::set_screen("800x600;-32000,0,16000x600;16000,0,16384x600")) << "too wide together";
     ASSERT_TRUE(test::set_screen("1280x1024@96;1280,0,1024x768"));
     const Hmonitor second = MonitorFromPoint(Point{1300, 10}, MONITOR_DEFAULTTONULL);
     MonitorInfoExW info;
