@@ -158,6 +158,7 @@ void refresh_scene(GdiState& g) {
             e.shape = Region::combine(e.shape, moved, RGN_AND);
         }
         e.layered = (w->ex_style & WS_EX_LAYERED) != 0;
+        e.layered_resets = w->layered_resets;
         now.push_back(std::move(e));
     }
     // What kept its place, shape and position in the stack needs nothing; the rest is redone where it
@@ -166,7 +167,7 @@ void refresh_scene(GdiState& g) {
         const SceneEntry& old = g.scene[i];
         const bool same = i < now.size() && now[i].hwnd == old.hwnd && now[i].origin.x == old.origin.x &&
                           now[i].origin.y == old.origin.y && now[i].shape == old.shape &&
-                          now[i].layered == old.layered;
+                          now[i].layered == old.layered && now[i].layered_resets == old.layered_resets;
         if (!same) {
             damage_screen(g, old.shape);
             if (i < now.size())
@@ -204,9 +205,13 @@ void compose(GdiState& g) {
         auto it = g.stores.find(e->hwnd);
         if (it == g.stores.end() || !e->shape.overlaps(box))
             continue;
+        const LayeredMode mode =
+            it->second->layered_resets == e->layered_resets ? it->second->mode : LayeredMode::none;
+        if (e->layered && mode == LayeredMode::none)
+            continue; // a layered window shows nothing before its attributes or first picture
         const Region mine = Region::combine(e->shape, area, RGN_AND);
         Region shows = covered.empty() ? mine : Region::combine(mine, covered, RGN_DIFF);
-        const bool layered = e->layered && it->second->mode != LayeredMode::none;
+        const bool layered = e->layered;
         if (!layered)
             covered = covered.empty() ? mine : Region::combine(covered, mine, RGN_OR);
         if (!shows.empty())

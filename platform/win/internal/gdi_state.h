@@ -133,6 +133,7 @@ struct SceneEntry {
     Point origin; // of its store on the screen
     Region shape; // screen coordinates
     bool layered = false;
+    int layered_resets = 0;
 };
 
 struct DeviceContext {

@@ -206,6 +206,9 @@ TEST_F(Pixels, LayeredBlendsAtHalfAlpha) {
 TEST_F(Pixels, PushedLayeredWindowShowsOnlyItsPictureAndModesDoNotMix) {
     const Hwnd w = popup(0, 0, 10, 10, WS_EX_LAYERED);
     pump();
+    fill(w, Rect{0, 0, 10, 10}, rgb(255, 0, 0));
+    EXPECT_EQ(at(test::snapshot_screen(), 5, 5), (Rgb{0, 0, 0}))
+        << "nothing shows before a picture or attributes";
     const Hdc src = CreateCompatibleDC(nullptr);
     BitmapInfo info;
     info.bmiHeader.biWidth = 10;
