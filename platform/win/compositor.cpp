@@ -123,6 +123,13 @@ LayeredMode layered_mode(Store& store, const Window& top) {
 }
 
 void damage_screen(GdiState& g, const Region& area) {
+    if (area.empty())
+        return;
+    if (g.damage.rects().size() == 1) { // drawing again where a window already drew costs nothing
+        const Rect d = g.damage.box(), a = area.box();
+        if (a.left >= d.left && a.top >= d.top && a.right <= d.right && a.bottom <= d.bottom)
+            return;
+    }
     g.damage = g.damage.empty() ? area : Region::combine(g.damage, area, RGN_OR);
 }
 
