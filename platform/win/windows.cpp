@@ -354,9 +354,9 @@ intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
     case GWL_EXSTYLE:
         old = w->ex_style;
         w->ex_style = static_cast<Dword>(value);
+        touch_layout();
         if ((old & WS_EX_LAYERED) && !(value & WS_EX_LAYERED))
             ++w->layered_resets;
-        touch_layout();
         return old;
     }
     intptr_t* word = window_word(*w, index);
