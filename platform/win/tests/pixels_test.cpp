@@ -393,7 +393,9 @@ TEST_F(Pixels, WindowTextGoesThroughItsMessages) {
     EXPECT_EQ(GetWindowTextLengthW(w), 5);
 }
 
-// A 300 x 200 overlapped window "Frame" drawn active and inactive.
+// A 300 x 200 overlapped window "Frame" drawn active and inactive: a 4-pixel frame and a 23-pixel
+// caption in the caption colour, "Frame" in bold at the left, minimize, maximize and close strokes at
+// the right, around a white client area.
 class FramePixels : public Pixels, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FramePixels, FrameMatchesGolden) {
