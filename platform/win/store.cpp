@@ -38,18 +38,6 @@ Region screen_shape(const Window& w) {
     return shape;
 }
 
-// A surface that reads and writes another's pixels with its origin at (x, y) of it.
-Surface view_of(Surface& s, int x, int y) {
-    Surface v;
-    v.width = std::max(0, s.width - x);
-    v.height = std::max(0, s.height - y);
-    v.bits_per_pixel = 32;
-    v.stride = s.stride;
-    v.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(s.bits) +
-                                        static_cast<intptr_t>(y) * s.stride + static_cast<intptr_t>(x) * 4);
-    return v;
-}
-
 struct WindowDcRequest {
     bool whole_window = false;
     bool clip_children = false;
@@ -106,6 +94,18 @@ Hdc window_dc(Hwnd hwnd, const WindowDcRequest& request) {
 } // namespace
 
 namespace detail {
+
+// A surface that reads and writes another's pixels with its origin at (x, y) of it.
+Surface view_of(Surface& s, int x, int y) {
+    Surface v;
+    v.width = std::max(0, s.width - x);
+    v.height = std::max(0, s.height - y);
+    v.bits_per_pixel = 32;
+    v.stride = s.stride;
+    v.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(s.bits) +
+                                        static_cast<intptr_t>(y) * s.stride + static_cast<intptr_t>(x) * 4);
+    return v;
+}
 
 Region visible_in_store(const Window& w, bool whole_window, bool clip_children, bool clip_siblings) {
     if (!shown(w))
@@ -179,12 +179,7 @@ Hdc GetDC(Hwnd hwnd) {
         ensure_stock(g);
         refresh_scene(g);
         const Hdc hdc = new_dc(g, false, nullptr);
-        if (DeviceContext* dc = find_dc(g, hdc)) {
-            const Rect& v = g.virtual_screen;
-            dc->view = view_of(*g.screen, -v.left, -v.top);
-            dc->visible = Region(v);
-        }
-        return hdc;
+        return hdc; // its view of the screen is taken at each use (gdi.cpp)
     }
     WindowDcRequest request;
     {

@@ -441,6 +441,7 @@ Bool collect_monitor(Hmonitor monitor, Hdc, Rect* rect, Lparam data) {
 }
 
 TEST_F(Pixels, MonitorsFollowTheScreenLayout) {
+    const Hdc held = GetDC(nullptr); // got before the screen grows, used after
     ASSERT_FALSE(test::set_screen("1280x"));
     ASSERT_FALSE(test::set_screen("99999x99999")) << "larger than any screen, refused before allocating it";
     ASSERT_FALSE(test::set_screen("800x600;-32000,0,16000x600;16000,0,16384x600")) << "too wide together";
@@ -477,6 +478,9 @@ TEST_F(Pixels, MonitorsFollowTheScreenLayout) {
     const test::Image screen = test::snapshot_screen();
     EXPECT_EQ(screen.width, 2304);
     EXPECT_EQ(at(screen, 1510, 110), (Rgb{255, 255, 255}));
+    SetPixel(held, 2300, 700, rgb(0, 0, 255));
+    ReleaseDC(nullptr, held);
+    EXPECT_EQ(at(test::snapshot_screen(), 2300, 700), (Rgb{0, 0, 255}));
 }
 
 TEST_F(Pixels, ScreenFromTheEnvironmentHoldsAcrossResets) {
