@@ -3,6 +3,7 @@
 #include "platform/win/internal/frame.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/wm.h"
+#include "platform/win/messages.h"
 
 #include <algorithm>
 
