@@ -65,19 +65,64 @@ struct Transfer {
     Surface* ss = nullptr;
     Rect to;   // device rectangle in the destination
     Rect from; // device rectangle in the source (width and height may differ)
+    // Under a turning or mirroring world transform, the logical destination rectangle that `to` is
+    // the image of; destination pixels are then taken back through it.
+    bool turned = false;
+    Rect logical;
+    // The same for the source: its logical rectangle, whose pixels go through the source context's
+    // transform when that turns or mirrors.
+    bool source_turned = false;
+    Rect from_logical;
 };
+
+// Where a destination pixel lies in the destination rectangle, before any world transform.
+Point unit_of(const Transfer& t, int x, int y) {
+    if (!t.turned)
+        return {x - t.to.left, y - t.to.top};
+    const Point p = to_logical_pixel(t.dst->state, x, y);
+    return {p.x - t.logical.left, p.y - t.logical.top};
+}
+
+// The source pixel a sample of the logical source rectangle reads.
+Point source_at(const Transfer& t, int lx, int ly) {
+    if (!t.source_turned)
+        return {t.from.left + lx - t.from_logical.left, t.from.top + ly - t.from_logical.top};
+    const Rect r = to_device_rect(t.src->state, Rect{lx, ly, lx + 1, ly + 1});
+    return {r.left, r.top};
+}
+
+// The source rectangle from its logical one.
+void place_source(Transfer& t, const Rect& logical) {
+    t.source_turned = !t.src->state.world.linear_identity();
+    t.from_logical = logical;
+    const Point so = to_device(t.src->state, logical.left, logical.top);
+    t.from = t.source_turned
+                 ? to_device_rect(t.src->state, logical)
+                 : Rect{so.x, so.y, so.x + logical.right - logical.left, so.y + logical.bottom - logical.top};
+}
+
+// The destination rectangle from its logical one.
+void place_destination(Transfer& t, const Rect& logical) {
+    t.to = to_device_rect(t.dst->state, logical);
+    t.turned = !t.dst->state.world.linear_identity();
+    t.logical = logical;
+}
 
 // Runs `pixel(x, y, sx, sy)` for every drawable destination pixel with its sampled source pixel.
 template <class F> void each_pixel(GdiState& g, const Transfer& t, F pixel) {
     const Region area = Region::combine(drawable(g, *t.dst), Region(t.to), RGN_AND);
-    const int w = t.to.right - t.to.left, h = t.to.bottom - t.to.top;
-    const int sw = t.from.right - t.from.left, sh = t.from.bottom - t.from.top;
+    const int w = t.turned ? t.logical.right - t.logical.left : t.to.right - t.to.left;
+    const int h = t.turned ? t.logical.bottom - t.logical.top : t.to.bottom - t.to.top;
+    const int sw = t.from_logical.right - t.from_logical.left,
+              sh = t.from_logical.bottom - t.from_logical.top;
     for (const Rect& r : area.rects())
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
-                const int sx = t.from.left + static_cast<int>(static_cast<int64_t>(x - t.to.left) * sw / w);
-                const int sy = t.from.top + static_cast<int>(static_cast<int64_t>(y - t.to.top) * sh / h);
-                pixel(x, y, sx, sy);
+                const Point u = unit_of(t, x, y);
+                const Point at =
+                    source_at(t, t.from_logical.left + static_cast<int>(static_cast<int64_t>(u.x) * sw / w),
+                              t.from_logical.top + static_cast<int>(static_cast<int64_t>(u.y) * sh / h));
+                pixel(x, y, at.x, at.y);
             }
 }
 
@@ -86,12 +131,12 @@ bool in_surface(const Surface* s, int x, int y) {
 }
 
 uint32_t halftone(const Transfer& t, int x, int y) {
-    const int w = t.to.right - t.to.left, h = t.to.bottom - t.to.top;
+    const int w = t.turned ? t.logical.right - t.logical.left : t.to.right - t.to.left;
+    const int h = t.turned ? t.logical.bottom - t.logical.top : t.to.bottom - t.to.top;
     const int sw = t.from.right - t.from.left, sh = t.from.bottom - t.from.top;
-    const int x0 = t.from.left + (x - t.to.left) * sw / w,
-              x1 = std::max(x0 + 1, t.from.left + (x - t.to.left + 1) * sw / w);
-    const int y0 = t.from.top + (y - t.to.top) * sh / h,
-              y1 = std::max(y0 + 1, t.from.top + (y - t.to.top + 1) * sh / h);
+    const Point u = unit_of(t, x, y);
+    const int x0 = t.from.left + u.x * sw / w, x1 = std::max(x0 + 1, t.from.left + (u.x + 1) * sw / w);
+    const int y0 = t.from.top + u.y * sh / h, y1 = std::max(y0 + 1, t.from.top + (u.y + 1) * sh / h);
     uint32_t sum[4] = {};
     uint32_t n = 0;
     for (int yy = y0; yy < y1; ++yy)
@@ -135,20 +180,19 @@ Bool transfer(Hdc dst, Rect to, Hdc src, Rect from, Dword rop4, Hbitmap mask, Po
     t.ds = target_surface(g, *t.dst);
     if (!t.ds || to.right <= to.left || to.bottom <= to.top)
         return 1;
-    const Point o = to_device(t.dst->state, to.left, to.top);
-    t.to = {o.x, o.y, o.x + to.right - to.left, o.y + to.bottom - to.top};
+    place_destination(t, to);
     if (t.src) {
-        const Point so = to_device(t.src->state, from.left, from.top);
-        t.from = {so.x, so.y, so.x + from.right - from.left, so.y + from.bottom - from.top};
+        place_source(t, from);
     }
     Brush scratch;
     const Brush* brush = current_brush(g, *t.dst, scratch);
     const bool half = t.dst->state.stretch_mode == HALFTONE && t.ss && t.ss->bits_per_pixel == 32 &&
-                      t.ds->bits_per_pixel == 32;
+                      t.ds->bits_per_pixel == 32 && !t.source_turned;
     each_pixel(g, t, [&](int x, int y, int sx, int sy) {
         uint8_t code = fore;
         if (m) {
-            const int mx = mask_at.x + x - t.to.left, my = mask_at.y + y - t.to.top;
+            const Point u = unit_of(t, x, y);
+            const int mx = mask_at.x + u.x, my = mask_at.y + u.y;
             if (in_surface(m, mx, my) && !m->get(mx, my))
                 code = back;
         }
@@ -233,15 +277,14 @@ Bool AlphaBlend(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, in
     t.ss = target_surface(g, *t.src);
     if (!t.ds || !t.ss)
         return 0;
-    const Point o = to_device(t.dst->state, x, y), so = to_device(t.src->state, sx, sy);
-    if (so.x < 0 || so.y < 0 || so.x + sw > t.ss->width || so.y + sh > t.ss->height) {
+    place_source(t, sized(sx, sy, sw, sh));
+    if (t.from.left < 0 || t.from.top < 0 || t.from.right > t.ss->width || t.from.bottom > t.ss->height) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (!w || !h || !sw || !sh)
         return 1;
-    t.to = sized(o.x, o.y, w, h);
-    t.from = sized(so.x, so.y, sw, sh);
+    place_destination(t, sized(x, y, w, h));
     const uint32_t ca = blend.SourceConstantAlpha;
     const bool per_pixel = blend.AlphaFormat & AC_SRC_ALPHA;
     each_pixel(g, t, [&](int px, int py, int qx, int qy) {
@@ -341,7 +384,8 @@ Hbitmap CreateDIBSection(Hdc, const BitmapInfo* info, Uint, void** bits, void*, 
     if (fail_now(test::FailOp::dib_section))
         return nullptr;
     const BitmapInfoHeader* h = info ? &info->bmiHeader : nullptr;
-    if (!h || h->biWidth <= 0 || h->biHeight == 0 || (h->biBitCount != 1 && h->biBitCount != 32)) {
+    if (!h || h->biWidth <= 0 || h->biHeight == 0 ||
+        (h->biBitCount != 1 && h->biBitCount != 24 && h->biBitCount != 32)) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

@@ -190,13 +190,7 @@ int GetClipBox(Hdc hdc, Rect* out) {
     if (!dc)
         return ERROR;
     const Region area = drawable(g, *dc);
-    Rect b = area.box();
-    const Point o = to_device(dc->state, 0, 0);
-    b.left -= o.x;
-    b.right -= o.x;
-    b.top -= o.y;
-    b.bottom -= o.y;
-    *out = b;
+    *out = to_logical_rect(dc->state, area.box());
     return area.kind();
 }
 

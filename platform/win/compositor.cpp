@@ -4,6 +4,7 @@
 // until something below it changes.
 #include "platform/win/gdi.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/log.h"
 #include "platform/win/internal/monitors.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
@@ -43,9 +44,8 @@ uint32_t blend_premultiplied(uint32_t src, uint32_t below, uint32_t constant) {
     return out;
 }
 
-void lay(Surface& screen, const Rect& vs, const Store& store, Point origin, const Rect& r) {
+void lay(Surface& screen, const Rect& vs, const Store& store, bool layered, Point origin, const Rect& r) {
     const Surface& src = store.pixels;
-    const bool layered = store.layered_flags || store.per_pixel_alpha;
     for (int y = r.top; y < r.bottom; ++y) {
         const int sy = y - origin.y;
         if (sy < 0 || sy >= src.height)
@@ -55,11 +55,8 @@ void lay(Surface& screen, const Rect& vs, const Store& store, Point origin, cons
             continue;
         uint8_t* out = screen.row(y - vs.top) + static_cast<size_t>(x0 - vs.left) * 4;
         const uint8_t* in = src.row(sy) + static_cast<size_t>(x0 - origin.x) * 4;
-        if (!layered) {
-            for (int x = x0; x < x1; ++x, in += 4, out += 4) { // the screen keeps alpha 0
-                std::memcpy(out, in, 3);
-                out[3] = 0;
-            }
+        if (!layered) { // stores of windows that are not layered hold alpha 0, as the screen does
+            std::memcpy(out, in, static_cast<size_t>(x1 - x0) * 4);
             continue;
         }
         const Colorref key = store.layered_key;
@@ -114,7 +111,25 @@ void damage_window(GdiState& g, const Window& w) {
 
 namespace detail {
 
+LayeredMode layered_mode(Store& store, const Window& top) {
+    if (store.layered_resets != top.layered_resets) {
+        store.mode = LayeredMode::none;
+        store.layered_flags = 0;
+        store.layered_alpha = 255;
+        store.per_pixel_alpha = false;
+        store.layered_resets = top.layered_resets;
+    }
+    return (top.ex_style & WS_EX_LAYERED) ? store.mode : LayeredMode::none;
+}
+
 void damage_screen(GdiState& g, const Region& area) {
+    if (area.empty())
+        return;
+    if (g.damage.rects().size() == 1) { // drawing again where a window already drew costs nothing
+        const Rect d = g.damage.box(), a = area.box();
+        if (a.left >= d.left && a.top >= d.top && a.right <= d.right && a.bottom <= d.bottom)
+            return;
+    }
     g.damage = g.damage.empty() ? area : Region::combine(g.damage, area, RGN_OR);
 }
 
@@ -150,6 +165,7 @@ void refresh_scene(GdiState& g) {
             e.shape = Region::combine(e.shape, moved, RGN_AND);
         }
         e.layered = (w->ex_style & WS_EX_LAYERED) != 0;
+        e.layered_resets = w->layered_resets;
         now.push_back(std::move(e));
     }
     // What kept its place, shape and position in the stack needs nothing; the rest is redone where it
@@ -158,7 +174,7 @@ void refresh_scene(GdiState& g) {
         const SceneEntry& old = g.scene[i];
         const bool same = i < now.size() && now[i].hwnd == old.hwnd && now[i].origin.x == old.origin.x &&
                           now[i].origin.y == old.origin.y && now[i].shape == old.shape &&
-                          now[i].layered == old.layered;
+                          now[i].layered == old.layered && now[i].layered_resets == old.layered_resets;
         if (!same) {
             damage_screen(g, old.shape);
             if (i < now.size())
@@ -180,21 +196,47 @@ void compose(GdiState& g) {
     const Rect vs = g.virtual_screen;
     const Region area = Region::combine(g.damage, Region(vs), RGN_AND);
     g.damage = Region();
+    // From the top down, what each window shows: its part of the area not under an opaque window
+    // above it. Then the desktop where none is opaque, and the windows' parts from the bottom up, so
+    // that a layered window blends over what is below it.
+    struct Part {
+        const SceneEntry* entry;
+        Store* store;
+        bool layered;
+        Region shows;
+    };
+    std::vector<Part> parts;
+    Region covered;
+    const Rect box = area.box();
+    for (auto e = g.scene.rbegin(); e != g.scene.rend(); ++e) {
+        auto it = g.stores.find(e->hwnd);
+        if (it == g.stores.end() || !e->shape.overlaps(box))
+            continue;
+        const LayeredMode mode =
+            it->second->layered_resets == e->layered_resets ? it->second->mode : LayeredMode::none;
+        if (e->layered && mode == LayeredMode::none)
+            continue; // a layered window shows nothing before its attributes or first picture
+        const Region mine = Region::combine(e->shape, area, RGN_AND);
+        Region shows = covered.empty() ? mine : Region::combine(mine, covered, RGN_DIFF);
+        const bool layered = e->layered;
+        if (!layered)
+            covered = covered.empty() ? mine : Region::combine(covered, mine, RGN_OR);
+        if (!shows.empty())
+            parts.push_back(Part{&*e, it->second.get(), layered, std::move(shows)});
+        if (!layered && mine == area)
+            break; // nothing below shows
+    }
     const Colorref desktop = GetSysColor(COLOR_DESKTOP);
     const uint32_t fill = (desktop >> 16 & 0xFF) | (desktop & 0xFF00) | (desktop & 0xFF) << 16;
     Surface& screen = *g.screen;
-    for (const Rect& r : area.rects())
+    const Region desktop_part = covered.empty() ? area : Region::combine(area, covered, RGN_DIFF);
+    for (const Rect& r : desktop_part.rects())
         for (int y = r.top; y < r.bottom; ++y)
             std::fill_n(reinterpret_cast<uint32_t*>(screen.row(y - vs.top)) + (r.left - vs.left),
                         r.right - r.left, fill);
-    for (const SceneEntry& e : g.scene) {
-        auto it = g.stores.find(e.hwnd);
-        if (it == g.stores.end() || !e.shape.overlaps(area.box()))
-            continue;
-        const Region part = Region::combine(e.shape, area, RGN_AND);
-        for (const Rect& r : part.rects())
-            lay(screen, vs, *it->second, e.origin, r);
-    }
+    for (auto p = parts.rbegin(); p != parts.rend(); ++p)
+        for (const Rect& r : p->shows.rects())
+            lay(screen, vs, *p->store, p->layered, p->entry->origin, r);
 }
 
 } // namespace detail
@@ -209,6 +251,8 @@ Bool SetLayeredWindowAttributes(Hwnd hwnd, Colorref key, uint8_t alpha, Dword fl
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
     Store* s = store_of(g, *w);
+    layered_mode(*s, *w);
+    s->mode = LayeredMode::attributes;
     s->layered_flags = flags & (LWA_ALPHA | LWA_COLORKEY);
     s->layered_alpha = (flags & LWA_ALPHA) ? alpha : 255;
     s->layered_key = key;
@@ -226,8 +270,8 @@ Bool GetLayeredWindowAttributes(Hwnd hwnd, Colorref* key, uint8_t* alpha, Dword*
     }
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
-    const Store* s = store_of(g, *w);
-    if (s->per_pixel_alpha) { // pushed by UpdateLayeredWindow: no attributes to read
+    Store* s = store_of(g, *w);
+    if (layered_mode(*s, *w) != LayeredMode::attributes) { // none set, or pictures pushed instead
         set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -265,6 +309,11 @@ Bool UpdateLayeredWindow(Hwnd hwnd, Hdc, const Point* position, const Size* size
     GdiState& g = gdi();
     std::lock_guard lock(g.mutex);
     Store* s = store_of(g, *w);
+    if (layered_mode(*s, *w) == LayeredMode::attributes) { // until the layered style is set afresh
+        set_last_error(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    s->mode = LayeredMode::pushed;
     if (source) {
         DeviceContext* dc = find_dc(g, source);
         const Surface* from = dc ? target_surface(g, *dc) : nullptr;
@@ -288,6 +337,9 @@ Bool UpdateLayeredWindow(Hwnd hwnd, Hdc, const Point* position, const Size* size
         (alpha && !s->per_pixel_alpha ? LWA_ALPHA : 0) | (flags & ULW_COLORKEY ? LWA_COLORKEY : 0);
     s->layered_key = key;
     damage_window(g, *w);
+    log_event("layered push #" + std::to_string(w->number) + " " + std::to_string(s->pixels.width) + "x" +
+              std::to_string(s->pixels.height) + " alpha " + std::to_string(s->layered_alpha) +
+              (s->per_pixel_alpha ? " per-pixel" : "") + ((flags & ULW_COLORKEY) ? " key" : ""));
     return 1;
 }
 

@@ -76,6 +76,48 @@ thread_local struct {
     int hit = HTNOWHERE;
 } pressed_button;
 
+// The class cursor over the client area, the sizing arrows over a sizing frame.
+Lresult set_default_cursor(Hwnd hwnd, int hit) {
+    uint16_t shape = 0;
+    switch (hit) {
+    case HTCLIENT: {
+        Hcursor cursor = nullptr;
+        {
+            std::lock_guard lock(user().mutex);
+            if (const Window* w = find_window(hwnd))
+                for (const Class& c : user().classes)
+                    if (c.atom == w->class_atom)
+                        cursor = c.cursor;
+        }
+        if (!cursor)
+            return 0;
+        SetCursor(cursor);
+        return 1;
+    }
+    case HTLEFT:
+    case HTRIGHT:
+        shape = IDC_SIZEWE;
+        break;
+    case HTTOP:
+    case HTBOTTOM:
+        shape = IDC_SIZENS;
+        break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        shape = IDC_SIZENWSE;
+        break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        shape = IDC_SIZENESW;
+        break;
+    default:
+        shape = IDC_ARROW;
+        break;
+    }
+    SetCursor(LoadCursorW(nullptr, make_int_resource(shape)));
+    return 1;
+}
+
 Lresult sys_command(Hwnd hwnd, Wparam wp, Lparam lp) {
     const Wparam command = wp & 0xFFF0;
     switch (command) {
@@ -93,7 +135,7 @@ Lresult sys_command(Hwnd hwnd, Wparam wp, Lparam lp) {
         return 0;
     case SC_MOVE:
     case SC_SIZE:
-        run_move_size_loop(hwnd, wp);
+        run_move_size_loop(hwnd, wp, lp);
         return 0;
     case SC_KEYMENU:
         if (lp == ' ') {
@@ -151,8 +193,6 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND:
-        return erase_background(hwnd, reinterpret_cast<Hdc>(wp));
     case WM_NCPAINT:
         draw_frame(hwnd, frame_active(hwnd));
         return 0;
@@ -162,13 +202,27 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         return get_text(hwnd, reinterpret_cast<char16_t*>(lp), static_cast<int>(wp));
     case WM_GETTEXTLENGTH:
         return get_text(hwnd, nullptr, 0);
+    case WM_ERASEBKGND: {
+        WindowFacts s;
+        if (!wp || !facts_of(hwnd, &s) || !s.brush)
+            return 0;
+        // A class brush may name a system colour by its index plus one.
+        Hbrush brush = s.brush;
+        if (reinterpret_cast<uintptr_t>(brush) <= 31)
+            brush = GetSysColorBrush(static_cast<int>(reinterpret_cast<uintptr_t>(brush)) - 1);
+        const Rect area{0, 0, s.client.right - s.client.left, s.client.bottom - s.client.top};
+        FillRect(reinterpret_cast<Hdc>(wp), &area, brush);
+        return 1;
+    }
     case WM_INPUTLANGCHANGEREQUEST:
         ActivateKeyboardLayout(reinterpret_cast<Hkl>(lp), 0);
         return 0;
     case WM_SETREDRAW: {
         std::lock_guard lock(user().mutex);
-        if (Window* w = find_window(hwnd))
+        if (Window* w = find_window(hwnd)) {
             w->style = wp ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+            touch_layout();
+        }
         return 0;
     }
     case WM_SYSCOMMAND:
@@ -230,7 +284,7 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
                 return answer;
         if (msg == WM_MOUSEACTIVATE)
             return MA_ACTIVATE;
-        return 0;
+        return set_default_cursor(hwnd, static_cast<int16_t>(loword(static_cast<uintptr_t>(lp))));
     }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:

@@ -49,14 +49,16 @@ int caption_height(Dword style, Dword ex_style) {
     return caption(frame_metrics(), style, ex_style);
 }
 
-FrameInsets frame_insets(Dword style, Dword ex_style) {
-    const FrameMetrics m = frame_metrics();
+namespace {
+
+// The geometry for metrics read once, so one question reads the system values once.
+FrameInsets insets(const FrameMetrics& m, Dword style, Dword ex_style) {
     const int side = thickness(m, style, ex_style) + ((ex_style & WS_EX_CLIENTEDGE) ? m.client_edge : 0);
     return FrameInsets{side, side + caption(m, style, ex_style), side, side};
 }
 
-Rect client_area(Dword style, Dword ex_style, int width, int height) {
-    const FrameInsets f = frame_insets(style, ex_style);
+Rect client_of(const FrameMetrics& m, Dword style, Dword ex_style, int width, int height) {
+    const FrameInsets f = insets(m, style, ex_style);
     Rect r{f.left, f.top, width - f.right, height - f.bottom};
     if (r.right < r.left)
         r.right = r.left;
@@ -65,13 +67,35 @@ Rect client_area(Dword style, Dword ex_style, int width, int height) {
     return r;
 }
 
-Rect caption_area(Dword style, Dword ex_style, int width, int) {
-    const FrameMetrics m = frame_metrics();
+Rect caption_of(const FrameMetrics& m, Dword style, Dword ex_style, int width) {
     const int t = thickness(m, style, ex_style);
     const int c = caption(m, style, ex_style);
     if (!c)
         return Rect{};
     return Rect{t, t, width - t, t + c};
+}
+
+Rect button_of(const FrameMetrics& m, Dword style, Dword ex_style, int width, CaptionButton button) {
+    if (!has_caption_button(style, ex_style, button))
+        return Rect{};
+    const Rect bar = caption_of(m, style, ex_style, width);
+    const int size = bar.bottom - bar.top;
+    const int right = bar.right - size * static_cast<int>(button);
+    return Rect{right - size, bar.top, right, bar.bottom};
+}
+
+} // namespace
+
+FrameInsets frame_insets(Dword style, Dword ex_style) {
+    return insets(frame_metrics(), style, ex_style);
+}
+
+Rect client_area(Dword style, Dword ex_style, int width, int height) {
+    return client_of(frame_metrics(), style, ex_style, width, height);
+}
+
+Rect caption_area(Dword style, Dword ex_style, int width, int) {
+    return caption_of(frame_metrics(), style, ex_style, width);
 }
 
 bool has_caption_button(Dword style, Dword ex_style, CaptionButton button) {
@@ -82,21 +106,16 @@ bool has_caption_button(Dword style, Dword ex_style, CaptionButton button) {
     return !(ex_style & WS_EX_TOOLWINDOW) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 
-Rect caption_button_area(Dword style, Dword ex_style, int width, int height, CaptionButton button) {
-    if (!has_caption_button(style, ex_style, button))
-        return Rect{};
-    const Rect bar = caption_area(style, ex_style, width, height);
-    const int size = bar.bottom - bar.top;
-    const int right = bar.right - size * static_cast<int>(button);
-    return Rect{right - size, bar.top, right, bar.bottom};
+Rect caption_button_area(Dword style, Dword ex_style, int width, int, CaptionButton button) {
+    return button_of(frame_metrics(), style, ex_style, width, button);
 }
 
 int frame_hit_test(Dword style, Dword ex_style, int width, int height, Point at) {
     if (!inside(Rect{0, 0, width, height}, at))
         return HTNOWHERE;
-    if (inside(client_area(style, ex_style, width, height), at))
-        return HTCLIENT;
     const FrameMetrics m = frame_metrics();
+    if (inside(client_of(m, style, ex_style, width, height), at))
+        return HTCLIENT;
     const int t = thickness(m, style, ex_style);
     const bool left = at.x < t, right = at.x >= width - t, top = at.y < t, bottom = at.y >= height - t;
     if (left || right || top || bottom) {
@@ -116,7 +135,7 @@ int frame_hit_test(Dword style, Dword ex_style, int width, int height, Point at)
             return HTBOTTOMRIGHT;
         return left ? HTLEFT : right ? HTRIGHT : top ? HTTOP : HTBOTTOM;
     }
-    if (inside(caption_area(style, ex_style, width, height), at)) {
+    if (inside(caption_of(m, style, ex_style, width), at)) {
         constexpr struct {
             CaptionButton button;
             int hit;
@@ -124,7 +143,7 @@ int frame_hit_test(Dword style, Dword ex_style, int width, int height, Point at)
                         {CaptionButton::maximize, HTMAXBUTTON},
                         {CaptionButton::minimize, HTMINBUTTON}};
         for (const auto& b : kButtons)
-            if (inside(caption_button_area(style, ex_style, width, height, b.button), at))
+            if (inside(button_of(m, style, ex_style, width, b.button), at))
                 return b.hit;
         return HTCAPTION;
     }

@@ -21,6 +21,10 @@ uint32_t Surface::get(int x, int y) const {
     const uint8_t* r = row(y);
     if (bits_per_pixel == 1)
         return (r[x >> 3] >> (7 - (x & 7))) & 1 ? 0x00FFFFFFu : 0u;
+    if (bits_per_pixel == 24) {
+        const uint8_t* p = r + 3 * x;
+        return p[0] | p[1] << 8 | static_cast<uint32_t>(p[2]) << 16;
+    }
     uint32_t v;
     std::memcpy(&v, r + 4 * x, 4);
     return v;
@@ -34,6 +38,13 @@ void Surface::put(int x, int y, uint32_t value) {
             r[x >> 3] |= bit;
         else
             r[x >> 3] &= static_cast<uint8_t>(~bit);
+        return;
+    }
+    if (bits_per_pixel == 24) { // no alpha to keep
+        uint8_t* p = r + 3 * x;
+        p[0] = static_cast<uint8_t>(value);
+        p[1] = static_cast<uint8_t>(value >> 8);
+        p[2] = static_cast<uint8_t>(value >> 16);
         return;
     }
     std::memcpy(r + 4 * x, &value, 4);
@@ -93,7 +104,11 @@ void ensure_stock(GdiState& g) {
     auto dc_pen = pen_of(PS_SOLID, 0);
     dc_pen->dc_pen = true;
     g.stock[DC_PEN] = add_stock(g.pens, std::move(dc_pen));
-    g.stock[DEFAULT_PALETTE] = add_stock(g.palettes, std::make_unique<Palette>());
+    auto palette = std::make_unique<Palette>();
+    for (Colorref c : kDefaultPalette)
+        palette->entries.push_back(PaletteEntry{static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                                                static_cast<uint8_t>(c >> 16), 0});
+    g.stock[DEFAULT_PALETTE] = add_stock(g.palettes, std::move(palette));
     g.stock[SYSTEM_FONT] = make_stock_font(g, -12, FW_NORMAL, VARIABLE_PITCH, u"DejaVu Sans");
     g.stock[DEFAULT_GUI_FONT] = make_stock_font(g, -12, FW_NORMAL, VARIABLE_PITCH, u"DejaVu Sans");
     g.stock[SYSTEM_FIXED_FONT] = make_stock_font(g, -12, FW_NORMAL, FIXED_PITCH, u"DejaVu Sans Mono");
@@ -110,8 +125,10 @@ DeviceContext* find_dc(GdiState& g, Hdc hdc) {
 Surface* target_surface(GdiState& g, const DeviceContext& dc) {
     if (dc.memory)
         return g.bitmaps.get(handle_value(dc.state.bitmap));
-    if (dc.screen)
-        compose(g); // what is read or drawn over must be the screen as it stands
+    if (dc.screen) { // what is read or drawn over must be the screen as it stands, at its present size
+        compose(g);
+        dc.view = view_of(*g.screen, -g.virtual_screen.left, -g.virtual_screen.top);
+    }
     return dc.screen || dc.store ? &dc.view : nullptr;
 }
 
@@ -119,7 +136,9 @@ Region drawable(GdiState& g, const DeviceContext& dc) {
     const Surface* s = target_surface(g, dc);
     if (!s)
         return {};
-    Region area = dc.memory ? Region(Rect{0, 0, s->width, s->height}) : dc.visible;
+    Region area = dc.memory   ? Region(Rect{0, 0, s->width, s->height})
+                  : dc.screen ? Region(g.virtual_screen)
+                              : dc.visible;
     if (dc.state.clip)
         area = Region::combine(area, *dc.state.clip, RGN_AND);
     if (dc.store && !area.empty()) { // what a window may draw there must reach the screen
@@ -150,7 +169,14 @@ const Brush* current_brush(GdiState& g, const DeviceContext& dc, Brush& scratch)
     return b;
 }
 
-uint32_t colour_pixel(const Surface& s, Colorref c) {
+Colorref resolve_colour(Colorref c) {
+    if ((c >> 24) == 0x01) // a palette index: the true-colour device takes the default palette's entry
+        return kDefaultPalette[(c & 0xFFFF) % std::size(kDefaultPalette)];
+    return c & 0x00FFFFFF; // PALETTERGB and DIBINDEX values keep their colour bits
+}
+
+uint32_t colour_pixel(const Surface& s, Colorref colour) {
+    const Colorref c = resolve_colour(colour);
     const uint32_t r = c & 0xFF, gr = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     if (s.bits_per_pixel == 1)
         return r + gr + b >= 3 * 128 ? 0x00FFFFFFu : 0u;
@@ -387,7 +413,7 @@ int GetObjectW(Hgdiobj object, int size, void* out) {
         BitmapDesc d;
         d.bmWidth = s->width;
         d.bmHeight = s->height;
-        d.bmWidthBytes = s->bits_per_pixel == 1 ? (s->width + 15) / 16 * 2 : s->width * 4;
+        d.bmWidthBytes = s->bits_per_pixel == 1 ? (s->width + 15) / 16 * 2 : s->width * s->bits_per_pixel / 8;
         d.bmBitsPixel = static_cast<uint16_t>(s->bits_per_pixel);
         d.bmBits = s->dib ? s->bits : nullptr;
         return give(d);
@@ -640,7 +666,7 @@ Uint GetPaletteEntries(Hpalette palette, Uint start, Uint count, PaletteEntry* o
 }
 
 Colorref GetNearestColor(Hdc hdc, Colorref colour) {
-    return with_dc(hdc, CLR_INVALID, [&](GdiState&, DeviceContext&) { return colour & 0xFFFFFF; });
+    return with_dc(hdc, CLR_INVALID, [&](GdiState&, DeviceContext&) { return resolve_colour(colour); });
 }
 
 namespace detail {

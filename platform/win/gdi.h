@@ -116,6 +116,20 @@ struct RgnDataHeader {
 };
 static_assert(sizeof(RgnDataHeader) == 32);
 
+struct XForm {
+    float eM11 = 1;
+    float eM12 = 0;
+    float eM21 = 0;
+    float eM22 = 1;
+    float eDx = 0;
+    float eDy = 0;
+};
+inline constexpr int GM_COMPATIBLE = 1;
+inline constexpr int GM_ADVANCED = 2;
+inline constexpr Dword MWT_IDENTITY = 1;
+inline constexpr Dword MWT_LEFTMULTIPLY = 2;
+inline constexpr Dword MWT_RIGHTMULTIPLY = 3;
+
 struct BlendFunction {
     uint8_t BlendOp = 0;
     uint8_t BlendFlags = 0;
@@ -369,6 +383,13 @@ Uint SetTextAlign(Hdc hdc, Uint align);
 Bool SetWindowOrgEx(Hdc hdc, int x, int y, Point* previous);
 Bool GetWindowOrgEx(Hdc hdc, Point* out);
 Bool SetViewportOrgEx(Hdc hdc, int x, int y, Point* previous);
+// World transforms need GM_ADVANCED and take the eight axis-aligned turns and mirrors with a
+// translation; any other matrix is refused. GM_COMPATIBLE comes back only with the identity.
+int SetGraphicsMode(Hdc hdc, int mode);
+int GetGraphicsMode(Hdc hdc);
+Bool SetWorldTransform(Hdc hdc, const XForm* xform);
+Bool ModifyWorldTransform(Hdc hdc, const XForm* xform, Dword mode);
+Bool GetWorldTransform(Hdc hdc, XForm* out);
 Bool GetViewportOrgEx(Hdc hdc, Point* out);
 
 // Palettes: the device is true-colour, so a palette only holds its entries and realizing maps none.

@@ -57,28 +57,25 @@ void set_async(Uint vk, bool down) {
 }
 
 Wparam mouse_keys() {
+    constexpr struct {
+        Uint vk;
+        Wparam bit;
+    } kKeys[] = {{VK_LBUTTON, MK_LBUTTON},   {VK_RBUTTON, MK_RBUTTON},   {VK_MBUTTON, MK_MBUTTON},
+                 {VK_XBUTTON1, MK_XBUTTON1}, {VK_XBUTTON2, MK_XBUTTON2}, {VK_SHIFT, MK_SHIFT},
+                 {VK_CONTROL, MK_CONTROL}};
+    Injection& i = injection();
+    std::lock_guard lock(i.mutex);
     Wparam k = 0;
-    if (async_down(VK_LBUTTON))
-        k |= MK_LBUTTON;
-    if (async_down(VK_RBUTTON))
-        k |= MK_RBUTTON;
-    if (async_down(VK_MBUTTON))
-        k |= MK_MBUTTON;
-    if (async_down(VK_XBUTTON1))
-        k |= MK_XBUTTON1;
-    if (async_down(VK_XBUTTON2))
-        k |= MK_XBUTTON2;
-    if (async_down(VK_SHIFT))
-        k |= MK_SHIFT;
-    if (async_down(VK_CONTROL))
-        k |= MK_CONTROL;
+    for (const auto& key : kKeys)
+        if (i.keys[key.vk] & 0x80)
+            k |= key.bit;
     return k;
 }
 
 // The thread input goes to: the foreground window's, else the calling one's (lock held).
 Queue* input_queue() {
     const Window* fg = find_window(user().foreground);
-    auto it = user().queues.find(fg ? fg->thread : static_cast<Dword>(::gettid()));
+    auto it = user().queues.find(fg ? fg->thread : current_thread());
     return it == user().queues.end() ? nullptr : it->second.get();
 }
 

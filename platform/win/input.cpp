@@ -20,7 +20,7 @@ Queue* queue_of(Dword thread) {
 }
 
 Dword self() {
-    return static_cast<Dword>(::gettid());
+    return current_thread();
 }
 
 bool is_mouse_message(Uint msg) {
@@ -120,7 +120,8 @@ void activate_window(Hwnd hwnd, Wparam how) {
     }
     if (previous) {
         SendMessageW(previous, WM_NCACTIVATE, 0, 0);
-        SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<Lparam>(hwnd));
+        SendMessageW(previous, WM_ACTIVATE, WA_INACTIVE | (IsIconic(previous) ? 0x10000 : 0),
+                     reinterpret_cast<Lparam>(hwnd));
     }
     for (Hwnd h : lose_app)
         SendNotifyMessageW(h, WM_ACTIVATEAPP, 0, static_cast<Lparam>(self()));
@@ -128,7 +129,8 @@ void activate_window(Hwnd hwnd, Wparam how) {
         SendMessageW(h, WM_ACTIVATEAPP, 1, static_cast<Lparam>(previous_thread));
     if (hwnd) {
         SendMessageW(hwnd, WM_NCACTIVATE, 1, 0);
-        SendMessageW(hwnd, WM_ACTIVATE, how, reinterpret_cast<Lparam>(previous));
+        SendMessageW(hwnd, WM_ACTIVATE, how | (IsIconic(hwnd) ? 0x10000 : 0),
+                     reinterpret_cast<Lparam>(previous));
     } else {
         SetFocus(nullptr);
     }

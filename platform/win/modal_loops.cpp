@@ -27,7 +27,7 @@ bool is_input(Uint msg) {
 void set_gui_mode(Dword set, Dword clear, Hwnd move_size, Hwnd menu_owner, bool update_move,
                   bool update_menu) {
     std::lock_guard lock(user().mutex);
-    Queue& q = *user().queues.at(static_cast<Dword>(::gettid()));
+    Queue& q = *user().queues.at(current_thread());
     q.gui_flags = (q.gui_flags & ~clear) | set;
     if (update_move)
         q.move_size = move_size;
@@ -95,15 +95,16 @@ Uint menu_answer() {
     return chosen_command.load();
 }
 
-void run_move_size_loop(Hwnd hwnd, Wparam command) {
+void run_move_size_loop(Hwnd hwnd, Wparam command, Lparam at) {
     const bool moving = (command & 0xFFF0) == SC_MOVE;
     const Wparam edge = moving ? 0 : (command & 0x000F);
     if (!moving && (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT))
         return;
     const Rect start = parent_rect(hwnd);
     const MinMaxInfo limits = moving ? MinMaxInfo{} : track_limits(hwnd);
-    // The drag counts from where the mouse was when the message that started the loop came.
-    const Dword started = GetMessagePos();
+    // The drag counts from the point given, else from where the mouse was when the message that
+    // started the loop came.
+    const Lparam started = at ? at : static_cast<Lparam>(GetMessagePos());
     const Point origin{get_x_lparam(started), get_y_lparam(started)};
     SetCapture(hwnd);
     set_gui_mode(GUI_INMOVESIZE, 0, hwnd, nullptr, true, false);
@@ -228,6 +229,7 @@ void reset_window_manager() {
     clear_log();
     std::lock_guard lock(user().mutex);
     user().top_levels.clear();
+    touch_layout();
     user().foreground = nullptr;
     for (auto& [thread, q] : user().queues) {
         q->active = q->capture = q->menu_owner = q->move_size = q->track = q->caret = nullptr;

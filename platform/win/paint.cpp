@@ -175,28 +175,6 @@ Hwnd next_paint_window(const Queue& q, Hwnd filter) {
     return nullptr;
 }
 
-Lresult erase_background(Hwnd hwnd, Hdc hdc) {
-    Hbrush brush = nullptr;
-    {
-        std::lock_guard lock(user().mutex);
-        const Window* w = find_window(hwnd);
-        if (!w)
-            return 0;
-        for (const Class& c : user().classes)
-            if (c.atom == w->class_atom)
-                brush = c.brush;
-    }
-    const uintptr_t v = handle_value(brush);
-    if (!brush)
-        return 0;
-    if (v <= COLOR_MENUBAR + 1) // COLOR_x + 1 names a system colour
-        brush = GetSysColorBrush(static_cast<int>(v) - 1);
-    Rect box;
-    GetClipBox(hdc, &box);
-    FillRect(hdc, &box, brush);
-    return 1;
-}
-
 } // namespace detail
 
 Bool InvalidateRect(Hwnd hwnd, const Rect* rect, Bool erase) {

@@ -25,7 +25,7 @@ Image from_surface(const Surface& s) {
             img.rgba.push_back(static_cast<uint8_t>(v >> 16));
             img.rgba.push_back(static_cast<uint8_t>(v >> 8));
             img.rgba.push_back(static_cast<uint8_t>(v));
-            img.rgba.push_back(s.bits_per_pixel == 1 ? 255 : static_cast<uint8_t>(v >> 24));
+            img.rgba.push_back(s.bits_per_pixel == 32 ? static_cast<uint8_t>(v >> 24) : 255);
         }
     return img;
 }

@@ -9,6 +9,7 @@
 #include "platform/win/user.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -338,6 +339,21 @@ void wake(Queue& q) {
     [[maybe_unused]] ssize_t put = ::write(q.wake_fd, &one, sizeof one);
 }
 
+namespace {
+
+// gettid is a system call each time; the id is kept per thread, and forgotten in a forked child,
+// whose one thread has a new id.
+thread_local Dword cached_thread_id = 0;
+[[maybe_unused]] const int forget_on_fork = ::pthread_atfork(nullptr, nullptr, [] { cached_thread_id = 0; });
+
+} // namespace
+
+Dword current_thread() {
+    if (!cached_thread_id)
+        cached_thread_id = static_cast<Dword>(::gettid());
+    return cached_thread_id;
+}
+
 void drop_window_messages(Queue& q, Hwnd hwnd) {
     auto for_window = [&](const Msg& m) { return m.hwnd == hwnd; };
     std::erase_if(q.posted, for_window);
@@ -353,7 +369,7 @@ Dword current_process_id() {
 using namespace detail;
 
 Dword GetCurrentThreadId() {
-    return static_cast<Dword>(::gettid());
+    return current_thread();
 }
 
 Bool PeekMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last, Uint remove) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace plat::win {
@@ -42,6 +44,17 @@ template <class F> void paint(GdiState& g, DeviceContext& dc, const Region& area
     if (!s)
         return;
     const Region clipped = Region::combine(drawable(g, dc), area, RGN_AND);
+    if (code == R2_COPYPEN && s->bits_per_pixel == 32) { // the common case writes rows straight
+        for (const Rect& r : clipped.rects())
+            for (int y = r.top; y < r.bottom; ++y) {
+                uint8_t* row = s->row(y) + static_cast<size_t>(r.left) * 4;
+                for (int x = r.left; x < r.right; ++x, row += 4) {
+                    const uint32_t v = pixel(*s, x, y) & 0x00FFFFFF;
+                    std::memcpy(row, &v, 4);
+                }
+            }
+        return;
+    }
     for (const Rect& r : clipped.rects())
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
@@ -53,6 +66,13 @@ template <class F> void paint(GdiState& g, DeviceContext& dc, const Region& area
 void paint_region(GdiState& g, DeviceContext& dc, const Region& area, const Brush& brush) {
     if (brush.style == BS_NULL)
         return;
+    if (brush.style != BS_PATTERN || brush.pattern.empty()) { // one colour: worked out once
+        std::optional<uint32_t> solid;
+        paint(g, dc, area, dc.state.rop2, [&](const Surface& s, int x, int y) {
+            return solid ? *solid : *(solid = brush_pixel(brush, dc.state, s, x, y));
+        });
+        return;
+    }
     paint(g, dc, area, dc.state.rop2,
           [&](const Surface& s, int x, int y) { return brush_pixel(brush, dc.state, s, x, y); });
 }
@@ -155,9 +175,8 @@ template <class F> Bool draw_step(Hdc hdc, F f) {
 }
 
 Rect device_box(const DcState& s, int left, int top, int right, int bottom) {
-    const Point a = to_device(s, std::min(left, right), std::min(top, bottom));
-    const Point b = to_device(s, std::max(left, right), std::max(top, bottom));
-    return {a.x, a.y, b.x, b.y};
+    return to_device_rect(
+        s, Rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
 }
 
 int pen_width(GdiState& g, const DeviceContext& dc) {
@@ -331,9 +350,7 @@ Bool FillRgn(Hdc hdc, Hrgn region, Hbrush brush) {
         const Brush* b = g.brushes.get(handle_value(brush));
         if (!r || !b)
             return;
-        Region area = r->region;
-        const Point o = to_device(dc.state, 0, 0);
-        area.offset(o.x, o.y);
+        const Region area = to_device_region(dc.state, r->region);
         Brush scratch = *b;
         if (b->dc_brush)
             scratch.colour = dc.state.dc_brush;
@@ -346,9 +363,7 @@ Bool InvertRgn(Hdc hdc, Hrgn region) {
         const RegionObject* r = g.regions.get(handle_value(region));
         if (!r)
             return;
-        Region area = r->region;
-        const Point o = to_device(dc.state, 0, 0);
-        area.offset(o.x, o.y);
+        const Region area = to_device_region(dc.state, r->region);
         invert(g, dc, area);
     });
 }

@@ -87,7 +87,7 @@ struct Image {
     std::vector<uint8_t> rgba;
     bool operator==(const Image&) const = default;
 };
-// A bitmap's pixels; a monochrome bitmap reads as black and white, opaque.
+// A bitmap's pixels; a monochrome bitmap reads as black and white, it and a 24-bit one opaque.
 Image snapshot_bitmap(Hbitmap bitmap);
 // The screen as composed now: the desktop colour, then the visible top-level windows bottom-up.
 Image snapshot_screen();

@@ -1,46 +1,40 @@
-// The window tree as the pixel side reads it, from the window manager's z-order lists and
-// rectangles.
-#include "platform/win/internal/frame.h"
+// The window tree as the pixel side reads it, from the window manager's z-order lists (top first)
+// and rectangles.
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/messages.h"
 
-#include <algorithm>
-
 namespace plat::win::detail {
 
+namespace {
+
+std::vector<Window*> bottom_up(const std::vector<Hwnd>& top_first) {
+    std::vector<Window*> list;
+    list.reserve(top_first.size());
+    for (auto it = top_first.rbegin(); it != top_first.rend(); ++it)
+        if (Window* w = find_window(*it); w && !w->destroying)
+            list.push_back(w);
+    return list;
+}
+
+} // namespace
+
 bool is_top_level(const Window& w) {
-    return !(w.style & WS_CHILD) || !w.parent;
+    return !is_child_window(w);
 }
 
 Window* top_level_of(Window& w) {
-    Window* t = &w;
-    while (!is_top_level(*t)) {
-        Window* p = find_window(t->parent);
-        if (!p)
-            break;
-        t = p;
-    }
-    return t;
+    Window* top = root_of(&w);
+    return top ? top : &w;
 }
 
 std::vector<Window*> top_levels_bottom_up() {
-    std::vector<Window*> list;
-    for (auto it = user().top_levels.rbegin(); it != user().top_levels.rend(); ++it)
-        if (Window* w = find_window(*it); w && !w->destroying)
-            list.push_back(w);
-    return list;
+    return bottom_up(user().top_levels);
 }
 
 std::vector<Window*> children_bottom_up(Hwnd parent) {
-    std::vector<Window*> list;
     const Window* p = find_window(parent);
-    if (!p)
-        return list;
-    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it)
-        if (Window* w = find_window(*it); w && !w->destroying)
-            list.push_back(w);
-    return list;
+    return p ? bottom_up(p->children) : std::vector<Window*>{};
 }
 
 bool shown(const Window& w) {

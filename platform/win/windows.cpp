@@ -138,6 +138,7 @@ Atom RegisterClassExW(const WndClassExW* wc) {
     c.wnd_extra = wc->cbWndExtra;
     c.instance = wc->hInstance;
     c.brush = wc->hbrBackground;
+    c.cursor = wc->hCursor;
     user().classes.push_back(c);
     return c.atom;
 }
@@ -172,6 +173,7 @@ Bool GetClassInfoExW(Hinstance, const char16_t* class_name, WndClassExW* out) {
     out->cbWndExtra = c->wnd_extra;
     out->hInstance = c->instance;
     out->hbrBackground = c->brush;
+    out->hCursor = c->cursor;
     out->lpszClassName = class_name;
     return c->atom;
 }
@@ -288,7 +290,7 @@ Bool DestroyWindow(Hwnd hwnd) {
 
 Bool IsWindow(Hwnd hwnd) {
     std::lock_guard lock(user().mutex);
-    return find_window(hwnd) != nullptr;
+    return find_window(hwnd) != nullptr || hwnd == desktop_window();
 }
 
 namespace {
@@ -347,10 +349,14 @@ intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
     case GWL_STYLE:
         old = w->style;
         w->style = static_cast<Dword>(value);
+        touch_layout();
         return old;
     case GWL_EXSTYLE:
         old = w->ex_style;
         w->ex_style = static_cast<Dword>(value);
+        touch_layout();
+        if ((old & WS_EX_LAYERED) && !(value & WS_EX_LAYERED))
+            ++w->layered_resets;
         return old;
     }
     intptr_t* word = window_word(*w, index);

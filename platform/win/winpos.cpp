@@ -81,7 +81,12 @@ void normalize_z_order(std::vector<Hwnd>& list) {
     }
 }
 
+void touch_layout() {
+    ++user().layout_version;
+}
+
 void link_window(Window& w) {
+    touch_layout();
     std::vector<Hwnd>& list = siblings_of(w);
     list.insert(list.begin(), w.hwnd);
     if (!is_child_window(w))
@@ -89,6 +94,7 @@ void link_window(Window& w) {
 }
 
 void unlink_window(Window& w) {
+    touch_layout();
     std::erase(siblings_of(w), w.hwnd);
     // Children of a parent being freed are freed with it, so only top-level lists need the check.
     std::erase(user().top_levels, w.hwnd);
@@ -172,44 +178,77 @@ Hwnd deepest_at(const Window& w, Point screen) {
     return w.hwnd;
 }
 
-// Every window a point may land on, in the order hit testing tries them: for each top-level
-// window from the top, its deepest window under the point first, then that window's ancestors.
-std::vector<Hwnd> hit_candidates(Point screen) {
+// The top-level windows' screen rectangles in z-order, top first, for a quick first look; rebuilt
+// when the layout changed (lock held).
+struct HitEntry {
+    Hwnd hwnd;
+    Rect rect;
+    bool eligible; // visible and enabled
+};
+
+const std::vector<HitEntry>& hit_entries() {
+    static std::vector<HitEntry> entries;
+    static uint64_t version = ~uint64_t(0);
+    if (version != user().layout_version) {
+        entries.clear();
+        for (Hwnd h : user().top_levels)
+            if (const Window* w = find_window(h))
+                entries.push_back(HitEntry{h, screen_rect(*w), (w->style & WS_VISIBLE) && enabled(*w)});
+        version = user().layout_version;
+    }
+    return entries;
+}
+
+// The windows a point may land on within the first top-level window from `*next` on that takes it:
+// its deepest window under the point, then that window's ancestors. `*next` moves past it.
+std::vector<Hwnd> hit_candidates(Point screen, size_t* next) {
     std::vector<Hwnd> out;
     std::lock_guard lock(user().mutex);
-    for (Hwnd h : user().top_levels) {
-        const Window* top = find_window(h);
+    const std::vector<HitEntry>& entries = hit_entries();
+    for (size_t i = *next; i < entries.size(); ++i) {
+        const HitEntry& e = entries[i];
+        if (!e.eligible || !inside(e.rect, screen))
+            continue;
+        const Window* top = find_window(e.hwnd);
         if (!top || !takes_point(*top, screen, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED))
             continue;
         for (const Window* w = find_window(deepest_at(*top, screen)); w;
              w = is_child_window(*w) ? find_window(w->parent) : nullptr)
             out.push_back(w->hwnd);
+        *next = i + 1;
+        return out;
     }
+    *next = entries.size();
     return out;
 }
 
 } // namespace
 
 Hwnd window_at(Point screen, bool send, int* hit) {
-    const Dword self = static_cast<Dword>(::gettid());
-    for (Hwnd h : hit_candidates(screen)) {
-        Dword thread = 0;
-        {
-            std::lock_guard lock(user().mutex);
-            const Window* w = find_window(h);
-            if (!w)
+    const Dword self = current_thread();
+    for (size_t next = 0;;) {
+        const std::vector<Hwnd> candidates = hit_candidates(screen, &next);
+        if (candidates.empty())
+            break;
+        for (Hwnd h : candidates) {
+            Dword thread = 0;
+            {
+                std::lock_guard lock(user().mutex);
+                const Window* w = find_window(h);
+                if (!w)
+                    continue;
+                thread = w->thread;
+            }
+            const int answer =
+                send && thread == self
+                    ? static_cast<int>(SendMessageW(h, WM_NCHITTEST, 0, point_lparam(screen.x, screen.y)))
+                    : default_hit_test(h, screen);
+            if (answer == HTTRANSPARENT)
                 continue;
-            thread = w->thread;
+            if (hit)
+                *hit = answer;
+            return h;
         }
-        const int answer =
-            send && thread == self
-                ? static_cast<int>(SendMessageW(h, WM_NCHITTEST, 0, point_lparam(screen.x, screen.y)))
-                : default_hit_test(h, screen);
-        if (answer == HTTRANSPARENT)
-            continue;
-        if (hit)
-            *hit = answer;
-        return h;
     }
     if (hit)
         *hit = HTNOWHERE;
@@ -240,6 +279,7 @@ int height_of(const Rect& r) {
 // Where a window may go in its sibling list, given the insert-after handle (lock held). Changes
 // the window's topmost state as the handle asks.
 void place_in_z_order(Window& w, Hwnd after) {
+    touch_layout();
     std::vector<Hwnd>& list = siblings_of(w);
     std::erase(list, w.hwnd);
     const bool top_level = !is_child_window(w);
@@ -349,6 +389,7 @@ Bool apply_window_pos(WindowPos pos) {
             return 0;
         w->rect = new_rect;
         w->client = offset_rect(client, -new_rect.left, -new_rect.top);
+        touch_layout();
         if (!(pos.flags & SWP_NOZORDER))
             place_in_z_order(*w, pos.hwndInsertAfter);
         if (pos.flags & SWP_SHOWWINDOW)
@@ -365,9 +406,11 @@ Bool apply_window_pos(WindowPos pos) {
         pos.flags |= SWP_NOSIZE;
     if (activate)
         activate_window(pos.hwnd, WA_ACTIVE);
-    if ((pos.flags & SWP_SHOWWINDOW) || (sized && !(pos.flags & SWP_NOREDRAW)))
-        InvalidateRect(pos.hwnd, nullptr, 1);
+    if ((pos.flags & SWP_SHOWWINDOW) || (sized && !(pos.flags & SWP_NOREDRAW))) // frame and children too
+        RedrawWindow(pos.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     SendMessageW(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<Lparam>(&pos));
+    if ((pos.flags & SWP_HIDEWINDOW) && was_visible && GetActiveWindow() == pos.hwnd)
+        window_going(pos.hwnd); // a hidden active window hands activation on
     return 1;
 }
 
@@ -395,8 +438,10 @@ void creation_min_max(Hwnd hwnd, int* width, int* height) {
     *width = std::clamp(*width, std::min<int>(info.ptMinTrackSize.x, *width), int(info.ptMaxTrackSize.x));
     *height = std::clamp(*height, std::min<int>(info.ptMinTrackSize.y, *height), int(info.ptMaxTrackSize.y));
     std::lock_guard lock(user().mutex);
-    if (Window* w = find_window(hwnd))
+    if (Window* w = find_window(hwnd)) {
         w->rect = Rect{w->rect.left, w->rect.top, w->rect.left + *width, w->rect.top + *height};
+        touch_layout();
+    }
 }
 
 bool creation_client(Hwnd hwnd) {
@@ -444,8 +489,13 @@ Bool SetWindowPos(Hwnd hwnd, Hwnd insert_after, int x, int y, int width, int hei
 }
 
 Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    if (!SetWindowPos(hwnd, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW)))
+        return 0;
+    // Asked to repaint, the window is painted again even where it only moved.
+    return repaint ? RedrawWindow(hwnd, nullptr, nullptr,
+                                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN)
+                   : 1;
 }
 
 Bool BringWindowToTop(Hwnd hwnd) {
@@ -577,17 +627,6 @@ Bool ShowWindow(Hwnd hwnd, int command) {
     if (hide ? was_visible : (!was_visible || placing))
         SetWindowPos(hwnd, HWND_TOP, target.left, target.top, width_of(target), height_of(target),
                      flags | (hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
-    if (hide) {
-        // A hidden active window hands activation on.
-        bool was_active = false;
-        {
-            std::lock_guard lock(user().mutex);
-            auto q = user().queues.find(static_cast<Dword>(::gettid()));
-            was_active = q != user().queues.end() && q->second->active == hwnd;
-        }
-        if (was_active)
-            window_going(hwnd);
-    }
     return was_visible ? 1 : 0;
 }
 
@@ -613,13 +652,23 @@ Bool EnableWindow(Hwnd hwnd, Bool enable) {
     bool was_disabled = false;
     {
         std::lock_guard lock(user().mutex);
-        Window* w = wm_window(hwnd);
+        const Window* w = wm_window(hwnd);
         if (!w)
             return 0;
         was_disabled = (w->style & WS_DISABLED) != 0;
         if (was_disabled == !enable)
             return was_disabled;
+    }
+    // A window being disabled gives up what it is doing with the mouse first.
+    if (!enable)
+        SendMessageW(hwnd, WM_CANCELMODE, 0, 0);
+    {
+        std::lock_guard lock(user().mutex);
+        Window* w = wm_window(hwnd);
+        if (!w)
+            return was_disabled;
         w->style = enable ? (w->style & ~WS_DISABLED) : (w->style | WS_DISABLED);
+        touch_layout();
     }
     if (!enable) {
         if (GetFocus() == hwnd)
@@ -835,6 +884,7 @@ Hwnd SetParent(Hwnd child, Hwnd parent) {
         }
     const Hwnd previous = is_child_window(*w) ? w->parent : desktop_window();
     std::erase(siblings_of(*w), w->hwnd);
+    touch_layout();
     w->parent = parent;
     if (parent) {
         w->style |= WS_CHILD;
@@ -981,6 +1031,20 @@ Bool EnumThreadWindows(Dword thread, WndEnumProc proc, Lparam lp) {
                 list.push_back(h);
     }
     return proc ? enumerate(list, proc, lp) : 0;
+}
+
+Hwnd FindWindowW(const char16_t* class_name, const char16_t* title) {
+    WndClassExW wc;
+    const Atom atom = class_name ? static_cast<Atom>(GetClassInfoExW(nullptr, class_name, &wc)) : 0;
+    if (class_name && !atom)
+        return nullptr;
+    std::lock_guard lock(user().mutex);
+    for (Hwnd h : user().top_levels) {
+        const Window* w = find_window(h);
+        if (w && (!atom || w->class_atom == atom) && (!title || w->text == title))
+            return h;
+    }
+    return nullptr;
 }
 
 Hwnd WindowFromPoint(Point point) {

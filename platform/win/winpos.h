@@ -275,6 +275,8 @@ using WndEnumProc = Bool (*)(Hwnd, Lparam);
 Bool EnumWindows(WndEnumProc proc, Lparam lp);
 Bool EnumChildWindows(Hwnd parent, WndEnumProc proc, Lparam lp);
 Bool EnumThreadWindows(Dword thread, WndEnumProc proc, Lparam lp);
+// The topmost top-level window of that class (null: any) and title (null: any).
+Hwnd FindWindowW(const char16_t* class_name, const char16_t* title);
 Hwnd WindowFromPoint(Point point);
 // Point in the parent's client coordinates.
 Hwnd ChildWindowFromPointEx(Hwnd parent, Point point, Uint flags);

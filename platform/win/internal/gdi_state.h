@@ -73,6 +73,18 @@ struct RegionObject {
     Region region;
 };
 
+// A world transform of GM_ADVANCED: one of the eight axis-aligned turns and mirrors (a signed
+// permutation) and a whole-pixel translation. x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
+struct WorldTransform {
+    int m11 = 1;
+    int m12 = 0;
+    int m21 = 0;
+    int m22 = 1;
+    int dx = 0;
+    int dy = 0;
+    bool linear_identity() const { return m11 == 1 && m12 == 0 && m21 == 0 && m22 == 1; }
+};
+
 struct DcState {
     Hbitmap bitmap = nullptr;
     Hpen pen = nullptr;
@@ -89,6 +101,8 @@ struct DcState {
     Uint text_align = 0;
     Point window_org;
     Point viewport_org;
+    int graphics_mode = GM_COMPATIBLE;
+    WorldTransform world;
     Point brush_org;
     Point position;
     Colorref dc_pen = 0;
@@ -98,8 +112,15 @@ struct DcState {
 
 // A top-level window's retained pixels (32-bit, top-down, its window rectangle's size, alpha 0 but
 // where UpdateLayeredWindow put it) and how the compositor lays it on what is below.
+// A layered window either has attributes (SetLayeredWindowAttributes), and draws as any window, or
+// has its pictures pushed (UpdateLayeredWindow), and its own drawing shows nowhere; taking the
+// layered style away and back forgets which.
+enum class LayeredMode { none, attributes, pushed };
+
 struct Store {
     Surface pixels;
+    LayeredMode mode = LayeredMode::none;
+    int layered_resets = 0;  // the window's count when the mode was set
     Dword layered_flags = 0; // LWA_ALPHA, LWA_COLORKEY
     uint8_t layered_alpha = 255;
     Colorref layered_key = 0;
@@ -112,6 +133,7 @@ struct SceneEntry {
     Point origin; // of its store on the screen
     Region shape; // screen coordinates
     bool layered = false;
+    int layered_resets = 0;
 };
 
 struct DeviceContext {
@@ -157,6 +179,8 @@ GdiState& gdi();
 // Creates the stock objects and the screen after a start or a reset.
 void ensure_stock(GdiState& g);
 DeviceContext* find_dc(GdiState& g, Hdc hdc);
+// A surface that reads and writes another's pixels with its origin at (x, y) of it.
+Surface view_of(Surface& s, int x, int y);
 // A new context: a memory one, a window's (its store set by the caller) or the screen's.
 Hdc new_dc(GdiState& g, bool memory, Hwnd hwnd);
 // Sizes the screen to the monitors' bounding rectangle, all of it to be composed.
@@ -167,8 +191,17 @@ Surface* target_surface(GdiState& g, const DeviceContext& dc);
 Region drawable(GdiState& g, const DeviceContext& dc);
 
 inline Point to_device(const DcState& s, int x, int y) {
-    return {x - s.window_org.x + s.viewport_org.x, y - s.window_org.y + s.viewport_org.y};
+    const WorldTransform& w = s.world;
+    const int px = w.m11 * x + w.m21 * y + w.dx, py = w.m12 * x + w.m22 * y + w.dy;
+    return {px - s.window_org.x + s.viewport_org.x, py - s.window_org.y + s.viewport_org.y};
 }
+// A logical rectangle's device rectangle (the image of its pixels, corners ordered), and back.
+Rect to_device_rect(const DcState& s, const Rect& r);
+Rect to_logical_rect(const DcState& s, const Rect& r);
+// A logical region's device region.
+Region to_device_region(const DcState& s, const Region& r);
+// The logical pixel whose image is the device pixel (x, y).
+Point to_logical_pixel(const DcState& s, int x, int y);
 
 // Paints a device region with a brush under the context's ROP2, clipped to what is drawable. GDI
 // primitives leave alpha 0 where they draw.
@@ -177,6 +210,13 @@ void paint_region_colour(GdiState& g, DeviceContext& dc, const Region& area, Col
 // The pen or brush a context draws with, with DC_PEN and DC_BRUSH resolved.
 const Pen* current_pen(GdiState& g, const DeviceContext& dc, Pen& scratch);
 const Brush* current_brush(GdiState& g, const DeviceContext& dc, Brush& scratch);
+// The 20 static colours of the default palette, as 0x00BBGGRR.
+inline constexpr Colorref kDefaultPalette[20] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
+    0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+// The colour a COLORREF stands for: a palette index (0x01000000 | i) gives the default palette's
+// entry, any other form its low 24 bits.
+Colorref resolve_colour(Colorref c);
 // The colour's nearest monochrome value on a 1-bit surface, else its pixel word with alpha 0.
 uint32_t colour_pixel(const Surface& s, Colorref colour);
 uint32_t brush_pixel(const Brush& b, const DcState& s, const Surface& surface, int x, int y);
@@ -194,6 +234,8 @@ template <class R, class F> R with_dc(Hdc hdc, R fail, F f) {
     return f(g, *dc);
 }
 
+// The store's layered mode as the window's style stands (both locks held).
+LayeredMode layered_mode(Store& store, const Window& top);
 // Composes the damaged parts of the screen from the scene (lock held).
 void compose(GdiState& g);
 // Takes the scene afresh from the window tree, damaging what moved, appeared or went (USER lock held,

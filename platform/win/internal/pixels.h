@@ -5,6 +5,7 @@
 
 #include "platform/win/internal/region.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 
 #include <vector>
 
@@ -17,8 +18,6 @@ Window* top_level_of(Window& w);
 std::vector<Window*> top_levels_bottom_up();
 // A window's children, bottom-most first.
 std::vector<Window*> children_bottom_up(Hwnd parent);
-// The window and its ancestors all have WS_VISIBLE.
-bool shown(const Window& w);
 Rect window_rect_on_screen(const Window& w);
 Rect client_rect_on_screen(const Window& w);
 // The window's shape in window coordinates (SetWindowRgn), or null for its rectangle.
@@ -42,7 +41,5 @@ bool frame_active(Hwnd hwnd);
 // WM_SETTEXT's and WM_GETTEXT's defaults (lock not held); a null buffer asks for the length.
 Lresult set_text(Hwnd hwnd, const char16_t* text);
 Lresult get_text(Hwnd hwnd, char16_t* buffer, int size);
-// WM_ERASEBKGND's default: the class brush over the clip box (lock not held). Answers 1 if it erased.
-Lresult erase_background(Hwnd hwnd, Hdc hdc);
 
 } // namespace plat::win::detail

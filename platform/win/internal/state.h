@@ -27,6 +27,7 @@ struct Class {
     int32_t wnd_extra = 0;
     Hinstance instance = nullptr;
     Hbrush brush = nullptr;
+    Hcursor cursor = nullptr; // set by default WM_SETCURSOR over the client area
 };
 
 struct Window {
@@ -47,14 +48,16 @@ struct Window {
     bool needs_paint = false;
     bool destroying = false;
 
-    // Painting (paint.cpp, frame_paint.cpp): what is left to paint in client coordinates, whether
-    // BeginPaint erases it and the frame is to be drawn, how the frame was last drawn, and the text.
+    // Painting (paint.cpp, frame_paint.cpp, compositor.cpp): what is left to paint in client
+    // coordinates, whether BeginPaint erases it and the frame is to be drawn, how the frame was last
+    // drawn, the text, and what resets a layered window's mode.
     Region update;
     bool update_erase = false;
     bool update_frame = false;
     bool internal_paint = false;
     bool frame_active = false;
     std::u16string text;
+    int layered_resets = 0; // times WS_EX_LAYERED was taken away
 
     // Window manager and input (winpos.cpp, input.cpp, defwindowproc.cpp, modal_loops.cpp).
     Hwnd owner = nullptr;       // a top-level window's owner, which it stays above
@@ -65,7 +68,6 @@ struct Window {
     Point max_position{-1, -1};
     std::optional<Region> region; // window coordinates; hit testing and drawing keep within it
     Dword process = 0;            // another process's window when not 0 (test::set_foreign_process)
-    bool hit_test_sent = false;   // answers WM_NCHITTEST itself, so injection asks it
 };
 
 // A message sent from another thread, waiting in the receiver's queue. The sender owns it, unless it
@@ -136,6 +138,7 @@ struct UserState {
 
     // Window manager (winpos.cpp, input.cpp).
     std::vector<Hwnd> top_levels; // the desktop's children, top of the z-order first
+    uint64_t layout_version = 0;  // moves on with every change hit testing depends on
     Hwnd foreground = nullptr;
 };
 
@@ -162,5 +165,6 @@ void trace_delivery(int depth, char kind, int window_number, Uint msg, Wparam wp
 bool tracing();
 void set_last_error(Dword code);
 Dword current_process_id();
+Dword current_thread(); // GetCurrentThreadId without a system call
 
 } // namespace plat::win::detail

@@ -19,6 +19,8 @@ std::vector<Hwnd>& siblings_of(const Window& w); // lock held
 // Puts a new window at the top of its siblings, or takes a window out of the tree (lock held).
 void link_window(Window& w);
 void unlink_window(Window& w);
+// Notes a change of rectangles, z-order, visibility or enabling, which hit testing caches (lock held).
+void touch_layout();
 // Keeps topmost windows above the others and owned windows above their owners (lock held).
 void normalize_z_order(std::vector<Hwnd>& list);
 
@@ -65,8 +67,9 @@ bool take_hover(Queue& q, Msg* out, bool remove);
 std::optional<uint64_t> hover_due(const Queue& q);
 void reset_window_manager(); // lock not held
 void reset_injection();
-// The move/size loop of SC_MOVE, SC_DRAGMOVE and SC_SIZE + WMSZ edge (lock not held).
-void run_move_size_loop(Hwnd hwnd, Wparam command);
+// The move/size loop of SC_MOVE, SC_DRAGMOVE and SC_SIZE + WMSZ edge, from the screen point packed
+// in `at` (x low, y high), or without one from where the last retrieved message was (lock not held).
+void run_move_size_loop(Hwnd hwnd, Wparam command, Lparam at);
 // The system menu loop's answer (test::set_menu_answer).
 Uint menu_answer();
 

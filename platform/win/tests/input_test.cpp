@@ -287,7 +287,11 @@ TEST_F(Input, ActivationMovesFocusAndCaptureHearsOfLoss) {
 }
 
 TEST_F(Input, ForeignWindowsGetNoInjectedInput) {
-    const Hwnd w = popup_at(0, 0);
+    // Another instance handle makes the window another module's.
+    const Hinstance other = reinterpret_cast<Hinstance>(uintptr_t(0x7000));
+    const Hwnd w = CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                   other, nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(w, GWLP_HINSTANCE), reinterpret_cast<intptr_t>(other));
     pump();
     test::set_foreign_process(w, 4242);
     Dword process = 0;
@@ -296,6 +300,73 @@ TEST_F(Input, ForeignWindowsGetNoInjectedInput) {
     test::mouse_move(10, 10);
     test::key('A');
     EXPECT_TRUE(pump().empty());
+    DestroyWindow(w);
+}
+
+TEST_F(Input, ButtonsAndWheelsReachTheirWindows) {
+    const Hwnd top = popup_at(0, 0, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU);
+    const Hwnd child = CreateWindowExW(0, u"Probe", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr,
+                                       nullptr, nullptr);
+    pump();
+    std::vector<std::pair<Uint, Wparam>> seen;
+    for (Uint msg :
+         {WM_XBUTTONDOWN, WM_MBUTTONUP, WM_RBUTTONDOWN, WM_NCLBUTTONDOWN, WM_MOUSEHWHEEL, WM_MOUSEWHEEL})
+        answers[msg] = [&seen, msg](Hwnd hwnd, Wparam wp, Lparam lp) -> Lresult {
+            seen.emplace_back(msg, wp);
+            DefWindowProcW(hwnd, msg, wp, lp); // wheels bubble up, a caption press starts a move
+            return 0;
+        };
+    test::mouse_press(test::MouseButton::x2, 20, 40);
+    test::mouse_release(test::MouseButton::middle);
+    test::mouse_press(test::MouseButton::right);
+    pump();
+    test::mouse_release(test::MouseButton::x2);
+    test::mouse_release(test::MouseButton::right);
+    test::mouse_press(test::MouseButton::left, 20, 10); // on the caption, above the child
+    test::mouse_release(test::MouseButton::left);
+    SetFocus(child);
+    test::mouse_wheel(-WHEEL_DELTA, true);
+    test::mouse_wheel(WHEEL_DELTA);
+    pump();
+    const Wparam right_down = MK_RBUTTON | MK_XBUTTON2;
+    EXPECT_EQ(seen, (std::vector<std::pair<Uint, Wparam>>{
+                        {WM_XBUTTONDOWN, MK_XBUTTON2 | XBUTTON2 << 16},
+                        {WM_MBUTTONUP, MK_XBUTTON2},
+                        {WM_RBUTTONDOWN, right_down},
+                        {WM_NCLBUTTONDOWN, HTCAPTION},
+                        {WM_MOUSEHWHEEL, Wparam(uint16_t(-WHEEL_DELTA)) << 16},
+                        {WM_MOUSEHWHEEL, Wparam(uint16_t(-WHEEL_DELTA)) << 16}, // bubbled to the parent
+                        {WM_MOUSEWHEEL, Wparam(WHEEL_DELTA) << 16},
+                        {WM_MOUSEWHEEL, Wparam(WHEEL_DELTA) << 16},
+                    }));
+    DestroyWindow(top);
+}
+
+TEST_F(Input, CaptionButtonsAndFrameCursors) {
+    const Hwnd w = popup_at(0, 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    pump();
+    test::mouse_move(1, 50); // the left sizing edge
+    pump();
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, make_int_resource(IDC_SIZEWE)));
+    Rect r;
+    GetWindowRect(w, &r);
+    test::mouse_press(test::MouseButton::left, r.right - 10, 10); // the close button
+    test::mouse_release(test::MouseButton::left);
+    pump();
+    EXPECT_FALSE(IsWindow(w)) << "a press and release on close closes";
+}
+
+TEST_F(Input, DisablingCancelsTheCapture) {
+    const Hwnd w = popup_at(0, 0);
+    SetCapture(w);
+    test::trace_take();
+    EnableWindow(w, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(test::trace_take(),
+              (std::vector<std::string>{"S #1 WM_CANCELMODE 0 0", "  S #1 WM_CAPTURECHANGED 0 0",
+                                        "S #1 WM_KILLFOCUS 0 0", "S #1 WM_ENABLE 0 0"}));
+    EXPECT_EQ(FindWindowW(u"probe", nullptr), w);
+    EXPECT_EQ(FindWindowW(u"Probe", u"other"), nullptr);
     DestroyWindow(w);
 }
 

@@ -44,7 +44,8 @@ TEST_F(MessageQueue, RetrievesSentPostedInputPaintTimerInOrder) {
                                       "S #1 WM_SETCURSOR 4026531844 33619969", // HTCLIENT, WM_LBUTTONDOWN
                                       "D #1 WM_LBUTTONDOWN 1 0",
                                       "D #1 WM_PAINT 0 0",
-                                      "  S #1 WM_ERASEBKGND 805306372 0",
+                                      "  S #1 WM_NCPAINT 1 0", // default painting: BeginPaint draws the frame
+                                      "  S #1 WM_ERASEBKGND 805306372 0", // and erases through its context
                                       "D #1 WM_TIMER 7 0",
                                   }));
     DestroyWindow(w);

@@ -155,5 +155,122 @@ TEST_F(RasterTest, PalettesHoldEntriesOnATrueColourDevice) {
     EXPECT_TRUE(DeleteObject(pal));
 }
 
+TEST_F(RasterTest, PaletteIndicesDrawInTheirColours) {
+    const struct {
+        Colorref given;
+        uint32_t pixel;
+    } cases[] = {{0x0100000D, 0xFF0000}, // index 13 of the default palette: red
+                 {0x01000007, 0xC0C0C0}, // 7: light grey
+                 {0x0200FF00, 0x00FF00}, // an RGB marked for palettes keeps its colour
+                 {rgb(1, 2, 3), 0x010203}};
+    for (const auto& c : cases) {
+        const Hbrush brush = CreateSolidBrush(c.given);
+        const Rect r{0, 0, 4, 4};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(at(1, 1) & 0xFFFFFF, c.pixel) << std::hex << c.given;
+    }
+    EXPECT_EQ(GetNearestColor(dc, 0x01000010), rgb(0, 0, 255));
+    PaletteEntry entries[20];
+    ASSERT_EQ(GetPaletteEntries(static_cast<Hpalette>(GetStockObject(DEFAULT_PALETTE)), 0, 20, entries), 20u);
+    EXPECT_EQ(entries[19].peRed + entries[19].peGreen + entries[19].peBlue, 3 * 255);
+}
+
+TEST_F(RasterTest, TwentyFourBitDibSectionsTakeDrawingAndTransfers) {
+    BitmapInfo info;
+    info.bmiHeader.biWidth = 5; // rows of 15 bytes padded to 16
+    info.bmiHeader.biHeight = -3;
+    info.bmiHeader.biBitCount = 24;
+    void* p = nullptr;
+    const Hbitmap dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(p);
+    const Hdc mem = CreateCompatibleDC(nullptr);
+    const Hgdiobj prev = SelectObject(mem, dib);
+    const Hbrush brush = CreateSolidBrush(rgb(10, 20, 30));
+    const Rect r{1, 1, 3, 3};
+    FillRect(mem, &r, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(std::vector<int>(bytes + 16 + 3, bytes + 16 + 9), (std::vector<int>{30, 20, 10, 30, 20, 10}));
+    EXPECT_EQ(bytes[16], 0) << "outside the rectangle";
+    fill_all(0);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 5, 3, mem, 0, 0, SRCCOPY));
+    EXPECT_EQ(at(1, 2) & 0xFFFFFF, 0x0A141Eu);
+    BitmapDesc desc;
+    ASSERT_EQ(GetObjectW(dib, sizeof desc, &desc), static_cast<int>(sizeof desc));
+    EXPECT_EQ(desc.bmBitsPixel, 24);
+    EXPECT_EQ(test::snapshot_bitmap(dib).rgba[3], 255) << "no alpha to read";
+    SelectObject(mem, prev);
+    DeleteDC(mem);
+    DeleteObject(dib);
+}
+
+TEST_F(RasterTest, WorldTransformsTurnAndMirrorAxisAligned) {
+    const XForm transpose{0, 1, 1, 0, 0, 0};
+    EXPECT_FALSE(SetWorldTransform(dc, &transpose)) << "only under GM_ADVANCED";
+    ASSERT_EQ(SetGraphicsMode(dc, GM_ADVANCED), GM_COMPATIBLE);
+    const XForm quarter_turn_45{0.7071f, 0.7071f, -0.7071f, 0.7071f, 0, 0};
+    EXPECT_FALSE(SetWorldTransform(dc, &quarter_turn_45)) << "only the eight axis-aligned ones";
+    const struct {
+        const char* what;
+        XForm xform;
+        Rect expected; // of FillRect(0, 0, 10, 3)
+    } cases[] = {{"transpose", {0, 1, 1, 0, 0, 0}, {0, 0, 3, 10}},
+                 {"mirror left to right", {-1, 0, 0, 1, 20, 0}, {10, 0, 20, 3}},
+                 {"mirror top to bottom", {1, 0, 0, -1, 0, 30}, {0, 27, 10, 30}},
+                 {"quarter turn", {0, 1, -1, 0, 40, 0}, {37, 0, 40, 10}}};
+    const Hbrush white = static_cast<Hbrush>(GetStockObject(WHITE_BRUSH));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill_all(0);
+        ASSERT_TRUE(SetWorldTransform(dc, &c.xform));
+        const Rect r{0, 0, 10, 3};
+        FillRect(dc, &r, white);
+        EXPECT_EQ(count_not(0), 30);
+        EXPECT_EQ(at(c.expected.left, c.expected.top) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(at(c.expected.right - 1, c.expected.bottom - 1) & 0xFFFFFF, 0xFFFFFFu);
+    }
+    // Copying back through a transpose exchanges x and y of the picture.
+    ASSERT_TRUE(SetWorldTransform(dc, &transpose));
+    uint32_t* src_bits = nullptr;
+    const Hbitmap src = make_dib(4, 2, &src_bits);
+    for (int i = 0; i < 8; ++i)
+        src_bits[i] = static_cast<uint32_t>(i + 1);
+    const Hdc src_dc = CreateCompatibleDC(nullptr);
+    const Hgdiobj prev = SelectObject(src_dc, src);
+    fill_all(0);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 4, 2, src_dc, 0, 0, SRCCOPY));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(at(y, x) & 0xFF, static_cast<uint32_t>(y * 4 + x + 1)) << x << "," << y;
+    // A mirrored source reads its pixels back to front.
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SetGraphicsMode(src_dc, GM_ADVANCED);
+    const XForm mirror_source{-1, 0, 0, 1, 4, 0};
+    ASSERT_TRUE(SetWorldTransform(src_dc, &mirror_source));
+    fill_all(0);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 4, 1, src_dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(std::vector<uint32_t>({at(0, 0) & 0xFF, at(1, 0) & 0xFF, at(2, 0) & 0xFF, at(3, 0) & 0xFF}),
+              (std::vector<uint32_t>{4, 3, 2, 1}));
+    ASSERT_TRUE(SetWorldTransform(dc, &transpose));
+    SelectObject(src_dc, prev);
+    DeleteDC(src_dc);
+    DeleteObject(src);
+    EXPECT_EQ(SetGraphicsMode(dc, GM_COMPATIBLE), 0) << "not while a transform is set";
+    const XForm shift{1, 0, 0, 1, 5, 0}, mirror{-1, 0, 0, 1, 0, 0};
+    ASSERT_TRUE(ModifyWorldTransform(dc, nullptr, MWT_IDENTITY));
+    ASSERT_TRUE(ModifyWorldTransform(dc, &shift, MWT_RIGHTMULTIPLY));
+    ASSERT_TRUE(ModifyWorldTransform(dc, &mirror, MWT_RIGHTMULTIPLY)); // shift, then mirror
+    XForm now;
+    ASSERT_TRUE(GetWorldTransform(dc, &now));
+    EXPECT_EQ(now.eM11, -1);
+    EXPECT_EQ(now.eDx, -5);
+    ASSERT_TRUE(ModifyWorldTransform(dc, &shift, MWT_LEFTMULTIPLY)); // shift first once more
+    ASSERT_TRUE(GetWorldTransform(dc, &now));
+    EXPECT_EQ(now.eDx, -10);
+    ASSERT_TRUE(ModifyWorldTransform(dc, nullptr, MWT_IDENTITY));
+    EXPECT_EQ(SetGraphicsMode(dc, GM_COMPATIBLE), GM_ADVANCED);
+}
+
 } // namespace
 } // namespace plat::win::testing
