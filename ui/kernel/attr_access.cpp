@@ -17,6 +17,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 
 #include <cmath>
 #include <cstring>
@@ -259,13 +260,16 @@ int _ui_krn_vmodify(DBHandle component, va_list list) {
             break;
         }
         if (id == uiattr::k_Operation) {
-            // Operations take arguments of their own that only the operation tables know; without them
-            // the rest of the list cannot be read.
-            args.next_int();
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - component operations are not available for component: %s",
-                          "_ui_krn_vmodify", Path(component));
-            status = -1;
-            break;
+            // The operation reads its own arguments from the list; an unknown one has none that could
+            // be passed over, so the rest of the list cannot be read.
+            const int operation = args.next_int();
+            if (operation < UI_FIRST_OPERATION || operation > UI_LAST_OPERATION) {
+                _ui_krn_op_test("ui_modify", component, operation);
+                status = -1;
+                break;
+            }
+            status = _ui_krn_do_operation_args(component, operation, &args);
+            continue;
         }
         if (id == uiattr::k_Action) {
             const int action = args.next_int();

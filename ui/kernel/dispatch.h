@@ -47,6 +47,17 @@ int _ui_krn_child_overlap_notify(DBHandle component, intptr_t word);
 int _ui_krn_parent_draw_background(DBHandle child, const ui_krn_rect* area, void* target,
                                    const ui_krn_point* point, void* paint);
 
+// The mnemonic and accelerator slots, run only while the component's device takes input: the method's
+// answer (1 when it took the key), 0 for an empty slot or blocked input; a failed mnemonic is reported.
+int _ui_krn_call_mnemonic(DBHandle component, int key);
+int _ui_krn_call_accelerator(DBHandle component, int key);
+// The trail-data slots: 0 for an empty slot, the method's answer otherwise (-1 reported).
+int _ui_krn_write_trail_data(DBHandle component, void* trail_data);
+int _ui_krn_read_trail_data(DBHandle component, intptr_t word1, intptr_t word2);
+
+// Moves the component's key under the new parent, keeping its entry in its device's name hash; native
+// parts go when the new parent has no nursery for them. 0, or -1 when the key could not move.
+int _ui_krn_reparent(DBHandle component, DBHandle parent);
 int _ui_krn_pre_reparent(DBHandle component, DBHandle parent);
 int _ui_krn_post_reparent(DBHandle component, DBHandle parent);
 

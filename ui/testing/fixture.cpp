@@ -20,6 +20,8 @@ namespace ui_testing {
 namespace {
 
 bool StartToolkit(const StartOptions& options) {
+    // A fresh window system, its delivery trace on (plat::win::test::trace_take).
+    win::test::reset();
     for (const auto& [class_id, variant] : options.test_classes) {
         install_test_class(class_id, variant);
     }
@@ -159,14 +161,25 @@ bool drag(DBHandle from, DBHandle to, MouseButton button) {
     return true;
 }
 
-bool wheel(DBHandle component, int delta) {
+bool move_at(DBHandle component, int dx, int dy) {
+    const win::Hwnd window = WindowOf(component);
+    win::Rect rect;
+    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+        return false;
+    }
+    win::test::mouse_move(rect.left + dx, rect.top + dy);
+    run_until_idle();
+    return true;
+}
+
+bool wheel(DBHandle component, int delta, bool horizontal) {
     int x = 0;
     int y = 0;
     if (!point_of(component, &x, &y)) {
         return false;
     }
     win::test::mouse_move(x, y);
-    win::test::mouse_wheel(delta);
+    win::test::mouse_wheel(delta, horizontal);
     run_until_idle();
     return true;
 }
@@ -184,23 +197,10 @@ void type(const std::u16string& text) {
 win::test::Image snapshot(DBHandle component) {
     run_until_idle();
     const win::Hwnd window = WindowOf(component);
-    win::Rect rect;
-    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+    if (window == nullptr) {
         return {};
     }
-    const win::test::Image screen = win::test::snapshot_screen();
-    const int left = std::clamp(int(rect.left), 0, screen.width);
-    const int top = std::clamp(int(rect.top), 0, screen.height);
-    const int right = std::clamp(int(rect.right), left, screen.width);
-    const int bottom = std::clamp(int(rect.bottom), top, screen.height);
-    win::test::Image image;
-    image.width = right - left;
-    image.height = bottom - top;
-    image.rgba.reserve(size_t(image.width) * size_t(image.height) * 4);
-    for (int y = top; y < bottom; ++y) {
-        const auto row = screen.rgba.begin() + (ptrdiff_t(y) * screen.width + left) * 4;
-        image.rgba.insert(image.rgba.end(), row, row + ptrdiff_t(image.width) * 4);
-    }
+    win::test::Image image = win::test::snapshot_window(window);
     for (size_t i = 3; i < image.rgba.size(); i += 4) {
         image.rgba[i] = 255;
     }

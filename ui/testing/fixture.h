@@ -47,7 +47,8 @@ using plat::win::test::MouseButton;
 bool click(DBHandle component, MouseButton button = MouseButton::left);
 bool click_at(DBHandle component, int dx, int dy, MouseButton button = MouseButton::left);
 bool drag(DBHandle from, DBHandle to, MouseButton button = MouseButton::left);
-bool wheel(DBHandle component, int delta);
+bool move_at(DBHandle component, int dx, int dy);
+bool wheel(DBHandle component, int delta, bool horizontal = false);
 void key(plat::win::Uint vk, plat::win::test::KeyAction action = plat::win::test::KeyAction::press);
 void type(const std::u16string& text);
 // The middle of the component's window in screen coordinates; false without a window.

@@ -1,10 +1,12 @@
 #include "ui/testing/test_class.h"
 
 #include "platform/win/user.h"
+#include "ui/events/loop/native_events.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/menu_stack.h"
@@ -107,7 +109,8 @@ void Raise(DBHandle component, int action) {
 // The scroll bar's value kept within its range: MinInteger .. MaxInteger - PageIntervals.
 int ClampedInteger(DBHandle component, int value) {
     const int low = Int(component, uiattr::kMinInteger);
-    const int high = std::max(low, Int(component, uiattr::kMaxInteger) - Int(component, uiattr::kPageIntervals));
+    const int high =
+        std::max(low, Int(component, uiattr::kMaxInteger) - Int(component, uiattr::kPageIntervals));
     return std::clamp(value, low, high);
 }
 
@@ -203,6 +206,20 @@ win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
     case win::WM_CHAR:
         Typed(component, char16_t(wp));
         return 0;
+    case win::WM_KEYDOWN:
+        // <CR> goes to the kernel, which presses the dialog's default button unless the field keeps it.
+        if (wp == win::VK_RETURN && VariantOf(component) == TestVariant::text_field) {
+            _ui_krn_process_CR(component);
+            return 0;
+        }
+        return win::DefWindowProcW(window, message, wp, lp);
+    case win::WM_RBUTTONUP:
+        _ui_krn_process_button3(component, DB_NULL_HANDLE);
+        return 0;
+    case UI_MOUSE_ENTER_MESSAGE:
+    case UI_MOUSE_LEAVE_MESSAGE:
+        Log(message == UI_MOUSE_ENTER_MESSAGE ? "enter" : "leave", component, std::to_string(wp >> 16));
+        return 0;
     default:
         return win::DefWindowProcW(window, message, wp, lp);
     }
@@ -224,20 +241,34 @@ int CreateInstance(DBHandle component) {
     if (!RegisterWindowClass()) {
         return -1;
     }
-    const DBHandle device = _ui_krn_get_device_value(component);
+    // Inside a realized test-class parent the window is its child, else a top-level window of the device.
+    const Parts* parent = PartsOf(db_parent_key(component));
+    const win::Hwnd parent_window = parent != nullptr ? parent->window : nullptr;
+    const DBHandle rows =
+        parent_window != nullptr ? db_parent_key(component) : _ui_krn_get_device_value(component);
     int x = Int(component, uiattr::k_X);
     int y = Int(component, uiattr::k_Y);
     if (x == kUnplaced || y == kUnplaced) {
-        int& row = next_row[device];
-        x = 10;
-        y = 10 + row;
+        // A device's rows start afresh while it has no test-class window (its key may be a new
+        // device's).
+        const bool first = std::none_of(parts_of.begin(), parts_of.end(), [&](const auto& entry) {
+            return _ui_krn_get_device_value(entry.first) == rows;
+        });
+        if (parent_window == nullptr && first) {
+            next_row.erase(rows);
+        }
+        int& row = next_row[rows];
+        x = parent_window != nullptr ? 5 : 10;
+        y = (parent_window != nullptr ? 5 : 10) + row;
         row += Height(component) + 5;
     }
     const bool shown = VariantOf(component) != TestVariant::popup;
     const std::u16string label = Text(component, uiattr::kLabel);
+    const win::Dword style =
+        (parent_window != nullptr ? win::WS_CHILD : win::WS_POPUP) | (shown ? win::WS_VISIBLE : 0);
     const win::Hwnd window =
-        win::CreateWindowExW(0, kWindowClass, label.c_str(), win::WS_POPUP | (shown ? win::WS_VISIBLE : 0), x, y,
-                             Width(component), Height(component), nullptr, nullptr, nullptr, nullptr);
+        win::CreateWindowExW(0, kWindowClass, label.c_str(), style, x, y, Width(component), Height(component),
+                             parent_window, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         return -1;
     }
@@ -251,8 +282,9 @@ int CreateInstance(DBHandle component) {
 
 int Modify(DBHandle component, int attribute, intptr_t value, int count) {
     Log("modify", component, std::to_string(attribute));
-    const int result = super_methods.modify != nullptr ? super_methods.modify(component, attribute, value, count)
-                                                       : _ui_attr_modify(component, attribute, value, count);
+    const int result = super_methods.modify != nullptr
+                           ? super_methods.modify(component, attribute, value, count)
+                           : _ui_attr_modify(component, attribute, value, count);
     if (result == 0 && attribute == uiattr::kInteger && VariantOf(component) == TestVariant::scroll_bar) {
         _ui_attr_modify(component, uiattr::kInteger, ClampedInteger(component, Int(component, attribute)), 0);
     }
@@ -275,8 +307,8 @@ int GetSize(DBHandle component, ui_krn_size* size, ui_krn_size* second) {
 
 int Resize(DBHandle component, int x, int y, int width, int height) {
     Log("resize", component);
-    if (Parts* parts = PartsOf(component); parts != nullptr && parts->window != nullptr && width > 0 &&
-                                           height > 0) {
+    if (Parts* parts = PartsOf(component);
+        parts != nullptr && parts->window != nullptr && width > 0 && height > 0) {
         win::MoveWindow(parts->window, x, y, width, height, 1);
     }
     return 0;
@@ -291,8 +323,14 @@ int Destroy(DBHandle component, intptr_t) {
         }
         win::DestroyWindow(it->second->window);
         parts_of.erase(it);
+        next_row.erase(component);
     }
     return 0;
+}
+
+int MouseWheel(DBHandle component, intptr_t, intptr_t, intptr_t, intptr_t count) {
+    Log("mousewheel", component, std::to_string(count));
+    return 1;
 }
 
 int Mnemonic(DBHandle component, int key) {
@@ -303,6 +341,23 @@ int Mnemonic(DBHandle component, int key) {
     }
     Raise(component, UI_ACTIVATE_ACTION);
     return 1;
+}
+
+// The popup variant opens and closes as a menu does: the kernel's popup and close operations.
+constexpr int kMenuPopupActionOp = 2350;
+constexpr int kMenuCloseOp = 2025;
+
+int DoOperation(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (VariantOf(component) == TestVariant::popup && operation == kMenuPopupActionOp) {
+        Log("do_operation", component, std::to_string(operation));
+        return post_test_popup(component);
+    }
+    if (VariantOf(component) == TestVariant::popup && operation == kMenuCloseOp) {
+        Log("do_operation", component, std::to_string(operation));
+        return unpost_test_popup(component);
+    }
+    return super_methods.do_operation != nullptr ? super_methods.do_operation(component, operation, arguments)
+                                                 : -1;
 }
 
 int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, ui_inst_methods* methods) {
@@ -326,13 +381,16 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::kPageIntervals, 10},
         {uiattr::k_Width, -1},
         {uiattr::k_Height, -1},
+        {uiattr::kModalOverride, 0},
+        {uiattr::kAllowMouseWheel, 1},
+        {uiattr::k_MenuActivateComp, ui_default_empty_text},
         {UI_ATTR_NONE, 0},
     };
     static const int32_t kApplication[] = {
-        uiattr::kLabel,    uiattr::kBackgroundColor, uiattr::kSensitive, uiattr::kVisible,
-        uiattr::kSet,      uiattr::k3State,          uiattr::kValue,     uiattr::kEditable,
-        uiattr::kReadOnly, uiattr::kInteger,         uiattr::kMinInteger, uiattr::kMaxInteger,
-        uiattr::kPageIntervals, uiattr::k_InitWidth, uiattr::k_InitHeight};
+        uiattr::kLabel,         uiattr::kBackgroundColor, uiattr::kSensitive,  uiattr::kVisible,
+        uiattr::kSet,           uiattr::k3State,          uiattr::kValue,      uiattr::kEditable,
+        uiattr::kReadOnly,      uiattr::kInteger,         uiattr::kMinInteger, uiattr::kMaxInteger,
+        uiattr::kPageIntervals, uiattr::k_InitWidth,      uiattr::k_InitHeight};
     if (_ui_krn_add_class_table(class_key, nullptr, kDefaults, "test_class_get_methods") != 0 ||
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {
         return -1;
@@ -344,6 +402,8 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    methods->mousewheel = MouseWheel;
+    methods->do_operation = DoOperation;
     return 0;
 }
 

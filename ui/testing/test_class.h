@@ -1,7 +1,10 @@
-// The test class: a stand-in for a component class not built yet, put under a built-in class id.
-// It takes its size from _InitWidth and _InitHeight (40 x 20 when unset), paints its BackgroundColor,
-// a 1-pixel frame and its Label, raises ACTIVATE on a click (trail action Activate) and logs every
-// slot call. Its variants stand in for the kinds of component that later classes lean on.
+// The test class: a stand-in put under a built-in class id so that a test does not lean on that
+// class's own code. It takes its size from _InitWidth and _InitHeight (40 x 20 when unset), paints its
+// BackgroundColor, a 1-pixel frame and its Label, raises ACTIVATE on a click (trail action Activate)
+// and logs every slot call. Inside a realized test-class parent its window is a child window, else a
+// top-level one; it logs the mouse entering and leaving ("enter <name> <kind>", "leave <name> <kind>")
+// and takes the wheel (AllowMouseWheel 1, "mousewheel <name> <amount>"). Its variants stand in for the
+// kinds of component that later classes lean on.
 #pragma once
 
 #include "platform/win/types.h"

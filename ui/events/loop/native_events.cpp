@@ -28,6 +28,7 @@ namespace win = plat::win;
 constexpr win::Uint kWmSysKeyUp = 0x0105;
 constexpr win::Uint kWmEnterIdle = 0x0121;
 constexpr win::Uint kVkF10 = 121;
+constexpr win::Uint kMouseHWheel = 0x020E;
 constexpr int kBlockedInput = 2;
 constexpr int kBlockedBit = 2;
 constexpr int kModeless = 1;
@@ -58,6 +59,10 @@ bool IsBlockableInput(const win::Msg& message) {
         return ButtonHeld(message);
     }
     return _uint_is_input_message(message.message) != 0;
+}
+
+bool IsWheel(const win::Msg& message) {
+    return message.message == win::WM_MOUSEWHEEL || message.message == kMouseHWheel;
 }
 
 void Deliver(const win::Msg& message, win::WndProc previous, win::Lresult* result) {
@@ -211,6 +216,9 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         return 1;
     }
     _uint_filter_message(&message);
+    if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
+        _uint_mouse_tracking(&message);
+    }
     DBHandle device = DB_NULL_HANDLE;
     if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE &&
         IsBlockableInput(message) && !InputAllowed(message, device)) {
@@ -219,7 +227,7 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         } else if (_uint_is_press_message(message.message)) {
             _ui_sound_beep(1);
         }
-    } else {
+    } else if (!IsWheel(message) || _uint_mouse_wheel(&message) == 0) {
         Deliver(message, previous, result);
     }
     _uint_global_button_actions(&message);

@@ -8,6 +8,13 @@
 
 // The private message that stops the working device, addressed to the application window.
 inline constexpr plat::win::Uint UI_STOP_WORKING_MESSAGE = 34002;
+// The private messages a toolkit window gets when the mouse enters or leaves it. The word's low half
+// is the key state, its high half the kind: between unrelated windows both innermost windows get 8
+// and the windows between 10; moving into a descendant the old window's leave is 4 and the new one's
+// enter 1, moving back out to an ancestor leave 1 and enter 4, the windows between 2 either way. The
+// long is the point in the innermost windows, 0 for the windows between.
+inline constexpr plat::win::Uint UI_MOUSE_ENTER_MESSAGE = 29696;
+inline constexpr plat::win::Uint UI_MOUSE_LEAVE_MESSAGE = 29697;
 
 extern "C" {
 
@@ -19,6 +26,16 @@ int _uint_krn_process_event(const plat::win::Msg* message, plat::win::WndProc pr
 void _uint_filter_message(plat::win::Msg* message);
 // The global ARM on a first button press and DISARM on a last release.
 void _uint_global_button_actions(const plat::win::Msg* message);
+// Mouse tracking for a mouse move or leave: sends the leave and enter messages along the windows
+// between the old and the new window under the mouse; a repeat of the last move becomes WM_NULL.
+void _uint_mouse_tracking(plat::win::Msg* message);
+// A wheel message (vertical or horizontal) as the wheel action of the component under the mouse (or
+// the capture window's): 1 when a component took it, 0 when the message should be delivered.
+int _uint_mouse_wheel(plat::win::Msg* message);
+// The wheel turn's key value (Up, Down, Left or Right Arrow in the high half).
+int _uint_wheel_key_code(const plat::win::Msg* message);
+// Lines (or characters for the horizontal wheel) to scroll: the system setting times whole notches.
+int _uint_wheel_amount(const plat::win::Msg* message);
 // 1 while a message is being processed; the focus layer reads it.
 int _uint_event_processing(void);
 int _uint_is_input_message(plat::win::Uint message);

@@ -5,6 +5,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <vector>
 
@@ -155,6 +156,10 @@ TEST_F(AttributeAccess, ModifyChecksValuesAndSkipsUnchangedOnes) {
                                    nullptr, 0);
          },
          0, 0, nullptr},
+        // An unknown operation's arguments cannot be passed over: the list ends there.
+        {"_Operation 2449, then HelpTimer",
+         [](DBHandle c) { return _ui_krn_modify(c, uiattr::k_Operation, 2449, uiattr::kHelpTimer, 9, 0); },
+         -1, 0, "Found unknown operation: (2449)"},
     };
     for (const Case& c : cases) {
         modify_calls = 0;
@@ -169,6 +174,24 @@ TEST_F(AttributeAccess, ModifyChecksValuesAndSkipsUnchangedOnes) {
     EXPECT_EQ(_ui_attr_retrieve_int(counter_, uiattr::k_GridRow), 40);
     EXPECT_EQ(_ui_attr_retrieve_int(counter_, uiattr::kButtonAlignment), 9146);
     EXPECT_EQ(_ui_attr_retrieve_int(counter_, uiattr::kHelpTimer), 8);
+}
+
+int CreationList(DBHandle component, ...) {
+    va_list list;
+    va_start(list, component);
+    const int result = _ui_krn_appl_vmodify(component, 0, list);
+    va_end(list);
+    return result;
+}
+
+TEST_F(AttributeAccess, ACreationListNeedsBothGridRowAndColumn) {
+    int result = 0;
+    const std::string errors = Errors([&] { result = CreationList(counter_, uiattr::k_GridRow, 1, 0); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(errors.find("_ui_krn_appl_vmodify - Only single UI_grid_row_Attr or UI_grid_col_Attr given"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(Errors([&] { EXPECT_EQ(CreationList(counter_, uiattr::kHelpTimer, 7, 0), 0); }), "");
 }
 
 TEST_F(AttributeAccess, ForceModifyDecidesForUnchangedValues) {

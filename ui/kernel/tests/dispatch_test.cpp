@@ -1,7 +1,9 @@
 // The kernel's wrappers of the instance methods: empty slots, missing method tables, geometry, size
 // groups and the wheel.
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include <map>
@@ -247,6 +249,43 @@ TEST_F(Dispatch, WheelGoesToTheFirstComponentThatTakesIt) {
         EXPECT_EQ(_ui_krn_mousewheel(list, 0, 0, c.flags, c.count, &target), c.result) << c.allow_activate;
         EXPECT_EQ(target, c.target) << c.allow_activate;
     }
+}
+
+} // namespace
+
+namespace {
+
+int mnemonic_calls = 0;
+
+int TakeMnemonic(DBHandle, int key) {
+    ++mnemonic_calls;
+    return key == 'S' ? 1 : 0;
+}
+
+TEST_F(Dispatch, ReparentingKeepsTheComponentFoundByItsName) {
+    const DBHandle frame = Make(device_, "frame", frame_class_);
+    const DBHandle box = Make(device_, "box", box_class_);
+    ASSERT_EQ(_ui_krn_init_device_hash(device_), 0);
+    ASSERT_EQ(_ui_krn_device_hash_add(device_, box), 0);
+    ASSERT_EQ(_ui_krn_reparent(box, frame), 0);
+    const DBHandle moved = _ui_krn_find_instance(device_, "box");
+    ASSERT_NE(moved, DB_NULL_HANDLE);
+    EXPECT_EQ(db_parent_key(moved), frame);
+    // A parent that answers no nursery leaves the native parts as they are.
+    void* parts = nullptr;
+    EXPECT_EQ(_ui_attr_retrieve(moved, uiattr::k_ClassParts, &parts), 1);
+    EXPECT_EQ(parts, &realized_);
+}
+
+TEST_F(Dispatch, AMnemonicReachesOnlyAClassThatTakesMnemonics) {
+    const DBHandle box = Make(device_, "box", box_class_);
+    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'S'), 0) << "an empty slot";
+    _ui_krn_get_inst_methods(box)->mnemonic = TakeMnemonic;
+    mnemonic_calls = 0;
+    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'S'), 1);
+    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'X'), 0);
+    EXPECT_EQ(mnemonic_calls, 2);
+    _ui_krn_get_inst_methods(box)->mnemonic = nullptr;
 }
 
 } // namespace

@@ -23,3 +23,5 @@ ulmar_test(NAME ui_kernel_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/focus_tes
 ulmar_test(NAME ui_kernel_revert_focus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/revert_focus_test.cpp LIBS ui_kernel ui_containers ui_menus ui_inputs ENV ULMAR_CLOCK=virtual UI_REVERT_FOCUS=1)
 ulmar_test(NAME ui_kernel_menu_delay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_delay_test.cpp LIBS ui_kernel
   ui_containers ui_menus ui_inputs ENV UI_MENU_SHOW_DELAY=120)
+ulmar_test(NAME ui_kernel_buttons_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/buttons_test.cpp LIBS ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

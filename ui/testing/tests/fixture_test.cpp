@@ -3,8 +3,8 @@
 #include "ui/testing/fixture.h"
 
 #include "ui/kernel/actions.h"
-#include "ui/kernel/attr.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,8 @@ protected:
         go_ = ui_testing::component("panel", "go");
         ASSERT_NE(go_, DB_NULL_HANDLE);
         activations = 0;
-        for (auto& l : ui_testing::slot_log_take()) fprintf(stderr, "LOG %s\n", l.c_str());
+        for (auto& l : ui_testing::slot_log_take())
+            fprintf(stderr, "LOG %s\n", l.c_str());
     }
     void TearDown() override { ui_testing::destroy_device("panel"); }
 
@@ -61,8 +62,8 @@ TEST_F(Fixture, TheButtonsPictureIsOpaqueAndMatchesItsGolden) {
     for (size_t i = 3; i < image.rgba.size(); i += 4) {
         ASSERT_EQ(image.rgba[i], 255) << "pixel " << i / 4;
     }
-    EXPECT_TRUE(ui_testing::expect_golden(image, "test_class_button",
-                                          "a light grey 40x20 box with a black 1-pixel frame and \"Go\" centred"));
+    EXPECT_TRUE(ui_testing::expect_golden(
+        image, "test_class_button", "a light grey 40x20 box with a black 1-pixel frame and \"Go\" centred"));
 }
 
 TEST_F(Fixture, ATrailPlaysEveryLine) {

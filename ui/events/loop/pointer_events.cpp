@@ -1,0 +1,238 @@
+// Mouse enter and leave for nested windows, dropped repeat moves and the wheel action.
+#include "ui/events/loop/native_events.h"
+
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "platform/win/winpos.h"
+#include "ui/kernel/dispatch.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+
+constexpr win::Uint kHorizontalWheelMessage = 0x020E;
+constexpr win::Uint kGetWheelScrollChars = 0x006C;
+constexpr win::Wparam kKeyStateMask = 0xFFFF;
+constexpr int kWheelDelta = 120;
+constexpr int kDefaultWheelScroll = 3;
+// Key values of wheel turns (Left, Right, Up and Down Arrow).
+constexpr int kWheelLeft = 4;
+constexpr int kWheelRight = 5;
+constexpr int kWheelUp = 6;
+constexpr int kWheelDown = 7;
+constexpr int kKeyValueShift = 16;
+
+struct Hover {
+    win::Hwnd window = nullptr;
+    bool leave_armed = false;
+    bool have_last = false;
+    win::Msg last; // the last mouse move, its time not compared
+};
+Hover hover;
+
+bool SameMove(const win::Msg& a, const win::Msg& b) {
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+           a.pt.x == b.pt.x && a.pt.y == b.pt.y;
+}
+
+void TrackLeave(win::Hwnd window, bool cancel) {
+    win::TrackMouseEventInfo info;
+    info.dwFlags = win::TME_LEAVE | (cancel ? win::TME_CANCEL : 0);
+    info.hwndTrack = window;
+    win::TrackMouseEvent(&info);
+}
+
+bool IsTopLevel(win::Hwnd window) {
+    return (win::GetWindowLongPtrW(window, win::GWL_STYLE) & win::WS_CHILD) == 0;
+}
+
+// The window and its ancestors on this thread up to the first top-level window, outermost first.
+std::vector<win::Hwnd> Chain(win::Hwnd window) {
+    std::vector<win::Hwnd> chain;
+    const win::Dword thread = win::GetCurrentThreadId();
+    for (win::Hwnd at = window; at != nullptr && win::IsWindow(at); at = win::GetParent(at)) {
+        if (win::GetWindowThreadProcessId(at, nullptr) != thread) {
+            break;
+        }
+        chain.push_back(at);
+        if (IsTopLevel(at)) {
+            break;
+        }
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// The message's window when it is a toolkit window, else its nearest toolkit ancestor.
+win::Hwnd HoverWindowOf(win::Hwnd window) {
+    for (win::Hwnd at = window; at != nullptr && win::IsWindow(at); at = win::GetParent(at)) {
+        if (_uint_is_toolkit_window(at)) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+win::Lparam PointIn(win::Hwnd window, win::Point screen) {
+    win::ScreenToClient(window, &screen);
+    return win::Lparam((uint32_t(uint16_t(screen.y)) << 16) | uint16_t(screen.x));
+}
+
+void Notify(win::Hwnd window, win::Uint message, win::Wparam keys, int kind, win::Lparam where) {
+    win::SendMessageW(window, message, (keys & kKeyStateMask) | (win::Wparam(kind) << 16), where);
+}
+
+void MoveHover(const win::Msg& message, win::Hwnd next) {
+    const win::Hwnd old = hover.window;
+    std::vector<win::Hwnd> old_chain;
+    if (old != nullptr && win::GetCapture() != old) {
+        if (hover.leave_armed) {
+            TrackLeave(old, true);
+            hover.leave_armed = false;
+        }
+        if (win::IsWindow(old)) {
+            old_chain = Chain(old);
+        }
+    }
+    const std::vector<win::Hwnd> new_chain = next != nullptr ? Chain(next) : std::vector<win::Hwnd>{};
+    size_t common = 0;
+    while (common < old_chain.size() && common < new_chain.size() && old_chain[common] == new_chain[common]) {
+        ++common;
+    }
+    int old_kind = 8;
+    int new_kind = 8;
+    int chain_kind = 10;
+    if (old != nullptr && std::find(new_chain.begin(), new_chain.end(), old) != new_chain.end()) {
+        old_kind = 4;
+        new_kind = 1;
+        chain_kind = 2;
+    } else if (next != nullptr && std::find(old_chain.begin(), old_chain.end(), next) != old_chain.end()) {
+        old_kind = 1;
+        new_kind = 4;
+        chain_kind = 2;
+    }
+    if (!old_chain.empty()) {
+        Notify(old_chain.back(), UI_MOUSE_LEAVE_MESSAGE, message.wParam, old_kind,
+               PointIn(old_chain.back(), message.pt));
+        for (size_t i = old_chain.size() - 1; i-- > common;) {
+            Notify(old_chain[i], UI_MOUSE_LEAVE_MESSAGE, message.wParam, chain_kind, 0);
+        }
+    }
+    if (!new_chain.empty()) {
+        for (size_t i = common; i + 1 < new_chain.size(); ++i) {
+            Notify(new_chain[i], UI_MOUSE_ENTER_MESSAGE, message.wParam, chain_kind, 0);
+        }
+        Notify(new_chain.back(), UI_MOUSE_ENTER_MESSAGE, message.wParam, new_kind,
+               PointIn(new_chain.back(), message.pt));
+    }
+    hover.window = next;
+    hover.last = message;
+    hover.have_last = true;
+    if (next != nullptr) {
+        TrackLeave(next, false);
+        hover.leave_armed = true;
+    }
+}
+
+int WheelScroll(win::Uint action) {
+    int value = 0;
+    return win::SystemParametersInfoW(action, 0, &value, 0) && value > 0 ? value : kDefaultWheelScroll;
+}
+
+} // namespace
+
+extern "C" void _uint_mouse_tracking(win::Msg* message) {
+    if (message->message == win::WM_MOUSELEAVE) {
+        if (hover.window == nullptr || !win::IsWindow(hover.window)) {
+            hover.window = nullptr;
+            hover.leave_armed = false;
+            return;
+        }
+        if (message->hwnd != hover.window) {
+            return;
+        }
+        hover.leave_armed = false;
+        // Leaving for a window of the toolkit, a child window among them, is left to the mouse move
+        // that window gets next, which tells both chains in one step.
+        win::Point cursor;
+        if (win::GetCursorPos(&cursor)) {
+            const win::Hwnd under = HoverWindowOf(win::WindowFromPoint(cursor));
+            if (under != nullptr &&
+                win::GetWindowThreadProcessId(under, nullptr) == win::GetCurrentThreadId()) {
+                return;
+            }
+        }
+        MoveHover(*message, nullptr);
+        return;
+    }
+    if (message->message != win::WM_MOUSEMOVE) {
+        return;
+    }
+    const win::Hwnd next = HoverWindowOf(message->hwnd);
+    if (next != hover.window) {
+        MoveHover(*message, next);
+        return;
+    }
+    if (hover.leave_armed && win::GetCapture() == hover.window) {
+        TrackLeave(hover.window, true);
+        hover.leave_armed = false;
+        return;
+    }
+    if (hover.have_last && SameMove(hover.last, *message)) {
+        message->message = win::WM_NULL;
+        return;
+    }
+    hover.last = *message;
+    hover.have_last = true;
+    if (!hover.leave_armed && win::GetCapture() == nullptr && hover.window != nullptr) {
+        TrackLeave(hover.window, false);
+        hover.leave_armed = true;
+    }
+}
+
+extern "C" int _uint_wheel_key_code(const win::Msg* message) {
+    const int delta = int(int16_t(uint16_t(message->wParam >> 16)));
+    int value = 0;
+    if (message->message == win::WM_MOUSEWHEEL) {
+        value = delta > 0 ? kWheelUp : kWheelDown;
+    } else if (message->message == kHorizontalWheelMessage) {
+        value = delta > 0 ? kWheelRight : kWheelLeft;
+    }
+    return value << kKeyValueShift;
+}
+
+extern "C" int _uint_wheel_amount(const win::Msg* message) {
+    const int delta = int(int16_t(uint16_t(message->wParam >> 16)));
+    const int notches = (delta < 0 ? -delta : delta) / kWheelDelta;
+    switch ((_uint_wheel_key_code(message) >> kKeyValueShift) & 0xFF) {
+    case kWheelLeft:
+    case kWheelRight:
+        return WheelScroll(kGetWheelScrollChars) * notches;
+    case kWheelUp:
+    case kWheelDown:
+        return WheelScroll(win::SPI_GETWHEELSCROLLLINES) * notches;
+    default:
+        return 0;
+    }
+}
+
+extern "C" int _uint_mouse_wheel(win::Msg* message) {
+    // The window found: the capture window, else the deepest window under the point; its nearest
+    // toolkit window is the target whose component gets the wheel action.
+    win::Hwnd found = win::GetCapture();
+    if (found == nullptr) {
+        found = win::WindowFromPoint(message->pt);
+    }
+    const win::Hwnd target = HoverWindowOf(found != nullptr ? found : message->hwnd);
+    const DBHandle component = target != nullptr ? _uint_window_component(target) : DB_NULL_HANDLE;
+    if (target != nullptr && found != nullptr) {
+        message->hwnd = found;
+    }
+    return _ui_krn_mousewheel(component, message->pt.x, message->pt.y, _uint_wheel_key_code(message),
+                              _uint_wheel_amount(message), nullptr) != 0
+               ? 1
+               : 0;
+}

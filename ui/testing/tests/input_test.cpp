@@ -1,0 +1,149 @@
+// Injected input through the native driver: mouse enter and leave along nested windows, dropped repeat
+// moves, the wheel action and the swallowed Alt+F10 key-up.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/events/loop/native_events.h"
+#include "ui/kernel/class.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+
+class Input : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_LAYOUT, ui_testing::TestVariant::plain},
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    // Two boxes, top-level windows of 100 x 40 at (10, 10) and (10, 60), each with a button window
+    // inside at (5, 5).
+    void SetUp() override {
+        ASSERT_EQ(ui_testing::create_device(
+                      "p", "(Dialog p (Components (SubLayout b1) (SubLayout b2)) (Resources))\n"
+                           "(Layout b1 (Components (PushButton c)) (Resources))\n"
+                           "(Layout b2 (Components (PushButton d)) (Resources))"),
+                  0);
+        for (const auto& [box, y] : {std::pair{"b1", 10}, std::pair{"b2", 60}}) {
+            const win::Hwnd window = ui_testing::test_class_window(C(box));
+            ASSERT_NE(window, nullptr) << box;
+            win::MoveWindow(window, 10, y, 100, 40, 1);
+        }
+        ASSERT_EQ(win::GetParent(ui_testing::test_class_window(C("c"))),
+                  ui_testing::test_class_window(C("b1")));
+        ui_testing::run_until_idle();
+        ui_testing::slot_log_take();
+    }
+    void TearDown() override {
+        win::test::mouse_move(0, 0);
+        ui_testing::destroy_device("p");
+    }
+
+    static DBHandle C(const char* name) { return ui_testing::component("p", name); }
+    // The slot log's lines of one kind ("enter", "leave", "mousewheel").
+    static std::vector<std::string> Logged(std::initializer_list<const char*> kinds) {
+        std::vector<std::string> lines;
+        for (const std::string& line : ui_testing::slot_log_take()) {
+            for (const char* kind : kinds) {
+                if (line.rfind(std::string(kind) + " ", 0) == 0) {
+                    lines.push_back(line);
+                }
+            }
+        }
+        return lines;
+    }
+    static std::vector<std::string> Hover() { return Logged({"enter", "leave"}); }
+};
+
+TEST_F(Input, BetweenUnrelatedWindowsBothChainsHearOfIt) {
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"enter b1 10", "enter c 8"}));
+    ASSERT_TRUE(ui_testing::move_at(C("d"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"leave c 8", "leave b1 10", "enter b2 10", "enter d 8"}));
+}
+
+TEST_F(Input, IntoAChildAndBackOutToItsParent) {
+    ASSERT_TRUE(ui_testing::move_at(C("b1"), 80, 30));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"enter b1 8"}));
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"leave b1 4", "enter c 1"}));
+    ASSERT_TRUE(ui_testing::move_at(C("b1"), 80, 30));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"leave c 1", "enter b1 4"}));
+}
+
+TEST_F(Input, LeavingForNoWindowSaysLeaveToTheWholeChain) {
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    Hover();
+    win::test::mouse_move(600, 400);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"leave c 8", "leave b1 10"}));
+}
+
+TEST_F(Input, AnExactRepeatOfAMouseMoveIsDropped) {
+    const win::Hwnd window = ui_testing::test_class_window(C("c"));
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    win::test::trace_take();
+    const std::string move = "WM_MOUSEMOVE";
+    win::test::queue_input(window, win::WM_MOUSEMOVE, 0, win::Lparam((7 << 16) | 7));
+    win::test::queue_input(window, win::WM_MOUSEMOVE, 0, win::Lparam((7 << 16) | 7));
+    ui_testing::run_until_idle();
+    const std::vector<std::string> trace = win::test::trace_take();
+    const auto moves = std::count_if(trace.begin(), trace.end(), [&](const std::string& line) {
+        return line.find("D #") != std::string::npos && line.find(move) != std::string::npos;
+    });
+    EXPECT_EQ(moves, 1) << ::testing::PrintToString(trace);
+}
+
+TEST_F(Input, TheWheelScrollsBySystemLinesTimesWholeNotches) {
+    ASSERT_TRUE(ui_testing::wheel(C("c"), 240));
+    EXPECT_EQ(Logged({"mousewheel"}), (std::vector<std::string>{"mousewheel c 6"}));
+    ASSERT_TRUE(ui_testing::wheel(C("c"), 119));
+    EXPECT_EQ(Logged({"mousewheel"}), (std::vector<std::string>{})) << "less than a notch";
+    win::test::set_spi(win::SPI_GETWHEELSCROLLLINES, 1);
+    ASSERT_TRUE(ui_testing::wheel(C("d"), -360));
+    EXPECT_EQ(Logged({"mousewheel"}), (std::vector<std::string>{"mousewheel d 3"}));
+    win::test::set_spi(win::SPI_GETWHEELSCROLLLINES, 3);
+    ASSERT_TRUE(ui_testing::wheel(C("c"), 120, true));
+    EXPECT_EQ(Logged({"mousewheel"}), (std::vector<std::string>{"mousewheel c 3"})) << "horizontal";
+}
+
+TEST_F(Input, TheWheelKeyValueNamesItsDirection) {
+    win::Msg message;
+    message.message = win::WM_MOUSEWHEEL;
+    message.wParam = win::Wparam(uint16_t(int16_t(-120))) << 16;
+    EXPECT_EQ(_uint_wheel_key_code(&message), 7 << 16) << "down";
+    message.wParam = win::Wparam(120) << 16;
+    EXPECT_EQ(_uint_wheel_key_code(&message), 6 << 16) << "up";
+    message.message = 0x020E;
+    EXPECT_EQ(_uint_wheel_key_code(&message), 5 << 16) << "right";
+}
+
+TEST_F(Input, AltF10KeyUpReachesNoWindowProcedure) {
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    win::test::trace_take();
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::down);
+    ui_testing::key(win::VK_F10);
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::up);
+    const std::vector<std::string> trace = win::test::trace_take();
+    const auto down = std::count_if(trace.begin(), trace.end(), [](const std::string& line) {
+        return line.find("WM_SYSKEYDOWN 121") != std::string::npos;
+    });
+    const auto up = std::count_if(trace.begin(), trace.end(), [](const std::string& line) {
+        return line.find("WM_SYSKEYUP 121") != std::string::npos;
+    });
+    EXPECT_EQ(down, 1) << ::testing::PrintToString(trace);
+    EXPECT_EQ(up, 0) << ::testing::PrintToString(trace);
+}
+
+} // namespace
