@@ -27,6 +27,7 @@ constexpr int kKeyValueShift = 16;
 
 struct Hover {
     win::Hwnd window = nullptr;
+    std::vector<win::Hwnd> chain; // the hover window's chain, outermost first
     bool leave_armed = false;
     bool have_last = false;
     win::Msg last; // the last mouse move, its time not compared
@@ -50,20 +51,19 @@ bool IsTopLevel(win::Hwnd window) {
 }
 
 // The window and its ancestors on this thread up to the first top-level window, outermost first.
-std::vector<win::Hwnd> Chain(win::Hwnd window) {
-    std::vector<win::Hwnd> chain;
+void BuildChain(win::Hwnd window, std::vector<win::Hwnd>* chain) {
+    chain->clear();
     const win::Dword thread = win::GetCurrentThreadId();
-    for (win::Hwnd at = window; at != nullptr && win::IsWindow(at); at = win::GetParent(at)) {
+    for (win::Hwnd at = window; at != nullptr; at = win::GetParent(at)) {
         if (win::GetWindowThreadProcessId(at, nullptr) != thread) {
             break;
         }
-        chain.push_back(at);
+        chain->push_back(at);
         if (IsTopLevel(at)) {
             break;
         }
     }
-    std::reverse(chain.begin(), chain.end());
-    return chain;
+    std::reverse(chain->begin(), chain->end());
 }
 
 // The message's window when it is a toolkit window, else its nearest toolkit ancestor.
@@ -87,17 +87,25 @@ void Notify(win::Hwnd window, win::Uint message, win::Wparam keys, int kind, win
 
 void MoveHover(const win::Msg& message, win::Hwnd next) {
     const win::Hwnd old = hover.window;
-    std::vector<win::Hwnd> old_chain;
-    if (old != nullptr && win::GetCapture() != old) {
+    static std::vector<win::Hwnd> old_chain;
+    static std::vector<win::Hwnd> new_chain;
+    old_chain.swap(hover.chain);
+    if (old == nullptr || win::GetCapture() == old) {
+        old_chain.clear();
+    } else {
         if (hover.leave_armed) {
             TrackLeave(old, true);
             hover.leave_armed = false;
         }
-        if (win::IsWindow(old)) {
-            old_chain = Chain(old);
+        if (!win::IsWindow(old)) {
+            old_chain.clear();
         }
     }
-    const std::vector<win::Hwnd> new_chain = next != nullptr ? Chain(next) : std::vector<win::Hwnd>{};
+    if (next != nullptr) {
+        BuildChain(next, &new_chain);
+    } else {
+        new_chain.clear();
+    }
     size_t common = 0;
     while (common < old_chain.size() && common < new_chain.size() && old_chain[common] == new_chain[common]) {
         ++common;
@@ -129,6 +137,7 @@ void MoveHover(const win::Msg& message, win::Hwnd next) {
                PointIn(new_chain.back(), message.pt));
     }
     hover.window = next;
+    hover.chain.swap(new_chain);
     hover.last = message;
     hover.have_last = true;
     if (next != nullptr) {
@@ -148,6 +157,7 @@ extern "C" void _uint_mouse_tracking(win::Msg* message) {
     if (message->message == win::WM_MOUSELEAVE) {
         if (hover.window == nullptr || !win::IsWindow(hover.window)) {
             hover.window = nullptr;
+            hover.chain.clear();
             hover.leave_armed = false;
             return;
         }
@@ -155,15 +165,11 @@ extern "C" void _uint_mouse_tracking(win::Msg* message) {
             return;
         }
         hover.leave_armed = false;
-        // Leaving for a window of the toolkit, a child window among them, is left to the mouse move
-        // that window gets next, which tells both chains in one step.
-        win::Point cursor;
-        if (win::GetCursorPos(&cursor)) {
-            const win::Hwnd under = HoverWindowOf(win::WindowFromPoint(cursor));
-            if (under != nullptr &&
-                win::GetWindowThreadProcessId(under, nullptr) == win::GetCurrentThreadId()) {
-                return;
-            }
+        // With a mouse move waiting (the pointer went on into a child window, say), the leave is left
+        // to that move, which tells both chains in one step.
+        win::Msg waiting;
+        if (win::PeekMessageW(&waiting, nullptr, win::WM_MOUSEMOVE, win::WM_MOUSEMOVE, win::PM_NOREMOVE)) {
+            return;
         }
         MoveHover(*message, nullptr);
         return;
