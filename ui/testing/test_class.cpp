@@ -333,6 +333,11 @@ int MouseWheel(DBHandle component, intptr_t, intptr_t, intptr_t, intptr_t count)
     return 1;
 }
 
+int Accelerator(DBHandle component, int key) {
+    Log("accelerator", component, std::to_string(key));
+    return 1;
+}
+
 int Mnemonic(DBHandle component, int key) {
     Log("mnemonic", component, std::to_string(key));
     const char16_t letter = test_class_mnemonic(component);
@@ -402,6 +407,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    methods->accelerator = Accelerator;
     methods->mousewheel = MouseWheel;
     methods->do_operation = DoOperation;
     return 0;

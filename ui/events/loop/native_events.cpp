@@ -227,8 +227,11 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         } else if (_uint_is_press_message(message.message)) {
             _ui_sound_beep(1);
         }
-    } else if (!IsWheel(message) || _uint_mouse_wheel(&message) == 0) {
-        Deliver(message, previous, result);
+    } else {
+        _uint_alt_key_rules(&message);
+        if (!IsWheel(message) || _uint_mouse_wheel(&message) == 0) {
+            Deliver(message, previous, result);
+        }
     }
     _uint_global_button_actions(&message);
     if (message.message == UI_STOP_WORKING_MESSAGE && message.hwnd == _uint_app_window()) {

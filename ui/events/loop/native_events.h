@@ -36,6 +36,12 @@ int _uint_mouse_wheel(plat::win::Msg* message);
 int _uint_wheel_key_code(const plat::win::Msg* message);
 // Lines (or characters for the horizontal wheel) to scroll: the system setting times whole notches.
 int _uint_wheel_amount(const plat::win::Msg* message);
+// The Alt rules for an input message that may reach its window: a lone Alt press over a toolkit
+// component sets the Alt-pending flag, and its release activates the accelerator for Alt alone; with
+// a menu open Alt cancels the capture window's mode and closes the menus instead. Any other press
+// clears the flag.
+void _uint_alt_key_rules(plat::win::Msg* message);
+int _uint_alt_pending(void);
 // 1 while a message is being processed; the focus layer reads it.
 int _uint_event_processing(void);
 int _uint_is_input_message(plat::win::Uint message);
