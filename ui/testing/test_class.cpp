@@ -213,9 +213,6 @@ win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
             return 0;
         }
         return win::DefWindowProcW(window, message, wp, lp);
-    case win::WM_RBUTTONUP:
-        _ui_krn_process_button3(component, DB_NULL_HANDLE);
-        return 0;
     case UI_MOUSE_ENTER_MESSAGE:
     case UI_MOUSE_LEAVE_MESSAGE:
         Log(message == UI_MOUSE_ENTER_MESSAGE ? "enter" : "leave", component, std::to_string(wp >> 16));

@@ -3,6 +3,7 @@
 // input below foreign windows, the middle and right buttons) come with those layers.
 #include "ui/events/loop/native_events.h"
 
+#include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/desktop_services.h"
@@ -11,6 +12,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -59,6 +61,38 @@ bool IsBlockableInput(const win::Msg& message) {
         return ButtonHeld(message);
     }
     return _uint_is_input_message(message.message) != 0;
+}
+
+constexpr win::Wparam kLeftHeld = 0x0001;
+constexpr win::Wparam kRightHeld = 0x0002;
+constexpr win::Wparam kMiddleHeld = 0x0010;
+
+DBHandle OwnComponent(const win::Msg& message) {
+    if (message.hwnd == nullptr ||
+        win::GetWindowThreadProcessId(message.hwnd, nullptr) != win::GetCurrentThreadId()) {
+        return DB_NULL_HANDLE;
+    }
+    return _uint_window_component(message.hwnd);
+}
+
+// The middle button's release (or double click) alone gives its component the middle-button step.
+void MiddleButton(const win::Msg& message) {
+    if ((message.message != win::WM_MBUTTONUP && message.message != win::WM_MBUTTONDBLCLK) ||
+        (message.wParam & (kLeftHeld | kRightHeld)) != 0) {
+        return;
+    }
+    if (const DBHandle component = OwnComponent(message); component != DB_NULL_HANDLE) {
+        _ui_krn_process_button2(component);
+    }
+}
+
+// The component whose right-button step follows the delivery: the right button pressed alone.
+DBHandle RightButtonComponent(const win::Msg& message) {
+    if ((message.message != win::WM_RBUTTONDOWN && message.message != win::WM_RBUTTONDBLCLK) ||
+        (message.wParam & (kLeftHeld | kMiddleHeld)) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    return OwnComponent(message);
 }
 
 bool IsWheel(const win::Msg& message) {
@@ -228,9 +262,15 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
             _ui_sound_beep(1);
         }
     } else {
+        MiddleButton(message);
         _uint_alt_key_rules(&message);
+        const DBHandle right = RightButtonComponent(message);
         if (!IsWheel(message) || _uint_mouse_wheel(&message) == 0) {
             Deliver(message, previous, result);
+        }
+        if (right != DB_NULL_HANDLE && _ui_krn_process_button3(right, DB_NULL_HANDLE) == -1) {
+            _ui_msg_info(4, "%s - error processing Button3 Down for: %s", "_uint_krn_process_event",
+                         _ui_msg_component_path(right));
         }
     }
     _uint_global_button_actions(&message);
