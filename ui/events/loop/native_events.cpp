@@ -252,6 +252,8 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     _uint_filter_message(&message);
     if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
         _uint_mouse_tracking(&message);
+    } else if (message.message >= win::WM_KEYDOWN && message.message <= kWmSysKeyUp) {
+        _uint_modifier_mouse_move(&message);
     }
     DBHandle device = DB_NULL_HANDLE;
     if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE &&
@@ -288,8 +290,10 @@ extern "C" DBHandle _uint_window_component(win::Hwnd window) {
     if (window == nullptr || !win::IsWindow(window)) {
         return DB_NULL_HANDLE;
     }
-    const auto key = DBHandle(uint32_t(win::GetWindowLongPtrW(window, win::GWLP_USERDATA)));
-    return db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
+    // A window's user data starts at 0, which is no component (the store's first key is its root).
+    const intptr_t data = win::GetWindowLongPtrW(window, win::GWLP_USERDATA);
+    const auto key = DBHandle(uint32_t(data));
+    return data != 0 && db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
 }
 
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {

@@ -29,6 +29,10 @@ void _uint_global_button_actions(const plat::win::Msg* message);
 // Mouse tracking for a mouse move or leave: sends the leave and enter messages along the windows
 // between the old and the new window under the mouse; a repeat of the last move becomes WM_NULL.
 void _uint_mouse_tracking(plat::win::Msg* message);
+// A key down (not a repeat) or up of Shift, Control or Alt: the capture window, else the window under
+// the cursor, gets a mouse move with the live key state when it is not a toolkit window (through its
+// procedure on this thread; posted, not waited for, to another thread's window below a toolkit window).
+void _uint_modifier_mouse_move(const plat::win::Msg* message);
 // A wheel message (vertical or horizontal) as the wheel action of the component under the mouse (or
 // the capture window's): 1 when a component took it, 0 when the message should be delivered.
 int _uint_mouse_wheel(plat::win::Msg* message);

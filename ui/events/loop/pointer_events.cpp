@@ -7,6 +7,7 @@
 #include "ui/kernel/dispatch.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,6 +16,9 @@ namespace win = plat::win;
 
 constexpr win::Uint kHorizontalWheelMessage = 0x020E;
 constexpr win::Uint kGetWheelScrollChars = 0x006C;
+constexpr win::Uint kSysKeyDownMessage = 0x0104;
+constexpr win::Uint kSysKeyUpMessage = 0x0105;
+constexpr win::Lparam kKeyRepeatBit = win::Lparam(1) << 30;
 constexpr win::Wparam kKeyStateMask = 0xFFFF;
 constexpr int kWheelDelta = 120;
 constexpr int kDefaultWheelScroll = 3;
@@ -241,4 +245,49 @@ extern "C" int _uint_mouse_wheel(win::Msg* message) {
                               _uint_wheel_amount(message), nullptr) != 0
                ? 1
                : 0;
+}
+
+extern "C" void _uint_modifier_mouse_move(const win::Msg* message) {
+    const win::Uint id = message->message;
+    const bool down = id == win::WM_KEYDOWN || id == kSysKeyDownMessage;
+    const bool up = id == win::WM_KEYUP || id == kSysKeyUpMessage;
+    if ((!down && !up) || (message->wParam != win::VK_SHIFT && message->wParam != win::VK_CONTROL &&
+                           message->wParam != win::VK_MENU)) {
+        return;
+    }
+    if (down && (message->lParam & kKeyRepeatBit) != 0) {
+        return;
+    }
+    win::Point cursor;
+    if (!win::GetCursorPos(&cursor)) {
+        return;
+    }
+    win::Hwnd window = win::GetCapture();
+    if (window == nullptr) {
+        window = win::WindowFromPoint(cursor);
+    }
+    if (window == nullptr || _uint_is_toolkit_window(window)) {
+        return;
+    }
+    win::Wparam keys = 0;
+    const std::pair<int, win::Wparam> held[] = {{win::VK_LBUTTON, 0x0001},
+                                                {win::VK_RBUTTON, 0x0002},
+                                                {win::VK_SHIFT, 0x0004},
+                                                {win::VK_CONTROL, 0x0008},
+                                                {win::VK_MBUTTON, 0x0010}};
+    for (const auto& [key, bit] : held) {
+        if ((win::GetKeyState(key) & 0x8000) != 0) {
+            keys |= bit;
+        }
+    }
+    const win::Lparam where = PointIn(window, cursor);
+    if (win::GetWindowThreadProcessId(window, nullptr) == win::GetCurrentThreadId()) {
+        const auto procedure =
+            reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(window, win::GWLP_WNDPROC));
+        if (procedure != nullptr) {
+            win::CallWindowProcW(procedure, window, win::WM_MOUSEMOVE, keys, where);
+        }
+    } else if (HoverWindowOf(win::GetParent(window)) != nullptr) {
+        win::SendNotifyMessageW(window, win::WM_MOUSEMOVE, keys, where);
+    }
 }

@@ -189,4 +189,35 @@ TEST_F(Input, AltWithAPopupPostedCancelsTheCaptureWindowsModeAndClosesThePopup) 
     EXPECT_EQ(Logged({"accelerator"}), (std::vector<std::string>{}));
 }
 
+std::vector<win::Wparam> foreign_moves;
+
+win::Lresult ForeignProc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (message == win::WM_MOUSEMOVE) {
+        foreign_moves.push_back(wp);
+    }
+    return win::DefWindowProcW(window, message, wp, lp);
+}
+
+TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = ForeignProc;
+    wc.lpszClassName = u"ForeignChild";
+    ASSERT_NE(win::RegisterClassExW(&wc), 0);
+    const win::Hwnd foreign =
+        win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE, 60, 5, 30, 30,
+                             ui_testing::test_class_window(C("b1")), nullptr, nullptr, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    win::SetFocus(ui_testing::test_class_window(C("c")));
+    ASSERT_TRUE(ui_testing::move_at(C("b1"), 70, 15));
+    foreign_moves.clear();
+    ui_testing::key(win::VK_SHIFT);
+    EXPECT_EQ(foreign_moves, (std::vector<win::Wparam>{0x0004, 0})) << "Shift down, then up";
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    foreign_moves.clear();
+    ui_testing::key(win::VK_CONTROL);
+    EXPECT_TRUE(foreign_moves.empty()) << "a toolkit window under the cursor gets nothing";
+    win::DestroyWindow(foreign);
+    win::UnregisterClassW(u"ForeignChild", nullptr);
+}
+
 } // namespace
