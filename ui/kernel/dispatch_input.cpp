@@ -74,6 +74,19 @@ int _ui_krn_accelerator_activate(DBHandle component, int key) {
     return 0;
 }
 
+int _ui_krn_accepts_first_mouse(DBHandle component) {
+    const int function = _ui_krn_has_attr(component, uiattr::kSystemFunction)
+                             ? _ui_attr_retrieve_int(component, uiattr::kSystemFunction)
+                             : 0;
+    const bool insensitive = _ui_krn_has_attr(component, uiattr::kSensitive) &&
+                             _ui_attr_retrieve_int(component, uiattr::kSensitive) == 0;
+    if (function == 0 || insensitive) {
+        return _ui_krn_get_device_value(component) == component ? 1 : 0;
+    }
+    const int plain = function & ~0x60;
+    return plain >= 1 && plain <= 12 && plain != 8 ? 1 : 0;
+}
+
 int _ui_krn_write_trail_data(DBHandle component, void* trail_data) {
     static const char* const kName = "_ui_krn_write_trail_data";
     const ui_inst_methods* m = _ui_krn_get_inst_methods(component);

@@ -250,7 +250,9 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         return 1;
     }
     _uint_filter_message(&message);
-    if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
+    if (message.message == win::WM_MOUSEMOVE && _uint_window_may_get_input(&message) == 0) {
+        message.message = win::WM_NULL;
+    } else if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
         _uint_mouse_tracking(&message);
     } else if (message.message >= win::WM_KEYDOWN && message.message <= kWmSysKeyUp) {
         _uint_modifier_mouse_move(&message);

@@ -33,6 +33,10 @@ void _uint_mouse_tracking(plat::win::Msg* message);
 // the cursor, gets a mouse move with the live key state when it is not a toolkit window (through its
 // procedure on this thread; posted, not waited for, to another thread's window below a toolkit window).
 void _uint_modifier_mouse_move(const plat::win::Msg* message);
+// Whether a mouse move may reach the window: 1 over the foreground window or a window without a
+// toolkit device above it, when the device has AcceptFirstMouse, or when the top-level window's
+// component accepts the first mouse (`_ui_krn_accepts_first_mouse`); else 0.
+int _uint_window_may_get_input(const plat::win::Msg* message);
 // A wheel message (vertical or horizontal) as the wheel action of the component under the mouse (or
 // the capture window's): 1 when a component took it, 0 when the message should be delivered.
 int _uint_mouse_wheel(plat::win::Msg* message);

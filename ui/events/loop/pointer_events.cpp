@@ -4,6 +4,9 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 
 #include <algorithm>
@@ -290,4 +293,24 @@ extern "C" void _uint_modifier_mouse_move(const win::Msg* message) {
     } else if (HoverWindowOf(win::GetParent(window)) != nullptr) {
         win::SendNotifyMessageW(window, win::WM_MOUSEMOVE, keys, where);
     }
+}
+
+extern "C" int _uint_window_may_get_input(const win::Msg* message) {
+    win::Hwnd top = message->hwnd;
+    while (top != nullptr && !IsTopLevel(top)) {
+        top = win::GetParent(top);
+    }
+    if (top == nullptr || top == win::GetForegroundWindow()) {
+        return 1;
+    }
+    const DBHandle component = _uint_window_component(top);
+    DBHandle device = DB_NULL_HANDLE;
+    if (component == DB_NULL_HANDLE || _uint_window_device(top, &device) == 0 || device == DB_NULL_HANDLE) {
+        return 1;
+    }
+    if (_ui_krn_has_attr(device, uiattr::kAcceptFirstMouse) &&
+        _ui_attr_retrieve_int(device, uiattr::kAcceptFirstMouse) == 1) {
+        return 1;
+    }
+    return _ui_krn_accepts_first_mouse(component);
 }

@@ -7,6 +7,8 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/menu_stack.h"
 
@@ -46,6 +48,9 @@ protected:
         }
         ASSERT_EQ(win::GetParent(ui_testing::test_class_window(C("c"))),
                   ui_testing::test_class_window(C("b1")));
+        // The boxes are top-level windows that are not devices, which take mouse moves while inactive
+        // only under a device with AcceptFirstMouse (a resource's value, set here directly).
+        ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::kAcceptFirstMouse, 1, 0), 0);
         ui_testing::run_until_idle();
         ui_testing::slot_log_take();
     }
@@ -75,6 +80,19 @@ TEST_F(Input, BetweenUnrelatedWindowsBothChainsHearOfIt) {
     EXPECT_EQ(Hover(), (std::vector<std::string>{"enter b1 10", "enter c 8"}));
     ASSERT_TRUE(ui_testing::move_at(C("d"), 10, 10));
     EXPECT_EQ(Hover(), (std::vector<std::string>{"leave c 8", "leave b1 10", "enter b2 10", "enter d 8"}));
+}
+
+TEST_F(Input, AnInactiveWindowWithoutAcceptFirstMouseGetsNoMouseMoves) {
+    ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::kAcceptFirstMouse, 0, 0), 0);
+    win::SetForegroundWindow(ui_testing::test_class_window(C("b2")));
+    ASSERT_NE(win::GetForegroundWindow(), ui_testing::test_class_window(C("b1")));
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{}));
+    ASSERT_TRUE(ui_testing::move_at(C("d"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"enter b2 10", "enter d 8"})) << "the foreground window";
+    ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::kAcceptFirstMouse, 1, 0), 0);
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"leave d 8", "leave b2 10", "enter b1 10", "enter c 8"}));
 }
 
 TEST_F(Input, IntoAChildAndBackOutToItsParent) {
