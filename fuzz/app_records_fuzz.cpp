@@ -8,12 +8,12 @@
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/rpc_trace.h"
+#include "toolkit/async/version_skew.h"
 
 #include <cstdint>
 #include <vector>
 
-extern "C" const int32_t frnpgm_module_version_base = 340000000;
-extern "C" const char frnpgm_module_build_code[] = "2019292";
+TK_MODULE_VERSION(340000000, "2019292");
 
 namespace {
 

@@ -1,8 +1,12 @@
 // Fuzz target: a model file's header, banner and table of contents (line or
 // structure form), then each listed chapter's stored bytes (up to a size that
-// keeps runs quick); and the same bytes as header text handed to a sink.
+// keeps runs quick) and, with the strongbox read for their keys, each chapter
+// decoded by its format; and the same bytes as header text handed to a sink.
 #include "fuzz/support.h"
+#include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_strongbox.h"
+#include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "pfa/pfa_file.h"
 
@@ -31,11 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ugc_toc_entry* const* entries = nullptr;
         const int32_t count = ugc_toc_get_entries(file, &entries);
         std::vector<char> bytes;
+        std::vector<std::u16string> tags;
         for (int32_t i = 0; i < count; ++i) {
             if (entries[i]->bytes >= 0 && entries[i]->bytes <= kLargestChapter) {
                 bytes.resize(size_t(entries[i]->bytes) + 1);
                 (void)ugc_toc_read_stored(file, entries[i], bytes.data()); // any outcome is fine here
+                tags.emplace_back(entries[i]->tag);
             }
+        }
+        (void)ugc_read_sbox(file, 1); // without it, enciphered chapters fail as they should
+        for (const std::u16string& tag : tags) {
+            ugc_out_area plain{};
+            (void)ugc_read_chapter_data(file, tag.c_str(), &plain); // any outcome is fine here
+            ugc_out_area_free(&plain);
         }
     }
     ugc_dispose(&file);

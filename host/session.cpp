@@ -1,6 +1,7 @@
 #include "host/session.h"
 
 #include "host/dump.h"
+#include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/svg.h"
 
@@ -146,20 +147,24 @@ OzmSelection Session::add_selection(const SelectionRecord& record) {
     return reinterpret_cast<OzmSelection>(at);
 }
 
-const Step& Session::input(const char* request, std::initializer_list<StepKind> accepted) {
+const Step& Session::input(const char* request, std::initializer_list<StepKind> accepted,
+                           const std::string& asked) {
     std::string wanted;
     for (StepKind k : accepted) {
         wanted += (wanted.empty() ? "\"" : " or \"") + std::string(step_word(k)) + "\"";
     }
+    std::string what = asked.empty() && !prompt.empty() ? "after the prompt " + quote_text(prompt) : asked;
+    std::string head =
+        request + (what.empty() ? std::string() : " " + what) + " asks for input (" + wanted + ")";
     const Step* next = script.peek();
     if (!next) {
         fail_script(
-            request + std::string(" asks for input (") + wanted + "), but the script " +
+            head + ", but the script " +
             (script.name().empty() ? std::string("was not given") : script.name() + " has no more steps"));
     }
     if (std::find(accepted.begin(), accepted.end(), next->kind) == accepted.end()) {
-        fail_script(request + std::string(" asks for input (") + wanted + "), but the next step, " +
-                    script.name() + ":" + std::to_string(next->line) + ", is \"" + next->source + "\"");
+        fail_script(head + ", but the next step, " + script.name() + ":" + std::to_string(next->line) +
+                    ", is \"" + next->source + "\"");
     }
     return script.take();
 }

@@ -112,8 +112,11 @@ public:
     OzmSelection add_selection(const SelectionRecord& record);
 
     // The next step of the script for a request of the plug-in. When the script holds no step of
-    // an accepted kind next, the session fails with a message naming the request.
-    const Step& input(const char* request, std::initializer_list<StepKind> accepted);
+    // an accepted kind next, the session fails with a message naming the request and what it asked:
+    // `asked`, or the prompt last shown in the message area.
+    const Step& input(const char* request, std::initializer_list<StepKind> accepted,
+                      const std::string& asked = {});
+    std::string prompt; // the text the message area shows, empty after a clear
 
     // Ends the process with the script failure status after writing what is recorded.
     [[noreturn]] void fail_script(const std::string& message);

@@ -16,6 +16,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DULMAR_BENCHMARK
     -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage \
     -DCMAKE_MODULE_LINKER_FLAGS=--coverage >/dev/null
 cmake --build "$build"
+# Notes files of objects that the build no longer has would name sources that are gone.
+ninja -C "$build" -t cleandead >/dev/null
+find "$build" -name '*.gcno' | while read -r notes; do
+    [ -e "${notes%.gcno}.o" ] || rm -f "$notes"
+done
 
 # Counts left by an earlier run would add to this one's.
 find "$build" -name '*.gcda' -delete

@@ -14,9 +14,20 @@ int stack_trace_init();
 int stack_trace_capture(void** frames, int count);
 // One line per frame: "<prefix><symbol> : <file> : <line> :", "<prefix><symbol> + 0x<displacement>"
 // without a line, "<prefix>UnNamed : 0x<address>" without a symbol.
+// With STACK_TRACE_SYMBOL_FILE_ENV set the names come from each module's symbol file instead, one
+// line per frame "<prefix>[NN] <address> <name> ".
 void stack_trace_print(void* const* frames, const char* prefix, std::FILE* out);
 // Captures at most 256 frames (fewer when `count` is smaller) and prints them to standard error.
 void stack_trace_dump(int count);
 // The symbol of `address`, or with a null address of the caller's frame `index` (0 is the caller
 // of this function); 1 with the name in `out`, 0 when there is none.
 int stack_trace_frame_symbol(const void* address, int index, char* out, size_t size);
+
+// Symbol-file mode. A module's symbol file is $TMPDIR (else /tmp) + "/sym_tbl_" + process id +
+// "_dll_" + module name, or + "Main" for the program; its lines are sorted by decimal address at the
+// line's start, the name from the eighth character on. Names found are kept by address in 1021 buckets.
+constexpr unsigned kStackTraceSymbolBuckets = 1021;
+unsigned stack_trace_symbol_bucket(uint32_t address);
+// The name of exactly `address` in the symbol file `path`: 1 with it in `out`, 0 without one
+// ("ERROR : Cannot open <path> " on standard output when the file cannot be opened).
+int stack_trace_symbol_file_lookup(const char* path, long address, char* out, size_t size);

@@ -1,11 +1,14 @@
 #include "basictk/baselib/traceback.h"
+#include "basictk/baselib/stack_walker.h"
 #include "basictk/baselib/threadlibsrc/threadlib.h"
+#include "basictk/baselib/timeval.h"
 
 #include "basictk/rtlcore/srcwrappers/private_file.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 #include <string>
@@ -34,15 +37,24 @@ const char* exception_name(const btk_fault_record& fault) {
         return "NONCONTINUABLE_EXCEPTION";
     case kSignalFpe:
         switch (fault.code) {
-        case 1: return "INT_DIVIDE_BY_ZERO";
-        case 2: return "INT_OVERFLOW";
-        case 3: return "FLT_DIVIDE_BY_ZERO";
-        case 4: return "FLT_OVERFLOW";
-        case 5: return "FLT_UNDERFLOW";
-        case 6: return "FLT_INEXACT_RESULT";
-        case 7: return "FLT_INVALID_OPERATION";
-        case 8: return "ARRAY_BOUNDS_EXCEEDED";
-        default: return nullptr;
+        case 1:
+            return "INT_DIVIDE_BY_ZERO";
+        case 2:
+            return "INT_OVERFLOW";
+        case 3:
+            return "FLT_DIVIDE_BY_ZERO";
+        case 4:
+            return "FLT_OVERFLOW";
+        case 5:
+            return "FLT_UNDERFLOW";
+        case 6:
+            return "FLT_INEXACT_RESULT";
+        case 7:
+            return "FLT_INVALID_OPERATION";
+        case 8:
+            return "ARRAY_BOUNDS_EXCEEDED";
+        default:
+            return nullptr;
         }
     default:
         return nullptr;
@@ -54,21 +66,23 @@ const char* base_name(const char* path) {
     return cut != nullptr ? cut + 1 : path;
 }
 
+constexpr int32_t kPauseAfterThreadMs = 100;
+
 // A faulting thread's first frame is the faulting instruction itself, not a return address.
-void write_thread(std::FILE* out, const char* title, int32_t thread_id, const btk_thread_frames* frames,
-                  int max_frames, bool faulted = false) {
+void write_thread(std::FILE* out, btkStackWalker& walker, PrintStackToFILE& sink, const char* title,
+                  int32_t thread_id, const btk_thread_frames* fault, int max_frames) {
     std::fprintf(out, "\n%s %d\n=====================\n", title, thread_id);
-    if (frames == nullptr) {
+    std::fflush(out);
+    static void* frames[kBtkMaxFrames]; // kept off the (alternate) stack
+    int count = 0;
+    if (!walker.Capture(frames, std::min(max_frames, kBtkMaxFrames), &count, thread_id, fault)) {
         std::fprintf(out, "btkWinTraceback: Couldn't capture the context of the thread ...\n");
-        return;
-    }
-    char line[1024];
-    for (int i = 0; i < frames->count && i < max_frames; ++i) {
-        if (frames->frames[i] == nullptr) break;
-        btk_traceback_frame_line(frames->frames[i], faulted && i == 0, line, sizeof line);
-        std::fprintf(out, "%s\n", line);
+    } else {
+        walker.Show(&sink, frames, count, fault != nullptr);
     }
     std::fflush(out);
+    // Gives the thread just read time to go on before the next is stopped.
+    btkTimeVal{0, kPauseAfterThreadMs * 1000}.Sleep();
 }
 
 const sys_crash_header* g_header = nullptr;
@@ -80,47 +94,53 @@ int traceback_from_hook(void* record) {
 }
 
 void on_fault(const btk_fault_record* fault) {
-    if (thr_pool_fault_filter(fault) != 0) return;
+    if (thr_pool_fault_filter(fault) != 0)
+        return;
     btk_call_traceback_hook(const_cast<btk_fault_record*>(fault));
 }
 
 } // namespace
 
 void btk_traceback_frame_line(const void* address, bool exact, char* line, size_t size) {
-    btk_frame_symbol symbol;
-    btk_frame_symbolize(address, exact, &symbol);
-    const bool known = symbol.file[0] != '\0';
-    const char* name = known && symbol.name[0] != '\0' ? symbol.name : "NULL";
-    const char* file = known ? base_name(symbol.file) : "NULL";
-    const char* module = symbol.module[0] != '\0' ? base_name(symbol.module) : "NULL";
-    // Cut at the buffer's end like any bounded line; the walk goes on.
-    std::snprintf(line, size, "0x%016" PRIXPTR "\t%s (%s:%d) (%s:0x%016" PRIXPTR ") ( 0x%x, 0x%x, 0x%x, 0x%x ) ",
-                  reinterpret_cast<uintptr_t>(address), name, file, known ? symbol.line : 0, module,
-                  symbol.module_base, 0u, 0u, 0u, 0u);
+    // One frame shown by a walker whose sink keeps the line.
+    struct Keep : btkStackWalker::PrintSink {
+        char* line;
+        size_t size;
+        void Emit(const char* text) override { std::snprintf(line, size, "%s", text); }
+    } keep;
+    keep.line = line;
+    keep.size = size;
+    line[0] = '\0';
+    static btkStackWalker walker;
+    void* frames[1] = {const_cast<void*>(address)};
+    walker.Show(&keep, frames, 1, exact);
 }
 
 int btkWinTraceback(const btk_fault_record* fault, int32_t fault_thread, std::FILE* out, int max_frames) {
     int32_t ids[512];
     const int count = btk_thread_list(ids, 512);
     if (count <= 0) {
-        std::fprintf(out, "btkWinTraceback: Couldn't get the snapshot of the current process. Error: %i\n", 0);
+        std::fprintf(out, "btkWinTraceback: Couldn't get the snapshot of the current process. Error: %i\n",
+                     0);
         std::fprintf(out, "Fatal error occured. Cannot continue with traceback mechanism...\n");
         return 0;
     }
     const bool have_fault = fault != nullptr && fault_thread != 0;
     const int32_t main_thread = btk_process_id();
-    static btk_thread_frames frames; // large: kept off the (alternate) stack
+    static btkStackWalker walker; // large: kept off the (alternate) stack
+    PrintStackToFILE sink(out);
     if (have_fault && fault_thread != main_thread) {
-        write_thread(out, "Thread", fault_thread, &fault->frames, max_frames, true);
+        write_thread(out, walker, sink, "Thread", fault_thread, &fault->frames, max_frames);
     }
     for (int i = 0; i < count; ++i) {
         const int32_t id = ids[i];
         const char* title = id == main_thread ? "Main Thread" : "Thread";
         if (have_fault && id == fault_thread) {
-            if (id == main_thread) write_thread(out, title, id, &fault->frames, max_frames, true);
+            if (id == main_thread)
+                write_thread(out, walker, sink, title, id, &fault->frames, max_frames);
             continue;
         }
-        write_thread(out, title, id, btk_thread_capture(id, &frames) == 0 ? &frames : nullptr, max_frames);
+        write_thread(out, walker, sink, title, id, nullptr, max_frames);
     }
     return 1;
 }
@@ -128,7 +148,8 @@ int btkWinTraceback(const btk_fault_record* fault, int32_t fault_thread, std::FI
 const char* btk_traceback_folder() {
     static const std::string folder = [] {
         const char* chosen = btk_getenv("ULMAR_TRACEBACK_DIR");
-        if (chosen != nullptr && chosen[0] != '\0') return std::string(chosen);
+        if (chosen != nullptr && chosen[0] != '\0')
+            return std::string(chosen);
         const char* state = btk_getenv("XDG_STATE_HOME");
         std::string base;
         if (state != nullptr && state[0] == '/') {
@@ -147,9 +168,10 @@ int btk_traceback_write(const btk_fault_record* fault, int32_t thread_id, const 
     btk_rtl_ensure_init();
     if (!btk_traceback_claim(false)) {
         if (fault != nullptr) {
-            std::printf("Traceback generation for thread %d with exception code %d was skipped. Traceback was "
-                        "already created by another thread\n",
-                        thread_id, fault->signal);
+            std::printf(
+                "Traceback generation for thread %d with exception code %d was skipped. Traceback was "
+                "already created by another thread\n",
+                thread_id, fault->signal);
         } else {
             std::printf("Traceback generation for thread %d was skipped. Traceback was already created by "
                         "another thread\n",

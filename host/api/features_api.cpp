@@ -132,6 +132,21 @@ int OzmSolidCsysVisit_v(int, OzmMdl solid, OzmCsysVisitAction action, OzmCsysFil
     return visit_items(items, action, filter, data);
 }
 
+// A coordinate system that a visit handed out, as the geometry item of its solid.
+int OzmCsysToGeomitem_v(int, OzmMdl solid, OzmCsys csys, OzmModelitem* item) {
+    Model* m = model_of(solid);
+    if (!m || !item || csys.type != OZM_TYPE_CSYS || csys.owner != solid) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (const Csys& c : m->csys) {
+        if (c.id == csys.id) {
+            *item = OzmModelitem{OZM_TYPE_CSYS, c.id, solid};
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
 int OzmAsmcompMdlGet_v(int, const OzmModelitem* component, OzmMdl* model) {
     if (!component || !model) {
         return OZM_TK_BAD_INPUTS;

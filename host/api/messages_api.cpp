@@ -79,7 +79,8 @@ int OzmMessageDisplay_v(int, const char16_t* file, const char* key, const void* 
                                         (status == OZM_TK_MSG_NOT_FOUND ? " not found" : " format error"));
         return status;
     }
-    session().record("message", message_event(file, key) + " text=" + quote_text(btk::u16::to_utf8(text)));
+    session().prompt = btk::u16::to_utf8(text);
+    session().record("message", message_event(file, key) + " text=" + quote_text(session().prompt));
     return OZM_TK_NO_ERROR;
 }
 
@@ -111,6 +112,7 @@ int OzmInfoWindowDisplay_v(int, const char16_t* file) {
 }
 
 int OzmMessageClear_v(int) {
+    session().prompt.clear();
     session().record("message", "clear");
     return OZM_TK_NO_ERROR;
 }
@@ -139,7 +141,16 @@ int OzmUIMessageDialogDisplay_v(int, int type, const char16_t* title, const char
     std::string what = "type=" + std::to_string(type) + " title=" + quote_text(btk::u16::to_utf8(title)) +
                        " message=" + quote_text(btk::u16::to_utf8(message)) +
                        " default=" + std::to_string(default_button);
-    const Step& step = s.input("OzmUIMessageDialogDisplay", {StepKind::answer, StepKind::escape});
+    std::string offers;
+    int offered_count = 0;
+    if (OzmArraySizeGet_v(0, buttons, &offered_count) == OZM_TK_NO_ERROR) {
+        for (int i = 0; i < offered_count; ++i) {
+            offers += " " + std::to_string(static_cast<const int*>(buttons)[i]);
+        }
+    }
+    const Step& step = s.input("OzmUIMessageDialogDisplay", {StepKind::answer, StepKind::escape},
+                               "with the message " + quote_text(btk::u16::to_utf8(message)) +
+                                   " and the buttons" + (offers.empty() ? std::string(" none") : offers));
     if (step.kind == StepKind::escape) {
         s.record("dialog", what + " escape");
         return OZM_TK_USER_ABORT;

@@ -101,6 +101,26 @@ TEST(HostExternalReferences, CoordinateSystemsOfASolidInModelOrder) {
         << "the action's first status other than 0 ends the visit";
     EXPECT_EQ(seen, (std::vector<int>{11, 12}));
     EXPECT_EQ(api::OzmSolidCsysVisit_v(1, handle_of(&m), nullptr, nullptr, &seen), OZM_TK_BAD_INPUTS);
+
+    struct Case {
+        OzmCsys csys;
+        int status;
+    };
+    const Case cases[] = {
+        {{OZM_TYPE_CSYS, 13, handle_of(&m)}, OZM_TK_NO_ERROR},
+        {{OZM_TYPE_CSYS, 14, handle_of(&m)}, OZM_TK_E_NOT_FOUND},
+        {{OZM_TYPE_AXIS, 13, handle_of(&m)}, OZM_TK_BAD_INPUTS},
+        {{OZM_TYPE_CSYS, 13, nullptr}, OZM_TK_BAD_INPUTS},
+    };
+    for (const Case& c : cases) {
+        OzmModelitem item{};
+        EXPECT_EQ(api::OzmCsysToGeomitem_v(1, handle_of(&m), c.csys, &item), c.status) << c.csys.id;
+        if (c.status == OZM_TK_NO_ERROR) {
+            EXPECT_EQ(item.type, OZM_TYPE_CSYS);
+            EXPECT_EQ(item.id, 13);
+            EXPECT_EQ(item.owner, handle_of(&m));
+        }
+    }
 }
 
 } // namespace

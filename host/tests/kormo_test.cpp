@@ -178,8 +178,9 @@ TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
         {"command test_save_as\n",
          "OzmFileMdlnameSave asks for input (\"file\" or \"escape\"), but the script "
          "s.script has no more steps"},
-        {"command test_ask\n", "OzmUIMessageDialogDisplay asks for input (\"answer\" or \"escape\"), but the "
-                               "script s.script has no more steps"},
+        {"command test_ask\n",
+         "OzmUIMessageDialogDisplay with the message \"Go on?\" and the buttons 1 4 asks "
+         "for input (\"answer\" or \"escape\"), but the script s.script has no more steps"},
         {"command test_ask\nanswer 2\n", "s.script:2: the dialog \"Go on?\" has no button 2"},
         {"command test_ask\nanswer 1\n",
          "OzmMouseTrack asks for input (\"mouse\" or \"escape\"), but the script "

@@ -26,6 +26,10 @@ constexpr uint32_t UGC_DD_LIST_LINK = 0x8000;
 constexpr uint32_t UGC_DD_DUAL = 0x10000;
 constexpr uint32_t UGC_DD_ALIAS = 0x80000;
 constexpr uint32_t UGC_DD_IGNORED = 0x10000000;
+// Arrays whose elements live in a block the reader makes.
+constexpr uint32_t UGC_DD_ALLOCATED_KINDS = UGC_DD_ALLOCATED & ~UGC_DD_DUAL;
+// The largest block a read makes for one array.
+constexpr int64_t UGC_DD_LARGEST_BLOCK = int64_t(64) << 20;
 
 struct ugc_dd_entry {
     const char* name;

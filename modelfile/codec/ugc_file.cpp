@@ -10,6 +10,7 @@
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/ugc_zstorage.h"
+#include "modelfile/storage/zst_chapters.h"
 #include "modelfile/storage/zst_session.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_intname.h"
@@ -42,6 +43,7 @@ int32_t ugc_free(ugc_file* file) {
     if (file->decoding != nullptr) {
         ugc_chapter_read_end(file);
     }
+    ugc_tagstruct_end_read(file);
     ugc_chapter_writing_free(file);
     // Bytes written outside a chapter (comment lines) are not lost with the record.
     (void)ugc_flush_buffer(file, 1); // a failure is recorded in the file, which goes now
@@ -65,6 +67,8 @@ int32_t ugc_free(ugc_file* file) {
     objdata_free(&file->object_data);
     ugc_release_converters(file);
     ugc_zfile_close(file);
+    // A strongbox chapter never finished is not stored.
+    zst_chapterwriter_discard(&file->chapter_writer);
     ugc_attach_chapter_storage(file, nullptr);
     file->magic = 0;
     return 1;

@@ -18,10 +18,15 @@ struct ugc_pipeline;
 struct ugc_sbox;
 struct ugc_toc;
 struct ugc_chapter_writing;
+struct ugc_chapter_reading;
 struct ugc_chapter_decoding;
 struct ugc_zfile;
+struct zst_writer_holder;
 struct zst_content;
 struct ugcd_info;
+
+// The object type of a strongbox writer file, whose chapter goes to a storage chapter writer.
+constexpr int32_t UGC_OBJ_SBOX_WRITER = 70;
 
 enum : int32_t {
     UGC_MAGIC = 7381,
@@ -64,6 +69,8 @@ enum : uint32_t {
     // The corrupt-file hook was asked for this file already.
     UGC_FLAG_CORRUPT_ASKED = 0x1000,
     UGC_FLAG_COOKIE_UNDECODED = 0x40000,
+    // The strongbox is read at the start of the first chapter read.
+    UGC_FLAG_SBOX_PENDING = 0x80000,
 };
 
 struct ugc_field_name_entry {
@@ -152,10 +159,18 @@ struct ugc_file {
     int64_t plain_written = 0;
     // The chapter being written, from its start to its finish.
     ugc_chapter_writing* writing = nullptr;
+    // The chapter opened for reading, to its end.
+    ugc_chapter_reading* reading = nullptr;
 
     ugcd_info* rights = nullptr;
     int32_t rights_flag = 0;
     int32_t exempt = 0;
+    // New chapters of this file are compressed and keep text records, whatever the caller asks.
+    int32_t force_packed = 0;
+    // A secondary file is attached: its chapters are told apart by their tags.
+    int32_t secondary = 0;
+    // The file is paused: its chapters are not read.
+    int32_t paused = 0;
 
     ugc_toc* toc = nullptr;
 
@@ -194,6 +209,8 @@ struct ugc_file {
     objdata_pair* object_data = nullptr;
     // The link to the stored item of a file held in the product storage.
     ugc_zfile* zfile = nullptr;
+    // The chapter writer of a strongbox writer file (owned): its one chapter goes there.
+    zst_writer_holder* chapter_writer = nullptr;
     // A stored chapter's content attached by the opener: chapter reads take
     // their bytes from it, from its start, and leave the stream where it is.
     zst_content* chapter_storage = nullptr;

@@ -1,5 +1,7 @@
 #include "modelfile/codec/ugc_header.h"
 
+#include "modelfile/codec/ugc_strongbox.h"
+
 #include "modelfile/codec/internal/ugc_text.h"
 
 #include "coretools/bind.h"
@@ -12,6 +14,7 @@
 #include "modelfile/codec/ugc_converters.h"
 #include "modelfile/codec/ugc_landmarks.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_types.h"
@@ -1086,6 +1089,7 @@ bool ugc_get_header(int32_t expected_type, ugc_file* file, int32_t* language, vo
         if (tag_control_pass(file, object_type) && !ugc_toc_is_read(ugc_toc_ensure_read(file))) {
             return fail();
         }
+        ugc_sbox_mark_pending(file);
         if (post == nullptr) {
             file->flags &= ~uint32_t(UGC_FLAG_TAG_CONTROL);
             return true;

@@ -70,4 +70,9 @@ int32_t ugc_sbox_notify(ugc_file* file, int32_t mode);
 // before version 1062); 17 when it was read and says its data may have been
 // modified; 0 when reading failed or a callback objected.
 int32_t ugc_read_sbox(ugc_file* file, int32_t mode);
+// The strongbox read of a file that marks it pending, done when a chapter read starts: the header is read
+// again (the current record line kept) with the portion state put aside, then ugc_read_sbox with mode 0.
+int32_t ugc_read_sbox_deferred(ugc_file* file);
+// An opened file whose table lists a strongbox it has not read marks the read pending.
+void ugc_sbox_mark_pending(ugc_file* file);
 }

@@ -2,12 +2,15 @@
 #include "coretools/notification.h"
 #include "modelfile/codec/ugc_dd.h"
 #include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
+#include "modelfile/codec/ugc_toc.h"
 #include "modelformat/wcs_compare.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -177,6 +180,8 @@ int32_t ugc_read_sbox(ugc_file* file, int32_t mode) {
     if (file == nullptr || mode == 2 || file->version < kFirstStrongboxVersion || file->sbox != nullptr) {
         return 1;
     }
+    // Read now, the strongbox is not read again when the first chapter read starts.
+    file->flags &= ~uint32_t(UGC_FLAG_SBOX_PENDING);
     ugc_sbox* sbox = ugc_sbox_new();
     if (sbox == nullptr) {
         return 0;
@@ -207,4 +212,38 @@ int32_t ugc_read_sbox(ugc_file* file, int32_t mode) {
         return 0;
     }
     return tampered ? UGC_SBOX_TAMPERED : 1;
+}
+
+void ugc_sbox_mark_pending(ugc_file* file) {
+    if (ugc_is_valid(file) && file->version >= kFirstStrongboxVersion && file->sbox == nullptr &&
+        file->toc != nullptr && ugc_toc_find(file, u"FeatRefData") != nullptr) {
+        file->flags |= UGC_FLAG_SBOX_PENDING;
+    }
+}
+
+int32_t ugc_read_sbox_deferred(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return 0;
+    }
+    file->flags &= ~uint32_t(UGC_FLAG_SBOX_PENDING);
+    if (file->sbox != nullptr) {
+        return 1; // keys recorded meanwhile make a strongbox of their own
+    }
+    (void)ugc_toc_ensure_read(file); // a file without a table has no strongbox to find
+    const std::u16string portion_tag = std::move(file->portion_tag);
+    const int32_t portion = file->portion;
+    const int32_t direction = file->portion_direction;
+    file->portion_tag.clear();
+    file->portion = -1;
+    file->portion_direction = 0;
+    char line[UGC_LINE_SIZE];
+    std::memcpy(line, file->line, sizeof line);
+    const bool header = ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    std::memcpy(file->line, line, sizeof line);
+    file->flags &= ~uint32_t(UGC_FLAG_SBOX_PENDING); // read now, not again
+    const int32_t result = header ? ugc_read_sbox(file, 0) : 0;
+    file->portion_tag = portion_tag;
+    file->portion = portion;
+    file->portion_direction = direction;
+    return result;
 }

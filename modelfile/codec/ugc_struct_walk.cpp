@@ -18,9 +18,6 @@ namespace {
 constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
-// Array kinds whose storage is made at read time (rows of their own aside).
-constexpr uint32_t kAllocatedKinds = UGC_DD_ALLOCATED & ~UGC_DD_DUAL;
-constexpr int64_t kLargestAllocation = int64_t(64) << 20;
 // A pointer field that links a structure to the next element of its list.
 constexpr uint32_t kListLink = UGC_DD_LIST_LINK | UGC_DD_POINTER;
 // The list's next element follows at the structure's own level, not one out.
@@ -476,7 +473,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
         }
         return skip_item(w, id, level);
     }
-    const bool allocated = array && (field->type & kAllocatedKinds) != 0;
+    const bool allocated = array && (field->type & UGC_DD_ALLOCATED_KINDS) != 0;
     int64_t count = 1;
     if (array) {
         const FieldInfo& f = w.info[size_t(id)];
@@ -486,7 +483,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
             if (f.dim_count == 0) {
                 return skip_item(w, id, level);
             }
-            if (stored < 0 || stored * ugc_dd_element_size(field) > kLargestAllocation) {
+            if (stored < 0 || stored * ugc_dd_element_size(field) > UGC_DD_LARGEST_BLOCK) {
                 return corrupt(w, "thought this was an array...");
             }
             count = stored;

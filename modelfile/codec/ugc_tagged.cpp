@@ -3,6 +3,7 @@
 #include "coretools/bind.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "coretools/unicode/uconverter.h"
 #include "modelfile/codec/internal/ugc_records.h"
 #include "modelfile/codec/internal/ugc_text.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
@@ -28,6 +29,26 @@
 #include <string>
 #include <vector>
 
+// The chapter a file is reading, from its begin to its end.
+struct ugc_chapter_reading {
+    const ugc_toc_entry* entry = nullptr;
+    // A stored chapter was opened for the read.
+    bool stored = false;
+    // Read through the read step, or decoded whole and read from memory in place of the buffer.
+    bool streamed = false;
+    bool whole = false;
+    // The file's buffer and its state while the chapter's plain bytes stand in for them.
+    std::vector<char> kept_buffer;
+    int32_t read_size = 0;
+    int32_t count = 0;
+    int32_t offset = 0;
+    int32_t thread_state = 0;
+    int64_t buffer_pos = 0;
+    int64_t chapter_remaining = 0;
+    // The file's own version, back at the end.
+    int32_t version = 0;
+};
+
 namespace {
 
 constexpr const char16_t* kSpecialTags[] = {u"UGC_HEADER",  u"LEGACY_INST",   u"P_Object", u"UGC_BANNER",
@@ -38,8 +59,16 @@ constexpr char16_t kBodyTag[] = u"LEGACY_BODY";
 // Files of this object type read the record line after the body's start again.
 constexpr int32_t kBodyRereadType = 9;
 constexpr int32_t kFirstEncryptingVersion = 1062;
+// Files from this version on may have a secondary file attached.
+constexpr int32_t kFirstSecondaryVersion = 1460;
 // The run mode under which a corrupt file is read on without asking.
 constexpr int32_t kCorruptGoOnRunMode = 2677878;
+// Bytes after the data of a chapter of the first formats.
+constexpr size_t kLegacyTail = 4;
+// Chapters written before this version reset the converters of a transcoded file.
+constexpr int32_t kFirstStatelessVersion = 1402;
+// Files of this object type hold headers only.
+constexpr int32_t kHeaderOnlyType = 68;
 // The catalogue message that tells the user the file is corrupt.
 constexpr int32_t kCorruptFileMessage = 14962741;
 
@@ -90,19 +119,96 @@ int32_t begin_read_checks(ugc_file* file, const char16_t* tag) {
         corruptfile_main(file) == UGC_CORRUPT_STOP) {
         return UGC_CORRUPT_CHAPTER;
     }
+    if (file->decoding != nullptr || file->pipeline != nullptr) {
+        // Reported only: the new chapter's begin replaces what was left.
+        dbg_err_crash("ugc_tagstruct_begin_read", "someone didn't clean up?");
+    }
+    if ((file->flags & UGC_FLAG_SBOX_PENDING) != 0) {
+        // Its answer concerns the strongbox; a chapter without a key fails on its own.
+        (void)ugc_read_sbox_deferred(file);
+    }
     return UGC_OK;
 }
 
-// A header line naming another tag: refused; for the strongbox chapter the
-// corrupt-file hook is asked first, and its "stop" gives 11.
-int32_t tag_line_mismatch(ugc_file* file, const char16_t* tag) {
+// A tag longer than the table keeps, or with a unit outside ASCII, is reported; the read goes on.
+void report_odd_tag(const char16_t* tag) {
+    const std::u16string text(tag);
+    if (text.size() >= size_t(UGC_TOC_TAG_UNITS)) {
+        dbg_err_crash("ugc_read_tagstruct", "long tag %d %s", int(text.size()), narrow(text).c_str());
+    }
+    for (const char16_t unit : text) {
+        if (unit > 127) {
+            dbg_info_msg("ugc_read_tagstruct", "high byte %d %s", int(unit), narrow(text).c_str());
+            break;
+        }
+    }
+}
+
+// The converters of a transcoded file start afresh, for a chapter of a version that needs it.
+void reset_converters(ugc_file* file, const ugc_toc_entry* entry) {
+    if (entry == nullptr || entry->version <= 0 || entry->version >= kFirstStatelessVersion ||
+        file->conv.transcoding == 0) {
+        return;
+    }
+    for (btkUConverter* converter : {file->conv.file, file->conv.native, file->conv.wide}) {
+        if (converter != nullptr) {
+            converter->Reset();
+        }
+    }
+}
+
+// The chapter's structures are read under the version it was written with; an older chapter of a
+// transcoded file has the converters reset before and after.
+class chapter_version_scope {
+public:
+    chapter_version_scope(ugc_file* file, const ugc_toc_entry* entry)
+        : file_(file), entry_(entry), saved_(file->version) {
+        if (entry != nullptr && entry->version > 0) {
+            file_->version = entry->version;
+        }
+        reset_converters(file_, entry_);
+    }
+    ~chapter_version_scope() {
+        file_->version = saved_;
+        reset_converters(file_, entry_);
+    }
+    chapter_version_scope(const chapter_version_scope&) = delete;
+    chapter_version_scope& operator=(const chapter_version_scope&) = delete;
+
+private:
+    ugc_file* file_;
+    const ugc_toc_entry* entry_;
+    int32_t saved_;
+};
+
+// Checks a chapter's header line against its tag. One naming another tag is reported with what was
+// found (up to its first unprintable character); the strongbox chapter then asks the corrupt-file hook,
+// whose "stop" gives 11, and any other chapter is read on after the line.
+int32_t check_tag_line(ugc_file* file, const char16_t* tag, int64_t position, const std::string& found) {
+    const std::string expected = "#" + narrow(std::u16string(tag)) + "\n";
+    if (found == expected) {
+        return UGC_OK;
+    }
+    const auto unprintable = std::find_if(found.begin(), found.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+    });
+    dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %lld, found %s",
+                 narrow(std::u16string(tag)).c_str(), static_cast<long long>(position),
+                 std::string(found.begin(), unprintable).c_str());
     if (is(tag, kStrongboxTag) && corruptfile_main(file) == UGC_CORRUPT_STOP) {
         return UGC_CORRUPT_CHAPTER;
     }
-    return UGC_CORRUPT_FILE;
+    return UGC_OK;
 }
 
 int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
+
+// Chapters written before formats existed (0), stored ones of that time (32, unless a special tag) and
+// special ones (512) have no header line.
+bool legacy_format(const ugc_toc_entry* entry, const char16_t* tag) {
+    return entry->format == 0 || (entry->format == UGC_FORMAT_STORED && !ugc_is_special_tag(tag)) ||
+           entry->format == UGC_FORMAT_SPECIAL;
+}
 
 bool is_stored_entry(const ugc_toc_entry* entry) {
     return entry != nullptr && (entry->format & UGC_FORMAT_STORED) != 0;
@@ -172,11 +278,9 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
     if (status == UGC_OK && !line.empty()) {
         std::string found(line.size(), '\0');
         int32_t got = 0;
-        if (ugc_read_source(file, int32_t(found.size()), &got, found.data()) != 0 || found != line) {
-            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
-                         narrow(std::u16string(tag)).c_str(), entry->offset);
-            status = tag_line_mismatch(file, tag);
-        }
+        status = ugc_read_source(file, int32_t(found.size()), &got, found.data()) != 0
+                     ? UGC_CORRUPT_FILE
+                     : check_tag_line(file, tag, ugc_toc_absolute_offset(file, entry), found);
     }
     if (status == UGC_OK) {
         status = ugc_chapter_decode_begin(file, &coding, entry->bytes - int64_t(line.size()), line.data(),
@@ -187,21 +291,6 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
         ugc_chapter_read_end(file);
     }
     return status;
-}
-
-// A coded chapter of binary records: the walk refills from the read step, which decodes the records.
-int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                                    const ugc_toc_entry* toc, void* structure) {
-    int32_t result = begin_decoded_read(file, tag, toc, 0);
-    if (result != UGC_OK) {
-        return result;
-    }
-    const uint32_t binary = file->flags & UGC_FLAG_BINARY;
-    file->flags |= UGC_FLAG_BINARY;
-    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : ugc_readstruct(file, 0, entry, structure);
-    file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
-    ugc_chapter_read_end(file);
-    return result;
 }
 
 // Record lines up to the chapter's end, which they meet as data that stops without an end mark.
@@ -215,67 +304,151 @@ int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* struc
     return result;
 }
 
-// A coded text chapter: decoded whole, then its lines read from memory in place of the file's buffer.
-int32_t read_coded_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                                void* structure) {
+// A plain chapter where it lies in the file, after its header line.
+int32_t begin_plain_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry* toc) {
+    if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, toc), toc->bytes, 0) != 0) {
+        return UGC_CORRUPT_FILE;
+    }
+    if ((toc->format & UGC_FORMAT_SPECIAL) != 0 || ugc_is_special_tag(tag)) {
+        return UGC_OK;
+    }
+    char line[UGC_LINE_SIZE];
+    // The header line takes tag length + 2 bytes, whatever it holds.
+    const size_t header = std::u16string_view(tag).size() + 2;
+    int32_t result = UGC_CORRUPT_FILE;
+    if (header < sizeof line && ugc_read_line(file, line, int32_t(header + 1)) != nullptr) {
+        result = check_tag_line(file, tag, ugc_toc_absolute_offset(file, toc), line);
+    }
+    if (result != UGC_OK) {
+        ugc_chapter_read_end(file);
+    }
+    return result;
+}
+
+// A chapter the read step cannot decode as it goes: decoded whole, then read from memory in place of
+// the file's buffer, whose state is kept for the end.
+int32_t begin_whole_read(ugc_file* file, const char16_t* tag, ugc_chapter_reading* r) {
     ugc_out_area plain{};
-    int32_t result = read_chapter_data(file, tag, &plain);
+    const int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
         ugc_reader_thread_park(file);
-        std::vector<char> lines(plain.bytes, plain.bytes + plain.length);
-        lines.push_back('\0');
-        std::swap(file->buffer, lines);
-        struct Saved {
-            int32_t read_size, count, offset, thread_state;
-            int64_t buffer_pos, chapter_remaining;
-        } saved{file->read_size,    file->count,      file->offset,
-                file->thread_state, file->buffer_pos, file->chapter_remaining};
+        r->kept_buffer.assign(plain.bytes, plain.bytes + plain.length);
+        r->kept_buffer.push_back('\0');
+        std::swap(file->buffer, r->kept_buffer);
+        r->read_size = file->read_size;
+        r->count = file->count;
+        r->offset = file->offset;
+        r->thread_state = file->thread_state;
+        r->buffer_pos = file->buffer_pos;
+        r->chapter_remaining = file->chapter_remaining;
         file->read_size = file->count = plain.length;
         file->offset = 0;
         file->thread_state = 0;
         file->chapter_remaining = 0;
-        result = read_text_records(entry, file, structure);
-        std::swap(file->buffer, lines);
-        file->read_size = saved.read_size;
-        file->count = saved.count;
-        file->offset = saved.offset;
-        file->thread_state = saved.thread_state;
-        file->buffer_pos = saved.buffer_pos;
-        file->chapter_remaining = saved.chapter_remaining;
+        r->whole = true;
     }
     ugc_out_area_free(&plain);
     return result;
 }
 
-// A text chapter read line by line: a plain one where it lies in the file.
-int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                          const ugc_toc_entry* toc, void* structure) {
-    if (decoded_in_read_step(toc)) {
-        int32_t result = begin_decoded_read(file, tag, toc, 0);
-        if (result == UGC_OK) {
-            result = read_text_records(entry, file, structure);
-            ugc_chapter_read_end(file);
-        }
-        return result;
+// The chapter's opening once the checks before it are done; *entry found when not given.
+int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** entry, int32_t* coded) {
+    if (file->reading != nullptr) {
+        dbg_err_crash("ugc_tagstruct_begin_read", "someone didn't clean up?");
+        ugc_tagstruct_end_read(file);
     }
-    if ((toc->format & UGC_FORMAT_KIND) != 1) {
-        return read_coded_text_chapter(entry, file, tag, structure);
+    if (*entry == nullptr) {
+        *entry = ugc_find_tag_entry(file, tag);
     }
-    if (ugc_chapter_read_begin(file, ugc_toc_absolute_offset(file, toc), toc->bytes, 0) != 0) {
+    const ugc_toc_entry* toc = *entry;
+    if (toc == nullptr) {
+        return UGC_NOT_FOUND;
+    }
+    if (!ugc_toc_format_valid(toc->format)) {
+        dbg_info_msg("ugc_tagstruct_begin_read", "invalid TOC format");
         return UGC_CORRUPT_FILE;
     }
-    char line[UGC_LINE_SIZE];
-    const std::string expected = "#" + narrow(std::u16string(tag)) + "\n";
-    int32_t result = UGC_CORRUPT_FILE;
-    const char* got = ugc_read_line(file, line, sizeof line);
-    if (got != nullptr && expected == line) {
-        result = read_text_records(entry, file, structure);
-    } else if (got != nullptr) {
-        dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
-                     narrow(std::u16string(tag)).c_str(), toc->offset);
-        result = tag_line_mismatch(file, tag);
+    if ((toc->format & UGC_FORMAT_RIGHTS) != 0 && (file->rights == nullptr || file->rights->closed != 0)) {
+        return UGC_NO_RIGHTS;
     }
-    ugc_chapter_read_end(file);
+    const int32_t opened = open_stored_chapter(file, tag, toc);
+    if (opened != UGC_OK) {
+        return opened;
+    }
+    auto* r = new ugc_chapter_reading;
+    r->entry = toc;
+    r->stored = is_stored_entry(toc);
+    r->version = file->version;
+    file->reading = r;
+    if (toc->version > 0) {
+        file->version = toc->version;
+    }
+    reset_converters(file, toc);
+    const int32_t kind = toc->format & UGC_FORMAT_KIND;
+    int32_t result = UGC_OK;
+    *coded = 1;
+    if (decoded_in_read_step(toc)) {
+        result = begin_decoded_read(file, tag, toc, 0);
+    } else if (kind == 1 && !legacy_format(toc, tag)) {
+        *coded = 0;
+        result = begin_plain_read(file, tag, toc);
+    } else {
+        *coded = kind >= 2 ? 1 : 0;
+        result = begin_whole_read(file, tag, r);
+    }
+    if (result != UGC_OK) {
+        r->whole = false;
+        r->streamed = false;
+        ugc_tagstruct_end_read(file);
+        return result;
+    }
+    r->streamed = !r->whole;
+    return UGC_OK;
+}
+
+// A coded chapter of binary records: the walk refills from the read step, which decodes the records.
+int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                                    const ugc_toc_entry* toc, void* structure) {
+    int32_t coded = 0;
+    int32_t result = begin_read(file, tag, &toc, &coded);
+    if (result != UGC_OK) {
+        return result;
+    }
+    const uint32_t binary = file->flags & UGC_FLAG_BINARY;
+    file->flags |= UGC_FLAG_BINARY;
+    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : ugc_readstruct(file, 0, entry, structure);
+    file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
+    ugc_tagstruct_end_read(file);
+    return result;
+}
+
+// A text chapter read line by line, from the file or, decoded whole, from memory.
+int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                          const ugc_toc_entry* toc, void* structure) {
+    int32_t coded = 0;
+    int32_t result = begin_read(file, tag, &toc, &coded);
+    if (result == UGC_OK) {
+        result = read_text_records(entry, file, structure);
+        ugc_tagstruct_end_read(file);
+    }
+    return result;
+}
+
+// The chapter's structure by the way its entry says it is stored.
+int32_t read_structure(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                       const ugc_toc_entry* toc, void* structure) {
+    if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
+        return read_text_chapter(entry, file, tag, toc, structure);
+    }
+    if (toc != nullptr && decoded_in_read_step(toc)) {
+        return read_decoded_binary_chapter(entry, file, tag, toc, structure);
+    }
+    ugc_out_area plain{};
+    int32_t result = read_chapter_data(file, tag, &plain);
+    if (result == UGC_OK) {
+        result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
+    }
+    ugc_out_area_free(&plain);
     return result;
 }
 
@@ -301,10 +474,12 @@ void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* 
         d->compress = 1;
     } else if ((tag_flags & UGC_TAG_NO_COMPRESS) != 0) {
         d->compress = 0;
+    } else if (file->force_packed != 0) {
+        d->compress = 1;
     } else if (compression_mode == 2) {
         d->compress = d->encrypt;
     } else {
-        d->compress = compression_mode != 0 ? 1 : 0;
+        d->compress = zst_storage_mode_special() || compression_mode != 0 ? 1 : 0;
     }
     if (rewriting != 0) {
         d->deflate = (tag_flags & UGC_TAG_DEFLATE) != 0 ? 1 : 0;
@@ -320,7 +495,7 @@ void ugc_determine_tag_flags(int32_t tag_flags, ugc_file* file, const char16_t* 
         }
         d->deflate = d->compress != 0 && ugc_deflate_mode_get() != 0 && ugc_toc_version(file) == 2 ? 1 : 0;
     }
-    if (d->raw == 0) {
+    if (d->raw == 0 && file->force_packed == 0) {
         d->binary =
             (tag_flags & UGC_TAG_TEXT_RECORDS) == 0 || (text_override == 0 && d->compress != 0) ? 1 : 0;
     }
@@ -405,6 +580,41 @@ int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area*
     return stored.status() != UGC_OK ? stored.status() : read_chapter_data(file, tag, plain);
 }
 
+int32_t ugc_tagstruct_begin_read(const char16_t* tag, ugc_file* file, const ugc_toc_entry** entry,
+                                 int32_t* coded) {
+    if (!ugc_is_valid(file) || file->stream == nullptr || tag == nullptr || entry == nullptr ||
+        coded == nullptr) {
+        return UGC_CORRUPT_FILE;
+    }
+    const int32_t checked = begin_read_checks(file, tag);
+    return checked != UGC_OK ? checked : begin_read(file, tag, entry, coded);
+}
+
+void ugc_tagstruct_end_read(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->reading == nullptr) {
+        return;
+    }
+    ugc_chapter_reading* r = file->reading;
+    if (r->whole) {
+        std::swap(file->buffer, r->kept_buffer);
+        file->read_size = r->read_size;
+        file->count = r->count;
+        file->offset = r->offset;
+        file->thread_state = r->thread_state;
+        file->buffer_pos = r->buffer_pos;
+        file->chapter_remaining = r->chapter_remaining;
+    } else if (r->streamed) {
+        ugc_chapter_read_end(file);
+    }
+    if (r->stored) {
+        close_stored_chapter(file);
+    }
+    file->version = r->version;
+    reset_converters(file, r->entry);
+    delete r;
+    file->reading = nullptr;
+}
+
 namespace {
 
 int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain) {
@@ -427,15 +637,21 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
     stored.resize(size_t(entry->bytes));
     size_t from = 0;
     const int32_t kind = entry->format & UGC_FORMAT_KIND;
-    if ((entry->format & UGC_FORMAT_SPECIAL) == 0 && !ugc_is_special_tag(tag)) {
-        const std::string line = "#" + narrow(std::u16string(tag)) + "\n";
-        if (stored.size() < line.size() || std::memcmp(stored.data(), line.data(), line.size()) != 0) {
-            // A chapter that answers for another tag is refused, not read as this one.
-            dbg_info_msg("ugc_tagstruct_begin_read", "looking for tag %s on offset %d",
-                         narrow(std::u16string(tag)).c_str(), entry->offset);
-            return tag_line_mismatch(file, tag);
+    if (legacy_format(entry, tag)) {
+        // No header line; unless compressed the old way, the last 4 bytes are not the chapter's.
+        if (!old_compressed(stored, 0)) {
+            stored.resize(stored.size() >= kLegacyTail ? stored.size() - kLegacyTail : 0);
         }
-        from = line.size();
+    } else if ((entry->format & UGC_FORMAT_SPECIAL) == 0 && !ugc_is_special_tag(tag)) {
+        from = std::u16string_view(tag).size() + 2;
+        if (stored.size() < from) {
+            return UGC_CORRUPT_FILE;
+        }
+        const int32_t checked =
+            check_tag_line(file, tag, ugc_toc_absolute_offset(file, entry), std::string(stored.data(), from));
+        if (checked != UGC_OK) {
+            return checked;
+        }
     }
     ugc_chapter_coding coding{};
     coding.kind = kind;
@@ -471,10 +687,19 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         // Reported only: the chapter is then read from the content left attached.
         dbg_err_crash("ugc_read_tagstruct", "zcb mismatch");
     }
+    if (file->paused != 0) {
+        dbg_info_msg("ugc_read_tagstruct", "file is paused");
+        return UGC_FAILURE;
+    }
     if (tag == nullptr || tag[0] == u'\0' || ugc_is_special_tag(tag)) {
         dbg_err_crash("ugc_read_tagstruct", "bad tag");
         return UGC_FAILURE;
     }
+    if (file->object_type == kHeaderOnlyType) {
+        dbg_err_crash("ugc_read_tagstruct", "header only");
+        return UGC_FAILURE;
+    }
+    report_odd_tag(tag);
     ugc_maybe_close_body(file);
     const int32_t checked = begin_read_checks(file, tag);
     if (checked != UGC_OK) {
@@ -485,18 +710,13 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
     if (stored.status() != UGC_OK) {
         return stored.status();
     }
-    if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
-        return read_text_chapter(entry, file, tag, toc, structure);
+    const chapter_version_scope version(file, toc);
+    const int32_t result = read_structure(entry, file, tag, toc, structure);
+    if (result != UGC_OK && toc != nullptr) {
+        // The file's length may explain the failure; the reader's code stands either way.
+        const int64_t start = ugc_toc_absolute_offset(file, toc);
+        (void)ugc_check_toc_error(file, tag, result, start, start + std::max<int32_t>(toc->bytes, 0));
     }
-    if (toc != nullptr && decoded_in_read_step(toc)) {
-        return read_decoded_binary_chapter(entry, file, tag, toc, structure);
-    }
-    ugc_out_area plain{};
-    int32_t result = read_chapter_data(file, tag, &plain);
-    if (result == UGC_OK) {
-        result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
-    }
-    ugc_out_area_free(&plain);
     return result;
 }
 
@@ -535,6 +755,10 @@ int32_t ugc_read_binary_tagstruct_low(ugc_file* file, const char16_t* tag, char*
             return -1;
         }
         file->portion_read = 0;
+    }
+    if (buffer == nullptr && portion != UGC_PORTION_LAST && ugc_is_stored(file, nullptr) == 0) {
+        dbg_order_msg("ugc_read_binary_tagstruct_low", "No buffer for %s",
+                      narrow(std::u16string(tag)).c_str());
     }
     int32_t count = 0;
     if (file->decoding != nullptr) {
@@ -609,7 +833,15 @@ int32_t ugc_get_tag_control(const char16_t* tag, ugc_file* file, int32_t tag_fla
     if (!ugc_is_valid(file) || file->stream == nullptr) {
         return 0;
     }
-    if (tag == nullptr && tag_flags == 256 && file->version >= 1 && file->version < 1460) {
+    if (file->version >= kFirstSecondaryVersion && file->secondary != 0) {
+        const std::u16string_view name = tag != nullptr ? tag : u"";
+        return (tag_flags & UGC_TAG_SECONDARY_ASKED) != 0 || name.substr(0, 3) == u"ND:" ||
+                       name == u"DEPDB_DATA"
+                   ? UGC_TAG_SECONDARY
+                   : 0;
+    }
+    if (tag == nullptr && tag_flags == UGC_TAG_SECONDARY_ASKED && file->version >= 1 &&
+        file->version < kFirstSecondaryVersion) {
         return 0;
     }
     // The location reports and drops any answer but 0, 64 and 128.

@@ -22,6 +22,8 @@ enum : int32_t {
     // The location's tag-control answers; 0x80 is secondary content.
     UGC_TAG_CONTROL = 0x40,
     UGC_TAG_SECONDARY = 0x80,
+    // A writer asking whether its chapter is secondary content.
+    UGC_TAG_SECONDARY_ASKED = 0x100,
     UGC_TAG_CONTINUOUS = 0x200,
     UGC_TAG_DEFLATE = 0x400,
 
@@ -131,6 +133,15 @@ void ugc_set_corrupt_continue(int on);
 // chapter; 99 an invalid format or a header line naming another tag; 129
 // rights-managed data without a rights record; 100 decoding failed.
 int32_t ugc_read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* plain);
+// Opens the chapter of `tag` for reading through the record layer: its entry (found unless *entry is
+// given, and handed back), the header line checked, a coded chapter decoded record by record as the
+// read step brings it or, where that cannot be done (old compression, rights-managed or first-format
+// chapters), its plain bytes read whole and taken from memory. *coded tells a coded chapter. The codes
+// of ugc_read_chapter_data. The chapter is read under its own version until ugc_tagstruct_end_read.
+int32_t ugc_tagstruct_begin_read(const char16_t* tag, ugc_file* file, const ugc_toc_entry** entry,
+                                 int32_t* coded);
+// Ends the chapter ugc_tagstruct_begin_read opened; nothing without one.
+void ugc_tagstruct_end_read(ugc_file* file);
 // One structure from a chapter of binary records: the codes above and the walk's.
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure);
 // Keeps the portion state of a raw chapter read or written in portions (or

@@ -34,6 +34,8 @@ struct ugc_chapter_writing {
     pfa* user_data = nullptr;
     // Written into a stored chapter of the file's item, not into the file.
     int32_t stored = 0;
+    // Written for the chapter writer of a strongbox writer file.
+    int32_t sbox_writer = 0;
 };
 
 namespace {
@@ -111,6 +113,17 @@ void end_writing(ugc_file* file) {
     }
     delete w;
     file->writing = nullptr;
+}
+
+// A strongbox writer file writes "FeatRefData" for its chapter writer; no other file has one.
+bool writer_checks_pass(ugc_file* file, const char16_t* tag) {
+    const bool sbox_writer = file->object_type == UGC_OBJ_SBOX_WRITER;
+    if (sbox_writer != (file->chapter_writer != nullptr) ||
+        (sbox_writer && ugc_wcs_compare(tag, kWriteStrongboxTag) != 0)) {
+        dbg_err_crash("ugc_start_write_tagstruct", "unexpected zwb");
+        return false;
+    }
+    return true;
 }
 
 int32_t fail_start(ugc_file* file, int32_t code) {
@@ -198,7 +211,7 @@ int32_t build_entry(ugc_file* file, const char16_t* tag, int32_t tag_flags, cons
     *entry = ugc_toc_entry{};
     std::char_traits<char16_t>::copy(entry->tag, tag, std::char_traits<char16_t>::length(tag) + 1);
     // A stored chapter is a stream of its own, with nothing before it.
-    entry->offset = w->stored != 0
+    entry->offset = w->stored != 0 || w->sbox_writer != 0
                         ? 0
                         : int32_t(w->start - (file->version >= kFirstRelativeVersion ? file->banner_pos : 0));
     const int64_t written = file->write_pos - w->written_at_start;
@@ -283,7 +296,11 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
         dbg_order_msg("ugc_start_write_tagstruct", "TagName is >= %d \n", UGC_TOC_TAG_UNITS);
         return UGC_FAILURE;
     }
-    const bool stored = ugc_is_stored(file, nullptr) != 0;
+    if (!writer_checks_pass(file, tag)) {
+        return UGC_FAILURE;
+    }
+    const bool sbox_writer = file->object_type == UGC_OBJ_SBOX_WRITER;
+    const bool stored = !sbox_writer && ugc_is_stored(file, nullptr) != 0;
     if (!stored && (file->stream == nullptr || !pfa_is_open(file->stream) || file->mode.empty())) {
         return UGC_CORRUPT_FILE;
     }
@@ -309,6 +326,12 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
             return fail_start(file, opened);
         }
         w->stored = 1;
+        if (!ugc_position_for_writing(file, 0)) {
+            return fail_start(file, UGC_FAILURE);
+        }
+    } else if (sbox_writer) {
+        // The chapter is all the scratch file holds.
+        w->sbox_writer = 1;
         if (!ugc_position_for_writing(file, 0)) {
             return fail_start(file, UGC_FAILURE);
         }
@@ -344,7 +367,14 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
         dbg_err_crash("ugc_finish_write_tagstruct", "%s was not started", narrow_tag(tag).c_str());
         return UGC_FAILURE;
     }
+    if (!writer_checks_pass(file, tag)) {
+        end_writing(file);
+        return UGC_FAILURE;
+    }
     int32_t result = existing == nullptr ? hand_on_last(file) : 0;
+    // Decided again for the entry, a rewrite by its own rule.
+    ugc_determine_tag_flags(tag_flags, file, tag, ugc_compression_mode(), 1, existing != nullptr ? 1 : 0,
+                            &w->decision);
     settle_decision(w);
     if (file->rights != nullptr) {
         file->rights->in_use = 0;
@@ -366,7 +396,10 @@ int32_t ugc_finish_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t 
             // A new stored file has no table of contents to read: its entries start here.
             (void)ugc_init_toc_struct(file); // a valid file always takes one
         }
-        if (ugc_toc_find(file, tag) != nullptr) {
+        if (w->sbox_writer != 0) {
+            // The entry travels with the chapter, as its writer's properties.
+            result = ugc_sbox_writer_hand_over(file, &entry);
+        } else if (ugc_toc_find(file, tag) != nullptr) {
             file->flags |= UGC_FLAG_TOC_MODIFIED;
         } else {
             result = ugc_write_toc_entry(file, &entry);

@@ -1,5 +1,7 @@
 #include "modelfile/codec/ugc_text_struct.h"
 
+#include "modelfile/codec/internal/ugc_text.h"
+
 #include "coretools/dbg_err.h"
 #include "coretools/unicode/utf8_utf16.h"
 #include "modelfile/codec/ugc_field_codec.h"
@@ -10,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,23 @@ namespace {
 constexpr uint32_t kDecimalText = 0x20000;
 constexpr uint32_t kCutWide = 0x800000;
 constexpr int32_t kDeepestText = 64;
+// Old files wrote arrays of data-given length without saying how long.
+constexpr int64_t kUncountedOldArray = 999;
+
+// What one read keeps across its fields: the blocks it made (a field line
+// given twice may not make a second one over the first) and the length an
+// old file's "ugc_xar_len" line announced for the next array.
+struct TextRead {
+    std::set<const void*> filled;
+    int64_t pending_length = -1;
+};
+
+thread_local TextRead* text_read = nullptr;
+
+int32_t corrupt(ugc_file* file) {
+    file->error = UGC_CORRUPT_FILE;
+    return file->error;
+}
 
 struct FieldLine {
     std::string name;
@@ -58,7 +78,21 @@ int32_t unformatted_of(const ugc_file* file, const ugc_dd_entry* field) {
     return (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
 }
 
-void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& text) {
+// The value text in the program's code page; a text that does not convert
+// abandons the structure read.
+bool native_value(ugc_file* file, const std::string& text, std::string* out, const char* name) {
+    if (ugc_text::to_native(file, text, out)) {
+        return true;
+    }
+    dbg_err_crash(name, "assertion failed: %s", "(uerr == BTK_E_OK)");
+    return false;
+}
+
+int32_t store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& value) {
+    std::string text;
+    if (!native_value(file, value, &text, "ugc_conv_strcpy")) {
+        return UGC_STRUCT_ABANDONED;
+    }
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t room = std::max(field->declared_length, 1);
     if (type == UGC_DD_STRING) {
@@ -68,7 +102,7 @@ void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::
         if (n < text.size()) {
             file->string_truncated = 1;
         }
-        return;
+        return 0;
     }
     auto* wide = static_cast<char16_t*>(at);
     int32_t written = 0;
@@ -77,15 +111,49 @@ void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::
     if (!fits && (field->type & kCutWide) != 0) {
         file->string_truncated = 1;
     }
+    return 0;
+}
+
+// A string field through a pointer: a new copy of the value, null for "NULL".
+int32_t store_string_copy(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value) {
+    if (!text_read->filled.insert(slot).second) {
+        return corrupt(file);
+    }
+    void* copy = nullptr;
+    if (value != "NULL") {
+        std::string text;
+        if (!native_value(file, value, &text, "ugc_conv_make_scopy")) {
+            return UGC_STRUCT_ABANDONED;
+        }
+        if ((field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRING) {
+            copy = std::calloc(text.size() + 1, 1);
+            if (copy != nullptr) {
+                std::memcpy(copy, text.data(), text.size());
+            }
+        } else {
+            const std::u16string wide = btk::u16::from_utf8(text);
+            copy = std::calloc(wide.size() + 1, sizeof(char16_t));
+            if (copy != nullptr) {
+                std::memcpy(copy, wide.data(), wide.size() * sizeof(char16_t));
+            }
+        }
+        if (copy == nullptr) {
+            return corrupt(file);
+        }
+    }
+    std::memcpy(slot, &copy, sizeof copy);
+    return 0;
 }
 
 // The typed values of an array from the value lines one level deeper.
-void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count, int32_t level) {
+int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
+                          int32_t level) {
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t step = ugc_dd_element_size(field);
     char buffer[UGC_LINE_SIZE];
     bool continues = false;
-    for (int64_t n = 0; n < count;) {
+    int64_t n = 0;
+    while (n < count) {
         const char* record = ugc_get_level_record(file, buffer, level + 1);
         if (record == nullptr) {
             break;
@@ -119,6 +187,7 @@ void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, in
             }
         }
     }
+    return n;
 }
 
 // The value of the next element line one level deeper (the text after its
@@ -135,14 +204,70 @@ bool element_value(ugc_file* file, int32_t level, std::string* value) {
     return true;
 }
 
+// Typed values one element line each one level deeper ("NULL": none), as
+// older files write them; the number of lines read.
+int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
+                            int32_t level) {
+    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    const int32_t step = ugc_dd_element_size(field);
+    std::string value;
+    int64_t n = 0;
+    for (; n < count && element_value(file, level, &value); ++n) {
+        if (value != "NULL") {
+            (void)ugc_parse_text_value(type, value.c_str(), unformatted_of(file, field),
+                                       base + n * step); // a value that does not parse leaves the default
+        }
+    }
+    return n;
+}
+
+// Whether a typed array's values stand on value lines rather than one
+// element line each, by the file's version and the array's kind.
+bool on_value_lines(const ugc_file* file, const ugc_dd_entry* field) {
+    const int32_t version = file->version;
+    const uint32_t kind = field->type & UGC_DD_ARRAY_KINDS;
+    return version >= 28 || (version >= 20 && version != 25 && (kind & 0x2F0) != 0) ||
+           (version >= 11 && (kind & 0xA0) != 0);
+}
+
+// The elements an array field's lines stand for; 0 when the field is skipped.
+// An array held in place takes no more than its room.
+int64_t array_count(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field,
+                    const void* structure, const FieldLine& line, bool allocated) {
+    if ((field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA) {
+        if (line.dim_count > 0) {
+            return line.dims[0];
+        }
+        if (line.value == "NULL") {
+            return 0;
+        }
+        const int64_t pending = text_read->pending_length;
+        text_read->pending_length = -1;
+        if (pending >= 0) {
+            return pending;
+        }
+        return file->version < 10 ? kUncountedOldArray : 0;
+    }
+    int64_t count = ugc_get_effective_length(field);
+    if (field->length_field != nullptr) {
+        count = ugc_get_virtual_length(field, parent->sub_table, parent->sub_count, structure, file);
+    } else if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
+        count = 1;
+        for (int32_t i = 0; i < line.dim_count; ++i) {
+            count *= line.dims[i];
+        }
+    }
+    return allocated ? count : std::min<int64_t>(count, ugc_get_effective_length(field));
+}
+
 // Strings of an array held in place, one element line each one level deeper
 // ("NULL" for an empty string); the string length is the last dimension and
 // is not iterated.
-void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
-                          int32_t level) {
+int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* structure,
+                             const FieldLine& line, int32_t level) {
     if (field->declared_length <= 0) {
         dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
-        return;
+        return 0;
     }
     int64_t count = ugc_get_effective_length(field) / field->declared_length;
     if (line.dim_count > 1 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
@@ -154,12 +279,17 @@ void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* struc
     }
     std::string value;
     for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
-        store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
-                   value == "NULL" ? std::string() : value);
+        if (const int32_t result =
+                store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
+                           value == "NULL" ? std::string() : value);
+            result != 0) {
+            return result;
+        }
     }
     if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
         field->post_read(ugc_dd_element_address(file, field, structure, -1), field, file, level);
     }
+    return 0;
 }
 
 int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth);
@@ -173,6 +303,10 @@ void* allocate(ugc_file* file, const ugc_dd_entry* field) {
 int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value,
                     int32_t level, int32_t depth) {
     const bool pointer = (field->type & UGC_DD_POINTER) != 0;
+    // A pointer this read has filled is not filled again, nor cleared.
+    if (pointer && !text_read->filled.insert(slot).second) {
+        return corrupt(file);
+    }
     if (value == "NULL") {
         if (pointer) {
             std::memset(slot, 0, sizeof(void*));
@@ -194,8 +328,8 @@ int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const
     return result;
 }
 
-int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
-                   int32_t level, int32_t depth) {
+int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure,
+                   const FieldLine& line, int32_t level, int32_t depth) {
     if ((field->type & UGC_DD_GLOBAL) != 0 && file->allow_globals == 0) {
         dbg_err_crash("ugc_read_text_struct", "unauthorized UGC_GLOBAL %s", field->name);
         return UGC_STRUCT_ABANDONED;
@@ -206,15 +340,21 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, c
         if (type == UGC_DD_STRUCT) {
             return read_nested(file, field, base, line.value, level, depth);
         }
+        const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+        if (text && (field->type & UGC_DD_POINTER) != 0) {
+            return store_string_copy(file, field, base, line.value);
+        }
         if (line.value == "NULL" || (field->type & UGC_DD_POINTER) != 0) {
             return 0;
         }
-        if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
+        if (text) {
             if (field->declared_length <= 0) {
                 dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
                 return 0;
             }
-            store_text(file, field, base, line.value);
+            if (const int32_t result = store_text(file, field, base, line.value); result != 0) {
+                return result;
+            }
         } else {
             (void)ugc_parse_text_value(type, line.value.c_str(), unformatted_of(file, field),
                                        base); // a value that does not parse leaves the default
@@ -224,33 +364,66 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, c
         }
         return 0;
     }
-    // Only arrays held in place are read; their declared shape bounds what the lines may fill.
-    if ((field->type & (UGC_DD_ALLOCATED | UGC_DD_DUAL | UGC_DD_POINTER)) != 0) {
+    // Rows of growable arrays, pointers, and strings in blocks of the reader's
+    // making are not read.
+    const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+    const bool allocated = (field->type & UGC_DD_ALLOCATED_KINDS) != 0;
+    const bool from_data = (field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA;
+    const bool rows = (field->type & UGC_DD_DUAL) != 0 && !from_data;
+    if (rows || (field->type & UGC_DD_POINTER) != 0 || (allocated && text)) {
         (void)ugc_debug_trace(field->name, file, "-not read in place"); // the lines below are skipped
         return 0;
     }
-    if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
-        read_string_elements(file, field, structure, line, level);
-        return 0;
+    if (text) {
+        return read_string_elements(file, field, structure, line, level);
     }
-    int64_t count = ugc_get_effective_length(field);
-    if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
-        int64_t stated = 1;
-        for (int32_t i = 0; i < line.dim_count; ++i) {
-            stated *= line.dims[i];
-        }
-        count = std::min(count, stated);
-    }
-    if (type != UGC_DD_STRUCT) {
-        read_array_values(file, field, base, count, level);
+    const int64_t count = array_count(file, parent, field, structure, line, allocated);
+    if (count <= 0) {
         return 0;
     }
     const int32_t step = ugc_dd_element_size(field);
-    std::string value;
-    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
-        const int32_t result = read_nested(file, field, base + n * step, value, level + 1, depth);
-        if (result != 0) {
-            return result;
+    if (allocated) {
+        if (count * step > UGC_DD_LARGEST_BLOCK || !text_read->filled.insert(base).second) {
+            return corrupt(file);
+        }
+        void* block = field->allocator != nullptr ? field->allocator(int32_t(count * step), field, file)
+                                                  : std::calloc(size_t(count), size_t(step));
+        if (block == nullptr) {
+            return corrupt(file);
+        }
+        std::memcpy(base, &block, sizeof(void*));
+        if (file->version >= 28 && (field->type & UGC_DD_UPDATES_LENGTH) != 0) {
+            (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, file,
+                                  int32_t(count)); // a table without a length field keeps its fixed length
+        }
+        base = static_cast<char*>(block);
+    }
+    int64_t got = 0;
+    if (type != UGC_DD_STRUCT) {
+        got = on_value_lines(file, field) ? read_array_values(file, field, base, count, level)
+                                          : read_element_values(file, field, base, count, level);
+        if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
+            field->post_read(base, field, file, level);
+        }
+    } else {
+        std::string value;
+        for (; got < count && element_value(file, level, &value); ++got) {
+            const int32_t result = read_nested(file, field, base + got * step, value, level + 1, depth);
+            if (result != 0) {
+                return result;
+            }
+        }
+    }
+    if (allocated && from_data && count == kUncountedOldArray && got < count) {
+        // Only the elements that followed belong to the array.
+        if (field->allocator == nullptr && got > 0) {
+            if (void* kept = std::realloc(base, size_t(got * step)); kept != nullptr) {
+                std::memcpy(ugc_dd_element_address(file, field, structure, -1), &kept, sizeof(void*));
+            }
+        }
+        if ((field->type & UGC_DD_UPDATES_LENGTH) != 0) {
+            (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, file,
+                                  int32_t(got)); // a table without a length field keeps its fixed length
         }
     }
     return 0;
@@ -273,10 +446,16 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
     for (const char* record = ugc_get_level_record(file, buffer, level); record != nullptr;
          record = ugc_get_level_record(file, buffer, level)) {
         FieldLine line;
+        const bool parsed = parse_field_line(file, record, &line);
+        if (parsed && (file->version < 20 || file->version == 25) && line.name == "ugc_xar_len") {
+            if (line.value.compare(0, 4, "NULL") != 0) {
+                text_read->pending_length =
+                    std::strtol(line.value.c_str(), nullptr, 10); // up to the first ","
+            }
+            continue;
+        }
         const ugc_dd_entry* field =
-            parse_field_line(file, record, &line)
-                ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file)
-                : nullptr;
+            parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
             // Once the trace turns out to be off, the structure's later fields are not offered.
             if (!quiet) {
@@ -284,7 +463,7 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
             }
             continue;
         }
-        const int32_t result = read_field(file, field, address, line, level, depth);
+        const int32_t result = read_field(file, entry, field, address, line, level, depth);
         if (result != 0) {
             return result;
         }
@@ -304,5 +483,10 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     if (level <= 1) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
     }
-    return read_struct(file, level, entry, address, 0);
+    TextRead state;
+    TextRead* const outer = text_read;
+    text_read = &state;
+    const int32_t result = read_struct(file, level, entry, address, 0);
+    text_read = outer;
+    return result;
 }

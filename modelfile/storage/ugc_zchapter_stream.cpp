@@ -13,6 +13,7 @@
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_stdio.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -252,4 +253,47 @@ int32_t put_morvelstorage_chapter_props(ugc_file* file, const ugc_toc_entry* ent
     }
     zschapterwriter_toc_properties_set(file->zfile->writer, ugc_chapter_props_to_text(entry));
     return 0;
+}
+
+ugc_file* ugc_sbox_writer_file_new(zst_writer_holder* writer, int32_t version) {
+    char name[PFA_NAME_SIZE] = {};
+    pfa* scratch = nullptr;
+    if (writer == nullptr || ozm_tempnam(nullptr, "zwb", nullptr, name) != 1 ||
+        (scratch = pfa_fopen_name(name, "wb+", 0)) == nullptr) {
+        zst_chapterwriter_discard(&writer);
+        return nullptr;
+    }
+    ugc_file* file = ugc_file_new(scratch, u"FeatRefData");
+    file->object_type = UGC_OBJ_SBOX_WRITER;
+    file->version = version;
+    file->mode = "wb+";
+    file->chapter_writer = writer;
+    file->temp_name = name; // deleted with the file
+    return file;
+}
+
+int32_t ugc_sbox_writer_hand_over(ugc_file* file, const ugc_toc_entry* entry) {
+    if (!ugc_is_valid(file) || file->chapter_writer == nullptr || entry == nullptr || entry->bytes < 0) {
+        dbg_err_crash("ugc_sbox_writer_hand_over", "invalid input");
+        return UGC_BAD_ARGS;
+    }
+    int32_t result =
+        pfa_fflush(file->stream) == 0 && pfa_set_file_position(file->stream, 0) == 0 ? 0 : UGC_FAILURE;
+    std::vector<char> piece(kCopyPiece);
+    for (int32_t left = entry->bytes; result == 0 && left > 0;) {
+        const int32_t n = pfa_fread(piece.data(), 1, std::min(left, kCopyPiece), file->stream);
+        result = n > 0 ? zschapterwriter_write(file->chapter_writer, n, piece.data()) : UGC_FAILURE;
+        left -= n;
+    }
+    if (result == 0) {
+        zschapterwriter_toc_properties_set(file->chapter_writer, ugc_chapter_props_to_text(entry));
+        result = zst_chapterwriter_close(&file->chapter_writer);
+    } else {
+        zst_chapterwriter_discard(&file->chapter_writer);
+    }
+    if (result != 0) {
+        ugc_write_failure_note();
+    }
+    ugc_buffer_reset(file);
+    return result == 0 ? 0 : UGC_FAILURE;
 }

@@ -13,6 +13,7 @@
 #include "modelfile/storage/zst_transaction.h"
 #include "pfa/obj_type.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_hints.h"
 #include "pfa/pfa_name.h"
 

@@ -84,6 +84,15 @@ int64_t ugc_zchapter_start(const ugc_file* file);
 // Hands the open chapter writer the entry's table-of-contents text: 0, or 92.
 int32_t put_morvelstorage_chapter_props(ugc_file* file, const ugc_toc_entry* entry);
 
+// A strongbox writer file (object type 70) of `version`: its one chapter, "FeatRefData", is written into
+// a scratch file from position 0 and handed at its finish to `writer`, which the file owns from here on.
+// Null, the writer discarded, when no scratch file can be made.
+ugc_file* ugc_sbox_writer_file_new(zst_writer_holder* writer, int32_t version);
+// The finished chapter of a strongbox writer file to its chapter writer: the chapter's bytes, the
+// entry as the writer's table-of-contents properties, then the writer's end. 0, or 100 (the
+// write-failure flag set).
+int32_t ugc_sbox_writer_hand_over(ugc_file* file, const ugc_toc_entry* entry);
+
 // Whether the item's content mark equals the value (is empty for null).
 int ugc_storage_content_is(ugc_file* file, const char16_t* value);
 // Takes the location's content hints once per link: the category and the group.

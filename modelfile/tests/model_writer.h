@@ -20,6 +20,8 @@ struct Chapter {
     std::string bytes;
     // The entry's format word: raw, plain data unless a test says otherwise.
     int32_t format = 0x11;
+    // The entry's version: the file's unless a test says otherwise.
+    int32_t version = 1883;
 };
 
 // The two running sums over the bytes, written out independently of the library.
@@ -80,8 +82,8 @@ struct ModelFile {
             char line[128];
             std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", chapters[i].tag.c_str(),
                           unsigned(at), unsigned(chapters[i].bytes.size()),
-                          unsigned(chapters[i].bytes.size()), 1883, unsigned(chapters[i].format), -1,
-                          unsigned(c1), unsigned(c2));
+                          unsigned(chapters[i].bytes.size()), chapters[i].version,
+                          unsigned(chapters[i].format), -1, unsigned(c1), unsigned(c2));
             entries += slot(line);
             at += chapters[i].bytes.size();
         }

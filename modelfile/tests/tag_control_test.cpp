@@ -124,4 +124,39 @@ TEST(TagControl, RawChaptersAskTheLocation) {
     }
 }
 
+// A file of version 1460 or later with a secondary file answers by the tag itself; the location is
+// not asked.
+TEST(TagControl, SecondaryFileAnswersByTheTag) {
+    struct Case {
+        int32_t version;
+        const char16_t* tag;
+        int32_t flags;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {1460, u"ND:part", 0, UGC_TAG_SECONDARY},
+        {1460, u"DEPDB_DATA", 0, UGC_TAG_SECONDARY},
+        {1883, u"Plain", UGC_TAG_SECONDARY_ASKED, UGC_TAG_SECONDARY},
+        {1883, u"Plain", 0, 0},
+        {1883, u"ND", 0, 0},
+        {1883, nullptr, 0, 0},
+    };
+    modelfile_test::write("control.prt", model_of_version("1883").text());
+    ugc_file* file = open_at_location("control.prt", "rb");
+    ASSERT_NE(file, nullptr);
+    file->secondary = 1;
+    for (const Case& c : cases) {
+        heard = Heard{};
+        heard.answer = 64;
+        file->version = c.version;
+        EXPECT_EQ(ugc_get_tag_control(c.tag, file, c.flags), c.answer) << c.version;
+        EXPECT_EQ(heard.calls, 0) << "the location is not asked";
+    }
+    file->secondary = 0;
+    file->version = 1459;
+    heard = Heard{};
+    EXPECT_EQ(ugc_get_tag_control(nullptr, file, UGC_TAG_SECONDARY_ASKED), 0) << "a question without a tag";
+    ugc_dispose(&file);
+}
+
 } // namespace

@@ -8,14 +8,17 @@
 #include "model_writer.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_header.h"
+#include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_chapters.h"
+#include "modelfile/storage/zst_session.h"
 #include "modelfile/tests/dd_fixture.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "reports.h"
+#include "strongbox_items.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,7 @@
 namespace {
 
 using modelfile_test::Bytes;
+using modelfile_test::strongbox_items;
 using modelfile_test::write_chapter;
 
 TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
@@ -39,6 +43,8 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         int32_t format;
         int32_t deflate_setting = 0;
         int32_t rewriting = 0;
+        int32_t force_packed = 0;
+        int32_t storage_mode = 0;
     };
     const int32_t raw_lzw = UGC_TAG_COMPRESS | UGC_TAG_RAW;
     const Case cases[] = {
@@ -65,13 +71,20 @@ TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
         {"no compression wins over the mode", UGC_TAG_NO_COMPRESS | UGC_TAG_RAW, 1883, 1, u"Blob",
          1 | UGC_FORMAT_RAW},
         {"special chapter", UGC_TAG_RAW, 1883, 0, u"LEGACY_BODY", 1 | UGC_FORMAT_RAW | UGC_FORMAT_SPECIAL},
+        {"a file forcing packing compresses, in text", 0, 1883, 0, u"Feat", 2, 0, 0, 1},
+        {"no compression wins over forced packing", UGC_TAG_NO_COMPRESS, 1883, 0, u"Feat", 1, 0, 0, 1},
+        {"a stored storage mode compresses", UGC_TAG_RAW, 1883, 0, u"Blob", 2 | UGC_FORMAT_RAW, 0, 0, 0, 3},
+        {"other storage modes do not", UGC_TAG_RAW, 1883, 0, u"Blob", 1 | UGC_FORMAT_RAW, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         ugc_file file;
         file.version = c.version;
+        file.force_packed = c.force_packed;
+        zst_storage_mode_set(c.storage_mode != 0, c.storage_mode);
         ugc_tag_decision decision;
         EXPECT_EQ(ugc_deflate_mode_set(c.deflate_setting), 0);
         ugc_determine_tag_flags(c.tag_flags, &file, c.tag, c.mode, 1, c.rewriting, &decision);
+        zst_storage_mode_set(0, 0);
         EXPECT_EQ(ugc_deflate_mode_set(0), c.deflate_setting);
         EXPECT_EQ(select_ugc_format(&decision, c.tag_flags, c.tag), c.format) << c.name;
     }
@@ -137,54 +150,6 @@ Bytes hole_items() {
     declare(UGC_DD_INT, "pad");
     for (int i = 0; i < 3000; ++i) {
         items.insert(items.end(), {UGC22C_NEXT_ID, 5, 1});
-    }
-    return items;
-}
-
-// The strongbox chapter's items: one member per tag, with its key.
-Bytes strongbox_items(const std::vector<std::pair<const char*, const uint8_t*>>& members, int32_t stud) {
-    Bytes items;
-    uint8_t area[256];
-    const auto put = [&](const uint8_t* end) {
-        items.insert(items.end(), static_cast<const uint8_t*>(area), end);
-    };
-    const auto declare = [&](uint32_t type, const char* name) {
-        items.push_back(UGC22C_DECLARATOR);
-        put(ugc22_write_unsigned_int(area, &type));
-        put(ugc22_write_string(area, name));
-    };
-    // Ids: FeatRefData 1, spin 2, rnum 3, stud 4, members 5, tag 6, memb 7.
-    declare(UGC_DD_STRUCT, "FeatRefData");
-    items.push_back(UGC22C_STRUCT);
-    const int32_t numbers[3] = {5, 9, stud};
-    const char* names[3] = {"spin", "rnum", "stud"};
-    for (int i = 0; i < 3; ++i) {
-        declare(UGC_DD_INT, names[i]);
-        put(ugc22_write_signed_int(area, &numbers[i]));
-    }
-    declare(0x50 | UGC_DD_STRUCT, "members");
-    items.insert(items.end(), {UGC22C_SHAPE_1, uint8_t(members.size())});
-    for (size_t m = 0; m < members.size(); ++m) {
-        if (m > 0) {
-            items.insert(items.end(), {UGC22C_POP_0 + 1, UGC22C_NEXT_ID, 5});
-        }
-        items.push_back(UGC22C_STRUCT);
-        std::u16string wide(members[m].first, members[m].first + std::strlen(members[m].first));
-        if (m == 0) {
-            declare(UGC_DD_WSTRING, "tag");
-        } else {
-            items.insert(items.end(), {UGC22C_NEXT_ID, 6});
-        }
-        put(ugc22_write_wstring(area, wide.c_str()));
-        if (m == 0) {
-            declare(0x20 | UGC_DD_UINT, "memb");
-        }
-        items.insert(items.end(), {UGC22C_SHAPE_1, 4});
-        for (int w = 0; w < 4; ++w) {
-            uint32_t word;
-            std::memcpy(&word, members[m].second + 4 * w, 4);
-            put(ugc22_write_unsigned_int(area, &word));
-        }
     }
     return items;
 }
@@ -317,7 +282,6 @@ TEST_F(TaggedFile, RefusalsByTheirCodes) {
     };
     const Case cases[] = {
         {u"Keyless", UGC_CORRUPT_CHAPTER},
-        {u"Imposter", UGC_CORRUPT_FILE},
         {u"Managed", UGC_NO_RIGHTS},
         {u"Nowhere", UGC_NOT_FOUND},
     };
@@ -328,6 +292,197 @@ TEST_F(TaggedFile, RefusalsByTheirCodes) {
     }
     Hole hole{};
     EXPECT_EQ(ugc_read_tagstruct(&kHole, file_, u"LEGACY_BODY", &hole), UGC_FAILURE);
+}
+
+// A chapter whose header line names another tag is reported and read on after tag length + 2 bytes.
+TEST_F(TaggedFile, ChapterUnderAnotherTagsLineIsReadOn) {
+    ugc_out_area plain{};
+    const std::string reports =
+        modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_chapter_data(file_, u"Imposter", &plain), 0); });
+    EXPECT_NE(reports.find("looking for tag Imposter on offset "), std::string::npos) << reports;
+    EXPECT_NE(reports.find(", found #Other (INFO"), std::string::npos) << "cut at the line end: " << reports;
+    // "#Other\n" is 7 bytes; "#Imposter\n" would be 10.
+    ASSERT_EQ(size_t(plain.length), raw_.size() - 3);
+    EXPECT_EQ(std::memcmp(plain.bytes, raw_.data() + 3, raw_.size() - 3), 0);
+    ugc_out_area_free(&plain);
+}
+
+// Structure reads that are refused or only reported, by the file's state and the tag.
+TEST_F(TaggedFile, StructureReadReportsByFileStateAndTag) {
+    struct Case {
+        const char* name;
+        int32_t paused;
+        int32_t object_type;
+        std::u16string tag;
+        int32_t result;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a paused file", 1, 0, u"Holes", UGC_FAILURE, "file is paused"},
+        {"a file of headers only", 0, 68, u"Holes", UGC_FAILURE, "header only"},
+        {"a tag longer than the table keeps", 0, 0, std::u16string(35, u'T'), UGC_NOT_FOUND, "long tag 35 "},
+        {"a tag outside ASCII", 0, 0, u"Hol\u00e9s", UGC_NOT_FOUND, "high byte 233 "},
+    };
+    const int32_t type = file_->object_type;
+    for (const Case& c : cases) {
+        file_->paused = c.paused;
+        file_->object_type = c.object_type != 0 ? c.object_type : type;
+        Hole hole{};
+        int32_t result = -1;
+        const std::string reports = modelfile_test::reports_of(
+            [&] { result = ugc_read_tagstruct(&kHole, file_, c.tag.c_str(), &hole); });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_NE(reports.find(c.report), std::string::npos) << c.name << ": " << reports;
+    }
+    file_->paused = 0;
+    file_->object_type = type;
+}
+
+// Chapters opened for reading through the record layer: where they lie, decoded as read, or refused.
+TEST_F(TaggedFile, ChaptersOpenForReadingByTheirFormat) {
+    struct Case {
+        const char16_t* tag;
+        bool given;
+        int32_t result;
+        int32_t coded;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {u"Lines", false, 0, 0, "1 id 23\n"},
+        {u"Lines", true, 0, 0, "1 id 23\n"},
+        {u"CodedLines", false, 0, 1, "1 id 24\n"},
+        {u"Imposter", false, 0, 0, nullptr},
+        {u"Nowhere", false, UGC_NOT_FOUND, -1, nullptr},
+        {u"Managed", false, UGC_NO_RIGHTS, -1, nullptr},
+        {u"Keyless", false, UGC_CORRUPT_CHAPTER, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const ugc_toc_entry* entry = c.given ? ugc_find_tag_entry(file_, c.tag) : nullptr;
+        int32_t coded = -1;
+        EXPECT_EQ(ugc_tagstruct_begin_read(c.tag, file_, &entry, &coded), c.result)
+            << std::string(c.tag, c.tag + std::char_traits<char16_t>::length(c.tag));
+        if (c.result != 0) {
+            EXPECT_EQ(file_->reading, nullptr) << "nothing stays open";
+            continue;
+        }
+        EXPECT_EQ(entry, ugc_find_tag_entry(file_, c.tag));
+        EXPECT_EQ(coded, c.coded);
+        if (c.first_line != nullptr) {
+            char line[UGC_LINE_SIZE];
+            ASSERT_NE(ugc_read_line(file_, line, sizeof line), nullptr);
+            EXPECT_STREQ(line, c.first_line);
+        }
+        ugc_tagstruct_end_read(file_);
+        EXPECT_EQ(file_->reading, nullptr);
+    }
+    Hole hole{};
+    file_->unformatted_doubles = 1;
+    ASSERT_EQ(ugc_read_tagstruct(&kHole, file_, u"Lines", &hole), 0) << "the file reads on after them";
+    EXPECT_EQ(hole.id, 23);
+}
+
+// A portion read without a buffer reads nothing, and says so unless it is the last portion.
+TEST_F(TaggedFile, PortionWithoutABufferIsReported) {
+    int32_t first = -1;
+    const std::string reports = modelfile_test::reports_of(
+        [&] { first = ugc_read_binary_tagstruct_low(file_, u"Blob", nullptr, 16, UGC_PORTION_FIRST); });
+    EXPECT_EQ(first, 0);
+    EXPECT_NE(reports.find("No buffer for Blob"), std::string::npos) << reports;
+    char last[4] = {};
+    int32_t got = -1;
+    const std::string quiet = modelfile_test::reports_of(
+        [&] { got = ugc_read_binary_tagstruct_low(file_, u"Blob", last, 4, UGC_PORTION_LAST); });
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(std::memcmp(last, raw_.data(), 4), 0) << "nothing was taken without a buffer";
+    EXPECT_EQ(quiet.find("No buffer"), std::string::npos);
+}
+
+int32_t version_seen = 0;
+int32_t note_version(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
+    version_seen = file->version;
+    return 0;
+}
+
+// Chapters of the first formats have no header line and 4 bytes after their data, unless compressed the
+// old way; a chapter is read under its own version; a failed read is explained by the file's length.
+TEST(TaggedChapters, ReadsByFormatVersionAndLength) {
+    const std::string old_abc = "\x1F\x9D\x10\x61\xC4\x8C\x01";
+    ugc_chapter_coding lzw{};
+    lzw.kind = 2;
+    const modelfile_test::Written packed = write_chapter(lzw, hole_items());
+    modelfile_test::ModelFile model;
+    model.slots = 6;
+    model.chapters = {
+        {"Legacy", "payloadTAIL", 0},
+        {"LegacyOld", old_abc, 0},
+        {"Short", "abc", 0},
+        {"Older", "#Older\n1 id 23\n1 depth 40290000\n1 name M8\n", 1, 1401},
+        {"Holes", chapter("Holes", packed.stored), packed.kind | UGC_FORMAT_BINARY},
+    };
+    std::string text = model.text();
+    // Cut into the last chapter: the end line and 10 of its bytes go.
+    text.resize(text.size() - 12 - 10);
+    modelfile_test::write("formats.prt", text);
+    ugc_file* file = ugc_file_new(pfa_fopen_name("formats.prt", "rb", 0), u"formats.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    struct Case {
+        const char16_t* tag;
+        const char* plain;
+    };
+    for (const Case& c : {Case{u"Legacy", "payload"}, Case{u"LegacyOld", "abc"}, Case{u"Short", ""}}) {
+        ugc_out_area plain{};
+        ASSERT_EQ(ugc_read_chapter_data(file, c.tag, &plain), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.bytes), size_t(plain.length)), c.plain);
+        ugc_out_area_free(&plain);
+    }
+
+    ugc_dd_entry noting = kHole;
+    noting.post_read = note_version;
+    Hole hole{};
+    file->unformatted_doubles = 1;
+    ASSERT_EQ(ugc_read_tagstruct(&noting, file, u"Older", &hole), 0);
+    EXPECT_EQ(hole.id, 23);
+    EXPECT_EQ(version_seen, 1401) << "read under the chapter's version";
+    EXPECT_EQ(file->version, 1883) << "and the file's again after";
+
+    int32_t result = 0;
+    const std::string reports =
+        modelfile_test::reports_of([&] { result = ugc_read_tagstruct(&kHole, file, u"Holes", &hole); });
+    EXPECT_NE(result, 0);
+    EXPECT_NE(reports.find("e_error " + std::to_string(result) + " for tag Holes"), std::string::npos)
+        << reports;
+    EXPECT_NE(reports.find("truncated at " + std::to_string(text.size())), std::string::npos) << reports;
+    ugc_dispose(&file);
+}
+
+int32_t count_strongbox_call(int32_t, void* object, ugc_file*, int32_t) {
+    ++*static_cast<int*>(object);
+    return 0;
+}
+
+// A file opened without reading its strongbox marks the read pending: the first chapter read does it,
+// with the callbacks of mode 0, once.
+TEST_F(TaggedFile, PendingStrongboxIsReadWhenTheFirstChapterReadStarts) {
+    ugc_file* file = ugc_file_new(pfa_fopen_name("tagged.prt", "rb", 0), u"tagged.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_NE(file->flags & UGC_FLAG_SBOX_PENDING, 0u);
+    EXPECT_EQ(file->sbox, nullptr);
+    int calls = 0;
+    const int32_t application = ugc_sbox_notify_application();
+    const auto notify = reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(count_strongbox_call));
+    ASSERT_GE(ozm_notification_add(application, 0, notify, &calls, nullptr), 0);
+    for (int round = 0; round < 2; ++round) {
+        Hole hole{};
+        ASSERT_EQ(ugc_read_tagstruct(&kHole, file, u"Secret", &hole), 0) << round;
+        EXPECT_EQ(hole.id, 17);
+        EXPECT_STREQ(hole.name, "M6x1");
+    }
+    ASSERT_NE(file->sbox, nullptr);
+    EXPECT_EQ(file->sbox->count, 3);
+    EXPECT_EQ(calls, 1) << "read once";
+    EXPECT_EQ(file->flags & UGC_FLAG_SBOX_PENDING, 0u);
+    EXPECT_EQ(ozm_notification_remove(application, 0, notify), 1);
+    ugc_dispose(&file);
 }
 
 TEST_F(TaggedFile, OldCompressedChapterIsDecoded) {
@@ -447,7 +602,7 @@ TEST_F(TaggedFile, CorruptFileHookGuardsTheStrongboxChapter) {
 }
 
 // A strongbox chapter under another tag's header line asks the hook even in a
-// sound file: "stop" gives 11, "go on" leaves the refusal of such a chapter (99).
+// sound file: "stop" gives 11; "go on" reads on after the line, where its records do not decode (11).
 TEST(Strongbox, ChapterNamingAnotherTagAsksTheCorruptFileHook) {
     ASSERT_TRUE(hook_bound);
     ugc_file* file = open_strongbox_file(0, "NotTheBox");
@@ -456,7 +611,7 @@ TEST(Strongbox, ChapterNamingAnotherTagAsksTheCorruptFileHook) {
     hook_answers_with = -1;
     ugc_out_area plain{};
     EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_CHAPTER);
-    EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_FILE) << "asked once";
+    EXPECT_EQ(ugc_read_chapter_data(file, u"FeatRefData", &plain), UGC_CORRUPT_CHAPTER) << "asked once";
     EXPECT_EQ(hook_answers, std::vector<int>{UGC_CORRUPT_STOP});
     ugc_out_area_free(&plain);
     ugc_dispose(&file);

@@ -13,6 +13,7 @@
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/dbmsop_info.h"
 #include "modelfile/storage/ugc_zstorage.h"
 #include "modelfile/storage/zst_address.h"
@@ -25,6 +26,7 @@
 #include "pfa/pfa_hints.h"
 #include "pfa/pfa_name.h"
 #include "reports.h"
+#include "strongbox_items.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -830,6 +832,90 @@ TEST_F(ZstStorage, ChaptersWrittenByTheChapterWriterReadBackEqual) {
         ugc_out_area_free(&whole);
         EXPECT_EQ(ugc_read_chapter_data(in, u"None", &whole), UGC_NOT_FOUND);
         ugc_dispose(&in);
+    }
+}
+
+// The strongbox writer file's chapter as stored for the item at `path`: written through the chapter
+// writer, then its stored bytes, its entry and its plain bytes read back from the committed item.
+struct StoredBox {
+    std::string stored;
+    ugc_toc_entry entry{};
+    std::string plain;
+    int32_t members = -1;
+};
+
+StoredBox store_strongbox(const char* path, const std::string& items, int32_t tag_flags) {
+    StoredBox box;
+    ugc_file* item = internal_file("wb", path);
+    EXPECT_NE(item, nullptr);
+    if (item == nullptr) {
+        return box;
+    }
+    ugc_zfile* link = item->zfile;
+    ugc_file* out = ugc_sbox_writer_file_new(
+        zspi_create_chapter_writer(link->item->transaction, link->item, link->group, u"FeatRefData", 0),
+        1883);
+    EXPECT_NE(out, nullptr);
+    EXPECT_EQ(ugc_start_write_tagstruct(u"Other", out, tag_flags), UGC_FAILURE) << "only the strongbox";
+    EXPECT_EQ(ugc_start_write_tagstruct(u"FeatRefData", out, tag_flags), 0);
+    EXPECT_EQ(ugc_append_bytes(out, items.data(), int32_t(items.size())), int32_t(items.size()));
+    EXPECT_EQ(ugc_finish_write_tagstruct(u"FeatRefData", out, tag_flags, nullptr), 0);
+    EXPECT_EQ(out->chapter_writer, nullptr) << "handed over";
+    EXPECT_EQ(ugc_start_write_tagstruct(u"FeatRefData", out, tag_flags), UGC_FAILURE) << "one chapter";
+    ugc_dispose(&out);
+    EXPECT_EQ(ugc_dispose(&item), 0);
+
+    ugc_file* in = internal_file("rb", path);
+    if (in != nullptr) {
+        in->version = 1883; // as its header would say: the strongbox key follows the version
+    }
+    const ugc_toc_entry* entry = in != nullptr ? ugc_find_tag_entry(in, u"FeatRefData") : nullptr;
+    EXPECT_NE(entry, nullptr);
+    if (entry != nullptr) {
+        box.entry = *entry;
+        EXPECT_EQ(ugc_create_morvelstorage_tag_file(u"FeatRefData", in, 0), 0);
+        box.stored = read_open_chapter(in, size_t(entry->bytes) + 16);
+        EXPECT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
+        ugc_out_area plain{};
+        EXPECT_EQ(ugc_read_chapter_data(in, u"FeatRefData", &plain), 0);
+        box.plain.assign(reinterpret_cast<const char*>(plain.bytes), size_t(std::max(plain.length, 0)));
+        ugc_out_area_free(&plain);
+        EXPECT_EQ(ugc_read_sbox(in, 1), 1);
+        box.members = in->sbox != nullptr ? in->sbox->count : -1;
+    }
+    ugc_dispose(&in);
+    return box;
+}
+
+// A strongbox written by the strongbox writer file reads back as written, and what was read, written
+// again, is stored byte for byte as the first time.
+TEST_F(ZstStorage, StrongboxWriterFileRoundTrip) {
+    const uint8_t key[16] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
+    // Enough members alike for compression to pay.
+    std::vector<std::string> tags;
+    for (int i = 0; i < 60; ++i) {
+        tags.push_back("Chapter" + std::to_string(100 + i));
+    }
+    std::vector<std::pair<const char*, const uint8_t*>> members;
+    for (const std::string& tag : tags) {
+        members.emplace_back(tag.c_str(), key);
+    }
+    const modelfile_test::Bytes made = modelfile_test::strongbox_items(members, 0);
+    const std::string items(made.begin(), made.end());
+    for (const int32_t flags : {int32_t(UGC_TAG_ENCRYPT), int32_t(UGC_TAG_ENCRYPT | UGC_TAG_COMPRESS)}) {
+        SCOPED_TRACE(flags);
+        const StoredBox first = store_strongbox("/models/@stored/box70a.prt", items, flags);
+        EXPECT_EQ(first.plain, items);
+        EXPECT_EQ(first.members, 60);
+        EXPECT_EQ(first.entry.offset, 0);
+        EXPECT_EQ(int64_t(first.stored.size()), int64_t(first.entry.bytes));
+        EXPECT_EQ(first.entry.datlen, int32_t(items.size()));
+        EXPECT_EQ(first.entry.format & UGC_FORMAT_KIND, (flags & UGC_TAG_COMPRESS) != 0 ? 4 : 3);
+        const StoredBox second = store_strongbox("/models/@stored/box70b.prt", first.plain, flags);
+        EXPECT_EQ(second.stored, first.stored);
+        EXPECT_EQ(second.entry.format, first.entry.format);
+        EXPECT_EQ(second.entry.check1, first.entry.check1);
+        EXPECT_EQ(second.entry.check2, first.entry.check2);
     }
 }
 

@@ -74,6 +74,10 @@ public:
     void FillOptionList();
     void MigrateOptions();
     void BuildOptionList();
+    void AddOptionEntries();
+    // No entry could be built: "holechart_options.cfg - <ladefehler>" in the message area, and the
+    // dialog ends with -1.
+    void OptionLoadFailed();
     void OnOptionSelected();
     void OnOptionValueChanged();
     void WriteOptions();

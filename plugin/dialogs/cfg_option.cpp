@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -477,6 +478,15 @@ int CDlg_Cfg_Main_OzmUi::AddTextChoiceOption(const char16_t* key, const char16_t
 
 void CDlg_Cfg_Main_OzmUi::BuildOptionList() {
     m_OptionEntries.RemoveAll();
+    try {
+        AddOptionEntries();
+    } catch (const std::bad_alloc&) {
+        // Without memory for the entries the page has none, and the dialog reports the load error.
+        m_OptionEntries.RemoveAll();
+    }
+}
+
+void CDlg_Cfg_Main_OzmUi::AddOptionEntries() {
     for (const OptionRow& row : kOptionRows) {
         if (row.shown && !row.shown(m_Options)) {
             continue;
@@ -549,6 +559,10 @@ void CDlg_Cfg_Main_OzmUi::FillOptionList() {
     }
     MigrateOptions();
     BuildOptionList();
+    if (m_OptionEntries.GetSize() == 0) {
+        OptionLoadFailed();
+        return;
+    }
     if (!m_pOptionList) {
         return;
     }
@@ -559,6 +573,15 @@ void CDlg_Cfg_Main_OzmUi::FillOptionList() {
     }
     m_pOptionList->SelectIndex(0);
     OnOptionSelected();
+}
+
+void CDlg_Cfg_Main_OzmUi::OptionLoadFailed() {
+    char16_t reason[256] = {};
+    CKRZ_Text::MessageToBuffer(u"ladefehler", g_szMsgFile, g_szMsgPrefix, reason, 256);
+    const std::u16string text = u"holechart_options.cfg - " + std::u16string(btk::u16::view(reason));
+    CKRZ_Text::MessageDisplay(text.c_str(), g_szMsgFile);
+    m_iExitStatus = -1;
+    OzmUIDialogExit(m_DialogName.GetUtf8(), -1);
 }
 
 void CDlg_Cfg_Main_OzmUi::OnOptionSelected() {

@@ -182,8 +182,9 @@ int CDlg_Config_Output_OzmUi::UserSelectCsys() {
                 *static_cast<OzmCsys*>(data) = *csys;
                 return OZM_TK_USER_ABORT;
             };
+            OzmModelitem item{};
             if (OzmSolidCsysVisit(m_pCurrent, stop_at_first, nullptr, &first) == OZM_TK_USER_ABORT &&
-                TakeSelection(first) == 0) {
+                OzmCsysToGeomitem(m_pCurrent, first, &item) == 0 && TakeSelection(item) == 0) {
                 FileData::LogWrite(u"CSYS AUTOSELECT - FIRST");
                 return 0;
             }

@@ -473,6 +473,34 @@ TEST(HoleChart, ExcludeselMarksTheSurfacesOfAPreselectedCollection) {
     expect_golden("exclude_collection.dump", kept);
 }
 
+// A script without the answer fails with what the plug-in asked: the prompt it showed, or the
+// dialog's message and buttons.
+TEST(HoleChart, AMissingAnswerNamesThePromptOrTheDialog) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing_pick", "command tvq100_MNU_excludesel\n",
+         "OzmSelect(\"surface,feature,component,prt_or_asm\") after the prompt \"Select the surfaces, "
+         "features, "
+         "components or models that hole recognition leaves alone.\" asks for input"},
+        {"missing_answer",
+         "command tvq100_MNU_excludesel\npick feature 30\ndone\ncommand tvq100_MNU_excluderesall\n",
+         "\" and the buttons 4 7 asks for input (\"answer\" or \"escape\")"},
+    };
+    for (const Case& c : cases) {
+        KormoRun run = run_kormo(c.name, "six_holes.json", c.script);
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    KormoRun run = run_kormo("missing_buttons", "six_holes.json", cases[1].script);
+    EXPECT_NE(run.err.find("\" and the buttons 4 7 asks for input (\"answer\" or \"escape\")"),
+              std::string::npos)
+        << run.err;
+}
+
 // Five notes of one leader each in the view TOP, one of two leaders, one in the view SIDE and one on the
 // second sheet (fixtures/notes_drw.json).
 const std::string kPickNotes = "pick note 1\npick note 2\npick note 3\npick note 4\npick note 5\n";

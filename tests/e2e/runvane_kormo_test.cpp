@@ -103,4 +103,7 @@ TEST(RunvaneStartsKormo, SampleSessionWorksInTheInstallation) {
         }
     }
     EXPECT_EQ(notes, 8u);
+    // The notes the update deleted left the notes' layer.
+    EXPECT_NE(run.out.find("model SAMPLE_BLOCK_DRW layer KRZ_HC_NOTE display=blank items=8\n"),
+              std::string::npos);
 }

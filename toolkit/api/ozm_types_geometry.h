@@ -33,11 +33,19 @@ enum OzmLayerDisplay : int {
 };
 
 typedef OzmModelitem OzmQuilt;
+// Quilts are visited as model items, like axes and coordinate systems.
+typedef int (*OzmQuiltVisitAction)(OzmQuilt* quilt, int status, void* data);
+typedef int (*OzmQuiltFilterAction)(OzmQuilt* quilt, void* data);
 typedef OzmModelitem OzmDwgtable;
 // A surface handle of a model; the host's own, turned into a model item with OzmSurfaceToGeomitem.
 typedef struct OzmSurfaceData* OzmSurface;
 // A datum curve of a model.
 typedef struct OzmCurveData* OzmCurve;
+// The components of a composite curve, each with its index and whether it runs reversed.
+typedef int (*OzmCurveCompVisitAction)(OzmCurve curve, OzmCurve component, int index, OzmBoolean flip,
+                                       int status, void* data);
+typedef int (*OzmCurveCompFilterAction)(OzmCurve curve, OzmCurve component, int index, OzmBoolean flip,
+                                        void* data);
 
 typedef int (*OzmSurfaceVisitAction)(OzmSurface surface, int status, void* data);
 typedef int (*OzmSurfaceFilterAction)(OzmSurface surface, void* data);

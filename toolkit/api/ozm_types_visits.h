@@ -1,7 +1,8 @@
-// Types of the host toolkit API's visits of quilts, simplified representations, process steps,
-// windows, family tables, explode states, relation sets, cross sections, analyses, model notes,
-// manufacturing tools, external objects, curve components and animations, shared by the host session
-// and the modules. Included through ozm_types.h, whose base types it uses.
+// Types of the host toolkit API's visits of simplified representations, process steps, windows,
+// family tables, explode states, relation sets, cross sections, analyses, model notes, manufacturing
+// tools, external objects and animations, shared by the host session and the modules (the visits of
+// quilts and curve components are with their types, ozm_types_geometry.h). Included through ozm_types.h,
+// whose base types it uses.
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
@@ -14,10 +15,6 @@ enum {
     OZM_TYPE_EXTOBJ = 385,
     OZM_TYPE_FAMILY_TABLE = 1003,
 };
-
-// Quilts (ozm_types_geometry.h) are visited as model items, like axes and coordinate systems.
-typedef int (*OzmQuiltVisitAction)(OzmQuilt* quilt, int status, void* data);
-typedef int (*OzmQuiltFilterAction)(OzmQuilt* quilt, void* data);
 
 // Simplified representations, process steps, explode states, relation sets, model notes and external
 // objects are model items of their types, owned by their model.
@@ -80,12 +77,6 @@ typedef int (*OzmMfgToolFilterAction)(OzmTool* tool, void* data);
 typedef OzmModelitem OzmExtobjRef;
 typedef int (*OzmExtobjRefVisitAction)(OzmExtobjRef* reference, int type, int status, int index, void* data);
 typedef int (*OzmExtobjRefFilterAction)(OzmExtobjRef* reference, void* data);
-
-// The components of a composite curve, each with its index and whether it runs reversed.
-typedef int (*OzmCurveCompVisitAction)(OzmCurve curve, OzmCurve component, int index, OzmBoolean flip,
-                                       int status, void* data);
-typedef int (*OzmCurveCompFilterAction)(OzmCurve curve, OzmCurve component, int index, OzmBoolean flip,
-                                        void* data);
 
 // Contour traversal: 1 the outer boundary of its surface, -1 an inner one.
 enum { OZM_CONTOUR_TRAV_INTERNAL = -1, OZM_CONTOUR_TRAV_NONE = 0, OZM_CONTOUR_TRAV_EXTERNAL = 1 };

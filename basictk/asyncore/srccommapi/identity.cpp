@@ -2,9 +2,14 @@
 
 #include "basictk/baselib/streamsrc/registry_node.h"
 #include "basictk/baselib/uuid.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -64,19 +69,57 @@ bool btk_device_id_from_registry(char out[kBtkIdTextSize]) {
         out[kBtkIdTextSize - 1] = '\0';
         return true;
     }
-    // A random id rather than one made from a network card's address: the address cannot be read
-    // back from the id, and the id stays the same once stored.
     return btk_random_id_text(out) && morvel.SetText("DeviceID", out);
+}
+
+bool btk_adapter_choose(const btk_net_adapter* adapters, int count, char out[18]) {
+    using Address = std::array<unsigned char, 6>;
+    std::vector<Address> ethernet;
+    std::vector<Address> wireless;
+    for (int i = 0; i < count; ++i) {
+        const btk_net_adapter& adapter = adapters[i];
+        if (adapter.address_length != 6 || !adapter.on_pci) {
+            continue;
+        }
+        Address address;
+        std::memcpy(address.data(), adapter.address, 6);
+        if (adapter.kind == 6) {
+            ethernet.push_back(address);
+        } else if (adapter.kind == 71) {
+            wireless.push_back(address);
+        }
+    }
+    const std::vector<Address>& chosen = !ethernet.empty() ? ethernet : wireless;
+    if (chosen.empty()) {
+        return false;
+    }
+    const Address& smallest = *std::min_element(chosen.begin(), chosen.end());
+    std::snprintf(out, 18, "%02x-%02x-%02x-%02x-%02x-%02x", smallest[0], smallest[1], smallest[2],
+                  smallest[3], smallest[4], smallest[5]);
+    return true;
+}
+
+bool btk_adapter_address_text(char out[18]) {
+    constexpr int kMaxAdapters = 64;
+    btk_net_adapter adapters[kMaxAdapters];
+    return btk_adapter_choose(adapters, btk_net_adapters(adapters, kMaxAdapters), out);
 }
 
 bool btk_device_id_get(char out[kBtkIdTextSize]) {
     std::lock_guard<std::mutex> held(device_guard);
     if (!device_cached) {
-        char text[kBtkIdTextSize];
-        if (!btk_device_id_from_registry(text) || !btk_id_from_text(text, device_cache)) {
+        char address[18];
+        if (btk_adapter_address_text(address) &&
+            btkUuidCreateNamed(device_cache, 5, "00000000-0000-0000-0000-000000000000", address) == 0) {
+            device_cached = true;
+            return btk_id_to_text(device_cache, out);
+        }
+        // Without an adapter the registry's id serves, handed out as stored.
+        if (!btk_device_id_from_registry(out) || !btk_id_from_text(out, device_cache)) {
             return false;
         }
         device_cached = true;
+        return true;
     }
     return btk_id_to_text(device_cache, out);
 }

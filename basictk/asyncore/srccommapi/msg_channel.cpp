@@ -123,7 +123,7 @@ int32_t btkMsgChannelImpl::NewMessage(btkMsgEnvelopeImpl** out, btkIStream* body
 }
 
 bool btkMsgChannelImpl::NextCloseEnvelope(btkMsgEnvelopeImpl** close) {
-    if (closeAttempts_ > 1 || (Flags() & kFaultRequestBits) != 0) {
+    if (closeAttempts_ > 1 || (Flags() & btkEvObj::kFaultRequestBits) != 0) {
         return false;
     }
     ++closeAttempts_;

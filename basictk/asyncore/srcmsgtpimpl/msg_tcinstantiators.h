@@ -5,6 +5,7 @@
 #pragma once
 
 #include "basictk/asyncore/srccommapi/msg_channel.h"
+#include "basictk/asyncore/srcmsgtpimpl/msg_tchannel.h"
 
 #include <cstdint>
 #include <set>

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,7 +26,8 @@ std::string printed(void* const* frames, const char* prefix) {
     std::string text;
     char buffer[4096];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, out)) > 0)
+        text.append(buffer, got);
     std::fclose(out);
     return text;
 }
@@ -45,11 +53,14 @@ TEST(StackTrace, CapturedFramesPrintNameFileAndLine) {
     EXPECT_EQ(frames[taken], nullptr);
     const std::string text = printed(frames, "> ");
     const std::string first = text.substr(0, text.find('\n'));
-    EXPECT_TRUE(std::regex_match(first, std::regex(R"(> .*named_capture_site.* : /tests/stack_trace_test\.cpp : [0-9]+ :)")))
+    EXPECT_TRUE(std::regex_match(
+        first, std::regex(R"(> .*named_capture_site.* : /tests/stack_trace_test\.cpp : [0-9]+ :)")))
         << text;
-    EXPECT_NE(text.find("StackTrace_CapturedFramesPrintNameFileAndLine_Test::TestBody"), std::string::npos) << text;
+    EXPECT_NE(text.find("StackTrace_CapturedFramesPrintNameFileAndLine_Test::TestBody"), std::string::npos)
+        << text;
     // Frames without a line show their distance from the symbol.
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(testing::Test::Run\(\) \+ 0x[1-9a-f][0-9a-f]*\n)"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(testing::Test::Run\(\) \+ 0x[1-9a-f][0-9a-f]*\n)")))
+        << text;
 }
 
 TEST(StackTrace, CountBoundsTheList) {
@@ -68,7 +79,8 @@ TEST(StackTrace, CountBoundsTheList) {
     stack_trace_dump(1000);
     const std::string dumped = testing::internal::GetCapturedStderr();
     size_t lines = 0;
-    for (char ch : dumped) lines += ch == '\n' ? 1 : 0;
+    for (char ch : dumped)
+        lines += ch == '\n' ? 1 : 0;
     EXPECT_GT(lines, 2u);
     EXPECT_LE(lines, 256u);
 }
@@ -80,8 +92,92 @@ TEST(StackTrace, AddressesWithoutSymbolAndSymbolsOfFrames) {
     EXPECT_NE(named_symbol_site(1).find("AddressesWithoutSymbolAndSymbolsOfFrames"), std::string::npos);
     EXPECT_EQ(named_symbol_site(100000), "");
     char name[256];
-    ASSERT_EQ(stack_trace_frame_symbol(reinterpret_cast<const char*>(&stack_trace_dump) + 1, 0, name, sizeof name), 1);
+    ASSERT_EQ(
+        stack_trace_frame_symbol(reinterpret_cast<const char*>(&stack_trace_dump) + 1, 0, name, sizeof name),
+        1);
     EXPECT_EQ(std::string(name), "stack_trace_dump(int)");
+}
+
+TEST(StackTraceSymbolFile, TheCacheBucketsFollowTheMixing) {
+    struct Case {
+        uint32_t address;
+        unsigned bucket;
+    };
+    const Case cases[] = {{0, 0}, {1, 97}, {0x1000, 199}, {0x12345678, 506}, {0xffffffff, 394}};
+    for (const Case& c : cases)
+        EXPECT_EQ(stack_trace_symbol_bucket(c.address), c.bucket) << c.address;
+}
+
+std::string scratch_dir() {
+    char name[] = "/tmp/symtblXXXXXX";
+    const char* made = mkdtemp(name);
+    return made != nullptr ? made : "/tmp";
+}
+
+TEST(StackTraceSymbolFile, ALookupHalvesTheFileAndTakesOnlyAnExactAddress) {
+    const std::string path = scratch_dir() + "/table";
+    {
+        std::ofstream table(path);
+        // Names of every length, some far longer than the 200-byte window.
+        for (long a = 1000; a < 1400; a += 4) {
+            table << a << "   "
+                  << "fn_" << a << std::string(static_cast<size_t>(a % 7) * 60, 'x') << "\n";
+        }
+    }
+    char name[1024];
+    for (long a = 1000; a < 1400; a += 4) {
+        ASSERT_EQ(stack_trace_symbol_file_lookup(path.c_str(), a, name, sizeof name), 1) << a;
+        EXPECT_EQ(std::string(name),
+                  "fn_" + std::to_string(a) + std::string(static_cast<size_t>(a % 7) * 60, 'x'));
+    }
+    for (long a : {0L, 999L, 1001L, 1398L, 1399L, 5000L}) {
+        EXPECT_EQ(stack_trace_symbol_file_lookup(path.c_str(), a, name, sizeof name), 0) << a;
+        EXPECT_STREQ(name, "");
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(stack_trace_symbol_file_lookup("/nonexistent/sym", 1000, name, sizeof name), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : Cannot open /nonexistent/sym \n");
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
+__attribute__((noinline)) void symbol_file_site() {
+    asm volatile("" ::: "memory");
+}
+
+TEST(StackTraceSymbolFile, FramesPrintTheNameOfTheirModulesSymbolFile) {
+    Dl_info info{};
+    void* site = reinterpret_cast<void*>(&symbol_file_site);
+    ASSERT_NE(dladdr(site, &info), 0);
+    const uintptr_t relative =
+        reinterpret_cast<uintptr_t>(site) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+    const std::string dir = scratch_dir();
+    const std::string module =
+        std::strrchr(info.dli_fname, '/') != nullptr ? std::strrchr(info.dli_fname, '/') + 1 : info.dli_fname;
+    // The site is in the program or in a library; both files say the same.
+    for (const std::string& suffix : {std::string("Main"), "_dll_" + module}) {
+        std::ofstream table(dir + "/sym_tbl_" + std::to_string(static_cast<long>(getpid())) + suffix);
+        table << relative - 16 << "   before\n"
+              << relative << "   symbol_file_site\n"
+              << relative + 16 << "   after\n";
+    }
+    const char* old_tmp = std::getenv("TMPDIR");
+    const std::string kept_tmp = old_tmp != nullptr ? old_tmp : "";
+    setenv("TMPDIR", dir.c_str(), 1);
+    setenv("STACK_TRACE_SYMBOL_FILE_ENV", "1", 1);
+    void* frames[] = {site, reinterpret_cast<void*>(0x10), site, nullptr};
+    const std::string text = printed(frames, "> ");
+    unsetenv("STACK_TRACE_SYMBOL_FILE_ENV");
+    if (old_tmp != nullptr)
+        setenv("TMPDIR", kept_tmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    char expected[512];
+    std::snprintf(expected, sizeof expected,
+                  "> [00] %016lx symbol_file_site \n> [01] %016lx  \n> [02] %016lx symbol_file_site \n",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(site)), 0x10UL,
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(site)));
+    EXPECT_EQ(text, expected);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -211,6 +211,37 @@ TEST(MutexDeathTest, MisuseStopsTheProcess) {
         "Illegal casting from thrBaseObject to thrMutex");
 }
 
+// Part 8.105: a semaphore counts from 0 to 65535 on a system semaphore, and its posts go under its own
+// embedded non-recursive mutex.
+TEST(Semaphore, CountsUpToItsLargestUnderItsEmbeddedMutex) {
+    thrSemaphore semaphore;
+    EXPECT_EQ(semaphore.Count(), 0);
+    EXPECT_FALSE(semaphore.Decrement({0, 0}));
+    for (int i = 0; i < thrSemaphore::kMaxCount + 10; ++i)
+        semaphore.Increment();
+    EXPECT_EQ(semaphore.Count(), thrSemaphore::kMaxCount);
+    EXPECT_TRUE(semaphore.Decrement({0, 0}));
+    EXPECT_EQ(semaphore.Count(), thrSemaphore::kMaxCount - 1);
+
+    thrSemaphore held;
+    held.Guard().Lock();
+    EXPECT_TRUE(held.Guard().OwnedByCaller());
+    std::thread poster([&] { held.Increment(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(held.Count(), 0); // the post waits for the mutex
+    held.Guard().Unlock();
+    poster.join();
+    EXPECT_EQ(held.Count(), 1);
+    EXPECT_TRUE(held.Decrement({1, 0}));
+    EXPECT_DEATH(
+        {
+            report_to_stderr();
+            held.Guard().Lock();
+            held.Guard().Lock();
+        },
+        "can't lock non-recursive mutex twice");
+}
+
 TEST(LocalObject, KeepsOneValuePerThreadAndReusesIndexes) {
     thrLocalObject a, b, c;
     a.Set(&a);

@@ -7,9 +7,11 @@
 #include "basictk/rtlcore/srcwrappers/sys_calls.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <thread>
@@ -386,6 +388,20 @@ void thrMutex::ReleaseIfOwnedByCaller() {
     }
 }
 
+thrSemaphore::thrSemaphore() : semaphore_(btk_sys_semaphore_new()) {
+    if (semaphore_ == nullptr) {
+        thr_abort("Cannot create a semaphore", "thrSemaphore::thrSemaphore");
+    }
+}
+
+thrSemaphore::~thrSemaphore() {
+    btk_sys_semaphore_free(semaphore_);
+}
+
+int32_t thrSemaphore::Count() const {
+    return btk_sys_semaphore_value(semaphore_);
+}
+
 bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
     if (!thr_threading_enabled()) {
         return false;
@@ -393,32 +409,19 @@ bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
     // Under the sandbox a replay gives the recorded outcome instead of waiting.
     return btk_sb_result_call("SemDecrement", [&] {
                ++waiters_;
-               std::unique_lock<std::mutex> lock(mutex_);
-               auto available = [this] { return count_ > 0; };
-               bool got = true;
-               if (timeout.IsNoLimit()) {
-                   posted_.wait(lock, available);
-               } else {
-                   got = posted_.wait_for(
-                       lock, std::chrono::milliseconds(std::max<int64_t>(0, timeout.Milliseconds())),
-                       available);
-               }
-               if (got) {
-                   --count_;
-               }
+               const bool got = btk_sys_semaphore_wait(
+                   semaphore_, timeout.IsNoLimit() ? -1 : std::max<int64_t>(0, timeout.Milliseconds()));
                --waiters_;
                return int32_t(got ? 1 : 0);
            }) != 0;
 }
 
 void thrSemaphore::Increment() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (count_ < 65535) {
-            ++count_;
-        }
-        posted_.notify_one();
+    guard_.Lock();
+    if (Count() < kMaxCount) {
+        btk_sys_semaphore_post(semaphore_);
     }
+    guard_.Unlock();
     // The count is released in a replay too: a thread outside the sandbox may wait on it.
     btk_sb_result_call("SemIncrement", [] { return int32_t(1); });
 }

@@ -17,6 +17,7 @@ class thrCThread;
 class thrLocalObject;
 class thrMutex;
 class thrSemaphore;
+struct btk_sys_semaphore;
 struct thrPoolRecord;
 
 class thrBaseObject {
@@ -62,19 +63,29 @@ public:
     MT_LIBRARY_GUARD() : thrMutex(true) {}
 };
 
+// A system semaphore (count 0 to 65535) with the library's own non-recursive mutex embedded, which
+// keeps a post and its check of the largest count together.
 class thrSemaphore : public thrBaseObject {
 public:
+    static constexpr int32_t kMaxCount = 65535;
+    thrSemaphore();
+    ~thrSemaphore() override;
+    thrSemaphore(const thrSemaphore&) = delete;
+    thrSemaphore& operator=(const thrSemaphore&) = delete;
     operator thrSemaphore*() override { return this; }
     // False only when the wait timed out; the largest seconds value waits
     // without limit. A no-op giving false while threading is off.
     bool Decrement(const btkTimeVal& timeout);
+    // One count more, none past kMaxCount.
     void Increment();
     int32_t Waiters() const { return waiters_.load(); }
+    // The count now (for tests and reports).
+    int32_t Count() const;
+    thrMutex& Guard() { return guard_; }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    int32_t count_ = 0;
+    btk_sys_semaphore* semaphore_;
+    thrMutex guard_{false};
     std::atomic<int32_t> waiters_{0};
 };
 

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <semaphore.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -18,7 +19,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 static_assert(BTK_O_RDONLY == O_RDONLY && BTK_O_WRONLY == O_WRONLY && BTK_O_RDWR == O_RDWR &&
@@ -56,8 +60,6 @@ template <class StatCall> int sys_status_from(btk_file_status* out, StatCall cal
 
 } // namespace
 
-
-
 long btk_pread(int fd, void* buffer, size_t count, int64_t offset) {
     return ::pread(fd, buffer, count, static_cast<off_t>(offset));
 }
@@ -65,7 +67,6 @@ long btk_pread(int fd, void* buffer, size_t count, int64_t offset) {
 long btk_pwrite(int fd, const void* buffer, size_t count, int64_t offset) {
     return ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
 }
-
 
 int btk_fchmod(int fd, uint32_t permissions) {
     return ::fchmod(fd, static_cast<mode_t>(permissions));
@@ -96,9 +97,6 @@ long btk_readlink(const char* path, char* buffer, size_t size) {
 int btk_symlink(const char* target, const char* path) {
     return ::symlink(target, path);
 }
-
-
-
 
 int btk_fnmatch(const char* pattern, const char* name) {
     return ::fnmatch(pattern, name, 0);
@@ -165,4 +163,132 @@ bool btk_thread_start_detached(void* (*run)(void* argument), void* argument, siz
 int btk_thread_set_niceness(int niceness) {
     // Niceness is per thread on Linux: the thread's kernel id names it.
     return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), niceness);
+}
+
+namespace {
+
+// The first line of a small file of the system's, without its end; empty when it cannot be read.
+std::string first_line(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    char buffer[256];
+    const long got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (got <= 0) {
+        return {};
+    }
+    std::string line(buffer, static_cast<size_t>(got));
+    return line.substr(0, line.find('\n'));
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+int btk_net_adapters(btk_net_adapter* out, int max) {
+    const std::string root = "/sys/class/net/";
+    DIR* folder = ::opendir(root.c_str());
+    if (folder == nullptr) {
+        return 0;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] != '.') {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    int count = 0;
+    for (const std::string& name : names) {
+        if (count >= max || name.size() >= sizeof out[count].name) {
+            continue;
+        }
+        const std::string base = root + name;
+        btk_net_adapter adapter = {};
+        std::memcpy(adapter.name, name.c_str(), name.size() + 1);
+        // "aa:bb:cc:dd:ee:ff"
+        const std::string text = first_line(base + "/address");
+        for (size_t at = 0; at + 1 < text.size() && adapter.address_length < 8; at += 3) {
+            unsigned value = 0;
+            if (std::sscanf(text.c_str() + at, "%2x", &value) != 1) {
+                break;
+            }
+            adapter.address[adapter.address_length++] = static_cast<unsigned char>(value);
+        }
+        constexpr int kArpEther = 1;
+        const bool ether = std::atoi(first_line(base + "/type").c_str()) == kArpEther;
+        const bool wireless = exists(base + "/wireless") || exists(base + "/phy80211");
+        adapter.kind = !ether ? 0 : wireless ? 71 : 6;
+        char target[1024];
+        const long length = ::readlink(base.c_str(), target, sizeof target - 1);
+        if (length > 0) {
+            target[length] = '\0';
+            adapter.on_pci = std::strstr(target, "/devices/pci") != nullptr;
+        }
+        out[count++] = adapter;
+    }
+    return count;
+}
+
+struct btk_sys_semaphore {
+    sem_t semaphore;
+};
+
+btk_sys_semaphore* btk_sys_semaphore_new() {
+    auto* made = new btk_sys_semaphore;
+    if (sem_init(&made->semaphore, 0, 0) != 0) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+void btk_sys_semaphore_free(btk_sys_semaphore* semaphore) {
+    if (semaphore != nullptr) {
+        sem_destroy(&semaphore->semaphore);
+        delete semaphore;
+    }
+}
+
+bool btk_sys_semaphore_post(btk_sys_semaphore* semaphore) {
+    return semaphore != nullptr && sem_post(&semaphore->semaphore) == 0;
+}
+
+bool btk_sys_semaphore_wait(btk_sys_semaphore* semaphore, int64_t timeout_ms) {
+    if (semaphore == nullptr) {
+        return false;
+    }
+    int result = 0;
+    if (timeout_ms < 0) {
+        while ((result = sem_wait(&semaphore->semaphore)) != 0 && errno == EINTR) {
+        }
+        return result == 0;
+    }
+    // The deadline is on the monotonic clock, so a change of the time of day moves no wait.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(timeout_ms / 1000);
+    deadline.tv_nsec += static_cast<long>((timeout_ms % 1000) * 1000000);
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_nsec -= 1000000000L;
+        ++deadline.tv_sec;
+    }
+    while ((result = sem_clockwait(&semaphore->semaphore, CLOCK_MONOTONIC, &deadline)) != 0 &&
+           errno == EINTR) {
+    }
+    return result == 0;
+}
+
+int btk_sys_semaphore_value(btk_sys_semaphore* semaphore) {
+    int value = 0;
+    if (semaphore != nullptr) {
+        sem_getvalue(&semaphore->semaphore, &value);
+    }
+    return value;
 }

@@ -47,7 +47,6 @@ int btk_fd_status(int fd, btk_file_status* out);
 long btk_readlink(const char* path, char* buffer, size_t size);
 int btk_symlink(const char* target, const char* path);
 
-
 // Shell-style name patterns ("*", "?", "[...]"): 0 when `name` matches, as fnmatch without flags.
 int btk_fnmatch(const char* pattern, const char* name);
 
@@ -85,3 +84,25 @@ void btk_os_release(char* buffer, size_t size);
 bool btk_thread_start_detached(void* (*run)(void* argument), void* argument, size_t stack_size);
 // Sets the calling thread's niceness; only lowering its priority works without privileges.
 int btk_thread_set_niceness(int niceness);
+
+// A network adapter of this machine, as the system lists it.
+struct btk_net_adapter {
+    char name[64];
+    unsigned char address[8];
+    int32_t address_length; // 6 for an Ethernet-style hardware address
+    int32_t kind;           // 6 Ethernet, 71 wireless, 0 other (loopback, tunnels ...)
+    bool on_pci;            // the adapter is a device on the PCI bus, not a virtual one
+};
+// Up to `max` adapters in the system's order; their number.
+int btk_net_adapters(btk_net_adapter* out, int max);
+
+// A counting system semaphore of this process, starting at 0; null when none can be made.
+struct btk_sys_semaphore;
+btk_sys_semaphore* btk_sys_semaphore_new();
+void btk_sys_semaphore_free(btk_sys_semaphore* semaphore);
+// One count more; false when the system refuses it.
+bool btk_sys_semaphore_post(btk_sys_semaphore* semaphore);
+// Takes one count, waiting at most `timeout_ms` (negative: without limit); false when the time ran out.
+bool btk_sys_semaphore_wait(btk_sys_semaphore* semaphore, int64_t timeout_ms);
+// The count now.
+int btk_sys_semaphore_value(btk_sys_semaphore* semaphore);

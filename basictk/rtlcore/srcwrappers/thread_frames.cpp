@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -35,7 +36,8 @@ struct AltStack {
     void* block = nullptr;
     bool installed = false;
     ~AltStack() {
-        if (block == nullptr) return;
+        if (block == nullptr)
+            return;
         stack_t current = {};
         if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == block &&
             (current.ss_flags & SS_DISABLE) == 0) {
@@ -65,19 +67,23 @@ void copy_frames(btk_thread_frames* out, void* const* frames, int count, const v
         }
     }
     out->count = 0;
-    if (first != nullptr && (start == 0 && frames[0] != first)) out->frames[out->count++] = const_cast<void*>(first);
-    for (int i = start; i < count && out->count < kBtkMaxFrames; ++i) out->frames[out->count++] = frames[i];
+    if (first != nullptr && (start == 0 && frames[0] != first))
+        out->frames[out->count++] = const_cast<void*>(first);
+    for (int i = start; i < count && out->count < kBtkMaxFrames; ++i)
+        out->frames[out->count++] = frames[i];
 }
 
 const void* interrupted_pc(void* context) {
-    if (context == nullptr) return nullptr;
+    if (context == nullptr)
+        return nullptr;
     const auto* uc = static_cast<const ucontext_t*>(context);
     return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
 }
 
 void on_capture(int, siginfo_t*, void* context) {
     btk_thread_frames* slot = g_capture_slot;
-    if (slot == nullptr) return;
+    if (slot == nullptr)
+        return;
     void* frames[kBtkMaxFrames + 8];
     const int count = backtrace(frames, kBtkMaxFrames + 8);
     copy_frames(slot, frames, count, interrupted_pc(context));
@@ -111,7 +117,8 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     copy_frames(&record.frames, frames, count, interrupted_pc(context));
     record.frames.thread_id = current_thread_id();
     const btk_fault_handler handler = g_fault_handler.load();
-    if (handler != nullptr) handler(&record);
+    if (handler != nullptr)
+        handler(&record);
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
@@ -145,10 +152,12 @@ void demangled_into(char* to, const char* name) {
 
 int btk_thread_list(int32_t* ids, int max) {
     DIR* folder = opendir("/proc/self/task");
-    if (folder == nullptr) return 0;
+    if (folder == nullptr)
+        return 0;
     int count = 0;
     while (dirent* entry = readdir(folder)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || count >= max) continue;
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || count >= max)
+            continue;
         ids[count++] = static_cast<int32_t>(std::atoi(entry->d_name));
     }
     closedir(folder);
@@ -158,7 +167,8 @@ int btk_thread_list(int32_t* ids, int max) {
 }
 
 void btk_thread_altstack_install() {
-    if (t_altstack.installed) return;
+    if (t_altstack.installed)
+        return;
     t_altstack.installed = true;
     // A stack the thread already has (a sanitizer's, a host's) is its owner's to keep and free.
     stack_t current = {};
@@ -237,11 +247,13 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
         out->module_base = reinterpret_cast<uintptr_t>(info.dli_fbase);
         if (info.dli_sname != nullptr) {
             demangled_into(out->name, info.dli_sname);
-            out->displacement = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_saddr);
+            out->displacement =
+                reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_saddr);
         }
     }
     backtrace_state* state = symbol_state();
-    if (state == nullptr) return;
+    if (state == nullptr)
+        return;
     SymbolQuery query{out};
     // A return address points after its call: look up the byte before it.
     const uintptr_t pc = reinterpret_cast<uintptr_t>(address);
@@ -250,22 +262,61 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
         state, lookup,
         [](void* data, uintptr_t, const char* file, int line, const char* function) -> int {
             btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
-            if (file == nullptr && function == nullptr) return 0;
+            if (file == nullptr && function == nullptr)
+                return 0;
             copy_text(symbol->file, file);
             symbol->line = line;
-            if (function != nullptr) demangled_into(symbol->name, function);
+            if (function != nullptr)
+                demangled_into(symbol->name, function);
             return 1; // the innermost (inlined) frame is enough
         },
         [](void*, const char*, int) {}, &query);
-    if (out->name[0] != '\0') return;
+    if (out->name[0] != '\0')
+        return;
     // Functions local to a unit are in the symbol table only.
     backtrace_syminfo(
         state, lookup,
         [](void* data, uintptr_t pc, const char* name, uintptr_t start, uintptr_t) {
-            if (name == nullptr) return;
+            if (name == nullptr)
+                return;
             btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
             demangled_into(symbol->name, name);
             symbol->displacement = pc >= start ? pc - start : 0;
         },
         [](void*, const char*, int) {}, &query);
+}
+
+int btk_module_list(void (*visit)(const char* path, uintptr_t base, uintptr_t size, void* data), void* data) {
+    struct Walk {
+        void (*visit)(const char*, uintptr_t, uintptr_t, void*);
+        void* data;
+        int count;
+    } walk{visit, data, 0};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* context) -> int {
+            auto* w = static_cast<Walk*>(context);
+            uintptr_t low = UINTPTR_MAX;
+            uintptr_t high = 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD) {
+                    low = std::min<uintptr_t>(low, info->dlpi_addr + segment.p_vaddr);
+                    high = std::max<uintptr_t>(high, info->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+                }
+            }
+            char program[1024];
+            const char* path = info->dlpi_name;
+            if (w->count == 0 && (path == nullptr || path[0] == '\0')) {
+                const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+                program[n > 0 ? n : 0] = '\0';
+                path = program;
+            }
+            if (path != nullptr && path[0] != '\0' && high > low) {
+                w->visit(path, low, high - low, w->data);
+            }
+            ++w->count;
+            return 0;
+        },
+        &walk);
+    return walk.count;
 }

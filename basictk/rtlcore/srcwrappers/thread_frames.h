@@ -50,3 +50,7 @@ struct btk_frame_symbol {
 };
 // `exact` for an instruction's own address (a fault's), else it is taken as a return address.
 void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out);
+
+// Calls visit for each module loaded in this process (the program first, its path from /proc), with
+// its file, load base and the size its segments span; the number of modules.
+int btk_module_list(void (*visit)(const char* path, uintptr_t base, uintptr_t size, void* data), void* data);

@@ -362,6 +362,20 @@ TEST_F(CfgOption, AChangedValueRewritesItsRowAndATypedOneMustFitItsKind) {
     }
 }
 
+// A page without entries says so in the message area and ends the dialog with -1.
+TEST_F(CfgOption, APageWithoutEntriesEndsTheDialogWithALoadError) {
+    start_from(kUsersFile);
+    CDlg_Cfg_Main_OzmUi dialog;
+    ASSERT_EQ(open(dialog), 0);
+    dialog.OptionLoadFailed();
+    EXPECT_EQ(dialog.m_iExitStatus, -1);
+    EXPECT_TRUE(recorded({"text=\"holechart_options.cfg - The settings could not be loaded.\""}));
+    const kormo::ui::Dialog* shown = kormo::session().dialogs.dialog("tvq_cfg_main");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->exited);
+    EXPECT_EQ(shown->exit_status, -1);
+}
+
 TEST_F(CfgOption, BuiltInDefaultsAreTheTextsThePageWrites) {
     struct Case {
         const char16_t* key;

@@ -659,8 +659,10 @@ int CTabelle::ConeCellText(const SElement* element, const char16_t* format, char
             }
             int decimals =
                 p.arg_mark ? std::abs(std::atoi(btk::u16::narrow(p.arg).c_str())) : g_Options.DIGITS;
+            // A magnitude below 0.0001 is written as 0, so no "-0.000" stands in a table.
+            const double value = std::fabs(v.value) < 0.0001 ? 0.0 : v.value;
             char number[512];
-            std::snprintf(number, sizeof number, "%.*f", decimals, v.value);
+            std::snprintf(number, sizeof number, "%.*f", decimals, value);
             return btk::u16::widen(number);
         });
     }

@@ -217,12 +217,8 @@ int CTabelle::CreateTable(CHoleListPage* page, SOutputTable* table, SChartContex
     // A trial table at the origin gives the width, and for a table file its text height and rows.
     double origin[3] = {0, 0, 0};
     OzmDwgtable trial{};
-    int made = make_table(drawing, prepared, from_file ? &file : nullptr, origin, &trial);
-    if (made != 0 && from_file) {
-        from_file = false;
-        made = make_table(drawing, prepared, nullptr, origin, &trial);
-    }
-    if (made != 0) {
+    // A table file that is there but cannot be read makes no trial table: nothing is placed.
+    if (make_table(drawing, prepared, from_file ? &file : nullptr, origin, &trial) != 0) {
         return -1;
     }
     OzmDwgtableInfo trial_info{};
@@ -323,8 +319,8 @@ int CTabelle::CreateTable(CHoleListPage* page, SOutputTable* table, SChartContex
         if (OzmWindowCurrentGet(&window) == 0) {
             OzmWindowRepaint(window);
         }
+        Log(u"<- CREATE TABLE: " + described(*table));
     }
-    Log(u"<- CREATE TABLE: " + described(*table));
     return 0;
 }
 

@@ -268,8 +268,13 @@ TEST_F(CellTexts, ConeTexts) {
         const char* text;
     };
     SElement cylinder = element(u"CYLINDER", {u"D"}, 5, 1);
+    SElement flat = cone; // a cone cut to a point, its depth measured a hair below zero
+    flat.dConeDepth = -0.00004;
+    flat.dConeDiameterSmall = 0.00009;
     const Case cases[] = {
         {&cone, u"<DIAMAX;1>x<HALFANGLE=0>", 0, "12.0x45"},
+        {&flat, u"<DEPTH;4>/<DIAMIN;5>", 0, "0.0000/0.00000"},
+        {&flat, u"<DIAMAX;4>", 0, "12.0000"},
         {&cone, u"<HALFANGEL;-2>/<DEPTH>", 0, "45.00/2.500"},
         {&cone, u"no cone here", -4, ""},
         {&cone, u"", -2, ""},

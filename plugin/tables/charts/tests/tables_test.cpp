@@ -518,6 +518,24 @@ TEST_F(Tables, HeadersEndLinesTableFilesAndEmptyCells) {
     }
 }
 
+// Each table made logs its end line; a table file that cannot be read makes no table.
+TEST_F(Tables, EachTableLogsItsEndAndAnUnreadableTableFileMakesNone) {
+    g_Options.TVQ_DEBUG_INFO = 1;
+    Page page = page_of(all_holes());
+    create_all(page);
+    ASSERT_EQ(drawing->tables.size(), 3u);
+    std::vector<std::string> log = file_lines("holechart.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "<- CREATE TABLE: T_Cy"), 3);
+
+    std::filesystem::create_directories(work / "holechart_tables");
+    std::ofstream(work / "holechart_tables" / "Chart.tbl") << "{ not a table";
+    Page two = page_of({0, 1});
+    picks("mouse 1 200 400\nmouse 1 200 290\n");
+    EXPECT_EQ(tab.CreateTable(&two, &record, &chart, 0), -1);
+    EXPECT_EQ(drawing->tables.size(), 3u);
+    std::filesystem::remove(work / "holechart_tables" / "Chart.tbl");
+}
+
 TEST_F(Tables, DrwWritesOnlyChartTablesAndWarnsOfLongTexts) {
     g_Options.TVQ_DEBUG_INFO = 1;
     Page page = page_of({0, 1});

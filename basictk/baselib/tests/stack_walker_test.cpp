@@ -1,0 +1,154 @@
+// The stack walker: its hooks hear the symbols and modules once, then each frame with name, file and
+// line; repeating frames end the walk past the limit; addresses outside every module are reported;
+// the file sink writes one line per text.
+#include "basictk/baselib/stack_walker.h"
+#include "basictk/rtlcore/srcmtbase/thread_data.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Keeps what the hooks are told; the lines the default hooks format go to its own sink.
+struct Recorder : btkStackWalker, btkStackWalker::PrintSink {
+    void OnSymbolsReady(const char* path, uint32_t options, const char*) override {
+        ++symbols_ready;
+        search_path = path;
+        seen_options = options;
+    }
+    void OnModule(const char*, const char* module, uint64_t base, uint32_t size, int32_t, const char*,
+                  const char*, uint64_t) override {
+        modules.push_back(module);
+        EXPECT_NE(base, 0u);
+        EXPECT_NE(size, 0u);
+    }
+    void OnFrame(int32_t kind, const FrameEntry& entry) override {
+        kinds.push_back(kind);
+        if (kind != kLastFrame) {
+            names.push_back(entry.full_undecorated);
+            short_names.push_back(entry.undecorated);
+            files.push_back(entry.file);
+        }
+        btkStackWalker::OnFrame(kind, entry);
+    }
+    void Emit(const char* text) override { lines.push_back(text); }
+
+    int symbols_ready = 0;
+    std::string search_path;
+    uint32_t seen_options = 0;
+    std::vector<std::string> modules;
+    std::vector<int32_t> kinds;
+    std::vector<std::string> names;
+    std::vector<std::string> short_names;
+    std::vector<std::string> files;
+    std::vector<std::string> lines;
+};
+
+__attribute__((noinline)) int walked_site(Recorder& walker, void** frames, int max) {
+    int count = 0;
+    EXPECT_TRUE(walker.Capture(frames, max, &count, 0));
+    asm volatile("" ::: "memory");
+    return count;
+}
+
+bool has(const std::vector<std::string>& texts, const std::string& part) {
+    for (const std::string& text : texts) {
+        if (text.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(StackWalker, HooksHearSymbolsModulesOnceAndEveryFrameWithItsLine) {
+    Recorder walker;
+    void* frames[64];
+    const int count = walked_site(walker, frames, 64);
+    ASSERT_GT(count, 2);
+    walker.Show(&walker, frames, count);
+    walker.Show(&walker, frames, 1);
+    EXPECT_EQ(walker.symbols_ready, 1);
+    EXPECT_EQ(walker.seen_options, 63u);
+    EXPECT_NE(walker.search_path.find(".;"), std::string::npos) << walker.search_path;
+    EXPECT_TRUE(has(walker.modules, "libc.so")) << walker.modules.size();
+    ASSERT_GE(walker.kinds.size(), 4u);
+    EXPECT_EQ(walker.kinds.front(), btkStackWalker::kFirstFrame);
+    EXPECT_EQ(walker.kinds[1], btkStackWalker::kNextFrame);
+    EXPECT_EQ(walker.kinds[static_cast<size_t>(count)], btkStackWalker::kLastFrame);
+    EXPECT_TRUE(has(walker.names, "walked_site((anonymous namespace)::Recorder&, void**, int)"));
+    EXPECT_TRUE(has(walker.short_names, "walked_site"));
+    EXPECT_TRUE(has(walker.files, "stack_walker_test.cpp"));
+    EXPECT_TRUE(has(walker.lines,
+                    "::walked_site((anonymous namespace)::Recorder&, void**, int) (stack_walker_test.cpp:"))
+        << walker.lines[1];
+    EXPECT_TRUE(has(walker.lines, ") ( 0x0, 0x0, 0x0, 0x0 ) "));
+    // The last-frame call prints nothing: one line per frame.
+    EXPECT_EQ(walker.lines.size(), static_cast<size_t>(count) + 1);
+}
+
+TEST(StackWalker, RepeatingFramesAndAddressesOutsideModulesAreReported) {
+    struct Case {
+        const char* what;
+        int32_t limit;
+        int repeats;
+        bool endless;
+    };
+    const Case cases[] = {
+        {"at the limit", 3, 4, false},
+        {"one past the limit", 3, 5, true},
+        {"the default limit", 1000, 1002, true},
+    };
+    void* const self = reinterpret_cast<void*>(&walked_site);
+    for (const Case& c : cases) {
+        Recorder walker;
+        walker.SetEndlessLimit(c.limit);
+        std::vector<void*> frames(static_cast<size_t>(c.repeats), self);
+        walker.Show(&walker, frames.data(), c.repeats);
+        EXPECT_EQ(has(walker.lines, "ERROR: StackWalk64-Endless-Callstack!, GetLastError: 0"), c.endless)
+            << c.what;
+    }
+    Recorder walker;
+    void* nowhere[] = {reinterpret_cast<void*>(uintptr_t{0x10})};
+    walker.Show(&walker, nowhere, 1);
+    EXPECT_TRUE(has(walker.lines, "ERROR: Module information could not be found, GetLastError: 0 (Address: "
+                                  "0x0000000000000010)"));
+}
+
+TEST(StackWalker, AnotherThreadsFramesAndTheFileSink) {
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> id{0};
+    std::thread other([&] {
+        id = btk_thread_id();
+        while (!stop)
+            std::this_thread::yield();
+    });
+    while (id == 0)
+        std::this_thread::yield();
+    Recorder walker;
+    void* frames[64];
+    int count = 0;
+    EXPECT_TRUE(walker.Capture(frames, 64, &count, id));
+    stop = true;
+    other.join();
+    EXPECT_GT(count, 1);
+
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    PrintStackToFILE sink(out);
+    btkStackWalker plain;
+    plain.Show(&sink, frames, count);
+    std::rewind(out);
+    std::string text;
+    char buffer[4096];
+    for (size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        text.append(buffer, got);
+    std::fclose(out);
+    EXPECT_NE(text.find("libc.so"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+}
+
+} // namespace
