@@ -123,6 +123,13 @@ LayeredMode layered_mode(Store& store, const Window& top) {
 }
 
 void damage_screen(GdiState& g, const Region& area) {
+    if (area.empty())
+        return;
+    if (g.damage.rects().size() == 1) { // drawing again where a window already drew costs nothing
+        const Rect d = g.damage.box(), a = area.box();
+        if (a.left >= d.left && a.top >= d.top && a.right <= d.right && a.bottom <= d.bottom)
+            return;
+    }
     g.damage = g.damage.empty() ? area : Region::combine(g.damage, area, RGN_OR);
 }
 
@@ -158,6 +165,7 @@ void refresh_scene(GdiState& g) {
             e.shape = Region::combine(e.shape, moved, RGN_AND);
         }
         e.layered = (w->ex_style & WS_EX_LAYERED) != 0;
+        e.layered_resets = w->layered_resets;
         now.push_back(std::move(e));
     }
     // What kept its place, shape and position in the stack needs nothing; the rest is redone where it
@@ -166,7 +174,7 @@ void refresh_scene(GdiState& g) {
         const SceneEntry& old = g.scene[i];
         const bool same = i < now.size() && now[i].hwnd == old.hwnd && now[i].origin.x == old.origin.x &&
                           now[i].origin.y == old.origin.y && now[i].shape == old.shape &&
-                          now[i].layered == old.layered;
+                          now[i].layered == old.layered && now[i].layered_resets == old.layered_resets;
         if (!same) {
             damage_screen(g, old.shape);
             if (i < now.size())
@@ -204,9 +212,13 @@ void compose(GdiState& g) {
         auto it = g.stores.find(e->hwnd);
         if (it == g.stores.end() || !e->shape.overlaps(box))
             continue;
+        const LayeredMode mode =
+            it->second->layered_resets == e->layered_resets ? it->second->mode : LayeredMode::none;
+        if (e->layered && mode == LayeredMode::none)
+            continue; // a layered window shows nothing before its attributes or first picture
         const Region mine = Region::combine(e->shape, area, RGN_AND);
         Region shows = covered.empty() ? mine : Region::combine(mine, covered, RGN_DIFF);
-        const bool layered = e->layered && it->second->mode != LayeredMode::none;
+        const bool layered = e->layered;
         if (!layered)
             covered = covered.empty() ? mine : Region::combine(covered, mine, RGN_OR);
         if (!shows.empty())

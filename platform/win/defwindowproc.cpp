@@ -135,7 +135,7 @@ Lresult sys_command(Hwnd hwnd, Wparam wp, Lparam lp) {
         return 0;
     case SC_MOVE:
     case SC_SIZE:
-        run_move_size_loop(hwnd, wp);
+        run_move_size_loop(hwnd, wp, lp);
         return 0;
     case SC_KEYMENU:
         if (lp == ' ') {

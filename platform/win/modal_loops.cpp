@@ -95,15 +95,16 @@ Uint menu_answer() {
     return chosen_command.load();
 }
 
-void run_move_size_loop(Hwnd hwnd, Wparam command) {
+void run_move_size_loop(Hwnd hwnd, Wparam command, Lparam at) {
     const bool moving = (command & 0xFFF0) == SC_MOVE;
     const Wparam edge = moving ? 0 : (command & 0x000F);
     if (!moving && (edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT))
         return;
     const Rect start = parent_rect(hwnd);
     const MinMaxInfo limits = moving ? MinMaxInfo{} : track_limits(hwnd);
-    // The drag counts from where the mouse was when the message that started the loop came.
-    const Dword started = GetMessagePos();
+    // The drag counts from the point given, else from where the mouse was when the message that
+    // started the loop came.
+    const Lparam started = at ? at : static_cast<Lparam>(GetMessagePos());
     const Point origin{get_x_lparam(started), get_y_lparam(started)};
     SetCapture(hwnd);
     set_gui_mode(GUI_INMOVESIZE, 0, hwnd, nullptr, true, false);

@@ -290,7 +290,7 @@ Bool DestroyWindow(Hwnd hwnd) {
 
 Bool IsWindow(Hwnd hwnd) {
     std::lock_guard lock(user().mutex);
-    return find_window(hwnd) != nullptr;
+    return find_window(hwnd) != nullptr || hwnd == desktop_window();
 }
 
 namespace {

@@ -133,6 +133,7 @@ struct SceneEntry {
     Point origin; // of its store on the screen
     Region shape; // screen coordinates
     bool layered = false;
+    int layered_resets = 0;
 };
 
 struct DeviceContext {
@@ -178,6 +179,8 @@ GdiState& gdi();
 // Creates the stock objects and the screen after a start or a reset.
 void ensure_stock(GdiState& g);
 DeviceContext* find_dc(GdiState& g, Hdc hdc);
+// A surface that reads and writes another's pixels with its origin at (x, y) of it.
+Surface view_of(Surface& s, int x, int y);
 // A new context: a memory one, a window's (its store set by the caller) or the screen's.
 Hdc new_dc(GdiState& g, bool memory, Hwnd hwnd);
 // Sizes the screen to the monitors' bounding rectangle, all of it to be composed.

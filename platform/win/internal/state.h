@@ -68,7 +68,6 @@ struct Window {
     Point max_position{-1, -1};
     std::optional<Region> region; // window coordinates; hit testing and drawing keep within it
     Dword process = 0;            // another process's window when not 0 (test::set_foreign_process)
-    bool hit_test_sent = false;   // answers WM_NCHITTEST itself, so injection asks it
 };
 
 // A message sent from another thread, waiting in the receiver's queue. The sender owns it, unless it

@@ -287,7 +287,11 @@ TEST_F(Input, ActivationMovesFocusAndCaptureHearsOfLoss) {
 }
 
 TEST_F(Input, ForeignWindowsGetNoInjectedInput) {
-    const Hwnd w = popup_at(0, 0);
+    // Another instance handle makes the window another module's.
+    const Hinstance other = reinterpret_cast<Hinstance>(uintptr_t(0x7000));
+    const Hwnd w = CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                   other, nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(w, GWLP_HINSTANCE), reinterpret_cast<intptr_t>(other));
     pump();
     test::set_foreign_process(w, 4242);
     Dword process = 0;

@@ -245,7 +245,9 @@ TEST_F(WindowManager, SizeLoopFollowsDrag) {
     const Hwnd w = overlapped();
     ShowWindow(w, SW_SHOW);
     Dword flags_while_sizing = 0;
+    int sizings = 0;
     answers[WM_SIZING] = [&](Hwnd hwnd, Wparam wp, Lparam lp) -> Lresult {
+        ++sizings;
         GuiThreadInfo info;
         GetGUIThreadInfo(0, &info);
         flags_while_sizing = info.flags;
@@ -282,7 +284,8 @@ TEST_F(WindowManager, SizeLoopFollowsDrag) {
         test::key(VK_ESCAPE);
         return 0;
     };
-    SendMessageW(w, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, 0);
+    SendMessageW(w, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, make_lparam(429, 319));
+    EXPECT_EQ(sizings, 2) << "sized from the point given, then escaped";
     GetWindowRect(w, &r);
     EXPECT_EQ(sides(r), std::vector<int>({100, 100, 430, 320}));
     DestroyWindow(w);
