@@ -26,7 +26,8 @@ public:
                            : code == HCBT_ACTIVATE   ? "HCBT_ACTIVATE"
                            : code == HCBT_SETFOCUS   ? "HCBT_SETFOCUS"
                                                      : "other";
-        events.push_back(std::string(name) + " #" + std::to_string(test::window_number(reinterpret_cast<Hwnd>(wp))));
+        events.push_back(std::string(name) + " #" +
+                         std::to_string(test::window_number(reinterpret_cast<Hwnd>(wp))));
         if (code == HCBT_CREATEWND) {
             const auto* cbt = reinterpret_cast<const CbtCreateWndW*>(lp);
             events.back() += " " + std::to_string(cbt->lpcs->cx) + "x" + std::to_string(cbt->lpcs->cy);
@@ -62,7 +63,8 @@ public:
 
 TEST_F(CbtHook, SeesCreateAndDestroy) {
     ASSERT_NE(hook, nullptr);
-    const Hwnd hwnd = CreateWindowExW(0, u"Probe", u"", WS_POPUP, 5, 5, 30, 20, nullptr, nullptr, nullptr, nullptr);
+    const Hwnd hwnd =
+        CreateWindowExW(0, u"Probe", u"", WS_POPUP, 5, 5, 30, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     DestroyWindow(hwnd);
     EXPECT_EQ(picked({"S #1 WM_NCCREATE", "S #1 WM_DESTROY"}),

@@ -1,5 +1,6 @@
 // Drags from other programs over registered targets, and file lists dropped on windows.
 #include "platform/win/dragdrop.h"
+#include "platform/win/tests/extras_fixture.h"
 #include "platform/win/tests/win_fixture.h"
 
 namespace plat::win::testing {
@@ -49,8 +50,8 @@ struct NoData final : DataObject {
 };
 
 Hwnd shown_window(int x, int y, int size) {
-    return CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, x, y, size, size, nullptr, nullptr, nullptr,
-                           nullptr);
+    return CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, x, y, size, size, nullptr, nullptr,
+                           nullptr, nullptr);
 }
 
 constexpr Dword kLeft = 1; // MK_LBUTTON
@@ -70,7 +71,8 @@ TEST_F(Drops, DropFromOutsideCallsTargetInOrder) {
 
     target.calls.clear();
     EXPECT_EQ(test::drag_from_outside(&data, {{20, 20}, {100, 100}}, kLeft, true), DROPEFFECT_NONE);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"DragEnter 20,20 keys 1", "DragLeave"})) << "a path that leaves";
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"DragEnter 20,20 keys 1", "DragLeave"}))
+        << "a path that leaves";
 
     target.calls.clear();
     target.answers = {DROPEFFECT_COPY, DROPEFFECT_NONE};
@@ -89,7 +91,8 @@ TEST_F(Drops, DropFromOutsideCallsTargetInOrder) {
 
 TEST_F(Drops, AChildWithoutATargetPassesTheDragToItsParent) {
     const Hwnd parent = shown_window(0, 0, 100);
-    CreateWindowExW(0, u"Probe", u"", WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, parent, nullptr, nullptr, nullptr);
+    CreateWindowExW(0, u"Probe", u"", WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, parent, nullptr, nullptr,
+                    nullptr);
     RecordingTarget target;
     NoData data;
     RegisterDragDrop(parent, &target);
@@ -112,19 +115,14 @@ TEST_F(Drops, DroppedFilesAreListed) {
         return Lresult(0);
     };
     const Hwnd hwnd = shown_window(10, 10, 50);
-    auto pump = [] {
-        Msg msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-    };
-    pump();
+    serve_queue();
     EXPECT_FALSE(test::drop_files(hwnd, {u"/tmp/a.txt"}, {5, 6})) << "the window does not accept files";
-    pump();
+    serve_queue();
     EXPECT_EQ(got.drop, nullptr);
 
     DragAcceptFiles(hwnd, 1);
     ASSERT_TRUE(test::drop_files(hwnd, {u"/tmp/a.txt", u"/tmp/sub/b.txt"}, {5, 6}));
-    pump();
+    serve_queue();
     ASSERT_NE(got.drop, nullptr);
     EXPECT_EQ(DragQueryFileW(got.drop, 0xFFFFFFFF, nullptr, 0), 2u);
     EXPECT_EQ(DragQueryFileW(got.drop, 1, nullptr, 0), 14u);
@@ -170,11 +168,13 @@ TEST_F(Drops, UntrustedBlocksAreCheckedAgainstTheirSize) {
     const Case cases[] = {
         {"shorter than its header", std::vector<uint8_t>(19, 0), 0},
         {"offset past the end", header(21, true), 0},
-        {"offset inside the header", [] {
+        {"offset inside the header",
+         [] {
              auto b = header(4, true);
              b.insert(b.end(), {'a', 0, 0, 0, 0, 0});
              return b;
-         }(), 0},
+         }(),
+         0},
         {"last name without its terminator", unterminated, 1},
         {"narrow names", narrow, 2},
     };

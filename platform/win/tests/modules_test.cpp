@@ -1,8 +1,8 @@
 // The module table: absent system libraries, registered fakes and load counts; the shell finds
 // nothing.
 #include "platform/win/modules.h"
-#include "platform/win/theme.h"
 #include "platform/win/tests/win_fixture.h"
+#include "platform/win/theme.h"
 
 namespace plat::win::testing {
 namespace {
