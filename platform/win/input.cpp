@@ -208,8 +208,10 @@ bool before_mouse_retrieval(Msg& msg) {
     }
     if (!IsWindow(msg.hwnd))
         return false;
-    SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd),
-                 make_lparam(hit, int(msg.message)));
+    // A window holding the capture keeps the cursor it set.
+    if (!GetCapture())
+        SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd),
+                     make_lparam(hit, int(msg.message)));
     return !eat;
 }
 

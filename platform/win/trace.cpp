@@ -4,6 +4,7 @@
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/messages.h"
+#include "platform/win/winpos.h"
 
 #include <atomic>
 #include <cstdio>
