@@ -291,6 +291,10 @@ TEST_F(Input, ActivationMovesFocusAndCaptureHearsOfLoss) {
                                                           "caret show #1", "caret destroy #1"}));
     DestroyWindow(a);
     EXPECT_EQ(GetActiveWindow(), b) << "activation moves on";
+    ShowWindow(b, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
     DestroyWindow(b);
 }
 
