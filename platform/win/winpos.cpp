@@ -507,6 +507,10 @@ Hdwp BeginDeferWindowPos(int count) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (fail_now(test::FailOp::deferred_batch)) {
+        set_last_error(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     Batches& b = batches();
     std::lock_guard lock(b.mutex);
     return to_handle<Hdwp>(b.table.add(std::make_unique<Batch>()));
@@ -549,8 +553,8 @@ Bool EndDeferWindowPos(Hdwp batch) {
         for (const WindowPos& p : d->moves)
             all_there = all_there && find_window(p.hwnd);
     }
-    if (!all_there || fail_now(test::FailOp::deferred_batch)) {
-        set_last_error(all_there ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_WINDOW_HANDLE);
+    if (!all_there) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     for (const WindowPos& p : d->moves)

@@ -145,7 +145,13 @@ TEST_F(WindowManager, AFailedBatchChangesNothing) {
         return batch;
     };
     test::fail_next(test::FailOp::deferred_batch);
-    EXPECT_FALSE(EndDeferWindowPos(batch_of_three()));
+    EXPECT_FALSE(EndDeferWindowPos(batch_of_three())) << "the batch could not begin";
+    Hdwp spoilt = BeginDeferWindowPos(3);
+    spoilt = DeferWindowPos(spoilt, windows[0], nullptr, 1, 1, 5, 5, SWP_NOZORDER);
+    const Hwnd gone = make_window();
+    DestroyWindow(gone);
+    EXPECT_EQ(DeferWindowPos(spoilt, gone, nullptr, 1, 1, 5, 5, SWP_NOZORDER), nullptr);
+    EXPECT_FALSE(EndDeferWindowPos(spoilt)) << "a window gone spoils the whole batch";
     for (Hwnd w : windows) {
         Rect r;
         GetWindowRect(w, &r);
