@@ -189,6 +189,21 @@ inline constexpr Uint CWP_SKIPTRANSPARENT = 0x0004;
 // WM_NCCALCSIZE answers
 inline constexpr Lresult WVR_VALIDRECTS = 0x0400;
 
+// GetWindowLongPtrW and SetWindowLongPtrW: a top-level window's owner (a child's parent to read);
+// setting it leaves the z-order as it is.
+inline constexpr int GWLP_HWNDPARENT = -8;
+
+// AnimateWindow
+inline constexpr Dword AW_HOR_POSITIVE = 0x00000001;
+inline constexpr Dword AW_HOR_NEGATIVE = 0x00000002;
+inline constexpr Dword AW_VER_POSITIVE = 0x00000004;
+inline constexpr Dword AW_VER_NEGATIVE = 0x00000008;
+inline constexpr Dword AW_CENTER = 0x00000010;
+inline constexpr Dword AW_HIDE = 0x00010000;
+inline constexpr Dword AW_ACTIVATE = 0x00020000;
+inline constexpr Dword AW_SLIDE = 0x00040000;
+inline constexpr Dword AW_BLEND = 0x00080000;
+
 // Get/SetWindowPlacement
 inline constexpr Uint WPF_SETMINPOSITION = 0x0001;
 inline constexpr Uint WPF_RESTORETOMAXIMIZED = 0x0002;
@@ -261,6 +276,11 @@ Bool SetWindowPlacement(Hwnd hwnd, const WindowPlacement* placement);
 int SetWindowRgn(Hwnd hwnd, Hrgn region, Bool redraw);
 // Copies the window's region into `region`; ERROR_REGION when it has none.
 int GetWindowRgn(Hwnd hwnd, Hrgn region);
+// Acts at once, as ShowWindow would (AW_ACTIVATE activates), and logs the animation asked for;
+// fails for a window already shown or hidden as asked.
+Bool AnimateWindow(Hwnd hwnd, Dword time_ms, Dword flags);
+// No window stops answering here.
+Bool IsHungAppWindow(Hwnd hwnd);
 Bool EnableWindow(Hwnd hwnd, Bool enable);
 Bool IsWindowEnabled(Hwnd hwnd);
 

@@ -130,6 +130,20 @@ TEST_F(WindowManager, SetWindowPosOrdersWindows) {
     EXPECT_EQ(z_order(), std::vector<int>({4, 1, 3, 2}));
     SetWindowPos(owned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EXPECT_EQ(z_order(), std::vector<int>({4, 1, 3, 2})) << "not below its owner";
+    SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(z_order(), std::vector<int>({3, 2, 4, 1})) << "owned windows follow their owner down";
+
+    // Restacking through owners: owning b by c and c by a, then moving a to the top, stacks b above
+    // c above a (a's own owned window stays just above it); giving the owners back keeps the order.
+    SetWindowLongPtrW(c, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(a));
+    SetWindowLongPtrW(b, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(c));
+    EXPECT_EQ(GetWindow(b, GW_OWNER), c);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongPtrW(b, GWLP_HWNDPARENT, 0);
+    SetWindowLongPtrW(c, GWLP_HWNDPARENT, 0);
+    EXPECT_EQ(z_order(), std::vector<int>({2, 3, 4, 1}));
+    EXPECT_EQ(SetWindowLongPtrW(a, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(owned)), 0)
+        << "an owner may not be owned by its own window";
     DestroyWindow(a);
     EXPECT_FALSE(IsWindow(owned)) << "owned windows go with their owner";
     DestroyWindow(b);
@@ -245,6 +259,21 @@ std::vector<std::string> names_of(const std::vector<std::string>& trace,
             if (line.find(std::string(" ") + k + " ") != std::string::npos)
                 out.push_back(line.substr(line.find_first_not_of(' ')));
     return out;
+}
+
+TEST_F(WindowManager, AnimationActsAtOnceAndIsLogged) {
+    const Hwnd w = overlapped();
+    test::log_take();
+    EXPECT_TRUE(AnimateWindow(w, 200, AW_SLIDE | AW_VER_NEGATIVE | AW_ACTIVATE));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_FALSE(AnimateWindow(w, 200, AW_BLEND)) << "already shown";
+    EXPECT_TRUE(AnimateWindow(w, 150, AW_BLEND | AW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(test::log_take(),
+              (std::vector<std::string>{"animate #1 show slide up 200 ms", "animate #1 hide blend 150 ms"}));
+    EXPECT_FALSE(IsHungAppWindow(w));
+    DestroyWindow(w);
 }
 
 TEST_F(WindowManager, SizeLoopFollowsDrag) {
