@@ -208,6 +208,13 @@ inline constexpr Dword AW_BLEND = 0x00080000;
 inline constexpr Uint WPF_SETMINPOSITION = 0x0001;
 inline constexpr Uint WPF_RESTORETOMAXIMIZED = 0x0002;
 
+// EnableMenuItem, on the system menu: Restore, Move, Size, Minimize, Maximize, a separator, Close
+inline constexpr Uint MF_BYCOMMAND = 0x0000;
+inline constexpr Uint MF_ENABLED = 0x0000;
+inline constexpr Uint MF_GRAYED = 0x0001;
+inline constexpr Uint MF_DISABLED = 0x0002;
+inline constexpr Uint MF_BYPOSITION = 0x0400;
+
 // TrackPopupMenuEx
 inline constexpr Uint TPM_LEFTALIGN = 0x0000;
 inline constexpr Uint TPM_RIGHTBUTTON = 0x0002;
@@ -304,7 +311,14 @@ Hwnd ChildWindowFromPoint(Hwnd parent, Point point);
 
 // The system menu: `revert` gives it back unchanged; here it is an opaque handle of the window.
 Hmenu GetSystemMenu(Hwnd hwnd, Bool revert);
-// Runs the menu loop; with TPM_RETURNCMD it gives the chosen command, else it posts it.
+// The system menu's items by command or position: the previous state, or -1 for no such item.
+int EnableMenuItem(Hmenu menu, Uint item, Uint flags);
+int GetMenuItemCount(Hmenu menu);
+// The command at a position: 0 for the separator, (Uint)-1 for none.
+Uint GetMenuItemID(Hmenu menu, int position);
+// Runs the menu loop; with TPM_RETURNCMD it gives the chosen command, else it posts it. Before
+// WM_INITMENU the system menu's items are enabled as the window's state allows; a greyed or
+// disabled command chosen counts as no choice.
 Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int x, int y, Hwnd owner, const void* params);
 
 } // namespace plat::win

@@ -276,6 +276,48 @@ TEST_F(WindowManager, AnimationActsAtOnceAndIsLogged) {
     DestroyWindow(w);
 }
 
+TEST_F(WindowManager, SystemMenuOffersWhatTheWindowStateAllows) {
+    const Hwnd w = overlapped();
+    ShowWindow(w, SW_SHOW);
+    const Hmenu menu = GetSystemMenu(w, 0);
+    EXPECT_EQ(GetMenuItemCount(menu), 7);
+    EXPECT_EQ(GetMenuItemID(menu, 2), Uint(SC_SIZE));
+    EXPECT_EQ(GetMenuItemID(menu, 5), 0u) << "the separator";
+    EXPECT_EQ(GetMenuItemID(menu, 7), ~Uint(0));
+    GuiThreadInfo during;
+    answers[WM_INITMENUPOPUP] = [&](Hwnd, Wparam, Lparam) -> Lresult {
+        GetGUIThreadInfo(0, &during);
+        return 0;
+    };
+    bool grey_close = false;
+    answers[WM_INITMENU] = [&](Hwnd, Wparam wp, Lparam) -> Lresult {
+        if (grey_close)
+            EnableMenuItem(reinterpret_cast<Hmenu>(wp), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        return 0;
+    };
+    struct Case {
+        const char* what;
+        Uint answer;
+        bool grey_close;
+        bool closed, zoomed;
+    } cases[] = {
+        {"restore is greyed for a normal window", SC_RESTORE, false, false, false},
+        {"the window greys close", SC_CLOSE, true, false, false},
+        {"maximize", SC_MAXIMIZE, false, false, true},
+        {"maximize is greyed once maximized", SC_MAXIMIZE, false, false, true},
+        {"close", SC_CLOSE, false, true, true},
+    };
+    for (const Case& c : cases) {
+        grey_close = c.grey_close;
+        test::set_menu_answer(c.answer);
+        SendMessageW(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        EXPECT_EQ(!IsWindow(w), c.closed) << c.what;
+        EXPECT_EQ(IsWindow(w) ? IsZoomed(w) != 0 : c.zoomed, c.zoomed) << c.what;
+        EXPECT_TRUE(during.flags & GUI_SYSTEMMENUMODE) << c.what;
+        EXPECT_EQ(during.hwndMenuOwner, w) << c.what;
+    }
+}
+
 TEST_F(WindowManager, SizeLoopFollowsDrag) {
     const Hwnd w = overlapped();
     ShowWindow(w, SW_SHOW);
