@@ -3,6 +3,7 @@
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/frame.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/log.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
@@ -305,8 +306,23 @@ void place_in_z_order(Window& w, Hwnd after) {
             w.ex_style &= ~WS_EX_TOPMOST;
     }
     list.insert(list.begin() + static_cast<ptrdiff_t>(std::min(at, list.size())), w.hwnd);
-    if (top_level)
-        normalize_z_order(list);
+    if (!top_level)
+        return;
+    // The windows it owns, directly or through others, come along just above it, in their order.
+    std::vector<Hwnd> owned;
+    for (Hwnd h : list) {
+        for (const Window* o = find_window(h); o && o->owner; o = find_window(o->owner))
+            if (o->owner == w.hwnd) {
+                owned.push_back(h);
+                break;
+            }
+    }
+    if (!owned.empty()) {
+        std::erase_if(list, [&](Hwnd h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+        const auto self = std::find(list.begin(), list.end(), w.hwnd);
+        list.insert(self, owned.begin(), owned.end());
+    }
+    normalize_z_order(list);
 }
 
 MinMaxInfo min_max_info(Hwnd hwnd) {
@@ -507,6 +523,10 @@ Hdwp BeginDeferWindowPos(int count) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (fail_now(test::FailOp::deferred_batch)) {
+        set_last_error(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     Batches& b = batches();
     std::lock_guard lock(b.mutex);
     return to_handle<Hdwp>(b.table.add(std::make_unique<Batch>()));
@@ -549,8 +569,8 @@ Bool EndDeferWindowPos(Hdwp batch) {
         for (const WindowPos& p : d->moves)
             all_there = all_there && find_window(p.hwnd);
     }
-    if (!all_there || fail_now(test::FailOp::deferred_batch)) {
-        set_last_error(all_there ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_WINDOW_HANDLE);
+    if (!all_there) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     for (const WindowPos& p : d->moves)
@@ -628,6 +648,43 @@ Bool ShowWindow(Hwnd hwnd, int command) {
         SetWindowPos(hwnd, HWND_TOP, target.left, target.top, width_of(target), height_of(target),
                      flags | (hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
     return was_visible ? 1 : 0;
+}
+
+Bool AnimateWindow(Hwnd hwnd, Dword time_ms, Dword flags) {
+    const bool hide = (flags & AW_HIDE) != 0;
+    {
+        std::lock_guard lock(user().mutex);
+        const Window* w = wm_window(hwnd);
+        if (!w)
+            return 0;
+        if (((w->style & WS_VISIBLE) != 0) != hide) {
+            set_last_error(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+    }
+    const char* kind = (flags & AW_BLEND)    ? "blend"
+                       : (flags & AW_CENTER) ? "centre"
+                       : (flags & AW_SLIDE)  ? "slide"
+                                             : "roll";
+    std::string line =
+        "animate #" + std::to_string(test::window_number(hwnd)) + (hide ? " hide " : " show ") + kind;
+    constexpr struct {
+        Dword flag;
+        const char* name;
+    } kDirections[] = {{AW_HOR_POSITIVE, " right"},
+                       {AW_HOR_NEGATIVE, " left"},
+                       {AW_VER_POSITIVE, " down"},
+                       {AW_VER_NEGATIVE, " up"}};
+    for (const auto& d : kDirections)
+        if (flags & d.flag)
+            line += d.name;
+    log_event(line + " " + std::to_string(time_ms) + " ms");
+    ShowWindow(hwnd, hide ? SW_HIDE : (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+    return 1;
+}
+
+Bool IsHungAppWindow(Hwnd) {
+    return 0;
 }
 
 Bool IsWindowVisible(Hwnd hwnd) {
