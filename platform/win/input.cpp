@@ -1,6 +1,8 @@
 // Input state: activation and the foreground, capture, mouse tracking, the caret, key state and the
 // thread's GUI information; the retrieval-time side of mouse input.
 #include "platform/clock/tick.h"
+#include "platform/win/hooks.h"
+#include "platform/win/internal/hooks.h"
 #include "platform/win/internal/log.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
@@ -85,6 +87,21 @@ void forget_window(Queue& q, Hwnd hwnd) {
 }
 
 void activate_window(Hwnd hwnd, Wparam how) {
+    if (hwnd && cbt_hooked()) {
+        CbtActivateStruct cbt{how == WA_CLICKACTIVE, nullptr};
+        Hwnd root = nullptr;
+        {
+            std::lock_guard lock(user().mutex);
+            Queue* q = queue_of(self());
+            Window* w = root_of(find_window(hwnd));
+            if (q && w && w->thread == q->thread && w->hwnd != q->active) {
+                root = w->hwnd;
+                cbt.hWndActive = find_window(q->active) ? q->active : nullptr;
+            }
+        }
+        if (root && cbt_refuses(HCBT_ACTIVATE, reinterpret_cast<Wparam>(root), reinterpret_cast<Lparam>(&cbt)))
+            return;
+    }
     Hwnd previous = nullptr;
     Dword previous_thread = 0;
     std::vector<Hwnd> lose_app, gain_app;
@@ -190,8 +207,10 @@ bool before_mouse_retrieval(Msg& msg) {
     }
     if (!IsWindow(msg.hwnd))
         return false;
-    SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd),
-                 make_lparam(hit, int(msg.message)));
+    // A window holding the capture keeps the cursor it set.
+    if (!GetCapture())
+        SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd),
+                     make_lparam(hit, int(msg.message)));
     return !eat;
 }
 

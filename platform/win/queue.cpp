@@ -2,6 +2,7 @@
 // messages derived from update state and due timers, in that order of retrieval; the waits over the
 // queue and over file descriptors.
 #include "platform/clock/tick.h"
+#include "platform/win/internal/extras.h"
 #include "platform/win/internal/layouts.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
@@ -170,8 +171,10 @@ bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove, b
     if ((types & QS_POSTMESSAGE) && from(q.posted))
         return true;
     if ((types & QS_INPUT) && from(q.input)) {
-        if (removing)
+        if (removing) {
             note_retrieved(q, *out);
+            note_extra_info(out->lPrivate);
+        }
         if (input)
             *input = true;
         return true;
@@ -232,7 +235,10 @@ Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input) {
     std::lock_guard lock(user().mutex);
     if (hwnd && !(target = queue_of_window(hwnd)))
         return 0;
-    (as_input ? target->input : target->posted).push_back(stamped(hwnd, msg, wp, lp));
+    Msg m = stamped(hwnd, msg, wp, lp);
+    if (as_input && !(msg >= WM_KEYFIRST && msg <= WM_KEYLAST))
+        m.lPrivate = injected_extra_info();
+    (as_input ? target->input : target->posted).push_back(m);
     note_arrival(*target, as_input ? input_bits(msg) : QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     wake(*target);
     return 1;

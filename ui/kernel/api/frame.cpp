@@ -10,6 +10,7 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
+#include "ui/events/trail/playback.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/search_path.h"
@@ -141,6 +142,8 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     initialized = true;
     pre_manage_hook = _ui_normalize_dialog_style;
     BindEntryPoints();
+    // The options name the trail files, so the trail library stands behind its calls first.
+    ui_trail_install();
     if (class_name == nullptr) {
         _ui_msg_error(UI_API_MISUSE, "No class name specified for ui_initialize");
         return -1;
