@@ -18,10 +18,6 @@ namespace {
 constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
-// A pointer field that links a structure to the next element of its list.
-constexpr uint32_t kListLink = UGC_DD_LIST_LINK | UGC_DD_POINTER;
-// The list's next element follows at the structure's own level, not one out.
-constexpr uint32_t kListSameLevel = 0x1000000;
 
 struct FieldInfo {
     uint32_t type = 0;
@@ -571,7 +567,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
 const ugc_dd_entry* list_link(const Walk& w, const ugc_dd_entry* entry, int32_t id) {
     const FieldInfo& info = w.info[size_t(id)];
     const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
-    if (field == nullptr || (field->type & kListLink) != kListLink || field->type != info.type) {
+    if (field == nullptr || (field->type & UGC_DD_LIST_NEXT) != UGC_DD_LIST_NEXT || field->type != info.type) {
         return nullptr;
     }
     return field;
@@ -597,7 +593,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         if (w.depth - pop < level) {
             // The next element of a list is linked one level out.
             link = w.depth - pop == level - 1 ? list_link(w, entry, id) : nullptr;
-            if (link != nullptr && (link->type & kListSameLevel) == 0) {
+            if (link != nullptr && (link->type & UGC_DD_LIST_SAME_LEVEL) == 0) {
                 w.depth -= pop;
                 break;
             }
@@ -618,7 +614,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
             skip_item(w, id, level); // a failure shows in broken()
             continue;
         }
-        if ((field->type & kListSameLevel) != 0 && list_link(w, entry, id) == field) {
+        if ((field->type & UGC_DD_LIST_SAME_LEVEL) != 0 && list_link(w, entry, id) == field) {
             link = field;
             break;
         }

@@ -429,11 +429,46 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
     return 0;
 }
 
-int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth) {
-    if (depth > kDeepestText) {
-        file->error = UGC_CORRUPT_FILE;
-        return file->error;
+// The list link of `entry` a field name names, or null.
+const ugc_dd_entry* list_link(ugc_file* file, const ugc_dd_entry* entry, const std::string& name) {
+    const ugc_dd_entry* field = ugc_find_dd_entry(name.c_str(), entry->sub_table, entry->sub_count, file);
+    return field != nullptr && (field->type & UGC_DD_LIST_NEXT) == UGC_DD_LIST_NEXT &&
+                   (field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRUCT
+               ? field
+               : nullptr;
+}
+
+// When the line ahead, one level out, is the link to the next element of
+// the list: that link, with the value text of its line taken.
+const ugc_dd_entry* link_one_level_out(ugc_file* file, const ugc_dd_entry* entry, int32_t level,
+                                       std::string* value) {
+    if (file->error != 0 || level < 1 || file->lookahead_level != level - 1) {
+        return nullptr;
     }
+    const char* blank = std::strchr(file->line, ' ');
+    FieldLine ahead;
+    if (blank == nullptr || !parse_field_line(file, blank + 1, &ahead)) {
+        return nullptr;
+    }
+    const ugc_dd_entry* link = list_link(file, entry, ahead.name);
+    if (link == nullptr || (link->type & UGC_DD_LIST_SAME_LEVEL) != 0) {
+        return nullptr;
+    }
+    char buffer[UGC_LINE_SIZE];
+    const char* record = ugc_get_level_record(file, buffer, level - 1);
+    if (record == nullptr || std::strchr(record, ' ') == nullptr) {
+        (void)ugc_debug_trace("W Can not find ' ' ", file, record); // the list ends there
+        return nullptr;
+    }
+    *value = ahead.value;
+    return link;
+}
+
+// One structure's fields at `level`; the link to the list's next element
+// (with its value text) when one follows, else null.
+int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth,
+                     const ugc_dd_entry** link, std::string* link_value) {
+    *link = nullptr;
     if (entry->prepare != nullptr) {
         entry->prepare(entry, file);
     }
@@ -463,6 +498,11 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
             }
             continue;
         }
+        if ((field->type & UGC_DD_LIST_SAME_LEVEL) != 0 && list_link(file, entry, line.name) == field) {
+            *link = field;
+            *link_value = line.value;
+            break;
+        }
         const int32_t result = read_field(file, entry, field, address, line, level, depth);
         if (result != 0) {
             return result;
@@ -471,7 +511,44 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
     if (file->error == 0 && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
         entry->post_read(address, entry, file, level);
     }
+    if (*link == nullptr) {
+        *link = link_one_level_out(file, entry, level, link_value);
+    }
     return file->error;
+}
+
+// A structure and the elements of the list it heads, one after the other
+// (a long list does not deepen the reader's own nesting).
+int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth) {
+    if (depth > kDeepestText) {
+        file->error = UGC_CORRUPT_FILE;
+        return file->error;
+    }
+    for (void* element = address;;) {
+        const ugc_dd_entry* link = nullptr;
+        std::string value;
+        const int32_t result = read_element(file, level, entry, element, depth, &link, &value);
+        if (result != 0 || link == nullptr) {
+            return result;
+        }
+        void* slot = ugc_dd_element_address(file, link, element, -1);
+        if (!text_read->filled.insert(slot).second) {
+            return corrupt(file);
+        }
+        if (value == "NULL") {
+            std::memset(slot, 0, sizeof(void*));
+            return 0;
+        }
+        element = allocate(file, entry);
+        if (element == nullptr) {
+            return UGC_FAILURE;
+        }
+        std::memcpy(slot, &element, sizeof(void*));
+        // The next element's fields lie one level deeper than its link line.
+        if ((link->type & UGC_DD_LIST_SAME_LEVEL) != 0) {
+            ++level;
+        }
+    }
 }
 
 } // namespace

@@ -324,6 +324,90 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
     }
 }
 
+struct Chain {
+    int32_t id;
+    Chain* next;
+};
+
+extern const ugc_dd_entry kLinkedOut[2];
+const ugc_dd_entry kLinkedOut[2] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT, sizeof(Chain), offsetof(Chain, next), kLinkedOut, 2),
+};
+
+extern const ugc_dd_entry kLinkedHere[2];
+const ugc_dd_entry kLinkedHere[2] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT | UGC_DD_LIST_SAME_LEVEL, sizeof(Chain),
+             offsetof(Chain, next), kLinkedHere, 2),
+};
+
+struct Lists {
+    Chain* out;
+    Chain* here;
+    int32_t tail;
+};
+
+const ugc_dd_entry kListFields[] = {
+    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, out), kLinkedOut, 2),
+    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, here), kLinkedHere, 2),
+    dd::field("tail", UGC_DD_INT, 4, offsetof(Lists, tail)),
+};
+
+const ugc_dd_entry kLists = dd::structure("Lists", sizeof(Lists), kListFields, 3);
+
+std::vector<int32_t> ids_of(Chain* chain) {
+    std::vector<int32_t> ids;
+    while (chain != nullptr) {
+        ids.push_back(chain->id);
+        Chain* next = chain->next;
+        std::free(chain);
+        chain = next;
+    }
+    return ids;
+}
+
+// Linked lists: the next element's link one level out (or, so marked, at the
+// element's own level) and its fields one level deeper than the link; a long
+// list reads without deepening the reader.
+TEST(TextStruct, ListsFollowTheirLinks) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<int32_t> out;
+        std::vector<int32_t> here;
+    };
+    std::string long_list = "1 out x\n2 id 0\n";
+    std::vector<int32_t> long_ids = {0};
+    for (int32_t i = 1; i < 200; ++i) {
+        long_list += "1 next x\n2 id " + std::to_string(i) + "\n";
+        long_ids.push_back(i);
+    }
+    const Case cases[] = {
+        {"both kinds of link",
+         "1 out x\n2 id 1\n1 next x\n2 id 2\n1 next x\n2 id 3\n1 next NULL\n"
+         "1 here x\n2 id 4\n2 next x\n3 id 5\n3 next NULL\n1 tail 9\n",
+         {1, 2, 3},
+         {4, 5}},
+        {"a list that ends without NULL", "1 out x\n2 id 1\n1 tail 9\n", {1}, {}},
+        {"a link line without a value", "1 out x\n2 id 1\n1 next\n1 tail 9\n", {1}, {}},
+        {"two hundred elements", long_list + "1 tail 9\n", long_ids, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("lists.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("lists.prt", "rb", 0), u"lists");
+        file->version = 1883;
+        ugc_read_next_level(file);
+        Lists lists{};
+        EXPECT_EQ(ugc_read_text_struct(file, 1, &kLists, &lists), 0);
+        EXPECT_EQ(ids_of(lists.out), c.out);
+        EXPECT_EQ(ids_of(lists.here), c.here);
+        EXPECT_EQ(lists.tail, 9);
+        ugc_dispose(&file);
+    }
+}
+
 // A second line for a pointed-to structure would leave the first one lost.
 TEST(TextStruct, PointedToStructureGivenTwiceEndsTheRead) {
     Read r("1 link x\n2 id 1\n1 link x\n2 id 2\n");
