@@ -7,6 +7,7 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_values.h"
+#include "modelfile/codec/ugc_toc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +44,8 @@ struct FieldLine {
     std::string name;
     int32_t dims[UGC_MOST_DIMENSIONS] = {};
     int32_t dim_count = 0;
+    // The field-name slot of a format-1 line's id; 0 for a line that names its field.
+    int32_t slot = 0;
     // The value text after the first blank; empty when the line has none.
     std::string value;
 };
@@ -57,8 +60,8 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
     }
     std::string name = head.substr(0, head.find_first_of("(["));
     if (file->data_format == 1 && !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) {
-        const ugc_field_name_entry* slot =
-            ugc_field_name(file, int32_t(std::strtol(name.c_str(), nullptr, 10)));
+        line->slot = int32_t(std::strtol(name.c_str(), nullptr, 10));
+        const ugc_field_name_entry* slot = ugc_field_name(file, line->slot);
         if (slot == nullptr) {
             (void)ugc_debug_trace("W- did not find id line :", file, record); // a trace that is off is fine
             return false;
@@ -497,6 +500,9 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
                 quiet = ugc_debug_trace(line.name.c_str(), file, "-does not exist") == 0;
             }
             continue;
+        }
+        if ((field->type & UGC_DD_TOC_LEVEL_ID) != 0) {
+            (void)ugc_set_toc_levid_str(file, line.slot); // a file without a table has been reported
         }
         if ((field->type & UGC_DD_LIST_SAME_LEVEL) != 0 && list_link(file, entry, line.name) == field) {
             *link = field;

@@ -5,7 +5,9 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
+#include "modelfile/codec/ugc_toc.h"
 #include "modelfile/tests/dd_fixture.h"
+#include "modelfile/tests/reports.h"
 #include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +406,46 @@ TEST(TextStruct, ListsFollowTheirLinks) {
         EXPECT_EQ(ids_of(lists.out), c.out);
         EXPECT_EQ(ids_of(lists.here), c.here);
         EXPECT_EQ(lists.tail, 9);
+        ugc_dispose(&file);
+    }
+}
+
+struct Entry {
+    char tag[12];
+};
+
+const ugc_dd_entry kEntryFields[] = {
+    dd::field("tag", UGC_DD_STRING | UGC_DD_TOC_LEVEL_ID, 1, offsetof(Entry, tag), 12),
+};
+
+const ugc_dd_entry kEntry = dd::structure("Entry", sizeof(Entry), kEntryFields, 1);
+
+// A field that carries the table's level-id text hands it its field id; a
+// line that names its field has none to hand.
+TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
+    struct Case {
+        const char* name;
+        int32_t data_format;
+        const char* lines;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a field by its id", 1, "@tag 3\n1 3 FeatRefData\n", false},
+        {"a field by its name", 2, "1 tag FeatRefData\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("entry.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("entry.prt", "rb", 0), u"entry");
+        file->version = 1250;
+        file->data_format = c.data_format;
+        ASSERT_EQ(ugc_init_toc_struct(file), 0);
+        ugc_read_next_level(file);
+        Entry entry{};
+        const std::string printed =
+            modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_text_struct(file, 1, &kEntry, &entry), 0); });
+        EXPECT_STREQ(entry.tag, "FeatRefData");
+        EXPECT_EQ(printed.find("bad input") != std::string::npos, c.refused) << printed;
         ugc_dispose(&file);
     }
 }
