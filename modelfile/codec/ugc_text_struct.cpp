@@ -3,6 +3,7 @@
 #include "modelfile/codec/internal/ugc_text.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "coretools/unicode/utf8_utf16.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr uint32_t kDecimalText = 0x20000;
 constexpr uint32_t kCutWide = 0x800000;
 constexpr int32_t kDeepestText = 64;
+// Run modes: one that expects lines without ids, one that traces every unknown field.
+constexpr int32_t kNoIdQuiet = -5264;
+constexpr int32_t kTraceEveryUnknown = 636679;
 // Old files wrote arrays of data-given length without saying how long.
 constexpr int64_t kUncountedOldArray = 999;
 
@@ -51,7 +55,8 @@ struct FieldLine {
 };
 
 // Name (format 1: id), declarator and bracket dimensions, then the value.
-bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
+// A look-ahead (`peek`) reports nothing; the line is parsed again when taken.
+bool parse_field_line(ugc_file* file, const char* record, FieldLine* line, bool peek = false) {
     const char* blank = std::strchr(record, ' ');
     const std::string head(record, blank != nullptr ? size_t(blank - record) : std::strlen(record));
     line->value = blank != nullptr ? std::string(blank + 1) : std::string();
@@ -59,14 +64,30 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
         line->value.pop_back();
     }
     std::string name = head.substr(0, head.find_first_of("(["));
-    if (file->data_format == 1 && !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) {
-        line->slot = int32_t(std::strtol(name.c_str(), nullptr, 10));
-        const ugc_field_name_entry* slot = ugc_field_name(file, line->slot);
-        if (slot == nullptr) {
-            (void)ugc_debug_trace("W- did not find id line :", file, record); // a trace that is off is fine
-            return false;
+    if (file->data_format == 1 && !name.empty()) {
+        char* end = nullptr;
+        const long id = std::strtol(name.c_str(), &end, 10);
+        if (end == name.c_str()) {
+            // No id: the first word is taken as the field's name.
+            if (!peek) {
+                (void)ugc_debug_trace("W- did not find id line :", file,
+                                      record); // a trace that is off is fine
+                if (!run_mode_is_active(kNoIdQuiet)) {
+                    dbg_err_crash("ugc_get_entry_and_name", "No ID.");
+                }
+            }
+        } else {
+            line->slot = int32_t(std::clamp<long>(id, -1, INT32_MAX));
+            const ugc_field_name_entry* slot = ugc_field_name(file, line->slot);
+            if (slot == nullptr) {
+                if (!peek) {
+                    (void)ugc_debug_trace("W- did not find id line :", file,
+                                          record); // a trace that is off is fine
+                }
+                return false;
+            }
+            name = slot->name;
         }
-        name = slot->name;
     }
     // Names longer than the field-name slots hold are not this table's fields.
     if (name.empty() || name.size() >= sizeof(ugc_field_name_entry::name)) {
@@ -450,7 +471,7 @@ const ugc_dd_entry* link_one_level_out(ugc_file* file, const ugc_dd_entry* entry
     }
     const char* blank = std::strchr(file->line, ' ');
     FieldLine ahead;
-    if (blank == nullptr || !parse_field_line(file, blank + 1, &ahead)) {
+    if (blank == nullptr || !parse_field_line(file, blank + 1, &ahead, true)) {
         return nullptr;
     }
     const ugc_dd_entry* link = list_link(file, entry, ahead.name);
@@ -495,8 +516,10 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
         const ugc_dd_entry* field =
             parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
-            // Once the trace turns out to be off, the structure's later fields are not offered.
-            if (!quiet) {
+            // Only a run mode traces them; once the trace turns out to be off, the
+            // structure's later fields are not offered unless that mode asks for all.
+            const int32_t mode = run_mode_get();
+            if (mode != 0 && (!quiet || mode == kTraceEveryUnknown)) {
                 quiet = ugc_debug_trace(line.name.c_str(), file, "-does not exist") == 0;
             }
             continue;

@@ -421,17 +421,20 @@ const ugc_dd_entry kEntryFields[] = {
 const ugc_dd_entry kEntry = dd::structure("Entry", sizeof(Entry), kEntryFields, 1);
 
 // A field that carries the table's level-id text hands it its field id; a
-// line that names its field has none to hand.
+// line that names its field has none to hand. A line of a format-1 file
+// without an id is reported and read by the name it gives.
 TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
     struct Case {
         const char* name;
         int32_t data_format;
         const char* lines;
         bool refused;
+        bool no_id;
     };
     const Case cases[] = {
-        {"a field by its id", 1, "@tag 3\n1 3 FeatRefData\n", false},
-        {"a field by its name", 2, "1 tag FeatRefData\n", true},
+        {"a field by its id", 1, "@tag 3\n1 3 FeatRefData\n", false, false},
+        {"a field by its name", 2, "1 tag FeatRefData\n", true, false},
+        {"a format-1 line without an id", 1, "1 tag FeatRefData\n", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,6 +449,7 @@ TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
             modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_text_struct(file, 1, &kEntry, &entry), 0); });
         EXPECT_STREQ(entry.tag, "FeatRefData");
         EXPECT_EQ(printed.find("bad input") != std::string::npos, c.refused) << printed;
+        EXPECT_EQ(printed.find("No ID.") != std::string::npos, c.no_id) << printed;
         ugc_dispose(&file);
     }
 }
