@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
+constexpr int32_t kMemoryMappedFormat = 2;
 
 struct FieldInfo {
     uint32_t type = 0;
@@ -567,7 +568,8 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
 const ugc_dd_entry* list_link(const Walk& w, const ugc_dd_entry* entry, int32_t id) {
     const FieldInfo& info = w.info[size_t(id)];
     const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
-    if (field == nullptr || (field->type & UGC_DD_LIST_NEXT) != UGC_DD_LIST_NEXT || field->type != info.type) {
+    if (field == nullptr || (field->type & UGC_DD_LIST_NEXT) != UGC_DD_LIST_NEXT ||
+        field->type != info.type) {
         return nullptr;
     }
     return field;
@@ -714,6 +716,11 @@ int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void*
 int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
+    }
+    // Files of the memory-mapped data format have no structure items to read.
+    if (file->data_format == kMemoryMappedFormat) {
+        dbg_err_crash("ugc_readstruct", "memmap");
+        return UGC_STRUCT_ABANDONED;
     }
     const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
     Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};

@@ -98,8 +98,14 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line, bool 
     return true;
 }
 
-int32_t unformatted_of(const ugc_file* file, const ugc_dd_entry* field) {
-    return (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
+// One typed value; a value that does not parse leaves the default.
+void parse_value(ugc_file* file, const ugc_dd_entry* field, int32_t type, const char* text, void* at) {
+    const int32_t unformatted = (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
+    if (unformatted != 0 && (type == UGC_DD_DOUBLE || type == UGC_DD_FLOAT) &&
+        std::strchr(text, '.') != nullptr) {
+        (void)ugc_debug_trace("find . in unformatted double string", file, text); // read in decimal
+    }
+    (void)ugc_parse_text_value(type, text, unformatted, at);
 }
 
 // The value text in the program's code page; a text that does not convert
@@ -206,8 +212,7 @@ int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base,
                 text = text.substr(size_t(v.repeat_mark - v.start + 1));
             }
             for (int64_t k = 0; k < repeat && n < count; ++k, ++n) {
-                (void)ugc_parse_text_value(type, text.c_str(), unformatted_of(file, field),
-                                           base + n * step); // a value that does not parse leaves the default
+                parse_value(file, field, type, text.c_str(), base + n * step);
             }
         }
     }
@@ -238,8 +243,7 @@ int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* bas
     int64_t n = 0;
     for (; n < count && element_value(file, level, &value); ++n) {
         if (value != "NULL") {
-            (void)ugc_parse_text_value(type, value.c_str(), unformatted_of(file, field),
-                                       base + n * step); // a value that does not parse leaves the default
+            parse_value(file, field, type, value.c_str(), base + n * step);
         }
     }
     return n;
@@ -380,8 +384,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
                 return result;
             }
         } else {
-            (void)ugc_parse_text_value(type, line.value.c_str(), unformatted_of(file, field),
-                                       base); // a value that does not parse leaves the default
+            parse_value(file, field, type, line.value.c_str(), base);
         }
         if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
             field->post_read(base, field, file, level);
