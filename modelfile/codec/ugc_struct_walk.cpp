@@ -585,7 +585,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         entry->pre_read(address, entry, w.file, level);
     }
     const ugc_dd_entry* link = nullptr;
-    bool quiet = w.file == nullptr;
+    bool quiet = false;
     for (Progress progress; !broken(w) && !progress.stalled(w);) {
         int32_t id = 0;
         int32_t pop = 0;
@@ -609,9 +609,8 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         const FieldInfo& info = w.info[size_t(id)];
         const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0 || field->type != info.type) {
-            // Once the trace turns out to be off, the structure's later fields are not offered.
-            if (!quiet) {
-                quiet = ugc_debug_trace(info.name, w.file, "-does not exist") == 0;
+            if (w.file != nullptr) {
+                ugc_trace_unknown_field(w.file, info.name, &quiet);
             }
             skip_item(w, id, level); // a failure shows in broken()
             continue;

@@ -23,9 +23,8 @@ namespace {
 constexpr uint32_t kDecimalText = 0x20000;
 constexpr uint32_t kCutWide = 0x800000;
 constexpr int32_t kDeepestText = 64;
-// Run modes: one that expects lines without ids, one that traces every unknown field.
+// The run mode that expects format-1 lines without ids.
 constexpr int32_t kNoIdQuiet = -5264;
-constexpr int32_t kTraceEveryUnknown = 636679;
 // Old files wrote arrays of data-given length without saying how long.
 constexpr int64_t kUncountedOldArray = 999;
 
@@ -519,12 +518,7 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
         const ugc_dd_entry* field =
             parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
-            // Only a run mode traces them; once the trace turns out to be off, the
-            // structure's later fields are not offered unless that mode asks for all.
-            const int32_t mode = run_mode_get();
-            if (mode != 0 && (!quiet || mode == kTraceEveryUnknown)) {
-                quiet = ugc_debug_trace(line.name.c_str(), file, "-does not exist") == 0;
-            }
+            ugc_trace_unknown_field(file, line.name.c_str(), &quiet);
             continue;
         }
         if ((field->type & UGC_DD_TOC_LEVEL_ID) != 0) {
