@@ -179,25 +179,30 @@ Hwnd deepest_at(const Window& w, Point screen) {
     return w.hwnd;
 }
 
-// The top-level windows' screen rectangles in z-order, top first, for a quick first look; rebuilt
-// when the layout changed (lock held).
-struct HitEntry {
-    Hwnd hwnd;
-    Rect rect;
-    bool eligible; // visible and enabled
+// The visible enabled top-level windows' screen rectangles in z-order, top first, for a quick first
+// look, with their handles alongside; rebuilt when the layout changed (lock held).
+struct HitList {
+    std::vector<Rect> rects;
+    std::vector<Hwnd> hwnds;
 };
 
-const std::vector<HitEntry>& hit_entries() {
-    static std::vector<HitEntry> entries;
+const HitList& hit_list() {
+    static HitList list;
     static uint64_t version = ~uint64_t(0);
     if (version != user().layout_version) {
-        entries.clear();
+        list.rects.clear();
+        list.hwnds.clear();
         for (Hwnd h : user().top_levels)
-            if (const Window* w = find_window(h))
-                entries.push_back(HitEntry{h, screen_rect(*w), (w->style & WS_VISIBLE) && enabled(*w)});
+            if (const Window* w = find_window(h); w && (w->style & WS_VISIBLE) && enabled(*w)) {
+                const Rect r = screen_rect(*w);
+                if (r.right <= r.left || r.bottom <= r.top)
+                    continue; // an empty window holds no point
+                list.rects.push_back(r);
+                list.hwnds.push_back(h);
+            }
         version = user().layout_version;
     }
-    return entries;
+    return list;
 }
 
 // The windows a point may land on within the first top-level window from `*next` on that takes it:
@@ -205,12 +210,18 @@ const std::vector<HitEntry>& hit_entries() {
 std::vector<Hwnd> hit_candidates(Point screen, size_t* next) {
     std::vector<Hwnd> out;
     std::lock_guard lock(user().mutex);
-    const std::vector<HitEntry>& entries = hit_entries();
-    for (size_t i = *next; i < entries.size(); ++i) {
-        const HitEntry& e = entries[i];
-        if (!e.eligible || !inside(e.rect, screen))
+    const HitList& list = hit_list();
+    const size_t count = list.rects.size();
+    // A rectangle holds the point when both offsets from its corner are below its sides, each test
+    // one unsigned comparison (the list holds no empty rectangle), so the scan does not branch per side.
+    const int64_t x = screen.x, y = screen.y;
+    for (size_t i = *next; i < count; ++i) {
+        const Rect& r = list.rects[i];
+        const bool holds = (static_cast<uint64_t>(x - r.left) < static_cast<uint64_t>(int64_t(r.right) - r.left)) &
+                           (static_cast<uint64_t>(y - r.top) < static_cast<uint64_t>(int64_t(r.bottom) - r.top));
+        if (!holds)
             continue;
-        const Window* top = find_window(e.hwnd);
+        const Window* top = find_window(list.hwnds[i]);
         if (!top || !takes_point(*top, screen, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED))
             continue;
         for (const Window* w = find_window(deepest_at(*top, screen)); w;
@@ -219,7 +230,7 @@ std::vector<Hwnd> hit_candidates(Point screen, size_t* next) {
         *next = i + 1;
         return out;
     }
-    *next = entries.size();
+    *next = count;
     return out;
 }
 
