@@ -150,16 +150,24 @@ void difference(const memstat_record& now, const memstat_record& old, memstat_re
     difference_table(now, old, d, kClumps);
 }
 
-void print_plain(pfa* s, const memstat_record* r) {
-    pfa_fprintf(s, "\n ** Getmem (!xarray & !clump) memory blocks **\n");
-    pfa_fprintf(s, "|%10s |%10s |%10s |\n", "  SIZE    ", "   COUNT  ", "   BYTES  ");
-    const int32_t n = entries(r, kPlain);
+// The heading, a line (size, count, bytes) per class from the table's first class entry, and the
+// sum of the counts printed.
+int32_t print_classes(pfa* s, const memstat_record* r, const Table& t, const char* const heading[3]) {
+    pfa_fprintf(s, "|%10s |%10s |%10s |\n", heading[0], heading[1], heading[2]);
     int32_t objects = 0;
-    for (int32_t i = 1; i < n; ++i) {
-        pfa_fprintf(s, "|%10d |%10d |%10d |\n", r->words[kPlain.sizes + i], r->words[kPlain.counts + i],
-                    r->words[kPlain.bytes + i]);
-        objects += r->words[kPlain.counts + i];
+    for (int32_t i = t.first; i < entries(r, t); ++i) {
+        pfa_fprintf(s, "|%10d |%10d |%10d |\n", r->words[t.sizes + i], r->words[t.counts + i],
+                    r->words[t.bytes + i]);
+        objects += r->words[t.counts + i];
     }
+    return objects;
+}
+
+void print_plain(pfa* s, const memstat_record* r) {
+    static const char* const heading[3] = {"  SIZE    ", "   COUNT  ", "   BYTES  "};
+    pfa_fprintf(s, "\n ** Getmem (!xarray & !clump) memory blocks **\n");
+    const int32_t n = entries(r, kPlain);
+    int32_t objects = print_classes(s, r, kPlain, heading);
     if (r->words[kPlain.bytes] != 0) {
         pfa_fprintf(s, "|%10s |%10d |%10d |\n", "  other   ", r->words[kPlain.counts],
                     r->words[kPlain.bytes]);
@@ -197,15 +205,10 @@ void print_arrays(pfa* s, const memstat_record* r) {
 }
 
 void print_clumps(pfa* s, const memstat_record* r) {
+    static const char* const heading[3] = {" OBJ_SIZE ", " N_OBJECT ", "DATA_BYTES"};
     pfa_fprintf(s, "\n ** Clump memory usage\n");
-    pfa_fprintf(s, "|%10s |%10s |%10s |\n", " OBJ_SIZE ", " N_OBJECT ", "DATA_BYTES");
     const int32_t n = entries(r, kClumps);
-    int32_t objects = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        pfa_fprintf(s, "|%10d |%10d |%10d |\n", r->words[kClumps.sizes + i], r->words[kClumps.counts + i],
-                    r->words[kClumps.bytes + i]);
-        objects += r->words[kClumps.counts + i];
-    }
+    const int32_t objects = print_classes(s, r, kClumps, heading);
     pfa_fprintf(s, " %d objects in clumps of %d object sizes tracked.\n", objects, n);
     pfa_fprintf(s, " Total useful memory in clumps %d bytes\n", r->words[kClumpUseful]);
     pfa_fprintf(s, " Total clump overhead is %d bytes\n", r->words[kClumpOverheadTotal]);

@@ -99,7 +99,8 @@ void activate_window(Hwnd hwnd, Wparam how) {
                 cbt.hWndActive = find_window(q->active) ? q->active : nullptr;
             }
         }
-        if (root && cbt_refuses(HCBT_ACTIVATE, reinterpret_cast<Wparam>(root), reinterpret_cast<Lparam>(&cbt)))
+        if (root &&
+            cbt_refuses(HCBT_ACTIVATE, reinterpret_cast<Wparam>(root), reinterpret_cast<Lparam>(&cbt)))
             return;
     }
     Hwnd previous = nullptr;
