@@ -261,8 +261,19 @@ TEST(Presenter, PresenterShowsScreenUnderXvfb) {
     EXPECT_EQ(XGetPixel(moved, 0, 0), 0xFF0000ul);
     XDestroyImage(moved);
 
+    // Closing the window, as a window manager asks it to, ends presenting and nothing else.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+    EXPECT_TRUE(pump_until([] { return !present::presenting(); }));
+    EXPECT_EQ(present::window_id(), 0u);
+    EXPECT_TRUE(IsWindow(popup));
     present::stop();
-    EXPECT_FALSE(present::presenting());
     XCloseDisplay(display);
     DestroyWindow(popup);
     test::reset();
