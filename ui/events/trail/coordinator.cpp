@@ -215,6 +215,9 @@ bool tc_open_input(const std::string& name) {
     in.cr_mode = -1;
     in.tags.clear();
     in.waiting = false;
+    // The look-ahead is filled before playback installs its comment hook: a directive on the first
+    // line has no effect.
+    in.comment = nullptr;
     Fill(in.next);
     return true;
 }
