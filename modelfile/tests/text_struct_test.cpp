@@ -5,7 +5,9 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
+#include "modelfile/codec/ugc_toc.h"
 #include "modelfile/tests/dd_fixture.h"
+#include "modelfile/tests/reports.h"
 #include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +322,134 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
         EXPECT_STREQ(notes.label, c.label);
         std::free(notes.note);
         std::free(notes.title);
+        ugc_dispose(&file);
+    }
+}
+
+struct Chain {
+    int32_t id;
+    Chain* next;
+};
+
+extern const ugc_dd_entry kLinkedOut[2];
+const ugc_dd_entry kLinkedOut[2] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT, sizeof(Chain), offsetof(Chain, next), kLinkedOut, 2),
+};
+
+extern const ugc_dd_entry kLinkedHere[2];
+const ugc_dd_entry kLinkedHere[2] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT | UGC_DD_LIST_SAME_LEVEL, sizeof(Chain),
+             offsetof(Chain, next), kLinkedHere, 2),
+};
+
+struct Lists {
+    Chain* out;
+    Chain* here;
+    int32_t tail;
+};
+
+const ugc_dd_entry kListFields[] = {
+    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, out), kLinkedOut, 2),
+    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, here), kLinkedHere, 2),
+    dd::field("tail", UGC_DD_INT, 4, offsetof(Lists, tail)),
+};
+
+const ugc_dd_entry kLists = dd::structure("Lists", sizeof(Lists), kListFields, 3);
+
+std::vector<int32_t> ids_of(Chain* chain) {
+    std::vector<int32_t> ids;
+    while (chain != nullptr) {
+        ids.push_back(chain->id);
+        Chain* next = chain->next;
+        std::free(chain);
+        chain = next;
+    }
+    return ids;
+}
+
+// Linked lists: the next element's link one level out (or, so marked, at the
+// element's own level) and its fields one level deeper than the link; a long
+// list reads without deepening the reader.
+TEST(TextStruct, ListsFollowTheirLinks) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<int32_t> out;
+        std::vector<int32_t> here;
+    };
+    std::string long_list = "1 out x\n2 id 0\n";
+    std::vector<int32_t> long_ids = {0};
+    for (int32_t i = 1; i < 200; ++i) {
+        long_list += "1 next x\n2 id " + std::to_string(i) + "\n";
+        long_ids.push_back(i);
+    }
+    const Case cases[] = {
+        {"both kinds of link",
+         "1 out x\n2 id 1\n1 next x\n2 id 2\n1 next x\n2 id 3\n1 next NULL\n"
+         "1 here x\n2 id 4\n2 next x\n3 id 5\n3 next NULL\n1 tail 9\n",
+         {1, 2, 3},
+         {4, 5}},
+        {"a list that ends without NULL", "1 out x\n2 id 1\n1 tail 9\n", {1}, {}},
+        {"a link line without a value", "1 out x\n2 id 1\n1 next\n1 tail 9\n", {1}, {}},
+        {"two hundred elements", long_list + "1 tail 9\n", long_ids, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("lists.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("lists.prt", "rb", 0), u"lists");
+        file->version = 1883;
+        ugc_read_next_level(file);
+        Lists lists{};
+        EXPECT_EQ(ugc_read_text_struct(file, 1, &kLists, &lists), 0);
+        EXPECT_EQ(ids_of(lists.out), c.out);
+        EXPECT_EQ(ids_of(lists.here), c.here);
+        EXPECT_EQ(lists.tail, 9);
+        ugc_dispose(&file);
+    }
+}
+
+struct Entry {
+    char tag[12];
+};
+
+const ugc_dd_entry kEntryFields[] = {
+    dd::field("tag", UGC_DD_STRING | UGC_DD_TOC_LEVEL_ID, 1, offsetof(Entry, tag), 12),
+};
+
+const ugc_dd_entry kEntry = dd::structure("Entry", sizeof(Entry), kEntryFields, 1);
+
+// A field that carries the table's level-id text hands it its field id; a
+// line that names its field has none to hand. A line of a format-1 file
+// without an id is reported and read by the name it gives.
+TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
+    struct Case {
+        const char* name;
+        int32_t data_format;
+        const char* lines;
+        bool refused;
+        bool no_id;
+    };
+    const Case cases[] = {
+        {"a field by its id", 1, "@tag 3\n1 3 FeatRefData\n", false, false},
+        {"a field by its name", 2, "1 tag FeatRefData\n", true, false},
+        {"a format-1 line without an id", 1, "1 tag FeatRefData\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("entry.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("entry.prt", "rb", 0), u"entry");
+        file->version = 1250;
+        file->data_format = c.data_format;
+        ASSERT_EQ(ugc_init_toc_struct(file), 0);
+        ugc_read_next_level(file);
+        Entry entry{};
+        const std::string printed =
+            modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_text_struct(file, 1, &kEntry, &entry), 0); });
+        EXPECT_STREQ(entry.tag, "FeatRefData");
+        EXPECT_EQ(printed.find("bad input") != std::string::npos, c.refused) << printed;
+        EXPECT_EQ(printed.find("No ID.") != std::string::npos, c.no_id) << printed;
         ugc_dispose(&file);
     }
 }
