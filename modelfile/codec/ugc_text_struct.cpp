@@ -586,10 +586,15 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     if (level <= 1) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
     }
+    const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
+    file->flags |= UGC_FLAG_STRUCT_READ;
     TextRead state;
     TextRead* const outer = text_read;
     text_read = &state;
     const int32_t result = read_struct(file, level, entry, address, 0);
     text_read = outer;
+    if (!nested) {
+        file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
+    }
     return result;
 }

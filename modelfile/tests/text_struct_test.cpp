@@ -439,6 +439,25 @@ TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
     }
 }
 
+uint32_t flags_seen = 0;
+
+int32_t note_flags(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
+    flags_seen = file->flags;
+    return 0;
+}
+
+TEST(TextStruct, FileIsMarkedWhileAStructureIsRead) {
+    ugc_dd_entry hooked = kEntry;
+    hooked.pre_read = note_flags;
+    ugc_file* file = lines_file("marked.prt", "1 tag x\n", 1883);
+    ugc_read_next_level(file);
+    Entry entry{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &hooked, &entry), 0);
+    EXPECT_NE(flags_seen & UGC_FLAG_STRUCT_READ, 0u);
+    EXPECT_EQ(file->flags & UGC_FLAG_STRUCT_READ, 0u);
+    ugc_dispose(&file);
+}
+
 // A second line for a pointed-to structure would leave the first one lost.
 TEST(TextStruct, PointedToStructureGivenTwiceEndsTheRead) {
     Read r("1 link x\n2 id 1\n1 link x\n2 id 2\n");
