@@ -517,6 +517,10 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
         }
         const ugc_dd_entry* field =
             parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
+        // An alias stands for the entry it names.
+        if (field != nullptr && (field->type & UGC_DD_ALIAS) != 0 && field->sub_table != nullptr) {
+            field = field->sub_table;
+        }
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
             ugc_trace_unknown_field(file, line.name.c_str(), &quiet);
             continue;

@@ -439,6 +439,39 @@ TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
     }
 }
 
+struct Renamed {
+    int32_t count;
+    int32_t sizes[3];
+};
+
+const ugc_dd_entry kRenamedSizes =
+    dd::field("sizes", kFixedArray | UGC_DD_INT, 4, offsetof(Renamed, sizes), 3, "-1");
+
+// The old names of fields stand for the entries they name.
+constexpr ugc_dd_entry alias(const char* name, const ugc_dd_entry* real) {
+    ugc_dd_entry entry = dd::field(name, UGC_DD_ALIAS, 0, 0);
+    entry.sub_table = real;
+    return entry;
+}
+
+const ugc_dd_entry kRenamedFields[] = {
+    dd::field("count", UGC_DD_INT, 4, offsetof(Renamed, count)),
+    kRenamedSizes,
+    alias("old_sizes", &kRenamedSizes),
+};
+
+const ugc_dd_entry kRenamed = dd::structure("Renamed", sizeof(Renamed), kRenamedFields, 3);
+
+TEST(TextStruct, AnAliasReadsIntoTheFieldItNames) {
+    ugc_file* file = lines_file("renamed.prt", "1 count 2\n1 old_sizes x\n2 old_sizes 4,5\n", 1883);
+    ugc_read_next_level(file);
+    Renamed renamed{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &kRenamed, &renamed), 0);
+    EXPECT_EQ(renamed.count, 2);
+    EXPECT_EQ(std::vector<int32_t>(renamed.sizes, renamed.sizes + 3), (std::vector<int32_t>{4, 5, -1}));
+    ugc_dispose(&file);
+}
+
 uint32_t flags_seen = 0;
 
 int32_t note_flags(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
