@@ -1,7 +1,7 @@
 // The dialog toolkit's trail playback: any text read as a trail file, line by line, each action line
 // parsed and looked up. No device exists, so every action line ends in a lookup report.
 #include "fuzz/support.h"
-#include "ui/events/loop/trail_player.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "modelfile/codec/ugc_read_buffer.h"
+#include "modelfile/codec/ugc_toc.h"
 #include "modelfile/codec/ugc_write_buffer.h"
 #include "modelfile/storage/zst_chapters.h"
 #include "pfa/pfa.h"

@@ -3,6 +3,7 @@
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/frame.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/log.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
@@ -178,25 +179,30 @@ Hwnd deepest_at(const Window& w, Point screen) {
     return w.hwnd;
 }
 
-// The top-level windows' screen rectangles in z-order, top first, for a quick first look; rebuilt
-// when the layout changed (lock held).
-struct HitEntry {
-    Hwnd hwnd;
-    Rect rect;
-    bool eligible; // visible and enabled
+// The visible enabled top-level windows' screen rectangles in z-order, top first, for a quick first
+// look, with their handles alongside; rebuilt when the layout changed (lock held).
+struct HitList {
+    std::vector<Rect> rects;
+    std::vector<Hwnd> hwnds;
 };
 
-const std::vector<HitEntry>& hit_entries() {
-    static std::vector<HitEntry> entries;
+const HitList& hit_list() {
+    static HitList list;
     static uint64_t version = ~uint64_t(0);
     if (version != user().layout_version) {
-        entries.clear();
+        list.rects.clear();
+        list.hwnds.clear();
         for (Hwnd h : user().top_levels)
-            if (const Window* w = find_window(h))
-                entries.push_back(HitEntry{h, screen_rect(*w), (w->style & WS_VISIBLE) && enabled(*w)});
+            if (const Window* w = find_window(h); w && (w->style & WS_VISIBLE) && enabled(*w)) {
+                const Rect r = screen_rect(*w);
+                if (r.right <= r.left || r.bottom <= r.top)
+                    continue; // an empty window holds no point
+                list.rects.push_back(r);
+                list.hwnds.push_back(h);
+            }
         version = user().layout_version;
     }
-    return entries;
+    return list;
 }
 
 // The windows a point may land on within the first top-level window from `*next` on that takes it:
@@ -204,12 +210,18 @@ const std::vector<HitEntry>& hit_entries() {
 std::vector<Hwnd> hit_candidates(Point screen, size_t* next) {
     std::vector<Hwnd> out;
     std::lock_guard lock(user().mutex);
-    const std::vector<HitEntry>& entries = hit_entries();
-    for (size_t i = *next; i < entries.size(); ++i) {
-        const HitEntry& e = entries[i];
-        if (!e.eligible || !inside(e.rect, screen))
+    const HitList& list = hit_list();
+    const size_t count = list.rects.size();
+    // A rectangle holds the point when both offsets from its corner are below its sides, each test
+    // one unsigned comparison (the list holds no empty rectangle), so the scan does not branch per side.
+    const int64_t x = screen.x, y = screen.y;
+    for (size_t i = *next; i < count; ++i) {
+        const Rect& r = list.rects[i];
+        const bool holds = (static_cast<uint64_t>(x - r.left) < static_cast<uint64_t>(int64_t(r.right) - r.left)) &
+                           (static_cast<uint64_t>(y - r.top) < static_cast<uint64_t>(int64_t(r.bottom) - r.top));
+        if (!holds)
             continue;
-        const Window* top = find_window(e.hwnd);
+        const Window* top = find_window(list.hwnds[i]);
         if (!top || !takes_point(*top, screen, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED))
             continue;
         for (const Window* w = find_window(deepest_at(*top, screen)); w;
@@ -218,7 +230,7 @@ std::vector<Hwnd> hit_candidates(Point screen, size_t* next) {
         *next = i + 1;
         return out;
     }
-    *next = entries.size();
+    *next = count;
     return out;
 }
 
@@ -305,8 +317,23 @@ void place_in_z_order(Window& w, Hwnd after) {
             w.ex_style &= ~WS_EX_TOPMOST;
     }
     list.insert(list.begin() + static_cast<ptrdiff_t>(std::min(at, list.size())), w.hwnd);
-    if (top_level)
-        normalize_z_order(list);
+    if (!top_level)
+        return;
+    // The windows it owns, directly or through others, come along just above it, in their order.
+    std::vector<Hwnd> owned;
+    for (Hwnd h : list) {
+        for (const Window* o = find_window(h); o && o->owner; o = find_window(o->owner))
+            if (o->owner == w.hwnd) {
+                owned.push_back(h);
+                break;
+            }
+    }
+    if (!owned.empty()) {
+        std::erase_if(list, [&](Hwnd h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+        const auto self = std::find(list.begin(), list.end(), w.hwnd);
+        list.insert(self, owned.begin(), owned.end());
+    }
+    normalize_z_order(list);
 }
 
 MinMaxInfo min_max_info(Hwnd hwnd) {
@@ -507,6 +534,10 @@ Hdwp BeginDeferWindowPos(int count) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (fail_now(test::FailOp::deferred_batch)) {
+        set_last_error(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     Batches& b = batches();
     std::lock_guard lock(b.mutex);
     return to_handle<Hdwp>(b.table.add(std::make_unique<Batch>()));
@@ -549,8 +580,8 @@ Bool EndDeferWindowPos(Hdwp batch) {
         for (const WindowPos& p : d->moves)
             all_there = all_there && find_window(p.hwnd);
     }
-    if (!all_there || fail_now(test::FailOp::deferred_batch)) {
-        set_last_error(all_there ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_WINDOW_HANDLE);
+    if (!all_there) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     for (const WindowPos& p : d->moves)
@@ -628,6 +659,43 @@ Bool ShowWindow(Hwnd hwnd, int command) {
         SetWindowPos(hwnd, HWND_TOP, target.left, target.top, width_of(target), height_of(target),
                      flags | (hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
     return was_visible ? 1 : 0;
+}
+
+Bool AnimateWindow(Hwnd hwnd, Dword time_ms, Dword flags) {
+    const bool hide = (flags & AW_HIDE) != 0;
+    {
+        std::lock_guard lock(user().mutex);
+        const Window* w = wm_window(hwnd);
+        if (!w)
+            return 0;
+        if (((w->style & WS_VISIBLE) != 0) != hide) {
+            set_last_error(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+    }
+    const char* kind = (flags & AW_BLEND)    ? "blend"
+                       : (flags & AW_CENTER) ? "centre"
+                       : (flags & AW_SLIDE)  ? "slide"
+                                             : "roll";
+    std::string line =
+        "animate #" + std::to_string(test::window_number(hwnd)) + (hide ? " hide " : " show ") + kind;
+    constexpr struct {
+        Dword flag;
+        const char* name;
+    } kDirections[] = {{AW_HOR_POSITIVE, " right"},
+                       {AW_HOR_NEGATIVE, " left"},
+                       {AW_VER_POSITIVE, " down"},
+                       {AW_VER_NEGATIVE, " up"}};
+    for (const auto& d : kDirections)
+        if (flags & d.flag)
+            line += d.name;
+    log_event(line + " " + std::to_string(time_ms) + " ms");
+    ShowWindow(hwnd, hide ? SW_HIDE : (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+    return 1;
+}
+
+Bool IsHungAppWindow(Hwnd) {
+    return 0;
 }
 
 Bool IsWindowVisible(Hwnd hwnd) {

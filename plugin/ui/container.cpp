@@ -164,7 +164,7 @@ bool is_cell(const CKRZ_TKUIComponent* e) {
 }
 
 // The first cell element of the column and row in the list, then in the cell elements' own lists;
-// the lists of rows and columns are not searched (Part 5.107).
+// the lists of rows and columns are not searched.
 CKRZ_TKUIComponent* find_cell(const CKRZ_Array<CKRZ_TKUIComponent*>& elements, const char* column,
                               const char* row) {
     for (int i = 0; i < elements.GetCount(); ++i) {

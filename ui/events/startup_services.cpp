@@ -1,5 +1,5 @@
 // The services of start-up before their own layers exist: a toolkit without a display, with no
-// help text, colours, fonts, images or styles to set up. Trail files are in trail_files.cpp.
+// help text, colours, fonts, images or styles to set up. Trail files go through the hooks of trail_files.cpp.
 #include "ui/events/startup_services.h"
 
 namespace {
@@ -54,6 +54,3 @@ int _ui_style_startup(int) {
     return 0;
 }
 
-int _ui_trail_register_class_action(int, int, int, const int32_t*) {
-    return 0;
-}

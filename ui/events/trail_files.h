@@ -1,22 +1,44 @@
-// The trail files as the loop and the public trail calls reach them: the playback file read line by
-// line, and the recording file with its comment lines. Main thread only.
+// The trail files as the kernel and the layers below it reach them. The trail library above the
+// kernel (ui/events/trail) installs its functions here at start-up; until then, and in programs
+// without it, nothing is played and nothing is recorded. Main thread only.
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 
 extern "C" {
 
-// The next logical line of the playback file (backslash continuations joined, line end removed),
-// owned by the trail until the next read; 0, or -1 when no file is played or it ended (which ends
-// playback).
+struct ui_trail_hooks {
+    int (*set_input_file)(const char* name);
+    int (*open_trail)(void);
+    void (*stop_playback)(void);
+    int (*playback_active)(void);
+    int (*next_line)(char** line);
+    int (*line_number)(void);
+    int (*set_output_file)(const char* name);
+    void (*set_output_enabled)(int on);
+    int (*open_output)(const char* application_name);
+    int (*output_on)(void);
+    int (*comment_printf)(const char* format, va_list arguments);
+    int (*write_text)(const char16_t* text);
+    int (*write_action)(uint32_t component, int action);
+    int (*register_class_action)(int class_id, int action, int count, const int32_t* attributes);
+};
+
+// Installs the trail library's functions (null: none); the table must outlive its use.
+void _ui_trail_set_hooks(const struct ui_trail_hooks* hooks);
+
+// The next logical line of the playback file as narrow text, owned by the trail until the next read;
+// 0, or -1 when no file is played or it ended.
 int _ui_trail_next_line(char** line);
 // The line of the playback file where the last line read began (1 for the first), 0 before any.
 int _ui_trail_line_number(void);
-// 1 while a recording file is named and recording is on.
+// 1 while recording is on.
 int _ui_trail_output_on(void);
-// Comment lines when recording: "!" and the formatted text, one line per line of it (a last line
-// feed ends the text); 0.
+// A comment line of the formatted text when recording; 0.
 int _ui_trail_comment_printf(const char* format, va_list arguments);
 // The text as it stands, then the file is flushed; -1 when recording is off.
 int _ui_trail_write_text(const char16_t* text);
+// The action line of an action on the component (a DB store key) (its class decides the data); 0 or -1.
+int _ui_trail_write_action(uint32_t component, int action);
 }

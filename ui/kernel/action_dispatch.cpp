@@ -1,6 +1,6 @@
 // Dialog actions on the action queue and the processing of one action. The commands that components
-// hold are not run yet (command execution does not exist), and trail lines of actions wait for trail
-// recording: nothing is written.
+// hold are not run yet (command execution does not exist). An action with its trail flag writes its
+// trail line before it runs.
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
 
@@ -132,6 +132,7 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
                      "process_dialog_action", action, _ui_msg_component_path(component));
         return -1;
     }
+    _ui_trail_write_action(component, action);
     return 0;
 }
 

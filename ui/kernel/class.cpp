@@ -198,14 +198,14 @@ namespace {
 // listed action now holds moves to a free bit, so that each traced action keeps a bit of its own.
 void MoveDisplacedTrailBits(ui_class_record& record) {
     std::vector<int32_t> displaced;
-    for (int action = 0; action < 128; ++action) {
+    for (int action = 0; action <= UI_LAST_USER_ACTION; ++action) {
         const uint8_t bit = record.trail_map[action];
         if (bit == 255 ||
             std::find(record.actions.begin(), record.actions.end(), action) != record.actions.end()) {
             continue;
         }
         const bool taken = std::any_of(record.actions.begin(), record.actions.end(), [&](int16_t listed) {
-            return listed >= 0 && listed < 128 && record.trail_map[listed] == bit;
+            return listed >= 0 && listed <= UI_LAST_USER_ACTION && record.trail_map[listed] == bit;
         });
         if (taken) {
             record.trail_map[action] = 255;
@@ -279,7 +279,7 @@ int _ui_krn_register_component_class(const char* name, ui_user_class_fn setup) {
     for (int j = 0; actions != nullptr && j < action_count; ++j) {
         const int32_t* action = actions + 6 * j;
         record.actions.push_back(int16_t(action[0]));
-        if (action[0] >= 0 && action[0] < 128) {
+        if (action[0] >= 0 && action[0] <= UI_LAST_USER_ACTION) {
             record.trail_map[action[0]] = uint8_t(j);
         }
         if (action[1] > 0 && _ui_trail_register_class_action(id, action[0], action[1], action + 2) != 0) {
@@ -454,7 +454,7 @@ int _ui_krn_add_trail_actions(DBHandle class_key, const int32_t* actions, int co
     }
     for (int i = 0; i < count; ++i) {
         const int action = actions[i];
-        if (action >= 0 && action < 128 && record->trail_map[action] == 255) {
+        if (action >= 0 && action <= UI_LAST_USER_ACTION && record->trail_map[action] == 255) {
             record->trail_map[action] = FreeTrailBit(*record);
         }
     }
@@ -473,7 +473,7 @@ int _ui_krn_set_trail_actions(DBHandle class_key, const int32_t* actions, int co
         return -1;
     }
     for (int i = 0; i < count; ++i) {
-        if (actions[i] >= 0 && actions[i] < 128) {
+        if (actions[i] >= 0 && actions[i] <= UI_LAST_USER_ACTION) {
             record->trail_map[actions[i]] = uint8_t(i);
         }
     }

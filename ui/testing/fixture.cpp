@@ -3,7 +3,7 @@
 #include "platform/win/testing/golden.h"
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
-#include "ui/events/loop/trail_player.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"

@@ -213,9 +213,6 @@ win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
             return 0;
         }
         return win::DefWindowProcW(window, message, wp, lp);
-    case win::WM_RBUTTONUP:
-        _ui_krn_process_button3(component, DB_NULL_HANDLE);
-        return 0;
     case UI_MOUSE_ENTER_MESSAGE:
     case UI_MOUSE_LEAVE_MESSAGE:
         Log(message == UI_MOUSE_ENTER_MESSAGE ? "enter" : "leave", component, std::to_string(wp >> 16));
@@ -333,6 +330,11 @@ int MouseWheel(DBHandle component, intptr_t, intptr_t, intptr_t, intptr_t count)
     return 1;
 }
 
+int Accelerator(DBHandle component, int key) {
+    Log("accelerator", component, std::to_string(key));
+    return 1;
+}
+
 int Mnemonic(DBHandle component, int key) {
     Log("mnemonic", component, std::to_string(key));
     const char16_t letter = test_class_mnemonic(component);
@@ -395,6 +397,9 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {
         return -1;
     }
+    // Its trail actions, so that trails record and play its clicks, pages and typing.
+    static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION, UI_INPUT_ACTION, UI_UPDATE_ACTION};
+    _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     creation->create_instance = CreateInstance;
     methods->modify = Modify;
     methods->manage = Manage;
@@ -402,6 +407,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    methods->accelerator = Accelerator;
     methods->mousewheel = MouseWheel;
     methods->do_operation = DoOperation;
     return 0;

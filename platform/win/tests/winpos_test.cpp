@@ -130,6 +130,20 @@ TEST_F(WindowManager, SetWindowPosOrdersWindows) {
     EXPECT_EQ(z_order(), std::vector<int>({4, 1, 3, 2}));
     SetWindowPos(owned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EXPECT_EQ(z_order(), std::vector<int>({4, 1, 3, 2})) << "not below its owner";
+    SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(z_order(), std::vector<int>({3, 2, 4, 1})) << "owned windows follow their owner down";
+
+    // Restacking through owners: owning b by c and c by a, then moving a to the top, stacks b above
+    // c above a (a's own owned window stays just above it); giving the owners back keeps the order.
+    SetWindowLongPtrW(c, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(a));
+    SetWindowLongPtrW(b, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(c));
+    EXPECT_EQ(GetWindow(b, GW_OWNER), c);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongPtrW(b, GWLP_HWNDPARENT, 0);
+    SetWindowLongPtrW(c, GWLP_HWNDPARENT, 0);
+    EXPECT_EQ(z_order(), std::vector<int>({2, 3, 4, 1}));
+    EXPECT_EQ(SetWindowLongPtrW(a, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(owned)), 0)
+        << "an owner may not be owned by its own window";
     DestroyWindow(a);
     EXPECT_FALSE(IsWindow(owned)) << "owned windows go with their owner";
     DestroyWindow(b);
@@ -145,7 +159,13 @@ TEST_F(WindowManager, AFailedBatchChangesNothing) {
         return batch;
     };
     test::fail_next(test::FailOp::deferred_batch);
-    EXPECT_FALSE(EndDeferWindowPos(batch_of_three()));
+    EXPECT_FALSE(EndDeferWindowPos(batch_of_three())) << "the batch could not begin";
+    Hdwp spoilt = BeginDeferWindowPos(3);
+    spoilt = DeferWindowPos(spoilt, windows[0], nullptr, 1, 1, 5, 5, SWP_NOZORDER);
+    const Hwnd gone = make_window();
+    DestroyWindow(gone);
+    EXPECT_EQ(DeferWindowPos(spoilt, gone, nullptr, 1, 1, 5, 5, SWP_NOZORDER), nullptr);
+    EXPECT_FALSE(EndDeferWindowPos(spoilt)) << "a window gone spoils the whole batch";
     for (Hwnd w : windows) {
         Rect r;
         GetWindowRect(w, &r);
@@ -239,6 +259,63 @@ std::vector<std::string> names_of(const std::vector<std::string>& trace,
             if (line.find(std::string(" ") + k + " ") != std::string::npos)
                 out.push_back(line.substr(line.find_first_not_of(' ')));
     return out;
+}
+
+TEST_F(WindowManager, AnimationActsAtOnceAndIsLogged) {
+    const Hwnd w = overlapped();
+    test::log_take();
+    EXPECT_TRUE(AnimateWindow(w, 200, AW_SLIDE | AW_VER_NEGATIVE | AW_ACTIVATE));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_FALSE(AnimateWindow(w, 200, AW_BLEND)) << "already shown";
+    EXPECT_TRUE(AnimateWindow(w, 150, AW_BLEND | AW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(test::log_take(),
+              (std::vector<std::string>{"animate #1 show slide up 200 ms", "animate #1 hide blend 150 ms"}));
+    EXPECT_FALSE(IsHungAppWindow(w));
+    DestroyWindow(w);
+}
+
+TEST_F(WindowManager, SystemMenuOffersWhatTheWindowStateAllows) {
+    const Hwnd w = overlapped();
+    ShowWindow(w, SW_SHOW);
+    const Hmenu menu = GetSystemMenu(w, 0);
+    EXPECT_EQ(GetMenuItemCount(menu), 7);
+    EXPECT_EQ(GetMenuItemID(menu, 2), Uint(SC_SIZE));
+    EXPECT_EQ(GetMenuItemID(menu, 5), 0u) << "the separator";
+    EXPECT_EQ(GetMenuItemID(menu, 7), ~Uint(0));
+    GuiThreadInfo during;
+    answers[WM_INITMENUPOPUP] = [&](Hwnd, Wparam, Lparam) -> Lresult {
+        GetGUIThreadInfo(0, &during);
+        return 0;
+    };
+    bool grey_close = false;
+    answers[WM_INITMENU] = [&](Hwnd, Wparam wp, Lparam) -> Lresult {
+        if (grey_close)
+            EnableMenuItem(reinterpret_cast<Hmenu>(wp), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        return 0;
+    };
+    struct Case {
+        const char* what;
+        Uint answer;
+        bool grey_close;
+        bool closed, zoomed;
+    } cases[] = {
+        {"restore is greyed for a normal window", SC_RESTORE, false, false, false},
+        {"the window greys close", SC_CLOSE, true, false, false},
+        {"maximize", SC_MAXIMIZE, false, false, true},
+        {"maximize is greyed once maximized", SC_MAXIMIZE, false, false, true},
+        {"close", SC_CLOSE, false, true, true},
+    };
+    for (const Case& c : cases) {
+        grey_close = c.grey_close;
+        test::set_menu_answer(c.answer);
+        SendMessageW(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        EXPECT_EQ(!IsWindow(w), c.closed) << c.what;
+        EXPECT_EQ(IsWindow(w) ? IsZoomed(w) != 0 : c.zoomed, c.zoomed) << c.what;
+        EXPECT_TRUE(during.flags & GUI_SYSTEMMENUMODE) << c.what;
+        EXPECT_EQ(during.hwndMenuOwner, w) << c.what;
+    }
 }
 
 TEST_F(WindowManager, SizeLoopFollowsDrag) {

@@ -269,7 +269,7 @@ TEST_F(Table, RowColumnAndCellElements) {
     CKRZ_TKUIComponent* row = table->m_Elements.GetAt(4); // r2
     row->BuildRowCells();
     ASSERT_EQ(row->m_Elements.GetCount(), 3);
-    // The search looks at cell elements and their lists only (Part 5.107): the table's list holds
+    // The search looks at cell elements and their lists only: the table's list holds
     // rows and columns, so their cells are found through the row or the column.
     EXPECT_EQ(table->FindComponent("x", "R2"), nullptr);
     CKRZ_TKUIComponent* cell = nullptr;

@@ -219,7 +219,7 @@ TEST_F(FewCallKinds, StateCallsFollowTheKind) {
         int type;
         bool disables; // a progress bar and a separator ignore enable and disable
     };
-    // A cascade button gets no wrapper from the resource (Part 5.102); the test makes one for it.
+    // A cascade button gets no wrapper from the resource; the test makes one for it.
     EXPECT_EQ(kinds->FindChild(u"menu"), nullptr);
     CKRZ_TKUIComponent menu;
     menu.m_iType = KRZ_TYPE_CASCADEBUTTON;

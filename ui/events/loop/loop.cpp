@@ -9,7 +9,7 @@
 #include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/loop/native_events.h"
-#include "ui/events/loop/trail_player.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -173,6 +173,11 @@ extern "C" void _ui_run_event_loop(int level, const int* counter) {
         }
         TrailStep();
     }
+}
+
+extern "C" void _ui_main_loop_body(void) {
+    static const int kMainLevel = 0;
+    _ui_run_event_loop(kMainLevel, &kMainLevel);
 }
 
 extern "C" void _ui_update(void) {

@@ -7,6 +7,7 @@
 #include "coretools/bind.h"
 #include "ui/classes/builtin_classes.h"
 #include "ui/events/loop/loop.h"
+#include "ui/events/trail/playback.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
@@ -19,9 +20,6 @@ namespace {
 bool initialized = false;
 DBHandle innermost_device = DB_NULL_HANDLE;
 ui_pre_manage_fn pre_manage_hook = nullptr;
-// The top-level loop of ui_main_loop; blocking dialogs nest above it.
-int main_loop_level = 0;
-
 int CreateSearchPathHook(int count, const char** directories) {
     return _ui_create_search_path(count, directories);
 }
@@ -144,6 +142,8 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     initialized = true;
     pre_manage_hook = _ui_normalize_dialog_style;
     BindEntryPoints();
+    // The options name the trail files, so the trail library stands behind its calls first.
+    ui_trail_install();
     if (class_name == nullptr) {
         _ui_msg_error(UI_API_MISUSE, "No class name specified for ui_initialize");
         return -1;
@@ -174,7 +174,7 @@ extern "C" void ui_main_loop(void) {
     if (!LoopMayRun("ui_main_loop")) {
         return;
     }
-    _ui_run_event_loop(main_loop_level, &main_loop_level);
+    _ui_main_loop_body();
 }
 
 extern "C" void ui_sub_loop(void) {

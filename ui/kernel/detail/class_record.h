@@ -1,6 +1,7 @@
 // The class records behind the registry's lookups, for the kernel's own units.
 #pragma once
 
+#include "ui/kernel/actions.h"
 #include "ui/kernel/class.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ struct ui_class_record {
     DBHandle class_key = DB_NULL_HANDLE;
     int32_t id = -1;
     int16_t kind = 0;
-    uint8_t trail_map[128] = {};
+    uint8_t trail_map[UI_LAST_USER_ACTION + 1] = {}; // the user actions have trail bits too
 };
 
 // A built-in class as the static table describes it; the name is held in the row, so that the table

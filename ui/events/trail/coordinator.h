@@ -1,0 +1,49 @@
+// The trail coordinator: how lines physically reach playback (a look-ahead of one logical line with
+// the sync lines in front of it, comment lines taken out) and leave recording (text lines, comment
+// lines). Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+using tc_comment_hook = void (*)(const std::string& line);
+using tc_fallback_hook = void (*)(void);
+using tc_status_hook = int (*)(int code);
+
+// Playback side.
+bool tc_open_input(const std::string& name);
+void tc_close_input();
+bool tc_input_open();
+// Hands out the next logical line (wide text); false at the end of input, after closing it.
+bool tc_read_line(std::u16string* line);
+// The next line without handing it out; false when none is left.
+bool tc_peek_line(std::u16string* line);
+// Where the line handed out last began.
+int tc_current_line();
+// True when every sync tag of the next line is ready. A tag that waits longer than its time-out
+// ends the process with status 1.
+bool tc_line_may_proceed();
+void tc_set_comment_hook(tc_comment_hook hook);
+void tc_set_fallback_hook(tc_fallback_hook hook);
+void tc_set_status_hook(tc_status_hook hook);
+// The status hook's answer for the code, -1 without one.
+int tc_call_status_hook(int code);
+// A line that no one parsed: the fallback hook decides.
+void tc_handle_unknown_line();
+bool tc_set_driven(bool on);
+bool tc_is_driven();
+bool tc_set_continue(bool on);
+bool tc_continue();
+// Marks a registered tag ready (a test driver or peer signals it this way); false for an unknown tag.
+bool tc_tag_ready(const std::string& name);
+
+// Recording side.
+bool tc_open_output(const std::string& name);
+bool tc_output_open();
+const std::string& tc_output_file_name();
+// Text as it stands (the caller supplies line ends); false without output.
+bool tc_write_line(std::u16string_view text);
+// Comment lines: "!" and each line of the text, cut into pieces of at most 257 characters.
+bool tc_write_comment(std::u16string_view text);
+void tc_write_header(std::u16string_view text);
+void tc_flush_output();

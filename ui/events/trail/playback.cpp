@@ -1,0 +1,326 @@
+#include "ui/events/trail/playback.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/run_mode.h"
+#include "ui/events/hidden_env.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_queue.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kNameMax = 255;
+
+struct Playback {
+    std::string name;
+    bool started = false;
+    bool playing = false;
+    bool ending = false;
+    bool failed = false;
+    std::string narrow_line; // the last line handed to the application
+};
+Playback play;
+
+// The filter bound by the application decides whether bad data stops a line; none lets it go on.
+using ErrorFilter = int (*)(void);
+ErrorFilter error_filter = nullptr;
+
+bool FilterLetsGoOn() {
+    return error_filter == nullptr || error_filter() != 0;
+}
+
+bool RunModeDirectiveAllowed() {
+    const char* value = _ui_getenv_hidden(ui_hide("UI_TRAIL_RUN_MODE_DIRECTIVE"));
+    return value != nullptr && *value != 0 && *value != '0';
+}
+
+void CommentDirective(const std::string& line) {
+    const std::string_view text = std::string_view(line).substr(1);
+    auto starts = [&](std::string_view word) { return text.compare(0, word.size(), word) == 0; };
+    if (starts("single_step_mode")) {
+        tc_set_driven(true);
+    } else if (starts("run_mode ")) {
+        const int mode = std::atoi(line.c_str() + 10);
+        if (!RunModeDirectiveAllowed()) {
+            _ui_msg_info(UI_MSG_APPLICATION, "Ignoring run mode %d in trail", mode);
+        } else {
+            _ui_msg_info(UI_MSG_APPLICATION, "Changing run mode in trail to %d", mode);
+            run_mode_set(mode);
+        }
+    } else if (starts("!> trl_debug ")) {
+        const std::string_view word = text.substr(std::strlen("!> trl_debug "));
+        auto is = [&](std::string_view w) { return word.compare(0, w.size(), w) == 0; };
+        if (is("ui_debug_apis_on")) {
+            _ui_set_debug_apis(1);
+        } else if (is("ui_debug_apis_off")) {
+            _ui_set_debug_apis(0);
+        } else if (is("ui_debug_functions_on")) {
+            _ui_set_debug_functions(1);
+        } else if (is("ui_debug_functions_off")) {
+            _ui_set_debug_functions(0);
+        }
+    }
+}
+
+void OutOfSync() {
+    _ui_krn_global_call_action(UI_TRAIL_OOS_ACTION);
+    if (!tc_continue()) {
+        _ui_trail_end();
+    }
+}
+
+// A dialog by name; "dlg.2" falls back to the one dialog named "dlg".
+DBHandle FindDevice(const std::string& name) {
+    const DBHandle device = _ui_krn_global_device_hash_find(name.c_str());
+    if (device != DB_NULL_HANDLE) {
+        return device;
+    }
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? DB_NULL_HANDLE
+                                    : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
+}
+
+// -1: the line is in error; 0 played; -2 the reader carried the action out.
+int PlayActionLine(const char16_t* at, int action, const std::string& device_name,
+                   const std::string& component_name, const std::string& word) {
+    const DBHandle device = FindDevice(device_name);
+    const DBHandle component = device == DB_NULL_HANDLE ? DB_NULL_HANDLE
+                               : device_name == component_name
+                                   ? device
+                                   : _ui_krn_find_instance(device, component_name.c_str());
+    if (component == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file device and component, '%s', '%s'",
+                      device_name.c_str(), component_name.c_str());
+        return -1;
+    }
+    while (*at == u' ' || *at == u'\t') {
+        ++at;
+    }
+    const char16_t* data = *at == 0 || *at == u'\\' ? nullptr : at;
+    if (_ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action) == 255) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
+                      "Invalid action type <%s> in trail file for %s <%s> in device <%s>", word.c_str(),
+                      _ui_krn_class_name(uintptr_t(_ui_krn_get_class_id(component))), component_name.c_str(),
+                      device_name.c_str());
+        return -1;
+    }
+    const int read = _ui_trail_read_class_data(component, action, data);
+    if (read == -2) {
+        return -2;
+    }
+    if (read == -1) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file data for, '%s', '%s'",
+                      device_name.c_str(), component_name.c_str());
+        play.failed = true;
+        if (!FilterLetsGoOn()) {
+            return -1;
+        }
+    }
+    _ui_trail_execute_action(component, action, nullptr, 0, nullptr);
+    return 0;
+}
+
+// Parses and carries out one "~" line; false when it is in error.
+bool ParseAndPlay(const std::u16string& line) {
+    const char16_t* at = line.c_str() + 1;
+    while (*at == u' ') {
+        ++at;
+    }
+    std::string word;
+    while (*at != 0 && *at != u' ' && word.size() < 63) {
+        word += char(*at & 0x7F);
+        ++at;
+    }
+    if (word.compare(0, 7, "Command") == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
+                      word.c_str());
+        return false;
+    }
+    const int action = _ui_trail_action_of_word(word);
+    if (action < 0) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file action type '%s'", word.c_str());
+        return false;
+    }
+    std::string device_name;
+    std::string component_name;
+    if (_ui_parser_read_str(&at, &device_name) != 1 || _ui_parser_read_str(&at, &component_name) != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
+        return false;
+    }
+    return PlayActionLine(at, action, device_name, component_name, word) != -1;
+}
+
+bool EchoLines() {
+    return !(_ui_msg_audience() == UI_MSG_USER && _ui_sysdep_level() > 0);
+}
+
+std::string WithExtension(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
+    return dot == std::string::npos ? name + ".txt" : name;
+}
+
+int SetInputFile(const char* name) {
+    if (name == nullptr || *name == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "NULL filename given for UI_trail_input_file_Attr");
+        return -1;
+    }
+    // A new trail may follow one that ended, never one still playing.
+    if (play.started && play.playing) {
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "Cannot modify UI_trail_input_file_Attr because trail input has started");
+        return -1;
+    }
+    const std::string full = WithExtension(name);
+    const size_t slash = full.find_last_of('/');
+    const size_t dot = full.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (full.size() >= kNameMax || full.find('.', dot + 1) != std::string::npos) {
+        return -1;
+    }
+    play.name = full;
+    return 0;
+}
+
+int OpenTrail() {
+    if (play.name.empty() || !tc_open_input(play.name)) {
+        return -1;
+    }
+    tc_set_comment_hook(CommentDirective);
+    tc_set_fallback_hook(OutOfSync);
+    std::u16string next;
+    while (tc_peek_line(&next) && !next.empty() && next[0] == u'!') {
+        tc_read_line(&next);
+    }
+    play.playing = true;
+    play.started = true;
+    play.failed = false;
+    return 0;
+}
+
+void StopPlayback() {
+    tc_close_input();
+    play.playing = false;
+}
+
+int PlaybackActive() {
+    return play.playing && !play.ending ? 1 : 0;
+}
+
+int NextLine(char** line) {
+    std::u16string wide;
+    if (line == nullptr || !tc_read_line(&wide)) {
+        return -1;
+    }
+    play.narrow_line = btk::u16::narrow(wide);
+    *line = play.narrow_line.data();
+    return 0;
+}
+
+int LineNumber() {
+    return tc_current_line();
+}
+
+int CommentPrintf(const char* format, va_list arguments) {
+    return _ui_trail_vprintf(format, arguments);
+}
+
+const ui_trail_hooks kHooks = {
+    SetInputFile,
+    OpenTrail,
+    StopPlayback,
+    PlaybackActive,
+    NextLine,
+    LineNumber,
+    _ui_trail_set_output_file_name,
+    _ui_trail_output_enable,
+    _ui_trail_open_output_stream,
+    _ui_trail_recording_on,
+    CommentPrintf,
+    _ui_trail_write_text_line,
+    _ui_trail_write_action_line,
+    _ui_trail_register_class_action_list,
+};
+
+} // namespace
+
+void ui_trail_install() {
+    _ui_trail_set_hooks(&kHooks);
+}
+
+void ui_trail_set_error_filter(int (*filter)(void)) {
+    error_filter = filter;
+}
+
+bool _ui_trail_failed() {
+    return play.failed;
+}
+
+void _ui_trail_end() {
+    _ui_msg_info(UI_MSG_APPLICATION, "End of trail file");
+    play.playing = false;
+    tc_close_input();
+    if (_ui_krn_global_action_exists(UI_TRAIL_END_ACTION) || _ui_sysdep_level() > 0) {
+        _ui_krn_global_call_action(UI_TRAIL_END_ACTION);
+        _ui_timer_restart_timers();
+        return;
+    }
+    std::fputs("Unable to continue processing input - Exiting.\n", stderr);
+    std::fflush(stdout);
+    std::exit(play.failed ? 1 : 0);
+}
+
+extern "C" int _ui_trail_play_step(void) {
+    if (PlaybackActive() == 0) {
+        return 0;
+    }
+    if (!tc_line_may_proceed()) {
+        return 1;
+    }
+    if (tc_call_status_hook(0) == 0) {
+        _ui_trail_end();
+        return 0;
+    }
+    for (;;) {
+        std::u16string line;
+        if (!tc_read_line(&line)) {
+            _ui_trail_end();
+            return 0;
+        }
+        if (line.empty() || line[0] != u'~') {
+            if (_ui_krn_global_action_exists(UI_TRAIL_ACTION)) {
+                play.narrow_line = btk::u16::narrow(line);
+                _ui_krn_global_call_action(UI_TRAIL_ACTION);
+                return 1;
+            }
+            _ui_msg_error(UI_MSG_USER, "Invalid trail file command prefix, '%c'",
+                          line.empty() ? ' ' : char(line[0]));
+            play.failed = true;
+            return -1;
+        }
+        if (ParseAndPlay(line)) {
+            if (EchoLines()) {
+                std::printf("%d::  %s\n", tc_current_line(), btk::u16::narrow(line).c_str());
+            }
+            return 1;
+        }
+        play.failed = true;
+        tc_handle_unknown_line();
+        return -1;
+    }
+}

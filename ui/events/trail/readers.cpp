@@ -1,0 +1,272 @@
+#include "ui/events/trail/readers.h"
+
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/recording.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int32_t kMissing = -32768;
+constexpr int kSetComponentRect = 2297;
+constexpr int kSetComponentPos = 2157;
+
+bool IsPassword(DBHandle component) {
+    int32_t on = 0;
+    return _ui_attr_retrieve(component, uiattr::kPassword, &on) >= 0 && on != 0;
+}
+
+int ReadAttr(int attribute, ui_trail_value* out, const char16_t** cursor) {
+    const int type = _ui_attr_data_type(attribute);
+    if (_ui_trail_read_value_by_type(out, cursor, type) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Error reading value of type <%d>", "read_attr", type);
+        return -1;
+    }
+    return 0;
+}
+
+// The attribute written as the line's only value.
+int WriteOne(DBHandle component, int attribute) {
+    return _ui_trail_write_attr_value(component, attribute, 1, 1) == 0 ? 0 : -1;
+}
+
+int WriteValue(DBHandle component, int) {
+    return WriteOne(component, uiattr::kValue);
+}
+
+int WriteSet(DBHandle component, int) {
+    return WriteOne(component, uiattr::kSet);
+}
+
+// The rectangle as the double array {x, y, w, h}.
+int WriteRect(DBHandle component, int action) {
+    ui_trail_value rect;
+    rect.type = 0x102;
+    if (action == UI_RESIZE_ACTION || action == UI_MOVE_ACTION) {
+        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_X));
+        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Y));
+    }
+    if (action == UI_RESIZE_ACTION) {
+        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Width));
+        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Height));
+    }
+    return _ui_trail_write_value_by_type(rect, rect.type, 1, 1);
+}
+
+int32_t Coordinate(double value) {
+    return value <= -16384 || value == kMissing ? kMissing : int32_t(value);
+}
+
+int WithoutForceOnScreen(DBHandle component, int operation, int32_t* words) {
+    int32_t force = 0;
+    const bool had = _ui_attr_retrieve(component, uiattr::kForceOnScreen, &force) >= 0;
+    if (had) {
+        _ui_attr_modify(component, uiattr::kForceOnScreen, 0, 0);
+    }
+    const int result = _ui_krn_do_operation_v(component, operation, words);
+    if (had) {
+        _ui_attr_modify(component, uiattr::kForceOnScreen, force, 0);
+    }
+    return result;
+}
+
+int ReadNothing(DBHandle, int, const char16_t*) {
+    return 0;
+}
+
+const ui_trail_class_row kRows[] = {
+    {UI_CLASS_CHECK_BUTTON, UI_ACTIVATE_ACTION, _ui_trl_get_set_state, WriteSet},
+    {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_PUSH_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
+    {UI_CLASS_STD_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
+    {UI_CLASS_DIALOG, UI_RESIZE_ACTION, _ui_trl_get_resize, WriteRect},
+    {UI_CLASS_DIALOG, UI_MOVE_ACTION, _ui_trl_get_move, WriteRect},
+    {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, _ui_trl_get_minimize, nullptr},
+    {UI_CLASS_DIALOG, UI_RESTORE_ACTION, _ui_trl_get_restore, nullptr},
+};
+
+} // namespace
+
+const ui_trail_class_row* _ui_trail_class_row(int class_id, int action) {
+    for (const ui_trail_class_row& row : kRows) {
+        if (row.class_id == (class_id & UI_CLASS_ID_MASK) && row.action == action) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+void _ui_trail_mask_secret(DBHandle component, int attribute, ui_trail_value* value) {
+    if (attribute != uiattr::kValue || !IsPassword(component)) {
+        return;
+    }
+    for (std::u16string& text : value->wide_texts) {
+        text.assign(text.size(), u'*');
+    }
+    for (std::string& text : value->texts) {
+        text.assign(text.size(), '*');
+    }
+}
+
+int _ui_trail_write_class_data(DBHandle component, int action) {
+    if (action == UI_KEY_ACTION && IsPassword(component)) {
+        ui_trail_value key;
+        key.type = 1;
+        key.ints.push_back(0);
+        return _ui_trail_write_value_by_type(key, 1, 1, 1);
+    }
+    const ui_trail_class_row* row = _ui_trail_class_row(_ui_krn_get_class_id(component), action);
+    if (row != nullptr) {
+        return row->writer != nullptr ? row->writer(component, action) : -1;
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    if (methods == nullptr || methods->write_trail_data == nullptr) {
+        return -1;
+    }
+    return _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)));
+}
+
+int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* data) {
+    const ui_trail_class_row* row = _ui_trail_class_row(_ui_krn_get_class_id(component), action);
+    if (row != nullptr && row->reader != nullptr) {
+        return row->reader(component, action, data);
+    }
+    if (_ui_trail_class_action_attrs(_ui_krn_get_class_id(component), action) != nullptr) {
+        return _ui_trail_read_class_action_attrs(component, action, data);
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    if (methods == nullptr || methods->read_trail_data == nullptr) {
+        return 0;
+    }
+    return _ui_krn_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
+}
+
+int _ui_trl_get_value(DBHandle component, int, const char16_t* data) {
+    ui_trail_value value;
+    if (ReadAttr(uiattr::kValue, &value, &data) != 0) {
+        return -1;
+    }
+    const int result = _ui_trail_set_attr_value(component, uiattr::kValue, value);
+    if (_ui_krn_has_attr(component, uiattr::k_TextChanged) == 1) {
+        _ui_attr_modify(component, uiattr::k_TextChanged, 1, 0);
+    }
+    return result == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_set_state(DBHandle component, int, const char16_t* data) {
+    if (data == nullptr || *data == 0) {
+        const int32_t states = _ui_attr_retrieve_int(component, uiattr::k3State) != 0 ? 3 : 2;
+        const int32_t next = (_ui_attr_retrieve_int(component, uiattr::kSet) + 1) % states;
+        return _ui_attr_modify(component, uiattr::kSet, next, 0) == 0 ? 0 : -1;
+    }
+    ui_trail_value value;
+    if (ReadAttr(uiattr::kSet, &value, &data) != 0) {
+        return -1;
+    }
+    return _ui_trail_set_attr_value(component, uiattr::kSet, value) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_resize(DBHandle component, int, const char16_t* data) {
+    static const char* const kCaller = "_ui_trl_get_resize";
+    ui_trail_value value;
+    if (_ui_trail_read_value_by_type(&value, &data, 0x102) < 0) {
+        return -1;
+    }
+    if (value.doubles.empty()) {
+        _ui_attr_modify(component, uiattr::k_Maximized, 1, 0);
+        return 0;
+    }
+    const bool with_position = value.doubles.size() >= 4;
+    if (!with_position && value.doubles.size() < 2) {
+        return -1;
+    }
+    int32_t rect[4] = {with_position ? Coordinate(value.doubles[0]) : kMissing,
+                       with_position ? Coordinate(value.doubles[1]) : kMissing,
+                       int32_t(value.doubles[with_position ? 2 : 0]),
+                       int32_t(value.doubles[with_position ? 3 : 1])};
+    if (rect[0] == kMissing) {
+        rect[0] = _ui_attr_retrieve_int(component, uiattr::k_X);
+    }
+    if (rect[1] == kMissing) {
+        rect[1] = _ui_attr_retrieve_int(component, uiattr::k_Y);
+    }
+    const int32_t min_width = _ui_attr_retrieve_int(component, uiattr::k_MinWidth);
+    const int32_t min_height = _ui_attr_retrieve_int(component, uiattr::k_MinHeight);
+    if (rect[2] < min_width) {
+        _ui_msg_info(
+            UI_MSG_INTERNAL,
+            "%s: attempted resize width of %s = %d, smaller than min width %d - limit size to min size",
+            kCaller, _ui_msg_component_path(component), rect[2], min_width);
+        rect[2] = min_width;
+    }
+    if (rect[3] < min_height) {
+        _ui_msg_info(
+            UI_MSG_INTERNAL,
+            "%s: attempted resize height of %s = %d, smaller than min height %d - limit size to min size",
+            kCaller, _ui_msg_component_path(component), rect[3], min_height);
+        rect[3] = min_height;
+    }
+    _ui_attr_modify(component, uiattr::k_Maximized, 0, 0);
+    return WithoutForceOnScreen(component, kSetComponentRect, rect) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_move(DBHandle component, int, const char16_t* data) {
+    ui_trail_value value;
+    if (_ui_trail_read_value_by_type(&value, &data, 0x102) < 0) {
+        return -1;
+    }
+    if (value.doubles.empty()) {
+        _ui_attr_modify(component, uiattr::k_Maximized, 1, 0);
+        return 0;
+    }
+    if (value.doubles.size() < 2) {
+        return -1;
+    }
+    int32_t position[2] = {Coordinate(value.doubles[0]), Coordinate(value.doubles[1])};
+    _ui_attr_modify(component, uiattr::k_Maximized, 0, 0);
+    return WithoutForceOnScreen(component, kSetComponentPos, position) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_minimize(DBHandle component, int, const char16_t*) {
+    return _ui_attr_modify(component, uiattr::k_Minimized, 1, 0) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_restore(DBHandle component, int, const char16_t*) {
+    return _ui_attr_modify(component, uiattr::k_Minimized, 0, 0) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_key_pressed(DBHandle component, int, const char16_t* data) {
+    ui_trail_value value;
+    if (ReadAttr(uiattr::k_KeyPressed, &value, &data) != 0) {
+        return -1;
+    }
+    return _ui_trail_set_attr_value(component, uiattr::k_KeyPressed, value) == 0 ? 0 : -1;
+}
+
+int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data) {
+    const std::vector<int32_t>* list = _ui_trail_class_action_attrs(_ui_krn_get_class_id(component), action);
+    if (list == nullptr) {
+        return 0;
+    }
+    for (const int32_t attribute : *list) {
+        ui_trail_value value;
+        if (ReadAttr(attribute, &value, &data) != 0) {
+            return -1;
+        }
+        // The modify's own result counts, for every attribute.
+        if (_ui_trail_set_attr_value(component, attribute, value) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}

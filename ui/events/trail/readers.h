@@ -1,0 +1,37 @@
+// The data behind action lines, by class: the shared readers and writers, and the one table of
+// {class, action} rows that names them. A class that has no row for an action falls back to its own
+// trail-data slots.
+#pragma once
+
+#include "ui/events/trail/tokens.h"
+#include "ui/resources/db/db.h"
+
+// A reader gets the data after the names (null for none); 0, -1 for bad data, -2 when it carried the
+// action out itself. A writer answers 0 when it wrote the data and the line end, -1 when it wrote
+// nothing.
+using ui_trail_class_reader = int (*)(DBHandle component, int action, const char16_t* data);
+using ui_trail_class_writer = int (*)(DBHandle component, int action);
+
+struct ui_trail_class_row {
+    int class_id;
+    int action;
+    ui_trail_class_reader reader;
+    ui_trail_class_writer writer;
+};
+
+const ui_trail_class_row* _ui_trail_class_row(int class_id, int action);
+int _ui_trail_write_class_data(DBHandle component, int action);
+int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* data);
+
+// A secret (the text of a Password component) as asterisks, one for each character.
+void _ui_trail_mask_secret(DBHandle component, int attribute, ui_trail_value* value);
+
+// The shared readers.
+int _ui_trl_get_value(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_set_state(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_resize(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_move(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_minimize(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_restore(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_key_pressed(DBHandle component, int action, const char16_t* data);
+int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data);

@@ -1,0 +1,260 @@
+#include "ui/events/trail/recording.h"
+
+#include "basictk/rtlcore/srcwrappers/printf.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/msg/msg.h"
+
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kTrailVersion = 1;
+constexpr int kMaxListedAttributes = 10;
+constexpr size_t kPrintfFormatMax = 498;
+
+struct Recording {
+    std::string file_name;
+    std::string application;
+    bool enabled = true;
+    bool hook_active = false; // the application opened
+    bool open_tried = false;
+    std::vector<std::u16string> pending;
+};
+Recording rec;
+
+std::map<std::pair<int, int>, std::vector<int32_t>> class_action_attrs;
+
+// "<application>_trl.txt.<n>", n one above the highest version present.
+std::string DefaultFileName() {
+    const std::string base = rec.application + "_trl.txt.";
+    int n = 1;
+    for (;; ++n) {
+        FILE* probe = btk_fopen((base + std::to_string(n)).c_str(), "r");
+        if (probe == nullptr) {
+            break;
+        }
+        btk_fclose(probe);
+    }
+    return base + std::to_string(n);
+}
+
+// The output hook: the first text opens the file and writes the header in front of it.
+void WriteThroughHeader(std::u16string_view text) {
+    if (!rec.open_tried && !tc_output_open()) {
+        rec.open_tried = true;
+        if (rec.file_name.empty()) {
+            rec.file_name = DefaultFileName();
+        }
+        if (!tc_open_output(rec.file_name)) {
+            _ui_msg_error(UI_MSG_USER, "Can not open output trail file '%s'", rec.file_name.c_str());
+            return;
+        }
+        std::u16string header = u"UI trail file version " + btk::u16::number(kTrailVersion) +
+                                u"\nApplication name " +
+                                _ui_parser_write_wstr(btk::u16::widen(rec.application)) + u"\n";
+        tc_write_header(header);
+    }
+    tc_write_line(text);
+}
+
+std::string NameOf(DBHandle component, bool device) {
+    char buffer[260] = {};
+    const char* name =
+        device ? _ui_krn_get_device_name(component, buffer) : _ui_krn_component_name(component);
+    return name != nullptr ? name : std::string();
+}
+
+} // namespace
+
+void _ui_trail_emit(std::u16string_view text) {
+    if (rec.hook_active) {
+        WriteThroughHeader(text);
+    } else {
+        rec.pending.emplace_back(text);
+    }
+}
+
+int _ui_trail_recording_on(void) {
+    return rec.enabled ? 1 : 0;
+}
+
+bool _ui_trail_output_on_for(DBHandle component) {
+    if (!rec.enabled) {
+        return false;
+    }
+    int32_t on = 1;
+    if (_ui_attr_retrieve(component, uiattr::kTrailOutput, &on) >= 0 && on == 0) {
+        return false;
+    }
+    const DBHandle device = _ui_krn_get_real_device(component);
+    if (device != DB_NULL_HANDLE && device != component &&
+        _ui_attr_retrieve(device, uiattr::kTrailOutput, &on) >= 0 && on == 0) {
+        return false;
+    }
+    return true;
+}
+
+int _ui_trail_write_action_line(DBHandle component, int action) {
+    if (!_ui_trail_output_on_for(component) && !(rec.enabled && action == UI_DEFAULT_BUTTON_ACTION)) {
+        return 0;
+    }
+    const DBHandle device = _ui_krn_get_real_device(component);
+    const std::string device_name = device != DB_NULL_HANDLE ? NameOf(device, false) : std::string();
+    if (device_name.empty()) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to get name of device to write to trail file.\n");
+        return -1;
+    }
+    const std::string component_name = device == component ? device_name : NameOf(component, false);
+    if (component_name.empty()) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to get name of component to write to trail file.\n");
+        return -1;
+    }
+    const int class_id = _ui_krn_get_class_id(component);
+    if (_ui_krn_class_trail_bit(class_id, action) == 255) {
+        tc_flush_output();
+        return 0;
+    }
+    _ui_krn_global_call_action(UI_TRAIL_PRE_WRITE_ACTION);
+    std::u16string head = u"~ " + btk::u16::widen(_ui_trail_word_of_action(action));
+    head += _ui_parser_write_wstr(btk::u16::widen(device_name));
+    head += _ui_parser_write_wstr(btk::u16::widen(component_name));
+    _ui_trail_emit(head);
+    if (_ui_trail_write_class_data(component, action) == -1 &&
+        _ui_trail_write_class_action_attrs(component, action) == 0) {
+        _ui_trail_emit(u"\n");
+    }
+    _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
+    tc_flush_output();
+    return 0;
+}
+
+int _ui_trail_write_text_line(const char16_t* text) {
+    if (!rec.enabled) {
+        return -1;
+    }
+    _ui_trail_emit(btk::u16::view(text != nullptr ? text : u""));
+    tc_flush_output();
+    return 0;
+}
+
+int _ui_trail_vprintf(const char* format, va_list arguments) {
+    if (!rec.enabled) {
+        return 0;
+    }
+    std::string shape = "! ";
+    shape.append(format != nullptr ? format : "", 0, kPrintfFormatMax);
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = btk_vsnprintf(nullptr, 0, shape.c_str(), copy);
+    va_end(copy);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    va_copy(copy, arguments);
+    btk_vsnprintf(text.data(), text.size() + 1, shape.c_str(), copy);
+    va_end(copy);
+    // Comments go straight to the file, never through the pending list.
+    if (rec.hook_active) {
+        WriteThroughHeader(btk::u16::widen(text));
+        tc_flush_output();
+    }
+    return 0;
+}
+
+int _ui_trail_register_class_action_list(int class_id, int action, int count, const int32_t* attributes) {
+    static const char* const kCaller = "_ui_trail_register_class_action";
+    if (count < 1 || count > kMaxListedAttributes || attributes == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: invalid number of attributes", kCaller);
+        return -1;
+    }
+    std::vector<int32_t>& list = class_action_attrs[{class_id, action}];
+    if (!list.empty()) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: class and action already registered", kCaller);
+        return -1;
+    }
+    list.assign(attributes, attributes + count);
+    return 0;
+}
+
+int _ui_trail_register_class_action_attr(int class_id, int action, int attribute) {
+    return _ui_trail_register_class_action_list(class_id, action, 1, &attribute);
+}
+
+const std::vector<int32_t>* _ui_trail_class_action_attrs(int class_id, int action) {
+    const auto found = class_action_attrs.find({class_id, action});
+    return found != class_action_attrs.end() && !found->second.empty() ? &found->second : nullptr;
+}
+
+int _ui_trail_write_class_action_attrs(DBHandle component, int action) {
+    const std::vector<int32_t>* list = _ui_trail_class_action_attrs(_ui_krn_get_class_id(component), action);
+    if (list == nullptr) {
+        return 0;
+    }
+    const size_t n = list->size();
+    for (size_t i = 0; i < n; ++i) {
+        _ui_trail_write_attr_value(component, (*list)[i], i == 0 ? 1 : 0, i + 1 == n ? 1 : 0);
+    }
+    return 1;
+}
+
+int _ui_trail_write_attr_value(DBHandle component, int attribute, int first, int last) {
+    ui_trail_value value;
+    if (!_ui_trail_value_of_attr(component, attribute, &value)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to get value of '%s' in write to trail file.",
+                      _ui_attr_name_text(component, attribute));
+        if (last != 0 && last != -1) {
+            _ui_trail_emit(u"\n");
+        }
+        return -1;
+    }
+    _ui_trail_mask_secret(component, attribute, &value);
+    if (_ui_trail_write_value_by_type(value, value.type, first, last) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to write value of type <%d>",
+                      "_ui_trail_write_value_by_type", value.type);
+        return -1;
+    }
+    return 0;
+}
+
+int _ui_trail_set_output_file_name(const char* name) {
+    if (name == nullptr || *name == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "NULL filename given for UI_trail_output_file_Attr");
+        return -1;
+    }
+    if (tc_output_open()) {
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "Cannot modify UI_trail_output_file_Attr because trail output has started");
+        return -1;
+    }
+    rec.file_name = name;
+    return 0;
+}
+
+void _ui_trail_output_enable(int on) {
+    rec.enabled = on != 0;
+}
+
+int _ui_trail_open_output_stream(const char* application_name) {
+    rec.hook_active = true;
+    if (rec.enabled) {
+        rec.application = std::string(application_name != nullptr ? application_name : "").substr(0, 259);
+        std::vector<std::u16string> pending = std::move(rec.pending);
+        for (const std::u16string& text : pending) {
+            WriteThroughHeader(text);
+        }
+        tc_flush_output();
+    }
+    rec.pending.clear();
+    return 0;
+}

@@ -1,0 +1,27 @@
+// Trail recording: action lines, command-free texts and comments reach the trail file through one
+// exit; texts recorded before the application opens wait and follow the header.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+// The single exit of recorded text.
+void _ui_trail_emit(std::u16string_view text);
+int _ui_trail_write_action_line(DBHandle component, int action);
+int _ui_trail_write_text_line(const char16_t* text);
+int _ui_trail_vprintf(const char* format, va_list arguments);
+int _ui_trail_register_class_action_list(int class_id, int action, int count, const int32_t* attributes);
+int _ui_trail_register_class_action_attr(int class_id, int action, int attribute);
+// The registered attributes of the class and action; null for none.
+const std::vector<int32_t>* _ui_trail_class_action_attrs(int class_id, int action);
+// Writes the registered attributes; 1 when a list existed, 0 when none.
+int _ui_trail_write_class_action_attrs(DBHandle component, int action);
+int _ui_trail_write_attr_value(DBHandle component, int attribute, int first, int last);
+int _ui_trail_set_output_file_name(const char* name);
+void _ui_trail_output_enable(int on);
+int _ui_trail_open_output_stream(const char* application_name);
+int _ui_trail_recording_on(void);
+bool _ui_trail_output_on_for(DBHandle component);
