@@ -164,6 +164,14 @@ TEST_F(Trails, DirectivesWorkFromTheSecondLine) {
     _ui_set_debug_apis(0);
 }
 
+TEST_F(Trails, AHeaderOnlyTrailEndsAtOnce) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayAll(WriteTrail("header_trail.txt", kHeader)), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("End of trail file"), std::string::npos) << messages;
+    EXPECT_EQ(_ui_trail_playback_active(), 0);
+}
+
 TEST_F(Trails, UserActionsHaveWords) {
     EXPECT_EQ(_ui_trail_action_of_word("UserDefined3"), 130);
     EXPECT_EQ(_ui_trail_word_of_action(135), "UserDefined8");
