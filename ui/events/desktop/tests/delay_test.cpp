@@ -1,0 +1,49 @@
+// The pacing wait against the desktop's Delay.
+#include "ui/events/desktop/delay.h"
+
+#include "platform/win/user.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Delay, ScalesWithTheDesktopDelay) {
+    ASSERT_TRUE(ui_testing::start({.level = 0}));
+    const DBHandle desktop = _ui_krn_get_desktop();
+    ASSERT_NE(desktop, DB_NULL_HANDLE);
+    const int32_t reference = _ui_attr_retrieve_int(desktop, uiattr::kDelay);
+    struct Case {
+        int32_t delay;
+        int request;
+        int wait;
+    };
+    const Case cases[] = {
+        {0, 500, 0},
+        {150, -1, 10},
+        {reference, 40, reference > 0 ? 40 : 0},
+        {reference * 2, 40, reference > 0 ? 80 : 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_attr_modify(desktop, uiattr::kDelay, c.delay, 0), 0);
+        EXPECT_EQ(_ui_delay_wait(c.request), c.wait) << c.delay << " " << c.request;
+    }
+    ASSERT_EQ(_ui_attr_modify(desktop, uiattr::kDelay, 150, 0), 0);
+    const uint64_t before = plat::win::GetTickCount64();
+    _ui_delay(-1);
+    EXPECT_GE(plat::win::GetTickCount64() - before, 10u);
+}
+
+TEST(MenuStack, PoppingAnEmptyStackIsReported) {
+    ASSERT_TRUE(ui_testing::start({.level = 0}));
+    ::testing::internal::CaptureStderr();
+    _ui_pop_active_menu();
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("_ui_pop_active_menu - stack is empty"), std::string::npos) << messages;
+}
+
+} // namespace
