@@ -1,5 +1,7 @@
-// The font registry: families and font keys in their order, matching, and the built-in choices.
+// The font registry (families and font keys in their order, matching, the built-in choices) and the
+// image registry.
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,43 @@ TEST_F(FontsTest, BuiltinChoicesAndTheApplicationList) {
     EXPECT_EQ(DBHandle(keys[0]), font);
     EXPECT_EQ(_ui_krn_appl_font_remove(font), 0);
     EXPECT_EQ(_ui_krn_font_index_array(&keys), 0);
+}
+
+} // namespace
+
+namespace {
+
+using ImagesTest = kernel_test::KernelTest;
+
+TEST_F(ImagesTest, NamesKeysAndValues) {
+    const DBHandle image = _ui_krn_image_add("arrow", 1);
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_image_add("arrow", 0), image);
+    EXPECT_EQ(_ui_krn_image_get_flag(image), 1);
+    EXPECT_EQ(_ui_krn_image_handle("arrow"), image);
+    EXPECT_STREQ(_ui_krn_image_name(image), "arrow");
+    int pixels = 0;
+    ASSERT_EQ(_ui_krn_image_set_info(image, 10, 10, 24, 0, &pixels), 0);
+    ASSERT_EQ(_ui_krn_image_set_info(image, 10, 10, 24, 0, nullptr), 0);
+    void* data = nullptr;
+    int32_t width = 0;
+    _ui_krn_image_get_info(image, &width, nullptr, nullptr, nullptr, &data);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(data, &pixels) << "a null data pointer with a real size keeps the pixels";
+    const int32_t first[] = {1, 2, 3};
+    ASSERT_EQ(_ui_krn_image_set_arrays(image, 3, first, nullptr), 0);
+    const int32_t* a = nullptr;
+    const int32_t* b = nullptr;
+    EXPECT_EQ(_ui_krn_image_get_arrays(image, &a, &b), 3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a[2], 3);
+    EXPECT_EQ(b, nullptr);
+    const std::string number = db_key_name(image);
+    EXPECT_EQ(_ui_krn_image_remove(image), 0);
+    EXPECT_EQ(_ui_krn_image_handle("arrow"), DB_NULL_HANDLE);
+    const DBHandle again = _ui_krn_image_add("arrow", 0);
+    EXPECT_NE(std::string(db_key_name(again)), number) << "numbers are never given twice";
+    EXPECT_EQ(_ui_krn_image_get_all(nullptr), 1);
 }
 
 } // namespace
