@@ -13,8 +13,14 @@
 
 namespace {
 
+ui_testing::StartOptions LevelZero() {
+    ui_testing::StartOptions options;
+    options.level = 0;
+    return options;
+}
+
 TEST(Delay, ScalesWithTheDesktopDelay) {
-    ASSERT_TRUE(ui_testing::start({.level = 0}));
+    ASSERT_TRUE(ui_testing::start(LevelZero()));
     const DBHandle desktop = _ui_krn_get_desktop();
     ASSERT_NE(desktop, DB_NULL_HANDLE);
     const int32_t reference = _ui_attr_retrieve_int(desktop, uiattr::kDelay);
@@ -40,7 +46,7 @@ TEST(Delay, ScalesWithTheDesktopDelay) {
 }
 
 TEST(MenuStack, PoppingAnEmptyStackIsReported) {
-    ASSERT_TRUE(ui_testing::start({.level = 0}));
+    ASSERT_TRUE(ui_testing::start(LevelZero()));
     ::testing::internal::CaptureStderr();
     _ui_pop_active_menu();
     const std::string messages = ::testing::internal::GetCapturedStderr();
@@ -54,7 +60,7 @@ namespace {
 class Menus : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ui_testing::start({.level = 0}));
+        ASSERT_TRUE(ui_testing::start(LevelZero()));
         ASSERT_EQ(ui_testing::create_device("m",
                                             "(Dialog m (Components (PushButton inner)) (Resources))"
                                             " (MenuPane pane (Components (PushButton item)) (Resources))"),
