@@ -1,9 +1,7 @@
 #include "basictk/baselib/stack_trace.h"
 
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/thread_frames.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -78,7 +76,7 @@ const SymbolModule* find_module(const std::vector<SymbolModule>& modules, uintpt
 std::string symbol_file_of(const SymbolModule& module) {
     const char* dir = std::getenv("TMPDIR");
     std::string name = (dir != nullptr && dir[0] != '\0') ? dir : "/tmp";
-    name += "/sym_tbl_" + std::to_string(static_cast<long>(getpid()));
+    name += "/sym_tbl_" + std::to_string(static_cast<long>(btk_process_id()));
     name += module.name == "a.out" ? std::string("Main") : "_dll_" + module.name;
     return name;
 }
@@ -147,9 +145,10 @@ int stack_trace_symbol_file_lookup(const char* path, long address, char* out, si
         std::fflush(stdout);
         return 0;
     }
-    struct stat info {};
     long low = 0;
-    long high = fstat(fileno(file), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+    long high = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : 0;
+    if (high < 0)
+        high = 0;
     int found = 0;
     // Halve the byte range: the line around its middle tells which half holds the address.
     while (low < high) {

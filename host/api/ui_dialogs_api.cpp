@@ -232,13 +232,9 @@ int OzmUITabLayoutAdd_v(int, const char* dialog, const char* parent, const char*
     return add_in(dialog, parent, "Tab", component, "Layout");
 }
 
-#define KORMO_UI_STATE(Word, Class)                                                                          \
-    int OzmUI##Word##Enable_v(int, const char* d, const char* c) {                                           \
-        return set_flag(d, c, Class, &ui::Component::enabled, true, "enabled");                              \
-    }                                                                                                        \
-    int OzmUI##Word##Disable_v(int, const char* d, const char* c) {                                          \
-        return set_flag(d, c, Class, &ui::Component::enabled, false, "enabled");                             \
-    }                                                                                                        \
+// The state calls come in three groups, as the component types offer them: shown or hidden, enabled or
+// disabled, and measured or removed.
+#define KORMO_UI_SHOWN(Word, Class)                                                                          \
     int OzmUI##Word##Show_v(int, const char* d, const char* c) {                                             \
         return set_flag(d, c, Class, &ui::Component::visible, true, "visible");                              \
     }                                                                                                        \
@@ -247,13 +243,28 @@ int OzmUITabLayoutAdd_v(int, const char* dialog, const char* parent, const char*
     }                                                                                                        \
     int OzmUI##Word##IsVisible_v(int, const char* d, const char* c, OzmBoolean* v) {                         \
         return is_visible(d, c, Class, v);                                                                   \
+    }
+
+#define KORMO_UI_ENABLED(Word, Class)                                                                        \
+    int OzmUI##Word##Enable_v(int, const char* d, const char* c) {                                           \
+        return set_flag(d, c, Class, &ui::Component::enabled, true, "enabled");                              \
     }                                                                                                        \
+    int OzmUI##Word##Disable_v(int, const char* d, const char* c) {                                          \
+        return set_flag(d, c, Class, &ui::Component::enabled, false, "enabled");                             \
+    }
+
+#define KORMO_UI_SIZED(Word, Class)                                                                          \
     int OzmUI##Word##SizeGet_v(int, const char* d, const char* c, int* w, int* h) {                          \
         return size_of(d, c, Class, w, h);                                                                   \
     }                                                                                                        \
     int OzmUIDialog##Word##Remove_v(int, const char* d, const char* c) {                                     \
         return remove_of(d, c, Class);                                                                       \
     }
+
+#define KORMO_UI_STATE(Word, Class)                                                                          \
+    KORMO_UI_SHOWN(Word, Class)                                                                              \
+    KORMO_UI_ENABLED(Word, Class)                                                                            \
+    KORMO_UI_SIZED(Word, Class)
 
 #define KORMO_UI_ADD_PLACED(Word, Class)                                                                     \
     int OzmUIDialog##Word##Add_v(int, const char* d, const char* c, OzmUIPlacement*) {                       \
@@ -287,6 +298,13 @@ KORMO_UI_STATE(Slider, "Slider")
 KORMO_UI_STATE(Table, "Table")
 KORMO_UI_STATE(Textarea, "TextArea")
 KORMO_UI_STATE(Tree, "Tree")
+KORMO_UI_STATE(Spinbox, "SpinBox")
+KORMO_UI_STATE(Thumbwheel, "ThumbWheel")
+KORMO_UI_SHOWN(Cascadebutton, "CascadeButton")
+KORMO_UI_ENABLED(Cascadebutton, "CascadeButton")
+KORMO_UI_SHOWN(Progressbar, "ProgressBar")
+KORMO_UI_SIZED(Progressbar, "ProgressBar")
+KORMO_UI_SHOWN(Separator, "Separator")
 KORMO_UI_ADD_PLACED(Tab, "Tab")
 KORMO_UI_ADD_PLACED(Layout, "Layout")
 KORMO_UI_ADD_PLACED(Checkbutton, "CheckButton")
@@ -375,6 +393,9 @@ KORMO_UI_ACTION(Optionmenu, "OptionMenu", Triggerhighlight, "triggerhighlight")
 KORMO_UI_ACTION(Inputpanel, "InputPanel", Input, "input")
 KORMO_UI_ACTION(Optionmenu, "OptionMenu", Input, "input")
 KORMO_UI_ACTION(Textarea, "TextArea", Input, "input")
+KORMO_UI_ACTION(Spinbox, "SpinBox", Activate, "activate")
+KORMO_UI_ACTION(Spinbox, "SpinBox", Update, "update")
+KORMO_UI_ACTION(Thumbwheel, "ThumbWheel", Update, "update")
 KORMO_UI_ACTION(Drawingarea, "DrawingArea", Update, "update")
 KORMO_UI_ACTION(Slider, "Slider", Update, "update")
 KORMO_UI_ACTION(Drawingarea, "DrawingArea", Move, "move")

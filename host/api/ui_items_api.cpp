@@ -110,6 +110,7 @@ int set_item_names(const char* dialog, const char* component, const char* kind, 
     }
 KORMO_UI_TEXT(Layout, "Layout")
 KORMO_UI_TEXT(Checkbutton, "CheckButton")
+KORMO_UI_TEXT(Cascadebutton, "CascadeButton")
 KORMO_UI_TEXT(Pushbutton, "PushButton")
 KORMO_UI_TEXT(Label, "Label")
 

@@ -18,13 +18,7 @@ namespace {
 constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
-// Array kinds whose storage is made at read time (rows of their own aside).
-constexpr uint32_t kAllocatedKinds = UGC_DD_ALLOCATED & ~UGC_DD_DUAL;
-constexpr int64_t kLargestAllocation = int64_t(64) << 20;
-// A pointer field that links a structure to the next element of its list.
-constexpr uint32_t kListLink = UGC_DD_LIST_LINK | UGC_DD_POINTER;
-// The list's next element follows at the structure's own level, not one out.
-constexpr uint32_t kListSameLevel = 0x1000000;
+constexpr int32_t kMemoryMappedFormat = 2;
 
 struct FieldInfo {
     uint32_t type = 0;
@@ -476,7 +470,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
         }
         return skip_item(w, id, level);
     }
-    const bool allocated = array && (field->type & kAllocatedKinds) != 0;
+    const bool allocated = array && (field->type & UGC_DD_ALLOCATED_KINDS) != 0;
     int64_t count = 1;
     if (array) {
         const FieldInfo& f = w.info[size_t(id)];
@@ -486,7 +480,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
             if (f.dim_count == 0) {
                 return skip_item(w, id, level);
             }
-            if (stored < 0 || stored * ugc_dd_element_size(field) > kLargestAllocation) {
+            if (stored < 0 || stored * ugc_dd_element_size(field) > UGC_DD_LARGEST_BLOCK) {
                 return corrupt(w, "thought this was an array...");
             }
             count = stored;
@@ -574,7 +568,8 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
 const ugc_dd_entry* list_link(const Walk& w, const ugc_dd_entry* entry, int32_t id) {
     const FieldInfo& info = w.info[size_t(id)];
     const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
-    if (field == nullptr || (field->type & kListLink) != kListLink || field->type != info.type) {
+    if (field == nullptr || (field->type & UGC_DD_LIST_NEXT) != UGC_DD_LIST_NEXT ||
+        field->type != info.type) {
         return nullptr;
     }
     return field;
@@ -590,7 +585,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         entry->pre_read(address, entry, w.file, level);
     }
     const ugc_dd_entry* link = nullptr;
-    bool quiet = w.file == nullptr;
+    bool quiet = false;
     for (Progress progress; !broken(w) && !progress.stalled(w);) {
         int32_t id = 0;
         int32_t pop = 0;
@@ -600,7 +595,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         if (w.depth - pop < level) {
             // The next element of a list is linked one level out.
             link = w.depth - pop == level - 1 ? list_link(w, entry, id) : nullptr;
-            if (link != nullptr && (link->type & kListSameLevel) == 0) {
+            if (link != nullptr && (link->type & UGC_DD_LIST_SAME_LEVEL) == 0) {
                 w.depth -= pop;
                 break;
             }
@@ -614,14 +609,13 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         const FieldInfo& info = w.info[size_t(id)];
         const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0 || field->type != info.type) {
-            // Once the trace turns out to be off, the structure's later fields are not offered.
-            if (!quiet) {
-                quiet = ugc_debug_trace(info.name, w.file, "-does not exist") == 0;
+            if (w.file != nullptr) {
+                ugc_trace_unknown_field(w.file, info.name, &quiet);
             }
             skip_item(w, id, level); // a failure shows in broken()
             continue;
         }
-        if ((field->type & kListSameLevel) != 0 && list_link(w, entry, id) == field) {
+        if ((field->type & UGC_DD_LIST_SAME_LEVEL) != 0 && list_link(w, entry, id) == field) {
             link = field;
             break;
         }
@@ -721,6 +715,11 @@ int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void*
 int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
+    }
+    // Files of the memory-mapped data format have no structure items to read.
+    if (file->data_format == kMemoryMappedFormat) {
+        dbg_err_crash("ugc_readstruct", "memmap");
+        return UGC_STRUCT_ABANDONED;
     }
     const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
     Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};

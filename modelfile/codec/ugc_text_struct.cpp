@@ -1,15 +1,20 @@
 #include "modelfile/codec/ugc_text_struct.h"
 
+#include "modelfile/codec/internal/ugc_text.h"
+
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "coretools/unicode/utf8_utf16.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_values.h"
+#include "modelfile/codec/ugc_toc.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,17 +23,39 @@ namespace {
 constexpr uint32_t kDecimalText = 0x20000;
 constexpr uint32_t kCutWide = 0x800000;
 constexpr int32_t kDeepestText = 64;
+// The run mode that expects format-1 lines without ids.
+constexpr int32_t kNoIdQuiet = -5264;
+// Old files wrote arrays of data-given length without saying how long.
+constexpr int64_t kUncountedOldArray = 999;
+
+// What one read keeps across its fields: the blocks it made (a field line
+// given twice may not make a second one over the first) and the length an
+// old file's "ugc_xar_len" line announced for the next array.
+struct TextRead {
+    std::set<const void*> filled;
+    int64_t pending_length = -1;
+};
+
+thread_local TextRead* text_read = nullptr;
+
+int32_t corrupt(ugc_file* file) {
+    file->error = UGC_CORRUPT_FILE;
+    return file->error;
+}
 
 struct FieldLine {
     std::string name;
     int32_t dims[UGC_MOST_DIMENSIONS] = {};
     int32_t dim_count = 0;
+    // The field-name slot of a format-1 line's id; 0 for a line that names its field.
+    int32_t slot = 0;
     // The value text after the first blank; empty when the line has none.
     std::string value;
 };
 
 // Name (format 1: id), declarator and bracket dimensions, then the value.
-bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
+// A look-ahead (`peek`) reports nothing; the line is parsed again when taken.
+bool parse_field_line(ugc_file* file, const char* record, FieldLine* line, bool peek = false) {
     const char* blank = std::strchr(record, ' ');
     const std::string head(record, blank != nullptr ? size_t(blank - record) : std::strlen(record));
     line->value = blank != nullptr ? std::string(blank + 1) : std::string();
@@ -36,14 +63,30 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
         line->value.pop_back();
     }
     std::string name = head.substr(0, head.find_first_of("(["));
-    if (file->data_format == 1 && !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) {
-        const ugc_field_name_entry* slot =
-            ugc_field_name(file, int32_t(std::strtol(name.c_str(), nullptr, 10)));
-        if (slot == nullptr) {
-            (void)ugc_debug_trace("W- did not find id line :", file, record); // a trace that is off is fine
-            return false;
+    if (file->data_format == 1 && !name.empty()) {
+        char* end = nullptr;
+        const long id = std::strtol(name.c_str(), &end, 10);
+        if (end == name.c_str()) {
+            // No id: the first word is taken as the field's name.
+            if (!peek) {
+                (void)ugc_debug_trace("W- did not find id line :", file,
+                                      record); // a trace that is off is fine
+                if (!run_mode_is_active(kNoIdQuiet)) {
+                    dbg_err_crash("ugc_get_entry_and_name", "No ID.");
+                }
+            }
+        } else {
+            line->slot = int32_t(std::clamp<long>(id, -1, INT32_MAX));
+            const ugc_field_name_entry* slot = ugc_field_name(file, line->slot);
+            if (slot == nullptr) {
+                if (!peek) {
+                    (void)ugc_debug_trace("W- did not find id line :", file,
+                                          record); // a trace that is off is fine
+                }
+                return false;
+            }
+            name = slot->name;
         }
-        name = slot->name;
     }
     // Names longer than the field-name slots hold are not this table's fields.
     if (name.empty() || name.size() >= sizeof(ugc_field_name_entry::name)) {
@@ -54,11 +97,31 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
     return true;
 }
 
-int32_t unformatted_of(const ugc_file* file, const ugc_dd_entry* field) {
-    return (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
+// One typed value; a value that does not parse leaves the default.
+void parse_value(ugc_file* file, const ugc_dd_entry* field, int32_t type, const char* text, void* at) {
+    const int32_t unformatted = (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
+    if (unformatted != 0 && (type == UGC_DD_DOUBLE || type == UGC_DD_FLOAT) &&
+        std::strchr(text, '.') != nullptr) {
+        (void)ugc_debug_trace("find . in unformatted double string", file, text); // read in decimal
+    }
+    (void)ugc_parse_text_value(type, text, unformatted, at);
 }
 
-void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& text) {
+// The value text in the program's code page; a text that does not convert
+// abandons the structure read.
+bool native_value(ugc_file* file, const std::string& text, std::string* out, const char* name) {
+    if (ugc_text::to_native(file, text, out)) {
+        return true;
+    }
+    dbg_err_crash(name, "assertion failed: %s", "(uerr == BTK_E_OK)");
+    return false;
+}
+
+int32_t store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::string& value) {
+    std::string text;
+    if (!native_value(file, value, &text, "ugc_conv_strcpy")) {
+        return UGC_STRUCT_ABANDONED;
+    }
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t room = std::max(field->declared_length, 1);
     if (type == UGC_DD_STRING) {
@@ -68,7 +131,7 @@ void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::
         if (n < text.size()) {
             file->string_truncated = 1;
         }
-        return;
+        return 0;
     }
     auto* wide = static_cast<char16_t*>(at);
     int32_t written = 0;
@@ -77,15 +140,49 @@ void store_text(ugc_file* file, const ugc_dd_entry* field, void* at, const std::
     if (!fits && (field->type & kCutWide) != 0) {
         file->string_truncated = 1;
     }
+    return 0;
+}
+
+// A string field through a pointer: a new copy of the value, null for "NULL".
+int32_t store_string_copy(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value) {
+    if (!text_read->filled.insert(slot).second) {
+        return corrupt(file);
+    }
+    void* copy = nullptr;
+    if (value != "NULL") {
+        std::string text;
+        if (!native_value(file, value, &text, "ugc_conv_make_scopy")) {
+            return UGC_STRUCT_ABANDONED;
+        }
+        if ((field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRING) {
+            copy = std::calloc(text.size() + 1, 1);
+            if (copy != nullptr) {
+                std::memcpy(copy, text.data(), text.size());
+            }
+        } else {
+            const std::u16string wide = btk::u16::from_utf8(text);
+            copy = std::calloc(wide.size() + 1, sizeof(char16_t));
+            if (copy != nullptr) {
+                std::memcpy(copy, wide.data(), wide.size() * sizeof(char16_t));
+            }
+        }
+        if (copy == nullptr) {
+            return corrupt(file);
+        }
+    }
+    std::memcpy(slot, &copy, sizeof copy);
+    return 0;
 }
 
 // The typed values of an array from the value lines one level deeper.
-void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count, int32_t level) {
+int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
+                          int32_t level) {
     const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
     const int32_t step = ugc_dd_element_size(field);
     char buffer[UGC_LINE_SIZE];
     bool continues = false;
-    for (int64_t n = 0; n < count;) {
+    int64_t n = 0;
+    while (n < count) {
         const char* record = ugc_get_level_record(file, buffer, level + 1);
         if (record == nullptr) {
             break;
@@ -114,11 +211,11 @@ void read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base, in
                 text = text.substr(size_t(v.repeat_mark - v.start + 1));
             }
             for (int64_t k = 0; k < repeat && n < count; ++k, ++n) {
-                (void)ugc_parse_text_value(type, text.c_str(), unformatted_of(file, field),
-                                           base + n * step); // a value that does not parse leaves the default
+                parse_value(file, field, type, text.c_str(), base + n * step);
             }
         }
     }
+    return n;
 }
 
 // The value of the next element line one level deeper (the text after its
@@ -135,14 +232,69 @@ bool element_value(ugc_file* file, int32_t level, std::string* value) {
     return true;
 }
 
+// Typed values one element line each one level deeper ("NULL": none), as
+// older files write them; the number of lines read.
+int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
+                            int32_t level) {
+    const int32_t type = int32_t(field->type & UGC_DD_TYPE_MASK);
+    const int32_t step = ugc_dd_element_size(field);
+    std::string value;
+    int64_t n = 0;
+    for (; n < count && element_value(file, level, &value); ++n) {
+        if (value != "NULL") {
+            parse_value(file, field, type, value.c_str(), base + n * step);
+        }
+    }
+    return n;
+}
+
+// Whether a typed array's values stand on value lines rather than one
+// element line each, by the file's version and the array's kind.
+bool on_value_lines(const ugc_file* file, const ugc_dd_entry* field) {
+    const int32_t version = file->version;
+    const uint32_t kind = field->type & UGC_DD_ARRAY_KINDS;
+    return version >= 28 || (version >= 20 && version != 25 && (kind & 0x2F0) != 0) ||
+           (version >= 11 && (kind & 0xA0) != 0);
+}
+
+// The elements an array field's lines stand for; 0 when the field is skipped.
+// An array held in place takes no more than its room.
+int64_t array_count(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field,
+                    const void* structure, const FieldLine& line, bool allocated) {
+    if ((field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA) {
+        if (line.dim_count > 0) {
+            return line.dims[0];
+        }
+        if (line.value == "NULL") {
+            return 0;
+        }
+        const int64_t pending = text_read->pending_length;
+        text_read->pending_length = -1;
+        if (pending >= 0) {
+            return pending;
+        }
+        return file->version < 10 ? kUncountedOldArray : 0;
+    }
+    int64_t count = ugc_get_effective_length(field);
+    if (field->length_field != nullptr) {
+        count = ugc_get_virtual_length(field, parent->sub_table, parent->sub_count, structure, file);
+    } else if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
+        count = 1;
+        for (int32_t i = 0; i < line.dim_count; ++i) {
+            count *= line.dims[i];
+        }
+    }
+    return allocated ? count : std::min<int64_t>(count, ugc_get_effective_length(field));
+}
+
 // Strings of an array held in place, one element line each one level deeper
 // ("NULL" for an empty string); the string length is the last dimension and
 // is not iterated.
-void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
-                          int32_t level) {
+int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* structure,
+                             const FieldLine& line, int32_t level) {
     if (field->declared_length <= 0) {
         dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
-        return;
+        return 0;
     }
     int64_t count = ugc_get_effective_length(field) / field->declared_length;
     if (line.dim_count > 1 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
@@ -154,12 +306,17 @@ void read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* struc
     }
     std::string value;
     for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
-        store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
-                   value == "NULL" ? std::string() : value);
+        if (const int32_t result =
+                store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
+                           value == "NULL" ? std::string() : value);
+            result != 0) {
+            return result;
+        }
     }
     if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
         field->post_read(ugc_dd_element_address(file, field, structure, -1), field, file, level);
     }
+    return 0;
 }
 
 int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth);
@@ -173,6 +330,10 @@ void* allocate(ugc_file* file, const ugc_dd_entry* field) {
 int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const std::string& value,
                     int32_t level, int32_t depth) {
     const bool pointer = (field->type & UGC_DD_POINTER) != 0;
+    // A pointer this read has filled is not filled again, nor cleared.
+    if (pointer && !text_read->filled.insert(slot).second) {
+        return corrupt(file);
+    }
     if (value == "NULL") {
         if (pointer) {
             std::memset(slot, 0, sizeof(void*));
@@ -194,8 +355,8 @@ int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const
     return result;
 }
 
-int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, const FieldLine& line,
-                   int32_t level, int32_t depth) {
+int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entry* field, void* structure,
+                   const FieldLine& line, int32_t level, int32_t depth) {
     if ((field->type & UGC_DD_GLOBAL) != 0 && file->allow_globals == 0) {
         dbg_err_crash("ugc_read_text_struct", "unauthorized UGC_GLOBAL %s", field->name);
         return UGC_STRUCT_ABANDONED;
@@ -206,61 +367,134 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* field, void* structure, c
         if (type == UGC_DD_STRUCT) {
             return read_nested(file, field, base, line.value, level, depth);
         }
+        const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+        if (text && (field->type & UGC_DD_POINTER) != 0) {
+            return store_string_copy(file, field, base, line.value);
+        }
         if (line.value == "NULL" || (field->type & UGC_DD_POINTER) != 0) {
             return 0;
         }
-        if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
+        if (text) {
             if (field->declared_length <= 0) {
                 dbg_err_crash("ugc_read_text_struct", "string buffer length unspecified");
                 return 0;
             }
-            store_text(file, field, base, line.value);
+            if (const int32_t result = store_text(file, field, base, line.value); result != 0) {
+                return result;
+            }
         } else {
-            (void)ugc_parse_text_value(type, line.value.c_str(), unformatted_of(file, field),
-                                       base); // a value that does not parse leaves the default
+            parse_value(file, field, type, line.value.c_str(), base);
         }
         if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
             field->post_read(base, field, file, level);
         }
         return 0;
     }
-    // Only arrays held in place are read; their declared shape bounds what the lines may fill.
-    if ((field->type & (UGC_DD_ALLOCATED | UGC_DD_DUAL | UGC_DD_POINTER)) != 0) {
+    // Rows of growable arrays, pointers, and strings in blocks of the reader's
+    // making are not read.
+    const bool text = type == UGC_DD_STRING || type == UGC_DD_WSTRING;
+    const bool allocated = (field->type & UGC_DD_ALLOCATED_KINDS) != 0;
+    const bool from_data = (field->type & UGC_DD_LENGTH_FROM_DATA) == UGC_DD_LENGTH_FROM_DATA;
+    const bool rows = (field->type & UGC_DD_DUAL) != 0 && !from_data;
+    if (rows || (field->type & UGC_DD_POINTER) != 0 || (allocated && text)) {
         (void)ugc_debug_trace(field->name, file, "-not read in place"); // the lines below are skipped
         return 0;
     }
-    if (type == UGC_DD_STRING || type == UGC_DD_WSTRING) {
-        read_string_elements(file, field, structure, line, level);
-        return 0;
+    if (text) {
+        return read_string_elements(file, field, structure, line, level);
     }
-    int64_t count = ugc_get_effective_length(field);
-    if (line.dim_count > 0 && (field->type & UGC_DD_FIXED_LENGTH) == 0) {
-        int64_t stated = 1;
-        for (int32_t i = 0; i < line.dim_count; ++i) {
-            stated *= line.dims[i];
-        }
-        count = std::min(count, stated);
-    }
-    if (type != UGC_DD_STRUCT) {
-        read_array_values(file, field, base, count, level);
+    const int64_t count = array_count(file, parent, field, structure, line, allocated);
+    if (count <= 0) {
         return 0;
     }
     const int32_t step = ugc_dd_element_size(field);
-    std::string value;
-    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
-        const int32_t result = read_nested(file, field, base + n * step, value, level + 1, depth);
-        if (result != 0) {
-            return result;
+    if (allocated) {
+        if (count * step > UGC_DD_LARGEST_BLOCK || !text_read->filled.insert(base).second) {
+            return corrupt(file);
+        }
+        void* block = field->allocator != nullptr ? field->allocator(int32_t(count * step), field, file)
+                                                  : std::calloc(size_t(count), size_t(step));
+        if (block == nullptr) {
+            return corrupt(file);
+        }
+        std::memcpy(base, &block, sizeof(void*));
+        if (file->version >= 28 && (field->type & UGC_DD_UPDATES_LENGTH) != 0) {
+            (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, file,
+                                  int32_t(count)); // a table without a length field keeps its fixed length
+        }
+        base = static_cast<char*>(block);
+    }
+    int64_t got = 0;
+    if (type != UGC_DD_STRUCT) {
+        got = on_value_lines(file, field) ? read_array_values(file, field, base, count, level)
+                                          : read_element_values(file, field, base, count, level);
+        if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
+            field->post_read(base, field, file, level);
+        }
+    } else {
+        std::string value;
+        for (; got < count && element_value(file, level, &value); ++got) {
+            const int32_t result = read_nested(file, field, base + got * step, value, level + 1, depth);
+            if (result != 0) {
+                return result;
+            }
+        }
+    }
+    if (allocated && from_data && count == kUncountedOldArray && got < count) {
+        // Only the elements that followed belong to the array.
+        if (field->allocator == nullptr && got > 0) {
+            if (void* kept = std::realloc(base, size_t(got * step)); kept != nullptr) {
+                std::memcpy(ugc_dd_element_address(file, field, structure, -1), &kept, sizeof(void*));
+            }
+        }
+        if ((field->type & UGC_DD_UPDATES_LENGTH) != 0) {
+            (void)ugc_upd_arrl_dd(field, parent->sub_table, parent->sub_count, structure, file,
+                                  int32_t(got)); // a table without a length field keeps its fixed length
         }
     }
     return 0;
 }
 
-int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth) {
-    if (depth > kDeepestText) {
-        file->error = UGC_CORRUPT_FILE;
-        return file->error;
+// The list link of `entry` a field name names, or null.
+const ugc_dd_entry* list_link(ugc_file* file, const ugc_dd_entry* entry, const std::string& name) {
+    const ugc_dd_entry* field = ugc_find_dd_entry(name.c_str(), entry->sub_table, entry->sub_count, file);
+    return field != nullptr && (field->type & UGC_DD_LIST_NEXT) == UGC_DD_LIST_NEXT &&
+                   (field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRUCT
+               ? field
+               : nullptr;
+}
+
+// When the line ahead, one level out, is the link to the next element of
+// the list: that link, with the value text of its line taken.
+const ugc_dd_entry* link_one_level_out(ugc_file* file, const ugc_dd_entry* entry, int32_t level,
+                                       std::string* value) {
+    if (file->error != 0 || level < 1 || file->lookahead_level != level - 1) {
+        return nullptr;
     }
+    const char* blank = std::strchr(file->line, ' ');
+    FieldLine ahead;
+    if (blank == nullptr || !parse_field_line(file, blank + 1, &ahead, true)) {
+        return nullptr;
+    }
+    const ugc_dd_entry* link = list_link(file, entry, ahead.name);
+    if (link == nullptr || (link->type & UGC_DD_LIST_SAME_LEVEL) != 0) {
+        return nullptr;
+    }
+    char buffer[UGC_LINE_SIZE];
+    const char* record = ugc_get_level_record(file, buffer, level - 1);
+    if (record == nullptr || std::strchr(record, ' ') == nullptr) {
+        (void)ugc_debug_trace("W Can not find ' ' ", file, record); // the list ends there
+        return nullptr;
+    }
+    *value = ahead.value;
+    return link;
+}
+
+// One structure's fields at `level`; the link to the list's next element
+// (with its value text) when one follows, else null.
+int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth,
+                     const ugc_dd_entry** link, std::string* link_value) {
+    *link = nullptr;
     if (entry->prepare != nullptr) {
         entry->prepare(entry, file);
     }
@@ -273,18 +507,29 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
     for (const char* record = ugc_get_level_record(file, buffer, level); record != nullptr;
          record = ugc_get_level_record(file, buffer, level)) {
         FieldLine line;
-        const ugc_dd_entry* field =
-            parse_field_line(file, record, &line)
-                ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file)
-                : nullptr;
-        if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
-            // Once the trace turns out to be off, the structure's later fields are not offered.
-            if (!quiet) {
-                quiet = ugc_debug_trace(line.name.c_str(), file, "-does not exist") == 0;
+        const bool parsed = parse_field_line(file, record, &line);
+        if (parsed && (file->version < 20 || file->version == 25) && line.name == "ugc_xar_len") {
+            if (line.value.compare(0, 4, "NULL") != 0) {
+                text_read->pending_length =
+                    std::strtol(line.value.c_str(), nullptr, 10); // up to the first ","
             }
             continue;
         }
-        const int32_t result = read_field(file, field, address, line, level, depth);
+        const ugc_dd_entry* field =
+            parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
+        if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
+            ugc_trace_unknown_field(file, line.name.c_str(), &quiet);
+            continue;
+        }
+        if ((field->type & UGC_DD_TOC_LEVEL_ID) != 0) {
+            (void)ugc_set_toc_levid_str(file, line.slot); // a file without a table has been reported
+        }
+        if ((field->type & UGC_DD_LIST_SAME_LEVEL) != 0 && list_link(file, entry, line.name) == field) {
+            *link = field;
+            *link_value = line.value;
+            break;
+        }
+        const int32_t result = read_field(file, entry, field, address, line, level, depth);
         if (result != 0) {
             return result;
         }
@@ -292,7 +537,44 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
     if (file->error == 0 && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
         entry->post_read(address, entry, file, level);
     }
+    if (*link == nullptr) {
+        *link = link_one_level_out(file, entry, level, link_value);
+    }
     return file->error;
+}
+
+// A structure and the elements of the list it heads, one after the other
+// (a long list does not deepen the reader's own nesting).
+int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth) {
+    if (depth > kDeepestText) {
+        file->error = UGC_CORRUPT_FILE;
+        return file->error;
+    }
+    for (void* element = address;;) {
+        const ugc_dd_entry* link = nullptr;
+        std::string value;
+        const int32_t result = read_element(file, level, entry, element, depth, &link, &value);
+        if (result != 0 || link == nullptr) {
+            return result;
+        }
+        void* slot = ugc_dd_element_address(file, link, element, -1);
+        if (!text_read->filled.insert(slot).second) {
+            return corrupt(file);
+        }
+        if (value == "NULL") {
+            std::memset(slot, 0, sizeof(void*));
+            return 0;
+        }
+        element = allocate(file, entry);
+        if (element == nullptr) {
+            return UGC_FAILURE;
+        }
+        std::memcpy(slot, &element, sizeof(void*));
+        // The next element's fields lie one level deeper than its link line.
+        if ((link->type & UGC_DD_LIST_SAME_LEVEL) != 0) {
+            ++level;
+        }
+    }
 }
 
 } // namespace
@@ -304,5 +586,10 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     if (level <= 1) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
     }
-    return read_struct(file, level, entry, address, 0);
+    TextRead state;
+    TextRead* const outer = text_read;
+    text_read = &state;
+    const int32_t result = read_struct(file, level, entry, address, 0);
+    text_read = outer;
+    return result;
 }

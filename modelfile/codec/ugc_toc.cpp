@@ -130,18 +130,12 @@ bool read_block_header(const char* line, ugc_toc_block* block, int32_t* toc_vers
 // than UTF-8 are converted when the file's texts are; one that does not
 // convert is parsed as it stands.
 std::string native_line(const ugc_file* file, const char* line) {
-    const int32_t kind = file->conv.file_kind;
-    if (file->conv.transcoding == 0 || kind == ENC_T_UTF8 || kind == ENC_T_UNKNOWN) {
-        return line;
-    }
-    char16_t wide[UGC_LINE_SIZE];
-    int32_t length = 0;
-    if (btk_enc_to_wcs(kind, wide, UGC_LINE_SIZE, &length, line, int32_t(std::strlen(line))) != 0 ||
-        length < 0 || length >= UGC_LINE_SIZE) {
+    std::string native;
+    if (!ugc_text::to_native(file, line, &native)) {
         dbg_info_msg("string_to_toc", "problem parsing tag");
         return line;
     }
-    return btk::u16::to_utf8(std::u16string_view(wide, size_t(length)));
+    return native;
 }
 
 // A tag as wide text: the program's text is UTF-8 in the Unicode running mode.

@@ -608,19 +608,19 @@ int repair_stub(int32_t* agreed) {
 TEST(ModelFileHeader, InstanceNameOfOlderParts) {
     struct Case {
         const char* first_line;
+        int32_t type;
         std::u16string name;
     };
     const Case cases[] = {
-        {"#UGC:1 PART 300 1260 5 0 0", u"bracket_inst"},
-        {"#UGC:1 PART 800 1260 5 0 0", u"NULL"},
-        {"#UGC:1 DRAWING 300 1260 5 0 0", u"NULL"},
+        {"#UGC:1 PART 300 1260 5 0 0", 2, u"bracket_inst"},
+        {"#UGC:1 PART 800 1260 5 0 0", 2, u"NULL"},
+        {"#UGC:1 DRAWING 300 1260 5 0 0", 4, u"NULL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first_line);
         write("instance.prt",
               std::string(c.first_line) + "\n#Ozm/ENGINEER\n# note\nbracket_inst\n1 record\n");
-        const bool drawing = std::string(c.first_line).find("DRAWING") != std::string::npos;
-        Opened opened("instance.prt", drawing ? 4 : 2);
+        Opened opened("instance.prt", c.type);
         ASSERT_TRUE(opened.ok);
         EXPECT_EQ(opened.file->instance_name, c.name);
     }
@@ -872,6 +872,7 @@ TEST(ModelFileHeader, ContentHintsNameTheFilesModel) {
     struct Case {
         const char* name;
         int reading;
+        int32_t file_type;
         int32_t target_type;
         bool options;
         int32_t rights_flag;
@@ -884,18 +885,22 @@ TEST(ModelFileHeader, ContentHintsNameTheFilesModel) {
         int32_t properties;
     };
     const Case cases[] = {
-        {"reading, the file itself", 1, 2, false, 0, 0, true, "hinted.prt", 2, 1, 0},
-        {"reading under a configuration", 1, 2, true, 0, 0, true, "config.asm", 0x13, 4, 0},
-        {"a rights-managed file", 1, 2, false, 1, 0, true, "hinted.prt", 2, 0xB, 0},
-        {"in a tag-control pass", 1, 2, false, 0, UGC_FLAG_TAG_CONTROL, true, "hinted.prt", 2, 9, 0},
-        {"a target of another type", 1, 4, false, 0, 0, false, "", 0, 0, 0},
-        {"writing, with the author", 0, 4, false, 0, 0, true, "hinted.prt", 0, 1, 2},
+        {"reading, the file itself", 1, 2, 2, false, 0, 0, true, "hinted.prt", 2, 1, 0},
+        {"reading under a configuration", 1, 2, 2, true, 0, 0, true, "config.asm", 0x13, 4, 0},
+        {"a rights-managed file", 1, 2, 2, false, 1, 0, true, "hinted.prt", 2, 0xB, 0},
+        {"in a tag-control pass", 1, 2, 2, false, 0, UGC_FLAG_TAG_CONTROL, true, "hinted.prt", 2, 9, 0},
+        {"a target of another type", 1, 2, 4, false, 0, 0, false, "", 0, 0, 0},
+        {"writing, with the author", 0, 2, 4, false, 0, 0, true, "hinted.prt", 0, 1, 2},
+        {"an instance part without options", 1, 50, 50, false, 0, 0, false, "", 0, 0, 0},
+        {"an instance assembly without options", 1, 51, 51, false, 0, 0, false, "", 0, 0, 0},
+        {"an instance part under a configuration", 1, 50, 50, true, 0, 0, true, "config.asm", 0x13, 4, 0},
+        {"writing an instance part", 0, 50, 50, false, 0, 0, true, "hinted.prt", 0, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ugc_file* file = ugc_file_new(pfa_new_file_from_wname(u"hinted.prt"), u"hinted.prt");
         ASSERT_NE(file, nullptr);
-        file->object_type = 2;
+        file->object_type = c.file_type;
         file->rights_flag = c.rights_flag;
         file->flags |= c.extra_flags;
         DbmsOp_Info options;
@@ -906,7 +911,7 @@ TEST(ModelFileHeader, ContentHintsNameTheFilesModel) {
         options.cfg_name = u"config.asm";
         file->dbmsop = c.options ? &options : nullptr;
         pfa* target = pfa_new_file_from_wname(u"target.prt");
-        ASSERT_EQ(pfa_put_obj_type(target, c.target_type), 0);
+        target->obj_type = c.target_type; // instance types need not be in this installation's registry
         const std::string reports =
             modelfile_test::reports_of([&] { EXPECT_EQ(ugc_set_pfa_context(file, target, c.reading), 0); });
         EXPECT_EQ(reports.find("How did I get here?") != std::string::npos, c.extra_flags != 0);

@@ -5,7 +5,9 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
+#include "modelfile/codec/ugc_toc.h"
 #include "modelfile/tests/dd_fixture.h"
+#include "modelfile/tests/reports.h"
 #include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +160,306 @@ TEST(TextStruct, StringArraysInPlaceTakeOneLinePerString) {
     EXPECT_EQ(std::u16string(labels.titles[1], 2), u"ke") << "no line for the second title";
     EXPECT_EQ(labels.tail, 7);
     ugc_dispose(&file);
+}
+
+struct Counted {
+    int32_t count;
+    int32_t* values;
+    int32_t fixed[3];
+};
+
+// An array of data-given length whose count field the read keeps up to date.
+constexpr ugc_dd_entry counted_values() {
+    ugc_dd_entry entry =
+        dd::field("values", UGC_DD_LENGTH_FROM_DATA | 0x40 | UGC_DD_INT, 4, offsetof(Counted, values));
+    entry.length_field = "count";
+    return entry;
+}
+
+const ugc_dd_entry kCountedFields[] = {
+    dd::field("count", UGC_DD_INT, 4, offsetof(Counted, count), 0, "-1"),
+    counted_values(),
+    dd::field("fixed", kFixedArray | UGC_DD_INT, 4, offsetof(Counted, fixed), 3, "-2"),
+};
+
+const ugc_dd_entry kCounted = dd::structure("Counted", sizeof(Counted), kCountedFields, 3);
+
+// Arrays in blocks of the reader's making: their length from the line's
+// brackets, an old file's "ugc_xar_len" line, or the lines that follow;
+// values on value lines or, in older files, one element line each.
+TEST(TextStruct, ArraysTakeTheirLengthAndLinesByTheFilesVersion) {
+    struct Case {
+        const char* name;
+        int32_t version;
+        const char* lines;
+        int32_t result;
+        std::vector<int32_t> values; // empty: no block
+        int32_t count;
+        std::vector<int32_t> fixed;
+    };
+    const Case cases[] = {
+        {"brackets, value lines", 1883, "1 values[3] x\n2 values 1,2*9\n", 0, {1, 9, 9}, 3, {-2, -2, -2}},
+        {"no brackets and NULL", 1883, "1 values NULL\n2 values 1,2\n", 0, {}, -1, {-2, -2, -2}},
+        {"no length anywhere", 1883, "1 values x\n2 values 1,2\n", 0, {}, -1, {-2, -2, -2}},
+        {"an old file's announced length",
+         15,
+         "1 ugc_xar_len 2,\n1 values x\n2 values 7\n2 values 8\n",
+         0,
+         {7, 8},
+         -1,
+         {-2, -2, -2}},
+        {"a NULL length leaves it announced",
+         15,
+         "1 ugc_xar_len 2\n1 ugc_xar_len NULL\n1 values x\n2 values 7\n2 values 8\n",
+         0,
+         {7, 8},
+         -1,
+         {-2, -2, -2}},
+        {"a very old file: the lines that follow",
+         5,
+         "1 values x\n2 values 4\n2 values 5\n2 values 6\n1 fixed x\n2 fixed 3\n2 fixed NULL\n2 fixed 5\n",
+         0,
+         {4, 5, 6},
+         3,
+         {3, -2, 5}},
+        {"fixed arrays on value lines from version 11",
+         11,
+         "1 fixed x\n2 fixed 3,4\n",
+         0,
+         {},
+         -1,
+         {3, 4, -2}},
+        {"a field given twice",
+         1883,
+         "1 values[1] x\n2 values 1\n1 values[1] x\n2 values 2\n",
+         UGC_CORRUPT_FILE,
+         {1},
+         1,
+         {-2, -2, -2}},
+        {"a block larger than a read makes",
+         1883,
+         "1 values[100000000] x\n2 values 1\n",
+         UGC_CORRUPT_FILE,
+         {},
+         -1,
+         {-2, -2, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("counted.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("counted.prt", "rb", 0), u"counted");
+        file->version = c.version;
+        ugc_read_next_level(file);
+        Counted counted{};
+        EXPECT_EQ(ugc_read_text_struct(file, 1, &kCounted, &counted), c.result);
+        if (c.values.empty()) {
+            EXPECT_EQ(counted.values, nullptr);
+        } else {
+            ASSERT_NE(counted.values, nullptr);
+            EXPECT_EQ(std::vector<int32_t>(counted.values, counted.values + c.values.size()), c.values);
+        }
+        EXPECT_EQ(counted.count, c.count);
+        EXPECT_EQ(std::vector<int32_t>(counted.fixed, counted.fixed + 3), c.fixed);
+        std::free(counted.values);
+        ugc_dispose(&file);
+    }
+}
+
+struct Notes {
+    char* note;
+    char16_t* title;
+    char* none;
+    char label[8];
+};
+
+const ugc_dd_entry kNoteFields[] = {
+    dd::field("note", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Notes, note)),
+    dd::field("title", UGC_DD_WSTRING | UGC_DD_POINTER, 2, offsetof(Notes, title)),
+    dd::field("none", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Notes, none)),
+    dd::field("label", UGC_DD_STRING, 1, offsetof(Notes, label), 8),
+};
+
+const ugc_dd_entry kNotes = dd::structure("Notes", sizeof(Notes), kNoteFields, 4);
+
+// Strings through pointers get copies of their own, and the texts of a file
+// in another code page arrive in the program's (here ISO-8859-1 into UTF-8).
+TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
+    constexpr int32_t kLatin1 = 11;
+    struct Case {
+        const char* name;
+        int32_t transcoding;
+        const char* lines;
+        int32_t result;
+        const char* note;
+        std::u16string title;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"as the file has them", 0,
+         "1 note M6 bolt\n1 title W\xC3\xBCrth\n1 none NULL\n1 label k\xC3\xB6pfe\n", 0, "M6 bolt",
+         u"W\u00FCrth", "k\xC3\xB6pfe"},
+        {"converted from the file's code page", 1,
+         "1 note Gr\xFC\xDF\x65\n1 title W\xFCrth\n1 label k\xF6pfe\n", 0, "Gr\xC3\xBC\xC3\x9F\x65",
+         u"W\u00FCrth", "k\xC3\xB6pfe"},
+        {"a field given twice", 0, "1 note first\n1 note second\n", UGC_CORRUPT_FILE, "first", u"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("notes.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("notes.prt", "rb", 0), u"notes");
+        file->version = 1883;
+        file->conv.transcoding = c.transcoding;
+        file->conv.file_kind = c.transcoding != 0 ? kLatin1 : 1;
+        ugc_read_next_level(file);
+        Notes notes{};
+        notes.none = notes.label;
+        EXPECT_EQ(ugc_read_text_struct(file, 1, &kNotes, &notes), c.result);
+        ASSERT_NE(notes.note, nullptr);
+        EXPECT_STREQ(notes.note, c.note);
+        EXPECT_EQ(notes.title != nullptr ? std::u16string(notes.title) : std::u16string(), c.title);
+        // Left as it was without its line.
+        EXPECT_EQ(notes.none, std::strstr(c.lines, "none NULL") != nullptr ? nullptr : notes.label);
+        EXPECT_STREQ(notes.label, c.label);
+        std::free(notes.note);
+        std::free(notes.title);
+        ugc_dispose(&file);
+    }
+}
+
+struct Chain {
+    int32_t id;
+    Chain* next;
+};
+
+extern const ugc_dd_entry kLinkedOut[2];
+const ugc_dd_entry kLinkedOut[2] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT, sizeof(Chain), offsetof(Chain, next), kLinkedOut, 2),
+};
+
+extern const ugc_dd_entry kLinkedHere[2];
+const ugc_dd_entry kLinkedHere[2] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT | UGC_DD_LIST_SAME_LEVEL, sizeof(Chain),
+             offsetof(Chain, next), kLinkedHere, 2),
+};
+
+struct Lists {
+    Chain* out;
+    Chain* here;
+    int32_t tail;
+};
+
+const ugc_dd_entry kListFields[] = {
+    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, out), kLinkedOut, 2),
+    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, here), kLinkedHere, 2),
+    dd::field("tail", UGC_DD_INT, 4, offsetof(Lists, tail)),
+};
+
+const ugc_dd_entry kLists = dd::structure("Lists", sizeof(Lists), kListFields, 3);
+
+std::vector<int32_t> ids_of(Chain* chain) {
+    std::vector<int32_t> ids;
+    while (chain != nullptr) {
+        ids.push_back(chain->id);
+        Chain* next = chain->next;
+        std::free(chain);
+        chain = next;
+    }
+    return ids;
+}
+
+// Linked lists: the next element's link one level out (or, so marked, at the
+// element's own level) and its fields one level deeper than the link; a long
+// list reads without deepening the reader.
+TEST(TextStruct, ListsFollowTheirLinks) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<int32_t> out;
+        std::vector<int32_t> here;
+    };
+    std::string long_list = "1 out x\n2 id 0\n";
+    std::vector<int32_t> long_ids = {0};
+    for (int32_t i = 1; i < 200; ++i) {
+        long_list += "1 next x\n2 id " + std::to_string(i) + "\n";
+        long_ids.push_back(i);
+    }
+    const Case cases[] = {
+        {"both kinds of link",
+         "1 out x\n2 id 1\n1 next x\n2 id 2\n1 next x\n2 id 3\n1 next NULL\n"
+         "1 here x\n2 id 4\n2 next x\n3 id 5\n3 next NULL\n1 tail 9\n",
+         {1, 2, 3},
+         {4, 5}},
+        {"a list that ends without NULL", "1 out x\n2 id 1\n1 tail 9\n", {1}, {}},
+        {"a link line without a value", "1 out x\n2 id 1\n1 next\n1 tail 9\n", {1}, {}},
+        {"two hundred elements", long_list + "1 tail 9\n", long_ids, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("lists.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("lists.prt", "rb", 0), u"lists");
+        file->version = 1883;
+        ugc_read_next_level(file);
+        Lists lists{};
+        EXPECT_EQ(ugc_read_text_struct(file, 1, &kLists, &lists), 0);
+        EXPECT_EQ(ids_of(lists.out), c.out);
+        EXPECT_EQ(ids_of(lists.here), c.here);
+        EXPECT_EQ(lists.tail, 9);
+        ugc_dispose(&file);
+    }
+}
+
+struct Entry {
+    char tag[12];
+};
+
+const ugc_dd_entry kEntryFields[] = {
+    dd::field("tag", UGC_DD_STRING | UGC_DD_TOC_LEVEL_ID, 1, offsetof(Entry, tag), 12),
+};
+
+const ugc_dd_entry kEntry = dd::structure("Entry", sizeof(Entry), kEntryFields, 1);
+
+// A field that carries the table's level-id text hands it its field id; a
+// line that names its field has none to hand. A line of a format-1 file
+// without an id is reported and read by the name it gives.
+TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
+    struct Case {
+        const char* name;
+        int32_t data_format;
+        const char* lines;
+        bool refused;
+        bool no_id;
+    };
+    const Case cases[] = {
+        {"a field by its id", 1, "@tag 3\n1 3 FeatRefData\n", false, false},
+        {"a field by its name", 2, "1 tag FeatRefData\n", true, false},
+        {"a format-1 line without an id", 1, "1 tag FeatRefData\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("entry.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
+        ugc_file* file = ugc_file_new(pfa_fopen_name("entry.prt", "rb", 0), u"entry");
+        file->version = 1250;
+        file->data_format = c.data_format;
+        ASSERT_EQ(ugc_init_toc_struct(file), 0);
+        ugc_read_next_level(file);
+        Entry entry{};
+        const std::string printed =
+            modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_text_struct(file, 1, &kEntry, &entry), 0); });
+        EXPECT_STREQ(entry.tag, "FeatRefData");
+        EXPECT_EQ(printed.find("bad input") != std::string::npos, c.refused) << printed;
+        EXPECT_EQ(printed.find("No ID.") != std::string::npos, c.no_id) << printed;
+        ugc_dispose(&file);
+    }
+}
+
+// A second line for a pointed-to structure would leave the first one lost.
+TEST(TextStruct, PointedToStructureGivenTwiceEndsTheRead) {
+    Read r("1 link x\n2 id 1\n1 link x\n2 id 2\n");
+    EXPECT_EQ(r.result, UGC_CORRUPT_FILE);
+    ASSERT_NE(r.sample.link, nullptr);
+    EXPECT_EQ(r.sample.link->id, 1);
 }
 
 TEST(TextStruct, AbsoluteAddressIsRefused) {

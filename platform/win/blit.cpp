@@ -69,6 +69,10 @@ struct Transfer {
     // the image of; destination pixels are then taken back through it.
     bool turned = false;
     Rect logical;
+    // The same for the source: its logical rectangle, whose pixels go through the source context's
+    // transform when that turns or mirrors.
+    bool source_turned = false;
+    Rect from_logical;
 };
 
 // Where a destination pixel lies in the destination rectangle, before any world transform.
@@ -77,6 +81,24 @@ Point unit_of(const Transfer& t, int x, int y) {
         return {x - t.to.left, y - t.to.top};
     const Point p = to_logical_pixel(t.dst->state, x, y);
     return {p.x - t.logical.left, p.y - t.logical.top};
+}
+
+// The source pixel a sample of the logical source rectangle reads.
+Point source_at(const Transfer& t, int lx, int ly) {
+    if (!t.source_turned)
+        return {t.from.left + lx - t.from_logical.left, t.from.top + ly - t.from_logical.top};
+    const Rect r = to_device_rect(t.src->state, Rect{lx, ly, lx + 1, ly + 1});
+    return {r.left, r.top};
+}
+
+// The source rectangle from its logical one.
+void place_source(Transfer& t, const Rect& logical) {
+    t.source_turned = !t.src->state.world.linear_identity();
+    t.from_logical = logical;
+    const Point so = to_device(t.src->state, logical.left, logical.top);
+    t.from = t.source_turned
+                 ? to_device_rect(t.src->state, logical)
+                 : Rect{so.x, so.y, so.x + logical.right - logical.left, so.y + logical.bottom - logical.top};
 }
 
 // The destination rectangle from its logical one.
@@ -91,14 +113,16 @@ template <class F> void each_pixel(GdiState& g, const Transfer& t, F pixel) {
     const Region area = Region::combine(drawable(g, *t.dst), Region(t.to), RGN_AND);
     const int w = t.turned ? t.logical.right - t.logical.left : t.to.right - t.to.left;
     const int h = t.turned ? t.logical.bottom - t.logical.top : t.to.bottom - t.to.top;
-    const int sw = t.from.right - t.from.left, sh = t.from.bottom - t.from.top;
+    const int sw = t.from_logical.right - t.from_logical.left,
+              sh = t.from_logical.bottom - t.from_logical.top;
     for (const Rect& r : area.rects())
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
                 const Point u = unit_of(t, x, y);
-                const int sx = t.from.left + static_cast<int>(static_cast<int64_t>(u.x) * sw / w);
-                const int sy = t.from.top + static_cast<int>(static_cast<int64_t>(u.y) * sh / h);
-                pixel(x, y, sx, sy);
+                const Point at =
+                    source_at(t, t.from_logical.left + static_cast<int>(static_cast<int64_t>(u.x) * sw / w),
+                              t.from_logical.top + static_cast<int>(static_cast<int64_t>(u.y) * sh / h));
+                pixel(x, y, at.x, at.y);
             }
 }
 
@@ -158,13 +182,12 @@ Bool transfer(Hdc dst, Rect to, Hdc src, Rect from, Dword rop4, Hbitmap mask, Po
         return 1;
     place_destination(t, to);
     if (t.src) {
-        const Point so = to_device(t.src->state, from.left, from.top);
-        t.from = {so.x, so.y, so.x + from.right - from.left, so.y + from.bottom - from.top};
+        place_source(t, from);
     }
     Brush scratch;
     const Brush* brush = current_brush(g, *t.dst, scratch);
     const bool half = t.dst->state.stretch_mode == HALFTONE && t.ss && t.ss->bits_per_pixel == 32 &&
-                      t.ds->bits_per_pixel == 32;
+                      t.ds->bits_per_pixel == 32 && !t.source_turned;
     each_pixel(g, t, [&](int x, int y, int sx, int sy) {
         uint8_t code = fore;
         if (m) {
@@ -254,15 +277,14 @@ Bool AlphaBlend(Hdc dst, int x, int y, int w, int h, Hdc src, int sx, int sy, in
     t.ss = target_surface(g, *t.src);
     if (!t.ds || !t.ss)
         return 0;
-    const Point so = to_device(t.src->state, sx, sy);
-    if (so.x < 0 || so.y < 0 || so.x + sw > t.ss->width || so.y + sh > t.ss->height) {
+    place_source(t, sized(sx, sy, sw, sh));
+    if (t.from.left < 0 || t.from.top < 0 || t.from.right > t.ss->width || t.from.bottom > t.ss->height) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (!w || !h || !sw || !sh)
         return 1;
     place_destination(t, sized(x, y, w, h));
-    t.from = sized(so.x, so.y, sw, sh);
     const uint32_t ca = blend.SourceConstantAlpha;
     const bool per_pixel = blend.AlphaFormat & AC_SRC_ALPHA;
     each_pixel(g, t, [&](int px, int py, int qx, int qy) {

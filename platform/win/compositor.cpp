@@ -12,6 +12,7 @@
 #include "platform/win/user.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace plat::win {
@@ -122,7 +123,25 @@ LayeredMode layered_mode(Store& store, const Window& top) {
     return (top.ex_style & WS_EX_LAYERED) ? store.mode : LayeredMode::none;
 }
 
+namespace {
+
+std::atomic<uint64_t> screen_damages{0};
+
+} // namespace
+
+uint64_t screen_changes() {
+    return screen_damages.load(std::memory_order_acquire);
+}
+
 void damage_screen(GdiState& g, const Region& area) {
+    if (area.empty())
+        return;
+    screen_damages.fetch_add(1, std::memory_order_release);
+    if (g.damage.rects().size() == 1) { // drawing again where a window already drew costs nothing
+        const Rect d = g.damage.box(), a = area.box();
+        if (a.left >= d.left && a.top >= d.top && a.right <= d.right && a.bottom <= d.bottom)
+            return;
+    }
     g.damage = g.damage.empty() ? area : Region::combine(g.damage, area, RGN_OR);
 }
 
@@ -139,6 +158,7 @@ void resize_screen(GdiState& g) {
     s.own.assign(static_cast<size_t>(s.stride) * s.height, 0);
     s.bits = s.own.data();
     g.damage = Region(v);
+    screen_damages.fetch_add(1, std::memory_order_release);
 }
 
 void refresh_scene(GdiState& g) {
@@ -158,6 +178,7 @@ void refresh_scene(GdiState& g) {
             e.shape = Region::combine(e.shape, moved, RGN_AND);
         }
         e.layered = (w->ex_style & WS_EX_LAYERED) != 0;
+        e.layered_resets = w->layered_resets;
         now.push_back(std::move(e));
     }
     // What kept its place, shape and position in the stack needs nothing; the rest is redone where it
@@ -166,7 +187,7 @@ void refresh_scene(GdiState& g) {
         const SceneEntry& old = g.scene[i];
         const bool same = i < now.size() && now[i].hwnd == old.hwnd && now[i].origin.x == old.origin.x &&
                           now[i].origin.y == old.origin.y && now[i].shape == old.shape &&
-                          now[i].layered == old.layered;
+                          now[i].layered == old.layered && now[i].layered_resets == old.layered_resets;
         if (!same) {
             damage_screen(g, old.shape);
             if (i < now.size())
@@ -204,9 +225,13 @@ void compose(GdiState& g) {
         auto it = g.stores.find(e->hwnd);
         if (it == g.stores.end() || !e->shape.overlaps(box))
             continue;
+        const LayeredMode mode =
+            it->second->layered_resets == e->layered_resets ? it->second->mode : LayeredMode::none;
+        if (e->layered && mode == LayeredMode::none)
+            continue; // a layered window shows nothing before its attributes or first picture
         const Region mine = Region::combine(e->shape, area, RGN_AND);
         Region shows = covered.empty() ? mine : Region::combine(mine, covered, RGN_DIFF);
-        const bool layered = e->layered && it->second->mode != LayeredMode::none;
+        const bool layered = e->layered;
         if (!layered)
             covered = covered.empty() ? mine : Region::combine(covered, mine, RGN_OR);
         if (!shows.empty())

@@ -1,6 +1,7 @@
 // Default processing of messages: the frame's geometry and hit test, the position messages,
 // activation, system commands and their keys, cursor and activation questions asked of parents
 // first, and the messages that bubble up to the parent.
+#include "platform/win/internal/extras.h"
 #include "platform/win/internal/frame.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/wm.h"
@@ -135,7 +136,7 @@ Lresult sys_command(Hwnd hwnd, Wparam wp, Lparam lp) {
         return 0;
     case SC_MOVE:
     case SC_SIZE:
-        run_move_size_loop(hwnd, wp);
+        run_move_size_loop(hwnd, wp, lp);
         return 0;
     case SC_KEYMENU:
         if (lp == ' ') {
@@ -155,6 +156,8 @@ Lresult sys_command(Hwnd hwnd, Wparam wp, Lparam lp) {
 } // namespace
 
 Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
+    if (Lresult result = 0; extras_default(hwnd, msg, wp, lp, &result))
+        return result;
     switch (msg) {
     case WM_NCCREATE:
         return 1;

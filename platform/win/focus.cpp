@@ -1,4 +1,6 @@
 // The keyboard focus of each thread.
+#include "platform/win/hooks.h"
+#include "platform/win/internal/hooks.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
@@ -27,6 +29,12 @@ Hwnd SetFocus(Hwnd hwnd) {
         if (hwnd == previous) {
             return previous;
         }
+    }
+    if (cbt_refuses(HCBT_SETFOCUS, reinterpret_cast<Wparam>(hwnd), reinterpret_cast<Lparam>(previous))) {
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(user().mutex);
         q.focus = hwnd;
     }
     if (previous != nullptr) {

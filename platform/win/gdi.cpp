@@ -125,8 +125,10 @@ DeviceContext* find_dc(GdiState& g, Hdc hdc) {
 Surface* target_surface(GdiState& g, const DeviceContext& dc) {
     if (dc.memory)
         return g.bitmaps.get(handle_value(dc.state.bitmap));
-    if (dc.screen)
-        compose(g); // what is read or drawn over must be the screen as it stands
+    if (dc.screen) { // what is read or drawn over must be the screen as it stands, at its present size
+        compose(g);
+        dc.view = view_of(*g.screen, -g.virtual_screen.left, -g.virtual_screen.top);
+    }
     return dc.screen || dc.store ? &dc.view : nullptr;
 }
 
@@ -134,7 +136,9 @@ Region drawable(GdiState& g, const DeviceContext& dc) {
     const Surface* s = target_surface(g, dc);
     if (!s)
         return {};
-    Region area = dc.memory ? Region(Rect{0, 0, s->width, s->height}) : dc.visible;
+    Region area = dc.memory   ? Region(Rect{0, 0, s->width, s->height})
+                  : dc.screen ? Region(g.virtual_screen)
+                              : dc.visible;
     if (dc.state.clip)
         area = Region::combine(area, *dc.state.clip, RGN_AND);
     if (dc.store && !area.empty()) { // what a window may draw there must reach the screen

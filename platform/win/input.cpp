@@ -1,6 +1,8 @@
 // Input state: activation and the foreground, capture, mouse tracking, the caret, key state and the
 // thread's GUI information; the retrieval-time side of mouse input.
 #include "platform/clock/tick.h"
+#include "platform/win/hooks.h"
+#include "platform/win/internal/hooks.h"
 #include "platform/win/internal/log.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
@@ -85,6 +87,22 @@ void forget_window(Queue& q, Hwnd hwnd) {
 }
 
 void activate_window(Hwnd hwnd, Wparam how) {
+    if (hwnd && cbt_hooked()) {
+        CbtActivateStruct cbt{how == WA_CLICKACTIVE, nullptr};
+        Hwnd root = nullptr;
+        {
+            std::lock_guard lock(user().mutex);
+            Queue* q = queue_of(self());
+            Window* w = root_of(find_window(hwnd));
+            if (q && w && w->thread == q->thread && w->hwnd != q->active) {
+                root = w->hwnd;
+                cbt.hWndActive = find_window(q->active) ? q->active : nullptr;
+            }
+        }
+        if (root &&
+            cbt_refuses(HCBT_ACTIVATE, reinterpret_cast<Wparam>(root), reinterpret_cast<Lparam>(&cbt)))
+            return;
+    }
     Hwnd previous = nullptr;
     Dword previous_thread = 0;
     std::vector<Hwnd> lose_app, gain_app;
@@ -105,6 +123,8 @@ void activate_window(Hwnd hwnd, Wparam how) {
         const Window* fg = find_window(user().foreground);
         previous_thread = fg ? fg->thread : 0;
         q->active = hwnd;
+        if (!hwnd && fg && fg->thread == q->thread)
+            user().foreground = nullptr; // the thread's last active window went
         if (hwnd) {
             user().foreground = hwnd;
             // The application's windows hear that it comes to the front, another's that it leaves.
@@ -190,8 +210,10 @@ bool before_mouse_retrieval(Msg& msg) {
     }
     if (!IsWindow(msg.hwnd))
         return false;
-    SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd),
-                 make_lparam(hit, int(msg.message)));
+    // A window holding the capture keeps the cursor it set.
+    if (!GetCapture())
+        SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<Wparam>(msg.hwnd),
+                     make_lparam(hit, int(msg.message)));
     return !eat;
 }
 

@@ -44,7 +44,7 @@ MonitorTable& table() {
     return *t;
 }
 
-// Reads a decimal number, with a sign where `sign` allows it.
+// Reads a decimal number below a million, with a sign where `sign` allows it.
 bool number(const std::string& s, size_t& at, int& out, bool sign) {
     const size_t start = at;
     bool negative = false;
@@ -61,6 +61,12 @@ bool number(const std::string& s, size_t& at, int& out, bool sign) {
     out = static_cast<int>(negative ? -value : value);
     return true;
 }
+
+// What a screen may span, as Windows' coordinates do; a larger text is refused before anything is
+// allocated for it.
+constexpr int kMaxCoordinate = 32767;
+constexpr int kMaxExtent = 16384;
+constexpr int kMaxDpi = 960;
 
 std::optional<Monitor> parse_one(const std::string& s) {
     size_t at = 0;
@@ -87,9 +93,23 @@ std::optional<Monitor> parse_one(const std::string& s) {
     }
     if (at != s.size())
         return std::nullopt;
+    if (a > kMaxExtent || height > kMaxExtent || m.dpi > kMaxDpi || std::abs(m.rect.left) > kMaxCoordinate ||
+        std::abs(m.rect.top) > kMaxCoordinate)
+        return std::nullopt;
     m.rect.right = m.rect.left + a;
     m.rect.bottom = m.rect.top + height;
     return m;
+}
+
+Rect bounds(const std::vector<Monitor>& list) {
+    Rect box = list.front().rect;
+    for (const Monitor& m : list) {
+        box.left = std::min(box.left, m.rect.left);
+        box.top = std::min(box.top, m.rect.top);
+        box.right = std::max(box.right, m.rect.right);
+        box.bottom = std::max(box.bottom, m.rect.bottom);
+    }
+    return box;
 }
 
 Hmonitor monitor_handle(size_t index) {
@@ -166,14 +186,7 @@ std::vector<Monitor> monitors() {
 }
 
 Rect virtual_screen() {
-    Rect box = monitors().front().rect;
-    for (const Monitor& m : monitors()) {
-        box.left = std::min(box.left, m.rect.left);
-        box.top = std::min(box.top, m.rect.top);
-        box.right = std::max(box.right, m.rect.right);
-        box.bottom = std::max(box.bottom, m.rect.bottom);
-    }
-    return box;
+    return bounds(monitors());
 }
 
 Rect work_area(const Monitor& m, bool primary) {
@@ -197,6 +210,9 @@ std::vector<Monitor> parse_screen(const char* text) {
     }
     if (list.empty() || list.front().rect.left != 0 || list.front().rect.top != 0)
         return {};
+    const Rect box = bounds(list);
+    if (box.right - box.left > kMaxExtent * 2 || box.bottom - box.top > kMaxExtent * 2)
+        return {}; // the screen surface spans them all
     return list;
 }
 

@@ -2,6 +2,7 @@
 // messages derived from update state and due timers, in that order of retrieval; the waits over the
 // queue and over file descriptors.
 #include "platform/clock/tick.h"
+#include "platform/win/internal/extras.h"
 #include "platform/win/internal/layouts.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
@@ -170,8 +171,10 @@ bool take(Queue& q, Msg* out, Hwnd filter, Uint first, Uint last, Uint remove, b
     if ((types & QS_POSTMESSAGE) && from(q.posted))
         return true;
     if ((types & QS_INPUT) && from(q.input)) {
-        if (removing)
+        if (removing) {
             note_retrieved(q, *out);
+            note_extra_info(out->lPrivate);
+        }
         if (input)
             *input = true;
         return true;
@@ -232,7 +235,10 @@ Bool post(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp, bool as_input) {
     std::lock_guard lock(user().mutex);
     if (hwnd && !(target = queue_of_window(hwnd)))
         return 0;
-    (as_input ? target->input : target->posted).push_back(stamped(hwnd, msg, wp, lp));
+    Msg m = stamped(hwnd, msg, wp, lp);
+    if (as_input && !(msg >= WM_KEYFIRST && msg <= WM_KEYLAST))
+        m.lPrivate = injected_extra_info();
+    (as_input ? target->input : target->posted).push_back(m);
     note_arrival(*target, as_input ? input_bits(msg) : QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
     wake(*target);
     return 1;
@@ -382,6 +388,9 @@ Bool PeekMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last, Uint remove) {
         {
             std::lock_guard lock(user().mutex);
             q.seen = q.arrivals;
+            // A peek is a look at the queue too: GetQueueStatus tells only of what came after it.
+            q.fresh = 0;
+            q.looked = ~Uint(0);
             if (!take(q, &found, hwnd, first, last, remove, &input))
                 return 0;
         }
@@ -425,7 +434,8 @@ Dword GetQueueStatus(Uint flags) {
     std::lock_guard lock(user().mutex);
     const Uint now = queue_status(q);
     // Paint and due timers arrive by becoming due, so they count as new when the last look missed them.
-    const Uint fresh = (q.fresh | (now & ~q.looked & (QS_PAINT | QS_TIMER))) & flags;
+    // Only what is still queued counts.
+    const Uint fresh = (q.fresh | (now & ~q.looked & (QS_PAINT | QS_TIMER))) & now & flags;
     q.fresh &= ~flags;
     q.looked = (q.looked & ~flags) | (now & flags);
     return (now & flags) << 16 | fresh;

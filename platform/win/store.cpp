@@ -6,6 +6,7 @@
 #include "platform/win/internal/gdi_state.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
+#include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
 #include <algorithm>
@@ -35,18 +36,6 @@ Region screen_shape(const Window& w) {
         shape = shape & moved;
     }
     return shape;
-}
-
-// A surface that reads and writes another's pixels with its origin at (x, y) of it.
-Surface view_of(Surface& s, int x, int y) {
-    Surface v;
-    v.width = std::max(0, s.width - x);
-    v.height = std::max(0, s.height - y);
-    v.bits_per_pixel = 32;
-    v.stride = s.stride;
-    v.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(s.bits) +
-                                        static_cast<intptr_t>(y) * s.stride + static_cast<intptr_t>(x) * 4);
-    return v;
 }
 
 struct WindowDcRequest {
@@ -105,6 +94,18 @@ Hdc window_dc(Hwnd hwnd, const WindowDcRequest& request) {
 } // namespace
 
 namespace detail {
+
+// A surface that reads and writes another's pixels with its origin at (x, y) of it.
+Surface view_of(Surface& s, int x, int y) {
+    Surface v;
+    v.width = std::max(0, s.width - x);
+    v.height = std::max(0, s.height - y);
+    v.bits_per_pixel = 32;
+    v.stride = s.stride;
+    v.bits = reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(s.bits) +
+                                        static_cast<intptr_t>(y) * s.stride + static_cast<intptr_t>(x) * 4);
+    return v;
+}
 
 Region visible_in_store(const Window& w, bool whole_window, bool clip_children, bool clip_siblings) {
     if (!shown(w))
@@ -171,19 +172,14 @@ std::shared_ptr<Store> store_for(GdiState& g, uintptr_t hwnd, int width, int hei
 } // namespace detail
 
 Hdc GetDC(Hwnd hwnd) {
-    if (!hwnd) {
+    if (!hwnd || hwnd == desktop_window()) { // the desktop's context is the screen's
         std::lock_guard user_lock(user().mutex);
         GdiState& g = gdi();
         std::lock_guard lock(g.mutex);
         ensure_stock(g);
         refresh_scene(g);
         const Hdc hdc = new_dc(g, false, nullptr);
-        if (DeviceContext* dc = find_dc(g, hdc)) {
-            const Rect& v = g.virtual_screen;
-            dc->view = view_of(*g.screen, -v.left, -v.top);
-            dc->visible = Region(v);
-        }
-        return hdc;
+        return hdc; // its view of the screen is taken at each use (gdi.cpp)
     }
     WindowDcRequest request;
     {
@@ -200,7 +196,7 @@ Hdc GetDC(Hwnd hwnd) {
 }
 
 Hdc GetWindowDC(Hwnd hwnd) {
-    if (!hwnd)
+    if (!hwnd || hwnd == desktop_window())
         return GetDC(nullptr);
     WindowDcRequest request;
     request.whole_window = true;
@@ -208,7 +204,7 @@ Hdc GetWindowDC(Hwnd hwnd) {
 }
 
 Hdc GetDCEx(Hwnd hwnd, Hrgn clip, Dword flags) {
-    if (!hwnd)
+    if (!hwnd || hwnd == desktop_window())
         return GetDC(nullptr);
     WindowDcRequest request;
     request.whole_window = (flags & DCX_WINDOW) != 0;

@@ -1,8 +1,10 @@
 // The test interface: reset, clock control, queued input and the trace.
 #include "platform/clock/tick.h"
 #include "platform/win/internal/atoms.h"
+#include "platform/win/internal/extras.h"
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/hooks.h"
 #include "platform/win/internal/monitors.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/sysvalues.h"
@@ -49,6 +51,9 @@ std::vector<std::string> reset() {
     clear_atoms();
     for (std::string& line : gdi_leaks())
         leaks.push_back(std::move(line));
+    for (std::string& line : clear_hooks())
+        leaks.push_back(std::move(line));
+    reset_extras();
     reset_monitors();
     clear_gdi();
     reset_cursors();

@@ -42,7 +42,9 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
     const TextMetricW tm = text_metrics(font);
     const bool is_index = options & ETO_GLYPH_INDEX;
     const int width = text_width(font, text, length, is_index, dx);
-    Point origin = to_device(st, x, y);
+    // Laid out in logical coordinates; each pixel then goes to the device pixel that is its image, so
+    // a turned or mirrored world transform turns the text with it.
+    Point origin{x, y};
     const Uint h_align = st.text_align & TA_CENTER;
     if (h_align == TA_RIGHT)
         origin.x -= width;
@@ -52,6 +54,14 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
     const int baseline = v_align == TA_BASELINE ? origin.y
                          : v_align == TA_BOTTOM ? origin.y - tm.tmDescent
                                                 : origin.y + tm.tmAscent;
+    const bool straight = st.world.linear_identity();
+    const Point shift = to_device(st, 0, 0);
+    auto device_pixel = [&](int lx, int ly) {
+        if (straight)
+            return Point{lx + shift.x, ly + shift.y};
+        const Rect r = to_device_rect(st, Rect{lx, ly, lx + 1, ly + 1});
+        return Point{r.left, r.top};
+    };
     Region area = drawable(g, dc);
     Rect device_rect{};
     if (rect) {
@@ -63,11 +73,12 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
     if (rect && (options & ETO_CLIPPED))
         area = Region::combine(area, Region(device_rect), RGN_AND);
     if (st.bk_mode == OPAQUE)
-        paint_region_colour(g, dc,
-                            Region::combine(Region(Rect{origin.x, baseline - tm.tmAscent, origin.x + width,
-                                                        baseline + tm.tmDescent}),
-                                            area, RGN_AND),
-                            st.bk);
+        paint_region_colour(
+            g, dc,
+            Region::combine(Region(to_device_rect(st, Rect{origin.x, baseline - tm.tmAscent, origin.x + width,
+                                                           baseline + tm.tmDescent})),
+                            area, RGN_AND),
+            st.bk);
     dc.state.rop2 = rop;
     Surface* s = target_surface(g, dc);
     if (!s)
@@ -81,23 +92,24 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
             for (int row = 0; row < glyph.height; ++row)
                 for (int col = 0; col < glyph.width; ++col) {
                     const uint8_t cov = glyph.coverage[static_cast<size_t>(row) * glyph.width + col];
-                    const int px = gx + col, py = gy + row;
-                    if (!cov || !area.contains(px, py))
+                    const Point p = device_pixel(gx + col, gy + row);
+                    if (!cov || !area.contains(p.x, p.y))
                         continue;
-                    const uint32_t v = s->bits_per_pixel == 1 ? (cov >= 128 ? colour : s->get(px, py))
-                                                              : blend(s->get(px, py), colour, cov);
-                    s->put(px, py, v & 0x00FFFFFF);
+                    const uint32_t v = s->bits_per_pixel == 1 ? (cov >= 128 ? colour : s->get(p.x, p.y))
+                                                              : blend(s->get(p.x, p.y), colour, cov);
+                    s->put(p.x, p.y, v & 0x00FFFFFF);
                 }
         }
         pen += dx ? dx[i] : advance(font, text[i], is_index);
     }
     if (font.log.lfUnderline || font.log.lfStrikeOut) {
         const int line_y = font.log.lfUnderline ? baseline + 1 : baseline - tm.tmAscent / 3;
-        const Region line =
-            Region::combine(Region(Rect{origin.x, line_y, origin.x + width, line_y + 1}), area, RGN_AND);
+        const Region line = Region::combine(
+            Region(to_device_rect(st, Rect{origin.x, line_y, origin.x + width, line_y + 1})), area, RGN_AND);
         for (const Rect& r : line.rects())
-            for (int px = r.left; px < r.right; ++px)
-                s->put(px, r.top, colour);
+            for (int py = r.top; py < r.bottom; ++py)
+                for (int px = r.left; px < r.right; ++px)
+                    s->put(px, py, colour);
     }
 }
 

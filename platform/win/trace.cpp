@@ -1,8 +1,10 @@
 // The trace of message deliveries that tests read: one line per call of a window procedure.
 #include "platform/win/internal/trace.h"
+#include "platform/win/internal/extras.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/messages.h"
+#include "platform/win/winpos.h"
 
 #include <atomic>
 #include <cstdio>
@@ -85,6 +87,8 @@ std::string message_name(Uint msg) {
         if (m.id == msg)
             return m.name;
     if (std::string name = wm_message_name(msg); !name.empty())
+        return name;
+    if (std::string name = extras_message_name(msg); !name.empty())
         return name;
     if (msg >= WM_APP && msg < 0xC000)
         return "WM_APP+" + std::to_string(msg - WM_APP);

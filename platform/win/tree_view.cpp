@@ -2,6 +2,7 @@
 // and rectangles.
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/wm.h"
+#include "platform/win/messages.h"
 
 namespace plat::win::detail {
 

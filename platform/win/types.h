@@ -60,6 +60,7 @@ struct Msg {
     Lparam lParam = 0;
     Dword time = 0;
     Point pt;
+    Dword lPrivate = 0; // the input's mark, which GetMessageExtraInfo gives
 };
 
 // An atom given where a name is expected (MAKEINTATOM).

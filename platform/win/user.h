@@ -58,8 +58,8 @@ Dword GetWindowThreadProcessId(Hwnd hwnd, Dword* process_id);
 Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp);
 Lresult CallWindowProcW(WndProc proc, Hwnd hwnd, Uint msg, Wparam wp, Lparam lp);
 
-// Placement: windows keep the rectangle they were created or moved to; no frame is modelled, so
-// the client area is the whole window. Moving sends no messages; repainting invalidates the window.
+// Placement (more in winpos.h): MoveWindow is SetWindowPos without a z-order change or activation,
+// and asked to repaint it paints the window again even where it only moved.
 Bool MoveWindow(Hwnd hwnd, int x, int y, int width, int height, Bool repaint);
 // In screen coordinates.
 Bool GetWindowRect(Hwnd hwnd, Rect* rect);

@@ -1,4 +1,6 @@
 // Window classes, window records and their words, and default processing.
+#include "platform/win/hooks.h"
+#include "platform/win/internal/hooks.h"
 #include "platform/win/internal/pixels.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/wm.h"
@@ -226,8 +228,6 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
         q.windows.push_back(hwnd);
         link_window(*record);
     }
-    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))
-        creation_min_max(hwnd, &width, &height);
     CreateStructW cs;
     cs.lpCreateParams = param;
     cs.hInstance = instance;
@@ -241,6 +241,19 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
     cs.lpszName = window_name;
     cs.lpszClass = class_name;
     cs.dwExStyle = ex_style;
+    // A CBT hook sees the window before its first message and may refuse it.
+    CbtCreateWndW cbt{&cs, HWND_TOP};
+    if (cbt_refuses(HCBT_CREATEWND, reinterpret_cast<Wparam>(hwnd), reinterpret_cast<Lparam>(&cbt))) {
+        std::lock_guard lock(user().mutex);
+        if (Window* w = find_window(hwnd))
+            free_window(*w);
+        return nullptr;
+    }
+    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) {
+        creation_min_max(hwnd, &width, &height);
+        cs.cx = width;
+        cs.cy = height;
+    }
     const Lparam lp = reinterpret_cast<Lparam>(&cs);
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, lp) || !creation_client(hwnd) ||
         SendMessageW(hwnd, WM_CREATE, 0, lp) == -1) {
@@ -253,6 +266,16 @@ Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t*
 
 Bool DestroyWindow(Hwnd hwnd) {
     std::vector<Hwnd> children, owned;
+    if (cbt_hooked()) {
+        bool own = false;
+        {
+            std::lock_guard lock(user().mutex);
+            const Window* w = find_window(hwnd);
+            own = w && !w->destroying && w->thread == GetCurrentThreadId();
+        }
+        if (own && cbt_refuses(HCBT_DESTROYWND, reinterpret_cast<Wparam>(hwnd), 0))
+            return 0;
+    }
     {
         std::lock_guard lock(user().mutex);
         Window* w = window_or_error(hwnd);
@@ -290,7 +313,7 @@ Bool DestroyWindow(Hwnd hwnd) {
 
 Bool IsWindow(Hwnd hwnd) {
     std::lock_guard lock(user().mutex);
-    return find_window(hwnd) != nullptr;
+    return find_window(hwnd) != nullptr || hwnd == desktop_window();
 }
 
 namespace {
@@ -320,6 +343,8 @@ intptr_t GetWindowLongPtrW(Hwnd hwnd, int index) {
         return reinterpret_cast<intptr_t>(w->proc);
     case GWLP_HINSTANCE:
         return reinterpret_cast<intptr_t>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<intptr_t>(is_child_window(*w) ? w->parent : w->owner);
     case GWL_STYLE:
         return w->style;
     case GWL_EXSTYLE:
@@ -346,6 +371,24 @@ intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
         old = reinterpret_cast<intptr_t>(w->instance);
         w->instance = reinterpret_cast<Hinstance>(value);
         return old;
+    case GWLP_HWNDPARENT: {
+        if (is_child_window(*w))
+            return reinterpret_cast<intptr_t>(w->parent);
+        const Hwnd owner = reinterpret_cast<Hwnd>(value);
+        // An owner must be another live top-level window, and no window may own itself round a chain.
+        for (const Window* o = find_window(owner); o; o = find_window(o->owner))
+            if (o == w || is_child_window(*o)) {
+                set_last_error(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+        if (owner && !find_window(owner)) {
+            set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        old = reinterpret_cast<intptr_t>(w->owner);
+        w->owner = owner;
+        return old;
+    }
     case GWL_STYLE:
         old = w->style;
         w->style = static_cast<Dword>(value);

@@ -37,29 +37,56 @@ const StateCalls* state_calls(int type) {
     static const StateCalls calls[20] = {
         KRZ_STATE_CALLS(Tab),
         KRZ_STATE_CALLS(Layout),
-        none,
+        // A cascade button is neither measured nor removed; a progress bar is never disabled, a
+        // separator only shown or hidden.
+        {OzmUICascadebuttonEnable, OzmUICascadebuttonDisable, OzmUICascadebuttonShow, OzmUICascadebuttonHide,
+         OzmUICascadebuttonIsVisible, nullptr, nullptr},
         KRZ_STATE_CALLS(Checkbutton),
         KRZ_STATE_CALLS(Drawingarea),
         KRZ_STATE_CALLS(Inputpanel),
         KRZ_STATE_CALLS(Label),
         KRZ_STATE_CALLS(List),
         KRZ_STATE_CALLS(Optionmenu),
-        none,
+        {nullptr, nullptr, OzmUIProgressbarShow, OzmUIProgressbarHide, OzmUIProgressbarIsVisible,
+         OzmUIDialogProgressbarRemove, OzmUIProgressbarSizeGet},
         KRZ_STATE_CALLS(Pushbutton),
         KRZ_STATE_CALLS(Radiogroup),
-        none,
+        {nullptr, nullptr, OzmUISeparatorShow, OzmUISeparatorHide, OzmUISeparatorIsVisible, nullptr, nullptr},
         KRZ_STATE_CALLS(Slider),
-        none,
+        KRZ_STATE_CALLS(Spinbox),
         KRZ_STATE_CALLS(Table),
         none,
         KRZ_STATE_CALLS(Textarea),
-        none,
+        KRZ_STATE_CALLS(Thumbwheel),
         KRZ_STATE_CALLS(Tree),
     };
     return type >= 0 && type < 20 ? &calls[type] : &none;
 }
 
 #undef KRZ_STATE_CALLS
+
+// The drawing area's pointer and notification events, kinds 17 to 31.
+ActionCall drawingarea_action_call(int kind) {
+    static const ActionCall calls[] = {
+        OzmUIDrawingareaEnterActionSet,
+        OzmUIDrawingareaExitActionSet,
+        OzmUIDrawingareaLbuttonactivateActionSet,
+        OzmUIDrawingareaLbuttonarmActionSet,
+        OzmUIDrawingareaLbuttondblclkActionSet,
+        OzmUIDrawingareaLbuttondisarmActionSet,
+        OzmUIDrawingareaMbuttonactivateActionSet,
+        OzmUIDrawingareaMbuttonarmActionSet,
+        OzmUIDrawingareaMbuttondblclkActionSet,
+        OzmUIDrawingareaMbuttondisarmActionSet,
+        OzmUIDrawingareaPostmanagenotifyActionSet,
+        OzmUIDrawingareaRbuttonactivateActionSet,
+        OzmUIDrawingareaRbuttonarmActionSet,
+        OzmUIDrawingareaRbuttondblclkActionSet,
+        OzmUIDrawingareaRbuttondisarmActionSet,
+    };
+    return kind >= KRZ_EVENT_ENTER && kind <= KRZ_EVENT_RBUTTON_DISARM ? calls[kind - KRZ_EVENT_ENTER]
+                                                                       : nullptr;
+}
 
 // The host's action call of an event kind for a component type; null for a pair without one.
 ActionCall action_call(int type, int kind) {
@@ -76,6 +103,8 @@ ActionCall action_call(int type, int kind) {
             return OzmUIOptionmenuActivateActionSet;
         case KRZ_TYPE_PUSHBUTTON:
             return OzmUIPushbuttonActivateActionSet;
+        case KRZ_TYPE_SPINBOX:
+            return OzmUISpinboxActivateActionSet;
         case KRZ_TYPE_TABLE:
             return OzmUITableActivateActionSet;
         case KRZ_TYPE_TEXTAREA:
@@ -138,9 +167,18 @@ ActionCall action_call(int type, int kind) {
             return nullptr;
         }
     case KRZ_EVENT_UPDATE:
-        return type == KRZ_TYPE_DRAWINGAREA ? OzmUIDrawingareaUpdateActionSet
-               : type == KRZ_TYPE_SLIDER    ? OzmUISliderUpdateActionSet
-                                            : nullptr;
+        switch (type) {
+        case KRZ_TYPE_DRAWINGAREA:
+            return OzmUIDrawingareaUpdateActionSet;
+        case KRZ_TYPE_SLIDER:
+            return OzmUISliderUpdateActionSet;
+        case KRZ_TYPE_SPINBOX:
+            return OzmUISpinboxUpdateActionSet;
+        case KRZ_TYPE_THUMBWHEEL:
+            return OzmUIThumbwheelUpdateActionSet;
+        default:
+            return nullptr;
+        }
     case KRZ_EVENT_MOVE:
         return type == KRZ_TYPE_DRAWINGAREA ? OzmUIDrawingareaMoveActionSet
                : type == KRZ_TYPE_TREE      ? OzmUITreeMoveActionSet
@@ -149,10 +187,8 @@ ActionCall action_call(int type, int kind) {
         return type == KRZ_TYPE_DRAWINGAREA ? OzmUIDrawingareaResizeActionSet : nullptr;
     case KRZ_EVENT_COLUMN_SELECT:
         return type == KRZ_TYPE_TABLE ? OzmUITableColumnselectActionSet : nullptr;
-    case KRZ_EVENT_LBUTTON_ACTIVATE:
-        return type == KRZ_TYPE_DRAWINGAREA ? OzmUIDrawingareaLbuttonactivateActionSet : nullptr;
     default:
-        return nullptr;
+        return type == KRZ_TYPE_DRAWINGAREA ? drawingarea_action_call(kind) : nullptr;
     }
 }
 
@@ -160,6 +196,8 @@ TextGetCall text_get_call(int type) {
     switch (type) {
     case KRZ_TYPE_LAYOUT:
         return OzmUILayoutTextGet;
+    case KRZ_TYPE_CASCADEBUTTON:
+        return OzmUICascadebuttonTextGet;
     case KRZ_TYPE_CHECKBUTTON:
         return OzmUICheckbuttonTextGet;
     case KRZ_TYPE_LABEL:
@@ -175,6 +213,8 @@ TextSetCall text_set_call(int type) {
     switch (type) {
     case KRZ_TYPE_LAYOUT:
         return OzmUILayoutTextSet;
+    case KRZ_TYPE_CASCADEBUTTON:
+        return OzmUICascadebuttonTextSet;
     case KRZ_TYPE_CHECKBUTTON:
         return OzmUICheckbuttonTextSet;
     case KRZ_TYPE_LABEL:

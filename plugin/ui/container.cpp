@@ -159,18 +159,23 @@ CKRZ_TKUIComponent* make_wrapper(int type) {
     }
 }
 
-// The first cell element of the column and row in the list, then in the elements' own lists.
+bool is_cell(const CKRZ_TKUIComponent* e) {
+    return e->m_iListMode == KRZ_LIST_CELL || e->m_iListMode == KRZ_LIST_ROW_CELL;
+}
+
+// The first cell element of the column and row in the list, then in the cell elements' own lists;
+// the lists of rows and columns are not searched.
 CKRZ_TKUIComponent* find_cell(const CKRZ_Array<CKRZ_TKUIComponent*>& elements, const char* column,
                               const char* row) {
     for (int i = 0; i < elements.GetCount(); ++i) {
         CKRZ_TKUIComponent* e = elements.GetAt(i);
-        if ((e->m_iListMode == KRZ_LIST_CELL || e->m_iListMode == KRZ_LIST_ROW_CELL) &&
-            e->m_ColumnName.CompareUtf8(column) == 0 && e->m_RowName.CompareUtf8(row) == 0) {
+        if (is_cell(e) && e->m_ColumnName.CompareUtf8(column) == 0 && e->m_RowName.CompareUtf8(row) == 0) {
             return e;
         }
     }
     for (int i = 0; i < elements.GetCount(); ++i) {
-        if (CKRZ_TKUIComponent* found = find_cell(elements.GetAt(i)->m_Elements, column, row)) {
+        CKRZ_TKUIComponent* e = elements.GetAt(i);
+        if (CKRZ_TKUIComponent* found = is_cell(e) ? find_cell(e->m_Elements, column, row) : nullptr) {
             return found;
         }
     }

@@ -61,6 +61,32 @@ int _ui_krn_call_accelerator(DBHandle component, int key) {
         [&](const ui_inst_methods& m) { return m.accelerator(component, key); });
 }
 
+int _ui_krn_accelerator_activate(DBHandle component, int key) {
+    const DBHandle device = _ui_krn_get_device_value(component);
+    for (DBHandle at = component; at != DB_NULL_HANDLE && db_key_is_valid(at) != 0; at = db_parent_key(at)) {
+        if (_ui_krn_call_accelerator(at, key) > 0) {
+            return 1;
+        }
+        if (at == device) {
+            break;
+        }
+    }
+    return 0;
+}
+
+int _ui_krn_accepts_first_mouse(DBHandle component) {
+    const int function = _ui_krn_has_attr(component, uiattr::kSystemFunction)
+                             ? _ui_attr_retrieve_int(component, uiattr::kSystemFunction)
+                             : 0;
+    const bool insensitive = _ui_krn_has_attr(component, uiattr::kSensitive) &&
+                             _ui_attr_retrieve_int(component, uiattr::kSensitive) == 0;
+    if (function == 0 || insensitive) {
+        return _ui_krn_get_device_value(component) == component ? 1 : 0;
+    }
+    const int plain = function & ~0x60;
+    return plain >= 1 && plain <= 12 && plain != 8 ? 1 : 0;
+}
+
 int _ui_krn_write_trail_data(DBHandle component, void* trail_data) {
     static const char* const kName = "_ui_krn_write_trail_data";
     const ui_inst_methods* m = _ui_krn_get_inst_methods(component);

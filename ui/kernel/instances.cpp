@@ -653,11 +653,14 @@ DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle sourc
     if (creation != nullptr && creation->copy_instance != nullptr &&
         creation->copy_instance(source, instance, name) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to copy the new %s instance %s", kName, class_name, name);
-        return instance;
+        _ui_krn_destroy_sub_tree(instance);
+        return DB_NULL_HANDLE;
     }
     if (SetupInstance(instance, _ui_krn_get_resource(source), device, false) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to setup the new %s instance %s", kName, class_name,
                       name);
+        _ui_krn_destroy_sub_tree(instance);
+        return DB_NULL_HANDLE;
     }
     return instance;
 }

@@ -42,8 +42,8 @@ DBHandle _ui_krn_create_sub_component(DBHandle owner, const char* name, int clas
 // A sub-component of the owner at the index with the source's name, class and public values; its
 // _SubCompCopy names the source.
 DBHandle _ui_krn_create_sub_component_copy(DBHandle source, DBHandle owner, int index);
-// A copy of the source under parent with the source's public and application values; returned also
-// when the class's copy or the set-up failed (after a report).
+// A copy of the source under parent with the source's public and application values. When the
+// class's copy or the set-up fails the copy is reported, destroyed again, and the null handle returned.
 DBHandle _ui_krn_copy_instance(DBHandle parent, const char* name, DBHandle source);
 DBHandle _ui_krn_create_new_instance(DBHandle parent, const char* name, int class_id, DBHandle node);
 // Calls the function with each command of the component (the seven command attributes in order, then

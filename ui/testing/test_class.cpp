@@ -213,9 +213,6 @@ win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
             return 0;
         }
         return win::DefWindowProcW(window, message, wp, lp);
-    case win::WM_RBUTTONUP:
-        _ui_krn_process_button3(component, DB_NULL_HANDLE);
-        return 0;
     case UI_MOUSE_ENTER_MESSAGE:
     case UI_MOUSE_LEAVE_MESSAGE:
         Log(message == UI_MOUSE_ENTER_MESSAGE ? "enter" : "leave", component, std::to_string(wp >> 16));
@@ -333,6 +330,11 @@ int MouseWheel(DBHandle component, intptr_t, intptr_t, intptr_t, intptr_t count)
     return 1;
 }
 
+int Accelerator(DBHandle component, int key) {
+    Log("accelerator", component, std::to_string(key));
+    return 1;
+}
+
 int Mnemonic(DBHandle component, int key) {
     Log("mnemonic", component, std::to_string(key));
     const char16_t letter = test_class_mnemonic(component);
@@ -405,6 +407,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    methods->accelerator = Accelerator;
     methods->mousewheel = MouseWheel;
     methods->do_operation = DoOperation;
     return 0;

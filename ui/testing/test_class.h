@@ -3,8 +3,9 @@
 // BackgroundColor, a 1-pixel frame and its Label, raises ACTIVATE on a click (trail action Activate)
 // and logs every slot call. Inside a realized test-class parent its window is a child window, else a
 // top-level one; it logs the mouse entering and leaving ("enter <name> <kind>", "leave <name> <kind>")
-// and takes the wheel (AllowMouseWheel 1, "mousewheel <name> <amount>"). Its variants stand in for the
-// kinds of component that later classes lean on.
+// and takes the wheel (AllowMouseWheel 1, "mousewheel <name> <amount>") and every accelerator
+// ("accelerator <name> <key code>"). Its variants stand in for the kinds of component that later
+// classes lean on.
 #pragma once
 
 #include "platform/win/types.h"

@@ -388,18 +388,18 @@ void thrMutex::ReleaseIfOwnedByCaller() {
     }
 }
 
-thrSemaphore::thrSemaphore() {
-    sem_init(&semaphore_, 0, 0);
+thrSemaphore::thrSemaphore() : semaphore_(btk_sys_semaphore_new()) {
+    if (semaphore_ == nullptr) {
+        thr_abort("Cannot create a semaphore", "thrSemaphore::thrSemaphore");
+    }
 }
 
 thrSemaphore::~thrSemaphore() {
-    sem_destroy(&semaphore_);
+    btk_sys_semaphore_free(semaphore_);
 }
 
 int32_t thrSemaphore::Count() const {
-    int value = 0;
-    sem_getvalue(const_cast<sem_t*>(&semaphore_), &value);
-    return value;
+    return btk_sys_semaphore_value(semaphore_);
 }
 
 bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
@@ -409,33 +409,17 @@ bool thrSemaphore::Decrement(const btkTimeVal& timeout) {
     // Under the sandbox a replay gives the recorded outcome instead of waiting.
     return btk_sb_result_call("SemDecrement", [&] {
                ++waiters_;
-               int result = 0;
-               if (timeout.IsNoLimit()) {
-                   while ((result = sem_wait(&semaphore_)) != 0 && errno == EINTR) {
-                   }
-               } else {
-                   timespec deadline{};
-                   clock_gettime(CLOCK_MONOTONIC, &deadline);
-                   const int64_t ms = std::max<int64_t>(0, timeout.Milliseconds());
-                   deadline.tv_sec += static_cast<time_t>(ms / 1000);
-                   deadline.tv_nsec += static_cast<long>((ms % 1000) * 1000000);
-                   if (deadline.tv_nsec >= 1000000000L) {
-                       deadline.tv_nsec -= 1000000000L;
-                       ++deadline.tv_sec;
-                   }
-                   while ((result = sem_clockwait(&semaphore_, CLOCK_MONOTONIC, &deadline)) != 0 &&
-                          errno == EINTR) {
-                   }
-               }
+               const bool got = btk_sys_semaphore_wait(
+                   semaphore_, timeout.IsNoLimit() ? -1 : std::max<int64_t>(0, timeout.Milliseconds()));
                --waiters_;
-               return int32_t(result == 0 ? 1 : 0);
+               return int32_t(got ? 1 : 0);
            }) != 0;
 }
 
 void thrSemaphore::Increment() {
     guard_.Lock();
     if (Count() < kMaxCount) {
-        sem_post(&semaphore_);
+        btk_sys_semaphore_post(semaphore_);
     }
     guard_.Unlock();
     // The count is released in a replay too: a thread outside the sandbox may wait on it.

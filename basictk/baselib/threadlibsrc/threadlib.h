@@ -7,8 +7,6 @@
 #include "basictk/baselib/sync.h"
 #include "basictk/baselib/timeval.h"
 
-#include <semaphore.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +17,7 @@ class thrCThread;
 class thrLocalObject;
 class thrMutex;
 class thrSemaphore;
+struct btk_sys_semaphore;
 struct thrPoolRecord;
 
 class thrBaseObject {
@@ -85,7 +84,7 @@ public:
     thrMutex& Guard() { return guard_; }
 
 private:
-    sem_t semaphore_;
+    btk_sys_semaphore* semaphore_;
     thrMutex guard_{false};
     std::atomic<int32_t> waiters_{0};
 };

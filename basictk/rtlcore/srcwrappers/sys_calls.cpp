@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <semaphore.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -232,4 +234,61 @@ int btk_net_adapters(btk_net_adapter* out, int max) {
         out[count++] = adapter;
     }
     return count;
+}
+
+struct btk_sys_semaphore {
+    sem_t semaphore;
+};
+
+btk_sys_semaphore* btk_sys_semaphore_new() {
+    auto* made = new btk_sys_semaphore;
+    if (sem_init(&made->semaphore, 0, 0) != 0) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+void btk_sys_semaphore_free(btk_sys_semaphore* semaphore) {
+    if (semaphore != nullptr) {
+        sem_destroy(&semaphore->semaphore);
+        delete semaphore;
+    }
+}
+
+bool btk_sys_semaphore_post(btk_sys_semaphore* semaphore) {
+    return semaphore != nullptr && sem_post(&semaphore->semaphore) == 0;
+}
+
+bool btk_sys_semaphore_wait(btk_sys_semaphore* semaphore, int64_t timeout_ms) {
+    if (semaphore == nullptr) {
+        return false;
+    }
+    int result = 0;
+    if (timeout_ms < 0) {
+        while ((result = sem_wait(&semaphore->semaphore)) != 0 && errno == EINTR) {
+        }
+        return result == 0;
+    }
+    // The deadline is on the monotonic clock, so a change of the time of day moves no wait.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(timeout_ms / 1000);
+    deadline.tv_nsec += static_cast<long>((timeout_ms % 1000) * 1000000);
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_nsec -= 1000000000L;
+        ++deadline.tv_sec;
+    }
+    while ((result = sem_clockwait(&semaphore->semaphore, CLOCK_MONOTONIC, &deadline)) != 0 &&
+           errno == EINTR) {
+    }
+    return result == 0;
+}
+
+int btk_sys_semaphore_value(btk_sys_semaphore* semaphore) {
+    int value = 0;
+    if (semaphore != nullptr) {
+        sem_getvalue(&semaphore->semaphore, &value);
+    }
+    return value;
 }

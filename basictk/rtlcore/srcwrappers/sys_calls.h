@@ -95,3 +95,14 @@ struct btk_net_adapter {
 };
 // Up to `max` adapters in the system's order; their number.
 int btk_net_adapters(btk_net_adapter* out, int max);
+
+// A counting system semaphore of this process, starting at 0; null when none can be made.
+struct btk_sys_semaphore;
+btk_sys_semaphore* btk_sys_semaphore_new();
+void btk_sys_semaphore_free(btk_sys_semaphore* semaphore);
+// One count more; false when the system refuses it.
+bool btk_sys_semaphore_post(btk_sys_semaphore* semaphore);
+// Takes one count, waiting at most `timeout_ms` (negative: without limit); false when the time ran out.
+bool btk_sys_semaphore_wait(btk_sys_semaphore* semaphore, int64_t timeout_ms);
+// The count now.
+int btk_sys_semaphore_value(btk_sys_semaphore* semaphore);

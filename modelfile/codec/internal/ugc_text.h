@@ -2,6 +2,11 @@
 // blank-separated words and 32-bit numbers read with their range checked.
 #pragma once
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/unicode/encoding.h"
+#include "coretools/unicode/entry_points.h"
+#include "modelfile/codec/ugc_file.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -81,6 +86,26 @@ inline bool take_number(const char*& text, int base, int32_t* out) {
         return false;
     }
     text = cursor;
+    return true;
+}
+
+// A text of the file in the program's code page: files in another one than
+// UTF-8 are converted when their texts are. False when it does not convert.
+inline bool to_native(const ugc_file* file, std::string_view text, std::string* out) {
+    const int32_t kind = file->conv.file_kind;
+    if (file->conv.transcoding == 0 || kind == ENC_T_UTF8 || kind == ENC_T_UNKNOWN) {
+        *out = std::string(text);
+        return true;
+    }
+    // No code page takes less than a byte a character.
+    std::u16string wide(text.size() + 1, u'\0');
+    int32_t length = 0;
+    if (btk_enc_to_wcs(kind, wide.data(), int32_t(wide.size()), &length, text.data(), int32_t(text.size())) !=
+            0 ||
+        length < 0 || size_t(length) >= wide.size()) {
+        return false;
+    }
+    *out = btk::u16::to_utf8(std::u16string_view(wide.data(), size_t(length)));
     return true;
 }
 

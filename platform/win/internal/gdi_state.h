@@ -133,6 +133,7 @@ struct SceneEntry {
     Point origin; // of its store on the screen
     Region shape; // screen coordinates
     bool layered = false;
+    int layered_resets = 0;
 };
 
 struct DeviceContext {
@@ -178,6 +179,8 @@ GdiState& gdi();
 // Creates the stock objects and the screen after a start or a reset.
 void ensure_stock(GdiState& g);
 DeviceContext* find_dc(GdiState& g, Hdc hdc);
+// A surface that reads and writes another's pixels with its origin at (x, y) of it.
+Surface view_of(Surface& s, int x, int y);
 // A new context: a memory one, a window's (its store set by the caller) or the screen's.
 Hdc new_dc(GdiState& g, bool memory, Hwnd hwnd);
 // Sizes the screen to the monitors' bounding rectangle, all of it to be composed.
@@ -240,6 +243,8 @@ void compose(GdiState& g);
 void refresh_scene(GdiState& g);
 // Marks a screen area for composition.
 void damage_screen(GdiState& g, const Region& area);
+// Counts the screen's damages, so that a watcher can tell when to read it again.
+uint64_t screen_changes();
 // A top-level window's store, sized to its rectangle (made or resized as needed, keeping the pixels
 // that still fit at the top left).
 std::shared_ptr<Store> store_for(GdiState& g, uintptr_t hwnd, int width, int height);

@@ -67,8 +67,8 @@ struct Window {
     Point min_position{-1, -1};
     Point max_position{-1, -1};
     std::optional<Region> region; // window coordinates; hit testing and drawing keep within it
+    uint8_t system_menu[7] = {};  // MF_GRAYED and MF_DISABLED of the system menu's items, by position
     Dword process = 0;            // another process's window when not 0 (test::set_foreign_process)
-    bool hit_test_sent = false;   // answers WM_NCHITTEST itself, so injection asks it
 };
 
 // A message sent from another thread, waiting in the receiver's queue. The sender owns it, unless it

@@ -67,8 +67,9 @@ bool take_hover(Queue& q, Msg* out, bool remove);
 std::optional<uint64_t> hover_due(const Queue& q);
 void reset_window_manager(); // lock not held
 void reset_injection();
-// The move/size loop of SC_MOVE, SC_DRAGMOVE and SC_SIZE + WMSZ edge (lock not held).
-void run_move_size_loop(Hwnd hwnd, Wparam command);
+// The move/size loop of SC_MOVE, SC_DRAGMOVE and SC_SIZE + WMSZ edge, from the screen point packed
+// in `at` (x low, y high), or without one from where the last retrieved message was (lock not held).
+void run_move_size_loop(Hwnd hwnd, Wparam command, Lparam at);
 // The system menu loop's answer (test::set_menu_answer).
 Uint menu_answer();
 

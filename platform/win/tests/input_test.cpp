@@ -251,6 +251,14 @@ TEST_F(Input, QueueStatusTellsWhatArrivedSinceTheLastLook) {
     PostMessageW(nullptr, WM_USER, 0, 0);
     EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0x00080008u);
     EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0x00080000u);
+    PostMessageW(nullptr, WM_USER, 0, 0);
+    Msg m;
+    PeekMessageW(&m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0x00080000u) << "a peek looked already";
+    PostMessageW(nullptr, WM_USER, 0, 0);
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u) << "retrieved, nothing is new";
 }
 
 TEST_F(Input, ActivationMovesFocusAndCaptureHearsOfLoss) {
@@ -283,11 +291,19 @@ TEST_F(Input, ActivationMovesFocusAndCaptureHearsOfLoss) {
                                                           "caret show #1", "caret destroy #1"}));
     DestroyWindow(a);
     EXPECT_EQ(GetActiveWindow(), b) << "activation moves on";
+    ShowWindow(b, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
     DestroyWindow(b);
 }
 
 TEST_F(Input, ForeignWindowsGetNoInjectedInput) {
-    const Hwnd w = popup_at(0, 0);
+    // Another instance handle makes the window another module's.
+    const Hinstance other = reinterpret_cast<Hinstance>(uintptr_t(0x7000));
+    const Hwnd w = CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                   other, nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(w, GWLP_HINSTANCE), reinterpret_cast<intptr_t>(other));
     pump();
     test::set_foreign_process(w, 4242);
     Dword process = 0;

@@ -125,6 +125,36 @@ TEST_F(Pixels, HiddenWindowDrawsNothingAndChildrenDrawIntoTheirTopLevel) {
     EXPECT_EQ(at(test::snapshot_window(top), 5, 5), (Rgb{0, 0, 255}));
 }
 
+TEST_F(Pixels, ContextsClipToSiblingsAboveAndToTheRegionsTheyAreGiven) {
+    const Hwnd top = popup(200, 200, 100, 100);
+    auto child = [&](int x, Dword style) {
+        return CreateWindowExW(0, u"Probe", u"", WS_CHILD | WS_VISIBLE | style, x, 0, 50, 50, top, nullptr,
+                               nullptr, nullptr);
+    };
+    const Hwnd below = child(0, WS_CLIPSIBLINGS);
+    child(25, 0); // created later, so above
+    pump();
+    fill(below, Rect{0, 0, 50, 50}, rgb(255, 0, 0));
+    const test::Image store = test::snapshot_window(top);
+    EXPECT_EQ(at(store, 20, 10), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(store, 30, 10), (Rgb{0, 0, 0})) << "the sibling above is left alone";
+    // GetDCEx: within a screen region, or outside it.
+    const Hrgn region = CreateRectRgn(200, 260, 210, 270);
+    for (const Dword how : {DCX_INTERSECTRGN, DCX_EXCLUDERGN}) {
+        const Hdc dc = GetDCEx(top, region, DCX_WINDOW | how);
+        const Rect all{0, 0, 100, 100};
+        const Hbrush brush = CreateSolidBrush(how == DCX_INTERSECTRGN ? rgb(0, 255, 0) : rgb(0, 0, 255));
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(top, dc);
+    }
+    DeleteObject(region);
+    const test::Image after = test::snapshot_window(top);
+    EXPECT_EQ(at(after, 5, 65), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(after, 15, 65), (Rgb{0, 0, 255}));
+    EXPECT_EQ(at(after, 30, 10), (Rgb{0, 0, 255})) << "without DCX_CLIPCHILDREN the children are drawn over";
+}
+
 TEST_F(Pixels, LayeredBlendsAtHalfAlpha) {
     struct Case {
         const char* how;
@@ -176,6 +206,9 @@ TEST_F(Pixels, LayeredBlendsAtHalfAlpha) {
 TEST_F(Pixels, PushedLayeredWindowShowsOnlyItsPictureAndModesDoNotMix) {
     const Hwnd w = popup(0, 0, 10, 10, WS_EX_LAYERED);
     pump();
+    fill(w, Rect{0, 0, 10, 10}, rgb(255, 0, 0));
+    EXPECT_EQ(at(test::snapshot_screen(), 5, 5), (Rgb{0, 0, 0}))
+        << "nothing shows before a picture or attributes";
     const Hdc src = CreateCompatibleDC(nullptr);
     BitmapInfo info;
     info.bmiHeader.biWidth = 10;
@@ -235,6 +268,9 @@ TEST_F(Pixels, DesktopXorTwiceRestores) {
         ReleaseDC(nullptr, screen);
     };
     band();
+    const Hdc desktop = GetWindowDC(GetDesktopWindow()); // the desktop's context is the screen's
+    EXPECT_EQ(GetPixel(desktop, 150, 141), rgb(215, 175, 135));
+    ReleaseDC(GetDesktopWindow(), desktop);
     const test::Image once = test::snapshot_screen();
     EXPECT_EQ(at(once, 150, 141), (Rgb{215, 175, 135})) << "the band shows on the screen";
     EXPECT_EQ(at(test::snapshot_window(w), 50, 41), (Rgb{40, 80, 120})) << "but not in the window";
@@ -357,7 +393,9 @@ TEST_F(Pixels, WindowTextGoesThroughItsMessages) {
     EXPECT_EQ(GetWindowTextLengthW(w), 5);
 }
 
-// A 300 x 200 overlapped window "Frame" drawn active and inactive.
+// A 300 x 200 overlapped window "Frame" drawn active and inactive: a 4-pixel frame and a 23-pixel
+// caption in the caption colour, "Frame" in bold at the left, minimize, maximize and close strokes at
+// the right, around a white client area.
 class FramePixels : public Pixels, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FramePixels, FrameMatchesGolden) {
@@ -403,7 +441,10 @@ Bool collect_monitor(Hmonitor monitor, Hdc, Rect* rect, Lparam data) {
 }
 
 TEST_F(Pixels, MonitorsFollowTheScreenLayout) {
+    const Hdc held = GetDC(nullptr); // got before the screen grows, used after
     ASSERT_FALSE(test::set_screen("1280x"));
+    ASSERT_FALSE(test::set_screen("99999x99999")) << "larger than any screen, refused before allocating it";
+    ASSERT_FALSE(test::set_screen("800x600;-32000,0,16000x600;16000,0,16384x600")) << "too wide together";
     ASSERT_TRUE(test::set_screen("1280x1024@96;1280,0,1024x768"));
     const Hmonitor second = MonitorFromPoint(Point{1300, 10}, MONITOR_DEFAULTTONULL);
     MonitorInfoExW info;
@@ -437,6 +478,9 @@ TEST_F(Pixels, MonitorsFollowTheScreenLayout) {
     const test::Image screen = test::snapshot_screen();
     EXPECT_EQ(screen.width, 2304);
     EXPECT_EQ(at(screen, 1510, 110), (Rgb{255, 255, 255}));
+    SetPixel(held, 2300, 700, rgb(0, 0, 255));
+    ReleaseDC(nullptr, held);
+    EXPECT_EQ(at(test::snapshot_screen(), 2300, 700), (Rgb{0, 0, 255}));
 }
 
 TEST_F(Pixels, ScreenFromTheEnvironmentHoldsAcrossResets) {

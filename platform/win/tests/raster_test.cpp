@@ -243,6 +243,16 @@ TEST_F(RasterTest, WorldTransformsTurnAndMirrorAxisAligned) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(at(y, x) & 0xFF, static_cast<uint32_t>(y * 4 + x + 1)) << x << "," << y;
+    // A mirrored source reads its pixels back to front.
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SetGraphicsMode(src_dc, GM_ADVANCED);
+    const XForm mirror_source{-1, 0, 0, 1, 4, 0};
+    ASSERT_TRUE(SetWorldTransform(src_dc, &mirror_source));
+    fill_all(0);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 4, 1, src_dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(std::vector<uint32_t>({at(0, 0) & 0xFF, at(1, 0) & 0xFF, at(2, 0) & 0xFF, at(3, 0) & 0xFF}),
+              (std::vector<uint32_t>{4, 3, 2, 1}));
+    ASSERT_TRUE(SetWorldTransform(dc, &transpose));
     SelectObject(src_dc, prev);
     DeleteDC(src_dc);
     DeleteObject(src);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace plat::win::testing {
 namespace {
@@ -203,6 +204,30 @@ TEST_F(TextTest, TextSampleMatchesGolden) {
         bits[i] |= 0xFF000000; // opaque, as a window shows it; text itself leaves alpha 0
     const std::string miss = compare_golden(test::snapshot_bitmap(bitmap), "text_sample");
     EXPECT_TRUE(miss.empty()) << miss;
+}
+
+TEST_F(TextTest, TextTurnsWithATransposingWorldTransform) {
+    const Hfont font = make_font(u"DejaVu Sans", -12);
+    const Hgdiobj prev = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, rgb(255, 255, 255));
+    fill_all(0);
+    TextOutW(dc, 3, 2, u"Fox_", 4);
+    std::vector<uint32_t> straight(bits, bits + kW * kH);
+    ASSERT_GT(count_not(0), 20);
+    fill_all(0);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    const XForm transpose{0, 1, 1, 0, 0, 0};
+    ASSERT_TRUE(SetWorldTransform(dc, &transpose));
+    TextOutW(dc, 3, 2, u"Fox_", 4);
+    int same = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            same += (at(x, y) & 0xFFFFFF) == (straight[static_cast<size_t>(x) * kW + y] & 0xFFFFFF);
+    EXPECT_EQ(same, kW * kH) << "the picture with x and y exchanged";
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    SelectObject(dc, prev);
+    DeleteObject(font);
 }
 
 } // namespace

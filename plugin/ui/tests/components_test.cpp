@@ -166,10 +166,10 @@ TEST_F(Components, SizesColoursAndSingleSelections) {
         EXPECT_TRUE(w->m_Width.Equals(c.width));
         EXPECT_TRUE(w->m_Height.Equals(c.height));
     }
-    CKRZ_UIProgressbar bar;
-    bar.m_iType = KRZ_TYPE_PROGRESSBAR;
-    EXPECT_EQ(bar.GetSize(), 0);
-    EXPECT_TRUE(bar.m_Width.Equals(u"0"));
+    CKRZ_UISeparator line; // a separator has no size call
+    line.m_iType = KRZ_TYPE_SEPARATOR;
+    EXPECT_EQ(line.GetSize(), 0);
+    EXPECT_TRUE(line.m_Width.Equals(u"0"));
 
     const int blue = 16777216 + (255 << 16);
     ASSERT_EQ(dialog->FindChild(u"name")->SetBackgroundColor(blue), 0);

@@ -2,6 +2,7 @@
 // texts, images and components, colours and widths, the selection, the row, column and cell
 // elements, and rows sorted by a column's texts in natural order.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "plugin/ui/simple.h"
 #include "plugin/ui/table.h"
 #include "plugin/ui/tests/ui_parts.h"
 
@@ -268,7 +269,16 @@ TEST_F(Table, RowColumnAndCellElements) {
     CKRZ_TKUIComponent* row = table->m_Elements.GetAt(4); // r2
     row->BuildRowCells();
     ASSERT_EQ(row->m_Elements.GetCount(), 3);
-    CKRZ_TKUIComponent* cell = table->FindComponent("x", "R2");
+    // The search looks at cell elements and their lists only: the table's list holds
+    // rows and columns, so their cells are found through the row or the column.
+    EXPECT_EQ(table->FindComponent("x", "R2"), nullptr);
+    CKRZ_TKUIComponent* cell = nullptr;
+    for (int i = 0; i < row->m_Elements.GetCount(); ++i) {
+        CKRZ_TKUIComponent* e = row->m_Elements.GetAt(i);
+        if (e->m_ColumnName.CompareUtf8("x") == 0 && e->m_RowName.CompareUtf8("R2") == 0) {
+            cell = e;
+        }
+    }
     ASSERT_NE(cell, nullptr);
     EXPECT_NE(dynamic_cast<CKRZ_UITableCell*>(cell), nullptr);
     EXPECT_EQ(cell->m_iListMode, KRZ_LIST_ROW_CELL);
@@ -282,7 +292,7 @@ TEST_F(Table, RowColumnAndCellElements) {
     ASSERT_EQ(column->m_Elements.GetCount(), 3);
     EXPECT_EQ(column->m_Elements.GetAt(2)->m_iListMode, KRZ_LIST_CELL);
     EXPECT_TRUE(column->m_Elements.GetAt(2)->m_Name.Equals(u"NR;r3"));
-    EXPECT_EQ(table->FindComponent("NR", "r3"), column->m_Elements.GetAt(2));
+    EXPECT_EQ(table->FindComponent("NR", "r3"), nullptr); // a column's cells are not searched
 
     // A cell wrapper that goes takes its cell's component out of the cell.
     ASSERT_EQ(kormo::api::OzmUITableCellComponentNameSet_v(app_id, dialog_name, "holes", "r2", "X", "name"),
@@ -291,6 +301,37 @@ TEST_F(Table, RowColumnAndCellElements) {
     EXPECT_EQ(table->m_Elements.GetCount(), 0);
     EXPECT_EQ(Table::cell("r2", "X"), "13|");
     EXPECT_EQ(table->FindComponent("NR", "r3"), nullptr);
+}
+
+// FindComponent looks among the cell elements of the list, then depth first in the cell elements'
+// own lists, and never in the list of an element that is no cell.
+TEST_F(Table, FindComponentSearchesCellElementsAndTheirListsOnly) {
+    auto element = [](int mode, const char* column, const char* row) {
+        CKRZ_TKUIComponent* e = mode == KRZ_LIST_ROW ? new CKRZ_TKUIComponent : new CKRZ_UITableCell;
+        e->m_iListMode = mode;
+        e->m_ColumnName.SetUtf8(column);
+        e->m_RowName.SetUtf8(row);
+        return e;
+    };
+    CKRZ_UILayout holder;
+    CKRZ_TKUIComponent* row = element(KRZ_LIST_ROW, "", "r1");
+    row->m_Elements.Append(element(KRZ_LIST_ROW_CELL, "A", "r1"));
+    CKRZ_TKUIComponent* outer = element(KRZ_LIST_CELL, "B", "r1");
+    CKRZ_TKUIComponent* inner = element(KRZ_LIST_ROW_CELL, "C", "r2");
+    outer->m_Elements.Append(inner);
+    CKRZ_TKUIComponent* second = element(KRZ_LIST_ROW_CELL, "b", "R1");
+    for (CKRZ_TKUIComponent* e : {row, outer, second}) {
+        holder.m_Elements.Append(e);
+    }
+    struct Case {
+        const char* column;
+        const char* row;
+        CKRZ_TKUIComponent* found;
+    };
+    for (const Case& c : {Case{"b", "R1", outer}, Case{"c", "R2", inner}, Case{"A", "r1", nullptr},
+                          Case{"D", "r1", nullptr}}) {
+        EXPECT_EQ(holder.FindComponent(c.column, c.row), c.found) << c.column << " " << c.row;
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,13 +25,13 @@ const char dialog_name[] = "ui_wrappers";
 // Stands for the dialog base: the receiver of its own components' events, logging each.
 class LoggingDialog : public CKRZ_UIComponentContainer {
 public:
-    LoggingDialog() {
+    explicit LoggingDialog(const char* name = dialog_name) {
         m_iContainer = KRZ_CONTAINER_DIALOG;
         m_iType = KRZ_TYPE_DIALOG;
         m_pReceiver = this;
         m_pParent = this;
-        m_DialogName.SetUtf8(dialog_name);
-        m_Name.SetUtf8(dialog_name);
+        m_DialogName.SetUtf8(name);
+        m_Name.SetUtf8(name);
     }
     void OnAction(CKRZ_TKUIComponent* source, int kind) override {
         log.emplace_back(std::string(source->m_Name.GetUtf8()), kind);
@@ -183,6 +185,113 @@ TEST_F(Wrappers, CallbacksReachOnAction) {
     EXPECT_FALSE(fire("caption", "activate")); // a label registers nothing
     KRZ_UpdateCallback(nullptr, nullptr, reinterpret_cast<OzmAppData>(0xCCCCCCCCCCCCCCCCull));
     KRZ_SelectCallback(nullptr, nullptr, nullptr);
+}
+
+// The kinds with few calls: what each state call does to the host's component, the cascade button's
+// text, and the spin box's, thumbwheel's and drawing area's events.
+class FewCallKinds : public Wrappers {
+protected:
+    static constexpr const char* kinds_name = "ui_kinds";
+    void SetUp() override {
+        Wrappers::SetUp();
+        ASSERT_EQ(kormo::api::OzmUIDialogCreate_v(app_id, kinds_name, kinds_name, UI_FIXTURES), 0);
+        kinds = std::make_unique<LoggingDialog>(kinds_name);
+        kinds->ReadComponents();
+    }
+    void TearDown() override {
+        kinds.reset();
+        kormo::api::OzmUIDialogDestroy_v(app_id, kinds_name);
+        Wrappers::TearDown();
+    }
+    static const kormo::ui::Component* host_component(const char* name) {
+        return kormo::session().dialogs.component(kinds_name, name);
+    }
+    static bool fire_kind(const char* component, const char* event) {
+        kormo::ui::Dialog* d = kormo::session().dialogs.dialog(kinds_name);
+        return d && kormo::session().dialogs.fire(*d, component, event);
+    }
+    std::unique_ptr<LoggingDialog> kinds;
+};
+
+TEST_F(FewCallKinds, StateCallsFollowTheKind) {
+    struct Case {
+        const char16_t* name;
+        int type;
+        bool disables; // a progress bar and a separator ignore enable and disable
+    };
+    // A cascade button gets no wrapper from the resource; the test makes one for it.
+    EXPECT_EQ(kinds->FindChild(u"menu"), nullptr);
+    CKRZ_TKUIComponent menu;
+    menu.m_iType = KRZ_TYPE_CASCADEBUTTON;
+    menu.m_DialogName.SetWide(u"ui_kinds");
+    menu.m_Name.SetWide(u"menu");
+    const Case cases[] = {{u"progress", KRZ_TYPE_PROGRESSBAR, false},
+                          {u"line", KRZ_TYPE_SEPARATOR, false},
+                          {u"count", KRZ_TYPE_SPINBOX, true},
+                          {u"wheel", KRZ_TYPE_THUMBWHEEL, true}};
+    for (const Case& c :
+         {Case{u"menu", KRZ_TYPE_CASCADEBUTTON, true}, cases[0], cases[1], cases[2], cases[3]}) {
+        const std::string name = btk::u16::narrow(c.name);
+        CKRZ_TKUIComponent* w = c.type == KRZ_TYPE_CASCADEBUTTON ? &menu : kinds->FindChild(c.name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->m_iType, c.type) << name;
+        EXPECT_EQ(w->SetState(KRZ_STATE_DISABLE), 0) << name;
+        EXPECT_EQ(host_component(name.c_str())->enabled, !c.disables) << name;
+        EXPECT_EQ(w->SetState(KRZ_STATE_ENABLE), 0) << name;
+        EXPECT_TRUE(host_component(name.c_str())->enabled) << name;
+        EXPECT_EQ(w->SetState(KRZ_STATE_HIDE), 0) << name;
+        EXPECT_FALSE(host_component(name.c_str())->visible) << name;
+        EXPECT_FALSE(w->IsVisible()) << name;
+        EXPECT_EQ(w->SetState(KRZ_STATE_SHOW), 0) << name;
+        EXPECT_TRUE(host_component(name.c_str())->visible) << name;
+        EXPECT_TRUE(w->IsVisible()) << name;
+        EXPECT_EQ(w->RemoveFromDialog(), OZM_TK_E_NOT_FOUND) << name; // loaded from the resource
+    }
+    CKRZ_TKUIComponent* progress = kinds->FindChild(u"progress"); // a progress bar is measured
+    ASSERT_EQ(progress->GetSize(), 0);
+    EXPECT_FALSE(progress->m_Width.Equals(u"0"));
+    EXPECT_EQ(std::u16string(menu.GetText()), u"Menu");
+    EXPECT_EQ(menu.SetText(u"File"), 0);
+    menu.m_Text.SetWide(u"stale");
+    EXPECT_EQ(std::u16string(menu.GetText()), u"File");
+}
+
+TEST_F(FewCallKinds, SpinBoxThumbwheelAndDrawingAreaEventsReachOnAction) {
+    struct Case {
+        const char* component;
+        const char* event;
+        std::vector<std::pair<std::string, int>> log;
+    };
+    const Case cases[] = {
+        {"count", "activate", {{"count", 0}}},
+        {"count", "update", {{"count", 6}, {"count", 6}}}, // receiver, then the dialog as parent
+        {"wheel", "update", {{"wheel", 6}, {"wheel", 6}}},
+    };
+    for (const Case& c : cases) {
+        kinds->log.clear();
+        ASSERT_TRUE(fire_kind(c.component, c.event)) << c.component << " " << c.event;
+        EXPECT_EQ(kinds->log, c.log) << c.component << " " << c.event;
+    }
+    // The drawing area's pointer events are registered by the dialogs that want them.
+    static std::vector<std::string> heard;
+    heard.clear();
+    const OzmUIAction record = [](char*, char* component, OzmAppData data) {
+        heard.push_back(std::string(component) + " " + std::to_string(reinterpret_cast<std::intptr_t>(data)));
+    };
+    CKRZ_TKUIComponent* canvas = kinds->FindChild(u"canvas");
+    const char* words[] = {"enter",         "exit",          "lbuttonactivate",  "lbuttonarm",
+                           "lbuttondblclk", "lbuttondisarm", "mbuttonactivate",  "mbuttonarm",
+                           "mbuttondblclk", "mbuttondisarm", "postmanagenotify", "rbuttonactivate",
+                           "rbuttonarm",    "rbuttondblclk", "rbuttondisarm"};
+    for (int kind = KRZ_EVENT_ENTER; kind <= KRZ_EVENT_RBUTTON_DISARM; ++kind) {
+        EXPECT_EQ(
+            canvas->SetAction(record, reinterpret_cast<OzmAppData>(static_cast<std::intptr_t>(kind)), kind),
+            0);
+        ASSERT_TRUE(fire_kind("canvas", words[kind - KRZ_EVENT_ENTER])) << words[kind - KRZ_EVENT_ENTER];
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), "canvas " + std::to_string(kind)) << words[kind - KRZ_EVENT_ENTER];
+    }
+    EXPECT_EQ(heard.size(), 15u);
 }
 
 } // namespace

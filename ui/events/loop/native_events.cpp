@@ -3,6 +3,7 @@
 // input below foreign windows, the middle and right buttons) come with those layers.
 #include "ui/events/loop/native_events.h"
 
+#include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/desktop_services.h"
@@ -11,6 +12,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -59,6 +61,38 @@ bool IsBlockableInput(const win::Msg& message) {
         return ButtonHeld(message);
     }
     return _uint_is_input_message(message.message) != 0;
+}
+
+constexpr win::Wparam kLeftHeld = 0x0001;
+constexpr win::Wparam kRightHeld = 0x0002;
+constexpr win::Wparam kMiddleHeld = 0x0010;
+
+DBHandle OwnComponent(const win::Msg& message) {
+    if (message.hwnd == nullptr ||
+        win::GetWindowThreadProcessId(message.hwnd, nullptr) != win::GetCurrentThreadId()) {
+        return DB_NULL_HANDLE;
+    }
+    return _uint_window_component(message.hwnd);
+}
+
+// The middle button's release (or double click) alone gives its component the middle-button step.
+void MiddleButton(const win::Msg& message) {
+    if ((message.message != win::WM_MBUTTONUP && message.message != win::WM_MBUTTONDBLCLK) ||
+        (message.wParam & (kLeftHeld | kRightHeld)) != 0) {
+        return;
+    }
+    if (const DBHandle component = OwnComponent(message); component != DB_NULL_HANDLE) {
+        _ui_krn_process_button2(component);
+    }
+}
+
+// The component whose right-button step follows the delivery: the right button pressed alone.
+DBHandle RightButtonComponent(const win::Msg& message) {
+    if ((message.message != win::WM_RBUTTONDOWN && message.message != win::WM_RBUTTONDBLCLK) ||
+        (message.wParam & (kLeftHeld | kMiddleHeld)) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    return OwnComponent(message);
 }
 
 bool IsWheel(const win::Msg& message) {
@@ -216,8 +250,12 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         return 1;
     }
     _uint_filter_message(&message);
-    if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
+    if (message.message == win::WM_MOUSEMOVE && _uint_window_may_get_input(&message) == 0) {
+        message.message = win::WM_NULL;
+    } else if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
         _uint_mouse_tracking(&message);
+    } else if (message.message >= win::WM_KEYDOWN && message.message <= kWmSysKeyUp) {
+        _uint_modifier_mouse_move(&message);
     }
     DBHandle device = DB_NULL_HANDLE;
     if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE &&
@@ -227,8 +265,17 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         } else if (_uint_is_press_message(message.message)) {
             _ui_sound_beep(1);
         }
-    } else if (!IsWheel(message) || _uint_mouse_wheel(&message) == 0) {
-        Deliver(message, previous, result);
+    } else {
+        MiddleButton(message);
+        _uint_alt_key_rules(&message);
+        const DBHandle right = RightButtonComponent(message);
+        if (!IsWheel(message) || _uint_mouse_wheel(&message) == 0) {
+            Deliver(message, previous, result);
+        }
+        if (right != DB_NULL_HANDLE && _ui_krn_process_button3(right, DB_NULL_HANDLE) == -1) {
+            _ui_msg_info(4, "%s - error processing Button3 Down for: %s", "_uint_krn_process_event",
+                         _ui_msg_component_path(right));
+        }
     }
     _uint_global_button_actions(&message);
     if (message.message == UI_STOP_WORKING_MESSAGE && message.hwnd == _uint_app_window()) {
@@ -241,12 +288,22 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     return 0;
 }
 
+extern "C" win::WndProc _uint_get_window_proc(win::Hwnd window) {
+    return reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(window, win::GWLP_WNDPROC));
+}
+
+extern "C" void _uint_set_window_proc(win::Hwnd window, win::WndProc procedure) {
+    win::SetWindowLongPtrW(window, win::GWLP_WNDPROC, reinterpret_cast<intptr_t>(procedure));
+}
+
 extern "C" DBHandle _uint_window_component(win::Hwnd window) {
     if (window == nullptr || !win::IsWindow(window)) {
         return DB_NULL_HANDLE;
     }
-    const auto key = DBHandle(uint32_t(win::GetWindowLongPtrW(window, win::GWLP_USERDATA)));
-    return db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
+    // A window's user data starts at 0, which is no component (the store's first key is its root).
+    const intptr_t data = win::GetWindowLongPtrW(window, win::GWLP_USERDATA);
+    const auto key = DBHandle(uint32_t(data));
+    return data != 0 && db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
 }
 
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {

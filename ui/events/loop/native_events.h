@@ -29,6 +29,14 @@ void _uint_global_button_actions(const plat::win::Msg* message);
 // Mouse tracking for a mouse move or leave: sends the leave and enter messages along the windows
 // between the old and the new window under the mouse; a repeat of the last move becomes WM_NULL.
 void _uint_mouse_tracking(plat::win::Msg* message);
+// A key down (not a repeat) or up of Shift, Control or Alt: the capture window, else the window under
+// the cursor, gets a mouse move with the live key state when it is not a toolkit window (through its
+// procedure on this thread; posted, not waited for, to another thread's window below a toolkit window).
+void _uint_modifier_mouse_move(const plat::win::Msg* message);
+// Whether a mouse move may reach the window: 1 over the foreground window or a window without a
+// toolkit device above it, when the device has AcceptFirstMouse, or when the top-level window's
+// component accepts the first mouse (`_ui_krn_accepts_first_mouse`); else 0.
+int _uint_window_may_get_input(const plat::win::Msg* message);
 // A wheel message (vertical or horizontal) as the wheel action of the component under the mouse (or
 // the capture window's): 1 when a component took it, 0 when the message should be delivered.
 int _uint_mouse_wheel(plat::win::Msg* message);
@@ -36,11 +44,22 @@ int _uint_mouse_wheel(plat::win::Msg* message);
 int _uint_wheel_key_code(const plat::win::Msg* message);
 // Lines (or characters for the horizontal wheel) to scroll: the system setting times whole notches.
 int _uint_wheel_amount(const plat::win::Msg* message);
+// The Alt rules for an input message that may reach its window: a lone Alt press over a toolkit
+// component sets the Alt-pending flag, and its release activates the accelerator for Alt alone; with
+// a menu open Alt cancels the capture window's mode and closes the menus instead. Any other press
+// clears the flag.
+void _uint_alt_key_rules(plat::win::Msg* message);
+int _uint_alt_pending(void);
 // 1 while a message is being processed; the focus layer reads it.
 int _uint_event_processing(void);
 int _uint_is_input_message(plat::win::Uint message);
 // Key down, system key down and button down or double click.
 int _uint_is_press_message(plat::win::Uint message);
+
+// The procedure a subclassed window would otherwise run, and setting it: the window's own procedure
+// (no host message loop is embedded here).
+plat::win::WndProc _uint_get_window_proc(plat::win::Hwnd window);
+void _uint_set_window_proc(plat::win::Hwnd window, plat::win::WndProc procedure);
 
 // The toolkit device of the window or its nearest ancestor of this thread that is a toolkit window:
 // 1 when there is one (its device in *device), else 0.

@@ -4,9 +4,13 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,6 +19,9 @@ namespace win = plat::win;
 
 constexpr win::Uint kHorizontalWheelMessage = 0x020E;
 constexpr win::Uint kGetWheelScrollChars = 0x006C;
+constexpr win::Uint kSysKeyDownMessage = 0x0104;
+constexpr win::Uint kSysKeyUpMessage = 0x0105;
+constexpr win::Lparam kKeyRepeatBit = win::Lparam(1) << 30;
 constexpr win::Wparam kKeyStateMask = 0xFFFF;
 constexpr int kWheelDelta = 120;
 constexpr int kDefaultWheelScroll = 3;
@@ -27,6 +34,7 @@ constexpr int kKeyValueShift = 16;
 
 struct Hover {
     win::Hwnd window = nullptr;
+    std::vector<win::Hwnd> chain; // the hover window's chain, outermost first
     bool leave_armed = false;
     bool have_last = false;
     win::Msg last; // the last mouse move, its time not compared
@@ -50,20 +58,19 @@ bool IsTopLevel(win::Hwnd window) {
 }
 
 // The window and its ancestors on this thread up to the first top-level window, outermost first.
-std::vector<win::Hwnd> Chain(win::Hwnd window) {
-    std::vector<win::Hwnd> chain;
+void BuildChain(win::Hwnd window, std::vector<win::Hwnd>* chain) {
+    chain->clear();
     const win::Dword thread = win::GetCurrentThreadId();
-    for (win::Hwnd at = window; at != nullptr && win::IsWindow(at); at = win::GetParent(at)) {
+    for (win::Hwnd at = window; at != nullptr; at = win::GetParent(at)) {
         if (win::GetWindowThreadProcessId(at, nullptr) != thread) {
             break;
         }
-        chain.push_back(at);
+        chain->push_back(at);
         if (IsTopLevel(at)) {
             break;
         }
     }
-    std::reverse(chain.begin(), chain.end());
-    return chain;
+    std::reverse(chain->begin(), chain->end());
 }
 
 // The message's window when it is a toolkit window, else its nearest toolkit ancestor.
@@ -87,17 +94,25 @@ void Notify(win::Hwnd window, win::Uint message, win::Wparam keys, int kind, win
 
 void MoveHover(const win::Msg& message, win::Hwnd next) {
     const win::Hwnd old = hover.window;
-    std::vector<win::Hwnd> old_chain;
-    if (old != nullptr && win::GetCapture() != old) {
+    static std::vector<win::Hwnd> old_chain;
+    static std::vector<win::Hwnd> new_chain;
+    old_chain.swap(hover.chain);
+    if (old == nullptr || win::GetCapture() == old) {
+        old_chain.clear();
+    } else {
         if (hover.leave_armed) {
             TrackLeave(old, true);
             hover.leave_armed = false;
         }
-        if (win::IsWindow(old)) {
-            old_chain = Chain(old);
+        if (!win::IsWindow(old)) {
+            old_chain.clear();
         }
     }
-    const std::vector<win::Hwnd> new_chain = next != nullptr ? Chain(next) : std::vector<win::Hwnd>{};
+    if (next != nullptr) {
+        BuildChain(next, &new_chain);
+    } else {
+        new_chain.clear();
+    }
     size_t common = 0;
     while (common < old_chain.size() && common < new_chain.size() && old_chain[common] == new_chain[common]) {
         ++common;
@@ -129,6 +144,7 @@ void MoveHover(const win::Msg& message, win::Hwnd next) {
                PointIn(new_chain.back(), message.pt));
     }
     hover.window = next;
+    hover.chain.swap(new_chain);
     hover.last = message;
     hover.have_last = true;
     if (next != nullptr) {
@@ -148,6 +164,7 @@ extern "C" void _uint_mouse_tracking(win::Msg* message) {
     if (message->message == win::WM_MOUSELEAVE) {
         if (hover.window == nullptr || !win::IsWindow(hover.window)) {
             hover.window = nullptr;
+            hover.chain.clear();
             hover.leave_armed = false;
             return;
         }
@@ -155,15 +172,11 @@ extern "C" void _uint_mouse_tracking(win::Msg* message) {
             return;
         }
         hover.leave_armed = false;
-        // Leaving for a window of the toolkit, a child window among them, is left to the mouse move
-        // that window gets next, which tells both chains in one step.
-        win::Point cursor;
-        if (win::GetCursorPos(&cursor)) {
-            const win::Hwnd under = HoverWindowOf(win::WindowFromPoint(cursor));
-            if (under != nullptr &&
-                win::GetWindowThreadProcessId(under, nullptr) == win::GetCurrentThreadId()) {
-                return;
-            }
+        // With a mouse move waiting (the pointer went on into a child window, say), the leave is left
+        // to that move, which tells both chains in one step.
+        win::Msg waiting;
+        if (win::PeekMessageW(&waiting, nullptr, win::WM_MOUSEMOVE, win::WM_MOUSEMOVE, win::PM_NOREMOVE)) {
+            return;
         }
         MoveHover(*message, nullptr);
         return;
@@ -235,4 +248,68 @@ extern "C" int _uint_mouse_wheel(win::Msg* message) {
                               _uint_wheel_amount(message), nullptr) != 0
                ? 1
                : 0;
+}
+
+extern "C" void _uint_modifier_mouse_move(const win::Msg* message) {
+    const win::Uint id = message->message;
+    const bool down = id == win::WM_KEYDOWN || id == kSysKeyDownMessage;
+    const bool up = id == win::WM_KEYUP || id == kSysKeyUpMessage;
+    if ((!down && !up) || (message->wParam != win::VK_SHIFT && message->wParam != win::VK_CONTROL &&
+                           message->wParam != win::VK_MENU)) {
+        return;
+    }
+    if (down && (message->lParam & kKeyRepeatBit) != 0) {
+        return;
+    }
+    win::Point cursor;
+    if (!win::GetCursorPos(&cursor)) {
+        return;
+    }
+    win::Hwnd window = win::GetCapture();
+    if (window == nullptr) {
+        window = win::WindowFromPoint(cursor);
+    }
+    if (window == nullptr || _uint_is_toolkit_window(window)) {
+        return;
+    }
+    win::Wparam keys = 0;
+    const std::pair<int, win::Wparam> held[] = {{win::VK_LBUTTON, 0x0001},
+                                                {win::VK_RBUTTON, 0x0002},
+                                                {win::VK_SHIFT, 0x0004},
+                                                {win::VK_CONTROL, 0x0008},
+                                                {win::VK_MBUTTON, 0x0010}};
+    for (const auto& [key, bit] : held) {
+        if ((win::GetKeyState(key) & 0x8000) != 0) {
+            keys |= bit;
+        }
+    }
+    const win::Lparam where = PointIn(window, cursor);
+    if (win::GetWindowThreadProcessId(window, nullptr) == win::GetCurrentThreadId()) {
+        const win::WndProc procedure = _uint_get_window_proc(window);
+        if (procedure != nullptr) {
+            win::CallWindowProcW(procedure, window, win::WM_MOUSEMOVE, keys, where);
+        }
+    } else if (HoverWindowOf(win::GetParent(window)) != nullptr) {
+        win::SendNotifyMessageW(window, win::WM_MOUSEMOVE, keys, where);
+    }
+}
+
+extern "C" int _uint_window_may_get_input(const win::Msg* message) {
+    win::Hwnd top = message->hwnd;
+    while (top != nullptr && !IsTopLevel(top)) {
+        top = win::GetParent(top);
+    }
+    if (top == nullptr || top == win::GetForegroundWindow()) {
+        return 1;
+    }
+    const DBHandle component = _uint_window_component(top);
+    DBHandle device = DB_NULL_HANDLE;
+    if (component == DB_NULL_HANDLE || _uint_window_device(top, &device) == 0 || device == DB_NULL_HANDLE) {
+        return 1;
+    }
+    if (_ui_krn_has_attr(device, uiattr::kAcceptFirstMouse) &&
+        _ui_attr_retrieve_int(device, uiattr::kAcceptFirstMouse) == 1) {
+        return 1;
+    }
+    return _ui_krn_accepts_first_mouse(component);
 }

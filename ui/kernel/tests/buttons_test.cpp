@@ -3,6 +3,7 @@
 #include "ui/kernel/buttons.h"
 
 #include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -72,6 +73,22 @@ TEST_F(Buttons, AnInsensitiveComponentPopsUpItsMenuOnlyWithPopupWhenInsen) {
     ASSERT_TRUE(ui_testing::click(ok, ui_testing::MouseButton::right));
     EXPECT_TRUE(ui_testing::test_popup_posted(menu));
     ui_testing::unpost_test_popup(menu);
+}
+
+TEST_F(Buttons, TheMiddleButtonAloneOverAComponentPressesTheDefaultButton) {
+    const DBHandle ok = ui_testing::component("d", "ok");
+    ASSERT_TRUE(ui_testing::click(ok, ui_testing::MouseButton::middle));
+    EXPECT_EQ(default_presses, 1);
+    // With the left button held the middle button's release does nothing.
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(ok, &x, &y));
+    plat::win::test::mouse_press(ui_testing::MouseButton::left, x, y);
+    plat::win::test::mouse_press(ui_testing::MouseButton::middle, x, y);
+    plat::win::test::mouse_release(ui_testing::MouseButton::middle, x, y);
+    plat::win::test::mouse_release(ui_testing::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(default_presses, 1);
 }
 
 } // namespace

@@ -31,6 +31,12 @@ int TestSize(DBHandle component, ui_krn_size* size, ui_krn_size*) {
     return 0;
 }
 
+// A class's copy step that fails while `fail_copy` is set.
+bool fail_copy = false;
+int CopyStep(DBHandle, DBHandle, const char*) {
+    return fail_copy ? -1 : 0;
+}
+
 // Without a create_instance method nothing is realized, so sizes meet their groups only when managed.
 int SizedSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* creation,
                ui_inst_methods* methods) {
@@ -38,6 +44,7 @@ int SizedSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* cre
         return -1;
     }
     methods->get_size = TestSize;
+    creation->copy_instance = CopyStep;
     return _ui_attr_modify(key, uiattr::kMaxLen, 10, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kWidthGroup, 0, 0) != 0
                ? -1
@@ -343,6 +350,17 @@ TEST_F(InstancesTest, CopyTakesPublicValuesAndJoinsTheDevice) {
     EXPECT_NE(_ui_attr_retrieve_int(copy, uiattr::k_Width), 33) << "kernel values are not copied";
     EXPECT_EQ(_ui_krn_find_instance(dialog_, "copy"), copy);
     EXPECT_EQ(_ui_krn_get_device_value(copy), dialog_);
+}
+
+TEST_F(InstancesTest, ACopyWhoseClassCopyFailsIsDestroyedAgain) {
+    fail_copy = true;
+    DBHandle copy = DB_NULL_HANDLE;
+    const std::string errors = kernel_test::Errors([&] { copy = _ui_krn_copy_instance(b_, "broken", a_); });
+    fail_copy = false;
+    EXPECT_EQ(copy, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_find_instance(dialog_, "broken"), DB_NULL_HANDLE);
+    EXPECT_NE(db_key_is_valid(grandchild_), 0) << "the parent's other children stay";
+    EXPECT_NE(errors.find("failed to copy the new"), std::string::npos) << errors;
 }
 
 TEST_F(InstancesTest, SetUpStartsEveryInstanceAfresh) {

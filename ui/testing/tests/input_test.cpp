@@ -1,12 +1,16 @@
 // Injected input through the native driver: mouse enter and leave along nested windows, dropped repeat
-// moves, the wheel action and the swallowed Alt+F10 key-up.
+// moves, the wheel action, the Alt key and the swallowed Alt+F10 key-up.
 #include "ui/testing/fixture.h"
 
 #include "platform/win/input.h"
+#include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/menu_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +28,18 @@ protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
         options.test_classes = {{UI_CLASS_LAYOUT, ui_testing::TestVariant::plain},
-                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button},
+                                {UI_CLASS_NAKED_WINDOW, ui_testing::TestVariant::popup}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     // Two boxes, top-level windows of 100 x 40 at (10, 10) and (10, 60), each with a button window
     // inside at (5, 5).
     void SetUp() override {
         ASSERT_EQ(ui_testing::create_device(
-                      "p", "(Dialog p (Components (SubLayout b1) (SubLayout b2)) (Resources))\n"
-                           "(Layout b1 (Components (PushButton c)) (Resources))\n"
-                           "(Layout b2 (Components (PushButton d)) (Resources))"),
+                      "p",
+                      "(Dialog p (Components (SubLayout b1) (SubLayout b2) (NakedWindow pop)) (Resources))\n"
+                      "(Layout b1 (Components (PushButton c)) (Resources))\n"
+                      "(Layout b2 (Components (PushButton d)) (Resources))"),
                   0);
         for (const auto& [box, y] : {std::pair{"b1", 10}, std::pair{"b2", 60}}) {
             const win::Hwnd window = ui_testing::test_class_window(C(box));
@@ -42,6 +48,9 @@ protected:
         }
         ASSERT_EQ(win::GetParent(ui_testing::test_class_window(C("c"))),
                   ui_testing::test_class_window(C("b1")));
+        // The boxes are top-level windows that are not devices, which take mouse moves while inactive
+        // only under a device with AcceptFirstMouse (a resource's value, set here directly).
+        ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::kAcceptFirstMouse, 1, 0), 0);
         ui_testing::run_until_idle();
         ui_testing::slot_log_take();
     }
@@ -71,6 +80,19 @@ TEST_F(Input, BetweenUnrelatedWindowsBothChainsHearOfIt) {
     EXPECT_EQ(Hover(), (std::vector<std::string>{"enter b1 10", "enter c 8"}));
     ASSERT_TRUE(ui_testing::move_at(C("d"), 10, 10));
     EXPECT_EQ(Hover(), (std::vector<std::string>{"leave c 8", "leave b1 10", "enter b2 10", "enter d 8"}));
+}
+
+TEST_F(Input, AnInactiveWindowWithoutAcceptFirstMouseGetsNoMouseMoves) {
+    ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::kAcceptFirstMouse, 0, 0), 0);
+    win::SetForegroundWindow(ui_testing::test_class_window(C("b2")));
+    ASSERT_NE(win::GetForegroundWindow(), ui_testing::test_class_window(C("b1")));
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{}));
+    ASSERT_TRUE(ui_testing::move_at(C("d"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"enter b2 10", "enter d 8"})) << "the foreground window";
+    ASSERT_EQ(_ui_attr_modify(C("p"), uiattr::kAcceptFirstMouse, 1, 0), 0);
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    EXPECT_EQ(Hover(), (std::vector<std::string>{"leave d 8", "leave b2 10", "enter b1 10", "enter c 8"}));
 }
 
 TEST_F(Input, IntoAChildAndBackOutToItsParent) {
@@ -144,6 +166,80 @@ TEST_F(Input, AltF10KeyUpReachesNoWindowProcedure) {
     });
     EXPECT_EQ(down, 1) << ::testing::PrintToString(trace);
     EXPECT_EQ(up, 0) << ::testing::PrintToString(trace);
+}
+
+TEST_F(Input, AltAloneActivatesTheAcceleratorForAltOnceAndAltFNone) {
+    win::SetFocus(ui_testing::test_class_window(C("c")));
+    ui_testing::run_until_idle();
+    ui_testing::slot_log_take();
+    ui_testing::key(win::VK_MENU);
+    EXPECT_EQ(Logged({"accelerator"}),
+              (std::vector<std::string>{"accelerator c " + std::to_string(4 << 24)}));
+    EXPECT_EQ(_uint_alt_pending(), 0);
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::down);
+    EXPECT_EQ(_uint_alt_pending(), 1);
+    ui_testing::key('F');
+    EXPECT_EQ(_uint_alt_pending(), 0) << "another key clears the flag";
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::up);
+    EXPECT_EQ(Logged({"accelerator"}), (std::vector<std::string>{}));
+}
+
+TEST_F(Input, AltWithAPopupPostedCancelsTheCaptureWindowsModeAndClosesThePopup) {
+    const win::Hwnd popup = ui_testing::test_class_window(C("pop"));
+    win::SetFocus(ui_testing::test_class_window(C("c")));
+    ASSERT_EQ(ui_testing::post_test_popup(C("pop")), 0);
+    win::SetCapture(popup);
+    ui_testing::run_until_idle();
+    ui_testing::slot_log_take();
+    win::test::trace_take();
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::down);
+    const std::vector<std::string> trace = win::test::trace_take();
+    const std::string cancel = "#" + std::to_string(win::test::window_number(popup)) + " WM_CANCELMODE";
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [&](const std::string& line) { return line.find(cancel) != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(trace);
+    EXPECT_EQ(_uint_alt_pending(), 0);
+    EXPECT_FALSE(ui_testing::test_popup_posted(C("pop")));
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    ui_testing::key(win::VK_MENU, win::test::KeyAction::up);
+    EXPECT_EQ(Logged({"accelerator"}), (std::vector<std::string>{}));
+}
+
+std::vector<win::Wparam> foreign_moves;
+
+win::Lresult ForeignProc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (message == win::WM_MOUSEMOVE) {
+        foreign_moves.push_back(wp);
+    }
+    return win::DefWindowProcW(window, message, wp, lp);
+}
+
+TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = ForeignProc;
+    wc.lpszClassName = u"ForeignChild";
+    ASSERT_NE(win::RegisterClassExW(&wc), 0);
+    const win::Hwnd foreign =
+        win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE, 60, 5, 30, 30,
+                             ui_testing::test_class_window(C("b1")), nullptr, nullptr, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(_uint_get_window_proc(foreign), ForeignProc);
+    _uint_set_window_proc(foreign, win::DefWindowProcW);
+    EXPECT_EQ(_uint_get_window_proc(foreign), win::DefWindowProcW);
+    _uint_set_window_proc(foreign, ForeignProc);
+    win::SetFocus(ui_testing::test_class_window(C("c")));
+    ASSERT_TRUE(ui_testing::move_at(C("b1"), 70, 15));
+    foreign_moves.clear();
+    ui_testing::key(win::VK_SHIFT);
+    EXPECT_EQ(foreign_moves, (std::vector<win::Wparam>{0x0004, 0})) << "Shift down, then up";
+    ASSERT_TRUE(ui_testing::move_at(C("c"), 10, 10));
+    foreign_moves.clear();
+    ui_testing::key(win::VK_CONTROL);
+    EXPECT_TRUE(foreign_moves.empty()) << "a toolkit window under the cursor gets nothing";
+    win::DestroyWindow(foreign);
+    win::UnregisterClassW(u"ForeignChild", nullptr);
 }
 
 } // namespace
