@@ -265,7 +265,7 @@ struct uiGraphTop {
     uiGraphNode header;
     // The Tree settings the graph reads (held here until the Tree class supplies them).
     uiGraphSettings settings;
-    int32_t area_repaint = 0;       // an area repaint runs: draws go straight to the window
+    int32_t area_repaint = 0; // an area repaint runs: draws go straight to the window
     int32_t in_update_scrolling = 0;
     void* select_timer = nullptr;
     int32_t closing = 0;
@@ -396,13 +396,19 @@ void _ui_graph_remove_link_select(uiGraphTop*, uiGraphLink*);
 void _ui_graph_clear_node_selection(uiGraphTop*);
 void _ui_graph_clear_link_selection(uiGraphTop*);
 void _ui_graph_publish_selection(uiGraphTop*);
-int _ui_graph_process_select_action(uiGraphTop*, uiGraphNode*, uiGraphLink*, int x, int y, int flags, int kind,
-                                    int* result);
+int _ui_graph_process_select_action(uiGraphTop*, uiGraphNode*, uiGraphLink*, int x, int y, int flags,
+                                    int kind, int* result);
 int _ui_graph_process_activate_action(uiGraphTop*, uiGraphNode*, uiGraphLink*, int x, int y, int flags);
 int _ui_tree_dispatch_select(uiGraphTop*, int code);
 }
 
 // Scaled pixels (the display factor is 1 without a display).
-inline int graph_scaled(int pixels) { return pixels; }
-inline bool graph_held(const uiGraphTop* g) { return g->hold_count > 0 || (g->flags & kGraphFrozen) != 0; }
-inline bool graph_real_colour(int c) { return c != -1 && c != 255; }
+inline int graph_scaled(int pixels) {
+    return pixels;
+}
+inline bool graph_held(const uiGraphTop* g) {
+    return g->hold_count > 0 || (g->flags & kGraphFrozen) != 0;
+}
+inline bool graph_real_colour(int c) {
+    return c != -1 && c != 255;
+}

@@ -9,14 +9,18 @@
 
 namespace {
 
-int no_link_redraw(uiGraphTop*, uiGraphLink*, int) { return 1; }
+int no_link_redraw(uiGraphTop*, uiGraphLink*, int) {
+    return 1;
+}
 
 void level0_text(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
     *width = static_cast<int>(text.size()) * g->char_width;
     *height = g->line_height;
 }
 
-bool placed(const uiGraphNode* n) { return n->x != -1 && n->y != -1; }
+bool placed(const uiGraphNode* n) {
+    return n->x != -1 && n->y != -1;
+}
 
 } // namespace
 
@@ -118,8 +122,9 @@ int _uiGraphUnrealize(uiGraphTop* g) {
 }
 
 void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* height) {
-    const bool text = width != nullptr ||
-                      (g->row_height > 0 && ((n->flags & kNodeOwnHeight) != 0 || g->settings.fixed_height == 0));
+    const bool text =
+        width != nullptr ||
+        (g->row_height > 0 && ((n->flags & kNodeOwnHeight) != 0 || g->settings.fixed_height == 0));
     int tw = 0, th = 0;
     if (text) {
         if (g->measure_text == nullptr) {
@@ -213,13 +218,15 @@ void _ui_graph_erase_node(uiGraphTop* g, uiGraphNode* n) {
     }
     if (_ui_graph_node_is_visible(g, n) != 0) {
         if (ui_graph_sysdep()->erase_node(g, n) == 0) {
-            _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for Node <%s>)", "_ui_graph_erase_node", n->name);
+            _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for Node <%s>)", "_ui_graph_erase_node",
+                          n->name);
         }
     } else if ((g->flags & kGraphRows) != 0 &&
                _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width,
                                       g->y_offset + g->window_height) != 0) {
         if (ui_graph_sysdep()->erase_node(g, n) == 0) {
-            _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for node %s", "_ui_graph_erase_node:", n->name);
+            _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for node %s",
+                          "_ui_graph_erase_node:", n->name);
         }
     }
     if (n->x + n->width + graph_scaled(3) >= g->extent_width || n->y + n->height >= g->extent_height) {
@@ -499,8 +506,12 @@ int change_expansion(uiGraphNode* n, bool expand) {
 
 } // namespace
 
-int _ui_graph_expand_node(uiGraphNode* n) { return change_expansion(n, true); }
-int _ui_graph_collapse_node(uiGraphNode* n) { return change_expansion(n, false); }
+int _ui_graph_expand_node(uiGraphNode* n) {
+    return change_expansion(n, true);
+}
+int _ui_graph_collapse_node(uiGraphNode* n) {
+    return change_expansion(n, false);
+}
 
 int _ui_graph_set_current_node(uiGraphTop* g, uiGraphNode* n, int notify, int mode) {
     const bool visible = n != nullptr && (n->flags & kNodeVisible) != 0;
@@ -584,7 +595,8 @@ int _ui_graph_update_scrolling(uiGraphTop* g, int recompute) {
     if (recompute != 0) {
         int v = 0, h = 0, av = 0, ah = 0;
         _ui_tree_get_scrollbar_size(g, &v, &h, &av, &ah);
-        if (v != g->vbar_width || h != g->hbar_height || av != g->attr_vbar_width || ah != g->attr_hbar_height) {
+        if (v != g->vbar_width || h != g->hbar_height || av != g->attr_vbar_width ||
+            ah != g->attr_hbar_height) {
             g->vbar_width = v;
             g->hbar_height = h;
             g->attr_vbar_width = av;
@@ -617,12 +629,13 @@ int _ui_graph_update_scrolling(uiGraphTop* g, int recompute) {
             ops->scroll(g, 7, dir);
         }
     };
-    axis(g->window_width, g->vbar_width, g->extent_width, &g->visible_width, &g->max_x_offset, &g->x_offset, 8);
+    axis(g->window_width, g->vbar_width, g->extent_width, &g->visible_width, &g->max_x_offset, &g->x_offset,
+         8);
     if ((g->flags & kGraphRows) != 0) {
         tree_update_scroll_bar(g, 0);
     }
-    axis(g->window_height, g->hbar_height, g->extent_height, &g->visible_height, &g->max_y_offset, &g->y_offset,
-         9);
+    axis(g->window_height, g->hbar_height, g->extent_height, &g->visible_height, &g->max_y_offset,
+         &g->y_offset, 9);
     if ((g->flags & kGraphRows) != 0) {
         tree_update_scroll_bar(g, 2);
         tree_apply_geometry(g);

@@ -11,10 +11,10 @@ enum : int32_t {
     kNodeSelected = 0x2,
     kNodeHeader = 0x4,
     kNodeVisible = 0x8,
-    kNodeVisited = 0x10,        // offspring enumeration mark
-    kNodeQueued = 0x20,         // on the node redraw queue
-    kNodeChanged = 0x40,        // size to be measured again
-    kNodeSizePending = 0x80,    // width to be taken from the measurement
+    kNodeVisited = 0x10,     // offspring enumeration mark
+    kNodeQueued = 0x20,      // on the node redraw queue
+    kNodeChanged = 0x40,     // size to be measured again
+    kNodeSizePending = 0x80, // width to be taken from the measurement
     kNodeIndicateChildren = 0x100,
     kNodeHiddenRow = 0x200,
     kNodeSensitive = 0x400,

@@ -26,7 +26,9 @@ uiGraphLink*& prev_field(uiGraphNode* node, uiGraphLink* l) {
     return l->parent == node ? l->parent_prev : l->child_prev;
 }
 
-bool member(uiGraphNode* node, uiGraphLink* l) { return l->parent == node || l->child == node; }
+bool member(uiGraphNode* node, uiGraphLink* l) {
+    return l->parent == node || l->child == node;
+}
 
 // Puts `l` into `node`'s ring in front of `at`; false for a corrupt predecessor.
 bool insert_before(uiGraphNode* node, uiGraphLink* l, uiGraphLink* at, bool parent_side) {
@@ -57,7 +59,9 @@ void count_link(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
     ++child->parent_count;
 }
 
-const char* link_name(uiGraphLink* l) { return l->name != nullptr ? l->name : "Null"; }
+const char* link_name(uiGraphLink* l) {
+    return l->name != nullptr ? l->name : "Null";
+}
 
 int alpha_insert(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* child) {
     l->parent = parent;
@@ -141,8 +145,8 @@ int _ui_graph_link_link_end(uiGraphLink* l, uiGraphNode* parent, uiGraphNode* ch
             }
         }
         if (own == nullptr || own->parent != parent) {
-            _ui_msg_error(4, "%s: \"Before\" Node <%s> not a child of parent <%s>\n", "_ui_graph_link_link_end",
-                          before->name, parent->name);
+            _ui_msg_error(4, "%s: \"Before\" Node <%s> not a child of parent <%s>\n",
+                          "_ui_graph_link_link_end", before->name, parent->name);
         } else {
             at = own;
         }
@@ -286,7 +290,9 @@ uiGraphNode* _ui_graph_prev_sibling(uiGraphNode* n) {
 
 namespace {
 
-bool shown(uiGraphNode* n) { return (n->flags & kNodeVisible) != 0; }
+bool shown(uiGraphNode* n) {
+    return (n->flags & kNodeVisible) != 0;
+}
 
 uiGraphNode* next_visible_sibling(uiGraphNode* n) {
     for (uiGraphNode* s = _ui_graph_next_sibling(n); s != nullptr; s = _ui_graph_next_sibling(s)) {

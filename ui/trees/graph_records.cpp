@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kPrimes[] = {53,     97,     193,     389,     769,     1543,    3079,
-                                6151,   12289,  24593,   49157,   98317,   196613,  393241,
+constexpr uint32_t kPrimes[] = {53,     97,      193,     389,     769,      1543,    3079,
+                                6151,   12289,   24593,   49157,   98317,    196613,  393241,
                                 786433, 1572869, 3145739, 6291469, 12582917, 25165843};
 constexpr uint32_t kLargestPrime = 25165843;
 
@@ -151,7 +151,9 @@ void graph_leave_type_queue(uiGraphNode* n) {
     n->type_next = n->type_prev = nullptr;
 }
 
-void graph_enter_type_queue(uiGraphNodeType* t, uiGraphNode* n) { enter_type_queue(t, n); }
+void graph_enter_type_queue(uiGraphNodeType* t, uiGraphNode* n) {
+    enter_type_queue(t, n);
+}
 
 uint32_t _ui_graph_name_hash(const char* name) {
     uint32_t h = 0;
@@ -237,7 +239,8 @@ void _ui_graph_rehash_node_types(uiGraphTop* g) {
 }
 
 void _ui_graph_hash_node(uiGraphTop* g, uiGraphNode* n) {
-    if (g->node_hash_size < g->active_node_count && static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
+    if (g->node_hash_size < g->active_node_count &&
+        static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
         _ui_graph_rehash_nodes(g);
     }
     const uint32_t b = _ui_graph_name_hash(n->name) % static_cast<uint32_t>(g->node_hash_size);
@@ -305,7 +308,6 @@ uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* t
     n->ring.flags = kLinkRingHeader;
     n->graph = g;
     n->name = copy;
-    ++g->active_node_count;
     _ui_graph_hash_node(g, n);
     n->queue_next = &g->header;
     n->queue_prev = g->header.queue_prev;
@@ -330,6 +332,7 @@ uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* t
     }
     enter_type_queue(t, n);
     n->flags = kNodeInitialFlags;
+    ++g->active_node_count;
     return n;
 }
 
@@ -494,7 +497,8 @@ uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t*
     }
     uiGraphLink* l = _ui_graph_alloc_link(g, name);
     if (l == nullptr) {
-        _ui_msg_error(4, "%s: Failed to allocate Link <%s>", "_ui_graph_add_link", name != nullptr ? name : "");
+        _ui_msg_error(4, "%s: Failed to allocate Link <%s>", "_ui_graph_add_link",
+                      name != nullptr ? name : "");
         return nullptr;
     }
     if (help != nullptr) {

@@ -132,7 +132,8 @@ int _ui_graph_node_is_visible(uiGraphTop* g, uiGraphNode* n) {
     if ((n->flags & kNodeVisible) == 0) {
         return 0;
     }
-    return _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width - g->vbar_width,
+    return _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset,
+                                  g->x_offset + g->window_width - g->vbar_width,
                                   g->y_offset + g->window_height - g->hbar_height);
 }
 
@@ -369,15 +370,16 @@ int _ui_graph_release_link(uiGraphTop* g, uiGraphLink* l) {
 
 int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     if (n->ring.parent_next != &n->ring) {
-        _ui_msg_error(4, "_ui_graph_release_node: Link db not empty (<%s> - p=%d c=%d)", n->name, n->parent_count,
-                      n->child_count);
+        _ui_msg_error(4, "_ui_graph_release_node: Link db not empty (<%s> - p=%d c=%d)", n->name,
+                      n->parent_count, n->child_count);
         return 0;
     }
     if (n->tree_node != nullptr) {
         if (g->tree_data_free != nullptr) {
             g->tree_data_free(g, n);
         } else {
-            _ui_msg_error(4, "Freeing Node <%s>, but it has Tree data and no destroy method registered", n->name);
+            _ui_msg_error(4, "Freeing Node <%s>, but it has Tree data and no destroy method registered",
+                          n->name);
         }
     }
     const bool was_shown = (n->flags & kNodeVisible) != 0;

@@ -128,7 +128,8 @@ int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeReques
     check_image(kReqDontCareImage, r->dont_care_image, &n->dont_care_image, mixed);
     if ((m & kReqNodeType) != 0) {
         uiGraphNodeType* t = _ui_graph_find_node_type(g, r->node_type);
-        if (t == nullptr && r->node_type != nullptr && (m & kReqTypeResolver) != 0 && r->type_resolver != nullptr) {
+        if (t == nullptr && r->node_type != nullptr && (m & kReqTypeResolver) != 0 &&
+            r->type_resolver != nullptr) {
             ui_tree_ntype_t wanted;
             wanted.name = r->node_type;
             if (r->type_resolver(graph_device_name(g), graph_component_name(g), &wanted) == 0 &&
@@ -322,7 +323,8 @@ int _ui_graph_get_visible_nodes(uiGraphTop* g, uiGraphNode*** out) {
             before != nullptr && _ui_graph_node_is_visible(g, before) != 0) {
             first = before;
         }
-        if (uiGraphNode* after = _ui_graph_next_node(last); after != nullptr && _ui_graph_node_is_visible(g, after)) {
+        if (uiGraphNode* after = _ui_graph_next_node(last);
+            after != nullptr && _ui_graph_node_is_visible(g, after)) {
             last = after;
         }
         for (uiGraphNode* n = first; n != nullptr && n != last; n = _ui_graph_next_node(n)) {
@@ -532,8 +534,8 @@ bool on_check_box(uiGraphTop* g, uiGraphNode* n, int x, int flags) {
 
 } // namespace
 
-int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLink* link, int x, int y, int flags,
-                                    int kind, int* result) {
+int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLink* link, int x, int y,
+                                    int flags, int kind, int* result) {
     auto report = [result](int r) {
         if (result != nullptr) {
             *result = r;
