@@ -1,6 +1,6 @@
 // Modifying and inquiring a node, the visible and selected node lists, selection policies, pointer
 // selection and the delayed select.
-#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/timers.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
@@ -612,7 +612,7 @@ int select_timer_fired(void* data1, void*) {
 
 void kill_select_timer(uiGraphTop* g) {
     if (g->select_timer != nullptr) {
-        ui_kill_timer(g->select_timer);
+        _ui_timer_kill(g->select_timer);
         g->select_timer = nullptr;
     }
 }
@@ -637,7 +637,7 @@ int _ui_tree_dispatch_select(uiGraphTop* g, int code) {
         if (delay <= 0) {
             return tree_run_select(g);
         }
-        g->select_timer = ui_set_timer(delay, select_timer_fired, g, nullptr);
+        g->select_timer = _ui_timer_add_ui(delay, select_timer_fired, g, nullptr);
         return 1;
     }
     if (g->select_timer != nullptr) {
