@@ -418,7 +418,10 @@ int _ui_graph_default_layout(uiGraphTop* g) {
         if ((n->flags & kNodeVisible) == 0) {
             continue;
         }
-        _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+        // A node's text changes only through calls that clear its cached width or mark it changed.
+        if (n->measured_width <= 0 || (n->flags & (kNodeChanged | kNodeSizePending)) != 0) {
+            _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+        }
         n->width = n->measured_width;
         column = std::max(column, n->width);
         if (n->x != x || n->y != y) {
@@ -455,18 +458,6 @@ int _ui_graph_relayout(uiGraphTop* g) {
     g->flags &= ~kGraphRelayoutPending;
     const bool was_held = (g->flags & kGraphExtentHeld) != 0;
     g->flags |= kGraphExtentHeld;
-    // Links of moved nodes are drawn after every node stands at its new place.
-    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
-        if ((n->flags & kNodeVisible) == 0) {
-            continue;
-        }
-        for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
-             l = l->parent == n ? l->parent_next : l->child_next) {
-            if (l->child == n && (l->flags & kLinkDrawn) == 0 && (l->parent->flags & kNodeVisible) != 0) {
-                graph_push_link_redraw(g, l);
-            }
-        }
-    }
     graph_commit_moves(g);
     graph_flush_node_queue(g);
     graph_flush_link_queue(g);
