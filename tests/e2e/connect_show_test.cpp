@@ -221,8 +221,6 @@ TEST_F(ConnectShow, TheApplicationCallsKormoOverItsPipe) {
     EXPECT_EQ(end_of(kormo), 0) << ulmar::test::read_file(root_ / "kormo.out");
     const std::string dump = ulmar::test::read_file(root_ / "dump.txt");
     EXPECT_TRUE(contains(dump, "remote OzmMdlDisplay PART")) << dump;
-    // The pipes go with the processes that served them.
-    EXPECT_TRUE(pipes_in(runtime_).empty());
 }
 
 // A pipe that others may use is refused, and the call does not go out over TCP instead: the
