@@ -58,7 +58,8 @@ inline constexpr int DLGWINDOWEXTRA = static_cast<int>(3 * sizeof(intptr_t));
 // string), and with DS_SETFONT by a point size and a face name; one with items is refused with
 // ERROR_INVALID_PARAMETER. The base units are 4 x 8, so the template's numbers are pixels: x, y,
 // cx and cy give the client area, relative to the owner's client area unless DS_ABSALIGN. The
-// dialog procedure gets WM_INITDIALOG with `init` before a WS_VISIBLE dialog shows.
+// dialog procedure gets WM_INITDIALOG with `init` before a WS_VISIBLE dialog shows. The menu and the
+// font are not used; a class named in the template is used as it stands, without the dialog procedure.
 Hwnd CreateDialogIndirectParamW(Hinstance instance, const DlgTemplate* dialog_template, Hwnd owner,
                                 DlgProc dialog_proc, Lparam init);
 // Horizontal base unit in the low word, vertical in the high word.
