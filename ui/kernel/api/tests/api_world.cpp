@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -57,7 +58,10 @@ int ItemSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_met
     i->modify = StoredModify;
     i->inquire = StoredInquire;
     static const int32_t kApplication[] = {uiattr::kLabel, uiattr::kVisible, uiattr::k_SelectedName};
+    // A press is a trail action, so that trails play the message box's buttons.
+    static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION};
     return _ui_krn_add_appl_attrs(key, kApplication, int(std::size(kApplication))) != 0 ||
+                   _ui_krn_add_trail_actions(key, kTrailActions, 1) != 0 ||
                    _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_SelectedName, intptr_t(""), 0) != 0
