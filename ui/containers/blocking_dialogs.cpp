@@ -1,8 +1,10 @@
 #include "ui/containers/blocking_dialogs.h"
 
 #include "ui/containers/detail/class_tables.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 
 #include <algorithm>
 #include <vector>
@@ -57,5 +59,7 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     }
     methods->manage = ManageDialog;
     methods->unmanage = UnmanageDialog;
-    return 0;
+    // Closing a dialog is recorded in trails and played back from them.
+    static const int32_t kTrailActions[] = {UI_CLOSE_ACTION};
+    return _ui_krn_add_trail_actions(class_key, kTrailActions, 1);
 }

@@ -76,7 +76,8 @@ TEST_F(ApiFrame, CallsReportTheirFirstFailingCheck) {
         {"push an action that is not set", [] { return ui_push_action("checked", "go", 4); }, -1,
          "Failed to push action onto component: go, in device: checked"},
         {"kill a null timer", [] { return ui_kill_timer(nullptr); }, -1, "timer_id must not be NULL"},
-        {"write a trail without output", [] { return ui_write_trail(u"x"); }, -1, nullptr},
+        // Without -uitrailout the text goes to the default recording file.
+        {"write a trail without output", [] { return ui_write_trail(u"x"); }, 0, nullptr},
         {"beep", [] { return ui_beep(); }, 1, nullptr},
         {"create from a file that is not there",
          [] { return ui_create_device("from_file", "no_such_resource"); }, -1,
