@@ -15,27 +15,9 @@
 
 namespace {
 
-struct Chain {
-    int32_t id;
-    Chain* next;
-};
-
-extern const ugc_dd_entry kLinkedOut[2];
-const ugc_dd_entry kLinkedOut[2] = {
-    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
-    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT, sizeof(Chain), offsetof(Chain, next), kLinkedOut, 2),
-};
-
-extern const ugc_dd_entry kLinkedHere[2];
-const ugc_dd_entry kLinkedHere[2] = {
-    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
-    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT | UGC_DD_LIST_SAME_LEVEL, sizeof(Chain),
-             offsetof(Chain, next), kLinkedHere, 2),
-};
-
-void free_chain(Chain* chain) {
+void free_chain(dd::Chain* chain) {
     while (chain != nullptr) {
-        Chain* next = chain->next;
+        dd::Chain* next = chain->next;
         std::free(chain);
         chain = next;
     }
@@ -54,8 +36,8 @@ struct Sample {
     dd::Part parts[2];
     char* note;
     char16_t* wide_note;
-    Chain* out;
-    Chain* here;
+    dd::Chain* out;
+    dd::Chain* here;
 };
 
 constexpr ugc_dd_entry counted(const char* name, uint32_t type, int32_t size, int32_t offset) {
@@ -78,8 +60,10 @@ const ugc_dd_entry kFields[] = {
              2, 2),
     dd::field("note", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Sample, note)),
     dd::field("wide_note", UGC_DD_WSTRING | UGC_DD_POINTER, 2, offsetof(Sample, wide_note)),
-    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Sample, out), kLinkedOut, 2),
-    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Sample, here), kLinkedHere, 2),
+    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Sample, out), dd::kLinkedOut,
+             2),
+    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Sample, here),
+             dd::kLinkedHere, 2),
 };
 
 const ugc_dd_entry kSample = dd::structure("Sample", sizeof(Sample), kFields, 14);

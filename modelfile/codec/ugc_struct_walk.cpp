@@ -721,10 +721,15 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
         dbg_err_crash("ugc_readstruct", "memmap");
         return UGC_STRUCT_ABANDONED;
     }
+    const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
+    file->flags |= UGC_FLAG_STRUCT_READ;
     const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
     Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};
     w.from_file = true;
     const int32_t result = walk(w, entry, address);
+    if (!nested) {
+        file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
+    }
     file->offset =
         int32_t(std::min(w.cur.at, w.cur.end) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
     return result;

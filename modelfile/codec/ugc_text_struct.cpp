@@ -517,6 +517,10 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
         }
         const ugc_dd_entry* field =
             parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
+        // An alias stands for the entry it names.
+        if (field != nullptr && (field->type & UGC_DD_ALIAS) != 0 && field->sub_table != nullptr) {
+            field = field->sub_table;
+        }
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
             ugc_trace_unknown_field(file, line.name.c_str(), &quiet);
             continue;
@@ -586,10 +590,15 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     if (level <= 1) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
     }
+    const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
+    file->flags |= UGC_FLAG_STRUCT_READ;
     TextRead state;
     TextRead* const outer = text_read;
     text_read = &state;
     const int32_t result = read_struct(file, level, entry, address, 0);
     text_read = outer;
+    if (!nested) {
+        file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
+    }
     return result;
 }

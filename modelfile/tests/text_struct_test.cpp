@@ -76,6 +76,15 @@ struct Read {
     }
 };
 
+// A file of these record lines and the end mark, of `version`; the caller
+// sets what else the file says and reads up to its first record.
+ugc_file* lines_file(const char* path, const std::string& lines, int32_t version) {
+    std::ofstream(path, std::ios::binary) << lines << "#END_OF_UGC\n";
+    ugc_file* file = ugc_file_new(pfa_fopen_name(path, "rb", 0), u"lines");
+    file->version = version;
+    return file;
+}
+
 TEST(TextStruct, ReadsFieldsArraysAndNestedStructures) {
     Read r("1 id 17\n"
            "1 depth 3FF0\n"
@@ -246,9 +255,7 @@ TEST(TextStruct, ArraysTakeTheirLengthAndLinesByTheFilesVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream("counted.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
-        ugc_file* file = ugc_file_new(pfa_fopen_name("counted.prt", "rb", 0), u"counted");
-        file->version = c.version;
+        ugc_file* file = lines_file("counted.prt", c.lines, c.version);
         ugc_read_next_level(file);
         Counted counted{};
         EXPECT_EQ(ugc_read_text_struct(file, 1, &kCounted, &counted), c.result);
@@ -305,9 +312,7 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream("notes.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
-        ugc_file* file = ugc_file_new(pfa_fopen_name("notes.prt", "rb", 0), u"notes");
-        file->version = 1883;
+        ugc_file* file = lines_file("notes.prt", c.lines, 1883);
         file->conv.transcoding = c.transcoding;
         file->conv.file_kind = c.transcoding != 0 ? kLatin1 : 1;
         ugc_read_next_level(file);
@@ -326,43 +331,27 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
     }
 }
 
-struct Chain {
-    int32_t id;
-    Chain* next;
-};
-
-extern const ugc_dd_entry kLinkedOut[2];
-const ugc_dd_entry kLinkedOut[2] = {
-    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
-    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT, sizeof(Chain), offsetof(Chain, next), kLinkedOut, 2),
-};
-
-extern const ugc_dd_entry kLinkedHere[2];
-const ugc_dd_entry kLinkedHere[2] = {
-    dd::field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
-    dd::part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT | UGC_DD_LIST_SAME_LEVEL, sizeof(Chain),
-             offsetof(Chain, next), kLinkedHere, 2),
-};
-
 struct Lists {
-    Chain* out;
-    Chain* here;
+    dd::Chain* out;
+    dd::Chain* here;
     int32_t tail;
 };
 
 const ugc_dd_entry kListFields[] = {
-    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, out), kLinkedOut, 2),
-    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Chain), offsetof(Lists, here), kLinkedHere, 2),
+    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Lists, out), dd::kLinkedOut,
+             2),
+    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Lists, here),
+             dd::kLinkedHere, 2),
     dd::field("tail", UGC_DD_INT, 4, offsetof(Lists, tail)),
 };
 
 const ugc_dd_entry kLists = dd::structure("Lists", sizeof(Lists), kListFields, 3);
 
-std::vector<int32_t> ids_of(Chain* chain) {
+std::vector<int32_t> ids_of(dd::Chain* chain) {
     std::vector<int32_t> ids;
     while (chain != nullptr) {
         ids.push_back(chain->id);
-        Chain* next = chain->next;
+        dd::Chain* next = chain->next;
         std::free(chain);
         chain = next;
     }
@@ -397,9 +386,7 @@ TEST(TextStruct, ListsFollowTheirLinks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream("lists.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
-        ugc_file* file = ugc_file_new(pfa_fopen_name("lists.prt", "rb", 0), u"lists");
-        file->version = 1883;
+        ugc_file* file = lines_file("lists.prt", c.lines, 1883);
         ugc_read_next_level(file);
         Lists lists{};
         EXPECT_EQ(ugc_read_text_struct(file, 1, &kLists, &lists), 0);
@@ -438,9 +425,7 @@ TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream("entry.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
-        ugc_file* file = ugc_file_new(pfa_fopen_name("entry.prt", "rb", 0), u"entry");
-        file->version = 1250;
+        ugc_file* file = lines_file("entry.prt", c.lines, 1250);
         file->data_format = c.data_format;
         ASSERT_EQ(ugc_init_toc_struct(file), 0);
         ugc_read_next_level(file);
@@ -452,6 +437,58 @@ TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
         EXPECT_EQ(printed.find("No ID.") != std::string::npos, c.no_id) << printed;
         ugc_dispose(&file);
     }
+}
+
+struct Renamed {
+    int32_t count;
+    int32_t sizes[3];
+};
+
+const ugc_dd_entry kRenamedSizes =
+    dd::field("sizes", kFixedArray | UGC_DD_INT, 4, offsetof(Renamed, sizes), 3, "-1");
+
+// The old names of fields stand for the entries they name.
+constexpr ugc_dd_entry alias(const char* name, const ugc_dd_entry* real) {
+    ugc_dd_entry entry = dd::field(name, UGC_DD_ALIAS, 0, 0);
+    entry.sub_table = real;
+    return entry;
+}
+
+const ugc_dd_entry kRenamedFields[] = {
+    dd::field("count", UGC_DD_INT, 4, offsetof(Renamed, count)),
+    kRenamedSizes,
+    alias("old_sizes", &kRenamedSizes),
+};
+
+const ugc_dd_entry kRenamed = dd::structure("Renamed", sizeof(Renamed), kRenamedFields, 3);
+
+TEST(TextStruct, AnAliasReadsIntoTheFieldItNames) {
+    ugc_file* file = lines_file("renamed.prt", "1 count 2\n1 old_sizes x\n2 old_sizes 4,5\n", 1883);
+    ugc_read_next_level(file);
+    Renamed renamed{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &kRenamed, &renamed), 0);
+    EXPECT_EQ(renamed.count, 2);
+    EXPECT_EQ(std::vector<int32_t>(renamed.sizes, renamed.sizes + 3), (std::vector<int32_t>{4, 5, -1}));
+    ugc_dispose(&file);
+}
+
+uint32_t flags_seen = 0;
+
+int32_t note_flags(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
+    flags_seen = file->flags;
+    return 0;
+}
+
+TEST(TextStruct, FileIsMarkedWhileAStructureIsRead) {
+    ugc_dd_entry hooked = kEntry;
+    hooked.pre_read = note_flags;
+    ugc_file* file = lines_file("marked.prt", "1 tag x\n", 1883);
+    ugc_read_next_level(file);
+    Entry entry{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &hooked, &entry), 0);
+    EXPECT_NE(flags_seen & UGC_FLAG_STRUCT_READ, 0u);
+    EXPECT_EQ(file->flags & UGC_FLAG_STRUCT_READ, 0u);
+    ugc_dispose(&file);
 }
 
 // A second line for a pointed-to structure would leave the first one lost.

@@ -180,10 +180,72 @@ Hwnd deepest_at(const Window& w, Point screen) {
 }
 
 // The visible enabled top-level windows' screen rectangles in z-order, top first, for a quick first
-// look, with their handles alongside; rebuilt when the layout changed (lock held).
+// look, with their handles alongside; rebuilt when the layout changed (lock held). With many windows a
+// grid of at most kGridSide x kGridSide cells over their bounds lists, per cell, the windows touching
+// it in z-order, so a point looks only at its cell's windows.
+constexpr size_t kGridFrom = 32;    // fewer windows are simply scanned
+constexpr int64_t kGridSide = 64;   // cells per side at most
+constexpr size_t kGridSpread = 16;  // cell entries per window at most, past kGridSlack, else no grid
+constexpr size_t kGridSlack = 16384;
+
 struct HitList {
     std::vector<Rect> rects;
     std::vector<Hwnd> hwnds;
+    bool grid = false;
+    int64_t left = 0, top = 0, cell_w = 1, cell_h = 1, columns = 0, rows = 0;
+    std::vector<uint32_t> first; // cell c's entries are entries[first[c]] to entries[first[c + 1]]
+    std::vector<uint32_t> entries;
+
+    // The cells a rectangle covers, as [c0, c1) x [r0, r1).
+    void cells_of(const Rect& r, int64_t* c0, int64_t* c1, int64_t* r0, int64_t* r1) const {
+        *c0 = (r.left - left) / cell_w;
+        *c1 = (int64_t(r.right) - 1 - left) / cell_w + 1;
+        *r0 = (r.top - top) / cell_h;
+        *r1 = (int64_t(r.bottom) - 1 - top) / cell_h + 1;
+    }
+
+    void build_grid() {
+        grid = false;
+        if (rects.size() < kGridFrom)
+            return;
+        int64_t right = rects[0].right, bottom = rects[0].bottom;
+        left = rects[0].left;
+        top = rects[0].top;
+        for (const Rect& r : rects) {
+            left = std::min<int64_t>(left, r.left);
+            top = std::min<int64_t>(top, r.top);
+            right = std::max<int64_t>(right, r.right);
+            bottom = std::max<int64_t>(bottom, r.bottom);
+        }
+        cell_w = std::max<int64_t>(1, (right - left + kGridSide - 1) / kGridSide);
+        cell_h = std::max<int64_t>(1, (bottom - top + kGridSide - 1) / kGridSide);
+        columns = (right - left + cell_w - 1) / cell_w;
+        rows = (bottom - top + cell_h - 1) / cell_h;
+        first.assign(static_cast<size_t>(columns * rows) + 1, 0);
+        size_t total = 0;
+        for (const Rect& r : rects) {
+            int64_t c0, c1, r0, r1;
+            cells_of(r, &c0, &c1, &r0, &r1);
+            total += static_cast<size_t>((c1 - c0) * (r1 - r0));
+            if (total > kGridSpread * rects.size() + kGridSlack)
+                return; // windows overlapping that much are scanned
+            for (int64_t row = r0; row < r1; ++row)
+                for (int64_t column = c0; column < c1; ++column)
+                    ++first[static_cast<size_t>(row * columns + column) + 1];
+        }
+        for (size_t c = 1; c < first.size(); ++c)
+            first[c] += first[c - 1];
+        entries.assign(total, 0);
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            int64_t c0, c1, r0, r1;
+            cells_of(rects[i], &c0, &c1, &r0, &r1);
+            for (int64_t row = r0; row < r1; ++row)
+                for (int64_t column = c0; column < c1; ++column)
+                    entries[fill[static_cast<size_t>(row * columns + column)]++] = static_cast<uint32_t>(i);
+        }
+        grid = true;
+    }
 };
 
 const HitList& hit_list() {
@@ -200,9 +262,17 @@ const HitList& hit_list() {
                 list.rects.push_back(r);
                 list.hwnds.push_back(h);
             }
+        list.build_grid();
         version = user().layout_version;
     }
     return list;
+}
+
+// A rectangle holds the point when both offsets from its corner are below its sides, each test one
+// unsigned comparison (the list holds no empty rectangle).
+bool holds(const Rect& r, int64_t x, int64_t y) {
+    return (static_cast<uint64_t>(x - r.left) < static_cast<uint64_t>(int64_t(r.right) - r.left)) &
+           (static_cast<uint64_t>(y - r.top) < static_cast<uint64_t>(int64_t(r.bottom) - r.top));
 }
 
 // The windows a point may land on within the first top-level window from `*next` on that takes it:
@@ -212,24 +282,34 @@ std::vector<Hwnd> hit_candidates(Point screen, size_t* next) {
     std::lock_guard lock(user().mutex);
     const HitList& list = hit_list();
     const size_t count = list.rects.size();
-    // A rectangle holds the point when both offsets from its corner are below its sides, each test
-    // one unsigned comparison (the list holds no empty rectangle), so the scan does not branch per side.
     const int64_t x = screen.x, y = screen.y;
-    for (size_t i = *next; i < count; ++i) {
-        const Rect& r = list.rects[i];
-        const bool holds = (static_cast<uint64_t>(x - r.left) < static_cast<uint64_t>(int64_t(r.right) - r.left)) &
-                           (static_cast<uint64_t>(y - r.top) < static_cast<uint64_t>(int64_t(r.bottom) - r.top));
-        if (!holds)
-            continue;
+    // The window at index i, when it takes the point.
+    auto take = [&](size_t i) {
         const Window* top = find_window(list.hwnds[i]);
         if (!top || !takes_point(*top, screen, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED))
-            continue;
+            return false;
         for (const Window* w = find_window(deepest_at(*top, screen)); w;
              w = is_child_window(*w) ? find_window(w->parent) : nullptr)
             out.push_back(w->hwnd);
         *next = i + 1;
+        return true;
+    };
+    if (list.grid) {
+        const int64_t column = (x - list.left) / list.cell_w, row = (y - list.top) / list.cell_h;
+        if (x >= list.left && y >= list.top && column < list.columns && row < list.rows) {
+            const size_t cell = static_cast<size_t>(row * list.columns + column);
+            for (uint32_t k = list.first[cell]; k < list.first[cell + 1]; ++k) {
+                const size_t i = list.entries[k];
+                if (i >= *next && holds(list.rects[i], x, y) && take(i))
+                    return out;
+            }
+        }
+        *next = count;
         return out;
     }
+    for (size_t i = *next; i < count; ++i)
+        if (holds(list.rects[i], x, y) && take(i))
+            return out;
     *next = count;
     return out;
 }

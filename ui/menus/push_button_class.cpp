@@ -112,7 +112,7 @@ int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_m
                                 "_ui_pushbtn_get_methods") != 0) {
         return -1;
     }
-    // A press is recorded in trails and played back from them.
+    // A press is a trail action: trails record and play it.
     static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION};
-    return _ui_krn_add_trail_actions(class_key, kTrailActions, 1);
+    return _ui_krn_add_trail_actions(class_key, kTrailActions, 1) == 0 ? 0 : -1;
 }

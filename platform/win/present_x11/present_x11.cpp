@@ -203,7 +203,7 @@ void release_held(Session& s) {
 
 void run(Session& s) {
     auto last_draw = Clock::now() - kRefresh;
-    uint64_t drawn_changes = detail::screen_changes() - 1;
+    uint64_t drawn_changes = detail::screen_changes();
     bool exposed = true;
     while (!s.stopping) {
         pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.wake[0], POLLIN, 0}};
@@ -250,7 +250,6 @@ void run(Session& s) {
     release_held(s);
     XDestroyWindow(s.display, s.window);
     XCloseDisplay(s.display);
-    s.window = 0;
     s.closed = true;
 }
 

@@ -86,7 +86,7 @@ TEST_F(CbtHook, ARefusalStopsTheStep) {
     refuse_code = HCBT_CREATEWND;
     EXPECT_EQ(make_window(), nullptr);
     EXPECT_EQ(picked({"S "}), std::vector<std::string>{"HCBT_CREATEWND #1 10x10"}) << "no message reached it";
-    EXPECT_TRUE(test::reset().size() == 1) << "only the hook is left behind";
+    EXPECT_EQ(test::reset(), std::vector<std::string>{"1 hook(s)"}) << "the refused window is gone";
     hook = SetWindowsHookExW(WH_CBT, record, nullptr, GetCurrentThreadId());
     register_class();
 

@@ -46,7 +46,10 @@ struct NoData final : DataObject {
     Uint Release() override { return 1; }
     Hresult GetData(const FormatEtc*, StgMedium*) override { return DV_E_FORMATETC; }
     Hresult QueryGetData(const FormatEtc*) override { return DV_E_FORMATETC; }
-    Hresult EnumFormatEtc(Dword, std::vector<FormatEtc>*) override { return S_OK; }
+    Hresult EnumFormatEtc(Dword, FormatEnumerator** formats) override {
+        *formats = make_format_enumerator({});
+        return S_OK;
+    }
 };
 
 Hwnd shown_window(int x, int y, int size) {
@@ -135,6 +138,33 @@ TEST_F(Drops, DroppedFilesAreListed) {
     EXPECT_EQ(at.x, 5);
     EXPECT_EQ(at.y, 6);
     DragFinish(got.drop);
+}
+
+TEST_F(Drops, FormatsAreEnumeratedAndMediaReleased) {
+    FormatEtc text, files;
+    text.cfFormat = CF_UNICODETEXT;
+    files.cfFormat = CF_HDROP;
+    FormatEnumerator* formats = make_format_enumerator({text, files});
+    FormatEtc got[3];
+    Uint fetched = 0;
+    EXPECT_EQ(formats->Next(3, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_EQ(got[1].cfFormat, CF_HDROP);
+    EXPECT_EQ(formats->Next(1, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    formats->Reset();
+    EXPECT_EQ(formats->Skip(1), S_OK);
+    EXPECT_EQ(formats->Next(1, got, nullptr), S_OK);
+    EXPECT_EQ(got[0].cfFormat, CF_HDROP);
+    EXPECT_EQ(formats->Release(), 0u);
+
+    StgMedium medium;
+    medium.tymed = TYMED_HGLOBAL;
+    const Hglobal memory = GlobalAlloc(GMEM_MOVEABLE, 8);
+    medium.hGlobal = memory;
+    ReleaseStgMedium(&medium);
+    EXPECT_EQ(medium.hGlobal, nullptr);
+    EXPECT_EQ(GlobalSize(memory), 0u) << "the memory went with the medium";
 }
 
 // A block as another program might hand it over.

@@ -2,6 +2,7 @@
 // modal move/size loop.
 #include "platform/win/tests/win_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -207,6 +208,74 @@ TEST_F(WindowManager, WindowFromPointSkipsHiddenDisabledAndTransparent) {
     DestroyWindow(top);
     DestroyWindow(bottom);
 }
+
+// Many overlapping windows: WindowFromPoint agrees with a walk of the z-order from the top, before
+// and after windows move, hide and are disabled, and with some windows answering HTTRANSPARENT.
+// Small windows are looked up through the hit list's grid, large ones (touching too many cells)
+// by a scan.
+class ManyWindows : public WindowManager, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ManyWindows, WindowFromPointAgreesWithTheZOrder) {
+    const int largest = GetParam();
+    std::vector<Hwnd> windows;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % below);
+    };
+    for (int i = 0; i < 120; ++i) {
+        const int x = next(1200) - 100, y = next(900) - 100;
+        windows.push_back(CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, x, y, 20 + next(largest),
+                                          20 + next(largest), nullptr, nullptr, nullptr, nullptr));
+    }
+    std::vector<Hwnd> see_through;
+    answers[WM_NCHITTEST] = [&](Hwnd hwnd, Wparam wp, Lparam lp) -> Lresult {
+        return std::find(see_through.begin(), see_through.end(), hwnd) != see_through.end()
+                   ? HTTRANSPARENT
+                   : DefWindowProcW(hwnd, WM_NCHITTEST, wp, lp);
+    };
+    auto walk = [&](Point p) -> Hwnd {
+        for (Hwnd h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (std::find(windows.begin(), windows.end(), h) == windows.end() || !IsWindowVisible(h) ||
+                !IsWindowEnabled(h) || std::find(see_through.begin(), see_through.end(), h) != see_through.end())
+                continue;
+            Rect r;
+            GetWindowRect(h, &r);
+            if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+                return h;
+        }
+        return nullptr;
+    };
+    auto agree = [&](const char* stage) {
+        int checked = 0;
+        for (int y = -120; y < 1150; y += 13)
+            for (int x = -120; x < 1550; x += 17) {
+                const Hwnd expected = walk(Point{x, y});
+                const Hwnd found = WindowFromPoint(Point{x, y});
+                if (expected && found != expected) {
+                    ADD_FAILURE() << stage << " at " << x << "," << y;
+                    return;
+                }
+                checked += expected != nullptr;
+            }
+        EXPECT_GT(checked, 500) << stage;
+    };
+    agree("as made");
+    for (int i = 0; i < 120; i += 7)
+        SetWindowPos(windows[i], HWND_TOP, next(1200), next(900), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    for (int i = 3; i < 120; i += 11)
+        ShowWindow(windows[i], SW_HIDE);
+    for (int i = 5; i < 120; i += 13)
+        EnableWindow(windows[i], 0);
+    for (int i = 1; i < 120; i += 9)
+        see_through.push_back(windows[i]);
+    agree("moved, hidden, disabled and see-through");
+    answers.erase(WM_NCHITTEST);
+    for (Hwnd w : windows)
+        DestroyWindow(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ManyWindows, ::testing::Values(100, 600));
 
 TEST_F(WindowManager, ClientMappingFollowsFramesAndParents) {
     const Hwnd top = overlapped();

@@ -315,7 +315,8 @@ extern "C" int _ui_trail_play_step(void) {
         }
         if (ParseAndPlay(line)) {
             if (EchoLines()) {
-                std::printf("%d::  %s\n", tc_current_line(), btk::u16::narrow(line).c_str());
+                const std::string text = btk::u16::narrow(line);
+                std::printf("%d::  %s%s", tc_current_line(), text.c_str(), text.back() == '\n' ? "" : "\n");
             }
             return 1;
         }

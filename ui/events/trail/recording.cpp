@@ -154,7 +154,8 @@ int _ui_trail_vprintf(const char* format, va_list arguments) {
     if (!rec.enabled) {
         return 0;
     }
-    std::string shape = "! ";
+    // The public call supplies the blank after the comment character.
+    std::string shape = "!";
     shape.append(format != nullptr ? format : "", 0, kPrintfFormatMax);
     va_list copy;
     va_copy(copy, arguments);

@@ -64,16 +64,17 @@ TEST_F(StartUp, OptionsLeaveTheOtherArgumentsInOrder) {
         std::vector<std::string> out;
         int level;
         int run_mode; // -1: unchanged
-        int parsed;   // a trail file named without the trail library fails the start
+        int playback;
+        int parsed = 0; // without the trail library behind the kernel no trail opens
     };
     const Case cases[] = {
         {{"t", "-nographics", "-uirunmode", "WAY", "-uitrail"}, {"t"}, 0, 929, 0},
         {{"prog", "-uitrail"}, {"prog"}, -1, -1, 0},
-        {{"prog", "-uitrailout", "out.trl", "more"}, {"prog", "more"}, -1, -1, -1},
+        {{"prog", "-uitrailout", "out.trl", "more"}, {"prog", "more"}, -1, -1, 0},
         {{"prog", "-UITRAIL", "x", "-uinolog"}, {"prog", "-UITRAIL", "x"}, -1, -1, 0},
         {{"-nographics", "-nographics", "a", "-uirunmode"}, {"a"}, 0, -1, 0},
         {{"prog", "-uirunmode", "12Q4", "b"}, {"prog", "b"}, -1, 12, 0},
-        {{"prog", "-uitrail", "session.trl"}, {"prog"}, -1, -1, -1},
+        {{"prog", "-uitrail", "session.trl"}, {"prog"}, -1, -1, 0, -1},
     };
     for (const Case& c : cases) {
         _ui_set_sysdep_level(-1);
@@ -82,11 +83,9 @@ TEST_F(StartUp, OptionsLeaveTheOtherArgumentsInOrder) {
         EXPECT_EQ(_ui_parse_options(&args.argc, args.argv()), c.parsed) << c.in[1];
         EXPECT_EQ(args.Left(), c.out) << c.in[1];
         EXPECT_EQ(args.argv()[args.argc], nullptr);
-        if (c.parsed == 0) {
-            EXPECT_EQ(_ui_sysdep_level(), c.level) << c.in[1];
-            EXPECT_EQ(run_mode_get(), c.run_mode == -1 ? 0 : c.run_mode) << c.in[1];
-        }
-        EXPECT_EQ(_ui_trail_playback_active(), 0) << c.in[1];
+        EXPECT_EQ(_ui_sysdep_level(), c.level) << c.in[1];
+        EXPECT_EQ(run_mode_get(), c.run_mode == -1 ? 0 : c.run_mode) << c.in[1];
+        EXPECT_EQ(_ui_trail_playback_active(), c.playback) << c.in[1];
     }
 }
 

@@ -111,6 +111,23 @@ Lresult popup_proc(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
     case WM_CHAR:
         heard.push_back("char " + std::to_string(wp));
         return 0;
+    case WM_KEYUP:
+        heard.push_back("key up " + std::to_string(wp));
+        return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        heard.push_back(std::string(msg == WM_MOUSEWHEEL ? "wheel " : "hwheel ") +
+                        std::to_string(static_cast<int16_t>(hiword(wp))));
+        return 0;
+    case WM_RBUTTONDOWN:
+        heard.push_back("right down");
+        return 0;
+    case WM_MBUTTONDOWN:
+        heard.push_back("middle down");
+        return 0;
+    case WM_XBUTTONDOWN:
+        heard.push_back("x down " + std::to_string(hiword(wp)));
+        return 0;
     default:
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
@@ -210,8 +227,32 @@ TEST(Presenter, PresenterShowsScreenUnderXvfb) {
     const unsigned a = XKeysymToKeycode(display, XK_a);
     send_x(display, window, KeyPress, a, 150, 130);
     send_x(display, window, KeyRelease, a, 150, 130);
+    EXPECT_TRUE(pump_until([] { return heard.size() >= 3; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"key 65", "char 97", "key up 65"}));
+
+    struct Press {
+        unsigned button;
+        const char* heard;
+    };
+    for (const Press& p :
+         {Press{2, "middle down"}, Press{3, "right down"}, Press{4, "wheel 120"}, Press{5, "wheel -120"},
+          Press{6, "hwheel -120"}, Press{7, "hwheel 120"}, Press{8, "x down 1"}, Press{9, "x down 2"}}) {
+        heard.clear();
+        send_x(display, window, ButtonPress, p.button, 150, 130);
+        send_x(display, window, ButtonRelease, p.button, 150, 130);
+        EXPECT_TRUE(pump_until([] { return !heard.empty(); })) << "button " << p.button;
+        EXPECT_EQ(heard.empty() ? "" : heard.front(), p.heard) << "button " << p.button;
+    }
+
+    heard.clear();
+    send_x(display, window, KeyPress, XKeysymToKeycode(display, XK_Shift_L), 150, 130);
+    XEvent focus_out{};
+    focus_out.xfocus = XFocusChangeEvent{FocusOut, 0, True, display, window, NotifyNormal, NotifyNonlinear};
+    XSendEvent(display, window, False, FocusChangeMask, &focus_out);
+    XFlush(display);
     EXPECT_TRUE(pump_until([] { return heard.size() >= 2; }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"key 65", "char 97"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"key 16", "key up 16"}))
+        << "losing the focus lets go of Shift";
 
     SetWindowPos(popup, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_TRUE(pump_until([&] { return shows_screen(display, window); })) << "the popup at its new place";
@@ -220,8 +261,19 @@ TEST(Presenter, PresenterShowsScreenUnderXvfb) {
     EXPECT_EQ(XGetPixel(moved, 0, 0), 0xFF0000ul);
     XDestroyImage(moved);
 
+    // Closing the window, as a window manager asks it to, ends presenting and nothing else.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+    EXPECT_TRUE(pump_until([] { return !present::presenting(); }));
+    EXPECT_EQ(present::window_id(), 0u);
+    EXPECT_TRUE(IsWindow(popup));
     present::stop();
-    EXPECT_FALSE(present::presenting());
     XCloseDisplay(display);
     DestroyWindow(popup);
     test::reset();

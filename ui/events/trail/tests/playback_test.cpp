@@ -67,6 +67,8 @@ protected:
         std::remove(kOutput);
         ui_trail_install();
         ASSERT_EQ(_ui_trail_set_output_file(kOutput), 0);
+        // Recorded before the application opens: it follows the header.
+        ASSERT_EQ(_ui_trail_write_text(u"!before the open\n"), 0);
         ui_testing::StartOptions options;
         options.test_classes = {{UI_CLASS_TEXT_AREA, ui_testing::TestVariant::text_field},
                                 {UI_CLASS_CHECK_BUTTON, ui_testing::TestVariant::toggle},
@@ -96,7 +98,9 @@ TEST_F(Trails, ALoginTrailPlaysAndRecordsTheSameLines) {
     EXPECT_EQ(activations, 1);
     tc_flush_output();
     const std::string recorded = ReadFile(kOutput);
-    ASSERT_EQ(recorded.rfind("!UI trail file version 1\n!Application name  `", 0), 0u) << recorded;
+    ASSERT_EQ(
+        recorded.rfind("!UI trail file version 1\n!Application name  `uitesting`\n!before the open\n", 0), 0u)
+        << recorded;
     EXPECT_NE(recorded.find("\n" + kLogin), std::string::npos) << recorded;
 }
 
@@ -162,6 +166,27 @@ TEST_F(Trails, DirectivesWorkFromTheSecondLine) {
         WriteTrail("second_directive.txt", "!x\n!!> trl_debug ui_debug_apis_on\n~ Activate `login` `ok`\n"));
     EXPECT_EQ(_ui_debug_apis_on(), 1);
     _ui_set_debug_apis(0);
+}
+
+TEST_F(Trails, AHeaderOnlyTrailEndsAtOnce) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayAll(WriteTrail("header_trail.txt", kHeader)), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("End of trail file"), std::string::npos) << messages;
+    EXPECT_EQ(_ui_trail_playback_active(), 0);
+}
+
+TEST_F(Trails, TrailOutputOffStillRecordsTheDefaultButton) {
+    _ui_attr_modify(Part("login"), uiattr::kTrailOutput, 0, 0);
+    ASSERT_EQ(_ui_trail_write_action(Part("ok"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_action(Part("login"), UI_DEFAULT_BUTTON_ACTION), 0);
+    _ui_attr_modify(Part("login"), uiattr::kTrailOutput, 1, 0);
+    // The dialog's class has no trail bit for Activate: nothing is written.
+    ASSERT_EQ(_ui_trail_write_action(Part("login"), UI_ACTIVATE_ACTION), 0);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    const std::string tail = recorded.substr(recorded.rfind("~ Activate `login` `ok`\n") + 24);
+    EXPECT_EQ(tail, "~ DefaultButton `login` `login`\n") << recorded;
 }
 
 TEST_F(Trails, UserActionsHaveWords) {

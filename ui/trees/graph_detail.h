@@ -1,0 +1,23 @@
+// Helpers the graph's files share.
+#pragma once
+
+#include "ui/trees/graph.h"
+
+char* graph_strdup(const char* s);
+char16_t* graph_wcsdup(const char16_t* s);
+int graph_stricmp(const char* a, const char* b);
+void graph_leave_type_queue(uiGraphNode* n);
+void graph_enter_type_queue(uiGraphNodeType* t, uiGraphNode* n);
+void graph_free_type_record(uiGraphNodeType* t);
+void graph_leave_node_redraw_queue(uiGraphTop* g, uiGraphNode* n);
+void graph_push_node_redraw(uiGraphTop* g, uiGraphNode* n);
+void graph_push_link_redraw(uiGraphTop* g, uiGraphLink* l);
+
+// What the graph asks of its component (the Tree answers; without one the answers are empty).
+const char* graph_device_name(uiGraphTop* g);
+const char* graph_component_name(uiGraphTop* g);
+// The Tree's node-type add operation: 0 when the type was added.
+int graph_add_type_operation(uiGraphTop* g, const ui_tree_ntype_t* type);
+// The style index of a name (-1 unknown).
+int graph_style_index(uiGraphTop* g, const char* name);
+void graph_destroy_image(uiGraphTop* g, uiImage image);

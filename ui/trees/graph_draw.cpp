@@ -1,0 +1,660 @@
+// Creation from the Tree's settings, measuring, drawing and the redraw queues, batch holds, layout,
+// the current node, extents and scrolling.
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_sysdep.h"
+
+#include <algorithm>
+
+namespace {
+
+int no_link_redraw(uiGraphTop*, uiGraphLink*, int) {
+    return 1;
+}
+
+void level0_text(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
+    *width = static_cast<int>(text.size()) * g->char_width;
+    *height = g->line_height;
+}
+
+bool placed(const uiGraphNode* n) {
+    return n->x != -1 && n->y != -1;
+}
+
+} // namespace
+
+void graph_push_node_redraw(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & kNodeQueued) != 0) {
+        return;
+    }
+    n->flags |= kNodeQueued;
+    n->redraw_prev = nullptr;
+    n->redraw_next = g->node_redraw;
+    if (g->node_redraw != nullptr) {
+        g->node_redraw->redraw_prev = n;
+    }
+    g->node_redraw = n;
+    ++g->node_redraw_count;
+}
+
+void graph_leave_node_redraw_queue(uiGraphTop* g, uiGraphNode* n) {
+    if (n->redraw_prev != nullptr) {
+        n->redraw_prev->redraw_next = n->redraw_next;
+    } else {
+        g->node_redraw = n->redraw_next;
+    }
+    if (n->redraw_next != nullptr) {
+        n->redraw_next->redraw_prev = n->redraw_prev;
+    }
+    n->redraw_next = n->redraw_prev = nullptr;
+    --g->node_redraw_count;
+}
+
+void graph_push_link_redraw(uiGraphTop* g, uiGraphLink* l) {
+    if ((l->flags & kLinkQueued) != 0) {
+        return;
+    }
+    l->flags |= kLinkQueued;
+    l->redraw_prev = nullptr;
+    l->redraw_next = g->link_redraw;
+    if (g->link_redraw != nullptr) {
+        g->link_redraw->redraw_prev = l;
+    }
+    g->link_redraw = l;
+    ++g->link_redraw_count;
+}
+
+uiGraphTop* _ui_graph_create(void* component, const uiGraphSettings& s) {
+    uiGraphTop* g = _ui_graph_alloc_top(s.initial_node_num);
+    if (g == nullptr) {
+        _ui_msg_error(4, "_uiGraphCreate: Failed to allocate uiGraphTop structure");
+        return nullptr;
+    }
+    g->component = component;
+    g->settings = s;
+    g->default_style = s.style_id;
+    g->link_style = s.link_style;
+    _ui_graph_set_default_link_redraw(g);
+    g->node_block_increment = s.inc_node_num;
+    _ui_graph_set_selpol(g, s.selection_policy);
+    g->check_boxes = (s.list_type & 2) != 0 ? 1 : 0;
+    if (g->check_boxes != 0) {
+        g->check_width = s.check_image_width;
+        g->check_height = s.check_image_height;
+    }
+    _ui_graph_set_childorder(g, s.child_order);
+    if (s.indicate_children != 0) {
+        g->flags |= kGraphIndicateChildren;
+    }
+    g->max_image_height = g->check_height;
+    return g;
+}
+
+void* _uiGraphRealize(void* parent, void* component, uiGraphTop* g) {
+    if (ui_graph_sysdep()->create(parent, component, &g->native_window) == -1) {
+        _ui_msg_error(4, "_uiGraphCreate: sysdep_GraphCreate FAILED");
+        return nullptr;
+    }
+    if (g->measure_text == nullptr) {
+        g->measure_text = level0_text;
+    }
+    int w = graph_scaled(2) + 2 * g->char_width;
+    if (g->max_image_width > 0) {
+        w += graph_scaled(4) + g->max_image_width;
+    }
+    g->min_node_width = std::max(w, graph_scaled(20));
+    int rh = std::max(g->line_height, g->max_image_height);
+    rh += rh & 1;
+    g->row_height = std::max(rh, graph_scaled(16));
+    return g->native_window;
+}
+
+int _uiGraphUnrealize(uiGraphTop* g) {
+    if (g->native_window == nullptr) {
+        return 0;
+    }
+    g->native_window = nullptr;
+    const int r = ui_graph_sysdep()->destroy(g->component);
+    g->window_width = g->window_height = g->vbar_width = g->hbar_height = 0;
+    g->x_offset = g->y_offset = 0;
+    return r;
+}
+
+void _ui_graph_measure_node(uiGraphTop* g, uiGraphNode* n, int* width, int* height) {
+    const bool text =
+        width != nullptr ||
+        (g->row_height > 0 && ((n->flags & kNodeOwnHeight) != 0 || g->settings.fixed_height == 0));
+    int tw = 0, th = 0;
+    if (text) {
+        if (g->measure_text == nullptr) {
+            g->measure_text = level0_text;
+        }
+        g->measure_text(g, n, _ui_graph_get_node_label(g, n), &tw, &th);
+    }
+    if (width != nullptr) {
+        int w = tw;
+        if (g->max_image_width > 0 && n->image != kNoImage) {
+            w += graph_scaled(4) + g->max_image_width;
+        } else if (g->max_image_width > 0 && n->type != nullptr && n->type->image_name != nullptr &&
+                   n->type->second_image_name != nullptr) {
+            w += graph_scaled(4) + g->max_image_width;
+        }
+        w += graph_scaled(2);
+        if (g->check_boxes != 0 && (n->flags & kNodeCheckVisible) != 0) {
+            w += graph_scaled(4) + g->check_width;
+        }
+        *width = w;
+    }
+    int h = g->row_height;
+    if (text) {
+        n->text_height = th;
+        const int content = std::max({g->max_image_height, th, g->line_height});
+        // The classic look's node part has no margins: one pixel each side.
+        h = content + 1 + 1;
+        h += h & 1;
+        h = std::max(h, g->row_height);
+    } else {
+        n->text_height = 0;
+    }
+    n->height = h;
+    if (height != nullptr) {
+        *height = h;
+    }
+}
+
+int _ui_graph_node_height(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & (kNodeChanged | kNodeSizePending)) != 0) {
+        _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+        if ((n->flags & kNodeSizePending) != 0) {
+            n->width = n->measured_width;
+            n->flags &= ~kNodeSizePending;
+        }
+    }
+    return n->height;
+}
+
+void _ui_graph_draw_node(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & kNodeVisible) == 0 || (n->flags & kNodeHiddenRow) != 0) {
+        return;
+    }
+    if (graph_held(g)) {
+        graph_push_node_redraw(g, n);
+        return;
+    }
+    if ((n->flags & kNodeQueued) != 0) {
+        graph_leave_node_redraw_queue(g, n);
+    }
+    g->node_redraw_fn(g, n);
+    n->flags &= ~kNodeQueued;
+}
+
+void _ui_graph_draw_link(uiGraphTop* g, uiGraphLink* l) {
+    if (graph_held(g)) {
+        graph_push_link_redraw(g, l);
+        return;
+    }
+    if ((l->flags & kLinkShown) != 0 && (l->parent->flags & kNodeVisible) != 0 &&
+        (l->child->flags & kNodeVisible) != 0) {
+        g->link_redraw_fn(g, l, 1);
+        if (g->expander_at != nullptr) {
+            _ui_graph_draw_node(g, l->child);
+        }
+        l->flags |= kLinkDrawn;
+    }
+    l->flags &= ~kLinkQueued;
+}
+
+void _ui_graph_erase_link(uiGraphTop* g, uiGraphLink* l) {
+    if ((l->flags & kLinkDrawn) != 0) {
+        g->link_redraw_fn(g, l, 0);
+        l->flags &= ~kLinkDrawn;
+    }
+}
+
+void _ui_graph_erase_node(uiGraphTop* g, uiGraphNode* n) {
+    if (!placed(n)) {
+        return;
+    }
+    if (_ui_graph_node_is_visible(g, n) != 0) {
+        if (ui_graph_sysdep()->erase_node(g, n) == 0) {
+            _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for Node <%s>)", "_ui_graph_erase_node",
+                          n->name);
+        }
+    } else if ((g->flags & kGraphRows) != 0 &&
+               _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width,
+                                      g->y_offset + g->window_height) != 0) {
+        if (ui_graph_sysdep()->erase_node(g, n) == 0) {
+            _ui_msg_error(4, "%s: sysdep_GraphEraseNode FAILED for node %s",
+                          "_ui_graph_erase_node:", n->name);
+        }
+    }
+    if (n->x + n->width + graph_scaled(3) >= g->extent_width || n->y + n->height >= g->extent_height) {
+        _ui_graph_compute_extents(g, n);
+    }
+}
+
+void _ui_graph_erase_node_and_links(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & kNodeVisible) == 0) {
+        return;
+    }
+    for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+         l = l->parent == n ? l->parent_next : l->child_next) {
+        if ((l->flags & kLinkDrawn) != 0) {
+            _ui_graph_erase_link(g, l);
+        }
+    }
+    _ui_graph_erase_node(g, n);
+}
+
+void _ui_graph_end_hold(uiGraphTop* g) {
+    --g->hold_count;
+    if (graph_held(g)) {
+        return;
+    }
+    if ((g->flags & kGraphRelayoutPending) != 0) {
+        _ui_graph_relayout(g);
+    } else {
+        graph_flush_link_queue(g);
+        graph_flush_node_queue(g);
+    }
+    if ((g->flags & kGraphExtentPending) != 0) {
+        g->flags &= ~kGraphExtentPending;
+        _ui_graph_compute_extents(g, nullptr);
+    }
+    if ((g->flags & kGraphExtentChanged) != 0) {
+        g->flags &= ~kGraphExtentChanged;
+        _ui_graph_update_scrolling(g, 1);
+    }
+    if ((g->flags & kGraphNotifyPending) != 0) {
+        g->flags &= ~kGraphNotifyPending;
+        if (g->current != nullptr) {
+            _ui_graph_make_node_visible(g, g->current, g->settings.auto_horz_scroll, 1);
+        }
+    }
+}
+
+int _ui_graph_default_node_redraw(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & kNodeSizePending) != 0) {
+        _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+        n->width = n->measured_width;
+        n->flags &= ~kNodeSizePending;
+    }
+    if (n->x != n->new_x || n->y != n->new_y) {
+        if (placed(n)) {
+            _ui_graph_erase_node_and_links(g, n);
+        }
+        n->x = n->new_x;
+        n->y = n->new_y;
+    } else if ((n->flags & kNodeChanged) != 0) {
+        if (placed(n) && _ui_graph_node_is_visible(g, n) != 0) {
+            ui_graph_sysdep()->erase_node(g, n);
+            _ui_graph_update_extent(g, n, 0);
+        }
+        n->flags &= ~kNodeChanged;
+        if (n->measured_width <= 0) {
+            _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+        }
+        n->width = n->measured_width;
+    }
+    if (!placed(n)) {
+        return 1;
+    }
+    const bool in_window = _ui_graph_node_is_visible(g, n) != 0;
+    const bool in_row = !in_window && (g->flags & kGraphRows) != 0 &&
+                        _ui_graph_node_in_rect(g, n, g->x_offset, g->y_offset, g->x_offset + g->window_width,
+                                               g->y_offset + g->window_height) != 0;
+    if (in_window || in_row) {
+        const UiGraphSysdepOps* ops = ui_graph_sysdep();
+        const int r = g->area_repaint != 0 ? ops->draw_node(g, n) : ops->erase_node(g, n);
+        if (r == 0) {
+            _ui_msg_error(4, "%s: sysdep_GraphDrawNode FAILED for node %s", "_ui_graph_default_node_redraw",
+                          n->name);
+        }
+    }
+    _ui_graph_update_extent(g, n, 1);
+    return 1;
+}
+
+int _ui_graph_default_link_redraw(uiGraphTop* g, uiGraphLink* l, int draw) {
+    uiGraphNode* p = l->parent;
+    uiGraphNode* c = l->child;
+    uiGraphPoint pts[2];
+    if (p->x + p->width < c->x) {
+        pts[0] = {p->x + p->width, p->y + p->height / 2};
+        pts[1] = {c->x, c->y + c->height / 2};
+    } else if (c->x + c->width < p->x) {
+        pts[0] = {c->x + c->width, c->y + c->height / 2};
+        pts[1] = {p->x, p->y + p->height / 2};
+    } else if (p->y + p->height < c->y) {
+        pts[0] = {p->x + p->width / 2, p->y + p->height};
+        pts[1] = {c->x + c->width / 2, c->y};
+    } else if (c->y + c->height < p->y) {
+        pts[0] = {c->x + c->width / 2, c->y + c->height};
+        pts[1] = {p->x + p->width / 2, p->y};
+    } else {
+        if (p == c) {
+            _ui_msg_info(4, "_ui_graph_default_link_redraw: Parent & child are same Node (%s)", p->name);
+        } else {
+            _ui_msg_info(4, "_ui_graph_default_link_redraw: Nodes overlap");
+        }
+        return 1;
+    }
+    for (uiGraphPoint& pt : pts) {
+        pt.x -= g->x_offset;
+        pt.y -= g->y_offset;
+    }
+    const UiGraphSysdepOps* ops = ui_graph_sysdep();
+    if (draw != 0) {
+        const int r = g->area_repaint != 0 ? ops->draw_link_as_line(g, l, pts, 2)
+                                           : ops->erase_link_as_line(g, l, pts, 2);
+        if (r == 0) {
+            _ui_msg_error(4, "%s: sysdep_GraphDrawLinkAsLine FAILED", "_ui_graph_default_link_redraw");
+        }
+    } else if (ops->erase_link_as_line(g, l, pts, 2) == 0) {
+        _ui_msg_error(4, "%s: sysdep_GraphEraseLinkAsLine FAILED", "_ui_graph_default_link_redraw");
+    }
+    return 1;
+}
+
+int _ui_graph_default_link_in_area(uiGraphTop* g, uiGraphLink* l, int x1, int y1, int x2, int y2) {
+    if (g->link_redraw_fn == nullptr) {
+        return 0;
+    }
+    const uiGraphNode* p = l->parent;
+    const uiGraphNode* c = l->child;
+    const int left = std::min(p->x, c->x), right = std::max(p->x + p->width, c->x + c->width);
+    const int top = std::min(p->y, c->y), bottom = std::max(p->y + p->height, c->y + c->height);
+    auto touches = [](int a, int b, int lo, int hi) {
+        return (a >= lo && a <= hi) || (b >= lo && b <= hi) || (a <= lo && b >= hi);
+    };
+    return touches(left, right, x1, x2) && touches(top, bottom, y1, y2) ? 1 : 0;
+}
+
+uiGraphNode* _ui_graph_default_node_at(uiGraphTop* g, int x, int y) {
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        if ((n->flags & kNodeVisible) != 0 && _ui_graph_hit_node(g, n, x, y) != 0) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+int _ui_graph_default_area_redraw(uiGraphTop* g, int x1, int y1, int x2, int y2) {
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        if ((n->flags & kNodeVisible) == 0 || n->child_count == 0) {
+            continue;
+        }
+        for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+             l = l->parent == n ? l->parent_next : l->child_next) {
+            if (l->parent == n && g->link_in_area(g, l, x1, y1, x2, y2) != 0) {
+                _ui_graph_draw_link(g, l);
+            }
+        }
+    }
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        if ((n->flags & kNodeVisible) != 0 && _ui_graph_node_in_rect(g, n, x1, y1, x2, y2) != 0) {
+            _ui_graph_draw_node(g, n);
+        }
+    }
+    return 1;
+}
+
+int _ui_graph_default_node_changed(uiGraphNode* n) {
+    n->flags |= kNodeChanged;
+    return 1;
+}
+
+uiGraphLink* _ui_graph_default_link_loc(uiGraphTop*, int, int) {
+    _ui_msg_info(4, "_ui_graph_default_link_loc: DUMMY");
+    return nullptr;
+}
+
+int _ui_graph_default_layout(uiGraphTop* g) {
+    const int qw = g->min_node_width / 4;
+    const int qh = g->row_height / 4;
+    int x = qw, y = qh, column = 0, count = 0;
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        if ((n->flags & kNodeVisible) == 0) {
+            continue;
+        }
+        // A node's text changes only through calls that clear its cached width or mark it changed.
+        if (n->measured_width <= 0 || (n->flags & (kNodeChanged | kNodeSizePending)) != 0) {
+            _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+        }
+        n->width = n->measured_width;
+        column = std::max(column, n->width);
+        if (n->x != x || n->y != y) {
+            graph_push_node_redraw(g, n);
+            for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+                 l = l->parent == n ? l->parent_next : l->child_next) {
+                if (l->child == n && (l->flags & kLinkDrawn) != 0) {
+                    _ui_graph_erase_link(g, l);
+                    graph_push_link_redraw(g, l);
+                }
+            }
+        }
+        n->new_x = x;
+        n->new_y = y;
+        if (++count == 20) {
+            x += qw + column;
+            y = qh;
+            count = 0;
+            column = 0;
+        } else {
+            y += g->row_height + qh;
+        }
+    }
+    return 1;
+}
+
+int _ui_graph_relayout(uiGraphTop* g) {
+    if (graph_held(g)) {
+        g->flags |= kGraphRelayoutPending;
+        return 0;
+    }
+    g->visible_nodes.clear();
+    g->layout(g);
+    g->flags &= ~kGraphRelayoutPending;
+    const bool was_held = (g->flags & kGraphExtentHeld) != 0;
+    g->flags |= kGraphExtentHeld;
+    graph_commit_moves(g);
+    graph_flush_node_queue(g);
+    graph_flush_link_queue(g);
+    if (!was_held) {
+        _ui_graph_hold_layout(g, 0);
+    }
+    if ((g->flags & kGraphExtentChanged) != 0) {
+        g->flags &= ~kGraphExtentChanged;
+        _ui_graph_update_scrolling(g, 1);
+    }
+    return 0;
+}
+
+namespace {
+
+int change_expansion(uiGraphNode* n, bool expand) {
+    uiGraphTop* g = n->graph;
+    if (((n->flags & kNodeExpanded) != 0) == expand) {
+        return 1;
+    }
+    if ((g->flags & kGraphIndicateChildren) != 0 && !g->children_mark.empty() &&
+        (n->child_count > 0 || (n->flags & kNodeIndicateChildren) != 0)) {
+        n->measured_width = 0;
+        g->node_changed(n);
+    }
+    n->flags = expand ? (n->flags | kNodeExpanded) : (n->flags & ~kNodeExpanded);
+    if ((n->flags & kNodeVisible) == 0) {
+        if (expand) {
+            _ui_msg_info(4, "_ui_graph_expand_node: expanding invisible Node %s", n->name);
+        }
+    } else {
+        graph_push_node_redraw(g, n);
+    }
+    _ui_graph_relayout(g);
+    return 1;
+}
+
+} // namespace
+
+int _ui_graph_expand_node(uiGraphNode* n) {
+    return change_expansion(n, true);
+}
+int _ui_graph_collapse_node(uiGraphNode* n) {
+    return change_expansion(n, false);
+}
+
+int _ui_graph_set_current_node(uiGraphTop* g, uiGraphNode* n, int notify, int mode) {
+    const bool visible = n != nullptr && (n->flags & kNodeVisible) != 0;
+    if (n != g->current && visible) {
+        if ((n->flags & kNodeHiddenRow) != 0) {
+            n = _ui_graph_next_node(n);
+            if (n == g->current) {
+                return 0;
+            }
+            if (n == nullptr) {
+                return 0;
+            }
+        }
+        uiGraphNode* old = g->current;
+        g->current = n;
+        if (g->area_repaint != 0 && old != nullptr) {
+            _ui_graph_draw_node(g, old);
+        }
+        if (notify != 0) {
+            if (graph_held(g)) {
+                g->flags |= kGraphNotifyPending;
+            } else {
+                _ui_graph_make_node_visible(g, n, g->settings.auto_horz_scroll, 1);
+            }
+        }
+        const int p = g->selection_policy;
+        if ((n->flags & kNodeSelected) == 0 && ((mode != 0 && p == 2) || (mode == 1 && (p == 4 || p == 5)))) {
+            if ((g->flags & kGraphMixedValueClear) != 0) {
+                g->mixed_value = 0;
+                g->flags &= ~kGraphMixedValueClear;
+            }
+            if (p == 0) {
+                _ui_msg_info(4, "Selection disabled");
+            } else {
+                _ui_graph_clear_node_selection(g);
+                _ui_graph_add_node_select(g, n);
+                if (p == 2 || (g->flags & kGraphKeepCurrent) == 0) {
+                    g->anchor = n;
+                }
+            }
+        }
+        _ui_graph_draw_node(g, n);
+        if (g->area_repaint == 0 && old != nullptr) {
+            _ui_graph_draw_node(g, old);
+        }
+        return 1;
+    }
+    if (n != nullptr && n != g->current) {
+        g->current = n;
+    }
+    if (notify != 0 && visible && (n->flags & kNodeHiddenRow) == 0) {
+        if (graph_held(g)) {
+            g->flags |= kGraphNotifyPending;
+        } else {
+            _ui_graph_make_node_visible(g, n, g->settings.auto_horz_scroll, 1);
+        }
+    }
+    return 1;
+}
+
+void _ui_graph_update_extent(uiGraphTop* g, uiGraphNode* n, int grow) {
+    const int right = n->x + n->width + graph_scaled(3);
+    const int bottom = n->y + n->height;
+    if (grow != 0) {
+        if (right > g->extent_width || bottom > g->extent_height) {
+            g->extent_width = std::max(g->extent_width, right);
+            g->extent_height = std::max(g->extent_height, bottom);
+            g->flags |= kGraphExtentChanged;
+        }
+    } else if (right >= g->extent_width || bottom >= g->extent_height) {
+        _ui_graph_compute_extents(g, n);
+    }
+}
+
+int _ui_graph_update_scrolling(uiGraphTop* g, int recompute) {
+    if (g->in_update_scrolling != 0) {
+        return 0;
+    }
+    g->in_update_scrolling = 1;
+    int changed = 0;
+    if (recompute != 0) {
+        int v = 0, h = 0, av = 0, ah = 0;
+        _ui_tree_get_scrollbar_size(g, &v, &h, &av, &ah);
+        if (v != g->vbar_width || h != g->hbar_height || av != g->attr_vbar_width ||
+            ah != g->attr_hbar_height) {
+            g->vbar_width = v;
+            g->hbar_height = h;
+            g->attr_vbar_width = av;
+            g->attr_hbar_height = ah;
+            for (int bar = 0; bar < 3; ++bar) {
+                tree_place_scroll_bar(g, bar);
+            }
+            tree_apply_geometry(g);
+            changed = 1;
+        }
+    }
+    const UiGraphSysdepOps* ops = ui_graph_sysdep();
+    bool clamped = false;
+    auto axis = [&](int window, int bar, int extent, int* visible, int* max_offset, int* offset, int dir) {
+        if (window - bar < extent) {
+            *visible = window - bar;
+            *max_offset = extent - *visible;
+            if (*offset > *max_offset) {
+                *offset = *max_offset;
+                clamped = true;
+            }
+            ops->scroll(g, 6, dir);
+        } else {
+            *visible = window - bar;
+            *max_offset = 0;
+            if (*offset != 0) {
+                clamped = true;
+            }
+            *offset = 0;
+            ops->scroll(g, 7, dir);
+        }
+    };
+    axis(g->window_width, g->vbar_width, g->extent_width, &g->visible_width, &g->max_x_offset, &g->x_offset,
+         8);
+    if ((g->flags & kGraphRows) != 0) {
+        tree_update_scroll_bar(g, 0);
+    }
+    axis(g->window_height, g->hbar_height, g->extent_height, &g->visible_height, &g->max_y_offset,
+         &g->y_offset, 9);
+    if ((g->flags & kGraphRows) != 0) {
+        tree_update_scroll_bar(g, 2);
+        tree_apply_geometry(g);
+        tree_place_all_cell_components(g);
+    }
+    if (clamped || recompute == -1) {
+        ops->scroll(g, 8, g->visible_width);
+    }
+    g->in_update_scrolling = 0;
+    return changed;
+}
+
+void _ui_graph_publish_selected_names(uiGraphTop* g, int code) {
+    std::vector<std::string> names;
+    int count = 0;
+    if (_ui_graph_get_selected_nodes(g, &names, &count) != 0) {
+        g->selected_names = std::move(names);
+    }
+    tree_process_event(g, code);
+}
+
+void _ui_graph_set_default_link_redraw(uiGraphTop* g) {
+    if (g->link_style == 1) {
+        g->link_redraw_fn = no_link_redraw;
+        return;
+    }
+    g->link_redraw_fn = _ui_graph_default_link_redraw;
+    if (g->link_style != 2 && g->link_style != 4) {
+        g->link_style = 2;
+    }
+}

@@ -1,0 +1,815 @@
+// The graph's records: blocks and free lists, the name hashes, nodes, links and node types, and the
+// displayed and help texts of a node.
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph.h"
+#include "ui/trees/graph_detail.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kPrimes[] = {53,     97,      193,     389,     769,      1543,    3079,
+                                6151,   12289,   24593,   49157,   98317,    196613,  393241,
+                                786433, 1572869, 3145739, 6291469, 12582917, 25165843};
+constexpr uint32_t kLargestPrime = 25165843;
+
+uint32_t next_prime(uint32_t above) {
+    for (uint32_t p : kPrimes) {
+        if (p > above) {
+            return p;
+        }
+    }
+    return kLargestPrime;
+}
+
+void append_block(uiGraphBlock** list, uiGraphBlock* block) {
+    int sequence = 1;
+    while (*list != nullptr) {
+        sequence = (*list)->sequence + 1;
+        list = &(*list)->next;
+    }
+    block->sequence = sequence;
+    *list = block;
+}
+
+bool grow_nodes(uiGraphTop* g) {
+    const int count = g->node_blocks == nullptr ? g->node_block_initial : g->node_block_increment;
+    auto* block = new (std::nothrow) uiGraphBlock;
+    auto* records = block == nullptr ? nullptr : new (std::nothrow) uiGraphNode[count];
+    if (records == nullptr) {
+        delete block;
+        return false;
+    }
+    block->kind = 1;
+    block->record_count = count;
+    block->record_size = sizeof(uiGraphNode);
+    block->records = records;
+    for (int i = count - 1; i >= 0; --i) {
+        records[i].ring.parent_next = records[i].ring.parent_prev = &records[i].ring;
+        records[i].ring.parent = &records[i];
+        records[i].ring.flags = kLinkRingHeader;
+        records[i].queue_next = g->free_nodes;
+        g->free_nodes = &records[i];
+    }
+    append_block(&g->node_blocks, block);
+    ++g->node_block_count;
+    g->node_slot_count += count;
+    return true;
+}
+
+bool grow_links(uiGraphTop* g) {
+    const int count = g->link_blocks == nullptr ? g->link_block_initial : g->link_block_increment;
+    auto* block = new (std::nothrow) uiGraphBlock;
+    auto* records = block == nullptr ? nullptr : new (std::nothrow) uiGraphLink[count];
+    if (records == nullptr) {
+        delete block;
+        return false;
+    }
+    block->kind = 2;
+    block->record_count = count;
+    block->record_size = sizeof(uiGraphLink);
+    block->records = records;
+    for (int i = count - 1; i >= 0; --i) {
+        records[i].parent_next = g->free_links;
+        g->free_links = &records[i];
+    }
+    append_block(&g->link_blocks, block);
+    ++g->link_block_count;
+    g->link_slot_count += count;
+    return true;
+}
+
+uiGraphNodeType* default_type(uiGraphTop* g, const char* who) {
+    if (g->types == nullptr) {
+        _ui_msg_error(4, "%s: Bad Nodetype queue", who);
+        return nullptr;
+    }
+    if ((g->types->flags & kTypeDefault) == 0) {
+        _ui_msg_error(4, "%s: First NodeType not default", who);
+        return nullptr;
+    }
+    return g->types;
+}
+
+const char16_t* type_text(uiGraphNode* n, char16_t* uiGraphNodeType::*field, const char* who) {
+    if (n->type != nullptr && n->type->*field != nullptr) {
+        return n->type->*field;
+    }
+    uiGraphNodeType* d = default_type(n->graph, who);
+    return d == nullptr ? nullptr : d->*field;
+}
+
+void enter_type_queue(uiGraphNodeType* t, uiGraphNode* n) {
+    uiGraphNode* head = &t->queue;
+    n->type_next = head;
+    n->type_prev = head->type_prev;
+    head->type_prev->type_next = n;
+    head->type_prev = n;
+    n->type = t;
+    ++t->node_count;
+}
+
+} // namespace
+
+char* graph_strdup(const char* s) {
+    if (s == nullptr) {
+        return nullptr;
+    }
+    const size_t n = std::strlen(s) + 1;
+    auto* copy = static_cast<char*>(std::malloc(n));
+    if (copy != nullptr) {
+        std::memcpy(copy, s, n);
+    }
+    return copy;
+}
+
+char16_t* graph_wcsdup(const char16_t* s) {
+    if (s == nullptr) {
+        return nullptr;
+    }
+    size_t n = 0;
+    while (s[n] != 0) {
+        ++n;
+    }
+    auto* copy = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
+    if (copy != nullptr) {
+        std::memcpy(copy, s, (n + 1) * sizeof(char16_t));
+    }
+    return copy;
+}
+
+void graph_leave_type_queue(uiGraphNode* n) {
+    if (n->type == nullptr) {
+        return;
+    }
+    n->type_prev->type_next = n->type_next;
+    n->type_next->type_prev = n->type_prev;
+    --n->type->node_count;
+    n->type = nullptr;
+    n->type_next = n->type_prev = nullptr;
+}
+
+void graph_enter_type_queue(uiGraphNodeType* t, uiGraphNode* n) {
+    enter_type_queue(t, n);
+}
+
+uint32_t _ui_graph_name_hash(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p != 0; ++p) {
+        h = (h << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+        const uint32_t g = h & 0xF0000000u;
+        if (g != 0) {
+            h = h ^ (g >> 24) ^ g;
+        }
+    }
+    return h;
+}
+
+int _ui_graph_node_hash_size(uiGraphTop* g) {
+    if (g->node_block_initial < 769) {
+        return 769;
+    }
+    return static_cast<int>(next_prime(static_cast<uint32_t>(g->node_block_initial)));
+}
+
+uiGraphTop* _ui_graph_alloc_top(int initial_node_count) {
+    auto* g = new (std::nothrow) uiGraphTop;
+    if (g == nullptr) {
+        return nullptr;
+    }
+    g->node_block_initial = initial_node_count > 50 ? initial_node_count : 50;
+    g->header.queue_next = g->header.queue_prev = &g->header;
+    g->header.flags = kNodeHeader;
+    g->header.graph = g;
+    g->header.ring.parent_next = g->header.ring.parent_prev = &g->header.ring;
+    g->header.ring.parent = &g->header;
+    g->node_queue = &g->header;
+    g->type_hash = new uiGraphNodeType*[g->type_hash_size]();
+    uiGraphNodeType* d = _ui_graph_alloc_node_type(g, "Default");
+    d->flags |= kTypeDefault;
+    g->selection_policy = 3;
+    g->insert = _ui_graph_link_link_end;
+    g->node_redraw_fn = _ui_graph_default_node_redraw;
+    g->link_redraw_fn = _ui_graph_default_link_redraw;
+    g->layout = _ui_graph_default_layout;
+    g->node_at = _ui_graph_default_node_at;
+    g->link_loc = _ui_graph_default_link_loc;
+    g->link_in_area = _ui_graph_default_link_in_area;
+    g->node_changed = _ui_graph_default_node_changed;
+    g->area_redraw = _ui_graph_default_area_redraw;
+    g->node_hash_size = _ui_graph_node_hash_size(g);
+    g->node_hash = new uiGraphNode*[g->node_hash_size]();
+    return g;
+}
+
+void _ui_graph_rehash_nodes(uiGraphTop* g) {
+    const uint32_t size = next_prime(static_cast<uint32_t>(g->node_hash_size));
+    auto* table = new uiGraphNode*[size]();
+    for (int i = 0; i < g->node_hash_size; ++i) {
+        for (uiGraphNode* n = g->node_hash[i]; n != nullptr;) {
+            uiGraphNode* next = n->hash_next;
+            const uint32_t b = _ui_graph_name_hash(n->name) % size;
+            n->hash_next = table[b];
+            table[b] = n;
+            n = next;
+        }
+    }
+    delete[] g->node_hash;
+    g->node_hash = table;
+    g->node_hash_size = static_cast<int32_t>(size);
+}
+
+void _ui_graph_rehash_node_types(uiGraphTop* g) {
+    const uint32_t size = next_prime(static_cast<uint32_t>(g->type_hash_size));
+    auto* table = new uiGraphNodeType*[size]();
+    for (int i = 0; i < g->type_hash_size; ++i) {
+        for (uiGraphNodeType* t = g->type_hash[i]; t != nullptr;) {
+            uiGraphNodeType* next = t->hash_next;
+            const uint32_t b = _ui_graph_name_hash(t->name) % size;
+            t->hash_next = table[b];
+            table[b] = t;
+            t = next;
+        }
+    }
+    delete[] g->type_hash;
+    g->type_hash = table;
+    g->type_hash_size = static_cast<int32_t>(size);
+}
+
+void _ui_graph_hash_node(uiGraphTop* g, uiGraphNode* n) {
+    if (g->node_hash_size < g->active_node_count &&
+        static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
+        _ui_graph_rehash_nodes(g);
+    }
+    const uint32_t b = _ui_graph_name_hash(n->name) % static_cast<uint32_t>(g->node_hash_size);
+    n->hash_next = g->node_hash[b];
+    g->node_hash[b] = n;
+}
+
+uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const uint32_t b = _ui_graph_name_hash(name) % static_cast<uint32_t>(g->node_hash_size);
+    for (uiGraphNode* n = g->node_hash[b]; n != nullptr; n = n->hash_next) {
+        if (std::strcmp(n->name, name) == 0) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+void _ui_graph_hash_node_type(uiGraphTop* g, uiGraphNodeType* t) {
+    if (g->type_hash_size < g->type_count && static_cast<uint32_t>(g->type_hash_size) < kLargestPrime) {
+        _ui_graph_rehash_node_types(g);
+    }
+    const uint32_t b = _ui_graph_name_hash(t->name) % static_cast<uint32_t>(g->type_hash_size);
+    t->hash_next = g->type_hash[b];
+    g->type_hash[b] = t;
+}
+
+uiGraphNodeType* _ui_graph_find_node_type(uiGraphTop* g, const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const uint32_t b = _ui_graph_name_hash(name) % static_cast<uint32_t>(g->type_hash_size);
+    for (uiGraphNodeType* t = g->type_hash[b]; t != nullptr; t = t->hash_next) {
+        if (std::strcmp(t->name, name) == 0) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* type_name,
+                                  uiGraphTypeResolver resolver) {
+    if (name == nullptr) {
+        _ui_msg_error(4, "_ui_graph_alloc_node: bad name (Null)");
+        return nullptr;
+    }
+    if (g->free_nodes == nullptr && !grow_nodes(g)) {
+        _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
+        return nullptr;
+    }
+    char* copy = graph_strdup(name);
+    if (copy == nullptr) {
+        _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
+        return nullptr;
+    }
+    uiGraphNode* n = g->free_nodes;
+    g->free_nodes = n->queue_next;
+    uiGraphLink ring = n->ring;
+    *n = uiGraphNode{};
+    n->ring = ring;
+    n->ring.parent_next = n->ring.parent_prev = &n->ring;
+    n->ring.parent = n;
+    n->ring.flags = kLinkRingHeader;
+    n->graph = g;
+    n->name = copy;
+    _ui_graph_hash_node(g, n);
+    n->queue_next = &g->header;
+    n->queue_prev = g->header.queue_prev;
+    g->header.queue_prev->queue_next = n;
+    g->header.queue_prev = n;
+
+    uiGraphNodeType* t = type_name == nullptr ? g->types : _ui_graph_find_node_type(g, type_name);
+    if (t == nullptr && type_name != nullptr) {
+        int answer = 1;
+        if (resolver != nullptr) {
+            ui_tree_ntype_t wanted;
+            wanted.name = type_name;
+            answer = resolver(graph_device_name(g), graph_component_name(g), &wanted);
+            if (answer == 0 && graph_add_type_operation(g, &wanted) == 0) {
+                t = _ui_graph_find_node_type(g, type_name);
+            }
+        }
+        if (t == nullptr) {
+            _ui_msg_error(4, "Unknown NodeType <%s> for node <%s>", type_name, name);
+            t = g->types;
+        }
+    }
+    enter_type_queue(t, n);
+    n->flags = kNodeInitialFlags;
+    ++g->active_node_count;
+    return n;
+}
+
+namespace {
+
+void apply_add_members(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* r) {
+    const uint32_t m = r->mask;
+    if ((m & kReqSelected) != 0 && r->selected != 0) {
+        _ui_graph_select_node(g, n, 1, 0);
+    }
+    if ((m & kReqVisible) != 0) {
+        _ui_graph_set_node_shown(n, r->visible);
+    }
+    if ((m & kReqExpanded) != 0) {
+        _ui_graph_set_node_expanded(n, r->expanded);
+    }
+    if ((m & kReqHelpText) != 0) {
+        n->help_text = graph_wcsdup(r->help_text);
+    }
+    if ((m & kReqUserData) != 0) {
+        n->user_data = r->user_data;
+    }
+    auto flag = [n](bool on, int32_t bit) { n->flags = on ? (n->flags | bit) : (n->flags & ~bit); };
+    if ((m & kReqSensitive) != 0) {
+        flag(r->sensitive != 0, kNodeSensitive);
+    }
+    if ((m & kReqCheckSensitive) != 0) {
+        flag(r->check_sensitive != 0, kNodeCheckSensitive);
+    }
+    if ((m & kReqCheckVisible) != 0) {
+        flag(r->check_visible != 0, kNodeCheckVisible);
+    }
+    if ((m & kReqCheckState) != 0) {
+        flag(r->check_state == 1, kNodeChecked);
+        flag(r->check_state == 2, kNodeDontCare);
+    }
+    if ((m & kReqForeground) != 0) {
+        n->foreground = r->foreground;
+    }
+    if ((m & kReqBackground) != 0) {
+        n->background = r->background;
+    }
+    if ((m & kReqRowBackground) != 0) {
+        n->row_background = r->row_background;
+        if (graph_real_colour(r->row_background)) {
+            n->flags |= kNodeOwnBackground;
+        }
+    }
+    if ((m & kReqColourStrip) != 0) {
+        n->colour_strip = r->colour_strip;
+    }
+    if ((m & kReqFontStyle) != 0) {
+        n->font_style = r->font_style;
+    }
+    if ((m & kReqImageSpace) != 0) {
+        n->image_space = r->image_space != 0 ? 1 : 0;
+    }
+    if ((m & kReqDragSite) != 0) {
+        flag(r->drag_site != 0, kNodeDragSite);
+    }
+    if ((m & kReqIndicateChildren) != 0) {
+        flag(r->indicate_children != 0, kNodeIndicateChildren);
+    }
+    if ((m & kReqImage) != 0) {
+        n->image = r->image;
+        _ui_graph_watch_node_image(g, n);
+    }
+    if ((m & kReqUnselectedImage) != 0) {
+        n->unselected_image = r->unselected_image;
+    }
+    if ((m & kReqSelectedImage) != 0) {
+        n->selected_image = r->selected_image;
+    }
+    if ((m & kReqDontCareImage) != 0) {
+        n->dont_care_image = r->dont_care_image;
+    }
+    if ((m & kReqFixedHeight) != 0) {
+        flag(r->fixed_height == 0, kNodeOwnHeight);
+    }
+    if ((r->second_mask & kReq2HighlightStyle) != 0) {
+        if (r->highlight_style != 0) {
+            n->flags &= ~kNodeHighlightWholeRow;
+        } else {
+            n->flags |= kNodeHighlightWholeRow | kNodeOwnBackground;
+        }
+    }
+    if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
+        const int index = graph_style_index(g, r->style);
+        if (index != -1 && index != 0) {
+            n->style_name = graph_strdup(r->style);
+            n->style_id = index;
+        }
+    }
+    if (r->label != nullptr) {
+        n->label = graph_wcsdup(r->label);
+    }
+}
+
+} // namespace
+
+uiGraphNode* _ui_graph_add_node(uiGraphTop* g, const uiGraphNodeRequest* r, int* added) {
+    *added = 0;
+    if (r->name == nullptr) {
+        _ui_msg_error(4, "_ui_graph_add_node: No name given for Node");
+        return nullptr;
+    }
+    if (r->name[0] == 0) {
+        _ui_msg_error(4, "_ui_graph_add_node: Node name of zero length");
+        return nullptr;
+    }
+    if (_ui_graph_find_node(g, r->name) != nullptr) {
+        _ui_msg_error(4, "_ui_graph_add_node: Node named <%s> already exists", r->name);
+        return nullptr;
+    }
+    uiGraphNode* n = _ui_graph_alloc_node(g, r->name, r->node_type,
+                                          (r->mask & kReqTypeResolver) != 0 ? r->type_resolver : nullptr);
+    if (n == nullptr) {
+        _ui_msg_error(4, "_ui_graph_add_node: Failed to allocate Node <%s>", r->name);
+        return nullptr;
+    }
+    *added = 1;
+    apply_add_members(g, n, r);
+    if ((n->flags & kNodeVisible) != 0) {
+        _ui_graph_relayout(g);
+    }
+    if (g->current == nullptr || (g->current->flags & kNodeHiddenRow) != 0) {
+        _ui_graph_set_current_node(g, n, 1, 0);
+    }
+    return n;
+}
+
+uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
+    if (g->free_links == nullptr && !grow_links(g)) {
+        _ui_msg_error(4, "_ui_graph_alloc_link: Link allocation failed");
+        return nullptr;
+    }
+    uiGraphLink* l = g->free_links;
+    g->free_links = l->parent_next;
+    *l = uiGraphLink{};
+    l->flags = kLinkShown;
+    l->name = graph_strdup(name);
+    ++g->active_link_count;
+    return l;
+}
+
+namespace {
+
+bool shows_mark_or_touched(uiGraphTop* g, uiGraphNode* p) {
+    return g->expander_at != nullptr &&
+           ((p->flags & kNodeIndicateChildren) != 0 || p->visible_child_count > 0 ||
+            ((p->flags & kNodeExpanded) == 0 && p->child_count > 0));
+}
+
+} // namespace
+
+uiGraphLink* _ui_graph_add_link(uiGraphTop* g, const char* name, const char16_t* help, uiGraphNode* parent,
+                                uiGraphNode* child, uiGraphNode* before, int check_duplicates) {
+    if (check_duplicates != 0 && _ui_graph_find_link(g, parent, child, name) != nullptr) {
+        _ui_msg_error(4, "%s: Link <%s> (Or one with no name) exists between nodes <%s> & <%s>",
+                      "_ui_graph_add_link", name != nullptr ? name : "", parent->name, child->name);
+        return nullptr;
+    }
+    uiGraphLink* l = _ui_graph_alloc_link(g, name);
+    if (l == nullptr) {
+        _ui_msg_error(4, "%s: Failed to allocate Link <%s>", "_ui_graph_add_link",
+                      name != nullptr ? name : "");
+        return nullptr;
+    }
+    if (help != nullptr) {
+        l->help_text = graph_wcsdup(help);
+    }
+    const bool had_mark = _ui_graph_shows_children_mark(g, parent);
+    const bool touched = shows_mark_or_touched(g, parent);
+    g->insert(l, parent, child, before, before != nullptr ? 1 : 0);
+    if ((l->flags & kLinkShown) != 0 && (parent->flags & kNodeVisible) != 0 &&
+        (child->flags & kNodeVisible) != 0) {
+        _ui_graph_draw_link(g, l);
+    }
+    if (!had_mark && _ui_graph_shows_children_mark(g, parent)) {
+        parent->measured_width = 0;
+        g->node_changed(parent);
+        _ui_graph_draw_node(g, parent);
+    } else if (!touched && shows_mark_or_touched(g, parent)) {
+        _ui_graph_draw_node(g, parent);
+    }
+    return l;
+}
+
+uiGraphLink* _ui_graph_find_link(uiGraphTop* g, uiGraphNode* parent, uiGraphNode* child, const char* name) {
+    (void)g;
+    uiGraphLink* head = &parent->ring;
+    for (uiGraphLink* l = head->parent_next; l != head;) {
+        if (l->parent == parent) {
+            if (l->child == child &&
+                (name == nullptr || (l->name != nullptr && std::strcmp(l->name, name) == 0))) {
+                return l;
+            }
+            l = l->parent_next;
+        } else if (l->child == parent) {
+            l = l->child_next;
+        } else {
+            _ui_msg_error(4, "_ui_graph_find_link: Link queue corrupt");
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+uiGraphNodeType* _ui_graph_alloc_node_type(uiGraphTop* g, const char* name) {
+    if (name == nullptr) {
+        _ui_msg_error(4, "_ui_graph_alloc_node_type: name is NULL");
+        return nullptr;
+    }
+    auto* t = new (std::nothrow) uiGraphNodeType;
+    char* copy = graph_strdup(name);
+    if (t == nullptr || copy == nullptr) {
+        delete t;
+        std::free(copy);
+        _ui_msg_error(4, "_ui_graph_alloc_node_type: memory allocation failed");
+        return nullptr;
+    }
+    t->graph = g;
+    t->name = copy;
+    t->queue.type_next = t->queue.type_prev = &t->queue;
+    if (g->types == nullptr) {
+        g->types = t;
+    } else {
+        t->next = g->types->next;
+        g->types->next = t;
+    }
+    ++g->type_count;
+    _ui_graph_hash_node_type(g, t);
+    return t;
+}
+
+namespace {
+
+template <typename C> void replace(C** field, const C* value, C* (*copy)(const C*)) {
+    std::free(*field);
+    *field = copy(value);
+}
+
+} // namespace
+
+uiGraphNodeType* _ui_graph_add_node_type(uiGraphTop* g, const ui_tree_ntype_t* d) {
+    if (d->name == nullptr) {
+        _ui_msg_error(4, "_ui_graph_add_node_type: No name for node type");
+        return nullptr;
+    }
+    uiGraphNodeType* t = _ui_graph_find_node_type(g, d->name);
+    if (t != nullptr) {
+        if ((t->flags & kTypeDefault) == 0) {
+            _ui_msg_error(4, "%s: Node type of name <%s> already exists", "_ui_graph_add_node_type", d->name);
+            return nullptr;
+        }
+        _ui_msg_info(4, "%s: Modifying default NodeType \"%s\"", "_ui_graph_add_node_type", d->name);
+    } else {
+        t = _ui_graph_alloc_node_type(g, d->name);
+        if (t == nullptr) {
+            return nullptr;
+        }
+    }
+    replace(&t->help_text, d->help_text, graph_wcsdup);
+    replace(&t->prefix, d->prefix, graph_wcsdup);
+    replace(&t->append, d->append, graph_wcsdup);
+    replace(&t->image_name, d->image_name, graph_strdup);
+    replace(&t->second_image_name, d->second_image_name, graph_strdup);
+    graph_remeasure_type(t);
+    return t;
+}
+
+int _ui_graph_delete_node_type(uiGraphNodeType* t, int force) {
+    if ((t->flags & kTypeDefault) != 0) {
+        _ui_msg_error(4, "_ui_graph_delete_node_type: May not delete default");
+        return 0;
+    }
+    if (t->queue.type_next == &t->queue || force != 0) {
+        _ui_graph_release_node_type(t, 0);
+        return 1;
+    }
+    _ui_msg_info(4, "%s: There are node on Node type queue - Node type not deleted",
+                 "_ui_graph_delete_node_type");
+    return 0;
+}
+
+const char16_t* _ui_graph_get_node_helptext(uiGraphNode* n) {
+    if (n->help_text != nullptr) {
+        return n->help_text;
+    }
+    return type_text(n, &uiGraphNodeType::help_text, "_ui_graph_get_node_helptext");
+}
+
+bool _ui_graph_shows_children_mark(uiGraphTop* g, uiGraphNode* n) {
+    return (g->flags & kGraphIndicateChildren) != 0 && !g->children_mark.empty() &&
+           (n->child_count > 0 || (n->flags & kNodeIndicateChildren) != 0) && (n->flags & kNodeExpanded) == 0;
+}
+
+std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
+    static const std::u16string kHtmlMarker = u"<html>";
+    std::u16string text;
+    const char16_t* prefix = type_text(n, &uiGraphNodeType::prefix, "_ui_graph_get_node_prefix");
+    std::u16string label;
+    if (n->label != nullptr) {
+        label = n->label;
+    } else {
+        for (const char* p = n->name; *p != 0; ++p) {
+            label.push_back(static_cast<unsigned char>(*p));
+        }
+    }
+    const bool html = n->label != nullptr && g->settings.rich_text == 2 && label.rfind(kHtmlMarker, 0) == 0;
+    if (prefix != nullptr && prefix[0] != 0) {
+        if (html) {
+            text = kHtmlMarker;
+            label.erase(0, kHtmlMarker.size());
+        }
+        text += prefix;
+    }
+    text += label;
+    const char16_t* append = type_text(n, &uiGraphNodeType::append, "_ui_graph_get_node_append");
+    if (append != nullptr && append[0] != 0) {
+        text += append;
+    }
+    if (_ui_graph_shows_children_mark(g, n)) {
+        text += g->children_mark;
+    }
+    return text;
+}
+
+int _ui_graph_compare_names(const char* a, const char* b, uiGraphTop* g) {
+    if (g != nullptr && g->insert == _ui_graph_link_link_alpha) {
+        const int c = graph_stricmp(a, b);
+        if (c != 0) {
+            return c;
+        }
+    }
+    for (;; ++a, ++b) {
+        const auto x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+        if (x == 0) {
+            return 0;
+        }
+    }
+}
+
+void _ui_graph_add_node_select(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & kNodeSelected) != 0) {
+        _ui_msg_info(4, "_ui_graph_add_node_select: node %s already selected", n->name);
+        return;
+    }
+    n->selection_next = nullptr;
+    n->selection_prev = g->selected_tail;
+    if (g->selected_tail != nullptr) {
+        g->selected_tail->selection_next = n;
+    } else {
+        g->selected_head = n;
+    }
+    g->selected_tail = n;
+    n->flags |= kNodeSelected;
+    ++g->selected_count;
+}
+
+void _ui_graph_add_link_select(uiGraphTop* g, uiGraphLink* l) {
+    if ((l->flags & kLinkSelected) != 0) {
+        _ui_msg_info(4, "_ui_graph_add_link_select: link already selected");
+        return;
+    }
+    l->selection_next = nullptr;
+    uiGraphLink** tail = &g->selected_links;
+    while (*tail != nullptr) {
+        tail = &(*tail)->selection_next;
+    }
+    *tail = l;
+    l->flags |= kLinkSelected;
+    ++g->selected_link_count;
+}
+
+namespace {
+
+uiGraphNode* sibling_or_parent_for_current(uiGraphNode* n) {
+    if (uiGraphNode* s = _ui_graph_next_sibling(n)) {
+        return s;
+    }
+    if (uiGraphNode* s = _ui_graph_prev_sibling(n)) {
+        return s;
+    }
+    uiGraphLink* p = _ui_graph_parent_link(n);
+    return p == nullptr ? nullptr : p->parent;
+}
+
+} // namespace
+
+int _ui_graph_delete_node(uiGraphTop* g, uiGraphNode* n) {
+    if (n->image != kNoImage) {
+        graph_destroy_image(g, n->image);
+        n->image = kNoImage;
+    }
+    if (g->current == n) {
+        if (uiGraphNode* next = sibling_or_parent_for_current(n)) {
+            _ui_graph_set_current_node(g, next, 0, 0);
+            if (g->current == n) {
+                g->current = nullptr;
+            }
+        } else {
+            uiGraphNode* first = g->header.queue_next;
+            g->current = (first == n || first == &g->header) ? nullptr : first;
+        }
+    }
+    const bool never_placed = n->x == -1 && n->y == -1;
+    while (n->ring.parent_next != &n->ring) {
+        uiGraphLink* l = n->ring.parent_next;
+        uiGraphNode* parent = l->parent;
+        if (never_placed) {
+            l->flags &= ~kLinkDrawn;
+        }
+        const bool had_visible_child = parent->visible_child_count > 0;
+        _ui_graph_release_link(g, l);
+        if (parent == n) {
+            continue;
+        }
+        const bool keep = parent->child_count > 0 && (!had_visible_child || parent->visible_child_count > 0);
+        const bool marked = (g->flags & kGraphIndicateChildren) != 0 && !g->children_mark.empty() &&
+                            (parent->child_count > 0 || (parent->flags & kNodeIndicateChildren) != 0) &&
+                            (parent->flags & kNodeExpanded) == 0;
+        if (!keep && !marked) {
+            parent->measured_width = 0;
+            g->node_changed(parent);
+            _ui_graph_draw_node(g, parent);
+        }
+    }
+    _ui_graph_release_node(g, n);
+    return 1;
+}
+
+int _ui_graph_delete_graph(uiGraphTop* g) {
+    g->current = nullptr;
+    ++g->hold_count;
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header;) {
+        uiGraphNode* next = n->queue_next;
+        n->flags &= ~kNodeVisible;
+        n->x = n->y = -1;
+        _ui_graph_delete_node(g, n);
+        n = next;
+    }
+    --g->hold_count;
+    _uiGraphUnrealize(g);
+    _ui_graph_free_top(&g);
+    return 1;
+}
+
+void _ui_graph_free_top(uiGraphTop** pointer) {
+    uiGraphTop* g = *pointer;
+    if (g == nullptr) {
+        return;
+    }
+    delete[] g->node_hash;
+    for (uiGraphBlock* b = g->node_blocks; b != nullptr;) {
+        uiGraphBlock* next = b->next;
+        delete[] static_cast<uiGraphNode*>(b->records);
+        delete b;
+        b = next;
+    }
+    g->free_nodes = nullptr;
+    for (uiGraphBlock* b = g->link_blocks; b != nullptr;) {
+        uiGraphBlock* next = b->next;
+        delete[] static_cast<uiGraphLink*>(b->records);
+        delete b;
+        b = next;
+    }
+    g->free_links = nullptr;
+    while (g->types != nullptr) {
+        uiGraphNodeType* t = g->types;
+        g->types = t->next;
+        graph_free_type_record(t);
+    }
+    delete[] g->type_hash;
+    delete g;
+    *pointer = nullptr;
+}

@@ -1,0 +1,653 @@
+// Modifying and inquiring a node, the visible and selected node lists, selection policies, pointer
+// selection and the delayed select.
+#include "ui/kernel/timers.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/graph_sysdep.h"
+
+#include <cstdlib>
+
+namespace {
+
+void remeasure(uiGraphTop* g, uiGraphNode* n) {
+    n->measured_width = 0;
+    g->node_changed(n);
+}
+
+bool set_flag(uiGraphNode* n, int32_t bit, bool on) {
+    const int32_t before = n->flags;
+    n->flags = on ? (n->flags | bit) : (n->flags & ~bit);
+    return before != n->flags;
+}
+
+uiGraphNode* first_parent(uiGraphNode* n) {
+    uiGraphLink* l = _ui_graph_parent_link(n);
+    return l == nullptr ? nullptr : l->parent;
+}
+
+bool shows_expander(uiGraphNode* p) {
+    return (p->flags & kNodeIndicateChildren) != 0 || p->visible_child_count > 0 ||
+           ((p->flags & kNodeExpanded) == 0 && p->child_count > 0);
+}
+
+} // namespace
+
+int _ui_graph_set_node_type(uiGraphNode* n, uiGraphNodeType* t) {
+    if (n->type == t) {
+        return 1;
+    }
+    graph_leave_type_queue(n);
+    graph_enter_type_queue(t, n);
+    remeasure(n->graph, n);
+    graph_push_node_redraw(n->graph, n);
+    return 1;
+}
+
+int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
+    uiGraphTop* g = n->graph;
+    uiGraphNode* parent = first_parent(n);
+    if (shown != 0) {
+        for (uiGraphNode* up = parent; up != nullptr; up = first_parent(up)) {
+            if ((up->flags & (kNodeExpanded | kNodeVisible)) != (kNodeExpanded | kNodeVisible)) {
+                return 0;
+            }
+        }
+    }
+    const bool expander_before = parent != nullptr && shows_expander(parent);
+    if (shown != 0) {
+        if ((n->flags & kNodeVisible) != 0) {
+            return 1;
+        }
+        n->flags |= kNodeVisible;
+        if (parent != nullptr) {
+            ++parent->visible_child_count;
+        }
+    } else {
+        if ((n->flags & kNodeVisible) == 0) {
+            return 1;
+        }
+        _ui_graph_erase_node_and_links(g, n);
+        n->flags &= ~kNodeVisible;
+        n->x = n->y = n->new_x = n->new_y = -1;
+        if (parent != nullptr) {
+            --parent->visible_child_count;
+        }
+    }
+    if (parent != nullptr && g->link_style == 95 && expander_before != shows_expander(parent)) {
+        graph_push_node_redraw(g, parent);
+    }
+    _ui_graph_relayout(g);
+    return 1;
+}
+
+int _ui_graph_set_node_expanded(uiGraphNode* n, int expanded) {
+    if (set_flag(n, kNodeExpanded, expanded != 0)) {
+        _ui_graph_relayout(n->graph);
+    }
+    return 1;
+}
+
+int _ui_graph_modify_node(uiGraphTop* g, uiGraphNode* n, const uiGraphNodeRequest* r) {
+    const uint32_t m = r->mask;
+    int result = 1;
+    bool visible_change = false;
+    if ((m & kReqLabel) != 0) {
+        std::free(n->label);
+        n->label = graph_wcsdup(r->label);
+        remeasure(g, n);
+        visible_change = true;
+    }
+    if ((m & kReqImage) != 0 && r->image != n->image) {
+        if (n->image != kNoImage) {
+            graph_destroy_image(g, n->image);
+        }
+        n->image = r->image;
+        _ui_graph_watch_node_image(g, n);
+        if ((n->flags & kNodeOwnHeight) != 0 || ((m & kReqFixedHeight) != 0 && r->fixed_height == 0) ||
+            g->settings.fixed_height == 0) {
+            remeasure(g, n);
+        }
+        visible_change = true;
+    }
+    auto check_image = [&](uint32_t bit, uiImage value, uiImage* field, bool in_state) {
+        if ((m & bit) == 0) {
+            return;
+        }
+        if (*field != kNoImage && *field != value) {
+            graph_destroy_image(g, *field);
+        }
+        *field = value;
+        if (g->check_boxes != 0 && g->check_width > 0 && (n->flags & kNodeCheckVisible) != 0 && in_state) {
+            visible_change = true;
+        }
+    };
+    const bool checked = (n->flags & kNodeChecked) != 0, mixed = (n->flags & kNodeDontCare) != 0;
+    check_image(kReqUnselectedImage, r->unselected_image, &n->unselected_image, !checked && !mixed);
+    check_image(kReqSelectedImage, r->selected_image, &n->selected_image, checked && !mixed);
+    check_image(kReqDontCareImage, r->dont_care_image, &n->dont_care_image, mixed);
+    if ((m & kReqNodeType) != 0) {
+        uiGraphNodeType* t = _ui_graph_find_node_type(g, r->node_type);
+        if (t == nullptr && r->node_type != nullptr && (m & kReqTypeResolver) != 0 &&
+            r->type_resolver != nullptr) {
+            ui_tree_ntype_t wanted;
+            wanted.name = r->node_type;
+            if (r->type_resolver(graph_device_name(g), graph_component_name(g), &wanted) == 0 &&
+                graph_add_type_operation(g, &wanted) == 0) {
+                t = _ui_graph_find_node_type(g, r->node_type);
+            }
+        }
+        if (t != nullptr) {
+            result = _ui_graph_set_node_type(n, t);
+        } else {
+            _ui_msg_info(4, "_ui_graph_modify_node: NodeType <%s> unknown", r->node_type);
+            result = 0;
+        }
+    }
+    if ((m & kReqVisible) != 0) {
+        result = _ui_graph_set_node_shown(n, r->visible);
+    }
+    if ((m & kReqExpanded) != 0) {
+        result = _ui_graph_set_node_expanded(n, r->expanded);
+    }
+    if ((m & kReqSelected) != 0) {
+        result = _ui_graph_select_node(g, n, r->selected, 0);
+    }
+    if ((m & kReqHelpText) != 0) {
+        std::free(n->help_text);
+        n->help_text = graph_wcsdup(r->help_text);
+    }
+    if ((m & kReqUserData) != 0) {
+        n->user_data = r->user_data;
+    }
+    if ((m & kReqSensitive) != 0 && set_flag(n, kNodeSensitive, r->sensitive != 0)) {
+        visible_change = true;
+    }
+    if ((m & kReqCheckSensitive) != 0 && set_flag(n, kNodeCheckSensitive, r->check_sensitive != 0)) {
+        visible_change = true;
+    }
+    if ((m & kReqCheckVisible) != 0 && set_flag(n, kNodeCheckVisible, r->check_visible != 0)) {
+        remeasure(g, n);
+        visible_change = true;
+    }
+    auto colour = [&](uint32_t bit, int32_t value, int32_t* field) {
+        if ((m & bit) == 0 || *field == value) {
+            return false;
+        }
+        const bool real = graph_real_colour(*field) || graph_real_colour(value);
+        *field = value;
+        visible_change = visible_change || real;
+        return real;
+    };
+    colour(kReqForeground, r->foreground, &n->foreground);
+    colour(kReqBackground, r->background, &n->background);
+    colour(kReqColourStrip, r->colour_strip, &n->colour_strip);
+    if (colour(kReqRowBackground, r->row_background, &n->row_background)) {
+        n->flags |= kNodeRowColoursChanged;
+    }
+    if ((m & kReqFontStyle) != 0 && r->font_style != n->font_style) {
+        if (((r->font_style ^ n->font_style) & 0x3E) != 0) {
+            remeasure(g, n);
+        }
+        n->font_style = r->font_style;
+        visible_change = true;
+    }
+    if ((m & kReqImageSpace) != 0) {
+        n->image_space = r->image_space != 0 ? 1 : 0;
+    }
+    if ((m & kReqDragSite) != 0) {
+        set_flag(n, kNodeDragSite, r->drag_site != 0);
+    }
+    if ((m & kReqIndicateChildren) != 0 && set_flag(n, kNodeIndicateChildren, r->indicate_children != 0)) {
+        remeasure(g, n);
+        visible_change = true;
+    }
+    if ((m & kReqPopupMenu) != 0) {
+        n->popup_menu = r->popup_menu;
+    }
+    if ((m & kReqCheckState) != 0) {
+        const int state = (n->flags & kNodeDontCare) != 0 ? 2 : (n->flags & kNodeChecked) != 0 ? 1 : 0;
+        const int wanted = r->check_state == 1 ? 1 : r->check_state == 2 ? 2 : 0;
+        if (state != wanted) {
+            if (wanted == 1) {
+                n->flags = (n->flags | kNodeChecked) & ~kNodeDontCare;
+            } else if (wanted == 2) {
+                n->flags |= kNodeDontCare;
+            } else {
+                n->flags &= ~(kNodeChecked | kNodeDontCare);
+            }
+            visible_change = true;
+        }
+    }
+    if ((m & kReqFixedHeight) != 0 && set_flag(n, kNodeOwnHeight, r->fixed_height == 0)) {
+        remeasure(g, n);
+        visible_change = true;
+    }
+    if ((r->second_mask & kReq2HighlightStyle) != 0 &&
+        set_flag(n, kNodeHighlightWholeRow, r->highlight_style == 0)) {
+        n->flags |= kNodeRowColoursChanged;
+        visible_change = true;
+    }
+    if ((r->second_mask & kReq2Style) != 0 && r->style != nullptr) {
+        const int index = graph_style_index(g, r->style);
+        if (index != -1 && index != n->style_id) {
+            std::free(n->style_name);
+            n->style_name = graph_strdup(r->style);
+            n->style_id = index;
+            remeasure(g, n);
+            n->flags |= kNodeRowColoursChanged;
+            visible_change = true;
+        }
+    }
+    if (!visible_change) {
+        return result;
+    }
+    if ((n->flags & kNodeRowColoursChanged) != 0) {
+        n->flags &= ~kNodeRowColoursChanged;
+        set_flag(n, kNodeOwnBackground,
+                 graph_real_colour(n->row_background) || (n->flags & kNodeHighlightWholeRow) != 0);
+    }
+    graph_push_node_redraw(g, n);
+    if (!graph_held(g)) {
+        graph_flush_node_queue(g);
+    }
+    return result;
+}
+
+int _ui_graph_get_node_info(uiGraphNode* n, uiGraphNodeRequest* r) {
+    const uint32_t m = r->mask;
+    if ((m & kReqLabel) != 0) {
+        r->label_out = n->label != nullptr ? n->label : u"";
+    }
+    if ((m & kReqNodeType) != 0) {
+        r->node_type_out = n->type != nullptr ? n->type->name : "";
+    }
+    if ((m & kReqSelected) != 0) {
+        r->selected = (n->flags & kNodeSelected) != 0 ? 1 : 0;
+    }
+    if ((m & kReqChildCount) != 0) {
+        r->child_count = n->child_count;
+    }
+    auto walk = [n](bool children) {
+        std::vector<std::string> names;
+        for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+             l = l->parent == n ? l->parent_next : l->child_next) {
+            if (children && l->parent == n) {
+                names.emplace_back(l->child->name);
+            } else if (!children && l->child == n && l->parent != n) {
+                names.emplace_back(l->parent->name);
+            }
+        }
+        return names;
+    };
+    if ((m & kReqChildren) != 0) {
+        r->children = walk(true);
+    }
+    if ((m & kReqParent) != 0) {
+        r->parents = walk(false);
+    }
+    if ((m & kReqVisible) != 0) {
+        r->visible = (n->flags & kNodeVisible) != 0 ? 1 : 0;
+    }
+    if ((m & kReqExpanded) != 0) {
+        r->expanded = (n->flags & kNodeExpanded) != 0 ? 1 : 0;
+    }
+    if ((m & kReqHelpText) != 0) {
+        const char16_t* h = _ui_graph_get_node_helptext(n);
+        r->help_text_out = h != nullptr ? h : u"";
+    }
+    if ((m & kReqUserData) != 0) {
+        r->user_data = n->user_data;
+    }
+    if ((m & kReqSensitive) != 0) {
+        r->sensitive = (n->flags & kNodeSensitive) != 0 ? 1 : 0;
+    }
+    if ((m & kReqImageSpace) != 0) {
+        r->image_space = n->image_space;
+    }
+    if ((m & kReqIndicateChildren) != 0) {
+        r->indicate_children = (n->flags & kNodeIndicateChildren) != 0 ? 1 : 0;
+    }
+    return 1;
+}
+
+int _ui_graph_get_visible_nodes(uiGraphTop* g, uiGraphNode*** out) {
+    if (g->visible_nodes.empty()) {
+        uiGraphNode* first = g->first_visible != nullptr ? g->first_visible(g) : nullptr;
+        if (first == nullptr) {
+            *out = nullptr;
+            return 0;
+        }
+        uiGraphNode* last = g->last_visible != nullptr ? g->last_visible(g) : nullptr;
+        if (uiGraphNode* before = _ui_graph_prev_node(first);
+            before != nullptr && _ui_graph_node_is_visible(g, before) != 0) {
+            first = before;
+        }
+        if (uiGraphNode* after = _ui_graph_next_node(last);
+            after != nullptr && _ui_graph_node_is_visible(g, after)) {
+            last = after;
+        }
+        for (uiGraphNode* n = first; n != nullptr && n != last; n = _ui_graph_next_node(n)) {
+            g->visible_nodes.push_back(n);
+        }
+        if (last != nullptr) {
+            g->visible_nodes.push_back(last);
+        }
+    }
+    *out = g->visible_nodes.data();
+    return static_cast<int>(g->visible_nodes.size());
+}
+
+int _ui_graph_get_selected_nodes(uiGraphTop* g, std::vector<std::string>* names, int* count) {
+    std::vector<std::string> found;
+    for (uiGraphNode* n = g->selected_head; n != nullptr; n = n->selection_next) {
+        found.emplace_back(n->name);
+    }
+    if (static_cast<int>(found.size()) != g->selected_count) {
+        _ui_msg_error(4, "%s: bad number of items on selection queue (Found %d, expected %d)",
+                      "_ui_graph_get_selected_nodes", static_cast<int>(found.size()), g->selected_count);
+        return 0;
+    }
+    *count = static_cast<int>(found.size());
+    *names = std::move(found);
+    return 1;
+}
+
+void _ui_graph_remove_node_select(uiGraphTop* g, uiGraphNode* n) {
+    if ((n->flags & kNodeSelected) == 0) {
+        _ui_msg_info(4, "_ui_graph_remove_node_select: node %s not selected", n->name);
+        return;
+    }
+    if (n->selection_prev != nullptr) {
+        n->selection_prev->selection_next = n->selection_next;
+    } else {
+        g->selected_head = n->selection_next;
+    }
+    if (n->selection_next != nullptr) {
+        n->selection_next->selection_prev = n->selection_prev;
+    } else {
+        g->selected_tail = n->selection_prev;
+    }
+    n->selection_next = n->selection_prev = nullptr;
+    n->flags &= ~kNodeSelected;
+    --g->selected_count;
+}
+
+void _ui_graph_remove_link_select(uiGraphTop* g, uiGraphLink* l) {
+    if ((l->flags & kLinkSelected) == 0) {
+        _ui_msg_info(4, "_ui_graph_remove_node_select: link not selected");
+        return;
+    }
+    for (uiGraphLink** p = &g->selected_links; *p != nullptr; p = &(*p)->selection_next) {
+        if (*p == l) {
+            *p = l->selection_next;
+            l->selection_next = nullptr;
+            l->flags &= ~kLinkSelected;
+            --g->selected_link_count;
+            return;
+        }
+    }
+    _ui_msg_error(4, "_ui_graph_remove_node_select: Link not on sel Q");
+    l->flags &= ~kLinkSelected;
+    --g->selected_link_count;
+}
+
+void _ui_graph_clear_node_selection(uiGraphTop* g) {
+    while (uiGraphNode* n = g->selected_head) {
+        if ((n->flags & kNodeSelected) == 0) {
+            _ui_msg_info(4, "_ui_graph_remove_node_select: node %s not selected", n->name);
+            g->selected_head = n->selection_next;
+            if (g->selected_head == nullptr) {
+                g->selected_tail = nullptr;
+            } else {
+                g->selected_head->selection_prev = nullptr;
+            }
+            n->selection_next = n->selection_prev = nullptr;
+            continue;
+        }
+        _ui_graph_remove_node_select(g, n);
+        if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0) {
+            _ui_graph_draw_node(g, n);
+        }
+    }
+}
+
+void _ui_graph_clear_link_selection(uiGraphTop* g) {
+    while (g->selected_links != nullptr) {
+        _ui_graph_remove_link_select(g, g->selected_links);
+    }
+}
+
+void _ui_graph_publish_selection(uiGraphTop* g) {
+    std::vector<std::string> names;
+    int count = 0;
+    if (_ui_graph_get_selected_nodes(g, &names, &count) != 0) {
+        g->selected_names = std::move(names);
+    }
+}
+
+void _ui_graph_set_selpol(uiGraphTop* g, int policy) {
+    if (policy < 0 || policy > 5) {
+        _ui_msg_error(4, "_ui_graph_set_selpol: Unknown policy flag %d", policy);
+        return;
+    }
+    const bool changed = g->selection_policy != policy;
+    g->selection_policy = policy;
+    if (changed) {
+        _ui_graph_clear_node_selection(g);
+        _ui_graph_clear_link_selection(g);
+    }
+    if (policy == 2 && g->current != nullptr) {
+        g->flags &= ~kGraphMixedValueClear;
+        g->mixed_value = 0;
+        if ((g->current->flags & kNodeSelected) == 0) {
+            _ui_graph_clear_node_selection(g);
+            _ui_graph_clear_link_selection(g);
+            _ui_graph_add_node_select(g, g->current);
+            g->anchor = g->current;
+            graph_push_node_redraw(g, g->current);
+        }
+    }
+}
+
+int _ui_graph_select_node(uiGraphTop* g, uiGraphNode* n, int select, int clear_others) {
+    const int p = g->selection_policy;
+    const bool selected = (n->flags & kNodeSelected) != 0;
+    if (select != 0) {
+        g->flags &= ~kGraphMixedValueClear;
+        g->mixed_value = 0;
+    }
+    if (select == 0 && selected) {
+        if (p == 2) {
+            _ui_msg_info(4, "Cannot unselect current Node in browse selection mode");
+            return 0;
+        }
+        if ((p == 4 || p == 5) && clear_others != 0) {
+            _ui_graph_clear_node_selection(g);
+        } else {
+            _ui_graph_remove_node_select(g, n);
+        }
+    } else if (select != 0 && selected) {
+        if (clear_others == 0 || p == 2) {
+            return 1;
+        }
+        _ui_graph_clear_node_selection(g);
+        _ui_graph_add_node_select(g, n);
+    } else if (select == 0) {
+        return 1;
+    } else {
+        if (p == 0) {
+            _ui_msg_info(4, "Selection disabled");
+            return 0;
+        }
+        if (p == 1 || p == 2 || clear_others != 0) {
+            _ui_graph_clear_node_selection(g);
+        }
+        _ui_graph_add_node_select(g, n);
+    }
+    if (p == 2 || (g->flags & kGraphKeepCurrent) == 0) {
+        g->current = n;
+        g->anchor = n;
+    }
+    graph_push_node_redraw(g, n);
+    return 1;
+}
+
+namespace {
+
+int request_code(int kind) {
+    switch (kind) {
+    case 0:
+        return 0;
+    case 129:
+        return 132;
+    case 130:
+        return 133;
+    case 131:
+        return 134;
+    default:
+        return 128;
+    }
+}
+
+// Toggles the check state: off and mixed become on, on becomes off.
+void toggle_check(uiGraphNode* n) {
+    if ((n->flags & kNodeChecked) != 0 && (n->flags & kNodeDontCare) == 0) {
+        n->flags &= ~(kNodeChecked | kNodeDontCare);
+    } else {
+        n->flags = (n->flags | kNodeChecked) & ~kNodeDontCare;
+    }
+    graph_push_node_redraw(n->graph, n);
+}
+
+uiGraphNode* press_target(uiGraphTop* g, uiGraphNode* node, int x, int y, int flags) {
+    if ((flags & 0x8) != 0) {
+        x = -1;
+    }
+    return node != nullptr ? node : g->node_at(g, x, y);
+}
+
+bool on_check_box(uiGraphTop* g, uiGraphNode* n, int x, int flags) {
+    return g->check_boxes != 0 && g->check_width > 0 && (flags & 0x18) == 0 &&
+           (n->flags & kNodeCheckVisible) != 0 && (x < n->x + g->check_width || g->selection_policy == 0);
+}
+
+} // namespace
+
+int _ui_graph_process_select_action(uiGraphTop* g, uiGraphNode* node, uiGraphLink* link, int x, int y,
+                                    int flags, int kind, int* result) {
+    auto report = [result](int r) {
+        if (result != nullptr) {
+            *result = r;
+        }
+    };
+    report(0);
+    const int code = request_code(kind);
+    if ((kind == 129 || kind == 130) && (g->flags & kGraphClickSuppressed) != 0) {
+        g->flags &= ~kGraphClickSuppressed;
+        report(1);
+        return 0;
+    }
+    (void)link;
+    uiGraphNode* n = press_target(g, node, x, y, flags);
+    if (n == nullptr) {
+        if (g->expander_at != nullptr && (flags & 0x18) == 0) {
+            if (uiGraphNode* e = g->expander_at(g, x, y)) {
+                report(1);
+                if ((e->flags & kNodeExpanded) != 0) {
+                    _ui_graph_collapse_node(e);
+                } else {
+                    _ui_graph_expand_node(e);
+                }
+            }
+        }
+        return 0;
+    }
+    if ((n->flags & kNodeSensitive) == 0) {
+        return 0;
+    }
+    if (on_check_box(g, n, x, flags)) {
+        if ((n->flags & kNodeCheckSensitive) != 0) {
+            toggle_check(n);
+            report(2048);
+        }
+        return 0;
+    }
+    if (g->selection_policy == 0) {
+        return 0;
+    }
+    report(2);
+    const int r = _ui_graph_select_node(g, n, 1, g->selection_policy != 3 ? 1 : 0);
+    _ui_tree_dispatch_select(g, code);
+    return r;
+}
+
+int _ui_graph_process_activate_action(uiGraphTop* g, uiGraphNode* node, uiGraphLink* link, int x, int y,
+                                      int flags) {
+    if (link != nullptr) {
+        _ui_msg_info(4, "process_link_activate: DUMMY");
+        return 0;
+    }
+    uiGraphNode* n = press_target(g, node, x, y, flags);
+    if (n == nullptr || (n->flags & kNodeSensitive) == 0) {
+        return 0;
+    }
+    if (on_check_box(g, n, x, flags)) {
+        if ((n->flags & kNodeCheckSensitive) != 0) {
+            toggle_check(n);
+        }
+        return 0;
+    }
+    return tree_process_event(g, 3);
+}
+
+namespace {
+
+int select_timer_fired(void* data1, void*) {
+    auto* g = static_cast<uiGraphTop*>(data1);
+    g->select_timer = nullptr;
+    tree_run_select(g);
+    return 0;
+}
+
+void kill_select_timer(uiGraphTop* g) {
+    if (g->select_timer != nullptr) {
+        _ui_timer_kill(g->select_timer);
+        g->select_timer = nullptr;
+    }
+}
+
+} // namespace
+
+int _ui_tree_dispatch_select(uiGraphTop* g, int code) {
+    if (code >= 129 && code <= 131) {
+        g->closing = code == 129 ? 1 : 0;
+        code = 3;
+    }
+    if (code >= 132 && code <= 134) {
+        g->closing = code == 132 ? 1 : 0;
+        code = 128;
+    }
+    if (code == 128) {
+        kill_select_timer(g);
+        int delay = g->settings.select_delay;
+        if (delay < 0) {
+            delay = g->settings.double_click_time;
+        }
+        if (delay <= 0) {
+            return tree_run_select(g);
+        }
+        g->select_timer = _ui_timer_add_ui(delay, select_timer_fired, g, nullptr);
+        return 1;
+    }
+    if (g->select_timer != nullptr) {
+        kill_select_timer(g);
+        tree_run_select(g);
+    } else if (code == 3) {
+        tree_run_select(g);
+    }
+    if (code != 0 && code != 3) {
+        tree_process_event(g, code);
+    }
+    return 1;
+}

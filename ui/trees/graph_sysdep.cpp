@@ -1,0 +1,87 @@
+// The level rows of the graph's system-dependent operations and the Tree routines the graph calls.
+#include "ui/trees/graph_sysdep.h"
+
+namespace {
+
+// Without a display: create stores an empty three-word parts record, destroy frees it.
+struct PartsRecord {
+    void* words[3] = {nullptr, nullptr, nullptr};
+};
+
+int level0_destroy(void* component) {
+    (void)component;
+    return 1;
+}
+int level0_line(uiGraphTop*, uiGraphLink*, const uiGraphPoint*, int) {
+    return 1;
+}
+int level0_node(uiGraphTop*, uiGraphNode*) {
+    return 1;
+}
+int level0_scroll(uiGraphTop*, int, int) {
+    return 1;
+}
+int level0_create(void*, void*, void** window) {
+    static PartsRecord parts;
+    *window = &parts;
+    return 0;
+}
+
+int other_destroy(void*) {
+    return -1;
+}
+int other_line(uiGraphTop*, uiGraphLink*, const uiGraphPoint*, int) {
+    return 0;
+}
+int other_node(uiGraphTop*, uiGraphNode*) {
+    return 0;
+}
+int other_scroll(uiGraphTop*, int, int) {
+    return 0;
+}
+int other_create(void*, void*, void**) {
+    return -1;
+}
+
+constexpr UiGraphSysdepOps kLevel0 = {level0_destroy, level0_line,   level0_node,  level0_line,
+                                      level0_node,    level0_scroll, level0_create};
+constexpr UiGraphSysdepOps kOther = {other_destroy, other_line,   other_node,  other_line,
+                                     other_node,    other_scroll, other_create};
+
+const UiGraphSysdepOps* installed = nullptr;
+int select_runs = 0;
+
+} // namespace
+
+const UiGraphSysdepOps* ui_graph_sysdep_level(int level) {
+    return level == 0 ? &kLevel0 : &kOther;
+}
+const UiGraphSysdepOps* ui_graph_sysdep(void) {
+    return installed != nullptr ? installed : &kLevel0;
+}
+void ui_graph_set_sysdep(const UiGraphSysdepOps* ops) {
+    installed = ops;
+}
+
+void _ui_tree_get_scrollbar_size(uiGraphTop* g, int* vbar, int* hbar, int* attr_vbar, int* attr_hbar) {
+    *vbar = g->vbar_width;
+    *hbar = g->hbar_height;
+    *attr_vbar = g->attr_vbar_width;
+    *attr_hbar = g->attr_hbar_height;
+}
+void tree_place_scroll_bar(uiGraphTop*, int) {}
+void tree_update_scroll_bar(uiGraphTop*, int) {}
+int tree_apply_geometry(uiGraphTop*) {
+    return 1;
+}
+void tree_place_all_cell_components(uiGraphTop*) {}
+int tree_process_event(uiGraphTop*, int) {
+    return 1;
+}
+int tree_run_select(uiGraphTop*) {
+    ++select_runs;
+    return 1;
+}
+int tree_select_count(void) {
+    return select_runs;
+}

@@ -1,0 +1,35 @@
+// The system-dependent operations of the graph, one row per class level (0 without a display, 4 with
+// one), and the Tree routines the graph calls.
+#pragma once
+
+#include "ui/trees/graph.h"
+
+struct uiGraphPoint {
+    int x, y;
+};
+
+struct UiGraphSysdepOps {
+    int (*destroy)(void* component);
+    int (*draw_link_as_line)(uiGraphTop*, uiGraphLink*, const uiGraphPoint* points, int count);
+    int (*draw_node)(uiGraphTop*, uiGraphNode*);
+    int (*erase_link_as_line)(uiGraphTop*, uiGraphLink*, const uiGraphPoint* points, int count);
+    int (*erase_node)(uiGraphTop*, uiGraphNode*);
+    int (*scroll)(uiGraphTop*, int kind, int amount);
+    int (*create)(void* parent, void* component, void** window);
+};
+
+// The row of the current level; a test may install a row of its own (null restores the level's).
+const UiGraphSysdepOps* ui_graph_sysdep(void);
+void ui_graph_set_sysdep(const UiGraphSysdepOps* ops);
+const UiGraphSysdepOps* ui_graph_sysdep_level(int level);
+
+// Tree routines the graph calls; the Tree class gives them their full bodies.
+void _ui_tree_get_scrollbar_size(uiGraphTop*, int* vbar, int* hbar, int* attr_vbar, int* attr_hbar);
+void tree_place_scroll_bar(uiGraphTop*, int bar);
+void tree_update_scroll_bar(uiGraphTop*, int bar);
+int tree_apply_geometry(uiGraphTop*);
+void tree_place_all_cell_components(uiGraphTop*);
+int tree_process_event(uiGraphTop*, int code);
+// The SELECT action of the Tree; counted so that the delayed select can be observed.
+int tree_run_select(uiGraphTop*);
+int tree_select_count(void);

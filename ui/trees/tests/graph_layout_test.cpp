@@ -1,0 +1,154 @@
+// The default layout, link drawing, batch holds, measuring and expansion.
+#include "ui/testing/fixture.h"
+#include "ui/trees/tests/graph_fixture.h"
+
+#include <algorithm>
+#include <string>
+
+namespace graph_test {
+namespace {
+
+using Layout = GraphTest;
+
+TEST_F(Layout, TwentyFiveNodesFallIntoColumnsOfTwentyAndFive) {
+    std::vector<uiGraphNode*> nodes;
+    for (int i = 0; i < 25; ++i) {
+        nodes.push_back(add(("node " + std::string(i % 3 == 0 ? "wide " : "") + std::to_string(i)).c_str()));
+    }
+    const int qw = g->min_node_width / 4, qh = g->row_height / 4;
+    int widest = 0;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(nodes[i]->x, qw) << i;
+        EXPECT_EQ(nodes[i]->y, qh + i * (g->row_height + qh)) << i;
+        widest = std::max(widest, nodes[i]->width);
+    }
+    for (int i = 20; i < 25; ++i) {
+        EXPECT_EQ(nodes[i]->x, qw + qw + widest) << i;
+        EXPECT_EQ(nodes[i]->y, qh + (i - 20) * (g->row_height + qh)) << i;
+    }
+    EXPECT_EQ(g->extent_width, nodes[20]->x +
+                                   std::max({nodes[20]->width, nodes[21]->width, nodes[22]->width,
+                                             nodes[23]->width, nodes[24]->width}) +
+                                   3);
+}
+
+TEST_F(Layout, LinksBetweenOverlappingNodesDrawNothing) {
+    uiGraphNode* a = add("A");
+    uiGraphNode* b = add("B");
+    b->x = a->x;
+    b->y = a->y;
+    b->new_x = a->x;
+    b->new_y = a->y;
+    struct Case {
+        uiGraphNode* parent;
+        uiGraphNode* child;
+        const char* message;
+    };
+    for (const Case& c : {Case{a, b, "_ui_graph_default_link_redraw: Nodes overlap"},
+                          Case{a, a, "_ui_graph_default_link_redraw: Parent & child are same Node (A)"}}) {
+        ops.recording().clear();
+        const std::string out = Messages([&] { link(c.parent, c.child); });
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(ops.recording().link_draws, 0);
+    }
+}
+
+TEST_F(Layout, LinkStylesOutsideTheDefaultsBecomeTwo) {
+    for (int style : {1, 2, 3, 4, 7}) {
+        uiGraphSettings s;
+        s.link_style = style;
+        make(s);
+        EXPECT_EQ(g->link_style, style == 1 || style == 4 ? style : 2) << style;
+        EXPECT_EQ(g->link_redraw_fn == _ui_graph_default_link_redraw, style != 1) << style;
+    }
+}
+
+TEST_F(Layout, OnlyTheOuterOfTwoHoldsFlushesAndOnce) {
+    uiGraphNode* a = add("A");
+    uiGraphNode* b = add("B");
+    link(a, b);
+    ops.recording().clear();
+    ++g->hold_count;
+    ++g->hold_count;
+    for (int i = 0; i < 3; ++i) {
+        _ui_graph_draw_node(g, a);
+        _ui_graph_draw_node(g, b);
+        _ui_graph_draw_link(g, a->ring.parent_next);
+    }
+    EXPECT_EQ(g->node_redraw_count, 2);
+    EXPECT_EQ(g->link_redraw_count, 1);
+    _ui_graph_end_hold(g);
+    EXPECT_EQ(ops.recording().calls.size(), 0u) << "the inner end does nothing";
+    _ui_graph_end_hold(g);
+    EXPECT_EQ(ops.recording().count("erase_node A"), 1);
+    EXPECT_EQ(ops.recording().count("erase_node B"), 1);
+    EXPECT_EQ(ops.recording().count("erase_link A-B"), 1);
+    EXPECT_EQ(g->node_redraw_count, 0);
+    EXPECT_EQ(g->link_redraw_count, 0);
+}
+
+int line_height_text = 16;
+void measure_fixed(uiGraphTop*, uiGraphNode*, const std::u16string& text, int* width, int* height) {
+    *width = static_cast<int>(text.size()) * 7;
+    *height = line_height_text;
+}
+
+TEST_F(Layout, MeasuredHeightsAreEvenAndAtLeastTheRowHeight) {
+    g->measure_text = measure_fixed;
+    g->line_height = 10;
+    struct Case {
+        int row_height;
+        int text_height;
+        int expected;
+    };
+    // 15 + two one-pixel margins = 17, made even; 12 + 2 = 14, raised to the row height.
+    for (const Case& c : {Case{16, 15, 18}, Case{24, 12, 24}, Case{16, 20, 22}}) {
+        g->row_height = c.row_height;
+        line_height_text = c.text_height;
+        uiGraphNode* n = add(("n" + std::to_string(c.text_height)).c_str());
+        int w = 0, h = 0;
+        _ui_graph_measure_node(g, n, &w, &h);
+        EXPECT_EQ(h, c.expected) << c.text_height;
+        EXPECT_EQ(n->text_height, c.text_height);
+    }
+}
+
+int layouts = 0;
+int counting_layout(uiGraphTop* g) {
+    ++layouts;
+    return _ui_graph_default_layout(g);
+}
+
+TEST_F(Layout, ExpandingAnInvisibleNodeSaysSoAndRelaysOut) {
+    uiGraphNode* a = add("A", false);
+    g->layout = counting_layout;
+    layouts = 0;
+    const std::string out = Messages([&] { _ui_graph_expand_node(a); });
+    EXPECT_NE(out.find("_ui_graph_expand_node: expanding invisible Node A"), std::string::npos) << out;
+    EXPECT_EQ(layouts, 1);
+    EXPECT_NE(a->flags & kNodeExpanded, 0);
+    _ui_graph_collapse_node(a);
+    EXPECT_EQ(layouts, 2);
+}
+
+TEST_F(Layout, GoldenOfTwentyFiveLinkedNodes) {
+    ++g->hold_count;
+    std::vector<uiGraphNode*> nodes;
+    for (int i = 0; i < 25; ++i) {
+        nodes.push_back(add(("node " + std::to_string(i)).c_str()));
+        if (i > 0) {
+            link(nodes[(i - 1) / 2], nodes[i]);
+        }
+    }
+    _ui_graph_end_hold(g);
+    _ui_graph_area_redraw(g, 0, 0, g->window_width, g->window_height);
+    EXPECT_EQ(ops.recording().count("draw_node"), 25);
+    EXPECT_EQ(ops.recording().count("draw_link"), 24);
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ops.image(), "graph_layout",
+                                  "25 boxed nodes, node 0 to 19 in the left column and 20 to 24 in the "
+                                  "right, each but node 0 joined by a line to its parent"));
+}
+
+} // namespace
+} // namespace graph_test

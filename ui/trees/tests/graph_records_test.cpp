@@ -1,0 +1,188 @@
+// Node blocks and name hashes, the add and find of nodes, node types and links, and child order.
+#include "ui/trees/tests/graph_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace graph_test {
+namespace {
+
+using Records = GraphTest;
+
+TEST_F(Records, BlockAndBucketCountsFollowTheInitialNodeNumber) {
+    struct Case {
+        int initial;
+        int records;
+        int buckets;
+    };
+    for (const Case& c : {Case{10, 50, 769}, Case{1000, 1000, 1543}}) {
+        uiGraphSettings s;
+        s.initial_node_num = c.initial;
+        make(s);
+        add("first");
+        EXPECT_EQ(g->node_slot_count, c.records) << c.initial;
+        EXPECT_EQ(g->node_hash_size, c.buckets) << c.initial;
+    }
+}
+
+TEST_F(Records, TheTableGrowsWhenTheActiveNodesOutnumberTheBuckets) {
+    ++g->hold_count; // no drawing while thousands of nodes arrive
+    for (int i = 1; i <= 770; ++i) {
+        add(("n" + std::to_string(i)).c_str(), false);
+    }
+    EXPECT_EQ(g->node_hash_size, 769) << "the 770th node enters without a rebuild";
+    add("n771", false);
+    EXPECT_EQ(g->node_hash_size, 1543);
+    EXPECT_EQ(g->active_node_count, 771);
+    for (int i = 1; i <= 771; i += 97) {
+        EXPECT_NE(node(("n" + std::to_string(i)).c_str()), nullptr) << i;
+    }
+    --g->hold_count;
+}
+
+TEST_F(Records, BucketsAreTheElfHashOfTheSignedBytes) {
+    // Buckets out of 769 from a python3 ELF hash over the bytes taken as signed values.
+    struct Case {
+        const char* name;
+        uint32_t bucket;
+    };
+    const std::vector<Case> cases = {{"apple", 607},
+                                     {"Banana", 768},
+                                     {"\xE9t\xE9", 400},
+                                     {"\xFF\xFE\x80x", 581},
+                                     {"node_with_a_much_longer_name_0123456789", 503},
+                                     {"z", 122}};
+    for (const Case& c : cases) {
+        uiGraphNode* n = add(c.name);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(_ui_graph_name_hash(c.name) % 769, c.bucket) << c.name;
+        bool in_bucket = false;
+        for (uiGraphNode* m = g->node_hash[c.bucket]; m != nullptr; m = m->hash_next) {
+            in_bucket = in_bucket || m == n;
+        }
+        EXPECT_TRUE(in_bucket) << c.name;
+        EXPECT_EQ(node(c.name), n);
+    }
+}
+
+TEST_F(Records, RefusedNamesLeaveTheCountAsItWas) {
+    add("A");
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "_ui_graph_add_node: Node name of zero length"},
+                          Case{"A", "_ui_graph_add_node: Node named <A> already exists"}}) {
+        uiGraphNode* n = nullptr;
+        const std::string out = Messages([&] { n = add(c.name); });
+        EXPECT_EQ(n, nullptr);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(g->active_node_count, 1);
+    }
+}
+
+TEST_F(Records, NodeTypes) {
+    uiGraphNode* n = nullptr;
+    std::string out = Messages([&] { n = add("A", true, "Folder"); });
+    EXPECT_NE(out.find("Unknown NodeType <Folder> for node <A>"), std::string::npos) << out;
+    EXPECT_STREQ(n->type->name, "Default");
+
+    ui_tree_ntype_t d;
+    d.name = "Default";
+    d.prefix = u"> ";
+    out = Messages([&] { EXPECT_EQ(_ui_graph_add_node_type(g, &d), g->types); });
+    EXPECT_NE(out.find("Modifying default NodeType \"Default\""), std::string::npos) << out;
+    EXPECT_EQ(_ui_graph_get_node_label(g, n), u"> A") << "the default prefix applies";
+
+    d.name = "Folder";
+    d.prefix = nullptr;
+    uiGraphNodeType* folder = _ui_graph_add_node_type(g, &d);
+    ASSERT_NE(folder, nullptr);
+    out = Messages([&] { EXPECT_EQ(_ui_graph_add_node_type(g, &d), nullptr); });
+    EXPECT_NE(out.find("Node type of name <Folder> already exists"), std::string::npos) << out;
+
+    uiGraphNode* b = add("B", true, "Folder");
+    EXPECT_EQ(b->type, folder);
+    out = Messages([&] { EXPECT_EQ(_ui_graph_delete_node_type(g->types, 1), 0); });
+    EXPECT_NE(out.find("May not delete default"), std::string::npos);
+    out = Messages([&] { EXPECT_EQ(_ui_graph_delete_node_type(folder, 0), 0); });
+    EXPECT_NE(out.find("There are node on Node type queue"), std::string::npos);
+    EXPECT_EQ(_ui_graph_delete_node_type(folder, 1), 1);
+    EXPECT_EQ(b->type, g->types) << "a released type's nodes join Default";
+    EXPECT_EQ(g->types->node_count, 2);
+    EXPECT_EQ(_ui_graph_find_node_type(g, "Folder"), nullptr);
+}
+
+TEST_F(Records, LinksBetweenTheSameNodes) {
+    uiGraphNode* a = add("A");
+    uiGraphNode* b = add("B");
+    ASSERT_NE(link(a, b), nullptr);
+    uiGraphLink* second = nullptr;
+    const std::string out = Messages([&] { second = link(a, b); });
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(out.find("Link <> (Or one with no name) exists between nodes <A> & <B>"), std::string::npos)
+        << out;
+    uiGraphLink* named = _ui_graph_add_link(g, "x", nullptr, a, b, nullptr, 1);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(_ui_graph_find_link(g, a, b, "x"), named);
+    EXPECT_EQ(_ui_graph_find_link(g, a, b, "y"), nullptr);
+    EXPECT_EQ(a->child_count, 2);
+    EXPECT_EQ(g->active_link_count, 2);
+}
+
+using Order = GraphTest;
+
+TEST_F(Order, ChildOrders) {
+    struct Case {
+        int order;
+        std::vector<const char*> children;
+        const char* before_child; // inserted last, in front of this one
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {1, {"c", "a", "b"}, nullptr, "c,a,b"},
+        {1, {"c", "a", "b"}, "a", "c,b,a"},
+        {2, {"c", "a", "b"}, nullptr, "b,a,c"},
+        {3, {"banana", "Banana", "apple"}, nullptr, "apple,Banana,banana"},
+        {4, {"banana", "apple", "Banana"}, nullptr, "Banana,apple,banana"},
+    };
+    for (const Case& c : cases) {
+        uiGraphSettings s;
+        s.child_order = c.order;
+        make(s);
+        uiGraphNode* root = add("root");
+        for (size_t i = 0; i < c.children.size(); ++i) {
+            uiGraphNode* before =
+                i + 1 == c.children.size() && c.before_child != nullptr ? node(c.before_child) : nullptr;
+            link(root, add(c.children[i]), before);
+        }
+        EXPECT_EQ(children_of(root), c.expected) << "order " << c.order;
+        EXPECT_EQ(root->child_count, static_cast<int>(c.children.size()));
+    }
+}
+
+TEST_F(Order, ASelfLinkCountsOnceEachWay) {
+    uiGraphNode* a = add("A");
+    uiGraphLink* l = nullptr;
+    Messages([&] { l = link(a, a); });
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(a->child_count, 1);
+    EXPECT_EQ(a->self_link_count, 1);
+    EXPECT_EQ(a->parent_count, 1);
+    EXPECT_EQ(l->child_next, nullptr);
+    _ui_graph_unlink_link(l);
+    EXPECT_EQ(a->child_count, 0);
+    EXPECT_EQ(a->self_link_count, 0);
+    EXPECT_EQ(a->parent_count, 0);
+    EXPECT_EQ(a->ring.parent_next, &a->ring);
+}
+
+TEST_F(Order, ChangingWithActiveNodesIsRefused) {
+    add("A");
+    const std::string out = Messages([&] { _ui_graph_set_childorder(g, 2); });
+    EXPECT_NE(out.find("_ui_graph_set_childorder: Cannot change, there are active nodes"), std::string::npos);
+    EXPECT_EQ(g->insert, _ui_graph_link_link_end);
+}
+
+} // namespace
+} // namespace graph_test
