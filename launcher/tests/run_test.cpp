@@ -122,7 +122,7 @@ TEST(Runvane, EndsEarlyWithItsOwnCodes) {
         if (c.remove_matching) {
             std::filesystem::remove(inst.bin + "/main.psf");
         }
-        inst.AddFile("answer.txt", "~ Activate `UI Message Dialog` `abort`\n");
+        inst.AddFile("answer.txt", "~Activate `UI Message Dialog` abort\n");
         std::string log = inst.root + "/run.log";
         std::vector<std::string> env = c.env;
         env.push_back("RVN_LOG=" + log);

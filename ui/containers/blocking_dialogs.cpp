@@ -64,7 +64,5 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     }
     methods->manage = ManageDialog;
     methods->unmanage = UnmanageDialog;
-    // Closing a dialog is recorded in trails and played back from them.
-    static const int32_t kTrailActions[] = {UI_CLOSE_ACTION};
-    return _ui_krn_add_trail_actions(class_key, kTrailActions, 1);
+    return 0;
 }

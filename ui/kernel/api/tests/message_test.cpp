@@ -26,7 +26,7 @@ struct Case {
 const Case kPresses[] = {
     {"~ Activate `UI Message Dialog` `no`", 8 | 16 | 128, 8, 16},
     {"~ Close `UI Message Dialog` `UI Message Dialog`", 8 | 16 | 128, 8, 128},
-    {"~ Activate \"UI Message Dialog\" \"ok\"", 32, 32, 32},
+    {"~ Activate \"UI Message Dialog\" ok", 32, 32, 32},
 };
 
 bool StartedWithTrail() {
